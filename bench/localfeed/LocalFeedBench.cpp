@@ -103,23 +103,41 @@ void BM_QuotesRequest128(benchmark::State& state) {
     cache.setEnabled(false);
 }
 
-void BM_FillsRequest1000(benchmark::State& state) {
+// A journal file with `history` closed trips on earlier days and 1,000 fills today.
+struct FillsJournal {
     QTemporaryDir dir;
-    JournalDb db(dir.filePath(QStringLiteral("journal.db")));
-    TradeStore store(db);
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
-    const int64_t start = futuresTradeDayStartMs(now);
-    for (int i = 0; i < 500; ++i) {
-        store.recordFillAt(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5000, 1.0, QStringLiteral("B%1").arg(i), 0,
-                           QStringLiteral("LIVE"), start + 10 * i + 1, QString(), QString(), 1);
-        store.recordFillAt(QStringLiteral("ES"), QStringLiteral("SELL"), 1, 5001, 1.0, QStringLiteral("S%1").arg(i), 0,
-                           QStringLiteral("LIVE"), start + 10 * i + 5, QString(), QString(), 1);
+    JournalDb db{dir.filePath(QStringLiteral("journal.db"))};
+    TradeStore store{db};
+    int64_t now = QDateTime::currentMSecsSinceEpoch();
+
+    explicit FillsJournal(int history) {
+        const int64_t start = futuresTradeDayStartMs(now);
+        for (int i = 0; i < history; ++i) {
+            const int64_t at = start - 86400000LL * (1 + i % 250) + 1000 * (i / 250);
+            store.recordFillAt(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5000, 1.0, QStringLiteral("HB%1").arg(i),
+                               0, QStringLiteral("LIVE"), at, QString(), QString(), 1);
+            store.recordFillAt(QStringLiteral("ES"), QStringLiteral("SELL"), 1, 5001, 1.0,
+                               QStringLiteral("HS%1").arg(i), 0, QStringLiteral("LIVE"), at + 500, QString(), QString(),
+                               1);
+        }
+        for (int i = 0; i < 500; ++i) {
+            store.recordFillAt(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5000, 1.0, QStringLiteral("B%1").arg(i),
+                               0, QStringLiteral("LIVE"), start + 10 * i + 1, QString(), QString(), 1);
+            store.recordFillAt(QStringLiteral("ES"), QStringLiteral("SELL"), 1, 5001, 1.0, QStringLiteral("S%1").arg(i),
+                               0, QStringLiteral("LIVE"), start + 10 * i + 5, QString(), QString(), 1);
+        }
     }
+};
+
+// A "fills" request over 1,000 rows today, with range(0) trips of earlier days in the file: the
+// answer's body as the server writes it (the envelope with the rows spliced in as text).
+void BM_FillsRequest1000(benchmark::State& state) {
+    FillsJournal journal(int(state.range(0)));
     LocalDataServer& server = LocalDataServer::instance();
-    const LocalDataServer::Feed feed{[&] { return produceFillsFeed(store, now); }, 0};
+    const LocalDataServer::Feed feed{[&] { return produceFillsFeed(journal.store, journal.now); }, 0};
     for (auto _ : state) {
         bool ok = false;
-        benchmark::DoNotOptimize(server.buildFeedEnvelope(QStringLiteral("fills"), feed, &ok));
+        benchmark::DoNotOptimize(server.buildFeedEnvelopeJson(QStringLiteral("fills"), feed, &ok));
     }
 }
 
@@ -146,7 +164,7 @@ BENCHMARK(BM_NoteTrade);
 BENCHMARK(BM_NoteTrade_PeerHashInsert);
 BENCHMARK(BM_NoteDepth200)->Arg(0)->Arg(1)->ArgName("shuffled");
 BENCHMARK(BM_QuotesRequest128)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FillsRequest1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillsRequest1000)->Arg(0)->Arg(5000)->ArgName("history")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedactWalk1000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

@@ -247,6 +247,7 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
             forgetChartThemeOverride(kPrimaryChartKey);
     });
     wirePrimaryChartDrawings(window, chart);
+    registry->announceBuilt(chart);
     return chart;
 }
 
@@ -286,6 +287,14 @@ void registerChartDock(AppCore& core) {
     core.receivers().depth.fill(DepthReceiver::PrimaryChart, [owner](const QString& symbol, const DepthBookPtr& book) {
         for (ChartCanvasV3* chart : PrimaryChartRegistry::chartsOf(owner))
             chart->ingestDepthBook(symbol, book);
+    });
+
+    // The symbol the trader is looking at is the primary chart's while that chart is on screen
+    // and shows one.
+    core.tables().focusSymbol.fill(FocusSymbolSource::PrimaryChart, [](const MainShellWindow& w, QString& symbol) {
+        const auto* registry = w.findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly);
+        if (registry && registry->chart && registry->chart->isVisible())
+            symbol = registry->chart->symbol().trimmed();
     });
 
     core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshViews, [](MainShellWindow& w) {

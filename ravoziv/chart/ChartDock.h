@@ -42,6 +42,13 @@ public:
     void setChartTheme(const ChartTheme& theme);
     // The window's undo and redo of drawings.
     DrawingHistory& drawingHistory() { return m_drawingHistory; }
+    // Announces a primary chart once it is built and wired, so what follows the primary chart
+    // hooks every one of them, not only the one there was at start-up (a closed dock comes
+    // back with a new chart).
+    void announceBuilt(ChartCanvasV3* built) { emit chartBuilt(built); }
+
+signals:
+    void chartBuilt(ChartCanvasV3* chart);
 
 private:
     std::unique_ptr<ChartTheme> m_theme;

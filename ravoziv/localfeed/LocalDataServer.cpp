@@ -289,11 +289,11 @@ void LocalDataServer::handleRequest(QTcpSocket* socket, const QByteArray& head) 
         return;
     }
     bool ok = false;
-    const QJsonObject envelope = buildFeedEnvelope(name, feed.value(), &ok);
+    const QByteArray envelope = buildFeedEnvelopeJson(name, feed.value(), &ok);
     if (ok)
-        respondJson(socket, 200, "OK", envelope, headOnly);
+        respond(socket, 200, "OK", envelope, headOnly);
     else
-        respondJson(socket, 503, "Service Unavailable", envelope, headOnly);
+        respond(socket, 503, "Service Unavailable", envelope, headOnly);
 }
 
 LocalDataServer::HeadVerdict LocalDataServer::readHead(const QByteArray& head, quint16 port) {
@@ -447,6 +447,33 @@ bool LocalDataServer::isCredentialKey(const QString& key) {
 }
 
 QJsonObject LocalDataServer::buildFeedEnvelope(const QString& name, const Feed& feed, bool* ok) const {
+    QByteArray text;
+    QJsonObject env = envelopeOf(name, feed, ok, &text);
+    if (!text.isEmpty()) {
+        LocalFeedResult written;
+        written.dataJson = text;
+        env.insert(QStringLiteral("data"), written.payload());
+    }
+    return env;
+}
+
+QByteArray LocalDataServer::buildFeedEnvelopeJson(const QString& name, const Feed& feed, bool* ok) const {
+    QByteArray payload;
+    QByteArray out = QJsonDocument(envelopeOf(name, feed, ok, &payload)).toJson(QJsonDocument::Compact);
+    if (payload.isEmpty())
+        return out;
+    // The envelope's keys are written sorted and "data" is the only top-level key of that name;
+    // inside a string every quote is escaped, so this text can only be that key and its null.
+    static const QByteArray placeholder = QByteArrayLiteral("\"data\":null");
+    const qsizetype at = out.indexOf(placeholder);
+    if (at < 0)
+        return out;
+    out.replace(at + placeholder.size() - 4, 4, payload);
+    return out;
+}
+
+QJsonObject LocalDataServer::envelopeOf(const QString& name, const Feed& feed, bool* ok,
+                                        QByteArray* textPayload) const {
     const int64_t now = nowMs();
     QJsonObject env{{QStringLiteral("server"), kLdsServerName},
                     {QStringLiteral("schema"), 1},
@@ -482,7 +509,14 @@ QJsonObject LocalDataServer::buildFeedEnvelope(const QString& name, const Feed& 
     if (r.count >= 0)
         env.insert(QStringLiteral("count"), r.count);
     int removed = 0;
-    env.insert(QStringLiteral("data"), redactWalk(r.data, removed, 0));
+    if (!r.dataJson.isEmpty()) {
+        // The feed wrote its rows itself and left credential-shaped keys out as it went.
+        removed = r.redacted;
+        env.insert(QStringLiteral("data"), QJsonValue::Null);
+        *textPayload = r.dataJson;
+    } else {
+        env.insert(QStringLiteral("data"), redactWalk(r.data, removed, 0));
+    }
     if (removed > 0)
         logFormatted(LogLevel::Warn,
                      "LocalDataServer: redaction net stripped {} credential-shaped key(s) from feed '{}' — fix the "

@@ -72,6 +72,9 @@ public:
     QStringList feedNames() const;
     void registerFeed(const QString& name, std::function<LocalFeedResult()> producer, int staleAfterMs);
     QJsonObject buildFeedEnvelope(const QString& name, const Feed& feed, bool* ok) const;
+    // The same envelope as the compact JSON text the server answers with; a payload the feed
+    // wrote as text goes in as it is, never parsed and written again.
+    QByteArray buildFeedEnvelopeJson(const QString& name, const Feed& feed, bool* ok) const;
     QJsonObject buildIndex() const;
     QJsonObject buildHealth() const;
 
@@ -111,6 +114,8 @@ private:
                  const QByteArray& extraHeaders = {});
     void respondJson(QTcpSocket* socket, int status, const QByteArray& reason, const QJsonObject& object,
                      bool headOnly, const QByteArray& extraHeaders = {});
+    // The envelope with a null "data" when the payload came as text, which is handed out.
+    QJsonObject envelopeOf(const QString& name, const Feed& feed, bool* ok, QByteArray* textPayload) const;
 
     QTcpServer* m_server = nullptr;
     QHash<QString, Feed> m_feeds;

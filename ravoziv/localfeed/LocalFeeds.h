@@ -40,8 +40,10 @@ bool localFeedIsSimulated(const QString& account, const QString& source);
 // "quotes": the cache's symbols, most recently noted first, each with its own age.
 LocalFeedResult produceQuotesFeed(const LocalMarketCache& cache, int64_t nowMs);
 
-// "fills": the fills of the trade day that holds nowMs, drill and synthetic fills left out.
-TradeFilter fillsFeedFilter();
+// "fills": the fills of the trade day that holds nowMs, drill and synthetic fills left out. The
+// filter reads only trips with a fill at or after windowStartMs (above 0).
+TradeFilter fillsFeedFilter(int64_t windowStartMs = 0);
+// Its rows come as compact JSON text (`dataJson`).
 LocalFeedResult produceFillsFeed(const TradeJournalStore& store, int64_t nowMs);
 
 } // namespace quorvane

@@ -27,6 +27,13 @@ bool jrHasSource(const QList<TradeFill>& fills, const QString& source) {
     return false;
 }
 
+bool jrHasFillSince(const QList<TradeFill>& fills, qint64 sinceMs) {
+    for (const TradeFill& f : fills)
+        if (f.unixMs >= sinceMs)
+            return true;
+    return false;
+}
+
 } // namespace
 
 double RoundTripTrade::avgEntryPx() const { return jrAverage(entryFills); }
@@ -48,6 +55,8 @@ bool TradeFilter::matches(const RoundTripTrade& t) const {
         (jrHasSource(t.entryFills, excludeSource) || jrHasSource(t.exitFills, excludeSource)))
         return false;
     if (t.rating < minRating)
+        return false;
+    if (fillsSinceMs > 0 && !jrHasFillSince(t.entryFills, fillsSinceMs) && !jrHasFillSince(t.exitFills, fillsSinceMs))
         return false;
     if (from.isValid() && t.openMs < from.toMSecsSinceEpoch())
         return false;

@@ -93,6 +93,9 @@ struct TradeFilter {
     QDateTime to;
     int minRating = 0;
     bool includeOpen = true;
+    // Above 0: only trips with a fill at or after this time (ms), so a reader of one day never
+    // copies the whole journal.
+    qint64 fillsSinceMs = 0;
 
     bool matches(const RoundTripTrade& trade) const;
 };

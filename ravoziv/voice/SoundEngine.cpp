@@ -439,6 +439,7 @@ bool SoundEngine::play(Event event) {
     const float gain = damping * (jitter * eventGain.value(int(event), 1.0f));
     if (playFile(path, categoryIndexOf(spec->category), gain, false, pitch)) {
         lastPlayedMs[int(event)] = t;
+        played[int(event)] += 1;
         return true;
     }
     if (int(event) > 10)
@@ -461,6 +462,7 @@ bool SoundEngine::play(Event event) {
     }
     if (SoundManager::instance().play(cue)) {
         lastPlayedMs[int(event)] = t;
+        played[int(event)] += 1;
         return true;
     }
     return false;
@@ -592,6 +594,8 @@ bool SoundEngine::playClip(const QString& relativePath, float gain) {
 }
 
 int SoundEngine::requestCount(Event event) const { return requests.value(int(event)); }
+
+int SoundEngine::playedCount(Event event) const { return played.value(int(event)); }
 
 int SoundEngine::clipRequestCount(const QString& path) const { return clipRequests.value(path); }
 

@@ -114,6 +114,8 @@ public:
 
     // How often each event and clip was asked for, played or not (diagnostics and tests).
     int requestCount(Event event) const;
+    // How often each event started a sound (a cue file or its tone): what the trader heard.
+    int playedCount(Event event) const;
     int clipRequestCount(const QString& path) const;
 
     QString cueFilePath(Event event, SourceTier* tier = nullptr);
@@ -283,6 +285,7 @@ private:
 
     qint64 lastPlayedMs[kEventCount];
     QHash<int, int> requests;
+    QHash<int, int> played;
     QHash<QString, int> clipRequests;
 
     // Ambient bed.

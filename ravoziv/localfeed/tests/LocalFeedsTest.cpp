@@ -12,9 +12,14 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
 
 using namespace quorvane;
 
@@ -255,7 +260,7 @@ TEST_F(LocalFeedsTest, ADayPastTheCapKeepsTheNewestThousandOldestFirst) {
         ASSERT_TRUE(world.fill("ES", "SELL", 1, 5001, start + 10 * i + 5, "LIVE", 1.0));
     }
     const LocalFeedResult r = produceFillsFeed(*world.store, now);
-    const QJsonArray rows = r.data.toArray();
+    const QJsonArray rows = r.payload().toArray();
     ASSERT_EQ(rows.size(), 1000);
     EXPECT_EQ(r.count, 1000);
     // 1,200 fills: the first 200 (100 trips) are cut.
@@ -265,6 +270,274 @@ TEST_F(LocalFeedsTest, ADayPastTheCapKeepsTheNewestThousandOldestFirst) {
         ASSERT_LE(rows.at(i - 1).toObject().value("unixMs").toInteger(), rows.at(i).toObject().value("unixMs").toInteger());
     ASSERT_EQ(r.excluded.size(), 4);
     EXPECT_EQ(r.excluded.last(), QStringLiteral("This day ran past my cap: only the newest 1000 fills are here."));
+}
+
+namespace {
+
+// The redaction as a plain full copy: every object and array rebuilt, every key judged.
+QJsonValue copyingRedaction(const QJsonValue& value, int& counter, int depth) {
+    if (depth > kRedactMaxDepth) {
+        ++counter;
+        return QJsonValue::Null;
+    }
+    if (value.isObject()) {
+        QJsonObject out;
+        const QJsonObject in = value.toObject();
+        for (auto it = in.constBegin(); it != in.constEnd(); ++it) {
+            if (LocalDataServer::isCredentialKey(it.key()))
+                ++counter;
+            else
+                out.insert(it.key(), copyingRedaction(it.value(), counter, depth + 1));
+        }
+        return out;
+    }
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& element : value.toArray())
+            out.append(copyingRedaction(element, counter, depth + 1));
+        return out;
+    }
+    return value;
+}
+
+QByteArray jsonText(const QJsonValue& value) { return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact); }
+
+QJsonValue nested(int levels, const QJsonValue& leaf) {
+    QJsonValue v = leaf;
+    for (int i = 0; i < levels; ++i)
+        v = (i % 2) ? QJsonValue(QJsonArray{v}) : QJsonValue(QJsonObject{{"k", v}});
+    return v;
+}
+
+// A "fills" row as an object, each field as the feed describes it: what the written rows must read as.
+QJsonObject referenceRow(const RoundTripTrade& trip, const TradeFill& fill, bool entry) {
+    QJsonObject row{
+        {"tradeId", trip.id},
+        {"symbol", trip.symbol},
+        {"account", trip.account},
+        {"source", fill.source.isEmpty() ? QJsonValue() : QJsonValue(fill.source)},
+        {"provenance", localFeedProvenanceClass(trip.account, fill.source)},
+        {"simulated", localFeedIsSimulated(trip.account, fill.source)},
+        {"leg", entry ? "entry" : "exit"},
+        {"side", fill.qty < 0 ? "sell" : "buy"},
+        {"qty", std::abs(fill.qty)},
+        {"price", fill.price},
+        {"multiplier", trip.multiplier},
+        {"unixMs", fill.unixMs},
+        {"fee", fill.feeSource == FeeSource::Unverified ? QJsonValue() : QJsonValue(fill.fee)},
+        {"feeBasis", fill.feeSource == FeeSource::Reported    ? "reported"
+                     : fill.feeSource == FeeSource::Estimated ? "estimated"
+                                                              : "unknown"},
+        {"tripOpen", trip.closeMs < 1},
+    };
+    if (fill.intentPrice > 0)
+        row.insert("intentPrice", fill.intentPrice);
+    if (!fill.orderId.isEmpty())
+        row.insert("orderId", fill.orderId);
+    return row;
+}
+
+// "fills" as a reader of the whole journal gives it, written out by QJsonDocument: every trip
+// copied, each fill of the day an object.
+QByteArray fillsOfWholeJournal(const TradeJournalStore& store, int64_t now) {
+    const int64_t start = futuresTradeDayStartMs(now);
+    QList<std::pair<int64_t, QJsonObject>> rows;
+    for (const RoundTripTrade& trip : store.trades(fillsFeedFilter()))
+        for (const bool entry : {true, false})
+            for (const TradeFill& fill : entry ? trip.entryFills : trip.exitFills)
+                if (fill.unixMs >= start)
+                    rows.append({fill.unixMs, referenceRow(trip, fill, entry)});
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QJsonArray out;
+    for (qsizetype i = std::max<qsizetype>(0, rows.size() - kFillsRowCap); i < rows.size(); ++i)
+        out.append(rows[i].second);
+    return QJsonDocument(out).toJson(QJsonDocument::Compact);
+}
+
+// Trips handed over as they are, for values no journal file would keep (text that is not
+// well-formed, numbers that are not finite).
+class HandedTrips : public TradeJournalStore {
+public:
+    QList<RoundTripTrade> trades(const TradeFilter& filter) const override {
+        QList<RoundTripTrade> out;
+        for (const RoundTripTrade& t : trips)
+            if (filter.matches(t))
+                out.append(t);
+        return out;
+    }
+    TradeStats stats(const TradeFilter&) const override { return {}; }
+    QList<RoundTripTrade> trips;
+};
+
+} // namespace
+
+// The net hands a clean payload on without copying it and cleans a dirty one; either way the
+// answer and the count are what a full copy judging every key gives.
+TEST_F(LocalFeedsTest, TheRedactionNetAnswersAsAFullCopyWould) {
+    QJsonArray rows;
+    for (int i = 0; i < 50; ++i)
+        rows.append(QJsonObject{{"tradeId", i}, {"symbol", "ES"}, {"price", 5000.25 + i}, {"source", QJsonValue()}});
+    QJsonArray leakyRows = rows;
+    leakyRows.replace(17,
+                      QJsonObject{{"tradeId", 17}, {"Api-Key", "k"}, {"rows", QJsonArray{QJsonObject{{"jwt", "x"}}}}});
+    const struct {
+        const char* name;
+        QJsonValue payload;
+        int removed;
+    } cases[] = {
+        {"clean rows", rows, 0},
+        {"one leaky row among clean ones", leakyRows, 2},
+        {"a secret at the top", QJsonObject{{"access_token", "t"}, {"symbol", "ES"}}, 1},
+        {"a secret in an array of objects", QJsonArray{QJsonObject{{"a", 1}}, QJsonObject{{"Session", "s"}, {"b", 2}}},
+         1},
+        {"32 levels deep", nested(32, QJsonValue(1)), 0},
+        {"33 levels deep", nested(33, QJsonValue(1)), 1},
+        {"40 levels deep with a secret below the cut", nested(40, QJsonObject{{"password", "p"}}), 1},
+        {"a secret above a deep branch", QJsonObject{{"token", 1}, {"deep", nested(40, QJsonValue(1))}}, 2},
+        {"a scalar", QJsonValue(5), 0},
+        {"an empty object", QJsonObject{}, 0},
+        {"null", QJsonValue(), 0},
+    };
+    for (const auto& c : cases) {
+        int expectedRemoved = 0;
+        const QJsonValue expected = copyingRedaction(c.payload, expectedRemoved, 0);
+        int removed = 0;
+        const QJsonValue got = redactWalk(c.payload, removed, 0);
+        EXPECT_EQ(removed, c.removed) << c.name;
+        EXPECT_EQ(removed, expectedRemoved) << c.name;
+        EXPECT_EQ(jsonText(got), jsonText(expected)) << c.name;
+    }
+}
+
+// "fills" reads only the trips with a fill in the day, and its rows are the ones a reader of the
+// whole journal finds: a long history of earlier days, a trip held overnight, a position opened
+// yesterday and added to today, one opened yesterday and untouched, drills and synthetic legs,
+// and a day past the cap.
+TEST_F(LocalFeedsTest, FillsReadOnlyTheDayAndAnswerAsAWholeJournalWould) {
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const int64_t start = futuresTradeDayStartMs(now);
+    using Script = std::function<void(journaltest::StoreWorld&)>;
+    const struct {
+        const char* name;
+        Script script;
+        int rows;
+        qsizetype tripsRead;
+    } cases[] = {
+        {"a long history and a quiet day",
+         [&](journaltest::StoreWorld& w) {
+             for (int i = 0; i < 150; ++i) {
+                 w.fill("ES", "BUY", 1, 5000, start - 86400000LL * (1 + i % 20) + 1000 * i, "LIVE", 1.0);
+                 w.fill("ES", "SELL", 1, 5001, start - 86400000LL * (1 + i % 20) + 1000 * i + 500, "LIVE", 1.0);
+             }
+             w.fill("NQ", "BUY", 1, 20000, start + 1000, "LIVE", 2.0);
+             w.fill("NQ", "SELL", 1, 20005, start + 2000, "LIVE", 2.0);
+         },
+         2, 1},
+        {"a trip held overnight",
+         [&](journaltest::StoreWorld& w) {
+             w.fill("CL", "BUY", 2, 70, start - 3600000, "LIVE", 1.0);
+             w.fill("CL", "SELL", 2, 71, start + 3600000, "LIVE", 1.0);
+         },
+         1, 1},
+        {"opened yesterday, added today",
+         [&](journaltest::StoreWorld& w) {
+             w.fill("GC", "BUY", 1, 2000, start - 7200000, "PAPER");
+             w.fill("GC", "BUY", 1, 2001, start + 60000, "PAPER");
+         },
+         1, 1},
+        {"opened yesterday, untouched today",
+         [&](journaltest::StoreWorld& w) { w.fill("GC", "SELL", 1, 2000, start - 7200000, "PAPER"); }, 0, 0},
+        {"drills and synthetic legs",
+         [&](journaltest::StoreWorld& w) {
+             w.fill("ES", "BUY", 1, 5000, start + 1000, "SIM");
+             w.fill("SPX", "BUY", 1, 10, start + 3000, "PAPER", 0, "theo-1", "SIM_THEO");
+             w.fill("RTY", "SELL", 1, 2100, start + 4000, "PAPER", 0, "csv-1", "broker-csv", 0);
+         },
+         1, 1},
+        {"past the cap",
+         [&](journaltest::StoreWorld& w) {
+             for (int i = 0; i < 520; ++i) {
+                 w.fill("ES", "BUY", 1, 5000, start + 10 * i + 1, "LIVE", 1.0);
+                 w.fill("ES", "SELL", 1, 5001, start + 10 * i + 5, "LIVE", 1.0);
+             }
+         },
+         kFillsRowCap, 520},
+    };
+    for (const auto& c : cases) {
+        journaltest::StoreWorld world;
+        c.script(world);
+        const LocalFeedResult r = produceFillsFeed(*world.store, now);
+        EXPECT_EQ(r.payload().toArray().size(), c.rows) << c.name;
+        EXPECT_EQ(r.count, c.rows) << c.name;
+        EXPECT_EQ(r.dataJson, fillsOfWholeJournal(*world.store, now)) << c.name;
+        // The answer on the wire is the envelope QJsonDocument writes, the rows spliced in.
+        nowMs = now;
+        const LocalDataServer::Feed feed{[&] { return produceFillsFeed(*world.store, now); }, 0};
+        bool ok = false;
+        const QByteArray wire = server.buildFeedEnvelopeJson(QStringLiteral("fills"), feed, &ok);
+        EXPECT_TRUE(ok) << c.name;
+        EXPECT_EQ(
+            wire,
+            QJsonDocument(server.buildFeedEnvelope(QStringLiteral("fills"), feed, &ok)).toJson(QJsonDocument::Compact))
+            << c.name;
+        EXPECT_EQ(world.store->trades(fillsFeedFilter(start)).size(), c.tripsRead) << c.name << ": trips copied";
+    }
+}
+
+// The rows written as text read exactly as QJsonDocument writes the same rows as objects, for
+// the awkward values too: quotes, backslashes and control characters, letters beyond ASCII, a
+// pair of surrogates and a lone one, numbers large, small, negative zero and not finite.
+TEST_F(LocalFeedsTest, WrittenRowsMatchTheDocumentWriterForAwkwardValues) {
+    const int64_t now = 1765900800000;
+    const int64_t start = futuresTradeDayStartMs(now);
+    const QChar lone[] = {QChar(0xD83D)};
+    const struct {
+        const char* name;
+        QString text;
+        double number;
+        qint64 id;
+    } cases[] = {
+        {"plain", QStringLiteral("ES"), 5000.25, 1},
+        {"quote and backslash", QStringLiteral("a\"b\\c"), 0.1, 42},
+        {"control characters", QString::fromUtf8("tab\there\nline\r\x01\x1f\x7f\b\f"), 1e-7, -7},
+        {"beyond ASCII", QString::fromUtf8("caf\xC3\xA9 \xE6\xBC\xA2 \xF0\x9F\x93\x88"), 1e21, 9007199254740993LL},
+        {"a lone surrogate", QString(lone, 1) + QStringLiteral("x"), -0.0, 0},
+        {"an integral price", QStringLiteral("NQ"), 21500, 1765900800000LL},
+        {"not finite", QStringLiteral("CL"), std::numeric_limits<double>::quiet_NaN(), 3},
+        {"infinite", QStringLiteral("GC"), std::numeric_limits<double>::infinity(), 4},
+        {"empty text", QString(), 123456789.123, 5},
+    };
+    for (const auto& c : cases) {
+        HandedTrips store;
+        RoundTripTrade trip;
+        trip.id = c.id;
+        trip.symbol = c.text;
+        trip.account = c.text.isEmpty() ? QStringLiteral("LIVE") : c.text;
+        trip.multiplier = c.number;
+        trip.openMs = start + 1000;
+        TradeFill entry;
+        entry.unixMs = start + 1000;
+        entry.price = c.number;
+        entry.qty = -3;
+        entry.fee = c.number;
+        entry.feeSource = FeeSource::Estimated;
+        entry.orderId = c.text;
+        entry.intentPrice = c.number;
+        entry.source = c.text;
+        TradeFill exit = entry;
+        exit.unixMs = start + 2000;
+        exit.qty = 3;
+        exit.feeSource = FeeSource::Unverified;
+        exit.orderId.clear();
+        exit.source.clear();
+        trip.entryFills = {entry};
+        trip.exitFills = {exit};
+        store.trips = {trip};
+        const LocalFeedResult r = produceFillsFeed(store, now);
+        EXPECT_EQ(r.count, 2) << c.name;
+        EXPECT_EQ(r.redacted, 0) << c.name;
+        EXPECT_EQ(r.dataJson, fillsOfWholeJournal(store, now)) << c.name;
+    }
 }
 
 TEST(LocalFeedProvenanceTest, EachFillHasOneClassAndOnlyNativeLiveIsLive) {

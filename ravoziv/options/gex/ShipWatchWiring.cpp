@@ -126,9 +126,12 @@ void ShipWatchWiring::wire() {
     const auto refocus = [this] { pushShipWatchLevels(m_window.onScreenFocusSymbol()); };
     if (SymbolBus* bus = m_window.symbolBus())
         connect(bus, &SymbolBus::symbolChanged, this, refocus);
-    // The main chart's own symbol decides the focus while it shows one.
-    if (ChartCanvasV3* chart = PrimaryChartRegistry::of(m_window)->chart)
-        connect(chart, &ChartCanvasV3::symbolChanged, this, refocus);
+    // The main chart's own symbol decides the focus while it shows one: the chart there is now
+    // and every one built later (a closed chart dock comes back with a new chart).
+    PrimaryChartRegistry* charts = PrimaryChartRegistry::of(m_window);
+    if (ChartCanvasV3* chart = charts->chart)
+        followPrimaryChart(chart);
+    connect(charts, &PrimaryChartRegistry::chartBuilt, this, &ShipWatchWiring::followPrimaryChart);
     m_calendar = new PanelDataFetcher(this);
     m_news = new PanelDataFetcher(this);
     m_kelvox = new PanelDataFetcher(this);
@@ -139,6 +142,15 @@ void ShipWatchWiring::wire() {
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, &ShipWatchWiring::onShipWatchPoll);
     m_poll->start();
+}
+
+void ShipWatchWiring::followPrimaryChart(ChartCanvasV3* chart) {
+    if (!chart)
+        return;
+    connect(chart, &ChartCanvasV3::symbolChanged, this, [this](const QString& symbol) {
+        if (!symbol.trimmed().isEmpty())
+            pushShipWatchLevels(m_window.onScreenFocusSymbol());
+    });
 }
 
 void ShipWatchWiring::pushShipWatchLevels(const QString& symbolIn) {
@@ -283,8 +295,13 @@ void ShipWatchWiring::onEconCalendarFetched(const QByteArray& body) {
 }
 
 void fillToolsMenu(MainShellWindow& window, QMenu* menu) {
-    // Scoring a level belongs to the levels' chart tools, which are not wired from here.
-    menus::markEntryWaiting(menus::addEnglishEntry(menu, "Score a &Level"));
+    // Scoring a level starts with the primary chart's horizontal-level tool; without a primary
+    // chart there is nothing to score on.
+    QAction* score = menus::addEnglishEntry(menu, "Score a &Level");
+    QObject::connect(score, &QAction::triggered, &window, [w = &window] {
+        if (ChartCanvasV3* chart = PrimaryChartRegistry::of(*w)->chart)
+            chart->setDrawTool(ChartCanvasV3::DrawTool::Horizontal);
+    });
     QSettings s;
     QMenu* sonar = menu->addMenu(QStringLiteral("DOM &Sonar"));
     auto* group = new QActionGroup(&window);

@@ -18,6 +18,7 @@ class QTimer;
 namespace quorvane {
 
 class AppCore;
+class ChartCanvasV3;
 class CrossMarketModel;
 class MainShellWindow;
 class PanelDataFetcher;
@@ -53,6 +54,8 @@ public slots:
 private:
     explicit ShipWatchWiring(MainShellWindow& window);
     qint64 nowMs() const;
+    // A primary chart's symbol changes hand the focus over again.
+    void followPrimaryChart(ChartCanvasV3* chart);
 
     MainShellWindow& m_window;
     ShipWatch* m_watch = nullptr;
@@ -69,7 +72,8 @@ private:
     std::function<qint64()> m_clock;
 };
 
-// The Tools menu's DOM Sonar, Order-Flow Call-outs and Flow Regime Call-outs.
+// The Tools menu: Score a Level (the primary chart's horizontal-level tool), DOM Sonar,
+// Order-Flow Call-outs and Flow Regime Call-outs.
 void fillToolsMenu(MainShellWindow& window, QMenu* menu);
 
 void registerShipWatch(AppCore& core);

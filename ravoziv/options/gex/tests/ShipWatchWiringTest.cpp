@@ -4,10 +4,13 @@
 // the Tools menu's sonar and call-out switches writing their settings.
 #include "options/gex/ShipWatchWiring.h"
 
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
 #include "data/gamma/GexPayload.h"
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexWiring.h"
 #include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 #include "voice/CalloutLog.h"
@@ -17,9 +20,12 @@
 #include "HttpService.h"
 #include "TerminalWorld.h"
 
+#include <DockWidget.h>
+
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -38,6 +44,19 @@ QStringList linesSince(int from, const char* kind) {
         if (log->at(i).kind == QLatin1String(kind))
             out << log->at(i).line;
     return out;
+}
+
+// A primary chart built into a dock of its own through the window's chart builder, as the
+// chart's slot does when the dock is opened (again).
+ChartCanvasV3* buildPrimaryChart(MainShellWindow& window, ads::CDockWidget* dock) {
+    const DockBuilder* builder = window.core()->dockBuilders().find(QStringLiteral("chartV3"));
+    return builder ? qobject_cast<ChartCanvasV3*>((*builder)(window, dock)) : nullptr;
+}
+
+ads::CDockWidget* chartDock() {
+    auto* dock = new ads::CDockWidget(QStringLiteral("Chart"));
+    dock->setObjectName(QStringLiteral("chartCanvasV3"));
+    return dock;
 }
 
 class ShipWatchWiringTest : public testkit::TerminalFixture {
@@ -158,7 +177,8 @@ TEST_F(ShipWatchWiringTest, ToolsMenuWritesTheSwitches) {
     EXPECT_FALSE(byText[QStringLiteral("&Off")]->isChecked());
     EXPECT_TRUE(byText[QStringLiteral("Order-Flow &Call-outs")]->isChecked());
     EXPECT_FALSE(byText[QStringLiteral("Flow &Regime Call-outs")]->isChecked());
-    EXPECT_FALSE(byText[QStringLiteral("Score a &Level")]->isEnabled());
+    EXPECT_TRUE(byText[QStringLiteral("Score a &Level")]->isEnabled());
+    byText[QStringLiteral("Score a &Level")]->trigger(); // no primary chart: nothing to select
     byText[QStringLiteral("&Tones")]->trigger();
     EXPECT_EQ(s.value(QStringLiteral("squawk/sonar_mode")).toInt(), 1);
     EXPECT_TRUE(byText[QStringLiteral("&Tones")]->isChecked());
@@ -167,4 +187,70 @@ TEST_F(ShipWatchWiringTest, ToolsMenuWritesTheSwitches) {
     EXPECT_FALSE(s.value(QStringLiteral("squawk/shipwatch_tape_enabled")).toBool());
     byText[QStringLiteral("Flow &Regime Call-outs")]->toggle();
     EXPECT_TRUE(s.value(QStringLiteral("squawk/shipwatch_flow_enabled")).toBool());
+}
+
+// The narrator follows the primary chart on screen: the one built after start-up, a chart
+// rebuilt after its dock was closed, and not a chart that is out of sight, whose symbol gives
+// way to the symbol bus's.
+TEST_F(ShipWatchWiringTest, EveryPrimaryChartHandsItsSymbolToTheNarrator) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    MainShellWindow window(&core, nullptr, true);
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    ShipWatchWiring* wiring = ShipWatchWiring::of(window);
+    wiring->wire();
+    ShipWatch* w = wiring->narrator();
+    ASSERT_NE(w, nullptr);
+
+    ads::CDockWidget* first = chartDock();
+    ChartCanvasV3* chart = buildPrimaryChart(window, first);
+    ASSERT_NE(chart, nullptr);
+    first->show();
+    chart->setSymbol(QStringLiteral("NQ"));
+    EXPECT_EQ(w->focus(), QLatin1String("NQ")) << "a chart built after start-up";
+
+    delete first; // the dock closed with its chart
+    ASSERT_EQ(PrimaryChartRegistry::of(window)->chart, nullptr);
+    core.symbolBus()->setSymbol(QStringLiteral("YM"));
+    EXPECT_EQ(w->focus(), QLatin1String("YM"));
+
+    ads::CDockWidget* again = chartDock();
+    ChartCanvasV3* rebuilt = buildPrimaryChart(window, again);
+    ASSERT_NE(rebuilt, nullptr);
+    again->show();
+    rebuilt->setSymbol(QStringLiteral("RTY"));
+    EXPECT_EQ(w->focus(), QLatin1String("RTY")) << "the rebuilt chart is followed too";
+
+    again->hide();
+    rebuilt->setSymbol(QStringLiteral("GC"));
+    EXPECT_EQ(w->focus(), QLatin1String("YM")) << "a chart out of sight gives way to the bus";
+    delete again;
+}
+
+// Score a Level picks the primary chart's horizontal-level tool, once: choosing it while it is
+// active changes nothing.
+TEST_F(ShipWatchWiringTest, ScoreALevelSelectsThePrimaryChartsLevelTool) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    MainShellWindow window(&core, nullptr, true);
+    QMenu menu;
+    fillToolsMenu(window, &menu);
+    QAction* score = nullptr;
+    for (QAction* a : menu.actions())
+        if (a->text() == QLatin1String("Score a &Level"))
+            score = a;
+    ASSERT_NE(score, nullptr);
+
+    ads::CDockWidget* dock = chartDock();
+    ChartCanvasV3* chart = buildPrimaryChart(window, dock);
+    ASSERT_NE(chart, nullptr);
+    chart->setDrawTool(ChartCanvasV3::DrawTool::Zone);
+    QSignalSpy changed(chart, &ChartCanvasV3::drawToolChanged);
+    score->trigger();
+    EXPECT_EQ(chart->drawTool(), ChartCanvasV3::DrawTool::Horizontal);
+    score->trigger();
+    EXPECT_EQ(chart->drawTool(), ChartCanvasV3::DrawTool::Horizontal);
+    EXPECT_EQ(changed.size(), 1) << "the active tool chosen again changes nothing";
+    delete dock;
+    score->trigger(); // the chart is gone: nothing happens
 }

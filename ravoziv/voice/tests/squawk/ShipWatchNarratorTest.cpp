@@ -13,11 +13,13 @@
 #include "SquawkKit.h"
 #include "WsGateway.h"
 #include "core/Translation.h"
+#include "data/DepthBook.h"
 #include "data/MarketFeed.h"
 #include "data/TickCoalescer.h"
 #include "voice/CalloutLog.h"
 #include "voice/VoiceAssistant.h"
 #include "voice/narration/ShipWatch.h"
+#include "voice/narration/ShipWatchChecks.h"
 #include "voice/tape/TapeReplay.h"
 
 using namespace quorvane;
@@ -245,6 +247,112 @@ TEST(ShipWatchNarrator, SonarModesAndSwitches) {
         n.watch.narrateNow();
         const QStringList said = n.drain();
         EXPECT_EQ(said.size(), r.spoken ? 1 : 0) << r.name;
+    }
+}
+
+// The four sonar cues as the trader hears them: each scenario starts its own cue on the sound
+// engine (counted as played, and its tone, told apart by pitch, in the rendered mix) and no
+// other; with its switch off the cue is neither played nor heard. A headline's squelch plays
+// before the line, which follows it.
+TEST(ShipWatchNarrator, SonarCuesSoundOnTheEngine) {
+    enum class Scenario { LargePrint, LevelTaken, WallBuilding, Headline };
+    const struct Cue {
+        SoundEngine::Event event;
+        double hz;
+    } cues[] = {{SoundEngine::DomLargePrint, 400},
+                {SoundEngine::DomSweep, 700},
+                {SoundEngine::DomWallBuild, 1000},
+                {SoundEngine::CommsIncoming, 1300}};
+    const struct Row {
+        const char* name;
+        Scenario scenario;
+        int sonar;
+        bool squelch;
+        SoundEngine::Event cue;
+        bool sounds;
+    } rows[] = {
+        {"large print, tones", Scenario::LargePrint, 1, false, SoundEngine::DomLargePrint, true},
+        {"large print, sonar off", Scenario::LargePrint, 0, false, SoundEngine::DomLargePrint, false},
+        {"level taken, tones and voice", Scenario::LevelTaken, 2, false, SoundEngine::DomSweep, true},
+        {"level taken, sonar off", Scenario::LevelTaken, 0, false, SoundEngine::DomSweep, false},
+        {"wall building, tones", Scenario::WallBuilding, 1, false, SoundEngine::DomWallBuild, true},
+        {"wall building, sonar off", Scenario::WallBuilding, 0, false, SoundEngine::DomWallBuild, false},
+        {"headline, squelch on", Scenario::Headline, 0, true, SoundEngine::CommsIncoming, true},
+        {"headline, squelch off", Scenario::Headline, 0, false, SoundEngine::CommsIncoming, false},
+    };
+    const QString es = QStringLiteral("ES");
+    for (const Row& r : rows) {
+        NarratorRig n;
+        soundtest::OfflineEngine& sound = n.rig.sound;
+        QSettings s;
+        s.setValue(QStringLiteral("audio/master_volume"), 1.0);
+        for (const Cue& c : cues) {
+            const QString key = QLatin1String(SoundEngine::eventKey(c.event));
+            s.setValue(QStringLiteral("audio/event/%1/file").arg(key),
+                       sound.writeTone(QStringLiteral("cues/%1.wav").arg(key), c.hz, 0.1, 400));
+        }
+        sound->reloadConfig();
+        s.setValue(QStringLiteral("squawk/sonar_mode"), r.sonar);
+        s.setValue(QStringLiteral("squawk/comms_squelch"), r.squelch);
+        n.watch.setSquelchDelayForTest(50);
+        n.watch.setFocusSymbol(es);
+        int before[4];
+        for (int i = 0; i < 4; ++i)
+            before[i] = sound->playedCount(cues[i].event);
+
+        switch (r.scenario) {
+        case Scenario::LargePrint:
+            for (int i = 0; i < 20; ++i)
+                n.watch.onTradeEx(es, 5000, 5, true, 0);
+            n.watch.onTradeEx(es, 5000, 40, true, 0);
+            break;
+        case Scenario::LevelTaken:
+            n.watch.setTrackedLevels(es, {TrackedLevel{5000, QStringLiteral("the call wall")}});
+            n.watch.onTradeEx(es, 4999, 1, true, 0);
+            n.wall += 1000;
+            n.watch.onTradeEx(es, 5001, 1, true, 0);
+            break;
+        case Scenario::WallBuilding: {
+            DepthBook book = narrationcheck::fixtureBook(8, 8, false);
+            book.bids[2].second = 50;
+            n.watch.onDepthBook(es, std::make_shared<const DepthBook>(book));
+            break;
+        }
+        case Scenario::Headline:
+            n.watch.offerNewsHeadline(QStringLiteral("n1"), QStringLiteral("Fed holds rates steady"));
+            break;
+        }
+
+        for (int i = 0; i < 4; ++i) {
+            const bool expected = r.sounds && cues[i].event == r.cue;
+            EXPECT_EQ(sound->playedCount(cues[i].event) - before[i], expected ? 1 : 0)
+                << r.name << ": " << SoundEngine::eventKey(cues[i].event);
+        }
+        // What the mix carries before any line is spoken (the squawk clicks in front of its
+        // lines): silence, or the cue's own pitch, read as upward crossings over 200 ms.
+        const std::vector<float> mix = soundtest::render(*sound.engine, 48000 / 5);
+        const double rms = soundtest::leftRms(mix, 480);
+        if (r.sounds) {
+            EXPECT_GT(rms, 0.01) << r.name;
+            double hz = 0;
+            for (const Cue& c : cues)
+                if (c.event == r.cue)
+                    hz = c.hz;
+            EXPECT_NEAR(soundtest::upCrossings(mix, 480), hz * (9600 - 480) / 48000.0, hz * 0.2 * 0.05) << r.name;
+        } else {
+            EXPECT_LT(rms, 1e-4) << r.name;
+        }
+        if (r.scenario == Scenario::Headline) {
+            QStringList said;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    said << n.drain();
+                    return !said.isEmpty();
+                },
+                5000))
+                << r.name;
+            EXPECT_EQ(said, QStringList{QStringLiteral("Headline. Fed holds rates steady.")}) << r.name;
+        }
     }
 }
 
