@@ -21,6 +21,7 @@
 #include "chart/grid/ChartGridDock.h"
 #include "journal/JournalWiring.h"
 #include "journal/JournalPanelRows.h"
+#include "journal/playbook/PlaybookWiring.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "localfeed/LocalFeedWiring.h"
 #include "options/OptionsPanelRows.h"
@@ -98,6 +99,7 @@ void installSubsystems(AppCore& core) {
     registerStudyPlugins(core);
     registerJournal(core);
     registerShowTradeOnChart(core);
+    registerPlaybook(core);
     registerAlertsAndLevels(core);
     registerTrading(core);
     registerConnections(core);
