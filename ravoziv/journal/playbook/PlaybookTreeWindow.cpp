@@ -212,10 +212,12 @@ void PlaybookTreeWindow::buildLayout() {
     auto* nodeLayout = static_cast<QVBoxLayout*>(nodePage->layout());
     nodeLayout->addWidget(makeFieldLabel(QStringLiteral("LABEL")));
     labelEdit_ = new QLineEdit(nodePage);
+    labelEdit_->setObjectName(QStringLiteral("pbLabelEdit"));
     nodeLayout->addWidget(labelEdit_);
     nodeLayout->addSpacing(6);
     nodeLayout->addWidget(makeFieldLabel(QStringLiteral("KIND")));
     kindCombo_ = new QComboBox(nodePage);
+    kindCombo_->setObjectName(QStringLiteral("pbKindCombo"));
     kindCombo_->addItems({QStringLiteral("Decision"), QStringLiteral("Condition"), QStringLiteral("Outcome"),
                           QStringLiteral("Group")});
     nodeLayout->addWidget(kindCombo_);
@@ -236,6 +238,7 @@ void PlaybookTreeWindow::buildLayout() {
     nodeLayout->addSpacing(6);
     nodeLayout->addWidget(makeFieldLabel(QStringLiteral("NOTE")));
     noteEdit_ = new QPlainTextEdit(nodePage);
+    noteEdit_->setObjectName(QStringLiteral("pbNoteEdit"));
     noteEdit_->setFixedHeight(110);
     noteEdit_->setPlaceholderText(tr_("What must be true / what to do…"));
     nodeLayout->addWidget(noteEdit_);
@@ -248,6 +251,7 @@ void PlaybookTreeWindow::buildLayout() {
     auto* edgeLayout = static_cast<QVBoxLayout*>(edgePage->layout());
     edgeLayout->addWidget(makeFieldLabel(QStringLiteral("CONNECTION")));
     edgeLabel_ = new QLabel(edgePage);
+    edgeLabel_->setObjectName(QStringLiteral("pbEdgeLabel"));
     edgeLabel_->setWordWrap(true);
     edgeLabel_->setStyleSheet(QStringLiteral("color: #d0d0d0;"));
     edgeLayout->addWidget(edgeLabel_);
