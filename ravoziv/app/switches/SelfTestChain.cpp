@@ -25,6 +25,7 @@
 #include "app/switches/MidiDeckSwitch.h"
 #include "app/switches/PanelMeasureSwitches.h"
 #include "app/switches/PaperSwitches.h"
+#include "app/switches/PlaybookShotSwitch.h"
 #include "app/switches/OrderflowShotSwitches.h"
 #include "app/switches/PanelShotSwitch.h"
 #include "app/switches/LadderSwitches.h"
@@ -152,6 +153,7 @@ constexpr SelfTestSwitch kChain[] = {
     {112, "QUORVANE_FPSHOT", &switches::runFpShot},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
     {115, "QUORVANE_JOURNALSHOT", &switches::runJournalShot},
+    {119, "QUORVANE_PLAYBOOKSHOT", &switches::runPlaybookShot},
     {120, "QUORVANE_IMPORTTEST", &switches::runImportTest},
     {122, "QUORVANE_LEVELSTEST", &switches::runLevelsTest},
     {123, "QUORVANE_LEVELSCORETEST", &switches::runLevelScoreTest},

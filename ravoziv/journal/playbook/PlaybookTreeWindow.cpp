@@ -3,6 +3,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/StoredFile.h"
+#include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "journal/JournalTagPalette.h"
@@ -39,6 +40,16 @@ namespace {
 // A playbook file is a few kilobytes; anything past this is not one.
 constexpr qint64 kMaxPlaybookFileBytes = 16 * 1024 * 1024;
 
+// The authored sheets are the dark look; the light theme recolours them as every window's.
+// The light grey of the title and the connection text is not in the theme's table and would
+// vanish on the light background: it takes the light theme's primary text colour there.
+void pbStyle(QWidget* widget, const QString& sheet) {
+    QString themed = themeStyleSheet(sheet);
+    if (currentThemeRef() == Theme::Light)
+        themed.replace(QLatin1String("#d0d0d0"), kTextPrimary.name());
+    widget->setStyleSheet(themed);
+}
+
 const char* const kHeadingStyle = "color: #ff6b35; font-weight: 700; letter-spacing: 1px;";
 const char* const kDeleteStyle =
     "QPushButton { background: #14141a; border: none;  color: #ef4444; padding: 4px 11px; font-weight: 600; "
@@ -48,7 +59,7 @@ QPushButton* makeToolButton(const QString& text) {
     auto* b = new QPushButton(text);
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(QStringLiteral(
+    pbStyle(b, QStringLiteral(
         "QPushButton { background: #14141a; border: none;  color: #ff6b35; padding: 4px 11px; font-weight: 600; "
         "}QPushButton:hover { background: #1e1e25; }QPushButton:pressed { background: #0e1014; "
         "}QPushButton:disabled { background: #0e1014; color: #555a60; }"));
@@ -57,14 +68,14 @@ QPushButton* makeToolButton(const QString& text) {
 
 QLabel* makeFieldLabel(const QString& text) {
     auto* l = new QLabel(text);
-    l->setStyleSheet(QStringLiteral("color: #a0a5aa; font-size: 8pt; font-weight: 600;"));
+    pbStyle(l, QStringLiteral("color: #a0a5aa; font-size: 8pt; font-weight: 600;"));
     return l;
 }
 
 QPushButton* makeDeleteButton(const QString& text) {
     auto* b = new QPushButton(text);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QString::fromLatin1(kDeleteStyle));
+    pbStyle(b, QString::fromLatin1(kDeleteStyle));
     return b;
 }
 
@@ -79,7 +90,7 @@ int comboIndexOfKind(PlaybookNode::Kind kind) { return kind == PlaybookNode::Gro
 QWidget* makePage(const char* name, int spacing) {
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(name));
-    page->setStyleSheet(QStringLiteral("#%1 { background: #0a0a0c; }").arg(QString::fromLatin1(name)));
+    pbStyle(page, QStringLiteral("#%1 { background: #0a0a0c; }").arg(QString::fromLatin1(name)));
     auto* lay = new QVBoxLayout(page);
     lay->setContentsMargins(0, 8, 0, 0);
     if (spacing >= 0)
@@ -140,16 +151,16 @@ void PlaybookTreeWindow::buildLayout() {
     auto* toolbar = new QWidget(this);
     toolbar->setObjectName(QStringLiteral("pbToolbar"));
     toolbar->setAttribute(Qt::WA_StyledBackground);
-    toolbar->setStyleSheet(QStringLiteral("#pbToolbar { background: #0a0a0c; border-bottom: 1px solid #1a1a1e; }"));
+    pbStyle(toolbar, QStringLiteral("#pbToolbar { background: #0a0a0c; border-bottom: 1px solid #1a1a1e; }"));
     auto* bar = new QHBoxLayout(toolbar);
     bar->setContentsMargins(8, 5, 8, 5);
     bar->setSpacing(6);
     auto* heading = new QLabel(QStringLiteral("PLAYBOOK TREE"), toolbar);
-    heading->setStyleSheet(QString::fromLatin1(kHeadingStyle));
+    pbStyle(heading, QString::fromLatin1(kHeadingStyle));
     bar->addWidget(heading);
     titleLabel_ = new QLabel(toolbar);
     titleLabel_->setObjectName(QStringLiteral("pbTitle"));
-    titleLabel_->setStyleSheet(QStringLiteral("color: #d0d0d0;"));
+    pbStyle(titleLabel_, QStringLiteral("color: #d0d0d0;"));
     bar->addWidget(titleLabel_);
     bar->addStretch();
     struct Command {
@@ -181,12 +192,12 @@ void PlaybookTreeWindow::buildLayout() {
     props->setObjectName(QStringLiteral("pbProps"));
     props->setAttribute(Qt::WA_StyledBackground);
     props->setFixedWidth(248);
-    props->setStyleSheet(QStringLiteral("#pbProps { background: #0a0a0c; border-right: 1px solid #1a1a1e; }"));
+    pbStyle(props, QStringLiteral("#pbProps { background: #0a0a0c; border-right: 1px solid #1a1a1e; }"));
     auto* propsLayout = new QVBoxLayout(props);
     propsLayout->setContentsMargins(10, 8, 10, 10);
     propsLayout->setSpacing(6);
     auto* propsHeading = new QLabel(QStringLiteral("PROPERTIES"), props);
-    propsHeading->setStyleSheet(QString::fromLatin1(kHeadingStyle));
+    pbStyle(propsHeading, QString::fromLatin1(kHeadingStyle));
     propsLayout->addWidget(propsHeading);
     propsStack_ = new QStackedWidget(props);
     propsLayout->addWidget(propsStack_, 1);
@@ -195,7 +206,7 @@ void PlaybookTreeWindow::buildLayout() {
     auto* noneLayout = static_cast<QVBoxLayout*>(none->layout());
     auto* hint = new QLabel(QStringLiteral("Select a node or connection to see its properties."), none);
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #707780;"));
+    pbStyle(hint, QStringLiteral("color: #707780;"));
     noneLayout->addWidget(hint);
     noneLayout->addSpacing(14);
     auto* help = new QLabel(QStringLiteral("Right-click the canvas to add nodes.\n\nDrag from a node's bottom port onto "
@@ -203,7 +214,7 @@ void PlaybookTreeWindow::buildLayout() {
                                            "it under that setup.\n\nMiddle-drag or Space+drag pans. Wheel zooms."),
                             none);
     help->setWordWrap(true);
-    help->setStyleSheet(QStringLiteral("color: #555a60; font-size: 8pt;"));
+    pbStyle(help, QStringLiteral("color: #555a60; font-size: 8pt;"));
     noneLayout->addWidget(help);
     noneLayout->addStretch();
     propsStack_->addWidget(none);
@@ -253,7 +264,7 @@ void PlaybookTreeWindow::buildLayout() {
     edgeLabel_ = new QLabel(edgePage);
     edgeLabel_->setObjectName(QStringLiteral("pbEdgeLabel"));
     edgeLabel_->setWordWrap(true);
-    edgeLabel_->setStyleSheet(QStringLiteral("color: #d0d0d0;"));
+    pbStyle(edgeLabel_, QStringLiteral("color: #d0d0d0;"));
     edgeLayout->addWidget(edgeLabel_);
     edgeLayout->addStretch();
     QPushButton* deleteEdge = makeDeleteButton(QStringLiteral("DELETE CONNECTION"));
@@ -264,7 +275,7 @@ void PlaybookTreeWindow::buildLayout() {
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(false);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: #0a0a0c; border: 0; }"));
+    pbStyle(scroll_, QStringLiteral("QScrollArea { background: #0a0a0c; border: 0; }"));
     canvas_ = new PlaybookCanvas(nullptr, trades_);
     scroll_->setWidget(canvas_);
     canvas_->setScrollArea(scroll_);
@@ -543,7 +554,7 @@ void PlaybookTreeWindow::refreshProps() {
             labelEdit_->setText(n->label);
             kindCombo_->setCurrentIndex(comboIndexOfKind(n->kind));
             for (int i = 0; i < swatches_.size(); ++i)
-                swatches_[i]->setStyleSheet(
+                pbStyle(swatches_[i], 
                     QStringLiteral("QToolButton { background: %1; border: %2; }")
                         .arg(QColor::fromRgb(kJournalTagPalette[i]).name(),
                              i == n->color ? QStringLiteral("2px solid #ff6b35") : QStringLiteral("1px solid #2a2a32")));
