@@ -42,6 +42,25 @@ QColor pbcPalette(int index) { return QColor::fromRgb(journalTagColor(std::clamp
 
 double pbcDistance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
+QRectF pbcBox(const PlaybookNode& node, const QFontMetricsF& metrics) {
+    const double advance = metrics.horizontalAdvance(node.label);
+    return QRectF(node.x, node.y, std::clamp(advance + 28, 96.0, 260.0), kNodeHeight);
+}
+
+QPainterPath pbcEdgePath(const QRectF& upper, const QRectF& lower) {
+    const QPointF s(upper.center().x(), upper.bottom() + 3.2);
+    const QPointF e(lower.center().x(), lower.top() - 1);
+    const double d = std::clamp(0.55 * std::abs(e.y() - s.y()), 26.0, 130.0);
+    QPainterPath path;
+    path.moveTo(s);
+    path.cubicTo(s + QPointF(0, d), e - QPointF(0, d), e);
+    return path;
+}
+
+QRectF pbcFrame(const PlaybookNode& group, const QRectF& members, bool any) {
+    return any ? members.adjusted(-22, -34, 22, 20) : QRectF(group.x, group.y, 260, 170);
+}
+
 } // namespace
 
 PlaybookCanvas::PlaybookCanvas(QWidget* parent, TradeStore* trades) : QWidget(parent), trades_(trades) {
@@ -154,10 +173,7 @@ QFont PlaybookCanvas::labelFont() const {
     return f;
 }
 
-QRectF PlaybookCanvas::nodeRect(const PlaybookNode& node) const {
-    const double advance = QFontMetricsF(labelFont()).horizontalAdvance(node.label);
-    return QRectF(node.x, node.y, std::clamp(advance + 28, 96.0, 260.0), kNodeHeight);
-}
+QRectF PlaybookCanvas::nodeRect(const PlaybookNode& node) const { return pbcBox(node, QFontMetricsF(labelFont())); }
 
 QPointF PlaybookCanvas::portPoint(const PlaybookNode& node) const {
     const QRectF r = nodeRect(node);
@@ -173,9 +189,7 @@ QRectF PlaybookCanvas::groupFrameRect(const PlaybookNode& group, int excludedId)
         members = any ? members.united(nodeRect(n)) : nodeRect(n);
         any = true;
     }
-    if (!any)
-        return QRectF(group.x, group.y, 260, 170);
-    return members.adjusted(-22, -34, 22, 20);
+    return pbcFrame(group, members, any);
 }
 
 QPainterPath PlaybookCanvas::edgePath(const PlaybookEdge& edge) const {
@@ -184,14 +198,7 @@ QPainterPath PlaybookCanvas::edgePath(const PlaybookEdge& edge) const {
     QPainterPath path;
     if (!upper || !lower)
         return path;
-    const QRectF a = nodeRect(*upper);
-    const QRectF b = nodeRect(*lower);
-    const QPointF s(a.center().x(), a.bottom() + 3.2);
-    const QPointF e(b.center().x(), b.top() - 1);
-    const double d = std::clamp(0.55 * std::abs(e.y() - s.y()), 26.0, 130.0);
-    path.moveTo(s);
-    path.cubicTo(s + QPointF(0, d), e - QPointF(0, d), e);
-    return path;
+    return pbcEdgePath(nodeRect(*upper), nodeRect(*lower));
 }
 
 int PlaybookCanvas::hitEdge(QPointF point) const {
@@ -565,10 +572,27 @@ void PlaybookCanvas::paintEvent(QPaintEvent* event) {
     if (statsSnapshotId_ >= 0)
         counts = (trades_ ? *trades_ : TradeStore::instance()).countTradesByPlaybookNode(statsSnapshotId_);
 
+    // The geometry of this one frame: each box measured once, each frame from one pass.
+    const QFontMetricsF labelMetrics(label);
+    QHash<int, QRectF> boxes;
+    QHash<int, QRectF> members;
+    boxes.reserve(model_.nodes.size());
+    for (const PlaybookNode& n : model_.nodes) {
+        if (n.kind == PlaybookNode::Group || boxes.contains(n.id))
+            continue;
+        const QRectF box = pbcBox(n, labelMetrics);
+        boxes.insert(n.id, box);
+        if (n.group != 0) {
+            QRectF& u = members[n.group];
+            u = u.isNull() ? box : u.united(box);
+        }
+    }
+
     for (const PlaybookNode& g : model_.nodes) {
         if (g.kind != PlaybookNode::Group)
             continue;
-        const QRectF f = groupFrameRect(g, 0);
+        const auto filed = members.constFind(g.id);
+        const QRectF f = pbcFrame(g, filed == members.cend() ? QRectF() : *filed, filed != members.cend());
         const bool selected = g.id == selectedNode_;
         QPen outline(selected ? kAccent : kBorderStrong, selected ? 1.5 : 1.2);
         outline.setCapStyle(Qt::SquareCap);
@@ -585,9 +609,11 @@ void PlaybookCanvas::paintEvent(QPaintEvent* event) {
 
     painter.setBrush(Qt::NoBrush);
     for (int i = 0; i < model_.edges.size(); ++i) {
-        const QPainterPath path = edgePath(model_.edges[i]);
-        if (path.isEmpty())
+        const auto upper = boxes.constFind(model_.edges[i].from);
+        const auto lower = boxes.constFind(model_.edges[i].to);
+        if (upper == boxes.cend() || lower == boxes.cend())
             continue;
+        const QPainterPath path = pbcEdgePath(*upper, *lower);
         const bool selected = i == selectedEdge_;
         painter.setPen(selected ? QPen(kAccent, 1.8) : QPen(pbcAlpha(kTextDimmed, 140), 1.3));
         painter.setBrush(Qt::NoBrush);
@@ -604,7 +630,6 @@ void PlaybookCanvas::paintEvent(QPaintEvent* event) {
     }
 
     painter.setFont(label);
-    const QFontMetricsF labelMetrics(label);
     QFont badgeFont = font();
     badgeFont.setPointSizeF(7);
     badgeFont.setWeight(QFont::Weight(600));
@@ -612,7 +637,7 @@ void PlaybookCanvas::paintEvent(QPaintEvent* event) {
     for (const PlaybookNode& n : model_.nodes) {
         if (n.kind == PlaybookNode::Group)
             continue;
-        const QRectF box = nodeRect(n);
+        const QRectF box = pbcBox(n, labelMetrics);
         if (!box.adjusted(-8, -8, 8, 8).intersects(area))
             continue;
         const QColor fill = (n.id == hoverNode_ && !light) ? QColor(0x19, 0x19, 0x20) : kBgInput;
@@ -663,7 +688,7 @@ void PlaybookCanvas::paintEvent(QPaintEvent* event) {
         const bool lit = n.id == hoverNode_ || n.id == selectedNode_ || n.id == connectFrom_;
         painter.setPen(QPen(kBgCard, 1));
         painter.setBrush(lit ? kAccent : kBorderStrong);
-        painter.drawEllipse(portPoint(n), 3.2, 3.2);
+        painter.drawEllipse(QPointF(box.center().x(), box.bottom()), 3.2, 3.2);
     }
 }
 
