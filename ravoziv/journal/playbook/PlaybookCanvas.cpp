@@ -114,6 +114,15 @@ void PlaybookCanvas::selectNode(int id) {
     update();
 }
 
+void PlaybookCanvas::selectEdge(int index) {
+    if (selectedEdge_ != index || selectedNode_ != 0) {
+        selectedNode_ = 0;
+        selectedEdge_ = index;
+        emit selectionChanged();
+    }
+    update();
+}
+
 void PlaybookCanvas::deleteSelection() {
     if (selectedNode_ != 0) {
         const PlaybookNode* n = model_.node(selectedNode_);
@@ -317,12 +326,7 @@ void PlaybookCanvas::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (const int edge = hitEdge(p); edge >= 0) {
-        if (selectedEdge_ != edge || selectedNode_ != 0) {
-            selectedNode_ = 0;
-            selectedEdge_ = edge;
-            emit selectionChanged();
-        }
-        update();
+        selectEdge(edge);
         return;
     }
     if (const int group = hitGroupChrome(p)) {
@@ -493,12 +497,7 @@ void PlaybookCanvas::contextMenuEvent(QContextMenuEvent* event) {
     const bool isNode = item != 0;
     if (!isNode) {
         if (const int edge = hitEdge(p); edge >= 0) {
-            if (selectedEdge_ != edge || selectedNode_ != 0) {
-                selectedNode_ = 0;
-                selectedEdge_ = edge;
-                emit selectionChanged();
-            }
-            update();
+            selectEdge(edge);
             menu->addAction(QStringLiteral("Delete Connection"), this, &PlaybookCanvas::deleteSelection);
             menu->popup(event->globalPos());
             return;

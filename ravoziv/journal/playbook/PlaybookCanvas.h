@@ -80,6 +80,7 @@ private:
     int nodeBodyAt(QPointF point) const;
     int portAt(QPointF point) const;
     void startDrag(int id, QPointF point);
+    void selectEdge(int index);
     void applyFixedSize();
     void disconnectAll(int id);
 

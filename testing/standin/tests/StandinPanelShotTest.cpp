@@ -107,21 +107,8 @@ INSTANTIATE_TEST_SUITE_P(EveryDataPanelKey, StandinDataPanelShot, ::testing::Val
 
 // The playbook tree needs no service: against the stand-in it paints the example playbook the
 // first start saves, never an empty canvas.
-TEST(StandinPanelShots, ThePlaybookTreePaintsItsExampleAgainstTheStandin) {
-    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
-    Sandbox sandbox;
-    StandinOptions options;
-    options.verbose = false;
-    StandinServer server(options);
-    ASSERT_TRUE(server.start());
-    const QString output = shotFolder() + QStringLiteral("/playbook.png");
-    QFile::remove(output);
-    const ShotRun run =
-        shootPanel(sandbox, QStringLiteral("playbook"), server.backendUrl(), server.gatewayUrl(), output);
-    EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
-    EXPECT_TRUE(run.standardError.contains("panelshot: playbook OK nonbg=")) << run.standardError.constData();
-    EXPECT_FALSE(QImage(output).isNull());
-}
+INSTANTIATE_TEST_SUITE_P(ThePlaybookTree, StandinDataPanelShot, ::testing::Values("playbook"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The indicator windows read the engine's bars, which the shot's bar feed fills from the
 // stand-in's chart for the symbol; they recompute on their 5 s timer, so a shot settles 8 s past

@@ -280,7 +280,7 @@ TEST(PlaybookCanvas, DeletesEdgesAtOnceAndAsksBeforeANodeTakesItsConnections) {
     EXPECT_EQ(edgesOf(m), QStringLiteral("2>3"));
 
     // A group and an unconnected node go without a question.
-    seen = answerNextModal([](QDialog* d) { d->reject(); });
+    seen = answerNextModal([](QDialog* d) { d->reject(); }, 0);
     w.canvas->selectNode(4);
     w.canvas->deleteSelection();
     EXPECT_EQ(m.node(4), nullptr);
@@ -434,4 +434,24 @@ TEST(PlaybookCanvas, GeometryFollowsTheLabelAndTheMembers) {
     c.setModel(g);
     EXPECT_EQ(c.groupFrameRect(*c.model().node(gid), 0), QRectF(10, 20, 260, 170)) << "an empty group's frame";
     EXPECT_EQ(c.contentBounds(), QRectF(0, 0, 270 + 70, 20 + 170 + 70));
+}
+
+TEST(PlaybookCanvas, ADoubleClickSelectsANodeOrAGroupAndSaysSoButNotOnEmptyCanvas) {
+    CanvasWorld w;
+    QSignalSpy doubled(w.canvas, &PlaybookCanvas::nodeDoubleClicked);
+    const QRectF frame = w.canvas->groupFrameRect(*w.canvas->model().node(4), 0);
+    const struct {
+        QPointF at;
+        int selected;
+        int signals_;
+    } clicks[] = {
+        {w.centre(2), 2, 1},
+        {w.px(QPointF(frame.left() + 30, frame.top() - 10)), 4, 2},
+        {w.px(QPointF(2000, 2000)), 4, 2},
+    };
+    for (const auto& c : clicks) {
+        w.mouse(QEvent::MouseButtonDblClick, c.at);
+        EXPECT_EQ(w.canvas->selectedNodeId(), c.selected);
+        EXPECT_EQ(doubled.count(), c.signals_);
+    }
 }

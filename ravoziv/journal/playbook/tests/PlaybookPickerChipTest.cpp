@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QSignalSpy>
 
 using namespace quorvane;
@@ -100,10 +101,24 @@ TEST(PlaybookPickerChip, LinksAndClearsTheSelectedTradeThroughThePicker) {
     ChipWorld c;
     ASSERT_NE(c.chip, nullptr);
     EXPECT_FALSE(c.chip->isEnabled()) << "no trade selected";
+    // A press on the disabled chip opens nothing; on the enabled one it opens the picker.
+    const auto press = [&c] {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(10, 10), c.chip->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(c.chip, &e);
+    };
+    auto opened = answerNextModal([](QDialog* d) { d->reject(); }, 0);
+    press();
+    QApplication::processEvents();
+    EXPECT_EQ(opened->count, 0);
     // With no playbook saved the picker says so and Link changes nothing.
     QSignalSpy changed(c.chip, &PlaybookPickerChip::playbookChanged);
     ASSERT_TRUE(c.journal->selectTradeForTest(c.trade));
     EXPECT_TRUE(c.chip->isEnabled());
+    opened = answerNextModal([](QDialog* d) { d->reject(); });
+    press();
+    EXPECT_EQ(opened->count, 1);
+    EXPECT_EQ(opened->title, QStringLiteral("Link Playbook Setup"));
     PickerState s = runPicker(c.chip, [](QDialog* d, QListWidget*, QListWidget*) { d->accept(); });
     EXPECT_EQ(s.snapshots,
               QStringList{QStringLiteral("No saved playbooks yet — build one in the Playbook window first.")});

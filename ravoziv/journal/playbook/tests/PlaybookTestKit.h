@@ -20,8 +20,9 @@ struct ModalSeen {
 };
 
 // Waits (inside the dialog's own event loop) for the next modal dialog and hands it to answer.
-// Polls a bounded number of times, so a dialog that never comes does not hang the test.
-inline std::shared_ptr<ModalSeen> answerNextModal(std::function<void(QDialog*)> answer) {
+// Polls a bounded number of times (10 ms apart), so a dialog that never comes does not hang the
+// test; with tries 0 it looks once, at the next turn of the event loop.
+inline std::shared_ptr<ModalSeen> answerNextModal(std::function<void(QDialog*)> answer, int tries = 300) {
     auto seen = std::make_shared<ModalSeen>();
     auto poll = std::make_shared<std::function<void(int)>>();
     *poll = [seen, answer, poll](int left) {
@@ -40,7 +41,7 @@ inline std::shared_ptr<ModalSeen> answerNextModal(std::function<void(QDialog*)> 
         answer(dialog);
         *poll = nullptr; // breaks the cycle the closure holds on itself
     };
-    QTimer::singleShot(0, [poll] { (*poll)(300); });
+    QTimer::singleShot(0, [poll, tries] { (*poll)(tries); });
     return seen;
 }
 
