@@ -38,6 +38,8 @@ public:
     bool storeAvailable() const { return storeAvailable_; }
     QString titleText() const;
     int propsPage() const;
+    // Fits tried again while the window was not laid out yet (five at the most, 80 ms apart).
+    int fitRetries() const { return fitRetries_; }
 
     // The import and export behind their file pickers: the same checks, alerts and effects.
     void importJsonFile(const QString& path);

@@ -303,3 +303,22 @@ TEST(PlaybookTreeWindow, AJournalThatCannotOpenDisablesTheStoreCommandsButNotImp
     ASSERT_TRUE(PlaybookModel::fromJsonText(QString::fromUtf8(testkit::Sandbox::readFile(out)), &back));
     EXPECT_EQ(back.nodes.size(), 11);
 }
+
+TEST(PlaybookTreeWindow, AWindowNotYetShownRetriesTheFitFiveTimesAndThenWaitsForTheNextFit) {
+    StoreWorld store;
+    PlaybookTreeWindow window(nullptr, store.store.get());
+    QTest::qWait(0);
+    EXPECT_GE(window.fitRetries(), 1) << "the first fit found no room and tries again";
+    // Each retry is one 80 ms timer: let them all run out, then see that no sixth comes.
+    for (int i = 0; i < 200 && window.fitRetries() < 5; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(window.fitRetries(), 5);
+    QTest::qWait(300);
+    EXPECT_EQ(window.fitRetries(), 5) << "it gives up until the next call";
+    window.resize(1280, 800);
+    window.show();
+    settle();
+    window.zoomToFit();
+    EXPECT_EQ(window.fitRetries(), 0);
+    EXPECT_TRUE(everyNodeInView(window));
+}
