@@ -304,8 +304,8 @@ void PlaybookCanvas::mousePressEvent(QMouseEvent* event) {
         panning_ = true;
         panStartGlobal_ = event->globalPosition().toPoint();
         if (scrollArea_)
-            panStartScroll_ = QPoint(scrollArea_->horizontalScrollBar()->value(),
-                                     scrollArea_->verticalScrollBar()->value());
+            panStartScroll_ =
+                QPoint(scrollArea_->horizontalScrollBar()->value(), scrollArea_->verticalScrollBar()->value());
         setCursor(Qt::ClosedHandCursor);
         event->accept();
         return;
@@ -543,8 +543,7 @@ void PlaybookCanvas::paintEvent(QPaintEvent* event) {
     const QRect exposed = event->rect();
     painter.fillRect(exposed, kBgCard);
     painter.scale(zoom_, zoom_);
-    const QRectF area(exposed.left() / zoom_, exposed.top() / zoom_, exposed.width() / zoom_,
-                      exposed.height() / zoom_);
+    const QRectF area(exposed.left() / zoom_, exposed.top() / zoom_, exposed.width() / zoom_, exposed.height() / zoom_);
     const bool light = pbcLight();
     const QColor deepGrey(0x20, 0x20, 0x27);
 

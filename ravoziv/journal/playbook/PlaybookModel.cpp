@@ -249,7 +249,7 @@ PlaybookModel PlaybookModel::seedExample() {
         n.note = QString::fromUtf8(r.note);
         m.nodes.append(n);
     }
-    static const int edgeRows[][2] = {{2, 3}, {2, 4}, {3, 5}, {3, 6}, {4, 7}, {4, 8},
+    static const int edgeRows[][2] = {{2, 3}, {2, 4},  {3, 5}, {3, 6},  {4, 7}, {4, 8},
                                       {5, 9}, {6, 10}, {7, 9}, {8, 10}, {8, 11}};
     for (const auto& e : edgeRows)
         m.edges.append({e[0], e[1]});

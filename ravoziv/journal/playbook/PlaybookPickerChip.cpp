@@ -63,8 +63,8 @@ void PlaybookPickerChip::paintEvent(QPaintEvent*) {
         JournalTag tag;
         tag.id = 0;
         tag.name = label_;
-        tag.colorIndex = colorIndex_ >= 0 && colorIndex_ < kJournalTagPaletteSize ? colorIndex_
-                                                                                  : kJournalTagDefaultColorIndex;
+        tag.colorIndex =
+            colorIndex_ >= 0 && colorIndex_ < kJournalTagPaletteSize ? colorIndex_ : kJournalTagDefaultColorIndex;
         tag.groupId = 0;
         tag.score = 0;
         tag.kind = JournalTag::Setup;

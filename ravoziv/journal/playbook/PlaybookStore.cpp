@@ -50,14 +50,16 @@ void pbsKeepIdsUnique(JournalDb& journal, QSqlDatabase& db) {
     QString error;
     const bool ok =
         tx.ok() &&
-        pbsExec(db,
-                QStringLiteral("CREATE TABLE playbook_rebuilt(  id INTEGER PRIMARY KEY AUTOINCREMENT,  name TEXT NOT "
-                               "NULL DEFAULT '',  json TEXT NOT NULL DEFAULT '',  updated_ms INTEGER NOT NULL DEFAULT 0)"),
-                &error) &&
-        pbsExec(db,
-                QStringLiteral("INSERT INTO playbook_rebuilt(id, name, json, updated_ms) SELECT id, COALESCE(name, ''), "
-                               "COALESCE(json, ''), COALESCE(updated_ms, 0) FROM playbook"),
-                &error) &&
+        pbsExec(
+            db,
+            QStringLiteral("CREATE TABLE playbook_rebuilt(  id INTEGER PRIMARY KEY AUTOINCREMENT,  name TEXT NOT "
+                           "NULL DEFAULT '',  json TEXT NOT NULL DEFAULT '',  updated_ms INTEGER NOT NULL DEFAULT 0)"),
+            &error) &&
+        pbsExec(
+            db,
+            QStringLiteral("INSERT INTO playbook_rebuilt(id, name, json, updated_ms) SELECT id, COALESCE(name, ''), "
+                           "COALESCE(json, ''), COALESCE(updated_ms, 0) FROM playbook"),
+            &error) &&
         pbsExec(db, QStringLiteral("DROP TABLE playbook"), &error) &&
         pbsExec(db, QStringLiteral("ALTER TABLE playbook_rebuilt RENAME TO playbook"), &error) &&
         pbsExec(db,

@@ -59,10 +59,11 @@ QPushButton* makeToolButton(const QString& text) {
     auto* b = new QPushButton(text);
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::NoFocus);
-    pbStyle(b, QStringLiteral(
-        "QPushButton { background: #14141a; border: none;  color: #ff6b35; padding: 4px 11px; font-weight: 600; "
-        "}QPushButton:hover { background: #1e1e25; }QPushButton:pressed { background: #0e1014; "
-        "}QPushButton:disabled { background: #0e1014; color: #555a60; }"));
+    pbStyle(
+        b, QStringLiteral(
+               "QPushButton { background: #14141a; border: none;  color: #ff6b35; padding: 4px 11px; font-weight: 600; "
+               "}QPushButton:hover { background: #1e1e25; }QPushButton:pressed { background: #0e1014; "
+               "}QPushButton:disabled { background: #0e1014; color: #555a60; }"));
     return b;
 }
 
@@ -108,8 +109,8 @@ PlaybookTreeWindow::PlaybookTreeWindow(QWidget* parent, TradeStore* trades)
     qint64 id = -1;
     bool chosen = false;
     if (!storeAvailable_) {
-        const QString why = QStringLiteral(
-            "Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.");
+        const QString why =
+            QStringLiteral("Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.");
         for (QPushButton* b : {saveButton_, saveAsButton_, loadButton_}) {
             b->setEnabled(false);
             b->setToolTip(why);
@@ -209,10 +210,11 @@ void PlaybookTreeWindow::buildLayout() {
     pbStyle(hint, QStringLiteral("color: #707780;"));
     noneLayout->addWidget(hint);
     noneLayout->addSpacing(14);
-    auto* help = new QLabel(QStringLiteral("Right-click the canvas to add nodes.\n\nDrag from a node's bottom port onto "
-                                           "another node to connect them.\n\nDrop a node inside a group frame to file "
-                                           "it under that setup.\n\nMiddle-drag or Space+drag pans. Wheel zooms."),
-                            none);
+    auto* help =
+        new QLabel(QStringLiteral("Right-click the canvas to add nodes.\n\nDrag from a node's bottom port onto "
+                                  "another node to connect them.\n\nDrop a node inside a group frame to file "
+                                  "it under that setup.\n\nMiddle-drag or Space+drag pans. Wheel zooms."),
+                   none);
     help->setWordWrap(true);
     pbStyle(help, QStringLiteral("color: #555a60; font-size: 8pt;"));
     noneLayout->addWidget(help);
@@ -229,8 +231,8 @@ void PlaybookTreeWindow::buildLayout() {
     nodeLayout->addWidget(makeFieldLabel(QStringLiteral("KIND")));
     kindCombo_ = new QComboBox(nodePage);
     kindCombo_->setObjectName(QStringLiteral("pbKindCombo"));
-    kindCombo_->addItems({QStringLiteral("Decision"), QStringLiteral("Condition"), QStringLiteral("Outcome"),
-                          QStringLiteral("Group")});
+    kindCombo_->addItems(
+        {QStringLiteral("Decision"), QStringLiteral("Condition"), QStringLiteral("Outcome"), QStringLiteral("Group")});
     nodeLayout->addWidget(kindCombo_);
     nodeLayout->addSpacing(6);
     nodeLayout->addWidget(makeFieldLabel(QStringLiteral("ACCENT")));
@@ -554,21 +556,20 @@ void PlaybookTreeWindow::refreshProps() {
             labelEdit_->setText(n->label);
             kindCombo_->setCurrentIndex(comboIndexOfKind(n->kind));
             for (int i = 0; i < swatches_.size(); ++i)
-                pbStyle(swatches_[i], 
-                    QStringLiteral("QToolButton { background: %1; border: %2; }")
-                        .arg(QColor::fromRgb(kJournalTagPalette[i]).name(),
-                             i == n->color ? QStringLiteral("2px solid #ff6b35") : QStringLiteral("1px solid #2a2a32")));
+                pbStyle(swatches_[i], QStringLiteral("QToolButton { background: %1; border: %2; }")
+                                          .arg(QColor::fromRgb(kJournalTagPalette[i]).name(),
+                                               i == n->color ? QStringLiteral("2px solid #ff6b35")
+                                                             : QStringLiteral("1px solid #2a2a32")));
             noteEdit_->setPlainText(n->note);
         }
     } else if (edge >= 0 && edge < m.edges.size()) {
         propsStack_->setCurrentIndex(2);
         const PlaybookNode* upper = m.node(m.edges[edge].from);
         const PlaybookNode* lower = m.node(m.edges[edge].to);
-        edgeLabel_->setText(QStringLiteral("%1 “%2”\n   ↓\n%3 “%4”")
-                                .arg(upper ? PlaybookNode::kindName(upper->kind) : QString(),
-                                     upper ? upper->label : QString(),
-                                     lower ? PlaybookNode::kindName(lower->kind) : QString(),
-                                     lower ? lower->label : QString()));
+        edgeLabel_->setText(
+            QStringLiteral("%1 “%2”\n   ↓\n%3 “%4”")
+                .arg(upper ? PlaybookNode::kindName(upper->kind) : QString(), upper ? upper->label : QString(),
+                     lower ? PlaybookNode::kindName(lower->kind) : QString(), lower ? lower->label : QString()));
     } else {
         propsStack_->setCurrentIndex(0);
     }
@@ -620,8 +621,8 @@ void PlaybookTreeWindow::onKindChanged(int index) {
                 if (member.group == id)
                     member.group = 0;
     } else {
-        const auto touching =
-            std::count_if(m.edges.cbegin(), m.edges.cend(), [id](const PlaybookEdge& e) { return e.from == id || e.to == id; });
+        const auto touching = std::count_if(m.edges.cbegin(), m.edges.cend(),
+                                            [id](const PlaybookEdge& e) { return e.from == id || e.to == id; });
         if (touching > 0 &&
             !prompt::confirm(this, QStringLiteral("Convert To Group"),
                              QStringLiteral("Group frames are containers, not graph nodes — converting removes this "

@@ -223,11 +223,8 @@ TEST(PlaybookCanvas, ConnectsFromAPortAndRefusesWhatTheModelRefuses) {
         QPointF to; // canvas units
         const char* why;
     } refused[] = {
-        {2, {0, 0}, "onto empty canvas"},
-        {3, {0, 0}, "onto itself"},
-        {2, {630, 190}, "onto a group"},
-        {2, {0, 0}, "closing a cycle"},
-        {1, {0, 0}, "a duplicate"},
+        {2, {0, 0}, "onto empty canvas"}, {3, {0, 0}, "onto itself"}, {2, {630, 190}, "onto a group"},
+        {2, {0, 0}, "closing a cycle"},   {1, {0, 0}, "a duplicate"},
     };
     for (const auto& r : refused) {
         QPointF target = w.px(r.to);

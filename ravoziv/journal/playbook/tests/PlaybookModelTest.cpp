@@ -119,8 +119,8 @@ TEST(PlaybookModel, WritesSortedIndentedJsonAndReadsItBack) {
     const QString text = m.toJsonText();
     // Four spaces a level, keys of every object ascending.
     EXPECT_TRUE(text.startsWith(QStringLiteral("{\n    \"edges\": [\n")));
-    const QStringList topKeys = {QStringLiteral("edges"), QStringLiteral("format"), QStringLiteral("name"),
-                                 QStringLiteral("nextNodeId"), QStringLiteral("nodes"), QStringLiteral("version")};
+    const QStringList topKeys = {QStringLiteral("edges"),      QStringLiteral("format"), QStringLiteral("name"),
+                                 QStringLiteral("nextNodeId"), QStringLiteral("nodes"),  QStringLiteral("version")};
     qsizetype at = 0;
     for (const QString& key : topKeys) {
         const qsizetype found = text.indexOf(QStringLiteral("\n    \"%1\":").arg(key));
@@ -129,9 +129,10 @@ TEST(PlaybookModel, WritesSortedIndentedJsonAndReadsItBack) {
     }
     EXPECT_TRUE(text.contains(QStringLiteral("\"format\": \"quorvane-playbook\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("\"version\": 1")));
-    const QRegularExpression nodeKeys(QStringLiteral(
-        "\\{\\s*\"color\": \\d+,\\s*(\"group\": \\d+,\\s*)?\"id\": \\d+,\\s*\"kind\": \\d,\\s*\"label\": \"[^\"]*\",\\s*"
-        "(\"note\": \"[^\"]*\",\\s*)?\"x\": [0-9.]+,\\s*\"y\": [0-9.]+\\s*\\}"));
+    const QRegularExpression nodeKeys(
+        QStringLiteral("\\{\\s*\"color\": \\d+,\\s*(\"group\": \\d+,\\s*)?\"id\": \\d+,\\s*\"kind\": "
+                       "\\d,\\s*\"label\": \"[^\"]*\",\\s*"
+                       "(\"note\": \"[^\"]*\",\\s*)?\"x\": [0-9.]+,\\s*\"y\": [0-9.]+\\s*\\}"));
     EXPECT_EQ(text.count(nodeKeys), 11);
 
     const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
@@ -166,10 +167,9 @@ TEST(PlaybookModel, ReadingRepairsOrDropsMalformedParts) {
         {R"({"nodes":)", false, ""},
         {R"({"nodes":[]})", true, "|1||"},
         {R"({"nodes":7,"name":5})", true, "|1||"},
-        {R"({"name":"p","nodes":[{"id":3},{"id":3,"label":"dup"},{"id":0},{"id":-2},{"id":1.5},{"id":"4"}]})",
-         true, "p|4|3:1:3:0|"},
-        {R"({"nodes":[{"id":1,"kind":7,"color":40},{"id":2,"kind":-2,"color":-1}]})", true,
-         "|3|1:3:11:0 2:0:0:0|"},
+        {R"({"name":"p","nodes":[{"id":3},{"id":3,"label":"dup"},{"id":0},{"id":-2},{"id":1.5},{"id":"4"}]})", true,
+         "p|4|3:1:3:0|"},
+        {R"({"nodes":[{"id":1,"kind":7,"color":40},{"id":2,"kind":-2,"color":-1}]})", true, "|3|1:3:11:0 2:0:0:0|"},
         {R"({"nodes":[{"id":1,"kind":1.5,"color":true}]})", true, "|2|1:1:3:0|"},
         {R"({"nodes":[{"id":1,"kind":0,"group":1},{"id":2,"group":1},{"id":3,"group":2},{"id":4,"group":9}]})", true,
          "|5|1:0:3:0 2:1:3:1 3:1:3:0 4:1:3:0|"},

@@ -26,7 +26,8 @@ using quorvane::journaltest::StoreWorld;
 
 namespace {
 
-qint64 saveBook(JournalDb* db, const char* name, std::initializer_list<std::pair<PlaybookNode::Kind, const char*>> nodes) {
+qint64 saveBook(JournalDb* db, const char* name,
+                std::initializer_list<std::pair<PlaybookNode::Kind, const char*>> nodes) {
     PlaybookModel m;
     m.name = QString::fromLatin1(name);
     int colour = 5;

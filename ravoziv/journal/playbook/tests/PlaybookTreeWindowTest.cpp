@@ -209,7 +209,8 @@ TEST(PlaybookTreeWindow, ImportsAndExportsFilesAndAnUnreadableFileLeavesThePlayb
         {w.store.box.path(QStringLiteral("missing.json")), "Could not open the file."},
         {w.store.box.path(QStringLiteral("out")), "Could not open the file."},
         {w.store.box.writeFile(QStringLiteral("bad.json"), "{\"name\": \"x\"}"), "Not a valid playbook JSON document."},
-        {w.store.box.writeFile(QStringLiteral("torn.json"), "{\"nodes\": [{\"id\": 1"), "Not a valid playbook JSON document."},
+        {w.store.box.writeFile(QStringLiteral("torn.json"), "{\"nodes\": [{\"id\": 1"),
+         "Not a valid playbook JSON document."},
     };
     for (const auto& u : unreadable) {
         auto seen = answerNextModal([](QDialog* d) { d->accept(); });
