@@ -218,24 +218,28 @@ TEST(PlaybookCanvas, ConnectsFromAPortAndRefusesWhatTheModelRefuses) {
     EXPECT_EQ(edited.count(), 1);
     EXPECT_EQ(w.canvas->connectingFrom(), 0);
 
+    // E (5) under C, wired C -> E, so that E -> A would close A -> C -> E -> A.
+    PlaybookNode e;
+    e.kind = PlaybookNode::Outcome;
+    e.label = QStringLiteral("E");
+    e.x = 300;
+    e.y = 420;
+    const int eId = w.canvas->model().addNode(e);
+    ASSERT_TRUE(w.canvas->model().connect(3, eId));
+    const QString kept = QStringLiteral("1>2 1>3 3>5");
     const struct {
         int from;
-        QPointF to; // canvas units
+        int onto;   // a node's body, or 0 for the point
+        QPointF at; // canvas units
         const char* why;
     } refused[] = {
-        {2, {0, 0}, "onto empty canvas"}, {3, {0, 0}, "onto itself"}, {2, {630, 190}, "onto a group"},
-        {2, {0, 0}, "closing a cycle"},   {1, {0, 0}, "a duplicate"},
+        {2, 0, {1500, 1500}, "onto empty canvas"},   {3, 3, {}, "onto itself"},
+        {2, 0, {630, 190}, "onto a group"},          {eId, 1, {}, "closing a cycle"},
+        {2, 1, {}, "against an edge the other way"}, {1, 2, {}, "a duplicate"},
     };
     for (const auto& r : refused) {
-        QPointF target = w.px(r.to);
-        if (QLatin1String(r.why) == QLatin1String("onto itself"))
-            target = w.centre(r.from);
-        if (QLatin1String(r.why) == QLatin1String("closing a cycle"))
-            target = w.centre(1);
-        if (QLatin1String(r.why) == QLatin1String("a duplicate"))
-            target = w.centre(2);
-        w.drag(w.port(r.from), target);
-        EXPECT_EQ(edgesOf(w.canvas->model()), QStringLiteral("1>2 1>3")) << r.why;
+        w.drag(w.port(r.from), r.onto != 0 ? w.centre(r.onto) : w.px(r.at));
+        EXPECT_EQ(edgesOf(w.canvas->model()), kept) << r.why;
         EXPECT_EQ(w.canvas->connectingFrom(), 0) << r.why;
     }
     EXPECT_EQ(edited.count(), 1) << "no refused connection counts as an edit";
