@@ -23,6 +23,7 @@
 #include "journal/JournalWiring.h"
 #include "journal/JournalPanelRows.h"
 #include "journal/gallery/TradeGalleryWiring.h"
+#include "journal/playbook/PlaybookWiring.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "localfeed/LocalFeedWiring.h"
 #include "options/OptionsPanelRows.h"
@@ -101,6 +102,7 @@ void installSubsystems(AppCore& core) {
     registerJournal(core);
     registerTradeGallery(core);
     registerShowTradeOnChart(core);
+    registerPlaybook(core);
     registerAlertsAndLevels(core);
     registerTrading(core);
     registerConnections(core);

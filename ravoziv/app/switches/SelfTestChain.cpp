@@ -25,6 +25,7 @@
 #include "app/switches/MidiDeckSwitch.h"
 #include "app/switches/PanelMeasureSwitches.h"
 #include "app/switches/PaperSwitches.h"
+#include "app/switches/PlaybookShotSwitch.h"
 #include "app/switches/OrderflowShotSwitches.h"
 #include "app/switches/PanelShotSwitch.h"
 #include "app/switches/LadderSwitches.h"
@@ -153,6 +154,7 @@ constexpr SelfTestSwitch kChain[] = {
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
     {115, "QUORVANE_JOURNALSHOT", &switches::runJournalShot},
     {117, "QUORVANE_REPORTCARDSHOT", &switches::runReportCardShot},
+    {119, "QUORVANE_PLAYBOOKSHOT", &switches::runPlaybookShot},
     {120, "QUORVANE_IMPORTTEST", &switches::runImportTest},
     {122, "QUORVANE_LEVELSTEST", &switches::runLevelsTest},
     {123, "QUORVANE_LEVELSCORETEST", &switches::runLevelScoreTest},

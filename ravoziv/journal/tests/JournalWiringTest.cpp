@@ -92,9 +92,9 @@ TEST_F(JournalWiringTest, TheJournalMenuOpensTheOneBackupDialog) {
     QAction* backup = menus::findEntry(window.menuBar(), QStringLiteral("&Backup && Export…"));
     ASSERT_NE(backup, nullptr);
     EXPECT_TRUE(backup->isEnabled());
-    for (const char* live : {"&Journal Board", "&Today's Review"})
+    for (const char* live : {"&Journal Board", "&Today's Review", "&Playbook Tree"})
         EXPECT_TRUE(menus::findEntry(window.menuBar(), QString::fromUtf8(live))->isEnabled()) << live;
-    for (const char* waiting : {"Trade &Gallery", "&Playbook Tree",
+    for (const char* waiting : {"Trade &Gallery",
                                 "Sim &Gym — Trade a Past Session…", "&Eval Gym — Rehearse a Funded Evaluation…"}) {
         QAction* a = menus::findEntry(window.menuBar(), QString::fromUtf8(waiting));
         ASSERT_NE(a, nullptr) << waiting;

@@ -12,6 +12,7 @@
 #include "journal/analytics/JournalAnalyticsView.h"
 #include "journal/archive/JournalBackupDialog.h"
 #include "journal/import/WatchedFolderImport.h"
+#include "journal/playbook/PlaybookPickerChip.h"
 #include "journal/window/DayRitualCard.h"
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalCards.h"
@@ -373,13 +374,11 @@ void JournalWindow::build() {
     editorWall_->setObjectName(QStringLiteral("editorWall"));
     col->addWidget(editorWall_);
     col->addWidget(captionLabel(QStringLiteral("SETUP · PLAYBOOK"), editor));
-    // The playbook picker chip takes this place once playbooks exist.
-    auto* place = new QLabel(QStringLiteral("playbook picker — not available yet"), editor);
-    place->setObjectName(QStringLiteral("playbookChipPlace"));
-    styled(place, QStringLiteral("color:%1;font-size:10px;").arg(kTextDimmed.name()));
-    place->setEnabled(false);
-    playbookPlace_ = place;
-    col->addWidget(place);
+    playbookChip_ = new PlaybookPickerChip(editor);
+    playbookChip_->setJournal(&store_.database());
+    playbookChip_->setEnabled(false);
+    connect(playbookChip_, &PlaybookPickerChip::playbookChanged, this, &JournalWindow::onPlaybookChanged);
+    col->addWidget(playbookChip_);
     auto* ratingRow = new QHBoxLayout;
     auto* ratingLabel = captionLabel(QString(), editor);
     setSensedText(ratingLabel, QStringLiteral("RATING"), QStringLiteral("TRADE RATING"));
@@ -844,6 +843,12 @@ void JournalWindow::loadEditor(const RoundTripTrade* trade) {
     rater_->setEnabled(trade != nullptr);
     note_->setPlainText(trade ? trade->note : QString());
     note_->setEnabled(trade != nullptr);
+    playbookChip_->setEnabled(trade != nullptr);
+    if (trade && trade->playbookSnapshotId != -1 && trade->playbookNodeId != 0)
+        playbookChip_->setLink(trade->playbookSnapshotId, trade->playbookNodeId, trade->playbookLabel,
+                               trade->playbookColorIndex);
+    else
+        playbookChip_->clearLink();
     editorDay_ = trade ? QDateTime::fromMSecsSinceEpoch(trade->openMs).date() : QDate::currentDate();
     dayNote_->setPlainText(store_.day(editorDay_).note);
     loadBlackBox(trade);

@@ -34,6 +34,7 @@ class JournalBlotterModel;
 class JournalBlotterProxy;
 class JournalBlotterView;
 class JournalDebriefView;
+class PlaybookPickerChip;
 class JournalSummaryStrip;
 class StarRater;
 class TagChipWall;
@@ -224,7 +225,7 @@ private:
     QTimer statusTimer_;
     TradeFactsCard* facts_ = nullptr;
     TagChipWall* editorWall_ = nullptr;
-    QWidget* playbookPlace_ = nullptr;
+    PlaybookPickerChip* playbookChip_ = nullptr;
     StarRater* rater_ = nullptr;
     QTextEdit* note_ = nullptr;
     QTextEdit* dayNote_ = nullptr;

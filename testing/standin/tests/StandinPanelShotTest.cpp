@@ -106,6 +106,11 @@ TEST_P(StandinDataPanelShot, EndsOkAgainstTheStandin) {
 INSTANTIATE_TEST_SUITE_P(EveryDataPanelKey, StandinDataPanelShot, ::testing::ValuesIn(kShotKeys),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// The playbook tree needs no service: against the stand-in it paints the example playbook the
+// first start saves, never an empty canvas.
+INSTANTIATE_TEST_SUITE_P(ThePlaybookTree, StandinDataPanelShot, ::testing::Values("playbook"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // The indicator windows read the engine's bars, which the shot's bar feed fills from the
 // stand-in's chart for the symbol; they recompute on their 5 s timer, so a shot settles 8 s past
 // the bars, a whole period and room for a late timer. The gauge reads the live tape of a
