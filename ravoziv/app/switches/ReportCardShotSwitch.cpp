@@ -1,8 +1,6 @@
 // QUORVANE_REPORTCARDSHOT: the shareable report cards over a seeded journal, their numbers,
-// wording and honesty rules checked line by line and four cards rendered. The playbook
-// snapshots the per-setup cards scope to are linked under the ids the playbook store hands a
-// fresh journal; saving the playbooks themselves is the playbook store's, and until that store
-// is in this build its three checks say "not built".
+// wording and honesty rules checked line by line and four cards rendered. The per-setup cards
+// scope to playbooks saved through the playbook store, under the ids it hands out.
 #include "app/switches/JournalSwitches.h"
 
 #include "app/switches/SelfTestSwitch.h"
@@ -12,6 +10,8 @@
 #include "journal/JournalTagPalette.h"
 #include "journal/ReportCardRenderer.h"
 #include "journal/TradeStore.h"
+#include "journal/playbook/PlaybookModel.h"
+#include "journal/playbook/PlaybookStore.h"
 #include "journal/window/JournalWindow.h"
 #include "selftest/HarnessCheckPrinter.h"
 #include "selftest/HarnessSandbox.h"
@@ -33,9 +33,24 @@ namespace {
 
 constexpr qint64 kMinute = 60000;
 
-// The snapshot ids of the four playbooks, as a fresh store hands them out, and their nodes.
-constexpr qint64 kEdgeSetups = 1, kThinSetups = 2, kConflateA = 3, kConflateB = 4;
-constexpr int kFirstNode = 1;
+// A playbook of one decision node saved as a new snapshot: its snapshot id (-1 when the store
+// refused it) and the node's id.
+struct SavedSetup {
+    qint64 snapshot = -1;
+    int node = 0;
+};
+SavedSetup saveOneNodePlaybook(const QString& name, const QString& label, int color) {
+    PlaybookModel model;
+    model.name = name;
+    PlaybookNode node;
+    node.label = label;
+    node.kind = PlaybookNode::Decision;
+    node.color = color;
+    SavedSetup saved;
+    saved.node = model.addNode(node);
+    saved.snapshot = PlaybookStore::save(0, name, model.toJsonText());
+    return saved;
+}
 
 // Fourteen weekdays back from today (included when it is one), oldest first.
 QList<QDate> rcWeekdays() {
@@ -153,18 +168,14 @@ int runReportCardShot(const SelfTestRun& run) {
         report << QStringLiteral("reportcardshot: %1 %2")
                       .arg(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"), QString::fromUtf8(label));
     };
-    auto notBuilt = [&](const char* label) {
-        const QString what = QStringLiteral("the playbook store");
-        print.notBuilt(QString::fromUtf8(label), what);
-        report << QStringLiteral("reportcardshot: FAIL %1: not built (%2)").arg(QString::fromUtf8(label), what);
-    };
 
     TradeStore& store = TradeStore::instance();
-    notBuilt("playbook snapshot saved");
+    const SavedSetup edge = saveOneNodePlaybook(QStringLiteral("Edge Setups v1"), QStringLiteral("Breakout-A"), 4);
+    check(edge.snapshot >= 1, "playbook snapshot saved");
     seed(store);
     const QList<qint64> es = liveEsIds(store);
     for (int i = 0; i < 4 && i < es.size(); ++i)
-        store.setPlaybookLink(es.at(i), kEdgeSetups, kFirstNode, QStringLiteral("Breakout-A"), 4);
+        store.setPlaybookLink(es.at(i), edge.snapshot, edge.node, QStringLiteral("Breakout-A"), 4);
 
     // 1-7: the month card, no dollars.
     const QDate today = QDate::currentDate();
@@ -256,13 +267,13 @@ int runReportCardShot(const SelfTestRun& run) {
     check(hasDollar(ReportCardRenderer::cardTextLines(week, &store)), "with-$ card draws a '$' (opt-in honored)");
 
     // 13: the per-setup card.
-    const QString code = JournalWindow::encodePlaybookScope(kEdgeSetups, kFirstNode);
+    const QString code = JournalWindow::encodePlaybookScope(edge.snapshot, edge.node);
     qint64 snapshot = 0;
     int node = 0;
     const bool parsed = JournalWindow::parsePlaybookScope(code, &snapshot, &node);
     check(parsed, "per-setup scope token round-trips through encode/parse");
-    check(parsed && snapshot == kEdgeSetups && node == kFirstNode, "encode/parse preserves BOTH snapshotId and nodeId");
-    const ReportCardRequest setup = setupCard(kEdgeSetups, kFirstNode, "Breakout-A", 4);
+    check(parsed && snapshot == edge.snapshot && node == edge.node, "encode/parse preserves BOTH snapshotId and nodeId");
+    const ReportCardRequest setup = setupCard(edge.snapshot, edge.node, "Breakout-A", 4);
     const QStringList setupLines = ReportCardRenderer::cardTextLines(setup, &store);
     const QString setupProvenance = provenance(setupLines);
     check(!hasDollar(setupLines), "per-setup no-$ card draws zero '$' glyphs");
@@ -278,14 +289,15 @@ int runReportCardShot(const SelfTestRun& run) {
           "per-setup source-mix scopes to the setup's LIVE fills only");
     int breakoutRows = -1;
     for (const EdgeRow& row : store.edgeRowsByPlaybook(live))
-        if (row.label == QLatin1String("Breakout-A") && row.snapshotId == kEdgeSetups)
+        if (row.label == QLatin1String("Breakout-A") && row.snapshotId == edge.snapshot)
             breakoutRows = row.trades;
     check(breakoutRows == 4, "edgeRowsByPlaybook scopes the setup to 4 trades");
 
     // 14: a thin setup of two trades.
+    const SavedSetup thinSetup = saveOneNodePlaybook(QStringLiteral("Thin Setups"), QStringLiteral("ThinSetup"), 0);
     for (int i = 4; i < 6 && i < es.size(); ++i)
-        store.setPlaybookLink(es.at(i), kThinSetups, kFirstNode, QStringLiteral("ThinSetup"), 0);
-    const ReportCardRequest thin = setupCard(kThinSetups, kFirstNode, "ThinSetup", 0);
+        store.setPlaybookLink(es.at(i), thinSetup.snapshot, thinSetup.node, QStringLiteral("ThinSetup"), 0);
+    const ReportCardRequest thin = setupCard(thinSetup.snapshot, thinSetup.node, "ThinSetup", 0);
     const QStringList thinLines = ReportCardRenderer::cardTextLines(thin, &store);
     check(tile(thinLines, "TRADES") == QStringLiteral("2"),
           "small-sample card still shows the honest TRADES count (2)");
@@ -298,16 +310,21 @@ int runReportCardShot(const SelfTestRun& run) {
     check(!ReportCardRenderer::render(thin, &store).isNull(), "small-sample card renders");
 
     // 15: two snapshots whose nodes share an id never see each other's trades.
-    notBuilt("two fresh playbooks reuse the same nodeId (conflation setup)");
-    notBuilt("two distinct playbook snapshots saved");
+    const SavedSetup conflateA = saveOneNodePlaybook(QStringLiteral("Conflate A"), QStringLiteral("SetupA"), 0);
+    const SavedSetup conflateB = saveOneNodePlaybook(QStringLiteral("Conflate B"), QStringLiteral("SetupB"), 0);
+    check(conflateA.node == conflateB.node, "two fresh playbooks reuse the same nodeId (conflation setup)");
+    check(conflateA.snapshot >= 1 && conflateB.snapshot >= 1 && conflateA.snapshot != conflateB.snapshot,
+          "two distinct playbook snapshots saved");
     check(es.size() >= 5, "fixture has enough ES trades for the conflation test");
-    for (int i = 5; i < 10 && i < es.size(); ++i)
-        store.setPlaybookLink(es.at(i), i < 8 ? kConflateA : kConflateB, kFirstNode,
-                              i < 8 ? QStringLiteral("SetupA") : QStringLiteral("SetupB"), 0);
-    const QString aTrades =
-        tile(ReportCardRenderer::cardTextLines(setupCard(kConflateA, kFirstNode, "SetupA", 0), &store), "TRADES");
-    const QString bTrades =
-        tile(ReportCardRenderer::cardTextLines(setupCard(kConflateB, kFirstNode, "SetupB", 0), &store), "TRADES");
+    for (int i = 5; i < 10 && i < es.size(); ++i) {
+        const SavedSetup& to = i < 8 ? conflateA : conflateB;
+        store.setPlaybookLink(es.at(i), to.snapshot, to.node, i < 8 ? QStringLiteral("SetupA") : QStringLiteral("SetupB"),
+                              0);
+    }
+    const QString aTrades = tile(
+        ReportCardRenderer::cardTextLines(setupCard(conflateA.snapshot, conflateA.node, "SetupA", 0), &store), "TRADES");
+    const QString bTrades = tile(
+        ReportCardRenderer::cardTextLines(setupCard(conflateB.snapshot, conflateB.node, "SetupB", 0), &store), "TRADES");
     check(aTrades == QStringLiteral("3"), "P1-1: snapshot-A card sees ONLY its 3 trades (not the union)");
     check(bTrades == QStringLiteral("2"), "P1-1: snapshot-B card sees ONLY its 2 trades (not the union)");
     check(aTrades != QStringLiteral("5") && bTrades != QStringLiteral("5"),
