@@ -35,10 +35,13 @@ QDate sessionDate(const QString& text, int64_t nowMs) {
 
 } // namespace
 
+// Only whole sessions are listed: the board replays from a third of the way in, and a session
+// still trading has nothing there until late morning, so listing it first left the board waiting
+// on prints that were not yet recorded.
 QByteArray monitorSessionsJson(int64_t nowMs) {
     QJsonArray sessions;
     for (QDate d = newYorkDate(nowMs); sessions.size() < 5; d = d.addDays(-1))
-        if (isCashDay(d) && sessionStartMs(d) <= nowMs)
+        if (isCashDay(d) && sessionStartMs(d) + kSessionMs <= nowMs)
             sessions.append(d.toString(QStringLiteral("yyyyMMdd")));
     return compact(QJsonObject{{"sessions", sessions}});
 }
@@ -66,8 +69,9 @@ QByteArray monitorWindowJson(const QString& date, int64_t fromMs, int64_t toMs, 
         return compact(QJsonObject{{"error", QStringLiteral("no session %1").arg(date)}});
     const int64_t start = sessionStartMs(d);
     const int64_t from = std::clamp<int64_t>(fromMs, 0, kSessionMs);
-    int64_t to = std::clamp<int64_t>(toMs, from, std::min(kSessionMs, nowMs - start));
-    to = std::max(to, from);
+    // A session still trading is served up to now; never past it, never before `from`.
+    const int64_t recorded = std::max(from, std::min(kSessionMs, nowMs - start));
+    int64_t to = std::clamp<int64_t>(toMs, from, recorded);
     struct Stamped {
         int64_t offsetMs;
         int row;
