@@ -598,6 +598,7 @@ void TradeStore::retryPendingCloseWrites() {
 }
 
 void TradeStore::flushForQuit() {
+    emit aboutToFlush();
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
         persistOpenTrip(it.key(), it.value());
     runPendingDelete();

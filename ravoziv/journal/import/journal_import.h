@@ -82,9 +82,6 @@ bool looksLikeHeader(const QStringList& row);
 // "h" with "AP", "mm", "ss", "z", "zzz"): false when the text does not fit or the format holds a
 // section it does not know, and the caller asks Qt's parser.
 bool readWallClockNumeric(QStringView text, QStringView format, QDate* date, QTime* time);
-// The date and time a cell shows in a format, on a UTC clock (the zone is applied after):
-// the numeric reader first, Qt's parser for what it leaves.
-QDateTime readWallClock(const QString& text, const QString& format);
 // ms since the epoch, 0 when the cell gives no time in 1990..2100.
 qint64 parsePresetTime(const QString& cell, const ImportPreset& preset, const QTimeZone& zone);
 ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset& preset, const ColumnMap& columns,

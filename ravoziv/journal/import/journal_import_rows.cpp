@@ -148,17 +148,13 @@ bool readWallClockNumeric(QStringView text, QStringView format, QDate* date, QTi
     return true;
 }
 
-QDateTime readWallClock(const QString& text, const QString& format) {
-    QDate date;
-    QTime time;
-    if (readWallClockNumeric(text, format, &date, &time))
-        return QDateTime(date, time, QTimeZone::utc());
-    // Read on a UTC clock so that no wall time is refused for lying in the machine's own
-    // daylight-saving gap; the zone is applied afterwards.
+namespace {
+
+// Qt's reading of a format, on a UTC clock so that no wall time is refused for lying in the
+// machine's own daylight-saving gap; the zone is applied afterwards.
+QDateTime readWallClockQt(const QString& text, const QString& format) {
     return QDateTime::fromString(text + QStringLiteral(" UTC"), format + QStringLiteral(" t"));
 }
-
-namespace {
 
 // The sign of a "+hh:mm" or "-hhmm" ending stands five or six from the end: a cheap look
 // before the expression is asked.
@@ -208,11 +204,17 @@ qint64 parsePresetTime(const QString& cellText, const ImportPreset& preset, cons
     if (text.contains(QLatin1Char('.')))
         text.replace(re.fraction, QStringLiteral("\\1"));
     QDateTime wall;
+    // Every format as digits first: Qt's parser is asked only when none of them fits.
     for (const QString& format : preset.dateFormats) {
-        wall = readWallClock(text, format);
-        if (wall.isValid())
+        QDate date;
+        QTime time;
+        if (readWallClockNumeric(text, format, &date, &time)) {
+            wall = QDateTime(date, time, QTimeZone::utc());
             break;
+        }
     }
+    for (qsizetype i = 0; !wall.isValid() && i < preset.dateFormats.size(); ++i)
+        wall = readWallClockQt(text, preset.dateFormats[i]);
     if (!wall.isValid()) {
         const QDateTime iso = QDateTime::fromString(text, Qt::ISODateWithMs);
         // Only a plain wall clock: an offset still in the text is one the rules above refused

@@ -70,6 +70,14 @@ void load(CsvImportDialog& d, const QString& path) {
     settle(d);
 }
 
+// Import books on a worker: wait for its outcome (no clock involved).
+void importNow(CsvImportDialog& d) {
+    QSignalSpy booked(&d, &CsvImportDialog::booked);
+    d.onImport();
+    if (booked.isEmpty())
+        ASSERT_TRUE(booked.wait(120000));
+}
+
 bool importEnabled(CsvImportDialog& d) { return d.findChild<QPushButton*>(QStringLiteral("import"))->isEnabled(); }
 
 QByteArray genericRows(int buys, int sells) {
@@ -213,7 +221,7 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
     {
         CsvImportDialog d(*w.store, nullptr);
         load(d, mw);
-        d.onImport();
+        importNow(d);
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_EQ(w.title, QStringLiteral("Import complete"));
         EXPECT_EQ(w.body,
@@ -223,7 +231,7 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
     {
         CsvImportDialog d(*w.store, nullptr);
         load(d, generic);
-        d.onImport();
+        importNow(d);
         EXPECT_EQ(w.body,
                   QStringLiteral("4 fill(s) imported · 0 duplicate(s) skipped · 1 round trip(s) formed · 0 open "
                                  "position(s)."));
@@ -241,7 +249,7 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
         EXPECT_FALSE(importEnabled(d));
         // Even forced, the store books nothing twice.
         w.title.clear();
-        d.onImport();
+        importNow(d);
         EXPECT_TRUE(w.body.startsWith(QStringLiteral("0 fill(s) imported"))) << w.body.toStdString();
     }
     w.reopen();
@@ -263,7 +271,7 @@ TEST(CsvImportDialog, ABadFileChangesNothing) {
     // The journal refuses the batch: nothing booked, the dialog says so and stays open.
     ASSERT_TRUE(w.refuse(QStringLiteral("no_fills"), QStringLiteral("fills"), QStringLiteral("1")));
     load(d, w.file(QStringLiteral("pair.csv"), genericRows(1, 1)));
-    d.onImport();
+    importNow(d);
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_TRUE(d.statusText().startsWith(QStringLiteral("Nothing was imported — "))) << d.statusText().toStdString();
     EXPECT_TRUE(w.title.isEmpty());

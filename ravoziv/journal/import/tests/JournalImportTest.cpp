@@ -288,8 +288,6 @@ TEST(PresetTimes, TheNumericReaderAgreesWithQtsParser) {
             EXPECT_TRUE(qt.isValid()) << qPrintable(format) << " | " << qPrintable(text);
             EXPECT_EQ(QDateTime(date, time, QTimeZone::utc()), qt) << qPrintable(format) << " | " << qPrintable(text);
         }
-        // The whole reader gives Qt's answer either way.
-        EXPECT_EQ(readWallClock(text, format), qt) << qPrintable(format) << " | " << qPrintable(text);
         return read;
     };
     for (const QString& format : formats) {
@@ -297,6 +295,24 @@ TEST(PresetTimes, TheNumericReaderAgreesWithQtsParser) {
             EXPECT_TRUE(agrees(t.toString(format), format)) << "not read numerically: " << qPrintable(format);
         for (const char* text : oddTexts)
             agrees(QString::fromLatin1(text), format);
+    }
+    // A preset's cell: the first of its formats Qt's parser takes, whatever the reader tried first.
+    for (const ImportPreset& p : presets()) {
+        QStringList texts;
+        for (const QString& format : formats)
+            for (const QDateTime& t : instants)
+                texts << t.toString(format);
+        for (const char* text : oddTexts)
+            texts << QString::fromLatin1(text);
+        for (const QString& text : texts) {
+            QDateTime qt;
+            for (qsizetype i = 0; !qt.isValid() && i < p.dateFormats.size(); ++i)
+                qt = QDateTime::fromString(text + QStringLiteral(" UTC"), p.dateFormats[i] + QStringLiteral(" t"));
+            if (!qt.isValid() || qt.date().year() < 1990)
+                continue;
+            EXPECT_EQ(parsePresetTime(text, p, QTimeZone::utc()), qt.toMSecsSinceEpoch())
+                << qPrintable(p.id) << " | " << qPrintable(text);
+        }
     }
 }
 
