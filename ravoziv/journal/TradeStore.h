@@ -174,10 +174,14 @@ public:
     // of the window's thread then takes in what the batch changed (adoptImport).
     struct ImportHandover {
         ImportSummary summary;
-        QList<RoundTripTrade> added;       // the closed trades the batch wrote, with their ids
-        QSet<QString> tripKeys;            // every trip a fill of the batch went to
+        // The file's closed trades after the commit, in closing order: the history read under
+        // the lock and the batch's own (their ids above lastIdBefore).
+        QList<RoundTripTrade> closed;
+        qsizetype closedBefore = 0;
+        qint64 lastIdBefore = 0;
+        QSet<QString> tripKeys;              // every trip a fill of the batch went to
         QHash<QString, OpenTrade> stillOpen; // of those, the ones left open
-        QSet<QString> importedKeys;
+        QSet<QString> importedKeys;          // every key of the file after the commit
         QSet<QString> pendingImportKeys;
         QList<JournalTag> tags;
         QList<TagGroup> groups;

@@ -5,7 +5,7 @@
 #include "core/Logging.h"
 
 #include <algorithm>
-#include <limits>
+#include <utility>
 
 namespace quorvane {
 
@@ -31,9 +31,9 @@ TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path
     if (!tx.ok() || !db.exec(QStringLiteral("DELETE FROM open_trips WHERE 0")))
         return refuse(QStringLiteral("The journal database is busy (%1); nothing was imported.").arg(db.lastError()));
     TradeStore store(db);
-    qint64 lastIdBefore = 0;
+    h.closedBefore = store.closed_.size();
     for (const RoundTripTrade& t : store.closed_)
-        lastIdBefore = std::max(lastIdBefore, t.id);
+        h.lastIdBefore = std::max(h.lastIdBefore, t.id);
     for (const ImportedFill& f : fills)
         h.tripKeys.insert(key(f.account.trimmed().isEmpty() ? defaultAccount : f.account, f.symbol));
     h.summary = store.importFills(std::move(fills), defaultAccount, tagName, source, progress);
@@ -44,9 +44,7 @@ TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path
     if (!tx.commit())
         return refuse(QStringLiteral("The journal could not commit the import (%1); nothing was imported.")
                           .arg(db.lastError()));
-    for (const RoundTripTrade& t : store.closed_)
-        if (t.id > lastIdBefore)
-            h.added << t;
+    h.closed = std::move(store.closed_);
     for (const QString& k : h.tripKeys)
         if (const auto it = store.open_.constFind(k); it != store.open_.constEnd())
             h.stillOpen.insert(k, it.value());
@@ -70,48 +68,52 @@ QString TradeStore::backgroundImportBlocker() const {
 void TradeStore::adoptImport(ImportHandover h) {
     if (!h.summary.ok)
         return;
-    // Trades this store closed itself after the batch's commit are kept; the batch's own join
-    // them in closing order.
-    qint64 firstAdded = std::numeric_limits<qint64>::max();
-    for (const RoundTripTrade& t : h.added)
-        firstAdded = std::min(firstAdded, t.id);
-    QSet<qint64> known;
-    for (const RoundTripTrade& t : closed_)
-        if (t.id >= firstAdded)
-            known.insert(t.id);
-    const qsizetype before = closed_.size();
-    closed_.reserve(before + h.added.size());
-    for (RoundTripTrade& t : h.added)
-        if (!known.contains(t.id))
-            closed_.append(std::move(t));
-    h.added.clear();
-    const auto byClose = [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; };
-    std::stable_sort(closed_.begin() + before, closed_.end(), byClose);
-    std::inplace_merge(closed_.begin(), closed_.begin() + before, closed_.end(), byClose);
+    // This runs on the window's thread, so the batch's list of closed trades replaces this
+    // store's whole (the same history read under the lock, plus the batch) rather than being
+    // merged trade by trade. Only what this store did on its own since is carried over: a
+    // deletion still in its undo window, and trades it closed after the batch's commit.
+    QList<RoundTripTrade> mine = std::exchange(closed_, std::move(h.closed));
+    qsizetype after = 0;
+    for (const RoundTripTrade& t : mine)
+        after += t.id > h.lastIdBefore;
+    if (mine.size() - after != h.closedBefore) {
+        QSet<qint64> kept;
+        for (const RoundTripTrade& t : mine)
+            kept.insert(t.id);
+        closed_.removeIf([&](const RoundTripTrade& t) { return t.id <= h.lastIdBefore && !kept.contains(t.id); });
+    }
+    for (const RoundTripTrade& t : mine)
+        if (t.id > h.lastIdBefore && std::none_of(closed_.cbegin(), closed_.cend(),
+                                                  [&](const RoundTripTrade& x) { return x.id == t.id; })) {
+            insertClosedSorted(t);
+            for (const QString& k : keyIdsOf(t))
+                h.importedKeys.insert(k);
+        }
     // The trips the batch went to are as it left them; an open one keeps the id it had here.
     for (const QString& k : h.tripKeys) {
-        const auto mine = open_.constFind(k);
+        const auto here = open_.constFind(k);
         const auto theirs = h.stillOpen.constFind(k);
         if (theirs == h.stillOpen.constEnd()) {
             open_.remove(k);
             continue;
         }
         OpenTrade trip = theirs.value();
-        trip.trade.id = mine != open_.constEnd() ? mine->trade.id : nextOpenId_--;
+        trip.trade.id = here != open_.constEnd() ? here->trade.id : nextOpenId_--;
         open_.insert(k, trip);
     }
-    // The batch's sets hold every key of the file at its commit: only keys booked here since
-    // are added to them, rather than the file's keys to this store's.
-    h.importedKeys.unite(importedKeys_);
+    // The batch's sets hold every key of the file at its commit; the keys of a deletion in
+    // its undo window stay taken until it is carried out, and they are in the file still.
     importedKeys_ = std::move(h.importedKeys);
-    pendingImportKeys_.unite(h.pendingImportKeys);
-    for (auto it = pendingImportKeys_.begin(); it != pendingImportKeys_.end();)
-        it = importedKeys_.contains(*it) ? pendingImportKeys_.erase(it) : std::next(it);
+    for (auto it = open_.cbegin(); it != open_.cend(); ++it)
+        if (!h.tripKeys.contains(it.key()))
+            for (const QString& k : keyIdsOf(it->trade))
+                h.pendingImportKeys.insert(k);
+    pendingImportKeys_ = std::move(h.pendingImportKeys);
     for (const JournalTag& t : h.tags)
         if (!tagById(t.id))
             tags_ << t;
     for (const TagGroup& g : h.groups)
-        if (std::none_of(groups_.cbegin(), groups_.cend(), [&](const TagGroup& mine) { return mine.id == g.id; }))
+        if (std::none_of(groups_.cbegin(), groups_.cend(), [&](const TagGroup& have) { return have.id == g.id; }))
             groups_ << g;
     emit storeReset();
 }

@@ -540,6 +540,29 @@ TEST(CsvImportDialog, CancellingTheBookingKeepsNothingAndTheFileImportsLater) {
     EXPECT_EQ(w.store->countTrades({}), 20000);
 }
 
+TEST(CsvImportDialog, TheBookedBatchJoinsTheHistoryTheWindowHolds) {
+    DialogWorld w;
+    // History: two closed trades, the second deleted and still in its undo window.
+    ASSERT_TRUE(w.fill("NQ", "BUY", 1, 18000, 1772400000000LL));
+    ASSERT_TRUE(w.fill("NQ", "SELL", 1, 18010, 1772400060000LL));
+    ASSERT_TRUE(w.fill("CL", "BUY", 1, 70, 1772400120000LL));
+    ASSERT_TRUE(w.fill("CL", "SELL", 1, 71, 1772400180000LL));
+    const QList<RoundTripTrade> before = w.closed();
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_TRUE(w.store->removeTrade(before.last().id));
+    CsvImportDialog d(*w.store, nullptr);
+    load(d, w.file(QStringLiteral("pair.csv"), genericRows(1, 1)));
+    importNow(d);
+    QStringList symbols;
+    for (const RoundTripTrade& t : w.closed())
+        symbols << t.symbol;
+    EXPECT_EQ(symbols, QStringList({QStringLiteral("NQ"), QStringLiteral("ES")}))
+        << "the deleted trade stays out, the batch joins in closing order";
+    EXPECT_EQ(w.store->restoreLastDeleted(), before.last().id) << "the undo still has it";
+    EXPECT_EQ(w.closed().size(), 3);
+    EXPECT_EQ(w.trades(), 3);
+}
+
 // A terminal importing a large file: either quits through the application's own quit or is
 // killed while the fills are booked.
 TEST(CsvImportQuitChild, Run) {
