@@ -25,6 +25,9 @@ TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path
                           .arg(db.lastError()));
     // A batch of many thousand trades spills fewer pages into the log before its commit.
     db.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+    // Off the window's thread a batch may wait its turn: another import (the folder's, the
+    // dialog's) holds the lock until its own commit, and a refusal here would drop the file.
+    db.exec(QStringLiteral("PRAGMA busy_timeout=120000"));
     JournalTransaction tx(db);
     // The write lock before the book is read: nothing another connection commits can fall
     // between the book this batch is netted into and the batch's own writes.
