@@ -93,9 +93,8 @@ void BM_ExportParsedPreviewedAndBooked(benchmark::State& state) {
         JournalDb db(scratch().path() + QStringLiteral("/book-%1.db").arg(++round));
         TradeStore store(db);
         phase.restart();
-        TradeStore::ImportHandover handover =
-            TradeStore::importOnOwnConnection(db.dbPath(), parsed.fills, QStringLiteral("IMPORT"),
-                                              QStringLiteral("Imported"), preset->id, {});
+        TradeStore::ImportHandover handover = TradeStore::importOnOwnConnection(
+            db.dbPath(), parsed.fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), preset->id, {});
         const TradeStore::ImportSummary booked = handover.summary;
         state.counters["bookedMs"] = double(phase.restart());
         store.adoptImport(std::move(handover));

@@ -176,8 +176,9 @@ qint64 JournalDb::insertTrade(const RoundTripTrade& t) {
         return -1;
     }
     const qint64 id = q.lastInsertId().toLongLong();
-    QSqlQuery& f = prepared(QStringLiteral("INSERT INTO fills(trade_id, unix_ms, price, qty, fee, order_id, intent_price, is_exit, "
-                             "source, import_key, fee_source) VALUES(?,?,?,?,?,?,?,?,?,?,?)"));
+    QSqlQuery& f = prepared(
+        QStringLiteral("INSERT INTO fills(trade_id, unix_ms, price, qty, fee, order_id, intent_price, is_exit, "
+                       "source, import_key, fee_source) VALUES(?,?,?,?,?,?,?,?,?,?,?)"));
     for (int exit = 0; exit < 2; ++exit) {
         for (const TradeFill& fill : exit ? t.exitFills : t.entryFills) {
             for (const QVariant& v :

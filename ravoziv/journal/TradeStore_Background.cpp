@@ -21,8 +21,8 @@ TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path
     };
     JournalDb db(path);
     if (!db.open())
-        return refuse(QStringLiteral("the journal file could not be opened (%1); nothing was imported.")
-                          .arg(db.lastError()));
+        return refuse(
+            QStringLiteral("the journal file could not be opened (%1); nothing was imported.").arg(db.lastError()));
     // A batch of many thousand trades spills fewer pages into the log before its commit.
     db.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     // Off the window's thread a batch may wait its turn: another import (the folder's, the
@@ -45,8 +45,8 @@ TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path
     if (progress && !progress(-1, -1))
         return refuse(QStringLiteral("the import was cancelled; nothing was imported."));
     if (!tx.commit())
-        return refuse(QStringLiteral("The journal could not commit the import (%1); nothing was imported.")
-                          .arg(db.lastError()));
+        return refuse(
+            QStringLiteral("The journal could not commit the import (%1); nothing was imported.").arg(db.lastError()));
     h.closed = std::move(store.closed_);
     for (const QString& k : h.tripKeys)
         if (const auto it = store.open_.constFind(k); it != store.open_.constEnd())
@@ -86,8 +86,8 @@ void TradeStore::adoptImport(ImportHandover h) {
         closed_.removeIf([&](const RoundTripTrade& t) { return t.id <= h.lastIdBefore && !kept.contains(t.id); });
     }
     for (const RoundTripTrade& t : mine)
-        if (t.id > h.lastIdBefore && std::none_of(closed_.cbegin(), closed_.cend(),
-                                                  [&](const RoundTripTrade& x) { return x.id == t.id; })) {
+        if (t.id > h.lastIdBefore &&
+            std::none_of(closed_.cbegin(), closed_.cend(), [&](const RoundTripTrade& x) { return x.id == t.id; })) {
             insertClosedSorted(t);
             for (const QString& k : keyIdsOf(t))
                 h.importedKeys.insert(k);

@@ -37,9 +37,10 @@ bool BackgroundImport::start(QList<TradeStore::ImportedFill> fills, const QStrin
         return false;
     const QString blocker = store_.backgroundImportBlocker();
     if (!blocker.isEmpty()) {
-        // Without a file of its own to write on, the batch is small work on memory.
+        // No file of its own to write on, or writes still waiting for it: booked here, as before.
         const TradeStore::ImportSummary summary = store_.importFills(std::move(fills), defaultAccount, tagName, source);
-        QMetaObject::invokeMethod(this, [this, summary] { emit finished(summary); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, summary] { emit finished(summary); }, Qt::QueuedConnection);
         return true;
     }
     auto shared = std::make_shared<Shared>();

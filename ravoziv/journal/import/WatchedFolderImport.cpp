@@ -154,8 +154,7 @@ WatchedFolderImport::FileResult WatchedFolderImport::importFile(const QString& p
     FileResult out = prepared.result;
     if (prepared.fills.isEmpty())
         return out;
-    out.counts =
-        store_.importFills(prepared.fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), out.presetId);
+    out.counts = store_.importFills(prepared.fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), out.presetId);
     if (!out.counts.ok)
         out.error = out.counts.error;
     return out;

@@ -160,7 +160,8 @@ QDateTime readWallClockQt(const QString& text, const QString& format) {
 // before the expression is asked.
 bool mayEndInOffset(const QString& text) {
     const auto signAt = [&](qsizetype back) {
-        return text.size() >= back && (text[text.size() - back] == QLatin1Char('+') || text[text.size() - back] == QLatin1Char('-'));
+        return text.size() >= back &&
+               (text[text.size() - back] == QLatin1Char('+') || text[text.size() - back] == QLatin1Char('-'));
     };
     return signAt(5) || signAt(6);
 }

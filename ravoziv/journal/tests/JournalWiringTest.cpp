@@ -140,8 +140,9 @@ TEST_F(JournalWiringTest, TheStoredImportFolderLoadsWithItsToastConnected) {
         // The scan reads and books on workers; the toast follows its end.
         QSignalSpy done(folder, &WatchedFolderImport::scanFinished);
         folder->scanNow();
-        if (done.isEmpty())
+        if (done.isEmpty()) {
             ASSERT_TRUE(done.wait(60000));
+        }
     }
     QStringList texts;
     for (ToastWidget* card : ToastManager::instance().cards())

@@ -81,8 +81,9 @@ void load(CsvImportDialog& d, const QString& path) {
 void importNow(CsvImportDialog& d) {
     QSignalSpy booked(&d, &CsvImportDialog::booked);
     d.onImport();
-    if (booked.isEmpty())
+    if (booked.isEmpty()) {
         ASSERT_TRUE(booked.wait(120000));
+    }
 }
 
 bool importEnabled(CsvImportDialog& d) { return d.findChild<QPushButton*>(QStringLiteral("import"))->isEnabled(); }
@@ -497,8 +498,10 @@ TEST(CsvImportDialog, ALargeImportIsBookedOnAWorkerWhileTheWindowStaysFree) {
     // The window's store took the batch in: it shows what a start on the same file reads.
     const QStringList shown = bookOf(*w.store);
     EXPECT_EQ(shown.size(), 20002);
-    EXPECT_TRUE(shown.contains(QStringLiteral("open %1 1 1").arg(TradeStore::key(QStringLiteral("LIVE"), QStringLiteral("NQ")))));
-    EXPECT_TRUE(w.store->isImported(QString::fromLatin1(kGenericCsvSource), w.store->closedAscending({}).last().entryFills.first().importKey));
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("open %1 1 1").arg(TradeStore::key(QStringLiteral("LIVE"), QStringLiteral("NQ")))));
+    EXPECT_TRUE(w.store->isImported(QString::fromLatin1(kGenericCsvSource),
+                                    w.store->closedAscending({}).last().entryFills.first().importKey));
     w.reopen();
     QStringList read = bookOf(*w.store);
     // Open trips take fresh ids at a start; the rest is the same.

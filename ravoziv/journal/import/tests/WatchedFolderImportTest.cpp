@@ -43,8 +43,9 @@ struct FolderWorld : journaltest::StoreWorld {
 void scan(WatchedFolderImport& importer) {
     QSignalSpy done(&importer, &WatchedFolderImport::scanFinished);
     importer.scanNow();
-    if (done.isEmpty())
+    if (done.isEmpty()) {
         ASSERT_TRUE(done.wait(60000));
+    }
 }
 
 } // namespace
