@@ -1,5 +1,6 @@
 // Bringing history in and keeping it safe, at size: a 50 MB broker export (about 400,000 fill
-// rows) read, split, parsed, previewed and booked into a fresh journal, beside a raw line and
+// rows) read, split, parsed, previewed and booked into a fresh journal (on the worker's own
+// connection, then taken into the window's store), beside a raw line and
 // field split of the same bytes; and a 200 MB journal exported into a proven archive and
 // verified again, beside hashing its bytes once. The peak resident size is recorded.
 #include "journal/JournalDb.h"
@@ -87,11 +88,17 @@ void BM_ExportParsedPreviewedAndBooked(benchmark::State& state) {
             parsePresetRows(rows, 1, *preset, resolveColumns(*preset, rows.first()), QTimeZone::utc(), false);
         const FifoPreview preview = simulateFifo(parsed.fills);
         state.counters["parsedAndPreviewedMs"] = double(phase.restart());
+        // As the import dialog books: on a connection of the worker's own, then taken into the
+        // window's store (the only part on the GUI thread).
         JournalDb db(scratch().path() + QStringLiteral("/book-%1.db").arg(++round));
         TradeStore store(db);
-        const TradeStore::ImportSummary booked =
-            store.importFills(parsed.fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), preset->id);
-        state.counters["bookedMs"] = double(phase.elapsed());
+        phase.restart();
+        TradeStore::ImportHandover handover = TradeStore::importOnOwnConnection(
+            db.dbPath(), parsed.fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), preset->id, {});
+        const TradeStore::ImportSummary booked = handover.summary;
+        state.counters["bookedMs"] = double(phase.restart());
+        store.adoptImport(std::move(handover));
+        state.counters["takenInOnGuiThreadMs"] = double(phase.elapsed());
         state.counters["rows"] = double(rows.size() - 1);
         state.counters["fills"] = double(parsed.fills.size());
         state.counters["previewTrips"] = preview.roundTrips;

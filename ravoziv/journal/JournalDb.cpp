@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -104,11 +105,17 @@ const QList<MigrationStep>& jdbSteps() {
 
 } // namespace
 
+struct JournalDb::Statements {
+    QHash<QString, QSqlQuery> bySql;
+};
+
 JournalDb::JournalDb(const QString& path, QObject* parent)
     : QObject(parent), path_(path),
-      connection_(QStringLiteral("quorvane_journal#%1").arg(journalDbSerial.fetchAndAddRelaxed(1))) {}
+      connection_(QStringLiteral("quorvane_journal#%1").arg(journalDbSerial.fetchAndAddRelaxed(1))),
+      statements_(std::make_unique<Statements>()) {}
 
 JournalDb::~JournalDb() {
+    statements_.reset();
     if (!openAttempted_)
         return;
     {
@@ -193,11 +200,20 @@ bool JournalDb::exec(const QString& sql) {
     return true;
 }
 
+QSqlQuery& JournalDb::prepared(const QString& sql) {
+    auto it = statements_->bySql.find(sql);
+    if (it == statements_->bySql.end()) {
+        it = statements_->bySql.insert(sql, QSqlQuery(database()));
+        it->prepare(sql);
+    }
+    return *it;
+}
+
 bool JournalDb::beginTransaction() {
     if (!open())
         return false;
-    QSqlQuery q(database());
-    if (!q.exec(QStringLiteral("SAVEPOINT jt%1").arg(depth_))) {
+    QSqlQuery& q = prepared(QStringLiteral("SAVEPOINT jt%1").arg(depth_));
+    if (!q.exec()) {
         lastError_ = q.lastError().text();
         return false;
     }
@@ -209,8 +225,8 @@ bool JournalDb::commitTransaction() {
     if (!open_ || depth_ <= 0)
         return false;
     --depth_;
-    QSqlQuery q(database());
-    if (!q.exec(QStringLiteral("RELEASE jt%1").arg(depth_))) {
+    QSqlQuery& q = prepared(QStringLiteral("RELEASE jt%1").arg(depth_));
+    if (!q.exec()) {
         // A commit that did not reach the file leaves nothing half-done behind it.
         lastError_ = q.lastError().text();
         logFormatted(LogLevel::Warn, "Journal DB commit failed — {}", jdbStd(lastError_));
@@ -231,9 +247,8 @@ void JournalDb::rollbackTransaction() {
     if (!open_ || depth_ <= 0)
         return;
     --depth_;
-    QSqlQuery q(database());
-    q.exec(QStringLiteral("ROLLBACK TO jt%1").arg(depth_));
-    q.exec(QStringLiteral("RELEASE jt%1").arg(depth_));
+    prepared(QStringLiteral("ROLLBACK TO jt%1").arg(depth_)).exec();
+    prepared(QStringLiteral("RELEASE jt%1").arg(depth_)).exec();
     emit transactionRolledBack(depth_);
 }
 

@@ -13,7 +13,10 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
+
 class QSqlDatabase;
+class QSqlQuery;
 
 namespace quorvane {
 
@@ -107,6 +110,9 @@ signals:
     void transactionRolledBack(int depth);
 
 private:
+    // A statement of the hot paths (savepoints, a closed trade's rows, checkpoints), prepared
+    // once per connection: an import of many thousand trades parsed each of them anew.
+    QSqlQuery& prepared(const QString& sql);
     bool migrate();
     void seedTaxonomyIfEmpty();
     void convertLeastFormFile();
@@ -121,6 +127,8 @@ private:
     // and its backups are armed.
     bool processJournal_ = false;
     int depth_ = 0;
+    struct Statements;
+    std::unique_ptr<Statements> statements_;
 };
 
 // Begins on construction; rolls back unless commit() was called.

@@ -134,8 +134,7 @@ qint64 JournalDb::insertTrade(const RoundTripTrade& t) {
     JournalTransaction tx(*this);
     if (!tx.ok())
         return -1;
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral(
+    QSqlQuery& q = prepared(QStringLiteral(
         "INSERT INTO trades(account, symbol, direction, qty_max, multiplier, gross_pnl, fees, net_pnl, open_ms, "
         "close_ms, planned_stop, planned_target, initial_risk, r_multiple, mfe, mae, time_to_mfe_ms, time_to_mae_ms, "
         "rating, note, screenshots, playbook_snapshot_id, playbook_node_id, playbook_label, playbook_color_index, "
@@ -177,9 +176,9 @@ qint64 JournalDb::insertTrade(const RoundTripTrade& t) {
         return -1;
     }
     const qint64 id = q.lastInsertId().toLongLong();
-    QSqlQuery f(database());
-    f.prepare(QStringLiteral("INSERT INTO fills(trade_id, unix_ms, price, qty, fee, order_id, intent_price, is_exit, "
-                             "source, import_key, fee_source) VALUES(?,?,?,?,?,?,?,?,?,?,?)"));
+    QSqlQuery& f = prepared(
+        QStringLiteral("INSERT INTO fills(trade_id, unix_ms, price, qty, fee, order_id, intent_price, is_exit, "
+                       "source, import_key, fee_source) VALUES(?,?,?,?,?,?,?,?,?,?,?)"));
     for (int exit = 0; exit < 2; ++exit) {
         for (const TradeFill& fill : exit ? t.exitFills : t.entryFills) {
             for (const QVariant& v :
@@ -202,16 +201,14 @@ qint64 JournalDb::insertTrade(const RoundTripTrade& t) {
 bool JournalDb::setTradeTags(qint64 tradeId, const QList<int>& tagIds) {
     if (!open())
         return false;
-    QSqlQuery del(database());
-    del.prepare(QStringLiteral("DELETE FROM trade_tags WHERE trade_id = ?"));
+    QSqlQuery& del = prepared(QStringLiteral("DELETE FROM trade_tags WHERE trade_id = ?"));
     del.addBindValue(tradeId);
     if (!del.exec()) {
         lastError_ = del.lastError().text();
         logFormatted(LogLevel::Warn, "Journal DB setTradeTags delete: {}", jrStd(lastError_));
         return false;
     }
-    QSqlQuery ins(database());
-    ins.prepare(QStringLiteral("INSERT OR IGNORE INTO trade_tags(trade_id, tag_id) VALUES(?,?)"));
+    QSqlQuery& ins = prepared(QStringLiteral("INSERT OR IGNORE INTO trade_tags(trade_id, tag_id) VALUES(?,?)"));
     for (int tag : tagIds) {
         ins.addBindValue(tradeId);
         ins.addBindValue(tag);
@@ -384,8 +381,7 @@ bool JournalDb::saveOpenTrip(const OpenTripRow& row) {
     if (!open())
         return false;
     const RoundTripTrade& t = row.trade;
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral(
+    QSqlQuery& q = prepared(QStringLiteral(
         "INSERT INTO open_trips(trip_key, account, symbol, direction, qty_max, multiplier, fees, open_ms, "
         "planned_stop, planned_target, mfe, mae, time_to_mfe_ms, time_to_mae_ms, rating, note, tag_ids, "
         "playbook_snapshot_id, playbook_node_id, playbook_label, playbook_color_index, pos_qty, avg_open_px, "
@@ -436,8 +432,14 @@ bool JournalDb::saveOpenTrip(const OpenTripRow& row) {
 }
 
 bool JournalDb::deleteOpenTrip(const QString& tripKey) {
-    return open() && jrRun(database(), QStringLiteral("DELETE FROM open_trips WHERE trip_key = ?"), {jrText(tripKey)},
-                           &lastError_);
+    if (!open())
+        return false;
+    QSqlQuery& q = prepared(QStringLiteral("DELETE FROM open_trips WHERE trip_key = ?"));
+    q.addBindValue(jrText(tripKey));
+    if (q.exec())
+        return true;
+    lastError_ = q.lastError().text();
+    return false;
 }
 
 QList<JournalDb::OpenTripRow> JournalDb::loadOpenTrips() {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace quorvane {
 
@@ -290,8 +291,12 @@ bool TradeStore::recordFillAt(const QString& symbol, const QString& side, int qt
     }
     const int x = side.trimmed().compare(QLatin1String("SELL"), Qt::CaseInsensitive) == 0 ? -qty : qty;
     const QString k = key(account, symbol, scope);
-    JournalTransaction tx(db_);
-    if (db_.isOpen() && !tx.ok()) {
+    // Inside a batch the fill needs no savepoint of its own: a fill the batch cannot book
+    // refuses the whole batch, whose rollback undoes this fill too.
+    std::optional<JournalTransaction> own;
+    if (!batchMode_)
+        own.emplace(db_);
+    if (own && db_.isOpen() && !own->ok()) {
         logFormatted(LogLevel::Warn, "Journal DB: fill on {} not booked — no transaction ({})", tsStd(symbol),
                      tsStd(db_.lastError()));
         return false;
@@ -305,10 +310,11 @@ bool TradeStore::recordFillAt(const QString& symbol, const QString& side, int qt
     proto.importKey = importKey;
     proto.feeSource = static_cast<FeeSource>(feeSource);
     if (!bookFill(k, account, symbol, scope, x, price, fee / qty, proto, timeMs)) {
-        tx.rollback();
+        if (own)
+            own->rollback();
         return false;
     }
-    return !tx.ok() || tx.commit();
+    return !own || !own->ok() || own->commit();
 }
 
 bool TradeStore::bookFill(const QString& k, const QString& account, const QString& symbol, const QString& scope, int x,
@@ -443,12 +449,20 @@ bool TradeStore::closeTrade(const QString& k, OpenTrade trip, qint64 closeMs) {
     finishClose(t);
     const qint64 oldId = t.id;
     bool written = false;
-    if (db_.isOpen() && !failCloseWrites_) {
+    if (db_.isOpen() && !failCloseWrites_ && batchMode_) {
+        // A batch's checkpoints are written at its end, and the trade's rows are one savepoint
+        // of their own: a refused trade refuses the batch.
+        const qint64 id = db_.insertTrade(t);
+        if (id >= 1) {
+            t.id = id;
+            written = true;
+        }
+    } else if (db_.isOpen() && !failCloseWrites_) {
         JournalTransaction inner(db_);
         if (inner.ok()) {
             const qint64 id = db_.insertTrade(t);
             // The checkpoint goes with the trade, and only this trip's own (scope included).
-            if (id >= 1 && (batchMode_ || db_.deleteOpenTrip(k)) && inner.commit()) {
+            if (id >= 1 && db_.deleteOpenTrip(k) && inner.commit()) {
                 t.id = id;
                 written = true;
             } else {
@@ -598,6 +612,7 @@ void TradeStore::retryPendingCloseWrites() {
 }
 
 void TradeStore::flushForQuit() {
+    emit aboutToFlush();
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
         persistOpenTrip(it.key(), it.value());
     runPendingDelete();

@@ -161,9 +161,39 @@ public:
     bool toggleTag(qint64 tradeId, int tagId);
     int applyTagsToTrades(const QList<qint64>& tradeIds, const QList<int>& add, const QList<int>& remove);
 
+    // How far a batch has come; answering false cancels it (nothing of it is booked).
+    using ImportProgress = std::function<bool(int done, int total)>;
+
     // Imports: one transaction each; a refused one changes nothing and says why.
     ImportSummary importFills(QList<ImportedFill> fills, const QString& defaultAccount, const QString& tagName,
-                              const QString& source);
+                              const QString& source, const ImportProgress& progress = {});
+
+    // A large import is booked off the window's thread, on a connection of its own to the same
+    // file: one transaction that takes the file's write lock before it reads the book, so a
+    // quit or a kill before its commit leaves nothing of it and after it everything. The store
+    // of the window's thread then takes in what the batch changed (adoptImport).
+    struct ImportHandover {
+        ImportSummary summary;
+        // The file's closed trades after the commit, in closing order: the history read under
+        // the lock and the batch's own (their ids above lastIdBefore).
+        QList<RoundTripTrade> closed;
+        qsizetype closedBefore = 0;
+        qint64 lastIdBefore = 0;
+        QSet<QString> tripKeys;              // every trip a fill of the batch went to
+        QHash<QString, OpenTrade> stillOpen; // of those, the ones left open
+        QSet<QString> importedKeys;          // every key of the file after the commit
+        QSet<QString> pendingImportKeys;
+        QList<JournalTag> tags;
+        QList<TagGroup> groups;
+    };
+    // Runs on any thread; touches no store object.
+    static ImportHandover importOnOwnConnection(const QString& path, QList<ImportedFill> fills,
+                                                const QString& defaultAccount, const QString& tagName,
+                                                const QString& source, const ImportProgress& progress);
+    // Why a batch cannot be booked on another connection now (no file, a transaction open,
+    // writes still waiting for the file); empty when it can.
+    QString backgroundImportBlocker() const;
+    void adoptImport(ImportHandover handover);
     // True while a batch (an import, the legacy conversion) replays its fills.
     bool importReplaying() const { return batchMode_; }
     bool importLegacySettingsOnce(QString* why = nullptr);
@@ -185,6 +215,8 @@ signals:
     void tradeClosed(qint64 id);
     void tagsChanged();
     void storeReset();
+    // The quit's flush is about to write: work holding the file lets go of it first.
+    void aboutToFlush();
     void journalPersistBacklogChanged(int pending);
 
 private:

@@ -20,6 +20,9 @@ namespace {
 
 std::string tiStd(const QString& s) { return s.toStdString(); }
 
+// Fills between two reports of a batch's progress (and chances to cancel it).
+constexpr int kImportProgressStep = 2000;
+
 struct LegacyFill {
     qint64 unixMs = 0;
     QString symbol;
@@ -31,7 +34,8 @@ struct LegacyFill {
 } // namespace
 
 TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, const QString& defaultAccount,
-                                                  const QString& tagName, const QString& source) {
+                                                  const QString& tagName, const QString& source,
+                                                  const ImportProgress& progress) {
     ImportSummary sum;
     fills.erase(std::remove_if(fills.begin(), fills.end(),
                                [](const ImportedFill& f) {
@@ -71,7 +75,11 @@ TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, con
     batchMode_ = true;
     const qsizetype closedBefore = closed_.size();
     const QSet<QString> openBefore(open_.keyBegin(), open_.keyEnd());
+    const int total = static_cast<int>(fills.size());
+    int done = 0;
     for (const ImportedFill& f : fills) {
+        if (progress && done++ % kImportProgressStep == 0 && !progress(done - 1, total))
+            return refuse(QStringLiteral("the import was cancelled; nothing was imported."));
         const QString account = f.account.trimmed().isEmpty() ? defaultAccount : f.account;
         if (!f.importKey.isEmpty()) {
             const QString id = importKeyId(source, f.importKey);
@@ -115,6 +123,8 @@ TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, con
             return refuse(QStringLiteral("a closed position's checkpoint could not be removed (%1); nothing was "
                                          "imported.")
                               .arg(db_.lastError()));
+    if (progress && !progress(total, total))
+        return refuse(QStringLiteral("the import was cancelled; nothing was imported."));
     if (tx.ok() && !tx.commit()) {
         ImportSummary r;
         r.ok = false;

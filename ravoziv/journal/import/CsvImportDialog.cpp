@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "journal/TradeStore.h"
+#include "journal/import/BackgroundImport.h"
 #include "market/WallClockZone.h"
 
 #include <QCheckBox>
@@ -196,6 +197,9 @@ void CsvImportDialog::build() {
     for (QComboBox* combo : mapping_)
         connect(combo, &QComboBox::currentIndexChanged, this, &CsvImportDialog::onMappingChanged);
     connect(import_, &QPushButton::clicked, this, &CsvImportDialog::onImport);
+    booking_ = new BackgroundImport(store_, this);
+    connect(booking_, &BackgroundImport::progress, this, &CsvImportDialog::onBookingProgress);
+    connect(booking_, &BackgroundImport::finished, this, &CsvImportDialog::onBooked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -263,7 +267,7 @@ void CsvImportDialog::applyLoadedFile(const QString& path, const CsvRows& rows, 
     if (!ok) {
         // The file already loaded stays loaded; its summary stands again.
         setStatus(tr_("could not open %1").arg(path), kError);
-        import_->setEnabled(importable_);
+        import_->setEnabled(importable_ && !booking());
         emit settled();
         return;
     }
@@ -569,7 +573,7 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
     const bool importable = sim.roundTrips >= 1;
     importable_ = importable;
     setStatus(parts.join(QStringLiteral("  ·  ")), importable ? kTextMuted : kWarning);
-    import_->setEnabled(importable);
+    import_->setEnabled(importable && !booking());
     emit settled();
 }
 
@@ -579,11 +583,32 @@ void CsvImportDialog::onImport() {
     const ParsedRows parsed = lastParsed_;
     if (parsed.fills.isEmpty())
         return;
-    const TradeStore::ImportSummary counts =
-        store_.importFills(parsed.fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), importSource());
+    // The fills are booked on a worker; the window keeps turning and shows how far it is.
+    import_->setEnabled(false);
+    setStatus(tr_("booking %1 fill(s)…").arg(parsed.fills.size()), kTextMuted);
+    booking_->start(parsed.fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), importSource());
+}
+
+void CsvImportDialog::onBookingProgress(int done, int total) {
+    setStatus(tr_("booking… %1 of %2 fill(s)").arg(done).arg(total), kTextMuted);
+}
+
+void CsvImportDialog::reject() {
+    // Closing while the fills are booked stops the batch: nothing of it is kept.
+    if (booking_->running()) {
+        booking_->cancel();
+        setStatus(tr_("cancelling…"), kWarning);
+        return;
+    }
+    QDialog::reject();
+}
+
+void CsvImportDialog::onBooked(const TradeStore::ImportSummary& counts) {
     if (!counts.ok) {
+        import_->setEnabled(importable_ && !booking());
         // A refused batch changed nothing; the dialog stays open with the file loaded.
         setStatus(QStringLiteral("Nothing was imported — %1 Your journal is untouched.").arg(counts.error), kError);
+        emit booked(counts);
         return;
     }
     QString title = QStringLiteral("Import complete");
@@ -609,7 +634,10 @@ void CsvImportDialog::onImport() {
         alertSink()(this, title, body);
     else
         prompt::alert(this, title, body);
+    emit booked(counts);
     accept();
 }
+
+bool CsvImportDialog::booking() const { return booking_ && booking_->running(); }
 
 } // namespace quorvane

@@ -20,7 +20,7 @@ class QTableWidget;
 
 namespace quorvane {
 
-class TradeStore;
+class BackgroundImport;
 
 class CsvImportDialog : public QDialog {
     Q_OBJECT
@@ -33,7 +33,9 @@ public:
     // worker; the dialog shows it when it arrives (settled).
     void loadFile(const QString& path);
     // True while a file is read or the summary is worked out on a worker.
-    bool busy() const { return loading_ || analysing_; }
+    bool busy() const { return loading_ || analysing_ || booking(); }
+    // True while Import's fills are booked on a worker.
+    bool booking() const;
 
     // The parse step for the current source and choices.
     journal_import::ParsedRows parseAll() const;
@@ -50,15 +52,20 @@ public:
 signals:
     // The dialog caught up with the last file and the last change of a choice.
     void settled();
+    // Import's booking ended: all of the batch is in the journal, or (ok false) none of it.
+    void booked(const TradeStore::ImportSummary& summary);
 
 public slots:
     void onChooseFile();
     void onSourceChanged();
     void onMappingChanged();
     void onImport();
+    void reject() override;
 
 private:
     void build();
+    void onBookingProgress(int done, int total);
+    void onBooked(const TradeStore::ImportSummary& counts);
     void rebuildMappingCombos();
     void applyPreset(bool detected, const QString& rejectReason);
     void rebuildPreview();
@@ -102,6 +109,7 @@ private:
     QTableWidget* preview_ = nullptr;
     QLabel* status_ = nullptr;
     QPushButton* import_ = nullptr;
+    BackgroundImport* booking_ = nullptr;
 };
 
 } // namespace quorvane

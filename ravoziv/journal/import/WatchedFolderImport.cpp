@@ -2,6 +2,7 @@
 #include "journal/import/WatchedFolderImport.h"
 
 #include "core/Logging.h"
+#include "journal/import/BackgroundImport.h"
 #include "journal/import/journal_import.h"
 #include "market/WallClockZone.h"
 
@@ -9,7 +10,11 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 namespace quorvane {
 
@@ -22,7 +27,16 @@ std::string wfStd(const QString& s) { return s.toStdString(); }
 } // namespace
 
 WatchedFolderImport::WatchedFolderImport(TradeStore& store, QObject* parent)
-    : QObject(parent), store_(store), watcher_(new QFileSystemWatcher(this)), debounce_(new QTimer(this)) {
+    : QObject(parent), store_(store), booking_(new BackgroundImport(store, this)),
+      watcher_(new QFileSystemWatcher(this)), debounce_(new QTimer(this)) {
+    connect(booking_, &BackgroundImport::finished, this, [this](const TradeStore::ImportSummary& counts) {
+        currentResult_.counts = counts;
+        if (!counts.ok)
+            currentResult_.error = counts.error;
+        report(current_, currentResult_);
+        working_ = false;
+        next();
+    });
     debounce_->setSingleShot(true);
     debounce_->setInterval(kDebounceMs);
     connect(debounce_, &QTimer::timeout, this, &WatchedFolderImport::scanNow);
@@ -55,6 +69,7 @@ void WatchedFolderImport::setFolder(const QString& path) {
         return;
     folder_ = folder;
     seen_.clear();
+    queue_.clear();
     QSettings().setValue(QLatin1String(kFolderKey), folder_);
     rewatch();
     emit folderChanged(folder_);
@@ -72,11 +87,13 @@ void WatchedFolderImport::rewatch() {
         watcher_->addPath(folder_);
 }
 
-bool WatchedFolderImport::scanPending() const { return debounce_->isActive(); }
+bool WatchedFolderImport::scanPending() const { return debounce_->isActive() || working_ || !queue_.isEmpty(); }
 
 void WatchedFolderImport::scanNow() {
-    if (folder_.isEmpty() || !QFileInfo(folder_).isDir())
+    if (folder_.isEmpty() || !QFileInfo(folder_).isDir()) {
+        next();
         return;
+    }
     const QFileInfoList files = QDir(folder_).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
     for (const QFileInfo& info : files) {
         const QString lower = info.fileName().toLower();
@@ -84,36 +101,79 @@ void WatchedFolderImport::scanNow() {
             continue;
         const QString path = info.absoluteFilePath();
         const QPair<qint64, qint64> stamp(info.size(), info.lastModified().toMSecsSinceEpoch());
-        if (seen_.value(path, {-1, -1}) == stamp)
+        if (seen_.value(path, {-1, -1}) == stamp ||
+            std::any_of(queue_.cbegin(), queue_.cend(), [&](const auto& q) { return q.first == path; }))
             continue;
-        const FileResult r = importFile(path);
         // Whatever the outcome: a file that is not an export is not read again until it changes.
         seen_.insert(path, stamp);
-        if (r.counts.imported > 0) {
-            logFormatted(LogLevel::Info, "Watched-folder import: {} — {} fill(s), {} trip(s), {} dup(s)",
-                         wfStd(info.fileName()), r.counts.imported, r.counts.roundTrips, r.counts.duplicates);
-            emit filesImported(r.counts.imported, r.counts.roundTrips, r.counts.duplicates, info.fileName());
-        } else if (r.recognized && !r.error.isEmpty()) {
-            logFormatted(LogLevel::Warn, "Watched-folder import: {} ({}) not imported — {}", wfStd(info.fileName()),
-                         wfStd(r.presetId), wfStd(r.error));
-            emit importFailed(info.fileName(), r.error);
+        queue_.append({path, stamp});
+    }
+    next();
+}
+
+void WatchedFolderImport::next() {
+    if (working_)
+        return;
+    if (queue_.isEmpty()) {
+        emit scanFinished();
+        return;
+    }
+    working_ = true;
+    const QString path = queue_.takeFirst().first;
+    auto prepared = std::make_shared<PreparedFile>();
+    QThread* reader = QThread::create([path, prepared] { *prepared = prepareFile(path); });
+    reader->setObjectName(QStringLiteral("journal-folder-read"));
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    connect(reader, &QThread::finished, this, [this, path, prepared] {
+        current_ = QFileInfo(path).fileName();
+        currentResult_ = prepared->result;
+        if (prepared->fills.isEmpty() || !booking_->start(prepared->fills, QStringLiteral("IMPORT"),
+                                                          QStringLiteral("Imported"), prepared->result.presetId)) {
+            report(current_, currentResult_);
+            working_ = false;
+            next();
         }
+    });
+    reader->start();
+}
+
+void WatchedFolderImport::report(const QString& fileName, const FileResult& r) {
+    if (r.counts.imported > 0) {
+        logFormatted(LogLevel::Info, "Watched-folder import: {} — {} fill(s), {} trip(s), {} dup(s)", wfStd(fileName),
+                     r.counts.imported, r.counts.roundTrips, r.counts.duplicates);
+        emit filesImported(r.counts.imported, r.counts.roundTrips, r.counts.duplicates, fileName);
+    } else if (r.recognized && !r.error.isEmpty()) {
+        logFormatted(LogLevel::Warn, "Watched-folder import: {} ({}) not imported — {}", wfStd(fileName),
+                     wfStd(r.presetId), wfStd(r.error));
+        emit importFailed(fileName, r.error);
     }
 }
 
 WatchedFolderImport::FileResult WatchedFolderImport::importFile(const QString& path) {
+    PreparedFile prepared = prepareFile(path);
+    FileResult out = prepared.result;
+    if (prepared.fills.isEmpty())
+        return out;
+    out.counts = store_.importFills(prepared.fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), out.presetId);
+    if (!out.counts.ok)
+        out.error = out.counts.error;
+    return out;
+}
+
+WatchedFolderImport::PreparedFile WatchedFolderImport::prepareFile(const QString& path) {
     using namespace journal_import;
-    FileResult out;
+    PreparedFile prepared;
+    FileResult& out = prepared.result;
     QString text;
     if (!readExportText(path, &text, nullptr) || text.trimmed().isEmpty())
-        return out;
+        return prepared;
     const QChar delimiter = detectDelimiter(text);
     const CsvRows rows = parseCsvText(text, delimiter);
     if (rows.isEmpty() || !looksLikeHeader(rows.first()) || detectReject(rows.first()))
-        return out;
+        return prepared;
     const ImportPreset* preset = detectPreset(rows.first());
     if (!preset)
-        return out;
+        return prepared;
     out.recognized = true;
     out.presetId = preset->id;
     // The zone the trader chose for this platform in the import dialog, else the preset's own.
@@ -130,12 +190,10 @@ WatchedFolderImport::FileResult WatchedFolderImport::importFile(const QString& p
                                              "quantity).")
                                   .arg(parsed.bad)
                                   .arg(parsed.fractionalRows.size());
-        return out;
+        return prepared;
     }
-    out.counts = store_.importFills(parsed.fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), preset->id);
-    if (!out.counts.ok)
-        out.error = out.counts.error;
-    return out;
+    prepared.fills = parsed.fills;
+    return prepared;
 }
 
 } // namespace quorvane

@@ -2,7 +2,8 @@
 // is imported into the journal without a dialog, through the same detection and row parsing
 // as the import dialog. Files that are not a built-in broker export are left alone; a file that
 // is recognised but cannot be booked is reported. A re-read never double-counts: the store
-// skips fills whose key it already booked.
+// skips fills whose key it already booked. A scan reads, parses and books its files one at a
+// time off the window's thread.
 #pragma once
 
 #include "journal/TradeStore.h"
@@ -16,6 +17,8 @@ class QFileSystemWatcher;
 class QTimer;
 
 namespace quorvane {
+
+class BackgroundImport;
 
 class WatchedFolderImport : public QObject {
     Q_OBJECT
@@ -43,18 +46,40 @@ public:
     // Trimmed; the same folder again changes nothing. An empty path stops watching.
     void setFolder(const QString& path);
     void rewatch();
+    // Queues the new and changed files; they are read and parsed on a worker and booked on
+    // another (scanFinished when the queue is empty).
     void scanNow();
+    // One file read, parsed and booked here and now (the self-test, tests).
     FileResult importFile(const QString& path);
+    // A scheduled scan, or files of one still being read or booked.
     bool scanPending() const;
+
+    // What reading and parsing a file gives, before anything is booked; touches no store.
+    struct PreparedFile {
+        FileResult result;
+        QList<TradeStore::ImportedFill> fills;
+    };
+    static PreparedFile prepareFile(const QString& path);
 
 signals:
     void folderChanged(const QString& dir);
     void filesImported(int fills, int roundTrips, int duplicates, const QString& fileName);
     // A recognised export that booked nothing, with the reason in one sentence.
     void importFailed(const QString& fileName, const QString& reason);
+    // The files a scan found are all read and booked.
+    void scanFinished();
 
 private:
+    void next();
+    void report(const QString& fileName, const FileResult& r);
+
     TradeStore& store_;
+    BackgroundImport* booking_;
+    // Files waiting to be read, with the size and time they had when found.
+    QList<QPair<QString, QPair<qint64, qint64>>> queue_;
+    bool working_ = false;
+    QString current_;
+    FileResult currentResult_;
     QFileSystemWatcher* watcher_;
     QTimer* debounce_;
     QString folder_;

@@ -8,9 +8,13 @@
 #include "journal/TradeStore.h"
 #include "journal/import/ImportPreset.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QTime>
 #include <QTimeZone>
 
 namespace quorvane::journal_import {
@@ -74,6 +78,10 @@ QString normalizeSide(const QString& cell, int quantitySign);
 // True when no cell of the row reads as a number: the row is a header.
 bool looksLikeHeader(const QStringList& row);
 
+// A preset's date format read as digits and separators ("yyyy", "MM", "M", "dd", "d", "HH", "H",
+// "h" with "AP", "mm", "ss", "z", "zzz"): false when the text does not fit or the format holds a
+// section it does not know, and the caller asks Qt's parser.
+bool readWallClockNumeric(QStringView text, QStringView format, QDate* date, QTime* time);
 // ms since the epoch, 0 when the cell gives no time in 1990..2100.
 qint64 parsePresetTime(const QString& cell, const ImportPreset& preset, const QTimeZone& zone);
 ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset& preset, const ColumnMap& columns,

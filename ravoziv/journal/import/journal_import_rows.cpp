@@ -31,10 +31,139 @@ const TimeExpressions& timeExpressions() {
     return e;
 }
 
-// Date and time as written, read on a UTC clock so that no wall time is refused for lying in
-// the machine's own daylight-saving gap; the zone is applied afterwards.
-QDateTime readWallClock(const QString& text, const QString& format) {
+// Digits at `at`: exactly `width` of them, or one or two (greedy) when `width` is 0.
+bool readDigits(QStringView text, qsizetype* at, int width, int* value) {
+    const int most = width > 0 ? width : 2;
+    int n = 0;
+    int v = 0;
+    while (n < most && *at + n < text.size() && text[*at + n].unicode() >= u'0' && text[*at + n].unicode() <= u'9')
+        v = v * 10 + (text[*at + n++].unicode() - u'0');
+    if (n == 0 || (width > 0 && n != width))
+        return false;
+    *at += n;
+    *value = v;
+    return true;
+}
+
+// The local calendar date of an instant, asked of the zone rules once per local day: a file's
+// rows run through few days, and each fresh question costs a read of the zone data.
+class LocalDates {
+public:
+    QDate dateOf(qint64 ms) {
+        if (ms < from_ || ms >= to_) {
+            date_ = QDateTime::fromMSecsSinceEpoch(ms).date();
+            from_ = date_.startOfDay().toMSecsSinceEpoch();
+            to_ = date_.addDays(1).startOfDay().toMSecsSinceEpoch();
+            // A day whose bounds the rules cannot place is asked row by row.
+            if (!(from_ <= ms && ms < to_)) {
+                from_ = 1;
+                to_ = 0;
+            }
+        }
+        return date_;
+    }
+
+private:
+    qint64 from_ = 1;
+    qint64 to_ = 0;
+    QDate date_;
+};
+
+} // namespace
+
+bool readWallClockNumeric(QStringView text, QStringView format, QDate* date, QTime* time) {
+    int year = -1, month = -1, day = -1, hour = 0, minute = 0, second = 0, ms = 0;
+    int hour12 = -1, pm = -1;
+    qsizetype at = 0;
+    qsizetype f = 0;
+    const auto run = [&](char16_t c) {
+        qsizetype n = 0;
+        while (f + n < format.size() && format[f + n] == QChar(c))
+            ++n;
+        return n;
+    };
+    while (f < format.size()) {
+        const char16_t c = format[f].unicode();
+        const qsizetype n = run(c);
+        bool ok = true;
+        if (c == u'y' && n == 4)
+            ok = readDigits(text, &at, 4, &year);
+        else if (c == u'M' && n <= 2)
+            ok = readDigits(text, &at, n == 2 ? 2 : 0, &month);
+        else if (c == u'd' && n <= 2)
+            ok = readDigits(text, &at, n == 2 ? 2 : 0, &day);
+        else if (c == u'H' && n <= 2)
+            ok = readDigits(text, &at, n == 2 ? 2 : 0, &hour);
+        else if (c == u'h' && n == 1)
+            ok = readDigits(text, &at, 0, &hour12) && hour12 >= 1 && hour12 <= 12;
+        else if (c == u'm' && n == 2)
+            ok = readDigits(text, &at, 2, &minute);
+        else if (c == u's' && n == 2)
+            ok = readDigits(text, &at, 2, &second);
+        else if (c == u'z' && (n == 1 || n == 3)) {
+            // "zzz" is three digits of milliseconds; "z" the fraction's one to three digits.
+            const qsizetype start = at;
+            while (at < text.size() && at - start < 3 && text[at].unicode() >= u'0' && text[at].unicode() <= u'9')
+                ms = ms * 10 + (text[at++].unicode() - u'0');
+            const qsizetype digits = at - start;
+            ok = n == 3 ? digits == 3 : digits >= 1;
+            for (qsizetype k = digits; ok && k < 3; ++k)
+                ms *= 10;
+            ok = ok && !(at < text.size() && text[at].isDigit());
+        } else if ((c == u'A' || c == u'a') && n == 1 && f + 1 < format.size() &&
+                   format[f + 1].toLower() == QLatin1Char('p')) {
+            const QStringView word = text.mid(at, 2);
+            ok = word.size() == 2 && word[1].toLower() == QLatin1Char('m') &&
+                 (word[0].toLower() == QLatin1Char('a') || word[0].toLower() == QLatin1Char('p'));
+            if (ok) {
+                pm = word[0].toLower() == QLatin1Char('p');
+                at += 2;
+            }
+            f += 2;
+            if (!ok)
+                return false;
+            continue;
+        } else if ((QChar(c).isLetter() && c != u'T') || c == u'\'') {
+            // A section this reader does not know: Qt's parser decides.
+            return false;
+        } else {
+            for (qsizetype k = 0; k < n; ++k, ++at)
+                if (at >= text.size() || text[at] != QChar(c))
+                    return false;
+        }
+        if (!ok)
+            return false;
+        f += n;
+    }
+    if (at != text.size() || year < 0 || month < 0 || day < 0 || (hour12 >= 0) != (pm >= 0))
+        return false;
+    if (hour12 >= 0)
+        hour = hour12 % 12 + (pm ? 12 : 0);
+    const QDate d(year, month, day);
+    const QTime t(hour, minute, second, ms);
+    if (!d.isValid() || !t.isValid())
+        return false;
+    *date = d;
+    *time = t;
+    return true;
+}
+
+namespace {
+
+// Qt's reading of a format, on a UTC clock so that no wall time is refused for lying in the
+// machine's own daylight-saving gap; the zone is applied afterwards.
+QDateTime readWallClockQt(const QString& text, const QString& format) {
     return QDateTime::fromString(text + QStringLiteral(" UTC"), format + QStringLiteral(" t"));
+}
+
+// The sign of a "+hh:mm" or "-hhmm" ending stands five or six from the end: a cheap look
+// before the expression is asked.
+bool mayEndInOffset(const QString& text) {
+    const auto signAt = [&](qsizetype back) {
+        return text.size() >= back &&
+               (text[text.size() - back] == QLatin1Char('+') || text[text.size() - back] == QLatin1Char('-'));
+    };
+    return signAt(5) || signAt(6);
 }
 
 QString cell(const QStringList& row, int index) { return index >= 0 && index < row.size() ? row.at(index) : QString(); }
@@ -63,7 +192,8 @@ qint64 parsePresetTime(const QString& cellText, const ImportPreset& preset, cons
     if (text.size() >= 12 && text.endsWith(QLatin1Char('Z'))) {
         text.chop(1);
         hasOffset = true;
-    } else if (const auto m = re.offset.match(text); m.hasMatch() && m.capturedStart() >= 8) {
+    } else if (const auto m = mayEndInOffset(text) ? re.offset.match(text) : QRegularExpressionMatch();
+               m.hasMatch() && m.capturedStart() >= 8) {
         const int hours = m.captured(2).toInt();
         const int minutes = m.captured(3).toInt();
         if (hours <= 14 && minutes <= 59) {
@@ -72,13 +202,20 @@ qint64 parsePresetTime(const QString& cellText, const ImportPreset& preset, cons
             text = text.left(m.capturedStart()).trimmed();
         }
     }
-    text.replace(re.fraction, QStringLiteral("\\1"));
+    if (text.contains(QLatin1Char('.')))
+        text.replace(re.fraction, QStringLiteral("\\1"));
     QDateTime wall;
+    // Every format as digits first: Qt's parser is asked only when none of them fits.
     for (const QString& format : preset.dateFormats) {
-        wall = readWallClock(text, format);
-        if (wall.isValid())
+        QDate date;
+        QTime time;
+        if (readWallClockNumeric(text, format, &date, &time)) {
+            wall = QDateTime(date, time, QTimeZone::utc());
             break;
+        }
     }
+    for (qsizetype i = 0; !wall.isValid() && i < preset.dateFormats.size(); ++i)
+        wall = readWallClockQt(text, preset.dateFormats[i]);
     if (!wall.isValid()) {
         const QDateTime iso = QDateTime::fromString(text, Qt::ISODateWithMs);
         // Only a plain wall clock: an offset still in the text is one the rules above refused
@@ -101,6 +238,7 @@ ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset
     ParsedRows out;
     QSet<QString> sides;
     QHash<QString, int> seenKeys;
+    LocalDates localDates;
     for (int r = std::max(0, firstRow); r < rows.size(); ++r) {
         const QStringList& row = rows.at(r);
         if (allBlank(row))
@@ -162,7 +300,7 @@ ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset
         f.orderId = cell(row, c.orderId).trimmed();
 
         const QString rawSymbol = cell(row, c.symbol).trimmed();
-        const QDate asOf = f.timeMs > 0 ? QDateTime::fromMSecsSinceEpoch(f.timeMs).date() : QDate();
+        const QDate asOf = f.timeMs > 0 ? localDates.dateOf(f.timeMs) : QDate();
         const NormalizedSymbol n = normalizeSymbol(rawSymbol, preset.platform, asOf);
         f.symbol = !n.contract.isEmpty() ? n.contract : !n.root.isEmpty() ? n.root : rawSymbol.toUpper();
 

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,14 @@ TEST_F(JournalWiringTest, TheStoredImportFolderLoadsWithItsToastConnected) {
     WatchedFolderImport* folder = WatchedFolderImport::instance();
     EXPECT_EQ(folder->folder(), drop);
     EXPECT_TRUE(folder->scanPending()) << "the first scan is scheduled";
-    folder->scanNow();
+    {
+        // The scan reads and books on workers; the toast follows its end.
+        QSignalSpy done(folder, &WatchedFolderImport::scanFinished);
+        folder->scanNow();
+        if (done.isEmpty()) {
+            ASSERT_TRUE(done.wait(60000));
+        }
+    }
     QStringList texts;
     for (ToastWidget* card : ToastManager::instance().cards())
         for (QLabel* l : card->findChildren<QLabel*>())

@@ -16,8 +16,15 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QTimeZone>
+
+#include <signal.h>
+#include <cstdio>
 
 using namespace quorvane;
 using namespace quorvane::journal_import;
@@ -70,6 +77,15 @@ void load(CsvImportDialog& d, const QString& path) {
     settle(d);
 }
 
+// Import books on a worker: wait for its outcome (no clock involved).
+void importNow(CsvImportDialog& d) {
+    QSignalSpy booked(&d, &CsvImportDialog::booked);
+    d.onImport();
+    if (booked.isEmpty()) {
+        ASSERT_TRUE(booked.wait(120000));
+    }
+}
+
 bool importEnabled(CsvImportDialog& d) { return d.findChild<QPushButton*>(QStringLiteral("import"))->isEnabled(); }
 
 QByteArray genericRows(int buys, int sells) {
@@ -84,6 +100,40 @@ QByteArray genericRows(int buys, int sells) {
                    .arg(minute++, 2, 10, QLatin1Char('0'))
                    .toUtf8();
     return out;
+}
+
+// Alternating buys and sells of one contract a second apart: every pair a round trip.
+QByteArray bigGenericFile(int rows) {
+    QByteArray big = "Time,Symbol,Side,Qty,Price,Commission\n";
+    for (int i = 0; i < rows; ++i) {
+        const QDateTime at = QDateTime(QDate(2026, 3, 2), QTime(0, 0)).addSecs(i);
+        big += QStringLiteral("%1,ES,%2,1,%3,1.10\n")
+                   .arg(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                        i % 2 ? QStringLiteral("Sell") : QStringLiteral("Buy"), QString::number(5000 + i % 9))
+                   .toUtf8();
+    }
+    return big;
+}
+
+// What the store shows of its book: closed trades (id, close, net) and open trips by key.
+QStringList bookOf(TradeStore& store) {
+    QStringList out;
+    TradeFilter f;
+    f.includeOpen = false;
+    for (const RoundTripTrade& t : store.closedAscending(f))
+        out << QStringLiteral("%1 %2 %3 %4").arg(t.id).arg(t.closeMs).arg(t.netPnl, 0, 'f', 2).arg(t.entryFills.size());
+    QStringList open;
+    for (auto it = store.openTrips().cbegin(); it != store.openTrips().cend(); ++it)
+        open << QStringLiteral("open %1 %2 %3").arg(it.key()).arg(it->posQty).arg(it->trade.entryFills.size());
+    open.sort();
+    return out + open;
+}
+
+// Runs the dialog's event loop until `done` holds (no clock involved).
+template <typename Done>
+void turnUntil(Done done) {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 } // namespace
@@ -213,7 +263,7 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
     {
         CsvImportDialog d(*w.store, nullptr);
         load(d, mw);
-        d.onImport();
+        importNow(d);
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_EQ(w.title, QStringLiteral("Import complete"));
         EXPECT_EQ(w.body,
@@ -223,7 +273,7 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
     {
         CsvImportDialog d(*w.store, nullptr);
         load(d, generic);
-        d.onImport();
+        importNow(d);
         EXPECT_EQ(w.body,
                   QStringLiteral("4 fill(s) imported · 0 duplicate(s) skipped · 1 round trip(s) formed · 0 open "
                                  "position(s)."));
@@ -241,7 +291,7 @@ TEST(CsvImportDialog, ImportsBookOnceAcrossRestarts) {
         EXPECT_FALSE(importEnabled(d));
         // Even forced, the store books nothing twice.
         w.title.clear();
-        d.onImport();
+        importNow(d);
         EXPECT_TRUE(w.body.startsWith(QStringLiteral("0 fill(s) imported"))) << w.body.toStdString();
     }
     w.reopen();
@@ -263,7 +313,7 @@ TEST(CsvImportDialog, ABadFileChangesNothing) {
     // The journal refuses the batch: nothing booked, the dialog says so and stays open.
     ASSERT_TRUE(w.refuse(QStringLiteral("no_fills"), QStringLiteral("fills"), QStringLiteral("1")));
     load(d, w.file(QStringLiteral("pair.csv"), genericRows(1, 1)));
-    d.onImport();
+    importNow(d);
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_TRUE(d.statusText().startsWith(QStringLiteral("Nothing was imported — "))) << d.statusText().toStdString();
     EXPECT_TRUE(w.title.isEmpty());
@@ -311,15 +361,7 @@ TEST(CsvImportDialog, ThePreviewShowsTheFileAndTheZoneIsRememberedPerPlatform) {
 
 TEST(CsvImportDialog, ALargeFileIsReadAndParsedWhileTheWindowStaysFree) {
     DialogWorld w;
-    QByteArray big = "Time,Symbol,Side,Qty,Price,Commission\n";
-    for (int i = 0; i < 40000; ++i) {
-        const QDateTime at = QDateTime(QDate(2026, 3, 2), QTime(0, 0)).addSecs(i);
-        big += QStringLiteral("%1,ES,%2,1,%3,1.10\n")
-                   .arg(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                        i % 2 ? QStringLiteral("Sell") : QStringLiteral("Buy"), QString::number(5000 + i % 9))
-                   .toUtf8();
-    }
-    const QString path = w.file(QStringLiteral("big.csv"), big);
+    const QString path = w.file(QStringLiteral("big.csv"), bigGenericFile(40000));
     CsvImportDialog d(*w.store, nullptr);
     int ticks = 0;
     QTimer beat;
@@ -418,4 +460,190 @@ TEST(GenericCsv, RowsIntoFillsWithKeys) {
     EXPECT_EQ(parseGenericRows(rows, 1, c).bad, 0);
     c.price = 4;
     EXPECT_TRUE(parseGenericRows(rows.mid(0, 1), 1, c).fills.isEmpty());
+}
+
+TEST(CsvImportDialog, ALargeImportIsBookedOnAWorkerWhileTheWindowStaysFree) {
+    DialogWorld w;
+    // A live position on another contract stays as it is.
+    ASSERT_TRUE(w.fill("NQ", "BUY", 1, 18000, 1772400000000LL));
+    // 20,000 round trips and one buy left open.
+    const QString path = w.file(QStringLiteral("big.csv"), bigGenericFile(40001));
+    CsvImportDialog d(*w.store, nullptr);
+    load(d, path);
+    ASSERT_TRUE(importEnabled(d)) << d.statusText().toStdString();
+    int ticks = 0;
+    bool sawProgress = false;
+    QTimer beat;
+    beat.setInterval(0);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        ++ticks;
+        sawProgress = sawProgress || d.statusText().startsWith(QStringLiteral("booking… "));
+    });
+    int ticksWhenBooked = -1;
+    QObject::connect(&d, &CsvImportDialog::booked, [&] { ticksWhenBooked = ticks; });
+    QSignalSpy booked(&d, &CsvImportDialog::booked);
+    beat.start();
+    d.onImport();
+    EXPECT_TRUE(d.booking()) << "the fills are booked on a worker, not in the click";
+    EXPECT_FALSE(importEnabled(d));
+    ASSERT_TRUE(booked.wait(300000));
+    EXPECT_GE(ticksWhenBooked, 1) << "the GUI thread kept turning while the fills were booked";
+    EXPECT_TRUE(sawProgress) << "the dialog showed how far the booking had come";
+    const auto summary = booked.first().first().value<TradeStore::ImportSummary>();
+    EXPECT_TRUE(summary.ok);
+    EXPECT_EQ(summary.imported, 40001);
+    EXPECT_EQ(summary.roundTrips, 20000);
+    EXPECT_EQ(summary.openPositions, 1);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    // The window's store took the batch in: it shows what a start on the same file reads.
+    const QStringList shown = bookOf(*w.store);
+    EXPECT_EQ(shown.size(), 20002);
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("open %1 1 1").arg(TradeStore::key(QStringLiteral("LIVE"), QStringLiteral("NQ")))));
+    EXPECT_TRUE(w.store->isImported(QString::fromLatin1(kGenericCsvSource),
+                                    w.store->closedAscending({}).last().entryFills.first().importKey));
+    w.reopen();
+    QStringList read = bookOf(*w.store);
+    // Open trips take fresh ids at a start; the rest is the same.
+    EXPECT_EQ(read, shown);
+    // And the same file again books nothing.
+    CsvImportDialog again(*w.store, nullptr);
+    load(again, path);
+    EXPECT_FALSE(importEnabled(again));
+    importNow(again);
+    EXPECT_TRUE(w.body.startsWith(QStringLiteral("0 fill(s) imported · 40001 duplicate(s)"))) << w.body.toStdString();
+    EXPECT_EQ(w.trades(), 20000);
+}
+
+TEST(CsvImportDialog, CancellingTheBookingKeepsNothingAndTheFileImportsLater) {
+    DialogWorld w;
+    const QString path = w.file(QStringLiteral("big.csv"), bigGenericFile(40000));
+    CsvImportDialog d(*w.store, nullptr);
+    load(d, path);
+    QSignalSpy booked(&d, &CsvImportDialog::booked);
+    d.onImport();
+    turnUntil([&] { return d.statusText().startsWith(QStringLiteral("booking… ")) || !booked.isEmpty(); });
+    ASSERT_TRUE(booked.isEmpty()) << "the batch was still being booked";
+    // Escape or Cancel while booking: the batch stops, the dialog stays.
+    d.reject();
+    ASSERT_TRUE(booked.wait(300000));
+    const auto summary = booked.first().first().value<TradeStore::ImportSummary>();
+    EXPECT_FALSE(summary.ok);
+    EXPECT_TRUE(d.statusText().startsWith(QStringLiteral("Nothing was imported — the import was cancelled")))
+        << d.statusText().toStdString();
+    EXPECT_TRUE(d.isVisible() || d.result() != QDialog::Accepted);
+    EXPECT_EQ(w.trades(), 0);
+    EXPECT_EQ(w.fills(), 0);
+    EXPECT_EQ(w.store->countTrades({}), 0);
+    EXPECT_TRUE(w.store->openTrips().isEmpty());
+    // The same file later books whole.
+    EXPECT_TRUE(importEnabled(d));
+    importNow(d);
+    EXPECT_EQ(w.trades(), 20000);
+    EXPECT_EQ(w.store->countTrades({}), 20000);
+}
+
+TEST(CsvImportDialog, TheBookedBatchJoinsTheHistoryTheWindowHolds) {
+    DialogWorld w;
+    // History: two closed trades, the second deleted and still in its undo window.
+    ASSERT_TRUE(w.fill("NQ", "BUY", 1, 18000, 1772400000000LL));
+    ASSERT_TRUE(w.fill("NQ", "SELL", 1, 18010, 1772400060000LL));
+    ASSERT_TRUE(w.fill("CL", "BUY", 1, 70, 1772400120000LL));
+    ASSERT_TRUE(w.fill("CL", "SELL", 1, 71, 1772400180000LL));
+    const QList<RoundTripTrade> before = w.closed();
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_TRUE(w.store->removeTrade(before.last().id));
+    CsvImportDialog d(*w.store, nullptr);
+    load(d, w.file(QStringLiteral("pair.csv"), genericRows(1, 1)));
+    importNow(d);
+    QStringList symbols;
+    for (const RoundTripTrade& t : w.closed())
+        symbols << t.symbol;
+    EXPECT_EQ(symbols, QStringList({QStringLiteral("NQ"), QStringLiteral("ES")}))
+        << "the deleted trade stays out, the batch joins in closing order";
+    EXPECT_EQ(w.store->restoreLastDeleted(), before.last().id) << "the undo still has it";
+    EXPECT_EQ(w.closed().size(), 3);
+    EXPECT_EQ(w.trades(), 3);
+}
+
+// A terminal importing a large file: either quits through the application's own quit or is
+// killed while the fills are booked.
+TEST(CsvImportQuitChild, Run) {
+    if (qgetenv("QUORVANE_IMPORT_QUIT_CHILD").isEmpty())
+        GTEST_SKIP() << "run by CsvImportDialog.AQuitOrAKillWhileBookingLeavesAllOrNothing";
+    JournalDb db(qEnvironmentVariable("QUORVANE_IMPORT_QUIT_DB"));
+    TradeStore store(db);
+    CsvImportDialog d(store, nullptr);
+    load(d, qEnvironmentVariable("QUORVANE_IMPORT_QUIT_FILE"));
+    const bool quit = qgetenv("QUORVANE_IMPORT_QUIT_CHILD") == "quit";
+    QTimer beat;
+    beat.setInterval(0);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        if (!d.statusText().startsWith(QStringLiteral("booking… ")))
+            return;
+        beat.stop();
+        std::fputs("booking\n", stdout);
+        std::fflush(stdout);
+        if (quit)
+            QCoreApplication::quit();
+    });
+    beat.start();
+    d.onImport();
+    QCoreApplication::exec();
+    std::fputs("quit\n", stdout);
+    std::fflush(stdout);
+}
+
+TEST(CsvImportDialog, AQuitOrAKillWhileBookingLeavesAllOrNothing) {
+    DialogWorld w;
+    const QString path = w.file(QStringLiteral("big.csv"), bigGenericFile(40000));
+    for (const char* mode : {"quit", "kill"}) {
+        SCOPED_TRACE(mode);
+        const QString db = w.box.path(QStringLiteral("%1/journal.db").arg(QLatin1String(mode)));
+        QDir().mkpath(QFileInfo(db).absolutePath());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORVANE_IMPORT_QUIT_CHILD"), QLatin1String(mode));
+        env.insert(QStringLiteral("QUORVANE_IMPORT_QUIT_DB"), db);
+        env.insert(QStringLiteral("QUORVANE_IMPORT_QUIT_FILE"), path);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CsvImportQuitChild.Run")});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        QByteArray out;
+        while (!out.contains("booking") && child.state() == QProcess::Running) {
+            child.waitForReadyRead(1000);
+            out += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains("booking")) << out.toStdString();
+        if (QByteArray(mode) == "kill")
+            ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(300000));
+        out += child.readAllStandardOutput();
+        if (QByteArray(mode) == "quit") {
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+            EXPECT_TRUE(out.contains("quit")) << out.toStdString();
+        }
+        // The start after it, on the same file: all of the batch or none of it.
+        JournalDb after(db);
+        TradeStore store(after);
+        QSqlQuery q(after.database());
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+        q.finish();
+        const int trades = store.countTrades({});
+        EXPECT_TRUE(trades == 0 || trades == 20000) << trades;
+        // Importing the file again completes it, and once more books nothing.
+        for (const int expectImported : {trades == 0 ? 40000 : 0, 0}) {
+            CsvImportDialog d(store, nullptr);
+            load(d, path);
+            importNow(d);
+            EXPECT_TRUE(w.body.startsWith(QStringLiteral("%1 fill(s) imported").arg(expectImported)))
+                << w.body.toStdString();
+        }
+        EXPECT_EQ(store.countTrades({}), 20000);
+        QSqlQuery fills(after.database());
+        ASSERT_TRUE(fills.exec(QStringLiteral("SELECT COUNT(*) FROM fills")) && fills.next());
+        EXPECT_EQ(fills.value(0).toInt(), 40000);
+    }
 }

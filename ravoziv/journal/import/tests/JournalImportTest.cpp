@@ -254,6 +254,82 @@ TEST(PresetTimes, EveryFormZoneAndRefusal) {
     EXPECT_EQ(parsePresetTime(QStringLiteral("2024-03-05 14:30"), preset("sierra-fills"), QTimeZone()), local);
 }
 
+// The numeric reader answers only where Qt's parser would give the same date and time, and
+// every preset format it is fed as written is read without Qt's parser.
+TEST(PresetTimes, TheNumericReaderAgreesWithQtsParser) {
+    const QList<QDateTime> instants{
+        QDateTime(QDate(2026, 5, 4), QTime(13, 5, 9, 250), QTimeZone::utc()),
+        QDateTime(QDate(1999, 12, 31), QTime(0, 0), QTimeZone::utc()),
+        QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999), QTimeZone::utc()),
+        QDateTime(QDate(2026, 1, 5), QTime(12, 0, 0, 50), QTimeZone::utc()),
+        QDateTime(QDate(2026, 11, 1), QTime(1, 30, 0, 5), QTimeZone::utc()),
+        QDateTime(QDate(2026, 10, 10), QTime(9, 9, 9, 100), QTimeZone::utc()),
+    };
+    // Texts that are near a format but not of it, each for every format.
+    const char* const oddTexts[] = {"2026-02-30 09:30:00",
+                                    "2026-01-05 24:00:00",
+                                    "2026-01-05 09:30:60",
+                                    "2026-1-5 09:30:00",
+                                    "1/5/2026 9:30:00",
+                                    "1/5/2026 0:30:00 AM",
+                                    "1/5/2026 13:30:00 PM",
+                                    "1/5/2026 9:30:00 p.m.",
+                                    "1/5/2026 9:30:00 pm",
+                                    "2026-01-05 09:30:00.1234",
+                                    "2026-01-05 09:30:00.5",
+                                    "2026-01-05 09:30:00.",
+                                    "20260105",
+                                    "20261305",
+                                    "2026-01-05  09:30:00",
+                                    "2026-01-05 09:30:00 ",
+                                    "x2026-01-05 09:30",
+                                    "05.01.2026 9:30:00",
+                                    "05012026 9:30:00",
+                                    "",
+                                    "123/5/2026 9:30"};
+    QStringList formats;
+    for (const ImportPreset& p : presets())
+        for (const QString& f : p.dateFormats)
+            if (!formats.contains(f))
+                formats << f;
+    ASSERT_FALSE(formats.isEmpty());
+    const auto agrees = [](const QString& text, const QString& format) {
+        QDate date;
+        QTime time;
+        const bool read = readWallClockNumeric(text, format, &date, &time);
+        const QDateTime qt = QDateTime::fromString(text + QStringLiteral(" UTC"), format + QStringLiteral(" t"));
+        if (read) {
+            EXPECT_TRUE(qt.isValid()) << qPrintable(format) << " | " << qPrintable(text);
+            EXPECT_EQ(QDateTime(date, time, QTimeZone::utc()), qt) << qPrintable(format) << " | " << qPrintable(text);
+        }
+        return read;
+    };
+    for (const QString& format : formats) {
+        for (const QDateTime& t : instants)
+            EXPECT_TRUE(agrees(t.toString(format), format)) << "not read numerically: " << qPrintable(format);
+        for (const char* text : oddTexts)
+            agrees(QString::fromLatin1(text), format);
+    }
+    // A preset's cell: the first of its formats Qt's parser takes, whatever the reader tried first.
+    for (const ImportPreset& p : presets()) {
+        QStringList texts;
+        for (const QString& format : formats)
+            for (const QDateTime& t : instants)
+                texts << t.toString(format);
+        for (const char* text : oddTexts)
+            texts << QString::fromLatin1(text);
+        for (const QString& text : texts) {
+            QDateTime qt;
+            for (qsizetype i = 0; !qt.isValid() && i < p.dateFormats.size(); ++i)
+                qt = QDateTime::fromString(text + QStringLiteral(" UTC"), p.dateFormats[i] + QStringLiteral(" t"));
+            if (!qt.isValid() || qt.date().year() < 1990)
+                continue;
+            EXPECT_EQ(parsePresetTime(text, p, QTimeZone::utc()), qt.toMSecsSinceEpoch())
+                << qPrintable(p.id) << " | " << qPrintable(text);
+        }
+    }
+}
+
 TEST(PresetRows, FiltersKeysAndRefusals) {
     const ImportPreset& tv = preset("tv-paper");
     const CsvRows rows = parseCsvText(QStringLiteral("Symbol,Side,Qty,Fill Price,Status,Closing Time,Order ID\n"

@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTime>
 #include <QTimeZone>
+#include <QTimer>
 
 using namespace quorvane;
 
@@ -36,6 +38,15 @@ struct FolderWorld : journaltest::StoreWorld {
         return p;
     }
 };
+
+// A scan reads and books on workers: wait until it has gone through its files (no clock).
+void scan(WatchedFolderImport& importer) {
+    QSignalSpy done(&importer, &WatchedFolderImport::scanFinished);
+    importer.scanNow();
+    if (done.isEmpty()) {
+        ASSERT_TRUE(done.wait(60000));
+    }
+}
 
 } // namespace
 
@@ -120,24 +131,54 @@ TEST(WatchedFolder, ADroppedFileImportsOnceAndARescanBooksNothing) {
     EXPECT_TRUE(failed.isEmpty());
 
     imported.clear();
-    w.importer.scanNow();
+    scan(w.importer);
     EXPECT_TRUE(imported.isEmpty()) << "a rescan without changes imports nothing";
     // A touched file is read again; its fills are all duplicates, so nothing is signalled.
     QFile touched(QDir(w.drop).filePath(QStringLiteral("a-executions.CSV")));
     ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
     touched.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime);
     touched.close();
-    w.importer.scanNow();
+    scan(w.importer);
     EXPECT_TRUE(imported.isEmpty());
     EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 4);
 
     // The same folder again, even with blanks around it, keeps what was seen; another clears it.
     w.importer.setFolder(w.drop + QStringLiteral(" "));
-    w.importer.scanNow();
+    scan(w.importer);
     EXPECT_TRUE(imported.isEmpty());
     w.importer.setFolder(QString());
     EXPECT_FALSE(w.importer.scanPending());
     EXPECT_TRUE(QSettings().value(QStringLiteral("journal/watchedImportFolder")).toString().isEmpty());
+}
+
+TEST(WatchedFolder, ALargeExportIsReadAndBookedWhileTheWindowStaysFree) {
+    FolderWorld w;
+    QByteArray big = kHeader;
+    for (int i = 0; i < 20000; ++i)
+        big += QStringLiteral("SIMU,T%1,ES,01/02/2026 %2,%3,1,%4,2.10\n")
+                   .arg(i)
+                   .arg(QTime(9, 0).addSecs(i).toString(QStringLiteral("HH:mm:ss")),
+                        i % 2 ? QStringLiteral("SLD") : QStringLiteral("BOT"))
+                   .arg(5000 + i % 7)
+                   .toUtf8();
+    w.write(QStringLiteral("executions.csv"), big);
+    w.importer.setFolder(w.drop);
+    int ticks = 0;
+    QTimer beat;
+    beat.setInterval(0);
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++ticks; });
+    int ticksWhenImported = -1;
+    QObject::connect(&w.importer, &WatchedFolderImport::filesImported, [&] { ticksWhenImported = ticks; });
+    QSignalSpy imported(&w.importer, &WatchedFolderImport::filesImported);
+    beat.start();
+    w.importer.scanNow();
+    EXPECT_TRUE(w.importer.scanPending()) << "the file is read and booked on workers, not in the scan";
+    ASSERT_TRUE(imported.wait(300000));
+    EXPECT_GE(ticksWhenImported, 1) << "the GUI thread kept turning while the export was read and booked";
+    EXPECT_EQ(imported.at(0).at(0).toInt(), 20000);
+    EXPECT_EQ(imported.at(0).at(1).toInt(), 10000);
+    EXPECT_EQ(w.store->countTrades({}), 10000);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trades")), 10000);
 }
 
 TEST(WatchedFolder, ARecognisedFileThatFailsIsReported) {
@@ -147,7 +188,7 @@ TEST(WatchedFolder, ARecognisedFileThatFailsIsReported) {
     // The journal refuses every fill row: the batch is refused whole and says why.
     ASSERT_TRUE(w.refuse(QStringLiteral("no_fills"), QStringLiteral("open_trips"), QStringLiteral("1")));
     w.write(QStringLiteral("executions.csv"), QByteArray(kHeader) + kR1 + kR2 + kR3);
-    w.importer.scanNow();
+    scan(w.importer);
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("executions.csv"));
     EXPECT_FALSE(failed.at(0).at(1).toString().isEmpty());
@@ -155,7 +196,7 @@ TEST(WatchedFolder, ARecognisedFileThatFailsIsReported) {
     // Once the journal takes writes again, a changed file imports.
     w.allow(QStringLiteral("no_fills"));
     w.write(QStringLiteral("executions.csv"), QByteArray(kHeader) + kR1 + kR2);
-    w.importer.scanNow();
+    scan(w.importer);
     EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 2);
 }
 
