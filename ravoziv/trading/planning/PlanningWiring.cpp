@@ -3,6 +3,7 @@
 
 #include <DockWidget.h>
 
+#include <QApplication>
 #include <QMetaProperty>
 #include <QTimer>
 
@@ -67,7 +68,8 @@ bool TrailStopWiring::laddersArmed() {
         return false;
     bool armed = false;
     const QString symbol = trailSymbolKey(m_trail->symbol());
-    for (QWidget* w : m_window->findChildren<QWidget*>()) {
+    // Every widget of the application: a ladder's dock may float, or not be placed yet.
+    for (QWidget* w : QApplication::allWidgets()) {
         if (!isLadder(w))
             continue;
         if (!m_ladders.contains(w)) {

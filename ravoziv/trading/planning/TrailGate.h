@@ -4,6 +4,8 @@
 // named cases the gate's self-test runs.
 #pragma once
 
+#include "market/SymbolMatch.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -46,10 +48,6 @@ struct TrailGateIn {
 // Empty: send. Anything else is the refusal the trader sees.
 QString gateTrail(const TrailGateIn& in);
 
-// Whether b belongs to the instrument a (or a to b): equal texts, a root and its suffixed form
-// ("BTC", "BTC-PERP"), a futures root and a dated contract ("ES", "ESM6", "ESZ25").
-// Case-sensitive; callers trim and upper-case.
-bool sameInstrument(const QString& a, const QString& b);
 // The form in which the trail compares symbols: trimmed, upper case.
 QString trailSymbolKey(const QString& symbol);
 

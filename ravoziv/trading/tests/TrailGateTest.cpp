@@ -1,5 +1,5 @@
-// The trail gate's refusals in their order and at their bounds, the same-instrument rule, the
-// tick snap, and the self-test the entry runs under its switch.
+// The trail gate's refusals in their order and at their bounds, the tick snap, and the
+// self-test the entry runs under its switch.
 #include "trading/planning/TrailGate.h"
 #include "trading/planning/TrailStopWindow.h"
 
@@ -143,20 +143,7 @@ TEST(TrailGate, RefusalsInOrderAndAtTheirBounds) {
     EXPECT_EQ(gateTrail(TrailGateIn{}), QStringLiteral("off - trailing is opt-in")) << "an untouched record refuses";
 }
 
-TEST(TrailGate, SameInstrumentAndTheTickSnap) {
-    struct Pair {
-        const char *a, *b;
-        bool same;
-    };
-    const Pair pairs[] = {
-        {"ES", "ESM6", true},   {"ES", "ESZ25", true}, {"BTC", "BTC-PERP", true}, {"ES", "ES-", true},
-        {"ESM6", "ES", true},   {"ES", "ES", true},    {"MS", "MSFT", false},     {"ES", "ESM", false},
-        {"ES", "ESM123", false}, {"ES", "ESA6", false}, {"ES", "NQ", false},       {"", "ES", false},
-        {"es", "ESM6", false},
-    };
-    for (const Pair& p : pairs)
-        EXPECT_EQ(sameInstrument(QString::fromLatin1(p.a), QString::fromLatin1(p.b)), p.same) << p.a << " / " << p.b;
-
+TEST(TrailGate, TheTickSnapNeverTightens) {
     struct Snap {
         double level, tick;
         bool longSide;
