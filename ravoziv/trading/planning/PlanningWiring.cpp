@@ -13,8 +13,15 @@
 #include "trading/TradingDesk.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
+#include "shell/ToastManager.h"
+#include "trading/panels/OrderEntryWindow.h"
+#include "trading/panels/TradingPanels.h"
+#include "trading/planning/BracketTemplateWindow.h"
+#include "trading/planning/PositionSizingWindow.h"
+#include "trading/planning/TradePlanWindow.h"
 #include "trading/planning/TrailGate.h"
 #include "trading/planning/TrailStopWindow.h"
+#include "trading/planning/TwapSlicerWindow.h"
 #include "trading/risk/RiskLockout.h"
 
 namespace quorvane {
@@ -147,15 +154,63 @@ void TrailStopWiring::onModify(quint64 orderId, double price) {
 
 void registerPlanning(AppCore& core) {
     AppCore* owner = &core;
-    core.dockBuilders().set(QStringLiteral("trailStop"),
-                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-                                if (!dock)
-                                    return nullptr;
-                                auto* trail = new TrailStopWindow(owner->engine(), owner->symbolBus(), dock);
-                                dock->setWidget(trail);
-                                new TrailStopWiring(window, *trail);
-                                return trail;
-                            });
+    DockBuilders& docks = core.dockBuilders();
+    docks.set(QStringLiteral("trailStop"), [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        auto* trail = new TrailStopWindow(owner->engine(), owner->symbolBus(), dock);
+        dock->setWidget(trail);
+        new TrailStopWiring(window, *trail);
+        return trail;
+    });
+    docks.set(QStringLiteral("positionSizing"), [owner](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        auto* sizer = new PositionSizingWindow(owner->symbolBus(), dock);
+        dock->setWidget(sizer);
+        // The ticket decides: its own symbol check, questions and route. Nothing is placed here.
+        QObject::connect(sizer, &PositionSizingWindow::sendToOrderEntry, sizer,
+                         [owner](const QString& symbol, int shares, double, double) {
+                             if (OrderEntryWindow* ticket = orderTicketOf(*owner))
+                                 ticket->applySizedQuantity(symbol, shares, QStringLiteral("Sizing"));
+                             else
+                                 ToastManager::instance().push(ToastManager::Info, QStringLiteral("Sizing"),
+                                                               QStringLiteral("Open the order ticket to use the count."));
+                         });
+        return sizer;
+    });
+    docks.set(QStringLiteral("bracketTemplate"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        auto* brackets = new BracketTemplateWindow(dock);
+        dock->setWidget(brackets);
+        QObject::connect(brackets, &BracketTemplateWindow::templateApplied, brackets,
+                         [](const QString& name, int qty, double offset, double tp, double sl) {
+                             ToastManager::instance().push(
+                                 ToastManager::Info, QStringLiteral("Brackets"),
+                                 QStringLiteral("%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent")
+                                     .arg(name.isEmpty() ? QStringLiteral("(unnamed)") : name)
+                                     .arg(qty)
+                                     .arg(offset, 0, 'f', 2)
+                                     .arg(tp, 0, 'f', 2)
+                                     .arg(sl, 0, 'f', 2));
+                         });
+        return brackets;
+    });
+    docks.set(QStringLiteral("tradePlan"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        auto* plan = new TradePlanWindow(dock);
+        dock->setWidget(plan);
+        return plan;
+    });
+    docks.set(QStringLiteral("twapSlicer"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        auto* slicer = new TwapSlicerWindow(dock);
+        dock->setWidget(slicer);
+        return slicer;
+    });
 }
 
 } // namespace quorvane
