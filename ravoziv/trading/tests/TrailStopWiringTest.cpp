@@ -214,6 +214,14 @@ TEST_F(TrailStopWiringTest, TheRealPaperDeskWalksItsStopAndNothingReachesTheBrok
     for (qsizetype i = 0; i < ordersAfter.size(); ++i)
         EXPECT_DOUBLE_EQ(ordersAfter[i].price, ordersBefore[i].price);
 
+    // With the paper desk gone the request is still answered, once.
+    trading->lockout().exit();
+    const int beforeGone = answers.count();
+    delete desk;
+    wiring->onModify(target, 5003.0);
+    ASSERT_EQ(answers.count(), beforeGone + 1);
+    EXPECT_EQ(answers.last().at(2).toString(), QStringLiteral("the paper desk is gone"));
+
     QTest::qWait(200);
     for (const auto& r : fix.acceptor.received().mid(framesBefore))
         EXPECT_TRUE(r.type() == "0" || r.type() == "1" || r.type() == "5") << "the broker received " << r.type().toStdString();
