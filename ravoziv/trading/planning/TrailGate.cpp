@@ -82,7 +82,9 @@ namespace {
 
 constexpr int64_t kT = 1'700'000'000'000LL;
 
-TrailGateIn longBase() {
+} // namespace
+
+TrailGateIn trailGateLongBase() {
     TrailGateIn in;
     in.armed = true;
     in.killSwitch = false;
@@ -109,14 +111,16 @@ TrailGateIn longBase() {
     return in;
 }
 
-TrailGateIn shortBase() {
-    TrailGateIn in = longBase();
+TrailGateIn trailGateShortBase() {
+    TrailGateIn in = trailGateLongBase();
     in.positionQty = -1;
     in.trailLong = false;
     in.targetPrice = 5010;
     in.workingStopPrice = 5015;
     return in;
 }
+
+namespace {
 
 TrailGateIn with(TrailGateIn in, const std::function<void(TrailGateIn&)>& change) {
     change(in);
@@ -164,8 +168,8 @@ struct NamedCase {
 } // namespace
 
 int runTrailGateCases() {
-    const TrailGateIn L = longBase();
-    const TrailGateIn S = shortBase();
+    const TrailGateIn L = trailGateLongBase();
+    const TrailGateIn S = trailGateShortBase();
     const NamedCase cases[] = {
         {"untouched-inputs-refuse", [] { return equals(TrailGateIn{}, "off - trailing is opt-in"); }},
         {"open-long-setup-sends", [&] { return sends(L); }},

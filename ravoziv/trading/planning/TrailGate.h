@@ -55,6 +55,12 @@ QString trailSymbolKey(const QString& symbol);
 // short stop up; a level within 1e-9 of a tick stays on it. NaN without a level or a tick.
 double snapTrailLevel(double level, double tick, bool longSide);
 
+// The self-test's two settings: an open long of 1 at a mark of 5000 with its stop at 4985 and a
+// target of 4990 (tick 0.25, one-minute bars, everything fresh at 1 700 000 000 000 ms), and
+// its short mirror (stop 5015, target 5010). Both send.
+TrailGateIn trailGateLongBase();
+TrailGateIn trailGateShortBase();
+
 // The gate's named cases: one "trailgate: PASS|FAIL <name>" line each to standard error and a
 // closing "trailgate: <n> failure(s)" line; returns the failures.
 int runTrailGateCases();

@@ -14,41 +14,6 @@ namespace {
 
 constexpr int64_t kGateNow = 1'700'000'000'000LL;
 
-TrailGateIn gateLongBase() {
-    TrailGateIn in;
-    in.armed = true;
-    in.killSwitch = false;
-    in.riskLockout = false;
-    in.tradingArmed = true;
-    in.positionKnown = true;
-    in.positionQty = 1;
-    in.markValid = true;
-    in.markPrice = 5000;
-    in.markMs = kGateNow;
-    in.bookKnown = true;
-    in.stopCount = 1;
-    in.barsLoaded = true;
-    in.levelValid = true;
-    in.computedAtMs = kGateNow;
-    in.lastBarMs = kGateNow;
-    in.barIntervalMs = 60000;
-    in.targetValid = true;
-    in.targetPrice = 4990;
-    in.workingStopPrice = 4985;
-    in.tickSize = 0.25;
-    in.nowMs = kGateNow;
-    return in;
-}
-
-TrailGateIn gateShortBase() {
-    TrailGateIn in = gateLongBase();
-    in.positionQty = -1;
-    in.trailLong = false;
-    in.targetPrice = 5010;
-    in.workingStopPrice = 5015;
-    return in;
-}
-
 struct GateCase {
     const char* name;
     bool shortSide;
@@ -136,7 +101,7 @@ TEST(TrailGate, RefusalsInOrderAndAtTheirBounds) {
         {"cooldown 2000 ms", false, [](TrailGateIn& i) { i.lastMoveMs = kGateNow - 2000; }, ""},
     };
     for (const GateCase& c : cases) {
-        TrailGateIn in = c.shortSide ? gateShortBase() : gateLongBase();
+        TrailGateIn in = c.shortSide ? trailGateShortBase() : trailGateLongBase();
         c.change(in);
         EXPECT_EQ(gateTrail(in), QString::fromUtf8(c.expected)) << c.name;
     }
