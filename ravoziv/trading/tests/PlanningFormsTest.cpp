@@ -215,6 +215,18 @@ TEST(TwapSlicer, ScheduleRunStatesAndPicture) {
     EXPECT_FALSE(w.running()) << "START sends nothing and starts nothing";
     EXPECT_FALSE(w.pauseButton()->isEnabled());
 
+    // The run states through their slots: running, a tick past every arrival completes it.
+    w.onPause();
+    EXPECT_TRUE(w.running());
+    EXPECT_EQ(w.statusText(), QStringLiteral("RUNNING"));
+    w.onTick();
+    EXPECT_FALSE(w.running());
+    EXPECT_EQ(w.statusText(), QStringLiteral("COMPLETE · 10000 sh"));
+    w.onTick();
+    EXPECT_EQ(w.statusText(), QStringLiteral("COMPLETE · 10000 sh")) << "a tick while not running does nothing";
+    w.onCancel();
+    EXPECT_EQ(w.statusText(), QStringLiteral("CANCELLED"));
+
     w.quantityBox()->setValue(3);
     w.slicesBox()->setValue(6);
     int64_t total = 0;

@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -36,6 +38,9 @@
 #include "trading/TradingDesk.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
+#include "trading/panels/OrderEntryWindow.h"
+#include "trading/panels/TradingPanels.h"
+#include "trading/planning/PositionSizingWindow.h"
 #include "trading/planning/TrailStopWindow.h"
 #include "trading/risk/RiskLockout.h"
 
@@ -226,6 +231,33 @@ TEST_F(TrailStopWiringTest, TheRealPaperDeskWalksItsStopAndNothingReachesTheBrok
     for (const auto& r : fix.acceptor.received().mid(framesBefore))
         EXPECT_TRUE(r.type() == "0" || r.type() == "1" || r.type() == "5") << "the broker received " << r.type().toStdString();
     trading->setupFixSession(fix.config, false);
+}
+
+TEST_F(TrailStopWiringTest, TheSizerHandsItsCountToTheTicketOfTheSameInstrumentOnly) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    registerPlanning(core);
+    MainShellWindow window(&core, nullptr, true);
+    core.symbolBus()->setSymbol(QStringLiteral("AAPL"));
+    auto* ticket = qobject_cast<OrderEntryWindow*>(build(core, window, "orderEntry"));
+    ASSERT_NE(ticket, nullptr);
+    auto* sizer = qobject_cast<PositionSizingWindow*>(build(core, window, "positionSizing"));
+    ASSERT_NE(sizer, nullptr);
+    ticket->symbolBox()->setEditText(QStringLiteral("AAPL"));
+    sizer->sendButton()->click();
+    EXPECT_EQ(ticket->qtyBox()->value(), 250);
+
+    // The desk moves to ES while the ticket still shows AAPL: 5 ES never become 5 AAPL.
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    ASSERT_EQ(sizer->shares(), 5);
+    sizer->sendButton()->click();
+    EXPECT_EQ(ticket->qtyBox()->value(), 250);
+    EXPECT_TRUE(ticket->logText().contains(QStringLiteral("not applied")));
+    ticket->symbolBox()->setEditText(QStringLiteral("ES"));
+    sizer->sendButton()->click();
+    EXPECT_EQ(ticket->qtyBox()->value(), 5);
 }
 
 } // namespace
