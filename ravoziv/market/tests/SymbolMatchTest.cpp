@@ -65,12 +65,11 @@ TEST(SymbolMatch, SameInstrumentTakesDatedContractsAndSuffixedForms) {
         bool same;
     };
     const Pair pairs[] = {
-        {"ES", "ESM6", true},   {"ES", "ESZ25", true}, {"BTC", "BTC-PERP", true}, {"ES", "ES-", true},
-        {"ESM6", "ES", true},   {"ES", "ES", true},    {"MS", "MSFT", false},     {"ES", "ESM", false},
+        {"ES", "ESM6", true},    {"ES", "ESZ25", true}, {"BTC", "BTC-PERP", true}, {"ES", "ES-", true},
+        {"ESM6", "ES", true},    {"ES", "ES", true},    {"MS", "MSFT", false},     {"ES", "ESM", false},
         {"ES", "ESM123", false}, {"ES", "ESA6", false}, {"ES", "NQ", false},       {"", "ES", false},
         {"es", "ESM6", false},
     };
     for (const Pair& p : pairs)
         EXPECT_EQ(sameInstrument(QString::fromLatin1(p.a), QString::fromLatin1(p.b)), p.same) << p.a << " / " << p.b;
-
 }

@@ -174,8 +174,9 @@ void registerPlanning(AppCore& core) {
                              if (OrderEntryWindow* ticket = orderTicketOf(*owner))
                                  ticket->applySizedQuantity(symbol, shares, QStringLiteral("Sizing"));
                              else
-                                 ToastManager::instance().push(ToastManager::Info, QStringLiteral("Sizing"),
-                                                               QStringLiteral("Open the order ticket to use the count."));
+                                 ToastManager::instance().push(
+                                     ToastManager::Info, QStringLiteral("Sizing"),
+                                     QStringLiteral("Open the order ticket to use the count."));
                          });
         return sizer;
     });

@@ -192,8 +192,9 @@ void PositionSizingWindow::buildUi() {
     rv->addWidget(m_warning);
     v->addWidget(results);
     m_send = new QPushButton(QStringLiteral("Use in Order Entry →"), this);
-    m_send->setStyleSheet(QStringLiteral("QPushButton { background:#1e1e25; color:#ff6b35; padding:6px 12px; border:1px "
-                                         "solid #2a2a33; }QPushButton:hover { background:#2a2a33; }"));
+    m_send->setStyleSheet(
+        QStringLiteral("QPushButton { background:#1e1e25; color:#ff6b35; padding:6px 12px; border:1px "
+                       "solid #2a2a33; }QPushButton:hover { background:#2a2a33; }"));
     v->addWidget(m_send);
     v->addStretch();
     connect(m_mode, &QComboBox::currentIndexChanged, this, &PositionSizingWindow::onModeChanged);
@@ -231,8 +232,8 @@ void PositionSizingWindow::persistInputs() const {
 PositionSizingWindow::Inputs PositionSizingWindow::currentInputs() const {
     Inputs in;
     in.mode = m_mode->currentIndex();
-    double* fields[9] = {&in.account, &in.entry,   &in.stop,   &in.riskPct,  &in.winRatePct,
-                         &in.avgWinR,  &in.avgLossR, &in.atrPct, &in.targetVol};
+    double* fields[9] = {&in.account, &in.entry,    &in.stop,   &in.riskPct,  &in.winRatePct,
+                         &in.avgWinR, &in.avgLossR, &in.atrPct, &in.targetVol};
     for (int i = 0; i < 9; ++i)
         *fields[i] = m_inputs[i]->value();
     in.multiplier = contractMultiplier(m_symbol);

@@ -30,10 +30,10 @@ namespace {
 
 constexpr const char* kPlansGroup = "plans";
 const QStringList& setups() {
-    static const QStringList names = {QStringLiteral("Breakout"),           QStringLiteral("Pullback"),
-                                      QStringLiteral("Mean-Reversion"),     QStringLiteral("Trend Continuation"),
-                                      QStringLiteral("News Reaction"),      QStringLiteral("Earnings"),
-                                      QStringLiteral("Range-Bound"),        QStringLiteral("Scalp")};
+    static const QStringList names = {QStringLiteral("Breakout"),       QStringLiteral("Pullback"),
+                                      QStringLiteral("Mean-Reversion"), QStringLiteral("Trend Continuation"),
+                                      QStringLiteral("News Reaction"),  QStringLiteral("Earnings"),
+                                      QStringLiteral("Range-Bound"),    QStringLiteral("Scalp")};
     return names;
 }
 
@@ -51,8 +51,8 @@ QDoubleSpinBox* priceBox(QWidget* parent, double lo, double hi, double step, dou
 
 } // namespace
 
-TradePlanWindow::Validation TradePlanWindow::validate(double entry, double stop, double target, int qty,
-                                                      double account, int confidence) {
+TradePlanWindow::Validation TradePlanWindow::validate(double entry, double stop, double target, int qty, double account,
+                                                      int confidence) {
     Validation v;
     const double d = std::abs(entry - stop);
     // The reward lies on the far side of the entry from the stop; a target on the stop's side
@@ -83,10 +83,11 @@ void TradePlanWindow::buildUi() {
     h->setContentsMargins(10, 10, 10, 10);
     h->setSpacing(10);
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("<b style=\"font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;"
-                                              "color:#FF6B35;font-size:12pt\">%1</b>  <span style='color:#888'>%2</span>")
-                                   .arg(tr_("Trade Plan").toHtmlEscaped(), tr_("commit before you click Buy").toHtmlEscaped()),
-                               this));
+    left->addWidget(
+        new QLabel(QStringLiteral("<b style=\"font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;"
+                                  "color:#FF6B35;font-size:12pt\">%1</b>  <span style='color:#888'>%2</span>")
+                       .arg(tr_("Trade Plan").toHtmlEscaped(), tr_("commit before you click Buy").toHtmlEscaped()),
+                   this));
     auto* form = new QFormLayout;
     m_symbol = new QLineEdit(QStringLiteral("AAPL"), this);
     m_symbol->setMaxLength(8);
@@ -133,13 +134,15 @@ void TradePlanWindow::buildUi() {
     bv->addWidget(m_warning);
     left->addWidget(box);
     auto* commit = new QPushButton(QStringLiteral("✓ Commit Plan"), this);
-    commit->setStyleSheet(QStringLiteral("QPushButton { background:#1e1e25; color:#ff6b35; padding:6px 14px; border:1px "
-                                         "solid #2a2a33; font-weight:bold; }"));
+    commit->setStyleSheet(
+        QStringLiteral("QPushButton { background:#1e1e25; color:#ff6b35; padding:6px 14px; border:1px "
+                       "solid #2a2a33; font-weight:bold; }"));
     left->addWidget(commit);
     left->addStretch();
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(
-        QStringLiteral("<b style='color:#FF6B35;font-size:11pt'>%1</b>").arg(tr_("Committed plans").toHtmlEscaped()), this));
+        QStringLiteral("<b style='color:#FF6B35;font-size:11pt'>%1</b>").arg(tr_("Committed plans").toHtmlEscaped()),
+        this));
     m_history = new QListWidget(this);
     right->addWidget(m_history, 1);
     auto* buttons = new QHBoxLayout;
@@ -171,12 +174,14 @@ void TradePlanWindow::recompute() {
     m_lines[0]->setText(tr_("R-ratio: %1 : 1").arg(QString::number(v.rr, 'f', 2)));
     m_lines[0]->setStyleSheet(QStringLiteral("color:%1; font-weight:bold; font-size:13pt;").arg(rrColour));
     m_lines[1]->setText(tr_("$ risk: $%1").arg(QString::number(v.dollarRisk, 'f', 0)));
-    const QString pctColour =
-        v.riskPct > 2 ? colourName(kShort) : v.riskPct > 1 ? QStringLiteral("#FF6B35") : colourName(kLong);
+    const QString pctColour = v.riskPct > 2   ? colourName(kShort)
+                              : v.riskPct > 1 ? QStringLiteral("#FF6B35")
+                                              : colourName(kLong);
     m_lines[2]->setText(tr_("Risk %: %1%").arg(QString::number(v.riskPct, 'f', 2)));
     m_lines[2]->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(pctColour));
-    const QString xColour =
-        v.expectedR > 0 ? colourName(kLong) : v.expectedR < 0 ? colourName(kShort) : QStringLiteral("#A0A5AA");
+    const QString xColour = v.expectedR > 0   ? colourName(kLong)
+                            : v.expectedR < 0 ? colourName(kShort)
+                                              : QStringLiteral("#A0A5AA");
     m_lines[3]->setText(tr_("Expected R: <b style='color:%1'>%2</b>  (p&#770;=%3%, %4 R reward / 1 R risk)")
                             .arg(xColour, QString::number(v.expectedR, 'f', 2),
                                  QString::number(v.winProbability * 100, 'f', 0), QString::number(v.rr, 'f', 2)));
@@ -252,7 +257,8 @@ void TradePlanWindow::onSelected(int row) {
     if (row < 0 || row >= m_history->count())
         return;
     QSettings s;
-    s.beginGroup(QStringLiteral("%1/%2").arg(QLatin1String(kPlansGroup), m_history->item(row)->data(Qt::UserRole).toString()));
+    s.beginGroup(
+        QStringLiteral("%1/%2").arg(QLatin1String(kPlansGroup), m_history->item(row)->data(Qt::UserRole).toString()));
     m_symbol->setText(s.value(QStringLiteral("symbol")).toString());
     if (const int i = m_setup->findText(s.value(QStringLiteral("setup")).toString()); i >= 0)
         m_setup->setCurrentIndex(i);
@@ -270,7 +276,8 @@ void TradePlanWindow::mark(const char* status) {
     if (row < 0 || row >= m_history->count())
         return;
     QSettings s;
-    s.setValue(QStringLiteral("%1/%2/status").arg(QLatin1String(kPlansGroup), m_history->item(row)->data(Qt::UserRole).toString()),
+    s.setValue(QStringLiteral("%1/%2/status")
+                   .arg(QLatin1String(kPlansGroup), m_history->item(row)->data(Qt::UserRole).toString()),
                QString::fromLatin1(status));
     s.sync();
     refreshHistory();

@@ -62,7 +62,8 @@ QString gateTrail(const TrailGateIn& in) {
         return QStringLiteral("trail has not improved on the working stop");
     if (std::abs(in.targetPrice - in.workingStopPrice) < in.tickSize - 1e-9)
         return QStringLiteral("move is under one tick");
-    const bool through = q >= 1 ? in.targetPrice > in.markPrice - in.tickSize : in.targetPrice < in.markPrice + in.tickSize;
+    const bool through =
+        q >= 1 ? in.targetPrice > in.markPrice - in.tickSize : in.targetPrice < in.markPrice + in.tickSize;
     if (through)
         return QStringLiteral("level is at or through the market - it would fire on arrival");
     if (in.lastMoveMs >= 1 && in.nowMs - in.lastMoveMs <= 1999)
@@ -209,8 +210,7 @@ int runTrailGateCases() {
         {"one-modify-in-flight", [&] { return has(with(L, [](auto& i) { i.pendingModifyId = 7; }), "in flight"); }},
         {"side-mismatch-refuses",
          [&] { return has(with(L, [](auto& i) { i.trailLong = false; }), "side does not match"); }},
-        {"long-loosening-refused",
-         [&] { return has(with(L, [](auto& i) { i.targetPrice = 4980; }), "not improved"); }},
+        {"long-loosening-refused", [&] { return has(with(L, [](auto& i) { i.targetPrice = 4980; }), "not improved"); }},
         {"long-equal-level-refused",
          [&] { return has(with(L, [](auto& i) { i.targetPrice = 4985; }), "not improved"); }},
         {"short-loosening-refused",
@@ -258,7 +258,8 @@ int runTrailGateCases() {
         {"cooldown-expired-sends", [&] { return sends(with(L, [](auto& i) { i.lastMoveMs = kT - 2000; })); }},
         {"long-snap-rounds-down-never-tighter", [] { return snapNeverTighter(true); }},
         {"short-snap-rounds-up-never-tighter", [] { return snapNeverTighter(false); }},
-        {"dated-contract-belongs-to-its-root", [] { return sameInstrument(QStringLiteral("ES"), QStringLiteral("ESM6")); }},
+        {"dated-contract-belongs-to-its-root",
+         [] { return sameInstrument(QStringLiteral("ES"), QStringLiteral("ESM6")); }},
         {"two-digit-year-contract-belongs-to-its-root",
          [] { return sameInstrument(QStringLiteral("ES"), QStringLiteral("ESZ25")); }},
         {"crypto-canonical-suffix-matches",

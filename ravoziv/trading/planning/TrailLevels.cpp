@@ -78,9 +78,9 @@ TrailLevels computeTrailLevels(const std::vector<QuorvaneBar>& bars, int method,
             break;
         }
         case TrailMethod::Chandelier:
-            t.trail[i] = longSide
-                             ? *std::max_element(t.highs.begin() + long(from), t.highs.begin() + long(i) + 1) - k * atr[i]
-                             : *std::min_element(t.lows.begin() + long(from), t.lows.begin() + long(i) + 1) + k * atr[i];
+            t.trail[i] =
+                longSide ? *std::max_element(t.highs.begin() + long(from), t.highs.begin() + long(i) + 1) - k * atr[i]
+                         : *std::min_element(t.lows.begin() + long(from), t.lows.begin() + long(i) + 1) + k * atr[i];
             break;
         case TrailMethod::ParabolicSar:
             sar += acceleration * (extreme - sar);

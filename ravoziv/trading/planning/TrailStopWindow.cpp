@@ -127,8 +127,9 @@ void TrailStopWindow::buildUi() {
     row2->addWidget(m_shortRadio);
     row2->addSpacing(10);
     m_trailCheck = new QCheckBox(QStringLiteral("Trail working stop"), this);
-    m_trailCheck->setToolTip(QStringLiteral("Let this panel move the position's protective stop to the computed level. "
-                                            "It only ever tightens — never loosens — and it stops on the first refusal."));
+    m_trailCheck->setToolTip(
+        QStringLiteral("Let this panel move the position's protective stop to the computed level. "
+                       "It only ever tightens — never loosens — and it stops on the first refusal."));
     row2->addWidget(m_trailCheck);
     row2->addStretch();
     m_distanceLabel = new QLabel(QStringLiteral("Distance: —"), this);
@@ -149,7 +150,9 @@ void TrailStopWindow::buildUi() {
 
 QString TrailStopWindow::distanceText() const { return m_distanceLabel->text(); }
 
-bool TrailStopWindow::matchesSymbol(const QString& s) const { return sameInstrument(trailSymbolKey(m_symbol), trailSymbolKey(s)); }
+bool TrailStopWindow::matchesSymbol(const QString& s) const {
+    return sameInstrument(trailSymbolKey(m_symbol), trailSymbolKey(s));
+}
 
 QString TrailStopWindow::barsSymbol() const {
     if (m_positionKnown && m_position.quantity != 0 && !m_positionSymbol.isEmpty())
@@ -447,7 +450,8 @@ void TrailStopWindow::setKillSwitch(bool on) {
 
 void TrailStopWindow::refusalPath(uint64_t orderId, const QString& reason) {
     m_stoppedOn = orderId;
-    m_refusal = reason.trimmed().isEmpty() ? QStringLiteral("the modify was refused (no reason given)") : reason.trimmed();
+    m_refusal =
+        reason.trimmed().isEmpty() ? QStringLiteral("the modify was refused (no reason given)") : reason.trimmed();
     m_lateAnswer = false;
     setTrailArmed(false, QStringLiteral("stop move refused"));
 }
@@ -518,14 +522,14 @@ void TrailStopWindow::setTrailArmed(bool on, const QString& reason) {
 }
 
 void TrailStopWindow::refreshPaintState() {
-    const QString sig = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-                            .arg(m_trailArmed ? 1 : 0)
-                            .arg(m_stopId)
-                            .arg(QString::number(m_stopPrice, 'f', 4), QString::number(m_target, 'f', 4),
-                                 m_gateVerdict, m_refusal)
-                            .arg(m_movesSent)
-                            .arg(QString::number(m_lastMovePrice, 'f', 4))
-                            .arg(m_positionKnown ? m_position.quantity : 0);
+    const QString sig =
+        QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+            .arg(m_trailArmed ? 1 : 0)
+            .arg(m_stopId)
+            .arg(QString::number(m_stopPrice, 'f', 4), QString::number(m_target, 'f', 4), m_gateVerdict, m_refusal)
+            .arg(m_movesSent)
+            .arg(QString::number(m_lastMovePrice, 'f', 4))
+            .arg(m_positionKnown ? m_position.quantity : 0);
     if (sig != m_paintSignature) {
         m_paintSignature = sig;
         markContentDirty();

@@ -70,7 +70,8 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
     if (m_barsLoaded) {
         status = dense::freshnessStatus(m_lastBarTime, true, QString(), nowMs);
         facts << dense::HeaderField{QStringLiteral("CURRENT TRAIL"),
-                                    m_levelValid ? QStringLiteral("$%1").arg(money(m_trailLevel)) : QString(), {}}
+                                    m_levelValid ? QStringLiteral("$%1").arg(money(m_trailLevel)) : QString(),
+                                    {}}
               << dense::HeaderField{QStringLiteral("LAST CLOSE"), QStringLiteral("$%1").arg(money(m_lastClose)), {}};
     }
     dense::securityHeader(p, W, tr_("TRAIL-STOP MANAGER"), m_symbol, facts, status.text, status.colour);
@@ -119,17 +120,18 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
         const bool tightens = m_stopId != 0 && q != 0 && (q > 0 ? m_target > m_stopPrice : m_target < m_stopPrice);
         targetColour = tightens ? kAccent : kTextSecondary;
     }
-    rows.row(QStringLiteral("Trail target"), m_targetValid ? QStringLiteral("$%1").arg(money(m_target)) : QStringLiteral("-"),
-             targetColour);
+    rows.row(QStringLiteral("Trail target"),
+             m_targetValid ? QStringLiteral("$%1").arg(money(m_target)) : QStringLiteral("-"), targetColour);
     if (m_movesSent == 0)
         rows.row(QStringLiteral("Moves sent"), tr_("none this session"), kTextMuted);
     else
-        rows.row(QStringLiteral("Moves sent"),
-                 QStringLiteral("%1  -  last $%2 at %3")
-                     .arg(m_movesSent)
-                     .arg(money(m_lastMovePrice),
-                          QDateTime::fromMSecsSinceEpoch(m_lastMoveTime).toLocalTime().toString(QStringLiteral("HH:mm:ss"))),
-                 kTextPrimary);
+        rows.row(
+            QStringLiteral("Moves sent"),
+            QStringLiteral("%1  -  last $%2 at %3")
+                .arg(m_movesSent)
+                .arg(money(m_lastMovePrice),
+                     QDateTime::fromMSecsSinceEpoch(m_lastMoveTime).toLocalTime().toString(QStringLiteral("HH:mm:ss"))),
+            kTextPrimary);
     if (!m_refusal.isEmpty())
         rows.row(QStringLiteral("State"), tr_("stopped on #%1 - %2").arg(m_stoppedOn).arg(m_refusal), kShort);
     else if (!m_gateVerdict.isEmpty())
@@ -186,7 +188,8 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setClipRect(plot);
             p.setPen(QPen(kAccent, 1.5, Qt::SolidLine));
             for (int i = 1; i < bars; ++i)
-                p.drawLine(QPointF(px(i - 1), py(m_closes[std::size_t(i - 1)])), QPointF(px(i), py(m_closes[std::size_t(i)])));
+                p.drawLine(QPointF(px(i - 1), py(m_closes[std::size_t(i - 1)])),
+                           QPointF(px(i), py(m_closes[std::size_t(i)])));
             p.setPen(QPen(side, 1.5, Qt::DashLine));
             for (int i = 1; i < bars && std::size_t(i) < m_trail.size(); ++i) {
                 const double a = m_trail[std::size_t(i - 1)], b = m_trail[std::size_t(i)];

@@ -63,9 +63,8 @@ std::vector<int32_t> TwapSlicerWindow::splitQuantity(int64_t quantity, int slice
     std::vector<int> order(std::size_t(slices), 0);
     std::iota(order.begin(), order.end(), 0);
     // Equal remainders (a symmetric curve) up to rounding noise go to the earlier slice.
-    std::stable_sort(order.begin(), order.end(), [&rest](int a, int b) {
-        return rest[std::size_t(a)] > rest[std::size_t(b)] + 1e-9;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&rest](int a, int b) { return rest[std::size_t(a)] > rest[std::size_t(b)] + 1e-9; });
     for (int k = 0; k < slices && assigned < q; ++k, ++assigned)
         ++out[std::size_t(order[std::size_t(k)])];
     return out;
@@ -162,7 +161,8 @@ void TwapSlicerWindow::buildSchedule() {
     const std::vector<int32_t> quantities = splitQuantity(m_qty->value(), n, Algo(m_algo->currentIndex()));
     const double durationMs = double(m_duration->value()) * 60000.0;
     for (int i = 0; i < n; ++i)
-        m_schedule.append(Slice{quantities[std::size_t(i)], int64_t(std::trunc(double(i + 1) / n * durationMs)), false});
+        m_schedule.append(
+            Slice{quantities[std::size_t(i)], int64_t(std::trunc(double(i + 1) / n * durationMs)), false});
     update();
 }
 
@@ -205,7 +205,8 @@ void TwapSlicerWindow::onCancel() {
     m_pause->setEnabled(false);
     m_cancel->setEnabled(false);
     update();
-    const auto remaining = std::count_if(m_schedule.cbegin(), m_schedule.cend(), [](const Slice& s) { return !s.done; });
+    const auto remaining =
+        std::count_if(m_schedule.cbegin(), m_schedule.cend(), [](const Slice& s) { return !s.done; });
     ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Slicer"),
                                   QStringLiteral("Cancelled — %1 slices remaining").arg(remaining));
 }
@@ -307,10 +308,12 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
         p.setFont(f);
         p.setPen(kAccent);
         p.drawText(QRect(QPoint(12, ys), QPoint(51, ys + 16)), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("#"));
-        p.drawText(QRect(QPoint(54, ys), QPoint(145, ys + 16)), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("ETA"));
+        p.drawText(QRect(QPoint(54, ys), QPoint(145, ys + 16)), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("ETA"));
         p.drawText(QRect(QPoint(150, ys), QPoint(W - 111, ys + 16)), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("QTY"));
-        p.drawText(QRect(QPoint(W - 106, ys), QPoint(W - 15, ys + 16)), Qt::AlignRight | Qt::AlignVCenter, tr_("CUM %"));
+        p.drawText(QRect(QPoint(W - 106, ys), QPoint(W - 15, ys + 16)), Qt::AlignRight | Qt::AlignVCenter,
+                   tr_("CUM %"));
         f.setBold(false);
         f.setPointSizeF(8.5);
         p.setFont(f);
@@ -323,7 +326,8 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
             const int ry = ys + 17 + 17 * i;
             dense::zebraRow(p, QRect(QPoint(10, ry), QPoint(W - 11, ry + 16)), i);
             p.setPen(kTextDimmed);
-            p.drawText(QRect(QPoint(12, ry), QPoint(51, ry + 16)), Qt::AlignLeft | Qt::AlignVCenter, QString::number(i + 1));
+            p.drawText(QRect(QPoint(12, ry), QPoint(51, ry + 16)), Qt::AlignLeft | Qt::AlignVCenter,
+                       QString::number(i + 1));
             p.setPen(kTextMuted);
             p.drawText(QRect(QPoint(54, ry), QPoint(145, ry + 16)), Qt::AlignRight | Qt::AlignVCenter,
                        QStringLiteral("T+%1s").arg(double(s.arrivalMs) / 1000.0, 0, 'f', 1));
@@ -344,10 +348,10 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
         }
     }
     const QString sideText = m_side->currentText();
-    dense::legendFooter(p, rect(),
-                        QStringLiteral("%1 · %2 — planned child-slice schedule (no fills until live routing)")
-                            .arg(sideText, algo),
-                        {{sideText.toLower(), side}, {tr_("cum%"), kAccentMag}}, false);
+    dense::legendFooter(
+        p, rect(),
+        QStringLiteral("%1 · %2 — planned child-slice schedule (no fills until live routing)").arg(sideText, algo),
+        {{sideText.toLower(), side}, {tr_("cum%"), kAccentMag}}, false);
 }
 
 } // namespace quorvane

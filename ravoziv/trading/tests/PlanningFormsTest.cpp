@@ -56,8 +56,8 @@ TEST(PositionSizing, TheArithmeticAndItsBounds) {
     const Case cases[] = {
         {"fixed defaults", In{}, 250, 500, false, false, ""},
         {"fixed, stop 97.30", with([](In& i) { i.stop = 97.30; }), 185, 499.50, false, false, ""},
-        {"fixed, stop above the entry sizes the mirrored short", with([](In& i) { i.stop = 102; }), 250, 500, false, false,
-         ""},
+        {"fixed, stop above the entry sizes the mirrored short", with([](In& i) { i.stop = 102; }), 250, 500, false,
+         false, ""},
         {"fixed, stop on the entry", with([](In& i) { i.stop = 100; }), 0, 0, false, false,
          "Stop equals entry — undefined risk."},
         {"half Kelly of 55 % at 2:1 is held at 5 % of the account", with([](In& i) { i.mode = 1; }), 2500, 5000, true,
@@ -164,7 +164,8 @@ TEST_F(SizedTicket, AnEsTicketRefusesAnAaplCount) {
     const int before = ticket.qtyBox()->value();
     ticket.applySizedQuantity(QStringLiteral("AAPL"), 250, QStringLiteral("Sizing"));
     EXPECT_EQ(ticket.qtyBox()->value(), before);
-    EXPECT_TRUE(ticket.logText().contains(QStringLiteral("[SIZED] Sizing sized 250 AAPL for a ES ticket — not applied")))
+    EXPECT_TRUE(
+        ticket.logText().contains(QStringLiteral("[SIZED] Sizing sized 250 AAPL for a ES ticket — not applied")))
         << ticket.logText().toStdString();
     ticket.applySizedQuantity(QStringLiteral("ESM6"), 3, QStringLiteral("Sizing"));
     EXPECT_EQ(ticket.qtyBox()->value(), 3) << "a dated contract of the ticket's root is its instrument";
@@ -248,7 +249,9 @@ TEST(TwapSlicer, ScheduleRunStatesAndPicture) {
         for (int x = 0; x < img.width(); ++x) {
             const QColor c = img.pixelColor(x, y);
             chart += c.rgb() == kBgChart.rgb();
-            side += std::abs(c.red() - bar.red()) + std::abs(c.green() - bar.green()) + std::abs(c.blue() - bar.blue()) < 30;
+            side +=
+                std::abs(c.red() - bar.red()) + std::abs(c.green() - bar.green()) + std::abs(c.blue() - bar.blue()) <
+                30;
         }
     EXPECT_GT(chart, 800 * 20) << "the quantity-over-time box";
     EXPECT_GT(side, 300) << "the buy-side bars";
@@ -289,9 +292,8 @@ TEST(BracketTemplates, StartersNamesAndApply) {
     w.onNew();
     nextName = QStringLiteral("Scalp");
     w.onNew();
-    EXPECT_EQ(w.allTemplateNames(),
-              (QStringList{QStringLiteral("Breakout_3R"), QStringLiteral("Scalp"), QStringLiteral("Scalp_1R"),
-                           QStringLiteral("scalp")}));
+    EXPECT_EQ(w.allTemplateNames(), (QStringList{QStringLiteral("Breakout_3R"), QStringLiteral("Scalp"),
+                                                 QStringLiteral("Scalp_1R"), QStringLiteral("scalp")}));
 
     QSignalSpy applied(&w, &BracketTemplateWindow::templateApplied);
     w.targetBox()->setValue(4.5);
@@ -302,8 +304,8 @@ TEST(BracketTemplates, StartersNamesAndApply) {
     EXPECT_DOUBLE_EQ(applied.at(0).at(3).toDouble(), 4.5);
 
     // Deleting every template brings the starters back.
-    while (w.list()->count() > 0 && w.allTemplateNames() != QStringList{QStringLiteral("Breakout_3R"),
-                                                                        QStringLiteral("Scalp_1R")}) {
+    while (w.list()->count() > 0 &&
+           w.allTemplateNames() != QStringList{QStringLiteral("Breakout_3R"), QStringLiteral("Scalp_1R")}) {
         w.list()->setCurrentRow(0);
         w.onDelete();
     }

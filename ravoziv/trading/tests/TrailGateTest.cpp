@@ -45,7 +45,8 @@ TEST(TrailGate, RefusalsInOrderAndAtTheirBounds) {
              i.tradingArmed = false;
          },
          "risk lockout - nothing leaves the terminal"},
-        {"ladder safe", false, [](TrailGateIn& i) { i.tradingArmed = false; }, "trading is SAFE - arm the ladder first"},
+        {"ladder safe", false, [](TrailGateIn& i) { i.tradingArmed = false; },
+         "trading is SAFE - arm the ladder first"},
         {"flat", false, [](TrailGateIn& i) { i.positionQty = 0; }, "flat - nothing to protect"},
         {"position unknown", false, [](TrailGateIn& i) { i.positionKnown = false; }, "flat - nothing to protect"},
         {"book unknown", false, [](TrailGateIn& i) { i.bookKnown = false; }, "waiting for the working book"},
@@ -79,16 +80,22 @@ TEST(TrailGate, RefusalsInOrderAndAtTheirBounds) {
              i.lastBarMs = kGateNow - 600000;
          },
          "bar interval unknown - cannot tell whether the feed is behind"},
-        {"no mark", false, [](TrailGateIn& i) { i.markValid = false; }, "no mark - cannot test the level against the market"},
-        {"mark time unset", false, [](TrailGateIn& i) { i.markMs = 0; }, "no mark - cannot test the level against the market"},
+        {"no mark", false, [](TrailGateIn& i) { i.markValid = false; },
+         "no mark - cannot test the level against the market"},
+        {"mark time unset", false, [](TrailGateIn& i) { i.markMs = 0; },
+         "no mark - cannot test the level against the market"},
         {"mark 30 000 ms old", false, [](TrailGateIn& i) { i.markMs = kGateNow - 30000; }, ""},
         {"mark 30 001 ms old", false, [](TrailGateIn& i) { i.markMs = kGateNow - 30001; },
          "mark is 30s old - cannot test the level against it"},
         {"no target", false, [](TrailGateIn& i) { i.targetValid = false; }, "no usable level for this side"},
-        {"long loosening", false, [](TrailGateIn& i) { i.targetPrice = 4980; }, "trail has not improved on the working stop"},
-        {"long equal", false, [](TrailGateIn& i) { i.targetPrice = 4985; }, "trail has not improved on the working stop"},
-        {"short loosening", true, [](TrailGateIn& i) { i.targetPrice = 5020; }, "trail has not improved on the working stop"},
-        {"short equal", true, [](TrailGateIn& i) { i.targetPrice = 5015; }, "trail has not improved on the working stop"},
+        {"long loosening", false, [](TrailGateIn& i) { i.targetPrice = 4980; },
+         "trail has not improved on the working stop"},
+        {"long equal", false, [](TrailGateIn& i) { i.targetPrice = 4985; },
+         "trail has not improved on the working stop"},
+        {"short loosening", true, [](TrailGateIn& i) { i.targetPrice = 5020; },
+         "trail has not improved on the working stop"},
+        {"short equal", true, [](TrailGateIn& i) { i.targetPrice = 5015; },
+         "trail has not improved on the working stop"},
         {"exactly one tick", false, [](TrailGateIn& i) { i.targetPrice = 4985.25; }, ""},
         {"under one tick", false, [](TrailGateIn& i) { i.targetPrice = 4985.1; }, "move is under one tick"},
         {"long one tick clear of the mark", false, [](TrailGateIn& i) { i.targetPrice = 4999.75; }, ""},
@@ -97,7 +104,8 @@ TEST(TrailGate, RefusalsInOrderAndAtTheirBounds) {
         {"short one tick clear of the mark", true, [](TrailGateIn& i) { i.targetPrice = 5000.25; }, ""},
         {"short on the mark", true, [](TrailGateIn& i) { i.targetPrice = 5000.1; },
          "level is at or through the market - it would fire on arrival"},
-        {"cooldown 1999 ms", false, [](TrailGateIn& i) { i.lastMoveMs = kGateNow - 1999; }, "cooling down after the last move"},
+        {"cooldown 1999 ms", false, [](TrailGateIn& i) { i.lastMoveMs = kGateNow - 1999; },
+         "cooling down after the last move"},
         {"cooldown 2000 ms", false, [](TrailGateIn& i) { i.lastMoveMs = kGateNow - 2000; }, ""},
     };
     for (const GateCase& c : cases) {
@@ -115,7 +123,7 @@ TEST(TrailGate, TheTickSnapNeverTightens) {
         double expected;
     };
     const Snap snaps[] = {
-        {4990.13, 0.25, true, 4990.00}, {5010.02, 0.25, false, 5010.25}, {4990.00, 0.25, true, 4990.00},
+        {4990.13, 0.25, true, 4990.00},          {5010.02, 0.25, false, 5010.25},        {4990.00, 0.25, true, 4990.00},
         {4990.0000000001, 0.25, false, 4990.00}, {4989.9999999999, 0.25, true, 4990.00}, {101.237, 0.01, true, 101.23},
     };
     for (const Snap& s : snaps)

@@ -119,8 +119,9 @@ TEST(TrailLevels, MatchesThePythonReference) {
     std::vector<QuorvaneBar> bars;
     for (const QJsonValue& v : QJsonDocument::fromJson(barsFile.readAll()).array()) {
         const QJsonObject o = v.toObject();
-        bars.push_back(trailBar(int64_t(o.value(QLatin1String("time")).toDouble()), o.value(QLatin1String("close")).toDouble(),
-                           o.value(QLatin1String("high")).toDouble(), o.value(QLatin1String("low")).toDouble()));
+        bars.push_back(trailBar(int64_t(o.value(QLatin1String("time")).toDouble()),
+                                o.value(QLatin1String("close")).toDouble(), o.value(QLatin1String("high")).toDouble(),
+                                o.value(QLatin1String("low")).toDouble()));
     }
     const QJsonArray golden = QJsonDocument::fromJson(goldenFile.readAll()).array();
     ASSERT_FALSE(golden.isEmpty());
@@ -136,7 +137,8 @@ TEST(TrailLevels, MatchesThePythonReference) {
             if (want.at(i).isNull())
                 EXPECT_TRUE(std::isnan(t.trail[std::size_t(i)])) << method << " " << longSide << " " << i;
             else
-                EXPECT_NEAR(t.trail[std::size_t(i)], want.at(i).toDouble(), 1e-7) << method << " " << longSide << " " << i;
+                EXPECT_NEAR(t.trail[std::size_t(i)], want.at(i).toDouble(), 1e-7)
+                    << method << " " << longSide << " " << i;
         }
     }
 }

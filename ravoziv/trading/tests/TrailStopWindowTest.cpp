@@ -222,7 +222,8 @@ TEST(TrailStopWindow, TheBookAndThePositionSwitchItOff) {
          "the protective stop was replaced"},
         {"two stops",
          [](TrailRig& r) {
-             r.window.setWorkingOrders(QStringLiteral("ESM6"), {stopOrder(11, false, 4992), stopOrder(12, false, 4980)});
+             r.window.setWorkingOrders(QStringLiteral("ESM6"),
+                                       {stopOrder(11, false, 4992), stopOrder(12, false, 4980)});
          },
          "the protective stop is no longer the only one"},
         {"an unclassified stop beside it",
@@ -235,7 +236,8 @@ TEST(TrailStopWindow, TheBookAndThePositionSwitchItOff) {
          "the protective stop is no longer working"},
         {"position closed", [](TrailRig& r) { r.window.setPosition(QStringLiteral("ESM6"), position(0, 5000, r.now)); },
          "position closed"},
-        {"position flipped", [](TrailRig& r) { r.window.setPosition(QStringLiteral("ESM6"), position(-1, 5000, r.now)); },
+        {"position flipped",
+         [](TrailRig& r) { r.window.setPosition(QStringLiteral("ESM6"), position(-1, 5000, r.now)); },
          "position flipped side"},
         {"ladder disarmed", [](TrailRig& r) { r.window.setTradingArmed(false); }, "trading disarmed"},
         {"lockout", [](TrailRig& r) { r.window.setRiskLockout(true); }, "risk lockout"},
@@ -402,7 +404,8 @@ TEST(TrailStopWindow, PaintingByPixels) {
         rig.window.recompute();
         ASSERT_FALSE(rig.window.barsLoaded());
         const QImage img = render(rig.window, QSize(640, 700));
-        EXPECT_LT(shareNear(img, QRect(12, 500, 620, 170), kBgChart) - shareNear(img, QRect(12, 500, 620, 170), kBg), 0.5);
+        EXPECT_LT(shareNear(img, QRect(12, 500, 620, 170), kBgChart) - shareNear(img, QRect(12, 500, 620, 170), kBg),
+                  0.5);
     }
     {
         SCOPED_TRACE("after a refusal the state row is painted in the short colour");

@@ -104,7 +104,8 @@ TEST_F(TrailStopWiringTest, TheRealPaperDeskWalksItsStopAndNothingReachesTheBrok
     int64_t offset = 0;
     double low = 4992;
     trail->setClockForTest([&offset] { return QDateTime::currentMSecsSinceEpoch() + offset; });
-    trail->setBarSourceForTest([&](int, uint64_t) { return wiringBars(low, QDateTime::currentMSecsSinceEpoch() + offset); });
+    trail->setBarSourceForTest(
+        [&](int, uint64_t) { return wiringBars(low, QDateTime::currentMSecsSinceEpoch() + offset); });
     trail->methodCombo()->setCurrentIndex(3);
     std::vector<std::pair<quint64, double>> requests;
     QObject::connect(trail, &TrailStopWindow::modifyOrderRequested, trail,
@@ -123,7 +124,8 @@ TEST_F(TrailStopWiringTest, TheRealPaperDeskWalksItsStopAndNothingReachesTheBrok
     print(5000.00);
     PaperTradingEngine* book = desk->engine();
     ASSERT_NE(book, nullptr);
-    ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return book->positionFor(QStringLiteral("ES")).quantity == 1; }, 5000));
+    ASSERT_TRUE(
+        testkit::WsGateway::waitFor([&] { return book->positionFor(QStringLiteral("ES")).quantity == 1; }, 5000));
     const auto stopPrice = [&] {
         for (const PaperOrder& o : book->ordersFor(QStringLiteral("ES")))
             if (o.kind == QLatin1String("STP"))
@@ -229,7 +231,8 @@ TEST_F(TrailStopWiringTest, TheRealPaperDeskWalksItsStopAndNothingReachesTheBrok
 
     QTest::qWait(200);
     for (const auto& r : fix.acceptor.received().mid(framesBefore))
-        EXPECT_TRUE(r.type() == "0" || r.type() == "1" || r.type() == "5") << "the broker received " << r.type().toStdString();
+        EXPECT_TRUE(r.type() == "0" || r.type() == "1" || r.type() == "5")
+            << "the broker received " << r.type().toStdString();
     trading->setupFixSession(fix.config, false);
 }
 
