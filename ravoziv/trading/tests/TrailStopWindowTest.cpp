@@ -419,4 +419,43 @@ TEST(TrailStopWindow, PaintingByPixels) {
     }
 }
 
+TEST(TrailStopWindow, TheDistanceRowTakesItsColourFromTheDistance) {
+    struct Case {
+        const char* name;
+        bool longSide;
+        double close, low, high;
+        QColor colour;
+    };
+    // Swing method: the long trail is the lowest low, the short one the highest high.
+    const Case cases[] = {
+        {"long 1.2 % under the close", true, 100, 98.8, 101, kAccent},
+        {"long 2 % under the close", true, 100, 98, 101, kLong},
+        {"short level 3 % below the close", false, 100, 96, 97, kShort},
+    };
+    for (const Case& c : cases) {
+        TrailRig rig;
+        BarCache::instance().clearForTest();
+        rig.window.setBarSourceForTest([&rig, &c](int, uint64_t) {
+            std::vector<QuorvaneBar> bars = flatLowBars(c.low, rig.now);
+            for (QuorvaneBar& b : bars) {
+                b.close = b.open = c.close;
+                b.high = c.high;
+            }
+            return bars;
+        });
+        if (!c.longSide)
+            rig.window.shortRadio()->setChecked(true);
+        ASSERT_TRUE(rig.window.levelValid()) << c.name;
+        const QImage img = render(rig.window, QSize(640, 700));
+        // The value side of the "Distance to stop" row, the third of TRAIL STATE.
+        const QRect value(330, 182, 300, 12);
+        const QColor others[] = {kAccent, kLong, kShort};
+        const double own = shareNear(img, value, c.colour);
+        EXPECT_GT(own, 0.01) << c.name;
+        for (const QColor& o : others)
+            if (o != c.colour)
+                EXPECT_GT(own, shareNear(img, value, o)) << c.name;
+    }
+}
+
 } // namespace
