@@ -56,6 +56,7 @@
 #include "trading/TradingPanelRows.h"
 #include "trading/autodesk/AutoDeskWiring.h"
 #include "trading/paper/PaperDesk.h"
+#include "trading/planning/PlanningWiring.h"
 #include "trading/panels/TradingPanels.h"
 #include "voicedesk/SoundWiring.h"
 #include "voicedesk/SquawkWiring.h"
@@ -134,6 +135,7 @@ void installSubsystems(AppCore& core) {
     registerIndicatorPanels(core);
     registerDeskPanels(core);
     registerFilingsPanels(core);
+    registerPlanning(core);
 }
 
 } // namespace quorvane

@@ -37,4 +37,26 @@ bool ladderSymbolMatches(const QString& ladderSymbol, const QString& feedSymbol)
     return symbolMatchContractRest(QStringView(feedSymbol).mid(ladderSymbol.size()));
 }
 
+bool sameInstrument(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (a == b)
+        return true;
+    const QString& longer = a.size() >= b.size() ? a : b;
+    const QString& shorter = a.size() >= b.size() ? b : a;
+    if (longer.size() <= shorter.size() || !longer.startsWith(shorter))
+        return false;
+    const QStringView rest = QStringView(longer).mid(shorter.size());
+    if (rest.front() == QLatin1Char('-'))
+        return true;
+    if (rest.size() < 2 || rest.size() > 3)
+        return false;
+    if (!QStringLiteral("FGHJKMNQUVXZ").contains(rest.front()))
+        return false;
+    for (qsizetype i = 1; i < rest.size(); ++i)
+        if (!rest.at(i).isDigit())
+            return false;
+    return true;
+}
+
 } // namespace quorvane

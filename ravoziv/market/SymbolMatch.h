@@ -13,4 +13,9 @@ namespace quorvane {
 // and crypto symbols are compared before the contract rule.
 bool ladderSymbolMatches(const QString& ladderSymbol, const QString& feedSymbol);
 
+// Whether two symbols name one instrument, as the order-planning tools see it: equal texts, a
+// root and its suffixed form ("BTC", "BTC-PERP"), a futures root and a dated contract ("ES",
+// "ESM6", "ESZ25"; not "MS" and "MSFT"). Case-sensitive; callers trim and upper-case.
+bool sameInstrument(const QString& a, const QString& b);
+
 } // namespace quorvane

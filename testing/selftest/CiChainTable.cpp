@@ -18,7 +18,7 @@ constexpr ChainRowSpec kTable[] = {
     {.name = "QUORVANE_MTBRIDGE_SELFTEST"},
     {.name = "QUORVANE_BRACKETR_SELFTEST"},
     {.name = "QUORVANE_HEDGEMODE_SELFTEST"},
-    {.name = "QUORVANE_TRAILGATE_SELFTEST", .expect = Expect::NotBuilt},
+    {.name = "QUORVANE_TRAILGATE_SELFTEST", .lines = {{"^trailgate: 0 failure\\(s\\)$"}}},
     {.name = "QUORVANE_OANDA_SELFTEST"},
     {.name = "QUORVANE_ALPACA_SELFTEST"},
     {.name = "QUORVANE_FIXSEQ_SELFTEST"},

@@ -15,6 +15,7 @@
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
 #include "trading/paper/PaperTradingEngine.h"
+#include "trading/planning/TrailStopWindow.h"
 
 namespace quorvane::switches {
 
@@ -49,6 +50,8 @@ bool hasOrders(const PaperTradingEngine& engine, const char* symbol) {
 int runBracketRSelfTest(const SelfTestRun&) { return PaperTradingEngine::runBracketRecordSelftest(); }
 
 int runHedgeModeSelfTest(const SelfTestRun&) { return PaperTradingEngine::runHedgingSelftest(); }
+
+int runTrailGateSelfTest(const SelfTestRun&) { return TrailStopWindow::runTrailGateSelftest(); }
 
 int runModifyTest(const SelfTestRun& run) {
     const auto store = enterHarnessRun(run.app, QStringLiteral("modify"), HarnessIsolation::TemporarySettings);

@@ -13,6 +13,8 @@ namespace quorvane::switches {
 int runBracketRSelfTest(const SelfTestRun& run);
 // QUORVANE_HEDGEMODE_SELFTEST: netting of closes, flips, partial closes and scale-outs.
 int runHedgeModeSelfTest(const SelfTestRun& run);
+// QUORVANE_TRAILGATE_SELFTEST: the trailing stop's gate over its named cases.
+int runTrailGateSelfTest(const SelfTestRun& run);
 // QUORVANE_MODIFYTEST: "modify: PASS|FAIL <check>": tick snapping, refusals, bracket children,
 // a stop moved through the entry.
 int runModifyTest(const SelfTestRun& run);

@@ -62,6 +62,7 @@ constexpr SelfTestSwitch kChain[] = {
     {5, "QUORVANE_MTBRIDGE_SELFTEST", &switches::runMtBridgeSelfTest},
     {6, "QUORVANE_BRACKETR_SELFTEST", &switches::runBracketRSelfTest},
     {7, "QUORVANE_HEDGEMODE_SELFTEST", &switches::runHedgeModeSelfTest},
+    {8, "QUORVANE_TRAILGATE_SELFTEST", &switches::runTrailGateSelfTest},
     {9, "QUORVANE_OANDA_SELFTEST", &switches::runOandaSelfTest},
     {10, "QUORVANE_ALPACA_SELFTEST", &switches::runAlpacaSelfTest},
     {11, "QUORVANE_FIXSEQ_SELFTEST", &switches::runFixSeqSelfTest},

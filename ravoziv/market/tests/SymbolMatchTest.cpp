@@ -1,4 +1,5 @@
-// Which feed symbols belong to a view of one symbol, the Eurex roots and the 32nds price text.
+// Which feed symbols belong to a view of one symbol, which symbols name one instrument, the Eurex
+// roots and the 32nds price text.
 #include <gtest/gtest.h>
 
 #include "market/PriceText.h"
@@ -56,4 +57,19 @@ TEST(PriceText, TickDecimalsWriteEveryMultipleOfTheTick) {
                                             {0.0001, 4}, {1.0 / 32, 5}, {0.0, -1}, {-0.25, -1}};
     for (const auto& [tick, decimals] : cases)
         EXPECT_EQ(tickDecimals(tick), decimals) << tick;
+}
+
+TEST(SymbolMatch, SameInstrumentTakesDatedContractsAndSuffixedForms) {
+    struct Pair {
+        const char *a, *b;
+        bool same;
+    };
+    const Pair pairs[] = {
+        {"ES", "ESM6", true},    {"ES", "ESZ25", true}, {"BTC", "BTC-PERP", true}, {"ES", "ES-", true},
+        {"ESM6", "ES", true},    {"ES", "ES", true},    {"MS", "MSFT", false},     {"ES", "ESM", false},
+        {"ES", "ESM123", false}, {"ES", "ESA6", false}, {"ES", "NQ", false},       {"", "ES", false},
+        {"es", "ESM6", false},
+    };
+    for (const Pair& p : pairs)
+        EXPECT_EQ(sameInstrument(QString::fromLatin1(p.a), QString::fromLatin1(p.b)), p.same) << p.a << " / " << p.b;
 }

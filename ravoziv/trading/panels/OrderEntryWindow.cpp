@@ -1,5 +1,7 @@
 #include "trading/panels/OrderEntryWindow.h"
 
+#include "market/SymbolMatch.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateTime>
@@ -463,6 +465,19 @@ void OrderEntryWindow::applySizedQuantity(int quantity, const QString& source) {
                 .arg(max));
     else
         log(QStringLiteral("[SIZED] qty -> %1 (%2)").arg(applied).arg(source));
+}
+
+void OrderEntryWindow::applySizedQuantity(const QString& symbol, int quantity, const QString& source) {
+    const QString sized = symbol.trimmed().toUpper();
+    const QString shown = currentSymbol().toUpper();
+    if (sized.isEmpty() || !sameInstrument(shown, sized)) {
+        log(QStringLiteral("[SIZED] %1 sized %2 %3 for a %4 ticket — not applied")
+                .arg(source)
+                .arg(quantity)
+                .arg(sized.isEmpty() ? QStringLiteral("(no symbol)") : sized, shown));
+        return;
+    }
+    applySizedQuantity(quantity, source);
 }
 
 void OrderEntryWindow::onCancel() {

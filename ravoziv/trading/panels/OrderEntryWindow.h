@@ -38,6 +38,9 @@ public:
     double marketPrice() const { return m_marketPrice; }
     void scheduleEdgeRefresh();
     void applySizedQuantity(int quantity, const QString& source);
+    // A count sized for `symbol`: applied only when the ticket shows that instrument, so a
+    // count of shares never becomes a count of contracts of another symbol.
+    void applySizedQuantity(const QString& symbol, int quantity, const QString& source);
     void setLiveRoutingUnavailable(bool unavailable, const QString& reason);
     void setBracketSupport(bool supported, const QString& note);
     bool bracketFieldsEnabled() const;

@@ -420,4 +420,6 @@ void registerTradingPanels(AppCore& core) {
         });
 }
 
+OrderEntryWindow* orderTicketOf(AppCore& core) { return tradingPanelsFind<OrderEntryWindow>(&core, kPanelsTicket); }
+
 } // namespace quorvane

@@ -48,4 +48,7 @@ void registerTradingPanels(AppCore& core);
 // The live stream and the bar feed keep the listed symbols supplied.
 void tradingPanelsSubscribe(MainShellWindow& window, const QStringList& symbols);
 
+// The window's order ticket, null while none is open.
+OrderEntryWindow* orderTicketOf(AppCore& core);
+
 } // namespace quorvane

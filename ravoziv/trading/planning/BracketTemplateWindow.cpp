@@ -1,0 +1,249 @@
+// The bracket templates' list, form and stored records.
+#include "trading/planning/BracketTemplateWindow.h"
+
+#include "core/Translation.h"
+#include "core/prompt.h"
+
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kBracketsGroup = "brackets";
+const char* const kBracketButtonStyle =
+    "QPushButton { background:#1e1e25; color:#ff6b35; padding:6px 12px; border:1px solid #2a2a33; }";
+
+struct Starter {
+    const char* name;
+    int qty;
+    double tpR;
+    const char* notes;
+};
+constexpr Starter kStarters[] = {
+    {"Breakout_3R", 100, 3.0, "3R target on confirmed breakout."},
+    {"Scalp_1R", 200, 1.0, "Tight 1R scalp at level."},
+};
+
+QDoubleSpinBox* decimalBox(QWidget* parent, double lo, double hi, const char* suffix, double value) {
+    auto* box = new QDoubleSpinBox(parent);
+    box->setRange(lo, hi);
+    box->setDecimals(2);
+    box->setSuffix(QString::fromLatin1(suffix));
+    box->setValue(value);
+    return box;
+}
+
+} // namespace
+
+QString BracketTemplateWindow::nameProblem(const QString& name) {
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return QStringLiteral("Name cannot be empty.");
+    // The settings store reads either slash as a group separator: such a name would be stored
+    // under another template's group or split into nested groups.
+    if (n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')))
+        return QStringLiteral("A template name cannot contain \"/\" or \"\\\".");
+    return {};
+}
+
+BracketTemplateWindow::BracketTemplateWindow(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(640, 480);
+    m_prompts.newName = [](QWidget* w, bool* ok) {
+        return prompt::getText(w, QStringLiteral("New template"), QStringLiteral("Name:"), QLineEdit::Normal, QString(),
+                               ok);
+    };
+    m_prompts.alert = [](QWidget* w, const QString& title, const QString& text) { prompt::alert(w, title, text); };
+    m_prompts.confirmDelete = [](QWidget* w, const QString& name) {
+        return prompt::confirm(w, QStringLiteral("Delete"), QStringLiteral("Delete template \"%1\"?").arg(name),
+                               QStringLiteral("DELETE"));
+    };
+    buildUi();
+    refreshList();
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+}
+
+void BracketTemplateWindow::buildUi() {
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(10, 10, 10, 10);
+    h->setSpacing(10);
+    const QString heading = QStringLiteral("<b style='color:#FF6B35;font-size:11pt'>%1</b>");
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(heading.arg(tr_("Templates")), this));
+    m_list = new QListWidget(this);
+    left->addWidget(m_list, 1);
+    auto* leftButtons = new QHBoxLayout;
+    auto* add = new QPushButton(QStringLiteral("+ New"), this);
+    auto* del = new QPushButton(QStringLiteral("Delete"), this);
+    del->setStyleSheet(QStringLiteral("QPushButton { color:#EF4444; }"));
+    leftButtons->addWidget(add);
+    leftButtons->addWidget(del);
+    left->addLayout(leftButtons);
+    auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel(heading.arg(tr_("Details")), this));
+    auto* form = new QFormLayout;
+    m_name = new QLineEdit(this);
+    m_name->setMaxLength(40);
+    m_qty = new QSpinBox(this);
+    m_qty->setRange(1, 1000000);
+    m_qty->setValue(100);
+    m_offset = decimalBox(this, -10, 10, " %", 0);
+    m_target = decimalBox(this, 0.1, 20, " R", 3);
+    m_stop = decimalBox(this, 0.1, 20, " R", 1);
+    m_notes = new QPlainTextEdit(this);
+    m_notes->setMaximumHeight(80);
+    m_notes->setPlaceholderText(tr_("Free-form notes — entry setup, market context, etc."));
+    form->addRow(QStringLiteral("Name"), m_name);
+    form->addRow(QStringLiteral("Default qty"), m_qty);
+    form->addRow(QStringLiteral("Entry offset (% off mid)"), m_offset);
+    form->addRow(QStringLiteral("Target"), m_target);
+    form->addRow(QStringLiteral("Stop"), m_stop);
+    form->addRow(QStringLiteral("Notes"), m_notes);
+    right->addLayout(form);
+    auto* rightButtons = new QHBoxLayout;
+    auto* save = new QPushButton(QStringLiteral("Save"), this);
+    auto* apply = new QPushButton(QStringLiteral("Apply to Order Entry →"), this);
+    save->setStyleSheet(QString::fromLatin1(kBracketButtonStyle));
+    apply->setStyleSheet(QString::fromLatin1(kBracketButtonStyle));
+    rightButtons->addWidget(save);
+    rightButtons->addWidget(apply);
+    rightButtons->addStretch();
+    right->addLayout(rightButtons);
+    right->addStretch();
+    h->addLayout(left, 1);
+    h->addLayout(right, 2);
+    connect(m_list, &QListWidget::currentRowChanged, this, &BracketTemplateWindow::onSelected);
+    connect(add, &QPushButton::clicked, this, &BracketTemplateWindow::onNew);
+    connect(del, &QPushButton::clicked, this, &BracketTemplateWindow::onDelete);
+    connect(save, &QPushButton::clicked, this, &BracketTemplateWindow::onSave);
+    connect(apply, &QPushButton::clicked, this, &BracketTemplateWindow::onApply);
+}
+
+QStringList BracketTemplateWindow::allTemplateNames() const {
+    QSettings s;
+    s.beginGroup(QLatin1String(kBracketsGroup));
+    QStringList names = s.childGroups();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    return names;
+}
+
+void BracketTemplateWindow::refreshList() {
+    const QSignalBlocker block(m_list);
+    m_list->clear();
+    QStringList names = allTemplateNames();
+    if (names.isEmpty()) {
+        QSettings s;
+        for (const Starter& t : kStarters) {
+            s.beginGroup(QStringLiteral("%1/%2").arg(QLatin1String(kBracketsGroup), QLatin1String(t.name)));
+            s.setValue(QStringLiteral("qty"), t.qty);
+            s.setValue(QStringLiteral("entry_off"), 0.0);
+            s.setValue(QStringLiteral("tp_r"), t.tpR);
+            s.setValue(QStringLiteral("sl_r"), 1.0);
+            s.setValue(QStringLiteral("notes"), QString::fromUtf8(t.notes));
+            s.endGroup();
+        }
+        s.sync();
+        names = allTemplateNames();
+    }
+    m_list->addItems(names);
+    m_list->setCurrentRow(-1);
+}
+
+void BracketTemplateWindow::selectName(const QString& name) {
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_list->item(i)->text() == name) {
+            m_list->setCurrentRow(i);
+            return;
+        }
+}
+
+void BracketTemplateWindow::loadFromSettings(const QString& name) {
+    m_name->setText(name);
+    QSettings s;
+    s.beginGroup(QStringLiteral("%1/%2").arg(QLatin1String(kBracketsGroup), name));
+    m_qty->setValue(s.value(QStringLiteral("qty"), 100).toInt());
+    m_offset->setValue(s.value(QStringLiteral("entry_off"), 0.0).toDouble());
+    m_target->setValue(s.value(QStringLiteral("tp_r"), 3.0).toDouble());
+    m_stop->setValue(s.value(QStringLiteral("sl_r"), 1.0).toDouble());
+    m_notes->setPlainText(s.value(QStringLiteral("notes")).toString());
+}
+
+void BracketTemplateWindow::saveToSettings(const QString& name) {
+    QSettings s;
+    s.beginGroup(QStringLiteral("%1/%2").arg(QLatin1String(kBracketsGroup), name));
+    s.setValue(QStringLiteral("qty"), m_qty->value());
+    s.setValue(QStringLiteral("entry_off"), m_offset->value());
+    s.setValue(QStringLiteral("tp_r"), m_target->value());
+    s.setValue(QStringLiteral("sl_r"), m_stop->value());
+    s.setValue(QStringLiteral("notes"), m_notes->toPlainText());
+}
+
+void BracketTemplateWindow::onSelected(int row) {
+    if (row < 0 || row >= m_list->count()) {
+        m_name->clear();
+        return;
+    }
+    loadFromSettings(m_list->item(row)->text());
+}
+
+void BracketTemplateWindow::onNew() {
+    bool ok = false;
+    const QString name = m_prompts.newName ? m_prompts.newName(this, &ok).trimmed() : QString();
+    if (!ok || name.isEmpty())
+        return;
+    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+        m_prompts.alert(this, QStringLiteral("Bracket"), problem);
+        return;
+    }
+    m_name->setText(name);
+    saveToSettings(name);
+    refreshList();
+    selectName(name);
+}
+
+void BracketTemplateWindow::onSave() {
+    const QString name = m_name->text().trimmed();
+    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+        m_prompts.alert(this, QStringLiteral("Bracket"), problem);
+        return;
+    }
+    saveToSettings(name);
+    refreshList();
+    selectName(name);
+}
+
+void BracketTemplateWindow::onDelete() {
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= m_list->count())
+        return;
+    const QString name = m_list->item(row)->text();
+    if (!m_prompts.confirmDelete(this, name))
+        return;
+    {
+        QSettings s;
+        s.beginGroup(QLatin1String(kBracketsGroup));
+        s.remove(name);
+    }
+    refreshList();
+    m_name->clear();
+}
+
+void BracketTemplateWindow::onApply() {
+    emit templateApplied(m_name->text().trimmed(), m_qty->value(), m_offset->value(), m_target->value(),
+                         m_stop->value());
+}
+
+} // namespace quorvane

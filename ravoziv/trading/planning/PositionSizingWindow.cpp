@@ -1,0 +1,296 @@
+// The position-size calculator's arithmetic, form and stored inputs.
+#include "trading/planning/PositionSizingWindow.h"
+
+#include "core/Translation.h"
+#include "market/Instruments.h"
+#include "shell/SymbolBus.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quorvane {
+
+namespace {
+
+struct InputRow {
+    const char* label;
+    int box; // -1 the account group, else the mode group
+    const char* key;
+    double minimum, maximum, step;
+    const char* suffix;
+    double value;
+};
+
+// In the order of m_inputs.
+constexpr InputRow kInputRows[] = {
+    {"Account size", -1, "acct", 100, 1e9, 1000, " USD", 100000},
+    {"Entry", -1, "entry", 0.01, 1e6, 1, "", 100},
+    {"Stop", -1, "stop", 0.01, 1e6, 1, "", 98},
+    {"Risk per trade", 0, "risk_pct", 0.05, 5, 1, " %", 0.5},
+    {"Win rate", 1, "win_rate", 1, 99, 1, " %", 55},
+    {"Avg win (R)", 1, "avg_win_r", 0.1, 20, 1, "", 2},
+    {"Avg loss (R)", 1, "avg_loss_r", 0.1, 20, 1, "", 1},
+    {"ATR %", 2, "atr_pct", 0.05, 20, 1, " %", 1.5},
+    {"Target daily vol $", 2, "target_vol", 1, 1e6, 50, " USD", 500},
+};
+
+constexpr const char* kSizingGroup = "position_sizing";
+constexpr const char* kUndefinedRisk = "Stop equals entry — undefined risk.";
+
+} // namespace
+
+PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
+    Result r;
+    const double a = in.account;
+    const double perUnit = std::abs(in.entry - in.stop) * std::max(in.multiplier, 0.0);
+    r.riskPerUnit = perUnit;
+    const double maxRisk = a * kMaxRiskPct / 100.0;
+    double quotient = 0;
+    QString modeWarning;
+    switch (in.mode) {
+    case 0:
+        if (perUnit <= 0.001)
+            modeWarning = QString::fromUtf8(kUndefinedRisk);
+        else
+            quotient = a * std::min(in.riskPct, kMaxRiskPct) / 100.0 / perUnit;
+        break;
+    case 1: {
+        const double p = in.winRatePct / 100.0;
+        if (in.avgWinR <= 0.001 || in.avgLossR <= 0.001)
+            break;
+        const double b = in.avgWinR / in.avgLossR;
+        const double kelly = (p * b - (1 - p)) / b;
+        if (kelly <= 0)
+            modeWarning = QStringLiteral("Negative edge — Kelly says skip this trade.");
+        if (perUnit > 0.001) {
+            double fraction = std::max(kelly, 0.0) * 0.5;
+            // Half Kelly of a good record is far above what one trade should risk.
+            if (fraction * 100 > kMaxRiskPct) {
+                fraction = kMaxRiskPct / 100.0;
+                r.riskCapped = true;
+            }
+            quotient = a * fraction / perUnit;
+        }
+        break;
+    }
+    case 2: {
+        const double v = in.entry * in.atrPct / 100.0 * std::max(in.multiplier, 0.0);
+        if (perUnit <= 0.001) {
+            // The count would carry a risk nobody can state.
+            modeWarning = QString::fromUtf8(kUndefinedRisk);
+        } else if (v > 0.001) {
+            quotient = in.targetVol / v;
+            if (quotient * perUnit > maxRisk) {
+                quotient = maxRisk / perUnit;
+                r.riskCapped = true;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (quotient >= double(std::numeric_limits<int32_t>::max()) + 1.0) {
+        r.shares = std::numeric_limits<int32_t>::max();
+        r.clamped = true;
+    } else {
+        r.shares = std::max(0, int(std::trunc(quotient)));
+    }
+    r.dollarRisk = perUnit * r.shares;
+    r.riskPctOfAccount = a > 0 ? r.dollarRisk / a * 100.0 : 0;
+    r.notional = in.entry * std::max(in.multiplier, 0.0) * r.shares;
+    if (r.notional > 4 * a)
+        r.warning = QStringLiteral("Notional > 4× account — exceeds Reg-T margin headroom.");
+    else if (!modeWarning.isEmpty())
+        r.warning = modeWarning;
+    else if (r.shares < 1)
+        r.warning = QStringLiteral("Inputs resolve to 0 shares.");
+    if (r.clamped && r.warning.isEmpty())
+        r.warning = QStringLiteral("The count is held at 2147483647 — check the inputs.");
+    return r;
+}
+
+PositionSizingWindow::PositionSizingWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent) {
+    buildUi();
+    if (bus) {
+        if (!bus->symbol().isEmpty())
+            m_symbol = bus->symbol();
+        // The count is sized for the desk's symbol: its point value decides the risk per unit.
+        connect(bus, &SymbolBus::symbolChanged, this, &PositionSizingWindow::setSymbol);
+    }
+    loadInputs();
+    onModeChanged(m_mode->currentIndex());
+}
+
+QDoubleSpinBox* PositionSizingWindow::input(const char* key) const {
+    for (int i = 0; i < 9; ++i)
+        if (qstrcmp(kInputRows[i].key, key) == 0)
+            return m_inputs[i];
+    return nullptr;
+}
+
+void PositionSizingWindow::buildUi() {
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(10, 10, 10, 10);
+    v->setSpacing(8);
+    m_title = new QLabel(this);
+    m_title->setStyleSheet(QStringLiteral("color:#FF6B35; font-weight:bold; font-size:12pt;"));
+    v->addWidget(m_title);
+    m_mode = new QComboBox(this);
+    m_mode->addItems({tr_("Fixed-Risk %"), tr_("Kelly Fraction (½ Kelly)"), tr_("Vol-Targeted (ATR%)")});
+    v->addWidget(m_mode);
+    auto* account = new QGroupBox(QStringLiteral("Account"), this);
+    auto* accountForm = new QFormLayout(account);
+    const char* titles[3] = {"Fixed-Risk", "Kelly", "Vol-Targeted"};
+    const char* names[3] = {"box_fixed", "box_kelly", "box_vol"};
+    QFormLayout* forms[3];
+    for (int b = 0; b < 3; ++b) {
+        m_boxes[b] = new QGroupBox(QString::fromLatin1(titles[b]), this);
+        m_boxes[b]->setObjectName(QString::fromLatin1(names[b]));
+        forms[b] = new QFormLayout(m_boxes[b]);
+    }
+    for (int i = 0; i < 9; ++i) {
+        const InputRow& row = kInputRows[i];
+        auto* spin = new QDoubleSpinBox(this);
+        spin->setDecimals(2);
+        spin->setRange(row.minimum, row.maximum);
+        spin->setSingleStep(row.step);
+        spin->setSuffix(QString::fromUtf8(row.suffix));
+        spin->setValue(row.value);
+        m_inputs[i] = spin;
+        (row.box < 0 ? accountForm : forms[row.box])->addRow(QString::fromUtf8(row.label), spin);
+        connect(spin, &QDoubleSpinBox::valueChanged, this, &PositionSizingWindow::recompute);
+    }
+    v->addWidget(account);
+    for (QGroupBox* box : m_boxes)
+        v->addWidget(box);
+    m_boxes[1]->hide();
+    m_boxes[2]->hide();
+    auto* results = new QGroupBox(QStringLiteral("Sized Position"), this);
+    results->setStyleSheet(QStringLiteral("QGroupBox { color:#FF6B35; font-weight:bold; }"));
+    auto* rv = new QVBoxLayout(results);
+    const char* initial[6] = {"Shares: —", "$ risk: —", "Risk: —", "R-multiples: —", "Notional: —", ""};
+    for (int i = 0; i < 5; ++i) {
+        m_lines[i] = new QLabel(QString::fromUtf8(initial[i]), results);
+        rv->addWidget(m_lines[i]);
+    }
+    m_lines[0]->setStyleSheet(QStringLiteral("color:#C8CCD2; font-size:18pt; font-weight:bold;"));
+    m_warning = new QLabel(results);
+    m_warning->setWordWrap(true);
+    m_warning->setStyleSheet(QStringLiteral("color:#ff8a4d; font-weight:bold;"));
+    rv->addWidget(m_warning);
+    v->addWidget(results);
+    m_send = new QPushButton(QStringLiteral("Use in Order Entry →"), this);
+    m_send->setStyleSheet(
+        QStringLiteral("QPushButton { background:#1e1e25; color:#ff6b35; padding:6px 12px; border:1px "
+                       "solid #2a2a33; }QPushButton:hover { background:#2a2a33; }"));
+    v->addWidget(m_send);
+    v->addStretch();
+    connect(m_mode, &QComboBox::currentIndexChanged, this, &PositionSizingWindow::onModeChanged);
+    connect(m_send, &QPushButton::clicked, this, &PositionSizingWindow::onSendToOrderEntry);
+}
+
+void PositionSizingWindow::loadInputs() {
+    // Every input is read before anything is computed or written back, so no default
+    // overwrites a stored value that has not been read yet.
+    m_loading = true;
+    QSettings s;
+    s.beginGroup(QLatin1String(kSizingGroup));
+    {
+        const QSignalBlocker block(m_mode);
+        const int mode = s.value(QStringLiteral("mode"), 0).toInt();
+        m_mode->setCurrentIndex(mode >= 0 && mode < 3 ? mode : -1);
+    }
+    for (int i = 0; i < 9; ++i) {
+        const QSignalBlocker block(m_inputs[i]);
+        m_inputs[i]->setValue(s.value(QLatin1String(kInputRows[i].key), kInputRows[i].value).toDouble());
+    }
+    m_loading = false;
+}
+
+void PositionSizingWindow::persistInputs() const {
+    if (m_loading)
+        return;
+    QSettings s;
+    s.beginGroup(QLatin1String(kSizingGroup));
+    s.setValue(QStringLiteral("mode"), m_mode->currentIndex());
+    for (int i = 0; i < 9; ++i)
+        s.setValue(QLatin1String(kInputRows[i].key), m_inputs[i]->value());
+}
+
+PositionSizingWindow::Inputs PositionSizingWindow::currentInputs() const {
+    Inputs in;
+    in.mode = m_mode->currentIndex();
+    double* fields[9] = {&in.account, &in.entry,    &in.stop,   &in.riskPct,  &in.winRatePct,
+                         &in.avgWinR, &in.avgLossR, &in.atrPct, &in.targetVol};
+    for (int i = 0; i < 9; ++i)
+        *fields[i] = m_inputs[i]->value();
+    in.multiplier = contractMultiplier(m_symbol);
+    return in;
+}
+
+void PositionSizingWindow::recompute() {
+    if (m_loading)
+        return;
+    const Inputs in = currentInputs();
+    const Result r = compute(in);
+    m_shares = r.shares;
+    m_title->setText(QStringLiteral("Position Sizing — %1").arg(m_symbol));
+    m_lines[0]->setText(tr_("Shares: %1").arg(r.shares));
+    m_lines[1]->setText(tr_("$ risk: %1").arg(QString::number(r.dollarRisk, 'f', 2)));
+    m_lines[2]->setText(tr_("Risk: %1% of account%2")
+                            .arg(QString::number(r.riskPctOfAccount, 'f', 2),
+                                 r.riskCapped ? tr_(" (held at %1%)").arg(kMaxRiskPct, 0, 'f', 0) : QString()));
+    m_lines[3]->setText(tr_("R-multiples (1R=$%1):  2R→$%2  3R→$%3  5R→$%4")
+                            .arg(QString::number(r.riskPerUnit, 'f', 2), QString::number(2 * r.dollarRisk, 'f', 0),
+                                 QString::number(3 * r.dollarRisk, 'f', 0), QString::number(5 * r.dollarRisk, 'f', 0)));
+    m_lines[4]->setText(tr_("Notional: $%1 (%2% of acct)")
+                            .arg(QString::number(r.notional, 'f', 0),
+                                 QString::number(r.notional / std::max(in.account, 1.0) * 100, 'f', 1)));
+    m_warning->setText(r.warning);
+    // A count under a warning or held at the integer limit is not one to hand to a ticket.
+    m_send->setEnabled(r.warning.isEmpty() && !r.clamped && r.shares > 0);
+    persistInputs();
+}
+
+void PositionSizingWindow::onModeChanged(int index) {
+    for (int b = 0; b < 3; ++b)
+        m_boxes[b]->setVisible(b == index);
+    recompute();
+}
+
+void PositionSizingWindow::onSendToOrderEntry() {
+    if (!m_send->isEnabled())
+        return;
+    emit sendToOrderEntry(m_symbol, m_shares, m_inputs[1]->value(), m_inputs[2]->value());
+}
+
+void PositionSizingWindow::setSymbol(const QString& symbol) {
+    const QString s = symbol.trimmed().toUpper();
+    if (s.isEmpty() || s == m_symbol)
+        return;
+    m_symbol = s;
+    recompute();
+}
+
+QString PositionSizingWindow::resultText() const {
+    QStringList lines;
+    for (int i = 0; i < 5; ++i)
+        lines << m_lines[i]->text();
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString PositionSizingWindow::warningText() const { return m_warning->text(); }
+
+} // namespace quorvane

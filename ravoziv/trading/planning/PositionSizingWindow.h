@@ -1,0 +1,84 @@
+// The position-size calculator: account, entry and stop of the desk's symbol become a whole
+// count under a fixed risk, half Kelly or a daily volatility target, the risk never above 5 %
+// of the account in any mode. The count goes to the ticket with its symbol; this window places
+// nothing. Its inputs are kept in the settings group "position_sizing".
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace quorvane {
+
+class SymbolBus;
+
+class PositionSizingWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct Inputs {
+        int mode = 0; // 0 fixed risk, 1 half Kelly, 2 volatility target
+        double account = 100000, entry = 100, stop = 98;
+        double riskPct = 0.5;
+        double winRatePct = 55, avgWinR = 2, avgLossR = 1;
+        double atrPct = 1.5, targetVol = 500;
+        double multiplier = 1; // point value of one unit of the symbol
+    };
+    struct Result {
+        int shares = 0;
+        double riskPerUnit = 0; // |E - S| x multiplier
+        double dollarRisk = 0;
+        double riskPctOfAccount = 0;
+        bool riskCapped = false; // the mode asked for more than 5 % and was held there
+        double notional = 0;
+        bool clamped = false; // the count was held at the largest 32-bit integer
+        QString warning;
+    };
+    // The most of the account any mode risks: the fixed mode's own upper bound.
+    static constexpr double kMaxRiskPct = 5.0;
+    static Result compute(const Inputs& in);
+
+    explicit PositionSizingWindow(SymbolBus* bus, QWidget* parent = nullptr);
+
+    QString symbol() const { return m_symbol; }
+    int shares() const { return m_shares; }
+    QComboBox* modeBox() const { return m_mode; }
+    QDoubleSpinBox* input(const char* key) const;
+    QPushButton* sendButton() const { return m_send; }
+    QString resultText() const;
+    QString warningText() const;
+
+signals:
+    void sendToOrderEntry(const QString& symbol, int shares, double entry, double stop);
+
+public slots:
+    void recompute();
+    void onModeChanged(int index);
+    void onSendToOrderEntry();
+    void setSymbol(const QString& symbol);
+
+private:
+    void buildUi();
+    void loadInputs();
+    void persistInputs() const;
+    Inputs currentInputs() const;
+
+    QString m_symbol = QStringLiteral("AAPL");
+    int m_shares = 0;
+    QComboBox* m_mode = nullptr;
+    QLabel* m_title = nullptr;
+    QGroupBox* m_boxes[3] = {};
+    QDoubleSpinBox* m_inputs[9] = {};
+    QLabel* m_lines[6] = {};
+    QLabel* m_warning = nullptr;
+    QPushButton* m_send = nullptr;
+    bool m_loading = false;
+};
+
+} // namespace quorvane

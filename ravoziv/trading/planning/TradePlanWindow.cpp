@@ -1,0 +1,290 @@
+// The trade plan's validation, commit and history.
+#include "trading/planning/TradePlanWindow.h"
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "shell/ToastManager.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kPlansGroup = "plans";
+const QStringList& setups() {
+    static const QStringList names = {QStringLiteral("Breakout"),       QStringLiteral("Pullback"),
+                                      QStringLiteral("Mean-Reversion"), QStringLiteral("Trend Continuation"),
+                                      QStringLiteral("News Reaction"),  QStringLiteral("Earnings"),
+                                      QStringLiteral("Range-Bound"),    QStringLiteral("Scalp")};
+    return names;
+}
+
+QString colourName(const QColor& c) { return c.name(QColor::HexRgb).toLower(); }
+
+QDoubleSpinBox* priceBox(QWidget* parent, double lo, double hi, double step, double value, const char* suffix = "") {
+    auto* box = new QDoubleSpinBox(parent);
+    box->setRange(lo, hi);
+    box->setDecimals(2);
+    box->setSingleStep(step);
+    box->setSuffix(QString::fromLatin1(suffix));
+    box->setValue(value);
+    return box;
+}
+
+} // namespace
+
+TradePlanWindow::Validation TradePlanWindow::validate(double entry, double stop, double target, int qty, double account,
+                                                      int confidence) {
+    Validation v;
+    const double d = std::abs(entry - stop);
+    // The reward lies on the far side of the entry from the stop; a target on the stop's side
+    // is a loss however far it is, not a reward of several R.
+    const bool longPlan = entry > stop;
+    const bool rewardSide = longPlan ? target > entry : target < entry;
+    if (d > 0.000001 && rewardSide)
+        v.rr = std::abs((target - entry) / (entry - stop));
+    else if (d > 0.000001)
+        v.warning = QStringLiteral("Target is on the stop's side of the entry — no reward.");
+    v.dollarRisk = d * qty;
+    v.riskPct = account > 0.000001 ? v.dollarRisk / account * 100 : 0;
+    v.winProbability = 0.4 + 0.05 * confidence;
+    v.expectedR = v.winProbability * v.rr - (1 - v.winProbability);
+    v.score = v.rr * confidence * std::max(v.expectedR, 0.0);
+    return v;
+}
+
+TradePlanWindow::TradePlanWindow(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(680, 540);
+    buildUi();
+    refreshHistory();
+    recompute();
+}
+
+void TradePlanWindow::buildUi() {
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(10, 10, 10, 10);
+    h->setSpacing(10);
+    auto* left = new QVBoxLayout;
+    left->addWidget(
+        new QLabel(QStringLiteral("<b style=\"font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;"
+                                  "color:#FF6B35;font-size:12pt\">%1</b>  <span style='color:#888'>%2</span>")
+                       .arg(tr_("Trade Plan").toHtmlEscaped(), tr_("commit before you click Buy").toHtmlEscaped()),
+                   this));
+    auto* form = new QFormLayout;
+    m_symbol = new QLineEdit(QStringLiteral("AAPL"), this);
+    m_symbol->setMaxLength(8);
+    m_setup = new QComboBox(this);
+    m_setup->addItems(setups());
+    m_entry = priceBox(this, 0.01, 1e6, 1, 100);
+    m_stop = priceBox(this, 0.01, 1e6, 1, 98);
+    m_target = priceBox(this, 0.01, 1e6, 1, 106);
+    m_qty = new QSpinBox(this);
+    m_qty->setRange(1, 1000000);
+    m_qty->setValue(100);
+    m_account = priceBox(this, 100, 1e9, 1000, 100000, " USD");
+    m_confidence = new QSpinBox(this);
+    m_confidence->setRange(1, 5);
+    m_confidence->setValue(3);
+    m_notes = new QPlainTextEdit(this);
+    m_notes->setMaximumHeight(80);
+    m_notes->setPlaceholderText(tr_("What invalidates this thesis? Where are you wrong?"));
+    form->addRow(QStringLiteral("Symbol"), m_symbol);
+    form->addRow(QStringLiteral("Setup"), m_setup);
+    form->addRow(QStringLiteral("Entry"), m_entry);
+    form->addRow(QStringLiteral("Stop"), m_stop);
+    form->addRow(QStringLiteral("Target"), m_target);
+    form->addRow(QStringLiteral("Qty"), m_qty);
+    form->addRow(QStringLiteral("Account"), m_account);
+    form->addRow(QStringLiteral("Confidence (1-5)"), m_confidence);
+    form->addRow(QStringLiteral("Notes"), m_notes);
+    left->addLayout(form);
+    auto* box = new QGroupBox(QStringLiteral("Validated"), this);
+    auto* bv = new QVBoxLayout(box);
+    const char* initial[5] = {"R-ratio: —", "$ risk: —", "Risk %: —", "Expected R: —", "Score: —"};
+    const QString styles[5] = {QStringLiteral("color:#FF6B35; font-weight:bold; font-size:13pt;"),
+                               QStringLiteral("color:%1;").arg(colourName(kShort)),
+                               QStringLiteral("color:#FF6B35; font-weight:bold;"), QStringLiteral("color:#A0A5AA;"),
+                               QStringLiteral("color:%1; font-weight:bold; font-size:14pt;").arg(colourName(kLong))};
+    for (int i = 0; i < 5; ++i) {
+        m_lines[i] = new QLabel(QString::fromUtf8(initial[i]), box);
+        m_lines[i]->setStyleSheet(styles[i]);
+        bv->addWidget(m_lines[i]);
+    }
+    m_warning = new QLabel(box);
+    m_warning->setWordWrap(true);
+    m_warning->setStyleSheet(QStringLiteral("color:#ff8a4d; font-weight:bold;"));
+    bv->addWidget(m_warning);
+    left->addWidget(box);
+    auto* commit = new QPushButton(QStringLiteral("✓ Commit Plan"), this);
+    commit->setStyleSheet(
+        QStringLiteral("QPushButton { background:#1e1e25; color:#ff6b35; padding:6px 14px; border:1px "
+                       "solid #2a2a33; font-weight:bold; }"));
+    left->addWidget(commit);
+    left->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel(
+        QStringLiteral("<b style='color:#FF6B35;font-size:11pt'>%1</b>").arg(tr_("Committed plans").toHtmlEscaped()),
+        this));
+    m_history = new QListWidget(this);
+    right->addWidget(m_history, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* taken = new QPushButton(QStringLiteral("Mark Taken"), this);
+    taken->setStyleSheet(QStringLiteral(
+        "QPushButton { background:#1e1e25; color:#ff6b35; padding:4px 10px; border:1px solid #2a2a33; }"));
+    auto* skipped = new QPushButton(QStringLiteral("Mark Skipped"), this);
+    skipped->setStyleSheet(QStringLiteral("QPushButton { color:#FF6B35; padding:4px 10px; }"));
+    buttons->addWidget(taken);
+    buttons->addWidget(skipped);
+    right->addLayout(buttons);
+    h->addLayout(left, 3);
+    h->addLayout(right, 2);
+
+    for (QDoubleSpinBox* b : {m_entry, m_stop, m_target, m_account})
+        connect(b, &QDoubleSpinBox::valueChanged, this, &TradePlanWindow::recompute);
+    for (QSpinBox* b : {m_qty, m_confidence})
+        connect(b, &QSpinBox::valueChanged, this, &TradePlanWindow::recompute);
+    connect(commit, &QPushButton::clicked, this, &TradePlanWindow::onCommit);
+    connect(m_history, &QListWidget::currentRowChanged, this, &TradePlanWindow::onSelected);
+    connect(taken, &QPushButton::clicked, this, &TradePlanWindow::onMarkTaken);
+    connect(skipped, &QPushButton::clicked, this, &TradePlanWindow::onMarkSkipped);
+}
+
+void TradePlanWindow::recompute() {
+    const Validation v = validate(m_entry->value(), m_stop->value(), m_target->value(), m_qty->value(),
+                                  m_account->value(), m_confidence->value());
+    const QString rrColour = v.rr >= 2 ? colourName(kLong) : v.rr >= 1 ? QStringLiteral("#FF6B35") : colourName(kShort);
+    m_lines[0]->setText(tr_("R-ratio: %1 : 1").arg(QString::number(v.rr, 'f', 2)));
+    m_lines[0]->setStyleSheet(QStringLiteral("color:%1; font-weight:bold; font-size:13pt;").arg(rrColour));
+    m_lines[1]->setText(tr_("$ risk: $%1").arg(QString::number(v.dollarRisk, 'f', 0)));
+    const QString pctColour = v.riskPct > 2   ? colourName(kShort)
+                              : v.riskPct > 1 ? QStringLiteral("#FF6B35")
+                                              : colourName(kLong);
+    m_lines[2]->setText(tr_("Risk %: %1%").arg(QString::number(v.riskPct, 'f', 2)));
+    m_lines[2]->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(pctColour));
+    const QString xColour = v.expectedR > 0   ? colourName(kLong)
+                            : v.expectedR < 0 ? colourName(kShort)
+                                              : QStringLiteral("#A0A5AA");
+    m_lines[3]->setText(tr_("Expected R: <b style='color:%1'>%2</b>  (p&#770;=%3%, %4 R reward / 1 R risk)")
+                            .arg(xColour, QString::number(v.expectedR, 'f', 2),
+                                 QString::number(v.winProbability * 100, 'f', 0), QString::number(v.rr, 'f', 2)));
+    m_lines[4]->setText(tr_("Score: %1").arg(QString::number(v.score, 'f', 2)));
+    m_warning->setText(v.warning);
+}
+
+QString TradePlanWindow::nextPlanId() const {
+    QSettings s;
+    s.beginGroup(QLatin1String(kPlansGroup));
+    qint64 largest = 0;
+    for (const QString& id : s.childGroups()) {
+        bool ok = false;
+        const qint64 n = id.toLongLong(&ok, 10);
+        if (ok && n <= std::numeric_limits<int32_t>::max() && n >= std::numeric_limits<int32_t>::min())
+            largest = std::max(largest, n);
+    }
+    return QStringLiteral("%1").arg(largest + 1, 4, 10, QLatin1Char('0'));
+}
+
+void TradePlanWindow::persistCurrent(const QString& id, const QString& status) const {
+    QSettings s;
+    s.beginGroup(QStringLiteral("%1/%2").arg(QLatin1String(kPlansGroup), id));
+    s.setValue(QStringLiteral("ts"), QDateTime::currentDateTime().toString(Qt::ISODate));
+    s.setValue(QStringLiteral("symbol"), m_symbol->text().trimmed().toUpper());
+    s.setValue(QStringLiteral("setup"), m_setup->currentText());
+    s.setValue(QStringLiteral("entry"), m_entry->value());
+    s.setValue(QStringLiteral("stop"), m_stop->value());
+    s.setValue(QStringLiteral("target"), m_target->value());
+    s.setValue(QStringLiteral("qty"), m_qty->value());
+    s.setValue(QStringLiteral("confidence"), m_confidence->value());
+    s.setValue(QStringLiteral("notes"), m_notes->toPlainText());
+    s.setValue(QStringLiteral("status"), status);
+}
+
+void TradePlanWindow::onCommit() {
+    if (QString::number(m_entry->value(), 'f', 2) == QString::number(m_stop->value(), 'f', 2)) {
+        ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Trade Plan"),
+                                      QStringLiteral("Stop equals entry — undefined risk."));
+        return;
+    }
+    persistCurrent(nextPlanId(), QStringLiteral("PENDING"));
+    refreshHistory();
+    ToastManager::instance().push(ToastManager::Info, QStringLiteral("Trade Plan"),
+                                  QStringLiteral("Plan committed for %1").arg(m_symbol->text().trimmed().toUpper()));
+}
+
+void TradePlanWindow::refreshHistory() {
+    const QSignalBlocker block(m_history);
+    m_history->clear();
+    QSettings s;
+    s.beginGroup(QLatin1String(kPlansGroup));
+    QStringList ids = s.childGroups();
+    std::sort(ids.begin(), ids.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    for (const QString& id : ids) {
+        s.beginGroup(id);
+        const QString status = s.value(QStringLiteral("status"), QStringLiteral("PENDING")).toString();
+        auto* item = new QListWidgetItem(QStringLiteral("[%1] %2 %3 — %4 — %5")
+                                             .arg(id, s.value(QStringLiteral("symbol")).toString(),
+                                                  s.value(QStringLiteral("setup")).toString(), status,
+                                                  s.value(QStringLiteral("ts")).toString().left(16)));
+        item->setData(Qt::UserRole, id);
+        item->setForeground(status == QLatin1String("SKIPPED") ? QColor(0x70, 0x74, 0x7A)
+                            : status == QLatin1String("TAKEN") ? kLong
+                                                               : QColor(0xFF, 0x6B, 0x35));
+        m_history->addItem(item);
+        s.endGroup();
+    }
+    m_history->setCurrentRow(-1);
+}
+
+void TradePlanWindow::onSelected(int row) {
+    if (row < 0 || row >= m_history->count())
+        return;
+    QSettings s;
+    s.beginGroup(
+        QStringLiteral("%1/%2").arg(QLatin1String(kPlansGroup), m_history->item(row)->data(Qt::UserRole).toString()));
+    m_symbol->setText(s.value(QStringLiteral("symbol")).toString());
+    if (const int i = m_setup->findText(s.value(QStringLiteral("setup")).toString()); i >= 0)
+        m_setup->setCurrentIndex(i);
+    m_entry->setValue(s.value(QStringLiteral("entry"), 100.0).toDouble());
+    m_stop->setValue(s.value(QStringLiteral("stop"), 98.0).toDouble());
+    m_target->setValue(s.value(QStringLiteral("target"), 106.0).toDouble());
+    m_qty->setValue(s.value(QStringLiteral("qty"), 100).toInt());
+    m_confidence->setValue(s.value(QStringLiteral("confidence"), 3).toInt());
+    m_notes->setPlainText(s.value(QStringLiteral("notes")).toString());
+    recompute();
+}
+
+void TradePlanWindow::mark(const char* status) {
+    const int row = m_history->currentRow();
+    if (row < 0 || row >= m_history->count())
+        return;
+    QSettings s;
+    s.setValue(QStringLiteral("%1/%2/status")
+                   .arg(QLatin1String(kPlansGroup), m_history->item(row)->data(Qt::UserRole).toString()),
+               QString::fromLatin1(status));
+    s.sync();
+    refreshHistory();
+}
+
+void TradePlanWindow::onMarkTaken() { mark("TAKEN"); }
+
+void TradePlanWindow::onMarkSkipped() { mark("SKIPPED"); }
+
+} // namespace quorvane

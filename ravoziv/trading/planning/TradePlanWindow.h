@@ -1,0 +1,77 @@
+// A written plan before a trade: symbol, setup, entry, stop, target, quantity, confidence and
+// what would prove it wrong, validated live (reward to risk, dollar risk, share of the account,
+// expected R, a score), committed to the settings group "plans" as PENDING and later marked
+// TAKEN or SKIPPED. It sends nothing.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QSpinBox;
+
+namespace quorvane {
+
+class TradePlanWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct Validation {
+        double rr = 0;
+        double dollarRisk = 0;
+        double riskPct = 0;
+        double winProbability = 0;
+        double expectedR = 0;
+        double score = 0;
+        QString warning; // the target is not on the reward side of the entry
+    };
+    // Reward to risk of a plan: 0, and a warning, for a target on the stop's side of the entry.
+    static Validation validate(double entry, double stop, double target, int qty, double account, int confidence);
+
+    explicit TradePlanWindow(QWidget* parent = nullptr);
+
+    QString nextPlanId() const;
+    QLineEdit* symbolEdit() const { return m_symbol; }
+    QComboBox* setupBox() const { return m_setup; }
+    QDoubleSpinBox* entryBox() const { return m_entry; }
+    QDoubleSpinBox* stopBox() const { return m_stop; }
+    QDoubleSpinBox* targetBox() const { return m_target; }
+    QSpinBox* quantityBox() const { return m_qty; }
+    QDoubleSpinBox* accountBox() const { return m_account; }
+    QSpinBox* confidenceBox() const { return m_confidence; }
+    QListWidget* history() const { return m_history; }
+    QLabel* line(int i) const { return m_lines[i]; }
+    QLabel* warningLine() const { return m_warning; }
+
+public slots:
+    void onCommit();
+    void onSelected(int row);
+    void onMarkTaken();
+    void onMarkSkipped();
+    void recompute();
+
+private:
+    void buildUi();
+    void refreshHistory();
+    void persistCurrent(const QString& id, const QString& status) const;
+    void mark(const char* status);
+
+    QLineEdit* m_symbol = nullptr;
+    QComboBox* m_setup = nullptr;
+    QDoubleSpinBox* m_entry = nullptr;
+    QDoubleSpinBox* m_stop = nullptr;
+    QDoubleSpinBox* m_target = nullptr;
+    QSpinBox* m_qty = nullptr;
+    QDoubleSpinBox* m_account = nullptr;
+    QSpinBox* m_confidence = nullptr;
+    QPlainTextEdit* m_notes = nullptr;
+    QLabel* m_lines[5] = {};
+    QLabel* m_warning = nullptr;
+    QListWidget* m_history = nullptr;
+};
+
+} // namespace quorvane

@@ -1,0 +1,209 @@
+// The trailing stop window's picture: the computed trail, the live stop and its modifies, the
+// close against the trail, the trail walked over the analysed bars, and a footer that says
+// whether a real order is being walked or the method is only back-walked over history.
+#include "trading/planning/TrailStopWindow.h"
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "render/dense.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+QString money(double v) { return QString::number(v, 'f', 2); }
+
+QString methodName(int m) {
+    static const char* const kNames[] = {"ATR × K", "Chandelier", "Parabolic SAR", "Swing-low (N)", "% retrace"};
+    return m >= 0 && m < 5 ? QString::fromUtf8(kNames[m]) : QStringLiteral("-");
+}
+
+QColor methodColour(int m) {
+    switch (m) {
+    case 0:
+        return kAccent;
+    case 1:
+        return kChart4;
+    case 2:
+        return kChart5;
+    case 3:
+        return kAccentDim;
+    case 4:
+        return kTextSecondary;
+    default:
+        return kTextMuted;
+    }
+}
+
+struct Rows {
+    QPainter& p;
+    int x, width, y, index = 0;
+    void row(const QString& key, const QString& value, const QColor& colour) {
+        const QRect r(x, y, width, 15);
+        dense::zebraRow(p, r, index++);
+        dense::kvRow(p, r, tr_(key), value, colour);
+        y += 16;
+    }
+};
+
+} // namespace
+
+void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
+    const int W = rect.width();
+    const int H = rect.height();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(rect, kBg);
+    if (W < 100)
+        return;
+    const int64_t nowMs = now();
+
+    QList<dense::HeaderField> facts;
+    dense::StatusText status{tr_("NO DATA"), kTextMuted};
+    if (m_barsLoaded) {
+        status = dense::freshnessStatus(m_lastBarTime, true, QString(), nowMs);
+        facts << dense::HeaderField{QStringLiteral("CURRENT TRAIL"),
+                                    m_levelValid ? QStringLiteral("$%1").arg(money(m_trailLevel)) : QString(),
+                                    {}}
+              << dense::HeaderField{QStringLiteral("LAST CLOSE"), QStringLiteral("$%1").arg(money(m_lastClose)), {}};
+    }
+    dense::securityHeader(p, W, tr_("TRAIL-STOP MANAGER"), m_symbol, facts, status.text, status.colour);
+
+    const QString method = methodName(m_method);
+    const QColor side = m_long ? kLong : kShort;
+    if (!m_barsLoaded) {
+        dense::honestEmpty(p, QRect(QPoint(10, 133), QPoint(W - 11, H - 18)),
+                           tr_("Awaiting bars for %1...").arg(barsSymbol()));
+        dense::legendFooter(p, rect,
+                            tr_("no bars - trail: %1").arg(m_gateVerdict.isEmpty() ? tr_("ready") : m_gateVerdict),
+                            {{tr_("up/long"), kLong}, {tr_("down/short"), kShort}}, true);
+        return;
+    }
+
+    QColor distColour = kTextMuted;
+    if (m_levelValid)
+        distColour = std::abs(m_distancePct) < 1.5 ? kAccent : (m_distance >= 0 ? kLong : kShort);
+
+    const int x = 10;
+    const int width = W - 20;
+    Rows rows{p, x, width, dense::sectionBanner(p, x, 133, width, tr_("TRAIL STATE"))};
+    rows.row(QStringLiteral("Method"), method, methodColour(m_method));
+    rows.row(QStringLiteral("Side"), m_long ? tr_("LONG") : tr_("SHORT"), side);
+    rows.row(QStringLiteral("Distance to stop"),
+             m_levelValid ? QStringLiteral("$%1  (%2%)").arg(money(m_distance), money(m_distancePct))
+                          : QStringLiteral("-"),
+             distColour);
+    rows.row(QStringLiteral("Bars analysed"), dense::fmtCompactCount(double(m_closes.size())), kTextMuted);
+
+    rows.y = dense::sectionBanner(p, x, rows.y + 4, width, tr_("LIVE TRAIL"));
+    rows.index = 0;
+    const bool longPos = m_positionKnown && m_position.quantity > 0;
+    rows.row(QStringLiteral("Trailing"), m_trailArmed ? tr_("ARMED") : tr_("OFF"), m_trailArmed ? kAccent : kTextMuted);
+    if (m_stopId != 0)
+        rows.row(QStringLiteral("Working stop"),
+                 QStringLiteral("#%1  $%2  %3")
+                     .arg(m_stopId)
+                     .arg(money(m_stopPrice), longPos ? tr_("(sell stop)") : tr_("(buy stop)")),
+                 kTextPrimary);
+    else
+        rows.row(QStringLiteral("Working stop"), QStringLiteral("-"), kTextMuted);
+    QColor targetColour = kTextMuted;
+    if (m_targetValid) {
+        const int q = m_positionKnown ? m_position.quantity : 0;
+        const bool tightens = m_stopId != 0 && q != 0 && (q > 0 ? m_target > m_stopPrice : m_target < m_stopPrice);
+        targetColour = tightens ? kAccent : kTextSecondary;
+    }
+    rows.row(QStringLiteral("Trail target"),
+             m_targetValid ? QStringLiteral("$%1").arg(money(m_target)) : QStringLiteral("-"), targetColour);
+    if (m_movesSent == 0)
+        rows.row(QStringLiteral("Moves sent"), tr_("none this session"), kTextMuted);
+    else
+        rows.row(
+            QStringLiteral("Moves sent"),
+            QStringLiteral("%1  -  last $%2 at %3")
+                .arg(m_movesSent)
+                .arg(money(m_lastMovePrice),
+                     QDateTime::fromMSecsSinceEpoch(m_lastMoveTime).toLocalTime().toString(QStringLiteral("HH:mm:ss"))),
+            kTextPrimary);
+    if (!m_refusal.isEmpty())
+        rows.row(QStringLiteral("State"), tr_("stopped on #%1 - %2").arg(m_stoppedOn).arg(m_refusal), kShort);
+    else if (!m_gateVerdict.isEmpty())
+        rows.row(QStringLiteral("State"), m_gateVerdict, kTextMuted);
+    else
+        rows.row(QStringLiteral("State"), tr_("ready - the next improvement moves it"), kTextPrimary);
+
+    int y = rows.y;
+    if (m_levelValid) {
+        const int bottom = dense::sectionBanner(p, x, y + 4, width, tr_("CLOSE VS TRAIL"));
+        const double lo = std::min(m_lastClose, m_trailLevel);
+        const double hi = std::max(m_lastClose, m_trailLevel);
+        p.save();
+        QFont f = p.font();
+        f.setPointSizeF(8);
+        const QRect line(12, bottom + 2, W - 25, 14);
+        p.setFont(f);
+        p.setPen(kShort);
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, QString::asprintf("%.2f", lo));
+        p.setPen(kLong);
+        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%.2f", hi));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(kTextPrimary);
+        p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, QString::asprintf("%.2f", m_lastClose));
+        p.restore();
+        if (lo < hi)
+            dense::rangeBar(p, QRect(12, bottom + 16, W - 25, 10), lo, hi, m_lastClose,
+                            std::numeric_limits<double>::quiet_NaN(), distColour);
+        y = bottom + 30;
+    }
+
+    const int bars = int(m_closes.size());
+    if (H - 2 - y - 19 >= 50 && bars >= 2) {
+        const int top = dense::sectionBanner(p, x, y + 2, width, tr_("TRAIL-WALK"));
+        const int left = 10, right = W - 11, bottomY = H - 21;
+        if (H - 20 - top >= 40) {
+            const QRect plot(QPoint(left, top), QPoint(right, bottomY));
+            p.fillRect(plot, kBgChart);
+            p.setPen(QPen(kBorder, 1));
+            p.drawRect(plot.adjusted(0, 0, -1, -1));
+            double low = *std::min_element(m_closes.begin(), m_closes.end());
+            double high = *std::max_element(m_closes.begin(), m_closes.end());
+            for (double v : m_trail)
+                if (std::isfinite(v)) {
+                    low = std::min(low, v);
+                    high = std::max(high, v);
+                }
+            if (high - low < 0.000001)
+                high = low + 1;
+            auto px = [&](int i) { return left + std::floor(double(i) / (bars - 1) * (right - left + 1)); };
+            auto py = [&](double v) { return bottomY - std::floor((v - low) / (high - low) * (bottomY - top + 1)); };
+            p.save();
+            p.setClipRect(plot);
+            p.setPen(QPen(kAccent, 1.5, Qt::SolidLine));
+            for (int i = 1; i < bars; ++i)
+                p.drawLine(QPointF(px(i - 1), py(m_closes[std::size_t(i - 1)])),
+                           QPointF(px(i), py(m_closes[std::size_t(i)])));
+            p.setPen(QPen(side, 1.5, Qt::DashLine));
+            for (int i = 1; i < bars && std::size_t(i) < m_trail.size(); ++i) {
+                const double a = m_trail[std::size_t(i - 1)], b = m_trail[std::size_t(i)];
+                if (std::isfinite(a) && std::isfinite(b))
+                    p.drawLine(QPointF(px(i - 1), py(a)), QPointF(px(i), py(b)));
+            }
+            p.restore();
+        }
+    }
+
+    const QString note = m_trailArmed && m_stopId != 0
+                             ? tr_("%1 - walking working stop #%2, protective direction only").arg(method).arg(m_stopId)
+                             : tr_("%1 stop back-walk - not moving any order").arg(method);
+    dense::legendFooter(p, rect, note, {{tr_("close"), kAccent}, {tr_("stop"), side}, {tr_("tight"), kAccent}}, true);
+}
+
+} // namespace quorvane

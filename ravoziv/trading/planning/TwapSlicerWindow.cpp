@@ -1,0 +1,357 @@
+// The slicer's schedule, run states and picture.
+#include "trading/planning/TwapSlicerWindow.h"
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "render/dense.h"
+#include "shell/ToastManager.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace quorvane {
+
+namespace {
+
+const char* const kStripStyle =
+    "QLabel { color:#a0a5aa; font-size:8pt; font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; }"
+    "QLineEdit, QSpinBox, QDoubleSpinBox, QComboBox { background:#0a0a0c; color:#f0f0f0; border:1px solid #1a1a1e; "
+    "border-radius:0px; font-size:8pt; font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; padding:1px 3px; }"
+    "QPushButton { background:#14141a; color:#a0a5aa; border:none; border-radius:0px; "
+    "font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; padding:1px 8px; }"
+    "QPushButton:hover { background:#1e1e25; color:#f0f0f0; }"
+    "QPushButton:disabled { color:#3a3a40; background:#0a0a0c; }";
+
+const char* algoWord(int index) { return index == 1 ? "VWAP" : index == 2 ? "POV%" : "TWAP"; }
+
+} // namespace
+
+std::vector<int32_t> TwapSlicerWindow::splitQuantity(int64_t quantity, int slices, Algo algo) {
+    std::vector<int32_t> out;
+    if (slices < 1)
+        return out;
+    std::vector<double> w(std::size_t(slices), 1.0);
+    if (algo != Twap)
+        for (int i = 0; i < slices; ++i)
+            w[std::size_t(i)] = 1.5 - std::sin(3.14159265 * (i + 0.5) / slices);
+    const double sum = std::accumulate(w.begin(), w.end(), 0.0);
+    const int64_t q = std::max<int64_t>(quantity, 0);
+    std::vector<double> rest(std::size_t(slices), 0.0);
+    int64_t assigned = 0;
+    out.resize(std::size_t(slices));
+    for (int i = 0; i < slices; ++i) {
+        const double exact = w[std::size_t(i)] * double(q) / sum;
+        const double whole = std::floor(exact + 1e-9);
+        out[std::size_t(i)] = int32_t(whole);
+        rest[std::size_t(i)] = exact - whole;
+        assigned += int64_t(whole);
+    }
+    std::vector<int> order(std::size_t(slices), 0);
+    std::iota(order.begin(), order.end(), 0);
+    // Equal remainders (a symmetric curve) up to rounding noise go to the earlier slice.
+    std::stable_sort(order.begin(), order.end(),
+                     [&rest](int a, int b) { return rest[std::size_t(a)] > rest[std::size_t(b)] + 1e-9; });
+    for (int k = 0; k < slices && assigned < q; ++k, ++assigned)
+        ++out[std::size_t(order[std::size_t(k)])];
+    return out;
+}
+
+TwapSlicerWindow::TwapSlicerWindow(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(660, 480);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto* strip = new QWidget(this);
+    strip->setFixedHeight(28);
+    strip->setStyleSheet(QString::fromLatin1(kStripStyle));
+    auto* h = new QHBoxLayout(strip);
+    h->setContentsMargins(8, 2, 8, 2);
+    h->setSpacing(6);
+    auto label = [&](const char* text) { h->addWidget(new QLabel(QString::fromLatin1(text), strip)); };
+    auto spin = [&](int lo, int hi, int value, int step, int width) {
+        auto* s = new QSpinBox(strip);
+        s->setRange(lo, hi);
+        s->setValue(value);
+        s->setSingleStep(step);
+        s->setFixedWidth(width);
+        h->addWidget(s);
+        return s;
+    };
+    label("SYM");
+    m_symbol = new QLineEdit(QStringLiteral("AAPL"), strip);
+    m_symbol->setMaxLength(8);
+    m_symbol->setFixedWidth(60);
+    h->addWidget(m_symbol);
+    label("SIDE");
+    m_side = new QComboBox(strip);
+    m_side->addItems({QStringLiteral("BUY"), QStringLiteral("SELL")});
+    m_side->setFixedWidth(60);
+    h->addWidget(m_side);
+    label("QTY");
+    m_qty = spin(1, 10'000'000, 10'000, 100, 86);
+    label("DUR(m)");
+    m_duration = spin(1, 720, 10, 1, 56);
+    label("SLICES");
+    m_slices = spin(2, 500, 20, 1, 56);
+    label("ALGO");
+    m_algo = new QComboBox(strip);
+    m_algo->addItems({QStringLiteral("TWAP"), QStringLiteral("VWAP"), QStringLiteral("POV%")});
+    m_algo->setFixedWidth(66);
+    h->addWidget(m_algo);
+    label("POV%");
+    m_pov = new QDoubleSpinBox(strip);
+    m_pov->setRange(1, 50);
+    m_pov->setValue(10);
+    m_pov->setSuffix(QStringLiteral("%"));
+    m_pov->setFixedWidth(64);
+    h->addWidget(m_pov);
+    m_start = new QPushButton(QStringLiteral("START"), strip);
+    m_pause = new QPushButton(QStringLiteral("PAUSE"), strip);
+    m_cancel = new QPushButton(QStringLiteral("CANCEL"), strip);
+    m_pause->setEnabled(false);
+    m_cancel->setEnabled(false);
+    h->addWidget(m_start);
+    h->addWidget(m_pause);
+    h->addWidget(m_cancel);
+    h->addStretch();
+    v->addWidget(strip);
+    auto* body = new QWidget(this);
+    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    v->addWidget(body, 1);
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(250);
+    connect(m_timer, &QTimer::timeout, this, &TwapSlicerWindow::onTick);
+    connect(m_start, &QPushButton::clicked, this, &TwapSlicerWindow::onStart);
+    connect(m_pause, &QPushButton::clicked, this, &TwapSlicerWindow::onPause);
+    connect(m_cancel, &QPushButton::clicked, this, &TwapSlicerWindow::onCancel);
+    connect(m_symbol, &QLineEdit::editingFinished, this, &TwapSlicerWindow::onParamsChanged);
+    connect(m_side, &QComboBox::currentIndexChanged, this, &TwapSlicerWindow::onParamsChanged);
+    connect(m_algo, &QComboBox::currentIndexChanged, this, &TwapSlicerWindow::onParamsChanged);
+    for (QSpinBox* s : {m_qty, m_duration, m_slices})
+        connect(s, &QSpinBox::valueChanged, this, &TwapSlicerWindow::onParamsChanged);
+    connect(m_pov, &QDoubleSpinBox::valueChanged, this, &TwapSlicerWindow::onParamsChanged);
+    setStatus(QStringLiteral("IDLE"), kTextMuted);
+    buildSchedule();
+}
+
+void TwapSlicerWindow::setStatus(const QString& text, const QColor& colour) {
+    m_status = text;
+    m_statusColour = colour;
+}
+
+void TwapSlicerWindow::buildSchedule() {
+    m_schedule.clear();
+    const int n = m_slices->value();
+    const std::vector<int32_t> quantities = splitQuantity(m_qty->value(), n, Algo(m_algo->currentIndex()));
+    const double durationMs = double(m_duration->value()) * 60000.0;
+    for (int i = 0; i < n; ++i)
+        m_schedule.append(
+            Slice{quantities[std::size_t(i)], int64_t(std::trunc(double(i + 1) / n * durationMs)), false});
+    update();
+}
+
+void TwapSlicerWindow::onParamsChanged() {
+    if (m_running)
+        return;
+    QString s = m_symbol->text().trimmed().toUpper();
+    if (s.isEmpty())
+        s = QStringLiteral("AAPL");
+    m_symbol->setText(s);
+    buildSchedule();
+}
+
+void TwapSlicerWindow::onStart() {
+    if (m_running)
+        return;
+    setStatus(QStringLiteral("LIVE ROUTING UNAVAILABLE"), kSpark);
+    update();
+    ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Slicer"),
+                                  QStringLiteral("TWAP/VWAP routing requires a live data source (coming soon)."));
+}
+
+void TwapSlicerWindow::onPause() {
+    m_running = !m_running;
+    if (m_running) {
+        setStatus(QStringLiteral("RUNNING"), kLedLive);
+        m_pause->setText(QStringLiteral("PAUSE"));
+    } else {
+        setStatus(QStringLiteral("PAUSED"), kTextMuted);
+        m_pause->setText(QStringLiteral("RESUME"));
+    }
+    update();
+}
+
+void TwapSlicerWindow::onCancel() {
+    m_running = false;
+    m_timer->stop();
+    setStatus(QStringLiteral("CANCELLED"), kShort);
+    m_start->setEnabled(true);
+    m_pause->setEnabled(false);
+    m_cancel->setEnabled(false);
+    update();
+    const auto remaining =
+        std::count_if(m_schedule.cbegin(), m_schedule.cend(), [](const Slice& s) { return !s.done; });
+    ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Slicer"),
+                                  QStringLiteral("Cancelled — %1 slices remaining").arg(remaining));
+}
+
+void TwapSlicerWindow::onTick() {
+    if (!m_running)
+        return;
+    const int64_t elapsed = QDateTime::currentMSecsSinceEpoch() - m_runStartMs;
+    int done = 0;
+    const Slice* next = nullptr;
+    for (Slice& s : m_schedule) {
+        if (!s.done && s.arrivalMs <= elapsed)
+            s.done = true;
+        if (s.done) {
+            ++done;
+        } else if (!next) {
+            next = &s;
+            break;
+        }
+    }
+    if (next) {
+        setStatus(QStringLiteral("RUNNING · %1/%2 · next %3s")
+                      .arg(done)
+                      .arg(m_schedule.size())
+                      .arg(double(next->arrivalMs - elapsed) / 1000.0, 0, 'f', 1),
+                  kLedLive);
+        update();
+        return;
+    }
+    int64_t filled = 0;
+    for (const Slice& s : m_schedule)
+        filled += s.done ? s.quantity : 0;
+    m_running = false;
+    m_timer->stop();
+    setStatus(QStringLiteral("COMPLETE · %1 sh").arg(filled), kLong);
+    m_start->setEnabled(true);
+    m_pause->setEnabled(false);
+    m_cancel->setEnabled(false);
+    ToastManager::instance().push(ToastManager::Info, QStringLiteral("Slicer"),
+                                  QStringLiteral("Parent order complete — %1 sh filled").arg(filled));
+    update();
+}
+
+void TwapSlicerWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const int W = width();
+    const int H = height();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(rect(), kBgCard);
+    int64_t total = 0;
+    int32_t largest = 0;
+    for (const Slice& s : m_schedule) {
+        total += s.quantity;
+        largest = std::max(largest, s.quantity);
+    }
+    const int n = int(m_schedule.size());
+    const double interval = n > 0 ? m_duration->value() * 60.0 / n : 0.0;
+    const QColor side = m_side->currentText() == QLatin1String("BUY") ? kLong : kShort;
+    const QString algo = QString::fromLatin1(algoWord(m_algo->currentIndex()));
+    p.save();
+    p.translate(0, 28);
+    const int hh = dense::securityHeader(
+        p, W, QStringLiteral("TWAP / VWAP Slicer"), QString(),
+        {{QStringLiteral("TOTAL QTY"), dense::fmtCompactCount(double(total)), {}},
+         {QStringLiteral("SLICES"), QString::number(n), side},
+         {QStringLiteral("INTERVAL"), QStringLiteral("%1s").arg(interval, 0, 'f', 1), {}},
+         {QStringLiteral("PARTICIPATION"),
+          m_algo->currentIndex() == Pov ? QStringLiteral("%1%").arg(m_pov->value(), 0, 'f', 0) : algo, kAccentMag}},
+        m_status, m_statusColour);
+    p.restore();
+    const int top = hh + 28;
+    if (n == 0) {
+        dense::honestEmpty(p, QRect(QPoint(10, top), QPoint(W - 11, H - 18)),
+                           tr_("Set parent qty, duration and slice count to plan a schedule."));
+    } else {
+        int y = hh + 32;
+        if (largest > 0 && hh + 88 < H - 97) {
+            const int yb = dense::sectionBanner(p, 10, hh + 32, W - 20, tr_("QTY OVER TIME"), 15);
+            const QRect box(QPoint(12, yb), QPoint(W - 13, yb + 47));
+            p.fillRect(box, kBgChart);
+            p.setPen(QPen(kBorder, 1));
+            p.drawRect(box.adjusted(0, 0, -1, -1));
+            const double slot = double(W - 28) / n;
+            QColor fill = side;
+            fill.setAlpha(200);
+            for (int i = 0; i < n; ++i) {
+                const int x = 14 + int(slot * i);
+                const int w = n <= 60 ? std::max(int(slot) - 1, 1) : std::max(int(slot), 1);
+                const int h = std::max(int(double(m_schedule[i].quantity) / largest * 42), 1);
+                p.fillRect(QRect(x, yb + 47 - 2 - h, w, h), fill);
+            }
+            y = yb + 51;
+        }
+        const int ys = dense::sectionBanner(p, 10, y, W - 20, tr_("SLICE SCHEDULE"), 15);
+        QFont f = p.font();
+        f.setBold(true);
+        f.setPointSizeF(8);
+        p.setFont(f);
+        p.setPen(kAccent);
+        p.drawText(QRect(QPoint(12, ys), QPoint(51, ys + 16)), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("#"));
+        p.drawText(QRect(QPoint(54, ys), QPoint(145, ys + 16)), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("ETA"));
+        p.drawText(QRect(QPoint(150, ys), QPoint(W - 111, ys + 16)), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("QTY"));
+        p.drawText(QRect(QPoint(W - 106, ys), QPoint(W - 15, ys + 16)), Qt::AlignRight | Qt::AlignVCenter,
+                   tr_("CUM %"));
+        f.setBold(false);
+        f.setPointSizeF(8.5);
+        p.setFont(f);
+        const int visible = std::max(0, ((H - 1) - ys - 33) / 17);
+        int64_t cumulative = 0;
+        const int shown = std::min(visible, n);
+        for (int i = 0; i < shown; ++i) {
+            const Slice& s = m_schedule[i];
+            cumulative += s.quantity;
+            const int ry = ys + 17 + 17 * i;
+            dense::zebraRow(p, QRect(QPoint(10, ry), QPoint(W - 11, ry + 16)), i);
+            p.setPen(kTextDimmed);
+            p.drawText(QRect(QPoint(12, ry), QPoint(51, ry + 16)), Qt::AlignLeft | Qt::AlignVCenter,
+                       QString::number(i + 1));
+            p.setPen(kTextMuted);
+            p.drawText(QRect(QPoint(54, ry), QPoint(145, ry + 16)), Qt::AlignRight | Qt::AlignVCenter,
+                       QStringLiteral("T+%1s").arg(double(s.arrivalMs) / 1000.0, 0, 'f', 1));
+            if (largest > 0)
+                dense::dataBar(p, QRect(QPoint(150, ry), QPoint(W - 107, ry + 16)), double(s.quantity) / largest, side);
+            p.setPen(kTextPrimary);
+            p.drawText(QRect(QPoint(150, ry), QPoint(W - 111, ry + 16)), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(s.quantity));
+            p.setPen(kAccentMag);
+            p.drawText(QRect(QPoint(W - 106, ry), QPoint(W - 15, ry + 16)), Qt::AlignRight | Qt::AlignVCenter,
+                       QStringLiteral("%1%").arg(total >= 1 ? double(cumulative) / total * 100 : 0.0, 0, 'f', 1));
+        }
+        if (visible >= 1 && shown < n) {
+            const int ry = ys + 17 + 17 * shown;
+            p.setPen(kTextDimmed);
+            p.drawText(QRect(QPoint(10, ry), QPoint(W - 11, ry + 16)), Qt::AlignCenter,
+                       tr_("… +%1 more slices").arg(n - shown));
+        }
+    }
+    const QString sideText = m_side->currentText();
+    dense::legendFooter(
+        p, rect(),
+        QStringLiteral("%1 · %2 — planned child-slice schedule (no fills until live routing)").arg(sideText, algo),
+        {{sideText.toLower(), side}, {tr_("cum%"), kAccentMag}}, false);
+}
+
+} // namespace quorvane

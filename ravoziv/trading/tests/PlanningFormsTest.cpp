@@ -1,0 +1,374 @@
+// The order-planning forms: the sizer's arithmetic and its mends (the desk symbol's point value,
+// risk held at 5 % in every mode, no send under a warning, a restart that reads before it
+// writes), the ticket that takes a count only for its own instrument, the slicer's split and
+// run states and picture, bracket templates and trade plans in the settings store.
+#include "trading/planning/BracketTemplateWindow.h"
+#include "trading/planning/PositionSizingWindow.h"
+#include "trading/planning/TradePlanWindow.h"
+#include "trading/planning/TwapSlicerWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+
+#include "TerminalWorld.h"
+#include "core/Theme.h"
+#include "shell/SymbolBus.h"
+#include "trading/panels/OrderEntryWindow.h"
+
+#include <numeric>
+
+using namespace quorvane;
+
+namespace {
+
+void clearGroup(const char* group) {
+    QSettings s;
+    s.remove(QString::fromLatin1(group));
+    s.sync();
+}
+
+TEST(PositionSizing, TheArithmeticAndItsBounds) {
+    using In = PositionSizingWindow::Inputs;
+    struct Case {
+        const char* name;
+        In in;
+        int shares;
+        double risk;
+        bool capped, clamped;
+        const char* warning;
+    };
+    const auto with = [](auto change) {
+        In in;
+        change(in);
+        return in;
+    };
+    const Case cases[] = {
+        {"fixed defaults", In{}, 250, 500, false, false, ""},
+        {"fixed, stop 97.30", with([](In& i) { i.stop = 97.30; }), 185, 499.50, false, false, ""},
+        {"fixed, stop above the entry sizes the mirrored short", with([](In& i) { i.stop = 102; }), 250, 500, false,
+         false, ""},
+        {"fixed, stop on the entry", with([](In& i) { i.stop = 100; }), 0, 0, false, false,
+         "Stop equals entry — undefined risk."},
+        {"half Kelly of 55 % at 2:1 is held at 5 % of the account", with([](In& i) { i.mode = 1; }), 2500, 5000, true,
+         false, ""},
+        {"Kelly, negative edge", with([](In& i) {
+             i.mode = 1;
+             i.winRatePct = 30;
+             i.avgWinR = 1;
+         }),
+         0, 0, false, false, "Negative edge — Kelly says skip this trade."},
+        {"Kelly, stop on the entry", with([](In& i) {
+             i.mode = 1;
+             i.stop = 100;
+         }),
+         0, 0, false, false, "Inputs resolve to 0 shares."},
+        {"volatility defaults", with([](In& i) { i.mode = 2; }), 333, 666, false, false, ""},
+        {"volatility target held at 5 % risk", with([](In& i) {
+             i.mode = 2;
+             i.targetVol = 1e6;
+         }),
+         2500, 5000, true, false, ""},
+        {"volatility with the stop on the entry: risk undefined", with([](In& i) {
+             i.mode = 2;
+             i.stop = 100;
+         }),
+         0, 0, false, false, "Stop equals entry — undefined risk."},
+        {"ES points: 10 points of 50 dollars at 0.5 % of 100 000 is one contract", with([](In& i) {
+             i.entry = 5000;
+             i.stop = 4990;
+             i.multiplier = 50;
+         }),
+         1, 500, false, false, ""},
+        {"beyond 32 bits: held at the integer limit", with([](In& i) {
+             i.account = 1e9;
+             i.riskPct = 5;
+             i.entry = 0.01;
+             i.stop = 0.0111;
+         }),
+         2147483647, 0.0011 * 2147483647.0, false, true, "The count is held at 2147483647 — check the inputs."},
+    };
+    for (const Case& c : cases) {
+        const auto r = PositionSizingWindow::compute(c.in);
+        EXPECT_EQ(r.shares, c.shares) << c.name;
+        EXPECT_NEAR(r.dollarRisk, c.risk, 1e-3 * std::max(1.0, c.risk)) << c.name;
+        EXPECT_EQ(r.riskCapped, c.capped) << c.name;
+        EXPECT_EQ(r.clamped, c.clamped) << c.name;
+        EXPECT_EQ(r.warning, QString::fromUtf8(c.warning)) << c.name;
+        EXPECT_LE(r.riskPctOfAccount, PositionSizingWindow::kMaxRiskPct + 1e-9) << c.name;
+    }
+}
+
+TEST(PositionSizing, TheWindowSizesTheDeskSymbolAndSendsOnlyAWholeCount) {
+    clearGroup("position_sizing");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("AAPL"));
+    PositionSizingWindow w(&bus);
+    QSignalSpy sent(&w, &PositionSizingWindow::sendToOrderEntry);
+    EXPECT_EQ(w.shares(), 250);
+    ASSERT_TRUE(w.sendButton()->isEnabled());
+    w.sendButton()->click();
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent.at(0).at(0).toString(), QStringLiteral("AAPL"));
+    EXPECT_EQ(sent.at(0).at(1).toInt(), 250);
+
+    // The desk moves to ES: the same prices now mean points of 50 dollars.
+    bus.setSymbol(QStringLiteral("ES"));
+    EXPECT_EQ(w.symbol(), QStringLiteral("ES"));
+    EXPECT_EQ(w.shares(), 5) << "500 dollars over 2 points of 50";
+    w.input("stop")->setValue(100);
+    EXPECT_EQ(w.shares(), 0);
+    EXPECT_FALSE(w.sendButton()->isEnabled()) << "no send while a warning shows";
+    w.sendButton()->click();
+    EXPECT_EQ(sent.count(), 1);
+}
+
+TEST(PositionSizing, ARestartReadsEveryInputBeforeWritingAny) {
+    clearGroup("position_sizing");
+    {
+        QSettings s;
+        s.setValue(QStringLiteral("position_sizing/mode"), 1);
+        s.setValue(QStringLiteral("position_sizing/acct"), 50000.0);
+        s.setValue(QStringLiteral("position_sizing/win_rate"), 60.0);
+        s.setValue(QStringLiteral("position_sizing/risk_pct"), 9.0); // outside its range
+    }
+    PositionSizingWindow w(nullptr);
+    EXPECT_EQ(w.modeBox()->currentIndex(), 1);
+    EXPECT_DOUBLE_EQ(w.input("acct")->value(), 50000.0);
+    EXPECT_DOUBLE_EQ(w.input("win_rate")->value(), 60.0);
+    EXPECT_DOUBLE_EQ(w.input("risk_pct")->value(), 5.0) << "clamped to its range";
+    EXPECT_FALSE(w.findChild<QGroupBox*>(QStringLiteral("box_kelly"))->isHidden());
+    EXPECT_TRUE(w.findChild<QGroupBox*>(QStringLiteral("box_fixed"))->isHidden());
+    EXPECT_TRUE(w.findChild<QGroupBox*>(QStringLiteral("box_vol"))->isHidden());
+    QSettings s;
+    EXPECT_DOUBLE_EQ(s.value(QStringLiteral("position_sizing/acct")).toDouble(), 50000.0);
+    EXPECT_DOUBLE_EQ(s.value(QStringLiteral("position_sizing/win_rate")).toDouble(), 60.0);
+    EXPECT_EQ(s.value(QStringLiteral("position_sizing/mode")).toInt(), 1);
+}
+
+class SizedTicket : public testkit::TerminalFixture {};
+
+TEST_F(SizedTicket, AnEsTicketRefusesAnAaplCount) {
+    OrderEntryWindow ticket(&engine);
+    ticket.symbolBox()->setEditText(QStringLiteral("ES"));
+    const int before = ticket.qtyBox()->value();
+    ticket.applySizedQuantity(QStringLiteral("AAPL"), 250, QStringLiteral("Sizing"));
+    EXPECT_EQ(ticket.qtyBox()->value(), before);
+    EXPECT_TRUE(
+        ticket.logText().contains(QStringLiteral("[SIZED] Sizing sized 250 AAPL for a ES ticket — not applied")))
+        << ticket.logText().toStdString();
+    ticket.applySizedQuantity(QStringLiteral("ESM6"), 3, QStringLiteral("Sizing"));
+    EXPECT_EQ(ticket.qtyBox()->value(), 3) << "a dated contract of the ticket's root is its instrument";
+    ticket.symbolBox()->setEditText(QStringLiteral("aapl"));
+    ticket.applySizedQuantity(QStringLiteral("AAPL"), 250, QStringLiteral("Sizing"));
+    EXPECT_EQ(ticket.qtyBox()->value(), 250);
+}
+
+TEST(TwapSlicer, TheSplitNeverLeavesThePlannedQuantity) {
+    using A = TwapSlicerWindow::Algo;
+    struct Case {
+        int64_t qty;
+        int slices;
+        A algo;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {1000, 4, A::Vwap, {330, 170, 170, 330}},
+        {1000, 3, A::Vwap, {400, 200, 400}},
+        {1000, 4, A::Pov, {330, 170, 170, 330}},
+        {3, 6, A::Twap, {1, 1, 1, 0, 0, 0}},
+        {1, 2, A::Twap, {1, 0}},
+        {10, 4, A::Twap, {3, 3, 2, 2}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TwapSlicerWindow::splitQuantity(c.qty, c.slices, c.algo), c.expected) << c.qty << "/" << c.slices;
+    for (int slices : {2, 7, 20, 499, 500})
+        for (int64_t qty : {1, 3, 499, 10000, 9999999})
+            for (A algo : {A::Twap, A::Vwap}) {
+                const auto split = TwapSlicerWindow::splitQuantity(qty, slices, algo);
+                EXPECT_EQ(std::accumulate(split.begin(), split.end(), int64_t(0)), qty) << qty << "/" << slices;
+            }
+    const auto vwap = TwapSlicerWindow::splitQuantity(10000, 20, A::Vwap);
+    for (std::size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(vwap[i], vwap[19 - i]) << "the U curve is symmetric: " << i;
+}
+
+TEST(TwapSlicer, ScheduleRunStatesAndPicture) {
+    TwapSlicerWindow w;
+    ASSERT_EQ(w.schedule().size(), 20);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(w.schedule()[i].quantity, 500);
+        EXPECT_EQ(w.schedule()[i].arrivalMs, int64_t(i + 1) * 30000);
+    }
+    EXPECT_EQ(w.statusText(), QStringLiteral("IDLE"));
+    w.startButton()->click();
+    EXPECT_EQ(w.statusText(), QStringLiteral("LIVE ROUTING UNAVAILABLE"));
+    EXPECT_FALSE(w.running()) << "START sends nothing and starts nothing";
+    EXPECT_FALSE(w.pauseButton()->isEnabled());
+
+    // The run states through their slots: running, a tick past every arrival completes it.
+    w.onPause();
+    EXPECT_TRUE(w.running());
+    EXPECT_EQ(w.statusText(), QStringLiteral("RUNNING"));
+    w.onTick();
+    EXPECT_FALSE(w.running());
+    EXPECT_EQ(w.statusText(), QStringLiteral("COMPLETE · 10000 sh"));
+    w.onTick();
+    EXPECT_EQ(w.statusText(), QStringLiteral("COMPLETE · 10000 sh")) << "a tick while not running does nothing";
+    w.onCancel();
+    EXPECT_EQ(w.statusText(), QStringLiteral("CANCELLED"));
+
+    w.quantityBox()->setValue(3);
+    w.slicesBox()->setValue(6);
+    int64_t total = 0;
+    for (const auto& s : w.schedule())
+        total += s.quantity;
+    EXPECT_EQ(total, 3);
+
+    w.quantityBox()->setValue(10000);
+    w.slicesBox()->setValue(20);
+    w.algoBox()->setCurrentIndex(1);
+    w.resize(800, 600);
+    const QImage img = w.grab().toImage();
+    // The bars are the buy colour at alpha 200 over the chart fill.
+    const auto blend = [](int a, int b) { return (a * 200 + b * 55) / 255; };
+    const QColor bar(blend(kLong.red(), kBgChart.red()), blend(kLong.green(), kBgChart.green()),
+                     blend(kLong.blue(), kBgChart.blue()));
+    int chart = 0, side = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            chart += c.rgb() == kBgChart.rgb();
+            side +=
+                std::abs(c.red() - bar.red()) + std::abs(c.green() - bar.green()) + std::abs(c.blue() - bar.blue()) <
+                30;
+        }
+    EXPECT_GT(chart, 800 * 20) << "the quantity-over-time box";
+    EXPECT_GT(side, 300) << "the buy-side bars";
+}
+
+TEST(BracketTemplates, StartersNamesAndApply) {
+    clearGroup("brackets");
+    BracketTemplateWindow w;
+    QStringList alerts;
+    QString nextName;
+    bool confirm = true;
+    w.setPrompts({[&nextName](QWidget*, bool* ok) {
+                      *ok = true;
+                      return nextName;
+                  },
+                  [&alerts](QWidget*, const QString&, const QString& text) { alerts << text; },
+                  [&confirm](QWidget*, const QString&) { return confirm; }});
+    EXPECT_EQ(w.allTemplateNames(), (QStringList{QStringLiteral("Breakout_3R"), QStringLiteral("Scalp_1R")}));
+    EXPECT_EQ(w.list()->currentRow(), 0);
+    EXPECT_EQ(w.nameEdit()->text(), QStringLiteral("Breakout_3R"));
+    EXPECT_EQ(w.quantityBox()->value(), 100);
+
+    for (const char* bad : {"ES/NQ", "a\\b"}) {
+        w.nameEdit()->setText(QString::fromLatin1(bad));
+        w.onSave();
+        nextName = QString::fromLatin1(bad);
+        w.onNew();
+    }
+    ASSERT_EQ(alerts.size(), 4);
+    EXPECT_EQ(alerts.front(), QStringLiteral("A template name cannot contain \"/\" or \"\\\"."));
+    EXPECT_EQ(w.allTemplateNames().size(), 2) << "nothing stored under a separator";
+    w.nameEdit()->setText(QStringLiteral("  "));
+    w.onSave();
+    EXPECT_EQ(alerts.last(), QStringLiteral("Name cannot be empty."));
+
+    nextName = QStringLiteral("scalp");
+    w.quantityBox()->setValue(7);
+    w.onNew();
+    nextName = QStringLiteral("Scalp");
+    w.onNew();
+    EXPECT_EQ(w.allTemplateNames(), (QStringList{QStringLiteral("Breakout_3R"), QStringLiteral("Scalp"),
+                                                 QStringLiteral("Scalp_1R"), QStringLiteral("scalp")}));
+
+    QSignalSpy applied(&w, &BracketTemplateWindow::templateApplied);
+    w.targetBox()->setValue(4.5);
+    w.onApply();
+    ASSERT_EQ(applied.count(), 1);
+    EXPECT_EQ(applied.at(0).at(0).toString(), QStringLiteral("Scalp"));
+    EXPECT_EQ(applied.at(0).at(1).toInt(), 7);
+    EXPECT_DOUBLE_EQ(applied.at(0).at(3).toDouble(), 4.5);
+
+    // Deleting every template brings the starters back.
+    while (w.list()->count() > 0 &&
+           w.allTemplateNames() != QStringList{QStringLiteral("Breakout_3R"), QStringLiteral("Scalp_1R")}) {
+        w.list()->setCurrentRow(0);
+        w.onDelete();
+    }
+    w.list()->setCurrentRow(0);
+    w.onDelete();
+    w.list()->setCurrentRow(0);
+    w.onDelete();
+    EXPECT_EQ(w.allTemplateNames(), (QStringList{QStringLiteral("Breakout_3R"), QStringLiteral("Scalp_1R")}));
+    EXPECT_EQ(w.list()->currentRow(), -1);
+    EXPECT_TRUE(w.nameEdit()->text().isEmpty());
+}
+
+TEST(TradePlan, ValidationCommitsAndMarks) {
+    struct Case {
+        double entry, stop, target;
+        int qty, confidence;
+        double rr, risk, pct, expected, score;
+        bool warns;
+    };
+    const Case cases[] = {
+        {100, 98, 106, 100, 3, 3.0, 200, 0.2, 1.2, 10.8, false},
+        {100, 98, 95, 100, 3, 0.0, 200, 0.2, -0.45, 0.0, true}, // a target below a long entry is no reward
+        {100, 102, 105, 100, 3, 0.0, 200, 0.2, -0.45, 0.0, true},
+        {100, 99, 101, 100, 1, 1.0, 100, 0.1, -0.1, 0.0, false},
+        {100, 90, 120, 300, 3, 2.0, 3000, 3.0, 0.65, 3.9, false},
+    };
+    for (const Case& c : cases) {
+        const auto v = TradePlanWindow::validate(c.entry, c.stop, c.target, c.qty, 100000, c.confidence);
+        EXPECT_NEAR(v.rr, c.rr, 1e-9) << c.target;
+        EXPECT_NEAR(v.dollarRisk, c.risk, 1e-9) << c.target;
+        EXPECT_NEAR(v.riskPct, c.pct, 1e-9) << c.target;
+        EXPECT_NEAR(v.expectedR, c.expected, 1e-9) << c.target;
+        EXPECT_NEAR(v.score, c.score, 1e-9) << c.target;
+        EXPECT_EQ(!v.warning.isEmpty(), c.warns) << c.target;
+    }
+
+    clearGroup("plans");
+    TradePlanWindow w;
+    EXPECT_EQ(w.nextPlanId(), QStringLiteral("0001"));
+    EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 3.00 : 1"));
+    w.targetBox()->setValue(95);
+    EXPECT_EQ(w.line(0)->text(), QStringLiteral("R-ratio: 0.00 : 1"));
+    EXPECT_FALSE(w.warningLine()->text().isEmpty());
+    w.targetBox()->setValue(106);
+    w.onCommit();
+    ASSERT_EQ(w.history()->count(), 1);
+    EXPECT_TRUE(w.history()->item(0)->text().startsWith(QStringLiteral("[0001] AAPL Breakout — PENDING — ")));
+    {
+        QSettings s;
+        s.setValue(QStringLiteral("plans/0007/symbol"), QStringLiteral("ES"));
+    }
+    EXPECT_EQ(w.nextPlanId(), QStringLiteral("0008"));
+    w.stopBox()->setValue(100);
+    w.onCommit();
+    EXPECT_EQ(w.nextPlanId(), QStringLiteral("0008")) << "stop on the entry: nothing stored";
+
+    w.history()->setCurrentRow(0);
+    w.onMarkSkipped();
+    w.history()->setCurrentRow(0);
+    w.onMarkTaken();
+    EXPECT_EQ(QSettings().value(QStringLiteral("plans/0001/status")).toString(), QStringLiteral("TAKEN"));
+    EXPECT_EQ(w.history()->item(0)->foreground().color(), kLong);
+    EXPECT_EQ(w.history()->currentRow(), -1);
+}
+
+} // namespace

@@ -1,0 +1,461 @@
+// The trailing stop window against a scripted owner on a pinned clock: one modify per
+// improvement even when the answer comes inside the request, refusals, silence and a late
+// answer, a replaced or doubled stop, the position closing or flipping, a symbol change, the
+// held contract's bars, a stale cache copy, a hidden window that keeps computing; and its
+// picture by pixels.
+#include "trading/planning/TrailStopWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "core/Theme.h"
+#include "data/BarCache.h"
+
+#include <cmath>
+#include <stdexcept>
+
+using namespace quorvane;
+
+namespace {
+
+constexpr int64_t kTrailNow = 1'700'000'000'000LL;
+
+// Thirty one-minute bars ending now whose lows are all `low`: the swing-low trail (method 3)
+// sits exactly at `low`.
+std::vector<QuorvaneBar> flatLowBars(double low, int64_t nowMs) {
+    std::vector<QuorvaneBar> bars;
+    for (int i = 0; i < 30; ++i) {
+        QuorvaneBar b{};
+        b.time = nowMs / 1000 - 60 * (29 - i);
+        b.low = low;
+        b.close = low + 5;
+        b.open = low + 5;
+        b.high = low + 6;
+        bars.push_back(b);
+    }
+    return bars;
+}
+
+PaperOrder stopOrder(uint64_t id, bool buy, double price, uint64_t group = 9, bool child = true) {
+    PaperOrder o;
+    o.id = id;
+    o.buy = buy;
+    o.quantity = 1;
+    o.price = price;
+    o.kind = QStringLiteral("STP");
+    o.bracketGroupId = group;
+    o.bracketChild = child;
+    o.tick = 0.25;
+    return o;
+}
+
+PaperPosition position(int qty, double mark, int64_t ms) {
+    PaperPosition p;
+    p.quantity = qty;
+    p.averagePrice = mark;
+    p.markPrice = mark;
+    p.lastMs = ms;
+    return p;
+}
+
+// A window on ES with its bars from a settable low, a pinned clock, and an owner that answers
+// inside the request (moving the stop and announcing the book first) unless told otherwise.
+struct TrailRig {
+    int64_t now = kTrailNow;
+    double low = 4992;
+    std::vector<std::pair<quint64, double>> requests;
+    bool answerInline = true;
+    bool refuse = false;
+    QList<PaperOrder> book;
+    bool barsFail = false;
+    TrailStopWindow window{nullptr, nullptr};
+
+    TrailRig() {
+        BarCache::instance().clearForTest();
+        window.setClockForTest([this] { return now; });
+        QObject::connect(&window, &TrailStopWindow::modifyOrderRequested, &window, [this](quint64 id, double price) {
+            requests.emplace_back(id, price);
+            if (!answerInline)
+                return;
+            if (!refuse) {
+                for (PaperOrder& o : book)
+                    if (o.id == id)
+                        o.price = price;
+                window.setWorkingOrders(QStringLiteral("ESM6"), book);
+            }
+            window.noteModifyResult(id, !refuse, refuse ? QStringLiteral("  price outside the band  ") : QString());
+        });
+        window.setBarSourceForTest([this](int, uint64_t) {
+            if (barsFail)
+                throw std::runtime_error("engine down");
+            return flatLowBars(low, now);
+        });
+        window.symbolEdit()->setText(QStringLiteral("es"));
+        emit window.symbolEdit()->editingFinished();
+        window.methodCombo()->setCurrentIndex(3);
+    }
+    // A long ESM6 position with its one bracket stop at 4990, the ladder armed, trailing on.
+    void arm(double stop = 4990) {
+        book = {stopOrder(11, false, stop)};
+        window.setTradingArmed(true);
+        window.setPosition(QStringLiteral("ESM6"), position(1, 5000, now));
+        window.setWorkingOrders(QStringLiteral("ESM6"), book);
+        window.trailCheck()->setChecked(true);
+    }
+    void recomputeAt(double newLow, int64_t advanceMs) {
+        low = newLow;
+        now += advanceMs;
+        BarCache::instance().clearForTest();
+        window.setPosition(QStringLiteral("ESM6"), position(1, 5000, now));
+        window.recompute();
+    }
+};
+
+TEST(TrailStopWindow, WalksTheStopUpOneModifyPerImprovementNeverLower) {
+    TrailRig rig;
+    rig.arm();
+    EXPECT_EQ(rig.window.barsSymbol(), QStringLiteral("ESM6")) << "the held contract's bars";
+    ASSERT_EQ(rig.requests.size(), 1u) << rig.window.gateVerdict().toStdString();
+    EXPECT_EQ(rig.requests[0], (std::pair<quint64, double>{11, 4992}));
+    EXPECT_EQ(rig.window.movesSent(), 1);
+    EXPECT_EQ(rig.window.pendingModifyId(), 0u);
+    EXPECT_EQ(rig.window.gateVerdict(), QStringLiteral("trail has not improved on the working stop"))
+        << "the book moved the stop to the level";
+
+    struct Step {
+        double low;
+        int64_t advance;
+        std::size_t requests;
+        const char* verdict;
+    };
+    const Step steps[] = {
+        {4995, 1999, 1, "cooling down after the last move"},
+        {4995, 1, 2, "trail has not improved on the working stop"},
+        {4993, 2500, 2, "trail has not improved on the working stop"},
+        {4995.1, 2500, 2, "trail has not improved on the working stop"}, // snaps down to 4995
+        {4995.25, 0, 3, "trail has not improved on the working stop"},
+    };
+    for (const Step& s : steps) {
+        rig.recomputeAt(s.low, s.advance);
+        EXPECT_EQ(rig.requests.size(), s.requests) << s.low;
+        EXPECT_EQ(rig.window.gateVerdict(), QString::fromLatin1(s.verdict)) << s.low;
+    }
+    EXPECT_EQ(rig.requests.back().second, 4995.25);
+    double last = 4990;
+    for (const auto& r : rig.requests) {
+        EXPECT_GT(r.second, last);
+        last = r.second;
+    }
+    EXPECT_EQ(rig.window.movesSent(), 3);
+    EXPECT_TRUE(rig.window.trailArmed());
+}
+
+TEST(TrailStopWindow, RefusalSilenceAndALateAnswer) {
+    {
+        SCOPED_TRACE("a refusal switches trailing off and names the order");
+        TrailRig rig;
+        rig.refuse = true;
+        rig.arm();
+        ASSERT_EQ(rig.requests.size(), 1u);
+        EXPECT_FALSE(rig.window.trailArmed());
+        EXPECT_FALSE(rig.window.trailCheck()->isChecked());
+        EXPECT_EQ(rig.window.stoppedOnOrderId(), 11u);
+        EXPECT_EQ(rig.window.refusalText(), QStringLiteral("price outside the band"));
+        EXPECT_EQ(rig.window.gateVerdict(), QStringLiteral("off - stop move refused"));
+        rig.recomputeAt(4996, 5000);
+        EXPECT_EQ(rig.requests.size(), 1u) << "nothing more after a refusal";
+    }
+    {
+        SCOPED_TRACE("10 001 ms of silence, then a late success");
+        TrailRig rig;
+        rig.answerInline = false;
+        rig.arm();
+        ASSERT_EQ(rig.requests.size(), 1u);
+        EXPECT_EQ(rig.window.pendingModifyId(), 11u);
+        rig.now += 10000;
+        rig.window.evaluateTrail();
+        EXPECT_TRUE(rig.window.trailArmed()) << "10 000 ms is still waiting";
+        EXPECT_EQ(rig.window.gateVerdict(), QStringLiteral("modify in flight - waiting for the answer"));
+        rig.now += 1;
+        rig.window.evaluateTrail();
+        EXPECT_FALSE(rig.window.trailArmed());
+        EXPECT_EQ(rig.window.disarmReason(), QStringLiteral("modify went unanswered"));
+        EXPECT_EQ(rig.window.refusalText(), QStringLiteral("no answer to the modify after 10s"));
+        rig.window.noteModifyResult(11, true, QString());
+        EXPECT_EQ(rig.window.disarmReason(), QStringLiteral("the modify landed late - re-arm to continue"));
+        EXPECT_TRUE(rig.window.refusalText().isEmpty());
+        EXPECT_EQ(rig.window.movesSent(), 0) << "a late success is not counted";
+        EXPECT_EQ(rig.requests.size(), 1u);
+        rig.window.noteModifyResult(99, false, QStringLiteral("other order"));
+        EXPECT_EQ(rig.window.disarmReason(), QStringLiteral("the modify landed late - re-arm to continue"));
+    }
+    {
+        SCOPED_TRACE("a late refusal is recorded on the order");
+        TrailRig rig;
+        rig.answerInline = false;
+        rig.arm();
+        rig.now += 10001;
+        rig.window.evaluateTrail();
+        rig.window.noteModifyResult(11, false, QString());
+        EXPECT_EQ(rig.window.refusalText(), QStringLiteral("the modify was refused (no reason given)"));
+        EXPECT_EQ(rig.window.disarmReason(), QStringLiteral("modify went unanswered")) << "the first reason stays";
+    }
+}
+
+TEST(TrailStopWindow, TheBookAndThePositionSwitchItOff) {
+    struct Case {
+        const char* name;
+        std::function<void(TrailRig&)> change;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"stop replaced",
+         [](TrailRig& r) { r.window.setWorkingOrders(QStringLiteral("ESM6"), {stopOrder(12, false, 4992)}); },
+         "the protective stop was replaced"},
+        {"two stops",
+         [](TrailRig& r) {
+             r.window.setWorkingOrders(QStringLiteral("ESM6"),
+                                       {stopOrder(11, false, 4992), stopOrder(12, false, 4980)});
+         },
+         "the protective stop is no longer the only one"},
+        {"an unclassified stop beside it",
+         [](TrailRig& r) {
+             r.window.setWorkingOrders(QStringLiteral("ESM6"),
+                                       {stopOrder(11, false, 4992), stopOrder(13, false, 4970, 0, false)});
+         },
+         "the protective stop is no longer the only one"},
+        {"stop gone", [](TrailRig& r) { r.window.setWorkingOrders(QStringLiteral("ESM6"), {}); },
+         "the protective stop is no longer working"},
+        {"position closed", [](TrailRig& r) { r.window.setPosition(QStringLiteral("ESM6"), position(0, 5000, r.now)); },
+         "position closed"},
+        {"position flipped",
+         [](TrailRig& r) { r.window.setPosition(QStringLiteral("ESM6"), position(-1, 5000, r.now)); },
+         "position flipped side"},
+        {"ladder disarmed", [](TrailRig& r) { r.window.setTradingArmed(false); }, "trading disarmed"},
+        {"lockout", [](TrailRig& r) { r.window.setRiskLockout(true); }, "risk lockout"},
+        {"kill switch", [](TrailRig& r) { r.window.setKillSwitch(true); }, "kill switch engaged"},
+    };
+    for (const Case& c : cases) {
+        TrailRig rig;
+        rig.arm();
+        ASSERT_TRUE(rig.window.trailArmed()) << c.name;
+        c.change(rig);
+        EXPECT_FALSE(rig.window.trailArmed()) << c.name;
+        EXPECT_EQ(rig.window.disarmReason(), QString::fromLatin1(c.reason)) << c.name;
+        EXPECT_EQ(rig.window.gateVerdict(), QStringLiteral("off - %1").arg(QString::fromLatin1(c.reason))) << c.name;
+    }
+    {
+        SCOPED_TRACE("orders of another instrument are not this window's");
+        TrailRig rig;
+        rig.arm();
+        rig.window.setWorkingOrders(QStringLiteral("NQM6"), {});
+        rig.window.setPosition(QStringLiteral("ESX"), position(0, 1, 1));
+        EXPECT_TRUE(rig.window.trailArmed());
+    }
+    {
+        SCOPED_TRACE("a symbol change disarms, resets and asks for the new book");
+        TrailRig rig;
+        rig.arm();
+        QSignalSpy refresh(&rig.window, &TrailStopWindow::bookRefreshRequested);
+        rig.window.symbolEdit()->setEnabled(true);
+        rig.window.symbolEdit()->setText(QStringLiteral(" nq "));
+        emit rig.window.symbolEdit()->editingFinished();
+        EXPECT_EQ(rig.window.symbol(), QStringLiteral("NQ"));
+        EXPECT_EQ(rig.window.disarmReason(), QStringLiteral("symbol changed"));
+        EXPECT_EQ(rig.window.movesSent(), 0);
+        ASSERT_EQ(refresh.count(), 1);
+        EXPECT_EQ(refresh.at(0).at(0).toString(), QStringLiteral("NQ"));
+        rig.window.symbolEdit()->setText(QString());
+        emit rig.window.symbolEdit()->editingFinished();
+        EXPECT_EQ(rig.window.symbol(), QStringLiteral("AAPL"));
+    }
+}
+
+TEST(TrailStopWindow, BarsFreshnessAndTheHeldContract) {
+    {
+        SCOPED_TRACE("no bars for the held contract: the gate names it, nothing is sent");
+        TrailRig rig;
+        rig.barsFail = true;
+        BarCache::instance().clearForTest();
+        rig.arm();
+        EXPECT_TRUE(rig.requests.empty());
+        EXPECT_EQ(rig.window.gateVerdict(), QStringLiteral("no bars for ESM6"));
+    }
+    {
+        SCOPED_TRACE("a stale cache copy does not renew the computation time");
+        TrailRig rig;
+        rig.arm();
+        ASSERT_EQ(rig.requests.size(), 1u);
+        const int64_t computed = rig.window.computedAtMs();
+        // The cache's copy is older than its 2000 ms, the engine fails: the copy comes back stale.
+        int64_t monoNs = 0;
+        BarCache::instance().setClockForTest([&monoNs] { return monoNs; });
+        BarCache::instance().clearForTest();
+        rig.window.recompute();
+        monoNs += 5'000'000'000LL;
+        rig.barsFail = true;
+        rig.now += 25000;
+        rig.window.setPosition(QStringLiteral("ESM6"), position(1, 5000, rig.now));
+        rig.window.recompute();
+        EXPECT_TRUE(rig.window.barsLoaded());
+        EXPECT_EQ(rig.window.computedAtMs(), computed + 0) << "only a fresh answer renews it";
+        EXPECT_EQ(rig.window.gateVerdict(), QStringLiteral("trail is 25s old - too stale to move a stop on"));
+        BarCache::instance().setClockForTest(nullptr);
+    }
+    {
+        SCOPED_TRACE("fewer than twenty bars: nothing computed, nothing sent");
+        TrailRig rig;
+        rig.window.setBarSourceForTest([&rig](int, uint64_t) {
+            std::vector<QuorvaneBar> b = flatLowBars(rig.low, rig.now);
+            b.resize(19);
+            return b;
+        });
+        rig.arm();
+        EXPECT_FALSE(rig.window.barsLoaded());
+        EXPECT_TRUE(rig.requests.empty());
+    }
+}
+
+TEST(TrailStopWindow, AnArmedTrailKeepsComputingWhileHidden) {
+    TrailRig rig;
+    rig.arm();
+    ASSERT_FALSE(rig.window.isVisible());
+    QTimer* armed = nullptr;
+    for (QTimer* t : rig.window.findChildren<QTimer*>())
+        if (t->isActive() && t->interval() == TrailStopWindow::kRecomputeMs)
+            armed = t;
+    ASSERT_NE(armed, nullptr) << "an armed trail has a running timer while hidden";
+    rig.low = 4996;
+    rig.now += 3000;
+    rig.window.setPosition(QStringLiteral("ESM6"), position(1, 5000, rig.now));
+    BarCache::instance().clearForTest();
+    QMetaObject::invokeMethod(armed, "timeout");
+    ASSERT_EQ(rig.requests.size(), 2u);
+    EXPECT_EQ(rig.requests.back().second, 4996);
+    rig.window.trailCheck()->setChecked(false);
+    EXPECT_FALSE(armed->isActive()) << "off, a hidden trail costs nothing";
+}
+
+// Share of pixels in the band whose colour is near `c`.
+double shareNear(const QImage& img, const QRect& band, const QColor& c) {
+    int near = 0, all = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x, ++all) {
+            const QColor p = img.pixelColor(x, y);
+            near += std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) + std::abs(p.blue() - c.blue()) < 60;
+        }
+    return all ? double(near) / all : 0;
+}
+
+QImage render(TrailStopWindow& w, QSize size) {
+    w.resize(size);
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    w.paintContentOnto(p);
+    return img;
+}
+
+TEST(TrailStopWindow, PaintingByPixels) {
+    {
+        SCOPED_TRACE("narrower than 100 pixels: the background only");
+        TrailRig rig;
+        rig.window.setMinimumSize(0, 0);
+        const QImage img = render(rig.window, QSize(90, 560));
+        EXPECT_GT(shareNear(img, img.rect(), kBg), 0.99);
+    }
+    {
+        SCOPED_TRACE("armed with a walk: the trail-walk plot shows the close line and the dashed stop");
+        TrailRig rig;
+        // Closes that wander, so neither line sits on the plot's edge.
+        rig.window.setBarSourceForTest([&rig](int, uint64_t) {
+            std::vector<QuorvaneBar> bars = flatLowBars(rig.low, rig.now);
+            for (std::size_t i = 0; i < bars.size(); ++i) {
+                bars[i].close = rig.low + 5 + 3 * std::sin(double(i) / 3);
+                bars[i].high = bars[i].close + 1;
+                bars[i].low = bars[i].close - 1;
+            }
+            return bars;
+        });
+        rig.arm();
+        ASSERT_TRUE(rig.window.levelValid());
+        const QImage img = render(rig.window, QSize(640, 700));
+        if (qEnvironmentVariableIsSet("QUORVANE_TRAIL_SHOT"))
+            img.save(qEnvironmentVariable("QUORVANE_TRAIL_SHOT"));
+        const QRect plot(12, 500, 620, 190);
+        EXPECT_GT(shareNear(img, plot, kBgChart), 0.3) << "the plot's fill";
+        EXPECT_GT(shareNear(img, plot, kAccent), 0.002) << "the close line";
+        EXPECT_GT(shareNear(img, plot, kLong), 0.0003) << "the long trail, dashed";
+        EXPECT_GT(shareNear(img, QRect(10, 133, 620, 200), kShort), 0.0) << "the low end of close vs trail";
+    }
+    {
+        SCOPED_TRACE("no bars: the empty note, no plot");
+        TrailRig rig;
+        rig.barsFail = true;
+        BarCache::instance().clearForTest();
+        rig.window.recompute();
+        ASSERT_FALSE(rig.window.barsLoaded());
+        const QImage img = render(rig.window, QSize(640, 700));
+        EXPECT_LT(shareNear(img, QRect(12, 500, 620, 170), kBgChart) - shareNear(img, QRect(12, 500, 620, 170), kBg),
+                  0.5);
+    }
+    {
+        SCOPED_TRACE("after a refusal the state row is painted in the short colour");
+        TrailRig rig;
+        const QImage before = render(rig.window, QSize(640, 700));
+        rig.refuse = true;
+        rig.arm();
+        const QImage after = render(rig.window, QSize(640, 700));
+        const QRect liveRows(10, 220, 620, 110);
+        EXPECT_GT(shareNear(after, liveRows, kShort), shareNear(before, liveRows, kShort));
+    }
+}
+
+TEST(TrailStopWindow, TheDistanceRowTakesItsColourFromTheDistance) {
+    struct Case {
+        const char* name;
+        bool longSide;
+        double close, low, high;
+        QColor colour;
+    };
+    // Swing method: the long trail is the lowest low, the short one the highest high.
+    const Case cases[] = {
+        {"long 1.2 % under the close", true, 100, 98.8, 101, kAccent},
+        {"long 2 % under the close", true, 100, 98, 101, kLong},
+        {"short level 3 % below the close", false, 100, 96, 97, kShort},
+    };
+    for (const Case& c : cases) {
+        TrailRig rig;
+        BarCache::instance().clearForTest();
+        rig.window.setBarSourceForTest([&rig, &c](int, uint64_t) {
+            std::vector<QuorvaneBar> bars = flatLowBars(c.low, rig.now);
+            for (QuorvaneBar& b : bars) {
+                b.close = b.open = c.close;
+                b.high = c.high;
+            }
+            return bars;
+        });
+        if (!c.longSide)
+            rig.window.shortRadio()->setChecked(true);
+        ASSERT_TRUE(rig.window.levelValid()) << c.name;
+        const QImage img = render(rig.window, QSize(640, 700));
+        // The value side of the "Distance to stop" row, the third of TRAIL STATE.
+        const QRect value(330, 182, 300, 12);
+        const QColor others[] = {kAccent, kLong, kShort};
+        const double own = shareNear(img, value, c.colour);
+        EXPECT_GT(own, 0.01) << c.name;
+        for (const QColor& o : others)
+            if (o != c.colour)
+                EXPECT_GT(own, shareNear(img, value, o)) << c.name;
+    }
+}
+
+} // namespace
