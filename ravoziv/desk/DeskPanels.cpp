@@ -16,6 +16,7 @@
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
 #include "desk/AliveLayerWidget.h"
+#include "desk/EconCalendarFeeds.h"
 #include "desk/EconCalendarWindow.h"
 #include "desk/IndexMarqueeWidget.h"
 #include "desk/MultiChartWindow.h"
@@ -39,6 +40,7 @@
 #include "shell/SymbolBus.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "data/feeds/BarFeed.h"
+#include "trading/TradingDesk.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/panels/OrderEntryWindow.h"
 #include "trading/panels/PositionsWindow.h"
@@ -248,8 +250,23 @@ void registerDeskPanels(AppCore& core) {
                                 auto* calendar =
                                     new EconCalendarWindow(window.core() ? window.core()->symbolBus() : nullptr, dock);
                                 owner->calendar = calendar;
+                                // Its events are the program's list: every chart marks them.
+                                QPointer<MainShellWindow> host(&window);
+                                QObject::connect(calendar->model(), &QAbstractItemModel::modelReset, calendar,
+                                                 [host, calendar] {
+                                                     if (host)
+                                                         markEconEventsOnCharts(*host, *calendar->model());
+                                                 });
                                 return keepInDock(dock, calendar);
                             });
+    // A trade's entry snapshot names the next release while the calendar panel exists.
+    TradingDesk::econSource() = [guard = QPointer<DeskPanelsOwner>(owner)](const MainShellWindow&,
+                                                                           QList<CaptureEconEvent>* events) {
+        if (!guard || !guard->calendar)
+            return false;
+        *events = econCaptureEvents(*guard->calendar->model());
+        return true;
+    };
     // Its time column and day window are read in the display clock.
     core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshEconCalendar, [owner](MainShellWindow&) {
         if (owner->calendar)
