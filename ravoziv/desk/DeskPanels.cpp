@@ -143,6 +143,14 @@ void registerMarquee(AppCore& core, DeskPanelsOwner* owner) {
         if (owner->marquee)
             owner->marquee->setLivePrice(a.symbol, a.lastPrice);
     });
+    // Preferences applied: the strip takes the stored symbols again and the stream is asked for
+    // them at once (the old ones stay subscribed for the other panels that may show them).
+    t.preferencesApplied.fill(PreferencesAppliedStep::MarqueeSymbols, [owner](MainShellWindow& window) {
+        if (!owner->marquee)
+            return;
+        owner->marquee->setSymbols(marqueeSymbolsPref());
+        tradingPanelsSubscribe(window, owner->marquee->symbols());
+    });
     // Every (re)connection asks the stream for the strip's symbols.
     t.connected.fill(ConnectedReceiver::MarqueeSymbols, [owner](MainShellWindow& window) {
         if (owner->marquee)
