@@ -48,6 +48,7 @@
 #include "app/switches/SquawkSwitches.h"
 #include "app/switches/StartupRuleSwitches.h"
 #include "app/switches/StreamSwitches.h"
+#include "app/switches/WallTestSwitch.h"
 
 namespace quorvane {
 
@@ -153,6 +154,7 @@ constexpr SelfTestSwitch kChain[] = {
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
     {115, "QUORVANE_JOURNALSHOT", &switches::runJournalShot},
     {120, "QUORVANE_IMPORTTEST", &switches::runImportTest},
+    {121, "QUORVANE_WALLTEST", &switches::runWallTest},
     {122, "QUORVANE_LEVELSTEST", &switches::runLevelsTest},
     {123, "QUORVANE_LEVELSCORETEST", &switches::runLevelScoreTest},
     {124, "QUORVANE_LEVELTOUCHTEST", &switches::runLevelTouchTest},
