@@ -26,18 +26,6 @@ namespace quorvane::switches {
 
 namespace {
 
-WallScreenRecord wtScreen(const char* name, const char* make, const char* model, const char* serial, QRect geometry,
-                          double ratio) {
-    WallScreenRecord r;
-    r.name = QString::fromLatin1(name);
-    r.manufacturer = QString::fromLatin1(make);
-    r.model = QString::fromLatin1(model);
-    r.serialNumber = QString::fromLatin1(serial);
-    r.geometry = geometry;
-    r.devicePixelRatio = ratio;
-    return r;
-}
-
 WallFloatRecord wtFloat(QStringList docks, QRect geometry, const WallScreenRecord& screen, bool visible = true) {
     WallFloatRecord f;
     f.docks = std::move(docks);
@@ -164,20 +152,20 @@ void wtSlugsAndScreens(HarnessCheckPrinter& check, const QList<WallScreenRecord>
         int index;
         const char* label;
     } resolves[] = {
-        {wtScreen("\\\\.\\DISPLAY9", "DEL", "U2723QE", "XYZ789", QRect(0, 2160, 3840, 2160), 1), 1,
+        {WallScreenRecord::of("\\\\.\\DISPLAY9", "DEL", "U2723QE", "XYZ789", QRect(0, 2160, 3840, 2160), 1), 1,
          "resolve: EDID serial identity hit"},
-        {wtScreen("\\\\.\\DISPLAY8", "ACME", "TV1080", "", QRect(0, 2160, 1920, 1080), 1), 2,
+        {WallScreenRecord::of("\\\\.\\DISPLAY8", "ACME", "TV1080", "", QRect(0, 2160, 1920, 1080), 1), 2,
          "resolve: unique make+model hit"},
-        {wtScreen("\\\\.\\DISPLAY2", "DEL", "U2723QE", "", QRect(0, 2160, 3840, 2160), 1), 1,
+        {WallScreenRecord::of("\\\\.\\DISPLAY2", "DEL", "U2723QE", "", QRect(0, 2160, 3840, 2160), 1), 1,
          "resolve: ambiguous model \u2192 name pass"},
-        {wtScreen("\\\\.\\DISPLAY1", "DEL", "U2723QE", "", d2, 1), 1,
+        {WallScreenRecord::of("\\\\.\\DISPLAY1", "DEL", "U2723QE", "", d2, 1), 1,
          "resolve: exact geometry outranks a permuted GDI name"},
-        {wtScreen("\\\\.\\DISPLAY9", "", "", "", d2, 1), 1, "resolve: exact-geometry fingerprint"},
-        {wtScreen("\\\\.\\DISPLAY9", "", "", "", QRect(0, 2160, 1920, 1080), 1.25), 2,
+        {WallScreenRecord::of("\\\\.\\DISPLAY9", "", "", "", d2, 1), 1, "resolve: exact-geometry fingerprint"},
+        {WallScreenRecord::of("\\\\.\\DISPLAY9", "", "", "", QRect(0, 2160, 1920, 1080), 1.25), 2,
          "resolve: size+DPR fingerprint fallback"},
-        {wtScreen("\\\\.\\DISPLAY9", "", "", "", QRect(0, 2160, 3840, 2160), 1), -1,
+        {WallScreenRecord::of("\\\\.\\DISPLAY9", "", "", "", QRect(0, 2160, 3840, 2160), 1), -1,
          "resolve: ambiguous size+DPR \u2192 fold"},
-        {wtScreen("\\\\.\\DISPLAY8", "LG", "27GP950", "GONE-1", QRect(0, -1440, 2560, 1440), 1), -1,
+        {WallScreenRecord::of("\\\\.\\DISPLAY8", "LG", "27GP950", "GONE-1", QRect(0, -1440, 2560, 1440), 1), -1,
          "resolve: missing screen \u2192 fold"},
     };
     for (const auto& r : resolves) {
@@ -198,7 +186,7 @@ void wtSlugsAndScreens(HarnessCheckPrinter& check, const QList<WallScreenRecord>
 void wtWallMode(HarnessCheckPrinter& check, const QString& dir, const QList<WallScreenRecord>& fixture) {
     QSettings store(dir + QStringLiteral("/wallmode.ini"), QSettings::IniFormat);
     WallModeRecord armed;
-    armed.screen = wtScreen("\\\\.\\DISPLAY3", "LG", "OLED55", "SN-777", QRect(7680, 0, 1920, 1080), 1);
+    armed.screen = WallScreenRecord::of("\\\\.\\DISPLAY3", "LG", "OLED55", "SN-777", QRect(7680, 0, 1920, 1080), 1);
     check(wallModeSaveArmed(store, {armed}), QStringLiteral("wallmode: save reports success"));
     const QList<WallModeRecord> back = wallModeLoadArmed(store);
     check(back.size() == 1 && back[0].version == 1 && wtSameScreen(back[0].screen, armed.screen),
@@ -206,14 +194,14 @@ void wtWallMode(HarnessCheckPrinter& check, const QString& dir, const QList<Wall
 
     // The same monitor, numbered differently by the system after a reconnect.
     QList<WallScreenRecord> renumbered = fixture;
-    renumbered[2] = wtScreen("\\\\.\\DISPLAY5", "LG", "OLED55", "SN-777", QRect(7680, 0, 1920, 1080), 1);
+    renumbered[2] = WallScreenRecord::of("\\\\.\\DISPLAY5", "LG", "OLED55", "SN-777", QRect(7680, 0, 1920, 1080), 1);
     renumbered.swapItemsAt(0, 2);
     check(wallModeResolveScreen(armed, renumbered) == 0,
           QStringLiteral("wallmode: resolves across GDI renumber (EDID)"));
 
     // A monitor that is not connected: only the main monitor and the television remain.
     WallModeRecord absent;
-    absent.screen = wtScreen("\\\\.\\DISPLAY2", "DEL", "U2720Q", "SN-111", QRect(3840, 0, 2560, 1440), 1);
+    absent.screen = WallScreenRecord::of("\\\\.\\DISPLAY2", "DEL", "U2720Q", "SN-111", QRect(3840, 0, 2560, 1440), 1);
     const QList<WallScreenRecord> unplugged = {renumbered[2], renumbered[0]};
     check(wallModeResolveScreen(absent, unplugged) == -1, QStringLiteral("wallmode: unresolved when screen absent"));
     wallModeSaveArmed(store, {armed, absent});
@@ -247,15 +235,15 @@ int runWallTest(const SelfTestRun& run) {
     CommandRegistry& registry = CommandRegistry::instance();
 
     const QList<WallScreenRecord> fixture = {
-        wtScreen("\\\\.\\DISPLAY1", "DEL", "U2723QE", "ABC123", QRect(0, 0, 3840, 2160), 1),
-        wtScreen("\\\\.\\DISPLAY2", "DEL", "U2723QE", "XYZ789", QRect(3840, 0, 3840, 2160), 1),
-        wtScreen("\\\\.\\DISPLAY3", "ACME", "TV1080", "", QRect(7680, 0, 1920, 1080), 1.25),
+        WallScreenRecord::of("\\\\.\\DISPLAY1", "DEL", "U2723QE", "ABC123", QRect(0, 0, 3840, 2160), 1),
+        WallScreenRecord::of("\\\\.\\DISPLAY2", "DEL", "U2723QE", "XYZ789", QRect(3840, 0, 3840, 2160), 1),
+        WallScreenRecord::of("\\\\.\\DISPLAY3", "ACME", "TV1080", "", QRect(7680, 0, 1920, 1080), 1.25),
     };
     wtSlugsAndScreens(check, fixture);
 
     // A monitor since retired, of a model no fixture screen has and a size none of them has.
     const WallScreenRecord retired =
-        wtScreen("\\\\.\\DISPLAY4", "DEL", "U2720Q", "RETIRED27", QRect(9600, 0, 2560, 1440), 1);
+        WallScreenRecord::of("\\\\.\\DISPLAY4", "DEL", "U2720Q", "RETIRED27", QRect(9600, 0, 2560, 1440), 1);
     WallDesk desk;
     desk.storePath = scratch.filePath(QStringLiteral("wall.ini"));
     desk.mainScreen = fixture[0];
@@ -319,9 +307,9 @@ int runWallTest(const SelfTestRun& run) {
     // The second monitor runs at a lower resolution now, and a new monitor of the retired one's
     // size stands where "\\.\DISPLAY7" is.
     const WallScreenRecord lowered =
-        wtScreen("\\\\.\\DISPLAY2", "DEL", "U2723QE", "XYZ789", QRect(3840, 0, 1920, 1080), 1);
+        WallScreenRecord::of("\\\\.\\DISPLAY2", "DEL", "U2723QE", "XYZ789", QRect(3840, 0, 1920, 1080), 1);
     const WallScreenRecord replacement =
-        wtScreen("\\\\.\\DISPLAY7", "LG", "27GN950", "NEW-7", QRect(5760, 0, 2560, 1440), 1);
+        WallScreenRecord::of("\\\\.\\DISPLAY7", "LG", "27GN950", "NEW-7", QRect(5760, 0, 2560, 1440), 1);
     desk.screens = {fixture[0], lowered, fixture[2], replacement};
     desk.clearRecords();
     check(reader.applyLayout(founder), QStringLiteral("applyLayout after resolution change"));
