@@ -11,6 +11,7 @@
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/WallLayoutManager.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>

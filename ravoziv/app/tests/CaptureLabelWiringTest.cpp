@@ -1,6 +1,6 @@
 // The capture label in a real window as sign-ins come and go: an admin who wants it gets "LIVE"
-// on the session P&L strip at once (its cached picture is redrawn), a sign-out clears the wish
-// and the label, and a trader without the admin role never has it.
+// on the session P&L strip at once (its cached picture is redrawn) and in the ladder's header, a
+// sign-out clears the wish and the label, and a trader without the admin role never has it.
 #include "app/CaptureLabelWiring.h"
 
 #include "TerminalWorld.h"
@@ -9,6 +9,7 @@
 #include "desk/DeskPanels.h"
 #include "desk/PnlStripWindow.h"
 #include "journal/TradeStore.h"
+#include "orderflow/DomV2Window.h"
 #include "panels/CatalogRegistration.h"
 #include "selftest/FixedClock.h"
 #include "services/AuthManager.h"
@@ -54,6 +55,11 @@ protected:
         fixedNowMsRef() = 0;
     }
     static QImage labelOf(PnlStripWindow& strip) { return strip.grab().toImage().copy(QRect(10, 24, 150, 17)); }
+    // The ladder's header band as the window would paint it now.
+    static QImage headerOf(DomV2Window& dom) {
+        const QImage shot = dom.grab().toImage();
+        return shot.copy(QRect(0, 0, shot.width(), 30));
+    }
 };
 
 TEST(CaptureLabelRole, OnlyAdminInAnyCase) {
@@ -91,6 +97,10 @@ TEST_F(CaptureLabel, FollowsTheRoleAndTheWishOnTheStrip) {
     ASSERT_EQ(strip->rows().size(), 1);
     ASSERT_EQ(strip->rows().front().account, QStringLiteral("PAPER"));
     const QImage paper = labelOf(*strip);
+    auto* dom = new DomV2Window(nullptr, &window);
+    dom->setTradeModeLabel(QStringLiteral("PAPER"));
+    dom->resize(900, 500);
+    const QImage paperHeader = headerOf(*dom);
 
     AuthManager* auth = authManagerOf(&core);
     ASSERT_NE(auth, nullptr);
@@ -108,12 +118,22 @@ TEST_F(CaptureLabel, FollowsTheRoleAndTheWishOnTheStrip) {
     EXPECT_TRUE(captureLabelActiveRef());
     const QImage live = labelOf(*strip);
     EXPECT_NE(live, paper) << "the strip kept its cached PAPER";
+    EXPECT_NE(headerOf(*dom), paperHeader) << "the ladder's header still says PAPER";
     EXPECT_TRUE(streamLiveLabelPref());
 
     // The same report again changes nothing.
     EXPECT_FALSE(applyCaptureLabel({&window}, QStringLiteral("admin")));
 
-    // Signing out clears the wish and the label.
+    // A refreshed token naming another role takes the label away again, on both panels.
+    auth->setToken(tokenWithRole("trader"));
+    EXPECT_FALSE(captureLabelActiveRef());
+    EXPECT_EQ(headerOf(*dom), paperHeader);
+    EXPECT_EQ(labelOf(*strip), paper);
+
+    // Signing out clears the wish and keeps the label off.
+    QSettings().setValue(QStringLiteral("ui/stream_live_label"), true);
+    auth->setToken(tokenWithRole("admin"));
+    ASSERT_TRUE(captureLabelActiveRef());
     auth->clearToken();
     EXPECT_FALSE(captureLabelActiveRef());
     EXPECT_FALSE(streamLiveLabelPref());
