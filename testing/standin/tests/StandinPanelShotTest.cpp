@@ -24,11 +24,11 @@ using quorvane::testkit::WsGateway;
 namespace {
 
 const char* const kShotKeys[] = {
-    "newsFeed", "correlation", "currencyStrength", "fxMatrix", "sectorRotation", "etfFlows", "creditSpreads",
-    "fedFunding", "nyfedRrp", "netLiquidity", "centralBanks", "regulatory", "bankStress", "cds", "financialStress",
-    "treasuryFiscal", "tipsBreakeven", "treasuryAuctions", "econCalendar", "symbolQuote", "spreadChart",
-    "financialsSheet", "stockScorecard", "stockScreener", "corporateBlueprint",
-    "riskDashboard", "positionCalc", "reconTape", "overview", "multiChart",
+    "newsFeed",      "correlation",  "currencyStrength", "fxMatrix",       "sectorRotation", "etfFlows",
+    "creditSpreads", "fedFunding",   "nyfedRrp",         "netLiquidity",   "centralBanks",   "regulatory",
+    "bankStress",    "cds",          "financialStress",  "treasuryFiscal", "tipsBreakeven",  "treasuryAuctions",
+    "econCalendar",  "spreadChart",  "financialsSheet",  "stockScorecard", "stockScreener",  "corporateBlueprint",
+    "riskDashboard", "positionCalc", "reconTape",        "overview",       "multiChart",
 };
 
 struct ShotRun {
@@ -165,11 +165,13 @@ TEST(StandinPanelShots, TheLevelFlowAndPatternWindowsAndTheGaugePaintAgainstTheS
                            {"orderflowGauge", "ES", "onAddOrderflowGaugePanel"}});
 }
 
-// The session panels read the engine's bars of their symbol: the shot names the symbol so that it
-// waits for those bars rather than a fixed settle, which a loaded machine could outrun.
-TEST(StandinPanelShots, TheSessionPanelsPaintTheirSymbolsBars) {
+// The quote card and the session panels read the engine's bars of their symbol: the shot names the
+// symbol so that it waits for those bars rather than a fixed settle, which a loaded machine could
+// outrun.
+TEST(StandinPanelShots, TheQuoteCardAndSessionPanelsPaintTheirSymbolsBars) {
     QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
-    shootIndicatorWindows({{"sessionStats", "ES", nullptr}, {"volumeProfile", "ES", nullptr}});
+    shootIndicatorWindows(
+        {{"symbolQuote", "ES", nullptr}, {"sessionStats", "ES", nullptr}, {"volumeProfile", "ES", nullptr}});
 }
 
 // A company panel shot for a symbol of its own: the switch hands the symbol to the panel, and
