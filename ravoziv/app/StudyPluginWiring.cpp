@@ -17,6 +17,7 @@
 #include "app/StudyPluginsDialog.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
+#include "chart/StudyConfigDialog.h"
 #include "shell/docks/KeyedDocks.h"
 #include "studies/StudyBench.h"
 #include "studies/StudyCompiler.h"
@@ -175,6 +176,9 @@ namespace {
 // subsystems exist.
 void pluginWiringMenu(MainShellWindow& w, QMenu* menu) {
     pluginWiringWaiting(pluginWiringEntry(menu, menus::kNotAvailableYet));
+    QAction* configure = pluginWiringEntry(menu, "&Configure Study...");
+    QObject::connect(configure, &QAction::triggered, &w,
+                     [&w] { configureStudyFromMenu(PrimaryChartRegistry::of(w)->chart, &w); });
     menu->addSeparator();
     QAction* editor = pluginWiringEntry(menu, "Study &Editor...");
     QObject::connect(editor, &QAction::triggered, &w, [&w] {

@@ -7,6 +7,7 @@
 #include "account/UpdateWiring.h"
 
 #include "app/ActionTargetsRegistration.h"
+#include "app/CaptureLabelWiring.h"
 #include "app/DeskGammaWiring.h"
 #include "app/MechanicalTagWiring.h"
 #include "app/OrderflowThemeWiring.h"
@@ -122,6 +123,7 @@ void installSubsystems(AppCore& core) {
     registerExtraCharts(core);
     registerSignInGate(core);
     registerAccount(core);
+    registerCaptureLabel(core);
     registerUpdates(core);
     registerPresence(core);
     registerBacktests(core);

@@ -144,6 +144,17 @@ ads::CDockWidget* primaryChartDock(MainShellWindow& window) {
 
 } // namespace
 
+QList<ChartCanvasV3*> windowCharts(MainShellWindow& window) {
+    QList<ChartCanvasV3*> out;
+    if (ChartCanvasV3* primary = PrimaryChartRegistry::of(window)->chart)
+        out.append(primary);
+    if (PanelDocks* docks = window.panelDocks())
+        for (const ExtraPanel& r : docks->extraPanels().records())
+            if (auto* chart = qobject_cast<ChartCanvasV3*>(r.widget); chart && r.kind == QLatin1String("chartV3"))
+                out.append(chart);
+    return out;
+}
+
 ads::CDockWidget* makeChartV3Instance(MainShellWindow& window, const QString& symbol, const QString& objectName) {
     PanelDocks* docks = window.panelDocks();
     if (!docks || !window.dockManager())

@@ -3,6 +3,7 @@
 // the depth of their own symbol, and closed for good when their dock closes.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -14,6 +15,7 @@ class CDockWidget;
 namespace quorvane {
 
 class AppCore;
+class ChartCanvasV3;
 class MainShellWindow;
 
 // The key the window's "add another chart" slot and the workspace restore find the extra-chart
@@ -28,6 +30,10 @@ ads::CDockWidget* addExtraChartV3(MainShellWindow& window);
 // The new extra chart's dock, recorded but not placed. An empty object name gives
 // "chartV3extra#n".
 ads::CDockWidget* makeChartV3Instance(MainShellWindow& window, const QString& symbol, const QString& objectName);
+
+// The window's chart panels: the primary chart first when it is open, then the extra charts in
+// the order they were made.
+QList<ChartCanvasV3*> windowCharts(MainShellWindow& window);
 
 void registerExtraCharts(AppCore& core);
 

@@ -16,6 +16,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "core/Translation.h"
+#include "core/prompt.h"
 #include "studies/StudyManager.h"
 
 namespace quorvane {
@@ -176,6 +177,31 @@ void StudyConfigDialog::applyRow(const Row& row) {
         break;
     }
     m_canvas->setStudyInput(m_studyId, row.name.toStdString(), value);
+}
+
+std::uint64_t configureStudyFromMenu(ChartCanvasV3* chart, QWidget* parent) {
+    if (!chart || chart->studyCount() == 0) {
+        prompt::alert(parent, tr_("Custom Studies"),
+                      tr_("No active studies. Add one from Custom Studies \u203a Add Study."));
+        return 0;
+    }
+    const QList<QPair<QString, quint64>> studies = chart->activeStudies();
+    QStringList names;
+    for (const auto& [name, id] : studies)
+        names.append(name);
+    bool ok = false;
+    const QString chosen =
+        prompt::getItem(parent, tr_("Configure Study"), tr_("Study to configure:"), names, 0, false, &ok);
+    if (!ok || chosen.isEmpty())
+        return 0;
+    for (const auto& [name, id] : studies) {
+        if (name != chosen)
+            continue;
+        StudyConfigDialog dialog(chart, id, parent);
+        dialog.exec();
+        return id;
+    }
+    return 0;
 }
 
 } // namespace quorvane

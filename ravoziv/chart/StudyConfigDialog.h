@@ -16,6 +16,11 @@ class ChartCanvasV3;
 // The decimals a real input's editor shows for its step (0.5 → 1, 0.05 → 2, 1e-9 → 8).
 int studyInputDecimals(double step);
 
+// The menu's way in: the trader picks one of the chart's studies by name (the first of equal
+// names) and edits it in the dialog; with no chart or no studies an alert says how to add one.
+// The chosen study's id, 0 when nothing was configured.
+std::uint64_t configureStudyFromMenu(ChartCanvasV3* chart, QWidget* parent);
+
 class StudyConfigDialog : public QDialog {
     Q_OBJECT
 public:

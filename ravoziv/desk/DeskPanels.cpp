@@ -16,6 +16,7 @@
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
 #include "desk/AliveLayerWidget.h"
+#include "desk/EconCalendarFeeds.h"
 #include "desk/EconCalendarWindow.h"
 #include "desk/IndexMarqueeWidget.h"
 #include "desk/MultiChartWindow.h"
@@ -39,6 +40,7 @@
 #include "shell/SymbolBus.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "data/feeds/BarFeed.h"
+#include "trading/TradingDesk.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/panels/OrderEntryWindow.h"
 #include "trading/panels/PositionsWindow.h"
@@ -140,6 +142,14 @@ void registerMarquee(AppCore& core, DeskPanelsOwner* owner) {
     core.receivers().summaries.fill(SummaryReceiver::IndexMarquee, [owner](const SymAgg& a) {
         if (owner->marquee)
             owner->marquee->setLivePrice(a.symbol, a.lastPrice);
+    });
+    // Preferences applied: the strip takes the stored symbols again and the stream is asked for
+    // them at once (the old ones stay subscribed for the other panels that may show them).
+    t.preferencesApplied.fill(PreferencesAppliedStep::MarqueeSymbols, [owner](MainShellWindow& window) {
+        if (!owner->marquee)
+            return;
+        owner->marquee->setSymbols(marqueeSymbolsPref());
+        tradingPanelsSubscribe(window, owner->marquee->symbols());
     });
     // Every (re)connection asks the stream for the strip's symbols.
     t.connected.fill(ConnectedReceiver::MarqueeSymbols, [owner](MainShellWindow& window) {
@@ -248,8 +258,23 @@ void registerDeskPanels(AppCore& core) {
                                 auto* calendar =
                                     new EconCalendarWindow(window.core() ? window.core()->symbolBus() : nullptr, dock);
                                 owner->calendar = calendar;
+                                // Its events are the program's list: every chart marks them.
+                                QPointer<MainShellWindow> host(&window);
+                                QObject::connect(calendar->model(), &QAbstractItemModel::modelReset, calendar,
+                                                 [host, calendar] {
+                                                     if (host)
+                                                         markEconEventsOnCharts(*host, *calendar->model());
+                                                 });
                                 return keepInDock(dock, calendar);
                             });
+    // A trade's entry snapshot names the next release while the calendar panel exists.
+    TradingDesk::econSource() = [guard = QPointer<DeskPanelsOwner>(owner)](const MainShellWindow&,
+                                                                           QList<CaptureEconEvent>* events) {
+        if (!guard || !guard->calendar)
+            return false;
+        *events = econCaptureEvents(*guard->calendar->model());
+        return true;
+    };
     // Its time column and day window are read in the display clock.
     core.tables().displayTimezone.fill(DisplayTimezoneStep::RefreshEconCalendar, [owner](MainShellWindow&) {
         if (owner->calendar)

@@ -24,7 +24,8 @@ class SymbolQuoteWindow : public RasterCard {
 public:
     explicit SymbolQuoteWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
-    void setSymbol(const QString& symbol);
+    // A slot, so that whatever hands panels a symbol by name (the panel shot) reaches the card.
+    Q_INVOKABLE void setSymbol(const QString& symbol);
     // A book's best prices; ignored unless the book's symbol is this window's contract.
     void setBidAsk(const QString& symbol, double bid, double ask);
 

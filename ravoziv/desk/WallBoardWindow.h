@@ -50,6 +50,7 @@ public:
     QString marketState() const { return m_marketState; }
     bool statusFailed() const { return m_statusFailed; }
     bool dataLive() const { return m_dataLive; }
+    bool alertsWired() const { return m_alertsWired; }
     PanelDataFetcher* quoteFetcher() const { return m_quoteFetcher; }
     PanelDataFetcher* statusFetcher() const { return m_statusFetcher; }
 

@@ -14,6 +14,7 @@
 #include "desk/WallBoardWindow.h"
 #include "desk/WallMode.h"
 #include "levels/alerts/AlertsModel.h"
+#include "levels/alerts/AlertsWiring.h"
 #include "market/CryptoSymbols.h"
 #include "shell/MainShellWindow.h"
 #include "trading/panels/WatchlistWindow.h"
@@ -34,6 +35,26 @@ QList<WallScreenRecord> currentScreens() {
 WallModeController::WallModeController(MainShellWindow& window) : QObject(&window), m_window(window) {
     // A monitor that comes back is armed again once it has settled.
     connect(qApp, &QGuiApplication::screenAdded, this, [this] { QTimer::singleShot(400, this, [this] { rearm(); }); });
+    // An alerts panel opened after a board was armed feeds every board already on a wall.
+    connect(AlertsWiring::of(window), &AlertsWiring::alertsWindowCreated, this, [this](AlertsWindow* alerts) {
+        for (WallBoardWindow* board : boards())
+            wireAlerts(board, alerts ? alerts->model() : nullptr);
+    });
+}
+
+void WallModeController::wireAlerts(WallBoardWindow* board, AlertsModel* alerts) {
+    if (!alerts) {
+        board->setAlertsWired(false);
+        return;
+    }
+    board->setAlertsWired(true);
+    static const char* const kWiredTo = "wallAlertsModel";
+    if (board->property(kWiredTo).value<QObject*>() == alerts)
+        return;
+    board->setProperty(kWiredTo, QVariant::fromValue<QObject*>(alerts));
+    connect(alerts, &AlertsModel::alertFired, board, &WallBoardWindow::onAlertFired);
+    // A model that goes away leaves the board asking for the panel again, not waiting for fires.
+    connect(alerts, &QObject::destroyed, board, [board] { board->setAlertsWired(false); });
 }
 
 QList<WallBoardWindow*> WallModeController::boards() const {
@@ -63,10 +84,7 @@ WallBoardWindow* WallModeController::arm(QScreen* screen) {
                 Qt::QueuedConnection);
         connect(client, &WsStreamClient::dataFlowing, board, &WallBoardWindow::setFlowing, Qt::QueuedConnection);
     }
-    AlertsModel* alerts = m_window.findChild<AlertsModel*>();
-    if (alerts)
-        connect(alerts, &AlertsModel::alertFired, board, &WallBoardWindow::onAlertFired);
-    board->setAlertsWired(alerts != nullptr);
+    wireAlerts(board, AlertsWiring::of(m_window)->model());
     connect(board, &WallBoardWindow::exitRequested, this,
             [this, board](const QString& reason) { disarm(board, reason); });
     m_boards.insert(screen, board);

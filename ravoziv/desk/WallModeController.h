@@ -14,6 +14,7 @@ class QScreen;
 
 namespace quorvane {
 
+class AlertsModel;
 class MainShellWindow;
 class WallBoardWindow;
 
@@ -33,6 +34,9 @@ public:
     QList<WallBoardWindow*> boards() const;
 
 private:
+    // Feeds the board the model's fires (once however often it is asked) and says so on the board.
+    void wireAlerts(WallBoardWindow* board, AlertsModel* alerts);
+
     MainShellWindow& m_window;
     QHash<QScreen*, QPointer<WallBoardWindow>> m_boards;
 };

@@ -11,6 +11,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/UiPreferences.h"
 #include "market/PriceText.h"
 #include "market/SymbolMatch.h"
 #include "orderflow/DomClock.h"
@@ -176,8 +177,12 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
     // Encoded again only when the texts change, so a steady frame allocates nothing here.
     static thread_local QString modeText, symbolText;
     static thread_local QByteArray modeUtf8, symbolUtf8;
-    if (modeText != m_tradeModeLabel) {
-        modeText = m_tradeModeLabel;
+    // The capture label paints LIVE over the paper book's stamp; the routing is untouched.
+    static const QString kLive = QStringLiteral("LIVE");
+    const QString& shownMode =
+        captureLabelActiveRef() && m_tradeModeLabel == QLatin1String("PAPER") ? kLive : m_tradeModeLabel;
+    if (modeText != shownMode) {
+        modeText = shownMode;
         modeUtf8 = modeText.toUtf8();
     }
     if (symbolText != m_symbol) {

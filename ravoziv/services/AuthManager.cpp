@@ -66,16 +66,26 @@ QString AuthManager::refreshUrl() {
     return serviceAddressFrom("QUORVANE_API_URL") + QStringLiteral("/api/auth/refresh");
 }
 
-qint64 AuthManager::jwtExpiry(const QString& token) {
+namespace {
+
+// The claims of a signed web token, unverified: only its own expiry and the role it names are
+// read from it, and neither grants anything the service does not check again.
+QJsonObject amJwtClaims(const QString& token) {
     const QStringList parts = token.split(QLatin1Char('.'), Qt::KeepEmptyParts);
     if (parts.size() < 2)
-        return 0;
+        return {};
     const QByteArray payload = QByteArray::fromBase64(parts[1].toUtf8(), QByteArray::Base64UrlEncoding);
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(payload, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return 0;
-    const QJsonValue exp = doc.object().value(QLatin1String("exp"));
+        return {};
+    return doc.object();
+}
+
+} // namespace
+
+qint64 AuthManager::jwtExpiry(const QString& token) {
+    const QJsonValue exp = amJwtClaims(token).value(QLatin1String("exp"));
     if (!exp.isDouble())
         return 0;
     const double d = std::trunc(exp.toDouble());
@@ -83,6 +93,10 @@ qint64 AuthManager::jwtExpiry(const QString& token) {
     if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18)
         return 0;
     return qint64(d);
+}
+
+QString AuthManager::jwtRole(const QString& token) {
+    return amJwtClaims(token).value(QLatin1String("role")).toString().trimmed();
 }
 
 int AuthManager::refreshDelayMs(qint64 expiry, qint64 nowSec) {

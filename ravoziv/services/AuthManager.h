@@ -30,6 +30,10 @@ public:
     QString signInWithManualCode(const QString& text);
     // The "exp" claim of a signed web token in seconds since the epoch; 0 when unreadable.
     static qint64 jwtExpiry(const QString& token);
+    // The "role" claim of a signed web token, trimmed; empty when it has none. A role change on
+    // the stream asks for a refresh, and the new token carries the new role.
+    static QString jwtRole(const QString& token);
+    QString role() const { return jwtRole(m_access); }
     // The delay of the next refresh for a token expiring at `expiry` (seconds) seen at `nowSec`.
     static int refreshDelayMs(qint64 expiry, qint64 nowSec);
     void scheduleRefreshFromAccessToken(const QString& token);

@@ -246,6 +246,20 @@ enum class ThemeSwitchStep {
     Count
 };
 
+// What the window applies after the preferences dialog is accepted, in this order. The dialog's
+// opener runs it; each subsystem fills the position of what it owns.
+enum class PreferencesAppliedStep {
+    UiTheme,
+    MarqueeSymbols,
+    LocalServices,
+    ApplicationFont,
+    StyleSheet,
+    HotkeysVoiceSquawkAndClock,
+    StreamMask,
+    Presence,
+    Count
+};
+
 struct ShellTables {
     OrderedTable<ConstructionStep, MainShellWindow&> construction{"construction"};
     OrderedTable<TeardownStep, MainShellWindow&> teardown{"teardown"};
@@ -278,6 +292,7 @@ struct ShellTables {
     OrderedTable<SessionArcReceiver, MainShellWindow&, int, const QString&> sessionArc{"session arc"};
     OrderedTable<ArcChangeReceiver, MainShellWindow&, const QString&> arcChange{"session arc change"};
     OrderedTable<ThemeSwitchStep, MainShellWindow&, bool> themeSwitch{"interface theme switch"};
+    OrderedTable<PreferencesAppliedStep, MainShellWindow&> preferencesApplied{"preferences applied"};
 };
 
 } // namespace quorvane

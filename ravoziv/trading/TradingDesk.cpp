@@ -167,7 +167,14 @@ CaptureInputs TradingDesk::gatherCaptureInputs(const QString& tripSymbol) const 
     in.tripLevels = levelsOf(tripSymbol);
     if (in.hasChart && !in.chartSymbol.isEmpty())
         in.chartLevels = levelsOf(in.chartSymbol);
+    if (const EconSource& econ = econSource())
+        in.hasEconPanel = econ(window_, &in.econ);
     return in;
+}
+
+TradingDesk::EconSource& TradingDesk::econSource() {
+    static EconSource source;
+    return source;
 }
 
 void TradingDesk::captureEntrySnapshot(qint64 tripId, const QStringList& vitals) {

@@ -88,8 +88,13 @@ public:
     void captureEntrySnapshot(qint64 tripId, const QStringList& vitals = {});
     void captureBlackBox(qint64 tripId);
     // What the window shows about a trip's symbol now: the chart in view, the books, the gamma
-    // walls of the symbol's gamma root and the levels drawn on the trip's and the chart's symbol.
+    // walls of the symbol's gamma root, the levels drawn on the trip's and the chart's symbol and
+    // the economic calendar's events while that panel exists.
     CaptureInputs gatherCaptureInputs(const QString& tripSymbol) const;
+    // The economic calendar's events of a window, or false while it has no calendar panel; the
+    // calendar lives above this group and sets it at registration.
+    using EconSource = std::function<bool(const MainShellWindow&, QList<CaptureEconEvent>*)>;
+    static EconSource& econSource();
     // The widget the black box photographs; by default the window's primary chart canvas.
     void setChartGrabber(std::function<QWidget*()> grabber) { chartGrabber_ = std::move(grabber); }
 

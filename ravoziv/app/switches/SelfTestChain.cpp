@@ -49,6 +49,7 @@
 #include "app/switches/SquawkSwitches.h"
 #include "app/switches/StartupRuleSwitches.h"
 #include "app/switches/StreamSwitches.h"
+#include "app/switches/WallTestSwitch.h"
 
 namespace quorvane {
 
@@ -157,6 +158,7 @@ constexpr SelfTestSwitch kChain[] = {
     {117, "QUORVANE_REPORTCARDSHOT", &switches::runReportCardShot},
     {119, "QUORVANE_PLAYBOOKSHOT", &switches::runPlaybookShot},
     {120, "QUORVANE_IMPORTTEST", &switches::runImportTest},
+    {121, "QUORVANE_WALLTEST", &switches::runWallTest},
     {122, "QUORVANE_LEVELSTEST", &switches::runLevelsTest},
     {123, "QUORVANE_LEVELSCORETEST", &switches::runLevelScoreTest},
     {124, "QUORVANE_LEVELTOUCHTEST", &switches::runLevelTouchTest},

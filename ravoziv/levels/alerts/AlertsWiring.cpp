@@ -144,7 +144,6 @@ void AlertsWiring::attach(AlertsWindow* window, ads::CDockWidget* dock) {
     connect(window, &AlertsWindow::modelReloaded, this, [this] { reconcileLevelAlerts(m_window); });
     connect(&LevelsStore::instance(), &LevelsStore::levelsChanged, this,
             [this](const QString&) { reconcileLevelAlerts(m_window); });
-    // The wall boards are wired here once they exist.
     const QByteArray stored = QSettings().value(QStringLiteral("alerts/entries")).toByteArray();
     if (!stored.isEmpty()) {
         QJsonParseError error{};
@@ -168,7 +167,8 @@ void AlertsWiring::attach(AlertsWindow* window, ads::CDockWidget* dock) {
         if (const auto& sink = awFireSink())
             sink(e, price);
     });
-    // The morning packet takes the model here once it exists.
+    // The morning packet takes the model here once it exists; boards already on a wall connect to
+    // it on this signal.
     emit alertsWindowCreated(window);
     emit alertsChanged();
 }

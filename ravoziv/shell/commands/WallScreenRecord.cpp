@@ -60,6 +60,18 @@ WallScreenRecord WallScreenRecord::fromJson(const QJsonObject& o) {
     return r;
 }
 
+WallScreenRecord WallScreenRecord::of(const char* name, const char* make, const char* model, const char* serial,
+                                      const QRect& geometry, double devicePixelRatio) {
+    WallScreenRecord r;
+    r.name = QString::fromLatin1(name);
+    r.manufacturer = QString::fromLatin1(make);
+    r.model = QString::fromLatin1(model);
+    r.serialNumber = QString::fromLatin1(serial);
+    r.geometry = geometry;
+    r.devicePixelRatio = devicePixelRatio;
+    return r;
+}
+
 WallScreenRecord WallScreenRecord::fromScreen(const QScreen* screen) {
     WallScreenRecord r;
     if (!screen)

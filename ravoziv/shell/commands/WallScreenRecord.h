@@ -24,6 +24,9 @@ struct WallScreenRecord {
     QJsonObject toJson() const;
     static WallScreenRecord fromJson(const QJsonObject& object);
     static WallScreenRecord fromScreen(const QScreen* screen);
+    // A record spelled out field by field (fixture monitors of the checks and tests).
+    static WallScreenRecord of(const char* name, const char* make, const char* model, const char* serial,
+                               const QRect& geometry, double devicePixelRatio = 1.0);
 };
 
 struct WallFloatRecord {

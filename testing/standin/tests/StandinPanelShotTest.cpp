@@ -24,10 +24,11 @@ using quorvane::testkit::WsGateway;
 namespace {
 
 const char* const kShotKeys[] = {
-    "newsFeed", "correlation", "currencyStrength", "fxMatrix", "sectorRotation", "etfFlows", "creditSpreads",
-    "fedFunding", "nyfedRrp", "netLiquidity", "centralBanks", "regulatory", "bankStress", "cds", "financialStress",
-    "treasuryFiscal", "tipsBreakeven", "treasuryAuctions", "econCalendar", "symbolQuote", "volumeProfile",
-    "sessionStats", "spreadChart", "financialsSheet", "stockScorecard", "stockScreener", "corporateBlueprint",
+    "newsFeed",      "correlation",  "currencyStrength", "fxMatrix",       "sectorRotation", "etfFlows",
+    "creditSpreads", "fedFunding",   "nyfedRrp",         "netLiquidity",   "centralBanks",   "regulatory",
+    "bankStress",    "cds",          "financialStress",  "treasuryFiscal", "tipsBreakeven",  "treasuryAuctions",
+    "econCalendar",  "spreadChart",  "financialsSheet",  "stockScorecard", "stockScreener",  "corporateBlueprint",
+    "riskDashboard", "positionCalc", "reconTape",        "overview",       "multiChart",
     "tradeGallery",
 };
 
@@ -168,6 +169,15 @@ TEST(StandinPanelShots, TheLevelFlowAndPatternWindowsAndTheGaugePaintAgainstTheS
                            {"obv", "AAPL", nullptr},
                            {"patternRec", "AAPL", nullptr},
                            {"orderflowGauge", "ES", "onAddOrderflowGaugePanel"}});
+}
+
+// The quote card and the session panels read the engine's bars of their symbol: the shot names the
+// symbol so that it waits for those bars rather than a fixed settle, which a loaded machine could
+// outrun.
+TEST(StandinPanelShots, TheQuoteCardAndSessionPanelsPaintTheirSymbolsBars) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    shootIndicatorWindows(
+        {{"symbolQuote", "ES", nullptr}, {"sessionStats", "ES", nullptr}, {"volumeProfile", "ES", nullptr}});
 }
 
 // A company panel shot for a symbol of its own: the switch hands the symbol to the panel, and

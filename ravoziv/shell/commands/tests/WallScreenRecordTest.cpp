@@ -14,14 +14,7 @@ namespace {
 
 WallScreenRecord screen(const char* name, const char* make, const char* model, const char* serial, QRect geometry,
                         double dpr = 1.0) {
-    WallScreenRecord r;
-    r.name = QString::fromLatin1(name);
-    r.manufacturer = QString::fromLatin1(make);
-    r.model = QString::fromLatin1(model);
-    r.serialNumber = QString::fromLatin1(serial);
-    r.geometry = geometry;
-    r.devicePixelRatio = dpr;
-    return r;
+    return WallScreenRecord::of(name, make, model, serial, geometry, dpr);
 }
 
 const QRect kLeft(0, 0, 2560, 1440);

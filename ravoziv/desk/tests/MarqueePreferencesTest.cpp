@@ -1,0 +1,47 @@
+// The index marquee in a real window after the preferences are applied: it shows the stored
+// symbols again and the loopback gateway is asked for the new ones at once.
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include "TerminalWorld.h"
+#include "WsGateway.h"
+#include "desk/DeskPanels.h"
+#include "desk/IndexMarqueeWidget.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+
+using namespace quorvane;
+using testkit::WsGateway;
+
+namespace {
+
+class MarqueeInWindow : public testkit::TerminalFixture {};
+
+TEST_F(MarqueeInWindow, AppliedPreferencesBringTheStoredSymbols) {
+    QSettings().setValue(QStringLiteral("prefs/marquee_symbols"), QStringLiteral("ES,NQ"));
+    AppCore core(&engine, &dispatcher);
+    registerDeskPanels(core);
+    MainShellWindow window(&core, nullptr, false);
+    auto* marquee = window.findChild<IndexMarqueeWidget*>();
+    ASSERT_NE(marquee, nullptr);
+    EXPECT_EQ(marquee->symbols(), (QStringList{QStringLiteral("ES"), QStringLiteral("NQ")}));
+    ASSERT_TRUE(gateway.waitForConnections(1));
+
+    // Stored without the dialog's opener, nothing moves: the symbols are read when applied.
+    QSettings().setValue(QStringLiteral("prefs/marquee_symbols"), QStringLiteral(" CL , GC,,ZN "));
+    EXPECT_EQ(marquee->symbols().size(), 2);
+    core.tables().preferencesApplied.call(window);
+    EXPECT_EQ(marquee->symbols(), (QStringList{QStringLiteral("CL"), QStringLiteral("GC"), QStringLiteral("ZN")}));
+    EXPECT_TRUE(WsGateway::waitFor(
+        [&] {
+            const QString frames = gateway.frameTexts().join(QLatin1Char(' '));
+            return frames.contains(QLatin1String("CL")) && frames.contains(QLatin1String("GC")) &&
+                   frames.contains(QLatin1String("ZN"));
+        },
+        5000))
+        << gateway.frameTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
