@@ -38,6 +38,7 @@
 #include "panels/filings/FilingsPanels.h"
 #include "panels/rates/RatesPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
+#include "panels/world_map/WorldMapPanels.h"
 #include "panels/scanners/ScannerDocks.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
@@ -128,6 +129,7 @@ void installSubsystems(AppCore& core) {
     registerIndicatorPanels(core);
     registerDeskPanels(core);
     registerFilingsPanels(core);
+    registerWorldMapPanels(core);
 }
 
 } // namespace quorvane
