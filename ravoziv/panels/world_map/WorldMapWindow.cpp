@@ -39,6 +39,7 @@ namespace {
 const QString kGroup = QStringLiteral("worldmap");
 const QString kCrashKey = QStringLiteral("render/worldmap_gpu_init_crashed");
 constexpr int kTimeoutMs = 9000;
+const WorldMapWindow::GpuTestSeam* gSeam = nullptr;
 
 } // namespace
 
@@ -76,6 +77,8 @@ const std::vector<WorldMapWindow::Feed>& WorldMapWindow::feeds() {
     };
     return table;
 }
+
+void WorldMapWindow::setGpuTestSeam(const GpuTestSeam* seam) { gSeam = seam; }
 
 WorldMapWindow::WorldMapWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent), m_bus(bus) {
     setWindowTitle(QStringLiteral("World Map"));
@@ -485,7 +488,7 @@ void WorldMapWindow::maybeStartMapGl() {
     if (m_glCanvas || m_gpuActive || !isVisible())
         return;
     const GpuPolicy& policy = GpuPolicy::instance();
-    if (!policy.gpuAllowed) {
+    if (!(gSeam ? gSeam->policyAllows : policy.gpuAllowed)) {
         logFormatted(LogLevel::Info, "world map: GPU path off ({}) -> CPU raster", policy.summary.toStdString());
         return;
     }
@@ -495,8 +498,8 @@ void WorldMapWindow::maybeStartMapGl() {
         return;
     }
     const GpuProbe::Result cached = GpuProbe::cached();
-    if (cached.verdict != 1) {
-        if (cached.verdict == 0)
+    if (!(gSeam ? gSeam->verdictPassed : cached.verdict == 1)) {
+        if (cached.verdict == 0 && !gSeam)
             GpuProbe::ensureProbeAsync();
         logFormatted(LogLevel::Info, "world map: GPU not used -> CPU raster ({})", cached.detail.toStdString());
         return;
@@ -504,17 +507,23 @@ void WorldMapWindow::maybeStartMapGl() {
     // Set before GL starts, so a crash inside driver start-up keeps the next launch on raster.
     settings.setValue(kCrashKey, true);
     settings.sync();
-    auto* canvas = new SkiaGlCanvas(this, this);
-    canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_glCanvas = canvas;
+    QWidget* host = gSeam && gSeam->makeHost ? gSeam->makeHost(*this) : new SkiaGlCanvas(this, this);
+    host->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_glCanvas = host;
     m_gpuActive = true;
-    canvas->setGeometry(rect());
-    canvas->show();
+    host->setGeometry(rect());
+    host->show();
     logFormatted(LogLevel::Info, "world map: GPU render ON '{}' ({} MB)", policy.caps.adapter.toStdString(),
                  policy.caps.vramBytes >> 20);
-    QPointer<SkiaGlCanvas> watched(canvas);
+    QPointer<QWidget> watched(host);
     QTimer::singleShot(1500, Qt::PreciseTimer, this, [this, watched] {
-        if (watched && watched->presented()) {
+        const auto presented = [&watched] {
+            if (gSeam && gSeam->presented)
+                return gSeam->presented(watched.data());
+            const auto* canvas = qobject_cast<const SkiaGlCanvas*>(watched.data());
+            return canvas && canvas->presented();
+        };
+        if (watched && presented()) {
             QSettings().setValue(kCrashKey, false);
             return;
         }

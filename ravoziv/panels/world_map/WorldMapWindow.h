@@ -16,7 +16,6 @@
 #include "panels/world_map/WorldMapParsers.h"
 #include "panels/world_map/WorldMapRecords.h"
 #include "render/canvas/SkRefCnt.h"
-#include "render/gpu/SkiaGlCanvas.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 
 class QTimer;
@@ -101,7 +100,18 @@ public:
     bool builtinLayerOn(int index) const { return index >= 0 && index < kFixedLayers && m_builtinLayerOn[index]; }
     int choroplethMode() const { return m_choroplethMode; }
     bool gpuActive() const { return m_gpuActive; }
-    SkiaGlCanvas* glCanvas() const { return m_glCanvas.data(); }
+    // The GL child while the GPU path is used (a plain widget under the test seam).
+    QWidget* glHost() const { return m_glCanvas.data(); }
+
+    // Test seam: a headless window cannot hold a GL widget, so a test stands in for the
+    // policy, the probe's verdict, the canvas and whether it presented a frame.
+    struct GpuTestSeam {
+        bool policyAllows = true;
+        bool verdictPassed = true;
+        std::function<QWidget*(WorldMapWindow&)> makeHost;
+        std::function<bool(const QWidget*)> presented;
+    };
+    static void setGpuTestSeam(const GpuTestSeam* seam);
     bool globeDetail() const { return m_globeDetail; }
     bool feedFailed(const QString& path) const;
     const std::vector<LegendHit>& legendHits() const { return m_legendHits; }
@@ -220,7 +230,7 @@ private:
     bool m_geographyDirty = true;
     bool m_geographyLight = false;
 
-    QPointer<SkiaGlCanvas> m_glCanvas;
+    QPointer<QWidget> m_glCanvas;
     bool m_gpuActive = false;
     QImage m_rasterImage;
     sk_sp<SkSurface> m_rasterSurface;
