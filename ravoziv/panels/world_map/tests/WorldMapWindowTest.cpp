@@ -9,65 +9,14 @@
 
 #include <set>
 
-#include "HttpService.h"
-#include "Sandbox.h"
-#include "StandinServer.h"
+#include "panels/world_map/tests/MapServiceKit.h"
 #include "core/Theme.h"
-#include "data/PanelDataFetcher.h"
 #include "panels/world_map/WorldMapWindow.h"
-#include "services/AuthToken.h"
 
 using namespace quorvane;
 using namespace quorvane::testkit;
+using namespace quorvane::maptest;
 
-namespace {
-
-// The stand-in's answers on a service whose request log the test reads.
-struct MapService {
-    Sandbox sandbox;
-    HttpService service;
-    standin::StandinServer standin{standin::StandinOptions{}};
-    std::set<QString> failing;
-    MapService() {
-        service.setDefaultHandler([this](const HttpRequestRecord& r) {
-            if (failing.count(r.path))
-                return HttpReply::json(R"({"error":"gone"})", 404);
-            if (r.path == QLatin1String("/api/panels/macro-indices"))
-                return standin.screenReply(r);
-            return standin.panelReply(r);
-        });
-        EXPECT_TRUE(service.start());
-        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
-        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
-            sandbox.setEnv(name, {});
-        setCurrentAuthToken({});
-    }
-    int count(const char* path) const { return int(service.requestsFor(QLatin1String(path)).size()); }
-};
-
-bool settled(WorldMapWindow& map, int timeoutMs = 15000) {
-    return QTest::qWaitFor(
-        [&] {
-            for (const QNetworkReply* reply : map.findChildren<QNetworkReply*>())
-                if (!reply->isFinished())
-                    return false;
-            return true;
-        },
-        timeoutMs);
-}
-
-void shortRetries(WorldMapWindow& map) {
-    PanelDataFetcher::RetryPolicy policy;
-    policy.transientBaseMs = 5;
-    policy.transientStepMs = 5;
-    policy.authDelayMs = 5;
-    for (PanelDataFetcher* f : map.findChildren<PanelDataFetcher*>())
-        f->setRetryPolicy(policy);
-}
-
-QRgb at(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }
-
-} // namespace
 
 TEST(WorldMapWindow, FreshInstallOpensAsTheDefaultGlobeAndRestoresTogglesAndClampedModes) {
     MapService net;
