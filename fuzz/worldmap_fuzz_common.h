@@ -31,6 +31,12 @@ inline quorvane::worldmap::WorldMapData seededData() {
     return d;
 }
 
+// Hands the same reply to each parser in turn, on one map's data.
+template <typename... Parsers>
+void parseAll(quorvane::worldmap::WorldMapData& d, const QByteArray& bytes, Parsers... parsers) {
+    (parsers(d, bytes), ...);
+}
+
 inline QByteArray bytesOf(const uint8_t* data, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }

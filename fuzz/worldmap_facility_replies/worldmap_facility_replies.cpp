@@ -8,11 +8,7 @@ using namespace worldmap_fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = bytesOf(data, size);
     WorldMapData d = seededData();
-    feeds::fabs(d, bytes);
-    feeds::refineries(d, bytes);
-    feeds::lngTerminals(d, bytes);
-    feeds::airports(d, bytes);
-    feeds::tickers(d, bytes);
+    parseAll(d, bytes, feeds::fabs, feeds::refineries, feeds::lngTerminals, feeds::airports, feeds::tickers);
     for (const auto* list : {&d.fabs, &d.refineries, &d.lngTerminals, &d.airports})
         for (const Site& s : *list)
             check(onGlobe(s.lat, s.lon), "site off the globe");

@@ -9,11 +9,7 @@ using namespace worldmap_fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = bytesOf(data, size);
     WorldMapData d = seededData();
-    feeds::events(d, bytes);
-    feeds::quakes(d, bytes);
-    feeds::storms(d, bytes);
-    feeds::fires(d, bytes);
-    feeds::volcanoes(d, bytes);
+    parseAll(d, bytes, feeds::events, feeds::quakes, feeds::storms, feeds::fires, feeds::volcanoes);
     for (auto it = d.eventSeverity.cbegin(); it != d.eventSeverity.cend(); ++it)
         check(!it.key().isEmpty() && it.key() == it.key().toUpper(), "risk key not upper case");
     check(d.eventsLoaded == !d.eventSeverity.isEmpty(), "risk flag");

@@ -8,12 +8,7 @@ using namespace worldmap_fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = bytesOf(data, size);
     WorldMapData d = seededData();
-    feeds::worldBank(d, bytes);
-    feeds::rates(d, bytes);
-    feeds::co2(d, bytes);
-    feeds::spaceWeather(d, bytes);
-    feeds::enso(d, bytes);
-    feeds::gas(d, bytes);
+    parseAll(d, bytes, feeds::worldBank, feeds::rates, feeds::co2, feeds::spaceWeather, feeds::enso, feeds::gas);
     for (const Macro& m : d.macroByCountry)
         check(m.valid, "stored record not valid");
     check(d.ratesLoaded == (!std::isnan(d.us10yPct) || !std::isnan(d.vix)), "rates flag");

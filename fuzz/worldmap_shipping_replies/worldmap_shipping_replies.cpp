@@ -10,12 +10,8 @@ using namespace worldmap_fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = bytesOf(data, size);
     WorldMapData d = seededData();
-    feeds::sanctionedVessels(d, bytes);
-    feeds::vessels(d, bytes);
-    feeds::sanctionedVessels(d, bytes);
-    feeds::sanctionEvents(d, bytes);
-    feeds::sanctions(d, bytes);
-    feeds::lanes(d, bytes);
+    parseAll(d, bytes, feeds::sanctionedVessels, feeds::vessels, feeds::sanctionedVessels, feeds::sanctionEvents,
+             feeds::sanctions, feeds::lanes);
     int marked = 0;
     for (const Vessel& v : d.vessels) {
         check(onGlobe(v.lat, v.lon), "vessel off the globe");

@@ -25,30 +25,33 @@ struct Place {
     double lat, lon;
 };
 
-constexpr Place kFabs[] = {{"Hsinchu Fab 12", "TSMC", 24.77, 121.01},   {"Tainan Fab 18", "TSMC", 23.11, 120.27},
-                           {"Pyeongtaek P3", "Samsung", 37.02, 127.05}, {"Hillsboro D1X", "Intel", 45.54, -122.96},
-                           {"Chandler Fab 52", "Intel", 33.27, -111.89}, {"Dresden Fab 1", "GlobalFoundries", 51.12, 13.72},
-                           {"Kumamoto JASM", "TSMC", 32.88, 130.83},     {"Icheon M16", "SK hynix", 37.27, 127.49}};
-constexpr Place kRefineries[] = {{"Jamnagar", "Reliance", 22.35, 69.86},     {"Ruwais", "ADNOC", 24.11, 52.73},
+constexpr Place kFabs[] = {
+    {"Hsinchu Fab 12", "TSMC", 24.77, 121.01},    {"Tainan Fab 18", "TSMC", 23.11, 120.27},
+    {"Pyeongtaek P3", "Samsung", 37.02, 127.05},  {"Hillsboro D1X", "Intel", 45.54, -122.96},
+    {"Chandler Fab 52", "Intel", 33.27, -111.89}, {"Dresden Fab 1", "GlobalFoundries", 51.12, 13.72},
+    {"Kumamoto JASM", "TSMC", 32.88, 130.83},     {"Icheon M16", "SK hynix", 37.27, 127.49}};
+constexpr Place kRefineries[] = {{"Jamnagar", "Reliance", 22.35, 69.86},      {"Ruwais", "ADNOC", 24.11, 52.73},
                                  {"Port Arthur", "Motiva", 29.9, -93.94},     {"Ulsan", "SK Energy", 35.48, 129.38},
                                  {"Rotterdam Pernis", "Shell", 51.88, 4.39},  {"Baytown", "ExxonMobil", 29.75, -95.01},
                                  {"Ras Tanura", "Saudi Aramco", 26.64, 50.16}};
-constexpr Place kLng[] = {{"Ras Laffan", "QatarEnergy", 25.91, 51.56}, {"Sabine Pass", "Cheniere", 29.73, -93.87},
-                          {"Gorgon", "Chevron", -20.78, 115.45},       {"Yamal LNG", "Novatek", 71.27, 72.07},
+constexpr Place kLng[] = {{"Ras Laffan", "QatarEnergy", 25.91, 51.56},
+                          {"Sabine Pass", "Cheniere", 29.73, -93.87},
+                          {"Gorgon", "Chevron", -20.78, 115.45},
+                          {"Yamal LNG", "Novatek", 71.27, 72.07},
                           {"Gate terminal", "Gasunie", 51.95, 4.03}};
-constexpr Place kAirports[] = {{"Heathrow", "LHR", 51.47, -0.45},   {"John F. Kennedy", "JFK", 40.64, -73.78},
-                               {"Haneda", "HND", 35.55, 139.78},    {"Changi", "SIN", 1.36, 103.99},
-                               {"Dubai", "DXB", 25.25, 55.36},      {"Frankfurt", "FRA", 50.03, 8.57},
+constexpr Place kAirports[] = {{"Heathrow", "LHR", 51.47, -0.45},      {"John F. Kennedy", "JFK", 40.64, -73.78},
+                               {"Haneda", "HND", 35.55, 139.78},       {"Changi", "SIN", 1.36, 103.99},
+                               {"Dubai", "DXB", 25.25, 55.36},         {"Frankfurt", "FRA", 50.03, 8.57},
                                {"Los Angeles", "LAX", 33.94, -118.41}, {"Sao Paulo", "GRU", -23.43, -46.47},
-                               {"Sydney", "SYD", -33.94, 151.18},  {"Johannesburg", "JNB", -26.13, 28.24},
-                               {"Hong Kong", "HKG", 22.31, 113.91}, {"Chicago O'Hare", "ORD", 41.97, -87.91}};
-constexpr Place kVolcanoes[] = {{"Etna", "ORANGE", 37.75, 14.99},        {"Kilauea", "YELLOW", 19.42, -155.29},
-                                {"Sakurajima", "RED", 31.58, 130.66},   {"Popocatepetl", "YELLOW", 19.02, -98.62},
+                               {"Sydney", "SYD", -33.94, 151.18},      {"Johannesburg", "JNB", -26.13, 28.24},
+                               {"Hong Kong", "HKG", 22.31, 113.91},    {"Chicago O'Hare", "ORD", 41.97, -87.91}};
+constexpr Place kVolcanoes[] = {{"Etna", "ORANGE", 37.75, 14.99},           {"Kilauea", "YELLOW", 19.42, -155.29},
+                                {"Sakurajima", "RED", 31.58, 130.66},       {"Popocatepetl", "YELLOW", 19.02, -98.62},
                                 {"Fagradalsfjall", "ORANGE", 63.9, -22.27}, {"Merapi", "", -7.54, 110.45}};
-constexpr Place kRisk[] = {{"Ukraine", "UA", 0.92, 0}, {"Russia", "RU", 0.78, 0}, {"Israel", "IL", 0.74, 0},
-                           {"Iran", "IR", 0.7, 0},     {"Taiwan", "TW", 0.46, 0}, {"China", "CN", 0.41, 0},
-                           {"Venezuela", "VE", 0.38, 0}, {"Sudan", "SD", 0.66, 0}, {"United States", "US", 0.12, 0},
-                           {"Germany", "DE", 0.08, 0}, {"Japan", "JP", 0.1, 0},   {"Brazil", "BR", 0.22, 0}};
+constexpr Place kRisk[] = {{"Ukraine", "UA", 0.92, 0},   {"Russia", "RU", 0.78, 0}, {"Israel", "IL", 0.74, 0},
+                           {"Iran", "IR", 0.7, 0},       {"Taiwan", "TW", 0.46, 0}, {"China", "CN", 0.41, 0},
+                           {"Venezuela", "VE", 0.38, 0}, {"Sudan", "SD", 0.66, 0},  {"United States", "US", 0.12, 0},
+                           {"Germany", "DE", 0.08, 0},   {"Japan", "JP", 0.1, 0},   {"Brazil", "BR", 0.22, 0}};
 
 // Lanes as [lat, lon] waypoints; vessels sail them and flights fly the routes between airports.
 const std::vector<std::vector<std::array<double, 2>>>& lanes() {
@@ -106,10 +109,12 @@ QJsonArray scatter(const DocumentClock& clock, const char* layer, int count, dou
     const uint64_t key = docnoise::keyOf(layer);
     for (int i = 0; i < count; ++i) {
         const Place& a = kAirports[size_t(i) % std::size(kAirports)];
-        const double lat = std::clamp(a.lat + (docnoise::unit(clock.seed, key, uint64_t(2 * i)) - 0.5) * spread, -89.0, 89.0);
+        const double lat =
+            std::clamp(a.lat + (docnoise::unit(clock.seed, key, uint64_t(2 * i)) - 0.5) * spread, -89.0, 89.0);
         double lon = a.lon + (docnoise::unit(clock.seed, key, uint64_t(2 * i + 1)) - 0.5) * spread;
         lon = lon > 180 ? lon - 360 : lon < -180 ? lon + 360 : lon;
-        QJsonObject o{{QStringLiteral("lat"), docnoise::rounded(lat, 3)}, {QStringLiteral("lon"), docnoise::rounded(lon, 3)}};
+        QJsonObject o{{QStringLiteral("lat"), docnoise::rounded(lat, 3)},
+                      {QStringLiteral("lon"), docnoise::rounded(lon, 3)}};
         fill(o, i);
         items.append(o);
     }
@@ -119,8 +124,8 @@ QJsonArray scatter(const DocumentClock& clock, const char* layer, int count, dou
 } // namespace
 
 QByteArray worldMapLanesJson(const DocumentClock&) {
-    static const char* const kNames[] = {"Asia-Europe via Suez", "Gulf-East Asia", "Trans-Pacific",
-                                         "Panama-North Atlantic", "Cape route", "US Gulf-Europe"};
+    static const char* const kNames[] = {"Asia-Europe via Suez",  "Gulf-East Asia", "Trans-Pacific",
+                                         "Panama-North Atlantic", "Cape route",     "US Gulf-Europe"};
     QJsonArray items;
     for (size_t i = 0; i < lanes().size(); ++i)
         items.append(QJsonObject{{QStringLiteral("name"), QLatin1String(kNames[i])},
@@ -137,23 +142,39 @@ QByteArray worldMapLngJson(const DocumentClock&) { return compact(sitesDocument(
 QByteArray worldMapAirportsJson(const DocumentClock&) { return compact(sitesDocument("airports", "iata", kAirports)); }
 
 QByteArray worldMapEtfsJson(const DocumentClock&) {
-    return compact({{QStringLiteral("etfs"),
-                     QJsonObject{{"US", "SPY"}, {"JP", "EWJ"}, {"DE", "EWG"}, {"GB", "EWU"}, {"CN", "FXI"},
-                                 {"BR", "EWZ"}, {"IN", "INDA"}, {"KR", "EWY"}, {"TW", "EWT"}, {"FR", "EWQ"},
-                                 {"CA", "EWC"}, {"AU", "EWA"}, {"MX", "EWW"}, {"IL", "EIS"}}}});
+    return compact({{QStringLiteral("etfs"), QJsonObject{{"US", "SPY"},
+                                                         {"JP", "EWJ"},
+                                                         {"DE", "EWG"},
+                                                         {"GB", "EWU"},
+                                                         {"CN", "FXI"},
+                                                         {"BR", "EWZ"},
+                                                         {"IN", "INDA"},
+                                                         {"KR", "EWY"},
+                                                         {"TW", "EWT"},
+                                                         {"FR", "EWQ"},
+                                                         {"CA", "EWC"},
+                                                         {"AU", "EWA"},
+                                                         {"MX", "EWW"},
+                                                         {"IL", "EIS"}}}});
 }
 
 QByteArray worldMapTickersJson(const DocumentClock&) {
-    return compact({{QStringLiteral("operators"),
-                     QJsonObject{{"TSMC", "TSM"}, {"Samsung", "SSNLF"}, {"Intel", "INTC"}, {"GlobalFoundries", "GFS"},
-                                 {"SK hynix", "HXSCL"}, {"Shell", "SHEL"}, {"ExxonMobil", "XOM"},
-                                 {"Cheniere", "LNG"}, {"Chevron", "CVX"}, {"Reliance", "RELIANCE"}}}});
+    return compact({{QStringLiteral("operators"), QJsonObject{{"TSMC", "TSM"},
+                                                              {"Samsung", "SSNLF"},
+                                                              {"Intel", "INTC"},
+                                                              {"GlobalFoundries", "GFS"},
+                                                              {"SK hynix", "HXSCL"},
+                                                              {"Shell", "SHEL"},
+                                                              {"ExxonMobil", "XOM"},
+                                                              {"Cheniere", "LNG"},
+                                                              {"Chevron", "CVX"},
+                                                              {"Reliance", "RELIANCE"}}}});
 }
 
 QByteArray worldMapSanctionsJson(const DocumentClock&) {
     QJsonArray entries;
     const struct {
-        const char* iso, *tier, *summary;
+        const char *iso, *tier, *summary;
     } rows[] = {{"RU", "comprehensive", "Sectoral and financial sanctions"},
                 {"IR", "comprehensive", "Oil, banking and shipping"},
                 {"KP", "comprehensive", "Near-total embargo"},
@@ -219,10 +240,11 @@ QByteArray worldMapQuakesJson(const DocumentClock& clock) {
     const uint64_t hour = uint64_t(clock.nowMs / 3600000);
     for (size_t i = 0; i < std::size(kZones); ++i) {
         const double u = docnoise::unit(clock.seed, hour, i);
-        quakes.append(QJsonObject{{"lat", docnoise::rounded(kZones[i][0] + (u - 0.5) * 3, 3)},
-                                  {"lon", docnoise::rounded(kZones[i][1] + (docnoise::unit(clock.seed, hour, i + 50) - 0.5) * 3, 3)},
-                                  {"magnitude", docnoise::rounded(2.5 + 3.3 * u, 1)},
-                                  {"time_ms", double(clock.nowMs - int64_t(i) * 7200000 - int64_t(u * 3600000))}});
+        quakes.append(QJsonObject{
+            {"lat", docnoise::rounded(kZones[i][0] + (u - 0.5) * 3, 3)},
+            {"lon", docnoise::rounded(kZones[i][1] + (docnoise::unit(clock.seed, hour, i + 50) - 0.5) * 3, 3)},
+            {"magnitude", docnoise::rounded(2.5 + 3.3 * u, 1)},
+            {"time_ms", double(clock.nowMs - int64_t(i) * 7200000 - int64_t(u * 3600000))}});
     }
     return compact({{"earthquakes", quakes}, {"as_of_ms", double(clock.nowMs)}});
 }
@@ -233,27 +255,37 @@ QByteArray worldMapStormsJson(const DocumentClock& clock) {
         const double la = lat + dlat * t, lo = lon + dlon * t;
         QJsonArray forecast, cone;
         for (int k = 0; k <= 5; ++k)
-            forecast.append(QJsonArray{docnoise::rounded(la + dlat * k * 0.4, 2), docnoise::rounded(lo + dlon * k * 0.4, 2)});
+            forecast.append(
+                QJsonArray{docnoise::rounded(la + dlat * k * 0.4, 2), docnoise::rounded(lo + dlon * k * 0.4, 2)});
         for (int k = 0; k <= 5; ++k)
-            cone.append(QJsonArray{docnoise::rounded(la + dlat * k * 0.4 + 0.3 * k, 2), docnoise::rounded(lo + dlon * k * 0.4 - 0.3 * k, 2)});
+            cone.append(QJsonArray{docnoise::rounded(la + dlat * k * 0.4 + 0.3 * k, 2),
+                                   docnoise::rounded(lo + dlon * k * 0.4 - 0.3 * k, 2)});
         for (int k = 5; k >= 0; --k)
-            cone.append(QJsonArray{docnoise::rounded(la + dlat * k * 0.4 - 0.3 * k, 2), docnoise::rounded(lo + dlon * k * 0.4 + 0.3 * k, 2)});
-        return QJsonObject{{"name", name}, {"category", category}, {"lat", docnoise::rounded(la, 2)},
-                           {"lon", docnoise::rounded(lo, 2)}, {"wind_kt", 40 + 20 * category},
-                           {"forecast", forecast}, {"cone", cone}};
+            cone.append(QJsonArray{docnoise::rounded(la + dlat * k * 0.4 - 0.3 * k, 2),
+                                   docnoise::rounded(lo + dlon * k * 0.4 + 0.3 * k, 2)});
+        return QJsonObject{{"name", name},
+                           {"category", category},
+                           {"lat", docnoise::rounded(la, 2)},
+                           {"lon", docnoise::rounded(lo, 2)},
+                           {"wind_kt", 40 + 20 * category},
+                           {"forecast", forecast},
+                           {"cone", cone}};
     };
-    return compact({{"storms", QJsonArray{storm("ALBA", 3, 18.0, -60.0, 2.0, -4.0), storm("KOJI", 1, 15.0, 135.0, 2.5, -3.0)}}});
+    return compact(
+        {{"storms", QJsonArray{storm("ALBA", 3, 18.0, -60.0, 2.0, -4.0), storm("KOJI", 1, 15.0, 135.0, 2.5, -3.0)}}});
 }
 
 QByteArray worldMapFiresJson(const DocumentClock& clock) {
-    static constexpr double kRegions[][2] = {{-10.0, -55.0}, {-33.0, 148.0}, {38.0, -121.0}, {60.0, 120.0}, {5.0, 20.0}};
+    static constexpr double kRegions[][2] = {
+        {-10.0, -55.0}, {-33.0, 148.0}, {38.0, -121.0}, {60.0, 120.0}, {5.0, 20.0}};
     QJsonArray fires;
     const uint64_t day = uint64_t(clock.nowMs / 86400000);
     for (int i = 0; i < 300; ++i) {
         const auto& r = kRegions[size_t(i) % std::size(kRegions)];
-        fires.append(QJsonObject{{"lat", docnoise::rounded(r[0] + (docnoise::unit(clock.seed, day, uint64_t(3 * i)) - 0.5) * 8, 3)},
-                                 {"lon", docnoise::rounded(r[1] + (docnoise::unit(clock.seed, day, uint64_t(3 * i + 1)) - 0.5) * 10, 3)},
-                                 {"frp", docnoise::rounded(5 + 200 * docnoise::unit(clock.seed, day, uint64_t(3 * i + 2)), 1)}});
+        fires.append(QJsonObject{
+            {"lat", docnoise::rounded(r[0] + (docnoise::unit(clock.seed, day, uint64_t(3 * i)) - 0.5) * 8, 3)},
+            {"lon", docnoise::rounded(r[1] + (docnoise::unit(clock.seed, day, uint64_t(3 * i + 1)) - 0.5) * 10, 3)},
+            {"frp", docnoise::rounded(5 + 200 * docnoise::unit(clock.seed, day, uint64_t(3 * i + 2)), 1)}});
     }
     return compact({{"wildfires", fires}});
 }
@@ -261,8 +293,8 @@ QByteArray worldMapFiresJson(const DocumentClock& clock) {
 QByteArray worldMapVolcanoesJson(const DocumentClock&) {
     QJsonArray items;
     for (const Place& p : kVolcanoes)
-        items.append(QJsonObject{{"name", p.name}, {"lat", p.lat}, {"lon", p.lon}, {"color_code", p.code},
-                                 {"alert_level", "WATCH"}});
+        items.append(QJsonObject{
+            {"name", p.name}, {"lat", p.lat}, {"lon", p.lon}, {"color_code", p.code}, {"alert_level", "WATCH"}});
     return compact({{"volcanoes", items}});
 }
 
@@ -276,14 +308,15 @@ QByteArray worldMapVesselsJson(const DocumentClock& clock) {
         const auto p = along(lane, t);
         const auto q = along(lane, t + 0.001);
         const double heading = std::fmod(std::atan2(q[1] - p[1], q[0] - p[0]) * 180.0 / M_PI + 360.0, 360.0);
-        vessels.append(QJsonObject{{"latitude", docnoise::rounded(p[0], 4)},
-                                   {"longitude", docnoise::rounded(p[1], 4)},
-                                   {"is_lng", i % 7 == 0},
-                                   {"ship_name", QStringLiteral("VESSEL %1").arg(i + 1)},
-                                   {"ship_type", i % 7 == 0 ? "LNG carrier" : "Container"},
-                                   {"heading_deg", docnoise::rounded(heading, 1)},
-                                   {"velocity_kn", docnoise::rounded(12 + 8 * docnoise::unit(clock.seed, 78, uint64_t(i)), 1)},
-                                   {"imo", QString::number(9100000 + i)}});
+        vessels.append(
+            QJsonObject{{"latitude", docnoise::rounded(p[0], 4)},
+                        {"longitude", docnoise::rounded(p[1], 4)},
+                        {"is_lng", i % 7 == 0},
+                        {"ship_name", QStringLiteral("VESSEL %1").arg(i + 1)},
+                        {"ship_type", i % 7 == 0 ? "LNG carrier" : "Container"},
+                        {"heading_deg", docnoise::rounded(heading, 1)},
+                        {"velocity_kn", docnoise::rounded(12 + 8 * docnoise::unit(clock.seed, 78, uint64_t(i)), 1)},
+                        {"imo", QString::number(9100000 + i)}});
     }
     return compact({{"vessels", vessels}});
 }
@@ -304,7 +337,8 @@ QByteArray worldMapSanctionEventsJson(const DocumentClock& clock) {
     for (const auto& r : rows)
         countries.append(QJsonObject{
             {"country", r.iso},
-            {"entity_count", r.count + int(5 * docnoise::unit(clock.seed, docnoise::keyOf(r.iso), uint64_t(clock.nowMs / 86400000)))},
+            {"entity_count",
+             r.count + int(5 * docnoise::unit(clock.seed, docnoise::keyOf(r.iso), uint64_t(clock.nowMs / 86400000)))},
             {"programs", QJsonArray{"SDN", "SSI", "EO14024", "CAATSA"}},
             {"samples", QJsonArray{QStringLiteral("%1 TRADING LLC").arg(r.iso)}}});
     return compact({{"countries", countries}});
@@ -323,8 +357,9 @@ QByteArray worldMapRatesJson(const DocumentClock& clock) {
 }
 
 QByteArray worldMapCo2Json(const DocumentClock& clock) {
-    return compact({{"state", QJsonObject{{"ppm", docnoise::rounded(424 + 0.5 * docnoise::drift(clock.seed, 5, clock.nowMs), 2)},
-                                          {"yoy_delta", 2.4}}}});
+    return compact(
+        {{"state", QJsonObject{{"ppm", docnoise::rounded(424 + 0.5 * docnoise::drift(clock.seed, 5, clock.nowMs), 2)},
+                               {"yoy_delta", 2.4}}}});
 }
 
 QByteArray worldMapSpaceWeatherJson(const DocumentClock& clock) {
@@ -336,16 +371,20 @@ QByteArray worldMapEnsoJson(const DocumentClock&) {
 }
 
 QByteArray worldMapGasJson(const DocumentClock& clock) {
-    return compact({{"us", QJsonObject{{"ng_henryhub_usd_mmbtu", docnoise::rounded(3 + 0.4 * docnoise::drift(clock.seed, 7, clock.nowMs), 3)}}},
-                    {"eu_agsi", QJsonObject{{"eu_full_pct", docnoise::rounded(70 + 10 * docnoise::drift(clock.seed, 8, clock.nowMs), 1)}}}});
+    return compact(
+        {{"us", QJsonObject{{"ng_henryhub_usd_mmbtu",
+                             docnoise::rounded(3 + 0.4 * docnoise::drift(clock.seed, 7, clock.nowMs), 3)}}},
+         {"eu_agsi",
+          QJsonObject{{"eu_full_pct", docnoise::rounded(70 + 10 * docnoise::drift(clock.seed, 8, clock.nowMs), 1)}}}});
 }
 
 QByteArray worldMapCotJson(const DocumentClock& clock) {
     QJsonArray entries;
     for (const char* root : {"CL", "NG", "GC", "SI", "HG", "ZC", "ZS", "ZW"})
-        entries.append(QJsonObject{{"symbol", root},
-                                   {"net", docnoise::rounded(150000 * docnoise::drift(clock.seed, docnoise::keyOf(root), clock.nowMs), 0)},
-                                   {"open_interest", 1500000}});
+        entries.append(QJsonObject{
+            {"symbol", root},
+            {"net", docnoise::rounded(150000 * docnoise::drift(clock.seed, docnoise::keyOf(root), clock.nowMs), 0)},
+            {"open_interest", 1500000}});
     return compact({{"entries", entries}});
 }
 
@@ -357,7 +396,8 @@ QByteArray worldMapFlightsJson(const DocumentClock& clock) {
         const Place& b = kAirports[size_t(i * 5 + 3) % std::size(kAirports)];
         if (&a == &b)
             continue;
-        const double t = std::fmod(docnoise::unit(clock.seed, 91, uint64_t(i)) + double(clock.nowMs) / (12.0 * 3600000.0), 1.0);
+        const double t =
+            std::fmod(docnoise::unit(clock.seed, 91, uint64_t(i)) + double(clock.nowMs) / (12.0 * 3600000.0), 1.0);
         const auto p = along({{a.lat, a.lon}, {b.lat, b.lon}}, t * 0.999);
         const auto q = along({{a.lat, a.lon}, {b.lat, b.lon}}, t * 0.999 + 0.001);
         const double heading = std::fmod(std::atan2(q[1] - p[1], q[0] - p[0]) * 180.0 / M_PI + 360.0, 360.0);
@@ -426,9 +466,10 @@ QByteArray worldMapPowerPlantsJson(const DocumentClock& clock) {
 QByteArray worldMapCitiesJson(const DocumentClock&) {
     QJsonArray features;
     for (const Place& p : kAirports)
-        features.append(QJsonObject{{"type", "Feature"},
-                                    {"properties", QJsonObject{{"name", p.name}}},
-                                    {"geometry", QJsonObject{{"type", "Point"}, {"coordinates", QJsonArray{p.lon, p.lat}}}}});
+        features.append(
+            QJsonObject{{"type", "Feature"},
+                        {"properties", QJsonObject{{"name", p.name}}},
+                        {"geometry", QJsonObject{{"type", "Point"}, {"coordinates", QJsonArray{p.lon, p.lat}}}}});
     return compact({{"features", features}});
 }
 
@@ -455,10 +496,13 @@ QByteArray worldMapWxAlertsJson(const DocumentClock&) {
 }
 
 QByteArray worldMapPipelinesJson(const DocumentClock&) {
-    return compact({{"pipelines", QJsonArray{
-                         QJsonObject{{"line", QJsonArray{QJsonArray{60.0, 70.0}, QJsonArray{55.0, 50.0}, QJsonArray{53.0, 30.0}, QJsonArray{52.5, 14.0}}}},
-                         QJsonObject{{"line", QJsonArray{QJsonArray{57.0, -112.0}, QJsonArray{50.0, -104.0}, QJsonArray{40.0, -97.0}, QJsonArray{29.8, -95.3}}}},
-                         QJsonObject{{"line", QJsonArray{QJsonArray{40.4, 49.9}, QJsonArray{41.7, 44.8}, QJsonArray{36.8, 36.0}}}}}}});
+    return compact(
+        {{"pipelines", QJsonArray{QJsonObject{{"line", QJsonArray{QJsonArray{60.0, 70.0}, QJsonArray{55.0, 50.0},
+                                                                  QJsonArray{53.0, 30.0}, QJsonArray{52.5, 14.0}}}},
+                                  QJsonObject{{"line", QJsonArray{QJsonArray{57.0, -112.0}, QJsonArray{50.0, -104.0},
+                                                                  QJsonArray{40.0, -97.0}, QJsonArray{29.8, -95.3}}}},
+                                  QJsonObject{{"line", QJsonArray{QJsonArray{40.4, 49.9}, QJsonArray{41.7, 44.8},
+                                                                  QJsonArray{36.8, 36.0}}}}}}});
 }
 
 } // namespace quorvane::standin

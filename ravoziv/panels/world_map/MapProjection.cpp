@@ -141,12 +141,11 @@ void unproject(const MapView& view, float x, float y, double& lon, double& lat) 
         lon = wrapLongitude(view.globeCenterLon);
         return;
     }
-    lat = std::asin(std::clamp(std::cos(c) * std::sin(phi0) + dy * std::sin(c) * std::cos(phi0) / rho, -1.0, 1.0)) /
-          kDeg;
-    lon = wrapLongitude(view.globeCenterLon +
-                        std::atan2(dx * std::sin(c), rho * std::cos(phi0) * std::cos(c) -
-                                                         dy * std::sin(phi0) * std::sin(c)) /
-                            kDeg);
+    lat =
+        std::asin(std::clamp(std::cos(c) * std::sin(phi0) + dy * std::sin(c) * std::cos(phi0) / rho, -1.0, 1.0)) / kDeg;
+    lon = wrapLongitude(
+        view.globeCenterLon +
+        std::atan2(dx * std::sin(c), rho * std::cos(phi0) * std::cos(c) - dy * std::sin(phi0) * std::sin(c)) / kDeg);
 }
 
 } // namespace quorvane::worldmap

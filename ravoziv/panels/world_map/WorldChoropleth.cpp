@@ -21,16 +21,14 @@ struct CodePair {
     const char* iso;
 };
 
-constexpr CodePair kEquityIso[] = {{"SPX", "US"}, {"FTSE", "GB"},   {"DAX", "DE"},   {"CAC", "FR"},
-                                   {"SMI", "CH"}, {"N225", "JP"},   {"HSI", "HK"},   {"SHCOMP", "CN"},
-                                   {"KOSPI", "KR"}, {"NIFTY", "IN"}};
+constexpr CodePair kEquityIso[] = {{"SPX", "US"},  {"FTSE", "GB"}, {"DAX", "DE"},    {"CAC", "FR"},   {"SMI", "CH"},
+                                   {"N225", "JP"}, {"HSI", "HK"},  {"SHCOMP", "CN"}, {"KOSPI", "KR"}, {"NIFTY", "IN"}};
 
-constexpr CodePair kFxIso[] = {{"USD", "US"}, {"GBP", "GB"}, {"JPY", "JP"}, {"CHF", "CH"}, {"AUD", "AU"},
-                               {"CAD", "CA"}, {"NZD", "NZ"}, {"EUR", "DE"}, {"EUR", "FR"}, {"EUR", "IT"},
-                               {"EUR", "ES"}, {"EUR", "NL"}, {"EUR", "BE"}, {"EUR", "AT"}, {"EUR", "PT"},
-                               {"EUR", "IE"}, {"EUR", "FI"}, {"EUR", "GR"}, {"EUR", "SK"}, {"EUR", "SI"},
-                               {"EUR", "LT"}, {"EUR", "LV"}, {"EUR", "EE"}, {"EUR", "LU"}, {"EUR", "CY"},
-                               {"EUR", "MT"}, {"EUR", "HR"}};
+constexpr CodePair kFxIso[] = {{"USD", "US"}, {"GBP", "GB"}, {"JPY", "JP"}, {"CHF", "CH"}, {"AUD", "AU"}, {"CAD", "CA"},
+                               {"NZD", "NZ"}, {"EUR", "DE"}, {"EUR", "FR"}, {"EUR", "IT"}, {"EUR", "ES"}, {"EUR", "NL"},
+                               {"EUR", "BE"}, {"EUR", "AT"}, {"EUR", "PT"}, {"EUR", "IE"}, {"EUR", "FI"}, {"EUR", "GR"},
+                               {"EUR", "SK"}, {"EUR", "SI"}, {"EUR", "LT"}, {"EUR", "LV"}, {"EUR", "EE"}, {"EUR", "LU"},
+                               {"EUR", "CY"}, {"EUR", "MT"}, {"EUR", "HR"}};
 
 uint32_t argb(int a, int r, int g, int b) {
     return (uint32_t(a & 0xFF) << 24) | (uint32_t(r & 0xFF) << 16) | (uint32_t(g & 0xFF) << 8) | uint32_t(b & 0xFF);
@@ -132,7 +130,8 @@ void drawChoroplethScale(SkCanvas* canvas, int mode, int canvasWidth, bool light
     cell.setAntiAlias(false);
     for (int i = 0; i < 64; ++i) {
         const double t = (i + 0.5) / 64.0;
-        cell.setColor(mode == kChoroRisk ? riskRampColor(t, lightTheme) : divergingRampColor((t - 0.5) * 2, lightTheme));
+        cell.setColor(mode == kChoroRisk ? riskRampColor(t, lightTheme)
+                                         : divergingRampColor((t - 0.5) * 2, lightTheme));
         canvas->drawRect(SkRect::MakeXYWH(x0 + i * 156.0f / 64.0f, 56.0f, 3.4375f, 7.0f), cell);
     }
     SkPaint frame;

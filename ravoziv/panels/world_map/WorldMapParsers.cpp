@@ -19,7 +19,7 @@ WorldMapData::WorldMapData() {
     const struct {
         const char* root;
         double lat, lon;
-    } roots[] = {{"CL", 27, 50},   {"NG", 31, -95},  {"GC", 39, -117}, {"SI", 23.6, -102.5},
+    } roots[] = {{"CL", 27, 50},   {"NG", 31, -95},   {"GC", 39, -117}, {"SI", 23.6, -102.5},
                  {"HG", -24, -69}, {"ZC", 41.5, -93}, {"ZS", -15, -56}, {"ZW", 39, -98}};
     for (const auto& r : roots)
         cotBadges.push_back(CotBadge{QString::fromLatin1(r.root), r.lat, r.lon, 0.0, false});
@@ -272,8 +272,8 @@ ParseResult vessels(WorldMapData& d, const QByteArray& bytes) {
     QJsonObject root;
     if (!readObject(bytes, root))
         return {};
-    static constexpr double kStraits[7][2] = {{26.57, 56.25}, {30, 32.55},   {1.43, 102.5}, {9.08, -79.68},
-                                              {12.6, 43.42},  {41, 29},      {36, -5.6}};
+    static constexpr double kStraits[7][2] = {{26.57, 56.25}, {30, 32.55}, {1.43, 102.5}, {9.08, -79.68},
+                                              {12.6, 43.42},  {41, 29},    {36, -5.6}};
     const QJsonArray items = root.value(QLatin1String("vessels")).toArray();
     d.vessels.clear();
     d.vessels.reserve(size_t(items.size()));

@@ -148,8 +148,8 @@ WorldMapWindow::WorldMapWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent
                           QStringLiteral("cables"), QStringLiteral("line"), 0xFF7A8AB0, false);
     loadResourceLineLayer(QStringLiteral("ADMIN-1"), QStringLiteral(":/world/admin1-50m.json"),
                           QStringLiteral("admin1"), QStringLiteral("line"), 0xC83A3E46, true);
-    loadResourceLineLayer(QStringLiteral("RIVERS"), QStringLiteral(":/world/rivers-50m.json"),
-                          QStringLiteral("rivers"), QStringLiteral("line"), 0xC8466A9A, true);
+    loadResourceLineLayer(QStringLiteral("RIVERS"), QStringLiteral(":/world/rivers-50m.json"), QStringLiteral("rivers"),
+                          QStringLiteral("line"), 0xC8466A9A, true);
     registerGLayer(QStringLiteral("CITIES"), QStringLiteral("/map-data/populated-places-50m.json"),
                    QStringLiteral("features"), 0xFFE0D09A, 1.0f, true, false);
     m_layers.back().geoJsonFeatures = true;
@@ -235,8 +235,8 @@ void WorldMapWindow::attachFetcher(GLayer& layer, int index) {
             [this, index](const QByteArray& bytes) { onGenericFetched(index, bytes); });
 }
 
-void WorldMapWindow::registerGLayer(const QString& label, const QString& url, const QString& arrayKey,
-                                    uint32_t color, float size, bool isStatic, bool visible) {
+void WorldMapWindow::registerGLayer(const QString& label, const QString& url, const QString& arrayKey, uint32_t color,
+                                    float size, bool isStatic, bool visible) {
     GLayer layer;
     layer.label = label;
     layer.url = url;
@@ -317,9 +317,9 @@ void WorldMapWindow::restoreState() {
         const struct {
             const char* key;
             bool* flag;
-        } flags[] = {{"daynight", &m_dayNightOn},   {"brief", &m_briefOn},       {"cot", &m_cotOn},
-                     {"signals", &m_signalsOn},     {"sessions", &m_sessionsOn}, {"indexboard", &m_indexBoardOn},
-                     {"ribbon", &m_ribbonOn},       {"alerts", &m_alertsOn},     {"tradeflows", &m_tradeFlowsOn},
+        } flags[] = {{"daynight", &m_dayNightOn}, {"brief", &m_briefOn},       {"cot", &m_cotOn},
+                     {"signals", &m_signalsOn},   {"sessions", &m_sessionsOn}, {"indexboard", &m_indexBoardOn},
+                     {"ribbon", &m_ribbonOn},     {"alerts", &m_alertsOn},     {"tradeflows", &m_tradeFlowsOn},
                      {"newspins", &m_newsPinsOn}};
         for (const auto& f : flags)
             *f.flag = s.value(QLatin1String(f.key), *f.flag).toBool();
@@ -434,9 +434,7 @@ void WorldMapWindow::onGasFetched(const QByteArray& b) { applyParse(feeds::gas(m
 void WorldMapWindow::onTickersFetched(const QByteArray& b) { applyParse(feeds::tickers(m_data, b)); }
 void WorldMapWindow::onTradeFlowsFetched(const QByteArray& b) { applyParse(feeds::tradeFlows(m_data, b)); }
 void WorldMapWindow::onCotFetched(const QByteArray& b) { applyParse(feeds::cot(m_data, b)); }
-void WorldMapWindow::onIndicesFetched(const QByteArray& b) {
-    applyParse(feeds::indices(m_data, b, m_choroplethMode));
-}
+void WorldMapWindow::onIndicesFetched(const QByteArray& b) { applyParse(feeds::indices(m_data, b, m_choroplethMode)); }
 void WorldMapWindow::onFxMatrixFetched(const QByteArray& b) {
     applyParse(feeds::fxMatrix(m_data, b, m_choroplethMode));
 }

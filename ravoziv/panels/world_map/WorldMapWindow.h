@@ -113,6 +113,8 @@ public:
     };
     static void setGpuTestSeam(const GpuTestSeam* seam);
     bool globeDetail() const { return m_globeDetail; }
+    bool flying() const { return m_flyActive; }
+    int selectedCountry() const { return m_selectedCountry; }
     bool feedFailed(const QString& path) const;
     const std::vector<LegendHit>& legendHits() const { return m_legendHits; }
     // The frame as the CPU path paints it, at the window's size.
@@ -164,8 +166,8 @@ private:
     void onGenericFetched(int index, const QByteArray& bytes);
     void applyParse(const worldmap::ParseResult& result);
 
-    void registerGLayer(const QString& label, const QString& url, const QString& arrayKey, uint32_t color,
-                        float size, bool isStatic, bool visible);
+    void registerGLayer(const QString& label, const QString& url, const QString& arrayKey, uint32_t color, float size,
+                        bool isStatic, bool visible);
     void registerPolyLayer(const QString& label, const QString& url, const QString& arrayKey, const QString& ringKey,
                            const QString& valueKey, bool valuesNormalized, uint32_t color);
     void registerLineLayer(const QString& label, const QString& url, const QString& arrayKey, const QString& lineKey,

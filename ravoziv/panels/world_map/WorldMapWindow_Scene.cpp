@@ -40,8 +40,8 @@ struct MapInk {
 };
 
 constexpr MapInk kDark = {{26, 28, 32}, {6, 8, 12}, {13, 17, 26}, 0x403A404A, 0x146A727E, 0x1C6A727E, 0x78C8CAD0};
-constexpr MapInk kLight = {{233, 230, 224}, {176, 190, 208}, {202, 214, 228}, 0x666A7486, 0x305A6474, 0x3C5A6474,
-                           0xBE606874};
+constexpr MapInk kLight = {{233, 230, 224}, {176, 190, 208}, {202, 214, 228}, 0x666A7486,
+                           0x305A6474,      0x3C5A6474,      0xBE606874};
 
 bool lightTheme() { return currentThemeRef() == Theme::Light; }
 
@@ -232,9 +232,9 @@ void WorldMapWindow::drawGeographyGlobe(SkCanvas* canvas) {
         const double lc = (country.minLon + country.maxLon) / 2 * kDeg;
         const double pc = (country.minLat + country.maxLat) / 2 * kDeg;
         const double d = std::hypot(country.maxLon - country.minLon, country.maxLat - country.minLat);
-        const double alpha = std::acos(std::clamp(std::sin(phi0) * std::sin(pc) + std::cos(phi0) * std::cos(pc) *
-                                                                                       std::cos(lc - m_view.globeCenterLon * kDeg),
-                                                  -1.0, 1.0));
+        const double alpha = std::acos(std::clamp(
+            std::sin(phi0) * std::sin(pc) + std::cos(phi0) * std::cos(pc) * std::cos(lc - m_view.globeCenterLon * kDeg),
+            -1.0, 1.0));
         if (alpha - (d / 2) * kDeg > h + 0.05)
             continue;
         SkPath path;
@@ -297,15 +297,15 @@ void WorldMapWindow::renderScene(SkCanvas* canvas) {
             const SkScalar stops[] = {0.84f, 0.94f, 1.0f};
             SkPaint glow;
             glow.setAntiAlias(true);
-            glow.setShader(SkGradientShader::MakeRadial(SkPoint::Make(cx, cy), R * 1.06f, colors, stops, 3, SkTileMode::kClamp));
+            glow.setShader(
+                SkGradientShader::MakeRadial(SkPoint::Make(cx, cy), R * 1.06f, colors, stops, 3, SkTileMode::kClamp));
             glow.setBlendMode(SkBlendMode::kPlus);
             canvas->drawCircle(cx, cy, R * 1.06f, glow);
         }
         for (int i = 10; i >= 0; --i) {
             const double t = 1.0 - i / 10.0;
-            const uint32_t color =
-                light ? SkColorSetARGB(0xFF, 176 + int(26 * t), 190 + int(24 * t), 208 + int(20 * t))
-                      : SkColorSetARGB(0xFF, 6 + int(10 * t), 9 + int(13 * t), 16 + int(12 * t));
+            const uint32_t color = light ? SkColorSetARGB(0xFF, 176 + int(26 * t), 190 + int(24 * t), 208 + int(20 * t))
+                                         : SkColorSetARGB(0xFF, 6 + int(10 * t), 9 + int(13 * t), 16 + int(12 * t));
             canvas->drawCircle(cx, cy, R * (i + 1) / 11.0f, fillPaint(color));
         }
         canvas->save();
@@ -350,8 +350,8 @@ void WorldMapWindow::drawHoverCard(SkCanvas* canvas) {
     const Country& c = m_countries[size_t(m_hoveredCountry)];
     const QString key = c.iso2.toUpper();
     const double risk = m_data.eventSeverity.value(key, -1.0);
-    QString line2 = risk >= 0 ? tr_("Risk %1%").arg(QString::number(risk * 100, 'f', 0))
-                              : tr_("No geopolitical signal");
+    QString line2 =
+        risk >= 0 ? tr_("Risk %1%").arg(QString::number(risk * 100, 'f', 0)) : tr_("No geopolitical signal");
     const QString etf = m_data.countryEtf.value(key);
     if (!etf.isEmpty())
         line2 += QStringLiteral("   \u00B7   ") + tr_("click \u2192 LOAD %1").arg(etf);
@@ -558,10 +558,10 @@ void WorldMapWindow::drawFixedLayers(SkCanvas* canvas, qint64 sceneMs, float pul
 void WorldMapWindow::drawGenericLinesAndPoints(SkCanvas* canvas) {
     const double z = currentZoom();
     const float w = float(m_view.viewWidth), h = float(m_view.viewHeight);
-    static const float kAircraft[][2] = {{0, -5.5f},   {0.9f, -1.8f}, {5.5f, 1.2f},  {5.5f, 2.4f},   {0.9f, 0.8f},
-                                         {0.9f, 4.2f}, {2.6f, 5.8f},  {2.6f, 6.6f},  {0, 5.4f},      {-2.6f, 6.6f},
-                                         {-2.6f, 5.8f}, {-0.9f, 4.2f}, {-0.9f, 0.8f}, {-5.5f, 2.4f}, {-5.5f, 1.2f},
-                                         {-0.9f, -1.8f}};
+    static const float kAircraft[][2] = {{0, -5.5f},    {0.9f, -1.8f}, {5.5f, 1.2f},  {5.5f, 2.4f},
+                                         {0.9f, 0.8f},  {0.9f, 4.2f},  {2.6f, 5.8f},  {2.6f, 6.6f},
+                                         {0, 5.4f},     {-2.6f, 6.6f}, {-2.6f, 5.8f}, {-0.9f, 4.2f},
+                                         {-0.9f, 0.8f}, {-5.5f, 2.4f}, {-5.5f, 1.2f}, {-0.9f, -1.8f}};
     for (const GLayer& layer : m_layers) {
         if (!layer.visible || layer.isPolygon)
             continue;

@@ -66,13 +66,10 @@ TEST(MapProjectionProj, GlobeMatchesOrthographic) {
 #ifndef QUORVANE_HAVE_PROJ
     GTEST_SKIP() << "PROJ is not installed (scripts/bootstrap installs libproj-dev)";
 #else
-    const struct {
-        double lat, lon;
-    } centres[] = {{20, 0}, {-35, 150}, {60, -100}};
+    const struct { double lat, lon; } centres[] = {{20, 0}, {-35, 150}, {60, -100}};
     for (const auto& c : centres) {
-        const QByteArray definition =
-            QByteArray("+proj=ortho +R=1 +type=crs +lat_0=") + QByteArray::number(c.lat) + " +lon_0=" +
-            QByteArray::number(c.lon);
+        const QByteArray definition = QByteArray("+proj=ortho +R=1 +type=crs +lat_0=") + QByteArray::number(c.lat) +
+                                      " +lon_0=" + QByteArray::number(c.lon);
         Proj ortho(definition.constData());
         ASSERT_NE(ortho.pj, nullptr);
         MapView v;

@@ -117,9 +117,7 @@ TEST(MapProjection, GlobeCentreFarSideAndDisc) {
 }
 
 TEST(MapProjection, GlobeRoundTripsAndMatchesOrthographic) {
-    const struct {
-        double clat, clon;
-    } centres[] = {{20, 0}, {-35, 150}, {60, -100}, {0, 179}};
+    const struct { double clat, clon; } centres[] = {{20, 0}, {-35, 150}, {60, -100}, {0, 179}};
     for (const auto& c : centres) {
         const MapView v = globeView(c.clat, c.clon);
         const double r = v.globeRadius();
@@ -145,9 +143,7 @@ TEST(MapProjection, GlobeRoundTripsAndMatchesOrthographic) {
 }
 
 TEST(MapProjection, WrapLongitudeByWholeTurns) {
-    const struct {
-        double in, out;
-    } cases[] = {{190, -170}, {-190, 170}, {540, 180}, {0, 0}, {-720, 0}};
+    const struct { double in, out; } cases[] = {{190, -170}, {-190, 170}, {540, 180}, {0, 0}, {-720, 0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(wrapLongitude(c.in), c.out) << c.in;
 }

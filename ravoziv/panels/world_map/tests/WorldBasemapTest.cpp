@@ -62,7 +62,7 @@ TEST(WorldBasemap, GlobeDetailHysteresis) {
     const struct {
         double zoom;
         bool previous, detail;
-    } cases[] = {{2.0, false, false}, {2.3, false, true}, {2.0, true, true}, {1.8, true, true},
+    } cases[] = {{2.0, false, false}, {2.3, false, true},  {2.0, true, true}, {1.8, true, true},
                  {1.79, true, false}, {2.2, false, false}, {14, false, true}, {0.6, true, false}};
     for (const auto& c : cases)
         EXPECT_EQ(globeDetailFor(c.zoom, c.previous), c.detail) << c.zoom << " " << c.previous;
@@ -85,8 +85,10 @@ TEST(WorldChoropleth, FillsByMode) {
     EXPECT_EQ(countryFill(0, "N", none, d, true), neutralFill(true));
     EXPECT_EQ(countryFill(0, "Z", none, d, false), 0xF01A1C20u);
 
-    d.indexQuotes = {{"SPX", "", "", "", 100, 0.015, true}, {"DAX", "", "", "", 100, 0.05, true},
-                     {"CAC", "", "", "", 100, 0.001, true}, {"SMI", "", "", "", 100, 0.05, false}};
+    d.indexQuotes = {{"SPX", "", "", "", 100, 0.015, true},
+                     {"DAX", "", "", "", 100, 0.05, true},
+                     {"CAC", "", "", "", 100, 0.001, true},
+                     {"SMI", "", "", "", 100, 0.05, false}};
     const QHash<QString, double> equity = choroplethValues(1, d);
     EXPECT_DOUBLE_EQ(equity.value("US"), 0.5);
     EXPECT_FALSE(equity.contains("CH")) << "a quote without its flag is ignored";
@@ -104,9 +106,7 @@ TEST(WorldChoropleth, FillsByMode) {
     EXPECT_EQ(countryFill(2, "GR", fx, d, false), countryFill(2, "DE", fx, d, false));
     EXPECT_EQ(countryFill(2, "DE", fx, d, false), 0xFFEF4444u);
 
-    const struct {
-        int in, out;
-    } modes[] = {{5, 2}, {-1, 0}, {1, 1}};
+    const struct { int in, out; } modes[] = {{5, 2}, {-1, 0}, {1, 1}};
     for (const auto& m : modes)
         EXPECT_EQ(clampChoroplethMode(m.in), m.out);
     // The scale's ramp: the first risk cell is the land base, the last (236, 67, 67).

@@ -24,17 +24,28 @@ const struct {
     const char* name;
     Parser parse;
 } kParsers[] = {
-    {"events", &feeds::events},   {"quakes", &feeds::quakes},
-    {"storms", &feeds::storms},   {"fires", &feeds::fires},
-    {"volcanoes", &feeds::volcanoes}, {"lanes", &feeds::lanes},
-    {"vessels", &feeds::vessels}, {"sanctioned vessels", &feeds::sanctionedVessels},
-    {"sanction events", &feeds::sanctionEvents}, {"sanctions", &feeds::sanctions},
-    {"tickers", &feeds::tickers}, {"indices", &indicesMode0},
-    {"fx", &fxMode0},             {"cot", &feeds::cot},
-    {"trade flows", &feeds::tradeFlows}, {"etfs", &feeds::etfs},
-    {"world bank", &feeds::worldBank}, {"rates", &feeds::rates},
-    {"co2", &feeds::co2},         {"space weather", &feeds::spaceWeather},
-    {"enso", &feeds::enso},       {"gas", &feeds::gas},
+    {"events", &feeds::events},
+    {"quakes", &feeds::quakes},
+    {"storms", &feeds::storms},
+    {"fires", &feeds::fires},
+    {"volcanoes", &feeds::volcanoes},
+    {"lanes", &feeds::lanes},
+    {"vessels", &feeds::vessels},
+    {"sanctioned vessels", &feeds::sanctionedVessels},
+    {"sanction events", &feeds::sanctionEvents},
+    {"sanctions", &feeds::sanctions},
+    {"tickers", &feeds::tickers},
+    {"indices", &indicesMode0},
+    {"fx", &fxMode0},
+    {"cot", &feeds::cot},
+    {"trade flows", &feeds::tradeFlows},
+    {"etfs", &feeds::etfs},
+    {"world bank", &feeds::worldBank},
+    {"rates", &feeds::rates},
+    {"co2", &feeds::co2},
+    {"space weather", &feeds::spaceWeather},
+    {"enso", &feeds::enso},
+    {"gas", &feeds::gas},
 };
 
 // A map holding something in every member, to see that a refused reply keeps it.
@@ -73,10 +84,9 @@ bool sameMembers(const WorldMapData& a, const WorldMapData& b) {
            a.vessels.size() == b.vessels.size() && a.sanctionedImo == b.sanctionedImo &&
            a.sancZones.size() == b.sancZones.size() && a.sanctionsByCountry.size() == b.sanctionsByCountry.size() &&
            a.operatorTicker == b.operatorTicker && a.indexQuotes.size() == b.indexQuotes.size() &&
-           a.fxStrength == b.fxStrength && a.tradeFlows.size() == b.tradeFlows.size() &&
-           a.countryEtf == b.countryEtf && a.macroByCountry.size() == b.macroByCountry.size() &&
-           a.us10yPct == b.us10yPct && a.co2Ppm == b.co2Ppm && a.kpIndex == b.kpIndex && a.ensoLabel == b.ensoLabel &&
-           a.henryHubUsd == b.henryHubUsd;
+           a.fxStrength == b.fxStrength && a.tradeFlows.size() == b.tradeFlows.size() && a.countryEtf == b.countryEtf &&
+           a.macroByCountry.size() == b.macroByCountry.size() && a.us10yPct == b.us10yPct && a.co2Ppm == b.co2Ppm &&
+           a.kpIndex == b.kpIndex && a.ensoLabel == b.ensoLabel && a.henryHubUsd == b.henryHubUsd;
 }
 
 } // namespace
@@ -103,13 +113,8 @@ TEST(WorldMapParsers, AsOfTimesAreRangeCheckedBeforeBecomingIntegers) {
     const struct {
         const char* value;
         qint64 ms;
-    } cases[] = {{"1700000000000.9", 1700000000000},
-                 {"-5", -5},
-                 {"1e300", 0},
-                 {"-1e300", 0},
-                 {"9007199254740993", 0},
-                 {"\"1700000000000\"", 0},
-                 {"null", 0}};
+    } cases[] = {{"1700000000000.9", 1700000000000}, {"-5", -5}, {"1e300", 0}, {"-1e300", 0}, {"9007199254740993", 0},
+                 {"\"1700000000000\"", 0},           {"null", 0}};
     for (const auto& c : cases) {
         WorldMapData d;
         feeds::quakes(d, QByteArray(R"({"earthquakes":[{"lat":1,"lon":2,"magnitude":5,"time_ms":)") + c.value +
@@ -119,9 +124,8 @@ TEST(WorldMapParsers, AsOfTimesAreRangeCheckedBeforeBecomingIntegers) {
         EXPECT_EQ(d.quakes[0].timeMs, c.ms) << c.value;
         feeds::events(d, QByteArray(R"({"countries":[{"iso2":"gb"}],"as_of_ms":)") + c.value + "}");
         EXPECT_EQ(d.eventsAsOfMs, c.ms) << c.value;
-        feeds::indices(d, QByteArray(R"({"indices":[{"symbol":"SPX","last_price":1,"change":0}],"as_of_ms":)") +
-                              c.value + "}",
-                       0);
+        feeds::indices(
+            d, QByteArray(R"({"indices":[{"symbol":"SPX","last_price":1,"change":0}],"as_of_ms":)") + c.value + "}", 0);
         EXPECT_EQ(d.indicesAsOfMs, c.ms) << c.value;
     }
 }
@@ -278,11 +282,14 @@ TEST(WorldMapParsers, IndexQuotesTakeTheirChange) {
 
     EXPECT_FALSE(feeds::fxMatrix(d, R"({"strengths":[]})", 2).choropleth);
     EXPECT_FALSE(d.fxLoaded);
-    EXPECT_TRUE(feeds::fxMatrix(d, R"({"strengths":[{"currency":"USD","strength":0.2},{"strength":1}]})", 2).choropleth);
+    EXPECT_TRUE(
+        feeds::fxMatrix(d, R"({"strengths":[{"currency":"USD","strength":0.2},{"strength":1}]})", 2).choropleth);
     EXPECT_TRUE(d.fxLoaded);
     EXPECT_EQ(d.fxStrength.size(), 1);
 
-    feeds::cot(d, R"({"entries":[{"symbol":"cl","net":-120000,"open_interest":1600000},{"symbol":"NG","net":5,"open_interest":0}]})");
+    feeds::cot(
+        d,
+        R"({"entries":[{"symbol":"cl","net":-120000,"open_interest":1600000},{"symbol":"NG","net":5,"open_interest":0}]})");
     for (const CotBadge& b : d.cotBadges) {
         EXPECT_EQ(b.hasData, b.root == "CL") << b.root.toStdString();
         if (b.root == "CL")
@@ -331,7 +338,9 @@ TEST(WorldMapParsers, MacroAndClimateFeeds) {
     EXPECT_TRUE(d.co2Loaded);
     feeds::co2(d, R"({"state":{}})");
     EXPECT_FALSE(d.co2Loaded);
-    feeds::worldBank(d, R"({"rows":[{"iso2":"de","indicators":{"gdp_usd":4.1e12,"population":{"value":8.4e7}}},{"indicators":{}}]})");
+    feeds::worldBank(
+        d,
+        R"({"rows":[{"iso2":"de","indicators":{"gdp_usd":4.1e12,"population":{"value":8.4e7}}},{"indicators":{}}]})");
     ASSERT_EQ(d.macroByCountry.size(), 1);
     EXPECT_TRUE(d.macroByCountry.value("DE").valid);
     EXPECT_EQ(d.macroByCountry.value("DE").gdpUsd, 0) << "a bare number is not an indicator object";
@@ -389,7 +398,8 @@ TEST(WorldMapParsers, GenericLayers) {
     feeds::generic(numbers, R"({"polygons":[{"ring":[[1,1],[2,2],[3,1]],"intensity":2},
         {"ring":[[1,1],[2,2],[3,1]],"intensity":4},{"ring":[[1,1],[2,2],[3,1]],"intensity":8}]})");
     EXPECT_EQ(numbers.shapeValues, (std::vector<float>{0.25f, 0.5f, 1.0f}));
-    feeds::generic(numbers, R"({"polygons":[{"ring":[[1,1],[2,2],[3,1]]},{"ring":[[1,1],[2,2],[3,1]],"intensity":0}]})");
+    feeds::generic(numbers,
+                   R"({"polygons":[{"ring":[[1,1],[2,2],[3,1]]},{"ring":[[1,1],[2,2],[3,1]],"intensity":0}]})");
     EXPECT_EQ(numbers.shapeValues, (std::vector<float>{0.5f, 0.5f}));
 
     GLayer lines;

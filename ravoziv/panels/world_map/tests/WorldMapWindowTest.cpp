@@ -11,12 +11,12 @@
 
 #include "panels/world_map/tests/MapServiceKit.h"
 #include "core/Theme.h"
+#include "shell/SymbolBus.h"
 #include "panels/world_map/WorldMapWindow.h"
 
 using namespace quorvane;
 using namespace quorvane::testkit;
 using namespace quorvane::maptest;
-
 
 TEST(WorldMapWindow, FreshInstallOpensAsTheDefaultGlobeAndRestoresTogglesAndClampedModes) {
     MapService net;
@@ -34,9 +34,7 @@ TEST(WorldMapWindow, FreshInstallOpensAsTheDefaultGlobeAndRestoresTogglesAndClam
         settled(map);
     }
     // Closing writes the group; a stored mode out of range comes back clamped.
-    const struct {
-        int stored, restored;
-    } modes[] = {{7, 2}, {-3, 0}, {1, 1}};
+    const struct { int stored, restored; } modes[] = {{7, 2}, {-3, 0}, {1, 1}};
     for (const auto& m : modes) {
         QSettings().setValue("worldmap/choro", m.stored);
         WorldMapWindow map(nullptr);
@@ -111,8 +109,8 @@ TEST(WorldMapWindow, FeedScheduleFromTheServiceLog) {
     ASSERT_TRUE(settled(map));
     for (const WorldMapWindow::Feed& feed : WorldMapWindow::feeds()) {
         const int expected = feed.schedule == WorldMapWindow::Schedule::EveryMinute ? 2
-                             : feed.schedule == WorldMapWindow::Schedule::Once   ? 1
-                                                                                 : 0;
+                             : feed.schedule == WorldMapWindow::Schedule::Once      ? 1
+                                                                                    : 0;
         EXPECT_EQ(net.count(feed.path), expected) << feed.path;
     }
     // FX only in the FX mode: at once on the switch, then with every refresh.
@@ -209,10 +207,42 @@ TEST(WorldMapWindow, GpuGuardKeepsTheCpuPathAfterACrashOrASilentCanvas) {
         map.resize(600, 400);
         map.show();
         ASSERT_TRUE(map.gpuActive());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !QSettings().value("render/worldmap_gpu_init_crashed").toBool(); },
-                                    5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !QSettings().value("render/worldmap_gpu_init_crashed").toBool(); }, 5000));
         EXPECT_TRUE(map.gpuActive());
         settled(map);
     }
     WorldMapWindow::setGpuTestSeam(nullptr);
+}
+
+TEST(WorldMapWindow, FlightsEndOnTheirCountryAndKeepTheFlatMapCovered) {
+    MapService net;
+    QSettings().setValue("worldmap/globe", false);
+    SymbolBus bus;
+    WorldMapWindow map(&bus);
+    map.resize(1200, 600);
+    ASSERT_TRUE(settled(map));
+    map.renderToImage();
+    const auto indexOf = [&](const char* iso) {
+        for (size_t i = 0; i < map.countries().size(); ++i)
+            if (map.countries()[i].iso2 == QLatin1String(iso))
+                return int(i);
+        return -1;
+    };
+    // Zoomed in, a flight to the map's eastern edge ends with the pan clamped to the edge.
+    map.viewForTest().flatZoom = 2;
+    const int fiji = indexOf("FJ");
+    ASSERT_GE(fiji, 0);
+    map.flyToLonLat(179, -17, fiji);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !map.flying(); }, 5000));
+    EXPECT_DOUBLE_EQ(map.view().flatPanX, 1200 - 2.0 * 1200) << "the map still covers the widget";
+    EXPECT_EQ(map.selectedCountry(), fiji);
+    EXPECT_TRUE(bus.symbol().isEmpty()) << "a country without a fund publishes nothing";
+    // A country with a fund puts it on the symbol bus when the flight ends.
+    const int japan = indexOf("JP");
+    ASSERT_GE(japan, 0);
+    map.flyToLonLat(138, 36, japan);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !map.flying(); }, 5000));
+    EXPECT_EQ(map.selectedCountry(), japan);
+    EXPECT_EQ(bus.symbol(), "EWJ");
 }
