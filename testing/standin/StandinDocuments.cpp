@@ -35,16 +35,7 @@ constexpr GeneratedDocument kDocuments[] = {
     {"/api/panels/corporate-blueprint", &corporateBlueprintJson},
     {"/api/panels/institutional-holdings", &institutionalHoldingsJson},
     {"/api/panels/company-relationships", &companyRelationshipsJson},
-    {"/map-data/shipping-lanes.json", &worldMapLanesJson},
-    {"/map-data/fabs.json", &worldMapFabsJson},
-    {"/map-data/refineries.json", &worldMapRefineriesJson},
-    {"/map-data/lng-terminals.json", &worldMapLngJson},
-    {"/map-data/airports.json", &worldMapAirportsJson},
-    {"/map-data/country-etfs.json", &worldMapEtfsJson},
     {"/api/panels/world-map/worldbank", &worldMapWorldBankJson},
-    {"/map-data/sanctions.json", &worldMapSanctionsJson},
-    {"/map-data/facility-tickers.json", &worldMapTickersJson},
-    {"/map-data/trade-flows.json", &worldMapTradeFlowsJson},
     {"/api/panels/world-map/events", &worldMapEventsJson},
     {"/api/panels/world-map/earthquakes", &worldMapQuakesJson},
     {"/api/panels/world-map/storms", &worldMapStormsJson},
@@ -67,11 +58,8 @@ constexpr GeneratedDocument kDocuments[] = {
     {"/api/panels/world-map/tide-stations", &worldMapTideStationsJson},
     {"/api/panels/world-map/eonet", &worldMapEonetJson},
     {"/api/panels/world-map/tsunamis", &worldMapTsunamisJson},
-    {"/map-data/power-plants.json", &worldMapPowerPlantsJson},
     {"/api/panels/world-map/drought", &worldMapDroughtJson},
     {"/api/panels/world-map/alerts", &worldMapWxAlertsJson},
-    {"/map-data/pipelines.json", &worldMapPipelinesJson},
-    {"/map-data/populated-places-50m.json", &worldMapCitiesJson},
 };
 
 uint64_t splitmix(uint64_t x) {

@@ -61,17 +61,8 @@ QByteArray corporateBlueprintJson(const DocumentClock& clock);     // "/api/pane
 QByteArray institutionalHoldingsJson(const DocumentClock& clock);  // "/api/panels/institutional-holdings"
 QByteArray companyRelationshipsJson(const DocumentClock& clock);   // "/api/panels/company-relationships"
 
-// The world map's feeds and reference files (StandinWorldMap.cpp).
-QByteArray worldMapLanesJson(const DocumentClock& clock); // "/map-data/shipping-lanes.json"
-QByteArray worldMapFabsJson(const DocumentClock& clock); // "/map-data/fabs.json"
-QByteArray worldMapRefineriesJson(const DocumentClock& clock); // "/map-data/refineries.json"
-QByteArray worldMapLngJson(const DocumentClock& clock); // "/map-data/lng-terminals.json"
-QByteArray worldMapAirportsJson(const DocumentClock& clock); // "/map-data/airports.json"
-QByteArray worldMapEtfsJson(const DocumentClock& clock); // "/map-data/country-etfs.json"
+// The world map's live feeds (StandinWorldMap.cpp); its "/map-data/" files are fixtures.
 QByteArray worldMapWorldBankJson(const DocumentClock& clock); // "/api/panels/world-map/worldbank"
-QByteArray worldMapSanctionsJson(const DocumentClock& clock); // "/map-data/sanctions.json"
-QByteArray worldMapTickersJson(const DocumentClock& clock); // "/map-data/facility-tickers.json"
-QByteArray worldMapTradeFlowsJson(const DocumentClock& clock); // "/map-data/trade-flows.json"
 QByteArray worldMapEventsJson(const DocumentClock& clock); // "/api/panels/world-map/events"
 QByteArray worldMapQuakesJson(const DocumentClock& clock); // "/api/panels/world-map/earthquakes"
 QByteArray worldMapStormsJson(const DocumentClock& clock); // "/api/panels/world-map/storms"
@@ -94,11 +85,8 @@ QByteArray worldMapRiverGaugesJson(const DocumentClock& clock); // "/api/panels/
 QByteArray worldMapTideStationsJson(const DocumentClock& clock); // "/api/panels/world-map/tide-stations"
 QByteArray worldMapEonetJson(const DocumentClock& clock); // "/api/panels/world-map/eonet"
 QByteArray worldMapTsunamisJson(const DocumentClock& clock); // "/api/panels/world-map/tsunamis"
-QByteArray worldMapPowerPlantsJson(const DocumentClock& clock); // "/map-data/power-plants.json"
 QByteArray worldMapDroughtJson(const DocumentClock& clock); // "/api/panels/world-map/drought"
 QByteArray worldMapWxAlertsJson(const DocumentClock& clock); // "/api/panels/world-map/alerts"
-QByteArray worldMapPipelinesJson(const DocumentClock& clock); // "/map-data/pipelines.json"
-QByteArray worldMapCitiesJson(const DocumentClock& clock); // "/map-data/populated-places-50m.json"
 
 // Deterministic noise for the generators.
 namespace docnoise {

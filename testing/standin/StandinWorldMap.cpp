@@ -1,6 +1,6 @@
-// The world map's feeds: the "/map-data/" reference files from small tables, and the live
-// feeds generated around the stand-in's clock (quakes and storms with recent times, vessels
-// and flights moving along lanes and routes, drifting risk, rates and gauges).
+// The world map's live feeds, generated around the stand-in's clock: quakes and storms with
+// recent times, vessels and flights moving along lanes and routes, drifting risk, rates and
+// gauges. Its "/map-data/" reference files are fixtures.
 #include "StandinDocuments.h"
 
 #include <QJsonArray>
@@ -19,26 +19,18 @@ namespace {
 
 QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
+// A live document carries the time it was made, as the service's feeds do.
+QByteArray stamped(QJsonObject o, const DocumentClock& clock) {
+    o.insert(QStringLiteral("as_of_ms"), double(clock.nowMs));
+    return compact(o);
+}
+
 struct Place {
     const char* name;
     const char* code; // operator, IATA code or country
     double lat, lon;
 };
 
-constexpr Place kFabs[] = {
-    {"Hsinchu Fab 12", "TSMC", 24.77, 121.01},    {"Tainan Fab 18", "TSMC", 23.11, 120.27},
-    {"Pyeongtaek P3", "Samsung", 37.02, 127.05},  {"Hillsboro D1X", "Intel", 45.54, -122.96},
-    {"Chandler Fab 52", "Intel", 33.27, -111.89}, {"Dresden Fab 1", "GlobalFoundries", 51.12, 13.72},
-    {"Kumamoto JASM", "TSMC", 32.88, 130.83},     {"Icheon M16", "SK hynix", 37.27, 127.49}};
-constexpr Place kRefineries[] = {{"Jamnagar", "Reliance", 22.35, 69.86},      {"Ruwais", "ADNOC", 24.11, 52.73},
-                                 {"Port Arthur", "Motiva", 29.9, -93.94},     {"Ulsan", "SK Energy", 35.48, 129.38},
-                                 {"Rotterdam Pernis", "Shell", 51.88, 4.39},  {"Baytown", "ExxonMobil", 29.75, -95.01},
-                                 {"Ras Tanura", "Saudi Aramco", 26.64, 50.16}};
-constexpr Place kLng[] = {{"Ras Laffan", "QatarEnergy", 25.91, 51.56},
-                          {"Sabine Pass", "Cheniere", 29.73, -93.87},
-                          {"Gorgon", "Chevron", -20.78, 115.45},
-                          {"Yamal LNG", "Novatek", 71.27, 72.07},
-                          {"Gate terminal", "Gasunie", 51.95, 4.03}};
 constexpr Place kAirports[] = {{"Heathrow", "LHR", 51.47, -0.45},      {"John F. Kennedy", "JFK", 40.64, -73.78},
                                {"Haneda", "HND", 35.55, 139.78},       {"Changi", "SIN", 1.36, 103.99},
                                {"Dubai", "DXB", 25.25, 55.36},         {"Frankfurt", "FRA", 50.03, 8.57},
@@ -84,24 +76,6 @@ std::array<double, 2> along(const std::vector<std::array<double, 2>>& line, doub
     return {line[i][0] + (line[i + 1][0] - line[i][0]) * f, lon};
 }
 
-QJsonArray latLonArray(const std::vector<std::array<double, 2>>& line) {
-    QJsonArray out;
-    for (const auto& p : line)
-        out.append(QJsonArray{p[0], p[1]});
-    return out;
-}
-
-template <size_t N>
-QJsonObject sitesDocument(const char* arrayKey, const char* firstKey, const Place (&places)[N]) {
-    QJsonArray items;
-    for (const Place& p : places)
-        items.append(QJsonObject{{QLatin1String(firstKey), QLatin1String(p.code)},
-                                 {QStringLiteral("name"), QLatin1String(p.name)},
-                                 {QStringLiteral("lat"), p.lat},
-                                 {QStringLiteral("lon"), p.lon}});
-    return QJsonObject{{QLatin1String(arrayKey), items}};
-}
-
 // A scatter of points about the airports, for the generic point layers.
 QJsonArray scatter(const DocumentClock& clock, const char* layer, int count, double spread,
                    const std::function<void(QJsonObject&, int)>& fill) {
@@ -123,84 +97,7 @@ QJsonArray scatter(const DocumentClock& clock, const char* layer, int count, dou
 
 } // namespace
 
-QByteArray worldMapLanesJson(const DocumentClock&) {
-    static const char* const kNames[] = {"Asia-Europe via Suez",  "Gulf-East Asia", "Trans-Pacific",
-                                         "Panama-North Atlantic", "Cape route",     "US Gulf-Europe"};
-    QJsonArray items;
-    for (size_t i = 0; i < lanes().size(); ++i)
-        items.append(QJsonObject{{QStringLiteral("name"), QLatin1String(kNames[i])},
-                                 {QStringLiteral("tier"), int(i % 3) + 1},
-                                 {QStringLiteral("waypoints"), latLonArray(lanes()[i])}});
-    return compact({{QStringLiteral("lanes"), items}});
-}
-
-QByteArray worldMapFabsJson(const DocumentClock&) { return compact(sitesDocument("fabs", "operator", kFabs)); }
-QByteArray worldMapRefineriesJson(const DocumentClock&) {
-    return compact(sitesDocument("refineries", "operator", kRefineries));
-}
-QByteArray worldMapLngJson(const DocumentClock&) { return compact(sitesDocument("terminals", "operator", kLng)); }
-QByteArray worldMapAirportsJson(const DocumentClock&) { return compact(sitesDocument("airports", "iata", kAirports)); }
-
-QByteArray worldMapEtfsJson(const DocumentClock&) {
-    return compact({{QStringLiteral("etfs"), QJsonObject{{"US", "SPY"},
-                                                         {"JP", "EWJ"},
-                                                         {"DE", "EWG"},
-                                                         {"GB", "EWU"},
-                                                         {"CN", "FXI"},
-                                                         {"BR", "EWZ"},
-                                                         {"IN", "INDA"},
-                                                         {"KR", "EWY"},
-                                                         {"TW", "EWT"},
-                                                         {"FR", "EWQ"},
-                                                         {"CA", "EWC"},
-                                                         {"AU", "EWA"},
-                                                         {"MX", "EWW"},
-                                                         {"IL", "EIS"}}}});
-}
-
-QByteArray worldMapTickersJson(const DocumentClock&) {
-    return compact({{QStringLiteral("operators"), QJsonObject{{"TSMC", "TSM"},
-                                                              {"Samsung", "SSNLF"},
-                                                              {"Intel", "INTC"},
-                                                              {"GlobalFoundries", "GFS"},
-                                                              {"SK hynix", "HXSCL"},
-                                                              {"Shell", "SHEL"},
-                                                              {"ExxonMobil", "XOM"},
-                                                              {"Cheniere", "LNG"},
-                                                              {"Chevron", "CVX"},
-                                                              {"Reliance", "RELIANCE"}}}});
-}
-
-QByteArray worldMapSanctionsJson(const DocumentClock&) {
-    QJsonArray entries;
-    const struct {
-        const char *iso, *tier, *summary;
-    } rows[] = {{"RU", "comprehensive", "Sectoral and financial sanctions"},
-                {"IR", "comprehensive", "Oil, banking and shipping"},
-                {"KP", "comprehensive", "Near-total embargo"},
-                {"VE", "targeted", "State oil company and officials"},
-                {"SY", "comprehensive", "Trade and finance"}};
-    for (const auto& r : rows)
-        entries.append(QJsonObject{{"iso2", r.iso},
-                                   {"tier", r.tier},
-                                   {"summary", r.summary},
-                                   {"jurisdictions", QJsonArray{"US", "EU", "UK"}}});
-    return compact({{QStringLiteral("entries"), entries}});
-}
-
-QByteArray worldMapTradeFlowsJson(const DocumentClock&) {
-    QJsonArray pairs;
-    const struct {
-        const char *from, *to;
-        double usd;
-    } rows[] = {{"CN", "US", 5.0e11}, {"MX", "US", 4.5e11}, {"DE", "FR", 1.3e11}, {"JP", "US", 1.4e11},
-                {"KR", "CN", 1.6e11}, {"AU", "CN", 1.4e11}, {"BR", "CN", 1.0e11}, {"CA", "US", 4.2e11}};
-    for (const auto& r : rows)
-        pairs.append(QJsonObject{{"from", r.from}, {"to", r.to}, {"exports_usd", r.usd}});
-    return compact({{QStringLiteral("pairs"), pairs}});
-}
-
-QByteArray worldMapWorldBankJson(const DocumentClock&) {
+QByteArray worldMapWorldBankJson(const DocumentClock& clock) {
     QJsonArray rows;
     const struct {
         const char* iso;
@@ -208,16 +105,18 @@ QByteArray worldMapWorldBankJson(const DocumentClock&) {
     } table[] = {{"US", 2.7e13, 80000, 3.35e8, 3.1, 4.1, 122}, {"CN", 1.8e13, 12600, 1.41e9, 0.4, 5.0, 84},
                  {"DE", 4.5e12, 53000, 8.4e7, 2.4, 3.0, 63},   {"JP", 4.2e12, 34000, 1.24e8, 2.7, 2.5, 255},
                  {"IN", 3.9e12, 2700, 1.43e9, 4.9, 7.8, 82},   {"BR", 2.2e12, 10300, 2.16e8, 4.5, 7.4, 87}};
+    // Each seed's world is a little richer or poorer.
+    const double scale = 1.0 + 0.04 * (docnoise::unit(clock.seed, 31) - 0.5);
     const auto value = [](double v) { return QJsonObject{{"value", v}}; };
     for (const auto& r : table)
         rows.append(QJsonObject{{"iso2", r.iso},
-                                {"indicators", QJsonObject{{"gdp_usd", value(r.gdp)},
+                                {"indicators", QJsonObject{{"gdp_usd", value(r.gdp * scale)},
                                                            {"gdp_per_cap", value(r.perCap)},
                                                            {"population", value(r.pop)},
                                                            {"cpi_yoy", value(r.cpi)},
                                                            {"unemp_pct", value(r.unemp)},
                                                            {"debt_gdp", value(r.debt)}}}});
-    return compact({{QStringLiteral("rows"), rows}});
+    return stamped({{QStringLiteral("rows"), rows}}, clock);
 }
 
 QByteArray worldMapEventsJson(const DocumentClock& clock) {
@@ -252,7 +151,9 @@ QByteArray worldMapQuakesJson(const DocumentClock& clock) {
 QByteArray worldMapStormsJson(const DocumentClock& clock) {
     const double t = double(clock.nowMs % 86400000) / 86400000.0;
     const auto storm = [&](const char* name, int category, double lat, double lon, double dlat, double dlon) {
-        const double la = lat + dlat * t, lo = lon + dlon * t;
+        // Each seed's season puts its storms somewhere else.
+        const double la = lat + dlat * t + 4 * (docnoise::unit(clock.seed, docnoise::keyOf(name)) - 0.5);
+        const double lo = lon + dlon * t + 6 * (docnoise::unit(clock.seed, docnoise::keyOf(name), 1) - 0.5);
         QJsonArray forecast, cone;
         for (int k = 0; k <= 5; ++k)
             forecast.append(
@@ -271,8 +172,9 @@ QByteArray worldMapStormsJson(const DocumentClock& clock) {
                            {"forecast", forecast},
                            {"cone", cone}};
     };
-    return compact(
-        {{"storms", QJsonArray{storm("ALBA", 3, 18.0, -60.0, 2.0, -4.0), storm("KOJI", 1, 15.0, 135.0, 2.5, -3.0)}}});
+    return stamped(
+        {{"storms", QJsonArray{storm("ALBA", 3, 18.0, -60.0, 2.0, -4.0), storm("KOJI", 1, 15.0, 135.0, 2.5, -3.0)}}},
+        clock);
 }
 
 QByteArray worldMapFiresJson(const DocumentClock& clock) {
@@ -287,15 +189,26 @@ QByteArray worldMapFiresJson(const DocumentClock& clock) {
             {"lon", docnoise::rounded(r[1] + (docnoise::unit(clock.seed, day, uint64_t(3 * i + 1)) - 0.5) * 10, 3)},
             {"frp", docnoise::rounded(5 + 200 * docnoise::unit(clock.seed, day, uint64_t(3 * i + 2)), 1)}});
     }
-    return compact({{"wildfires", fires}});
+    return stamped({{"wildfires", fires}}, clock);
 }
 
-QByteArray worldMapVolcanoesJson(const DocumentClock&) {
+QByteArray worldMapVolcanoesJson(const DocumentClock& clock) {
     QJsonArray items;
-    for (const Place& p : kVolcanoes)
+    const uint64_t day = uint64_t(clock.nowMs / 86400000);
+    for (const Place& p : kVolcanoes) {
+        // Now and then a volcano is raised to ORANGE for a day.
+        const bool raised = docnoise::unit(clock.seed, docnoise::keyOf(p.name), day) < 0.25;
         items.append(QJsonObject{
-            {"name", p.name}, {"lat", p.lat}, {"lon", p.lon}, {"color_code", p.code}, {"alert_level", "WATCH"}});
-    return compact({{"volcanoes", items}});
+            {"name", p.name},
+            {"lat", p.lat},
+            {"lon", p.lon},
+            {"color_code", raised ? "ORANGE" : p.code},
+            {"alert_level", "WATCH"},
+            // Sulphur dioxide output, tonnes a day, as the observatories report it.
+            {"so2_t_per_day",
+             docnoise::rounded(800 * (1.2 + docnoise::drift(clock.seed, docnoise::keyOf(p.name), clock.nowMs)), 0)}});
+    }
+    return stamped({{"volcanoes", items}}, clock);
 }
 
 QByteArray worldMapVesselsJson(const DocumentClock& clock) {
@@ -321,11 +234,15 @@ QByteArray worldMapVesselsJson(const DocumentClock& clock) {
     return compact({{"vessels", vessels}});
 }
 
-QByteArray worldMapSanctionedVesselsJson(const DocumentClock&) {
+QByteArray worldMapSanctionedVesselsJson(const DocumentClock& clock) {
     QJsonObject index;
-    for (int i : {3, 41, 97, 150, 233})
-        index.insert(QString::number(9100000 + i), QJsonObject{{"programs", QJsonArray{"RUSSIA-EO14024", "IRAN"}}});
-    return compact({{"imo_index", index}});
+    // Five of the stand-in's vessels are listed, which five depending on the seed.
+    for (uint64_t k = 0; k < 5; ++k) {
+        const int vessel = int(docnoise::unit(clock.seed, 500, k) * 420);
+        index.insert(QString::number(9100000 + vessel),
+                     QJsonObject{{"programs", QJsonArray{"RUSSIA-EO14024", "IRAN"}}});
+    }
+    return stamped({{"imo_index", index}}, clock);
 }
 
 QByteArray worldMapSanctionEventsJson(const DocumentClock& clock) {
@@ -341,7 +258,7 @@ QByteArray worldMapSanctionEventsJson(const DocumentClock& clock) {
              r.count + int(5 * docnoise::unit(clock.seed, docnoise::keyOf(r.iso), uint64_t(clock.nowMs / 86400000)))},
             {"programs", QJsonArray{"SDN", "SSI", "EO14024", "CAATSA"}},
             {"samples", QJsonArray{QStringLiteral("%1 TRADING LLC").arg(r.iso)}}});
-    return compact({{"countries", countries}});
+    return stamped({{"countries", countries}}, clock);
 }
 
 QByteArray worldMapRatesJson(const DocumentClock& clock) {
@@ -366,8 +283,10 @@ QByteArray worldMapSpaceWeatherJson(const DocumentClock& clock) {
     return compact({{"current_kp", docnoise::rounded(3 + 2 * docnoise::drift(clock.seed, 6, clock.nowMs), 1)}});
 }
 
-QByteArray worldMapEnsoJson(const DocumentClock&) {
-    return compact({{"state", QJsonObject{{"label", "Neutral"}, {"oni", 0.2}}}});
+QByteArray worldMapEnsoJson(const DocumentClock& clock) {
+    const double oni = docnoise::rounded(1.2 * docnoise::drift(clock.seed, 9, clock.nowMs), 2);
+    const char* label = oni >= 0.5 ? "El Nino" : oni <= -0.5 ? "La Nina" : "Neutral";
+    return stamped({{"state", QJsonObject{{"label", label}, {"oni", oni}}}}, clock);
 }
 
 QByteArray worldMapGasJson(const DocumentClock& clock) {
@@ -413,96 +332,89 @@ QByteArray worldMapFlightsJson(const DocumentClock& clock) {
 }
 
 QByteArray worldMapBuoysJson(const DocumentClock& clock) {
-    return compact({{"buoys", scatter(clock, "buoys", 40, 12, [](QJsonObject& o, int i) {
-                         o.insert("station", QStringLiteral("B%1").arg(41000 + i));
-                         o.insert("wave_h_m", 1 + i % 4);
-                         o.insert("wind_kt", 10 + i % 20);
-                     })}});
+    return stamped({{"buoys", scatter(clock, "buoys", 40, 12,
+                                      [](QJsonObject& o, int i) {
+                                          o.insert("station", QStringLiteral("B%1").arg(41000 + i));
+                                          o.insert("wave_h_m", 1 + i % 4);
+                                          o.insert("wind_kt", 10 + i % 20);
+                                      })}},
+                   clock);
 }
 
 QByteArray worldMapStormReportsJson(const DocumentClock& clock) {
-    return compact({{"reports", scatter(clock, "reports", 30, 6, [](QJsonObject&, int) {})}});
+    return stamped({{"reports", scatter(clock, "reports", 30, 6, [](QJsonObject&, int) {})}}, clock);
 }
 
 QByteArray worldMapMetarJson(const DocumentClock& clock) {
-    return compact({{"metars", scatter(clock, "metar", 60, 2, [](QJsonObject& o, int i) {
-                         o.insert("name", QStringLiteral("STATION %1").arg(i));
-                         o.insert("temp_c", 5 + i % 25);
-                     })}});
+    return stamped({{"metars", scatter(clock, "metar", 60, 2,
+                                       [](QJsonObject& o, int i) {
+                                           o.insert("name", QStringLiteral("STATION %1").arg(i));
+                                           o.insert("temp_c", 5 + i % 25);
+                                       })}},
+                   clock);
 }
 
 QByteArray worldMapRiverGaugesJson(const DocumentClock& clock) {
-    return compact({{"gauges", scatter(clock, "gauges", 30, 4, [](QJsonObject& o, int i) {
-                         o.insert("name", QStringLiteral("GAUGE %1").arg(i));
-                         o.insert("stage", 2 + i % 6);
-                     })}});
+    return stamped({{"gauges", scatter(clock, "gauges", 30, 4,
+                                       [](QJsonObject& o, int i) {
+                                           o.insert("name", QStringLiteral("GAUGE %1").arg(i));
+                                           o.insert("stage", 2 + i % 6);
+                                       })}},
+                   clock);
 }
 
 QByteArray worldMapTideStationsJson(const DocumentClock& clock) {
-    return compact({{"stations", scatter(clock, "tides", 30, 3, [](QJsonObject& o, int i) {
-                         o.insert("name", QStringLiteral("TIDE %1").arg(i));
-                         o.insert("level_m", 1 + i % 3);
-                     })}});
+    return stamped({{"stations", scatter(clock, "tides", 30, 3,
+                                         [](QJsonObject& o, int i) {
+                                             o.insert("name", QStringLiteral("TIDE %1").arg(i));
+                                             o.insert("level_m", 1 + i % 3);
+                                         })}},
+                   clock);
 }
 
 QByteArray worldMapEonetJson(const DocumentClock& clock) {
-    return compact({{"events", scatter(clock, "eonet", 20, 20, [](QJsonObject& o, int i) {
-                         o.insert("title", QStringLiteral("Event %1").arg(i));
-                         o.insert("category", i % 2 ? "Wildfires" : "Severe Storms");
-                     })}});
+    return stamped({{"events", scatter(clock, "eonet", 20, 20,
+                                       [](QJsonObject& o, int i) {
+                                           o.insert("title", QStringLiteral("Event %1").arg(i));
+                                           o.insert("category", i % 2 ? "Wildfires" : "Severe Storms");
+                                       })}},
+                   clock);
 }
 
 QByteArray worldMapTsunamisJson(const DocumentClock& clock) {
-    return compact({{"events", scatter(clock, "tsunami", 3, 10, [](QJsonObject& o, int i) {
-                         o.insert("title", QStringLiteral("Tsunami watch %1").arg(i + 1));
-                         o.insert("magnitude", 7.1);
-                     })}});
+    return stamped({{"events", scatter(clock, "tsunami", 3, 10,
+                                       [](QJsonObject& o, int i) {
+                                           o.insert("title", QStringLiteral("Tsunami watch %1").arg(i + 1));
+                                           o.insert("magnitude", 7.1);
+                                       })}},
+                   clock);
 }
 
-QByteArray worldMapPowerPlantsJson(const DocumentClock& clock) {
-    return compact({{"plants", scatter(clock, "plants", 200, 14, [](QJsonObject&, int) {})}});
-}
-
-QByteArray worldMapCitiesJson(const DocumentClock&) {
-    QJsonArray features;
-    for (const Place& p : kAirports)
-        features.append(
-            QJsonObject{{"type", "Feature"},
-                        {"properties", QJsonObject{{"name", p.name}}},
-                        {"geometry", QJsonObject{{"type", "Point"}, {"coordinates", QJsonArray{p.lon, p.lat}}}}});
-    return compact({{"features", features}});
-}
-
-QByteArray worldMapDroughtJson(const DocumentClock&) {
+QByteArray worldMapDroughtJson(const DocumentClock& clock) {
     const auto ring = [](double lat, double lon, double r) {
         QJsonArray out;
         for (int k = 0; k < 12; ++k)
             out.append(QJsonArray{lat + r * std::sin(k * M_PI / 6), lon + 1.5 * r * std::cos(k * M_PI / 6)});
         return out;
     };
-    return compact({{"polygons", QJsonArray{QJsonObject{{"ring", ring(36, -100, 4)}, {"intensity", 3}},
-                                            QJsonObject{{"ring", ring(-25, 135, 6)}, {"intensity", 4}},
-                                            QJsonObject{{"ring", ring(40, -4, 3)}, {"intensity", 2}}}}});
+    const auto intensity = [&](int k) { return 1 + int(4 * docnoise::unit(clock.seed, 600, uint64_t(k))); };
+    return stamped({{"polygons", QJsonArray{QJsonObject{{"ring", ring(36, -100, 4)}, {"intensity", intensity(0)}},
+                                            QJsonObject{{"ring", ring(-25, 135, 6)}, {"intensity", intensity(1)}},
+                                            QJsonObject{{"ring", ring(40, -4, 3)}, {"intensity", intensity(2)}}}}},
+                   clock);
 }
 
-QByteArray worldMapWxAlertsJson(const DocumentClock&) {
+QByteArray worldMapWxAlertsJson(const DocumentClock& clock) {
     const auto box = [](double lat, double lon) {
         return QJsonArray{QJsonArray{lat, lon}, QJsonArray{lat + 2, lon}, QJsonArray{lat + 2, lon + 3},
                           QJsonArray{lat, lon + 3}};
     };
-    return compact({{"alerts", QJsonArray{QJsonObject{{"polygon", box(33, -97)}, {"severity", "Severe"}},
-                                          QJsonObject{{"polygon", box(40, -90)}, {"severity", "Moderate"}},
-                                          QJsonObject{{"polygon", box(27, -82)}, {"severity", "Extreme"}}}}});
-}
-
-QByteArray worldMapPipelinesJson(const DocumentClock&) {
-    return compact(
-        {{"pipelines", QJsonArray{QJsonObject{{"line", QJsonArray{QJsonArray{60.0, 70.0}, QJsonArray{55.0, 50.0},
-                                                                  QJsonArray{53.0, 30.0}, QJsonArray{52.5, 14.0}}}},
-                                  QJsonObject{{"line", QJsonArray{QJsonArray{57.0, -112.0}, QJsonArray{50.0, -104.0},
-                                                                  QJsonArray{40.0, -97.0}, QJsonArray{29.8, -95.3}}}},
-                                  QJsonObject{{"line", QJsonArray{QJsonArray{40.4, 49.9}, QJsonArray{41.7, 44.8},
-                                                                  QJsonArray{36.8, 36.0}}}}}}});
+    static const char* const kWords[] = {"Minor", "Moderate", "Severe", "Extreme"};
+    const auto word = [&](int k) { return kWords[size_t(4 * docnoise::unit(clock.seed, 700, uint64_t(k)))]; };
+    return stamped({{"alerts", QJsonArray{QJsonObject{{"polygon", box(33, -97)}, {"severity", word(0)}},
+                                          QJsonObject{{"polygon", box(40, -90)}, {"severity", word(1)}},
+                                          QJsonObject{{"polygon", box(27, -82)}, {"severity", word(2)}}}}},
+                   clock);
 }
 
 } // namespace quorvane::standin

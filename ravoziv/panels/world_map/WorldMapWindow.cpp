@@ -80,6 +80,44 @@ const std::vector<WorldMapWindow::Feed>& WorldMapWindow::feeds() {
 
 void WorldMapWindow::setGpuTestSeam(const GpuTestSeam* seam) { gSeam = seam; }
 
+// The generic layers, in registration order (a layer's index identifies it to its fetcher).
+const std::vector<WorldMapWindow::LayerRow>& WorldMapWindow::layerTable() {
+    using L = LayerRow;
+    static const std::vector<LayerRow> table = {
+        {"FLIGHTS", "/api/panels/world-map/flights", "flights", L::Points, "", "", false, 0xFFC8E0FF, 0.9f, false,
+         false},
+        {"BUOYS", "/api/panels/world-map/buoys", "buoys", L::Points, "", "", false, 0xFF4AC8C8, 1.3f, false, false},
+        {"STORM RPTS", "/api/panels/world-map/storm-reports", "reports", L::Points, "", "", false, 0xFFFFE04A, 1.7f,
+         false, false},
+        {"METAR", "/api/panels/world-map/metar", "metars", L::Points, "", "", false, 0xFF90B0D0, 1.7f, false, false},
+        {"RIVER GAUGES", "/api/panels/world-map/river-gauges", "gauges", L::Points, "", "", false, 0xFF3A9AFF, 2.0f,
+         false, false},
+        {"TIDE STN", "/api/panels/world-map/tide-stations", "stations", L::Points, "", "", false, 0xFF4AC8A0, 2.0f,
+         false, false},
+        {"NASA EONET", "/api/panels/world-map/eonet", "events", L::Points, "", "", false, 0xFFFF8A3A, 2.4f, false,
+         false},
+        {"TSUNAMI", "/api/panels/world-map/tsunamis", "events", L::Points, "", "", false, 0xFFFF3A3A, 3.0f, false,
+         false},
+        {"POWER PLANTS", "/map-data/power-plants.json", "plants", L::Points, "", "", false, 0xFFC09050, 1.1f, true,
+         false},
+        {"DROUGHT", "/api/panels/world-map/drought", "polygons", L::Polygons, "ring", "intensity", false, 0xFFD09030,
+         1.6f, false, false},
+        {"WX ALERTS", "/api/panels/world-map/alerts", "alerts", L::Polygons, "polygon", "severity", true, 0xFFFF4A4A,
+         1.6f, false, false},
+        {"PIPELINES", "/map-data/pipelines.json", "pipelines", L::Lines, "line", "", false, 0xFFC88A4A, 1.6f, true,
+         false},
+        {"SUBSEA CABLES", ":/world/submarine-cables.json", "cables", L::ResourceLines, "line", "", false, 0xFF7A8AB0,
+         1.6f, true, false},
+        {"ADMIN-1", ":/world/admin1-50m.json", "admin1", L::ResourceLines, "line", "", false, 0xC83A3E46, 1.6f, true,
+         true},
+        {"RIVERS", ":/world/rivers-50m.json", "rivers", L::ResourceLines, "line", "", false, 0xC8466A9A, 1.6f, true,
+         true},
+        {"CITIES", "/map-data/populated-places-50m.json", "features", L::Points, "", "", false, 0xFFE0D09A, 1.0f, true,
+         false},
+    };
+    return table;
+}
+
 WorldMapWindow::WorldMapWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent), m_bus(bus) {
     setWindowTitle(QStringLiteral("World Map"));
     setMinimumSize(520, 320);
@@ -117,41 +155,29 @@ WorldMapWindow::WorldMapWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent
         m_feedFetchers.push_back(fetcher);
     }
 
-    registerGLayer(QStringLiteral("FLIGHTS"), QStringLiteral("/api/panels/world-map/flights"),
-                   QStringLiteral("flights"), 0xFFC8E0FF, 0.9f, false, false);
-    registerGLayer(QStringLiteral("BUOYS"), QStringLiteral("/api/panels/world-map/buoys"), QStringLiteral("buoys"),
-                   0xFF4AC8C8, 1.3f, false, false);
-    registerGLayer(QStringLiteral("STORM RPTS"), QStringLiteral("/api/panels/world-map/storm-reports"),
-                   QStringLiteral("reports"), 0xFFFFE04A, 1.7f, false, false);
-    registerGLayer(QStringLiteral("METAR"), QStringLiteral("/api/panels/world-map/metar"), QStringLiteral("metars"),
-                   0xFF90B0D0, 1.7f, false, false);
-    registerGLayer(QStringLiteral("RIVER GAUGES"), QStringLiteral("/api/panels/world-map/river-gauges"),
-                   QStringLiteral("gauges"), 0xFF3A9AFF, 2.0f, false, false);
-    registerGLayer(QStringLiteral("TIDE STN"), QStringLiteral("/api/panels/world-map/tide-stations"),
-                   QStringLiteral("stations"), 0xFF4AC8A0, 2.0f, false, false);
-    registerGLayer(QStringLiteral("NASA EONET"), QStringLiteral("/api/panels/world-map/eonet"),
-                   QStringLiteral("events"), 0xFFFF8A3A, 2.4f, false, false);
-    registerGLayer(QStringLiteral("TSUNAMI"), QStringLiteral("/api/panels/world-map/tsunamis"),
-                   QStringLiteral("events"), 0xFFFF3A3A, 3.0f, false, false);
-    registerGLayer(QStringLiteral("POWER PLANTS"), QStringLiteral("/map-data/power-plants.json"),
-                   QStringLiteral("plants"), 0xFFC09050, 1.1f, true, false);
-    registerPolyLayer(QStringLiteral("DROUGHT"), QStringLiteral("/api/panels/world-map/drought"),
-                      QStringLiteral("polygons"), QStringLiteral("ring"), QStringLiteral("intensity"), false,
-                      0xFFD09030);
-    registerPolyLayer(QStringLiteral("WX ALERTS"), QStringLiteral("/api/panels/world-map/alerts"),
-                      QStringLiteral("alerts"), QStringLiteral("polygon"), QStringLiteral("severity"), true,
-                      0xFFFF4A4A);
-    m_layers.back().severityWords = true;
-    registerLineLayer(QStringLiteral("PIPELINES"), QStringLiteral("/map-data/pipelines.json"),
-                      QStringLiteral("pipelines"), QStringLiteral("line"), 0xFFC88A4A);
-    loadResourceLineLayer(QStringLiteral("SUBSEA CABLES"), QStringLiteral(":/world/submarine-cables.json"),
-                          QStringLiteral("cables"), QStringLiteral("line"), 0xFF7A8AB0, false);
-    loadResourceLineLayer(QStringLiteral("ADMIN-1"), QStringLiteral(":/world/admin1-50m.json"),
-                          QStringLiteral("admin1"), QStringLiteral("line"), 0xC83A3E46, true);
-    loadResourceLineLayer(QStringLiteral("RIVERS"), QStringLiteral(":/world/rivers-50m.json"), QStringLiteral("rivers"),
-                          QStringLiteral("line"), 0xC8466A9A, true);
-    registerGLayer(QStringLiteral("CITIES"), QStringLiteral("/map-data/populated-places-50m.json"),
-                   QStringLiteral("features"), 0xFFE0D09A, 1.0f, true, false);
+    for (const LayerRow& row : layerTable()) {
+        const QString label = QLatin1String(row.label);
+        switch (row.kind) {
+        case LayerRow::Points:
+            registerGLayer(label, QLatin1String(row.source), QLatin1String(row.arrayKey), row.color, row.size,
+                           row.isStatic, false);
+            break;
+        case LayerRow::Polygons:
+            registerPolyLayer(label, QLatin1String(row.source), QLatin1String(row.arrayKey), QLatin1String(row.ringKey),
+                              QLatin1String(row.valueKey), row.severityWords, row.color);
+            m_layers.back().severityWords = row.severityWords;
+            break;
+        case LayerRow::Lines:
+            registerLineLayer(label, QLatin1String(row.source), QLatin1String(row.arrayKey), QLatin1String(row.ringKey),
+                              row.color);
+            break;
+        case LayerRow::ResourceLines:
+            loadResourceLineLayer(label, QLatin1String(row.source), QLatin1String(row.arrayKey),
+                                  QLatin1String(row.ringKey), row.color, row.zoomGated);
+            break;
+        }
+    }
+    // The last layer's items are GeoJSON features.
     m_layers.back().geoJsonFeatures = true;
 
     using Fields = std::vector<std::pair<QString, QString>>;

@@ -64,6 +64,23 @@ public:
         void (WorldMapWindow::*parse)(const QByteArray&);
     };
     static const std::vector<Feed>& feeds();
+    // A generic layer as registered: its source is a service path or a resource file. Polygon
+    // layers whose values are severity words take them as weights in 0..1.
+    struct LayerRow {
+        enum Kind { Points, Polygons, Lines, ResourceLines };
+        const char* label;
+        const char* source;
+        const char* arrayKey;
+        Kind kind;
+        const char* ringKey;
+        const char* valueKey;
+        bool severityWords;
+        uint32_t color;
+        float size;
+        bool isStatic;
+        bool zoomGated;
+    };
+    static const std::vector<LayerRow>& layerTable();
 
     static constexpr int kFixedLayers = 11;
     static constexpr int kLegendGroups = 4;
