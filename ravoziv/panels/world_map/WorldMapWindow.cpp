@@ -255,63 +255,60 @@ void WorldMapWindow::loadBasemap() {
 
 // --- generic layers ---
 
-void WorldMapWindow::attachFetcher(GLayer& layer, int index) {
-    layer.fetcher = new PanelDataFetcher(this);
-    connect(layer.fetcher, &PanelDataFetcher::fetched, this,
-            [this, index](const QByteArray& bytes) { onGenericFetched(index, bytes); });
-}
+namespace {
 
-void WorldMapWindow::registerGLayer(const QString& label, const QString& url, const QString& arrayKey, uint32_t color,
-                                    float size, bool isStatic, bool visible) {
+GLayer layerOf(const QString& label, const QString& url, const QString& arrayKey, uint32_t color) {
     GLayer layer;
     layer.label = label;
     layer.url = url;
     layer.arrayKey = arrayKey;
     layer.color = color;
+    return layer;
+}
+
+} // namespace
+
+void WorldMapWindow::appendFetchedLayer(GLayer layer) {
+    const int index = int(m_layers.size());
+    layer.fetcher = new PanelDataFetcher(this);
+    connect(layer.fetcher, &PanelDataFetcher::fetched, this,
+            [this, index](const QByteArray& bytes) { onGenericFetched(index, bytes); });
+    m_layers.push_back(std::move(layer));
+}
+
+void WorldMapWindow::registerGLayer(const QString& label, const QString& url, const QString& arrayKey, uint32_t color,
+                                    float size, bool isStatic, bool visible) {
+    GLayer layer = layerOf(label, url, arrayKey, color);
     layer.size = size;
     layer.isStatic = isStatic;
     layer.visible = visible;
-    attachFetcher(layer, int(m_layers.size()));
-    m_layers.push_back(std::move(layer));
+    appendFetchedLayer(std::move(layer));
 }
 
 void WorldMapWindow::registerPolyLayer(const QString& label, const QString& url, const QString& arrayKey,
                                        const QString& ringKey, const QString& valueKey, bool valuesNormalized,
                                        uint32_t color) {
-    GLayer layer;
-    layer.label = label;
-    layer.url = url;
-    layer.arrayKey = arrayKey;
+    GLayer layer = layerOf(label, url, arrayKey, color);
     layer.ringKey = ringKey;
     layer.valueKey = valueKey;
     layer.valuesNormalized = valuesNormalized;
-    layer.color = color;
     layer.isPolygon = true;
-    attachFetcher(layer, int(m_layers.size()));
-    m_layers.push_back(std::move(layer));
+    appendFetchedLayer(std::move(layer));
 }
 
 void WorldMapWindow::registerLineLayer(const QString& label, const QString& url, const QString& arrayKey,
                                        const QString& lineKey, uint32_t color) {
-    GLayer layer;
-    layer.label = label;
-    layer.url = url;
-    layer.arrayKey = arrayKey;
+    GLayer layer = layerOf(label, url, arrayKey, color);
     layer.ringKey = lineKey;
-    layer.color = color;
     layer.isLine = true;
     layer.isStatic = true;
-    attachFetcher(layer, int(m_layers.size()));
-    m_layers.push_back(std::move(layer));
+    appendFetchedLayer(std::move(layer));
 }
 
 void WorldMapWindow::loadResourceLineLayer(const QString& label, const QString& path, const QString& arrayKey,
                                            const QString& lineKey, uint32_t color, bool zoomGated) {
-    GLayer layer;
-    layer.label = label;
-    layer.arrayKey = arrayKey;
+    GLayer layer = layerOf(label, QString(), arrayKey, color);
     layer.ringKey = lineKey;
-    layer.color = color;
     layer.zoomGated = zoomGated;
     layer.isLine = true;
     layer.isStatic = true;

@@ -191,7 +191,8 @@ private:
                            uint32_t color);
     void loadResourceLineLayer(const QString& label, const QString& path, const QString& arrayKey,
                                const QString& lineKey, uint32_t color, bool zoomGated);
-    void attachFetcher(GLayer& layer, int index);
+    // Appends a layer with a fetcher of its own whose replies reach onGenericFetched.
+    void appendFetchedLayer(GLayer layer);
     void requestFeed(int feedIndex);
     void requestLayer(GLayer& layer);
     void loadBasemap();
