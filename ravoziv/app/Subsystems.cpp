@@ -42,6 +42,7 @@
 #include "panels/filings/FilingsPanels.h"
 #include "panels/rates/RatesPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
+#include "panels/world_map/WorldMapPanels.h"
 #include "panels/scanners/ScannerDocks.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
@@ -138,6 +139,7 @@ void installSubsystems(AppCore& core) {
     registerDeskPanels(core);
     registerFilingsPanels(core);
     registerPlanning(core);
+    registerWorldMapPanels(core);
 }
 
 } // namespace quorvane

@@ -61,6 +61,33 @@ QByteArray corporateBlueprintJson(const DocumentClock& clock);     // "/api/pane
 QByteArray institutionalHoldingsJson(const DocumentClock& clock);  // "/api/panels/institutional-holdings"
 QByteArray companyRelationshipsJson(const DocumentClock& clock);   // "/api/panels/company-relationships"
 
+// The world map's live feeds (StandinWorldMap.cpp); its "/map-data/" files are fixtures.
+QByteArray worldMapWorldBankJson(const DocumentClock& clock); // "/api/panels/world-map/worldbank"
+QByteArray worldMapEventsJson(const DocumentClock& clock); // "/api/panels/world-map/events"
+QByteArray worldMapQuakesJson(const DocumentClock& clock); // "/api/panels/world-map/earthquakes"
+QByteArray worldMapStormsJson(const DocumentClock& clock); // "/api/panels/world-map/storms"
+QByteArray worldMapFiresJson(const DocumentClock& clock); // "/api/panels/world-map/wildfires"
+QByteArray worldMapVolcanoesJson(const DocumentClock& clock); // "/api/panels/world-map/volcanoes"
+QByteArray worldMapVesselsJson(const DocumentClock& clock); // "/api/panels/world-map/vessels"
+QByteArray worldMapSanctionedVesselsJson(const DocumentClock& clock); // "/api/panels/world-map/sanctioned-vessels"
+QByteArray worldMapSanctionEventsJson(const DocumentClock& clock); // "/api/panels/world-map/sanctions-events"
+QByteArray worldMapRatesJson(const DocumentClock& clock); // "/api/panels/world-map/rates"
+QByteArray worldMapCo2Json(const DocumentClock& clock); // "/api/panels/world-map/co2"
+QByteArray worldMapSpaceWeatherJson(const DocumentClock& clock); // "/api/panels/world-map/space-weather"
+QByteArray worldMapEnsoJson(const DocumentClock& clock); // "/api/panels/world-map/enso"
+QByteArray worldMapGasJson(const DocumentClock& clock); // "/api/panels/world-map/gas-storage"
+QByteArray worldMapCotJson(const DocumentClock& clock); // "/api/panels/world-map/cot"
+QByteArray worldMapFlightsJson(const DocumentClock& clock); // "/api/panels/world-map/flights"
+QByteArray worldMapBuoysJson(const DocumentClock& clock); // "/api/panels/world-map/buoys"
+QByteArray worldMapStormReportsJson(const DocumentClock& clock); // "/api/panels/world-map/storm-reports"
+QByteArray worldMapMetarJson(const DocumentClock& clock); // "/api/panels/world-map/metar"
+QByteArray worldMapRiverGaugesJson(const DocumentClock& clock); // "/api/panels/world-map/river-gauges"
+QByteArray worldMapTideStationsJson(const DocumentClock& clock); // "/api/panels/world-map/tide-stations"
+QByteArray worldMapEonetJson(const DocumentClock& clock); // "/api/panels/world-map/eonet"
+QByteArray worldMapTsunamisJson(const DocumentClock& clock); // "/api/panels/world-map/tsunamis"
+QByteArray worldMapDroughtJson(const DocumentClock& clock); // "/api/panels/world-map/drought"
+QByteArray worldMapWxAlertsJson(const DocumentClock& clock); // "/api/panels/world-map/alerts"
+
 // Deterministic noise for the generators.
 namespace docnoise {
 // A well-mixed 64-bit value of its inputs.

@@ -19,6 +19,7 @@
 #include "WsGateway.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/CatalogEntries.h"
+#include "panels/world_map/WorldMapWindow.h"
 
 using namespace quorvane;
 using namespace quorvane::standin;
@@ -81,6 +82,11 @@ TEST(StandinCatalogCoverage, EveryFixtureInTheTreeIsJsonForAPathTheTerminalAsks)
     for (const CatalogEntryTexts& entry : catalogEntries())
         if (!entry.endpoint.isEmpty())
             wanted.insert(fixtureNameFor(entry.endpoint));
+    // The world map's reference files and layers are asked by the map itself.
+    for (const WorldMapWindow::Feed& feed : WorldMapWindow::feeds())
+        wanted.insert(fixtureNameFor(QLatin1String(feed.path)));
+    for (const WorldMapWindow::LayerRow& row : WorldMapWindow::layerTable())
+        wanted.insert(fixtureNameFor(QLatin1String(row.source)));
     const QDir folder(QStringLiteral(QUORVANE_STANDIN_FIXTURES));
     ASSERT_TRUE(folder.exists());
     for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {

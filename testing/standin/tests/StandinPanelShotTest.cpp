@@ -30,6 +30,7 @@ const char* const kShotKeys[] = {
     "econCalendar",  "spreadChart",  "financialsSheet",  "stockScorecard", "stockScreener",  "corporateBlueprint",
     "riskDashboard", "positionCalc", "reconTape",        "overview",       "multiChart",
     "tradeGallery",
+    "worldMap",
 };
 
 struct ShotRun {

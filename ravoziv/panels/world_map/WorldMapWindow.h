@@ -1,0 +1,273 @@
+// The world map dock: countries tinted by risk, equity or currency moves, hazards, shipping,
+// sanctions, facilities and markets where they happen, flat (Robinson) or as a globe. The
+// whole picture is painted by renderScene, on an OpenGL canvas when the GPU path is proven
+// safe, else into a CPU raster. Its feeds come from the service on their own fetchers.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "panels/world_map/MapProjection.h"
+#include "panels/world_map/WorldMapParsers.h"
+#include "panels/world_map/WorldMapRecords.h"
+#include "render/canvas/SkRefCnt.h"
+#include "render/gpu/SkiaGlCanvasOwner.h"
+
+class QTimer;
+class SkCanvas;
+class SkPath;
+class SkPicture;
+class SkSurface;
+
+namespace quorvane {
+
+class PanelDataFetcher;
+class SymbolBus;
+
+class WorldMapWindow : public QWidget, public SkiaGlCanvasOwner {
+    Q_OBJECT
+public:
+    using Country = worldmap::Country;
+    using Quake = worldmap::Quake;
+    using Storm = worldmap::Storm;
+    using Fire = worldmap::Fire;
+    using Volcano = worldmap::Volcano;
+    using Lane = worldmap::Lane;
+    using Vessel = worldmap::Vessel;
+    using SancZone = worldmap::SancZone;
+    using Sanction = worldmap::Sanction;
+    using Site = worldmap::Site;
+    using IndexQuote = worldmap::IndexQuote;
+    using TradeFlow = worldmap::TradeFlow;
+    using CotBadge = worldmap::CotBadge;
+    using Macro = worldmap::Macro;
+    using GLayer = worldmap::GLayer;
+
+    // One clickable band of the painted legend.
+    struct LegendHit {
+        float top = 0;
+        float bottom = 0;
+        std::function<void()> action;
+    };
+
+    enum class Schedule { Once, EveryMinute, Fx };
+    // A dedicated feed: where it is asked, when, and which parser reads it.
+    struct Feed {
+        const char* name;
+        const char* path;
+        Schedule schedule;
+        void (WorldMapWindow::*parse)(const QByteArray&);
+    };
+    static const std::vector<Feed>& feeds();
+    // A generic layer as registered: its source is a service path or a resource file. Polygon
+    // layers whose values are severity words take them as weights in 0..1.
+    struct LayerRow {
+        enum Kind { Points, Polygons, Lines, ResourceLines };
+        const char* label;
+        const char* source;
+        const char* arrayKey;
+        Kind kind;
+        const char* ringKey;
+        const char* valueKey;
+        bool severityWords;
+        uint32_t color;
+        float size;
+        bool isStatic;
+        bool zoomGated;
+    };
+    static const std::vector<LayerRow>& layerTable();
+
+    static constexpr int kFixedLayers = 11;
+    static constexpr int kLegendGroups = 4;
+
+    WorldMapWindow(SymbolBus* bus, QWidget* parent = nullptr);
+    ~WorldMapWindow() override;
+
+    bool project(double lon, double lat, float& x, float& y) const;
+    void unproject(float x, float y, double& lon, double& lat) const;
+
+    void renderScene(SkCanvas* canvas) override;
+    void onGpuUnavailable() override;
+
+    void saveState() const;
+    void restoreState();
+    void fetchStatic();
+    void setChoroplethMode(int mode);
+    void recomputeChoropleth();
+    uint32_t countryFillFor(const QString& iso) const;
+    void invalidateGeography();
+    void rebuildGeographyLayer();
+    void flyToLonLat(double lon, double lat, int countryIndex = -1);
+    // The action of the legend band under a click at (x, y), run as the input code runs it;
+    // false when no band is there.
+    bool clickLegendAt(float x, float y);
+
+    // Read access for the passes and for tests.
+    const worldmap::WorldMapData& mapData() const { return m_data; }
+    const worldmap::MapView& view() const { return m_view; }
+    worldmap::MapView& viewForTest() { return m_view; }
+    const std::vector<Country>& countries() const { return m_countries; }
+    const std::vector<Country>& countriesCoarse() const { return m_countriesCoarse; }
+    const std::vector<GLayer>& layers() const { return m_layers; }
+    bool builtinLayerOn(int index) const { return index >= 0 && index < kFixedLayers && m_builtinLayerOn[index]; }
+    int choroplethMode() const { return m_choroplethMode; }
+    bool gpuActive() const { return m_gpuActive; }
+    // The GL child while the GPU path is used (a plain widget under the test seam).
+    QWidget* glHost() const { return m_glCanvas.data(); }
+
+    // Test seam: a headless window cannot hold a GL widget, so a test stands in for the
+    // policy, the probe's verdict, the canvas and whether it presented a frame.
+    struct GpuTestSeam {
+        bool policyAllows = true;
+        bool verdictPassed = true;
+        std::function<QWidget*(WorldMapWindow&)> makeHost;
+        std::function<bool(const QWidget*)> presented;
+    };
+    static void setGpuTestSeam(const GpuTestSeam* seam);
+    bool globeDetail() const { return m_globeDetail; }
+    bool flying() const { return m_flyActive; }
+    int selectedCountry() const { return m_selectedCountry; }
+    bool feedFailed(const QString& path) const;
+    const std::vector<LegendHit>& legendHits() const { return m_legendHits; }
+    // The frame as the CPU path paints it, at the window's size.
+    QImage renderToImage();
+
+public slots:
+    void refresh();
+    void maybeStartMapGl();
+    void onMapGpuUnavailable();
+    void stepFly();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    // Feed parsers: each reads its reply into the map's data and repaints.
+    void onEventsFetched(const QByteArray& bytes);
+    void onQuakeFetched(const QByteArray& bytes);
+    void onStormFetched(const QByteArray& bytes);
+    void onFireFetched(const QByteArray& bytes);
+    void onVolcanoFetched(const QByteArray& bytes);
+    void onShippingFetched(const QByteArray& bytes);
+    void onFabsFetched(const QByteArray& bytes);
+    void onRefineryFetched(const QByteArray& bytes);
+    void onLngFetched(const QByteArray& bytes);
+    void onAirportFetched(const QByteArray& bytes);
+    void onEtfFetched(const QByteArray& bytes);
+    void onWorldBankFetched(const QByteArray& bytes);
+    void onVesselFetched(const QByteArray& bytes);
+    void onSancVesselFetched(const QByteArray& bytes);
+    void onSancEventsFetched(const QByteArray& bytes);
+    void onRatesFetched(const QByteArray& bytes);
+    void onCo2Fetched(const QByteArray& bytes);
+    void onSanctionsFetched(const QByteArray& bytes);
+    void onSpaceWxFetched(const QByteArray& bytes);
+    void onEnsoFetched(const QByteArray& bytes);
+    void onGasFetched(const QByteArray& bytes);
+    void onTickersFetched(const QByteArray& bytes);
+    void onTradeFlowsFetched(const QByteArray& bytes);
+    void onCotFetched(const QByteArray& bytes);
+    void onIndicesFetched(const QByteArray& bytes);
+    void onFxMatrixFetched(const QByteArray& bytes);
+    void onGenericFetched(int index, const QByteArray& bytes);
+    void applyParse(const worldmap::ParseResult& result);
+
+    void registerGLayer(const QString& label, const QString& url, const QString& arrayKey, uint32_t color, float size,
+                        bool isStatic, bool visible);
+    void registerPolyLayer(const QString& label, const QString& url, const QString& arrayKey, const QString& ringKey,
+                           const QString& valueKey, bool valuesNormalized, uint32_t color);
+    void registerLineLayer(const QString& label, const QString& url, const QString& arrayKey, const QString& lineKey,
+                           uint32_t color);
+    void loadResourceLineLayer(const QString& label, const QString& path, const QString& arrayKey,
+                               const QString& lineKey, uint32_t color, bool zoomGated);
+    // Appends a layer with a fetcher of its own whose replies reach onGenericFetched.
+    void appendFetchedLayer(GLayer layer);
+    void requestFeed(int feedIndex);
+    void requestLayer(GLayer& layer);
+    void loadBasemap();
+
+    // Passes of the frame.
+    void drawGeographyGlobe(SkCanvas* canvas);
+    void drawGenericPolygons(SkCanvas* canvas);
+    void drawFixedLayers(SkCanvas* canvas, qint64 sceneMs, float pulse);
+    void drawGenericLinesAndPoints(SkCanvas* canvas);
+    void drawHeader(SkCanvas* canvas, qint64 sceneMs);
+    void drawLegend(SkCanvas* canvas);
+    void drawHoverCard(SkCanvas* canvas);
+    void drawDayNight(SkCanvas* canvas);
+    void drawTradeFlows(SkCanvas* canvas);
+    void drawMacroBrief(SkCanvas* canvas);
+    void evaluateAlerts();
+    void appendPath(SkPath& path, const std::vector<worldmap::LonLat>& vertices, bool close) const;
+    void requestRepaint();
+    void onAnimationTick();
+    void makeRasterSurface(int w, int h);
+    void releaseRasterSurface();
+    double currentZoom() const { return m_view.globeMode ? m_view.globeZoom : m_view.flatZoom; }
+
+    SymbolBus* m_bus = nullptr;
+    worldmap::MapView m_view;
+    worldmap::WorldMapData m_data;
+    std::vector<Country> m_countries;
+    std::vector<Country> m_countriesCoarse;
+    std::vector<GLayer> m_layers;
+    std::vector<PanelDataFetcher*> m_feedFetchers;
+    // A feed whose latest request failed; it is asked again at the next round until it answers.
+    std::vector<bool> m_feedFailed;
+    std::vector<bool> m_feedAnswered;
+    QHash<QString, double> m_choroValues;
+
+    bool m_dayNightOn = true, m_briefOn = true, m_cotOn = false, m_signalsOn = true, m_sessionsOn = true;
+    bool m_indexBoardOn = true, m_ribbonOn = true, m_alertsOn = true, m_tradeFlowsOn = false, m_newsPinsOn = true;
+    int m_choroplethMode = 0;
+    bool m_builtinLayerOn[kFixedLayers] = {true, true, false, true, false, true, true, false, false, false, false};
+    bool m_legendGroupOpen[kLegendGroups] = {false, false, false, false};
+    bool m_timeMachineOn = false, m_timeMachinePlaying = false;
+    qint64 m_timeMachineMs = 0;
+    int m_animPhase = 0;
+    bool m_viewFitted = false;
+    bool m_globeDetail = false;
+    int m_hoveredCountry = -1;
+    int m_selectedCountry = -1;
+    bool m_pointHovered = false;
+    float m_hoverX = -1, m_hoverY = -1;
+
+    std::vector<LegendHit> m_legendHits;
+    float m_legendTop = 0;
+
+    sk_sp<SkPicture> m_geographyPicture;
+    bool m_geographyDirty = true;
+    bool m_geographyLight = false;
+
+    QPointer<QWidget> m_glCanvas;
+    bool m_gpuActive = false;
+    QImage m_rasterImage;
+    sk_sp<SkSurface> m_rasterSurface;
+
+    QTimer* m_refreshTimer = nullptr;
+    QTimer* m_animTimer = nullptr;
+    QTimer* m_flyTimer = nullptr;
+    bool m_flyActive = false;
+    bool m_flyGlobe = true;
+    double m_flyProgress = 0;
+    int m_flyCountryIndex = -1;
+    double m_flyStart[3] = {0, 0, 0};
+    double m_flyTarget[3] = {0, 0, 0};
+
+    QPointF m_pressPos;
+    QPointF m_lastDragPos;
+    bool m_dragging = false;
+};
+
+} // namespace quorvane

@@ -1,0 +1,827 @@
+// The world map's frame: background, ocean and countries (a recorded picture on the flat map,
+// projected afresh on the globe), the data layer passes, the header with its feed badges and
+// the painted legend whose rows are the map's only switches.
+#include "panels/world_map/WorldMapWindow.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <set>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/PanelDataFetcher.h"
+#include "panels/world_map/WorldBasemap.h"
+#include "panels/world_map/WorldChoropleth.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkFont.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkPath.h"
+#include "render/canvas/SkPicture.h"
+#include "render/canvas/SkShader.h"
+#include "render/canvas/skia_text.h"
+
+namespace quorvane {
+
+using namespace worldmap;
+
+namespace {
+
+struct MapInk {
+    int land[3];
+    int oceanPole[3];
+    int oceanEquator[3];
+    uint32_t outline;
+    uint32_t flatGraticule;
+    uint32_t globeGraticule;
+    uint32_t borders;
+};
+
+constexpr MapInk kDark = {{26, 28, 32}, {6, 8, 12}, {13, 17, 26}, 0x403A404A, 0x146A727E, 0x1C6A727E, 0x78C8CAD0};
+constexpr MapInk kLight = {{233, 230, 224}, {176, 190, 208}, {202, 214, 228}, 0x666A7486,
+                           0x305A6474,      0x3C5A6474,      0xBE606874};
+
+bool lightTheme() { return currentThemeRef() == Theme::Light; }
+
+const MapInk& mapInk() { return lightTheme() ? kLight : kDark; }
+
+uint32_t rgba(const QColor& c) { return c.rgba(); }
+
+uint32_t withAlpha(const QColor& c, unsigned alpha) { return (c.rgba() & 0x00FFFFFF) | (uint32_t(alpha & 0xFF) << 24); }
+
+SkPaint fillPaint(uint32_t color, bool aa = true) {
+    SkPaint p;
+    p.setColor(color);
+    p.setAntiAlias(aa);
+    return p;
+}
+
+SkPaint strokePaint(uint32_t color, float width, bool aa = true) {
+    SkPaint p = fillPaint(color, aa);
+    p.setStyle(SkPaint::kStroke_Style);
+    p.setStrokeWidth(width);
+    return p;
+}
+
+void drawText(SkCanvas* canvas, const QString& text, float x, float y, float size, uint32_t color) {
+    const SkFont font(monoTypeface(), size);
+    SkPaint p = fillPaint(color);
+    const QByteArray bytes = text.toUtf8();
+    drawCachedText(canvas, bytes.constData(), x, y, font, p);
+}
+
+float textWidth(const QString& text, float size) {
+    const SkFont font(monoTypeface(), size);
+    const QByteArray bytes = text.toUtf8();
+    return measureAscii(font, bytes.constData(), size_t(bytes.size()));
+}
+
+// Fixed texts through the translation table, the English text when it has none.
+QString label(const char* english) { return tr_(english); }
+
+template <typename T>
+size_t strideFor(const std::vector<T>& list, size_t limit) {
+    return std::max<size_t>(1, list.size() / limit);
+}
+
+} // namespace
+
+// --- paths ---
+
+void WorldMapWindow::appendPath(SkPath& path, const std::vector<LonLat>& vertices, bool close) const {
+    bool havePrev = false;
+    double prevLon = 0;
+    bool any = false;
+    for (const auto& [lon, lat] : vertices) {
+        float x = 0, y = 0;
+        const bool drawn = project(lon, lat, x, y) && std::isfinite(x) && std::isfinite(y);
+        if (!drawn) {
+            havePrev = false;
+            continue;
+        }
+        if (!havePrev || std::fabs(lon - prevLon) > 180.0)
+            path.moveTo(x, y);
+        else
+            path.lineTo(x, y);
+        havePrev = true;
+        any = true;
+        prevLon = lon;
+    }
+    if (close && any)
+        path.close();
+}
+
+// --- geography ---
+
+void WorldMapWindow::rebuildGeographyLayer() {
+    const MapInk& ink = mapInk();
+    SkPictureRecorder recorder;
+    SkCanvas* c = recorder.beginRecording(SkRect::MakeWH(float(kFrameWidth), float(kFrameHeight)));
+    const auto frame = [](double lon, double lat) {
+        double x = 0, y = 0;
+        robinsonFrame(lon, lat, x, y);
+        return SkPoint::Make(float(x), float(y));
+    };
+    SkPath outline;
+    outline.moveTo(frame(-180, -90));
+    for (int lat = -87; lat <= 90; lat += 3)
+        outline.lineTo(frame(-180, lat));
+    for (int lat = 90; lat >= -90; lat -= 3)
+        outline.lineTo(frame(180, lat));
+    outline.close();
+    c->save();
+    c->clipPath(outline, true);
+    for (int j = 1; j <= 72; ++j) {
+        const double m = (j - 0.5) * 25.0;
+        const double t = std::clamp(1.0 - 2.0 * std::fabs(m / 1800.0 - 0.5), 0.0, 1.0);
+        int rgb[3];
+        for (int k = 0; k < 3; ++k)
+            rgb[k] = ink.oceanPole[k] + int(std::floor(t * (ink.oceanEquator[k] - ink.oceanPole[k])));
+        c->drawRect(SkRect::MakeLTRB(0, (j - 1) * 25.0f, 3600.0f, j * 25.0f),
+                    fillPaint(SkColorSetARGB(0xFF, rgb[0], rgb[1], rgb[2]), false));
+    }
+    c->restore();
+    c->drawPath(outline, strokePaint(ink.outline, 1.0f));
+    SkPath graticule;
+    for (int lon = -180; lon <= 180; lon += 30) {
+        graticule.moveTo(frame(lon, -90));
+        for (int lat = -87; lat <= 90; lat += 3)
+            graticule.lineTo(frame(lon, lat));
+    }
+    for (int lat = -90; lat <= 90; lat += 30) {
+        graticule.moveTo(frame(-180, lat));
+        graticule.lineTo(frame(180, lat));
+    }
+    c->drawPath(graticule, strokePaint(ink.flatGraticule, 0.6f));
+    const SkPaint border = strokePaint(ink.borders, 1.1f);
+    for (const Country& country : m_countries) {
+        SkPath path;
+        // Holes (Lesotho in South Africa) stay holes whichever way their rings wind.
+        path.setFillType(SkPathFillType::kEvenOdd);
+        for (const auto& ring : country.rings) {
+            bool started = false;
+            double prevLon = 0;
+            for (const auto& [lon, lat] : ring) {
+                const SkPoint p = frame(lon, lat);
+                if (!started || std::fabs(lon - prevLon) > 180.0)
+                    path.moveTo(p);
+                else
+                    path.lineTo(p);
+                started = true;
+                prevLon = lon;
+            }
+            if (started)
+                path.close();
+        }
+        c->drawPath(path, fillPaint(countryFillFor(country.iso2)));
+        c->drawPath(path, border);
+    }
+    m_geographyPicture = recorder.finishRecordingAsPicture();
+    m_geographyDirty = false;
+    m_geographyLight = lightTheme();
+}
+
+void WorldMapWindow::drawGeographyGlobe(SkCanvas* canvas) {
+    const MapInk& ink = mapInk();
+    SkPath graticule;
+    const auto sampleLine = [&](auto point, int count) {
+        bool prevVisible = false;
+        for (int k = 0; k < count; ++k) {
+            const auto [lon, lat] = point(k);
+            float x = 0, y = 0;
+            const bool visible = project(lon, lat, x, y);
+            if (visible) {
+                if (prevVisible)
+                    graticule.lineTo(x, y);
+                else
+                    graticule.moveTo(x, y);
+            }
+            prevVisible = visible;
+        }
+    };
+    for (int lon = -180; lon <= 180; lon += 30)
+        sampleLine([lon](int k) { return std::pair<double, double>(lon, -90 + 2 * k); }, 91);
+    for (int lat = -60; lat <= 60; lat += 30)
+        sampleLine([lat](int k) { return std::pair<double, double>(-180 + 2 * k, lat); }, 181);
+    canvas->drawPath(graticule, strokePaint(ink.globeGraticule, 0.6f));
+
+    m_globeDetail = globeDetailFor(m_view.globeZoom, m_globeDetail);
+    const std::vector<Country>& list = m_globeDetail && !m_countries.empty() ? m_countries : m_countriesCoarse;
+    constexpr double kDeg = std::numbers::pi / 180.0;
+    const double r = m_view.globeRadius();
+    const double h = std::asin(std::min(std::hypot(m_view.viewWidth, m_view.viewHeight) * 0.5 / r, 1.0));
+    const double phi0 = m_view.globeCenterLat * kDeg;
+    const SkPaint border = strokePaint(ink.borders, 0.9f);
+    // The horizon between a visible and a hidden vertex, by bisection towards the visible end.
+    const auto horizon = [this](LonLat visible, LonLat hidden) {
+        for (int i = 0; i < 16; ++i) {
+            const LonLat mid{(visible.first + hidden.first) / 2, (visible.second + hidden.second) / 2};
+            if (globeVisible(m_view, mid.first, mid.second))
+                visible = mid;
+            else
+                hidden = mid;
+        }
+        float x = kFarSide, y = kFarSide;
+        if (!project(visible.first, visible.second, x, y) || !std::isfinite(x) || !std::isfinite(y))
+            x = y = kFarSide;
+        return SkPoint::Make(x, y);
+    };
+    for (const Country& country : list) {
+        const double lc = (country.minLon + country.maxLon) / 2 * kDeg;
+        const double pc = (country.minLat + country.maxLat) / 2 * kDeg;
+        const double d = std::hypot(country.maxLon - country.minLon, country.maxLat - country.minLat);
+        const double alpha = std::acos(std::clamp(
+            std::sin(phi0) * std::sin(pc) + std::cos(phi0) * std::cos(pc) * std::cos(lc - m_view.globeCenterLon * kDeg),
+            -1.0, 1.0));
+        if (alpha - (d / 2) * kDeg > h + 0.05)
+            continue;
+        SkPath path;
+        path.setFillType(SkPathFillType::kEvenOdd);
+        for (const auto& ring : country.rings) {
+            bool prevVisible = false;
+            bool havePrev = false;
+            LonLat prev{0, 0};
+            for (const LonLat& v : ring) {
+                float x = 0, y = 0;
+                const bool visible = project(v.first, v.second, x, y);
+                if (visible) {
+                    if (havePrev && prevVisible) {
+                        path.lineTo(x, y);
+                    } else if (havePrev) {
+                        path.moveTo(horizon(v, prev));
+                        path.lineTo(x, y);
+                    } else {
+                        path.moveTo(x, y);
+                    }
+                } else if (havePrev && prevVisible) {
+                    path.lineTo(horizon(prev, v));
+                }
+                prevVisible = visible;
+                havePrev = true;
+                prev = v;
+            }
+        }
+        canvas->drawPath(path, fillPaint(countryFillFor(country.iso2)));
+        canvas->drawPath(path, border);
+    }
+}
+
+// --- the frame ---
+
+void WorldMapWindow::renderScene(SkCanvas* canvas) {
+    const int w = m_view.viewWidth;
+    const int h = m_view.viewHeight;
+    if (!m_viewFitted) {
+        m_view.flatZoom = std::clamp(m_view.flatZoom, 1.0, 8.0);
+        const double mapW = m_view.flatZoom * w;
+        const double mapH = mapW / 2.0;
+        m_view.flatPanX = mapW >= w ? 0.0 : (w - mapW) / 2.0;
+        m_view.flatPanY = mapH >= h ? 0.0 : (h - mapH) / 2.0;
+        m_viewFitted = true;
+    }
+    if (m_geographyDirty || !m_geographyPicture || m_geographyLight != lightTheme())
+        rebuildGeographyLayer();
+    const bool light = lightTheme();
+    const qint64 sceneMs = m_timeMachineOn ? m_timeMachineMs : QDateTime::currentMSecsSinceEpoch();
+    const float pulse = float(0.5 + 0.5 * std::sin(0.2 * m_animPhase));
+
+    canvas->clear(light ? 0xFFFFFFFF : 0xFF020202);
+    const float cx = float(m_view.globeCenterX());
+    const float cy = float(m_view.globeCenterY());
+    const float R = float(m_view.globeRadius());
+    if (m_view.globeMode) {
+        if (!light) {
+            const SkColor colors[] = {withAlpha(kLong, 0), 0x344A90FF, 0x00103060};
+            const SkScalar stops[] = {0.84f, 0.94f, 1.0f};
+            SkPaint glow;
+            glow.setAntiAlias(true);
+            glow.setShader(
+                SkGradientShader::MakeRadial(SkPoint::Make(cx, cy), R * 1.06f, colors, stops, 3, SkTileMode::kClamp));
+            glow.setBlendMode(SkBlendMode::kPlus);
+            canvas->drawCircle(cx, cy, R * 1.06f, glow);
+        }
+        for (int i = 10; i >= 0; --i) {
+            const double t = 1.0 - i / 10.0;
+            const uint32_t color = light ? SkColorSetARGB(0xFF, 176 + int(26 * t), 190 + int(24 * t), 208 + int(20 * t))
+                                         : SkColorSetARGB(0xFF, 6 + int(10 * t), 9 + int(13 * t), 16 + int(12 * t));
+            canvas->drawCircle(cx, cy, R * (i + 1) / 11.0f, fillPaint(color));
+        }
+        canvas->save();
+        SkPath disc;
+        disc.addCircle(cx, cy, R);
+        canvas->clipPath(disc, true);
+        drawGeographyGlobe(canvas);
+    } else {
+        canvas->save();
+        canvas->translate(float(m_view.flatPanX), float(m_view.flatPanY));
+        const float s = float(m_view.flatScale());
+        canvas->scale(s, s);
+        if (m_geographyPicture)
+            canvas->drawPicture(m_geographyPicture);
+        canvas->restore();
+    }
+    drawGenericPolygons(canvas);
+    drawDayNight(canvas);
+    drawFixedLayers(canvas, sceneMs, pulse);
+    drawGenericLinesAndPoints(canvas);
+    if (m_view.globeMode) {
+        canvas->restore();
+        canvas->drawCircle(cx, cy, R, strokePaint(0x555A90E0, 1.2f));
+    }
+    drawHeader(canvas, sceneMs);
+    drawLegend(canvas);
+    if (!m_pointHovered)
+        drawHoverCard(canvas);
+    drawTradeFlows(canvas);
+    drawChoroplethScale(canvas, m_choroplethMode, w, light);
+    drawMacroBrief(canvas);
+}
+
+// The overlays of the map's first half that this build leaves for later keep their switches.
+void WorldMapWindow::drawDayNight(SkCanvas*) {}
+void WorldMapWindow::drawTradeFlows(SkCanvas*) {}
+void WorldMapWindow::drawMacroBrief(SkCanvas*) {}
+
+void WorldMapWindow::drawHoverCard(SkCanvas* canvas) {
+    if (m_hoveredCountry < 0 || m_hoveredCountry >= int(m_countries.size()))
+        return;
+    const Country& c = m_countries[size_t(m_hoveredCountry)];
+    const QString key = c.iso2.toUpper();
+    const double risk = m_data.eventSeverity.value(key, -1.0);
+    QString line2 =
+        risk >= 0 ? tr_("Risk %1%").arg(QString::number(risk * 100, 'f', 0)) : tr_("No geopolitical signal");
+    const QString etf = m_data.countryEtf.value(key);
+    if (!etf.isEmpty())
+        line2 += QStringLiteral("   \u00B7   ") + tr_("click \u2192 LOAD %1").arg(etf);
+    const QString line3 = m_data.eventHeadline.value(key).left(64);
+    const float bw = std::max({textWidth(c.name, 11), textWidth(line2, 9.5f), textWidth(line3, 9.5f)}) + 16;
+    const float bh = line3.isEmpty() ? 40 : 56;
+    float bx = m_hoverX + 14, by = m_hoverY + 12;
+    if (bx + bw > m_view.viewWidth)
+        bx = m_hoverX - bw - 14;
+    if (by + bh > m_view.viewHeight)
+        by = m_hoverY - bh - 12;
+    canvas->drawRect(SkRect::MakeXYWH(bx, by, bw, bh), fillPaint(withAlpha(kBgCard, 0xEE)));
+    canvas->drawRect(SkRect::MakeXYWH(bx + 0.5f, by + 0.5f, bw - 1, bh - 1),
+                     strokePaint(rgba(kBorderStrong), 0, false));
+    drawText(canvas, c.name, bx + 8, by + 16, 11, rgba(kTextPrimary));
+    drawText(canvas, line2, bx + 8, by + 31, 9.5f, risk > 0 ? rgba(kAccent) : rgba(kTextMuted));
+    if (!line3.isEmpty())
+        drawText(canvas, line3, bx + 8, by + 47, 9.5f, rgba(kTextMuted));
+}
+
+// --- data passes ---
+
+void WorldMapWindow::drawGenericPolygons(SkCanvas* canvas) {
+    for (const GLayer& layer : m_layers) {
+        if (!layer.visible || !layer.isPolygon || layer.shapes.empty())
+            continue;
+        for (size_t i = 0; i < layer.shapes.size(); ++i) {
+            const float v = i < layer.shapeValues.size() ? layer.shapeValues[i] : 0.5f;
+            const unsigned alpha = v < 0 ? 0x22 : v > 1 ? 0x92 : unsigned(std::floor(v * 112)) + 0x22;
+            SkPath path;
+            appendPath(path, layer.shapes[i], true);
+            canvas->drawPath(path, fillPaint((layer.color & 0x00FFFFFF) | (alpha << 24)));
+        }
+    }
+}
+
+void WorldMapWindow::drawFixedLayers(SkCanvas* canvas, qint64 sceneMs, float pulse) {
+    const float w = float(m_view.viewWidth), h = float(m_view.viewHeight);
+    const auto inView = [w, h](float x, float y, float margin) {
+        return x > -margin && y > 6 && x < w + margin && y < h + margin;
+    };
+    const double z = currentZoom();
+    if (m_builtinLayerOn[4]) {
+        for (const Lane& lane : m_data.lanes) {
+            SkPath path;
+            appendPath(path, lane.waypoints, false);
+            canvas->drawPath(path, strokePaint(0x9A6A8BA8, std::min(lane.tier, 4) * 0.25f + 0.8f));
+        }
+    }
+    const auto sitePass = [&](const std::vector<Site>& sites, auto glyph) {
+        for (const Site& s : sites) {
+            float x = 0, y = 0;
+            if (project(s.lon, s.lat, x, y) && inView(x, y, 40))
+                glyph(x, y);
+        }
+    };
+    if (m_builtinLayerOn[7]) {
+        const SkPaint p = fillPaint(0x889AB0C8);
+        sitePass(m_data.airports, [&](float x, float y) { canvas->drawCircle(x, y, 1.1f, p); });
+    }
+    if (m_builtinLayerOn[6]) {
+        const SkPaint refinery = fillPaint(0xCCFF9A33);
+        const SkPaint lng = fillPaint(0xCC5A9AFF);
+        sitePass(m_data.refineries,
+                 [&](float x, float y) { canvas->drawRect(SkRect::MakeXYWH(x - 2, y - 2, 4, 4), refinery); });
+        sitePass(m_data.lngTerminals,
+                 [&](float x, float y) { canvas->drawRect(SkRect::MakeXYWH(x - 2, y - 2, 4, 4), lng); });
+    }
+    const auto diamond = [](float x, float y, float r) {
+        SkPath d;
+        d.moveTo(x, y - r);
+        d.lineTo(x + r, y);
+        d.lineTo(x, y + r);
+        d.lineTo(x - r, y);
+        d.close();
+        return d;
+    };
+    if (m_builtinLayerOn[5]) {
+        const SkPaint p = fillPaint(0xFFE0479E);
+        sitePass(m_data.fabs, [&](float x, float y) { canvas->drawPath(diamond(x, y, 3.5f), p); });
+    }
+    if (m_hoveredCountry >= 0 && m_hoveredCountry < int(m_countries.size())) {
+        SkPath path;
+        for (const auto& ring : m_countries[size_t(m_hoveredCountry)].rings)
+            appendPath(path, ring, true);
+        canvas->drawPath(path, fillPaint(withAlpha(kAccent, 0x14)));
+        canvas->drawPath(path, strokePaint(rgba(kAccent), 1.4f));
+    }
+    if (m_builtinLayerOn[2]) {
+        const size_t stride = strideFor(m_data.fires, 2500);
+        SkPaint p = fillPaint(0x66FF6E2A);
+        for (size_t i = 0; i < m_data.fires.size(); i += stride) {
+            const Fire& f = m_data.fires[i];
+            float x = 0, y = 0;
+            if (project(f.lon, f.lat, x, y) && inView(x, y, 20))
+                canvas->drawCircle(x, y, float(std::min(f.frp / 140.0, 1.4) + 0.8), p);
+        }
+    }
+    if (m_builtinLayerOn[8]) {
+        const size_t stride = strideFor(m_data.vessels, 4500);
+        for (size_t i = 0; i < m_data.vessels.size(); i += stride) {
+            const Vessel& v = m_data.vessels[i];
+            float x = 0, y = 0;
+            if (!project(v.lon, v.lat, x, y) || !inView(x, y, 20))
+                continue;
+            const SkPaint p = fillPaint(v.isLng ? 0xC0FFC855 : 0xB05A8AD0, z > 3);
+            if (z > 3 && v.headingDeg >= 0) {
+                canvas->save();
+                canvas->translate(x, y);
+                canvas->rotate(float(v.headingDeg));
+                SkPath t;
+                t.moveTo(0, -4.5f);
+                t.lineTo(-2.8f, 3.5f);
+                t.lineTo(2.8f, 3.5f);
+                t.close();
+                canvas->drawPath(t, p);
+                canvas->restore();
+            } else {
+                canvas->drawRect(SkRect::MakeXYWH(x, y, 1.3f, 1.3f), p);
+            }
+        }
+    }
+    if (m_builtinLayerOn[10]) {
+        int largest = 1;
+        for (const SancZone& zone : m_data.sancZones)
+            largest = std::max(largest, zone.entityCount);
+        for (const SancZone& zone : m_data.sancZones) {
+            float x = 0, y = 0;
+            if (!project(zone.center.first, zone.center.second, x, y) || !inView(x, y, 20))
+                continue;
+            const float r = float(std::sqrt(double(zone.entityCount) / largest) * 11 + 3);
+            canvas->drawCircle(x, y, r, fillPaint(withAlpha(kShort, 0x2E)));
+            canvas->drawCircle(x, y, r, strokePaint(rgba(kShort), 1.3f));
+            if (r > 6)
+                drawText(canvas, QString::number(zone.entityCount), x + r + 2, y + 3, 8.5f, 0xFFFFC8C8);
+        }
+    }
+    if (m_builtinLayerOn[9] && m_data.sanctionedVesselCount >= 1) {
+        for (const Vessel& v : m_data.vessels) {
+            float x = 0, y = 0;
+            if (!v.sanctioned || !project(v.lon, v.lat, x, y) || !inView(x, y, 20))
+                continue;
+            const SkPath d = diamond(x, y, 5.5f);
+            canvas->drawPath(d, fillPaint(withAlpha(kShort, 0xE6)));
+            canvas->drawPath(d, strokePaint(0xFFFFE0E0, 1.2f));
+        }
+    }
+    if (m_builtinLayerOn[3]) {
+        for (const Volcano& v : m_data.volcanoes) {
+            float x = 0, y = 0;
+            if (!project(v.lon, v.lat, x, y) || !inView(x, y, 20))
+                continue;
+            const QString code = v.colorCode.toUpper();
+            const uint32_t color = code.contains(QLatin1String("RED"))      ? 0xFFFF3A3A
+                                   : code.contains(QLatin1String("ORANGE")) ? 0xFFFF8A2A
+                                                                            : 0xFFE0C84A;
+            SkPath t;
+            t.moveTo(x, y - 5);
+            t.lineTo(x - 4.5f, y + 4);
+            t.lineTo(x + 4.5f, y + 4);
+            t.close();
+            canvas->drawPath(t, fillPaint(color));
+        }
+    }
+    if (m_builtinLayerOn[0]) {
+        for (const Quake& q : m_data.quakes) {
+            if (m_timeMachineOn && q.timeMs > std::max<qint64>(sceneMs, 0))
+                continue;
+            float x = 0, y = 0;
+            if (!project(q.lon, q.lat, x, y) || !inView(x, y, 20))
+                continue;
+            const double hours = q.timeMs >= 1 ? double(sceneMs - q.timeMs) / 3600000.0 : 24.0;
+            const float r = float(q.mag * 1.6 + 2.5);
+            const unsigned alpha = hours < 1 ? 0xE0 : hours < 6 ? 0xA0 : 0x60;
+            canvas->drawCircle(x, y, r, fillPaint((alpha << 24) | 0xFFA83A));
+            if (hours < 3)
+                canvas->drawCircle(x, y, pulse * 9 + r,
+                                   strokePaint((unsigned(std::floor((1 - pulse) * 144)) << 24) | 0xFF6A3A, 1.2f));
+        }
+    }
+    if (m_builtinLayerOn[1]) {
+        for (const Storm& s : m_data.storms) {
+            if (!s.cone.empty()) {
+                SkPath cone;
+                appendPath(cone, s.cone, true);
+                canvas->drawPath(cone, fillPaint(withAlpha(kAccent, 0x22)));
+                canvas->drawPath(cone, strokePaint(withAlpha(kAccent, 0x99), 1.0f));
+            }
+            if (!s.forecast.empty()) {
+                SkPath track;
+                appendPath(track, s.forecast, false);
+                canvas->drawPath(track, strokePaint(withAlpha(kShort, 0xC8), 1.3f));
+            }
+            float x = 0, y = 0;
+            if (!project(s.lon, s.lat, x, y) || !inView(x, y, 20))
+                continue;
+            const float r = std::max(s.category, 0) * 1.8f + 4;
+            canvas->drawCircle(x, y, pulse * 3 + r + 3, fillPaint(0x557FA8C8));
+            canvas->drawCircle(x, y, r, strokePaint(s.category < 3 ? 0xFFBFEFFF : 0xFFFFFFFF, 2.0f));
+        }
+    }
+}
+
+void WorldMapWindow::drawGenericLinesAndPoints(SkCanvas* canvas) {
+    const double z = currentZoom();
+    const float w = float(m_view.viewWidth), h = float(m_view.viewHeight);
+    static const float kAircraft[][2] = {{0, -5.5f},    {0.9f, -1.8f}, {5.5f, 1.2f},  {5.5f, 2.4f},
+                                         {0.9f, 0.8f},  {0.9f, 4.2f},  {2.6f, 5.8f},  {2.6f, 6.6f},
+                                         {0, 5.4f},     {-2.6f, 6.6f}, {-2.6f, 5.8f}, {-0.9f, 4.2f},
+                                         {-0.9f, 0.8f}, {-5.5f, 2.4f}, {-5.5f, 1.2f}, {-0.9f, -1.8f}};
+    for (const GLayer& layer : m_layers) {
+        if (!layer.visible || layer.isPolygon)
+            continue;
+        if ((layer.isStatic && layer.isLine && layer.zoomGated) && z < 1.8)
+            continue;
+        if (layer.isLine) {
+            const SkPaint p = strokePaint(layer.color, 1.2f);
+            for (const auto& line : layer.shapes) {
+                SkPath path;
+                appendPath(path, line, false);
+                canvas->drawPath(path, p);
+            }
+            continue;
+        }
+        if (layer.points.empty())
+            continue;
+        const size_t stride = strideFor(layer.points, 5000);
+        const SkPaint p = fillPaint(layer.color, layer.size >= 1.5f);
+        const bool headings = !layer.pointHeadings.empty() && z > 3;
+        for (size_t i = 0; i < layer.points.size(); i += stride) {
+            float x = 0, y = 0;
+            if (!project(layer.points[i].first, layer.points[i].second, x, y) ||
+                !(x > -20 && y > 6 && x < w + 20 && y < h + 20))
+                continue;
+            if (headings && i < layer.pointHeadings.size() && layer.pointHeadings[i] >= 0) {
+                canvas->save();
+                canvas->translate(x, y);
+                canvas->rotate(layer.pointHeadings[i]);
+                SkPath plane;
+                plane.moveTo(kAircraft[0][0], kAircraft[0][1]);
+                for (const auto& pt : kAircraft)
+                    plane.lineTo(pt[0], pt[1]);
+                plane.close();
+                canvas->drawPath(plane, fillPaint(layer.color));
+                canvas->restore();
+            } else if (layer.size <= 1.1f) {
+                canvas->drawRect(SkRect::MakeXYWH(x, y, layer.size + 0.5f, layer.size + 0.5f), p);
+            } else {
+                canvas->drawCircle(x, y, layer.size, p);
+            }
+        }
+    }
+}
+
+// --- header ---
+
+void WorldMapWindow::drawHeader(SkCanvas* canvas, qint64 sceneMs) {
+    const float w = float(m_view.viewWidth);
+    canvas->drawRect(SkRect::MakeWH(w, 26), fillPaint(rgba(kBgCard), false));
+    const QString title = label("WORLD MAP \u2014 GEOPOLITICAL");
+    drawText(canvas, title, 10, 17.5f, 12, rgba(kAccent));
+    drawText(canvas, label("/ search"), textWidth(title, 12) + 24, 17, 9.5f, rgba(kTextDimmed));
+    // A badge's state: 0 not seen, 1 live, 2 stale, 3 its latest request failed.
+    const auto badge = [&](float right, const char* name, int state) {
+        static const char* const kWords[] = {"OFFLINE", "LIVE", "STALE", "FAILED"};
+        const QString text = label(name) + QLatin1Char(' ') + label(kWords[state]);
+        const uint32_t color = state == 1 ? rgba(kLedLive) : state == 2 ? rgba(kAccent) : rgba(kShort);
+        const float x = right - textWidth(text, 9.5f);
+        canvas->drawRect(SkRect::MakeLTRB(x - 14, 9, x - 8, 15), fillPaint(color, false));
+        drawText(canvas, text, x - 4, 17.5f, 9.5f, 0xFFC4C8CE);
+        return x - 24;
+    };
+    const auto state = [&](bool seen, qint64 asOf, const char* path) {
+        if (feedFailed(QLatin1String(path)))
+            return 3;
+        if (!seen)
+            return 0;
+        return asOf < 1 || sceneMs - asOf < 1200000 ? 1 : 2;
+    };
+    float x = w - 10;
+    x = badge(x, "QUAKES", state(m_data.quakesLoaded, m_data.quakesAsOfMs, "/api/panels/world-map/earthquakes"));
+    badge(x, "RISK", state(m_data.eventsLoaded, m_data.eventsAsOfMs, "/api/panels/world-map/events"));
+}
+
+// --- legend ---
+
+bool WorldMapWindow::clickLegendAt(float x, float y) {
+    if (x < 4 || x > 156)
+        return false;
+    for (const LegendHit& hit : m_legendHits)
+        if (y >= hit.top && y <= hit.bottom) {
+            if (hit.action)
+                hit.action();
+            return true;
+        }
+    return false;
+}
+
+void WorldMapWindow::drawLegend(SkCanvas* canvas) {
+    struct LItem {
+        QString label;
+        uint32_t color;
+        bool on;
+        int count;
+        std::function<void()> action;
+    };
+    struct LGroup {
+        const char* title;
+        std::vector<LItem> items;
+    };
+    m_legendHits.clear();
+    const auto flipFixed = [this](int i) { return [this, i] { m_builtinLayerOn[i] = !m_builtinLayerOn[i]; }; };
+    const auto flip = [](bool& flag) { return [&flag] { flag = !flag; }; };
+    // A fixed layer whose feed's latest request failed shows it instead of an empty count.
+    const auto failedPath = [this](std::initializer_list<const char*> paths) {
+        for (const char* p : paths)
+            if (feedFailed(QLatin1String(p)))
+                return true;
+        return false;
+    };
+    const auto fixedLabel = [&](const char* name, std::initializer_list<const char*> paths) {
+        return failedPath(paths) ? label(name) + QLatin1Char(' ') + label("FAILED") : label(name);
+    };
+    const auto genericItem = [this](int index) {
+        GLayer& layer = m_layers[size_t(index)];
+        const int count = int(layer.isPolygon || layer.isLine ? layer.shapes.size() : layer.points.size());
+        return LItem{layer.label, layer.color, layer.visible, count, [this, index] {
+                         GLayer& l = m_layers[size_t(index)];
+                         l.visible = !l.visible;
+                         if (l.visible && l.points.empty() && l.shapes.empty() && l.fetcher)
+                             requestLayer(l);
+                     }};
+    };
+    static const std::set<QString> kHazardLabels = {QStringLiteral("STORM RPTS"), QStringLiteral("NASA EONET"),
+                                                    QStringLiteral("TSUNAMI"), QStringLiteral("DROUGHT"),
+                                                    QStringLiteral("WX ALERTS")};
+    const worldmap::WorldMapData& d = m_data;
+    LGroup groups[4] = {{"HAZARDS", {}}, {"INFRA", {}}, {"MARKETS", {}}, {"VIEW", {}}};
+    groups[0].items = {
+        {fixedLabel("QUAKES", {"/api/panels/world-map/earthquakes"}), rgba(kAccent), m_builtinLayerOn[0],
+         int(d.quakes.size()), flipFixed(0)},
+        {fixedLabel("STORMS", {"/api/panels/world-map/storms"}), 0xFF6A8BA8, m_builtinLayerOn[1], int(d.storms.size()),
+         flipFixed(1)},
+        {fixedLabel("WILDFIRES", {"/api/panels/world-map/wildfires"}), rgba(kShort), m_builtinLayerOn[2],
+         int(d.fires.size()), flipFixed(2)},
+        {fixedLabel("VOLCANOES", {"/api/panels/world-map/volcanoes"}), rgba(kShort), m_builtinLayerOn[3],
+         int(d.volcanoes.size()), flipFixed(3)},
+    };
+    groups[1].items = {
+        {fixedLabel("SHIP LANES", {"/map-data/shipping-lanes.json"}), 0xFF6A8BA8, m_builtinLayerOn[4],
+         int(d.lanes.size()), flipFixed(4)},
+        {fixedLabel("FABS", {"/map-data/fabs.json"}), 0xFFE0479E, m_builtinLayerOn[5], int(d.fabs.size()),
+         flipFixed(5)},
+        {fixedLabel("ENERGY", {"/map-data/refineries.json", "/map-data/lng-terminals.json"}), 0xFFFF9A33,
+         m_builtinLayerOn[6], int(d.refineries.size() + d.lngTerminals.size()), flipFixed(6)},
+        {fixedLabel("AIRPORTS", {"/map-data/airports.json"}), 0xFF6A8BA8, m_builtinLayerOn[7], int(d.airports.size()),
+         flipFixed(7)},
+        {fixedLabel("VESSELS", {"/api/panels/world-map/vessels"}), rgba(kLong), m_builtinLayerOn[8],
+         int(d.vessels.size()), flipFixed(8)},
+    };
+    for (int i = 0; i < int(m_layers.size()); ++i)
+        groups[kHazardLabels.count(m_layers[size_t(i)].label) ? 0 : 1].items.push_back(genericItem(i));
+    const auto modeAction = [this](int mode) {
+        return [this, mode] {
+            if (mode == kChoroFx) {
+                setChoroplethMode(mode);
+            } else if (m_choroplethMode != mode) {
+                m_choroplethMode = mode;
+                recomputeChoropleth();
+                saveState();
+            }
+        };
+    };
+    groups[2].items = {
+        {label("MAP: RISK"), rgba(kShort), m_choroplethMode == 0, -1, modeAction(0)},
+        {label("MAP: EQUITY"), rgba(kLong), m_choroplethMode == 1, -1, modeAction(1)},
+        {label("MAP: FX"), 0xFFE0479E, m_choroplethMode == 2, -1, modeAction(2)},
+        {label("POSITIONING"), rgba(kLong), m_cotOn, int(d.cotBadges.size()), flip(m_cotOn)},
+        {label("SANC SHIPS"), rgba(kShort), m_builtinLayerOn[9], d.sanctionedVesselCount, flipFixed(9)},
+        {label("SANC ZONES"), rgba(kShort), m_builtinLayerOn[10], int(d.sancZones.size()), flipFixed(10)},
+        {label("INDEX BOARD"), rgba(kLong), m_indexBoardOn, -1, flip(m_indexBoardOn)},
+        {label("QUOTE RIBBON"), rgba(kLong), m_ribbonOn, -1, flip(m_ribbonOn)},
+        {label("ALERTS"), rgba(kAccent), m_alertsOn, 0, flip(m_alertsOn)},
+        {label("TRADE FLOWS"), rgba(kAccent), m_tradeFlowsOn, int(d.tradeFlows.size()), flip(m_tradeFlowsOn)},
+        {label("SIGNALS"), rgba(kAccent), m_signalsOn, 0, flip(m_signalsOn)},
+        {label("SESSIONS"), rgba(kAccent), m_sessionsOn, -1, flip(m_sessionsOn)},
+        {label("NEWS PINS"), rgba(kAccent), m_newsPinsOn, -1, flip(m_newsPinsOn)},
+        {label("MACRO BRIEF"), rgba(kAccent), m_briefOn, -1, flip(m_briefOn)},
+    };
+    groups[3].items = {
+        {label("DAY/NIGHT"), 0xFF6A8BA8, m_dayNightOn, -1, flip(m_dayNightOn)},
+        {label("TIME MACHINE"), rgba(kAccent), m_timeMachineOn, -1,
+         [this] {
+             m_timeMachineOn = !m_timeMachineOn;
+             m_timeMachinePlaying = false;
+             if (m_timeMachineOn)
+                 m_timeMachineMs = QDateTime::currentMSecsSinceEpoch();
+         }},
+        {label("GLOBE 3D"), rgba(kAccent), m_view.globeMode, -1,
+         [this] {
+             m_view.globeMode = !m_view.globeMode;
+             m_viewFitted = false;
+         }},
+        {label("SEARCH  /"), rgba(kAccent), true, -1, [] {}},
+    };
+
+    int rows = 5;
+    for (int g = 0; g < 4; ++g)
+        if (m_legendGroupOpen[g])
+            rows += int(groups[g].items.size());
+    const float y0 = (m_view.viewHeight - 8.0f) - 13.0f * rows;
+    m_legendTop = y0 - 6;
+    canvas->drawRect(SkRect::MakeLTRB(4, m_legendTop, 154, m_legendTop + 13.0f * rows + 8),
+                     fillPaint(withAlpha(kBgCard, 0xF4)));
+    bool anyOn = false;
+    for (int g = 0; g < 3; ++g)
+        for (const LItem& item : groups[g].items)
+            anyOn = anyOn || item.on;
+    float y = y0;
+    const auto addHit = [this, &y](std::function<void()> action) {
+        m_legendHits.push_back(LegendHit{y, y + 13, std::move(action)});
+        y += 13;
+    };
+    if (anyOn)
+        canvas->drawRect(SkRect::MakeLTRB(10, y + 2.5f, 16, y + 8.5f), fillPaint(rgba(kAccent), false));
+    else
+        canvas->drawRect(SkRect::MakeLTRB(10.5f, y + 3, 15.5f, y + 8), strokePaint(rgba(kAccent), 0, false));
+    drawText(canvas, label(anyOn ? "ALL LAYERS OFF" : "ALL LAYERS ON"), 22, y + 9, 8.5f, rgba(kAccent));
+    addHit([this, value = !anyOn] {
+        for (bool& on : m_builtinLayerOn)
+            on = value;
+        for (GLayer& layer : m_layers) {
+            layer.visible = value;
+            if (value && layer.points.empty() && layer.shapes.empty() && layer.fetcher)
+                requestLayer(layer);
+        }
+        m_tradeFlowsOn = m_ribbonOn = m_indexBoardOn = m_cotOn = value;
+    });
+    for (int g = 0; g < 4; ++g) {
+        const bool collapsed = !m_legendGroupOpen[g];
+        SkPath tri;
+        if (collapsed) {
+            tri.moveTo(10, y + 2.5f);
+            tri.lineTo(10, y + 8.5f);
+            tri.lineTo(15, y + 5.5f);
+        } else {
+            tri.moveTo(10, y + 3.5f);
+            tri.lineTo(16, y + 3.5f);
+            tri.lineTo(13, y + 8);
+        }
+        tri.close();
+        canvas->drawPath(tri, fillPaint(rgba(kTextMuted)));
+        drawText(canvas, label(groups[g].title), 21, y + 9, 8.5f, rgba(kTextMuted));
+        int lit = 0;
+        for (const LItem& item : groups[g].items)
+            lit += item.on ? 1 : 0;
+        drawText(canvas, QStringLiteral("%1/%2").arg(lit).arg(groups[g].items.size()), 120, y + 9, 8.5f,
+                 rgba(kTextDimmed));
+        addHit([this, g] { m_legendGroupOpen[g] = !m_legendGroupOpen[g]; });
+        if (collapsed)
+            continue;
+        for (LItem& item : groups[g].items) {
+            canvas->drawCircle(20, y + 5, 3, fillPaint(item.on ? item.color : 0x5560646C));
+            QString text = item.label;
+            if (item.count != -1)
+                text += QStringLiteral("  %1").arg(item.count);
+            drawText(canvas, text, 30, y + 9, 9.5f, item.on ? 0xFFD4D8DE : 0xFF666A72);
+            addHit(std::move(item.action));
+        }
+    }
+}
+
+} // namespace quorvane
