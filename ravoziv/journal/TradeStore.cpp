@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace quorvane {
 
@@ -243,6 +244,18 @@ void TradeStore::insertClosedSorted(const RoundTripTrade& t) {
 
 // ---- recording -------------------------------------------------------------------------------
 
+void TradeStore::holdFillsForBackgroundImport() { ++fillHolds_; }
+
+void TradeStore::releaseFillsAfterBackgroundImport() {
+    if (fillHolds_ == 0 || --fillHolds_ > 0)
+        return;
+    const QList<HeldFill> held = std::exchange(heldFills_, {});
+    for (const HeldFill& f : held)
+        if (!recordFillAt(f.symbol, f.side, f.qty, f.price, f.fee, f.orderId, f.intentPrice, f.account, f.timeMs,
+                          f.source, f.importKey, f.feeSource, f.scope))
+            logFormatted(LogLevel::Warn, "Journal DB: held fill on {} not booked after the import", tsStd(f.symbol));
+}
+
 bool TradeStore::recordFill(const QString& symbol, const QString& side, int qty, double price, double fee,
                             const QString& orderId, double intentPrice, const QString& account, int feeSource,
                             const QString& scope) {
@@ -283,6 +296,11 @@ bool TradeStore::recordFillAt(const QString& symbol, const QString& side, int qt
                               const QString& source, const QString& importKey, int feeSource, const QString& scope) {
     if (qty < 1 || !(price > 0) || symbol.trimmed().isEmpty())
         return false;
+    if (fillHolds_ > 0 && !batchMode_) {
+        heldFills_.push_back({symbol, side, qty, price, fee, orderId, intentPrice, account, timeMs, source, importKey,
+                              feeSource, scope});
+        return true;
+    }
     QString keyId;
     if (!importKey.isEmpty()) {
         keyId = importKeyId(source, importKey);

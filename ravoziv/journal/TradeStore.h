@@ -194,6 +194,12 @@ public:
     // writes still waiting for the file); empty when it can.
     QString backgroundImportBlocker() const;
     void adoptImport(ImportHandover handover);
+    // While a batch books on its own connection it holds the file's write lock until its
+    // commit, so a fill booked here meanwhile would wait on the lock and then be lost. Such
+    // fills are held, in order, and booked when the last batch has been taken in; holds nest.
+    void holdFillsForBackgroundImport();
+    void releaseFillsAfterBackgroundImport();
+    qsizetype heldFillCount() const { return heldFills_.size(); }
     // True while a batch (an import, the legacy conversion) replays its fills.
     bool importReplaying() const { return batchMode_; }
     bool importLegacySettingsOnce(QString* why = nullptr);
@@ -267,6 +273,20 @@ private:
     QList<JournalTag> tags_;
     QList<TagGroup> groups_;
     bool batchMode_ = false;
+    struct HeldFill {
+        QString symbol, side;
+        int qty = 0;
+        double price = 0, fee = 0;
+        QString orderId;
+        double intentPrice = 0;
+        QString account;
+        qint64 timeMs = 0;
+        QString source, importKey;
+        int feeSource = 0;
+        QString scope;
+    };
+    int fillHolds_ = 0;
+    QList<HeldFill> heldFills_;
     QSet<QString> importedKeys_;
     QSet<QString> pendingImportKeys_;
     qint64 lastClosedId_ = 0;

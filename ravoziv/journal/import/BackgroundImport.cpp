@@ -22,12 +22,19 @@ BackgroundImport::BackgroundImport(TradeStore& store, QObject* parent) : QObject
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
             cancel();
             wait();
+            complete();
         });
 }
 
 BackgroundImport::~BackgroundImport() {
     cancel();
     wait();
+    // Taken in without a word: whoever listened may be going away with this object.
+    if (worker_) {
+        const std::shared_ptr<Shared> shared = std::exchange(shared_, nullptr);
+        store_.adoptImport(std::move(shared->handover));
+        store_.releaseFillsAfterBackgroundImport();
+    }
     delete worker_;
 }
 
@@ -58,6 +65,7 @@ bool BackgroundImport::start(QList<TradeStore::ImportedFill> fills, const QStrin
             });
     });
     worker_->setObjectName(QStringLiteral("journal-import-book"));
+    store_.holdFillsForBackgroundImport();
     connect(worker_, &QThread::finished, this, &BackgroundImport::complete);
     worker_->start();
     return true;
@@ -71,6 +79,7 @@ void BackgroundImport::complete() {
     const std::shared_ptr<Shared> shared = std::exchange(shared_, nullptr);
     const TradeStore::ImportSummary summary = shared->handover.summary;
     store_.adoptImport(std::move(shared->handover));
+    store_.releaseFillsAfterBackgroundImport();
     emit finished(summary);
 }
 

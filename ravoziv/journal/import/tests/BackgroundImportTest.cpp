@@ -61,3 +61,51 @@ TEST(BackgroundImport, TwoBatchesAtOnceBothBookOneAfterTheOther) {
     w.reopen();
     EXPECT_EQ(closedCount(*w.store), 8050);
 }
+
+// A live round trip that fills while a large batch holds the file is booked once the batch is
+// in, in the window and in the file, not lost to the batch's lock; it survives a restart.
+TEST(BackgroundImport, LiveFillsDuringABatchAreBookedAfterIt) {
+    journaltest::StoreWorld w;
+    QSignalSpy liveClosed(w.store.get(), &TradeStore::tradeClosed);
+    {
+        BackgroundImport batch(*w.store);
+        QSignalSpy progress(&batch, &BackgroundImport::progress);
+        QSignalSpy done(&batch, &BackgroundImport::finished);
+        ASSERT_TRUE(batch.start(pairs("ES", 20000, 1772400000000LL), QStringLiteral("IMPORT"),
+                                QStringLiteral("Imported"), QStringLiteral("one")));
+        // The first progress comes from inside the batch's transaction: the file is held.
+        ASSERT_TRUE(progress.wait(300000));
+        ASSERT_TRUE(done.isEmpty()) << "the batch ended before the live fills came";
+        EXPECT_TRUE(w.fill("NQ", "BUY", 2, 21000, 1772900000000LL));
+        EXPECT_TRUE(w.fill("NQ", "SELL", 2, 21010, 1772900060000LL));
+        EXPECT_EQ(w.store->heldFillCount(), 2);
+        while (done.isEmpty())
+            ASSERT_TRUE(done.wait(300000));
+        EXPECT_TRUE(done.first().first().value<TradeStore::ImportSummary>().ok);
+    }
+    EXPECT_EQ(w.store->heldFillCount(), 0);
+    EXPECT_EQ(closedCount(*w.store), 20001);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trades WHERE symbol = 'NQ'")), 1);
+    EXPECT_FALSE(liveClosed.isEmpty());
+    w.reopen();
+    EXPECT_EQ(closedCount(*w.store), 20001);
+}
+
+// A runner that goes away with its batch still running (its dialog closed at a quit) cancels
+// it, and the fills held meanwhile are still booked.
+TEST(BackgroundImport, HeldFillsAreBookedWhenTheRunnerGoesAway) {
+    journaltest::StoreWorld w;
+    {
+        BackgroundImport batch(*w.store);
+        QSignalSpy progress(&batch, &BackgroundImport::progress);
+        ASSERT_TRUE(batch.start(pairs("ES", 20000, 1772400000000LL), QStringLiteral("IMPORT"),
+                                QStringLiteral("Imported"), QStringLiteral("one")));
+        ASSERT_TRUE(progress.wait(300000));
+        EXPECT_TRUE(w.fill("CL", "BUY", 1, 78, 1772900000000LL));
+    }
+    EXPECT_EQ(w.store->heldFillCount(), 0);
+    w.reopen();
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM open_trips WHERE symbol = 'CL'")), 1);
+    const int es = w.count(QStringLiteral("SELECT COUNT(*) FROM trades WHERE symbol = 'ES'"));
+    EXPECT_TRUE(es == 0 || es == 20000) << es << ": all of the batch or none of it";
+}
