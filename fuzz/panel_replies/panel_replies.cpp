@@ -32,6 +32,8 @@
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
+#include "panels/rates/YieldCurveWindow.h"
+#include "panels/rates/InflationMonitorWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
@@ -232,6 +234,23 @@ struct PanelReplyWorld {
                 replyCheck(f >= 0.0 && f <= 1.0, "a bar outside 0..1");
             }
             replyCheck(feedWord(auctions->statusText()), "auctions status");
+        });
+        auto* curve = add(new YieldCurveWindow(nullptr));
+        checks.push_back([curve] {
+            for (qsizetype i = 0; i < curve->points().size(); ++i) {
+                replyCheck(curve->points()[i].months > 0, "a tenor of no months");
+                replyCheck(i == 0 || curve->points()[i - 1].months <= curve->points()[i].months, "tenors out of order");
+            }
+            for (const YieldCurveWindow::Ghost& g : curve->ghosts())
+                replyCheck(g.points.size() >= 4, "a ghost of fewer than four points");
+            replyCheck(feedWord(curve->statusText()), "yield curve status");
+        });
+        auto* inflation = add(new InflationMonitorWindow(nullptr));
+        checks.push_back([inflation] {
+            replyCheck(inflation->measures().size() <= 5, "more measures than the table holds");
+            for (const InflationMonitorWindow::Series& m : inflation->measures())
+                replyCheck(!m.values.isEmpty(), "a measure without values");
+            replyCheck(feedWord(inflation->statusText()), "inflation status");
         });
         addCompanyPanels();
     }

@@ -28,6 +28,8 @@ constexpr GeneratedDocument kDocuments[] = {
     {"/api/panels/treasury-fiscal", &treasuryFiscalJson},
     {"/api/panels/tips-breakeven", &tipsBreakevenJson},
     {"/api/panels/treasury-auctions", &treasuryAuctionsJson},
+    {"/api/panels/yield-curve", &yieldCurveJson},
+    {"/api/panels/inflation-monitor", &inflationMonitorJson},
     {"/live/kelvox", &kelvoxJson},
     {"/api/panels/financials", &financialsJson},
     {"/api/panels/stock-scorecard", &stockScorecardJson},

@@ -9,12 +9,14 @@
 #include "panels/rates/CentralBankWindow.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/FinancialStressWindow.h"
+#include "panels/rates/InflationMonitorWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
+#include "panels/rates/YieldCurveWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
@@ -55,6 +57,8 @@ void registerRatesPanels(AppCore& core) {
         {"treasuryFiscal", &buildRatesPanel<TreasuryFiscalWindow>},
         {"tipsBreakeven", &buildRatesPanel<TipsBreakevenWindow>},
         {"treasuryAuctions", &buildRatesPanel<TreasuryAuctionsWindow>},
+        {"yieldCurve", &buildRatesPanel<YieldCurveWindow>},
+        {"inflationMonitor", &buildRatesPanel<InflationMonitorWindow>},
     };
     for (const RatesBuilder& b : builders) {
         // Under the key the row's content is looked up by (its log key when it has one).
