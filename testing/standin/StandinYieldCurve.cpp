@@ -1,6 +1,7 @@
 // "/api/panels/yield-curve": the US Treasury curve at eleven tenors, each moving a few basis
 // points with the clock, its one-day and one-week changes, the three spreads and the 2s10s
-// change, the two forwards, 78 weekly 2s10s readings and eight earlier curves (oldest first).
+// change, the two forwards, 79 weekly 2s10s readings and eight earlier curves (newest first, so
+// the panel, which draws its ghosts in the reverse order with rising strength, fades the oldest).
 #include "StandinDocuments.h"
 
 #include <QJsonArray>
@@ -82,7 +83,7 @@ QByteArray yieldCurveJson(const DocumentClock& clock) {
                                               1));
     history2s10s.append(twoTen);
     QJsonArray ghosts;
-    const int monthsBack[] = {24, 18, 12, 9, 6, 3, 2, 1};
+    const int monthsBack[] = {1, 2, 3, 6, 9, 12, 18, 24};
     for (int back : monthsBack) {
         const int64_t at = clock.nowMs - int64_t(back) * 30 * kDayMs;
         QJsonArray gp;
