@@ -34,6 +34,10 @@
 #include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/YieldCurveWindow.h"
 #include "panels/rates/InflationMonitorWindow.h"
+#include "panels/rates/FxSwapLinesWindow.h"
+#include "panels/rates/DebtCompositionWindow.h"
+#include "panels/rates/TreasuryBuybacksWindow.h"
+#include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
@@ -252,6 +256,21 @@ struct PanelReplyWorld {
                 replyCheck(!m.values.isEmpty(), "a measure without values");
             replyCheck(feedWord(inflation->statusText()), "inflation status");
         });
+        // The small freshness panels: their bare words, and data only with something to show.
+        for (FreshnessPanel* small : {static_cast<FreshnessPanel*>(add(new FxSwapLinesWindow(nullptr))),
+                                      static_cast<FreshnessPanel*>(add(new DebtCompositionWindow(nullptr))),
+                                      static_cast<FreshnessPanel*>(add(new TreasuryBuybacksWindow(nullptr))),
+                                      static_cast<FreshnessPanel*>(add(new BankFinancialsWindow(nullptr)))}) {
+            checks.push_back([small] {
+                const QString s = small->statusText();
+                replyCheck(s == QStringLiteral("Loading\u2026") || s == QLatin1String("LIVE") ||
+                               s == QLatin1String("NO DATA") || s == QLatin1String("STALE") ||
+                               s == QLatin1String("OFFLINE"),
+                           "freshness status");
+                replyCheck(small->hasData() == (s == QLatin1String("LIVE") || s == QLatin1String("STALE")),
+                           "data without its word");
+            });
+        }
         addCompanyPanels();
     }
 

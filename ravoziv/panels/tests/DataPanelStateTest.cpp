@@ -18,17 +18,21 @@
 #include "panels/filings/FinancialsSheetWindow.h"
 #include "panels/filings/StockScorecardWindow.h"
 #include "panels/filings/StockScreenerWindow.h"
+#include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/BankStressWindow.h"
 #include "panels/rates/CdsWindow.h"
 #include "panels/rates/CentralBankWindow.h"
+#include "panels/rates/DebtCompositionWindow.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/FinancialStressWindow.h"
+#include "panels/rates/FxSwapLinesWindow.h"
 #include "panels/rates/InflationMonitorWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
+#include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/rates/YieldCurveWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
@@ -114,6 +118,18 @@ const StateRow kStateRows[] = {
     {"inflationMonitor", [] { return new InflationMonitorWindow(nullptr); }, InflationMonitorWindow::kPath,
      &standin::inflationMonitorJson, QStringLiteral("CORE PCE"), QStringLiteral("Awaiting inflation data\u2026"),
      [](QWidget* w) { static_cast<InflationMonitorWindow*>(w)->pinTraceForTest(1.0); }},
+    {"fxSwapLines", [] { return new FxSwapLinesWindow(nullptr); }, FxSwapLinesWindow::kPath,
+     &standin::fxSwapLinesJson, QStringLiteral("SWAP LINES"), QStringLiteral("Couldn't reach the swap-line feed"), {},
+     true, true},
+    {"debtComposition", [] { return new DebtCompositionWindow(nullptr); }, DebtCompositionWindow::kPath,
+     &standin::debtCompositionJson, QStringLiteral("BY INSTRUMENT"),
+     QStringLiteral("Couldn't reach the debt-composition feed"), {}, true, true},
+    {"treasuryBuybacks", [] { return new TreasuryBuybacksWindow(nullptr); }, TreasuryBuybacksWindow::kPath,
+     &standin::treasuryBuybacksJson, QStringLiteral("RECENT OPERATIONS"),
+     QStringLiteral("Couldn't reach the buyback feed"), {}, true, true},
+    {"bankFinancials", [] { return new BankFinancialsWindow(nullptr); }, BankFinancialsWindow::kPath,
+     &standin::bankFinancialsJson, QStringLiteral("LARGEST BANKS"),
+     QStringLiteral("Couldn't reach the bank-financials feed"), {}, true, true},
     {"financialsSheet", [] { return new FinancialsSheetWindow(nullptr, nullptr); }, FinancialsSheetWindow::kPath,
      &standin::financialsJson, QStringLiteral("INCOME STATEMENT"), QStringLiteral("Loading statements\u2026")},
     {"stockScorecard", [] { return new StockScorecardWindow(nullptr, nullptr); }, StockScorecardWindow::kPath,

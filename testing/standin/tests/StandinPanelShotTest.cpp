@@ -28,7 +28,7 @@ const char* const kShotKeys[] = {
     "fedFunding", "nyfedRrp", "netLiquidity", "centralBanks", "regulatory", "bankStress", "cds", "financialStress",
     "treasuryFiscal", "tipsBreakeven", "treasuryAuctions", "econCalendar", "symbolQuote", "volumeProfile",
     "sessionStats", "spreadChart", "financialsSheet", "stockScorecard", "stockScreener", "corporateBlueprint",
-    "yieldCurve", "inflationMonitor",
+    "yieldCurve", "inflationMonitor", "fxSwapLines", "debtComposition", "treasuryBuybacks", "bankFinancials",
 };
 
 struct ShotRun {

@@ -6,17 +6,21 @@
 
 #include "RatesTestKit.h"
 #include "StandinDocuments.h"
+#include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/BankStressWindow.h"
 #include "panels/rates/CdsWindow.h"
 #include "panels/rates/CentralBankWindow.h"
+#include "panels/rates/DebtCompositionWindow.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/FinancialStressWindow.h"
+#include "panels/rates/FxSwapLinesWindow.h"
 #include "panels/rates/InflationMonitorWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
+#include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/rates/YieldCurveWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
@@ -92,6 +96,22 @@ const PictureRow kPictureRows[] = {
      &standin::inflationMonitorJson,
      {"INFLATION MONITOR", "CORE PCE", "CORE CPI", "PPI", "2% TARGET", "GAP TO TARGET - YoY", "LIVE"},
      [](QWidget* w) { static_cast<InflationMonitorWindow*>(w)->pinTraceForTest(1.0); }},
+    {"fxSwapLines",
+     [] { return new FxSwapLinesWindow(nullptr); },
+     &standin::fxSwapLinesJson,
+     {"USD LIQUIDITY SWAPS", "CALM", "SWAP LINES", "ECB", "7d \u00b7 4.83%", "WEEKLY USD PROVIDED", "peak wk"}},
+    {"debtComposition",
+     [] { return new DebtCompositionWindow(nullptr); },
+     &standin::debtCompositionJson,
+     {"DEBT COMPOSITION", "MARKETABLE", "BILL SHARE", "BY INSTRUMENT", "Notes", "MoM"}},
+    {"treasuryBuybacks",
+     [] { return new TreasuryBuybacksWindow(nullptr); },
+     &standin::treasuryBuybacksJson,
+     {"TREASURY BUYBACKS", "demand", "RECENT OPERATIONS", "Coupons", "TIPS", "REDEEM"}},
+    {"bankFinancials",
+     [] { return new BankFinancialsWindow(nullptr); },
+     &standin::bankFinancialsJson,
+     {"BANK STRESS", "UNINSURED DEPOSITS", "LARGEST BANKS", "Citibank", "ROA"}},
 };
 
 } // namespace
