@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/Theme.h"
 #include "render/PerfPanel.h"
 #include "render/trace.h"
 #include "selftest/FixedClock.h"
@@ -21,6 +22,13 @@ double revealAt(double elapsedMs, double startMs, double lengthMs) {
     if (!(lengthMs > 0))
         return elapsedMs >= startMs ? 1.0 : 0.0;
     return easeOutCubic((elapsedMs - startMs) / lengthMs);
+}
+
+QColor revealTint(const QColor& settled, double reveal) {
+    const double k = 1.0 - reveal;
+    return QColor(int(settled.red() + (kAccent.red() - settled.red()) * k),
+                  int(settled.green() + (kAccent.green() - settled.green()) * k),
+                  int(settled.blue() + (kAccent.blue() - settled.blue()) * k));
 }
 
 TraceRun::TraceRun(QWidget* owner, std::function<void(double)> onTick) : m_owner(owner), m_onTick(std::move(onTick)) {}

@@ -4,6 +4,7 @@
 // (no timer runs); capture runs paint every frame settled.
 #pragma once
 
+#include <QColor>
 #include <QObject>
 
 #include <cstdint>
@@ -18,6 +19,10 @@ namespace quorvane::trace {
 double easeOutCubic(double a);
 // The factor of an element that starts at startMs and takes lengthMs, at elapsedMs into a run.
 double revealAt(double elapsedMs, double startMs, double lengthMs);
+
+// A value's colour while it pops in: the settled colour moved towards the accent by
+// 1 - reveal, channel by channel, opaque.
+QColor revealTint(const QColor& settled, double reveal);
 
 class TraceRun {
 public:

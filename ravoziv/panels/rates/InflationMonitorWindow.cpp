@@ -36,12 +36,6 @@ constexpr MeasureRow kMeasures[] = {
 
 constexpr int kTail = 36;
 
-QColor towardsAccent(const QColor& c, double reveal) {
-    const double k = 1.0 - reveal;
-    return QColor(int(c.red() + (kAccent.red() - c.red()) * k), int(c.green() + (kAccent.green() - c.green()) * k),
-                  int(c.blue() + (kAccent.blue() - c.blue()) * k));
-}
-
 QColor alphaOf(QColor c, int a) {
     c.setAlpha(std::clamp(a, 0, 255));
     return c;
@@ -184,7 +178,7 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kTextMuted);
         p.drawText(QRect(xi + 8, S + 20, C - 10, 12), Qt::AlignLeft | Qt::AlignVCenter, labelText(m.label));
         p.setFont(uiFont(12, QFont::Bold));
-        p.setPen(towardsAccent(kTextPrimary, r));
+        p.setPen(trace::revealTint(kTextPrimary, r));
         p.drawText(QRect(xi + 8, S + 32, C - 10, 19), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::asprintf("%.1f%%", latest));
         const double gap = latest - m_target;

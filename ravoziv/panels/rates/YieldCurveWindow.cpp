@@ -301,14 +301,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kTextMuted);
         p.drawText(QRect(x + 10, 42, w - 12, 12), Qt::AlignLeft | Qt::AlignVCenter,
                    j < 3 ? QString::fromLatin1(captions[j]) : tr_("IMPLIED FORWARD"));
-        QColor valueColour = j < 3 ? spreadColour(spreads[j]) : kTextPrimary;
-        valueColour = opaque(valueColour);
-        if (r < 1) {
-            const double k = 1 - r;
-            valueColour = QColor(int(valueColour.red() + (kAccent.red() - valueColour.red()) * k),
-                                 int(valueColour.green() + (kAccent.green() - valueColour.green()) * k),
-                                 int(valueColour.blue() + (kAccent.blue() - valueColour.blue()) * k));
-        }
+        const QColor valueColour = trace::revealTint(j < 3 ? spreadColour(spreads[j]) : kTextPrimary, r);
         p.setFont(uiFont(12, QFont::Bold));
         p.setPen(valueColour);
         const QString value = j < 3 ? spreadText(spreads[j])
