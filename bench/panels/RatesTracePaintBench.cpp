@@ -58,8 +58,10 @@ QByteArray curveDocument() {
         spreadHistory.append(-40 + w);
     return QJsonDocument(QJsonObject{{"country", "US"},
                                      {"points", points},
-                                     {"spreads", QJsonObject{{"two_ten", 33}, {"three_month_ten", -13},
-                                                             {"five_thirty", 80}, {"two_ten_change_1d", -2}}},
+                                     {"spreads", QJsonObject{{"two_ten", 33},
+                                                             {"three_month_ten", -13},
+                                                             {"five_thirty", 80},
+                                                             {"two_ten_change_1d", -2}}},
                                      {"forwards", QJsonObject{{"one_one", 3.7}, {"five_five", 4.5}}},
                                      {"spread_history", spreadHistory},
                                      {"history", history}})

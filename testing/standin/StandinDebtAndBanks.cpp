@@ -35,17 +35,18 @@ QByteArray fxSwapLinesJson(const DocumentClock& clock) {
         double rate;
     };
     const Line lines[] = {
-        {"ECB", 2.15e9, 7, 4.83}, {"BOJ", 0.85e9, 7, 4.83}, {"SNB", 0, 7, 4.83}, {"BOE", 0.12e9, 7, 4.83}, {"BOC", 0, 0, 0},
+        {"ECB", 2.15e9, 7, 4.83}, {"BOJ", 0.85e9, 7, 4.83}, {"SNB", 0, 7, 4.83},
+        {"BOE", 0.12e9, 7, 4.83}, {"BOC", 0, 0, 0},
     };
     QJsonArray counterparties;
     double total = 0;
     for (const Line& l : lines) {
-        const double amount = l.outstanding > 0
-                                  ? docnoise::rounded(l.outstanding * (1 + 0.1 * docnoise::drift(clock.seed,
-                                                                                                docnoise::keyOf(l.shortName),
-                                                                                                clock.nowMs)),
-                                                      -6)
-                                  : 0.0;
+        const double amount =
+            l.outstanding > 0
+                ? docnoise::rounded(l.outstanding * (1 + 0.1 * docnoise::drift(clock.seed, docnoise::keyOf(l.shortName),
+                                                                               clock.nowMs)),
+                                    -6)
+                : 0.0;
         total += amount;
         QJsonObject o{{QStringLiteral("short"), QString::fromLatin1(l.shortName)},
                       {QStringLiteral("outstanding"), amount},
@@ -60,7 +61,8 @@ QByteArray fxSwapLinesJson(const DocumentClock& clock) {
     }
     QJsonArray history;
     for (int w = 25; w >= 0; --w) {
-        const double wave = 0.5 + 0.5 * docnoise::drift(clock.seed, docnoise::keyOf("swap-weeks"), clock.nowMs - w * 7 * kDayMs);
+        const double wave =
+            0.5 + 0.5 * docnoise::drift(clock.seed, docnoise::keyOf("swap-weeks"), clock.nowMs - w * 7 * kDayMs);
         history.append(QJsonObject{{QStringLiteral("amount"), docnoise::rounded(0.4e9 + 3.2e9 * wave, -6)}});
     }
     return compact({{QStringLiteral("total_outstanding"), total},
@@ -107,16 +109,17 @@ QByteArray treasuryBuybacksJson(const DocumentClock& clock) {
         double redeemed;
     };
     const Op ops[] = {
-        {1, "Nominal Coupons", "10Y-20Y", 12.4, 2.0},  {6, "Nominal Coupons", "1M-2Y", 9.1, 5.0},
+        {1, "Nominal Coupons", "10Y-20Y", 12.4, 2.0},    {6, "Nominal Coupons", "1M-2Y", 9.1, 5.0},
         {8, "Inflation-Protected", "1Y-7.5Y", 1.9, 0.5}, {13, "Nominal Coupons", "2Y-3Y", 7.8, 4.0},
-        {15, "Nominal Coupons", "20Y-30Y", 3.1, 2.0},  {20, "Floating Rate", "0-2Y", 0.6, 0.75},
-        {22, "Nominal Coupons", "7Y-10Y", 10.2, 4.0},  {27, "Inflation-Protected", "7.5Y-30Y", 1.4, 0.5},
-        {29, "Nominal Coupons", "3Y-5Y", 8.3, 4.0},    {34, "Nominal Coupons", "5Y-7Y", 7.0, 4.0},
+        {15, "Nominal Coupons", "20Y-30Y", 3.1, 2.0},    {20, "Floating Rate", "0-2Y", 0.6, 0.75},
+        {22, "Nominal Coupons", "7Y-10Y", 10.2, 4.0},    {27, "Inflation-Protected", "7.5Y-30Y", 1.4, 0.5},
+        {29, "Nominal Coupons", "3Y-5Y", 8.3, 4.0},      {34, "Nominal Coupons", "5Y-7Y", 7.0, 4.0},
     };
     QJsonArray rows;
     double offered = 0, redeemed = 0;
     for (const Op& op : ops) {
-        const double o = docnoise::rounded(op.offered * (1 + 0.05 * docnoise::drift(clock.seed, docnoise::keyOf(op.bucket), clock.nowMs)), 2);
+        const double o = docnoise::rounded(
+            op.offered * (1 + 0.05 * docnoise::drift(clock.seed, docnoise::keyOf(op.bucket), clock.nowMs)), 2);
         offered += o;
         redeemed += op.redeemed;
         rows.append(QJsonObject{{QStringLiteral("date"), dayText(clock.nowMs - op.daysAgo * kDayMs)},
@@ -141,11 +144,16 @@ QByteArray bankFinancialsJson(const DocumentClock& clock) {
         double roa;
     };
     const Bank banks[] = {
-        {"JPMorgan Chase Bank", 3.50, 52.4, 1.31}, {"Bank of America", 2.55, 38.9, 0.83},
-        {"Citibank", 1.70, 61.2, 0.58},            {"Wells Fargo Bank", 1.72, 35.1, 0.97},
-        {"U.S. Bank", 0.66, 41.7, 0.92},           {"PNC Bank", 0.56, 39.2, 0.95},
-        {"Truist Bank", 0.52, 36.8, -0.12},        {"Goldman Sachs Bank USA", 0.54, 71.5, 1.05},
-        {"Capital One", 0.48, 22.3, 0.88},         {"TD Bank", 0.37, 44.0, 0.61},
+        {"JPMorgan Chase Bank", 3.50, 52.4, 1.31},
+        {"Bank of America", 2.55, 38.9, 0.83},
+        {"Citibank", 1.70, 61.2, 0.58},
+        {"Wells Fargo Bank", 1.72, 35.1, 0.97},
+        {"U.S. Bank", 0.66, 41.7, 0.92},
+        {"PNC Bank", 0.56, 39.2, 0.95},
+        {"Truist Bank", 0.52, 36.8, -0.12},
+        {"Goldman Sachs Bank USA", 0.54, 71.5, 1.05},
+        {"Capital One", 0.48, 22.3, 0.88},
+        {"TD Bank", 0.37, 44.0, 0.61},
     };
     QJsonArray rows;
     double sum = 0;

@@ -35,14 +35,16 @@ QByteArray inflationMonitorJson(const DocumentClock& clock) {
         QJsonArray points;
         for (int back = 35; back >= 0; --back) {
             const double decay = std::exp(-double(35 - back) / 9.0);
-            const double wobble = 0.15 * docnoise::drift(clock.seed, key, clock.nowMs - int64_t(back) * 30 * 86400000LL);
+            const double wobble =
+                0.15 * docnoise::drift(clock.seed, key, clock.nowMs - int64_t(back) * 30 * 86400000LL);
             const QDate month = today.addMonths(-back - 1);
             points.append(QJsonObject{
                 {QStringLiteral("date"), QDate(month.year(), month.month(), 1).toString(QStringLiteral("yyyy-MM-dd"))},
                 {QStringLiteral("yoy_pct"), docnoise::rounded(m.floor + (m.peak - m.floor) * decay + wobble, 2)},
             });
         }
-        series.append(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(m.id)}, {QStringLiteral("points"), points}});
+        series.append(
+            QJsonObject{{QStringLiteral("id"), QString::fromLatin1(m.id)}, {QStringLiteral("points"), points}});
     }
     const QJsonObject root{{QStringLiteral("target_yoy"), 2.0}, {QStringLiteral("series"), series}};
     return QJsonDocument(root).toJson(QJsonDocument::Compact);

@@ -21,7 +21,7 @@ struct Tenor {
 };
 
 const Tenor kCurve[] = {
-    {"M1", 1, 4.32},  {"M3", 3, 4.28},  {"M6", 6, 4.18},  {"Y1", 12, 3.98},  {"Y2", 24, 3.82},   {"Y3", 36, 3.79},
+    {"M1", 1, 4.32},  {"M3", 3, 4.28},  {"M6", 6, 4.18},    {"Y1", 12, 3.98},   {"Y2", 24, 3.82},   {"Y3", 36, 3.79},
     {"Y5", 60, 3.86}, {"Y7", 84, 4.01}, {"Y10", 120, 4.18}, {"Y20", 240, 4.61}, {"Y30", 360, 4.64},
 };
 
@@ -31,7 +31,8 @@ double yieldAt(const DocumentClock& clock, const Tenor& t, int64_t atMs) {
     const uint64_t key = docnoise::keyOf(t.tenor);
     // The level moves the whole curve; each tenor adds a little of its own.
     const double level = 0.08 * docnoise::drift(clock.seed, docnoise::keyOf("ust-level"), atMs);
-    const double slope = 0.05 * docnoise::drift(clock.seed, docnoise::keyOf("ust-slope"), atMs) * std::log(t.months / 12.0 + 1);
+    const double slope =
+        0.05 * docnoise::drift(clock.seed, docnoise::keyOf("ust-slope"), atMs) * std::log(t.months / 12.0 + 1);
     return docnoise::rounded(t.base + level + slope + 0.02 * docnoise::drift(clock.seed, key, atMs), 3);
 }
 
@@ -77,10 +78,10 @@ QByteArray yieldCurveJson(const DocumentClock& clock) {
     // 18 months of weekly readings, the curve having come out of inversion.
     QJsonArray history2s10s;
     for (int w = 77; w >= 0; --w)
-        history2s10s.append(docnoise::rounded(-40.0 + 78.0 * (77 - w) / 77.0 +
-                                                  6 * docnoise::drift(clock.seed, docnoise::keyOf("2s10s"),
-                                                                      clock.nowMs - int64_t(w) * 7 * kDayMs),
-                                              1));
+        history2s10s.append(docnoise::rounded(
+            -40.0 + 78.0 * (77 - w) / 77.0 +
+                6 * docnoise::drift(clock.seed, docnoise::keyOf("2s10s"), clock.nowMs - int64_t(w) * 7 * kDayMs),
+            1));
     history2s10s.append(twoTen);
     QJsonArray ghosts;
     const int monthsBack[] = {1, 2, 3, 6, 9, 12, 18, 24};
@@ -93,8 +94,8 @@ QByteArray yieldCurveJson(const DocumentClock& clock) {
             gp.append(QJsonObject{{QStringLiteral("tenor"), QString::fromLatin1(t.tenor)},
                                   {QStringLiteral("yield_pct"), docnoise::rounded(yieldAt(clock, t, at) + tilt, 3)}});
         }
-        ghosts.append(QJsonObject{{QStringLiteral("label"), QStringLiteral("-%1M").arg(back)},
-                                  {QStringLiteral("points"), gp}});
+        ghosts.append(
+            QJsonObject{{QStringLiteral("label"), QStringLiteral("-%1M").arg(back)}, {QStringLiteral("points"), gp}});
     }
     const QJsonObject root{
         {QStringLiteral("country"), QStringLiteral("US")},

@@ -105,8 +105,8 @@ void BankFinancialsWindow::paintContent(QPainter& p, const QRect& rect) {
                    b.roaPresent ? QString::asprintf("%.2f", b.roa) : QStringLiteral("\u2014"));
     }
     dense::legendFooter(p, rect,
-                        QStringLiteral("uninsured-deposit ratio = run-risk share \u00b7 amber > 40% \u00b7 red > 55%"), {},
-                        false);
+                        QStringLiteral("uninsured-deposit ratio = run-risk share \u00b7 amber > 40% \u00b7 red > 55%"),
+                        {}, false);
 }
 
 } // namespace quorvane

@@ -15,7 +15,7 @@ class BankFinancialsWindow : public FreshnessPanel {
 public:
     struct Bank {
         QString name;
-        double assets = 0; // trillions of dollars
+        double assets = 0;    // trillions of dollars
         double uninsured = 0; // percent of deposits
         bool uninsuredPresent = false;
         double roa = 0; // percent

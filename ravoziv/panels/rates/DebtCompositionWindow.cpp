@@ -108,8 +108,7 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
     const Tile tiles[3] = {
         {tr_("MARKETABLE"), billions(m_marketable), kTextPrimary},
         {QStringLiteral("NONMKT"), billions(m_nonMarketable), kTextPrimary},
-        {tr_("BILL SHARE"),
-         m_billSharePresent ? QString::asprintf("%.1f%%", m_billShare) : QStringLiteral("\u2014"),
+        {tr_("BILL SHARE"), m_billSharePresent ? QString::asprintf("%.1f%%", m_billShare) : QStringLiteral("\u2014"),
          m_billSharePresent && m_billShare >= 25 ? kAccent : kTextPrimary},
     };
     for (int i = 0; i < 3; ++i) {
@@ -152,11 +151,12 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::dataBar(p, span(174, r + 3, W - 13, r + 14), c.share / 100.0, colour);
         p.setFont(pointFont(8.5, QFont::Bold));
         p.setPen(kTextPrimary);
-        p.drawText(span(172, r, W - 17, r + 17), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%.1f%%", c.share));
+        p.drawText(span(172, r, W - 17, r + 17), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("%.1f%%", c.share));
     }
     const QString asOf = m_asOf.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + tr_("as of %1").arg(m_asOf);
-    dense::legendFooter(p, rect, QStringLiteral("marketable debt by instrument \u00b7 share of marketable%1").arg(asOf), {},
-                        false);
+    dense::legendFooter(p, rect, QStringLiteral("marketable debt by instrument \u00b7 share of marketable%1").arg(asOf),
+                        {}, false);
 }
 
 } // namespace quorvane

@@ -54,13 +54,14 @@ int FreshnessPanel::paintFrame(QPainter& p, const QRect& rect, const Frame& fram
     dense::StatusText status{m_statusText, kTextMuted};
     if (m_hasData || frame.freshnessAlways)
         status = dense::freshnessStatus(m_lastGoodMs, m_hasData, m_lastError, fixedOrWallNowMs());
-    const int y0 = dense::panelHeader(p, W, QString::fromLatin1(frame.title), status.text, status.colour, QString(), false);
+    const int y0 =
+        dense::panelHeader(p, W, QString::fromLatin1(frame.title), status.text, status.colour, QString(), false);
     if (m_hasData)
         return y0;
     const bool offline = m_statusText == QLatin1String("OFFLINE");
-    const QString note = offline ? (frame.translateOfflineNote ? tr_(frame.offlineNote)
-                                                               : QString::fromUtf8(frame.offlineNote))
-                                 : QString::fromUtf8(frame.waitingNote);
+    const QString note =
+        offline ? (frame.translateOfflineNote ? tr_(frame.offlineNote) : QString::fromUtf8(frame.offlineNote))
+                : QString::fromUtf8(frame.waitingNote);
     dense::honestEmpty(p, QRect(QPoint(16, y0), QPoint(W - 17, H - 1)), note);
     return -1;
 }

@@ -143,10 +143,11 @@ void FxSwapLinesWindow::paintContent(QPainter& p, const QRect& rect) {
         for (double v : m_history)
             mx = std::max(mx, v);
         const Unit unit = unitFor(mx);
-        const int c = dense::sectionBanner(
-            p, 10, yb + 6, W - 20,
-            QStringLiteral("WEEKLY USD PROVIDED \u00b7 %1 \u00b7 LAST %2").arg(QLatin1String(unit.name)).arg(m_history.size()),
-            15);
+        const int c = dense::sectionBanner(p, 10, yb + 6, W - 20,
+                                           QStringLiteral("WEEKLY USD PROVIDED \u00b7 %1 \u00b7 LAST %2")
+                                               .arg(QLatin1String(unit.name))
+                                               .arg(m_history.size()),
+                                           15);
         QList<double> values, peaks;
         for (double v : m_history) {
             values.append(v / unit.scale);

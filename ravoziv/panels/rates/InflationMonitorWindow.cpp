@@ -97,8 +97,8 @@ void InflationMonitorWindow::onFetched(const QByteArray& bytes) {
         const auto it = remembered.constFind(QString::fromLatin1(row.id));
         if (it == remembered.cend())
             continue;
-        measures.append(Series{QString::fromLatin1(row.id), QString::fromLatin1(row.label), row.penWidth, row.alpha,
-                               it.value()});
+        measures.append(
+            Series{QString::fromLatin1(row.id), QString::fromLatin1(row.label), row.penWidth, row.alpha, it.value()});
     }
     m_measures = measures;
     m_statusText = feed::replyStatus(!m_measures.isEmpty());
@@ -155,8 +155,9 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
                                      m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted, QString(), false);
     if (m_measures.isEmpty()) {
         dense::honestEmpty(p, QRect(10, S + 4, W - 20, H - S - 12),
-                           m_statusText.startsWith(QLatin1String("OFFLINE")) ? m_statusText
-                                                                             : QStringLiteral("Awaiting inflation data\u2026"));
+                           m_statusText.startsWith(QLatin1String("OFFLINE"))
+                               ? m_statusText
+                               : QStringLiteral("Awaiting inflation data\u2026"));
         return;
     }
     const trace::TraceRun& tr = m_trace;
@@ -184,7 +185,8 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         const double gap = latest - m_target;
         p.setFont(uiFont(9, QFont::Bold));
         p.setPen(gap > 0 ? kShort : kLong);
-        p.drawText(QRect(xi + 54, S + 32, C - 57, 18), Qt::AlignLeft | Qt::AlignVCenter, QString::asprintf("%+.1f", gap));
+        p.drawText(QRect(xi + 54, S + 32, C - 57, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::asprintf("%+.1f", gap));
     }
 
     if (W < 208 || H - S - 59 < 96)

@@ -265,17 +265,19 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
     title.setLetterSpacing(QFont::PercentageSpacing, 106);
     p.setFont(title);
     p.setPen(kAccent);
-    const QString titleText = m_country.isEmpty() ? tr_("TREASURY YIELD CURVE")
-                                                  : tr_("%1 YIELD CURVE").replace(QLatin1String("%1"), m_country.toUpper());
+    const QString titleText = m_country.isEmpty()
+                                  ? tr_("TREASURY YIELD CURVE")
+                                  : tr_("%1 YIELD CURVE").replace(QLatin1String("%1"), m_country.toUpper());
     p.drawText(QRect(10, 0, W - 20, 36), Qt::AlignLeft | Qt::AlignVCenter, titleText);
     p.setFont(uiFont(9));
     p.setPen(m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted);
     p.drawText(QRect(0, 0, W - 12, 36), Qt::AlignRight | Qt::AlignVCenter, m_statusText);
 
     if (m_points.isEmpty()) {
-        graph::honestEmpty(p, QRectF(rect), m_statusText.startsWith(QLatin1String("OFFLINE"))
-                                                ? m_statusText
-                                                : QStringLiteral("Awaiting yield-curve data\u2026"));
+        graph::honestEmpty(p, QRectF(rect),
+                           m_statusText.startsWith(QLatin1String("OFFLINE"))
+                               ? m_statusText
+                               : QStringLiteral("Awaiting yield-curve data\u2026"));
         return;
     }
 
@@ -304,8 +306,9 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         const QColor valueColour = trace::revealTint(j < 3 ? spreadColour(spreads[j]) : kTextPrimary, r);
         p.setFont(uiFont(12, QFont::Bold));
         p.setPen(valueColour);
-        const QString value = j < 3 ? spreadText(spreads[j])
-                                    : (std::isnan(m_fiveFive) ? QStringLiteral("--") : QString::asprintf("%.2f%%", m_fiveFive));
+        const QString value =
+            j < 3 ? spreadText(spreads[j])
+                  : (std::isnan(m_fiveFive) ? QStringLiteral("--") : QString::asprintf("%.2f%%", m_fiveFive));
         p.drawText(QRect(x + 10, 55, w - 12, 22), Qt::AlignLeft | Qt::AlignVCenter, value);
         if (j < 3 && spreads[j] < 0) {
             p.setFont(uiFont(8, QFont::Bold));
@@ -322,7 +325,8 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setFont(uiFont(8));
             p.setPen(kTextMuted);
             p.drawText(QRect(x + 72, 55, w - 74, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                       std::isnan(m_oneOne) ? QStringLiteral("5y5y") : QString::asprintf("5y5y   1y1y %.2f%%", m_oneOne));
+                       std::isnan(m_oneOne) ? QStringLiteral("5y5y")
+                                            : QString::asprintf("5y5y   1y1y %.2f%%", m_oneOne));
         }
         if (j == 1 && m_spreadHistory.size() >= 4 && w >= 179) {
             const double left = x + 128;
@@ -624,10 +628,11 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     // ---- change pane ----
-    dense::sectionBanner(p, 10, H - 70, W - 20,
-                         tr_("%1 CHANGE, BASIS POINTS - CLICK THE PANE TO SWITCH")
-                             .replace(QLatin1String("%1"), m_oneDayMode ? QStringLiteral("1-DAY") : QStringLiteral("1-WEEK")),
-                         15);
+    dense::sectionBanner(
+        p, 10, H - 70, W - 20,
+        tr_("%1 CHANGE, BASIS POINTS - CLICK THE PANE TO SWITCH")
+            .replace(QLatin1String("%1"), m_oneDayMode ? QStringLiteral("1-DAY") : QStringLiteral("1-WEEK")),
+        15);
     double s = 1;
     for (const Point& pt : m_points)
         s = std::max(s, std::fabs(selected(pt)));
@@ -666,9 +671,15 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         QColor colour;
     };
     const Part parts[] = {
-        {QString::asprintf("\u0394" "2Y %+.1fbps", d2), d2 < 0 ? kShort : kLong},
+        {QString::asprintf("\u0394"
+                           "2Y %+.1fbps",
+                           d2),
+         d2 < 0 ? kShort : kLong},
         {QStringLiteral("   "), kTextDimmed},
-        {QString::asprintf("\u0394" "10Y %+.1fbps", d10), d10 < 0 ? kShort : kLong},
+        {QString::asprintf("\u0394"
+                           "10Y %+.1fbps",
+                           d10),
+         d10 < 0 ? kShort : kLong},
         {QStringLiteral("   \u00b7   "), kTextDimmed},
         {tr_(moveWord(d2, d10)), kAccent},
     };

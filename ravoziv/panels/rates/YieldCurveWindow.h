@@ -28,9 +28,9 @@ public:
     struct Point {
         QString label;
         double months = 0;
-        double yield = 0;     // percent
-        double change1d = 0;  // basis points
-        double change1w = 0;  // basis points
+        double yield = 0;    // percent
+        double change1d = 0; // basis points
+        double change1w = 0; // basis points
     };
     struct Ghost {
         QString label;

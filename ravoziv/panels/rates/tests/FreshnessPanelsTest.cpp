@@ -58,7 +58,7 @@ TEST_F(FreshnessPanels, AnEmptyObjectIsNoAnswerAndTheWordsAreBare) {
         panel->resize(480, 420);
         EXPECT_EQ(panel->statusText(), "Loading\u2026");
         EXPECT_TRUE(paints(panel.get(), row.waitingNote));
-        for (const QByteArray body : {QByteArray("{}"), QByteArray("[]"), QByteArray("nope"), QByteArray("7")}) {
+        for (const QByteArray& body : {QByteArray("{}"), QByteArray("[]"), QByteArray("nope"), QByteArray("7")}) {
             panel->onFetched(body);
             EXPECT_EQ(panel->statusText(), "OFFLINE");
             EXPECT_EQ(panel->lastError(), "bad json");
@@ -104,7 +104,8 @@ TEST_F(FreshnessPanels, SwapLineCellsUnitsAndRegime) {
     termOnly.ratePresent = false;
     Swap rateOnly = both;
     rateOnly.termPresent = false;
-    for (const Cell& c : {Cell{both, "7d \u00b7 0.52%"}, Cell{termOnly, "7d"}, Cell{rateOnly, "0.52%"}, Cell{Swap{}, ""}})
+    for (const Cell& c :
+         {Cell{both, "7d \u00b7 0.52%"}, Cell{termOnly, "7d"}, Cell{rateOnly, "0.52%"}, Cell{Swap{}, ""}})
         EXPECT_EQ(FxSwapLinesWindow::termRateText(c.swap), c.text);
 
     struct UnitCase {
@@ -122,9 +123,14 @@ TEST_F(FreshnessPanels, SwapLineCellsUnitsAndRegime) {
     FxSwapLinesWindow panel(nullptr);
     panel.resize(520, 520);
     const QJsonArray rows{
-        QJsonObject{{"short", "ECB"}, {"outstanding", 2e9}, {"term_days", 7}, {"rate", "4.8"}, {"is_outstanding", true},
+        QJsonObject{{"short", "ECB"},
+                    {"outstanding", 2e9},
+                    {"term_days", 7},
+                    {"rate", "4.8"},
+                    {"is_outstanding", true},
                     {"last_date", "2024-03-27"}},
-        QJsonObject{{"short", "BOJ"}, {"outstanding", 0}, {"term_days", 84}, {"rate", QJsonValue()}, {"last_date", "03/27"}},
+        QJsonObject{
+            {"short", "BOJ"}, {"outstanding", 0}, {"term_days", 84}, {"rate", QJsonValue()}, {"last_date", "03/27"}},
         QJsonObject{{"outstanding", 5e9}},
     };
     QJsonArray history;
@@ -135,8 +141,8 @@ TEST_F(FreshnessPanels, SwapLineCellsUnitsAndRegime) {
     EXPECT_EQ(panel.statusText(), "NO DATA");
     EXPECT_TRUE(paints(&panel, "Awaiting central-bank swap operations\u2026"));
 
-    panel.onFetched(doc(QJsonObject{
-        {"counterparties", rows}, {"history", history}, {"total_outstanding", 2e9}, {"regime", "STRESS"}}));
+    panel.onFetched(doc(
+        QJsonObject{{"counterparties", rows}, {"history", history}, {"total_outstanding", 2e9}, {"regime", "STRESS"}}));
     const RecordedTexts texts = recordedTexts(&panel);
     EXPECT_TRUE(texts.contains("7d"));
     EXPECT_TRUE(texts.contains("84d"));
@@ -153,10 +159,10 @@ TEST_F(FreshnessPanels, DebtMixColoursAndTexts) {
         const char* label;
         QColor colour;
     };
-    for (const Colour& c : {Colour{"Bills", QColor(0xff, 0x6b, 0x35)}, Colour{"Notes", QColor(0x3b, 0x82, 0xf6)},
-                            Colour{"Bonds", QColor(0xe0, 0x47, 0x9e)}, Colour{"TIPS", QColor(0x4f, 0x9d, 0xb0)},
-                            Colour{"FRN", QColor(0x88, 0x8e, 0x99)}, Colour{"bills", kTextMuted},
-                            Colour{"Other", kTextMuted}})
+    for (const Colour& c :
+         {Colour{"Bills", QColor(0xff, 0x6b, 0x35)}, Colour{"Notes", QColor(0x3b, 0x82, 0xf6)},
+          Colour{"Bonds", QColor(0xe0, 0x47, 0x9e)}, Colour{"TIPS", QColor(0x4f, 0x9d, 0xb0)},
+          Colour{"FRN", QColor(0x88, 0x8e, 0x99)}, Colour{"bills", kTextMuted}, Colour{"Other", kTextMuted}})
         EXPECT_TRUE(sameColour(DebtCompositionWindow::classColor(QString::fromLatin1(c.label)), c.colour)) << c.label;
 
     struct Case {
@@ -205,28 +211,31 @@ TEST_F(FreshnessPanels, BuybackTypesStrengthAndTheDemandLine) {
         const char* sent;
         const char* shown;
     };
-    for (const Type& t : {Type{"Nominal Coupons", "Coupons"}, Type{"Treasury Inflation-Protected", "TIPS"},
-                          Type{"TIPS", "TIPS"}, Type{"Floating Rate Note", "FRN"}, Type{"nominal", "nominal"},
-                          Type{"", ""}})
+    for (const Type& t :
+         {Type{"Nominal Coupons", "Coupons"}, Type{"Treasury Inflation-Protected", "TIPS"}, Type{"TIPS", "TIPS"},
+          Type{"Floating Rate Note", "FRN"}, Type{"nominal", "nominal"}, Type{"", ""}})
         EXPECT_EQ(TreasuryBuybacksWindow::normalisedType(QString::fromLatin1(t.sent)), t.shown);
     struct Strength {
         double ratio;
         QColor colour;
     };
-    for (const Strength& s : {Strength{2.0, kLong}, Strength{1.99, kTextPrimary}, Strength{1.0, kTextPrimary},
-                              Strength{0.99, kShort}})
+    for (const Strength& s :
+         {Strength{2.0, kLong}, Strength{1.99, kTextPrimary}, Strength{1.0, kTextPrimary}, Strength{0.99, kShort}})
         EXPECT_TRUE(sameColour(TreasuryBuybacksWindow::strengthColour(s.ratio), s.colour)) << s.ratio;
     EXPECT_EQ(TreasuryBuybacksWindow::demandText(3.14), "3.1\u00d7 demand");
 
     TreasuryBuybacksWindow panel(nullptr);
     panel.resize(480, 420);
     const QJsonArray ops{
-        QJsonObject{{"date", "2024-05-14"}, {"security_type", "Inflation-Protected"}, {"offered_b", 2.0},
-                    {"redeemed_b", 1.0}, {"ratio", QJsonValue()}},
+        QJsonObject{{"date", "2024-05-14"},
+                    {"security_type", "Inflation-Protected"},
+                    {"offered_b", 2.0},
+                    {"redeemed_b", 1.0},
+                    {"ratio", QJsonValue()}},
         QJsonObject{{"security_type", "Nominal"}},
     };
-    panel.onFetched(doc(QJsonObject{{"operations", ops}, {"data_state", "live"}, {"total_redeemed_b", 0},
-                                    {"total_offered_b", 5}}));
+    panel.onFetched(
+        doc(QJsonObject{{"operations", ops}, {"data_state", "live"}, {"total_redeemed_b", 0}, {"total_offered_b", 5}}));
     EXPECT_EQ(panel.operations().size(), 1) << "an operation without a date is dropped";
     RecordedTexts texts = recordedTexts(&panel);
     EXPECT_TRUE(texts.contains("$0.0B"));
@@ -237,8 +246,8 @@ TEST_F(FreshnessPanels, BuybackTypesStrengthAndTheDemandLine) {
     ASSERT_TRUE(texts.contains("\u2014"));
     EXPECT_TRUE(sameColour(texts.find("\u2014")->colour, kTextMuted));
 
-    panel.onFetched(doc(QJsonObject{{"operations", ops}, {"data_state", "live"}, {"total_redeemed_b", 4},
-                                    {"total_offered_b", 10}}));
+    panel.onFetched(doc(
+        QJsonObject{{"operations", ops}, {"data_state", "live"}, {"total_redeemed_b", 4}, {"total_offered_b", 10}}));
     texts = recordedTexts(&panel);
     ASSERT_TRUE(texts.says("2.5\u00d7 demand"));
     EXPECT_TRUE(texts.says("$4.0B"));
@@ -255,11 +264,12 @@ TEST_F(FreshnessPanels, BankSharesColourByTheNumberNotItsText) {
 
     BankFinancialsWindow panel(nullptr);
     panel.resize(480, 420);
-    panel.onFetched(doc(QJsonObject{{"banks", QJsonArray{
-                                                  QJsonObject{{"name", "First"}, {"uninsured_pct", 39.6}, {"roa", 0}},
-                                                  QJsonObject{{"name", "Second"}, {"uninsured_pct", 55}, {"roa", -0.01}},
-                                                  QJsonObject{{"name", "Third"}, {"roa", "1.2"}, {"uninsured_pct", "x"}},
-                                              }}}));
+    panel.onFetched(
+        doc(QJsonObject{{"banks", QJsonArray{
+                                      QJsonObject{{"name", "First"}, {"uninsured_pct", 39.6}, {"roa", 0}},
+                                      QJsonObject{{"name", "Second"}, {"uninsured_pct", 55}, {"roa", -0.01}},
+                                      QJsonObject{{"name", "Third"}, {"roa", "1.2"}, {"uninsured_pct", "x"}},
+                                  }}}));
     const RecordedTexts texts = recordedTexts(&panel);
     ASSERT_TRUE(texts.contains("40%"));
     EXPECT_TRUE(sameColour(texts.find("40%")->colour, kTextPrimary)) << "39.6 reads 40% yet is not amber";

@@ -161,8 +161,8 @@ TEST_F(InflationMonitor, ValueChipsStackAndLiftAboveTheBottom) {
 TEST_F(InflationMonitor, GapsRangeAndPhases) {
     InflationMonitorWindow panel(nullptr);
     panel.resize(900, 520);
-    panel.onFetched(doc(QJsonObject{
-        {"series", QJsonArray{series("CORE_PCE", {2.1, 2.2, 2.0}), series("CPI", {2.2, 2.3, 2.3})}}}));
+    panel.onFetched(
+        doc(QJsonObject{{"series", QJsonArray{series("CORE_PCE", {2.1, 2.2, 2.0}), series("CPI", {2.2, 2.3, 2.3})}}}));
     panel.pinTraceForTest(1.0);
     testing_support::RecordedTexts texts = recordedTexts(&panel);
     ASSERT_TRUE(texts.contains("+0.0"));

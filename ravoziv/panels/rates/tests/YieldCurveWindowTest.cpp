@@ -36,8 +36,7 @@ QByteArray standinCurve() { return standin::yieldCurveJson({7, kNowMs}); }
 
 void press(QWidget* panel) {
     const QPointF at(200, 200);
-    QMouseEvent e(QEvent::MouseButtonPress, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                  Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseButtonPress, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(panel, &e);
 }
 
@@ -75,9 +74,9 @@ TEST_F(YieldCurve, TenorTextsGiveMonthsAndLabels) {
         const char* label;
     };
     const Case cases[] = {
-        {"Y10", true, 120, "10Y"}, {"m3", true, 3, "3M"},   {"M1.5", true, 1.5, "1M"}, {"y30", true, 360, "30Y"},
-        {"10Y", false, 0, ""},     {"Y0", false, 0, ""},    {"Y-2", false, 0, ""},     {"W4", false, 0, ""},
-        {"Y", false, 0, ""},       {"", false, 0, ""},      {"Ynan", false, 0, ""},    {"Yinf", false, 0, ""},
+        {"Y10", true, 120, "10Y"}, {"m3", true, 3, "3M"},    {"M1.5", true, 1.5, "1M"}, {"y30", true, 360, "30Y"},
+        {"10Y", false, 0, ""},     {"Y0", false, 0, ""},     {"Y-2", false, 0, ""},     {"W4", false, 0, ""},
+        {"Y", false, 0, ""},       {"", false, 0, ""},       {"Ynan", false, 0, ""},    {"Yinf", false, 0, ""},
         {"Y1e400", false, 0, ""},  {"Y1e300", false, 0, ""}, {"M 3", true, 3, "3M"},
     };
     for (const Case& c : cases) {
@@ -291,7 +290,9 @@ TEST_F(YieldCurve, TheMoveLineReadsTheTwoAndTenYearDays) {
             {"points", QJsonArray{pt("M3", 4.3), pt("Y2", 3.9, c.d2, 9), pt("Y10", 4.1, c.d10, -9), pt("Y30", 4.5)}}}));
         panel.pinTraceForTest(1.0);
         EXPECT_TRUE(paints(&panel, QString::fromLatin1(c.word)));
-        EXPECT_TRUE(paints(&panel, QString::asprintf("\u0394" "10Y %+.1fbps", c.d10)));
+        EXPECT_TRUE(paints(&panel, QString::asprintf("\u0394"
+                                                     "10Y %+.1fbps",
+                                                     c.d10)));
     }
     YieldCurveWindow none(nullptr);
     none.resize(900, 520);
@@ -303,7 +304,8 @@ TEST_F(YieldCurve, TheMoveLineReadsTheTwoAndTenYearDays) {
 TEST_F(YieldCurve, TheHoverReadsThePointUnderTheCursorInsideThePlotOnly) {
     YieldCurveWindow panel(nullptr);
     panel.resize(900, 520);
-    panel.onFetched(doc(QJsonObject{{"points", QJsonArray{pt("M3", 4.3, 0, 0), pt("Y2", 3.9, 1, -4), pt("Y30", 4.5)}}}));
+    panel.onFetched(
+        doc(QJsonObject{{"points", QJsonArray{pt("M3", 4.3, 0, 0), pt("Y2", 3.9, 1, -4), pt("Y30", 4.5)}}}));
     panel.pinTraceForTest(1.0);
     hoverAt(&panel, 5);
     EXPECT_FALSE(paints(&panel, "prior"));
@@ -324,8 +326,8 @@ TEST_F(YieldCurve, SpreadTilesSayInvertedAndTheDaysChange) {
     YieldCurveWindow panel(nullptr);
     panel.resize(900, 520);
     const QJsonArray curve{pt("M3", 4.3), pt("Y2", 3.9), pt("Y10", 4.1), pt("Y30", 4.5)};
-    panel.onFetched(doc(QJsonObject{{"points", curve},
-                                    {"spreads", QJsonObject{{"two_ten", -35}, {"two_ten_change_1d", 2}}}}));
+    panel.onFetched(
+        doc(QJsonObject{{"points", curve}, {"spreads", QJsonObject{{"two_ten", -35}, {"two_ten_change_1d", 2}}}}));
     panel.pinTraceForTest(1.0);
     testing_support::RecordedTexts texts = recordedTexts(&panel);
     ASSERT_TRUE(texts.contains("-35 bps"));
