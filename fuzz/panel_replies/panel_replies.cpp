@@ -32,6 +32,12 @@
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
+#include "panels/rates/YieldCurveWindow.h"
+#include "panels/rates/InflationMonitorWindow.h"
+#include "panels/rates/FxSwapLinesWindow.h"
+#include "panels/rates/DebtCompositionWindow.h"
+#include "panels/rates/TreasuryBuybacksWindow.h"
+#include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
@@ -233,6 +239,38 @@ struct PanelReplyWorld {
             }
             replyCheck(feedWord(auctions->statusText()), "auctions status");
         });
+        auto* curve = add(new YieldCurveWindow(nullptr));
+        checks.push_back([curve] {
+            for (qsizetype i = 0; i < curve->points().size(); ++i) {
+                replyCheck(curve->points()[i].months > 0, "a tenor of no months");
+                replyCheck(i == 0 || curve->points()[i - 1].months <= curve->points()[i].months, "tenors out of order");
+            }
+            for (const YieldCurveWindow::Ghost& g : curve->ghosts())
+                replyCheck(g.points.size() >= 4, "a ghost of fewer than four points");
+            replyCheck(feedWord(curve->statusText()), "yield curve status");
+        });
+        auto* inflation = add(new InflationMonitorWindow(nullptr));
+        checks.push_back([inflation] {
+            replyCheck(inflation->measures().size() <= 5, "more measures than the table holds");
+            for (const InflationMonitorWindow::Series& m : inflation->measures())
+                replyCheck(!m.values.isEmpty(), "a measure without values");
+            replyCheck(feedWord(inflation->statusText()), "inflation status");
+        });
+        // The small freshness panels: their bare words, and data only with something to show.
+        for (FreshnessPanel* small : {static_cast<FreshnessPanel*>(add(new FxSwapLinesWindow(nullptr))),
+                                      static_cast<FreshnessPanel*>(add(new DebtCompositionWindow(nullptr))),
+                                      static_cast<FreshnessPanel*>(add(new TreasuryBuybacksWindow(nullptr))),
+                                      static_cast<FreshnessPanel*>(add(new BankFinancialsWindow(nullptr)))}) {
+            checks.push_back([small] {
+                const QString s = small->statusText();
+                replyCheck(s == QStringLiteral("Loading\u2026") || s == QLatin1String("LIVE") ||
+                               s == QLatin1String("NO DATA") || s == QLatin1String("STALE") ||
+                               s == QLatin1String("OFFLINE"),
+                           "freshness status");
+                replyCheck(small->hasData() == (s == QLatin1String("LIVE") || s == QLatin1String("STALE")),
+                           "data without its word");
+            });
+        }
         addCompanyPanels();
     }
 

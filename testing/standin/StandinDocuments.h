@@ -51,6 +51,12 @@ QByteArray financialStressJson(const DocumentClock& clock);   // "/api/panels/of
 QByteArray treasuryFiscalJson(const DocumentClock& clock);    // "/api/panels/treasury-fiscal"
 QByteArray tipsBreakevenJson(const DocumentClock& clock);     // "/api/panels/tips-breakeven"
 QByteArray treasuryAuctionsJson(const DocumentClock& clock);  // "/api/panels/treasury-auctions"
+QByteArray yieldCurveJson(const DocumentClock& clock);        // "/api/panels/yield-curve"
+QByteArray inflationMonitorJson(const DocumentClock& clock);  // "/api/panels/inflation-monitor"
+QByteArray fxSwapLinesJson(const DocumentClock& clock);       // "/api/panels/fx-swap-lines"
+QByteArray debtCompositionJson(const DocumentClock& clock);   // "/api/panels/debt-composition"
+QByteArray treasuryBuybacksJson(const DocumentClock& clock);  // "/api/panels/treasury-buybacks"
+QByteArray bankFinancialsJson(const DocumentClock& clock);    // "/api/panels/bank-financials"
 QByteArray kelvoxJson(const DocumentClock& clock);            // "/live/kelvox"
 // The company filings documents echo the company asked for ("symbol", NVDA when absent); a
 // futures or crypto symbol has no filings and gets "no_filer".

@@ -36,4 +36,6 @@ QString fixingStatus(const QString& date, int64_t nowMs) {
     return QStringLiteral("AS OF %1").arg(date);
 }
 
+QString shortDate(const QString& date) { return date.size() < 10 ? date : date.right(5); }
+
 } // namespace quorvane::rates

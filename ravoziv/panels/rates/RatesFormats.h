@@ -21,6 +21,10 @@ QString plainBT(double billions);
 // "%+.2fT" of v / 1000 when |v| >= 1000, else "%+.1fB".
 QString signedChangeBT(double billions);
 
+// A date of ten characters or more ("2024-03-27") as its last five ("03-27"); a shorter text
+// whole.
+QString shortDate(const QString& date);
+
 // The status of a daily fixing dated `date` ("yyyy-MM-dd") on the local day of `nowMs`:
 // "LIVE" from today back to three days, an unreadable date included; "AS OF <date>" when it is
 // older or in the future.

@@ -4,17 +4,23 @@
 
 #include <DockWidget.h>
 
+#include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/BankStressWindow.h"
 #include "panels/rates/CdsWindow.h"
 #include "panels/rates/CentralBankWindow.h"
+#include "panels/rates/DebtCompositionWindow.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/FinancialStressWindow.h"
+#include "panels/rates/FxSwapLinesWindow.h"
+#include "panels/rates/InflationMonitorWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
+#include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
+#include "panels/rates/YieldCurveWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
@@ -55,6 +61,12 @@ void registerRatesPanels(AppCore& core) {
         {"treasuryFiscal", &buildRatesPanel<TreasuryFiscalWindow>},
         {"tipsBreakeven", &buildRatesPanel<TipsBreakevenWindow>},
         {"treasuryAuctions", &buildRatesPanel<TreasuryAuctionsWindow>},
+        {"yieldCurve", &buildRatesPanel<YieldCurveWindow>},
+        {"inflationMonitor", &buildRatesPanel<InflationMonitorWindow>},
+        {"fxSwapLines", &buildRatesPanel<FxSwapLinesWindow>},
+        {"debtComposition", &buildRatesPanel<DebtCompositionWindow>},
+        {"treasuryBuybacks", &buildRatesPanel<TreasuryBuybacksWindow>},
+        {"bankFinancials", &buildRatesPanel<BankFinancialsWindow>},
     };
     for (const RatesBuilder& b : builders) {
         // Under the key the row's content is looked up by (its log key when it has one).

@@ -18,17 +18,23 @@
 #include "panels/filings/FinancialsSheetWindow.h"
 #include "panels/filings/StockScorecardWindow.h"
 #include "panels/filings/StockScreenerWindow.h"
+#include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/BankStressWindow.h"
 #include "panels/rates/CdsWindow.h"
 #include "panels/rates/CentralBankWindow.h"
+#include "panels/rates/DebtCompositionWindow.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/FinancialStressWindow.h"
+#include "panels/rates/FxSwapLinesWindow.h"
+#include "panels/rates/InflationMonitorWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
+#include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
+#include "panels/rates/YieldCurveWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
@@ -106,6 +112,24 @@ const StateRow kStateRows[] = {
     {"treasuryAuctions", [] { return new TreasuryAuctionsWindow(nullptr); }, TreasuryAuctionsWindow::kPath,
      &standin::treasuryAuctionsJson, QStringLiteral("RECENT AUCTIONS"),
      QStringLiteral("Awaiting Treasury auction data\u2026"), {}, true},
+    {"yieldCurve", [] { return new YieldCurveWindow(nullptr); }, YieldCurveWindow::kPath, &standin::yieldCurveJson,
+     QStringLiteral("2s10s"), QStringLiteral("Awaiting yield-curve data\u2026"),
+     [](QWidget* w) { static_cast<YieldCurveWindow*>(w)->pinTraceForTest(1.0); }},
+    {"inflationMonitor", [] { return new InflationMonitorWindow(nullptr); }, InflationMonitorWindow::kPath,
+     &standin::inflationMonitorJson, QStringLiteral("CORE PCE"), QStringLiteral("Awaiting inflation data\u2026"),
+     [](QWidget* w) { static_cast<InflationMonitorWindow*>(w)->pinTraceForTest(1.0); }},
+    {"fxSwapLines", [] { return new FxSwapLinesWindow(nullptr); }, FxSwapLinesWindow::kPath,
+     &standin::fxSwapLinesJson, QStringLiteral("SWAP LINES"), QStringLiteral("Couldn't reach the swap-line feed"), {},
+     true, true},
+    {"debtComposition", [] { return new DebtCompositionWindow(nullptr); }, DebtCompositionWindow::kPath,
+     &standin::debtCompositionJson, QStringLiteral("BY INSTRUMENT"),
+     QStringLiteral("Couldn't reach the debt-composition feed"), {}, true, true},
+    {"treasuryBuybacks", [] { return new TreasuryBuybacksWindow(nullptr); }, TreasuryBuybacksWindow::kPath,
+     &standin::treasuryBuybacksJson, QStringLiteral("RECENT OPERATIONS"),
+     QStringLiteral("Couldn't reach the buyback feed"), {}, true, true},
+    {"bankFinancials", [] { return new BankFinancialsWindow(nullptr); }, BankFinancialsWindow::kPath,
+     &standin::bankFinancialsJson, QStringLiteral("LARGEST BANKS"),
+     QStringLiteral("Couldn't reach the bank-financials feed"), {}, true, true},
     {"financialsSheet", [] { return new FinancialsSheetWindow(nullptr, nullptr); }, FinancialsSheetWindow::kPath,
      &standin::financialsJson, QStringLiteral("INCOME STATEMENT"), QStringLiteral("Loading statements\u2026")},
     {"stockScorecard", [] { return new StockScorecardWindow(nullptr, nullptr); }, StockScorecardWindow::kPath,

@@ -31,6 +31,7 @@ const char* const kShotKeys[] = {
     "riskDashboard", "positionCalc", "reconTape",        "overview",       "multiChart",
     "tradeGallery",
     "worldMap",
+    "yieldCurve", "inflationMonitor", "fxSwapLines", "debtComposition", "treasuryBuybacks", "bankFinancials",
 };
 
 struct ShotRun {

@@ -9,18 +9,24 @@
 
 #include "Sandbox.h"
 #include "TerminalWorld.h"
+#include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/BankStressWindow.h"
 #include "panels/rates/CdsWindow.h"
 #include "panels/rates/CentralBankWindow.h"
+#include "panels/rates/DebtCompositionWindow.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/FinancialStressWindow.h"
+#include "panels/rates/FxSwapLinesWindow.h"
+#include "panels/rates/InflationMonitorWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RatesPanels.h"
 #include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
+#include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
+#include "panels/rates/YieldCurveWindow.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 
@@ -63,6 +69,12 @@ TEST_F(RatesPanelsTest, EachKeyOpensItsPanelWithTheEngine) {
         {"bankStress", "Bank Stress", "bank-stress-panel", engineOf<BankStressWindow>()},
         {"cds", "CDS Flow", "cds-panel", engineOf<CdsWindow>()},
         {"financialStress", "Fin Stress", "financial-stress-panel", engineOf<FinancialStressWindow>()},
+        {"yieldCurve", "Yield Curve", "yield-curve-panel", engineOf<YieldCurveWindow>()},
+        {"inflationMonitor", "Inflation", "inflation-monitor-panel", engineOf<InflationMonitorWindow>()},
+        {"fxSwapLines", "USD Swaps", "fx-swap-lines-panel", engineOf<FxSwapLinesWindow>()},
+        {"debtComposition", "Debt Mix", "debt-composition-panel", engineOf<DebtCompositionWindow>()},
+        {"treasuryBuybacks", "Buybacks", "treasury-buybacks-panel", engineOf<TreasuryBuybacksWindow>()},
+        {"bankFinancials", "Bank Stress", "bank-financials-panel", engineOf<BankFinancialsWindow>()},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);

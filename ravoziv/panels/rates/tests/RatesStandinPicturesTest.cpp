@@ -6,17 +6,23 @@
 
 #include "RatesTestKit.h"
 #include "StandinDocuments.h"
+#include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/BankStressWindow.h"
 #include "panels/rates/CdsWindow.h"
 #include "panels/rates/CentralBankWindow.h"
+#include "panels/rates/DebtCompositionWindow.h"
 #include "panels/rates/FedFundingWindow.h"
 #include "panels/rates/FinancialStressWindow.h"
+#include "panels/rates/FxSwapLinesWindow.h"
+#include "panels/rates/InflationMonitorWindow.h"
 #include "panels/rates/NetLiquidityWindow.h"
 #include "panels/rates/NyFedRrpWindow.h"
 #include "panels/rates/RegulatoryWindow.h"
 #include "panels/rates/TipsBreakevenWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
+#include "panels/rates/TreasuryBuybacksWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
+#include "panels/rates/YieldCurveWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
 
 using namespace quorvane;
@@ -30,6 +36,8 @@ struct PictureRow {
     std::function<QWidget*()> make;
     standin::DocumentGenerator document;
     QStringList reads; // texts a trader reads off the panel
+    // Brings a reveal to its end (the clock is pinned here, so it would not run).
+    std::function<void(QWidget*)> settle = {};
 };
 
 const PictureRow kPictureRows[] = {
@@ -77,6 +85,33 @@ const PictureRow kPictureRows[] = {
      [] { return new TreasuryAuctionsWindow(nullptr); },
      &standin::treasuryAuctionsJson,
      {"RECENT AUCTIONS", "AVG BTC", "90D ISSUANCE", "B/C = demand", "LIVE"}},
+    {"yieldCurve",
+     [] { return new YieldCurveWindow(nullptr); },
+     &standin::yieldCurveJson,
+     {"US YIELD CURVE", "3M10Y", "2s10s", "5s30s", "IMPLIED FORWARD", "18M", "1M", "30Y", "-24M", "1-WEEK CHANGE",
+      "LIVE"},
+     [](QWidget* w) { static_cast<YieldCurveWindow*>(w)->pinTraceForTest(1.0); }},
+    {"inflationMonitor",
+     [] { return new InflationMonitorWindow(nullptr); },
+     &standin::inflationMonitorJson,
+     {"INFLATION MONITOR", "CORE PCE", "CORE CPI", "PPI", "2% TARGET", "GAP TO TARGET - YoY", "LIVE"},
+     [](QWidget* w) { static_cast<InflationMonitorWindow*>(w)->pinTraceForTest(1.0); }},
+    {"fxSwapLines",
+     [] { return new FxSwapLinesWindow(nullptr); },
+     &standin::fxSwapLinesJson,
+     {"USD LIQUIDITY SWAPS", "CALM", "SWAP LINES", "ECB", "7d \u00b7 4.83%", "WEEKLY USD PROVIDED", "peak wk"}},
+    {"debtComposition",
+     [] { return new DebtCompositionWindow(nullptr); },
+     &standin::debtCompositionJson,
+     {"DEBT COMPOSITION", "MARKETABLE", "BILL SHARE", "BY INSTRUMENT", "Notes", "MoM"}},
+    {"treasuryBuybacks",
+     [] { return new TreasuryBuybacksWindow(nullptr); },
+     &standin::treasuryBuybacksJson,
+     {"TREASURY BUYBACKS", "demand", "RECENT OPERATIONS", "Coupons", "TIPS", "REDEEM"}},
+    {"bankFinancials",
+     [] { return new BankFinancialsWindow(nullptr); },
+     &standin::bankFinancialsJson,
+     {"BANK STRESS", "UNINSURED DEPOSITS", "LARGEST BANKS", "Citibank", "ROA"}},
 };
 
 } // namespace
@@ -90,6 +125,8 @@ TEST_F(RatesStandinPictures, EveryPanelReadsItsStandinDocument) {
             std::unique_ptr<QWidget> panel(row.make());
             QMetaObject::invokeMethod(panel.get(), "onFetched", Qt::DirectConnection,
                                       Q_ARG(QByteArray, row.document({1, kNowMs})));
+            if (row.settle)
+                row.settle(panel.get());
             for (const QSize size : {QSize(900, 520), panel->minimumSize()}) {
                 SCOPED_TRACE(QStringLiteral("%1 %2x%3 theme %4")
                                  .arg(QLatin1String(row.key))

@@ -1,0 +1,112 @@
+// The bank stress panel over call-report figures; see BankFinancialsWindow.h.
+#include "panels/rates/BankFinancialsWindow.h"
+
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QPainter>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/rates/RatesFormats.h"
+#include "render/dense.h"
+
+namespace quorvane {
+
+using rates::span;
+
+BankFinancialsWindow::BankFinancialsWindow(EngineHandle* engine, QWidget* parent)
+    : FreshnessPanel(engine, kPath, 21600000, parent) {
+    setMinimumSize(360, 290);
+}
+
+QColor BankFinancialsWindow::shareColour(double share) {
+    if (share >= 55)
+        return kShort;
+    if (share >= 40)
+        return kAccent;
+    return kTextPrimary;
+}
+
+bool BankFinancialsWindow::readDocument(const QJsonObject& root) {
+    const QJsonValue system = root.value(QLatin1String("system_uninsured_pct"));
+    m_systemPresent = system.isDouble();
+    m_system = system.toDouble();
+    m_banks.clear();
+    for (const QJsonValue& v : root.value(QLatin1String("banks")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Bank b;
+        b.name = o.value(QLatin1String("name")).toString();
+        if (b.name.isEmpty())
+            continue;
+        b.assets = o.value(QLatin1String("asset_t")).toDouble();
+        const QJsonValue share = o.value(QLatin1String("uninsured_pct"));
+        b.uninsuredPresent = share.isDouble();
+        b.uninsured = share.toDouble();
+        const QJsonValue roa = o.value(QLatin1String("roa"));
+        b.roaPresent = roa.isDouble();
+        b.roa = roa.toDouble();
+        m_banks.append(b);
+    }
+    return !m_banks.isEmpty();
+}
+
+void BankFinancialsWindow::paintContent(QPainter& p, const QRect& rect) {
+    static constexpr Frame kFrame{"BANK STRESS", "Couldn't reach the bank-financials feed",
+                                  "Awaiting bank call-report data\u2026", false, true};
+    const int J = paintFrame(p, rect, kFrame, kBg);
+    if (J < 0)
+        return;
+    const int W = rect.width();
+    const int H = rect.height();
+    const int R = W - 1;
+    const QFont headline = uiFont(12, QFont::Bold);
+    const QString systemText = m_systemPresent ? QString::asprintf("%.0f%%", m_system) : QStringLiteral("\u2014");
+    p.setFont(headline);
+    p.setPen(m_systemPresent ? shareColour(m_system) : kTextPrimary);
+    p.drawText(span(10, J + 8, R - 10, J + 39), Qt::AlignLeft | Qt::AlignVCenter, systemText);
+    const int A = QFontMetrics(headline).horizontalAdvance(systemText);
+    p.setFont(uiFont(10, QFont::Bold));
+    p.setPen(kTextMuted);
+    p.drawText(span(A + 18, J + 20, A + 177, J + 37), Qt::AlignLeft | Qt::AlignVCenter, tr_("UNINSURED DEPOSITS"));
+    p.setFont(uiFont(8));
+    p.setPen(kTextDimmed);
+    p.drawText(span(10, J + 40, R - 10, J + 51), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("avg of the largest banks \u00b7 the run-risk share \u00b7 quarterly"));
+    const int L = dense::sectionBanner(p, 10, J + 58, W - 20, QStringLiteral("LARGEST BANKS"), 15);
+
+    p.setFont(uiFont(7, QFont::Bold));
+    p.setPen(kTextMuted);
+    p.drawText(span(14, L + 1, R - 158, L + 12), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("BANK"));
+    p.drawText(span(R - 161, L + 1, R - 110, L + 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("ASSETS"));
+    p.drawText(span(R - 105, L + 1, R - 60, L + 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("UNINS"));
+    p.drawText(span(R - 55, L + 1, R - 14, L + 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("ROA"));
+
+    for (qsizetype i = 0; i < m_banks.size(); ++i) {
+        const int y = L + 14 + 16 * int(i);
+        if (y > H - 33)
+            break;
+        const Bank& b = m_banks[i];
+        dense::zebraRow(p, span(10, y, R - 10, y + 15), int(i), 0.0, 0);
+        const QFont small = uiFont(8);
+        p.setFont(small);
+        p.setPen(kTextPrimary);
+        p.drawText(span(14, y, R - 164, y + 15), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(small).elidedText(b.name, Qt::ElideRight, W - 180));
+        p.setPen(kTextMuted);
+        p.drawText(span(R - 161, y, R - 110, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("$%.2fT", b.assets));
+        p.setFont(uiFont(8, QFont::Bold));
+        p.setPen(b.uninsuredPresent ? shareColour(b.uninsured) : kTextMuted);
+        p.drawText(span(R - 105, y, R - 60, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+                   b.uninsuredPresent ? QString::asprintf("%.0f%%", b.uninsured) : QStringLiteral("\u2014"));
+        p.setFont(small);
+        p.setPen(!b.roaPresent ? kTextMuted : b.roa < 0 ? kShort : kTextPrimary);
+        p.drawText(span(R - 55, y, R - 14, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+                   b.roaPresent ? QString::asprintf("%.2f", b.roa) : QStringLiteral("\u2014"));
+    }
+    dense::legendFooter(p, rect,
+                        QStringLiteral("uninsured-deposit ratio = run-risk share \u00b7 amber > 40% \u00b7 red > 55%"),
+                        {}, false);
+}
+
+} // namespace quorvane

@@ -1,0 +1,162 @@
+// The public debt composition panel; see DebtCompositionWindow.h.
+#include "panels/rates/DebtCompositionWindow.h"
+
+#include <QJsonArray>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/rates/RatesFormats.h"
+#include "render/dense.h"
+
+namespace quorvane {
+
+using rates::span;
+
+namespace {
+
+QString billions(double v) { return rates::dollarsBT(v, 0, true); }
+
+QFont pointFont(double points, QFont::Weight weight) {
+    QFont f = uiFont(9, weight);
+    f.setPointSizeF(points);
+    return f;
+}
+
+} // namespace
+
+DebtCompositionWindow::DebtCompositionWindow(EngineHandle* engine, QWidget* parent)
+    : FreshnessPanel(engine, kPath, 21600000, parent) {
+    setMinimumSize(360, 300);
+}
+
+QColor DebtCompositionWindow::classColor(const QString& label) {
+    if (label == QLatin1String("Bills"))
+        return QColor(0xff, 0x6b, 0x35);
+    if (label == QLatin1String("Notes"))
+        return QColor(0x3b, 0x82, 0xf6);
+    if (label == QLatin1String("Bonds"))
+        return QColor(0xe0, 0x47, 0x9e);
+    if (label == QLatin1String("TIPS"))
+        return QColor(0x4f, 0x9d, 0xb0);
+    if (label == QLatin1String("FRN"))
+        return QColor(0x88, 0x8e, 0x99);
+    return kTextMuted;
+}
+
+bool DebtCompositionWindow::readDocument(const QJsonObject& root) {
+    const QJsonValue total = root.value(QLatin1String("total_b"));
+    m_totalPresent = total.isDouble();
+    m_total = total.toDouble();
+    m_marketable = root.value(QLatin1String("marketable_b")).toDouble();
+    m_nonMarketable = root.value(QLatin1String("nonmarketable_b")).toDouble();
+    const QJsonValue bills = root.value(QLatin1String("bill_share_pct"));
+    m_billSharePresent = bills.isDouble();
+    m_billShare = bills.toDouble();
+    const QJsonValue change = root.value(QLatin1String("mom_total_chg_b"));
+    m_changePresent = change.isDouble();
+    m_momChange = change.toDouble();
+    m_classes.clear();
+    for (const QJsonValue& v : root.value(QLatin1String("classes")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Cls c;
+        c.label = o.value(QLatin1String("label")).toString();
+        if (c.label.isEmpty())
+            continue;
+        c.total = o.value(QLatin1String("total_b")).toDouble();
+        c.share = o.value(QLatin1String("share_pct")).toDouble();
+        m_classes.append(c);
+    }
+    m_asOf = root.value(QLatin1String("as_of")).toString();
+    return root.value(QLatin1String("data_state")).toString() == QLatin1String("live") && m_totalPresent;
+}
+
+void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
+    static constexpr Frame kFrame{"DEBT COMPOSITION", "Couldn't reach the debt-composition feed",
+                                  "Awaiting public-debt data\u2026", false, true};
+    const int y0 = paintFrame(p, rect, kFrame, kBg);
+    if (y0 < 0)
+        return;
+    const int W = rect.width();
+    const int H = rect.height();
+    int y = y0 + 8;
+    p.setFont(uiFont(12, QFont::Bold));
+    p.setPen(kTextPrimary);
+    p.drawText(span(10, y, W - 11, y + 31), Qt::AlignLeft | Qt::AlignVCenter, billions(m_total));
+    if (m_changePresent) {
+        p.setFont(uiFont(11, QFont::Bold));
+        // Debt is the inverted sense: a rise is the bad colour.
+        p.setPen(m_momChange >= 0 ? kShort : kLong);
+        p.drawText(span(10, y + 2, W - 11, y + 23), Qt::AlignRight | Qt::AlignTop,
+                   QString::asprintf("%+.0fB MoM", m_momChange));
+    }
+    p.setFont(uiFont(8));
+    p.setPen(kTextDimmed);
+    p.drawText(span(10, y + 32, W - 11, y + 43), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("total US public debt \u00b7 monthly"));
+
+    y = y0 + 58;
+    dense::zebraRow(p, span(10, y, W - 11, y + 17), 0, 0, 0);
+    const int cw = (W - 20) / 3;
+    struct Tile {
+        QString label;
+        QString value;
+        QColor colour;
+    };
+    const Tile tiles[3] = {
+        {tr_("MARKETABLE"), billions(m_marketable), kTextPrimary},
+        {QStringLiteral("NONMKT"), billions(m_nonMarketable), kTextPrimary},
+        {tr_("BILL SHARE"), m_billSharePresent ? QString::asprintf("%.1f%%", m_billShare) : QStringLiteral("\u2014"),
+         m_billSharePresent && m_billShare >= 25 ? kAccent : kTextPrimary},
+    };
+    for (int i = 0; i < 3; ++i) {
+        p.setFont(pointFont(7.5, QFont::Normal));
+        p.setPen(kTextMuted);
+        p.drawText(span(i * cw + 16, y, i * cw + cw + 7, y + 17), Qt::AlignLeft | Qt::AlignVCenter, tiles[i].label);
+        p.setFont(pointFont(8.5, QFont::Bold));
+        p.setPen(tiles[i].colour);
+        p.drawText(span(i * cw + 10, y, i * cw + cw + 1, y + 17), Qt::AlignRight | Qt::AlignVCenter, tiles[i].value);
+    }
+
+    const bool bar = !m_classes.isEmpty();
+    if (bar) {
+        int x = 10;
+        for (const Cls& c : m_classes) {
+            const int w = int(c.share * (W - 20) / 100.0);
+            const int segment = std::max(w, 1);
+            const QRect r = span(x, y0 + 84, x + segment - 1, y0 + 103);
+            p.fillRect(r, classColor(c.label));
+            if (w >= 27) {
+                p.setFont(pointFont(7, QFont::Bold));
+                p.setPen(kBgCard);
+                p.drawText(r, Qt::AlignCenter, c.label);
+            }
+            x += segment;
+        }
+    }
+    int r = dense::sectionBanner(p, 10, bar ? y0 + 110 : y0 + 84, W - 20, QStringLiteral("BY INSTRUMENT"), 15) + 1;
+    for (qsizetype i = 0; i < m_classes.size(); ++i, r += 18) {
+        if (r > H - 35)
+            break;
+        const Cls& c = m_classes[i];
+        const QColor colour = classColor(c.label);
+        dense::zebraRow(p, span(10, r, W - 11, r + 17), int(i), 0, 0);
+        p.fillRect(span(14, r + 6, 20, r + 12), colour);
+        p.setFont(pointFont(8.5, QFont::Bold));
+        p.setPen(kTextPrimary);
+        p.drawText(span(26, r, 95, r + 17), Qt::AlignLeft | Qt::AlignVCenter, c.label);
+        p.drawText(span(96, r, 165, r + 17), Qt::AlignRight | Qt::AlignVCenter, billions(c.total));
+        dense::dataBar(p, span(174, r + 3, W - 13, r + 14), c.share / 100.0, colour);
+        p.setFont(pointFont(8.5, QFont::Bold));
+        p.setPen(kTextPrimary);
+        p.drawText(span(172, r, W - 17, r + 17), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("%.1f%%", c.share));
+    }
+    const QString asOf = m_asOf.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + tr_("as of %1").arg(m_asOf);
+    dense::legendFooter(p, rect, QStringLiteral("marketable debt by instrument \u00b7 share of marketable%1").arg(asOf),
+                        {}, false);
+}
+
+} // namespace quorvane

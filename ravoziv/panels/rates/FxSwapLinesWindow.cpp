@@ -1,0 +1,177 @@
+// The dollar swap lines panel; see FxSwapLinesWindow.h.
+#include "panels/rates/FxSwapLinesWindow.h"
+
+#include <QJsonArray>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/rates/RatesFormats.h"
+#include "render/dense.h"
+#include "ui/graph.h"
+
+namespace quorvane {
+
+using rates::span;
+
+FxSwapLinesWindow::FxSwapLinesWindow(EngineHandle* engine, QWidget* parent)
+    : FreshnessPanel(engine, kPath, 3600000, parent) {
+    setMinimumSize(360, 300);
+}
+
+QString FxSwapLinesWindow::termRateText(const Swap& swap) {
+    QString text;
+    if (swap.termPresent)
+        text = QString::asprintf("%dd", swap.termDays);
+    if (swap.ratePresent) {
+        if (!text.isEmpty())
+            text += QStringLiteral(" \u00b7 ");
+        text += QString::asprintf("%.2f%%", swap.rate);
+    }
+    return text;
+}
+
+FxSwapLinesWindow::Unit FxSwapLinesWindow::unitFor(double largest) {
+    if (largest >= 1e12)
+        return {"$T", 1e12};
+    if (largest >= 1e9)
+        return {"$B", 1e9};
+    if (largest >= 1e6)
+        return {"$M", 1e6};
+    if (largest >= 1000)
+        return {"$K", 1000};
+    return {"$", 1};
+}
+
+bool FxSwapLinesWindow::readDocument(const QJsonObject& root) {
+    m_total = root.value(QLatin1String("total_outstanding")).toDouble();
+    m_regime = root.value(QLatin1String("regime")).toString();
+    m_asOf = root.value(QLatin1String("as_of")).toString();
+    m_swaps.clear();
+    for (const QJsonValue& v : root.value(QLatin1String("counterparties")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Swap s;
+        s.shortName = o.value(QLatin1String("short")).toString();
+        if (s.shortName.isEmpty())
+            continue;
+        s.outstanding = o.value(QLatin1String("outstanding")).toDouble();
+        s.lastAmount = o.value(QLatin1String("last_amount")).toDouble();
+        s.lastDate = o.value(QLatin1String("last_date")).toString();
+        const QJsonValue rate = o.value(QLatin1String("rate"));
+        s.ratePresent = rate.isDouble();
+        s.rate = rate.toDouble();
+        const QJsonValue term = o.value(QLatin1String("term_days"));
+        s.termPresent = term.isDouble();
+        s.termDays = term.toInt();
+        s.outstandingNow = o.value(QLatin1String("is_outstanding")).toBool();
+        m_swaps.append(s);
+    }
+    m_history.clear();
+    for (const QJsonValue& v : root.value(QLatin1String("history")).toArray())
+        m_history.append(v.toObject().value(QLatin1String("amount")).toDouble());
+    return !m_regime.isEmpty() && !m_swaps.isEmpty();
+}
+
+void FxSwapLinesWindow::paintContent(QPainter& p, const QRect& rect) {
+    static constexpr Frame kFrame{"USD LIQUIDITY SWAPS", "Couldn't reach the swap-line feed",
+                                  "Awaiting central-bank swap operations\u2026", true, false};
+    const int y0 = paintFrame(p, rect, kFrame, kBgCard);
+    if (y0 < 0)
+        return;
+    const int W = rect.width();
+    const int H = rect.height();
+    const QColor regimeColour = m_regime == QLatin1String("ELEVATED") ? kShortEdge
+                                : m_regime == QLatin1String("STRESS") ? kShort
+                                                                      : kLong;
+    QFont headline = p.font();
+    headline.setPointSize(12);
+    headline.setWeight(QFont::Bold);
+    p.setFont(headline);
+    p.setPen(m_regime == QLatin1String("STRESS") ? kShort : kTextPrimary);
+    p.drawText(span(10, y0 + 8, W - 11, y0 + 39), Qt::AlignLeft | Qt::AlignVCenter, dense::fmtCompactDollars(m_total));
+    if (!m_regime.isEmpty())
+        dense::endLabelPill(p, span(10, y0 + 16, W - 11, y0 + 31), regimeColour, m_regime);
+    p.setFont(uiFont(8));
+    p.setPen(kTextDimmed);
+    p.drawText(span(10, y0 + 40, W - 11, y0 + 51), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("USD outstanding to foreign central banks"));
+    const int b = dense::sectionBanner(p, 10, y0 + 58, W - 20, QStringLiteral("SWAP LINES"), 15);
+
+    p.setFont(uiFont(8, QFont::Bold));
+    p.setPen(kAccentDim);
+    p.drawText(span(14, b + 1, 55, b + 13), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("CB"));
+    p.drawText(span(56, b + 1, W - 169, b + 13), Qt::AlignRight | Qt::AlignVCenter, tr_("OUTSTANDING"));
+    p.drawText(span(W - 158, b + 1, W - 67, b + 13), Qt::AlignLeft | Qt::AlignVCenter, tr_("TERM \u00b7 RATE"));
+    p.drawText(span(W - 66, b + 1, W - 15, b + 13), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("LAST"));
+    p.setPen(QPen(kBorder, 1));
+    p.drawLine(10, b + 13, W - 10, b + 13);
+
+    double m = 0;
+    for (const Swap& s : m_swaps)
+        m = std::max(m, s.outstanding);
+    int yb = b + 14;
+    for (qsizetype i = 0; i < m_swaps.size(); ++i) {
+        const int t = b + 14 + 18 * int(i);
+        yb = t;
+        if (t > H - 105)
+            break;
+        yb = t + 18;
+        const Swap& s = m_swaps[i];
+        dense::zebraRow(p, span(10, t, W - 11, t + 17), int(i), 0, 0);
+        p.setFont(uiFont(9, QFont::Bold));
+        p.setPen(s.outstandingNow ? kTextPrimary : kTextMuted);
+        p.drawText(span(14, t, 55, t + 17), Qt::AlignLeft | Qt::AlignVCenter, s.shortName);
+        if (s.outstanding > 0 && m > 0)
+            dense::dataBar(p, span(58, t + 3, W - 165, t + 14), s.outstanding / m, kLong);
+        p.setFont(uiFont(9, QFont::Bold));
+        p.setPen(s.outstandingNow ? kLong : kTextDimmed);
+        p.drawText(span(56, t, W - 169, t + 17), Qt::AlignRight | Qt::AlignVCenter,
+                   s.outstanding > 0 ? dense::fmtCompactDollars(s.outstanding) : QStringLiteral("\u2014"));
+        p.setFont(uiFont(8));
+        p.setPen(kTextMuted);
+        p.drawText(span(W - 158, t, W - 67, t + 17), Qt::AlignLeft | Qt::AlignVCenter, termRateText(s));
+        p.setPen(kTextDimmed);
+        p.drawText(span(W - 66, t, W - 15, t + 17), Qt::AlignRight | Qt::AlignVCenter, rates::shortDate(s.lastDate));
+    }
+
+    if (m_history.size() >= 2 && yb + 6 < H - 43) {
+        double mx = 0;
+        for (double v : m_history)
+            mx = std::max(mx, v);
+        const Unit unit = unitFor(mx);
+        const int c = dense::sectionBanner(p, 10, yb + 6, W - 20,
+                                           QStringLiteral("WEEKLY USD PROVIDED \u00b7 %1 \u00b7 LAST %2")
+                                               .arg(QLatin1String(unit.name))
+                                               .arg(m_history.size()),
+                                           15);
+        QList<double> values, peaks;
+        for (double v : m_history) {
+            values.append(v / unit.scale);
+            peaks.append(mx > 0 && v >= 0.999 * mx ? v / unit.scale : std::numeric_limits<double>::quiet_NaN());
+        }
+        double lo = 0, hi = 1;
+        graph::rangeFor(values, &lo, &hi, 0.1);
+        const graph::Plot plot = graph::layout(QRectF(10, c + 2, W - 20, H - c - 19), lo, hi, 3, 3);
+        p.fillRect(QRectF(plot.x, plot.y, plot.w, plot.h), kBgChart);
+        const QList<double> ticks = graph::drawGrid(p, plot, 0);
+        graph::drawZeroLine(p, plot);
+        graph::drawSeries(p, plot, values, kLong, graph::Series::Bars, 1);
+        graph::drawSeries(p, plot, peaks, kAccentMag, graph::Series::Bars, 1);
+        graph::drawSpine(p, plot);
+        graph::drawValueLabels(p, plot, ticks, unit.scale > 1 ? 1 : 0);
+    }
+
+    const QString asOf = m_asOf.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + tr_("as of %1").arg(m_asOf);
+    dense::legendFooter(p, rect, QStringLiteral("outstanding now \u00b7 weekly draws%1").arg(asOf),
+                        {{QStringLiteral("calm"), kLong},
+                         {QStringLiteral("elevated"), kShortEdge},
+                         {QStringLiteral("stress"), kShort},
+                         {QStringLiteral("peak wk"), kAccentMag}},
+                        false);
+}
+
+} // namespace quorvane

@@ -1,0 +1,138 @@
+// The Treasury buybacks panel; see TreasuryBuybacksWindow.h.
+#include "panels/rates/TreasuryBuybacksWindow.h"
+
+#include <QJsonArray>
+#include <QPainter>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/rates/RatesFormats.h"
+#include "render/dense.h"
+
+namespace quorvane {
+
+using rates::span;
+
+TreasuryBuybacksWindow::TreasuryBuybacksWindow(EngineHandle* engine, QWidget* parent)
+    : FreshnessPanel(engine, kPath, 21600000, parent) {
+    setMinimumSize(380, 280);
+}
+
+QString TreasuryBuybacksWindow::normalisedType(const QString& t) {
+    if (t.contains(QLatin1String("Nominal")))
+        return QStringLiteral("Coupons");
+    if (t.contains(QLatin1String("Inflation")) || t == QLatin1String("TIPS"))
+        return QStringLiteral("TIPS");
+    if (t.contains(QLatin1String("Floating")))
+        return QStringLiteral("FRN");
+    return t;
+}
+
+QColor TreasuryBuybacksWindow::strengthColour(double ratio) {
+    if (ratio >= 2)
+        return kLong;
+    if (ratio < 1)
+        return kShort;
+    return kTextPrimary;
+}
+
+QString TreasuryBuybacksWindow::demandText(double ratio) {
+    return tr_("%1\u00d7 demand").arg(QString::asprintf("%.1f", ratio));
+}
+
+double TreasuryBuybacksWindow::demandRatio() const {
+    return m_totalRedeemed > 0 ? m_totalOffered / m_totalRedeemed : 0.0;
+}
+
+bool TreasuryBuybacksWindow::readDocument(const QJsonObject& root) {
+    m_ops.clear();
+    for (const QJsonValue& v : root.value(QLatin1String("operations")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Op op;
+        op.date = o.value(QLatin1String("date")).toString();
+        if (op.date.isEmpty())
+            continue;
+        op.type = normalisedType(o.value(QLatin1String("security_type")).toString());
+        op.maturity = o.value(QLatin1String("maturity_bucket")).toString();
+        op.offered = o.value(QLatin1String("offered_b")).toDouble();
+        op.redeemed = o.value(QLatin1String("redeemed_b")).toDouble();
+        const QJsonValue ratio = o.value(QLatin1String("ratio"));
+        op.ratioPresent = ratio.isDouble();
+        op.ratio = ratio.toDouble();
+        m_ops.append(op);
+    }
+    m_latestDate = root.value(QLatin1String("latest_date")).toString();
+    m_totalOffered = root.value(QLatin1String("total_offered_b")).toDouble();
+    m_totalRedeemed = root.value(QLatin1String("total_redeemed_b")).toDouble();
+    return root.value(QLatin1String("data_state")).toString() == QLatin1String("live") && !m_ops.isEmpty();
+}
+
+void TreasuryBuybacksWindow::paintContent(QPainter& p, const QRect& rect) {
+    static constexpr Frame kFrame{"TREASURY BUYBACKS", "Couldn't reach the buyback feed",
+                                  "Awaiting buyback operations\u2026", false, true};
+    const int y0 = paintFrame(p, rect, kFrame, kBg);
+    if (y0 < 0)
+        return;
+    const int W = rect.width();
+    const int H = rect.height();
+    p.setFont(uiFont(12, QFont::Bold));
+    p.setPen(kTextPrimary);
+    p.drawText(span(10, y0 + 8, W - 11, y0 + 39), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::asprintf("$%.1fB", m_totalRedeemed));
+    const double d = demandRatio();
+    if (d > 0) {
+        p.setPen(strengthColour(d));
+        p.drawText(span(10, y0 + 10, W - 11, y0 + 31), Qt::AlignRight | Qt::AlignTop, demandText(d));
+    }
+    p.setFont(uiFont(8));
+    p.setPen(kTextDimmed);
+    p.drawText(span(10, y0 + 40, W - 11, y0 + 51), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("par redeemed \u00b7 latest operation %1").arg(m_latestDate));
+    const int b = dense::sectionBanner(p, 10, y0 + 58, W - 20, QStringLiteral("RECENT OPERATIONS"), 15);
+
+    struct Head {
+        QString text;
+        int x1, x2;
+        Qt::Alignment align;
+    };
+    const Head heads[] = {
+        {QStringLiteral("DATE"), 10, 47, Qt::AlignLeft},  {tr_("TYPE"), 48, 99, Qt::AlignLeft},
+        {tr_("MATURITY"), 100, W - 151, Qt::AlignLeft},   {tr_("OFFER"), W - 150, W - 105, Qt::AlignRight},
+        {tr_("REDEEM"), W - 100, W - 55, Qt::AlignRight}, {tr_("RATIO"), W - 50, W - 11, Qt::AlignRight},
+    };
+    QFont headFont = uiFont(7, QFont::Bold);
+    p.setFont(headFont);
+    p.setPen(kTextMuted);
+    for (const Head& h : heads)
+        p.drawText(span(h.x1, b + 1, h.x2, b + 12), h.align | Qt::AlignVCenter, h.text);
+
+    int r = b + 14;
+    for (qsizetype i = 0; i < m_ops.size(); ++i, r += 17) {
+        if (r > H - 34)
+            break;
+        const Op& op = m_ops[i];
+        dense::zebraRow(p, span(10, r, W - 11, r + 16), int(i), 0, 0);
+        p.setFont(uiFont(8));
+        p.setPen(kTextDimmed);
+        p.drawText(span(10, r, 47, r + 16), Qt::AlignLeft | Qt::AlignVCenter, rates::shortDate(op.date));
+        p.setPen(op.type == QLatin1String("TIPS") ? kChart4 : kTextMuted);
+        p.drawText(span(48, r, 99, r + 16), Qt::AlignLeft | Qt::AlignVCenter, op.type);
+        p.setPen(kTextPrimary);
+        p.drawText(span(100, r, W - 155, r + 16), Qt::AlignLeft | Qt::AlignVCenter, op.maturity);
+        p.setPen(kTextMuted);
+        p.drawText(span(W - 150, r, W - 105, r + 16), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("%.1f", op.offered));
+        p.setPen(kTextPrimary);
+        p.drawText(span(W - 100, r, W - 55, r + 16), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("%.1f", op.redeemed));
+        p.setFont(uiFont(8, QFont::Bold));
+        p.setPen(op.ratioPresent ? strengthColour(op.ratio) : kTextMuted);
+        p.drawText(span(W - 50, r, W - 11, r + 16), Qt::AlignRight | Qt::AlignVCenter,
+                   op.ratioPresent ? QString::asprintf("%.1f\u00d7", op.ratio) : QStringLiteral("\u2014"));
+    }
+    dense::legendFooter(p, rect,
+                        QStringLiteral("par offered vs redeemed ($B) \u00b7 ratio = offered \u00f7 redeemed (demand)"),
+                        {{QStringLiteral("strong"), kLong}, {QStringLiteral("soft"), kShort}}, false);
+}
+
+} // namespace quorvane

@@ -1,0 +1,694 @@
+// The yield curve panel; see YieldCurveWindow.h. The service computes yields, changes, spreads
+// and forwards; the panel keeps the document, derives only the prior curve (yield less the
+// selected change) and the reading of the move, and paints it all through its reveal clock.
+#include "panels/rates/YieldCurveWindow.h"
+
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <numeric>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/PanelDataFetcher.h"
+#include "panels/kit/FeedStatus.h"
+#include "render/dense.h"
+#include "render/trace.h"
+#include "ui/graph.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// One line to the crumb file named by QUORVANE_YC_TRACE; silent when unset or unwritable.
+void ycCrumb(const QString& line) {
+    const QByteArray path = qgetenv("QUORVANE_YC_TRACE");
+    if (path.isEmpty())
+        return;
+    FILE* f = std::fopen(path.constData(), "ab");
+    if (!f)
+        return;
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+    std::fclose(f);
+}
+
+// Shared by every yield curve panel: paces the tick crumbs.
+int g_tickCounter = 0;
+
+double numberOr(const QJsonValue& v, double otherwise) { return v.isDouble() ? v.toDouble() : otherwise; }
+
+QColor withAlpha(QColor c, int a) {
+    c.setAlpha(std::clamp(a, 0, 255));
+    return c;
+}
+
+QColor opaque(const QColor& c) { return QColor(c.red(), c.green(), c.blue()); }
+
+QPen pen(const QColor& c, double width, Qt::PenStyle style = Qt::SolidLine, bool round = false) {
+    return QPen(QBrush(c), width, style, round ? Qt::RoundCap : Qt::SquareCap, round ? Qt::RoundJoin : Qt::BevelJoin);
+}
+
+QString spreadText(double v) { return std::isnan(v) ? QStringLiteral("--") : QString::asprintf("%+.0f bps", v); }
+
+QColor spreadColour(double v) {
+    if (std::isnan(v))
+        return kTextMuted;
+    return v < 0 ? kShort : kTextPrimary;
+}
+
+// The line through pts cut at x = c: the points left of c and the crossing point.
+QList<QPointF> cutAt(const QList<QPointF>& pts, double c) {
+    QList<QPointF> out;
+    for (qsizetype i = 0; i < pts.size(); ++i) {
+        if (pts[i].x() <= c) {
+            out.append(pts[i]);
+            continue;
+        }
+        if (i > 0) {
+            const QPointF a = pts[i - 1];
+            const double span = pts[i].x() - a.x();
+            const double f = span > 1e-6 ? (c - a.x()) / span : 0.0;
+            out.append(QPointF(c, a.y() + (pts[i].y() - a.y()) * f));
+        }
+        break;
+    }
+    return out;
+}
+
+bool near(double months, double target) { return std::fabs(months - target) <= 0.5; }
+
+} // namespace
+
+YieldCurveWindow::YieldCurveWindow(EngineHandle* engine, QWidget* parent)
+    : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)),
+      m_statusText(feed::connectingText()), m_oneOne(kNaN), m_fiveFive(kNaN), m_twoTen(kNaN), m_threeMonthTen(kNaN),
+      m_fiveThirty(kNaN), m_twoTenChange1d(kNaN), m_trace(this, [this](double t) { onTraceTick(t); }) {
+    setMinimumSize(560, 380);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_MouseTracking);
+    connect(m_fetcher, &PanelDataFetcher::fetched, this, &YieldCurveWindow::onFetched);
+    connect(m_fetcher, &PanelDataFetcher::failed, this, &YieldCurveWindow::onFetchFailed);
+    connect(m_refreshTimer, &QTimer::timeout, this, &YieldCurveWindow::refresh);
+    m_refreshTimer->start(60000);
+    refresh();
+}
+
+void YieldCurveWindow::refresh() { feed::fetchWhenVisible(*this, *m_fetcher, QString::fromLatin1(kPath), 9000); }
+
+bool YieldCurveWindow::parseTenor(const QString& text, double* months, QString* label) {
+    if (text.size() < 2)
+        return false;
+    const QChar unit = text.at(0).toUpper();
+    bool ok = false;
+    const double number = text.mid(1).toDouble(&ok);
+    if (!ok || !(number > 0) || !std::isfinite(number))
+        return false;
+    if (unit != QLatin1Char('Y') && unit != QLatin1Char('M'))
+        return false;
+    // A tenor beyond any Treasury maturity would not fit the label's integer.
+    if (number > 1e6)
+        return false;
+    const bool years = unit == QLatin1Char('Y');
+    *months = years ? number * 12.0 : number;
+    *label = QString::asprintf(years ? "%dY" : "%dM", int(number));
+    return true;
+}
+
+const char* YieldCurveWindow::moveWord(double d2, double d10) {
+    if (d10 > 0 && d2 > 0 && d10 > d2)
+        return "Bear steepening";
+    if (d10 < 0 && d2 < 0 && d10 < d2)
+        return "Bull steepening";
+    if (d10 > d2)
+        return "Steepening";
+    if (d10 < d2)
+        return "Flattening";
+    return "Stable";
+}
+
+void YieldCurveWindow::onFetched(const QByteArray& bytes) {
+    const auto root = feed::replyObject(bytes);
+    if (!root) {
+        onFetchFailed(feed::badJsonText());
+        return;
+    }
+    m_country = root->value(QLatin1String("country")).toString();
+
+    QList<Point> points;
+    for (const QJsonValue& v : root->value(QLatin1String("points")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Point pt;
+        if (!parseTenor(o.value(QLatin1String("tenor")).toString(), &pt.months, &pt.label))
+            continue;
+        pt.yield = numberOr(o.value(QLatin1String("yield_pct")), 0);
+        pt.change1d = numberOr(o.value(QLatin1String("change_bps")), 0);
+        pt.change1w = numberOr(o.value(QLatin1String("change_1w_bps")), 0);
+        points.append(pt);
+    }
+    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.months < b.months; });
+    m_points = points;
+
+    const QJsonObject spreads = root->value(QLatin1String("spreads")).toObject();
+    m_twoTen = numberOr(spreads.value(QLatin1String("two_ten")), kNaN);
+    m_threeMonthTen = numberOr(spreads.value(QLatin1String("three_month_ten")), kNaN);
+    m_fiveThirty = numberOr(spreads.value(QLatin1String("five_thirty")), kNaN);
+    m_twoTenChange1d = numberOr(spreads.value(QLatin1String("two_ten_change_1d")), kNaN);
+    const QJsonObject forwards = root->value(QLatin1String("forwards")).toObject();
+    m_oneOne = numberOr(forwards.value(QLatin1String("one_one")), kNaN);
+    m_fiveFive = numberOr(forwards.value(QLatin1String("five_five")), kNaN);
+
+    m_spreadHistory.clear();
+    for (const QJsonValue& v : root->value(QLatin1String("spread_history")).toArray())
+        m_spreadHistory.append(numberOr(v, 0));
+
+    m_ghosts.clear();
+    for (const QJsonValue& v : root->value(QLatin1String("history")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Ghost g;
+        g.label = o.value(QLatin1String("label")).toString();
+        for (const QJsonValue& pv : o.value(QLatin1String("points")).toArray()) {
+            const QJsonObject po = pv.toObject();
+            double months = 0;
+            QString label;
+            if (!parseTenor(po.value(QLatin1String("tenor")).toString(), &months, &label))
+                continue;
+            g.points.append({months, numberOr(po.value(QLatin1String("yield_pct")), 0)});
+        }
+        std::sort(g.points.begin(), g.points.end());
+        if (g.points.size() >= 4)
+            m_ghosts.append(g);
+    }
+    std::reverse(m_ghosts.begin(), m_ghosts.end());
+
+    m_statusText = feed::replyStatus(!m_points.isEmpty());
+    if (!m_payloadSeen) {
+        m_payloadSeen = true;
+        startTrace();
+    }
+    markContentDirty();
+}
+
+void YieldCurveWindow::onFetchFailed(const QString& reason) {
+    m_statusText = feed::failureStatus(!m_points.isEmpty(), reason, feed::Separator::EmDash);
+    markContentDirty();
+}
+
+void YieldCurveWindow::showEvent(QShowEvent* event) {
+    if (!m_points.isEmpty())
+        startTrace();
+    PerfPanel::showEvent(event);
+    if (isVisible())
+        m_fetcher->fetch(QString::fromLatin1(kPath), 9000);
+}
+
+void YieldCurveWindow::startTrace() {
+    const double duration = traceDurationFor(m_points.size());
+    // A pinned screenshot run writes no START line: its picture never moves.
+    double pinned = 0;
+    if (!trace::harnessPinned(&pinned))
+        ycCrumb(QString::asprintf("START run=%.0fms points=%d visible=%d", duration, int(m_points.size()),
+                                  isVisible() ? 1 : 0));
+    m_trace.start(duration);
+}
+
+void YieldCurveWindow::onTraceTick(double t) {
+    if (g_tickCounter % 12 == 0 || t >= 1.0)
+        ycCrumb(QString::asprintf("tick t=%.2f", t));
+    ++g_tickCounter;
+}
+
+void YieldCurveWindow::mousePressEvent(QMouseEvent* event) {
+    if (m_points.isEmpty()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_snapshot = grab();
+    m_oneDayMode = !m_oneDayMode;
+    startTrace();
+}
+
+void YieldCurveWindow::mouseMoveEvent(QMouseEvent* event) {
+    m_hoverX = event->position().x();
+    markContentDirty();
+    update();
+}
+
+void YieldCurveWindow::leaveEvent(QEvent* event) {
+    if (m_hoverX >= 0) {
+        m_hoverX = -1;
+        markContentDirty();
+        update();
+    }
+    PerfPanel::leaveEvent(event);
+}
+
+void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
+    const int W = rect.width();
+    const int H = rect.height();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.fillRect(rect, kBg);
+    p.fillRect(QRect(0, 0, W, 36), kBgInput);
+
+    QFont title = uiFont(12, QFont::Bold);
+    title.setLetterSpacing(QFont::PercentageSpacing, 106);
+    p.setFont(title);
+    p.setPen(kAccent);
+    const QString titleText = m_country.isEmpty()
+                                  ? tr_("TREASURY YIELD CURVE")
+                                  : tr_("%1 YIELD CURVE").replace(QLatin1String("%1"), m_country.toUpper());
+    p.drawText(QRect(10, 0, W - 20, 36), Qt::AlignLeft | Qt::AlignVCenter, titleText);
+    p.setFont(uiFont(9));
+    p.setPen(m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted);
+    p.drawText(QRect(0, 0, W - 12, 36), Qt::AlignRight | Qt::AlignVCenter, m_statusText);
+
+    if (m_points.isEmpty()) {
+        graph::honestEmpty(p, QRectF(rect),
+                           m_statusText.startsWith(QLatin1String("OFFLINE"))
+                               ? m_statusText
+                               : QStringLiteral("Awaiting yield-curve data\u2026"));
+        return;
+    }
+
+    const trace::TraceRun& tr = m_trace;
+    const bool settled = tr.settled();
+    const double elapsed = tr.elapsedMs();
+    auto reveal = [&](double start, double length) { return tr.reveal(start, length); };
+
+    // ---- spread strip ----
+    dense::zebraRow(p, QRect(10, 38, W - 20, 46), 0, 0, 0);
+    const double fractions[4] = {0.21, 0.34, 0.21, 0.24};
+    const double spreads[3] = {m_threeMonthTen, m_twoTen, m_fiveThirty};
+    const char* captions[3] = {"3M10Y", "2s10s", "5s30s"};
+    int tx = 10;
+    for (int j = 0; j < 4; ++j) {
+        const int w = int(fractions[j] * (W - 20));
+        const int x = tx;
+        tx += w;
+        const double r = reveal(60.0 * j, 220);
+        if (r <= 0)
+            continue;
+        p.setFont(uiFont(8, QFont::Bold));
+        p.setPen(kTextMuted);
+        p.drawText(QRect(x + 10, 42, w - 12, 12), Qt::AlignLeft | Qt::AlignVCenter,
+                   j < 3 ? QString::fromLatin1(captions[j]) : tr_("IMPLIED FORWARD"));
+        const QColor valueColour = trace::revealTint(j < 3 ? spreadColour(spreads[j]) : kTextPrimary, r);
+        p.setFont(uiFont(12, QFont::Bold));
+        p.setPen(valueColour);
+        const QString value =
+            j < 3 ? spreadText(spreads[j])
+                  : (std::isnan(m_fiveFive) ? QStringLiteral("--") : QString::asprintf("%.2f%%", m_fiveFive));
+        p.drawText(QRect(x + 10, 55, w - 12, 22), Qt::AlignLeft | Qt::AlignVCenter, value);
+        if (j < 3 && spreads[j] < 0) {
+            p.setFont(uiFont(8, QFont::Bold));
+            p.setPen(kShort);
+            p.drawText(QRect(x + 88, 55, w - 90, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("INVERTED"));
+        }
+        if (j == 1 && !(m_twoTen < 0) && !std::isnan(m_twoTenChange1d)) {
+            p.setFont(uiFont(8, QFont::Bold));
+            p.setPen(m_twoTenChange1d < 0 ? kShort : kLong);
+            p.drawText(QRect(x + 88, 55, 42, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                       QString::asprintf("%+.0f 1d", m_twoTenChange1d));
+        }
+        if (j == 3) {
+            p.setFont(uiFont(8));
+            p.setPen(kTextMuted);
+            p.drawText(QRect(x + 72, 55, w - 74, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                       std::isnan(m_oneOne) ? QStringLiteral("5y5y")
+                                            : QString::asprintf("5y5y   1y1y %.2f%%", m_oneOne));
+        }
+        if (j == 1 && m_spreadHistory.size() >= 4 && w >= 179) {
+            const double left = x + 128;
+            const double aw = w - 138;
+            const qsizetype n = m_spreadHistory.size();
+            const auto [mnIt, mxIt] = std::minmax_element(m_spreadHistory.begin(), m_spreadHistory.end());
+            double lo = std::min(*mnIt, 0.0), hi = std::max(*mxIt, 0.0);
+            const double pad = std::max((hi - lo) * 0.1, 4.0);
+            lo -= pad;
+            hi += pad;
+            auto sy = [&](double v) { return 78.0 - (v - lo) / (hi - lo) * 34.0; };
+            auto sx = [&](qsizetype i) { return left + aw * double(i) / double(n - 1); };
+            const double y0 = sy(0);
+            const double sr = reveal(120, 420);
+            const qsizetype m = settled ? n - 1 : std::max<qsizetype>(1, qsizetype(std::ceil(sr * double(n - 1))));
+            if (*mnIt < 0) {
+                QPolygonF area;
+                area << QPointF(left, y0);
+                for (qsizetype i = 0; i <= m; ++i)
+                    area << QPointF(sx(i), std::max(sy(m_spreadHistory[i]), y0));
+                area << QPointF(sx(m), y0);
+                p.setPen(Qt::NoPen);
+                p.setBrush(withAlpha(kShort, 80));
+                p.drawPolygon(area);
+            }
+            p.setBrush(Qt::NoBrush);
+            p.setPen(pen(withAlpha(kTextMuted, 90), 1, Qt::DotLine));
+            p.drawLine(QPointF(left, y0), QPointF(left + aw, y0));
+            QPolygonF line;
+            for (qsizetype i = 0; i <= m; ++i)
+                line << QPointF(sx(i), sy(m_spreadHistory[i]));
+            p.setPen(pen(withAlpha(kTextPrimary, 190), 1.2));
+            p.drawPolyline(line);
+            p.setPen(Qt::NoPen);
+            p.setBrush(m_spreadHistory.last() >= 0 ? kLong : kShort);
+            p.drawEllipse(QPointF(sx(m), sy(m_spreadHistory[m])), 2, 2);
+            p.setBrush(Qt::NoBrush);
+            p.setFont(uiFont(8));
+            p.setPen(kTextMuted);
+            p.drawText(QRectF(left, 43, aw, 10), Qt::AlignRight | Qt::AlignTop, QStringLiteral("18M"));
+        }
+    }
+
+    if (W < 132 || H < 230)
+        return;
+
+    // ---- chart ----
+    const qsizetype n = m_points.size();
+    auto selected = [&](const Point& pt) { return m_oneDayMode ? pt.change1d : pt.change1w; };
+    auto prior = [&](const Point& pt) { return pt.yield - selected(pt) / 100.0; };
+    double mn = std::numeric_limits<double>::infinity(), mx = -mn;
+    auto widen = [&](double v) {
+        mn = std::min(mn, v);
+        mx = std::max(mx, v);
+    };
+    for (const Point& pt : m_points) {
+        widen(pt.yield);
+        widen(prior(pt));
+    }
+    for (const Ghost& g : m_ghosts)
+        for (const auto& gp : g.points)
+            widen(gp.second);
+    const double pad = std::max((mx - mn) * 0.1, 0.05);
+    double lo = mn - pad, hi = mx + pad;
+    if (!(hi > lo))
+        hi = lo + 0.5;
+    const double plotW = W - 72;
+    const double plotH = H - 180;
+    graph::Plot plot;
+    plot.x = 10;
+    plot.y = 90;
+    plot.w = plotW;
+    plot.h = plotH;
+    plot.lo = lo;
+    plot.hi = hi;
+    const double t0 = m_points.first().months, tN = m_points.last().months;
+    const double span = std::log(tN) - std::log(t0) > 0 ? std::log(tN) - std::log(t0) : 1.0;
+    auto xOf = [&](double months) { return 10.0 + (std::log(months) - std::log(t0)) / span * plotW; };
+    auto yOf = [&](double v) { return hi > lo ? (H - 90) - (v - lo) / (hi - lo) * plotH : 90 + plotH / 2; };
+
+    QList<QPointF> curve, priorPts;
+    for (const Point& pt : m_points) {
+        curve.append(QPointF(xOf(pt.months), yOf(pt.yield)));
+        priorPts.append(QPointF(xOf(pt.months), yOf(prior(pt))));
+    }
+
+    p.fillRect(QRectF(plot.x, plot.y, plot.w, plot.h), kBgChart);
+    const QList<double> ticks = graph::drawGrid(p, plot, 0);
+    graph::drawZeroLine(p, plot);
+    const QPainterPath smooth = dense::smoothCurve(curve);
+
+    const double curveReveal = reveal(780, 620);
+    if (n >= 2 && curveReveal > 0) {
+        p.save();
+        p.setClipRect(QRectF(10, 90, plotW * curveReveal, plotH));
+        p.setPen(Qt::NoPen);
+        for (qsizetype i = 0; i + 1 < n; ++i) {
+            const bool up = m_points[i + 1].yield > prior(m_points[i + 1]) || m_points[i].yield > prior(m_points[i]);
+            p.setBrush(withAlpha(up ? kLong : kShort, 62));
+            p.drawPolygon(QPolygonF{curve[i], curve[i + 1], priorPts[i + 1], priorPts[i]}, Qt::OddEvenFill);
+        }
+        p.restore();
+        p.setBrush(Qt::NoBrush);
+    }
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (m_points[i + 1].yield < m_points[i].yield) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(kShort, 53));
+            p.drawPolygon(
+                QPolygonF{curve[i], curve[i + 1], QPointF(curve[i + 1].x(), H - 90), QPointF(curve[i].x(), H - 90)});
+        }
+    }
+    p.setBrush(Qt::NoBrush);
+
+    const QPointF first = curve.first();
+    if (!settled) {
+        if (!m_snapshot.isNull())
+            trace::collapseInto(p, m_snapshot, QPoint(0, 0), first, std::clamp(tr.progress() / 0.3, 0.0, 1.0));
+        const double radius = 0.42 * std::max(plotW, plotH);
+        struct Ring {
+            double start;
+            int alpha;
+            double width;
+        };
+        for (const Ring ring : {Ring{210, 190, 2.0}, Ring{300, 110, 1.2}}) {
+            const double a = (elapsed - ring.start) / 420.0;
+            if (a > 0 && a < 1) {
+                p.setBrush(Qt::NoBrush);
+                p.setPen(pen(withAlpha(kAccent, int(ring.alpha * (1 - a) * (1 - a))), ring.width));
+                p.drawEllipse(first, radius * trace::easeOutCubic(a), radius * trace::easeOutCubic(a));
+            }
+        }
+    }
+
+    // Ghosts, with labels kept 13 px apart.
+    const double cutSpan = plotW;
+    QList<double> labelY(m_ghosts.size(), 0);
+    {
+        QList<int> order(m_ghosts.size());
+        std::iota(order.begin(), order.end(), 0);
+        auto firstY = [&](int k) { return yOf(m_ghosts[k].points.first().second); };
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return firstY(a) < firstY(b); });
+        double prev = -1e9;
+        for (int k : order) {
+            const double own = firstY(k);
+            labelY[k] = own - prev < 13 ? prev + 13 : own;
+            prev = labelY[k];
+        }
+    }
+    for (qsizetype k = 0; k < m_ghosts.size(); ++k) {
+        const Ghost& g = m_ghosts[k];
+        const double r = reveal(250 + 140.0 * double(k), 400);
+        if (r <= 0 || g.points.size() < 2)
+            continue;
+        QList<QPointF> pts;
+        for (const auto& gp : g.points)
+            pts.append(QPointF(xOf(gp.first), yOf(gp.second)));
+        if (r < 1)
+            pts = cutAt(pts, 10 + cutSpan * r);
+        const QColor c = withAlpha(kTextPrimary, std::min(255, 42 + 28 * int(k)));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(pen(c, 1.2, Qt::SolidLine, true));
+        if (pts.size() >= 2)
+            p.drawPath(dense::smoothCurve(pts));
+        if (r >= 1) {
+            p.setFont(uiFont(8));
+            p.drawText(QRectF(xOf(g.points.first().first) + 9, labelY[k] - 6, 58, 12), Qt::AlignLeft | Qt::AlignVCenter,
+                       g.label);
+        }
+    }
+
+    const double priorReveal = reveal(210, 260);
+    if (priorReveal > 0) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(pen(withAlpha(kTextDimmed, int(255 * priorReveal)), 1.4, Qt::DashLine, true));
+        p.drawPath(dense::smoothCurve(priorPts));
+    }
+
+    if (curveReveal > 0 && n >= 2) {
+        QPainterPath path = smooth;
+        QList<QPointF> cut = curve;
+        if (curveReveal < 1) {
+            cut = cutAt(curve, 10 + plotW * curveReveal);
+            path = dense::smoothCurve(cut);
+        }
+        p.setBrush(Qt::NoBrush);
+        if (cut.size() >= 2) {
+            p.setPen(pen(withAlpha(kLong, 34), 7, Qt::SolidLine, true));
+            p.drawPath(path);
+            p.setPen(pen(withAlpha(kLong, 96), 3.6, Qt::SolidLine, true));
+            p.drawPath(path);
+            p.setPen(pen(kLong, 2, Qt::SolidLine, true));
+            p.drawPath(path);
+        }
+        if (curveReveal < 1 && !cut.isEmpty()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(kAccent, 70));
+            p.drawEllipse(cut.last(), 5, 5);
+            p.setBrush(withAlpha(kAccent, 235));
+            p.drawEllipse(cut.last(), 2.2, 2.2);
+            p.setBrush(Qt::NoBrush);
+        }
+    }
+
+    for (qsizetype i = 0; i < n; ++i) {
+        const double x = curve[i].x();
+        const double r = reveal(780 + 620 * (x - 10) / plotW, 150);
+        if (r <= 0)
+            continue;
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBgChart);
+        p.drawEllipse(curve[i], 3.4 * r, 3.4 * r);
+        p.setBrush(kLong);
+        p.drawEllipse(curve[i], 2 * r, 2 * r);
+        p.setBrush(Qt::NoBrush);
+        p.setFont(uiFont(8));
+        p.setPen(kTextDimmed);
+        p.drawText(QRectF(std::max(10.0, std::min(double(W - 106), x - 22)), H - 86, 44, 15), Qt::AlignCenter,
+                   m_points[i].label);
+    }
+
+    graph::drawSpine(p, plot);
+    const double pillY = std::clamp(curve.last().y(), 99.0, double(H - 99));
+    QList<double> kept;
+    for (double v : ticks)
+        if (std::fabs(yOf(v) - pillY) > 11)
+            kept.append(v);
+    graph::drawValueLabels(p, plot, kept, 2);
+
+    // Key tenor cards.
+    int q = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const Point& pt = m_points[i];
+        if (!(near(pt.months, 3) || near(pt.months, 24) || near(pt.months, 60) || near(pt.months, 120)))
+            continue;
+        const double r = reveal(1400 + 70.0 * q, 280);
+        ++q;
+        if (r <= 0)
+            continue;
+        const QString value = QString::asprintf("%.2f", pt.yield);
+        const double cw = std::max({double(QFontMetrics(uiFont(8, QFont::Bold)).horizontalAdvance(pt.label) + 16), 46.0,
+                                    double(QFontMetrics(uiFont(12, QFont::Bold)).horizontalAdvance(value) + 16)});
+        const QPointF at = curve[i];
+        const double cx = std::max(10 + cw / 2, std::min(W - 62 - cw / 2, at.x()));
+        const double cy = at.y() - 56 < 92 ? at.y() + 41 : at.y() - 41;
+        const double e = trace::easeOutCubic(r);
+        const QPointF centre = r >= 1 ? QPointF(cx, cy) : first + (QPointF(cx, cy) - first) * e;
+        const double scale = r >= 1 ? 1.0 : 0.35 + 0.65 * e;
+        const QRectF card(centre.x() - cw * scale / 2, centre.y() - 15 * scale, cw * scale, 30 * scale);
+        if (r >= 1) {
+            p.setPen(pen(withAlpha(kLong, 90), 1));
+            p.drawLine(QPointF(cx, card.bottom() > at.y() ? card.top() : card.bottom()), at);
+        }
+        p.setBrush(withAlpha(kBgChart, int(245 * r)));
+        p.setPen(pen(kLong, 1.2));
+        p.drawRect(card);
+        p.setBrush(Qt::NoBrush);
+        trace::landingRing(p, QPointF(cx, cy), r, kAccent, 14);
+        if (r > 0.5) {
+            p.save();
+            p.setOpacity(std::min(1.0, (r - 0.5) / 0.4));
+            p.setFont(uiFont(8, QFont::Bold));
+            p.setPen(kTextMuted);
+            p.drawText(QRectF(card.left(), card.top() + 0.06 * card.height(), card.width(), 0.37 * card.height()),
+                       Qt::AlignCenter, pt.label);
+            p.setFont(uiFont(12, QFont::Bold));
+            p.setPen(kTextPrimary);
+            p.drawText(QRectF(card.left(), card.top() + 0.4 * card.height(), card.width(), 0.57 * card.height()),
+                       Qt::AlignCenter, value);
+            p.restore();
+        }
+    }
+
+    if (reveal(1400, 150) > 0)
+        dense::endLabelPill(p, QRect(W - 60, int(pillY) - 9, 50, 18), kLong,
+                            QString::asprintf("%.2f", m_points.last().yield));
+
+    if (m_hoverX >= 10 && m_hoverX <= W - 62) {
+        qsizetype best = 0;
+        for (qsizetype i = 1; i < n; ++i)
+            if (std::fabs(curve[i].x() - m_hoverX) < std::fabs(curve[best].x() - m_hoverX))
+                best = i;
+        const Point& pt = m_points[best];
+        const QPointF at = curve[best];
+        p.setBrush(Qt::NoBrush);
+        p.setPen(pen(withAlpha(kAccent, 136), 1, Qt::DashLine));
+        p.drawLine(QPointF(at.x(), 90), QPointF(at.x(), H - 90));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBgChart);
+        p.drawEllipse(at, 4.2, 4.2);
+        p.setBrush(kAccent);
+        p.drawEllipse(at, 2.6, 2.6);
+        p.setBrush(Qt::NoBrush);
+        const QColor c = pt.change1w > 0 ? kLong : pt.change1w < 0 ? kShort : kTextDimmed;
+        graph::hoverCard(p, plot, at, QString::asprintf("%s  %.2f%%", qPrintable(pt.label), pt.yield),
+                         QStringLiteral("1w %1bps  \u00b7  prior %2%")
+                             .arg(QString::asprintf("%+.0f", pt.change1w), QString::asprintf("%.2f", prior(pt))),
+                         c);
+    }
+
+    // ---- change pane ----
+    dense::sectionBanner(
+        p, 10, H - 70, W - 20,
+        tr_("%1 CHANGE, BASIS POINTS - CLICK THE PANE TO SWITCH")
+            .replace(QLatin1String("%1"), m_oneDayMode ? QStringLiteral("1-DAY") : QStringLiteral("1-WEEK")),
+        15);
+    double s = 1;
+    for (const Point& pt : m_points)
+        s = std::max(s, std::fabs(selected(pt)));
+    const double b = H - 40;
+    p.setPen(pen(withAlpha(kTextMuted, 70), 1));
+    p.drawLine(QPointF(10, b), QPointF(W - 63, b));
+    const double bw = std::min(18.0, std::max(6.0, plotW / (double(n) * 2.2)));
+    for (qsizetype i = 0; i < n; ++i) {
+        const double r = reveal(1660 + 22.0 * double(i), 200);
+        if (r <= 0)
+            continue;
+        const double v = selected(m_points[i]);
+        const double length = std::fabs(v) * 13.5 / s * r;
+        const double x = curve[i].x();
+        const QColor c = v >= 0 ? kLong : kShort;
+        p.fillRect(QRectF(x - bw / 2, v >= 0 ? b - length : b, bw, std::max(length, 1.0)), withAlpha(c, 200));
+        if (r >= 1 && std::fabs(v) >= 0.45 * s && bw >= 9) {
+            p.setFont(uiFont(8));
+            p.setPen(opaque(c));
+            p.drawText(QRectF(x - 20, v >= 0 ? b + 1 : b - 13, 40, 12), Qt::AlignCenter, QString::asprintf("%+.0f", v));
+        }
+    }
+
+    // ---- move line ----
+    double d2 = 0, d10 = 0;
+    for (const Point& pt : m_points) {
+        if (near(pt.months, 24))
+            d2 = pt.change1d;
+        if (near(pt.months, 120))
+            d10 = pt.change1d;
+    }
+    p.setFont(uiFont(9));
+    const QFontMetrics fm(p.font());
+    struct Part {
+        QString text;
+        QColor colour;
+    };
+    const Part parts[] = {
+        {QString::asprintf("\u0394"
+                           "2Y %+.1fbps",
+                           d2),
+         d2 < 0 ? kShort : kLong},
+        {QStringLiteral("   "), kTextDimmed},
+        {QString::asprintf("\u0394"
+                           "10Y %+.1fbps",
+                           d10),
+         d10 < 0 ? kShort : kLong},
+        {QStringLiteral("   \u00b7   "), kTextDimmed},
+        {tr_(moveWord(d2, d10)), kAccent},
+    };
+    int mx0 = 10;
+    for (const Part& part : parts) {
+        p.setPen(part.colour);
+        p.drawText(QRect(mx0, H - 21, std::max(0, W - 11 - mx0), 17), Qt::AlignLeft | Qt::AlignVCenter, part.text);
+        mx0 += fm.horizontalAdvance(part.text);
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,283 @@
+// The four small panels on the shared freshness body (dollar swap lines, debt mix, buybacks,
+// bank stress): "{}" is a failure for each, the bare status words, and each panel's own cells:
+// the term and rate cell, the chart unit, the debt colours and texts, the buyback types and the
+// demand line, and the bank shares' thresholds.
+#include <QJsonArray>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "RatesTestKit.h"
+#include "StandinDocuments.h"
+#include "panels/rates/BankFinancialsWindow.h"
+#include "panels/rates/DebtCompositionWindow.h"
+#include "panels/rates/FxSwapLinesWindow.h"
+#include "panels/rates/TreasuryBuybacksWindow.h"
+#include "panels/tests/DataPanelTestKit.h"
+
+using namespace quorvane;
+using namespace quorvane::paneltest;
+using namespace quorvane::ratestest;
+using testing_support::RecordedTexts;
+
+namespace {
+
+struct SmallRow {
+    const char* key;
+    std::function<FreshnessPanel*()> make;
+    standin::DocumentGenerator good;
+    QString offlineNote;
+    QString waitingNote;
+    QByteArray emptyDocument; // a good reply that gives nothing to show
+};
+
+const SmallRow kSmallRows[] = {
+    {"fxSwapLines", [] { return new FxSwapLinesWindow(nullptr); }, &standin::fxSwapLinesJson,
+     QStringLiteral("Couldn't reach the swap-line feed"), QStringLiteral("Awaiting central-bank swap operations\u2026"),
+     R"({"counterparties":[{"short":"ECB","outstanding":1e9}]})"},
+    {"debtComposition", [] { return new DebtCompositionWindow(nullptr); }, &standin::debtCompositionJson,
+     QStringLiteral("Couldn't reach the debt-composition feed"), QStringLiteral("Awaiting public-debt data\u2026"),
+     R"({"total_b":"36000","data_state":"live"})"},
+    {"treasuryBuybacks", [] { return new TreasuryBuybacksWindow(nullptr); }, &standin::treasuryBuybacksJson,
+     QStringLiteral("Couldn't reach the buyback feed"), QStringLiteral("Awaiting buyback operations\u2026"),
+     R"({"operations":[],"data_state":"live","total_redeemed_b":4})"},
+    {"bankFinancials", [] { return new BankFinancialsWindow(nullptr); }, &standin::bankFinancialsJson,
+     QStringLiteral("Couldn't reach the bank-financials feed"), QStringLiteral("Awaiting bank call-report data\u2026"),
+     R"({"system_uninsured_pct":40,"banks":[{"name":""},{"asset_t":2}]})"},
+};
+
+} // namespace
+
+class FreshnessPanels : public RatesPanel {};
+
+TEST_F(FreshnessPanels, AnEmptyObjectIsNoAnswerAndTheWordsAreBare) {
+    for (const SmallRow& row : kSmallRows) {
+        SCOPED_TRACE(row.key);
+        std::unique_ptr<FreshnessPanel> panel(row.make());
+        panel->resize(480, 420);
+        EXPECT_EQ(panel->statusText(), "Loading\u2026");
+        EXPECT_TRUE(paints(panel.get(), row.waitingNote));
+        for (const QByteArray& body : {QByteArray("{}"), QByteArray("[]"), QByteArray("nope"), QByteArray("7")}) {
+            panel->onFetched(body);
+            EXPECT_EQ(panel->statusText(), "OFFLINE");
+            EXPECT_EQ(panel->lastError(), "bad json");
+            EXPECT_TRUE(paints(panel.get(), row.offlineNote));
+        }
+        panel->onFetched(row.good({2, kNowMs}));
+        EXPECT_EQ(panel->statusText(), "LIVE");
+        EXPECT_TRUE(panel->hasData());
+        EXPECT_TRUE(panel->lastError().isEmpty());
+        EXPECT_EQ(panel->lastGoodMs(), kNowMs);
+        EXPECT_FALSE(paints(panel.get(), row.waitingNote));
+        const QImage live = picture(panel.get());
+
+        panel->onFetched("{}");
+        EXPECT_EQ(panel->statusText(), "STALE") << "an empty object keeps the rows";
+        EXPECT_TRUE(panel->hasData());
+        EXPECT_TRUE(paints(panel.get(), "STALE"));
+        EXPECT_FALSE(paints(panel.get(), row.offlineNote));
+        panel->onFetchFailed(QStringLiteral("HTTP 503"));
+        EXPECT_EQ(panel->statusText(), "STALE");
+        EXPECT_EQ(panel->lastError(), "HTTP 503");
+
+        panel->onFetched(row.emptyDocument);
+        EXPECT_EQ(panel->statusText(), "NO DATA");
+        EXPECT_FALSE(panel->hasData());
+        EXPECT_TRUE(paints(panel.get(), row.waitingNote));
+        EXPECT_FALSE(live.isNull());
+    }
+}
+
+TEST_F(FreshnessPanels, SwapLineCellsUnitsAndRegime) {
+    using Swap = FxSwapLinesWindow::Swap;
+    struct Cell {
+        Swap swap;
+        QString text;
+    };
+    Swap both;
+    both.termPresent = true;
+    both.termDays = 7;
+    both.ratePresent = true;
+    both.rate = 0.523;
+    Swap termOnly = both;
+    termOnly.ratePresent = false;
+    Swap rateOnly = both;
+    rateOnly.termPresent = false;
+    for (const Cell& c :
+         {Cell{both, "7d \u00b7 0.52%"}, Cell{termOnly, "7d"}, Cell{rateOnly, "0.52%"}, Cell{Swap{}, ""}})
+        EXPECT_EQ(FxSwapLinesWindow::termRateText(c.swap), c.text);
+
+    struct UnitCase {
+        double largest;
+        const char* unit;
+        double scale;
+    };
+    for (const UnitCase& u : {UnitCase{2.5e11, "$B", 1e9}, UnitCase{999, "$", 1}, UnitCase{1000, "$K", 1000},
+                              UnitCase{3e6, "$M", 1e6}, UnitCase{1.2e12, "$T", 1e12}, UnitCase{0, "$", 1}}) {
+        EXPECT_STREQ(FxSwapLinesWindow::unitFor(u.largest).name, u.unit) << u.largest;
+        EXPECT_EQ(FxSwapLinesWindow::unitFor(u.largest).scale, u.scale);
+    }
+
+    // Rates as text or null keep only the term; a missing regime keeps the waiting note.
+    FxSwapLinesWindow panel(nullptr);
+    panel.resize(520, 520);
+    const QJsonArray rows{
+        QJsonObject{{"short", "ECB"},
+                    {"outstanding", 2e9},
+                    {"term_days", 7},
+                    {"rate", "4.8"},
+                    {"is_outstanding", true},
+                    {"last_date", "2024-03-27"}},
+        QJsonObject{
+            {"short", "BOJ"}, {"outstanding", 0}, {"term_days", 84}, {"rate", QJsonValue()}, {"last_date", "03/27"}},
+        QJsonObject{{"outstanding", 5e9}},
+    };
+    QJsonArray history;
+    for (double a : {1e11, 2.5e11, 2.4976e11, 0.5e11})
+        history.append(QJsonObject{{"amount", a}});
+    panel.onFetched(doc(QJsonObject{{"counterparties", rows}, {"history", history}, {"total_outstanding", 2e9}}));
+    EXPECT_EQ(panel.counterparties().size(), 2) << "a row without its short name is dropped";
+    EXPECT_EQ(panel.statusText(), "NO DATA");
+    EXPECT_TRUE(paints(&panel, "Awaiting central-bank swap operations\u2026"));
+
+    panel.onFetched(doc(
+        QJsonObject{{"counterparties", rows}, {"history", history}, {"total_outstanding", 2e9}, {"regime", "STRESS"}}));
+    const RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_TRUE(texts.contains("7d"));
+    EXPECT_TRUE(texts.contains("84d"));
+    EXPECT_FALSE(texts.says("4.80%"));
+    EXPECT_TRUE(texts.contains("\u2014")) << "nothing outstanding reads as a dash";
+    EXPECT_TRUE(texts.contains("03-27"));
+    EXPECT_TRUE(texts.contains("03/27"));
+    EXPECT_TRUE(texts.says("WEEKLY USD PROVIDED \u00b7 $B \u00b7 LAST 4"));
+    EXPECT_TRUE(texts.contains("STRESS"));
+}
+
+TEST_F(FreshnessPanels, DebtMixColoursAndTexts) {
+    struct Colour {
+        const char* label;
+        QColor colour;
+    };
+    for (const Colour& c :
+         {Colour{"Bills", QColor(0xff, 0x6b, 0x35)}, Colour{"Notes", QColor(0x3b, 0x82, 0xf6)},
+          Colour{"Bonds", QColor(0xe0, 0x47, 0x9e)}, Colour{"TIPS", QColor(0x4f, 0x9d, 0xb0)},
+          Colour{"FRN", QColor(0x88, 0x8e, 0x99)}, Colour{"bills", kTextMuted}, Colour{"Other", kTextMuted}})
+        EXPECT_TRUE(sameColour(DebtCompositionWindow::classColor(QString::fromLatin1(c.label)), c.colour)) << c.label;
+
+    struct Case {
+        double change;
+        const char* changeText;
+        QColor changeColour;
+        QJsonValue billShare;
+        const char* billText;
+        QColor billColour;
+        double total;
+        const char* totalText;
+    };
+    const Case cases[] = {
+        {0, "+0B MoM", kShort, 25, "25.0%", kAccent, 999.6, "$1000B"},
+        {-3.2, "-3B MoM", kLong, 24.9, "24.9%", kTextPrimary, 1000, "$1.00T"},
+        {210, "+210B MoM", kShort, QJsonValue(), "\u2014", kTextPrimary, 34567.8, "$34.57T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.changeText);
+        DebtCompositionWindow panel(nullptr);
+        panel.resize(480, 420);
+        panel.onFetched(doc(QJsonObject{{"total_b", c.total},
+                                        {"mom_total_chg_b", c.change},
+                                        {"bill_share_pct", c.billShare},
+                                        {"classes", QJsonArray{QJsonObject{{"label", "Bills"}, {"share_pct", 30}},
+                                                               QJsonObject{{"label", ""}, {"share_pct", 30}}}},
+                                        {"data_state", "live"}}));
+        ASSERT_EQ(panel.statusText(), "LIVE");
+        EXPECT_EQ(panel.classes().size(), 1);
+        const RecordedTexts texts = recordedTexts(&panel);
+        ASSERT_TRUE(texts.contains(c.changeText));
+        EXPECT_TRUE(sameColour(texts.find(c.changeText)->colour, c.changeColour));
+        ASSERT_TRUE(texts.contains(c.billText));
+        EXPECT_TRUE(sameColour(texts.find(c.billText)->colour, c.billColour));
+        EXPECT_TRUE(texts.contains(c.totalText));
+    }
+    for (const char* state : {"LIVE", "stale", ""}) {
+        DebtCompositionWindow panel(nullptr);
+        panel.onFetched(doc(QJsonObject{{"total_b", 36000}, {"data_state", state}}));
+        EXPECT_EQ(panel.statusText(), "NO DATA") << state;
+    }
+}
+
+TEST_F(FreshnessPanels, BuybackTypesStrengthAndTheDemandLine) {
+    struct Type {
+        const char* sent;
+        const char* shown;
+    };
+    for (const Type& t :
+         {Type{"Nominal Coupons", "Coupons"}, Type{"Treasury Inflation-Protected", "TIPS"}, Type{"TIPS", "TIPS"},
+          Type{"Floating Rate Note", "FRN"}, Type{"nominal", "nominal"}, Type{"", ""}})
+        EXPECT_EQ(TreasuryBuybacksWindow::normalisedType(QString::fromLatin1(t.sent)), t.shown);
+    struct Strength {
+        double ratio;
+        QColor colour;
+    };
+    for (const Strength& s :
+         {Strength{2.0, kLong}, Strength{1.99, kTextPrimary}, Strength{1.0, kTextPrimary}, Strength{0.99, kShort}})
+        EXPECT_TRUE(sameColour(TreasuryBuybacksWindow::strengthColour(s.ratio), s.colour)) << s.ratio;
+    EXPECT_EQ(TreasuryBuybacksWindow::demandText(3.14), "3.1\u00d7 demand");
+
+    TreasuryBuybacksWindow panel(nullptr);
+    panel.resize(480, 420);
+    const QJsonArray ops{
+        QJsonObject{{"date", "2024-05-14"},
+                    {"security_type", "Inflation-Protected"},
+                    {"offered_b", 2.0},
+                    {"redeemed_b", 1.0},
+                    {"ratio", QJsonValue()}},
+        QJsonObject{{"security_type", "Nominal"}},
+    };
+    panel.onFetched(
+        doc(QJsonObject{{"operations", ops}, {"data_state", "live"}, {"total_redeemed_b", 0}, {"total_offered_b", 5}}));
+    EXPECT_EQ(panel.operations().size(), 1) << "an operation without a date is dropped";
+    RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_TRUE(texts.contains("$0.0B"));
+    EXPECT_FALSE(texts.says("demand")) << "nothing redeemed, no demand line";
+    ASSERT_TRUE(texts.contains("TIPS"));
+    EXPECT_TRUE(sameColour(texts.find("TIPS")->colour, kChart4));
+    EXPECT_TRUE(texts.contains("05-14"));
+    ASSERT_TRUE(texts.contains("\u2014"));
+    EXPECT_TRUE(sameColour(texts.find("\u2014")->colour, kTextMuted));
+
+    panel.onFetched(doc(
+        QJsonObject{{"operations", ops}, {"data_state", "live"}, {"total_redeemed_b", 4}, {"total_offered_b", 10}}));
+    texts = recordedTexts(&panel);
+    ASSERT_TRUE(texts.says("2.5\u00d7 demand"));
+    EXPECT_TRUE(texts.says("$4.0B"));
+}
+
+TEST_F(FreshnessPanels, BankSharesColourByTheNumberNotItsText) {
+    struct Share {
+        double share;
+        QColor colour;
+    };
+    for (const Share& s : {Share{39.9, kTextPrimary}, Share{40, kAccent}, Share{54.9, kAccent}, Share{55, kShort},
+                           Share{39.6, kTextPrimary}})
+        EXPECT_TRUE(sameColour(BankFinancialsWindow::shareColour(s.share), s.colour)) << s.share;
+
+    BankFinancialsWindow panel(nullptr);
+    panel.resize(480, 420);
+    panel.onFetched(
+        doc(QJsonObject{{"banks", QJsonArray{
+                                      QJsonObject{{"name", "First"}, {"uninsured_pct", 39.6}, {"roa", 0}},
+                                      QJsonObject{{"name", "Second"}, {"uninsured_pct", 55}, {"roa", -0.01}},
+                                      QJsonObject{{"name", "Third"}, {"roa", "1.2"}, {"uninsured_pct", "x"}},
+                                  }}}));
+    const RecordedTexts texts = recordedTexts(&panel);
+    ASSERT_TRUE(texts.contains("40%"));
+    EXPECT_TRUE(sameColour(texts.find("40%")->colour, kTextPrimary)) << "39.6 reads 40% yet is not amber";
+    EXPECT_TRUE(sameColour(texts.find("55%")->colour, kShort));
+    EXPECT_TRUE(sameColour(texts.find("0.00")->colour, kTextPrimary));
+    EXPECT_TRUE(sameColour(texts.find("-0.01")->colour, kShort));
+    EXPECT_TRUE(texts.contains("$0.00T")) << "no assets read as zero";
+    ASSERT_TRUE(texts.contains("\u2014"));
+    EXPECT_TRUE(sameColour(texts.find("\u2014")->colour, kTextPrimary)) << "no system share: the headline's dash";
+    EXPECT_TRUE(texts.contains("UNINSURED DEPOSITS"));
+}

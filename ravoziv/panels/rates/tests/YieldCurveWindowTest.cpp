@@ -1,0 +1,344 @@
+// The yield curve panel: the tenor parser, the reading of good, malformed and hostile documents,
+// the crumb file, the reveal's length and its pictures at pinned phases, the clock stopping at
+// the end of a run, the press that flips the change pane between one week and one day, the move
+// word and the hover read-out.
+#include <QFile>
+#include <QJsonArray>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cmath>
+
+#include "RatesTestKit.h"
+#include "StandinDocuments.h"
+#include "panels/rates/YieldCurveWindow.h"
+#include "panels/tests/DataPanelTestKit.h"
+
+using namespace quorvane;
+using namespace quorvane::paneltest;
+using namespace quorvane::ratestest;
+
+namespace {
+
+QJsonObject pt(const QString& tenor, double yield, double d1 = 0, double w1 = 0) {
+    return QJsonObject{{"tenor", tenor}, {"yield_pct", yield}, {"change_bps", d1}, {"change_1w_bps", w1}};
+}
+
+QJsonObject ghost(const QString& label, int points) {
+    QJsonArray ps;
+    const char* tenors[] = {"Y30", "M3", "Y2", "Y10", "Y5"};
+    for (int i = 0; i < points; ++i)
+        ps.append(QJsonObject{{"tenor", tenors[i]}, {"yield_pct", 4.0 + 0.1 * i}});
+    return QJsonObject{{"label", label}, {"points", ps}};
+}
+
+QByteArray standinCurve() { return standin::yieldCurveJson({7, kNowMs}); }
+
+void press(QWidget* panel) {
+    const QPointF at(200, 200);
+    QMouseEvent e(QEvent::MouseButtonPress, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &e);
+}
+
+void hoverAt(QWidget* panel, double x) {
+    const QPointF at(x, 200);
+    QMouseEvent e(QEvent::MouseMove, at, panel->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &e);
+}
+
+// A key tenor card's value: the only 12-point text that is a bare yield.
+bool cardValueShown(QWidget* panel, const QString& value) {
+    const testing_support::RecordedTexts texts = recordedTexts(panel);
+    for (const testing_support::RecordedText& t : texts.texts())
+        if (t.text == value && t.font.pointSize() == 12)
+            return true;
+    return false;
+}
+
+QStringList crumbs(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class YieldCurve : public RatesPanel {};
+
+TEST_F(YieldCurve, TenorTextsGiveMonthsAndLabels) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double months;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"Y10", true, 120, "10Y"}, {"m3", true, 3, "3M"},    {"M1.5", true, 1.5, "1M"}, {"y30", true, 360, "30Y"},
+        {"10Y", false, 0, ""},     {"Y0", false, 0, ""},     {"Y-2", false, 0, ""},     {"W4", false, 0, ""},
+        {"Y", false, 0, ""},       {"", false, 0, ""},       {"Ynan", false, 0, ""},    {"Yinf", false, 0, ""},
+        {"Y1e400", false, 0, ""},  {"Y1e300", false, 0, ""}, {"M 3", true, 3, "3M"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double months = -7;
+        QString label = QStringLiteral("kept");
+        EXPECT_EQ(YieldCurveWindow::parseTenor(QString::fromLatin1(c.text), &months, &label), c.ok);
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(months, c.months);
+            EXPECT_EQ(label, QString::fromLatin1(c.label));
+        } else {
+            EXPECT_EQ(months, -7) << "a failed parse leaves its outputs";
+            EXPECT_EQ(label, "kept");
+        }
+    }
+}
+
+TEST_F(YieldCurve, ADocumentIsReadWholeAndOrdered) {
+    YieldCurveWindow panel(nullptr);
+    QJsonObject noWeek = pt("Y2", 3.9, 2);
+    noWeek.remove("change_1w_bps");
+    const QJsonObject reply{
+        {"country", "us"},
+        {"points", QJsonArray{pt("Y30", 4.6), pt("M3", 4.3), noWeek, pt("y10", 4.1), pt("30Y", 9.9)}},
+        {"spreads", QJsonObject{{"two_ten", "20"}, {"three_month_ten", -18}, {"five_thirty", 30}}},
+        {"forwards", QJsonObject{{"one_one", 3.7}}},
+        {"spread_history", QJsonArray{1, QJsonValue(), 3}},
+        {"history", QJsonArray{ghost("A", 4), ghost("short", 3), ghost("B", 5), ghost("C", 4)}},
+    };
+    panel.onFetched(doc(reply));
+    ASSERT_EQ(panel.points().size(), 4) << "a tenor with its digits first is dropped";
+    const double months[] = {3, 24, 120, 360};
+    const char* labels[] = {"3M", "2Y", "10Y", "30Y"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(panel.points()[i].months, months[i]);
+        EXPECT_EQ(panel.points()[i].label, labels[i]);
+    }
+    EXPECT_EQ(panel.points()[1].change1w, 0) << "a missing weekly change is 0, not NaN";
+    EXPECT_EQ(panel.points()[1].change1d, 2);
+    EXPECT_TRUE(std::isnan(panel.twoTen())) << "a spread sent as text is no number";
+    EXPECT_EQ(panel.threeMonthTen(), -18);
+    EXPECT_TRUE(std::isnan(panel.twoTenChange1d()));
+    EXPECT_TRUE(std::isnan(panel.fiveFive()));
+    EXPECT_EQ(panel.oneOne(), 3.7);
+    EXPECT_EQ(panel.spreadHistory(), (QList<double>{1, 0, 3}));
+    ASSERT_EQ(panel.ghosts().size(), 3) << "a ghost of three points is dropped";
+    EXPECT_EQ(panel.ghosts()[0].label, "C");
+    EXPECT_EQ(panel.ghosts()[1].label, "B");
+    EXPECT_EQ(panel.ghosts()[2].label, "A");
+    for (const auto& g : panel.ghosts())
+        EXPECT_TRUE(std::is_sorted(g.points.begin(), g.points.end()));
+    EXPECT_EQ(panel.statusText(), "LIVE");
+    panel.resize(900, 520);
+    EXPECT_TRUE(paints(&panel, "US YIELD CURVE"));
+}
+
+TEST_F(YieldCurve, MalformedAndHostileDocumentsNeverBreakTheCurve) {
+    struct Case {
+        QByteArray body;
+        QString status; // after a good curve is held
+        int points;     // what the panel then holds
+    };
+    const Case cases[] = {
+        {"not json", QStringLiteral("STALE \u2014 bad json"), 11},
+        {"[]", QStringLiteral("STALE \u2014 bad json"), 11},
+        {"42", QStringLiteral("STALE \u2014 bad json"), 11},
+        {standinCurve().left(50), QStringLiteral("STALE \u2014 bad json"), 11},
+        {"{}", QStringLiteral("NO DATA"), 0},
+        {R"({"points":"Y10","spreads":[1,2],"forwards":7,"history":{"a":1},"spread_history":"x"})",
+         QStringLiteral("NO DATA"), 0},
+        {R"({"points":[1,"Y10",null,{"tenor":5},{"tenor":"Y"},{"tenor":["Y10"]},{"tenor":"Y10","yield_pct":"4"}]})",
+         QStringLiteral("LIVE"), 1},
+        {R"({"points":[{"tenor":"Y1e308"},{"tenor":"M0.000001"}],"history":[{"points":[{"tenor":"Y1"},{"tenor":"Y1"},{"tenor":"Y1"},{"tenor":"Y1"}]}]})",
+         QStringLiteral("LIVE"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.left(60).toStdString());
+        YieldCurveWindow panel(nullptr);
+        panel.resize(900, 520);
+        panel.onFetched(standinCurve());
+        ASSERT_EQ(panel.points().size(), 11);
+        panel.onFetched(c.body);
+        EXPECT_EQ(panel.statusText(), c.status);
+        EXPECT_EQ(panel.points().size(), c.points);
+        panel.pinTraceForTest(1.0);
+        EXPECT_FALSE(picture(&panel).isNull());
+        for (double phase : {0.2, 0.6}) {
+            panel.pinTraceForTest(phase);
+            EXPECT_FALSE(picture(&panel).isNull());
+        }
+    }
+    // The first failure with nothing held says OFFLINE, and the body says it too.
+    YieldCurveWindow empty(nullptr);
+    empty.resize(900, 520);
+    EXPECT_EQ(empty.statusText(), "Connecting\u2026");
+    empty.onFetched("[1]");
+    EXPECT_EQ(empty.statusText(), "OFFLINE \u2014 bad json");
+    EXPECT_EQ(recordedTexts(&empty).all().count("OFFLINE \u2014 bad json"), 2) << "header and body";
+    empty.onFetched("{}");
+    EXPECT_TRUE(paints(&empty, "Awaiting yield-curve data\u2026"));
+    EXPECT_FALSE(paints(&empty, "2s10s"));
+}
+
+TEST_F(YieldCurve, TheFirstAnswerTracesOnceAndLeavesCrumbs) {
+    const QString file = sandbox.path("yc-trace.txt");
+    sandbox.setEnv("QUORVANE_YC_TRACE", file.toUtf8());
+    {
+        YieldCurveWindow panel(nullptr);
+        panel.onFetched(standinCurve());
+        EXPECT_DOUBLE_EQ(panel.traceRun().durationMs(), 2222) << "1980 + 22 per point";
+        EXPECT_DOUBLE_EQ(panel.traceRun().progress(), 0);
+        EXPECT_TRUE(panel.traceRun().timerActive());
+        panel.onFetched(standinCurve());
+        EXPECT_EQ(crumbs(file), QStringList{"START run=2222ms points=11 visible=0"}) << "later answers trace nothing";
+
+        // The clock runs to the end and stops there; the last tick is always written.
+        fixedNowMsRef() = kNowMs + 2222;
+        QTRY_VERIFY(!panel.traceRun().timerActive());
+        EXPECT_EQ(panel.traceRun().progress(), 1.0);
+        EXPECT_TRUE(panel.traceRun().settled());
+        EXPECT_EQ(crumbs(file).last(), "tick t=1.00");
+    }
+    {
+        YieldCurveWindow panel(nullptr);
+        panel.onFetched("{}");
+        EXPECT_DOUBLE_EQ(panel.traceRun().durationMs(), 1980) << "an empty first answer still traces";
+        EXPECT_EQ(crumbs(file).last(), "START run=1980ms points=0 visible=0");
+    }
+    // A path that cannot be opened is silent.
+    sandbox.setEnv("QUORVANE_YC_TRACE", sandbox.path("no/such/folder/trace.txt").toUtf8());
+    YieldCurveWindow panel(nullptr);
+    panel.onFetched(standinCurve());
+    EXPECT_FALSE(QFile::exists(sandbox.path("no/such/folder/trace.txt")));
+}
+
+TEST_F(YieldCurve, APinnedScreenshotRunHoldsItsPhaseWithoutAClock) {
+    const QString file = sandbox.path("yc-pinned.txt");
+    sandbox.setEnv("QUORVANE_YC_TRACE", file.toUtf8());
+    sandbox.setEnv("QUORVANE_PANELSHOT", "1");
+    sandbox.setEnv("QUORVANE_PANELSHOT_ANIM_T", "0.5");
+    YieldCurveWindow panel(nullptr);
+    panel.onFetched(standinCurve());
+    EXPECT_DOUBLE_EQ(panel.traceRun().progress(), 0.5);
+    EXPECT_FALSE(panel.traceRun().timerActive());
+    EXPECT_TRUE(crumbs(file).isEmpty()) << "a pinned run writes no START line";
+}
+
+TEST_F(YieldCurve, PhasesOfTheRevealArePicturesOfTheirOwn) {
+    YieldCurveWindow panel(nullptr);
+    panel.resize(1000, 560);
+    panel.onFetched(standinCurve());
+    QList<QImage> shots;
+    for (double phase : {0.15, 0.5, 1.0}) {
+        panel.pinTraceForTest(phase);
+        shots.append(picture(&panel));
+    }
+    EXPECT_NE(shots[0], shots[1]);
+    EXPECT_NE(shots[1], shots[2]);
+    EXPECT_NE(shots[0], shots[2]);
+    // Early on the ghosts are still drawing (their labels wait for them) and the key tenors'
+    // cards have not left the first point; settled, both are out.
+    const QString card2y = QString::asprintf("%.2f", panel.points()[4].yield);
+    panel.pinTraceForTest(0.15);
+    EXPECT_FALSE(paints(&panel, "-1M"));
+    EXPECT_FALSE(cardValueShown(&panel, card2y));
+    panel.pinTraceForTest(1.0);
+    for (const char* text : {"3M10Y", "2s10s", "5s30s", "18M", "2Y", "10Y", "-1M", "-24M"})
+        EXPECT_TRUE(paints(&panel, QString::fromLatin1(text))) << text;
+    EXPECT_TRUE(cardValueShown(&panel, card2y));
+}
+
+TEST_F(YieldCurve, APressFlipsTheChangePaneAndReplays) {
+    const QString file = sandbox.path("yc-press.txt");
+    sandbox.setEnv("QUORVANE_YC_TRACE", file.toUtf8());
+    YieldCurveWindow panel(nullptr);
+    panel.resize(900, 520);
+    press(&panel);
+    EXPECT_FALSE(panel.oneDayMode()) << "a press on an empty panel does nothing";
+    EXPECT_TRUE(crumbs(file).isEmpty());
+
+    panel.onFetched(standinCurve());
+    panel.pinTraceForTest(1.0);
+    EXPECT_TRUE(paints(&panel, "1-WEEK CHANGE, BASIS POINTS - CLICK THE PANE TO SWITCH"));
+    press(&panel);
+    EXPECT_TRUE(panel.oneDayMode());
+    EXPECT_DOUBLE_EQ(panel.traceRun().progress(), 0) << "the press replays the trace";
+    EXPECT_TRUE(panel.traceRun().timerActive());
+    panel.pinTraceForTest(1.0);
+    EXPECT_TRUE(paints(&panel, "1-DAY CHANGE"));
+    press(&panel);
+    panel.pinTraceForTest(1.0);
+    EXPECT_FALSE(panel.oneDayMode());
+    EXPECT_TRUE(paints(&panel, "1-WEEK CHANGE"));
+    EXPECT_EQ(crumbs(file).filter("START run=").size(), 3);
+}
+
+TEST_F(YieldCurve, TheMoveLineReadsTheTwoAndTenYearDays) {
+    struct Case {
+        double d2, d10;
+        const char* word;
+    };
+    const Case cases[] = {{1, 3, "Bear steepening"}, {-1, -3, "Bull steepening"}, {-2, 1, "Steepening"},
+                          {2, -1, "Flattening"},     {3, 1, "Flattening"},        {0, 0, "Stable"},
+                          {-1, 0, "Steepening"},     {-3, -1, "Steepening"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_STREQ(YieldCurveWindow::moveWord(c.d2, c.d10), c.word);
+        YieldCurveWindow panel(nullptr);
+        panel.resize(900, 520);
+        panel.onFetched(doc(QJsonObject{
+            {"points", QJsonArray{pt("M3", 4.3), pt("Y2", 3.9, c.d2, 9), pt("Y10", 4.1, c.d10, -9), pt("Y30", 4.5)}}}));
+        panel.pinTraceForTest(1.0);
+        EXPECT_TRUE(paints(&panel, QString::fromLatin1(c.word)));
+        EXPECT_TRUE(paints(&panel, QString::asprintf("\u0394"
+                                                     "10Y %+.1fbps",
+                                                     c.d10)));
+    }
+    YieldCurveWindow none(nullptr);
+    none.resize(900, 520);
+    none.onFetched(doc(QJsonObject{{"points", QJsonArray{pt("M3", 4.3), pt("Y30", 4.5, 5)}}}));
+    none.pinTraceForTest(1.0);
+    EXPECT_TRUE(paints(&none, "Stable")) << "no 2-year or 10-year point reads as no move";
+}
+
+TEST_F(YieldCurve, TheHoverReadsThePointUnderTheCursorInsideThePlotOnly) {
+    YieldCurveWindow panel(nullptr);
+    panel.resize(900, 520);
+    panel.onFetched(
+        doc(QJsonObject{{"points", QJsonArray{pt("M3", 4.3, 0, 0), pt("Y2", 3.9, 1, -4), pt("Y30", 4.5)}}}));
+    panel.pinTraceForTest(1.0);
+    hoverAt(&panel, 5);
+    EXPECT_FALSE(paints(&panel, "prior"));
+    // The 2-year point sits at ln(24/3)/ln(360/3) of the plot's width.
+    const double x2 = 10 + std::log(8.0) / std::log(120.0) * (900 - 72);
+    hoverAt(&panel, x2 + 3);
+    const testing_support::RecordedTexts texts = recordedTexts(&panel);
+    EXPECT_TRUE(texts.says("2Y  3.90%"));
+    EXPECT_TRUE(texts.says("1w -4bps  \u00b7  prior 3.94%"));
+    hoverAt(&panel, 900 - 50);
+    EXPECT_FALSE(paints(&panel, "prior"));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&panel, &leave);
+    EXPECT_EQ(panel.hoverX(), -1);
+}
+
+TEST_F(YieldCurve, SpreadTilesSayInvertedAndTheDaysChange) {
+    YieldCurveWindow panel(nullptr);
+    panel.resize(900, 520);
+    const QJsonArray curve{pt("M3", 4.3), pt("Y2", 3.9), pt("Y10", 4.1), pt("Y30", 4.5)};
+    panel.onFetched(
+        doc(QJsonObject{{"points", curve}, {"spreads", QJsonObject{{"two_ten", -35}, {"two_ten_change_1d", 2}}}}));
+    panel.pinTraceForTest(1.0);
+    testing_support::RecordedTexts texts = recordedTexts(&panel);
+    ASSERT_TRUE(texts.contains("-35 bps"));
+    EXPECT_TRUE(sameColour(texts.find("-35 bps")->colour, kShort));
+    EXPECT_TRUE(texts.contains("INVERTED"));
+    EXPECT_FALSE(texts.contains("+2 1d")) << "an inverted 2s10s shows no day's change";
+    EXPECT_EQ(texts.all().count("--"), 3) << "3M10Y, 5s30s and the forward have no number";
+
+    panel.onFetched(doc(QJsonObject{{"points", curve}, {"spreads", QJsonObject{{"two_ten_change_1d", -3}}}}));
+    texts = recordedTexts(&panel);
+    ASSERT_TRUE(texts.contains("-3 1d")) << "a NaN 2s10s still shows its change";
+    EXPECT_TRUE(sameColour(texts.find("-3 1d")->colour, kShort));
+    EXPECT_FALSE(texts.contains("INVERTED"));
+}
