@@ -136,7 +136,7 @@ void applyStreamMask(const QList<QWidget*>& windows, bool on) {
         if (!window)
             continue;
         for (DomV2Window* ladder : window->findChildren<DomV2Window*>())
-            ladder->update();
+            ladder->applyStreamMask();
         for (PnlStripWindow* strip : window->findChildren<PnlStripWindow*>())
             strip->markContentDirty();
         for (JournalWindow* journal : window->findChildren<JournalWindow*>())

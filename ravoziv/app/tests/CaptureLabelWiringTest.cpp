@@ -209,8 +209,11 @@ TEST_F(GodMode, TheSubMenuFollowsTheRoleAndItsSwitchesActOnThePanels) {
     ASSERT_NE(strip, nullptr);
     auto* journal = new JournalWindow(TradeStore::instance(), &window);
     ASSERT_FALSE(journal->accountCombo()->isHidden());
+    auto* dom = new DomV2Window(nullptr, &window);
+    dom->resize(900, 500);
     const QImage paper = CaptureLabel::labelOf(*strip);
     const QImage money = moneyOf(*strip);
+    const QImage paperHeader = CaptureLabel::headerOf(*dom);
 
     // A trader has no sub-menu.
     auth->setToken(tokenWithRole("trader"));
@@ -255,6 +258,12 @@ TEST_F(GodMode, TheSubMenuFollowsTheRoleAndItsSwitchesActOnThePanels) {
     EXPECT_TRUE(hideTradeModeLabels());
     EXPECT_NE(moneyOf(*strip), money) << "the strip still shows its cash figures";
     EXPECT_TRUE(journal->accountCombo()->isHidden());
+    const QImage maskedHeader = CaptureLabel::headerOf(*dom);
+    EXPECT_NE(maskedHeader, paperHeader) << "the ladder's header still names the book";
+    // Under the mask the capture label has no wording to relabel.
+    label->trigger();
+    EXPECT_EQ(CaptureLabel::headerOf(*dom), maskedHeader);
+    label->trigger();
 
     // A report with another role switches the mask off, refreshes what shows it and removes the
     // sub-menu from the Edit menu.
@@ -267,6 +276,7 @@ TEST_F(GodMode, TheSubMenuFollowsTheRoleAndItsSwitchesActOnThePanels) {
     EXPECT_EQ(moneyOf(*strip), money);
     EXPECT_EQ(CaptureLabel::labelOf(*strip), paper);
     EXPECT_FALSE(journal->accountCombo()->isHidden());
+    EXPECT_EQ(CaptureLabel::headerOf(*dom), paperHeader);
     EXPECT_EQ(godModeEntry(window), nullptr);
     EXPECT_EQ(edit->actions().size(), entries - 1);
 
@@ -314,8 +324,14 @@ TEST_F(GodMode, AcceptedPreferencesApplyTheStoredMask) {
     EXPECT_NE(moneyOf(*strip), money);
     EXPECT_TRUE(journal->accountCombo()->isHidden());
 
+    // A ladder made while the mask is on comes up without the chip.
+    auto* masked = new DomV2Window(nullptr, &window);
+    masked->resize(900, 500);
+    EXPECT_TRUE(masked->streamMasked());
+
     setHideTradeModeLabels(false);
     core->tables().preferencesApplied.call(window);
+    EXPECT_FALSE(masked->streamMasked());
     EXPECT_EQ(moneyOf(*strip), money);
     EXPECT_FALSE(journal->accountCombo()->isHidden());
 }
