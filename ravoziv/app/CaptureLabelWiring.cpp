@@ -106,6 +106,23 @@ QList<QWidget*> windowsAround(QMenu* menu) {
     return window ? asWidgets(windowsOf(window->core())) : QList<QWidget*>{};
 }
 
+// Redraws the ladders and P&L strips below `windows` (the strip paints from a cached picture: a
+// bare repaint would show the old one); for the mask the ladders take the stored mask again and
+// the journals apply it too.
+void refreshBelow(const QList<QWidget*>& windows, bool mask) {
+    for (QWidget* window : windows) {
+        if (!window)
+            continue;
+        for (DomV2Window* ladder : window->findChildren<DomV2Window*>())
+            mask ? ladder->applyStreamMask() : ladder->update();
+        for (PnlStripWindow* strip : window->findChildren<PnlStripWindow*>())
+            strip->markContentDirty();
+        if (mask)
+            for (JournalWindow* journal : window->findChildren<JournalWindow*>())
+                journal->applyStreamMask();
+    }
+}
+
 } // namespace
 
 bool roleIsAdmin(const QString& role) { return role.toLower() == QLatin1String("admin"); }
@@ -118,30 +135,13 @@ bool applyCaptureLabel(const QList<QWidget*>& windows, const QString& role) {
     if (captureLabelActiveRef() == wanted)
         return false;
     captureLabelActiveRef() = wanted;
-    for (QWidget* window : windows) {
-        if (!window)
-            continue;
-        for (DomV2Window* ladder : window->findChildren<DomV2Window*>())
-            ladder->update();
-        // The strip paints from a cached picture: a bare repaint would show the old label.
-        for (PnlStripWindow* strip : window->findChildren<PnlStripWindow*>())
-            strip->markContentDirty();
-    }
+    refreshBelow(windows, false);
     return true;
 }
 
 void applyStreamMask(const QList<QWidget*>& windows, bool on) {
     setHideTradeModeLabels(on);
-    for (QWidget* window : windows) {
-        if (!window)
-            continue;
-        for (DomV2Window* ladder : window->findChildren<DomV2Window*>())
-            ladder->applyStreamMask();
-        for (PnlStripWindow* strip : window->findChildren<PnlStripWindow*>())
-            strip->markContentDirty();
-        for (JournalWindow* journal : window->findChildren<JournalWindow*>())
-            journal->applyStreamMask();
-    }
+    refreshBelow(windows, true);
 }
 
 void ensureGodMode(QMenu* editMenu, const QString& role) {
