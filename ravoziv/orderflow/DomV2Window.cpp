@@ -19,6 +19,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/UiPreferences.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/PanelHeader.h"
@@ -132,6 +133,7 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     m_symbolHash = domFnv1a(m_symbol);
+    m_streamMasked = hideTradeModeLabels();
     readSettings();
     applySymbolConstants();
     m_liveStartMs = domNowMs();
@@ -521,6 +523,11 @@ void DomV2Window::setTradeModeLabel(const QString& label) {
     if (label.isEmpty() || label == m_tradeModeLabel)
         return;
     m_tradeModeLabel = label;
+    update();
+}
+
+void DomV2Window::applyStreamMask() {
+    m_streamMasked = hideTradeModeLabels();
     update();
 }
 

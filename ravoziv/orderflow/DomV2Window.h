@@ -547,6 +547,10 @@ public slots:
     void setMag7Enabled(bool on);
     void setClusterBubblesEnabled(bool on);
     void setTradeModeLabel(const QString& label);
+    // The on-stream mask drops the trade-mode chip from the header. The ladder reads the stored
+    // mask when it is made and again here, so a frame never reads the settings store.
+    void applyStreamMask();
+    bool streamMasked() const { return m_streamMasked; }
     void setHedgingAllowed(bool on);
     void domshotApplyScroll(int absoluteTicks);
     void domshotApplyFrac(double frac);
@@ -808,6 +812,7 @@ private:
     int m_bracketTemplateIndex = 0;
     bool m_hedgingAllowed = false;
     QString m_tradeModeLabel = QStringLiteral("PAPER");
+    bool m_streamMasked = false;
     QList<PaperOrder> m_workingOrders;
     PaperPosition m_paperPosition;
     double m_orderFlashPrice = 0.0;

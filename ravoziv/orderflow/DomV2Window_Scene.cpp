@@ -189,7 +189,9 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
         symbolText = m_symbol;
         symbolUtf8 = symbolText.toUtf8();
     }
-    add(11, hdr::Chip, modeUtf8.constData(), pal(13), false);
+    // Under the on-stream mask the header names no book at all.
+    if (!m_streamMasked)
+        add(11, hdr::Chip, modeUtf8.constData(), pal(13), false);
 
     hdr::HeaderSpec spec;
     spec.symbol = symbolUtf8.constData();

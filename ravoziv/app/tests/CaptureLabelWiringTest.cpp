@@ -1,25 +1,34 @@
 // The capture label in a real window as sign-ins come and go: an admin who wants it gets "LIVE"
 // on the session P&L strip at once (its cached picture is redrawn) and in the ladder's header, a
-// sign-out clears the wish and the label, and a trader without the admin role never has it.
+// sign-out clears the wish and the label, and a trader without the admin role never has it. The
+// admin's "&God mode" sub-menu of the Edit menu holds both switches, and the on-stream mask is
+// switched off for anybody else.
 #include "app/CaptureLabelWiring.h"
 
 #include "TerminalWorld.h"
 #include "account/AccountWiring.h"
+#include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "desk/DeskPanels.h"
 #include "desk/PnlStripWindow.h"
 #include "journal/TradeStore.h"
+#include "journal/window/JournalWindow.h"
 #include "orderflow/DomV2Window.h"
 #include "panels/CatalogRegistration.h"
 #include "selftest/FixedClock.h"
 #include "services/AuthManager.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/menus/MenuBar.h"
 
 #include <DockWidget.h>
 
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -54,6 +63,23 @@ protected:
         captureLabelActiveRef() = false;
         fixedNowMsRef() = 0;
     }
+    // A closed PAPER trip of today, so the strip has a row with money to show or hide.
+    static void recordPaperTrip() {
+        TradeStore& store = TradeStore::instance();
+        store.recordFillAt(QStringLiteral("AAPL"), QStringLiteral("BUY"), 1, 100, 0.0, QString(), 0.0,
+                           QStringLiteral("PAPER"), kNoonMs - 120000, QString(), QStringLiteral("cl:in"), 0);
+        store.recordFillAt(QStringLiteral("AAPL"), QStringLiteral("SELL"), 1, 110, 0.0, QString(), 0.0,
+                           QStringLiteral("PAPER"), kNoonMs - 60000, QString(), QStringLiteral("cl:out"), 0);
+    }
+    static PnlStripWindow* openStrip(MainShellWindow& window) {
+        ads::CDockWidget* dock = window.openPanel(QStringLiteral("pnlStrip"));
+        auto* strip = dock ? qobject_cast<PnlStripWindow*>(dock->widget()) : nullptr;
+        if (strip) {
+            strip->resize(720, 92);
+            strip->recompute();
+        }
+        return strip;
+    }
     static QImage labelOf(PnlStripWindow& strip) { return strip.grab().toImage().copy(QRect(10, 24, 150, 17)); }
     // The ladder's header band as the window would paint it now.
     static QImage headerOf(DomV2Window& dom) {
@@ -76,11 +102,7 @@ TEST(CaptureLabelRole, OnlyAdminInAnyCase) {
 }
 
 TEST_F(CaptureLabel, FollowsTheRoleAndTheWishOnTheStrip) {
-    TradeStore& store = TradeStore::instance();
-    store.recordFillAt(QStringLiteral("AAPL"), QStringLiteral("BUY"), 1, 100, 0.0, QString(), 0.0,
-                       QStringLiteral("PAPER"), kNoonMs - 120000, QString(), QStringLiteral("cl:in"), 0);
-    store.recordFillAt(QStringLiteral("AAPL"), QStringLiteral("SELL"), 1, 110, 0.0, QString(), 0.0,
-                       QStringLiteral("PAPER"), kNoonMs - 60000, QString(), QStringLiteral("cl:out"), 0);
+    recordPaperTrip();
 
     AppCore core(&engine, &dispatcher);
     buildPanelCatalog(core);
@@ -88,12 +110,8 @@ TEST_F(CaptureLabel, FollowsTheRoleAndTheWishOnTheStrip) {
     registerCaptureLabel(core);
     registerDeskPanels(core);
     MainShellWindow window(&core, nullptr, true);
-    ads::CDockWidget* dock = window.openPanel(QStringLiteral("pnlStrip"));
-    ASSERT_NE(dock, nullptr);
-    auto* strip = qobject_cast<PnlStripWindow*>(dock->widget());
+    PnlStripWindow* strip = openStrip(window);
     ASSERT_NE(strip, nullptr);
-    strip->resize(720, 92);
-    strip->recompute();
     ASSERT_EQ(strip->rows().size(), 1);
     ASSERT_EQ(strip->rows().front().account, QStringLiteral("PAPER"));
     const QImage paper = labelOf(*strip);
@@ -139,6 +157,183 @@ TEST_F(CaptureLabel, FollowsTheRoleAndTheWishOnTheStrip) {
     EXPECT_FALSE(streamLiveLabelPref());
     EXPECT_EQ(labelOf(*strip), paper);
     EXPECT_FALSE(applyCaptureLabel({&window}, QString())) << "a further report repaints nothing";
+}
+
+// The admin sub-menu and its two switches in a window with the real menu bar.
+class GodMode : public CaptureLabel {
+protected:
+    void SetUp() override {
+        CaptureLabel::SetUp();
+        setCurrentLocale(QStringLiteral("en"));
+        setHideTradeModeLabels(false);
+        QSettings().setValue(QStringLiteral("ui/stream_live_label"), false);
+        core = std::make_unique<AppCore>(&engine, &dispatcher);
+        buildPanelCatalog(*core);
+        menus::registerMenus(*core);
+        registerAccount(*core);
+        registerCaptureLabel(*core);
+        registerDeskPanels(*core);
+        auth = authManagerOf(core.get());
+    }
+    void TearDown() override {
+        setHideTradeModeLabels(false);
+        CaptureLabel::TearDown();
+    }
+    static QMenu* editMenu(MainShellWindow& w) {
+        QAction* edit = menus::findEntry(w.menuBar(), QStringLiteral("&Edit"));
+        return edit ? edit->menu() : nullptr;
+    }
+    static QAction* godModeEntry(MainShellWindow& w) {
+        return menus::findEntry(w.menuBar(), QStringLiteral("&God mode"));
+    }
+    static QAction* maskEntry(MainShellWindow& w) {
+        return menus::findEntry(w.menuBar(), QStringLiteral("On-stream mask: hide my account and my P&&L"));
+    }
+    static QAction* labelEntry(MainShellWindow& w) {
+        return menus::findEntry(w.menuBar(), QStringLiteral("Capture label: show LI&VE on the ladder"));
+    }
+    // The money column of the strip's first row.
+    static QImage moneyOf(PnlStripWindow& strip) { return strip.grab().toImage().copy(QRect(170, 24, 500, 40)); }
+
+    std::unique_ptr<AppCore> core;
+    AuthManager* auth = nullptr;
+};
+
+TEST_F(GodMode, TheSubMenuFollowsTheRoleAndItsSwitchesActOnThePanels) {
+    recordPaperTrip();
+    MainShellWindow window(core.get(), nullptr, true);
+    QMenu* edit = editMenu(window);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(godModeEntry(window), nullptr) << "nobody is signed in while the menu is built";
+    PnlStripWindow* strip = openStrip(window);
+    ASSERT_NE(strip, nullptr);
+    auto* journal = new JournalWindow(TradeStore::instance(), &window);
+    ASSERT_FALSE(journal->accountCombo()->isHidden());
+    auto* dom = new DomV2Window(nullptr, &window);
+    dom->resize(900, 500);
+    const QImage paper = CaptureLabel::labelOf(*strip);
+    const QImage money = moneyOf(*strip);
+    const QImage paperHeader = CaptureLabel::headerOf(*dom);
+
+    // A trader has no sub-menu.
+    auth->setToken(tokenWithRole("trader"));
+    EXPECT_EQ(godModeEntry(window), nullptr);
+
+    // An admin's report adds it at the end of the Edit menu, entries off as stored, tips shown.
+    auth->setToken(tokenWithRole("admin"));
+    QAction* sub = godModeEntry(window);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(sub->menu(), nullptr);
+    EXPECT_EQ(edit->actions().last(), sub) << "added after the build, it stands at the end";
+    EXPECT_TRUE(sub->menu()->toolTipsVisible());
+    QAction* mask = maskEntry(window);
+    QAction* label = labelEntry(window);
+    ASSERT_NE(mask, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(mask->isCheckable());
+    EXPECT_FALSE(mask->isChecked());
+    EXPECT_FALSE(label->isChecked());
+    EXPECT_TRUE(mask->toolTip().startsWith(QStringLiteral("Drops the PAPER / SIM / LIVE wording")));
+    EXPECT_TRUE(label->toolTip().startsWith(QStringLiteral("Paints LIVE where the ladder header")));
+
+    // A second admin report adds nothing.
+    const qsizetype entries = edit->actions().size();
+    auth->setToken(tokenWithRole("ADMIN"));
+    EXPECT_EQ(edit->actions().size(), entries);
+    EXPECT_EQ(godModeEntry(window), sub);
+
+    // The capture-label entry stores the wish and paints LIVE on the strip at once.
+    label->trigger();
+    EXPECT_TRUE(streamLiveLabelPref());
+    EXPECT_TRUE(captureLabelActiveRef());
+    EXPECT_NE(CaptureLabel::labelOf(*strip), paper);
+    label->trigger();
+    EXPECT_FALSE(streamLiveLabelPref());
+    EXPECT_FALSE(captureLabelActiveRef());
+    EXPECT_EQ(CaptureLabel::labelOf(*strip), paper);
+
+    // The mask entry stores the mask: the strip's money is redacted and the journal's account
+    // picker hidden, without waiting for another refresh.
+    mask->trigger();
+    EXPECT_TRUE(hideTradeModeLabels());
+    EXPECT_NE(moneyOf(*strip), money) << "the strip still shows its cash figures";
+    EXPECT_TRUE(journal->accountCombo()->isHidden());
+    const QImage maskedHeader = CaptureLabel::headerOf(*dom);
+    EXPECT_NE(maskedHeader, paperHeader) << "the ladder's header still names the book";
+    // Under the mask the capture label has no wording to relabel.
+    label->trigger();
+    EXPECT_EQ(CaptureLabel::headerOf(*dom), maskedHeader);
+    label->trigger();
+
+    // A report with another role switches the mask off, refreshes what shows it and removes the
+    // sub-menu from the Edit menu.
+    label->trigger();
+    ASSERT_TRUE(captureLabelActiveRef());
+    auth->setToken(tokenWithRole("trader"));
+    EXPECT_FALSE(hideTradeModeLabels()) << "a non-admin's mask is switched off";
+    EXPECT_FALSE(streamLiveLabelPref());
+    EXPECT_FALSE(captureLabelActiveRef());
+    EXPECT_EQ(moneyOf(*strip), money);
+    EXPECT_EQ(CaptureLabel::labelOf(*strip), paper);
+    EXPECT_FALSE(journal->accountCombo()->isHidden());
+    EXPECT_EQ(CaptureLabel::headerOf(*dom), paperHeader);
+    EXPECT_EQ(godModeEntry(window), nullptr);
+    EXPECT_EQ(edit->actions().size(), entries - 1);
+
+    // The admin again: a fresh sub-menu reads its checked states from the settings.
+    setHideTradeModeLabels(true);
+    auth->setToken(tokenWithRole("admin"));
+    ASSERT_NE(maskEntry(window), nullptr);
+    EXPECT_TRUE(maskEntry(window)->isChecked());
+    EXPECT_FALSE(labelEntry(window)->isChecked());
+    EXPECT_TRUE(hideTradeModeLabels()) << "an admin's mask stays";
+
+    // Signing out takes the sub-menu and the mask away.
+    auth->clearToken();
+    EXPECT_EQ(godModeEntry(window), nullptr);
+    EXPECT_FALSE(hideTradeModeLabels());
+}
+
+TEST_F(GodMode, AWindowBuiltForASignedInAdminHasItBetweenMinimalModeAndTheAliveLayer) {
+    auth->setToken(tokenWithRole("admin"));
+    MainShellWindow window(core.get(), nullptr, true);
+    QMenu* edit = editMenu(window);
+    ASSERT_NE(edit, nullptr);
+    QAction* sub = godModeEntry(window);
+    ASSERT_NE(sub, nullptr);
+    const QList<QAction*> entries = edit->actions();
+    const qsizetype at = entries.indexOf(sub);
+    ASSERT_GT(at, 0);
+    ASSERT_LT(at + 1, entries.size());
+    EXPECT_EQ(entries[at - 1]->property("i18nEnglish").toString(), QStringLiteral("&Minimal mode (quiet, no theatre)"));
+    EXPECT_EQ(entries[at + 1]->property("i18nEnglish").toString(), QStringLiteral("Ambient &alive layer (status bar)"));
+}
+
+TEST_F(GodMode, AcceptedPreferencesApplyTheStoredMask) {
+    recordPaperTrip();
+    MainShellWindow window(core.get(), nullptr, true);
+    PnlStripWindow* strip = openStrip(window);
+    ASSERT_NE(strip, nullptr);
+    auto* journal = new JournalWindow(TradeStore::instance(), &window);
+    const QImage money = moneyOf(*strip);
+
+    // The dialog's Appearance page stores the mask; only the application step shows it.
+    setHideTradeModeLabels(true);
+    EXPECT_EQ(moneyOf(*strip), money) << "the strip paints from its cache until refreshed";
+    core->tables().preferencesApplied.call(window);
+    EXPECT_NE(moneyOf(*strip), money);
+    EXPECT_TRUE(journal->accountCombo()->isHidden());
+
+    // A ladder made while the mask is on comes up without the chip.
+    auto* masked = new DomV2Window(nullptr, &window);
+    masked->resize(900, 500);
+    EXPECT_TRUE(masked->streamMasked());
+
+    setHideTradeModeLabels(false);
+    core->tables().preferencesApplied.call(window);
+    EXPECT_FALSE(masked->streamMasked());
+    EXPECT_EQ(moneyOf(*strip), money);
+    EXPECT_FALSE(journal->accountCombo()->isHidden());
 }
 
 } // namespace

@@ -156,6 +156,11 @@ void buildFileMenu(MainShellWindow& w, QMenu* menu) {
     mbPlain(w, menu, "&Quit", QKeySequence(QKeySequence::Quit), [&w] { w.close(); });
 }
 
+MenuFiller& editAdminFiller() {
+    static MenuFiller filler;
+    return filler;
+}
+
 void buildEditMenu(MainShellWindow& w, QMenu* menu) {
     mbWaiting(menu, "&Preferences...", QKeySequence(QStringLiteral("Ctrl+,")));
     menu->addSeparator();
@@ -164,7 +169,8 @@ void buildEditMenu(MainShellWindow& w, QMenu* menu) {
     minimal->setCheckable(true);
     minimal->setChecked(minimalMode()); // before the handler, so the build runs none
     QObject::connect(minimal, &QAction::toggled, &w, [&w](bool on) { workspace::applyMinimalMode(w, on); });
-    // The admin sub-menu would stand here; it comes with the role-gated tools.
+    if (editAdminFiller())
+        editAdminFiller()(w, menu);
     QAction* alive = menu->addAction(QStringLiteral("Ambient &alive layer (status bar)"));
     mbRemember(alive, alive->text(), nullptr, nullptr);
     alive->setCheckable(true);
@@ -491,6 +497,8 @@ MenuFiller& toolsFiller() {
 }
 
 void setToolsMenuFiller(MenuFiller filler) { toolsFiller() = std::move(filler); }
+
+void setEditMenuAdminFiller(MenuFiller filler) { editAdminFiller() = std::move(filler); }
 
 void setJournalMenuFiller(MenuFiller filler) { journalFiller() = std::move(filler); }
 

@@ -49,6 +49,9 @@ void markEntryWaiting(QAction* action);
 void setBrokerMenuFiller(MenuFiller filler);
 // The "&Tools" menu's entries, filled by the market narration's wiring.
 void setToolsMenuFiller(MenuFiller filler);
+// The Edit menu's admin sub-menu, offered between the minimal-mode and alive-layer entries while
+// the menu is built; filled by the capture-label wiring.
+void setEditMenuAdminFiller(MenuFiller filler);
 
 // Timeframe entries: the primary chart's dock is brought forward first (also when the trader
 // closed it), then the chart is switched. False when no chart came up.
