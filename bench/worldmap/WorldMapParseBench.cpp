@@ -199,8 +199,7 @@ void BM_ParseVesselsSimdjson(benchmark::State& state) {
             v.lat = numberOr(o, "latitude", 0);
             v.lon = numberOr(o, "longitude", 0);
             bool lng = false;
-            (void)o.find_field_unordered("is_lng").get_bool().get(lng);
-            v.lng = lng;
+            v.lng = o.find_field_unordered("is_lng").get_bool().get(lng) == simdjson::SUCCESS && lng;
             v.name = textOr(o, "ship_name");
             v.type = textOr(o, "ship_type");
             v.heading = numberOr(o, "heading_deg", -1);
@@ -273,8 +272,8 @@ void BM_ParsePlacesSimdjson(benchmark::State& state) {
             double xy[2] = {0, 0};
             int n = 0;
             for (auto v : c) {
-                if (n < 2)
-                    (void)v.get_double().get(xy[n]);
+                if (n < 2 && v.get_double().get(xy[n]) != simdjson::SUCCESS)
+                    xy[n] = 0;
                 ++n;
             }
             if (n >= 2)
