@@ -85,8 +85,8 @@ inline QByteArray placesReply(int count) {
     for (int i = 0; i < count; ++i)
         features.append(QJsonObject{
             {"type", "Feature"},
-            {"geometry", QJsonObject{{"type", "Point"},
-                                     {"coordinates", QJsonArray{rng.between(-180, 180), rng.between(-56, 72)}}}},
+            {"geometry",
+             QJsonObject{{"type", "Point"}, {"coordinates", QJsonArray{rng.between(-180, 180), rng.between(-56, 72)}}}},
             {"properties", QJsonObject{{"name", QStringLiteral("Place %1").arg(i)},
                                        {"pop_max", double(int(rng.between(1e4, 3e7)))}}}});
     return compactJson({{"features", features}});

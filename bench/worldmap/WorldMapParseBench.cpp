@@ -73,10 +73,9 @@ BENCHMARK(BM_Project)->Arg(0)->Arg(1);
 void BM_ProjPeer(benchmark::State& state) {
     const bool globe = state.range(0) != 0;
     PJ_CONTEXT* ctx = proj_context_create();
-    PJ* pj = proj_create_crs_to_crs(ctx, "+proj=longlat +R=1 +type=crs",
-                                    globe ? "+proj=ortho +lat_0=20 +lon_0=0 +R=1 +type=crs"
-                                          : "+proj=robin +R=1 +type=crs",
-                                    nullptr);
+    PJ* pj = proj_create_crs_to_crs(
+        ctx, "+proj=longlat +R=1 +type=crs",
+        globe ? "+proj=ortho +lat_0=20 +lon_0=0 +R=1 +type=crs" : "+proj=robin +R=1 +type=crs", nullptr);
     if (!pj) {
         state.SkipWithError("PROJ could not make the transformation");
         proj_context_destroy(ctx);
@@ -103,16 +102,23 @@ BENCHMARK(BM_ProjPeer)->Arg(0)->Arg(1);
 
 // ---- parses ----
 
+// Times one parse of the same reply per iteration; `parse` returns how many items it kept.
+template <typename Parse>
+void timeParse(benchmark::State& state, const QByteArray& bytes, Parse&& parse) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parse());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 void BM_ParseVessels(benchmark::State& state) {
     benchApp();
     const QByteArray bytes = vesselsReply(int(state.range(0)));
     WorldMapData data;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(feeds::vessels(data, bytes).accepted);
-        benchmark::DoNotOptimize(data.vessels.size());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    timeParse(state, bytes, [&] {
+        feeds::vessels(data, bytes);
+        return data.vessels.size();
+    });
 }
 BENCHMARK(BM_ParseVessels)->Arg(5000);
 
@@ -133,12 +139,10 @@ void BM_ParseFlights(benchmark::State& state) {
     benchApp();
     const QByteArray bytes = flightsReply(int(state.range(0)));
     GLayer layer = flightsLayer();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(feeds::generic(layer, bytes).accepted);
-        benchmark::DoNotOptimize(layer.points.size());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    timeParse(state, bytes, [&] {
+        feeds::generic(layer, bytes);
+        return layer.points.size();
+    });
 }
 BENCHMARK(BM_ParseFlights)->Arg(10000);
 
@@ -149,12 +153,10 @@ void BM_ParsePlaces(benchmark::State& state) {
     layer.label = QStringLiteral("CITIES");
     layer.arrayKey = QStringLiteral("features");
     layer.geoJsonFeatures = true;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(feeds::generic(layer, bytes).accepted);
-        benchmark::DoNotOptimize(layer.points.size());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    timeParse(state, bytes, [&] {
+        feeds::generic(layer, bytes);
+        return layer.points.size();
+    });
 }
 BENCHMARK(BM_ParsePlaces)->Arg(1250);
 
@@ -188,7 +190,7 @@ void BM_ParseVesselsSimdjson(benchmark::State& state) {
                                               {12.6, 43.42},  {41, 29},    {36, -5.6}};
     simdjson::ondemand::parser parser;
     std::vector<PeerVessel> out;
-    for (auto _ : state) {
+    timeParse(state, bytes, [&] {
         simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
         simdjson::ondemand::document doc = parser.iterate(padded);
         out.clear();
@@ -213,10 +215,8 @@ void BM_ParseVesselsSimdjson(benchmark::State& state) {
             out.push_back(std::move(v));
         }
         benchmark::DoNotOptimize(nearStraits);
-        benchmark::DoNotOptimize(out.size());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+        return out.size();
+    });
 }
 BENCHMARK(BM_ParseVesselsSimdjson)->Arg(5000);
 
@@ -231,7 +231,7 @@ void BM_ParseFlightsSimdjson(benchmark::State& state) {
     const QByteArray bytes = flightsReply(int(state.range(0)));
     simdjson::ondemand::parser parser;
     std::vector<PeerFlight> out;
-    for (auto _ : state) {
+    timeParse(state, bytes, [&] {
         simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
         simdjson::ondemand::document doc = parser.iterate(padded);
         out.clear();
@@ -247,10 +247,8 @@ void BM_ParseFlightsSimdjson(benchmark::State& state) {
             f.heading = numberOr(o, "heading_deg", -1);
             out.push_back(std::move(f));
         }
-        benchmark::DoNotOptimize(out.size());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+        return out.size();
+    });
 }
 BENCHMARK(BM_ParseFlightsSimdjson)->Arg(10000);
 
@@ -259,7 +257,7 @@ void BM_ParsePlacesSimdjson(benchmark::State& state) {
     const QByteArray bytes = placesReply(int(state.range(0)));
     simdjson::ondemand::parser parser;
     std::vector<std::pair<double, double>> out;
-    for (auto _ : state) {
+    timeParse(state, bytes, [&] {
         simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
         simdjson::ondemand::document doc = parser.iterate(padded);
         out.clear();
@@ -279,10 +277,8 @@ void BM_ParsePlacesSimdjson(benchmark::State& state) {
             if (n >= 2)
                 out.emplace_back(xy[0], xy[1]);
         }
-        benchmark::DoNotOptimize(out.size());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+        return out.size();
+    });
 }
 BENCHMARK(BM_ParsePlacesSimdjson)->Arg(1250);
 
