@@ -1,0 +1,161 @@
+// The world map's CPU frame at 1920x1080 with the 50m basemap, 10 000 flights and 5 000
+// vessels loaded through the map's own fetchers from a loopback service, flat and as a globe
+// zoomed in far enough for the detailed outlines; its peer is the cheapest frame a cached
+// design could paint, the same picture blitted from an image. Also the geography rebuild: the
+// flat basemap re-recorded (what a theme switch costs) and the shipped outlines parsed again.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSettings>
+
+#include <memory>
+
+#include "HttpService.h"
+#include "WorldMapBenchKit.h"
+#include "panels/world_map/WorldBasemap.h"
+#include "panels/world_map/WorldMapWindow.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkImageInfo.h"
+#include "render/canvas/SkSurface.h"
+#include "services/AuthToken.h"
+
+using namespace quorvane;
+using namespace quorvane::worldmapbench;
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kFlights = 10000;
+constexpr int kVessels = 5000;
+
+size_t flightCount(const WorldMapWindow& map) {
+    for (const auto& layer : map.layers())
+        if (layer.label == QLatin1String("FLIGHTS"))
+            return layer.points.size();
+    return 0;
+}
+
+// One map for the whole run, its feeds answered once: the vessels and flights by the bench's
+// replies, everything else empty.
+struct MapRig {
+    testkit::HttpService service;
+    std::unique_ptr<WorldMapWindow> map;
+    bool ready = false;
+
+    MapRig() {
+        testkit::Sandbox& sandbox = benchApp();
+        const QByteArray vessels = vesselsReply(kVessels);
+        const QByteArray flights = flightsReply(kFlights);
+        service.setRecording(false);
+        service.setDefaultHandler([vessels, flights](const testkit::HttpRequestRecord& r) {
+            if (r.path == QLatin1String("/api/panels/world-map/vessels"))
+                return testkit::HttpReply::json(vessels);
+            if (r.path == QLatin1String("/api/panels/world-map/flights"))
+                return testkit::HttpReply::json(flights);
+            return testkit::HttpReply::json("{}");
+        });
+        if (!service.start())
+            return;
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+            sandbox.setEnv(name, {});
+        setCurrentAuthToken({});
+        QSettings settings;
+        settings.setValue("worldmap/globe", false);
+        settings.setValue("worldmap/layer_8", true); // vessels
+        settings.setValue("worldmap/gl_FLIGHTS", true);
+        map = std::make_unique<WorldMapWindow>(nullptr);
+        map->resize(kWidth, kHeight);
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() &&
+               (map->mapData().vessels.size() < size_t(kVessels) || flightCount(*map) < size_t(kFlights)))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ready = map->mapData().vessels.size() == size_t(kVessels) && flightCount(*map) == size_t(kFlights);
+        if (ready)
+            ready = !map->renderToImage().isNull(); // fits the view to the frame
+    }
+};
+
+MapRig& rig() {
+    static MapRig r;
+    return r;
+}
+
+bool prepare(benchmark::State& state, bool globe) {
+    MapRig& r = rig();
+    if (!r.ready) {
+        state.SkipWithError("the map did not load the bench's vessels and flights");
+        return false;
+    }
+    worldmap::MapView& view = r.map->viewForTest();
+    view.globeMode = globe;
+    if (globe)
+        view.globeZoom = 2.5; // above the switch to the detailed outlines
+    r.map->renderToImage();
+    return true;
+}
+
+void BM_CpuFrame(benchmark::State& state) {
+    const bool globe = state.range(0) != 0;
+    if (!prepare(state, globe))
+        return;
+    WorldMapWindow& map = *rig().map;
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kWidth, kHeight));
+    for (auto _ : state) {
+        map.renderScene(surface->getCanvas());
+        surface->endPainting();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(globe ? "globe zoom 2.5 (50m), 10k flights, 5k vessels" : "flat (50m), 10k flights, 5k vessels");
+}
+BENCHMARK(BM_CpuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The peer: the same frame painted once, then only blitted from its image.
+void BM_CachedImageBlit(benchmark::State& state) {
+    const bool globe = state.range(0) != 0;
+    if (!prepare(state, globe))
+        return;
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kWidth, kHeight));
+    rig().map->renderScene(surface->getCanvas());
+    surface->endPainting();
+    const sk_sp<SkImage> cached = surface->makeImageSnapshot();
+    sk_sp<SkSurface> target = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kWidth, kHeight));
+    for (auto _ : state) {
+        target->getCanvas()->drawImage(cached, 0, 0);
+        target->endPainting();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(globe ? "globe" : "flat");
+}
+BENCHMARK(BM_CachedImageBlit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What a theme switch or a basemap change costs: the flat basemap picture recorded again.
+void BM_GeographyRebuild(benchmark::State& state) {
+    if (!prepare(state, false))
+        return;
+    WorldMapWindow& map = *rig().map;
+    for (auto _ : state)
+        map.rebuildGeographyLayer();
+    state.SetItemsProcessed(state.iterations() * int64_t(map.countries().size()));
+}
+BENCHMARK(BM_GeographyRebuild)->Unit(benchmark::kMillisecond);
+
+// The shipped outlines read again from the resources (50m with the 110m coarse list).
+void BM_BasemapLoad(benchmark::State& state) {
+    benchApp();
+    size_t countries = 0;
+    for (auto _ : state) {
+        const worldmap::Basemap basemap = worldmap::loadBasemap();
+        countries = basemap.countries.size();
+        benchmark::DoNotOptimize(countries);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(countries));
+}
+BENCHMARK(BM_BasemapLoad)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
