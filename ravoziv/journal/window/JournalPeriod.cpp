@@ -1,6 +1,8 @@
 // See JournalPeriod.h.
 #include "journal/window/JournalPeriod.h"
 
+#include <QTimeZone>
+
 namespace quorvane {
 
 QDateTime journalPeriodStart(int period, const QDateTime& now) {
