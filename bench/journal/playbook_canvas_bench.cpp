@@ -93,6 +93,20 @@ void BM_PlaybookCanvasPaint500(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaybookCanvasPaint500)->Unit(benchmark::kMillisecond);
 
+// The same frame when the exposed rectangle changes every time (a pan or a resize): the dot grid
+// is drawn afresh instead of copied from the canvas's grid layer.
+void BM_PlaybookCanvasPaint500NewRect(benchmark::State& state) {
+    Scene& s = scene();
+    bool shifted = false;
+    for (auto _ : state) {
+        const QRect exposed = shifted ? QRect(QPoint(1, 0), kFrame - QSize(1, 0)) : QRect(QPoint(), kFrame);
+        shifted = !shifted;
+        s.canvas->render(&s.image, exposed.topLeft(), QRegion(exposed), QWidget::DrawWindowBackground);
+        benchmark::DoNotOptimize(s.image.constBits());
+    }
+}
+BENCHMARK(BM_PlaybookCanvasPaint500NewRect)->Unit(benchmark::kMillisecond);
+
 // The peer: the same picture's parts with a bare QPainter, nothing recomputed.
 void BM_PlainPainterPeer500(benchmark::State& state) {
     Scene& s = scene();

@@ -9,6 +9,7 @@
 #include "journal/TradeStore.h"
 #include "journal/gallery/CaptureLightbox.h"
 #include "journal/window/JournalBlotterModel.h"
+#include "journal/window/JournalPeriod.h"
 #include "journal/window/TagChipDelegate.h"
 #include "render/dense.h"
 
@@ -28,7 +29,6 @@ namespace quorvane {
 
 namespace {
 
-constexpr const char* kRangeLabels[] = {"TODAY", "7D", "30D", "ALL"};
 constexpr const char* kResultLabels[] = {"ALL", "WINS", "LOSSES"};
 
 QString sideText(int direction, double size) {
@@ -83,20 +83,7 @@ void TradeGalleryWindow::markDirty() {
 TradeFilter TradeGalleryWindow::baseFilter() const {
     TradeFilter f;
     f.excludeAccount = QStringLiteral("SIM");
-    const QDateTime now = QDateTime::currentDateTime();
-    switch (range_) {
-    case 0:
-        f.from = QDateTime(now.date(), QTime(0, 0));
-        break;
-    case 1:
-        f.from = now.addDays(-7);
-        break;
-    case 2:
-        f.from = now.addDays(-30);
-        break;
-    default:
-        break;
-    }
+    f.from = journalPeriodStart(range_, QDateTime::currentDateTime());
     return f;
 }
 
@@ -214,8 +201,8 @@ void TradeGalleryWindow::relayoutChips() {
         limit = width() - 6;
     };
     caption("RANGE");
-    for (int i = 0; i < 4; ++i)
-        chip(Chip::Range, i, QString::fromLatin1(kRangeLabels[i]), range_ == i);
+    for (int i = 0; i < kJournalPeriodCount; ++i)
+        chip(Chip::Range, i, QString::fromLatin1(kJournalPeriodLabels[i]), range_ == i);
     x += 4;
     caption("RESULT");
     for (int i = 0; i < 3; ++i)
@@ -265,7 +252,7 @@ QString TradeGalleryWindow::footerText() const {
 QString TradeGalleryWindow::emptyText() const {
     if (!tiles_.isEmpty())
         return QString();
-    if (!selectedSymbol_.isEmpty() || !selectedTagIds_.isEmpty() || result_ != 0 || range_ != 3)
+    if (!selectedSymbol_.isEmpty() || !selectedTagIds_.isEmpty() || result_ != 0 || range_ != kJournalPeriodAll)
         return QStringLiteral("No captures in this filter.");
     return QStringLiteral("No captures yet.\nThe chart is grabbed when a live trade closes — sim and replay closes "
                           "are skipped.\nATTACH… files a shot you took yourself.");
@@ -280,12 +267,13 @@ void TradeGalleryWindow::paintEvent(QPaintEvent*) {
     if (tiles_.isEmpty())
         dense::panelHeader(p, width(), QStringLiteral("TRADE GALLERY"), tr_("NO CAPTURES"), kTextDimmed);
     else
-        dense::panelHeader(p, width(), QStringLiteral("TRADE GALLERY"),
-                           tr_("%1 CAPTURES · %2 TRADES · %3")
-                               .arg(tiles_.size())
-                               .arg(tradeCount_)
-                               .arg(QString::fromLatin1(kRangeLabels[std::clamp(range_, 0, 3)])),
-                           kTextMuted);
+        dense::panelHeader(
+            p, width(), QStringLiteral("TRADE GALLERY"),
+            tr_("%1 CAPTURES · %2 TRADES · %3")
+                .arg(tiles_.size())
+                .arg(tradeCount_)
+                .arg(QString::fromLatin1(kJournalPeriodLabels[std::clamp(range_, 0, kJournalPeriodAll)])),
+            kTextMuted);
     relayoutChips();
     clampScroll();
     for (int i = 0; i < chips_.size(); ++i)

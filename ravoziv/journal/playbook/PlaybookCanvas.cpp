@@ -42,9 +42,12 @@ QColor pbcPalette(int index) { return QColor::fromRgb(journalTagColor(std::clamp
 
 double pbcDistance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
+QRectF pbcBoxOf(const PlaybookNode& node, double labelAdvance) {
+    return QRectF(node.x, node.y, std::clamp(labelAdvance + 28, 96.0, 260.0), kNodeHeight);
+}
+
 QRectF pbcBox(const PlaybookNode& node, const QFontMetricsF& metrics) {
-    const double advance = metrics.horizontalAdvance(node.label);
-    return QRectF(node.x, node.y, std::clamp(advance + 28, 96.0, 260.0), kNodeHeight);
+    return pbcBoxOf(node, metrics.horizontalAdvance(node.label));
 }
 
 QPainterPath pbcEdgePath(const QRectF& upper, const QRectF& lower) {
@@ -55,6 +58,21 @@ QPainterPath pbcEdgePath(const QRectF& upper, const QRectF& lower) {
     path.moveTo(s);
     path.cubicTo(s + QPointF(0, d), e - QPointF(0, d), e);
     return path;
+}
+
+// The canvas's dot grid over `area` (canvas units), one dot every 28 units.
+void paintDotGrid(QPainter& painter, const QRectF& area, const QColor& color, double zoom) {
+    static thread_local QVector<QPointF> dots;
+    dots.clear();
+    dots.reserve(4096);
+    constexpr double step = 28;
+    for (double x = std::floor(area.left() / step) * step; x <= area.left() + area.width(); x += step)
+        for (double y = std::floor(area.top() / step) * step; y <= area.top() + area.height(); y += step)
+            dots.append(QPointF(x, y));
+    QPen dotPen(color, 1.7 / zoom);
+    dotPen.setCapStyle(Qt::RoundCap);
+    painter.setPen(dotPen);
+    painter.drawPoints(dots.constData(), int(dots.size()));
 }
 
 QRectF pbcFrame(const PlaybookNode& group, const QRectF& members, bool any) {
@@ -541,24 +559,37 @@ void PlaybookCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QRect exposed = event->rect();
-    painter.fillRect(exposed, kBgCard);
-    painter.scale(zoom_, zoom_);
     const QRectF area(exposed.left() / zoom_, exposed.top() / zoom_, exposed.width() / zoom_, exposed.height() / zoom_);
     const bool light = pbcLight();
     const QColor deepGrey(0x20, 0x20, 0x27);
 
-    if (zoom_ >= 0.42) {
-        static thread_local QVector<QPointF> dots;
-        dots.clear();
-        dots.reserve(4096);
-        constexpr double step = 28;
-        for (double x = std::floor(area.left() / step) * step; x <= area.left() + area.width(); x += step)
-            for (double y = std::floor(area.top() / step) * step; y <= area.top() + area.height(); y += step)
-                dots.append(QPointF(x, y));
-        QPen dotPen(light ? kBorder : deepGrey, 1.7 / zoom_);
-        dotPen.setCapStyle(Qt::RoundCap);
-        painter.setPen(dotPen);
-        painter.drawPoints(dots.constData(), int(dots.size()));
+    const QColor dotColor = light ? kBorder : deepGrey;
+    const double ratio = painter.device()->devicePixelRatioF();
+    if (zoom_ < 0.42 || ratio != 1.0 || kBgCard.alpha() != 255) {
+        painter.fillRect(exposed, kBgCard);
+        painter.scale(zoom_, zoom_);
+        if (zoom_ >= 0.42)
+            paintDotGrid(painter, area, dotColor, zoom_);
+    } else {
+        // Drawn once per rectangle, zoom and theme into an opaque layer at the same device
+        // pixels (an integer shift keeps every dot's coverage), then copied in.
+        if (gridLayer_.isNull() || gridRect_ != exposed || gridZoom_ != zoom_ || gridBackground_ != kBgCard.rgba() ||
+            gridDot_ != dotColor.rgba()) {
+            gridLayer_ = QImage(exposed.size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter layer(&gridLayer_);
+            layer.setRenderHint(QPainter::Antialiasing, true);
+            layer.fillRect(gridLayer_.rect(), kBgCard);
+            layer.translate(-exposed.topLeft());
+            layer.scale(zoom_, zoom_);
+            paintDotGrid(layer, area, dotColor, zoom_);
+            layer.end();
+            gridRect_ = exposed;
+            gridZoom_ = zoom_;
+            gridBackground_ = kBgCard.rgba();
+            gridDot_ = dotColor.rgba();
+        }
+        painter.drawImage(exposed.topLeft(), gridLayer_);
+        painter.scale(zoom_, zoom_);
     }
 
     const QFont label = labelFont();
@@ -575,10 +606,18 @@ void PlaybookCanvas::paintEvent(QPaintEvent* event) {
     QHash<int, QRectF> boxes;
     QHash<int, QRectF> members;
     boxes.reserve(model_.nodes.size());
-    for (const PlaybookNode& n : model_.nodes) {
-        if (n.kind == PlaybookNode::Group || boxes.contains(n.id))
+    // Each node's own box and label advance, by position, for the node pass below.
+    QVector<QRectF> ownBox(model_.nodes.size());
+    QVector<double> ownAdvance(model_.nodes.size());
+    for (qsizetype i = 0; i < model_.nodes.size(); ++i) {
+        const PlaybookNode& n = model_.nodes[i];
+        if (n.kind == PlaybookNode::Group)
             continue;
-        const QRectF box = pbcBox(n, labelMetrics);
+        ownAdvance[i] = labelMetrics.horizontalAdvance(n.label);
+        ownBox[i] = pbcBoxOf(n, ownAdvance[i]);
+        if (boxes.contains(n.id))
+            continue;
+        const QRectF box = ownBox[i];
         boxes.insert(n.id, box);
         if (n.group != 0) {
             QRectF& u = members[n.group];
@@ -632,10 +671,11 @@ void PlaybookCanvas::paintEvent(QPaintEvent* event) {
     badgeFont.setPointSizeF(7);
     badgeFont.setWeight(QFont::Weight(600));
     const QFontMetricsF badgeMetrics(badgeFont);
-    for (const PlaybookNode& n : model_.nodes) {
+    for (qsizetype i = 0; i < model_.nodes.size(); ++i) {
+        const PlaybookNode& n = model_.nodes[i];
         if (n.kind == PlaybookNode::Group)
             continue;
-        const QRectF box = pbcBox(n, labelMetrics);
+        const QRectF box = ownBox[i];
         if (!box.adjusted(-8, -8, 8, 8).intersects(area))
             continue;
         const QColor fill = (n.id == hoverNode_ && !light) ? QColor(0x19, 0x19, 0x20) : kBgInput;
@@ -664,8 +704,11 @@ void PlaybookCanvas::paintEvent(QPaintEvent* event) {
             painter.drawRect(box.adjusted(-3.5, -3.5, 3.5, 3.5));
         }
         painter.setPen(kTextPrimary);
+        // Only a box held at its widest can be narrower than its label.
         painter.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignCenter,
-                         labelMetrics.elidedText(n.label, Qt::ElideRight, box.width() - 16));
+                         ownAdvance[i] <= box.width() - 16
+                             ? n.label
+                             : labelMetrics.elidedText(n.label, Qt::ElideRight, box.width() - 16));
         if (!n.note.isEmpty()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(kAccentDim);

@@ -7,6 +7,7 @@
 
 #include "journal/playbook/PlaybookModel.h"
 
+#include <QImage>
 #include <QPainterPath>
 #include <QPoint>
 #include <QPointF>
@@ -101,6 +102,14 @@ private:
     bool dragMoved_ = false;
     int connectFrom_ = 0;
     QPointF connectCursor_;
+    // The background and dot grid of the last exposed rectangle: a hover, a selection or a
+    // dragged node repaints the same rectangle, and the grid's thousands of round dots cost more
+    // than the whole tree on top of them.
+    QImage gridLayer_;
+    QRect gridRect_;
+    double gridZoom_ = 0;
+    QRgb gridBackground_ = 0;
+    QRgb gridDot_ = 0;
 };
 
 } // namespace quorvane

@@ -16,6 +16,7 @@
 #include "journal/window/DayRitualCard.h"
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalCards.h"
+#include "journal/window/JournalPeriod.h"
 #include "journal/window/TagChipDelegate.h"
 #include "voice/SquawkEngine.h"
 
@@ -619,20 +620,7 @@ TradeFilter JournalWindow::currentFilter() const {
     else if (kind == 0)
         f.excludeAccount = QStringLiteral("SIM");
     f.direction = direction_->currentIndex() == 1 ? 1 : direction_->currentIndex() == 2 ? -1 : 0;
-    const QDateTime now = QDateTime::currentDateTime();
-    switch (range_->currentIndex()) {
-    case 0:
-        f.from = QDate::currentDate().startOfDay();
-        break;
-    case 1:
-        f.from = now.addDays(-7);
-        break;
-    case 2:
-        f.from = now.addDays(-30);
-        break;
-    default:
-        break;
-    }
+    f.from = journalPeriodStart(range_->currentIndex(), QDateTime::currentDateTime());
     f.includeOpen = true;
     return f;
 }
