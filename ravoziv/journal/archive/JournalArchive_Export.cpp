@@ -4,13 +4,13 @@
 #include "journal/archive/JournalArchive.h"
 
 #include "journal/archive/ArchiveIo.h"
+#include "journal/archive/ZipStream.h"
 #include "core/Logging.h"
 #include "core/StoredFile.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
-#include <QtGui/private/qzipwriter_p.h>
 
 #include <atomic>
 #include <functional>
@@ -316,34 +315,27 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         return failed(QStringLiteral("Could not create %1 — %2").arg(QDir::toNativeSeparators(part), err));
     }
     {
-        QZipWriter zip(&partFile);
-        zip.setCompressionPolicy(QZipWriter::AutoCompress);
-        // One read per file: the checksum, the size and the zipped bytes are the same bytes.
+        ZipStreamWriter zip(&partFile);
+        // One read per file, in chunks: the checksum, the size and the zipped bytes are the same
+        // bytes, and none of them is held whole.
         const auto addFromDisk = [&](const QString& entry, const QString& source, const QString& origin) {
             QFile in(source);
             if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
                 return false;
-            const QByteArray bytes = in.readAll();
-            if (in.error() != QFileDevice::NoError)
+            ZipEntryDigest digest;
+            if (!zip.addFile(entry, &in, &digest))
                 return false;
-            zip.addFile(entry, bytes);
-            m.files.append(ArchiveFile{entry, bytes.size(),
-                                       QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)
-                                                               .toHex()),
-                                       origin});
+            m.files.append(ArchiveFile{entry, digest.bytes, digest.sha256, origin});
             return true;
         };
         if (injected(3) || !addFromDisk(QStringLiteral("journal.db"), snap, QString())) {
-            zip.close();
             partFile.close();
             cleanUp();
             return failed(QStringLiteral("Could not read the journal snapshot back to archive it."));
         }
-        zip.addFile(QStringLiteral("trades.csv"), tradesCsv);
-        m.files.append(ArchiveFile{QStringLiteral("trades.csv"), tradesCsv.size(),
-                                   QString::fromLatin1(
-                                       QCryptographicHash::hash(tradesCsv, QCryptographicHash::Sha256).toHex()),
-                                   QString()});
+        ZipEntryDigest csvDigest;
+        zip.addBytes(QStringLiteral("trades.csv"), tradesCsv, &csvDigest);
+        m.files.append(ArchiveFile{QStringLiteral("trades.csv"), csvDigest.bytes, csvDigest.sha256, QString()});
         if (includeImages) {
             QSet<QString> used;
             for (const QString& p : capturePaths) {
@@ -381,10 +373,9 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         m.capturesIncluded = includeImages;
         m.capturesSkippedReason = includeImages ? QString() : reason;
         m.payloadSha256 = payloadHash(m.files);
-        zip.addFile(QStringLiteral("manifest.json"), m.toJson());
-        zip.close();
-        // The writer closes the file behind it; what it wrote is then flushed to the disk.
-        bool written = !injected(4) && zip.status() == QZipWriter::NoError && partFile.error() == QFileDevice::NoError;
+        zip.addBytes(QStringLiteral("manifest.json"), m.toJson());
+        // What the writer wrote is then flushed to the disk.
+        bool written = zip.close() && !injected(4) && partFile.error() == QFileDevice::NoError;
         partFile.close();
         written = written && archive_io::syncPath(part, false);
         if (!written) {
