@@ -208,12 +208,13 @@ bool ZipStreamWriter::close() {
         put32(directory, w.offset);
         directory.append(w.name);
     }
+    const quint32 directorySize = quint32(directory.size());
     put32(directory, kEndSignature);
     put16(directory, 0);
     put16(directory, 0);
     put16(directory, quint16(written_.size()));
     put16(directory, quint16(written_.size()));
-    put32(directory, quint32(directory.size() - kEndSize));
+    put32(directory, directorySize);
     put32(directory, quint32(start));
     put16(directory, 0);
     if (written_.size() > 0xffff || start > qint64(0xffffffffu) ||

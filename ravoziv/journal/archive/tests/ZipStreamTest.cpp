@@ -14,9 +14,9 @@ using namespace quorvane::archivetest;
 
 namespace {
 
-constexpr qint64 kMiB = qint64(1) << 20;
+constexpr qint64 kStreamMiB = qint64(1) << 20;
 
-QByteArray randomBytes(qint64 size, quint32 seed) {
+QByteArray streamNoise(qint64 size, quint32 seed) {
     QByteArray out(size, Qt::Uninitialized);
     QRandomGenerator random(seed);
     for (char& c : out)
@@ -25,7 +25,7 @@ QByteArray randomBytes(qint64 size, quint32 seed) {
 }
 
 // Text a journal holds: repeated field names and prices, so deflate shrinks it.
-QByteArray bookText(qint64 size) {
+QByteArray streamBookText(qint64 size) {
     QByteArray out;
     for (int i = 0; out.size() < size; ++i)
         out += QByteArray("trade,ESM26,LONG,5000.25,") + QByteArray::number(i) + ",note\n";
@@ -39,7 +39,7 @@ QByteArray readThroughStream(ZipStreamReader& reader, const QString& name, bool*
     const ZipStreamReader::Entry* e = reader.find(name);
     *intact = e && reader.read(*e, [&](QByteArrayView chunk) {
         ++*chunks;
-        EXPECT_LE(chunk.size(), kMiB) << "one chunk never exceeds the buffer";
+        EXPECT_LE(chunk.size(), kStreamMiB) << "one chunk never exceeds the buffer";
         out.append(chunk);
         return true;
     });
@@ -63,11 +63,11 @@ TEST(ZipStream, EntriesOfEverySizeReadBackTheSameThroughQtsReaderAndThisOne) {
     const QList<Case> cases = {
         {QStringLiteral("empty.txt"), QByteArray(), 0},
         {QStringLiteral("one.txt"), QByteArray("x"), 0},
-        {QStringLiteral("just-under-a-chunk.csv"), bookText(kMiB - 1), 8},
-        {QStringLiteral("just-over-a-chunk.csv"), bookText(kMiB + 1), 8},
-        {QStringLiteral("several-chunks.csv"), bookText(5 * kMiB + 12345), 8},
-        {QStringLiteral("random-is-stored.bin"), randomBytes(2 * kMiB + 7, 11), 0},
-        {QStringLiteral("captures/näme.png"), png(3), 0},
+        {QStringLiteral("just-under-a-chunk.csv"), streamBookText(kStreamMiB - 1), 8},
+        {QStringLiteral("just-over-a-chunk.csv"), streamBookText(kStreamMiB + 1), 8},
+        {QStringLiteral("several-chunks.csv"), streamBookText(5 * kStreamMiB + 12345), 8},
+        {QStringLiteral("random-is-stored.bin"), streamNoise(2 * kStreamMiB + 7, 11), 0},
+        {QStringLiteral("captures/näme.png"), png(3), 8},
     };
     const QString path = box.path(QStringLiteral("stream.zip"));
     {
@@ -101,17 +101,17 @@ TEST(ZipStream, EntriesOfEverySizeReadBackTheSameThroughQtsReaderAndThisOne) {
         int chunks = 0;
         EXPECT_TRUE(readThroughStream(reader, c.name, &intact, &chunks) == c.bytes) << c.name.toStdString();
         EXPECT_TRUE(intact) << c.name.toStdString();
-        EXPECT_GE(chunks, int(c.bytes.size() / kMiB)) << c.name.toStdString();
+        EXPECT_GE(chunks, int(c.bytes.size() / kStreamMiB)) << c.name.toStdString();
     }
     // The compressible entries really shrank; the random one is stored as it is.
-    EXPECT_LT(reader.find(QStringLiteral("several-chunks.csv"))->compressedSize, kMiB);
-    EXPECT_EQ(reader.find(QStringLiteral("random-is-stored.bin"))->compressedSize, 2 * kMiB + 7);
+    EXPECT_LT(reader.find(QStringLiteral("several-chunks.csv"))->compressedSize, kStreamMiB);
+    EXPECT_EQ(reader.find(QStringLiteral("random-is-stored.bin"))->compressedSize, 2 * kStreamMiB + 7);
 }
 
 TEST(ZipStream, DamageIsNeverReadAsContent) {
     testkit::Sandbox box;
-    const QByteArray text = bookText(3 * kMiB);
-    const QByteArray noise = randomBytes(kMiB / 2, 5);
+    const QByteArray text = streamBookText(3 * kStreamMiB);
+    const QByteArray noise = streamNoise(kStreamMiB / 2, 5);
     const QString path = box.path(QStringLiteral("good.zip"));
     {
         QFile out(path);
@@ -177,7 +177,7 @@ TEST(ArchiveCompatibility, AnArchiveOfTheEarlierWriterStillVerifiesAndStages) {
     ASSERT_EQ(entries.size(), 4);
     ASSERT_EQ(entries.last().first, QStringLiteral("manifest.json"));
     ArchiveManifest manifest = ArchiveManifest::fromJson(entries.takeLast().second);
-    const QByteArray big = randomBytes(2 * kMiB, 9) + bookText(kMiB);
+    const QByteArray big = streamNoise(2 * kStreamMiB, 9) + streamBookText(kStreamMiB);
     entries.append({QStringLiteral("captures/big.png"), big});
     manifest.files.append({QStringLiteral("captures/big.png"), big.size(), sha(big), w.box.path(QStringLiteral("big.png"))});
     ++manifest.captureFiles;
