@@ -147,8 +147,18 @@ QString isoUtc(qint64 ms) {
            QLatin1Char('Z');
 }
 
-QByteArray buildTradesCsv(const QSqlDatabase& db) {
-    QString out = QStringLiteral("trade_id,account,symbol,side,qty_max,multiplier,opened_utc,closed_utc,hold_ms,"
+// Written to `path` a block at a time, so a book of long notes never sits whole in memory.
+bool writeTradesCsv(const QSqlDatabase& db, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray block;
+    const auto flush = [&file, &block] {
+        const bool ok = file.write(block) == block.size();
+        block.clear();
+        return ok;
+    };
+    block = QByteArrayLiteral("trade_id,account,symbol,side,qty_max,multiplier,opened_utc,closed_utc,hold_ms,"
                                  "avg_entry,avg_exit,fills,gross_pnl,fees,net_pnl,planned_stop,planned_target,"
                                  "initial_risk,r_multiple,mfe,mae,rating,tags,playbook,captures,note\n");
     struct Legs {
@@ -181,7 +191,7 @@ QByteArray buildTradesCsv(const QSqlDatabase& db) {
                                "mae, rating, playbook_label, screenshots, note FROM trades WHERE close_ms > 0 ORDER BY "
                                "close_ms ASC"))) {
         logFormatted(LogLevel::Warn, "Journal archive: trades.csv query failed — {}", jaStd(q.lastError().text()));
-        return out.toUtf8();
+        return flush();
     }
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
@@ -203,9 +213,11 @@ QByteArray buildTradesCsv(const QSqlDatabase& db) {
             << fixed(q.value(16), 2) << QString::number(q.value(17).isNull() ? 0 : q.value(17).toInt())
             << csvCell(tagNames.value(id).join(QLatin1Char('|'))) << csvCell(q.value(18).toString())
             << csvCell(captures.join(QLatin1Char('|'))) << csvCell(q.value(20).toString());
-        out += row.join(QLatin1Char(',')) + QLatin1Char('\n');
+        block += row.join(QLatin1Char(',')).toUtf8() + '\n';
+        if (block.size() >= (1 << 20) && !flush())
+            return false;
     }
-    return out.toUtf8();
+    return flush() && file.flush();
 }
 
 using SnapshotFn = std::function<bool(const QString& snapshotPath, QString* error)>;
@@ -253,7 +265,8 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
     m.kind = options.kind;
     m.pendingCloseWrites = pendingCloseWrites;
 
-    QByteArray tradesCsv;
+    const QString tradesCsv = work + QStringLiteral("/trades.csv");
+    bool csvWritten = false;
     QStringList capturePaths;
     {
         SnapshotDb s(snap);
@@ -275,7 +288,7 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         m.levels = s.count(SnapshotCount::Levels);
         m.levelsArmed = s.count(SnapshotCount::LevelsArmed);
         m.levelTouches = s.count(SnapshotCount::LevelTouches);
-        tradesCsv = buildTradesCsv(s.db());
+        csvWritten = writeTradesCsv(s.db(), tradesCsv);
         QSet<QString> seen;
         QSqlQuery c(s.db());
         if (c.exec(QStringLiteral("SELECT screenshots FROM trades WHERE screenshots <> ''")))
@@ -333,9 +346,12 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
             cleanUp();
             return failed(QStringLiteral("Could not read the journal snapshot back to archive it."));
         }
-        ZipEntryDigest csvDigest;
-        zip.addBytes(QStringLiteral("trades.csv"), tradesCsv, &csvDigest);
-        m.files.append(ArchiveFile{QStringLiteral("trades.csv"), csvDigest.bytes, csvDigest.sha256, QString()});
+        if (!csvWritten || !addFromDisk(QStringLiteral("trades.csv"), tradesCsv, QString())) {
+            partFile.close();
+            cleanUp();
+            return failed(QStringLiteral("Writing the archive failed — the disk may be full. Nothing at the destination "
+                                         "was changed."));
+        }
         if (includeImages) {
             QSet<QString> used;
             for (const QString& p : capturePaths) {
