@@ -82,14 +82,14 @@ bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const Entr
     }
     // The entry goes through in chunks: counted, hashed and handed on, never held whole. Bytes
     // beyond what the manifest records are only counted, for the sentence below.
-    QCryptographicHash sha(QCryptographicHash::Sha256);
+    StreamSha256 sha;
     qint64 got = 0;
     bool sinkRefused = false;
     const bool intact = entry && zip.read(*entry, [&](QByteArrayView chunk) {
         got += chunk.size();
         if (got > file.bytes)
             return true;
-        sha.addData(chunk);
+        sha.add(chunk);
         if (sink && !sink(chunk)) {
             sinkRefused = true;
             return false;
@@ -99,7 +99,7 @@ bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const Entr
     if (sinkRefused)
         return fail(QString());
     if (intact && got == file.bytes) {
-        if (QString::fromLatin1(sha.result().toHex()) != file.sha256)
+        if (sha.hex() != file.sha256)
             return fail(QStringLiteral("%1 failed its checksum — the archive is corrupt").arg(file.path));
         return true;
     }

@@ -2,10 +2,10 @@
 #include "journal/archive/ZipStream.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QIODevice>
 
+#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -55,6 +55,23 @@ bool writeAllTo(QIODevice* out, const char* data, qint64 size) {
 }
 
 } // namespace
+
+StreamSha256::StreamSha256() : context_(EVP_MD_CTX_new()) {
+    EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_), EVP_sha256(), nullptr);
+}
+
+StreamSha256::~StreamSha256() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_)); }
+
+void StreamSha256::add(QByteArrayView bytes) {
+    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context_), bytes.data(), size_t(bytes.size()));
+}
+
+QString StreamSha256::hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context_), digest, &length);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
+}
 
 ZipStreamWriter::ZipStreamWriter(QFileDevice* out) : out_(out) {
     const QDateTime now = QDateTime::currentDateTime();
@@ -121,7 +138,7 @@ bool ZipStreamWriter::streamEntry(Written& w, QIODevice* source, bool deflate, Z
         if (deflate)
             deflateEnd(&z);
     };
-    QCryptographicHash sha(QCryptographicHash::Sha256);
+    StreamSha256 sha;
     QByteArray in(kChunk, Qt::Uninitialized);
     QByteArray zipped(deflate ? kChunk : 0, Qt::Uninitialized);
     quint32 crc = crc32(0, nullptr, 0);
@@ -137,7 +154,7 @@ bool ZipStreamWriter::streamEntry(Written& w, QIODevice* source, bool deflate, Z
         plain += n;
         crc = crc32(crc, reinterpret_cast<const Bytef*>(in.constData()), uInt(n));
         if (digest)
-            sha.addData(QByteArrayView(in.constData(), n));
+            sha.add(QByteArrayView(in.constData(), n));
         if (!deflate) {
             if (!writeAllTo(out_, in.constData(), n))
                 return false;
@@ -175,7 +192,7 @@ bool ZipStreamWriter::streamEntry(Written& w, QIODevice* source, bool deflate, Z
         return false;
     if (digest) {
         digest->bytes = plain;
-        digest->sha256 = QString::fromLatin1(sha.result().toHex());
+        digest->sha256 = sha.hex();
     }
     return true;
 }
