@@ -166,7 +166,9 @@ bool writeTradesCsv(const QSqlDatabase& db, const QString& path) {
         int count = 0;
     };
     QHash<qint64, Legs> legs;
+    // Forward-only: a cached query would hold every row (every note) in memory at once.
     QSqlQuery f(db);
+    f.setForwardOnly(true);
     if (f.exec(QStringLiteral("SELECT trade_id, price, qty, is_exit FROM fills")))
         while (f.next()) {
             Legs& l = legs[f.value(0).toLongLong()];
@@ -182,10 +184,12 @@ bool writeTradesCsv(const QSqlDatabase& db, const QString& path) {
         }
     QHash<qint64, QStringList> tagNames;
     QSqlQuery t(db);
+    t.setForwardOnly(true);
     if (t.exec(QStringLiteral("SELECT tt.trade_id, t.name FROM trade_tags tt JOIN tags t ON t.id = tt.tag_id")))
         while (t.next())
             tagNames[t.value(0).toLongLong()] << t.value(1).toString();
     QSqlQuery q(db);
+    q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT id, account, symbol, direction, qty_max, multiplier, open_ms, close_ms, "
                                "gross_pnl, fees, net_pnl, planned_stop, planned_target, initial_risk, r_multiple, mfe, "
                                "mae, rating, playbook_label, screenshots, note FROM trades WHERE close_ms > 0 ORDER BY "
@@ -291,6 +295,7 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         csvWritten = writeTradesCsv(s.db(), tradesCsv);
         QSet<QString> seen;
         QSqlQuery c(s.db());
+        c.setForwardOnly(true);
         if (c.exec(QStringLiteral("SELECT screenshots FROM trades WHERE screenshots <> ''")))
             while (c.next())
                 for (const QString& p : c.value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
