@@ -108,7 +108,8 @@ bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const Entr
     if (entry && declared == file.bytes)
         return fail(QStringLiteral("%1 failed its checksum — the archive is corrupt").arg(file.path));
     return fail(QStringLiteral("%1 read back as %2 of the %3 the manifest records — the archive is truncated")
-                    .arg(file.path, JournalArchive::humanBytes(intact ? got : 0), JournalArchive::humanBytes(file.bytes)));
+                    .arg(file.path, JournalArchive::humanBytes(intact ? got : 0),
+                         JournalArchive::humanBytes(file.bytes)));
 }
 
 ArchiveResult JournalArchive::verify(const QString& path) {

@@ -113,8 +113,8 @@ using EntrySink = std::function<bool(QByteArrayView)>;
 
 // Reads one entry in chunks and checks its size and SHA-256 against the manifest's record,
 // handing each chunk to `sink` (when given) as it goes: a caller keeps what it was handed only
-// when this answers true. A sink that refuses stops the read with an empty `error`. `tooLarge` is set (never cleared) when the entry is beyond what this
-// build proves.
+// when this answers true. A sink that refuses stops the read with an empty `error`. `tooLarge`
+// is set (never cleared) when the entry is beyond what this build proves.
 bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const EntrySink& sink, QString* error,
                        bool* tooLarge = nullptr);
 

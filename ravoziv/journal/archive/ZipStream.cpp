@@ -112,19 +112,28 @@ bool ZipStreamWriter::addFile(const QString& name, QIODevice* source, ZipEntryDi
     return true;
 }
 
+// The run of fields the local header and the directory record share, up to the name's length.
+void ZipStreamWriter::putEntryFields(QByteArray& b, const Written& w) const {
+    put16(b, kVersionNeeded);
+    put16(b, w.flags);
+    put16(b, w.method);
+    put16(b, dosTime_);
+    put16(b, dosDate_);
+    put32(b, w.crc);
+    put32(b, w.compressedSize);
+    put32(b, w.size);
+    put16(b, quint16(w.name.size()));
+}
+
 bool ZipStreamWriter::streamEntry(Written& w, QIODevice* source, bool deflate, ZipEntryDigest* digest) {
     w.method = deflate ? kDeflated : kStored;
+    w.crc = 0;
+    w.compressedSize = 0;
+    w.size = 0;
     QByteArray header;
     put32(header, kLocalSignature);
-    put16(header, kVersionNeeded);
-    put16(header, w.flags);
-    put16(header, w.method);
-    put16(header, dosTime_);
-    put16(header, dosDate_);
-    put32(header, 0); // CRC, compressed and plain sizes: filled in below
-    put32(header, 0);
-    put32(header, 0);
-    put16(header, quint16(w.name.size()));
+    // CRC, compressed and plain sizes are zero until the bytes have gone through.
+    putEntryFields(header, w);
     put16(header, 0);
     header.append(w.name);
     if (!writeAllTo(out_, header.constData(), header.size()))
@@ -208,15 +217,7 @@ bool ZipStreamWriter::close() {
     for (const Written& w : written_) {
         put32(directory, kCentralSignature);
         put16(directory, kVersionMadeByUnix);
-        put16(directory, kVersionNeeded);
-        put16(directory, w.flags);
-        put16(directory, w.method);
-        put16(directory, dosTime_);
-        put16(directory, dosDate_);
-        put32(directory, w.crc);
-        put32(directory, w.compressedSize);
-        put32(directory, w.size);
-        put16(directory, quint16(w.name.size()));
+        putEntryFields(directory, w);
         put16(directory, 0); // extra
         put16(directory, 0); // comment
         put16(directory, 0); // disk
@@ -265,7 +266,8 @@ ZipStreamReader::ZipStreamReader(const QString& path) : file_(path) {
     const int count = get16(e + 10);
     const qint64 directorySize = get32(e + 12);
     const qint64 directoryStart = get32(e + 16);
-    if (directorySize > kCentralDirectoryCeiling || directoryStart + directorySize > size || !file_.seek(directoryStart))
+    if (directorySize > kCentralDirectoryCeiling || directoryStart + directorySize > size ||
+        !file_.seek(directoryStart))
         return;
     const QByteArray directory = file_.read(directorySize);
     if (directory.size() != directorySize)

@@ -66,6 +66,7 @@ private:
         quint32 offset = 0;
     };
     bool streamEntry(Written& w, QIODevice* source, bool deflate, ZipEntryDigest* digest);
+    void putEntryFields(QByteArray& b, const Written& w) const;
 
     QFileDevice* out_;
     QList<Written> written_;

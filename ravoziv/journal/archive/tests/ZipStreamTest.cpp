@@ -179,7 +179,8 @@ TEST(ArchiveCompatibility, AnArchiveOfTheEarlierWriterStillVerifiesAndStages) {
     ArchiveManifest manifest = ArchiveManifest::fromJson(entries.takeLast().second);
     const QByteArray big = streamNoise(2 * kStreamMiB, 9) + streamBookText(kStreamMiB);
     entries.append({QStringLiteral("captures/big.png"), big});
-    manifest.files.append({QStringLiteral("captures/big.png"), big.size(), sha(big), w.box.path(QStringLiteral("big.png"))});
+    manifest.files.append(
+        {QStringLiteral("captures/big.png"), big.size(), sha(big), w.box.path(QStringLiteral("big.png"))});
     ++manifest.captureFiles;
     manifest.captureBytes += big.size();
     manifest.payloadSha256 = payloadHash(manifest.files);
