@@ -203,10 +203,12 @@ TEST(ArchiveCompatibility, AnArchiveOfTheEarlierWriterStillVerifiesAndStages) {
     ASSERT_TRUE(plan.ok) << plan.error.toStdString();
     const ArchiveResult staged = JournalArchive::stageRestore(plan, *w.db, *w.store);
     ASSERT_TRUE(staged.ok) << staged.error.toStdString();
-    for (const auto& [name, bytes] : entries)
-        if (name != QLatin1String("manifest.json"))
+    for (const auto& [name, bytes] : entries) {
+        if (name != QLatin1String("manifest.json")) {
             EXPECT_TRUE(readAll(JournalArchive::pendingRestoreDir() + QLatin1Char('/') + name) == bytes)
                 << name.toStdString();
+        }
+    }
     JournalArchive::cancelPendingRestore();
 
     // A byte of the large image changed in its last chunk: refused by its checksum.
