@@ -2,13 +2,13 @@
 #include "journal/archive/JournalArchive.h"
 
 #include "journal/TradeStore.h"
+#include "journal/archive/ZipStream.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QtGui/private/qzipreader_p.h>
 
 #include <atomic>
 
@@ -19,6 +19,8 @@ namespace {
 // The largest entry read back into memory: beyond it an archive cannot be proven here.
 constexpr qint64 kReadBackCeiling = (qint64(1) << 31) - 1;
 std::atomic<qint64> g_ceilingForTest{-1};
+// A manifest lists a few lines per entry; anything near this is not one.
+constexpr qint64 kManifestCeiling = qint64(64) << 20;
 
 qint64 readBackCeiling() {
     const qint64 test = g_ceilingForTest.load();
@@ -60,20 +62,17 @@ QString JournalArchive::sha256OfFile(const QString& path) {
 
 QString JournalArchive::captureDir() { return TradeStore::blackBoxDir(); }
 
-bool readVerifiedEntry(QZipReader& zip, const ArchiveFile& file, QByteArray* bytes, QString* error, bool* tooLarge) {
+bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const EntrySink& sink, QString* error,
+                       bool* tooLarge) {
     const auto fail = [error](const QString& text) {
         if (error)
             *error = text;
         return false;
     };
-    qint64 declared = -1;
-    for (const QZipReader::FileInfo& info : zip.fileInfoList())
-        if (info.filePath == file.path && !info.isDir) {
-            declared = info.size;
-            break;
-        }
+    const ZipStreamReader::Entry* entry = zip.find(file.path);
+    const qint64 declared = entry ? entry->size : -1;
     const qint64 ceiling = readBackCeiling();
-    // An entry this reader cannot hold in memory is never inflated: it could not be proven.
+    // An entry beyond what this build proves is never inflated.
     if ((declared > ceiling || file.bytes > ceiling) && file.bytes > 0) {
         if (tooLarge)
             *tooLarge = true;
@@ -81,21 +80,35 @@ bool readVerifiedEntry(QZipReader& zip, const ArchiveFile& file, QByteArray* byt
                                    "will not hand you an archive I could not prove. Your journal is untouched.")
                         .arg(file.path, JournalArchive::humanBytes(file.bytes)));
     }
-    const QByteArray content = declared < 0 ? QByteArray() : zip.fileData(file.path);
-    if (content.size() == file.bytes) {
-        const QString sha =
-            QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
-        if (sha != file.sha256)
+    // The entry goes through in chunks: counted, hashed and handed on, never held whole. Bytes
+    // beyond what the manifest records are only counted, for the sentence below.
+    StreamSha256 sha;
+    qint64 got = 0;
+    bool sinkRefused = false;
+    const bool intact = entry && zip.read(*entry, [&](QByteArrayView chunk) {
+        got += chunk.size();
+        if (got > file.bytes)
+            return true;
+        sha.add(chunk);
+        if (sink && !sink(chunk)) {
+            sinkRefused = true;
+            return false;
+        }
+        return true;
+    });
+    if (sinkRefused)
+        return fail(QString());
+    if (intact && got == file.bytes) {
+        if (sha.hex() != file.sha256)
             return fail(QStringLiteral("%1 failed its checksum — the archive is corrupt").arg(file.path));
-        if (bytes)
-            *bytes = content;
         return true;
     }
-    // The zip says the entry has its full size but nothing inflates: damaged, not too large.
-    if (content.isEmpty() && declared == file.bytes)
+    // The zip says the entry has its full size but it does not read back whole: damaged, not
+    // too large.
+    if (entry && declared == file.bytes)
         return fail(QStringLiteral("%1 failed its checksum — the archive is corrupt").arg(file.path));
     return fail(QStringLiteral("%1 read back as %2 of the %3 the manifest records — the archive is truncated")
-                    .arg(file.path, JournalArchive::humanBytes(content.size()),
+                    .arg(file.path, JournalArchive::humanBytes(intact ? got : 0),
                          JournalArchive::humanBytes(file.bytes)));
 }
 
@@ -114,11 +127,13 @@ ArchiveResult JournalArchive::verify(const QString& path) {
         return fail(QStringLiteral("There is no file at %1.").arg(QDir::toNativeSeparators(path)));
     if (!info.isFile())
         return fail(QStringLiteral("That file is not a readable archive."));
-    QZipReader zip(path);
-    const QList<QZipReader::FileInfo> entries = zip.fileInfoList();
-    if (!zip.isReadable() || zip.status() != QZipReader::NoError || entries.isEmpty())
+    ZipStreamReader zip(path);
+    const QList<ZipStreamReader::Entry>& entries = zip.entries();
+    if (!zip.isReadable() || entries.isEmpty())
         return fail(QStringLiteral("That file is not a readable archive."));
-    const QByteArray manifestBytes = zip.fileData(QStringLiteral("manifest.json"));
+    const ZipStreamReader::Entry* manifestEntry = zip.find(QStringLiteral("manifest.json"));
+    const QByteArray manifestBytes =
+        manifestEntry ? zip.readAll(*manifestEntry, kManifestCeiling) : QByteArray();
     if (manifestBytes.isEmpty())
         return fail(QStringLiteral("The archive carries no manifest, so there is nothing to check it against. I will "
                                    "not treat it as a Quorvane journal backup."));
@@ -131,12 +146,12 @@ ArchiveResult JournalArchive::verify(const QString& path) {
     // Each name counts as often as the zip holds it: a second entry of a listed name is one
     // the manifest does not account for, never silently shadowed by the first.
     QHash<QString, int> present;
-    for (const QZipReader::FileInfo& e : entries) {
+    for (const ZipStreamReader::Entry& e : entries) {
         if (e.isDir)
             continue;
-        if (!isAllowedEntry(e.filePath))
-            return fail(QStringLiteral("The archive contains an entry this format does not allow ('%1').").arg(e.filePath));
-        ++present[e.filePath];
+        if (!isAllowedEntry(e.name))
+            return fail(QStringLiteral("The archive contains an entry this format does not allow ('%1').").arg(e.name));
+        ++present[e.name];
     }
     for (const ArchiveFile& f : manifest.files) {
         if (!isAllowedEntry(f.path))
@@ -147,7 +162,7 @@ ArchiveResult JournalArchive::verify(const QString& path) {
         --it.value();
         QString why;
         bool tooLarge = false;
-        if (!readVerifiedEntry(zip, f, nullptr, &why, &tooLarge)) {
+        if (!readVerifiedEntry(zip, f, EntrySink(), &why, &tooLarge)) {
             fail(why);
             r.entryTooLarge = tooLarge;
             return r;

@@ -10,7 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-class QZipReader;
+#include <functional>
+
 
 namespace quorvane {
 
@@ -106,9 +107,15 @@ public:
     static void failExportStepForTest(int step);
 };
 
-// Reads one entry and checks its size and SHA-256 against the manifest's record; the bytes on
-// success. `tooLarge` is set (never cleared) when a non-empty entry read back empty.
-bool readVerifiedEntry(QZipReader& zip, const ArchiveFile& file, QByteArray* bytes, QString* error,
+class ZipStreamReader;
+// Takes an entry's bytes chunk by chunk; false stops the read.
+using EntrySink = std::function<bool(QByteArrayView)>;
+
+// Reads one entry in chunks and checks its size and SHA-256 against the manifest's record,
+// handing each chunk to `sink` (when given) as it goes: a caller keeps what it was handed only
+// when this answers true. A sink that refuses stops the read with an empty `error`. `tooLarge`
+// is set (never cleared) when the entry is beyond what this build proves.
+bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const EntrySink& sink, QString* error,
                        bool* tooLarge = nullptr);
 
 } // namespace quorvane

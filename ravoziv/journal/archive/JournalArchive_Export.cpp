@@ -4,13 +4,13 @@
 #include "journal/archive/JournalArchive.h"
 
 #include "journal/archive/ArchiveIo.h"
+#include "journal/archive/ZipStream.h"
 #include "core/Logging.h"
 #include "core/StoredFile.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
-#include <QtGui/private/qzipwriter_p.h>
 
 #include <atomic>
 #include <functional>
@@ -148,8 +147,18 @@ QString isoUtc(qint64 ms) {
            QLatin1Char('Z');
 }
 
-QByteArray buildTradesCsv(const QSqlDatabase& db) {
-    QString out = QStringLiteral("trade_id,account,symbol,side,qty_max,multiplier,opened_utc,closed_utc,hold_ms,"
+// Written to `path` a block at a time, so a book of long notes never sits whole in memory.
+bool writeTradesCsv(const QSqlDatabase& db, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray block;
+    const auto flush = [&file, &block] {
+        const bool ok = file.write(block) == block.size();
+        block.clear();
+        return ok;
+    };
+    block = QByteArrayLiteral("trade_id,account,symbol,side,qty_max,multiplier,opened_utc,closed_utc,hold_ms,"
                                  "avg_entry,avg_exit,fills,gross_pnl,fees,net_pnl,planned_stop,planned_target,"
                                  "initial_risk,r_multiple,mfe,mae,rating,tags,playbook,captures,note\n");
     struct Legs {
@@ -157,7 +166,9 @@ QByteArray buildTradesCsv(const QSqlDatabase& db) {
         int count = 0;
     };
     QHash<qint64, Legs> legs;
+    // Forward-only: a cached query would hold every row (every note) in memory at once.
     QSqlQuery f(db);
+    f.setForwardOnly(true);
     if (f.exec(QStringLiteral("SELECT trade_id, price, qty, is_exit FROM fills")))
         while (f.next()) {
             Legs& l = legs[f.value(0).toLongLong()];
@@ -173,16 +184,18 @@ QByteArray buildTradesCsv(const QSqlDatabase& db) {
         }
     QHash<qint64, QStringList> tagNames;
     QSqlQuery t(db);
+    t.setForwardOnly(true);
     if (t.exec(QStringLiteral("SELECT tt.trade_id, t.name FROM trade_tags tt JOIN tags t ON t.id = tt.tag_id")))
         while (t.next())
             tagNames[t.value(0).toLongLong()] << t.value(1).toString();
     QSqlQuery q(db);
+    q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT id, account, symbol, direction, qty_max, multiplier, open_ms, close_ms, "
                                "gross_pnl, fees, net_pnl, planned_stop, planned_target, initial_risk, r_multiple, mfe, "
                                "mae, rating, playbook_label, screenshots, note FROM trades WHERE close_ms > 0 ORDER BY "
                                "close_ms ASC"))) {
         logFormatted(LogLevel::Warn, "Journal archive: trades.csv query failed — {}", jaStd(q.lastError().text()));
-        return out.toUtf8();
+        return flush();
     }
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
@@ -204,9 +217,11 @@ QByteArray buildTradesCsv(const QSqlDatabase& db) {
             << fixed(q.value(16), 2) << QString::number(q.value(17).isNull() ? 0 : q.value(17).toInt())
             << csvCell(tagNames.value(id).join(QLatin1Char('|'))) << csvCell(q.value(18).toString())
             << csvCell(captures.join(QLatin1Char('|'))) << csvCell(q.value(20).toString());
-        out += row.join(QLatin1Char(',')) + QLatin1Char('\n');
+        block += row.join(QLatin1Char(',')).toUtf8() + '\n';
+        if (block.size() >= (1 << 20) && !flush())
+            return false;
     }
-    return out.toUtf8();
+    return flush() && file.flush();
 }
 
 using SnapshotFn = std::function<bool(const QString& snapshotPath, QString* error)>;
@@ -254,7 +269,8 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
     m.kind = options.kind;
     m.pendingCloseWrites = pendingCloseWrites;
 
-    QByteArray tradesCsv;
+    const QString tradesCsv = work + QStringLiteral("/trades.csv");
+    bool csvWritten = false;
     QStringList capturePaths;
     {
         SnapshotDb s(snap);
@@ -276,9 +292,10 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         m.levels = s.count(SnapshotCount::Levels);
         m.levelsArmed = s.count(SnapshotCount::LevelsArmed);
         m.levelTouches = s.count(SnapshotCount::LevelTouches);
-        tradesCsv = buildTradesCsv(s.db());
+        csvWritten = writeTradesCsv(s.db(), tradesCsv);
         QSet<QString> seen;
         QSqlQuery c(s.db());
+        c.setForwardOnly(true);
         if (c.exec(QStringLiteral("SELECT screenshots FROM trades WHERE screenshots <> ''")))
             while (c.next())
                 for (const QString& p : c.value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -316,34 +333,30 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         return failed(QStringLiteral("Could not create %1 — %2").arg(QDir::toNativeSeparators(part), err));
     }
     {
-        QZipWriter zip(&partFile);
-        zip.setCompressionPolicy(QZipWriter::AutoCompress);
-        // One read per file: the checksum, the size and the zipped bytes are the same bytes.
+        ZipStreamWriter zip(&partFile);
+        // One read per file, in chunks: the checksum, the size and the zipped bytes are the same
+        // bytes, and none of them is held whole.
         const auto addFromDisk = [&](const QString& entry, const QString& source, const QString& origin) {
             QFile in(source);
             if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
                 return false;
-            const QByteArray bytes = in.readAll();
-            if (in.error() != QFileDevice::NoError)
+            ZipEntryDigest digest;
+            if (!zip.addFile(entry, &in, &digest))
                 return false;
-            zip.addFile(entry, bytes);
-            m.files.append(ArchiveFile{entry, bytes.size(),
-                                       QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)
-                                                               .toHex()),
-                                       origin});
+            m.files.append(ArchiveFile{entry, digest.bytes, digest.sha256, origin});
             return true;
         };
         if (injected(3) || !addFromDisk(QStringLiteral("journal.db"), snap, QString())) {
-            zip.close();
             partFile.close();
             cleanUp();
             return failed(QStringLiteral("Could not read the journal snapshot back to archive it."));
         }
-        zip.addFile(QStringLiteral("trades.csv"), tradesCsv);
-        m.files.append(ArchiveFile{QStringLiteral("trades.csv"), tradesCsv.size(),
-                                   QString::fromLatin1(
-                                       QCryptographicHash::hash(tradesCsv, QCryptographicHash::Sha256).toHex()),
-                                   QString()});
+        if (!csvWritten || !addFromDisk(QStringLiteral("trades.csv"), tradesCsv, QString())) {
+            partFile.close();
+            cleanUp();
+            return failed(QStringLiteral("Writing the archive failed — the disk may be full. Nothing at the destination "
+                                         "was changed."));
+        }
         if (includeImages) {
             QSet<QString> used;
             for (const QString& p : capturePaths) {
@@ -381,10 +394,9 @@ ArchiveResult writeArchive(const SnapshotFn& snapshot, int pendingCloseWrites, c
         m.capturesIncluded = includeImages;
         m.capturesSkippedReason = includeImages ? QString() : reason;
         m.payloadSha256 = payloadHash(m.files);
-        zip.addFile(QStringLiteral("manifest.json"), m.toJson());
-        zip.close();
-        // The writer closes the file behind it; what it wrote is then flushed to the disk.
-        bool written = !injected(4) && zip.status() == QZipWriter::NoError && partFile.error() == QFileDevice::NoError;
+        zip.addBytes(QStringLiteral("manifest.json"), m.toJson());
+        // What the writer wrote is then flushed to the disk.
+        bool written = zip.close() && !injected(4) && partFile.error() == QFileDevice::NoError;
         partFile.close();
         written = written && archive_io::syncPath(part, false);
         if (!written) {

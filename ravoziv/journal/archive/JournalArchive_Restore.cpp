@@ -8,6 +8,7 @@
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "journal/archive/JournalBackup.h"
+#include "journal/archive/ZipStream.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -18,7 +19,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
-#include <QtGui/private/qzipreader_p.h>
 
 namespace quorvane {
 
@@ -228,16 +228,27 @@ ArchiveResult JournalArchive::stageRestore(const RestorePlan& plan, JournalDb& d
         QDir(pendingDir).removeRecursively();
         return stageFailed(text, tooLarge);
     };
-    QZipReader zip(plan.archivePath);
+    ZipStreamReader zip(plan.archivePath);
     for (const ArchiveFile& f : v.manifest.files) {
-        QByteArray bytes;
+        const QString target = pendingDir + QLatin1Char('/') + f.path;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QSaveFile out(target);
+        const bool opened = out.open(QIODevice::WriteOnly);
         QString why;
         bool tooLarge = false;
-        if (!readVerifiedEntry(zip, f, &bytes, &why, &tooLarge))
-            return abandon(why, tooLarge);
-        if (!writeSaved(pendingDir + QLatin1Char('/') + f.path, bytes))
+        const bool verified = opened && readVerifiedEntry(
+                                            zip, f,
+                                            [&out](QByteArrayView chunk) {
+                                                return out.write(chunk.data(), chunk.size()) == chunk.size();
+                                            },
+                                            &why, &tooLarge);
+        if (verified && out.commit())
+            continue;
+        out.cancelWriting();
+        if (!opened || why.isEmpty() || verified)
             return abandon(
                 QStringLiteral("Could not stage %1 — the disk may be full. Your journal is untouched.").arg(f.path));
+        return abandon(why, tooLarge);
     }
     if (!writeSaved(pendingDir + QStringLiteral("/book.sha256"), digest.toLatin1()) ||
         !writeSaved(pendingDir + QStringLiteral("/manifest.json"), v.manifest.toJson()))
