@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 
+#include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "core/Theme.h"
 #include "shell/SymbolBus.h"
@@ -110,6 +111,7 @@ TEST(PositionSizing, TheArithmeticAndItsBounds) {
 }
 
 TEST(PositionSizing, TheWindowSizesTheDeskSymbolAndSendsOnlyAWholeCount) {
+    testkit::Sandbox box; // the settings store of this test alone: cases run side by side
     clearGroup("position_sizing");
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("AAPL"));
@@ -134,6 +136,7 @@ TEST(PositionSizing, TheWindowSizesTheDeskSymbolAndSendsOnlyAWholeCount) {
 }
 
 TEST(PositionSizing, ARestartReadsEveryInputBeforeWritingAny) {
+    testkit::Sandbox box; // the settings store of this test alone: cases run side by side
     clearGroup("position_sizing");
     {
         QSettings s;
@@ -258,6 +261,7 @@ TEST(TwapSlicer, ScheduleRunStatesAndPicture) {
 }
 
 TEST(BracketTemplates, StartersNamesAndApply) {
+    testkit::Sandbox box; // the settings store of this test alone: cases run side by side
     clearGroup("brackets");
     BracketTemplateWindow w;
     QStringList alerts;
@@ -342,6 +346,7 @@ TEST(TradePlan, ValidationCommitsAndMarks) {
         EXPECT_EQ(!v.warning.isEmpty(), c.warns) << c.target;
     }
 
+    testkit::Sandbox box; // the settings store of this test alone: cases run side by side
     clearGroup("plans");
     TradePlanWindow w;
     EXPECT_EQ(w.nextPlanId(), QStringLiteral("0001"));

@@ -96,7 +96,8 @@ TEST_F(TipsBreakeven, TextsColumnsAndTheRowsThatFit) {
     panel.resize(600, 320);
     panel.onFetched(curve({tenor("5Y", 2, 2, 0), tenor("7Y", 2, 2, 0)}));
     int dashes = 0;
-    for (const RecordedText& t : recordedTexts(&panel).texts())
+    const auto flat = recordedTexts(&panel);
+    for (const RecordedText& t : flat.texts())
         dashes += t.text == "-";
     EXPECT_EQ(dashes, 2) << "a flat curve: a dash in every range cell";
 
