@@ -15,6 +15,7 @@
 #include "orderflow/DomClock.h"
 #include "orderflow/DomRowGeometry.h"
 #include "orderflow/DomV2Window.h"
+#include "render/canvas/ImageSurface.h"
 #include "render/canvas/SkSurface.h"
 #include "render/gpu/GpuPolicy.h"
 #include "render/gpu/GpuProbe.h"
@@ -151,25 +152,10 @@ void DomV2Window::resizeEvent(QResizeEvent* e) {
 }
 
 void DomV2Window::makeRasterSurface(int w, int h) {
-    releaseRasterSurface();
-    if (w <= 0 || h <= 0)
-        return;
-    m_rasterImage = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (m_rasterImage.isNull())
-        return;
-    m_rasterImage.fill(Qt::transparent);
-    m_rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_rasterImage.bits(),
-                                             size_t(m_rasterImage.bytesPerLine()));
-    if (!m_rasterSurface)
-        m_rasterImage = QImage();
+    makeImageSurface(m_rasterImage, m_rasterSurface, w, h, Qt::transparent);
 }
 
-void DomV2Window::releaseRasterSurface() {
-    if (m_rasterSurface)
-        m_rasterSurface->endPainting();
-    m_rasterSurface.reset();
-    m_rasterImage = QImage();
-}
+void DomV2Window::releaseRasterSurface() { releaseImageSurface(m_rasterImage, m_rasterSurface); }
 
 void DomV2Window::applyDeferredResize() {
     const int w = width();

@@ -23,6 +23,7 @@
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/WorldChoropleth.h"
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/ImageSurface.h"
 #include "render/canvas/SkPicture.h"
 #include "render/canvas/SkSurface.h"
 #include "render/gpu/GpuPolicy.h"
@@ -574,25 +575,10 @@ void WorldMapWindow::onMapGpuUnavailable() {
 }
 
 void WorldMapWindow::makeRasterSurface(int w, int h) {
-    releaseRasterSurface();
-    if (w <= 0 || h <= 0)
-        return;
-    m_rasterImage = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (m_rasterImage.isNull())
-        return;
-    m_rasterImage.fill(Qt::black);
-    m_rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), m_rasterImage.bits(),
-                                             size_t(m_rasterImage.bytesPerLine()));
-    if (!m_rasterSurface)
-        m_rasterImage = QImage();
+    makeImageSurface(m_rasterImage, m_rasterSurface, w, h, Qt::black);
 }
 
-void WorldMapWindow::releaseRasterSurface() {
-    if (m_rasterSurface)
-        m_rasterSurface->endPainting();
-    m_rasterSurface.reset();
-    m_rasterImage = QImage();
-}
+void WorldMapWindow::releaseRasterSurface() { releaseImageSurface(m_rasterImage, m_rasterSurface); }
 
 void WorldMapWindow::paintEvent(QPaintEvent*) {
     if (m_glCanvas && m_gpuActive)
