@@ -12,6 +12,7 @@
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
 #include "render/dense.h"
+#include "render/TraceRun.h"
 #include "render/trace.h"
 #include "selftest/FixedClock.h"
 
@@ -20,8 +21,6 @@ namespace quorvane {
 namespace {
 
 constexpr int kSrRowHeight = 21;
-
-double easeOutCubic(double t) { return 1.0 - std::pow(1.0 - t, 3.0); }
 
 } // namespace
 
@@ -216,8 +215,7 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
             const int i = rowIndex++;
             double sweep = 1.0;
             if (revealing) {
-                const double t = std::clamp((elapsed - 60.0 * (i + 1)) / 420.0, 0.0, 1.0);
-                sweep = easeOutCubic(t);
+                sweep = trace::revealAt(elapsed, 60.0 * (i + 1), 420.0);
                 if (sweep <= 0.0) {
                     y += kSrRowHeight;
                     continue;
@@ -225,7 +223,7 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
             }
             p.save();
             if (reordering) {
-                const double e = easeOutCubic(std::clamp(elapsed / 620.0, 0.0, 1.0));
+                const double e = trace::revealAt(elapsed, 0.0, 620.0);
                 const int previous = m_previousIndex.value(r->ticker, i);
                 p.translate(0, (1.0 - e) * double(previous - i) * kSrRowHeight);
             }
