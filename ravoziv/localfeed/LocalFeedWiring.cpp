@@ -27,6 +27,11 @@ void registerLocalFeed(AppCore& core) {
         server.applyPreferences();
         AlertWebhook::instance().applyPreferences();
     });
+    // Accepted preferences may switch either service on or off, or move the port or the URL.
+    t.preferencesApplied.fill(PreferencesAppliedStep::LocalServices, [](MainShellWindow&) {
+        LocalDataServer::instance().applyPreferences();
+        AlertWebhook::instance().applyPreferences();
+    });
     t.construction.fill(ConstructionStep::HookQuitLocalServerStop, [](MainShellWindow& w) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &w, [] {
             LocalDataServer::instance().stop();

@@ -20,6 +20,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
 
@@ -138,4 +139,31 @@ TEST(LocalFeedEndToEnd, AnAlertOnTheStandinsEsTapeReachesTheReceiverWithItsOrder
     AlertWebhook::setPrefEnabled(false);
     server.applyPreferences();
     AlertWebhook::instance().applyPreferences();
+}
+
+// Accepted preferences reach the loopback server at once: switched on, it listens on the stored
+// port; switched off, it stops. Nothing else in the window re-reads them.
+TEST(LocalFeedEndToEnd, AppliedPreferencesSwitchTheServerOnAndOff) {
+    testkit::Sandbox sandbox;
+    LocalDataServer::setPrefEnabled(false);
+    AlertWebhook::setPrefEnabled(false);
+    EngineHandle engine;
+    EventDispatcher dispatcher;
+    AppCore core(&engine, &dispatcher);
+    registerLocalFeed(core);
+    MainShellWindow window(&core, nullptr, true);
+    LocalDataServer& server = LocalDataServer::instance();
+    ASSERT_FALSE(server.isListening());
+
+    const quint16 port = feedtest::freePort();
+    LocalDataServer::setPrefEnabled(true);
+    LocalDataServer::setPrefPort(port);
+    EXPECT_FALSE(server.isListening()) << "a stored change alone moves nothing";
+    core.tables().preferencesApplied.call(window);
+    ASSERT_TRUE(server.isListening()) << server.statusLine().toStdString();
+    EXPECT_EQ(server.port(), port);
+
+    LocalDataServer::setPrefEnabled(false);
+    core.tables().preferencesApplied.call(window);
+    EXPECT_FALSE(server.isListening());
 }
