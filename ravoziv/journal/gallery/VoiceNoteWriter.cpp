@@ -2,6 +2,7 @@
 #include "journal/gallery/VoiceNoteWriter.h"
 
 #include "core/StoredFile.h"
+#include "voice/WavFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,21 +18,8 @@ namespace {
 constexpr int kHeaderBytes = 44;
 constexpr qint64 kShortestKeptBytes = 4800; // 0.15 s at 16 kHz mono 16-bit
 
-QByteArray wavHeader() {
-    QByteArray h(kHeaderBytes, '\0');
-    char* p = h.data();
-    std::memcpy(p, "RIFF", 4);
-    std::memcpy(p + 8, "WAVEfmt ", 8);
-    qToLittleEndian<quint32>(16, p + 16);
-    qToLittleEndian<quint16>(1, p + 20);     // PCM
-    qToLittleEndian<quint16>(1, p + 22);     // mono
-    qToLittleEndian<quint32>(16000, p + 24); // samples per second
-    qToLittleEndian<quint32>(32000, p + 28); // bytes per second
-    qToLittleEndian<quint16>(2, p + 32);     // block align
-    qToLittleEndian<quint16>(16, p + 34);    // bits per sample
-    std::memcpy(p + 36, "data", 4);
-    return h; // both size fields 0 until finalize
-}
+// The canonical header of an empty note; finalize writes both sizes once the samples are in.
+QByteArray wavHeader() { return pcm16MonoWav(QByteArray(), 16000); }
 
 bool patchSize(QFile& f, qint64 offset, quint32 value) {
     char le[4];
