@@ -3,6 +3,8 @@
 // panel paints.
 #pragma once
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaObject>
 #include <QTest>
 #include <QUrl>
@@ -38,6 +40,8 @@ inline void askAgain(QWidget* panel) { QMetaObject::invokeMethod(panel, "refresh
 inline bool paintsSoon(QWidget* panel, const QString& text, int timeoutMs = 8000) {
     return QTest::qWaitFor([&] { return paneltest::paints(panel, text); }, timeoutMs);
 }
+
+inline QByteArray bytes(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 inline QString painted(QWidget* panel) { return paneltest::paintedTexts(panel).join(QLatin1Char('|')); }
 
