@@ -32,6 +32,7 @@ const char* const kShotKeys[] = {
     "tradeGallery",
     "worldMap",
     "yieldCurve", "inflationMonitor", "fxSwapLines", "debtComposition", "treasuryBuybacks", "bankFinancials",
+    "fundBrowser",
 };
 
 struct ShotRun {
@@ -191,7 +192,9 @@ TEST(StandinPanelShots, CompanyPanelsShootTheSymbolAsked) {
     options.verbose = false;
     StandinServer server(options);
     ASSERT_TRUE(server.start());
-    for (const char* key : {"corporateBlueprint", "financialsSheet"}) {
+    for (const char* key : {"corporateBlueprint", "financialsSheet", "ownership", "securityMaster", "analystRatings",
+                            "darkPool", "wikiBuzz", "fundamentals", "peerComparison", "capitalReturns", "insider",
+                            "filingDiff"}) {
         SCOPED_TRACE(key);
         const QString output = shotFolder() + QStringLiteral("/%1-MSFT.png").arg(QLatin1String(key));
         const ShotRun run = shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(),
