@@ -150,8 +150,9 @@ struct PanelReplyWorld {
                 replyCheck(order[std::size_t(i)] == i, "the sector order is not a permutation");
             replyCheck(treemap->sectors().size() == 11, "the eleven funds");
             const QString s = treemap->status();
-            replyCheck(s == QLatin1String("Loading...") || s == QLatin1String("LIVE") || s == QLatin1String("NO DATA") ||
-                           s.startsWith(QStringLiteral("STALE - ")) || s.startsWith(QStringLiteral("OFFLINE - ")),
+            replyCheck(s == QLatin1String("Loading...") || s == QLatin1String("LIVE") ||
+                           s == QLatin1String("NO DATA") || s.startsWith(QStringLiteral("STALE - ")) ||
+                           s.startsWith(QStringLiteral("OFFLINE - ")),
                        "rotation status");
         });
         auto* credit = add(new CreditSpreadsWindow(nullptr));
@@ -334,8 +335,9 @@ struct PanelReplyWorld {
         });
         auto* diff = add(new FilingDiffWindow(nullptr));
         checks.push_back([diff] {
-            static const QStringList kWords = {"No symbol", "LIVE", "NOT AN SEC FILER", "ONLY ONE 10-K FILED",
-                                               "SECTION NOT IN FILING", "UPSTREAM ERROR", "BAD PAYLOAD"};
+            static const QStringList kWords = {
+                "No symbol",      "LIVE",       "NOT AN SEC FILER", "ONLY ONE 10-K FILED", "SECTION NOT IN FILING",
+                "UPSTREAM ERROR", "BAD PAYLOAD"};
             replyCheck(kWords.contains(diff->statusText()), "a 10-K status outside its words");
             replyCheck(diff->hasData() || diff->rows().isEmpty(), "ledes without a comparison");
         });

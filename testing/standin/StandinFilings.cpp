@@ -514,7 +514,9 @@ QByteArray institutionalHoldingsJson(const DocumentClock& clock) {
         {"Coatue Management", "HEDGEFUND"},
     };
     const QList<std::pair<int, int>> quarters = closedQuarters(clock.nowMs, 2);
-    const auto period = [](const std::pair<int, int>& q) { return QStringLiteral("%1-Q%2").arg(q.first).arg(q.second); };
+    const auto period = [](const std::pair<int, int>& q) {
+        return QStringLiteral("%1-Q%2").arg(q.first).arg(q.second);
+    };
     const QString quarter = period(quarters.at(0));
     const QString prior = period(quarters.at(1));
     QJsonArray holders;

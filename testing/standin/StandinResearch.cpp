@@ -72,19 +72,20 @@ QByteArray securityMasterJson(const DocumentClock& clock) {
     QJsonArray former{stem + QStringLiteral(" Corp"), stem + QStringLiteral(" Systems Inc")};
     if (id % 3 == 0)
         former.append(stem + QStringLiteral(" Computer Company"));
-    return json({{QStringLiteral("symbol"), symbol},
-                 {QStringLiteral("name"), QString::fromUtf8(c.name)},
-                 {QStringLiteral("cik"), QStringLiteral("%1").arg(1000000 + key % 900000, 10, 10, QLatin1Char('0'))},
-                 {QStringLiteral("figi"), QStringLiteral("BBG%1").arg(id % 1000000000ULL, 9, 10, QLatin1Char('0'))},
-                 {QStringLiteral("lei"), QStringLiteral("5493%1").arg(id % 10000000000000000ULL, 16, 10, QLatin1Char('0'))},
-                 {QStringLiteral("sic"), rd::sicCode(key)},
-                 {QStringLiteral("sector"), rd::sectorOf(c)},
-                 {QStringLiteral("security_type"), QStringLiteral("Common Stock")},
-                 {QStringLiteral("exchange"), key % 4 == 0 ? QStringLiteral("NYSE") : QStringLiteral("NASDAQ")},
-                 {QStringLiteral("jurisdiction"), QStringLiteral("US-DE")},
-                 {QStringLiteral("incorporated"), QStringLiteral("Delaware, %1").arg(1960 + int(key % 55))},
-                 {QStringLiteral("hq"), QString::fromUtf8(c.hq)},
-                 {QStringLiteral("former_names"), former}});
+    return json(
+        {{QStringLiteral("symbol"), symbol},
+         {QStringLiteral("name"), QString::fromUtf8(c.name)},
+         {QStringLiteral("cik"), QStringLiteral("%1").arg(1000000 + key % 900000, 10, 10, QLatin1Char('0'))},
+         {QStringLiteral("figi"), QStringLiteral("BBG%1").arg(id % 1000000000ULL, 9, 10, QLatin1Char('0'))},
+         {QStringLiteral("lei"), QStringLiteral("5493%1").arg(id % 10000000000000000ULL, 16, 10, QLatin1Char('0'))},
+         {QStringLiteral("sic"), rd::sicCode(key)},
+         {QStringLiteral("sector"), rd::sectorOf(c)},
+         {QStringLiteral("security_type"), QStringLiteral("Common Stock")},
+         {QStringLiteral("exchange"), key % 4 == 0 ? QStringLiteral("NYSE") : QStringLiteral("NASDAQ")},
+         {QStringLiteral("jurisdiction"), QStringLiteral("US-DE")},
+         {QStringLiteral("incorporated"), QStringLiteral("Delaware, %1").arg(1960 + int(key % 55))},
+         {QStringLiteral("hq"), QString::fromUtf8(c.hq)},
+         {QStringLiteral("former_names"), former}});
 }
 
 QByteArray analystRatingsJson(const DocumentClock& clock) {
@@ -93,15 +94,19 @@ QByteArray analystRatingsJson(const DocumentClock& clock) {
     if (!hasFilings(symbol))
         return json({{QStringLiteral("symbol"), symbol}});
     const auto u = [&](uint64_t salt) { return docnoise::unit(clock.seed, key, 200 + salt); };
-    const int strongBuy = 4 + int(u(1) * 14), buy = 6 + int(u(2) * 16), hold = 3 + int(u(3) * 12),
-              sell = int(u(4) * 4), strongSell = int(u(5) * 2);
+    const int strongBuy = 4 + int(u(1) * 14), buy = 6 + int(u(2) * 16), hold = 3 + int(u(3) * 12), sell = int(u(4) * 4),
+              strongSell = int(u(5) * 2);
     const double last = rd::priceOf(clock, key);
     const double mean = docnoise::rounded(last * (0.95 + 0.35 * u(6)), 2);
-    static constexpr const char* kFirms[] = {"Morgan Stanley", "Goldman Sachs",      "JPMorgan",   "Bank of America",
-                                             "Citigroup",      "Wells Fargo",        "Barclays",   "UBS",
-                                             "Jefferies",      "Bernstein",          "Evercore ISI", "Piper Sandler",
+    static constexpr const char* kFirms[] = {"Morgan Stanley", "Goldman Sachs",
+                                             "JPMorgan",       "Bank of America",
+                                             "Citigroup",      "Wells Fargo",
+                                             "Barclays",       "UBS",
+                                             "Jefferies",      "Bernstein",
+                                             "Evercore ISI",   "Piper Sandler",
                                              "Raymond James",  "KeyBanc Capital Markets"};
-    static constexpr const char* kActions[] = {"UPGRADE", "DOWNGRADE", "REITERATED", "INITIATED", "REITERATED", "UPGRADE"};
+    static constexpr const char* kActions[] = {"UPGRADE",   "DOWNGRADE",  "REITERATED",
+                                               "INITIATED", "REITERATED", "UPGRADE"};
     static constexpr const char* kRatings[] = {"STRONGBUY", "BUY", "HOLD", "SELL", "BUY", "OUTPERFORM"};
     const QDate today = rd::dayOf(clock.nowMs);
     QJsonArray changes;
@@ -133,19 +138,19 @@ QByteArray analystRatingsJson(const DocumentClock& clock) {
                                  {QStringLiteral("n_hold"), hold + i},
                                  {QStringLiteral("n_sell"), sell},
                                  {QStringLiteral("n_strong_sell"), strongSell}});
-    return json({{QStringLiteral("symbol"), symbol},
-                 {QStringLiteral("consensus"),
-                  QJsonObject{{QStringLiteral("n_strong_buy"), strongBuy},
-                              {QStringLiteral("n_buy"), buy},
-                              {QStringLiteral("n_hold"), hold},
-                              {QStringLiteral("n_sell"), sell},
-                              {QStringLiteral("n_strong_sell"), strongSell},
-                              {QStringLiteral("target_mean"), mean},
-                              {QStringLiteral("target_high"), docnoise::rounded(mean * 1.35, 2)},
-                              {QStringLiteral("target_low"), docnoise::rounded(mean * 0.62, 2)},
-                              {QStringLiteral("last_price"), last}}},
-                 {QStringLiteral("changes"), changes},
-                 {QStringLiteral("trend"), trend}});
+    return json(
+        {{QStringLiteral("symbol"), symbol},
+         {QStringLiteral("consensus"), QJsonObject{{QStringLiteral("n_strong_buy"), strongBuy},
+                                                   {QStringLiteral("n_buy"), buy},
+                                                   {QStringLiteral("n_hold"), hold},
+                                                   {QStringLiteral("n_sell"), sell},
+                                                   {QStringLiteral("n_strong_sell"), strongSell},
+                                                   {QStringLiteral("target_mean"), mean},
+                                                   {QStringLiteral("target_high"), docnoise::rounded(mean * 1.35, 2)},
+                                                   {QStringLiteral("target_low"), docnoise::rounded(mean * 0.62, 2)},
+                                                   {QStringLiteral("last_price"), last}}},
+         {QStringLiteral("changes"), changes},
+         {QStringLiteral("trend"), trend}});
 }
 
 QByteArray darkPoolJson(const DocumentClock& clock) {
@@ -157,8 +162,8 @@ QByteArray darkPoolJson(const DocumentClock& clock) {
         return json({{QStringLiteral("symbol"), symbol},
                      {QStringLiteral("state"), QStringLiteral("no_data")},
                      {QStringLiteral("week"), rd::iso(week)},
-                     {QStringLiteral("note"), QStringLiteral("No ATS prints for %1 \u2014 FINRA reports NMS stocks only")
-                                                  .arg(symbol)},
+                     {QStringLiteral("note"),
+                      QStringLiteral("No ATS prints for %1 \u2014 FINRA reports NMS stocks only").arg(symbol)},
                      {QStringLiteral("venues"), QJsonArray()}});
     const uint64_t key = keyOf(symbol);
     struct Ats {
@@ -168,11 +173,11 @@ QByteArray darkPoolJson(const DocumentClock& clock) {
         double avgSize;
     };
     static constexpr Ats kVenues[] = {
-        {"UBSA", "UBS ATS", 17, 180},          {"JPMX", "JPM-X", 13, 165},        {"MSPL", "MS Pool", 11, 190},
+        {"UBSA", "UBS ATS", 17, 180},           {"JPMX", "JPM-X", 13, 165},        {"MSPL", "MS Pool", 11, 190},
         {"INCR", "INTELLIGENT CROSS", 10, 110}, {"CROS", "CROSSFINDER", 9, 150},   {"LEVL", "LEVEL ATS", 8, 210},
-        {"SGMA", "SIGMA X2", 7, 175},          {"ICBX", "CBOE BIDS", 5, 1900},    {"DBAX", "SUPERX", 4, 160},
-        {"IATS", "IBKR ATS", 4, 140},          {"EBXL", "LEVEL CROSS", 3, 230},   {"XSTM", "", 3, 120},
-        {"MLIX", "INSTINCT X", 2, 170},        {"PURE", "PURESTREAM", 1.5, 4200},
+        {"SGMA", "SIGMA X2", 7, 175},           {"ICBX", "CBOE BIDS", 5, 1900},    {"DBAX", "SUPERX", 4, 160},
+        {"IATS", "IBKR ATS", 4, 140},           {"EBXL", "LEVEL CROSS", 3, 230},   {"XSTM", "", 3, 120},
+        {"MLIX", "INSTINCT X", 2, 170},         {"PURE", "PURESTREAM", 1.5, 4200},
     };
     double weights = 0;
     for (const Ats& a : kVenues)
@@ -217,7 +222,8 @@ QByteArray darkPoolJson(const DocumentClock& clock) {
                               {QStringLiteral("pct_of_ats"), top.value(QStringLiteral("pct_of_ats"))}}},
                  {QStringLiteral("block_venue"),
                   QJsonObject{{QStringLiteral("firm"), QStringLiteral("PURESTREAM")},
-                              {QStringLiteral("avg_trade_size"), venues.last().toObject().value(QStringLiteral("avg_trade_size"))}}},
+                              {QStringLiteral("avg_trade_size"),
+                               venues.last().toObject().value(QStringLiteral("avg_trade_size"))}}},
                  {QStringLiteral("venues"), venues}});
 }
 
@@ -260,7 +266,8 @@ QByteArray wikiBuzzJson(const DocumentClock& clock) {
 QByteArray fundamentalsJson(const DocumentClock& clock) {
     const QString symbol = askedSymbol(clock);
     if (!hasFilings(symbol) || isFuturesContractSymbol(symbol))
-        return json({{QStringLiteral("symbol"), symbol}, {QStringLiteral("overview"), QJsonObject{{QStringLiteral("name"), symbol}}}});
+        return json({{QStringLiteral("symbol"), symbol},
+                     {QStringLiteral("overview"), QJsonObject{{QStringLiteral("name"), symbol}}}});
     QByteArray store;
     const Company c = companyOf(symbol, store);
     const uint64_t key = keyOf(symbol);
@@ -294,14 +301,15 @@ QByteArray fundamentalsJson(const DocumentClock& clock) {
                       {QStringLiteral("week_52_low"), low},
                       {QStringLiteral("employees"), double(int(4000 + u(12) * 150000))}}},
          {QStringLiteral("valuation"),
-          QJsonObject{{QStringLiteral("pe_ttm"), docnoise::rounded(price / std::max(eps, 0.01), 2)},
-                      {QStringLiteral("pe_forward"), docnoise::rounded(price / std::max(eps * 1.15, 0.01), 2)},
-                      {QStringLiteral("peg"), docnoise::rounded(0.6 + 2.4 * u(13), 2)},
-                      {QStringLiteral("pb"), docnoise::rounded(1.2 + 30 * u(14), 2)},
-                      {QStringLiteral("ps"), docnoise::rounded(price * shares / revenue, 2)},
-                      {QStringLiteral("ev_ebitda"), docnoise::rounded(8 + 40 * u(15), 2)},
-                      {QStringLiteral("dividend_yield_pct"), docnoise::rounded(dividend / price * 100.0, 2)},
-                      {QStringLiteral("payout_ratio_pct"), docnoise::rounded(dividend / std::max(eps, 0.01) * 100.0, 1)}}},
+          QJsonObject{
+              {QStringLiteral("pe_ttm"), docnoise::rounded(price / std::max(eps, 0.01), 2)},
+              {QStringLiteral("pe_forward"), docnoise::rounded(price / std::max(eps * 1.15, 0.01), 2)},
+              {QStringLiteral("peg"), docnoise::rounded(0.6 + 2.4 * u(13), 2)},
+              {QStringLiteral("pb"), docnoise::rounded(1.2 + 30 * u(14), 2)},
+              {QStringLiteral("ps"), docnoise::rounded(price * shares / revenue, 2)},
+              {QStringLiteral("ev_ebitda"), docnoise::rounded(8 + 40 * u(15), 2)},
+              {QStringLiteral("dividend_yield_pct"), docnoise::rounded(dividend / price * 100.0, 2)},
+              {QStringLiteral("payout_ratio_pct"), docnoise::rounded(dividend / std::max(eps, 0.01) * 100.0, 1)}}},
          {QStringLiteral("profitability"),
           QJsonObject{{QStringLiteral("revenue_ttm"), docnoise::rounded(revenue, 0)},
                       {QStringLiteral("revenue_growth_yoy_pct"), docnoise::rounded(60 * u(16) - 12, 1)},
@@ -314,18 +322,18 @@ QByteArray fundamentalsJson(const DocumentClock& clock) {
                       {QStringLiteral("roa_pct"), docnoise::rounded(2 + 25 * u(22), 1)},
                       {QStringLiteral("debt_to_equity"), docnoise::rounded(0.1 + 2 * u(23), 2)},
                       {QStringLiteral("current_ratio"), docnoise::rounded(0.8 + 3 * u(24), 2)}}},
-         {QStringLiteral("consensus"),
-          QJsonObject{{QStringLiteral("rating_numeric"), ratingNumeric},
-                      {QStringLiteral("rating_label"), label},
-                      {QStringLiteral("target_price"), target},
-                      {QStringLiteral("current_price"), price},
-                      {QStringLiteral("analyst_count"), double(12 + int(u(25) * 40))}}}});
+         {QStringLiteral("consensus"), QJsonObject{{QStringLiteral("rating_numeric"), ratingNumeric},
+                                                   {QStringLiteral("rating_label"), label},
+                                                   {QStringLiteral("target_price"), target},
+                                                   {QStringLiteral("current_price"), price},
+                                                   {QStringLiteral("analyst_count"), double(12 + int(u(25) * 40))}}}});
 }
 
 QByteArray peerComparisonJson(const DocumentClock& clock) {
     const QString symbol = askedSymbol(clock);
     if (!hasFilings(symbol) || isFuturesContractSymbol(symbol))
-        return json({{QStringLiteral("symbol"), symbol}, {QStringLiteral("data_state"), QStringLiteral("no_such_symbol")}});
+        return json(
+            {{QStringLiteral("symbol"), symbol}, {QStringLiteral("data_state"), QStringLiteral("no_such_symbol")}});
     bool ok = false;
     int limit = clock.query.queryItemValue(QStringLiteral("limit")).toInt(&ok);
     if (!ok || limit <= 0)
@@ -352,10 +360,10 @@ QByteArray peerComparisonJson(const DocumentClock& clock) {
     };
     QJsonObject subject = company(symbol, QString::fromUtf8(c.name), key, false);
     subject.insert(QStringLiteral("revenue"), docnoise::rounded(c.revenueBn * 4e9, 0));
-    static constexpr const char* kStems[] = {"Apex", "Cedar", "Falcon", "Granite", "Harbor", "Juniper", "Keystone",
-                                             "Lumen", "Meridian", "Orbit", "Pioneer", "Quarry", "Summit", "Titan",
-                                             "Vector", "Willow", "Xenon", "Yarrow", "Zenith", "Beacon", "Coral",
-                                             "Drift", "Ember", "Fjord", "Glade"};
+    static constexpr const char* kStems[] = {"Apex",   "Cedar",    "Falcon", "Granite", "Harbor", "Juniper", "Keystone",
+                                             "Lumen",  "Meridian", "Orbit",  "Pioneer", "Quarry", "Summit",  "Titan",
+                                             "Vector", "Willow",   "Xenon",  "Yarrow",  "Zenith", "Beacon",  "Coral",
+                                             "Drift",  "Ember",    "Fjord",  "Glade"};
     QJsonArray peers;
     QList<double> gm, growth, cash, f, z;
     for (int i = 0; i < limit; ++i) {
@@ -383,7 +391,8 @@ QByteArray peerComparisonJson(const DocumentClock& clock) {
             return o;
         std::sort(v.begin(), v.end());
         const qsizetype n = v.size();
-        o.insert(QStringLiteral("value"), docnoise::rounded(n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2, 2));
+        o.insert(QStringLiteral("value"),
+                 docnoise::rounded(n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2, 2));
         return o;
     };
     return json({{QStringLiteral("symbol"), symbol},
@@ -456,9 +465,9 @@ QByteArray insiderActivityJson(const DocumentClock& clock) {
         return json({{QStringLiteral("symbol"), symbol}, {QStringLiteral("events"), QJsonArray()}});
     const uint64_t key = keyOf(symbol);
     static constexpr const char* kPeople[][2] = {
-        {"Morgan Alex", "OFFICER"},   {"Rivera Jordan", "DIRECTOR"}, {"Chen Wei", "OFFICER"},
-        {"Patel Priya", "DIRECTOR"},  {"Okafor Daniel", "OFFICER"},  {"Larsen Ingrid", "DIRECTOR"},
-        {"Holdings Trust LP", "TENPCT"}, {"Silva Marco", "OFFICER"}, {"Nakamura Ken", "DIRECTOR"},
+        {"Morgan Alex", "OFFICER"},      {"Rivera Jordan", "DIRECTOR"}, {"Chen Wei", "OFFICER"},
+        {"Patel Priya", "DIRECTOR"},     {"Okafor Daniel", "OFFICER"},  {"Larsen Ingrid", "DIRECTOR"},
+        {"Holdings Trust LP", "TENPCT"}, {"Silva Marco", "OFFICER"},    {"Nakamura Ken", "DIRECTOR"},
     };
     static constexpr const char* kTypes[] = {"OPENMARKETSELL", "OPENMARKETSELL", "OPENMARKETBUY", "OPTIONEXERCISE",
                                              "GRANT",          "OPENMARKETSELL", "GIFT",          "OPENMARKETBUY"};
@@ -480,7 +489,8 @@ QByteArray insiderActivityJson(const DocumentClock& clock) {
                       {QStringLiteral("tx_type"), type},
                       {QStringLiteral("tx_date"), rd::iso(day)},
                       {QStringLiteral("shares"), shares},
-                      {QStringLiteral("pct_change_holding"), docnoise::rounded(shares / (8000 + 400000 * docnoise::unit(k, 2)) * 100, 2)}};
+                      {QStringLiteral("pct_change_holding"),
+                       docnoise::rounded(shares / (8000 + 400000 * docnoise::unit(k, 2)) * 100, 2)}};
         if (type != QLatin1String("GRANT") && type != QLatin1String("GIFT"))
             e.insert(QStringLiteral("value_usd"), docnoise::rounded(std::fabs(shares) * price, 0));
         events.append(e);
@@ -498,14 +508,15 @@ QByteArray insiderActivityJson(const DocumentClock& clock) {
             }
         }
     }
-    return json({{QStringLiteral("symbol"), symbol},
-                 {QStringLiteral("events"), events},
-                 {QStringLiteral("summary"), QJsonObject{{QStringLiteral("buy_count_30d"), buys},
-                                                         {QStringLiteral("sell_count_30d"), sells},
-                                                         {QStringLiteral("unique_buyers_30d"), int(buyers.size())},
-                                                         {QStringLiteral("unique_sellers_30d"), int(sellers.size())},
-                                                         {QStringLiteral("buy_value_30d"), docnoise::rounded(bought, 0)},
-                                                         {QStringLiteral("sell_value_30d"), docnoise::rounded(sold, 0)}}}});
+    return json(
+        {{QStringLiteral("symbol"), symbol},
+         {QStringLiteral("events"), events},
+         {QStringLiteral("summary"), QJsonObject{{QStringLiteral("buy_count_30d"), buys},
+                                                 {QStringLiteral("sell_count_30d"), sells},
+                                                 {QStringLiteral("unique_buyers_30d"), int(buyers.size())},
+                                                 {QStringLiteral("unique_sellers_30d"), int(sellers.size())},
+                                                 {QStringLiteral("buy_value_30d"), docnoise::rounded(bought, 0)},
+                                                 {QStringLiteral("sell_value_30d"), docnoise::rounded(sold, 0)}}}});
 }
 
 QByteArray filingDiffJson(const DocumentClock& clock) {
@@ -573,28 +584,43 @@ struct FundRecord {
 
 QList<FundRecord> roster(uint64_t seed) {
     static constexpr const char* kFunds[][2] = {
-        {"Vanguard Group Inc", "PASSIVE"},        {"BlackRock Inc.", "PASSIVE"},
-        {"State Street Corp", "PASSIVE"},         {"FMR LLC", "ACTIVEMUTUAL"},
-        {"Berkshire Hathaway Inc", "VALUE"},      {"Bridgewater Associates", "HEDGEFUND"},
-        {"Renaissance Technologies", "HEDGEFUND"}, {"Citadel Advisors", "HEDGEFUND"},
-        {"Norges Bank", "SOVEREIGNPENSION"},      {"Capital Research Global", "ACTIVEMUTUAL"},
-        {"T. Rowe Price Associates", "ACTIVEMUTUAL"}, {"Two Sigma Investments", "HEDGEFUND"},
-        {"Dodge & Cox", "VALUE"},                 {"Pershing Square Capital", "HEDGEFUND"},
-        {"Baupost Group", "VALUE"},               {"Tiger Global Management", "HEDGEFUND"},
-        {"Coatue Management", "HEDGEFUND"},       {"Viking Global Investors", "HEDGEFUND"},
-        {"Lone Pine Capital", "HEDGEFUND"},       {"Appaloosa Management", "HEDGEFUND"},
-        {"Third Point LLC", "HEDGEFUND"},         {"Elliott Investment Management", "HEDGEFUND"},
-        {"Wellington Management", "ACTIVEMUTUAL"}, {"Geode Capital Management", "PASSIVE"},
-        {"California Public Employees", "SOVEREIGNPENSION"}, {"Ontario Teachers' Pension", "SOVEREIGNPENSION"},
-        {"Fisher Asset Management", "VALUE"},     {"Baillie Gifford & Co", "ACTIVEMUTUAL"},
-        {"Scion Asset Management", "VALUE"},      {"Greenlight Capital", "VALUE"},
+        {"Vanguard Group Inc", "PASSIVE"},
+        {"BlackRock Inc.", "PASSIVE"},
+        {"State Street Corp", "PASSIVE"},
+        {"FMR LLC", "ACTIVEMUTUAL"},
+        {"Berkshire Hathaway Inc", "VALUE"},
+        {"Bridgewater Associates", "HEDGEFUND"},
+        {"Renaissance Technologies", "HEDGEFUND"},
+        {"Citadel Advisors", "HEDGEFUND"},
+        {"Norges Bank", "SOVEREIGNPENSION"},
+        {"Capital Research Global", "ACTIVEMUTUAL"},
+        {"T. Rowe Price Associates", "ACTIVEMUTUAL"},
+        {"Two Sigma Investments", "HEDGEFUND"},
+        {"Dodge & Cox", "VALUE"},
+        {"Pershing Square Capital", "HEDGEFUND"},
+        {"Baupost Group", "VALUE"},
+        {"Tiger Global Management", "HEDGEFUND"},
+        {"Coatue Management", "HEDGEFUND"},
+        {"Viking Global Investors", "HEDGEFUND"},
+        {"Lone Pine Capital", "HEDGEFUND"},
+        {"Appaloosa Management", "HEDGEFUND"},
+        {"Third Point LLC", "HEDGEFUND"},
+        {"Elliott Investment Management", "HEDGEFUND"},
+        {"Wellington Management", "ACTIVEMUTUAL"},
+        {"Geode Capital Management", "PASSIVE"},
+        {"California Public Employees", "SOVEREIGNPENSION"},
+        {"Ontario Teachers' Pension", "SOVEREIGNPENSION"},
+        {"Fisher Asset Management", "VALUE"},
+        {"Baillie Gifford & Co", "ACTIVEMUTUAL"},
+        {"Scion Asset Management", "VALUE"},
+        {"Greenlight Capital", "VALUE"},
     };
     QList<FundRecord> out;
     for (int i = 0; i < int(std::size(kFunds)); ++i) {
         const uint64_t k = docnoise::keyOf(kFunds[i][0]);
         const double book = std::pow(10.0, 9.0 + 3.6 * (1.0 - i / 30.0) + 0.3 * docnoise::unit(seed, k, 1));
-        out.append({QStringLiteral("%1").arg(100000 + k % 1800000, 10, 10, QLatin1Char('0')), QLatin1String(kFunds[i][0]),
-                    kFunds[i][1], docnoise::rounded(book, 0)});
+        out.append({QStringLiteral("%1").arg(100000 + k % 1800000, 10, 10, QLatin1Char('0')),
+                    QLatin1String(kFunds[i][0]), kFunds[i][1], docnoise::rounded(book, 0)});
     }
     return out;
 }
@@ -633,28 +659,29 @@ QByteArray fundHoldingsJson(const DocumentClock& clock) {
         book.insert(QStringLiteral("newest_holdings"), prior);
         return json(book);
     }
-    static constexpr const char* kFirst[] = {"APEX", "BLUE", "CEDAR", "DELTA", "EMBER", "FALCON", "GRANITE", "HARBOR",
-                                             "IRON", "JUNIPER", "KEYSTONE", "LUMEN", "MERIDIAN", "NORTH", "ORBIT",
-                                             "PIONEER", "QUARRY", "RIVER", "SUMMIT", "TITAN"};
-    static constexpr const char* kSecond[] = {"SYSTEMS INC", "FOODS CORP", "ENERGY INC", "BANCORP", "THERAPEUTICS INC",
-                                              "INDUSTRIES INC", "SOFTWARE INC", "LOGISTICS CO", "MATERIALS INC",
-                                              "RETAIL GROUP", "HOLDINGS LTD", "PAYMENTS INC", "MOTORS CORP",
-                                              "NETWORKS INC", "PHARMA PLC"};
-    static constexpr const char* kStates[] = {"HOLD", "HOLD", "ADD", "CUT", "HOLD", "NEW", "ADD", "CUT", "EXIT", "HOLD"};
+    static constexpr const char* kFirst[] = {
+        "APEX",     "BLUE",  "CEDAR",    "DELTA", "EMBER", "FALCON",  "GRANITE", "HARBOR", "IRON",   "JUNIPER",
+        "KEYSTONE", "LUMEN", "MERIDIAN", "NORTH", "ORBIT", "PIONEER", "QUARRY",  "RIVER",  "SUMMIT", "TITAN"};
+    static constexpr const char* kSecond[] = {"SYSTEMS INC",      "FOODS CORP",     "ENERGY INC",   "BANCORP",
+                                              "THERAPEUTICS INC", "INDUSTRIES INC", "SOFTWARE INC", "LOGISTICS CO",
+                                              "MATERIALS INC",    "RETAIL GROUP",   "HOLDINGS LTD", "PAYMENTS INC",
+                                              "MOTORS CORP",      "NETWORKS INC",   "PHARMA PLC"};
+    static constexpr const char* kStates[] = {"HOLD", "HOLD", "ADD", "CUT",  "HOLD",
+                                              "NEW",  "ADD",  "CUT", "EXIT", "HOLD"};
     const uint64_t fk = keyOf(fund->cik);
     const int count = 280 + int(docnoise::unit(clock.seed, fk, 1) * 40);
     QList<QPair<double, QJsonObject>> rows;
     double total = 0;
     int counts[4] = {0, 0, 0, 0}; // new, added, reduced, exited
     for (int i = 0; i < count; ++i) {
-        const QString issuer = QStringLiteral("%1 %2").arg(QLatin1String(kFirst[i % std::size(kFirst)]),
-                                                           QLatin1String(kSecond[(i / std::size(kFirst)) % std::size(kSecond)]));
+        const QString issuer =
+            QStringLiteral("%1 %2").arg(QLatin1String(kFirst[i % std::size(kFirst)]),
+                                        QLatin1String(kSecond[(i / std::size(kFirst)) % std::size(kSecond)]));
         const uint64_t k = docnoise::mix(clock.seed, fk, 2000 + i);
         const QString state = QLatin1String(kStates[k % std::size(kStates)]);
         // A power law: a few large positions, a long tail.
-        const double value = docnoise::rounded(fund->bookUsd * 0.12 / std::pow(i + 1.0, 1.05) *
-                                                   (0.8 + 0.4 * docnoise::unit(k, 1)),
-                                               0);
+        const double value =
+            docnoise::rounded(fund->bookUsd * 0.12 / std::pow(i + 1.0, 1.05) * (0.8 + 0.4 * docnoise::unit(k, 1)), 0);
         const double shares = std::round(value / (20 + 400 * docnoise::unit(k, 2)));
         QJsonObject h{{QStringLiteral("issuer"), issuer},
                       {QStringLiteral("state"), state},

@@ -19,7 +19,6 @@ namespace quorvane {
 
 namespace analyst_ratings_panel {
 
-
 company::FollowRules followRules() {
     company::FollowRules rules;
     rules.path = AnalystRatingsWindow::kPath;
@@ -35,9 +34,7 @@ QFont sized(const QFont& base, double points, int weight, double spacingPct) {
     return f;
 }
 
-QColor trackColour() {
-    return currentThemeRef() == Theme::Light ? kTextDisabled : QColor(0x55, 0x5a, 0x60);
-}
+QColor trackColour() { return currentThemeRef() == Theme::Light ? kTextDisabled : QColor(0x55, 0x5a, 0x60); }
 
 // The consensus bar from x0 over the length: buy, hold in the track colour, sell to the end.
 void consensusBar(QPainter& p, int x0, int y0, int y1, int length, int buySide, int hold, int total) {
@@ -50,9 +47,9 @@ void consensusBar(QPainter& p, int x0, int y0, int y1, int length, int buySide, 
 
 } // namespace analyst_ratings_panel
 
-
 AnalystRatingsWindow::AnalystRatingsWindow(EngineHandle* engine, QWidget* parent)
-    : PerfPanel(parent), m_engine(engine), m_follow(new company::CompanyFollow(this, analyst_ratings_panel::followRules())) {
+    : PerfPanel(parent), m_engine(engine),
+      m_follow(new company::CompanyFollow(this, analyst_ratings_panel::followRules())) {
     setMinimumSize(720, 380);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_follow, &company::CompanyFollow::replied, this, &AnalystRatingsWindow::onFetched);
@@ -99,7 +96,9 @@ void AnalystRatingsWindow::onFetched(const QByteArray& body) {
         return;
     }
     const QJsonObject c = doc->value(QLatin1String("consensus")).toObject();
-    const auto count = [](const QJsonObject& o, const char* key) { return research::wholeNumber(o.value(QLatin1String(key))); };
+    const auto count = [](const QJsonObject& o, const char* key) {
+        return research::wholeNumber(o.value(QLatin1String(key)));
+    };
     m_strongBuy = count(c, "n_strong_buy");
     m_buy = count(c, "n_buy");
     m_hold = count(c, "n_hold");
@@ -142,8 +141,12 @@ void AnalystRatingsWindow::onFetched(const QByteArray& body) {
     m_trend.clear();
     for (const QJsonValue& v : doc->value(QLatin1String("trend")).toArray()) {
         const QJsonObject e = v.toObject();
-        TrendPeriod t{e.value(QLatin1String("period")).toString(), count(e, "n_strong_buy"), count(e, "n_buy"),
-                      count(e, "n_hold"), count(e, "n_sell"), count(e, "n_strong_sell")};
+        TrendPeriod t{e.value(QLatin1String("period")).toString(),
+                      count(e, "n_strong_buy"),
+                      count(e, "n_buy"),
+                      count(e, "n_hold"),
+                      count(e, "n_sell"),
+                      count(e, "n_strong_sell")};
         if (t.total() >= 1)
             m_trend.append(t);
     }
@@ -172,16 +175,17 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
     if (m_live) {
         const bool upside = m_hasTargetMean && m_hasLastPrice && m_lastPrice > 0;
         const double up = upside ? 100.0 * (m_targetMean / m_lastPrice - 1.0) : 0;
-        fields = {{QStringLiteral("N"), QString::number(N), QColor()},
-                  {QStringLiteral("BUY"), QString::number(buySide), kLong},
-                  {QStringLiteral("HOLD"), QString::number(m_hold), QColor()},
-                  {QStringLiteral("SELL"), QString::number(sellSide), kShort},
-                  {QStringLiteral("TGT"), m_hasTargetMean ? QString::asprintf("%.2f", m_targetMean) : QString(), QColor()},
-                  {QStringLiteral("UPSIDE"), upside ? QString::asprintf("%+.1f%%", up) : QString(),
-                   upside ? (up >= 0 ? kLong : kShort) : QColor()},
-                  {QStringLiteral("LAST"), m_hasLastPrice ? QString::asprintf("%.2f", m_lastPrice) : QString(), QColor()},
-                  {QStringLiteral("HIGH"), m_targetHigh > 0 ? QString::asprintf("%.2f", m_targetHigh) : QString(), QColor()},
-                  {QStringLiteral("LOW"), m_targetLow > 0 ? QString::asprintf("%.2f", m_targetLow) : QString(), QColor()}};
+        fields = {
+            {QStringLiteral("N"), QString::number(N), QColor()},
+            {QStringLiteral("BUY"), QString::number(buySide), kLong},
+            {QStringLiteral("HOLD"), QString::number(m_hold), QColor()},
+            {QStringLiteral("SELL"), QString::number(sellSide), kShort},
+            {QStringLiteral("TGT"), m_hasTargetMean ? QString::asprintf("%.2f", m_targetMean) : QString(), QColor()},
+            {QStringLiteral("UPSIDE"), upside ? QString::asprintf("%+.1f%%", up) : QString(),
+             upside ? (up >= 0 ? kLong : kShort) : QColor()},
+            {QStringLiteral("LAST"), m_hasLastPrice ? QString::asprintf("%.2f", m_lastPrice) : QString(), QColor()},
+            {QStringLiteral("HIGH"), m_targetHigh > 0 ? QString::asprintf("%.2f", m_targetHigh) : QString(), QColor()},
+            {QStringLiteral("LOW"), m_targetLow > 0 ? QString::asprintf("%.2f", m_targetLow) : QString(), QColor()}};
     }
     const int top = dense::securityHeader(p, W, QStringLiteral("ANALYST RATINGS"), sym, fields, m_status,
                                           m_status == QLatin1String("LIVE") ? kLedLive : kTextMuted,
@@ -230,7 +234,8 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
     if (N >= 1) {
         analyst_ratings_panel::consensusBar(p, 14, top + 28, top + 43, L, buySide, m_hold, N);
         if (differs)
-            analyst_ratings_panel::consensusBar(p, 14, top + 46, top + 49, L, ago->strongBuy + ago->buy, ago->hold, ago->total());
+            analyst_ratings_panel::consensusBar(p, 14, top + 46, top + 49, L, ago->strongBuy + ago->buy, ago->hold,
+                                                ago->total());
         const int y0 = differs ? top + 50 : top + 44;
         p.setFont(caption);
         const auto pct = [N](int n) { return QString::asprintf("%.0f%%", 100.0 * n / N); };
@@ -251,7 +256,8 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
     const QFont title = analyst_ratings_panel::sized(p.font(), 9, 700, 110);
     p.setFont(title);
     p.setPen(kAccent);
-    p.drawText(filings::span(14, yd + 10, W - 15, yd + 25), Qt::AlignLeft | Qt::AlignVCenter, tr_("RECENT RATING CHANGES"));
+    p.drawText(filings::span(14, yd + 10, W - 15, yd + 25), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("RECENT RATING CHANGES"));
     const QList<int> widths = {92, 200, 100, 130, 0};
     const int hb = dense::columnHeaders(p, 14, yd + 32, L,
                                         {QStringLiteral("Date"), QStringLiteral("Firm"), QStringLiteral("Action"),
@@ -297,15 +303,17 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(filings::span(306, y, 405, y + 17), Qt::AlignLeft | Qt::AlignVCenter, actionText);
         p.setFont(rowFont);
         p.setPen(kTextPrimary);
-        const QString rating = !c.fromRating.isEmpty() && c.fromRating != c.toRating
-                                   ? QStringLiteral("%1\u2192%2").arg(ratingShort(c.fromRating), ratingShort(c.toRating))
-                                   : ratingShort(c.toRating);
+        const QString rating =
+            !c.fromRating.isEmpty() && c.fromRating != c.toRating
+                ? QStringLiteral("%1\u2192%2").arg(ratingShort(c.fromRating), ratingShort(c.toRating))
+                : ratingShort(c.toRating);
         p.drawText(filings::span(406, y, 535, y + 17), Qt::AlignLeft | Qt::AlignVCenter, rating);
         QString target = QStringLiteral("\u2014");
         QColor targetColour = kTextMuted;
         if (c.hasPriceTargetPrior && c.hasPriceTargetNew) {
-            target = QStringLiteral("%1\u2192%2").arg(QString::asprintf("%.2f", c.priceTargetPrior),
-                                                      QString::asprintf("%.2f", c.priceTargetNew));
+            target =
+                QStringLiteral("%1\u2192%2")
+                    .arg(QString::asprintf("%.2f", c.priceTargetPrior), QString::asprintf("%.2f", c.priceTargetNew));
             targetColour = c.priceTargetNew > c.priceTargetPrior   ? kLong
                            : c.priceTargetNew < c.priceTargetPrior ? kShort
                                                                    : kTextMuted;

@@ -31,9 +31,9 @@ QList<CapitalReturnsWindow::Pt> series(const QJsonValue& array) {
     QList<CapitalReturnsWindow::Pt> out;
     for (const QJsonValue& v : array.toArray()) {
         const QJsonObject o = v.toObject();
-        CapitalReturnsWindow::Pt pt{o.value(QLatin1String("period")).toString(), o.value(QLatin1String("start")).toString(),
-                                    o.value(QLatin1String("end")).toString(),
-                                    research::number(o.value(QLatin1String("val")))};
+        CapitalReturnsWindow::Pt pt{
+            o.value(QLatin1String("period")).toString(), o.value(QLatin1String("start")).toString(),
+            o.value(QLatin1String("end")).toString(), research::number(o.value(QLatin1String("val")))};
         if (!pt.period.isEmpty())
             out.append(pt);
     }
@@ -49,10 +49,10 @@ QColor trendColour(const QList<CapitalReturnsWindow::Pt>& s) {
 
 } // namespace capital_returns_panel
 
-
 CapitalReturnsWindow::CapitalReturnsWindow(EngineHandle* engine, QWidget* parent)
     : PerfPanel(parent), m_engine(engine),
-      m_follow(new company::CompanyFollow(this, capital_returns_panel::capitalRules())), m_repaintTimer(new QTimer(this)) {
+      m_follow(new company::CompanyFollow(this, capital_returns_panel::capitalRules())),
+      m_repaintTimer(new QTimer(this)) {
     setMinimumSize(340, 240);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_follow, &company::CompanyFollow::replied, this, &CapitalReturnsWindow::onFetched);
@@ -191,8 +191,8 @@ void CapitalReturnsWindow::paintContent(QPainter& p, const QRect& rect) {
                   {QStringLiteral("TTM BUYBACK"), m_hasTtmBuyback ? dense::fmtCompactDollars(m_ttmBuyback) : QString(),
                    capital_returns_panel::trendColour(m_buybacks)}};
     }
-    const int R = dense::securityHeader(p, w, QStringLiteral("CAPITAL RETURNS"), sym, fields, status.text, status.colour,
-                                        QStringLiteral("view.panel.capitalReturns"));
+    const int R = dense::securityHeader(p, w, QStringLiteral("CAPITAL RETURNS"), sym, fields, status.text,
+                                        status.colour, QStringLiteral("view.panel.capitalReturns"));
     if (!m_hasData) {
         QString note;
         if (sym.isEmpty())
@@ -212,7 +212,8 @@ void CapitalReturnsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int cw = (w - 30) / 2;
     paintSection(p, 10, R + 8, cw, h, QStringLiteral("DIVIDENDS / SHARE"), m_dividends, true);
     paintSection(p, cw + 20, R + 8, cw, h, QStringLiteral("BUYBACKS"), m_buybacks, false);
-    dense::legendFooter(p, rect, QStringLiteral("per fiscal quarter \u00b7 bar = vs range \u00b7 click chart to change symbol"),
+    dense::legendFooter(p, rect,
+                        QStringLiteral("per fiscal quarter \u00b7 bar = vs range \u00b7 click chart to change symbol"),
                         {{QStringLiteral("grew"), kLong}, {QStringLiteral("cut"), kShort}}, false);
 }
 

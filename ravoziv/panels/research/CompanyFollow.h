@@ -29,12 +29,12 @@ namespace company {
 class CompanyFetch;
 
 struct FollowRules {
-    const char* path = "";      // the service path without its query
+    const char* path = ""; // the service path without its query
     int timeoutMs = 9000;
-    bool equitiesOnly = true;   // a futures contract symbol is never asked for
-    bool whileVisible = false;  // asks only while the panel is shown
+    bool equitiesOnly = true;    // a futures contract symbol is never asked for
+    bool whileVisible = false;   // asks only while the panel is shown
     bool emptyIsASymbol = false; // an empty symbol is a change (back to no symbol), not ignored
-    bool errorKeyFails = true;  // a top-level "error" key makes the reply a failure with its text
+    bool errorKeyFails = true;   // a top-level "error" key makes the reply a failure with its text
     // The failure status: "STALE"/"OFFLINE", this separator and the failure text.
     feed::Separator separator = feed::Separator::EmDash;
     // The status while a new symbol's document is awaited, "%1" the symbol.
@@ -46,10 +46,10 @@ class CompanyFollow : public QObject {
     Q_OBJECT
 public:
     enum class Ask {
-        Sent,       // a request is on its way
-        NoSymbol,   // nothing to ask for
-        Futures,    // a futures contract: the panel shows "EQUITY ONLY"
-        Hidden,     // the panel is hidden and asks only while shown
+        Sent,     // a request is on its way
+        NoSymbol, // nothing to ask for
+        Futures,  // a futures contract: the panel shows "EQUITY ONLY"
+        Hidden,   // the panel is hidden and asks only while shown
     };
 
     // The panel is the fetch's parent and the widget whose visibility gates the requests.

@@ -20,7 +20,6 @@ namespace quorvane {
 
 namespace dark_pool_panel {
 
-
 company::FollowRules followRules() {
     company::FollowRules rules;
     rules.path = DarkPoolWindow::kPath;
@@ -33,9 +32,9 @@ company::FollowRules followRules() {
 
 } // namespace dark_pool_panel
 
-
 DarkPoolWindow::DarkPoolWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
-    : PerfPanel(parent), m_engine(engine), m_bus(bus), m_follow(new company::CompanyFollow(this, dark_pool_panel::followRules())) {
+    : PerfPanel(parent), m_engine(engine), m_bus(bus),
+      m_follow(new company::CompanyFollow(this, dark_pool_panel::followRules())) {
     setMinimumSize(620, 220);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_follow, &company::CompanyFollow::replied, this, &DarkPoolWindow::onFetched);
@@ -148,17 +147,18 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
         {QStringLiteral("ATS"), any ? dense::fmtCompactCount(m_totalShares) : QString(), QColor()},
         {QStringLiteral("VENUES"), any ? QString::number(m_venues.size()) : QString(), QColor()},
         {QStringLiteral("TOP"),
-         m_topVenueFirm.isEmpty() ? QString()
-                                  : QStringLiteral("%1 %2%").arg(m_topVenueFirm, QString::number(m_topVenuePct, 'f', 1)),
+         m_topVenueFirm.isEmpty()
+             ? QString()
+             : QStringLiteral("%1 %2%").arg(m_topVenueFirm, QString::number(m_topVenuePct, 'f', 1)),
          QColor()},
         {QStringLiteral("BLOCKS"),
          m_blockVenueFirm.isEmpty()
              ? QString()
              : QStringLiteral("%1 %2/print").arg(m_blockVenueFirm, QString::number(m_blockVenueAvgTradeSize, 'f', 0)),
          kAccent}};
-    const int top = dense::securityHeader(p, W, tr("Dark Pool Venues"), symbol(), fields, m_status,
-                                          m_status == QLatin1String("LIVE") ? kLedLive : kAccent,
-                                          QStringLiteral("darkPool"));
+    const int top =
+        dense::securityHeader(p, W, tr("Dark Pool Venues"), symbol(), fields, m_status,
+                              m_status == QLatin1String("LIVE") ? kLedLive : kAccent, QStringLiteral("darkPool"));
     if (!any) {
         dense::honestEmpty(p, filings::span(8, top + 12, W - 9, top + 51),
                            m_note.isEmpty() ? tr("Awaiting the weekly ATS report\u2026") : m_note);
@@ -173,11 +173,10 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
     const QList<int> widths = {W - 492, 34, 78, 62, 78, 68, 74, 82};
     QList<Qt::Alignment> align(widths.size(), Qt::AlignRight);
     align[0] = Qt::AlignLeft;
-    const int first = dense::columnHeaders(
-        p, 8, top + 4, W - 16,
-        {tr("Venue"), tr("Tier"), tr("% of ATS"), tr("\u0394pp"), tr("Shares"), tr("Prints"), tr("Sh/print"),
-         tr("Notional")},
-        widths, 2, true, align, 2, 4);
+    const int first = dense::columnHeaders(p, 8, top + 4, W - 16,
+                                           {tr("Venue"), tr("Tier"), tr("% of ATS"), tr("\u0394pp"), tr("Shares"),
+                                            tr("Prints"), tr("Sh/print"), tr("Notional")},
+                                           widths, 2, true, align, 2, 4);
     double scale = 0;
     for (const Venue& v : m_venues)
         scale = std::max(scale, v.pctOfAts);
@@ -216,11 +215,12 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
              blockVenue ? kAccent : kTextMuted, regular);
         text(W - 90, W - 13, dense::fmtCompactDollars(v.notionalUsd), kTextMuted, regular);
     }
-    dense::legendFooter(p, rect,
-                        tr("FINRA weekly ATS \u00b7 %1 prints, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, "
-                           "never of tape")
-                            .arg(dense::fmtCompactCount(m_totalTrades), dense::fmtCompactDollars(m_totalNotionalUsd)),
-                        {{tr("block venue"), kAccent}}, false);
+    dense::legendFooter(
+        p, rect,
+        tr("FINRA weekly ATS \u00b7 %1 prints, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, "
+           "never of tape")
+            .arg(dense::fmtCompactCount(m_totalTrades), dense::fmtCompactDollars(m_totalNotionalUsd)),
+        {{tr("block venue"), kAccent}}, false);
 }
 
 } // namespace quorvane

@@ -38,7 +38,6 @@ QFont styled(const QFont& base, double points, bool bold) {
 
 } // namespace filing_diff_panel
 
-
 FilingDiffWindow::FilingDiffWindow(EngineHandle* engine, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_follow(new company::CompanyFollow(this, filing_diff_panel::diffRules())) {
     connect(m_follow, &company::CompanyFollow::replied, this, &FilingDiffWindow::onFetched);
@@ -94,7 +93,9 @@ void FilingDiffWindow::onFetched(const QByteArray& body) {
         const QJsonObject risk = doc->value(QLatin1String("riskFactors")).toObject();
         if (risk.value(QLatin1String("available")).toBool(false)) {
             const QJsonObject counts = risk.value(QLatin1String("counts")).toObject();
-            const auto count = [&counts](const char* key) { return research::wholeNumber(counts.value(QLatin1String(key))); };
+            const auto count = [&counts](const char* key) {
+                return research::wholeNumber(counts.value(QLatin1String(key)));
+            };
             m_addedParagraphs = count("added");
             m_removedParagraphs = count("removed");
             m_rewrittenParagraphs = count("rewritten");

@@ -40,7 +40,6 @@ int headerHeight(QPainter& p, int width, const QString& status) {
 
 } // namespace fund_browser_panel
 
-
 FundBrowserWindow::FundBrowserWindow(EngineHandle* engine, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)) {
     setMinimumSize(700, 240);
@@ -69,8 +68,9 @@ void FundBrowserWindow::fetchBook() {
         return;
     m_expectingBook = true;
     // The service's key goes as one query value, whatever it holds.
-    m_fetcher->fetch(company::pathWithQuery(QString::fromLatin1(kPath), {{QStringLiteral("cik"), m_funds.at(m_selectedFund).cik}}),
-                     9000);
+    m_fetcher->fetch(
+        company::pathWithQuery(QString::fromLatin1(kPath), {{QStringLiteral("cik"), m_funds.at(m_selectedFund).cik}}),
+        9000);
 }
 
 void FundBrowserWindow::showEvent(QShowEvent* event) {
@@ -275,15 +275,15 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
         p.setFont(uiFont(8, QFont::Normal));
         p.setPen(kTextMuted);
         p.drawText(filings::span(232, T, W - 9, H + 21), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("%1 \u00b7 %2").arg(research::managerKindLabel(m_bookKind),
-                                                      research::quarterLabel(m_bookQuarter)));
+                   QStringLiteral("%1 \u00b7 %2")
+                       .arg(research::managerKindLabel(m_bookKind), research::quarterLabel(m_bookQuarter)));
         Y = H + 24;
     }
     if (m_notReporting) {
-        dense::honestEmpty(p, filings::span(232, Y + 10, W - 9, Y + 49),
-                           tr("%1 \u2014 last holdings table %2")
-                               .arg(m_reason, m_newestHoldings.isEmpty() ? tr("unknown")
-                                                                         : research::quarterLabel(m_newestHoldings)));
+        dense::honestEmpty(
+            p, filings::span(232, Y + 10, W - 9, Y + 49),
+            tr("%1 \u2014 last holdings table %2")
+                .arg(m_reason, m_newestHoldings.isEmpty() ? tr("unknown") : research::quarterLabel(m_newestHoldings)));
         dense::legendFooter(p, rect, tr("13F holdings \u00b7 SEC filings, as reported"), {}, false);
         return;
     }
@@ -314,9 +314,9 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     const QList<int> widths = {W - 596, 44, 84, 62, 92, 74};
     QList<Qt::Alignment> align(widths.size(), Qt::AlignRight);
     align[0] = Qt::AlignLeft;
-    const int R0 = dense::columnHeaders(
-        p, 232, Y + 60, W - 240, {tr("Issuer"), tr("State"), tr("Value"), tr("% Book"), tr("Shares"), tr("Chg")},
-        widths, 2, true, align, 2, 4);
+    const int R0 = dense::columnHeaders(p, 232, Y + 60, W - 240,
+                                        {tr("Issuer"), tr("State"), tr("Value"), tr("% Book"), tr("Shares"), tr("Chg")},
+                                        widths, 2, true, align, 2, 4);
     const int R = std::max(1, (Hgt - R0 - 17) / 17);
     const int n = int(m_holdings.size());
     m_holdingsScroll = m_holdingsScroll < 0 ? 0 : std::min(m_holdingsScroll, std::max(0, n - R));

@@ -71,9 +71,12 @@ struct Row {
 };
 
 constexpr Row kValuation[] = {
-    {"P/E (ttm)", F::PeTtm, Form::Fixed2, Tint::Primary},   {"P/E (fwd)", F::PeForward, Form::Fixed2, Tint::Primary},
-    {"PEG", F::Peg, Form::Fixed2, Tint::Primary},           {"P/B", F::Pb, Form::Fixed2, Tint::Primary},
-    {"P/S", F::Ps, Form::Fixed2, Tint::Primary},            {"EV/EBITDA", F::EvEbitda, Form::Fixed2, Tint::Primary},
+    {"P/E (ttm)", F::PeTtm, Form::Fixed2, Tint::Primary},
+    {"P/E (fwd)", F::PeForward, Form::Fixed2, Tint::Primary},
+    {"PEG", F::Peg, Form::Fixed2, Tint::Primary},
+    {"P/B", F::Pb, Form::Fixed2, Tint::Primary},
+    {"P/S", F::Ps, Form::Fixed2, Tint::Primary},
+    {"EV/EBITDA", F::EvEbitda, Form::Fixed2, Tint::Primary},
     {"Div Yield", F::DividendYieldPct, Form::Pct1, Tint::Primary},
     {"Payout", F::PayoutRatioPct, Form::Pct1, Tint::Primary},
 };
@@ -147,9 +150,9 @@ company::FollowRules followRules() {
 
 } // namespace fundamentals_panel
 
-
 FundamentalsWindow::FundamentalsWindow(EngineHandle* engine, QWidget* parent)
-    : PerfPanel(parent), m_engine(engine), m_follow(new company::CompanyFollow(this, fundamentals_panel::followRules())) {
+    : PerfPanel(parent), m_engine(engine),
+      m_follow(new company::CompanyFollow(this, fundamentals_panel::followRules())) {
     setMinimumSize(800, 470);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_follow, &company::CompanyFollow::replied, this, &FundamentalsWindow::onFetched);
@@ -190,7 +193,8 @@ void FundamentalsWindow::onFetched(const QByteArray& body) {
     m_exchange = overview.value(QLatin1String("exchange")).toString();
     m_ratingLabel = object("consensus").value(QLatin1String("rating_label")).toString();
     for (int i = 0; i < FigureCount; ++i) {
-        const QJsonValue v = object(fundamentals_panel::kKeys[i].object).value(QLatin1String(fundamentals_panel::kKeys[i].key));
+        const QJsonValue v =
+            object(fundamentals_panel::kKeys[i].object).value(QLatin1String(fundamentals_panel::kKeys[i].key));
         m_figures[size_t(i)] = v.isDouble() ? v.toDouble() : filings::kNaN;
     }
     const bool keyFigure = !std::isnan(figure(MarketCap)) || !std::isnan(figure(CurrentPrice)) ||
@@ -225,15 +229,23 @@ void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
         const double lo = figure(Week52Low);
         const double hi = figure(Week52High);
         const QString range = std::isnan(lo) || std::isnan(hi) ? QString() : QString::asprintf("%.2f-%.2f", lo, hi);
-        fields = {{QStringLiteral("LAST"), fundamentals_panel::formatted(figure(CurrentPrice), fundamentals_panel::Form::Fixed2), QColor()},
-                  {QStringLiteral("MCAP"), fundamentals_panel::formatted(figure(MarketCap), fundamentals_panel::Form::Dollars), QColor()},
+        fields = {{QStringLiteral("LAST"),
+                   fundamentals_panel::formatted(figure(CurrentPrice), fundamentals_panel::Form::Fixed2), QColor()},
+                  {QStringLiteral("MCAP"),
+                   fundamentals_panel::formatted(figure(MarketCap), fundamentals_panel::Form::Dollars), QColor()},
                   {QStringLiteral("52W"), range, QColor()},
-                  {QStringLiteral("BETA"), fundamentals_panel::formatted(figure(Beta), fundamentals_panel::Form::Fixed2), QColor()},
-                  {QStringLiteral("P/E"), fundamentals_panel::formatted(figure(PeTtm), fundamentals_panel::Form::Fixed2), QColor()},
-                  {QStringLiteral("FWD"), fundamentals_panel::formatted(figure(PeForward), fundamentals_panel::Form::Fixed2), QColor()},
-                  {QStringLiteral("DIV"), fundamentals_panel::formatted(figure(DividendYieldPct), fundamentals_panel::Form::Pct1), QColor()},
-                  {QStringLiteral("SHORT"), fundamentals_panel::formatted(figure(ShortInterestPct), fundamentals_panel::Form::Pct1), QColor()},
-                  {QStringLiteral("FLOAT"), fundamentals_panel::formatted(figure(FloatShares), fundamentals_panel::Form::Count), QColor()}};
+                  {QStringLiteral("BETA"),
+                   fundamentals_panel::formatted(figure(Beta), fundamentals_panel::Form::Fixed2), QColor()},
+                  {QStringLiteral("P/E"),
+                   fundamentals_panel::formatted(figure(PeTtm), fundamentals_panel::Form::Fixed2), QColor()},
+                  {QStringLiteral("FWD"),
+                   fundamentals_panel::formatted(figure(PeForward), fundamentals_panel::Form::Fixed2), QColor()},
+                  {QStringLiteral("DIV"),
+                   fundamentals_panel::formatted(figure(DividendYieldPct), fundamentals_panel::Form::Pct1), QColor()},
+                  {QStringLiteral("SHORT"),
+                   fundamentals_panel::formatted(figure(ShortInterestPct), fundamentals_panel::Form::Pct1), QColor()},
+                  {QStringLiteral("FLOAT"),
+                   fundamentals_panel::formatted(figure(FloatShares), fundamentals_panel::Form::Count), QColor()}};
     }
     const int y0 = dense::securityHeader(p, w, QStringLiteral("FUNDAMENTALS"), sym, fields, m_statusText,
                                          m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted,
@@ -315,9 +327,12 @@ void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
         const QString translated = trProbe(m_ratingLabel);
         rating = translated.isEmpty() ? m_ratingLabel : translated;
     }
-    line(560, w3, y3, QStringLiteral("Rating"), rating, m_ratingLabel.isEmpty() ? kTextMuted : fundamentals_panel::ratingColour(m_ratingLabel));
-    line(560, w3, y3, QStringLiteral("Mean (1-5)"), fundamentals_panel::formatted(figure(RatingNumeric), fundamentals_panel::Form::Fixed2), kTextPrimary);
-    line(560, w3, y3, QStringLiteral("Target"), fundamentals_panel::formatted(figure(TargetPrice), fundamentals_panel::Form::Fixed2), kTextPrimary);
+    line(560, w3, y3, QStringLiteral("Rating"), rating,
+         m_ratingLabel.isEmpty() ? kTextMuted : fundamentals_panel::ratingColour(m_ratingLabel));
+    line(560, w3, y3, QStringLiteral("Mean (1-5)"),
+         fundamentals_panel::formatted(figure(RatingNumeric), fundamentals_panel::Form::Fixed2), kTextPrimary);
+    line(560, w3, y3, QStringLiteral("Target"),
+         fundamentals_panel::formatted(figure(TargetPrice), fundamentals_panel::Form::Fixed2), kTextPrimary);
     const QString upside = upsideText();
     const double target = figure(TargetPrice);
     const double price = figure(CurrentPrice);
@@ -327,7 +342,8 @@ void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
         upsideColour = u > 0 ? kLong : u < 0 ? kShort : kTextPrimary;
     }
     line(560, w3, y3, QStringLiteral("Upside"), upside, upsideColour);
-    line(560, w3, y3, QStringLiteral("# Analysts"), fundamentals_panel::formatted(figure(AnalystCount), fundamentals_panel::Form::Fixed0), kTextPrimary);
+    line(560, w3, y3, QStringLiteral("# Analysts"),
+         fundamentals_panel::formatted(figure(AnalystCount), fundamentals_panel::Form::Fixed0), kTextPrimary);
     y3 += 10;
     block(560, w3, y3, QStringLiteral("PROFILE & RISK"));
     rows(560, w3, y3, fundamentals_panel::kProfile);

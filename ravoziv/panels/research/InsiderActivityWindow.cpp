@@ -55,7 +55,6 @@ QPair<QString, QColor> typeLabel(const QString& type) {
 
 } // namespace insider_panel
 
-
 InsiderActivityWindow::InsiderActivityWindow(EngineHandle* engine, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_follow(new company::CompanyFollow(this, insider_panel::insiderRules())) {
     setMinimumSize(740, 320);
@@ -159,14 +158,16 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString sym = symbol();
     QList<dense::HeaderField> fields;
     if (m_hasEvents) {
-        fields = {{QStringLiteral("BUYERS"), QString::number(m_uniqueBuyers30d), kLong},
-                  {QStringLiteral("SELLERS"), QString::number(m_uniqueSellers30d), kShort},
-                  {QStringLiteral("BOUGHT"), m_buyValue30d > 0 ? dense::fmtCompactDollars(m_buyValue30d) : QString(), kLong},
-                  {QStringLiteral("SOLD"), m_sellValue30d > 0 ? dense::fmtCompactDollars(m_sellValue30d) : QString(),
-                   kShort}};
+        fields = {
+            {QStringLiteral("BUYERS"), QString::number(m_uniqueBuyers30d), kLong},
+            {QStringLiteral("SELLERS"), QString::number(m_uniqueSellers30d), kShort},
+            {QStringLiteral("BOUGHT"), m_buyValue30d > 0 ? dense::fmtCompactDollars(m_buyValue30d) : QString(), kLong},
+            {QStringLiteral("SOLD"), m_sellValue30d > 0 ? dense::fmtCompactDollars(m_sellValue30d) : QString(),
+             kShort}};
         if (m_buyValue30d > 0 || m_sellValue30d > 0) {
             const double diff = m_buyValue30d - m_sellValue30d;
-            fields.append({QStringLiteral("NET"), dense::fmtCompactDollars(std::fabs(diff)), diff >= 0 ? kLong : kShort});
+            fields.append(
+                {QStringLiteral("NET"), dense::fmtCompactDollars(std::fabs(diff)), diff >= 0 ? kLong : kShort});
         }
     }
     const int B = dense::securityHeader(p, Wd, QStringLiteral("INSIDER ACTIVITY"), sym, fields, m_statusText,

@@ -23,7 +23,6 @@ namespace quorvane {
 
 namespace ownership_panel {
 
-
 double absChange(const InstitutionalOwnershipWindow::Holder& h) { return std::fabs(h.shares - h.sharesPrior); }
 
 company::FollowRules followRules() {
@@ -34,7 +33,6 @@ company::FollowRules followRules() {
 }
 
 } // namespace ownership_panel
-
 
 InstitutionalOwnershipWindow::InstitutionalOwnershipWindow(EngineHandle* engine, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_follow(new company::CompanyFollow(this, ownership_panel::followRules())),
@@ -173,7 +171,8 @@ QList<const InstitutionalOwnershipWindow::Holder*> InstitutionalOwnershipWindow:
         if (m_view != New || (h.shares > 0 && h.sharesPrior <= 0))
             rows.append(&h);
     const auto by = [&rows](auto key) {
-        std::stable_sort(rows.begin(), rows.end(), [key](const Holder* a, const Holder* b) { return key(*a) > key(*b); });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [key](const Holder* a, const Holder* b) { return key(*a) > key(*b); });
     };
     switch (m_view) {
     case Movers:
@@ -267,8 +266,8 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
     // Three tiles.
     const int T = (w - 36) / 3;
     const QString latest = !m_latestQuarter.isEmpty() ? m_latestQuarter
-                           : !m_quarter.isEmpty()      ? m_quarter
-                                                       : QStringLiteral("\u2014");
+                           : !m_quarter.isEmpty()     ? m_quarter
+                                                      : QStringLiteral("\u2014");
     dense::statTile(p, filings::span(10, V + 8, T + 9, V + 55), QStringLiteral("TOTAL VALUE"),
                     dense::fmtCompactDollars(m_totalValueUsd), kTextPrimary);
     dense::statTile(p, filings::span(T + 18, V + 8, 2 * T + 17, V + 55), QStringLiteral("HOLDERS TRACKED"),
@@ -324,13 +323,12 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
         p.setPen(kTextMuted);
         p.drawText(strip.adjusted(advance, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, joined);
     }
-    dense::legendFooter(p, rect,
-                        QStringLiteral("13F holdings \u00b7 top-filer match \u00b7 change is vs that filer's PRIOR "
-                                       "filing \u00b7 absent filer \u2260 zero held"),
-                        {{QStringLiteral("stale filing"), kAccent},
-                         {QStringLiteral("added"), kLong},
-                         {QStringLiteral("cut"), kShort}},
-                        false);
+    dense::legendFooter(
+        p, rect,
+        QStringLiteral("13F holdings \u00b7 top-filer match \u00b7 change is vs that filer's PRIOR "
+                       "filing \u00b7 absent filer \u2260 zero held"),
+        {{QStringLiteral("stale filing"), kAccent}, {QStringLiteral("added"), kLong}, {QStringLiteral("cut"), kShort}},
+        false);
 }
 
 void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top) {
@@ -373,8 +371,8 @@ void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top
             break;
         const Holder& r = *rows.at(i);
         dense::zebraRow(p, filings::span(10, y, w - 11, y + 19), i);
-        dense::dataBar(p, filings::span(colX[2] + 2, y + 2, colX[2] + widths[2] - 3, y + 17), r.marketValueUsd / valueScale,
-                       kLong);
+        dense::dataBar(p, filings::span(colX[2] + 2, y + 2, colX[2] + widths[2] - 3, y + 17),
+                       r.marketValueUsd / valueScale, kLong);
         const double d = r.shares - r.sharesPrior;
         if (r.sharesPrior > 0)
             dense::divergingBar(p, filings::span(colX[6] + 2, y + 3, colX[6] + widths[6] - 3, y + 16), d / changeScale);
@@ -403,7 +401,10 @@ void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top
             right(6, QString(d >= 0 ? QLatin1Char('+') : QLatin1Char('-')) + dense::fmtCompactCount(std::fabs(d)),
                   d >= 0 ? kLong : kShort, boldFont);
             const double pc = (r.shares / r.sharesPrior - 1.0) * 100.0;
-            right(7, percentChangeText(r.shares, r.sharesPrior), pc > 0 ? kLong : pc < 0 ? kShort : kTextMuted,
+            right(7, percentChangeText(r.shares, r.sharesPrior),
+                  pc > 0   ? kLong
+                  : pc < 0 ? kShort
+                           : kTextMuted,
                   rowFont);
         } else {
             right(6, tr_("no prior"), kTextDimmed, boldFont);

@@ -53,7 +53,6 @@ PeerComparisonWindow::Row companyRow(const QJsonObject& o) {
 
 } // namespace peer_comparison_panel
 
-
 PeerComparisonWindow::PeerComparisonWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_bus(bus),
       m_follow(new company::CompanyFollow(this, peer_comparison_panel::peerRules())),
@@ -139,16 +138,16 @@ void PeerComparisonWindow::onFetched(const QByteArray& body) {
         Row m;
         m.isMedian = true;
         const auto median = [&medians](const char* key, double& value, bool& has) {
-            peer_comparison_panel::read(medians.value(QLatin1String(key)).toObject().value(QLatin1String("value")), value,
-                                        has);
+            peer_comparison_panel::read(medians.value(QLatin1String(key)).toObject().value(QLatin1String("value")),
+                                        value, has);
         };
         median("grossMargin", m.grossMargin, m.hasGrossMargin);
         median("revGrowth", m.revGrowth, m.hasRevGrowth);
         median("cashConv", m.cashConversion, m.hasCashConversion);
         median("f", m.fScore, m.hasFScore);
         median("zpp", m.zDoublePrime, m.hasZDoublePrime);
-        const int n = research::wholeNumber(
-            medians.value(QLatin1String("grossMargin")).toObject().value(QLatin1String("n")));
+        const int n =
+            research::wholeNumber(medians.value(QLatin1String("grossMargin")).toObject().value(QLatin1String("n")));
         m.symbol = tr_("MEDIAN");
         m.name = tr_("of %1 peers").arg(n);
         if (n >= 1)
@@ -184,7 +183,8 @@ void PeerComparisonWindow::paintContent(QPainter& p, const QRect& rect) {
     const int R = dense::securityHeader(p, w, QStringLiteral("PEER COMPARISON"), symbol(), {}, status.text,
                                         status.colour, QStringLiteral("view.panel.peerComparison"));
     if (m_rows.isEmpty()) {
-        dense::honestEmpty(p, filings::span(16, R, w - 17, h - 1), m_notice.isEmpty() ? tr_("Awaiting peer data...") : m_notice);
+        dense::honestEmpty(p, filings::span(16, R, w - 17, h - 1),
+                           m_notice.isEmpty() ? tr_("Awaiting peer data...") : m_notice);
         return;
     }
     int y = R + 2;
@@ -216,7 +216,9 @@ void PeerComparisonWindow::paintContent(QPainter& p, const QRect& rect) {
             dense::zebraRow(p, band, i, 0.0, 0);
         const QFont font = uiFont(9, r.isSubject || r.isMedian ? QFont::DemiBold : QFont::Normal);
         p.setFont(font);
-        const auto at = [&](int col, int dx1, int dx2) { return filings::span(colX[col] + dx1, rowY, colX[col] + dx2, rowY + 17); };
+        const auto at = [&](int col, int dx1, int dx2) {
+            return filings::span(colX[col] + dx1, rowY, colX[col] + dx2, rowY + 17);
+        };
         p.setPen(r.isMedian ? kTextMuted : kTextPrimary);
         p.drawText(at(0, 6, 69), Qt::AlignLeft | Qt::AlignVCenter, r.symbol);
         p.setPen(r.isMedian ? kTextDimmed : kTextMuted);
@@ -224,7 +226,8 @@ void PeerComparisonWindow::paintContent(QPainter& p, const QRect& rect) {
                    QFontMetrics(font).elidedText(r.name, Qt::ElideRight, widths[1] - 12));
         const auto number = [&](int col, bool has, const QString& text, const QColor& colour) {
             p.setPen(has ? colour : kTextDimmed);
-            p.drawText(at(col, 0, widths[col] - 5), Qt::AlignRight | Qt::AlignVCenter, has ? text : QStringLiteral("-"));
+            p.drawText(at(col, 0, widths[col] - 5), Qt::AlignRight | Qt::AlignVCenter,
+                       has ? text : QStringLiteral("-"));
         };
         number(2, r.hasRevenue && !r.isMedian, revenueText(r.revenue), kTextPrimary);
         number(3, r.hasGrossMargin, QStringLiteral("%1%").arg(r.grossMargin, 0, 'f', 1), kTextPrimary);

@@ -27,7 +27,6 @@ company::FollowRules followRules() {
 
 } // namespace security_master_panel
 
-
 SecurityMasterWindow::SecurityMasterWindow(EngineHandle* engine, QWidget* parent)
     : PerfPanel(parent), m_engine(engine),
       m_follow(new company::CompanyFollow(this, security_master_panel::followRules())) {
@@ -64,9 +63,10 @@ void SecurityMasterWindow::onFetched(const QByteArray& body) {
         return;
     }
     const auto text = [&doc](const char* key) { return doc->value(QLatin1String(key)).toString(); };
-    Identity id{text("name"),     text("cik"),           text("figi"),     text("lei"),
-                text("sic"),      text("sector"),        text("security_type"), text("exchange"),
-                text("jurisdiction"), text("incorporated"), text("hq"),       {}};
+    Identity id{text("name"),          text("cik"),      text("figi"),
+                text("lei"),           text("sic"),      text("sector"),
+                text("security_type"), text("exchange"), text("jurisdiction"),
+                text("incorporated"),  text("hq"),       {}};
     for (const QJsonValue& v : doc->value(QLatin1String("former_names")).toArray())
         if (v.isString() && !v.toString().isEmpty())
             id.formerNames << v.toString();
@@ -102,10 +102,10 @@ void SecurityMasterWindow::paintContent(QPainter& p, const QRect& rect) {
                   {QStringLiteral("EXCH"), m_id.exchange.trimmed(), QColor()},
                   {QStringLiteral("SIC"), m_id.sic.trimmed(), QColor()},
                   {QStringLiteral("SECTOR"), m_id.sector.trimmed(), QColor()}};
-    const int G = dense::securityHeader(p, w, QStringLiteral("SECURITY MASTER"), sym, fields, status.text, status.colour,
-                                        QStringLiteral("view.panel.securityMaster"));
+    const int G = dense::securityHeader(p, w, QStringLiteral("SECURITY MASTER"), sym, fields, status.text,
+                                        status.colour, QStringLiteral("view.panel.securityMaster"));
     if (!m_hasData) {
-        const QString note = sym.isEmpty()                   ? company::CompanyFollow::selectSymbolNote()
+        const QString note = sym.isEmpty()                  ? company::CompanyFollow::selectSymbolNote()
                              : isFuturesContractSymbol(sym) ? company::CompanyFollow::futureNote(sym)
                                                             : m_statusText;
         dense::honestEmpty(p, filings::span(16, G, w - 17, H - 1), note);
@@ -141,7 +141,8 @@ void SecurityMasterWindow::paintContent(QPainter& p, const QRect& rect) {
         ++zebra;
     };
     banner(QStringLiteral("IDENTITY"));
-    row(QStringLiteral("Sector"), m_id.sic.isEmpty() ? m_id.sector : QStringLiteral("%1 / %2").arg(m_id.sector, m_id.sic));
+    row(QStringLiteral("Sector"),
+        m_id.sic.isEmpty() ? m_id.sector : QStringLiteral("%1 / %2").arg(m_id.sector, m_id.sic));
     row(QStringLiteral("Exchange"), m_id.exchange);
     row(QStringLiteral("Type"), m_id.securityType);
     banner(QStringLiteral("IDENTIFIERS"));

@@ -33,7 +33,6 @@ company::FollowRules followRules() {
 
 } // namespace wiki_buzz_panel
 
-
 WikiBuzzWindow::WikiBuzzWindow(EngineHandle* engine, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_follow(new company::CompanyFollow(this, wiki_buzz_panel::followRules())) {
     setMinimumSize(320, 220);
@@ -157,14 +156,13 @@ void WikiBuzzWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setPen(pen);
             p.drawLine(box.left(), ly, box.right(), ly);
         }
-        dense::sparkline(p, QRectF(box), m_series, lineColour(m_ratio), std::numeric_limits<double>::quiet_NaN(),
-                         false, QColor());
+        dense::sparkline(p, QRectF(box), m_series, lineColour(m_ratio), std::numeric_limits<double>::quiet_NaN(), false,
+                         QColor());
     }
-    dense::legendFooter(p, rect, QStringLiteral("daily passive-attention index - vs median baseline"),
-                        {{QStringLiteral("elevated"), kLong},
-                         {QStringLiteral("spike"), kAccent},
-                         {QStringLiteral("fading"), kShort}},
-                        false);
+    dense::legendFooter(
+        p, rect, QStringLiteral("daily passive-attention index - vs median baseline"),
+        {{QStringLiteral("elevated"), kLong}, {QStringLiteral("spike"), kAccent}, {QStringLiteral("fading"), kShort}},
+        false);
 }
 
 } // namespace quorvane

@@ -48,7 +48,8 @@ QJsonObject ownershipReply(const QString& current, const QString& prior, const Q
                            const QJsonValue& net) {
     QJsonArray holders;
     for (const QString& q : holderQuarters)
-        holders.append(QJsonObject{{"manager_name", "Filer " + q}, {"quarter", q}, {"shares", 100}, {"market_value_usd", 1}});
+        holders.append(
+            QJsonObject{{"manager_name", "Filer " + q}, {"quarter", q}, {"shares", 100}, {"market_value_usd", 1}});
     QJsonObject summary;
     if (!net.isUndefined())
         summary.insert("net_shares_change", net);
@@ -137,8 +138,9 @@ TEST(CompanyMarks, InsiderDaysNewestFirstWithTheirSaleFlag) {
         const char* type;
         int kind;
     };
-    const Row rows[] = {{"sell", 1},           {"S", 1},    {"SELL", 1}, {"Sale", 1}, {"OPENMARKETSELL", 1},
-                        {"openmarketsell", 1}, {"OPENMARKETBUY", 0}, {"GRANT", 0}, {"", 0}};
+    const Row rows[] = {
+        {"sell", 1},          {"S", 1},     {"SELL", 1}, {"Sale", 1}, {"OPENMARKETSELL", 1}, {"openmarketsell", 1},
+        {"OPENMARKETBUY", 0}, {"GRANT", 0}, {"", 0}};
     for (const Row& r : rows)
         EXPECT_EQ(InsiderActivityWindow::isSale(QLatin1String(r.type)) ? 1 : 0, r.kind) << r.type;
 
@@ -191,9 +193,9 @@ TEST(CompanyMarks, TheWindowsHandlersOnARealChart) {
     // An empty list takes off its key only; so does an ownership signal with nothing to mark.
     EXPECT_TRUE(company::markChart(&chart, targets, QStringLiteral("ES"), QStringLiteral("buyback"), {}));
     EXPECT_EQ(kinds(), (QList<int>{1, 0, 4}));
-    for (const auto& [start, end, net] : {std::tuple<qint64, qint64, double>{0, 6000, 5},
-                                          std::tuple<qint64, qint64, double>{6000, 6000, 5},
-                                          std::tuple<qint64, qint64, double>{5000, 6000, 0}})
+    for (const auto& [start, end, net] :
+         {std::tuple<qint64, qint64, double>{0, 6000, 5}, std::tuple<qint64, qint64, double>{6000, 6000, 5},
+          std::tuple<qint64, qint64, double>{5000, 6000, 0}})
         EXPECT_TRUE(company::ownershipMarks(start, end, net).isEmpty());
     EXPECT_TRUE(company::markChart(&chart, targets, QStringLiteral("ES"), QStringLiteral("inst13f"),
                                    company::ownershipMarks(0, 0, 0)));

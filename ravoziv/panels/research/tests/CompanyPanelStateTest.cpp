@@ -53,8 +53,8 @@ const StateRow kRows[] = {
      QStringLiteral("OFFLINE - down"), QStringLiteral("OFFLINE - bad json"), QStringLiteral("STALE - ")},
     {"analystRatings", [] { return new AnalystRatingsWindow(nullptr); }, AnalystRatingsWindow::kPath,
      &standin::analystRatingsJson, false, true, QStringLiteral("RECENT RATING CHANGES"), QStringLiteral("NO RATINGS"),
-     QStringLiteral("OFFLINE") + kEm + QStringLiteral("down"), QStringLiteral("OFFLINE") + kEm + QStringLiteral("bad json"),
-     QStringLiteral("STALE") + kEm},
+     QStringLiteral("OFFLINE") + kEm + QStringLiteral("down"),
+     QStringLiteral("OFFLINE") + kEm + QStringLiteral("bad json"), QStringLiteral("STALE") + kEm},
     {"darkPool", [] { return new DarkPoolWindow(nullptr, nullptr); }, DarkPoolWindow::kPath, &standin::darkPoolJson,
      true, true, QStringLiteral("UBS ATS"), QStringLiteral("NO ATS PRINTS"), QStringLiteral("down"),
      QStringLiteral("bad json"), QStringLiteral("Error transferring")},
@@ -63,8 +63,8 @@ const StateRow kRows[] = {
      QStringLiteral("OFFLINE - bad json"), QStringLiteral("STALE - ")},
     {"fundamentals", [] { return new FundamentalsWindow(nullptr); }, FundamentalsWindow::kPath,
      &standin::fundamentalsJson, false, true, QStringLiteral("PROFITABILITY & HEALTH"), QStringLiteral("NO DATA"),
-     QStringLiteral("OFFLINE") + kEm + QStringLiteral("down"), QStringLiteral("OFFLINE") + kEm + QStringLiteral("bad json"),
-     QStringLiteral("STALE") + kEm},
+     QStringLiteral("OFFLINE") + kEm + QStringLiteral("down"),
+     QStringLiteral("OFFLINE") + kEm + QStringLiteral("bad json"), QStringLiteral("STALE") + kEm},
     // The peer table reads no "error" key: such a document is an empty good one.
     {"peerComparison", [] { return new PeerComparisonWindow(nullptr, nullptr); }, PeerComparisonWindow::kPath,
      &standin::peerComparisonJson, true, true, QStringLiteral("MEDIAN"), QStringLiteral("Awaiting peer data..."),
@@ -79,12 +79,12 @@ const StateRow kRows[] = {
      QStringLiteral("bad json"), QStringLiteral("Error transferring")},
     {"insider", [] { return new InsiderActivityWindow(nullptr); }, InsiderActivityWindow::kPath,
      &standin::insiderActivityJson, false, true, QStringLiteral("% Stake"), QStringLiteral("NO FORM-4 DATA"),
-     QStringLiteral("OFFLINE") + kEm + QStringLiteral("down"), QStringLiteral("OFFLINE") + kEm + QStringLiteral("bad json"),
-     QStringLiteral("STALE") + kEm},
+     QStringLiteral("OFFLINE") + kEm + QStringLiteral("down"),
+     QStringLiteral("OFFLINE") + kEm + QStringLiteral("bad json"), QStringLiteral("STALE") + kEm},
     // The 10-K diff reads "data_state" alone: an "error" key is an upstream error, and a body
     // that is not an object its own word.
-    {"filingDiff", [] { return new FilingDiffWindow(nullptr); }, FilingDiffWindow::kPath, &standin::filingDiffJson, false,
-     true, QStringLiteral("reworded"), QStringLiteral("UPSTREAM ERROR"), QStringLiteral("UPSTREAM ERROR"),
+    {"filingDiff", [] { return new FilingDiffWindow(nullptr); }, FilingDiffWindow::kPath, &standin::filingDiffJson,
+     false, true, QStringLiteral("reworded"), QStringLiteral("UPSTREAM ERROR"), QStringLiteral("UPSTREAM ERROR"),
      QStringLiteral("BAD PAYLOAD"), QStringLiteral("STALE") + kEm},
 };
 
@@ -115,7 +115,8 @@ TEST_F(CompanyPanelState, EachPanelAgainstItsStatusForm) {
         const auto before = [&](const QByteArray& body, const QString& expected) {
             backend.service.setReply(path, testkit::HttpReply::json(body));
             std::unique_ptr<QWidget> panel = asked(row);
-            EXPECT_TRUE(paintsSoon(panel.get(), expected)) << body.constData() << " | " << painted(panel.get()).toStdString();
+            EXPECT_TRUE(paintsSoon(panel.get(), expected))
+                << body.constData() << " | " << painted(panel.get()).toStdString();
             EXPECT_FALSE(paints(panel.get(), row.dataText));
         };
         before("{}", row.empty);

@@ -31,8 +31,8 @@ struct RaceRow {
     std::function<QWidget*()> make;
     const char* path;
     standin::DocumentGenerator good;
-    QString dataText;   // painted only with data
-    const char* marks;  // the panel's chart-mark signal, or null
+    QString dataText;  // painted only with data
+    const char* marks; // the panel's chart-mark signal, or null
 };
 
 const RaceRow kRaceRows[] = {

@@ -97,7 +97,8 @@ TEST_F(ResearchPanels, RatingsAndInsiderOrdersKeepEqualDatesInReplyOrder) {
     QJsonArray changes;
     QJsonArray events;
     for (int i = 0; i < 40; ++i) {
-        changes.append(QJsonObject{{"firm", QStringLiteral("Firm %1").arg(i)}, {"date", i == 39 ? "2024-06-02" : "2024-06-01"}});
+        changes.append(
+            QJsonObject{{"firm", QStringLiteral("Firm %1").arg(i)}, {"date", i == 39 ? "2024-06-02" : "2024-06-01"}});
         events.append(QJsonObject{{"insider_name", QStringLiteral("Insider %1").arg(i)},
                                   {"tx_date", i == 39 ? "2024-06-02" : "2024-06-01"}});
     }
@@ -124,11 +125,11 @@ TEST_F(ResearchPanels, TheTenKListHoldsAtMostFortyRowsAndSaysHowManyMore) {
     QJsonArray added;
     for (int i = 0; i < 60; ++i)
         added.append(QJsonObject{{"lede", QStringLiteral("Lede number %1.").arg(i)}});
-    const QJsonObject reply{{"data_state", "live"},
-                            {"periods", QJsonObject{{"prior", "2024"}, {"current", "2025"}}},
-                            {"riskFactors", QJsonObject{{"available", true},
-                                                        {"counts", QJsonObject{{"rewritten", 3}, {"edited", 4}}},
-                                                        {"added", added}}}};
+    const QJsonObject reply{
+        {"data_state", "live"},
+        {"periods", QJsonObject{{"prior", "2024"}, {"current", "2025"}}},
+        {"riskFactors",
+         QJsonObject{{"available", true}, {"counts", QJsonObject{{"rewritten", 3}, {"edited", 4}}}, {"added", added}}}};
     FilingDiffWindow panel(nullptr);
     panel.setSymbol(QStringLiteral("AAPL"));
     panel.onFetched(bytes(reply));
