@@ -150,9 +150,8 @@ struct PanelReplyWorld {
                 replyCheck(order[std::size_t(i)] == i, "the sector order is not a permutation");
             replyCheck(treemap->sectors().size() == 11, "the eleven funds");
             const QString s = treemap->status();
-            replyCheck(s == QLatin1String("Loading...") || s == QLatin1String("LIVE") ||
-                           s == QLatin1String("NO DATA") || s.startsWith(QStringLiteral("STALE - ")) ||
-                           s.startsWith(QStringLiteral("OFFLINE - ")),
+            replyCheck(s == QLatin1String("Loading...") || s == QLatin1String("LIVE") || s == QLatin1String("NO DATA") ||
+                           s.startsWith(QStringLiteral("STALE - ")) || s.startsWith(QStringLiteral("OFFLINE - ")),
                        "rotation status");
         });
         auto* credit = add(new CreditSpreadsWindow(nullptr));

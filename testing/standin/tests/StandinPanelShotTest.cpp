@@ -24,13 +24,15 @@ using quorvane::testkit::WsGateway;
 namespace {
 
 const char* const kShotKeys[] = {
-    "newsFeed",       "correlation",  "currencyStrength", "fxMatrix",       "sectorRotation",  "etfFlows",
-    "creditSpreads",  "fedFunding",   "nyfedRrp",         "netLiquidity",   "centralBanks",    "regulatory",
-    "bankStress",     "cds",          "financialStress",  "treasuryFiscal", "tipsBreakeven",   "treasuryAuctions",
-    "econCalendar",   "spreadChart",  "financialsSheet",  "stockScorecard", "stockScreener",   "corporateBlueprint",
-    "riskDashboard",  "positionCalc", "reconTape",        "overview",       "multiChart",      "tradeGallery",
-    "worldMap",       "yieldCurve",   "inflationMonitor", "fxSwapLines",    "debtComposition", "treasuryBuybacks",
-    "bankFinancials", "fundBrowser",
+    "newsFeed",      "correlation",  "currencyStrength", "fxMatrix",       "sectorRotation", "etfFlows",
+    "creditSpreads", "fedFunding",   "nyfedRrp",         "netLiquidity",   "centralBanks",   "regulatory",
+    "bankStress",    "cds",          "financialStress",  "treasuryFiscal", "tipsBreakeven",  "treasuryAuctions",
+    "econCalendar",  "spreadChart",  "financialsSheet",  "stockScorecard", "stockScreener",  "corporateBlueprint",
+    "riskDashboard", "positionCalc", "reconTape",        "overview",       "multiChart",
+    "tradeGallery",
+    "worldMap",
+    "yieldCurve", "inflationMonitor", "fxSwapLines", "debtComposition", "treasuryBuybacks", "bankFinancials",
+    "fundBrowser",
 };
 
 struct ShotRun {
@@ -97,7 +99,8 @@ TEST_P(StandinDataPanelShot, EndsOkAgainstTheStandin) {
     const char* key = GetParam();
     const QString output = shotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(key));
     QFile::remove(output);
-    const ShotRun run = shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output);
+    const ShotRun run =
+        shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
     EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
         << run.standardError.constData();
@@ -140,8 +143,8 @@ void shootIndicatorWindows(std::initializer_list<IndicatorShot> shots) {
             env.append({QStringLiteral("QUORVANE_PANELSHOT_ADD"), QLatin1String(shot.opener)});
             env.append({QStringLiteral("QUORVANE_RAVOZIV_SYMBOL"), QLatin1String(shot.symbol)});
         }
-        const ShotRun run =
-            shootPanel(sandbox, QString::fromLatin1(shot.key), server.backendUrl(), server.gatewayUrl(), output, env);
+        const ShotRun run = shootPanel(sandbox, QString::fromLatin1(shot.key), server.backendUrl(),
+                                       server.gatewayUrl(), output, env);
         EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
         EXPECT_TRUE(run.standardError.contains(" OK nonbg=")) << run.standardError.constData();
         EXPECT_FALSE(QImage(output).isNull());
@@ -189,9 +192,9 @@ TEST(StandinPanelShots, CompanyPanelsShootTheSymbolAsked) {
     options.verbose = false;
     StandinServer server(options);
     ASSERT_TRUE(server.start());
-    for (const char* key :
-         {"corporateBlueprint", "financialsSheet", "ownership", "securityMaster", "analystRatings", "darkPool",
-          "wikiBuzz", "fundamentals", "peerComparison", "capitalReturns", "insider", "filingDiff"}) {
+    for (const char* key : {"corporateBlueprint", "financialsSheet", "ownership", "securityMaster", "analystRatings",
+                            "darkPool", "wikiBuzz", "fundamentals", "peerComparison", "capitalReturns", "insider",
+                            "filingDiff"}) {
         SCOPED_TRACE(key);
         const QString output = shotFolder() + QStringLiteral("/%1-MSFT.png").arg(QLatin1String(key));
         const ShotRun run = shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(),
