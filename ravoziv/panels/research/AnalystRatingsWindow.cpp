@@ -72,20 +72,15 @@ QString AnalystRatingsWindow::ratingShort(const QString& rating) {
 }
 
 void AnalystRatingsWindow::setSymbol(const QString& symbol) {
-    if (!m_follow->take(symbol))
+    if (!m_follow->change(symbol, m_live, m_status))
         return;
-    m_live = false;
-    m_status = m_follow->loadingStatus();
     markContentDirty();
     refresh();
 }
 
 void AnalystRatingsWindow::refresh() {
-    if (m_follow->ask() == company::CompanyFollow::Ask::Futures) {
-        m_live = false;
-        m_status = company::CompanyFollow::equityOnlyStatus();
+    if (m_follow->askOrRefuse(m_live, m_status))
         markContentDirty();
-    }
 }
 
 void AnalystRatingsWindow::onFetched(const QByteArray& body) {

@@ -67,21 +67,16 @@ CapitalReturnsWindow::CapitalReturnsWindow(EngineHandle* engine, QWidget* parent
 QString CapitalReturnsWindow::symbol() const { return m_follow->symbol(); }
 
 void CapitalReturnsWindow::setSymbol(const QString& symbol) {
-    if (!m_follow->take(symbol))
+    if (!m_follow->change(symbol, m_hasData, m_statusText))
         return;
-    m_hasData = false;
     m_notFound = false;
-    m_statusText = m_follow->loadingStatus();
     markContentDirty();
     refresh();
 }
 
 void CapitalReturnsWindow::refresh() {
-    if (m_follow->ask() == company::CompanyFollow::Ask::Futures) {
-        m_hasData = false;
-        m_statusText = company::CompanyFollow::equityOnlyStatus();
+    if (m_follow->askOrRefuse(m_hasData, m_statusText))
         markContentDirty();
-    }
 }
 
 void CapitalReturnsWindow::onFetched(const QByteArray& body) {

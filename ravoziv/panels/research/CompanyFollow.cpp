@@ -47,6 +47,28 @@ CompanyFollow::Ask CompanyFollow::ask() {
     return Ask::Sent;
 }
 
+bool CompanyFollow::change(const QString& text, bool& holding, QString& status) {
+    if (!take(text))
+        return false;
+    holding = false;
+    status = loadingStatus();
+    return true;
+}
+
+bool CompanyFollow::askOrRefuse(bool& holding, QString& status) {
+    if (ask() != Ask::Futures)
+        return false;
+    holding = false;
+    status = equityOnlyStatus();
+    return true;
+}
+
+QString CompanyFollow::symbolNote(const QString& symbol) {
+    if (symbol.isEmpty())
+        return selectSymbolNote();
+    return isFuturesContractSymbol(symbol) ? futureNote(symbol) : QString();
+}
+
 std::optional<QJsonObject> CompanyFollow::document(const QByteArray& bytes, QString* failure) const {
     std::optional<QJsonObject> root = feed::replyObject(bytes);
     if (!root) {

@@ -63,6 +63,14 @@ public:
     void adopt(const QString& symbol) { m_symbol = symbol; }
     // The Part's refresh: asks for the current symbol unless a rule says otherwise.
     Ask ask();
+    // The equity panels' setSymbol: true when the symbol changed, the panel's data flag then
+    // dropped and its status the loading words (the panel repaints and asks).
+    bool change(const QString& text, bool& holding, QString& status);
+    // The equity panels' refresh: true when a futures contract was refused, the data flag then
+    // dropped and the status "EQUITY ONLY" (the panel repaints).
+    bool askOrRefuse(bool& holding, QString& status);
+    // The note of a panel without data for no symbol or a futures contract; empty otherwise.
+    static QString symbolNote(const QString& symbol);
 
     QString symbol() const { return m_symbol; }
     const FollowRules& rules() const { return m_rules; }

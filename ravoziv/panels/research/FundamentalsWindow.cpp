@@ -162,20 +162,15 @@ FundamentalsWindow::FundamentalsWindow(EngineHandle* engine, QWidget* parent)
 QString FundamentalsWindow::symbol() const { return m_follow->symbol(); }
 
 void FundamentalsWindow::setSymbol(const QString& symbol) {
-    if (!m_follow->take(symbol))
+    if (!m_follow->change(symbol, m_hasData, m_statusText))
         return;
-    m_hasData = false;
-    m_statusText = m_follow->loadingStatus();
     markContentDirty();
     refresh();
 }
 
 void FundamentalsWindow::refresh() {
-    if (m_follow->ask() == company::CompanyFollow::Ask::Futures) {
-        m_hasData = false;
-        m_statusText = company::CompanyFollow::equityOnlyStatus();
+    if (m_follow->askOrRefuse(m_hasData, m_statusText))
         markContentDirty();
-    }
 }
 
 void FundamentalsWindow::onFetched(const QByteArray& body) {

@@ -77,20 +77,15 @@ QString InsiderActivityWindow::stakeText(double pct) {
 }
 
 void InsiderActivityWindow::setSymbol(const QString& symbol) {
-    if (!m_follow->take(symbol))
+    if (!m_follow->change(symbol, m_hasEvents, m_statusText))
         return;
-    m_hasEvents = false;
-    m_statusText = m_follow->loadingStatus();
     markContentDirty();
     refresh();
 }
 
 void InsiderActivityWindow::refresh() {
-    if (m_follow->ask() == company::CompanyFollow::Ask::Futures) {
-        m_hasEvents = false;
-        m_statusText = company::CompanyFollow::equityOnlyStatus();
+    if (m_follow->askOrRefuse(m_hasEvents, m_statusText))
         markContentDirty();
-    }
 }
 
 QList<QPair<qint64, int>> InsiderActivityWindow::marks() const {

@@ -53,20 +53,15 @@ int InstitutionalOwnershipWindow::viewFromEnvironment() {
 }
 
 void InstitutionalOwnershipWindow::setSymbol(const QString& symbol) {
-    if (!m_follow->take(symbol))
+    if (!m_follow->change(symbol, m_hasData, m_statusText))
         return;
-    m_hasData = false;
-    m_statusText = m_follow->loadingStatus();
     markContentDirty();
     refresh();
 }
 
 void InstitutionalOwnershipWindow::refresh() {
-    if (m_follow->ask() == company::CompanyFollow::Ask::Futures) {
-        m_hasData = false;
-        m_statusText = company::CompanyFollow::equityOnlyStatus();
+    if (m_follow->askOrRefuse(m_hasData, m_statusText))
         markContentDirty();
-    }
 }
 
 void InstitutionalOwnershipWindow::onFetched(const QByteArray& body) {

@@ -39,20 +39,15 @@ SecurityMasterWindow::SecurityMasterWindow(EngineHandle* engine, QWidget* parent
 QString SecurityMasterWindow::symbol() const { return m_follow->symbol(); }
 
 void SecurityMasterWindow::setSymbol(const QString& symbol) {
-    if (!m_follow->take(symbol))
+    if (!m_follow->change(symbol, m_hasData, m_statusText))
         return;
-    m_hasData = false;
-    m_statusText = m_follow->loadingStatus();
     markContentDirty();
     refresh();
 }
 
 void SecurityMasterWindow::refresh() {
-    if (m_follow->ask() == company::CompanyFollow::Ask::Futures) {
-        m_hasData = false;
-        m_statusText = company::CompanyFollow::equityOnlyStatus();
+    if (m_follow->askOrRefuse(m_hasData, m_statusText))
         markContentDirty();
-    }
 }
 
 void SecurityMasterWindow::onFetched(const QByteArray& body) {

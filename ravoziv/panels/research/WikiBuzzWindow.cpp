@@ -60,20 +60,15 @@ QColor WikiBuzzWindow::lineColour(double ratio) {
 }
 
 void WikiBuzzWindow::setSymbol(const QString& symbol) {
-    if (!m_follow->take(symbol))
+    if (!m_follow->change(symbol, m_live, m_status))
         return;
-    m_live = false;
-    m_status = m_follow->loadingStatus();
     markContentDirty();
     refresh();
 }
 
 void WikiBuzzWindow::refresh() {
-    if (m_follow->ask() == company::CompanyFollow::Ask::Futures) {
-        m_live = false;
-        m_status = company::CompanyFollow::equityOnlyStatus();
+    if (m_follow->askOrRefuse(m_live, m_status))
         markContentDirty();
-    }
 }
 
 void WikiBuzzWindow::onFetched(const QByteArray& body) {
