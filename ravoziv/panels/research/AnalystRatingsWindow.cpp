@@ -9,7 +9,6 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "market/FuturesSymbols.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -186,15 +185,10 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
                                           m_status == QLatin1String("LIVE") ? kLedLive : kTextMuted,
                                           QStringLiteral("view.panel.analystRatings"));
     if (!m_live) {
-        QString note;
-        if (sym.isEmpty())
-            note = tr_(company::CompanyFollow::selectSymbolNote());
-        else if (isFuturesContractSymbol(sym))
-            note = tr_(QStringLiteral("Equity symbol required \u2014 %1 is a future")).arg(sym);
-        else if (m_status.startsWith(QLatin1String("OFFLINE")))
-            note = m_status;
-        else
-            note = tr_("No analyst coverage for %1").arg(sym);
+        QString note = company::CompanyFollow::symbolNote(sym);
+        if (note.isEmpty())
+            note =
+                m_status.startsWith(QLatin1String("OFFLINE")) ? m_status : tr_("No analyst coverage for %1").arg(sym);
         QFont f = p.font();
         f.setPointSizeF(10);
         p.setFont(f);

@@ -10,7 +10,6 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
-#include "market/FuturesSymbols.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -189,18 +188,14 @@ void CapitalReturnsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int R = dense::securityHeader(p, w, QStringLiteral("CAPITAL RETURNS"), sym, fields, status.text,
                                         status.colour, QStringLiteral("view.panel.capitalReturns"));
     if (!m_hasData) {
-        QString note;
-        if (sym.isEmpty())
-            note = company::CompanyFollow::selectSymbolNote();
-        else if (isFuturesContractSymbol(sym))
-            note = company::CompanyFollow::futureNote(sym);
-        else if (m_notFound)
+        QString note = company::CompanyFollow::symbolNote(sym);
+        if (note.isEmpty() && m_notFound)
             note = QStringLiteral("No dividend or buyback filings for %1\ncovers listed companies \u2014 equities only")
                        .arg(sym);
-        else if (m_statusText == QLatin1String("OFFLINE"))
-            note = tr_("Couldn't reach the capital-returns feed for %1").arg(sym);
-        else
-            note = tr_("No dividends or buybacks reported for %1").arg(sym);
+        if (note.isEmpty())
+            note = m_statusText == QLatin1String("OFFLINE")
+                       ? tr_("Couldn't reach the capital-returns feed for %1").arg(sym)
+                       : tr_("No dividends or buybacks reported for %1").arg(sym);
         dense::honestEmpty(p, filings::span(16, R, w - 17, h - 1), note);
         return;
     }

@@ -9,7 +9,6 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "market/FuturesSymbols.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "render/dense.h"
@@ -246,12 +245,8 @@ void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
                                          m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted,
                                          QStringLiteral("view.panel.fundamentals"));
     if (!m_hasData) {
-        QString note;
-        if (sym.isEmpty())
-            note = tr_(company::CompanyFollow::selectSymbolNote());
-        else if (isFuturesContractSymbol(sym))
-            note = tr_(QStringLiteral("Equity symbol required \u2014 %1 is a future")).arg(sym);
-        else
+        QString note = company::CompanyFollow::symbolNote(sym);
+        if (note.isEmpty())
             note = m_statusText;
         QFont f = p.font();
         f.setPointSizeF(10);

@@ -9,7 +9,6 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "market/FuturesSymbols.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -169,15 +168,10 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
                                         m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted,
                                         QStringLiteral("view.panel.insiderActivity"));
     if (!m_hasEvents) {
-        QString note;
-        if (sym.isEmpty())
-            note = tr_(company::CompanyFollow::selectSymbolNote());
-        else if (isFuturesContractSymbol(sym))
-            note = tr_(QStringLiteral("Equity symbol required \u2014 %1 is a future")).arg(sym);
-        else if (m_statusText.startsWith(QLatin1String("OFFLINE")))
-            note = m_statusText;
-        else
-            note = tr_("No recent Form-4 activity for %1").arg(sym);
+        QString note = company::CompanyFollow::symbolNote(sym);
+        if (note.isEmpty())
+            note = m_statusText.startsWith(QLatin1String("OFFLINE")) ? m_statusText
+                                                                     : tr_("No recent Form-4 activity for %1").arg(sym);
         QFont f = p.font();
         f.setPointSizeF(10);
         p.setFont(f);

@@ -12,7 +12,6 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "market/FuturesSymbols.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -245,15 +244,11 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
                                         status.colour, QStringLiteral("view.panel.institutionalOwnership"));
 
     if (!m_hasData) {
-        QString note;
-        if (sym.isEmpty())
-            note = company::CompanyFollow::selectSymbolNote();
-        else if (isFuturesContractSymbol(sym))
-            note = company::CompanyFollow::futureNote(sym);
-        else if (m_statusText.startsWith(QLatin1String("OFFLINE")))
-            note = QStringLiteral("Couldn't reach the institutional-holdings feed for %1").arg(sym);
-        else
-            note = tr_("No 13F holdings found for %1").arg(sym);
+        QString note = company::CompanyFollow::symbolNote(sym);
+        if (note.isEmpty())
+            note = m_statusText.startsWith(QLatin1String("OFFLINE"))
+                       ? QStringLiteral("Couldn't reach the institutional-holdings feed for %1").arg(sym)
+                       : tr_("No 13F holdings found for %1").arg(sym);
         dense::honestEmpty(p, filings::span(16, V, w - 17, H - 1), note);
         return;
     }

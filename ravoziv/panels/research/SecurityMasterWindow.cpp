@@ -6,7 +6,6 @@
 #include <QPainter>
 
 #include "core/Theme.h"
-#include "market/FuturesSymbols.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "render/dense.h"
@@ -100,9 +99,9 @@ void SecurityMasterWindow::paintContent(QPainter& p, const QRect& rect) {
     const int G = dense::securityHeader(p, w, QStringLiteral("SECURITY MASTER"), sym, fields, status.text,
                                         status.colour, QStringLiteral("view.panel.securityMaster"));
     if (!m_hasData) {
-        const QString note = sym.isEmpty()                  ? company::CompanyFollow::selectSymbolNote()
-                             : isFuturesContractSymbol(sym) ? company::CompanyFollow::futureNote(sym)
-                                                            : m_statusText;
+        QString note = company::CompanyFollow::symbolNote(sym);
+        if (note.isEmpty())
+            note = m_statusText;
         dense::honestEmpty(p, filings::span(16, G, w - 17, H - 1), note);
         return;
     }

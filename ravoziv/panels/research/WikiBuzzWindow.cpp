@@ -11,7 +11,6 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "market/FuturesSymbols.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -116,15 +115,9 @@ void WikiBuzzWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString title = sym.isEmpty() ? QStringLiteral("ATTENTION BUZZ") : tr_("ATTENTION BUZZ - %1").arg(sym);
     const int top = dense::securityHeader(p, W, title, QString(), fields, status.text, status.colour, QString());
     if (!m_live) {
-        QString note;
-        if (sym.isEmpty())
-            note = company::CompanyFollow::selectSymbolNote();
-        else if (isFuturesContractSymbol(sym))
-            note = company::CompanyFollow::futureNote(sym);
-        else if (m_status.startsWith(QLatin1String("OFFLINE")))
-            note = m_status;
-        else
-            note = tr_("Awaiting attention data...");
+        QString note = company::CompanyFollow::symbolNote(sym);
+        if (note.isEmpty())
+            note = m_status.startsWith(QLatin1String("OFFLINE")) ? m_status : tr_("Awaiting attention data...");
         dense::honestEmpty(p, filings::span(16, top, W - 17, H - 17), note);
         return;
     }
