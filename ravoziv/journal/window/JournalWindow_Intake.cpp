@@ -8,6 +8,7 @@
 #include "journal/ReportCardRenderer.h"
 #include "journal/TradeStore.h"
 #include "journal/analytics/JournalAnalyticsView.h"
+#include "journal/analytics/JournalDebriefView.h"
 #include "journal/import/AddTradeDialog.h"
 #include "journal/import/CsvImportDialog.h"
 #include "journal/import/WatchedFolderImport.h"

@@ -14,6 +14,7 @@
 #include "journal/window/TradeCsvExport.h"
 #include "voice/SquawkEngine.h"
 #include "journal/analytics/JournalAnalyticsView.h"
+#include "journal/analytics/JournalDebriefView.h"
 
 #include <QAction>
 #include <QComboBox>
