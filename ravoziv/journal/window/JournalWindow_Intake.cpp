@@ -407,8 +407,10 @@ void JournalWindow::setViewMode(int mode) {
         debrief_->refresh();
         return;
     }
-    analytics_->setBoardMode(kBoard[m]);
+    // The filter first: entering the fill or plan board then builds its jobs once, instead of a
+    // build for the old filter whose requests the next build abandons in flight.
     analytics_->setFilter(filter, range_->currentText());
+    analytics_->setBoardMode(kBoard[m]);
 }
 
 void JournalWindow::selectAllRange() { range_->setCurrentIndex(3); }
