@@ -41,9 +41,9 @@ std::vector<MinuteBar> prBars(std::initializer_list<std::array<double, 4>> ohlc,
     return bars;
 }
 
-const RoundTripTrade kLong = prTrade(1, 5004, 4998, 50);
-const RoundTripTrade kShort = prTrade(-2, 4996, 5002, -25);
-const RoundTripTrade kNoPlan = prTrade(1, NAN, NAN, 10);
+const RoundTripTrade kPrLong = prTrade(1, 5004, 4998, 50);
+const RoundTripTrade kPrShort = prTrade(-2, 4996, 5002, -25);
+const RoundTripTrade kPrNoPlan = prTrade(1, NAN, NAN, 10);
 
 } // namespace
 
@@ -61,61 +61,61 @@ TEST(PlanReplay, OutcomesOfTheBracket) {
         double exitPrice;
         double planPnl; // NaN: none
     } cases[] = {
-        {"a touch is not a fill, a tick through is", kLong, throughA, Target, kM0 + 180000, 5004, 200},
+        {"a touch is not a fill, a tick through is", kPrLong, throughA, Target, kM0 + 180000, 5004, 200},
         {"a gap through the stop fills at the open",
-         kLong,
+         kPrLong,
          prBars({{5000, 5000.5, 4999.5, 5000}, {4997.5, 4998.5, 4997, 4997.75}}),
          Stop,
          kM0 + 60000,
          4997.5,
          -125},
         {"a stop touched from a normal open fills at the stop",
-         kLong,
+         kPrLong,
          prBars({{5000, 5000.5, 4999.5, 5000}, {4999, 4999.5, 4998, 4998.5}}),
          Stop,
          kM0 + 60000,
          4998,
          -100},
         {"a minute reaching both is ambiguous",
-         kLong,
+         kPrLong,
          prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5004.5, 4997.5, 5000}}),
          Ambiguous,
          kM0 + 60000,
          0,
          NAN},
         {"the entry's own minute reaching a level is ambiguous",
-         kLong,
+         kPrLong,
          prBars({{4997, 5000.5, 4997.75, 5000}, {5000, 5001, 4999, 5000.5}}),
          Ambiguous,
          kM0,
          0,
          NAN},
         {"a short's target is a tick below it",
-         kShort,
+         kPrShort,
          prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5000.25, 4995.75, 4996.5}}),
          Target,
          kM0 + 60000,
          4996,
          400},
         {"a short's target touched only is no fill",
-         kShort,
+         kPrShort,
          prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5000.25, 4996.0, 4996.5}}),
          Open,
          kM0 + 120000,
          4996.5,
          -(4996.5 - 5000) * 100},
         {"open at the end of the tape",
-         kLong,
+         kPrLong,
          prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5001, 4999, 5001.5}}),
          Open,
          kM0 + 120000,
          5001.5,
          75},
-        {"no bracket, no plan", kNoPlan, throughA, NoPlan, 0, 0, NAN},
-        {"no bars, no tape", kLong, {}, NoTape, 0, 0, NAN},
-        {"bars only before the entry minute", kLong, prBars({{5000, 5010, 4990, 5000}}, kM0 - 60000), NoTape, 0, 0, NAN},
+        {"no bracket, no plan", kPrNoPlan, throughA, NoPlan, 0, 0, NAN},
+        {"no bars, no tape", kPrLong, {}, NoTape, 0, 0, NAN},
+        {"bars only before the entry minute", kPrLong, prBars({{5000, 5010, 4990, 5000}}, kM0 - 60000), NoTape, 0, 0, NAN},
         {"bars without a range are passed over",
-         kLong,
+         kPrLong,
          {{kM0, 5000, 0, 0, 5000}, {kM0 + 60000, 5000, 5004.5, 4999, 5004}},
          Target,
          kM0 + 60000,
@@ -145,14 +145,14 @@ TEST(PlanReplay, WhatCountsAsABracketAndAnEntry) {
         << "a stop of 0 is no stop";
     RoundTripTrade negative = prTrade(1, -1, -5, 0);
     EXPECT_EQ(replayPlan(negative, prBars({{5000, 5001, 4999, 5000}}), 0.25).outcome, NoPlan);
-    RoundTripTrade noFills = kLong;
+    RoundTripTrade noFills = kPrLong;
     noFills.entryFills.clear();
     EXPECT_EQ(replayPlan(noFills, prBars({{5000, 5001, 4999, 5000}}), 0.25).outcome, NoPlan);
-    RoundTripTrade zeroQty = kLong;
+    RoundTripTrade zeroQty = kPrLong;
     zeroQty.entryFills[0].qty = 0;
     EXPECT_EQ(replayPlan(zeroQty, prBars({{5000, 5001, 4999, 5000}}), 0.25).outcome, NoPlan);
     // Two entries average their price over the whole quantity; no multiplier counts as 1.
-    RoundTripTrade scaled = kLong;
+    RoundTripTrade scaled = kPrLong;
     scaled.multiplier = 0;
     TradeFill second = scaled.entryFills[0];
     second.price = 5002;
@@ -162,7 +162,7 @@ TEST(PlanReplay, WhatCountsAsABracketAndAnEntry) {
     EXPECT_EQ(r.outcome, Target);
     EXPECT_NEAR(r.planPnl, 2 * (5004 - 5001), 1e-9);
     // A tick of 0 stands for a cent: the target needs 5004.01.
-    EXPECT_EQ(replayPlan(kLong, prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5004.005, 4999, 5004}}), 0).outcome, Open);
+    EXPECT_EQ(replayPlan(kPrLong, prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5004.005, 4999, 5004}}), 0).outcome, Open);
 }
 
 TEST(PlanReplay, SummaryOverTheSameReplayedTrades) {
@@ -172,11 +172,11 @@ TEST(PlanReplay, SummaryOverTheSameReplayedTrades) {
                            {5002, 5004, 5001, 5003.5},
                            {5003.5, 5004.25, 5002, 5004}});
     const PlanSummary s = summarizePlans({
-        replayPlan(kLong, a, 0.25),
-        replayPlan(kLong, prBars({{5000, 5000.5, 4999.5, 5000}, {4997.5, 4998.5, 4997, 4997.75}}), 0.25),
-        replayPlan(kLong, prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5004.5, 4997.5, 5000}}), 0.25),
-        replayPlan(kNoPlan, a, 0.25),
-        replayPlan(kLong, {}, 0.25),
+        replayPlan(kPrLong, a, 0.25),
+        replayPlan(kPrLong, prBars({{5000, 5000.5, 4999.5, 5000}, {4997.5, 4998.5, 4997, 4997.75}}), 0.25),
+        replayPlan(kPrLong, prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5004.5, 4997.5, 5000}}), 0.25),
+        replayPlan(kPrNoPlan, a, 0.25),
+        replayPlan(kPrLong, {}, 0.25),
     });
     EXPECT_EQ(s.considered, 4);
     EXPECT_EQ(s.replayed, 2);
@@ -196,7 +196,7 @@ TEST(PlanReplay, BarsOfAChartReplyInSecondsOrMilliseconds) {
     const std::vector<MinuteBar> b = parseMinuteBars(millis);
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(a[0].timeMs, 1790000040000) << "sorted by time";
-    const PlanReplay ra = replayPlan(kLong, a, 0.25), rb = replayPlan(kLong, b, 0.25);
+    const PlanReplay ra = replayPlan(kPrLong, a, 0.25), rb = replayPlan(kPrLong, b, 0.25);
     EXPECT_EQ(ra.outcome, Target);
     EXPECT_EQ(ra.outcome, rb.outcome);
     EXPECT_EQ(ra.exitMs, rb.exitMs);
