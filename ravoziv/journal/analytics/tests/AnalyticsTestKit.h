@@ -3,6 +3,7 @@
 // pixel counting, and the folder the pictures are saved to when QUORVANE_ANALYTICS_SHOT_DIR is set.
 #pragma once
 
+#include "core/Theme.h"
 #include "journal/tests/JournalTestKit.h"
 
 #include <QDateTime>
@@ -107,6 +108,11 @@ inline int akCount(const QImage& image, const QRect& rect, const QColor& colour,
             n += akDistance(image.pixelColor(x, y), colour) <= tolerance ? 1 : 0;
     return n;
 }
+
+// Puts the dark theme back whatever a test switched to.
+struct ThemeRestorer {
+    ~ThemeRestorer() { applyTheme(Theme::Dark); }
+};
 
 inline void akSave(const QImage& image, const QString& name) {
     const QString dir = qEnvironmentVariable("QUORVANE_ANALYTICS_SHOT_DIR");

@@ -124,10 +124,6 @@ LevelsBoardData avLevels() {
     return d;
 }
 
-struct ThemeRestorer {
-    ~ThemeRestorer() { applyTheme(Theme::Dark); }
-};
-
 } // namespace
 
 TEST(AnalyticsView, BoardsSwitchAndRecomputeLazilyFromOneCopyOfTheBook) {
