@@ -5,6 +5,9 @@
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
 
+#include <QPair>
+
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane {
@@ -14,7 +17,18 @@ LevelsLoopExpectancy computeLevelsLoopExpectancy(const QList<RoundTripTrade>& tr
     LevelsLoopExpectancy x;
     if (levelPrices.isEmpty())
         return x;
-    // The entries that apply to a symbol are the same for every trade in it: looked up once.
+    // Each entry's usable prices sorted once, so a trade looks up its nearest level instead of
+    // walking every price; the entries that apply to a symbol are found once per symbol.
+    QList<QPair<QString, QList<double>>> sorted;
+    sorted.reserve(levelPrices.size());
+    for (auto e = levelPrices.cbegin(); e != levelPrices.cend(); ++e) {
+        QList<double> prices;
+        for (const double p : e.value())
+            if (p > 0)
+                prices << p;
+        std::sort(prices.begin(), prices.end());
+        sorted.append({e.key(), prices});
+    }
     QHash<QString, QList<const QList<double>*>> applying;
     for (const RoundTripTrade& t : trades) {
         if (t.closeMs <= 0)
@@ -33,18 +47,19 @@ LevelsLoopExpectancy computeLevelsLoopExpectancy(const QList<RoundTripTrade>& tr
         auto it = applying.find(t.symbol);
         if (it == applying.end()) {
             QList<const QList<double>*> lists;
-            for (auto e = levelPrices.cbegin(); e != levelPrices.cend(); ++e)
-                if (e.key().compare(t.symbol, Qt::CaseInsensitive) == 0 || tradeSymbolMatches(e.key(), t.symbol))
-                    lists << &e.value();
+            for (const auto& e : std::as_const(sorted))
+                if (e.first.compare(t.symbol, Qt::CaseInsensitive) == 0 || tradeSymbolMatches(e.first, t.symbol))
+                    lists << &e.second;
             it = applying.insert(t.symbol, lists);
         }
         bool atLevel = false;
         for (const QList<double>* prices : std::as_const(*it)) {
-            for (const double p : *prices)
-                if (p > 0 && std::abs(entry - p) <= band) {
-                    atLevel = true;
-                    break;
-                }
+            // The price just below the band's edge is tried too: the edge itself is rounded.
+            auto p = std::lower_bound(prices->cbegin(), prices->cend(), entry - band);
+            if (p != prices->cbegin())
+                --p;
+            for (int k = 0; k < 3 && p != prices->cend() && !atLevel; ++k, ++p)
+                atLevel = std::abs(entry - *p) <= band;
             if (atLevel)
                 break;
         }
