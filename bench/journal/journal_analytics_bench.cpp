@@ -98,6 +98,7 @@ void BM_BoardSwitchFromCache(benchmark::State& state) {
     JournalAnalyticsView view(*j.store);
     view.resize(1500, 760);
     view.show();
+    QCoreApplication::processEvents();
     view.setFilter(TradeFilter{}, QStringLiteral("ALL"));
     view.repaint(); // the one recompute
     int board = 0;

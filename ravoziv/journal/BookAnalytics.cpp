@@ -3,12 +3,14 @@
 
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStatsOf.h"
+#include "market/LocalDayCursor.h"
 
 #include <QDateTime>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace quorvane {
 
@@ -242,35 +244,45 @@ AnalyticsStats analyticsStatsOf(const QList<RoundTripTrade>& closedAscending) {
 
 EquityCurves equityCurvesOf(const QList<RoundTripTrade>& closedAscending, const QList<int>& tagIds) {
     EquityCurves c;
-    QHash<int, double> running;
-    for (int tag : tagIds) {
-        running.insert(tag, 0.0);
-        c.byTag.insert(tag, {});
-    }
-    c.closeTimesMs.reserve(closedAscending.size());
-    c.equity.reserve(closedAscending.size());
+    const qsizetype n = closedAscending.size();
+    // Curves by position while walking, so a trade costs no hash lookups per requested tag.
+    std::vector<QList<double>> curves(size_t(tagIds.size()));
+    std::vector<double> running(size_t(tagIds.size()), 0.0);
+    for (QList<double>& curve : curves)
+        curve.reserve(n);
+    c.closeTimesMs.reserve(n);
+    c.equity.reserve(n);
     double sum = 0;
     for (const RoundTripTrade& t : closedAscending) {
         c.closeTimesMs << t.closeMs;
         sum += t.netPnl;
         c.equity << sum;
-        for (int tag : tagIds) {
-            if (t.tagIds.contains(tag))
-                running[tag] += t.netPnl;
-            c.byTag[tag] << running.value(tag);
+        for (size_t k = 0; k < curves.size(); ++k) {
+            if (t.tagIds.contains(tagIds[qsizetype(k)]))
+                running[k] += t.netPnl;
+            curves[k] << running[k];
         }
     }
+    for (size_t k = 0; k < curves.size(); ++k)
+        c.byTag.insert(tagIds[qsizetype(k)], curves[k]);
     return c;
 }
 
 QMap<QDate, DayAggregate> dayAggregatesOf(const QList<RoundTripTrade>& closedAscending) {
     QMap<QDate, DayAggregate> out;
+    LocalDayCursor days;
+    QDate lastDay;
+    DayAggregate* d = nullptr;
     for (const RoundTripTrade& t : closedAscending) {
-        DayAggregate& d = out[QDateTime::fromMSecsSinceEpoch(t.closeMs).toLocalTime().date()];
-        d.net += t.netPnl;
-        ++d.trades;
-        d.wins += t.netPnl > 0 ? 1 : 0;
-        d.losses += t.netPnl < 0 ? 1 : 0;
+        const QDate day = days.dateOf(t.closeMs);
+        if (!d || day != lastDay) {
+            d = &out[day];
+            lastDay = day;
+        }
+        d->net += t.netPnl;
+        ++d->trades;
+        d->wins += t.netPnl > 0 ? 1 : 0;
+        d->losses += t.netPnl < 0 ? 1 : 0;
     }
     return out;
 }

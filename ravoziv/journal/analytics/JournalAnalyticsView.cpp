@@ -7,6 +7,8 @@
 #include "data/PanelDataFetcher.h"
 #include "journal/LevelsBoardSource.h"
 #include "journal/TradeStore.h"
+#include "core/Translation.h"
+#include "market/LocalDayCursor.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -102,6 +104,22 @@ void JournalAnalyticsView::recompute() {
     }
     equitySelection_.removeIf([this](int id) { return !equityTagCandidates_.contains(id); });
     equityCurves_ = equityCurvesOf(closed, equityTagCandidates_);
+    // The axis labels are made here once, a day's label reused for all its trades.
+    equityLabels_.clear();
+    equityLabels_.reserve(equityCurves_.closeTimesMs.size() + 1);
+    LocalDayCursor days;
+    QDate labelDay;
+    QString label;
+    for (const qint64 ms : std::as_const(equityCurves_.closeTimesMs)) {
+        const QDate day = days.dateOf(ms);
+        if (day != labelDay) {
+            labelDay = day;
+            label = uiDate(day, QStringLiteral("MMM d"));
+        }
+        equityLabels_ << label;
+    }
+    if (!equityLabels_.isEmpty())
+        equityLabels_.prepend(equityLabels_.first());
     QSet<int> mistakes;
     for (const JournalTag& tag : s.tags())
         if (tag.kind == JournalTag::Mistake)

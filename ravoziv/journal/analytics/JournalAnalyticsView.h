@@ -21,6 +21,7 @@
 #include <QList>
 #include <QMap>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -200,6 +201,7 @@ private:
     bool showExMistakesCurve_ = true;
     bool equitySelectionSeeded_ = false;
     EquityCurves equityCurves_;
+    QStringList equityLabels_; // one per curve point, the first repeated for the leading 0
     MistakesCost mistakesCost_;
     QMap<QDate, DayAggregate> dayAggregates_;
     RHistogram rHistogram_;

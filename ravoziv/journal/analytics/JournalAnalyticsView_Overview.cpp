@@ -129,6 +129,43 @@ void JournalAnalyticsView::drawEquityBoard(QPainter& p, const QRect& r) {
         p.restore();
         return;
     }
+    // A curve longer than the chart is wide is drawn from the extremes of each pixel's share of
+    // it (the same points of every series and label), so a large book paints in one pass.
+    QStringList labels = equityLabels_;
+    const qsizetype points = series.first().values.size();
+    const qsizetype room = std::max<qsizetype>(2 * chart.width(), 2);
+    if (points > room) {
+        const QList<double>& main = series.first().values;
+        const qsizetype bucket = (points + room / 2 - 1) / (room / 2);
+        QList<qsizetype> keep;
+        keep.reserve(room + 2);
+        for (qsizetype start = 0; start < points; start += bucket) {
+            const qsizetype end = std::min(points, start + bucket);
+            qsizetype lo = start, hi = start;
+            for (qsizetype i = start + 1; i < end; ++i) {
+                if (main[i] < main[lo])
+                    lo = i;
+                if (main[i] > main[hi])
+                    hi = i;
+            }
+            keep << std::min(lo, hi);
+            if (lo != hi)
+                keep << std::max(lo, hi);
+        }
+        if (keep.last() != points - 1)
+            keep << points - 1;
+        const auto pick = [&keep](const auto& list) {
+            std::decay_t<decltype(list)> out;
+            out.reserve(keep.size());
+            for (const qsizetype i : keep)
+                out << list[i];
+            return out;
+        };
+        for (Series& s : series)
+            s.values = pick(s.values);
+        if (labels.size() == points)
+            labels = pick(labels);
+    }
     dense::ProChartOpts opts;
     opts.color = series.first().colour;
     opts.name = series.first().name;
@@ -137,12 +174,6 @@ void JournalAnalyticsView::drawEquityBoard(QPainter& p, const QRect& r) {
     opts.showMa = false;
     opts.showBand = false;
     opts.changePanels = false;
-    QStringList labels;
-    labels.reserve(equityCurves_.closeTimesMs.size() + 1);
-    for (const qint64 ms : std::as_const(equityCurves_.closeTimesMs))
-        labels << uiDate(QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().date(), QStringLiteral("MMM d"));
-    if (!labels.isEmpty())
-        labels.prepend(labels.first());
     opts.labels = labels;
     for (qsizetype i = 1; i < series.size(); ++i)
         opts.series.append({series[i].values, series[i].colour, series[i].name});
