@@ -47,11 +47,24 @@ AbJournal& abJournal(int trades) {
     fills.reserve(trades * 2);
     for (int i = 0; i < trades; ++i) {
         const qint64 at = kAbStart + qint64(i) * 120000;
-        fills << TradeStore::ImportedFill{at, i % 2 ? QStringLiteral("NQ") : QStringLiteral("ES"), QStringLiteral("BUY"), 1,
-                                          5000.0 + i % 9, 1.1, QStringLiteral("ACME"), QStringLiteral("b%1").arg(i), QString()};
-        fills << TradeStore::ImportedFill{at + 60000, i % 2 ? QStringLiteral("NQ") : QStringLiteral("ES"),
-                                          QStringLiteral("SELL"), 1, 5001.0 + i % 7, 1.1, QStringLiteral("ACME"),
-                                          QStringLiteral("s%1").arg(i), QString()};
+        fills << TradeStore::ImportedFill{at,
+                                          i % 2 ? QStringLiteral("NQ") : QStringLiteral("ES"),
+                                          QStringLiteral("BUY"),
+                                          1,
+                                          5000.0 + i % 9,
+                                          1.1,
+                                          QStringLiteral("ACME"),
+                                          QStringLiteral("b%1").arg(i),
+                                          QString()};
+        fills << TradeStore::ImportedFill{at + 60000,
+                                          i % 2 ? QStringLiteral("NQ") : QStringLiteral("ES"),
+                                          QStringLiteral("SELL"),
+                                          1,
+                                          5001.0 + i % 7,
+                                          1.1,
+                                          QStringLiteral("ACME"),
+                                          QStringLiteral("s%1").arg(i),
+                                          QString()};
     }
     j->store->importFills(fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), QStringLiteral("bench"));
     const QList<JournalTag> tags = j->store->tags();
@@ -188,8 +201,8 @@ void BM_FillsGradedAgainstStandin(benchmark::State& state) {
     const qint64 first = o.market.startNs / 1000000 + 60000;
     for (int i = 0; i < 200; ++i) {
         const qint64 at = first + qint64(i) * 6000;
-        store.recordFillAt(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5000, 0, QString(), 0, QStringLiteral("PAPER"),
-                           at, QString(), QString(), 0);
+        store.recordFillAt(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5000, 0, QString(), 0,
+                           QStringLiteral("PAPER"), at, QString(), QString(), 0);
         store.recordFillAt(QStringLiteral("ES"), QStringLiteral("SELL"), 1, 5001, 0, QString(), 0,
                            QStringLiteral("PAPER"), at + 3000, QString(), QString(), 0);
     }

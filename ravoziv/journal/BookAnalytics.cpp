@@ -129,8 +129,8 @@ QList<EdgeRow> edgeRowsByPlaybookOf(const QList<RoundTripTrade>& closedAscending
         auto it = groups.find(key);
         if (it == groups.end()) {
             Group g;
-            g.first.label = t.playbookLabel.isEmpty() ? QStringLiteral("(setup #%1)").arg(t.playbookNodeId)
-                                                      : t.playbookLabel;
+            g.first.label =
+                t.playbookLabel.isEmpty() ? QStringLiteral("(setup #%1)").arg(t.playbookNodeId) : t.playbookLabel;
             if (t.playbookColorIndex >= 0 && t.playbookColorIndex < kJournalTagPaletteSize)
                 g.first.color = QColor::fromRgb(kJournalTagPalette[t.playbookColorIndex]);
             g.first.id = t.playbookNodeId;

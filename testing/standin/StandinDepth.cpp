@@ -56,8 +56,7 @@ testkit::HttpReply StandinServer::depthReply(const testkit::HttpRequestRecord& r
         }
         out += ']';
     };
-    QByteArray body = "{\"levels\":" + QByteArray::number(levels) +
-                      ",\"snapshots\":[";
+    QByteArray body = "{\"levels\":" + QByteArray::number(levels) + ",\"snapshots\":[";
     bool first = true;
     for (const BookRecord* r : m.bookRecords(from, to, kMaxDepthSnapshots)) {
         if (!first)

@@ -66,8 +66,8 @@ TradeFill jaFill(qint64 ms, double price, int qty, const QString& source = QStri
 int runFillQualityTest(const SelfTestRun&) {
     HarnessCheckPrinter print(QStringLiteral("fillquality"), QString());
     constexpr qint64 T0 = 1790000000000;
-    const std::vector<BookTop> books{{T0 - 2000, 5000.00, 5000.25}, {T0 - 1000, 5000.00, 5000.25},
-                                     {T0 + 500, 5000.25, 5000.50},  {T0 + 5000, 5001.00, 5001.25},
+    const std::vector<BookTop> books{{T0 - 2000, 5000.00, 5000.25},  {T0 - 1000, 5000.00, 5000.25},
+                                     {T0 + 500, 5000.25, 5000.50},   {T0 + 5000, 5001.00, 5001.25},
                                      {T0 + 30000, 4999.75, 5000.00}, {T0 + 60000, 5002.00, 5002.25}};
     const TradeFill f1 = jaFill(T0, 5000.25, 2), f2 = jaFill(T0, 5000.00, -1), f3 = jaFill(T0 + 20000, 5000.25, 2);
 
@@ -113,7 +113,8 @@ int runFillQualityTest(const SelfTestRun&) {
     RoundTripTrade sim, live;
     sim.account = QStringLiteral("SIM");
     live.account = QStringLiteral("APEX-123");
-    print.check(!fillQualityJudged(sim) && fillQualityJudged(live), QStringLiteral("sim fills are not graded, live ones are"));
+    print.check(!fillQualityJudged(sim) && fillQualityJudged(live),
+                QStringLiteral("sim fills are not graded, live ones are"));
     bool buy = false;
     double price = 0;
     bool limits = parseLimitSubmit(QStringLiteral("BUY 2 @ 5001.25"), &buy, &price) && buy && price == 5001.25;
@@ -152,7 +153,8 @@ int runFillQualityTest(const SelfTestRun&) {
     s2.bids = {{4999.75, 90}, {4999.25, 12}};
     print.check(queueAheadAt(true, 5000.00, s1, 0.25) == 312 && queueAheadAt(true, 4999.75, s1, 0.25) == 90,
                 QStringLiteral("joining a bid level puts its whole displayed size ahead"));
-    print.check(!std::isfinite(queueAheadAt(true, 5000.25, s1, 0.25)) && !std::isfinite(queueAheadAt(true, 4998.00, s1, 0.25)),
+    print.check(!std::isfinite(queueAheadAt(true, 5000.25, s1, 0.25)) &&
+                    !std::isfinite(queueAheadAt(true, 4998.00, s1, 0.25)),
                 QStringLiteral("a marketable limit has no queue; a price beyond the recorded depth is unknown"));
     print.check(queueAheadAt(false, 5000.50, s1, 0.25) == 80 && queueAheadAt(false, 5000.25, s1, 0.25) == 55,
                 QStringLiteral("sells queue on the ask side"));
@@ -210,13 +212,15 @@ int runPlanReplayTest(const SelfTestRun&) {
     const auto OpenSet = jaBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5001, 4999, 5001.5}});
 
     const PlanReplay a = replayPlan(L, A, 0.25);
-    print.check(a.outcome == Target && a.exitMs == kJaM0 + 180000 && jaNear(a.planPnl, 200),
-                QStringLiteral("a touch of the target is not a fill; a tick through it is (+$200 against +$50 traded)"));
+    print.check(
+        a.outcome == Target && a.exitMs == kJaM0 + 180000 && jaNear(a.planPnl, 200),
+        QStringLiteral("a touch of the target is not a fill; a tick through it is (+$200 against +$50 traded)"));
     const PlanReplay g = replayPlan(L, G, 0.25);
     print.check(g.outcome == Stop && jaNear(g.exitPrice, 4997.5) && jaNear(g.planPnl, -125),
                 QStringLiteral("a gap through the stop fills at the open, worse than the stop"));
     const PlanReplay both = replayPlan(L, Both, 0.25);
-    print.check(both.outcome == Ambiguous, QStringLiteral("a minute that reached both levels is ambiguous, not guessed"));
+    print.check(both.outcome == Ambiguous,
+                QStringLiteral("a minute that reached both levels is ambiguous, not guessed"));
     print.check(replayPlan(L, Own, 0.25).outcome == Ambiguous,
                 QStringLiteral("the entry's own minute reaching a level is ambiguous (its low predates the entry)"));
     const PlanReplay s = replayPlan(S, Short, 0.25);
@@ -230,8 +234,8 @@ int runPlanReplayTest(const SelfTestRun&) {
     const PlanReplay none = replayPlan(L, {}, 0.25);
     print.check(none.outcome == NoTape, QStringLiteral("no recorded bars: no tape, not a zero"));
     const PlanSummary sum = summarizePlans({a, g, both, n, none});
-    print.check(sum.considered == 4 && sum.replayed == 2 && sum.ambiguous == 1 && sum.noTape == 1 && sum.planBetter == 1 &&
-                    jaNear(sum.planTotal, 75) && jaNear(sum.actualTotal, 100),
+    print.check(sum.considered == 4 && sum.replayed == 2 && sum.ambiguous == 1 && sum.noTape == 1 &&
+                    sum.planBetter == 1 && jaNear(sum.planTotal, 75) && jaNear(sum.actualTotal, 100),
                 QStringLiteral("summary: replayed trades only, plan vs actual on the same trades"));
     print.line(jaPassedSummary(print));
     return print.exitCode();
@@ -348,10 +352,11 @@ namespace {
 QByteArray jaWindowPayload(qint64 fillMs, double bid) {
     QJsonArray snaps;
     for (qint64 t = fillMs - 3000; t <= fillMs + 60000; t += 1000)
-        snaps.append(QJsonObject{{QStringLiteral("t"), double(t)},
-                                 {QStringLiteral("bids"), QJsonArray{QJsonObject{{QStringLiteral("p"), bid}, {QStringLiteral("s"), 5}}}},
-                                 {QStringLiteral("asks"),
-                                  QJsonArray{QJsonObject{{QStringLiteral("p"), bid + 0.25}, {QStringLiteral("s"), 5}}}}});
+        snaps.append(QJsonObject{
+            {QStringLiteral("t"), double(t)},
+            {QStringLiteral("bids"), QJsonArray{QJsonObject{{QStringLiteral("p"), bid}, {QStringLiteral("s"), 5}}}},
+            {QStringLiteral("asks"),
+             QJsonArray{QJsonObject{{QStringLiteral("p"), bid + 0.25}, {QStringLiteral("s"), 5}}}}});
     return QJsonDocument(QJsonObject{{QStringLiteral("snapshots"), snaps}}).toJson(QJsonDocument::Compact);
 }
 
@@ -395,13 +400,15 @@ int runFillBoardTest(const SelfTestRun& run) {
     QFile::remove(JournalDb::defaultPath());
     HarnessCheckPrinter print(QStringLiteral("fillboard"), QString());
     const qint64 E = newYorkMs(QDate(2026, 9, 21), QTime(10, 5));
-    const QString sessions = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sessions");
+    const QString sessions =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sessions");
     QDir(sessions).removeRecursively();
     SessionEventLog& log = SessionEventLog::instance();
     log.beginSession(E - 3600000, sessions);
     log.record({E - 45000, SessionEventKind::OrderSubmit, QStringLiteral("ES"), QStringLiteral("BUY 1 @ 5000.25"), {}});
     TradeStore& store = TradeStore::instance();
-    const auto fill = [&store](const char* symbol, const char* side, int qty, double price, qint64 ms, const char* account) {
+    const auto fill = [&store](const char* symbol, const char* side, int qty, double price, qint64 ms,
+                               const char* account) {
         store.recordFillAt(QString::fromLatin1(symbol), QString::fromLatin1(side), qty, price, 0, QString(), 0,
                            QString::fromLatin1(account), ms, QString(), QString(), 0);
     };
@@ -428,7 +435,8 @@ int runFillBoardTest(const SelfTestRun& run) {
         const JournalAnalyticsView::FillJob& job = view.fillJobs()[i];
         if (job.bookRoot.isEmpty())
             continue;
-        view.onFillWindowFetched(view.fillGeneration(), i, jaWindowPayload(job.fill.unixMs, i % 2 == 0 ? 5000 : 5008.25));
+        view.onFillWindowFetched(view.fillGeneration(), i,
+                                 jaWindowPayload(job.fill.unixMs, i % 2 == 0 ? 5000 : 5008.25));
         ++windows;
     }
     for (int i = 0; i < view.fillJobs().size(); ++i) {
@@ -439,18 +447,20 @@ int runFillBoardTest(const SelfTestRun& run) {
         ++placements;
     }
     const FillQuality& q = view.fillQuality();
-    print.check(placements == 1 && q.queueN == 1 && q.queueMedian == 7,
-                QStringLiteral("the logged limit joined behind 7 contracts; unlogged fills stay unknown (placed %1 n %2 "
-                               "median %3)")
-                    .arg(placements)
-                    .arg(q.queueN)
-                    .arg(q.queueMedian));
-    print.check(q.fills == 6 && q.graded == 4 && q.noBook == 2 && windows == 4,
-                QStringLiteral("four fills graded on recorded books, two on AAPL counted as no book (fills %1 graded %2 "
-                               "noBook %3)")
-                    .arg(q.fills)
-                    .arg(q.graded)
-                    .arg(q.noBook));
+    print.check(
+        placements == 1 && q.queueN == 1 && q.queueMedian == 7,
+        QStringLiteral("the logged limit joined behind 7 contracts; unlogged fills stay unknown (placed %1 n %2 "
+                       "median %3)")
+            .arg(placements)
+            .arg(q.queueN)
+            .arg(q.queueMedian));
+    print.check(
+        q.fills == 6 && q.graded == 4 && q.noBook == 2 && windows == 4,
+        QStringLiteral("four fills graded on recorded books, two on AAPL counted as no book (fills %1 graded %2 "
+                       "noBook %3)")
+            .arg(q.fills)
+            .arg(q.graded)
+            .arg(q.noBook));
     QString firstBook;
     for (const FillGrade& g : view.fillGrades())
         if (g.graded) {
@@ -531,8 +541,8 @@ int runPlaybookEdgeShot(const SelfTestRun& run) {
         store.recordFillAt(QStringLiteral("ES"), d > 0 ? QStringLiteral("BUY") : QStringLiteral("SELL"), 1, p, 1.1,
                            QString(), 0, paper, at, QString(), QString(), 0);
         store.recordFillAt(QStringLiteral("ES"), d > 0 ? QStringLiteral("SELL") : QStringLiteral("BUY"), 1,
-                           p + 6 * d * R[i], 1.1, QString(), 0, paper, at + qint64(6 + (11 * i) % 38) * 60000, QString(),
-                           QString(), 0);
+                           p + 6 * d * R[i], 1.1, QString(), 0, paper, at + qint64(6 + (11 * i) % 38) * 60000,
+                           QString(), QString(), 0);
     }
     TradeFilter closed;
     closed.includeOpen = false;

@@ -38,9 +38,7 @@ struct ExitEfficiency {
     static constexpr const char* kLabels[6] = {"<10%", "10-25", "25-50", "50-75", "75-90", "90%+"};
     static QString bucketLabel(int bucket);
     // Dollar-weighted: kept over peak; NaN when nothing peaked.
-    double efficiency() const {
-        return peakSum > 0 ? keptSum / peakSum : std::numeric_limits<double>::quiet_NaN();
-    }
+    double efficiency() const { return peakSum > 0 ? keptSum / peakSum : std::numeric_limits<double>::quiet_NaN(); }
 };
 
 // One pass over the trades in order; open trips are counted nowhere.

@@ -20,8 +20,7 @@ namespace quorvane {
 
 JournalAnalyticsView::JournalAnalyticsView(QWidget* parent) : QWidget(parent) { setMinimumSize(860, 540); }
 
-JournalAnalyticsView::JournalAnalyticsView(TradeStore& store, QWidget* parent)
-    : QWidget(parent), store_(&store) {
+JournalAnalyticsView::JournalAnalyticsView(TradeStore& store, QWidget* parent) : QWidget(parent), store_(&store) {
     setMinimumSize(860, 540);
 }
 

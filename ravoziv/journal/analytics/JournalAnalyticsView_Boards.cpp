@@ -69,8 +69,8 @@ void JournalAnalyticsView::drawExitBoard(QPainter& p, const QRect& r) {
                         std::isnan(e.medianEfficiency) ? bdDash()
                                                        : QStringLiteral("%1%").arg(e.medianEfficiency * 100, 0, 'f', 0),
                         std::isnan(e.medianEfficiency) ? kTextMuted : kAccent);
-        dense::statTile(p, cells[3], QStringLiteral("HEAT TAKEN"), none ? bdDash() : dense::fmtCompactDollars(e.heatSum),
-                        none ? kTextMuted : kTextPrimary);
+        dense::statTile(p, cells[3], QStringLiteral("HEAT TAKEN"),
+                        none ? bdDash() : dense::fmtCompactDollars(e.heatSum), none ? kTextMuted : kTextPrimary);
         dense::statTile(p, cells[4], QStringLiteral("GRADED TRADES"), QString::number(e.graded),
                         none ? kTextMuted : kTextPrimary);
     }
@@ -79,8 +79,8 @@ void JournalAnalyticsView::drawExitBoard(QPainter& p, const QRect& r) {
         note += QStringLiteral(" · ") + tr_("%1 IMPORTED (never tick-marked)").arg(e.noCapture);
     if (e.noPeak > 0)
         note += QStringLiteral(" · ") + tr_("%1 NEVER WENT FAVORABLE").arg(e.noPeak);
-    const int F = dense::legendFooter(p, bdBox(left + 2, top, right - 2, bottom), note,
-                                      {{tr_("GIVEBACK"), kAccent}}, true);
+    const int F =
+        dense::legendFooter(p, bdBox(left + 2, top, right - 2, bottom), note, {{tr_("GIVEBACK"), kAccent}}, true);
     if (e.graded < 1) {
         dense::honestEmpty(p, bdBox(left, y0 + 55, right, F - 7),
                            e.noCapture > 0 || e.noPeak > 0
@@ -212,7 +212,8 @@ void JournalAnalyticsView::drawRegimeBoard(QPainter& p, const QRect& r) {
     for (int i = 0; i < count; ++i) {
         int w = kColumns[i].width;
         if (i > 0 && !english)
-            w = std::max(w, hfm.horizontalAdvance(tr_(QString::fromLatin1(kColumns[i].header)) + QStringLiteral(" v")) + 6);
+            w = std::max(w, hfm.horizontalAdvance(tr_(QString::fromLatin1(kColumns[i].header)) + QStringLiteral(" v")) +
+                                6);
         if (i > 0)
             fixed += w;
         widths << w;
@@ -378,7 +379,8 @@ int JournalAnalyticsView::drawScorecardTable(QPainter& p, const QRect& r, const 
     QStringList headers;
     int fixed = 0;
     for (int i = 0; i < 6; ++i) {
-        const QString header = tr_(i == 0 && !byKind ? QStringLiteral("SYMBOL") : QString::fromLatin1(kColumns[i].header));
+        const QString header =
+            tr_(i == 0 && !byKind ? QStringLiteral("SYMBOL") : QString::fromLatin1(kColumns[i].header));
         headers << header;
         int w = kColumns[i].width;
         if (i > 0 && !english)
@@ -557,10 +559,11 @@ void JournalAnalyticsView::drawLevelsBoard(QPainter& p, const QRect& r) {
     const int B = T + 16;
     p.setFont(bdFont(p.font(), 7));
     p.setPen(kTextDimmed);
-    p.drawText(bdBox(L, T, R - 4, T + 15), Qt::AlignRight | Qt::AlignVCenter,
-               since > 0 ? tr_("scored since %1")
-                               .arg(uiDateTime(QDateTime::fromMSecsSinceEpoch(since), QStringLiteral("MMM d")))
-                         : tr_("scored since each level was drawn"));
+    p.drawText(
+        bdBox(L, T, R - 4, T + 15), Qt::AlignRight | Qt::AlignVCenter,
+        since > 0
+            ? tr_("scored since %1").arg(uiDateTime(QDateTime::fromMSecsSinceEpoch(since), QStringLiteral("MMM d")))
+            : tr_("scored since each level was drawn"));
     if (!levelsAvailable_ || (levelTotal == 0 && scorecardsByKind_.isEmpty())) {
         dense::honestEmpty(p, bdBox(L, B, R, Bm - 1),
                            QStringLiteral("draw + score some levels first — this board grades them honestly"));
@@ -594,7 +597,9 @@ void JournalAnalyticsView::drawLevelsBoard(QPainter& p, const QRect& r) {
         } else if (n >= 5) {
             const double a = loopExpectancy_.netSum / n;
             value = QStringLiteral("%1$%2 · n=%3")
-                        .arg(a > 0 ? QStringLiteral("+") : a < 0 ? QStringLiteral("-") : QString())
+                        .arg(a > 0   ? QStringLiteral("+")
+                             : a < 0 ? QStringLiteral("-")
+                                     : QString())
                         .arg(std::abs(a), 0, 'f', 0)
                         .arg(n);
             colour = bdSign(a);

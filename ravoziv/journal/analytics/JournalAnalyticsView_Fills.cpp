@@ -127,12 +127,13 @@ void JournalAnalyticsView::pumpFillFetches() {
             continue;
         ++fillInFlight_;
         const int generation = fillGeneration_;
-        requestPath(QStringLiteral("/api/depth?symbol=%1&from=%2&to=%3&levels=1")
-                        .arg(job.bookRoot)
-                        .arg(job.fill.unixMs - kWindowBeforeMs)
-                        .arg(job.fill.unixMs + kWindowAfterMs),
-                    [this, generation, index](const QByteArray& b) { onFillWindowFetched(generation, index, b); },
-                    [this, generation, index] { onFillWindowFailed(generation, index); });
+        requestPath(
+            QStringLiteral("/api/depth?symbol=%1&from=%2&to=%3&levels=1")
+                .arg(job.bookRoot)
+                .arg(job.fill.unixMs - kWindowBeforeMs)
+                .arg(job.fill.unixMs + kWindowAfterMs),
+            [this, generation, index](const QByteArray& b) { onFillWindowFetched(generation, index, b); },
+            [this, generation, index] { onFillWindowFailed(generation, index); });
     }
 }
 
@@ -158,7 +159,8 @@ void JournalAnalyticsView::onFillWindowFetched(int generation, int index, const 
                         asks.first().toObject().value(QLatin1String("p")).toDouble(0)});
     }
     std::stable_sort(tops.begin(), tops.end(), [](const BookTop& a, const BookTop& b) { return a.tMs < b.tMs; });
-    const FillGrade grade = gradeFill(job.fill, job.tradeId, job.symbol, job.bookRoot, tops, job.tickSize, job.pointValue);
+    const FillGrade grade =
+        gradeFill(job.fill, job.tradeId, job.symbol, job.bookRoot, tops, job.tickSize, job.pointValue);
     // A window the service had not recorded, or not yet to its end (a fill of the last minute),
     // is shown for this build and asked again at the next one instead of staying ungraded or
     // without its markouts for the view's life.
@@ -194,12 +196,13 @@ void JournalAnalyticsView::startPlacementFetch(int index) {
         return;
     ++fillInFlight_;
     const int generation = fillGeneration_;
-    requestPath(QStringLiteral("/api/depth?symbol=%1&from=%2&to=%3&levels=20")
-                    .arg(job.bookRoot)
-                    .arg(job.placedMs - 1500)
-                    .arg(job.placedMs + 500),
-                [this, generation, index](const QByteArray& b) { onFillPlaceFetched(generation, index, b); },
-                [this, generation, index] { onFillPlaceFailed(generation, index); });
+    requestPath(
+        QStringLiteral("/api/depth?symbol=%1&from=%2&to=%3&levels=20")
+            .arg(job.bookRoot)
+            .arg(job.placedMs - 1500)
+            .arg(job.placedMs + 500),
+        [this, generation, index](const QByteArray& b) { onFillPlaceFetched(generation, index, b); },
+        [this, generation, index] { onFillPlaceFailed(generation, index); });
 }
 
 void JournalAnalyticsView::onFillPlaceFetched(int generation, int index, const QByteArray& body) {
@@ -233,8 +236,10 @@ void JournalAnalyticsView::onFillPlaceFetched(int generation, int index, const Q
         snap.tMs = bestT;
         snap.bids = flLevels(chosen.value(QLatin1String("bids")).toArray());
         snap.asks = flLevels(chosen.value(QLatin1String("asks")).toArray());
-        std::sort(snap.bids.begin(), snap.bids.end(), [](const BookLevel& a, const BookLevel& b) { return a.price > b.price; });
-        std::sort(snap.asks.begin(), snap.asks.end(), [](const BookLevel& a, const BookLevel& b) { return a.price < b.price; });
+        std::sort(snap.bids.begin(), snap.bids.end(),
+                  [](const BookLevel& a, const BookLevel& b) { return a.price > b.price; });
+        std::sort(snap.asks.begin(), snap.asks.end(),
+                  [](const BookLevel& a, const BookLevel& b) { return a.price < b.price; });
         cached->queueAhead = queueAheadAt(job.fill.qty > 0, job.fill.price, snap, job.tickSize);
         cached->placeToFillMs = job.fill.unixMs - job.placedMs;
     }
@@ -286,7 +291,8 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
     p.setFont(f8);
     p.setPen(kTextDimmed);
     p.drawText(banner, Qt::AlignRight | Qt::AlignVCenter,
-               pending == 0 ? tr_("live fills only · 1 s book") : tr_("grading %1 of %2 fills").arg(jobs - pending).arg(jobs));
+               pending == 0 ? tr_("live fills only · 1 s book")
+                            : tr_("grading %1 of %2 fills").arg(jobs - pending).arg(jobs));
     const FillQuality& q = fillQuality_;
     const double avgSlip = q.graded >= 1 ? q.slipTicksSum / q.graded : std::nan("");
     double after60 = 0;
@@ -300,15 +306,19 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
     if (cells.size() == 5) {
         dense::statTile(p, cells[0], QStringLiteral("SPREAD + SLIPPAGE"),
                         q.graded < 1 ? dash : dense::fmtCompactDollars(q.costSum),
-                        q.graded < 1 ? kTextMuted : q.costSum > 0 ? kShort : kLong);
+                        q.graded < 1    ? kTextMuted
+                        : q.costSum > 0 ? kShort
+                                        : kLong);
         dense::statTile(p, cells[1], QStringLiteral("AVG PER FILL"),
                         std::isnan(avgSlip) ? dash : QString::asprintf("%+.2f ticks", avgSlip),
                         std::isnan(avgSlip) ? kTextMuted : kTextPrimary);
         dense::statTile(p, cells[2], QStringLiteral("60 S AFTER"),
                         after60N < 1 ? dash : QString::asprintf("%+.2f ticks", after60 / after60N),
-                        after60N < 1 ? kTextMuted : after60 >= 0 ? kLong : kShort);
-        dense::statTile(p, cells[3], QStringLiteral("GRADED FILLS"), QStringLiteral("%1 / %2").arg(q.graded).arg(q.fills),
-                        q.graded < 1 ? kTextMuted : kTextPrimary);
+                        after60N < 1   ? kTextMuted
+                        : after60 >= 0 ? kLong
+                                       : kShort);
+        dense::statTile(p, cells[3], QStringLiteral("GRADED FILLS"),
+                        QStringLiteral("%1 / %2").arg(q.graded).arg(q.fills), q.graded < 1 ? kTextMuted : kTextPrimary);
         dense::statTile(p, cells[4], QStringLiteral("QUEUE AHEAD"),
                         q.queueN < 1 ? dash : QStringLiteral("%1 · n %2").arg(q.queueMedian, 0, 'f', 0).arg(q.queueN),
                         q.queueN < 1 ? kTextMuted : kTextPrimary);
@@ -339,8 +349,10 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
     const auto cell = [](int x0, int x1, int y) { return QRect(QPoint(x0, y), QPoint(x1, y + 16)); };
     const int yb = dense::sectionBanner(p, left, y1, L, QStringLiteral("BY HOUR (NEW YORK)"), 15);
     const int hourRight = left + L - 6;
-    int y = dense::columnHeaders(p, left, yb + 1, L, {QStringLiteral("HOUR"), QStringLiteral("FILLS"), QStringLiteral("PAID"), QStringLiteral("AVG TICKS")},
-                                 {56, 46, 70, 0}, -1, false, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 4);
+    int y = dense::columnHeaders(
+        p, left, yb + 1, L,
+        {QStringLiteral("HOUR"), QStringLiteral("FILLS"), QStringLiteral("PAID"), QStringLiteral("AVG TICKS")},
+        {56, 46, 70, 0}, -1, false, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 4);
     int index = 0;
     for (auto it = q.byHour.cbegin(); it != q.byHour.cend() && y <= F - 24; ++it, ++index) {
         dense::zebraRow(p, QRect(QPoint(left, y), QPoint(left + L - 1, y + 16)), index, 0, 0);
@@ -352,7 +364,8 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
         p.setPen(kTextSecondary);
         p.drawText(cell(left + 56, left + 102 - 5, y), Qt::AlignRight | Qt::AlignVCenter, QString::number(row.fills));
         p.setPen(row.cost > 0 ? kShort : kLong);
-        p.drawText(cell(left + 102, left + 172 - 5, y), Qt::AlignRight | Qt::AlignVCenter, dense::fmtCompactDollars(row.cost));
+        p.drawText(cell(left + 102, left + 172 - 5, y), Qt::AlignRight | Qt::AlignVCenter,
+                   dense::fmtCompactDollars(row.cost));
         p.setPen(kTextPrimary);
         p.drawText(cell(left + 172, hourRight, y), Qt::AlignRight | Qt::AlignVCenter,
                    QString::asprintf("%+.2f", row.fills < 1 ? 0.0 : row.slipTicks / row.fills));
@@ -361,13 +374,13 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
     const int x = left + L + 10;
     const int W = right + 1 - x;
     const int cb = dense::sectionBanner(p, x, y1, W, QStringLiteral("COSTLIEST FILLS"), 15);
-    y = dense::columnHeaders(p, x, cb + 1, W,
-                             {QStringLiteral("WHEN"), QStringLiteral("SYMBOL"), QStringLiteral("QTY"), QStringLiteral("TICKS"),
-                              QStringLiteral("PAID"), QStringLiteral("AHEAD"), QStringLiteral("60 S AFTER")},
-                             {86, 70, 44, 56, 60, 56, 0}, -1, false,
-                             {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight,
-                              Qt::AlignRight},
-                             4, 4);
+    y = dense::columnHeaders(
+        p, x, cb + 1, W,
+        {QStringLiteral("WHEN"), QStringLiteral("SYMBOL"), QStringLiteral("QTY"), QStringLiteral("TICKS"),
+         QStringLiteral("PAID"), QStringLiteral("AHEAD"), QStringLiteral("60 S AFTER")},
+        {86, 70, 44, 56, 60, 56, 0}, -1, false,
+        {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight},
+        4, 4);
     static const int kEdges[8] = {0, 86, 156, 200, 256, 316, 372, -1};
     index = 0;
     for (const FillGrade& g : q.worst) {
@@ -382,7 +395,8 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
             p.drawText(cell(x0, x1, y), (leftAligned ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
         };
         col(0, flNewYork(g.fillMs, "MM-dd HH:mm"), kTextDimmed, true);
-        col(1, g.symbol == g.bookRoot ? g.symbol : QStringLiteral("%1·%2").arg(g.symbol, g.bookRoot), kTextPrimary, true);
+        col(1, g.symbol == g.bookRoot ? g.symbol : QStringLiteral("%1·%2").arg(g.symbol, g.bookRoot), kTextPrimary,
+            true);
         col(2, QString::asprintf("%+d", g.qty), g.qty > 0 ? kLong : kShort, false);
         col(3, flFmtTicks(g.slipTicks), kTextPrimary, false);
         col(4, dense::fmtCompactDollars(g.slipCost), g.slipCost > 0 ? kShort : kLong, false);

@@ -39,10 +39,10 @@ struct EdgeColumn {
     int width; // 0: the rest
 };
 
-constexpr EdgeColumn kTagSymbolColumns[8] = {{0, "TAG", 0},  {1, "TRD", 30},  {2, "WIN%", 36}, {3, "NET", 56},
-                                             {4, "AVG R", 44}, {5, "PF", 32}, {6, "MAX+", 50}, {7, "MAX-", 50}};
-constexpr EdgeColumn kSetupColumns[8] = {{0, "SETUP", 0}, {1, "TRD", 34}, {2, "WIN%", 40}, {3, "NET", 60},
-                                         {4, "EXP R", 48}, {5, "PF", 36}, {8, "ΣR", 48},  {9, "MAX DD", 58}};
+constexpr EdgeColumn kTagSymbolColumns[8] = {{0, "TAG", 0},    {1, "TRD", 30}, {2, "WIN%", 36}, {3, "NET", 56},
+                                             {4, "AVG R", 44}, {5, "PF", 32},  {6, "MAX+", 50}, {7, "MAX-", 50}};
+constexpr EdgeColumn kSetupColumns[8] = {{0, "SETUP", 0},  {1, "TRD", 34}, {2, "WIN%", 40}, {3, "NET", 60},
+                                         {4, "EXP R", 48}, {5, "PF", 36},  {8, "ΣR", 48},   {9, "MAX DD", 58}};
 
 } // namespace
 
@@ -199,9 +199,8 @@ void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
                uiDate(first, QStringLiteral("MMMM yyyy")).toUpper());
     int monthTrades = 0;
     double monthNet = 0, scale = 0;
-    for (auto it = dayAggregates_.lowerBound(first); it != dayAggregates_.cend() && it.key().month() == first.month() &&
-                                                     it.key().year() == first.year();
-         ++it) {
+    for (auto it = dayAggregates_.lowerBound(first);
+         it != dayAggregates_.cend() && it.key().month() == first.month() && it.key().year() == first.year(); ++it) {
         monthTrades += it->trades;
         monthNet += it->net;
         scale = std::max(scale, std::abs(it->net));
@@ -350,7 +349,8 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
     for (const Column& c : std::as_const(columns)) {
         const bool isSort = c.key == sort.column;
         p.setPen(isSort ? kAccent : kTextDimmed);
-        const QString text = isSort ? c.header + (sort.descending ? QStringLiteral(" v") : QStringLiteral(" ^")) : c.header;
+        const QString text =
+            isSort ? c.header + (sort.descending ? QStringLiteral(" v") : QStringLiteral(" ^")) : c.header;
         const QRect cell(x, B, c.width, 13);
         p.drawText(cell, (c.key == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
         hits_.append({cell, hitKind, c.key});
@@ -375,8 +375,7 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
             std::pair<QString, QColor> v;
             switch (c.key) {
             case 0: {
-                const QColor nameColour =
-                    kind != EdgeBySymbol && row.color.isValid() ? row.color : kTextSecondary;
+                const QColor nameColour = kind != EdgeBySymbol && row.color.isValid() ? row.color : kTextSecondary;
                 v = {rfm.elidedText(row.label, Qt::ElideRight, cell.width()), nameColour};
                 break;
             }
@@ -464,8 +463,9 @@ void JournalAnalyticsView::drawRBoard(QPainter& p, const QRect& r) {
         else
             dense::statTile(p, cells[4], QStringLiteral("MAX DRAWDOWN"), dashText, kTextMuted);
         dense::statTile(p, cells[5], QStringLiteral("STREAK W/L"),
-                        t.trades >= 1 ? QStringLiteral("%1W · %2L").arg(stats_.longestWinStreak).arg(stats_.longestLossStreak)
-                                      : dashText,
+                        t.trades >= 1
+                            ? QStringLiteral("%1W · %2L").arg(stats_.longestWinStreak).arg(stats_.longestLossStreak)
+                            : dashText,
                         kTextPrimary);
     }
     QString footer = tr_("R = NET P&L ÷ BRACKET RISK");
@@ -516,9 +516,9 @@ void JournalAnalyticsView::drawRBoard(QPainter& p, const QRect& r) {
 
 void JournalAnalyticsView::drawPlaybookBoard(QPainter& p, const QRect& r) {
     p.save();
-    const int F = dense::legendFooter(p, QRect(r.left() + 2, r.top(), r.width() - 4, r.height()),
-                                      tr_("YOUR setups · YOUR fills · n<%1 = dashes · an audit, not a signal").arg(5),
-                                      {}, true);
+    const int F =
+        dense::legendFooter(p, QRect(r.left() + 2, r.top(), r.width() - 4, r.height()),
+                            tr_("YOUR setups · YOUR fills · n<%1 = dashes · an audit, not a signal").arg(5), {}, true);
     drawEdgeTable(p, QRect(r.left(), r.top(), r.width(), std::max(F - r.top(), 44) - 4),
                   QStringLiteral("EDGE — BY PLAYBOOK SETUP"), edgeByPlaybook_, EdgeByPlaybook);
     p.restore();

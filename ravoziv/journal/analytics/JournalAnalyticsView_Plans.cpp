@@ -78,14 +78,16 @@ void JournalAnalyticsView::pumpPlanFetches() {
         const RoundTripTrade& t = job.trade;
         const QString root = fillBookRoot(t.symbol);
         const qint64 from = t.openMs / 60000 * 60000 / 1000;
-        const qint64 to = std::max<qint64>(std::min<qint64>(fixedOrWallNowMs(), t.openMs + kPlanHorizonMs) / 1000, from + 60);
+        const qint64 to =
+            std::max<qint64>(std::min<qint64>(fixedOrWallNowMs(), t.openMs + kPlanHorizonMs) / 1000, from + 60);
         const int generation = planGeneration_;
-        requestPath(QStringLiteral("/api/chart?symbol=%1&resolution=1m&from=%2&to=%3")
-                        .arg(root.isEmpty() ? t.symbol : root)
-                        .arg(from)
-                        .arg(to),
-                    [this, generation, index](const QByteArray& b) { onPlanBarsFetched(generation, index, b); },
-                    [this, generation, index] { onPlanFailed(generation, index); });
+        requestPath(
+            QStringLiteral("/api/chart?symbol=%1&resolution=1m&from=%2&to=%3")
+                .arg(root.isEmpty() ? t.symbol : root)
+                .arg(from)
+                .arg(to),
+            [this, generation, index](const QByteArray& b) { onPlanBarsFetched(generation, index, b); },
+            [this, generation, index] { onPlanFailed(generation, index); });
     }
 }
 
@@ -158,15 +160,15 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
     const QString dash = QStringLiteral("—");
     const QList<QRect> cells = dense::gridLayout(QRect(QPoint(L, B), QPoint(R, B + 49)), 1, 4, 2, 3);
     if (cells.size() == 4) {
-        dense::statTile(p, cells[0], QStringLiteral("HELD TO PLAN"), none ? dash : dense::fmtCompactDollars(s.planTotal),
-                        signColour(s.planTotal));
+        dense::statTile(p, cells[0], QStringLiteral("HELD TO PLAN"),
+                        none ? dash : dense::fmtCompactDollars(s.planTotal), signColour(s.planTotal));
         dense::statTile(p, cells[1], QStringLiteral("AS TRADED"), none ? dash : dense::fmtCompactDollars(s.actualTotal),
                         signColour(s.actualTotal));
         const double edge = s.planTotal - s.actualTotal;
         dense::statTile(p, cells[2], QStringLiteral("THE PLAN'S EDGE"), none ? dash : dense::fmtCompactDollars(edge),
                         signColour(edge));
-        dense::statTile(p, cells[3], QStringLiteral("REPLAYED"), QStringLiteral("%1 / %2").arg(s.replayed).arg(s.considered),
-                        none ? kTextMuted : kTextPrimary);
+        dense::statTile(p, cells[3], QStringLiteral("REPLAYED"),
+                        QStringLiteral("%1 / %2").arg(s.replayed).arg(s.considered), none ? kTextMuted : kTextPrimary);
     }
     QStringList notes{tr_("TARGET = 1 TICK THROUGH IT"), tr_("STOP = THE STOP OR THE GAP'S OPEN"), tr_("GROSS P&L")};
     if (s.ambiguous > 0)
@@ -179,21 +181,21 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
                                       {{tr_("PLAN AHEAD"), kLong}}, true);
     if (planReplays_.isEmpty()) {
         dense::honestEmpty(p, QRect(QPoint(L, B + 55), QPoint(R, F - 7)),
-                           planJobs_.isEmpty() ? QStringLiteral("no live trade in this filter was opened with a bracket "
-                                                                "- the plan is the TP/SL at entry")
-                                               : QStringLiteral("reading the recorded tape after each entry"));
+                           planJobs_.isEmpty()
+                               ? QStringLiteral("no live trade in this filter was opened with a bracket "
+                                                "- the plan is the TP/SL at entry")
+                               : QStringLiteral("reading the recorded tape after each entry"));
         p.restore();
         return;
     }
     const int Y = dense::sectionBanner(p, L, B + 55, R - L + 1, QStringLiteral("EACH TRADE AGAINST ITS OWN PLAN"), 15);
-    int y = dense::columnHeaders(p, L, Y + 1, R - L + 1,
-                                 {QStringLiteral("WHEN"), QStringLiteral("SYMBOL"), QStringLiteral("SIDE"),
-                                  QStringLiteral("AS TRADED"), QStringLiteral("PLAN"), QStringLiteral("HELD TO PLAN"),
-                                  QStringLiteral("DIFFERENCE")},
-                                 {96, 70, 50, 84, 116, 84, 0}, -1, false,
-                                 {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft,
-                                  Qt::AlignRight, Qt::AlignRight},
-                                 4, 4);
+    int y = dense::columnHeaders(
+        p, L, Y + 1, R - L + 1,
+        {QStringLiteral("WHEN"), QStringLiteral("SYMBOL"), QStringLiteral("SIDE"), QStringLiteral("AS TRADED"),
+         QStringLiteral("PLAN"), QStringLiteral("HELD TO PLAN"), QStringLiteral("DIFFERENCE")},
+        {96, 70, 50, 84, 116, 84, 0}, -1, false,
+        {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight}, 4,
+        4);
     static const int kStarts[8] = {0, 96, 166, 216, 300, 416, 500, -1};
     int drawn = 0;
     for (const PlanJob& job : std::as_const(planJobs_)) {
@@ -221,7 +223,10 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
         const bool resolved = planResolved(replay->outcome);
         const QString outcome = planOutcomeText(replay->outcome);
         col(4, resolved ? QStringLiteral("%1 %2").arg(outcome, plNewYork(replay->exitMs, "HH:mm")) : outcome,
-            replay->outcome == Target ? kLong : replay->outcome == Stop ? kShort : kTextMuted, true);
+            replay->outcome == Target ? kLong
+            : replay->outcome == Stop ? kShort
+                                      : kTextMuted,
+            true);
         if (resolved) {
             col(5, dense::fmtCompactDollars(replay->planPnl), replay->planPnl >= 0 ? kLong : kShort, false);
             const double diff = replay->planPnl - t.grossPnl;

@@ -150,14 +150,18 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
         QColor colour;
     } tiles[5] = {
         {tr_("TRADES"), QString::number(d.trades), kTextPrimary},
-        {trSense(QStringLiteral("NET"), QStringLiteral("NET P&L")) + (feeNote_.isEmpty() ? QString() : QStringLiteral("*")),
+        {trSense(QStringLiteral("NET"), QStringLiteral("NET P&L")) +
+             (feeNote_.isEmpty() ? QString() : QStringLiteral("*")),
          fmtSignedCompact(d.net), dbSign(d.net)},
         {trSense(QStringLiteral("GROSS"), QStringLiteral("GROSS P&L")), fmtSignedCompact(d.gross), dbSign(d.gross)},
         {d.scratches == 0 ? tr_("WIN-LOSS") : tr_("W-L-SCRATCH"), wl,
-         d.wins > d.losses ? kLong : d.losses > d.wins ? kShort : kTextPrimary},
+         d.wins > d.losses   ? kLong
+         : d.losses > d.wins ? kShort
+                             : kTextPrimary},
         {tr_("EXPECTANCY R"),
-         std::isnan(avgR) ? QStringLiteral("—")
-                          : QStringLiteral("%1%2R").arg(avgR > 0 ? QStringLiteral("+") : QString()).arg(avgR, 0, 'f', 2),
+         std::isnan(avgR)
+             ? QStringLiteral("—")
+             : QStringLiteral("%1%2R").arg(avgR > 0 ? QStringLiteral("+") : QString()).arg(avgR, 0, 'f', 2),
          std::isnan(avgR) ? kTextDimmed : dbSign(avgR)},
     };
     for (int i = 0; i < 5; ++i) {
@@ -183,8 +187,8 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
                  fmtSignedCompact(net));
     };
     if (d.hasBestWorst) {
-        row(trSense(QStringLiteral("BEST"), QStringLiteral("BEST TRADE")), tradeLine(d.bestSymbol, d.bestCloseMs, d.bestNet),
-            dbSign(d.bestNet));
+        row(trSense(QStringLiteral("BEST"), QStringLiteral("BEST TRADE")),
+            tradeLine(d.bestSymbol, d.bestCloseMs, d.bestNet), dbSign(d.bestNet));
         row(trSense(QStringLiteral("WORST"), QStringLiteral("WORST TRADE")),
             tradeLine(d.worstSymbol, d.worstCloseMs, d.worstNet), dbSign(d.worstNet));
     }
@@ -223,8 +227,8 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
         y += 17;
     }
     const TradingDay& day = dayRecord_;
-    const bool plan = !day.planBias.isEmpty() || !day.planLevels.isEmpty() || !day.planRisk.isEmpty() ||
-                      !day.planSetups.isEmpty();
+    const bool plan =
+        !day.planBias.isEmpty() || !day.planLevels.isEmpty() || !day.planRisk.isEmpty() || !day.planSetups.isEmpty();
     const bool review = !day.reviewMistake.isEmpty() || !day.reviewStrength.isEmpty() || !day.reviewLesson.isEmpty();
     row(tr_("DAY CARD"),
         QStringLiteral("%1 · %2 · %3")

@@ -46,8 +46,8 @@ PlanReplay replayPlan(const RoundTripTrade& trade, const std::vector<MinuteBar>&
     for (const MinuteBar& b : bars) {
         if (b.timeMs < entryMinute || !(b.high > 0) || !(b.low > 0))
             continue;
-        const bool target = hasTarget && (isLong ? b.high >= trade.plannedTarget + t - 1e-9
-                                                 : b.low <= trade.plannedTarget - t + 1e-9);
+        const bool target =
+            hasTarget && (isLong ? b.high >= trade.plannedTarget + t - 1e-9 : b.low <= trade.plannedTarget - t + 1e-9);
         const bool stop = hasStop && (isLong ? b.low <= trade.plannedStop + 1e-9 : b.high >= trade.plannedStop - 1e-9);
         // Part of the entry minute's range may predate the entry, and inside one minute the
         // order of the two levels is unknown: neither is guessed.
@@ -120,7 +120,8 @@ std::vector<MinuteBar> parseMinuteBars(const QByteArray& body) {
         b.close = o.value(QLatin1String("close")).toDouble(0);
         bars.push_back(b);
     }
-    std::stable_sort(bars.begin(), bars.end(), [](const MinuteBar& a, const MinuteBar& b) { return a.timeMs < b.timeMs; });
+    std::stable_sort(bars.begin(), bars.end(),
+                     [](const MinuteBar& a, const MinuteBar& b) { return a.timeMs < b.timeMs; });
     return bars;
 }
 

@@ -35,7 +35,7 @@ struct PlanReplay {
     qint64 exitMs = 0;
     double exitPrice = 0;
     double planPnl = std::numeric_limits<double>::quiet_NaN(); // gross, account currency
-    double actualPnl = 0;                                       // the trade's gross as traded
+    double actualPnl = 0;                                      // the trade's gross as traded
 };
 
 struct PlanSummary {

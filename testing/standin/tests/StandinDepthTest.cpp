@@ -56,10 +56,9 @@ TEST(StandinDepth, AnswersTheRecordedBookOfAWindowAndNothingBeforeTheStart) {
     DepthWorld w;
     ASSERT_TRUE(w.server.start());
     int status = 0;
-    const QJsonObject before = w.get(QStringLiteral("/api/depth?symbol=ES&from=%1&to=%2&levels=1")
-                                         .arg(w.startMs - 60000)
-                                         .arg(w.startMs - 1),
-                                     &status);
+    const QJsonObject before =
+        w.get(QStringLiteral("/api/depth?symbol=ES&from=%1&to=%2&levels=1").arg(w.startMs - 60000).arg(w.startMs - 1),
+              &status);
     EXPECT_EQ(status, 200);
     ASSERT_TRUE(before.value(QStringLiteral("snapshots")).isArray());
     EXPECT_TRUE(before.value(QStringLiteral("snapshots")).toArray().isEmpty()) << "nothing recorded before the start";
@@ -125,8 +124,8 @@ TEST(StandinDepth, ChartAnswersTheOneMinuteBarsOfAFromToRequest) {
     const int64_t from = (w.startMs + 30000) / 60000 * 60;
     const int64_t to = depthTestNowMs() / 1000;
     int status = 0;
-    const QJsonObject reply = w.get(
-        QStringLiteral("/api/chart?symbol=ES&resolution=1m&from=%1&to=%2").arg(from).arg(to), &status);
+    const QJsonObject reply =
+        w.get(QStringLiteral("/api/chart?symbol=ES&resolution=1m&from=%1&to=%2").arg(from).arg(to), &status);
     EXPECT_EQ(status, 200);
     const QJsonArray ohlc = reply.value(QStringLiteral("ohlc")).toArray();
     ASSERT_GE(ohlc.size(), 1);

@@ -59,9 +59,10 @@ TEST(AnalyticsEndToEnd, PaperFillsGradedOnTheStandinsBookAndABracketReplayedOnIt
                               QString(), 0, QStringLiteral("PAPER"), f.ms, QString(),
                               QStringLiteral("paper:e2e:%1:%2").arg(f.seq).arg(f.ms), 0);
     });
-    QObject::connect(&book, &PaperTradingEngine::bracketArmed, &book, [&](const QString& s, double stop, double target) {
-        w.store->recordBracket(s, stop, target, QStringLiteral("PAPER"));
-    });
+    QObject::connect(&book, &PaperTradingEngine::bracketArmed, &book,
+                     [&](const QString& s, double stop, double target) {
+                         w.store->recordBracket(s, stop, target, QStringLiteral("PAPER"));
+                     });
     const int64_t startMs = startNs / 1000000;
     const int64_t lastUsableMs = e2eNowNs() / 1000000 - 90000; // every graded window is whole by now
     int step = 0;

@@ -36,9 +36,10 @@ QByteArray pipeDepthBody(const HttpRequestRecord& r) {
     const qint64 to = r.queryItem(QStringLiteral("to")).toLongLong();
     QJsonArray snaps;
     for (qint64 t = from; t <= to; t += 1000)
-        snaps.append(QJsonObject{{"t", double(t)},
-                                 {"bids", QJsonArray{QJsonObject{{"p", 4999.75}, {"s", 5}}, QJsonObject{{"p", 4999.5}, {"s", 9}}}},
-                                 {"asks", QJsonArray{QJsonObject{{"p", 5000.25}, {"s", 5}}}}});
+        snaps.append(QJsonObject{
+            {"t", double(t)},
+            {"bids", QJsonArray{QJsonObject{{"p", 4999.75}, {"s", 5}}, QJsonObject{{"p", 4999.5}, {"s", 9}}}},
+            {"asks", QJsonArray{QJsonObject{{"p", 5000.25}, {"s", 5}}}}});
     return QJsonDocument(QJsonObject{{"snapshots", snaps}}).toJson(QJsonDocument::Compact);
 }
 
@@ -48,8 +49,11 @@ QByteArray pipeBarsBody(const HttpRequestRecord& r) {
     QJsonArray bars;
     const double highs[] = {5000.5, 5003, 5004.5, 5004};
     for (int i = 0; i < 4; ++i)
-        bars.append(QJsonObject{{"time", double(from + 60 * i)}, {"open", 5000.25}, {"high", highs[i]},
-                                {"low", 4999.75}, {"close", highs[i] - 0.25}});
+        bars.append(QJsonObject{{"time", double(from + 60 * i)},
+                                {"open", 5000.25},
+                                {"high", highs[i]},
+                                {"low", 4999.75},
+                                {"close", highs[i] - 0.25}});
     return QJsonDocument(QJsonObject{{"ohlc", bars}}).toJson(QJsonDocument::Compact);
 }
 
@@ -241,14 +245,18 @@ TEST(FillPipeline, ThePlacementBookGivesTheQueueAhead) {
     p.seed(1);
     SessionEventLog& log = SessionEventLog::instance();
     log.beginSession(kPipeBase - 3600000, p.w.box.path(QStringLiteral("sessions")));
-    log.record({kPipeBase - 45000, SessionEventKind::OrderSubmit, QStringLiteral("ES"), QStringLiteral("BUY 1 @ 5000.25"),
+    log.record({kPipeBase - 45000,
+                SessionEventKind::OrderSubmit,
+                QStringLiteral("ES"),
+                QStringLiteral("BUY 1 @ 5000.25"),
                 {}});
     p.http.setHandler(QStringLiteral("/api/depth"), [](const HttpRequestRecord& r) {
         if (r.queryItem(QStringLiteral("levels")) == QLatin1String("20")) {
             const qint64 placed = r.queryItem(QStringLiteral("to")).toLongLong() - 500;
-            const QJsonObject snap{{"t", double(placed - 400)},
-                                   {"bids", QJsonArray{QJsonObject{{"p", 5000.0}, {"s", 30}}, QJsonObject{{"p", 5000.25}, {"s", 7}}}},
-                                   {"asks", QJsonArray{QJsonObject{{"p", 5000.5}, {"s", 9}}}}};
+            const QJsonObject snap{
+                {"t", double(placed - 400)},
+                {"bids", QJsonArray{QJsonObject{{"p", 5000.0}, {"s", 30}}, QJsonObject{{"p", 5000.25}, {"s", 7}}}},
+                {"asks", QJsonArray{QJsonObject{{"p", 5000.5}, {"s", 9}}}}};
             return HttpReply::json(QJsonDocument(QJsonObject{{"snapshots", QJsonArray{snap}}}).toJson());
         }
         return HttpReply::json(pipeDepthBody(r));

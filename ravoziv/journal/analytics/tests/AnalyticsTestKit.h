@@ -44,7 +44,8 @@ inline void akSeed(journaltest::StoreWorld& w, const char* account = "LIVE") {
     const double excursion[10] = {1.8, -1.0, 0.6, 2.4, -0.5, -1.2, 1.1, 3.4, -0.8, 0.4};
     const int setups[3] = {akTag(w, "Breakout", JournalTag::Setup, 4), akTag(w, "Pullback", JournalTag::Setup, 8),
                            akTag(w, "Reversal", JournalTag::Setup, 5)};
-    const int mistakes[2] = {akTag(w, "Late Exit", JournalTag::Mistake, 11), akTag(w, "Chased", JournalTag::Mistake, 7)};
+    const int mistakes[2] = {akTag(w, "Late Exit", JournalTag::Mistake, 11),
+                             akTag(w, "Chased", JournalTag::Mistake, 7)};
     const QString acct = QString::fromLatin1(account);
     for (int i = 0; i < 30; ++i) {
         const Row& r = rows[i % 3];
@@ -72,17 +73,19 @@ inline void akSeed(journaltest::StoreWorld& w, const char* account = "LIVE") {
             add << mistakes[k % 2];
         w.store->applyTagsToTrades({t.id}, add, {});
         if (k % 3 == 0)
-            w.store->setPlaybookLink(t.id, 1, 1 + k % 2, k % 2 ? QStringLiteral("Opening Drive") : QStringLiteral("VWAP Reclaim"),
+            w.store->setPlaybookLink(t.id, 1, 1 + k % 2,
+                                     k % 2 ? QStringLiteral("Opening Drive") : QStringLiteral("VWAP Reclaim"),
                                      k % 2 ? 4 : 8);
         else if (k % 7 == 1)
             w.store->setPlaybookLink(t.id, 1, 3, QStringLiteral("Failed Fade"), 2); // a thin setup: dashes
         if (k % 4 != 3) {
             const char* regime = k % 4 == 0 ? "positive" : "negative";
-            w.store->setBlackBox(t.id, {},
-                                 QStringLiteral("{\"entry\":{\"gamma\":{\"regime\":\"%1\",\"zeroDtePct\":%2,\"wallDistPts\":%3}}}")
-                                     .arg(QLatin1String(regime))
-                                     .arg(30 + k)
-                                     .arg(4 + k % 5));
+            w.store->setBlackBox(
+                t.id, {},
+                QStringLiteral("{\"entry\":{\"gamma\":{\"regime\":\"%1\",\"zeroDtePct\":%2,\"wallDistPts\":%3}}}")
+                    .arg(QLatin1String(regime))
+                    .arg(30 + k)
+                    .arg(4 + k % 5));
         }
         ++k;
     }
@@ -95,7 +98,8 @@ inline int akDistance(const QColor& a, const QColor& b) {
 // `colour` painted at `alpha` over `under`.
 inline QColor akOver(const QColor& under, const QColor& colour, int alpha) {
     const double a = alpha / 255.0;
-    return QColor(int(under.red() * (1 - a) + colour.red() * a + 0.5), int(under.green() * (1 - a) + colour.green() * a + 0.5),
+    return QColor(int(under.red() * (1 - a) + colour.red() * a + 0.5),
+                  int(under.green() * (1 - a) + colour.green() * a + 0.5),
                   int(under.blue() * (1 - a) + colour.blue() * a + 0.5));
 }
 

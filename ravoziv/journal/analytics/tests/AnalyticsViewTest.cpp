@@ -69,8 +69,10 @@ QByteArray avBars(const RoundTripTrade& t, int i) {
     QJsonArray bars;
     for (int k = 0; k < 4; ++k) {
         const double reach = k == 2 ? level : entry + d * tick;
-        bars.append(QJsonObject{{"time", double(t.openMs / 60000 * 60 + 60 * k)}, {"open", entry},
-                                {"high", std::max(entry, reach) + tick * 0.1}, {"low", std::min(entry, reach) - tick * 0.1},
+        bars.append(QJsonObject{{"time", double(t.openMs / 60000 * 60 + 60 * k)},
+                                {"open", entry},
+                                {"high", std::max(entry, reach) + tick * 0.1},
+                                {"low", std::min(entry, reach) - tick * 0.1},
                                 {"close", entry}});
     }
     return QJsonDocument(QJsonObject{{"ohlc", bars}}).toJson(QJsonDocument::Compact);
@@ -146,7 +148,7 @@ TEST(AnalyticsView, BoardsSwitchAndRecomputeLazilyFromOneCopyOfTheBook) {
         int shown;
         bool recomputes;
     } switches[] = {{7, 0, false}, {-1, 0, false}, {0, 0, false}, {3, 3, false}, {2, 2, true},
-                    {2, 2, false}, {4, 4, false}, {1, 1, false},  {2, 2, true}};
+                    {2, 2, false}, {4, 4, false},  {1, 1, false}, {2, 2, true}};
     for (const auto& s : switches) {
         const int before = view.recomputeCount();
         view.setBoardMode(s.board);
@@ -333,7 +335,8 @@ TEST(AnalyticsView, EveryBoardByPixelsInBothThemes) {
         // The best day of the month at the full tint; green and red days both drawn.
         const QRect calendar(L + 8, 4, W - L - 12, T);
         EXPECT_GT(akCount(img, calendar, akOver(kBgCard, kLong, 125), 10), 30) << themeName;
-        EXPECT_GT(akCount(img, calendar, akOver(kBgCard, kShort, 40), 40) + akCount(img, calendar, akOver(kBgCard, kShort, 80), 40),
+        EXPECT_GT(akCount(img, calendar, akOver(kBgCard, kShort, 40), 40) +
+                      akCount(img, calendar, akOver(kBgCard, kShort, 80), 40),
                   30)
             << "a red day: " << themeName;
         const QRect rBoard(L + 8, T + 8, W - L - 12, H - T - 12);
@@ -382,7 +385,8 @@ TEST(AnalyticsView, EveryBoardByPixelsInBothThemes) {
         EXPECT_GT(view.planSummary().considered, 5);
         img = view.grab().toImage();
         akSave(img, QStringLiteral("analytics-plan-%1.png").arg(QLatin1String(themeName)));
-        EXPECT_GT(akCount(img, QRect(4, 120, W - 8, H - 150), kLong, 60) + akCount(img, QRect(4, 120, W - 8, H - 150), kShort, 60),
+        EXPECT_GT(akCount(img, QRect(4, 120, W - 8, H - 150), kLong, 60) +
+                      akCount(img, QRect(4, 120, W - 8, H - 150), kShort, 60),
                   20);
     }
     setLevelsBoardSource({});

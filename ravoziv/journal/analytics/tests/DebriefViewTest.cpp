@@ -81,7 +81,8 @@ TEST(DebriefView, ReadsTheDayBackAndSaysWhenSpeechIsNotAvailable) {
         applyTheme(theme);
         view.refresh();
         const QImage img = view.grab().toImage();
-        akSave(img, QStringLiteral("debrief-%1.png").arg(theme == Theme::Dark ? QLatin1String("dark") : QLatin1String("light")));
+        akSave(img, QStringLiteral("debrief-%1.png")
+                        .arg(theme == Theme::Dark ? QLatin1String("dark") : QLatin1String("light")));
         EXPECT_EQ(img.pixelColor(1, 1), kBg);
         const QColor net = view.debrief().net > 0 ? kLong : kShort;
         EXPECT_GT(akCount(img, QRect(4, 20, img.width() - 8, 40), net, 60), 10) << "the NET tile";

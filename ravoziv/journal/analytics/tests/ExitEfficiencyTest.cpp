@@ -48,11 +48,13 @@ TEST(ExitEfficiency, GradedAndCountedApart) {
     } cases[] = {
         {"empty book", {}, 0, 0, 0, NAN, NAN, 0, 0, -1},
         {"imported", {eeTrip("sierra-fills", 0, 0, 100, 100)}, 0, 0, 1, NAN, NAN, 0, 0, -1},
-        {"an imported exit fill", [] {
+        {"an imported exit fill",
+         [] {
              RoundTripTrade t = eeTrip("", 200, -10, 200, 200);
              t.exitFills[0].source = QStringLiteral("tradovate");
              return QList<RoundTripTrade>{t};
-         }(), 0, 0, 1, NAN, NAN, 0, 0, -1},
+         }(),
+         0, 0, 1, NAN, NAN, 0, 0, -1},
         {"SIM_THEO is not an import", {eeTrip("sim_theo", 200, -20, 100, 100)}, 1, 0, 0, 0.5, 0.5, 100, 20, 3},
         {"no peak", {eeTrip("", 0, -300, -250, -260)}, 0, 1, 0, NAN, NAN, 0, 0, -1},
         {"perfect exit", {eeTrip("", 200, -10, 200, 200)}, 1, 0, 0, 1.0, 1.0, 0, 10, 0},
@@ -62,7 +64,14 @@ TEST(ExitEfficiency, GradedAndCountedApart) {
         {"a positive MAE takes no heat", {eeTrip("", 100, 5, 100, 100)}, 1, 0, 0, 1.0, 1.0, 0, 0, 0},
         {"three, dollar-weighted",
          {eeTrip("", 100, -10, 100, 100), eeTrip("", 100, -10, 100, 100), eeTrip("", 1000, -50, 100, 100)},
-         3, 0, 0, 0.25, 1.0, 900, 70, -1},
+         3,
+         0,
+         0,
+         0.25,
+         1.0,
+         900,
+         70,
+         -1},
     };
     for (const auto& c : cases) {
         const ExitEfficiency e = computeExitEfficiency(c.trades, {});
@@ -108,8 +117,7 @@ TEST(ExitEfficiency, OpenTripsScatterColoursAndMedian) {
     EXPECT_EQ(e.points[0].kept, 150);
     EXPECT_FALSE(e.points[1].colour.isValid()) << "an untagged point has no colour";
     // An even count takes the mean of the two middle efficiencies.
-    const ExitEfficiency two =
-        computeExitEfficiency({eeTrip("", 1000, 0, 100, 100), eeTrip("", 200, 0, 200, 200)}, {});
+    const ExitEfficiency two = computeExitEfficiency({eeTrip("", 1000, 0, 100, 100), eeTrip("", 200, 0, 200, 200)}, {});
     EXPECT_NEAR(two.medianEfficiency, 0.55, 1e-9);
     EXPECT_NEAR(two.efficiency(), 300.0 / 1200.0, 1e-9);
     EXPECT_EQ(ExitEfficiency::bucketLabel(0), QStringLiteral("<10%"));

@@ -13,7 +13,7 @@ namespace {
 constexpr qint64 kT0 = 1790000000000; // 10:13:20 in New York
 
 std::vector<BookTop> fgBooks() {
-    return {{kT0 - 2000, 5000.00, 5000.25}, {kT0 - 1000, 5000.00, 5000.25}, {kT0 + 500, 5000.25, 5000.50},
+    return {{kT0 - 2000, 5000.00, 5000.25}, {kT0 - 1000, 5000.00, 5000.25},  {kT0 + 500, 5000.25, 5000.50},
             {kT0 + 5000, 5001.00, 5001.25}, {kT0 + 30000, 4999.75, 5000.00}, {kT0 + 60000, 5002.00, 5002.25}};
 }
 
@@ -47,16 +47,16 @@ TEST(FillGrading, TheRecordedBookOfASymbol) {
     const struct {
         const char* symbol;
         const char* book;
-    } cases[] = {{"MESZ6", "ES"}, {"ESZ26", "ES"}, {"NQH7", "NQ"}, {"es", "ES"},   {" mnqz5 ", "NQ"},
+    } cases[] = {{"MESZ6", "ES"},  {"ESZ26", "ES"}, {"NQH7", "NQ"}, {"es", "ES"},       {" mnqz5 ", "NQ"},
                  {"M2KH6", "RTY"}, {"MCLF7", "CL"}, {"6EM6", "6E"}, {"FDAXZ5", "FDAX"}, {"AAPL", ""},
-                 {"ZW", ""},      {"CLF", ""},    {"", ""}};
+                 {"ZW", ""},       {"CLF", ""},     {"", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(fillBookRoot(QString::fromLatin1(c.symbol)), QString::fromLatin1(c.book)) << c.symbol;
 }
 
 TEST(FillGrading, ArrivalSlippageAndMarkouts) {
-    const FillGrade buy = gradeFill(fgFill(kT0, 5000.25, 2), 7, QStringLiteral("MESZ6"), QStringLiteral("ES"), fgBooks(),
-                                    0.25, 5.0);
+    const FillGrade buy =
+        gradeFill(fgFill(kT0, 5000.25, 2), 7, QStringLiteral("MESZ6"), QStringLiteral("ES"), fgBooks(), 0.25, 5.0);
     ASSERT_TRUE(buy.graded);
     EXPECT_EQ(buy.tradeId, 7);
     EXPECT_EQ(buy.bookRoot, QStringLiteral("ES"));
@@ -129,7 +129,8 @@ TEST(FillGrading, SummaryCountsSumsWorstFirstAndByHour) {
     a.queueAhead = 7;
     FillGrade c = gradeFill(fgFill(kT0, 5000.25, 2), 7, "ES", "ES", gap, 0.25, 50.0);
     c.queueAhead = 20;
-    const QList<FillGrade> grades{a, gradeFill(fgFill(kT0, 5000.00, -1), 7, "ES", "ES", fgBooks(), 0.25, 50.0), c, noBook,
+    const QList<FillGrade> grades{a, gradeFill(fgFill(kT0, 5000.00, -1), 7, "ES", "ES", fgBooks(), 0.25, 50.0), c,
+                                  noBook,
                                   gradeFill(fgFill(kT0 + 20000, 5000.25, 2), 7, "ES", "ES", fgBooks(), 0.25, 50.0)};
     const FillQuality q = summarizeFills(grades);
     EXPECT_EQ(q.fills, 5);
@@ -166,10 +167,18 @@ TEST(FillGrading, WhichTradesAreJudged) {
         const char* entrySource;
         bool judged;
     } cases[] = {
-        {"APEX-123", "", "", true},  {"PAPER", "", "", true},          {"SIM", "", "", false},
-        {" sim ", "", "", false},    {"", "", "", false},              {"   ", "", "", false},
-        {"MY-REPLAY-1", "", "", false}, {"replay", "", "", false},     {"PAPER", "Veylor desk, paper.", "", false},
-        {"PAPER", "veylor desk, paper.", "", true}, {"LIVE", "", "SIM_THEO", false}, {"LIVE", "", "sim_theo", true},
+        {"APEX-123", "", "", true},
+        {"PAPER", "", "", true},
+        {"SIM", "", "", false},
+        {" sim ", "", "", false},
+        {"", "", "", false},
+        {"   ", "", "", false},
+        {"MY-REPLAY-1", "", "", false},
+        {"replay", "", "", false},
+        {"PAPER", "Veylor desk, paper.", "", false},
+        {"PAPER", "veylor desk, paper.", "", true},
+        {"LIVE", "", "SIM_THEO", false},
+        {"LIVE", "", "sim_theo", true},
     };
     for (const auto& c : cases) {
         RoundTripTrade t;
@@ -188,11 +197,16 @@ TEST(FillGrading, LimitSubmitsAndMovesParse) {
         bool ok;
         bool buy;
         double price;
-    } submits[] = {{"BUY 2 @ 5001.25", true, true, 5001.25}, {"SELL 1 @ 4999.75", true, false, 4999.75},
-                   {"  BUY  2  @  5001  ", true, true, 5001},  {"BUY 2 MKT", false, false, 0},
-                   {"SELL 1 STP @ 4999.75", false, false, 0}, {"buy 2 @ 5001.25", false, false, 0},
-                   {"BUY 2 @ 0", false, false, 0},            {"BUY 2 @ x", false, false, 0},
-                   {"BUY 2 at 5001", false, false, 0},         {"", false, false, 0}};
+    } submits[] = {{"BUY 2 @ 5001.25", true, true, 5001.25},
+                   {"SELL 1 @ 4999.75", true, false, 4999.75},
+                   {"  BUY  2  @  5001  ", true, true, 5001},
+                   {"BUY 2 MKT", false, false, 0},
+                   {"SELL 1 STP @ 4999.75", false, false, 0},
+                   {"buy 2 @ 5001.25", false, false, 0},
+                   {"BUY 2 @ 0", false, false, 0},
+                   {"BUY 2 @ x", false, false, 0},
+                   {"BUY 2 at 5001", false, false, 0},
+                   {"", false, false, 0}};
     for (const auto& c : submits) {
         bool buy = !c.buy;
         double price = -1;
@@ -208,9 +222,12 @@ TEST(FillGrading, LimitSubmitsAndMovesParse) {
         const char* detail;
         bool ok;
         double price;
-    } moves[] = {{"move #7 -> 5000.50 (chart)", true, 5000.50}, {"move #3 -> 5000.00 (dom)", true, 5000.00},
-                 {"->5000.50", false, 0},                      {"move #7 -> abc", false, 0},
-                 {"move #7 -> -5", false, 0},                  {"move #7 to 5000", false, 0}};
+    } moves[] = {{"move #7 -> 5000.50 (chart)", true, 5000.50},
+                 {"move #3 -> 5000.00 (dom)", true, 5000.00},
+                 {"->5000.50", false, 0},
+                 {"move #7 -> abc", false, 0},
+                 {"move #7 -> -5", false, 0},
+                 {"move #7 to 5000", false, 0}};
     for (const auto& c : moves) {
         double price = -1;
         EXPECT_EQ(parseModifyPrice(QString::fromLatin1(c.detail), &price), c.ok) << c.detail;

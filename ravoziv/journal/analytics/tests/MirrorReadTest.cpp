@@ -101,7 +101,8 @@ TEST(MirrorRead, SizeAndHoldSentencesNeedFiveOfEach) {
         five << mrTrip(kDay, -100, 1, 59999);
     }
     const QStringList lines = computeMirrorRead(five, {}, kDay).lines;
-    EXPECT_TRUE(lines.contains(QStringLiteral("Your average winner is 2.00x your average loser — 5 winners, 5 losers.")));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("Your average winner is 2.00x your average loser — 5 winners, 5 losers.")));
     EXPECT_TRUE(lines.contains(QStringLiteral("You held your 5 winners 1 min on average, your 5 losers 0 min.")))
         << "whole minutes, truncated";
     QList<RoundTripTrade> quick;
@@ -119,7 +120,8 @@ TEST(MirrorRead, TheTagReachedForMost) {
     chase.name = QStringLiteral("Chased");
     const QList<RoundTripTrade> trades{mrTrip(kDay, 10, 1, 60000, {5, 5}), mrTrip(kDay, 10, 1, 60000, {7})};
     EXPECT_EQ(computeMirrorRead(trades, {chase}, kDay).lines.last(),
-              QStringLiteral("The tag you reached for most was \"Chased\" — 2 trades.")) << "a tag twice counts twice";
+              QStringLiteral("The tag you reached for most was \"Chased\" — 2 trades."))
+        << "a tag twice counts twice";
     const QStringList gone = computeMirrorRead(trades, {}, kDay).lines;
     EXPECT_FALSE(gone.last().startsWith(QLatin1String("The tag"))) << "a tag no longer in the list says nothing";
     RoundTripTrade open = mrTrip(kDay, 10);
@@ -168,11 +170,14 @@ TEST(LevelsLoopExpectancy, TradesEnteredAtATouchedLevel) {
         {"the symbol in another case", leTrip(false, 5000, 10, NAN, "es"), {{"ES", {5000}}}, 1},
         {"another root", leTrip(false, 5000, 10, NAN, "NQ"), {{"ES", {5000}}}, 0},
         {"a level price of 0 never matches", leTrip(false, 0.5, 1, 1), {{"ES", {0, -1}}}, 0},
-        {"no entry fills", [] {
+        {"no entry fills",
+         [] {
              RoundTripTrade t = leTrip(false, 5000, 1, 1);
              t.entryFills.clear();
              return t;
-         }(), {{"ES", {5000}}}, 0},
+         }(),
+         {{"ES", {5000}}},
+         0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(computeLevelsLoopExpectancy({c.trade}, c.levels, 3).trades, c.counted) << c.name;

@@ -62,58 +62,25 @@ TEST(PlanReplay, OutcomesOfTheBracket) {
         double planPnl; // NaN: none
     } cases[] = {
         {"a touch is not a fill, a tick through is", kPrLong, throughA, Target, kM0 + 180000, 5004, 200},
-        {"a gap through the stop fills at the open",
-         kPrLong,
-         prBars({{5000, 5000.5, 4999.5, 5000}, {4997.5, 4998.5, 4997, 4997.75}}),
-         Stop,
-         kM0 + 60000,
-         4997.5,
-         -125},
-        {"a stop touched from a normal open fills at the stop",
-         kPrLong,
-         prBars({{5000, 5000.5, 4999.5, 5000}, {4999, 4999.5, 4998, 4998.5}}),
-         Stop,
-         kM0 + 60000,
-         4998,
-         -100},
-        {"a minute reaching both is ambiguous",
-         kPrLong,
-         prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5004.5, 4997.5, 5000}}),
-         Ambiguous,
-         kM0 + 60000,
-         0,
-         NAN},
-        {"the entry's own minute reaching a level is ambiguous",
-         kPrLong,
-         prBars({{4997, 5000.5, 4997.75, 5000}, {5000, 5001, 4999, 5000.5}}),
-         Ambiguous,
-         kM0,
-         0,
-         NAN},
-        {"a short's target is a tick below it",
-         kPrShort,
-         prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5000.25, 4995.75, 4996.5}}),
-         Target,
-         kM0 + 60000,
-         4996,
-         400},
-        {"a short's target touched only is no fill",
-         kPrShort,
-         prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5000.25, 4996.0, 4996.5}}),
-         Open,
-         kM0 + 120000,
-         4996.5,
+        {"a gap through the stop fills at the open", kPrLong,
+         prBars({{5000, 5000.5, 4999.5, 5000}, {4997.5, 4998.5, 4997, 4997.75}}), Stop, kM0 + 60000, 4997.5, -125},
+        {"a stop touched from a normal open fills at the stop", kPrLong,
+         prBars({{5000, 5000.5, 4999.5, 5000}, {4999, 4999.5, 4998, 4998.5}}), Stop, kM0 + 60000, 4998, -100},
+        {"a minute reaching both is ambiguous", kPrLong,
+         prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5004.5, 4997.5, 5000}}), Ambiguous, kM0 + 60000, 0, NAN},
+        {"the entry's own minute reaching a level is ambiguous", kPrLong,
+         prBars({{4997, 5000.5, 4997.75, 5000}, {5000, 5001, 4999, 5000.5}}), Ambiguous, kM0, 0, NAN},
+        {"a short's target is a tick below it", kPrShort,
+         prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5000.25, 4995.75, 4996.5}}), Target, kM0 + 60000, 4996, 400},
+        {"a short's target touched only is no fill", kPrShort,
+         prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5000.25, 4996.0, 4996.5}}), Open, kM0 + 120000, 4996.5,
          -(4996.5 - 5000) * 100},
-        {"open at the end of the tape",
-         kPrLong,
-         prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5001, 4999, 5001.5}}),
-         Open,
-         kM0 + 120000,
-         5001.5,
-         75},
+        {"open at the end of the tape", kPrLong, prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5001, 4999, 5001.5}}),
+         Open, kM0 + 120000, 5001.5, 75},
         {"no bracket, no plan", kPrNoPlan, throughA, NoPlan, 0, 0, NAN},
         {"no bars, no tape", kPrLong, {}, NoTape, 0, 0, NAN},
-        {"bars only before the entry minute", kPrLong, prBars({{5000, 5010, 4990, 5000}}, kM0 - 60000), NoTape, 0, 0, NAN},
+        {"bars only before the entry minute", kPrLong, prBars({{5000, 5010, 4990, 5000}}, kM0 - 60000), NoTape, 0, 0,
+         NAN},
         {"bars without a range are passed over",
          kPrLong,
          {{kM0, 5000, 0, 0, 5000}, {kM0 + 60000, 5000, 5004.5, 4999, 5004}},
@@ -157,12 +124,12 @@ TEST(PlanReplay, WhatCountsAsABracketAndAnEntry) {
     TradeFill second = scaled.entryFills[0];
     second.price = 5002;
     scaled.entryFills << second;
-    const PlanReplay r =
-        replayPlan(scaled, prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5004.25, 5000, 5004}}), 0.25);
+    const PlanReplay r = replayPlan(scaled, prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5004.25, 5000, 5004}}), 0.25);
     EXPECT_EQ(r.outcome, Target);
     EXPECT_NEAR(r.planPnl, 2 * (5004 - 5001), 1e-9);
     // A tick of 0 stands for a cent: the target needs 5004.01.
-    EXPECT_EQ(replayPlan(kPrLong, prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5004.005, 4999, 5004}}), 0).outcome, Open);
+    EXPECT_EQ(replayPlan(kPrLong, prBars({{5000, 5000.5, 4999.5, 5000}, {5000, 5004.005, 4999, 5004}}), 0).outcome,
+              Open);
 }
 
 TEST(PlanReplay, SummaryOverTheSameReplayedTrades) {
@@ -188,10 +155,12 @@ TEST(PlanReplay, SummaryOverTheSameReplayedTrades) {
 }
 
 TEST(PlanReplay, BarsOfAChartReplyInSecondsOrMilliseconds) {
-    const QByteArray seconds = "{\"ohlc\":[{\"time\":1790000100,\"open\":5000,\"high\":5004.25,\"low\":4999,\"close\":5004},"
-                               "{\"time\":1790000040,\"open\":5000,\"high\":5000.5,\"low\":4999.5,\"close\":5000}]}";
-    const QByteArray millis = "{\"ohlc\":[{\"time\":1790000040000,\"open\":5000,\"high\":5000.5,\"low\":4999.5,\"close\":5000},"
-                              "{\"time\":1790000100000,\"open\":5000,\"high\":5004.25,\"low\":4999,\"close\":5004}]}";
+    const QByteArray seconds =
+        "{\"ohlc\":[{\"time\":1790000100,\"open\":5000,\"high\":5004.25,\"low\":4999,\"close\":5004},"
+        "{\"time\":1790000040,\"open\":5000,\"high\":5000.5,\"low\":4999.5,\"close\":5000}]}";
+    const QByteArray millis =
+        "{\"ohlc\":[{\"time\":1790000040000,\"open\":5000,\"high\":5000.5,\"low\":4999.5,\"close\":5000},"
+        "{\"time\":1790000100000,\"open\":5000,\"high\":5004.25,\"low\":4999,\"close\":5004}]}";
     const std::vector<MinuteBar> a = parseMinuteBars(seconds);
     const std::vector<MinuteBar> b = parseMinuteBars(millis);
     ASSERT_EQ(a.size(), 2u);
