@@ -354,3 +354,39 @@ TEST(PlanPipeline, FailuresCountedStaleRepliesIgnoredAndAMovedStopReplayed) {
     EXPECT_FALSE(view.planJobs().first().done);
     EXPECT_TRUE(view.planJobs().last().done == false) << "the failed one is asked again too";
 }
+
+TEST(FillPipeline, AWindowNotYetRecordedToItsEndAndAnOpenBracketOnAShortTapeAreAskedAgain) {
+    PipeWorld p;
+    // A trade of the last minute: the minute after its fills has not happened yet.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    p.w.store->recordBracket(QStringLiteral("ES"), 4900, 5100, QStringLiteral("LIVE"));
+    ASSERT_TRUE(p.w.fill("ES", "BUY", 1, 5000.25, now - 20000, "LIVE"));
+    ASSERT_TRUE(p.w.fill("ES", "SELL", 1, 5000.5, now - 10000, "LIVE"));
+    int windows = 0, charts = 0;
+    p.http.setHandler(QStringLiteral("/api/depth"), [&windows, now](const HttpRequestRecord& r) {
+        ++windows;
+        HttpRequestRecord upToNow = r; // the service has recorded up to now only
+        upToNow.target = QStringLiteral("/api/depth?from=%1&to=%2").arg(r.queryItem(QStringLiteral("from"))).arg(now);
+        return HttpReply::json(pipeDepthBody(upToNow));
+    });
+    p.http.setHandler(QStringLiteral("/api/chart"), [&charts](const HttpRequestRecord& r) {
+        ++charts;
+        return HttpReply::json(pipeBarsBody(r)); // never reaches 4900 or 5100: open at the tape's end
+    });
+    JournalAnalyticsView view(*p.w.store);
+    view.setFilter(pipeAll(), QStringLiteral("ALL"));
+    view.setBoardMode(JournalAnalyticsView::FillQualityBoard);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return pipeFillsSettled(view); }, 5000));
+    EXPECT_EQ(view.fillQuality().graded, 2) << "graded for now";
+    view.setFilter(pipeAll(), QStringLiteral("ALL"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return pipeFillsSettled(view); }, 5000));
+    EXPECT_EQ(windows, 4) << "the markouts still to come are asked for again";
+
+    view.setBoardMode(JournalAnalyticsView::HeldToPlan);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return pipePlansSettled(view); }, 5000));
+    ASSERT_EQ(view.planReplays().size(), 1);
+    EXPECT_EQ(view.planReplays().first().outcome, Open);
+    view.setFilter(pipeAll(), QStringLiteral("ALL"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return pipePlansSettled(view); }, 5000));
+    EXPECT_EQ(charts, 2) << "a bracket still open on a tape short of its six hours is replayed again";
+}
