@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -22,9 +23,10 @@
 #include "data/PanelDataFetcher.h"
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/WorldChoropleth.h"
-#include "render/canvas/SkCanvas.h"
+#include "panels/world_map/WorldMapParseWorker.h"
 #include "render/canvas/ImageSurface.h"
-#include "render/canvas/SkPicture.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
 #include "render/canvas/SkSurface.h"
 #include "render/gpu/GpuPolicy.h"
 #include "render/gpu/GpuProbe.h"
@@ -134,6 +136,29 @@ WorldMapWindow::WorldMapWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent
     });
     loadBasemap();
 
+    qRegisterMetaType<WorldMapParseWorker::LayerResult>();
+    qRegisterMetaType<WorldMapParseWorker::VesselResult>();
+    m_parseThread = new QThread(this);
+    m_parseThread->setObjectName(QStringLiteral("worldmap-parse"));
+    m_parseWorker = new WorldMapParseWorker;
+    m_parseWorker->moveToThread(m_parseThread);
+    connect(m_parseThread, &QThread::finished, m_parseWorker, &QObject::deleteLater);
+    connect(
+        m_parseWorker, &WorldMapParseWorker::layerParsed, this,
+        [this](int index, quint64 sequence, bool accepted, const WorldMapParseWorker::LayerResult& layer) {
+            --m_parsesInFlight;
+            onGenericParsed(index, sequence, accepted, *layer);
+        },
+        Qt::QueuedConnection);
+    connect(
+        m_parseWorker, &WorldMapParseWorker::vesselsParsed, this,
+        [this](quint64 sequence, bool accepted, const WorldMapParseWorker::VesselResult& list) {
+            --m_parsesInFlight;
+            onVesselsParsed(sequence, accepted, std::move(*list));
+        },
+        Qt::QueuedConnection);
+    m_parseThread->start();
+
     const std::vector<Feed>& table = feeds();
     m_feedFailed.assign(table.size(), false);
     m_feedAnswered.assign(table.size(), false);
@@ -234,7 +259,9 @@ WorldMapWindow::~WorldMapWindow() {
     if (m_gpuActive)
         QSettings().setValue(kCrashKey, false);
     saveState();
-    m_geographyPicture.reset();
+    // Results still queued for this window are dropped with it.
+    m_parseThread->quit();
+    m_parseThread->wait();
     releaseRasterSurface();
 }
 
@@ -251,6 +278,7 @@ void WorldMapWindow::loadBasemap() {
     m_countries = std::move(b.countries);
     m_countriesCoarse = std::move(b.countriesCoarse);
     m_data.countryCenters = std::move(b.countryCenters);
+    m_flatGeography.build(m_countries);
     m_geographyDirty = true;
 }
 
@@ -327,8 +355,41 @@ void WorldMapWindow::requestLayer(GLayer& layer) {
 void WorldMapWindow::onGenericFetched(int index, const QByteArray& bytes) {
     if (index < 0 || index >= int(m_layers.size()))
         return;
-    if (feeds::generic(m_layers[size_t(index)], bytes).accepted)
-        requestRepaint();
+    // The layer's keys and flags go to the parse thread; its lists come back whole.
+    GLayer job = m_layers[size_t(index)];
+    job.points.clear();
+    job.pointMeta.clear();
+    job.pointHeadings.clear();
+    job.shapes.clear();
+    job.shapeValues.clear();
+    m_layerParseSequence.resize(m_layers.size(), 0);
+    const quint64 sequence = ++m_layerParseSequence[size_t(index)];
+    ++m_parsesInFlight;
+    QMetaObject::invokeMethod(
+        m_parseWorker,
+        [worker = m_parseWorker, index, sequence, job = std::move(job), bytes]() mutable {
+            worker->parseLayer(index, sequence, std::move(job), bytes);
+        },
+        Qt::QueuedConnection);
+}
+
+void WorldMapWindow::onGenericParsed(int index, quint64 sequence, bool accepted, GLayer& parsed) {
+    // A reply overtaken by a later one of the same layer is dropped.
+    if (!accepted || index < 0 || index >= int(m_layers.size()) || sequence != m_layerParseSequence[size_t(index)])
+        return;
+    GLayer& layer = m_layers[size_t(index)];
+    layer.points = std::move(parsed.points);
+    layer.pointMeta = std::move(parsed.pointMeta);
+    layer.pointHeadings = std::move(parsed.pointHeadings);
+    layer.shapes = std::move(parsed.shapes);
+    layer.shapeValues = std::move(parsed.shapeValues);
+    requestRepaint();
+}
+
+void WorldMapWindow::onVesselsParsed(quint64 sequence, bool accepted, feeds::VesselList vessels) {
+    if (!accepted || sequence != m_vesselParseSequence)
+        return;
+    applyParse(feeds::applyVessels(m_data, std::move(vessels)));
 }
 
 // --- state ---
@@ -446,7 +507,13 @@ void WorldMapWindow::onLngFetched(const QByteArray& b) { applyParse(feeds::lngTe
 void WorldMapWindow::onAirportFetched(const QByteArray& b) { applyParse(feeds::airports(m_data, b)); }
 void WorldMapWindow::onEtfFetched(const QByteArray& b) { applyParse(feeds::etfs(m_data, b)); }
 void WorldMapWindow::onWorldBankFetched(const QByteArray& b) { applyParse(feeds::worldBank(m_data, b)); }
-void WorldMapWindow::onVesselFetched(const QByteArray& b) { applyParse(feeds::vessels(m_data, b)); }
+void WorldMapWindow::onVesselFetched(const QByteArray& b) {
+    const quint64 sequence = ++m_vesselParseSequence;
+    ++m_parsesInFlight;
+    QMetaObject::invokeMethod(
+        m_parseWorker, [worker = m_parseWorker, sequence, b] { worker->parseVessels(sequence, b); },
+        Qt::QueuedConnection);
+}
 void WorldMapWindow::onSancVesselFetched(const QByteArray& b) { applyParse(feeds::sanctionedVessels(m_data, b)); }
 void WorldMapWindow::onSancEventsFetched(const QByteArray& b) { applyParse(feeds::sanctionEvents(m_data, b)); }
 void WorldMapWindow::onRatesFetched(const QByteArray& b) { applyParse(feeds::rates(m_data, b)); }
@@ -654,7 +721,7 @@ void WorldMapWindow::flyToLonLat(double lon, double lat, int countryIndex) {
             target += 360;
         m_flyTarget[0] = target;
         m_flyTarget[1] = std::clamp(lat, -85.0, 85.0);
-        m_flyTarget[2] = std::max(m_view.globeZoom, 1.6);
+        m_flyTarget[2] = std::max(m_view.globeZoom, 1.8);
     } else {
         double mx = 0, my = 0;
         robinsonFrame(lon, lat, mx, my);
@@ -666,6 +733,7 @@ void WorldMapWindow::flyToLonLat(double lon, double lat, int countryIndex) {
     }
     m_flyActive = true;
     m_flyTimer->start(16);
+    requestRepaint();
 }
 
 void WorldMapWindow::stepFly() {

@@ -13,21 +13,24 @@
 #include <vector>
 
 #include "panels/world_map/MapProjection.h"
+#include "panels/world_map/WorldGeography.h"
 #include "panels/world_map/WorldMapParsers.h"
 #include "panels/world_map/WorldMapRecords.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 
 class QTimer;
+class QThread;
 class SkCanvas;
+class SkImage;
 class SkPath;
-class SkPicture;
 class SkSurface;
 
 namespace quorvane {
 
 class PanelDataFetcher;
 class SymbolBus;
+class WorldMapParseWorker;
 
 class WorldMapWindow : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
@@ -101,6 +104,8 @@ public:
     void recomputeChoropleth();
     uint32_t countryFillFor(const QString& iso) const;
     void invalidateGeography();
+    // Takes the current theme's ink and the choropleth's fills for every country; the next
+    // frame paints the basemap with them.
     void rebuildGeographyLayer();
     void flyToLonLat(double lon, double lat, int countryIndex = -1);
     // The action of the legend band under a click at (x, y), run as the input code runs it;
@@ -133,6 +138,10 @@ public:
     bool flying() const { return m_flyActive; }
     int selectedCountry() const { return m_selectedCountry; }
     bool feedFailed(const QString& path) const;
+    // Replies handed to the parse thread whose results have not come back yet.
+    int parsesInFlight() const { return m_parsesInFlight; }
+    // How many times the frame has painted the basemap afresh rather than from its layer image.
+    int baseLayerRenders() const { return m_baseRenders; }
     const std::vector<LegendHit>& legendHits() const { return m_legendHits; }
     // The frame as the CPU path paints it, at the window's size.
     QImage renderToImage();
@@ -181,6 +190,8 @@ private:
     void onIndicesFetched(const QByteArray& bytes);
     void onFxMatrixFetched(const QByteArray& bytes);
     void onGenericFetched(int index, const QByteArray& bytes);
+    void onGenericParsed(int index, quint64 sequence, bool accepted, worldmap::GLayer& parsed);
+    void onVesselsParsed(quint64 sequence, bool accepted, worldmap::feeds::VesselList vessels);
     void applyParse(const worldmap::ParseResult& result);
 
     void registerGLayer(const QString& label, const QString& url, const QString& arrayKey, uint32_t color, float size,
@@ -198,6 +209,10 @@ private:
     void loadBasemap();
 
     // Passes of the frame.
+    // The ocean, land and graticule under everything else; on the CPU raster a layer image of
+    // the last view is blitted while the view, theme and fills are unchanged.
+    void drawBase(SkCanvas* canvas);
+    void paintBase(SkCanvas* canvas);
     void drawGeographyGlobe(SkCanvas* canvas);
     void drawGenericPolygons(SkCanvas* canvas);
     void drawFixedLayers(SkCanvas* canvas, qint64 sceneMs, float pulse);
@@ -246,9 +261,37 @@ private:
     std::vector<LegendHit> m_legendHits;
     float m_legendTop = 0;
 
-    sk_sp<SkPicture> m_geographyPicture;
+    worldmap::FlatGeography m_flatGeography;
+    // One fill per country of each list, taken by rebuildGeographyLayer.
+    std::vector<uint32_t> m_fills;
+    std::vector<uint32_t> m_fillsCoarse;
     bool m_geographyDirty = true;
     bool m_geographyLight = false;
+    quint64 m_geographyGeneration = 0;
+    // The basemap as last painted on the CPU raster, with what it was painted for: it is
+    // valid for another frame of the same scale, theme and fills whose pan moved by whole pixels
+    // and still lies within it (the flat map keeps a margin around the view for drags).
+    struct BaseLayer {
+        QImage image;
+        sk_sp<SkImage> pixels;
+        bool globe = false;
+        double scale = 0, panX = 0, panY = 0;
+        double centerLat = 0, centerLon = 0, zoom = 0;
+        bool detail = false;
+        int originX = 0, originY = 0; // screen position of the image's top-left at that pan
+        int viewWidth = 0, viewHeight = 0;
+        bool light = false;
+        quint64 generation = 0;
+        bool valid = false;
+    } m_base;
+    int m_baseRenders = 0;
+
+    // Large replies are parsed on a thread of the map's own and handed back by queued signal.
+    QThread* m_parseThread = nullptr;
+    WorldMapParseWorker* m_parseWorker = nullptr;
+    std::vector<quint64> m_layerParseSequence;
+    quint64 m_vesselParseSequence = 0;
+    int m_parsesInFlight = 0;
 
     QPointer<QWidget> m_glCanvas;
     bool m_gpuActive = false;
