@@ -37,9 +37,32 @@ float textWidth(const QString& text, float size) {
     return measureAscii(font, bytes.constData(), size_t(bytes.size()));
 }
 
+uint32_t sessionStatusColor(const market::SessionStatus& status) {
+    if (!status.known)
+        return rgba(kTextDimmed);
+    if (!status.open)
+        return rgba(kShort);
+    return status.minutesToChange <= 60 ? kSessionLastHour : rgba(kLedLive);
+}
+
 QString countdownText(int minutes) {
     return minutes >= 60 ? QStringLiteral("%1h%2m").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'))
                          : QStringLiteral("%1m").arg(minutes);
+}
+
+QStringList wrapText(const QString& text, float width, int maxLines, float size) {
+    QStringList lines;
+    QString rest = text.trimmed();
+    while (!rest.isEmpty() && lines.size() < maxLines) {
+        int n = int(rest.size());
+        while (n >= 2 && textWidth(rest.left(n), size) > width) {
+            const int blank = int(rest.left(n).lastIndexOf(QLatin1Char(' ')));
+            n = blank >= 1 ? blank : n - 1;
+        }
+        lines.append(rest.left(n).trimmed());
+        rest = rest.mid(n).trimmed();
+    }
+    return lines;
 }
 
 void drawTextRight(SkCanvas* canvas, const QString& text, float right, float y, float size, uint32_t color) {

@@ -4,9 +4,11 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
+#include "market/WorldExchanges.h"
 #include "render/canvas/SkPaint.h"
 
 class SkCanvas;
@@ -26,8 +28,16 @@ SkPaint fillPaint(uint32_t color, bool aa = true);
 SkPaint strokePaint(uint32_t color, float width, bool aa = true);
 void drawText(SkCanvas* canvas, const QString& text, float x, float y, float size, uint32_t color);
 float textWidth(const QString& text, float size);
+// An exchange's colour: dimmed when its zone is unknown, short-red when closed, amber in its
+// last hour, live-green when open.
+uint32_t sessionStatusColor(const market::SessionStatus& status);
+inline constexpr uint32_t kSessionLastHour = 0xFFF5C518;
 // A session countdown: "2h05m" from an hour on, else "45m".
 QString countdownText(int minutes);
+// `text` broken into at most `maxLines` lines no wider than `width` px at `size`: at the last
+// blank that fits, else character by character (an unbroken word longer than a line); what is
+// left after the last line is dropped.
+QStringList wrapText(const QString& text, float width, int maxLines, float size);
 // Right-aligned so the text ends at `right`.
 void drawTextRight(SkCanvas* canvas, const QString& text, float right, float y, float size, uint32_t color);
 

@@ -150,6 +150,25 @@ const Site* siteWithin(const std::vector<Site>& sites, double lat, double lon, d
     return nullptr;
 }
 
+std::pair<const Quake*, const Site*> strongestQuakeNearFab(const WorldMapData& d, double minMagnitude) {
+    std::pair<const Quake*, const Site*> best{nullptr, nullptr};
+    for (const Quake& q : d.quakes) {
+        if (q.mag < minMagnitude)
+            continue;
+        const Site* fab = siteWithin(d.fabs, q.lat, q.lon, 600.0);
+        if (fab && (!best.first || q.mag > best.first->mag))
+            best = {&q, fab};
+    }
+    return best;
+}
+
+const Storm* stormNearEnergy(const WorldMapData& d) {
+    for (const Storm& s : d.storms)
+        if (siteWithin(d.refineries, s.lat, s.lon, 500.0) || siteWithin(d.lngTerminals, s.lat, s.lon, 500.0))
+            return &s;
+    return nullptr;
+}
+
 ParseResult events(WorldMapData& d, const QByteArray& bytes) {
     QJsonObject root;
     if (!readObject(bytes, root))

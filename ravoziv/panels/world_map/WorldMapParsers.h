@@ -77,6 +77,13 @@ ParseResult generic(GLayer& layer, const QByteArray& bytes);
 double haversineKm(double lat1, double lon1, double lat2, double lon2);
 // The first site of the list within `km` of the point, in list order; null for none.
 const Site* siteWithin(const std::vector<Site>& sites, double lat, double lon, double km);
+// The strongest quake of at least `minMagnitude` within 600 km of a fab (a later one must be
+// strictly stronger), with the first such fab of the list; both null for none.
+std::pair<const Quake*, const Site*> strongestQuakeNearFab(const WorldMapData& d, double minMagnitude);
+// The first storm within 500 km of a refinery or an LNG terminal; null for none.
+const Storm* stormNearEnergy(const WorldMapData& d);
+// A site's label: its name, else its operator.
+inline const QString& siteLabel(const Site& s) { return s.name.isEmpty() ? s.operatorName : s.name; }
 
 } // namespace feeds
 

@@ -24,6 +24,7 @@
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/WorldChoropleth.h"
 #include "panels/world_map/WorldMapParseWorker.h"
+#include "panels/world_map/WorldMapSearch.h"
 #include "render/canvas/ImageSurface.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -399,14 +400,7 @@ void WorldMapWindow::restoreState() {
     s.beginGroup(kGroup);
     if (s.contains(QStringLiteral("globe"))) {
         m_view.globeMode = s.value(QStringLiteral("globe"), m_view.globeMode).toBool();
-        const struct {
-            const char* key;
-            bool* flag;
-        } flags[] = {{"daynight", &m_dayNightOn}, {"brief", &m_briefOn},       {"cot", &m_cotOn},
-                     {"signals", &m_signalsOn},   {"sessions", &m_sessionsOn}, {"indexboard", &m_indexBoardOn},
-                     {"ribbon", &m_ribbonOn},     {"alerts", &m_alertsOn},     {"tradeflows", &m_tradeFlowsOn},
-                     {"newspins", &m_newsPinsOn}};
-        for (const auto& f : flags)
+        for (const OverlayFlag& f : overlayFlags())
             *f.flag = s.value(QLatin1String(f.key), *f.flag).toBool();
         m_choroplethMode = clampChoroplethMode(s.value(QStringLiteral("choro"), m_choroplethMode).toInt());
         for (int i = 0; i < kFixedLayers; ++i)
@@ -427,16 +421,8 @@ void WorldMapWindow::saveState() const {
     QSettings s;
     s.beginGroup(kGroup);
     s.setValue(QStringLiteral("globe"), m_view.globeMode);
-    s.setValue(QStringLiteral("daynight"), m_dayNightOn);
-    s.setValue(QStringLiteral("brief"), m_briefOn);
-    s.setValue(QStringLiteral("cot"), m_cotOn);
-    s.setValue(QStringLiteral("signals"), m_signalsOn);
-    s.setValue(QStringLiteral("sessions"), m_sessionsOn);
-    s.setValue(QStringLiteral("indexboard"), m_indexBoardOn);
-    s.setValue(QStringLiteral("ribbon"), m_ribbonOn);
-    s.setValue(QStringLiteral("alerts"), m_alertsOn);
-    s.setValue(QStringLiteral("tradeflows"), m_tradeFlowsOn);
-    s.setValue(QStringLiteral("newspins"), m_newsPinsOn);
+    for (const OverlayFlag& f : const_cast<WorldMapWindow*>(this)->overlayFlags())
+        s.setValue(QLatin1String(f.key), *f.flag);
     s.setValue(QStringLiteral("choro"), m_choroplethMode);
     for (int i = 0; i < kFixedLayers; ++i)
         s.setValue(QStringLiteral("layer_%1").arg(i), m_builtinLayerOn[i]);
@@ -530,8 +516,41 @@ void WorldMapWindow::onFxMatrixFetched(const QByteArray& b) {
     applyParse(feeds::fxMatrix(m_data, b, m_choroplethMode));
 }
 
-// The alert rules belong to the map's second half; the parsers call them at their place.
-void WorldMapWindow::evaluateAlerts() {}
+void WorldMapWindow::evaluateAlerts() {
+    if (!m_alertsOn)
+        return;
+    m_alerts.evaluate(m_data, nowMs());
+}
+
+qint64 WorldMapWindow::nowMs() const {
+    return m_pinnedNowMs >= 0 ? m_pinnedNowMs : QDateTime::currentMSecsSinceEpoch();
+}
+
+std::array<WorldMapWindow::OverlayFlag, 10> WorldMapWindow::overlayFlags() {
+    return {{{"daynight", &m_dayNightOn},
+             {"brief", &m_briefOn},
+             {"cot", &m_cotOn},
+             {"signals", &m_signalsOn},
+             {"sessions", &m_sessionsOn},
+             {"indexboard", &m_indexBoardOn},
+             {"ribbon", &m_ribbonOn},
+             {"alerts", &m_alertsOn},
+             {"tradeflows", &m_tradeFlowsOn},
+             {"newspins", &m_newsPinsOn}}};
+}
+
+bool WorldMapWindow::overlayOn(const char* key) const {
+    for (const OverlayFlag& f : const_cast<WorldMapWindow*>(this)->overlayFlags())
+        if (qstrcmp(f.key, key) == 0)
+            return *f.flag;
+    return false;
+}
+
+void WorldMapWindow::setOverlayForTest(const char* key, bool on) {
+    for (const OverlayFlag& f : overlayFlags())
+        if (qstrcmp(f.key, key) == 0)
+            *f.flag = on;
+}
 
 // --- choropleth ---
 
@@ -694,12 +713,13 @@ void WorldMapWindow::showEvent(QShowEvent* event) {
 
 void WorldMapWindow::onAnimationTick() {
     m_animPhase = (m_animPhase + 1) % 1000;
+    const qint64 now = nowMs();
     if (m_timeMachineOn && m_timeMachinePlaying) {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
         m_timeMachineMs += 840000;
         if (m_timeMachineMs >= now)
             m_timeMachineMs = now - 86400000;
     }
+    m_alerts.expire(now);
     requestRepaint();
 }
 
@@ -713,13 +733,7 @@ void WorldMapWindow::flyToLonLat(double lon, double lat, int countryIndex) {
         m_flyStart[0] = m_view.globeCenterLon;
         m_flyStart[1] = m_view.globeCenterLat;
         m_flyStart[2] = m_view.globeZoom;
-        // The shorter way round.
-        double target = lon;
-        while (target - m_flyStart[0] > 180)
-            target -= 360;
-        while (target - m_flyStart[0] < -180)
-            target += 360;
-        m_flyTarget[0] = target;
+        m_flyTarget[0] = flyTargetLongitude(m_flyStart[0], lon);
         m_flyTarget[1] = std::clamp(lat, -85.0, 85.0);
         m_flyTarget[2] = std::max(m_view.globeZoom, 1.8);
     } else {
@@ -743,7 +757,7 @@ void WorldMapWindow::stepFly() {
     }
     m_flyProgress = std::min(m_flyProgress + 0.06, 1.0);
     const double p = m_flyProgress;
-    const double e = p * p * (3 - 2 * p);
+    const double e = flyEase(p);
     const auto lerp = [e](double a, double b) { return a + (b - a) * e; };
     if (m_flyGlobe) {
         m_view.globeCenterLon = wrapLongitude(lerp(m_flyStart[0], m_flyTarget[0]));
@@ -772,54 +786,6 @@ void WorldMapWindow::stepFly() {
                     m_bus->setSymbol(ticker);
             }
         }
-    }
-    requestRepaint();
-}
-
-// --- input: the least the legend and the view need until the map's own input handling ---
-
-void WorldMapWindow::mousePressEvent(QMouseEvent* event) {
-    m_pressPos = event->position();
-    m_lastDragPos = m_pressPos;
-    m_dragging = true;
-}
-
-void WorldMapWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_dragging || !(event->buttons() & Qt::LeftButton))
-        return;
-    const QPointF d = event->position() - m_lastDragPos;
-    m_lastDragPos = event->position();
-    if (m_view.globeMode) {
-        const double degPerPx = 90.0 / std::max(m_view.globeRadius(), 1.0);
-        m_view.globeCenterLon = wrapLongitude(m_view.globeCenterLon - d.x() * degPerPx);
-        m_view.globeCenterLat = std::clamp(m_view.globeCenterLat + d.y() * degPerPx, -85.0, 85.0);
-    } else {
-        m_view.flatPanX += d.x();
-        m_view.flatPanY += d.y();
-    }
-    requestRepaint();
-}
-
-void WorldMapWindow::mouseReleaseEvent(QMouseEvent* event) {
-    m_dragging = false;
-    const QPointF d = event->position() - m_pressPos;
-    if (std::hypot(d.x(), d.y()) < 5.0 && clickLegendAt(float(event->position().x()), float(event->position().y()))) {
-        saveState();
-        requestRepaint();
-    }
-}
-
-void WorldMapWindow::wheelEvent(QWheelEvent* event) {
-    const double factor = event->angleDelta().y() > 0 ? 1.15 : 1.0 / 1.15;
-    if (m_view.globeMode) {
-        m_view.globeZoom = std::clamp(m_view.globeZoom * factor, 0.6, 14.0);
-    } else {
-        const double before = m_view.flatZoom;
-        m_view.flatZoom = std::clamp(m_view.flatZoom * factor, 1.0, 8.0);
-        const QPointF p = event->position();
-        const double k = m_view.flatZoom / before;
-        m_view.flatPanX = p.x() - (p.x() - m_view.flatPanX) * k;
-        m_view.flatPanY = p.y() - (p.y() - m_view.flatPanY) * k;
     }
     requestRepaint();
 }

@@ -9,11 +9,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <vector>
 
 #include "panels/world_map/MapProjection.h"
 #include "panels/world_map/WorldGeography.h"
+#include "panels/world_map/WorldMapAlerts.h"
 #include "panels/world_map/WorldMapParsers.h"
 #include "panels/world_map/WorldMapRecords.h"
 #include "render/canvas/SkRefCnt.h"
@@ -51,6 +53,33 @@ public:
     using Macro = worldmap::Macro;
     using GLayer = worldmap::GLayer;
 
+    // A clickable row of a painted panel (toasts, brief, signals, drawer) and what it loads.
+    struct AlertHit {
+        float top = 0;
+        float bottom = 0;
+        QString symbol;
+    };
+    // A row of the search overlay and where it flies.
+    struct SearchHit {
+        float top = 0;
+        float bottom = 0;
+        int countryIndex = -1;
+        double lon = 0, lat = 0;
+    };
+    // A row of the sessions panel and the exchange it flies to.
+    struct SessionHit {
+        float top = 0;
+        float bottom = 0;
+        double lon = 0, lat = 0;
+    };
+    // What the pointer is over, for the tooltip and a click.
+    struct HoverPoint {
+        bool hit = false;
+        float x = 0, y = 0;
+        uint32_t color = 0xFFFF6B35;
+        QString title, subtitle, detail;
+        QString symbol;
+    };
     // One clickable band of the painted legend.
     struct LegendHit {
         float top = 0;
@@ -108,6 +137,15 @@ public:
     // frame paints the basemap with them.
     void rebuildGeographyLayer();
     void flyToLonLat(double lon, double lat, int countryIndex = -1);
+    // The country under a widget point (-1 for none): the rings of the detailed list, even-odd.
+    int countryAt(float x, float y) const;
+    // The operator's ticker of the first fab (FABS on) or refinery and LNG terminal (ENERGY on)
+    // within 7 px on both axes; empty for none.
+    QString facilityTickerAt(float x, float y) const;
+    // The future of the first positioning badge with data under the point; empty for none.
+    QString cotTickerAt(float x, float y) const;
+    // Finds the nearest hover target within 7.5 px of the point.
+    void hitTestPoint(float x, float y);
     // The action of the legend band under a click at (x, y), run as the input code runs it;
     // false when no band is there.
     bool clickLegendAt(float x, float y);
@@ -146,6 +184,47 @@ public:
     // The frame as the CPU path paints it, at the window's size.
     QImage renderToImage();
 
+    // Test seams: the map's clock held at an instant (ms since the epoch; negative lets it run),
+    // and the data the feeds would fill.
+    void pinClockForTest(qint64 ms) { m_pinnedNowMs = ms; }
+    worldmap::WorldMapData& dataForTest() { return m_data; }
+    qint64 nowMs() const;
+    const worldmap::AlertBook& alertBook() const { return m_alerts; }
+    const std::vector<AlertHit>& toastHits() const { return m_toastHits; }
+    const std::vector<AlertHit>& briefHits() const { return m_briefHits; }
+    const std::vector<AlertHit>& signalHits() const { return m_signalHits; }
+    const std::vector<AlertHit>& drawerHits() const { return m_drawerHits; }
+    const std::vector<SearchHit>& searchHits() const { return m_searchHits; }
+    const std::vector<SessionHit>& sessionHits() const { return m_sessionHits; }
+    const HoverPoint& hover() const { return m_hover; }
+    // x, y, width, height of the hover tooltip as last drawn.
+    const float* tooltipBox() const { return m_tooltipBox; }
+    float briefTop() const { return m_briefTop; }
+    float briefHeight() const { return m_briefHeight; }
+    // x, y, width, height of the sessions panel as last drawn; width 0 when it had no room.
+    const float* sessionPanel() const { return m_sessionRect; }
+    int sessionScroll() const { return m_sessionScroll; }
+    // The open count and total of the sessions panel's header as last drawn.
+    int sessionsOpen() const { return m_sessionsOpen; }
+    int sessionsTotal() const { return m_sessionsTotal; }
+    bool searchOpen() const { return m_searchOpen; }
+    const QString& searchQuery() const { return m_searchQuery; }
+    int searchSelection() const { return m_searchSelection; }
+    bool timeMachineOn() const { return m_timeMachineOn; }
+    bool timeMachinePlaying() const { return m_timeMachinePlaying; }
+    qint64 timeMachineMs() const { return m_timeMachineMs; }
+    void setTimeMachineForTest(bool on, qint64 ms) {
+        m_timeMachineOn = on;
+        m_timeMachineMs = ms;
+    }
+    // The overlay switches by settings key ("daynight", "brief", "signals", ...).
+    bool overlayOn(const char* key) const;
+    void setOverlayForTest(const char* key, bool on);
+    void setBuiltinLayerForTest(int index, bool on) {
+        if (index >= 0 && index < kFixedLayers)
+            m_builtinLayerOn[index] = on;
+    }
+
 public slots:
     void refresh();
     void maybeStartMapGl();
@@ -160,6 +239,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     // Feed parsers: each reads its reply into the map's data and repaints.
@@ -223,7 +304,33 @@ private:
     void drawDayNight(SkCanvas* canvas);
     void drawTradeFlows(SkCanvas* canvas);
     void drawMacroBrief(SkCanvas* canvas);
+    void drawCotLayer(SkCanvas* canvas);
+    void drawIndexBoard(SkCanvas* canvas);
+    void drawNewsPins(SkCanvas* canvas);
+    void drawMapLabels(SkCanvas* canvas);
+    void drawQuoteRibbon(SkCanvas* canvas);
+    void drawSessions(SkCanvas* canvas);
+    void drawMacroHud(SkCanvas* canvas);
+    void drawCountryDrawer(SkCanvas* canvas);
+    void drawSignalsPanel(SkCanvas* canvas);
+    void drawTimeMachine(SkCanvas* canvas);
+    void drawHoverTooltip(SkCanvas* canvas);
+    void drawToasts(SkCanvas* canvas);
+    void drawSearchOverlay(SkCanvas* canvas);
     void evaluateAlerts();
+    // Input pieces: the time machine strip's press, the release's click checks in order.
+    bool pressTimeMachine(float x, float y);
+    void scrubTimeMachine(float x);
+    void clickAt(float x, float y, bool click);
+    void loadSymbol(const QString& symbol);
+    // The overlay switches with their settings keys, in the order the settings list them.
+    struct OverlayFlag {
+        const char* key;
+        bool* flag;
+    };
+    std::array<OverlayFlag, 10> overlayFlags();
+    void openSearch();
+    void clampFlatPan();
     void appendPath(SkPath& path, const std::vector<worldmap::LonLat>& vertices, bool close) const;
     void requestRepaint();
     void onAnimationTick();
@@ -255,7 +362,6 @@ private:
     bool m_globeDetail = false;
     int m_hoveredCountry = -1;
     int m_selectedCountry = -1;
-    bool m_pointHovered = false;
     float m_hoverX = -1, m_hoverY = -1;
 
     std::vector<LegendHit> m_legendHits;
@@ -309,8 +415,29 @@ private:
     double m_flyTarget[3] = {0, 0, 0};
 
     QPointF m_pressPos;
-    QPointF m_lastDragPos;
     bool m_dragging = false;
+    double m_pressPanX = 0, m_pressPanY = 0, m_pressLat = 0, m_pressLon = 0;
+    qint64 m_pinnedNowMs = -1;
+
+    worldmap::AlertBook m_alerts;
+    std::vector<AlertHit> m_toastHits;
+    std::vector<AlertHit> m_briefHits;
+    std::vector<AlertHit> m_signalHits;
+    std::vector<AlertHit> m_drawerHits;
+    float m_briefTop = 0;
+    float m_briefHeight = 0;
+    bool m_searchOpen = false;
+    QString m_searchQuery;
+    int m_searchSelection = 0;
+    std::vector<SearchHit> m_searchHits;
+    HoverPoint m_hover;
+    float m_tooltipBox[4] = {0, 0, 0, 0};
+    int m_sessionScroll = 0;
+    float m_sessionRect[4] = {0, 0, 0, 0};
+    std::vector<SessionHit> m_sessionHits;
+    int m_sessionsOpen = 0;
+    int m_sessionsTotal = 0;
+    bool m_timeMachineScrubbing = false;
 };
 
 } // namespace quorvane

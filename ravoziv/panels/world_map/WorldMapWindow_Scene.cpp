@@ -17,6 +17,7 @@
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/WorldChoropleth.h"
 #include "panels/world_map/WorldMapPaint.h"
+#include "panels/world_map/WorldMapSignals.h"
 #include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
@@ -325,7 +326,7 @@ void WorldMapWindow::renderScene(SkCanvas* canvas) {
     if (m_geographyDirty || m_geographyLight != lightTheme() || m_fills.size() != m_countries.size())
         rebuildGeographyLayer();
     const bool light = lightTheme();
-    const qint64 sceneMs = m_timeMachineOn ? m_timeMachineMs : QDateTime::currentMSecsSinceEpoch();
+    const qint64 sceneMs = m_timeMachineOn ? m_timeMachineMs : nowMs();
     const float pulse = float(0.5 + 0.5 * std::sin(0.2 * m_animPhase));
 
     const float cx = float(m_view.globeCenterX());
@@ -343,23 +344,31 @@ void WorldMapWindow::renderScene(SkCanvas* canvas) {
     drawDayNight(canvas);
     drawFixedLayers(canvas, sceneMs, pulse);
     drawGenericLinesAndPoints(canvas);
+    drawMapLabels(canvas);
     if (m_view.globeMode) {
         canvas->restore();
         canvas->drawCircle(cx, cy, R, strokePaint(0x555A90E0, 1.2f));
     }
     drawHeader(canvas, sceneMs);
     drawLegend(canvas);
-    if (!m_pointHovered)
+    if (!m_hover.hit)
         drawHoverCard(canvas);
     drawTradeFlows(canvas);
+    drawCotLayer(canvas);
+    drawIndexBoard(canvas);
+    drawNewsPins(canvas);
+    drawSessions(canvas);
+    drawMacroHud(canvas);
     drawChoroplethScale(canvas, m_choroplethMode, w, light);
     drawMacroBrief(canvas);
+    drawCountryDrawer(canvas);
+    drawSignalsPanel(canvas);
+    drawQuoteRibbon(canvas);
+    drawTimeMachine(canvas);
+    drawHoverTooltip(canvas);
+    drawToasts(canvas);
+    drawSearchOverlay(canvas);
 }
-
-// The overlays of the map's first half that this build leaves for later keep their switches.
-void WorldMapWindow::drawDayNight(SkCanvas*) {}
-void WorldMapWindow::drawTradeFlows(SkCanvas*) {}
-void WorldMapWindow::drawMacroBrief(SkCanvas*) {}
 
 void WorldMapWindow::drawHoverCard(SkCanvas* canvas) {
     if (m_hoveredCountry < 0 || m_hoveredCountry >= int(m_countries.size()))
@@ -630,7 +639,8 @@ void WorldMapWindow::drawHeader(SkCanvas* canvas, qint64 sceneMs) {
     canvas->drawRect(SkRect::MakeWH(w, 26), fillPaint(rgba(kBgCard), false));
     const QString title = label("WORLD MAP \u2014 GEOPOLITICAL");
     drawText(canvas, title, 10, 17.5f, 12, rgba(kAccent));
-    drawText(canvas, label("/ search"), textWidth(title, 12) + 24, 17, 9.5f, rgba(kTextDimmed));
+    if (!m_searchOpen)
+        drawText(canvas, label("/ search"), textWidth(title, 12) + 24, 17, 9.5f, rgba(kTextDimmed));
     // A badge's state: 0 not seen, 1 live, 2 stale, 3 its latest request failed.
     const auto badge = [&](float right, const char* name, int state) {
         static const char* const kWords[] = {"OFFLINE", "LIVE", "STALE", "FAILED"};
@@ -751,9 +761,14 @@ void WorldMapWindow::drawLegend(SkCanvas* canvas) {
         {label("SANC ZONES"), rgba(kShort), m_builtinLayerOn[10], int(d.sancZones.size()), flipFixed(10)},
         {label("INDEX BOARD"), rgba(kLong), m_indexBoardOn, -1, flip(m_indexBoardOn)},
         {label("QUOTE RIBBON"), rgba(kLong), m_ribbonOn, -1, flip(m_ribbonOn)},
-        {label("ALERTS"), rgba(kAccent), m_alertsOn, 0, flip(m_alertsOn)},
+        {label("ALERTS"), rgba(kAccent), m_alertsOn, int(m_alerts.toasts().size()),
+         [this] {
+             m_alertsOn = !m_alertsOn;
+             if (!m_alertsOn)
+                 m_alerts.clearToasts();
+         }},
         {label("TRADE FLOWS"), rgba(kAccent), m_tradeFlowsOn, int(d.tradeFlows.size()), flip(m_tradeFlowsOn)},
-        {label("SIGNALS"), rgba(kAccent), m_signalsOn, 0, flip(m_signalsOn)},
+        {label("SIGNALS"), rgba(kAccent), m_signalsOn, int(rankedSignals(d).size()), flip(m_signalsOn)},
         {label("SESSIONS"), rgba(kAccent), m_sessionsOn, -1, flip(m_sessionsOn)},
         {label("NEWS PINS"), rgba(kAccent), m_newsPinsOn, -1, flip(m_newsPinsOn)},
         {label("MACRO BRIEF"), rgba(kAccent), m_briefOn, -1, flip(m_briefOn)},
@@ -765,14 +780,14 @@ void WorldMapWindow::drawLegend(SkCanvas* canvas) {
              m_timeMachineOn = !m_timeMachineOn;
              m_timeMachinePlaying = false;
              if (m_timeMachineOn)
-                 m_timeMachineMs = QDateTime::currentMSecsSinceEpoch();
+                 m_timeMachineMs = nowMs();
          }},
         {label("GLOBE 3D"), rgba(kAccent), m_view.globeMode, -1,
          [this] {
              m_view.globeMode = !m_view.globeMode;
              m_viewFitted = false;
          }},
-        {label("SEARCH  /"), rgba(kAccent), true, -1, [] {}},
+        {label("SEARCH  /"), rgba(kAccent), true, -1, [this] { openSearch(); }},
     };
 
     int rows = 5;
