@@ -343,3 +343,35 @@ TEST(WorldMapInput, EveryLoadGoesThroughTheBusAndNoneWithoutOne) {
         EXPECT_EQ(bus.symbol(), withBus ? "EWZ" : "");
     }
 }
+
+// The time machine strip along the bottom: the button plays and pauses, the track scrubs (and
+// pins at its ends), the live label leaves; a press left of the strip is an ordinary map press.
+TEST(WorldMapInput, TimeMachineStrip) {
+    MapService net;
+    auto map = quietMap(nullptr);
+    constexpr qint64 kDay = 86400000;
+    map->setTimeMachineForTest(true, kThursdayAfternoon - 2 * kDay);
+    map->renderToImage();
+    EXPECT_EQ(map->timeMachineMs(), kThursdayAfternoon - kDay) << "older than a day is pulled to the left end";
+    const float y = 900 - 19;
+    clickAt(*map, 170, y);
+    EXPECT_TRUE(map->timeMachinePlaying());
+    clickAt(*map, 170, y);
+    EXPECT_FALSE(map->timeMachinePlaying());
+    clickAt(*map, 150, y);
+    EXPECT_FALSE(map->timeMachinePlaying()) << "left of the strip the press is the map's";
+    // The track runs from 196 to width - 126: its middle is twelve hours back.
+    const float middleX = 196 + (1440 - 322) / 2.0f;
+    pressAt(*map, middleX, y);
+    releaseAt(*map, middleX, y);
+    EXPECT_NEAR(double(kThursdayAfternoon - map->timeMachineMs()), 12 * 3600000.0, 60000);
+    pressAt(*map, 300, y);
+    moveTo(*map, 5000, y);
+    EXPECT_EQ(map->timeMachineMs(), kThursdayAfternoon) << "dragged past the right end: the live edge";
+    moveTo(*map, -5000, y);
+    EXPECT_EQ(map->timeMachineMs(), kThursdayAfternoon - kDay);
+    releaseAt(*map, -5000, y);
+    EXPECT_EQ(map->selectedCountry(), -1) << "the release that ends a scrub is not a click";
+    clickAt(*map, 1440 - 30, y);
+    EXPECT_FALSE(map->timeMachineOn()) << "the live label leaves the time machine";
+}
