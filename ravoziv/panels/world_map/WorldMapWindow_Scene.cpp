@@ -243,9 +243,9 @@ void WorldMapWindow::drawBase(SkCanvas* canvas) {
     if (!reuse) {
         int left = 0, top = 0, right = w, bottom = h;
         if (!m_view.globeMode) {
-            // A margin of a quarter view around it, where the map reaches, so a drag repaints
-            // the basemap only now and then.
-            const int margin = std::max(w, h) / 4;
+            // A margin around the view, where the map reaches, so a drag repaints the basemap
+            // only now and then; bounded, so a large screen does not hold a huge layer.
+            const int margin = std::min(std::max(w, h) / 4, 192);
             const double mapW = m_view.flatZoom * w;
             const double mapL = m_view.flatPanX, mapT = m_view.flatPanY;
             left = std::min(0, std::max(-margin, int(std::floor(mapL)) - 2));
