@@ -72,9 +72,15 @@ const QString& bigExport() {
     return path;
 }
 
+// Every round books into a journal of its own, also across repetitions: a journal that already
+// holds the export books nothing.
+int nextJournalNumber() {
+    static int number = 0;
+    return ++number;
+}
+
 void BM_ExportParsedPreviewedAndBooked(benchmark::State& state) {
     const QString path = bigExport();
-    int round = 0;
     for (auto _ : state) {
         using namespace journal_import;
         QElapsedTimer phase;
@@ -90,7 +96,7 @@ void BM_ExportParsedPreviewedAndBooked(benchmark::State& state) {
         state.counters["parsedAndPreviewedMs"] = double(phase.restart());
         // As the import dialog books: on a connection of the worker's own, then taken into the
         // window's store (the only part on the GUI thread).
-        JournalDb db(scratch().path() + QStringLiteral("/book-%1.db").arg(++round));
+        JournalDb db(scratch().path() + QStringLiteral("/book-%1.db").arg(nextJournalNumber()));
         TradeStore store(db);
         phase.restart();
         TradeStore::ImportHandover handover = TradeStore::importOnOwnConnection(

@@ -4,7 +4,6 @@
 #include "journal/TradeStore.h"
 #include "journal/archive/ZipStream.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +46,7 @@ QString JournalArchive::sha256OfFile(const QString& path) {
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
         return QString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    StreamSha256 hash;
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = f.read(chunk.data(), chunk.size());
@@ -55,9 +54,9 @@ QString JournalArchive::sha256OfFile(const QString& path) {
             return QString();
         if (n == 0)
             break;
-        hash.addData(QByteArrayView(chunk.constData(), n));
+        hash.add(QByteArrayView(chunk.constData(), n));
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return hash.hex();
 }
 
 QString JournalArchive::captureDir() { return TradeStore::blackBoxDir(); }
