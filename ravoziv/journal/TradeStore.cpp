@@ -455,7 +455,7 @@ bool TradeStore::bookFill(const QString& k, const QString& account, const QStrin
                 announce([this, id] { emit tradeUpdated(id); });
         } else {
             eraseOpenTrip(k);
-            if (!closeTrade(k, o, timeMs))
+            if (!closeTrade(k, std::move(o), timeMs))
                 return false;
         }
         x -= q;
@@ -533,7 +533,7 @@ bool TradeStore::closeTrade(const QString& k, OpenTrade trip, qint64 closeMs) {
     }
     const qint64 storedId = t.id;
     if (batchMode_) {
-        closed_.append(t);
+        closed_.append(std::move(t));
         remember([this, storedId] {
             for (qsizetype i = closed_.size() - 1; i >= 0; --i)
                 if (closed_[i].id == storedId) {

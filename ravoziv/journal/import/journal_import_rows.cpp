@@ -287,7 +287,7 @@ ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset
             f.timeMs = parsePresetTime(cell(row, c.timeFallback), preset, zone);
 
         bool qtyOk = false;
-        const double rawQty = cleanNumber(cell(row, c.quantity), decimalCommaHint).toDouble(&qtyOk);
+        const double rawQty = readNumber(cell(row, c.quantity), decimalCommaHint, &qtyOk);
         const int sign = !qtyOk ? 0 : rawQty < 0 ? -1 : rawQty > 0 ? 1 : 0;
         bool fractional = false;
         if (qtyOk && std::isfinite(rawQty) && std::fabs(rawQty) <= kMaxQuantity) {
@@ -299,10 +299,10 @@ ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset
         f.side = normalizeSide(rawSide, sign);
 
         bool priceOk = false;
-        double price = cleanNumber(cell(row, c.price), decimalCommaHint).toDouble(&priceOk);
+        double price = readNumber(cell(row, c.price), decimalCommaHint, &priceOk);
         bool multOk = false;
         const double multiplier =
-            c.multiplier == -1 ? 0 : cleanNumber(cell(row, c.multiplier), decimalCommaHint).toDouble(&multOk);
+            c.multiplier == -1 ? 0 : readNumber(cell(row, c.multiplier), decimalCommaHint, &multOk);
         const bool multiplierKnown = multOk && multiplier > 0 && std::isfinite(multiplier);
         if (preset.priceIncludesMultiplier)
             price = std::fabs(price) / (multiplierKnown ? multiplier : 1.0);
@@ -312,7 +312,7 @@ ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset
             if (col == -1)
                 continue;
             bool ok = false;
-            const double v = cleanNumber(cell(row, col), decimalCommaHint).toDouble(&ok);
+            const double v = readNumber(cell(row, col), decimalCommaHint, &ok);
             if (ok && std::isfinite(v))
                 fee += std::fabs(v);
         }
