@@ -32,7 +32,7 @@ TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path
         return refuse(
             QStringLiteral("the journal file could not be opened (%1); nothing was imported.").arg(db.lastError()));
     // A batch of many thousand trades spills fewer pages into the log before its commit.
-    db.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+    db.exec(QStringLiteral("PRAGMA cache_size=-262144"));
     // Off the window's thread a batch may wait its turn: another import (the folder's, the
     // dialog's) holds the lock until its own commit, and a refusal here would drop the file.
     db.exec(QStringLiteral("PRAGMA busy_timeout=120000"));
