@@ -6,6 +6,7 @@
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "journal/archive/JournalArchive.h"
+#include "journal/archive/ZipStream.h"
 #include "journal/import/journal_import.h"
 
 #include <QCoreApplication>
@@ -16,9 +17,11 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -29,6 +32,13 @@ namespace {
 QTemporaryDir& scratch() {
     static QTemporaryDir dir;
     return dir;
+}
+
+// Each benchmark records its own peak: the kernel starts the count again from what is resident now.
+void restartPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 double peakResidentMiB() {
@@ -81,6 +91,7 @@ int nextJournalNumber() {
 
 void BM_ExportParsedPreviewedAndBooked(benchmark::State& state) {
     const QString path = bigExport();
+    restartPeakResident();
     for (auto _ : state) {
         using namespace journal_import;
         QElapsedTimer phase;
@@ -169,6 +180,7 @@ void BM_JournalExportedAndVerified(benchmark::State& state) {
     const QString path = bigJournal();
     JournalDb db(path);
     db.open();
+    restartPeakResident();
     int round = 0;
     for (auto _ : state) {
         const QString zip = scratch().path() + QStringLiteral("/export-%1.zip").arg(++round);
@@ -181,6 +193,8 @@ void BM_JournalExportedAndVerified(benchmark::State& state) {
     }
     state.counters["journalMiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     state.counters["peakRssMiB"] = peakResidentMiB();
+    // How many chunks deflate at once on the cores this run may use.
+    state.counters["deflateThreads"] = std::clamp(QThread::idealThreadCount(), 1, ZipStreamWriter::kMaxDeflateThreads);
 }
 BENCHMARK(BM_JournalExportedAndVerified)->Unit(benchmark::kMillisecond)->Iterations(1);
 
