@@ -616,7 +616,8 @@ void TradeStore::retryPendingCloseWrites() {
         retryTimer_.stop();
         return;
     }
-    if (!db_.isOpen() || inTransaction())
+    // A batch holding the file would keep each write waiting: they go after it.
+    if (!db_.isOpen() || inTransaction() || fileHeldByBatch())
         return;
     bool wrote = false;
     for (qsizetype i = pendingClose_.size() - 1; i >= 0; --i) {
