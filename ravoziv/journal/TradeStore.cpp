@@ -230,7 +230,13 @@ void TradeStore::eraseOpenTrip(const QString& key) {
 }
 
 void TradeStore::addKey(QSet<QString>& set, const QString& id) {
-    if (id.isEmpty() || set.contains(id))
+    if (id.isEmpty())
+        return;
+    if (!keepsUndo()) {
+        set.insert(id);
+        return;
+    }
+    if (set.contains(id))
         return;
     set.insert(id);
     remember([&set, id] { set.remove(id); });

@@ -87,6 +87,8 @@ CsvRows parseCsvText(const QString& text, QChar delimiter) {
     };
     const QChar* data = text.constData();
     const qsizetype n = text.size();
+    // A row a line: the list is made once at about its size, not grown row by row.
+    rows.reserve(text.count(QLatin1Char('\n')) + 1);
     qsizetype i = 0;
     while (i < n) {
         if (quoted) {

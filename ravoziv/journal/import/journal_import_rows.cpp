@@ -256,6 +256,7 @@ qint64 parsePresetTime(const QString& cellText, const ImportPreset& preset, cons
 ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset& preset, const ColumnMap& c,
                            const QTimeZone& zone, bool decimalCommaHint) {
     ParsedRows out;
+    out.fills.reserve(std::max<qsizetype>(0, rows.size() - firstRow));
     QSet<QString> sides;
     QHash<QString, int> seenKeys;
     LocalDates localDates;

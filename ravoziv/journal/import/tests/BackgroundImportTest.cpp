@@ -213,8 +213,9 @@ TEST(BackgroundImport, ADeletionDueDuringABatchIsCarriedOutAfterIt) {
             ASSERT_TRUE(run.startAndHold(pairs("ES", 20000, 1772400000000LL)));
             // What the undo window's timer runs when it ends.
             w.store->runPendingDelete();
-            if (undone)
+            if (undone) {
                 EXPECT_EQ(w.store->restoreLastDeleted(), id);
+            }
             ASSERT_TRUE(run.finish().ok);
         }
         const int expected = undone ? 1 : 0;

@@ -263,8 +263,9 @@ TEST(CellCleaning, NumbersReadAsQtReadsThem) {
             bool ok = !qtOk;
             const double v = readNumber(cell, comma, &ok);
             EXPECT_EQ(ok, qtOk) << c;
-            if (qtOk && ok && !std::isnan(qt))
+            if (qtOk && ok && !std::isnan(qt)) {
                 EXPECT_EQ(std::memcmp(&v, &qt, sizeof v), 0) << c << " read " << v << ", Qt reads " << qt;
+            }
         }
     }
 }
