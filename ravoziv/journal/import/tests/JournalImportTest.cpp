@@ -67,16 +67,9 @@ TEST(CsvReading, Delimiter) {
         char expected;
     };
     const Case cases[] = {
-        {"a;b;c\nx,y,z,w,v,u\n", ';'},
-        {"\"a,b\";c\n", ';'},
-        {"a\tb,c\n", ','},
-        {"a\tb\tc,d\n", '\t'},
-        {"abc\n", ','},
-        {"", ','},
-        {"a,b;c\n", ','},
-        {"a;b\tc\n", ';'},
-        {"\"x\ny;z;w\"\na,b\n", ','},
-        {"a;b;\t\t\t\n", '\t'},
+        {"a;b;c\nx,y,z,w,v,u\n", ';'},   {"\"a,b\";c\n", ';'}, {"a\tb,c\n", ','},     {"a\tb\tc,d\n", '\t'},
+        {"abc\n", ','},                  {"", ','},            {"a,b;c\n", ','},       {"a;b\tc\n", ';'},
+        {"\"x\ny;z;w\"\na,b\n", ','},    {"a;b;\t\t\t\n", '\t'},
     };
     for (const Case& c : cases)
         EXPECT_EQ(detectDelimiter(QString::fromUtf8(c.text)), QLatin1Char(c.expected)) << c.text;
@@ -99,8 +92,7 @@ TEST(CsvReading, Splitting) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseCsvText(QString::fromUtf8(c.text), QLatin1Char(',')), c.rows) << c.text;
-    EXPECT_EQ(parseCsvText(QStringLiteral("a;\"b;c\";d"), QLatin1Char(';')),
-              QList<QStringList>{cells({"a", "b;c", "d"})});
+    EXPECT_EQ(parseCsvText(QStringLiteral("a;\"b;c\";d"), QLatin1Char(';')), QList<QStringList>{cells({"a", "b;c", "d"})});
 }
 
 TEST(CsvReading, HeaderTokens) {
@@ -108,9 +100,8 @@ TEST(CsvReading, HeaderTokens) {
         const char* cell;
         const char* token;
     };
-    const Case cases[] = {
-        {"Fill Price", "fillprice"}, {"Order #", "order#"},    {"Cum. net profit", "cum.netprofit"},
-        {" Symbol ", "symbol"},      {"BUY/SELL", "buy/sell"}, {"\xEF\xBB\xBFQuantity\t", "quantity"}};
+    const Case cases[] = {{"Fill Price", "fillprice"}, {"Order #", "order#"},    {"Cum. net profit", "cum.netprofit"},
+                          {" Symbol ", "symbol"},      {"BUY/SELL", "buy/sell"}, {"\xEF\xBB\xBFQuantity\t", "quantity"}};
     for (const Case& c : cases)
         EXPECT_EQ(headerToken(QString::fromUtf8(c.cell)), QLatin1String(c.token)) << c.cell;
 }
@@ -122,8 +113,8 @@ TEST(CsvReading, PresetsAndRefusedExports) {
         int reject;         // rule index, -1 none
     };
     const QList<Case> cases = {
-        {cells({"ActivityType", "DateTime", "Symbol", "BuySell", "FillPrice", "FillExecutionServiceID"}),
-         "sierra-fills", -1},
+        {cells({"ActivityType", "DateTime", "Symbol", "BuySell", "FillPrice", "FillExecutionServiceID"}), "sierra-fills",
+         -1},
         {cells({"ActivityType", "Symbol", "BuySell", "FillPrice", "FillExecutionServiceID"}), nullptr, -1},
         {cells({"Account", "Ticket", "Symbol", "Time", "Action", "Quantity", "Price", "Commission"}), "mw-executions",
          -1},
@@ -187,28 +178,13 @@ TEST(CellCleaning, Numbers) {
         const char* clean;
     };
     const Case cases[] = {
-        {"$1,234.50", false, "1234.50"},
-        {"1.234,50", false, "1234.50"},
-        {"1,234", false, "1234"},
-        {"1,234", true, "1.234"},
-        {"0,500", false, "0.500"},
-        {"0,500", true, "0.500"},
-        {"12,5", false, "12.5"},
-        {"1,234,567", false, "1234567"},
-        {"1.234.567", false, "1234567"},
-        {"1 234,5", false, "1234.5"},
-        {"1'234.5", false, "1234.5"},
-        {"1.234", false, "1.234"},
-        {"1.234", true, "1.234"},
-        {"(12.50)", false, "(12.50)"},
-        {"-1,234", false, "-1234"},
-        {"-0,123", false, "-0.123"},
-        {",123", false, ".123"},
-        {"\xC2\xA0"
-         "2,04 $",
-         true, "2.04"},
-        {"  7 ", false, "7"},
-        {"", false, ""},
+        {"$1,234.50", false, "1234.50"}, {"1.234,50", false, "1234.50"}, {"1,234", false, "1234"},
+        {"1,234", true, "1.234"},        {"0,500", false, "0.500"},      {"0,500", true, "0.500"},
+        {"12,5", false, "12.5"},         {"1,234,567", false, "1234567"}, {"1.234.567", false, "1234567"},
+        {"1 234,5", false, "1234.5"},    {"1'234.5", false, "1234.5"},   {"1.234", false, "1.234"},
+        {"1.234", true, "1.234"},        {"(12.50)", false, "(12.50)"},  {"-1,234", false, "-1234"},
+        {"-0,123", false, "-0.123"},     {",123", false, ".123"},        {"\xC2\xA0" "2,04 $", true, "2.04"},
+        {"  7 ", false, "7"},            {"", false, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cleanNumber(QString::fromUtf8(c.cell), c.decimalComma), QString::fromUtf8(c.clean)) << c.cell;
@@ -276,26 +252,13 @@ TEST(CellCleaning, Sides) {
         int sign;
         const char* side;
     };
-    const Case cases[] = {{"Buy", 0, "BUY"},
-                          {"BOT", 0, "BUY"},
-                          {"Bought", 0, "BUY"},
-                          {"Buy to Cover", 0, "BUY"},
-                          {"Sell", 0, "SELL"},
-                          {"SLD", 0, "SELL"},
-                          {"Sell Short", 0, "SELL"},
-                          {"S", 0, "SELL"},
-                          {"Long", 0, "BUY"},
-                          {"Short", 0, "SELL"},
-                          {"X", 0, ""},
-                          {"Cover", 0, ""},
-                          {"1", 0, "BUY"},
-                          {"2", 0, "SELL"},
-                          {"+", 0, "BUY"},
-                          {"-", 0, "SELL"},
-                          {"", -1, "SELL"},
-                          {"", 1, "BUY"},
-                          {"", 0, ""},
-                          {" buy_to_open ", 0, "BUY"}};
+    const Case cases[] = {{"Buy", 0, "BUY"},       {"BOT", 0, "BUY"},        {"Bought", 0, "BUY"},
+                          {"Buy to Cover", 0, "BUY"}, {"Sell", 0, "SELL"},   {"SLD", 0, "SELL"},
+                          {"Sell Short", 0, "SELL"},  {"S", 0, "SELL"},      {"Long", 0, "BUY"},
+                          {"Short", 0, "SELL"},       {"X", 0, ""},          {"Cover", 0, ""},
+                          {"1", 0, "BUY"},            {"2", 0, "SELL"},      {"+", 0, "BUY"},
+                          {"-", 0, "SELL"},           {"", -1, "SELL"},      {"", 1, "BUY"},
+                          {"", 0, ""},                {" buy_to_open ", 0, "BUY"}};
     for (const Case& c : cases)
         EXPECT_EQ(normalizeSide(QString::fromLatin1(c.cell), c.sign), QLatin1String(c.side)) << c.cell;
 }
