@@ -126,6 +126,43 @@ void BM_ExportParsedPreviewedAndBooked(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportParsedPreviewedAndBooked)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same export booked into a journal that already holds it once under other keys: what the
+// window's thread spends taking the batch in over a history of that size.
+void BM_BatchTakenInOverAHistory(benchmark::State& state) {
+    using namespace journal_import;
+    QString text;
+    readExportText(bigExport(), &text, nullptr);
+    const CsvRows rows = parseCsvText(text, detectDelimiter(text));
+    const ImportPreset* preset = detectPreset(rows.first());
+    const ParsedRows parsed =
+        parsePresetRows(rows, 1, *preset, resolveColumns(*preset, rows.first()), QTimeZone::utc(), false);
+    QList<TradeStore::ImportedFill> later = parsed.fills;
+    for (TradeStore::ImportedFill& f : later) {
+        f.importKey += QStringLiteral("-again");
+        f.timeMs += 400LL * 24 * 3600 * 1000;
+    }
+    JournalDb db(scratch().path() + QStringLiteral("/history-%1.db").arg(nextJournalNumber()));
+    TradeStore store(db);
+    store.adoptImport(TradeStore::importOnOwnConnection(db.dbPath(), parsed.fills, QStringLiteral("IMPORT"),
+                                                        QStringLiteral("Imported"), preset->id, {}));
+    for (auto _ : state) {
+        TradeStore::ImportHandover handover = TradeStore::importOnOwnConnection(
+            db.dbPath(), later, QStringLiteral("IMPORT"), QStringLiteral("Imported"), preset->id, {});
+        state.counters["bookedTrips"] = handover.summary.roundTrips;
+        state.counters["duplicates"] = handover.summary.duplicates;
+        QElapsedTimer gui;
+        gui.start();
+        store.adoptImport(std::move(handover));
+        state.counters["takenInOnGuiThreadMs"] = double(gui.elapsed());
+    }
+    state.counters["historyTrips"] = double(parsed.fills.size() / 2);
+    TradeFilter closed;
+    closed.includeOpen = false;
+    state.counters["closedAfter"] = double(store.closedAscending(closed).size());
+    state.counters["closedInFile"] = double(db.countRows(JournalDb::RowCount::Trades));
+}
+BENCHMARK(BM_BatchTakenInOverAHistory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Peer: the same bytes split into lines and fields, nothing more.
 void BM_ExportRawLineSplit(benchmark::State& state) {
     QFile f(bigExport());

@@ -255,6 +255,9 @@ private:
     bool fileHeldByBatch() const;
     bool carryOutDelete(const PendingDelete& pd);
     void writeHeld();
+    // At a take-in: the batch's copies of this store's history give way to this store's own,
+    // and a trade deleted here meanwhile stays out.
+    void keepOwnHistory(QList<RoundTripTrade>& mine, ImportHandover& handover);
     void insertClosedSorted(const RoundTripTrade& t);
     static QString pendingCloseKey(const QString& tripKey, qint64 openMs);
     static QStringList keyIdsOf(const RoundTripTrade& t);

@@ -4,6 +4,8 @@
 
 #include "core/Logging.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -122,15 +124,7 @@ bool carryJudgement(RoundTripTrade& to, const RoundTripTrade& from) {
 
 } // namespace
 
-void TradeStore::adoptImport(ImportHandover h) {
-    if (!h.summary.ok)
-        return;
-    // This runs on the window's thread, so the batch's list of closed trades (the history read
-    // under the lock, then the batch's own, in closing order) is taken rather than merged
-    // trade by trade into this store's. The history stays this store's, though: the window may
-    // have edited a trade of it while the batch booked (written once the batch is in) or
-    // deleted one, so each keeps this store's copy and a deleted one stays out.
-    QList<RoundTripTrade> mine = std::exchange(closed_, std::move(h.closed));
+void TradeStore::keepOwnHistory(QList<RoundTripTrade>& mine, ImportHandover& h) {
     QHash<qint64, qsizetype> here;
     here.reserve(mine.size());
     for (qsizetype i = 0; i < mine.size(); ++i)
@@ -158,6 +152,25 @@ void TradeStore::adoptImport(ImportHandover h) {
         for (const QString& k : keyIdsOf(mine[i]))
             h.importedKeys.insert(k);
     }
+}
+
+void TradeStore::adoptImport(ImportHandover h) {
+    if (!h.summary.ok)
+        return;
+    // This runs on the window's thread, so the batch's list of closed trades (the history read
+    // under the lock, then the batch's own, in closing order) is taken rather than merged
+    // trade by trade into this store's. The history stays this store's, though: the window may
+    // have edited a trade of it while the batch booked (written once the batch is in) or
+    // deleted one, so each keeps this store's copy and a deleted one stays out. Most often the
+    // window touched none of its history meanwhile: the batch's list is then the book as it is.
+    qsizetype history = 0;
+    for (const RoundTripTrade& t : closed_)
+        history += t.id > 0 && t.id <= h.lastIdBefore;
+    const bool untouched = heldEdits_.isEmpty() && heldDeletes_.isEmpty() && pendingDelete_.id == 0 &&
+                           history == closed_.size() && history == h.closedBefore;
+    QList<RoundTripTrade> mine = std::exchange(closed_, std::move(h.closed));
+    if (!untouched)
+        keepOwnHistory(mine, h);
     // The trips the batch went to are as it left them, with what the trader set on them here
     // meanwhile; an open one keeps the id it had here, a closed one hands it to its trade.
     for (const QString& k : h.tripKeys) {
@@ -199,12 +212,20 @@ void TradeStore::adoptImport(ImportHandover h) {
     // The batch's sets hold every key of the file at its commit; the keys of a deletion in
     // its undo window, or waiting for the batch, stay taken until it is carried out, and they
     // are in the file still.
-    importedKeys_ = std::move(h.importedKeys);
+    QSet<QString> keysBefore = std::exchange(importedKeys_, std::move(h.importedKeys));
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
         if (!h.tripKeys.contains(it.key()))
             for (const QString& k : keyIdsOf(it->trade))
                 h.pendingImportKeys.insert(k);
-    pendingImportKeys_ = std::move(h.pendingImportKeys);
+    QSet<QString> pendingBefore = std::exchange(pendingImportKeys_, std::move(h.pendingImportKeys));
+    // What this store lets go of is freed off the window's thread: a history of hundreds of
+    // thousands of trades and keys takes longer to free than the batch takes to be taken in.
+    QThreadPool::globalInstance()->start([mine = std::move(mine), keysBefore = std::move(keysBefore),
+                                          pendingBefore = std::move(pendingBefore)]() mutable {
+        mine = {};
+        keysBefore = {};
+        pendingBefore = {};
+    });
     for (const JournalTag& t : h.tags)
         if (!tagById(t.id))
             tags_ << t;
