@@ -1103,7 +1103,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
                 } else {
                     text = uiDate(date, QStringLiteral("MMM dd")).toUtf8();
                 }
-            } else if (first || day == previousDay) {
+            } else if (first || day == previousDay || m_datesHidden) {
                 std::snprintf(buf, sizeof buf, "%02d:%02d", tm.tm_hour, tm.tm_min);
                 text = buf;
             } else if (english) {
@@ -1217,7 +1217,7 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
     displayTm(long(ms / 1000), &tm);
     char suffix[16] = {0};
     displaySuffix(long(ms / 1000), suffix, sizeof suffix);
-    if (m_tfDurationMs < 86400000)
+    if (m_tfDurationMs < 86400000 || m_datesHidden)
         std::snprintf(buf, sizeof buf, "%02d:%02d %s", tm.tm_hour, tm.tm_min, suffix);
     else
         std::strftime(buf, sizeof buf, "%b %d", &tm);
@@ -1266,9 +1266,9 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
     }
     char header[64];
     displayTm(long(ms / 1000), &tm);
-    if (m_tfDurationMs < 86400000) {
+    if (m_tfDurationMs < 86400000 || m_datesHidden) {
         char stamp[48];
-        std::strftime(stamp, sizeof stamp, "%b %d  %H:%M:%S", &tm);
+        std::strftime(stamp, sizeof stamp, m_datesHidden ? "%H:%M:%S" : "%b %d  %H:%M:%S", &tm);
         std::snprintf(header, sizeof header, "%s %s", stamp, suffix);
     } else {
         std::strftime(header, sizeof header, "%a %b %d %Y", &tm);

@@ -1,5 +1,8 @@
 #include "StandinMarket.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -98,6 +101,12 @@ double sessionActivity(AssetKind kind, int64_t utcSec, bool followSessions) {
 
 QByteArray decimalText(double value, int decimals) { return QByteArray::number(value, 'f', decimals); }
 
+QByteArray jsonString(const QString& s) {
+    // QJsonDocument escapes for us; strip the array brackets around the one value.
+    const QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    return a.mid(1, a.size() - 2);
+}
+
 QByteArray rfc3339(int64_t timeNs) {
     using namespace std::chrono;
     const int64_t secs = floorDiv(timeNs, kNsPerSec);
@@ -132,6 +141,8 @@ SymbolMarket::SymbolMarket(const QString& symbol, const InstrumentSpec& spec, co
 void SymbolMarket::advanceTo(int64_t nowNs, std::vector<Trade>* out) {
     if (nowNs - m_nextEventNs > m_options.maxCatchUpNs)
         m_nextEventNs = nowNs - m_options.maxCatchUpNs;
+    // Seconds a market nobody watched skipped have no recorded book; the replay seeds them.
+    m_nextBookNs = std::max(m_nextBookNs, m_nextEventNs);
     const double rate = std::max(1e-6, m_spec.eventsPerSec * m_options.rateMultiplier);
     int64_t activityMinute = INT64_MIN;
     double activity = 0;
@@ -148,6 +159,7 @@ void SymbolMarket::advanceTo(int64_t nowNs, std::vector<Trade>* out) {
             m_nextEventNs = (floorDiv(t, half) + 1) * half;
             continue;
         }
+        recordBooksUpTo(t);
         m_scratch.clear();
         m_book.step(t, m_scratch);
         for (const Print& p : m_scratch) {
@@ -158,6 +170,7 @@ void SymbolMarket::advanceTo(int64_t nowNs, std::vector<Trade>* out) {
         const int64_t gap = static_cast<int64_t>(m_clockRng.exponential() / (rate * activity) * 1e9);
         m_nextEventNs = t + std::max<int64_t>(1, gap);
     }
+    recordBooksUpTo(nowNs);
     m_clockNs = std::max(m_clockNs, nowNs);
 }
 
@@ -327,23 +340,18 @@ std::vector<Trade> SymbolMarket::historicalTicks(int64_t fromMs, int64_t toMs, s
     const int64_t toMin = std::min(floorDiv(toMs, 60000) + 1, startMin);
     bool more = true;
     if (fromMin < toMin) {
-        std::vector<Bar> minutes;
-        minuteBars(fromMin, toMin, minutes);
-        const double lot = m_spec.lotSize;
-        for (const Bar& b : minutes) {
+        // Minute by minute from the seed: a long window never holds more than one minute's
+        // prints beside the answer.
+        std::vector<Trade> prints;
+        forEachMinute(fromMin, toMin, [&](const Bar& b) {
             if (!more)
-                break;
-            const int64_t base = b.time * kNsPerSec;
-            const double quarter = std::max(lot, std::round(b.volume / 4.0 / lot) * lot);
-            const bool up = b.close >= b.open;
-            const Trade prints[4] = {{base, b.open, quarter, up},
-                                     {base + 15 * kNsPerSec, up ? b.low : b.high, quarter, !up},
-                                     {base + 30 * kNsPerSec, up ? b.high : b.low, quarter, up},
-                                     {base + 45 * kNsPerSec, b.close, quarter, up}};
+                return;
+            prints.clear();
+            minutePrints(b, prints);
             for (const Trade& t : prints)
                 if (!(more = take(t)))
                     break;
-        }
+        });
     }
     for (const Trade& t : m_recent)
         if (!more || !(more = take(t)))

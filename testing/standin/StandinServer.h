@@ -73,6 +73,9 @@ public:
     testkit::HttpReply chartReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply quoteReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply ticksReply(const testkit::HttpRequestRecord& request);
+    // The recorded book of a window and its resting-liquidity episodes (StandinReplay.cpp).
+    testkit::HttpReply depthReply(const testkit::HttpRequestRecord& request);
+    testkit::HttpReply depthEpisodesReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply panelReply(const testkit::HttpRequestRecord& request);
     // Dealer gamma around the symbol's live price (StandinGamma.cpp): "/api/gex/public" and
     // the morning capture "/live/gamma/levels".
