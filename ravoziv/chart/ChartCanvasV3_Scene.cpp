@@ -829,10 +829,12 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
     const QByteArray tfText = m_timeframe.toUpper().toUtf8();
     const int64_t fixed = fixedNowMsRef();
     const int64_t nowSec = (fixed != 0 ? fixed : nowMs()) / 1000;
-    const int64_t at = std::max(rowTimeMs(r[count - 1].time) / 1000, nowSec);
+    // A film tells the session of the minute it replays, not of today.
+    const int64_t lastRowSec = rowTimeMs(r[count - 1].time) / 1000;
+    const int64_t at = m_filmMode ? lastRowSec : std::max(lastRowSec, nowSec);
     char line[96];
     std::snprintf(line, sizeof line, "%s   \xC2\xB7   %s   \xC2\xB7   %s", symbolText.constData(), tfText.constData(),
-                  headerSessionState(m_symbol, at));
+                  headerSessionState(shown, at));
     SkPaint ink(m_theme.fg);
     ink.setAntiAlias(true);
     drawCachedText(canvas, line, 8, 17, header, ink);
@@ -952,8 +954,9 @@ void ChartCanvasV3::drawHeaderReadout(SkCanvas* canvas) {
     const int64_t now = nowMs();
     const int64_t lastMs = rowTimeMs(lastRow.time);
     const bool bucket = lastBarBucketIsCurrent();
-    const bool stale =
-        !bucket || (m_tfDurationMs > 999 && (now - lastMs) / 1000 > std::max<int64_t>(7200, 3 * m_tfDurationMs / 1000));
+    // A replayed chart is as old as its tape by design, never stale.
+    const bool stale = !m_filmMode && (!bucket || (m_tfDurationMs > 999 && (now - lastMs) / 1000 >
+                                                                              std::max<int64_t>(7200, 3 * m_tfDurationMs / 1000)));
     QByteArray pill;
     uint32_t pillColor = m_theme.accent;
     if (m_loading && stale && now - m_loadStartMs <= 14999) {

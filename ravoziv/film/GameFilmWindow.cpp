@@ -279,6 +279,8 @@ void GameFilmWindow::buildTransport(QVBoxLayout* root) {
     m_scrubber = new QSlider(Qt::Horizontal, transport);
     m_scrubber->setRange(0, 0);
     m_scrubber->setEnabled(false);
+    // The drill's chips share the bar: the scrubber keeps room to be taken hold of.
+    m_scrubber->setMinimumWidth(120);
     m_scrubber->setToolTip(QStringLiteral(
         "Scrub the replay clock. Skipping forward does not re-play the skipped ticks; seeking BACKWARD resets the "
         "ladder's session stats (volume, delta, POC, VWAP) so a re-watch never double-counts."));

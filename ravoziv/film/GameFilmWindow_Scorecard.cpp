@@ -147,6 +147,14 @@ void GameFilmWindow::refreshScorecard() {
 }
 
 void GameFilmWindow::placeScorecard() {
+    // Cells and ledger lines made since the last layout pass are measured before the frame is
+    // sized to them.
+    for (QWidget* cell : m_scorecardFrame->findChildren<QWidget*>())
+        if (cell->isHidden() && cell != m_scorecardFrame)
+            cell->show();
+    m_ruleLedger->layout()->activate();
+    m_scorecardGrid->activate();
+    m_scorecardFrame->layout()->activate();
     m_scorecardFrame->adjustSize();
     const int room = width() - m_scorecardFrame->width();
     const int x = room < 15 ? 0 : room - 14;

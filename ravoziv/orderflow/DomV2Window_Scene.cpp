@@ -524,8 +524,9 @@ void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
             m_gridAnchorKey = f.anchorKey;
             m_gridLastKey = f.lastKey;
             dirtyMode = dirty > 0;
-        } else if (f.now - m_lastLayoutInvalidateMs >= 50) {
-            m_lastLayoutInvalidateMs = f.now;
+        } else if (const int64_t steady = domSteadyMs(); steady - m_lastScaleRebuildMs >= 50) {
+            // A new scale redraws the layer at most every 50 ms of painting time.
+            m_lastScaleRebuildMs = steady;
             rebuild = true;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "StandinServer.h"
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartTheme.h"
 #include "core/Theme.h"
 #include "film/GameFilmWindow.h"
 #include "orderflow/DomV2Window.h"
@@ -103,7 +104,8 @@ TEST(GameFilmStandin, FilmAndDrillPicturesInBothThemes) {
         applyTheme(theme);
         for (const auto mode : {GameFilmWindow::Mode::Film, GameFilmWindow::Mode::Drill}) {
             GameFilmWindow w(&world.engine, mode, *world.store);
-            w.resize(1400, 820);
+            w.setChartTheme(*ChartTheme::preset(theme == Theme::Dark ? "quorvane" : "quorvane-light"));
+            w.resize(1560, 940);
             ASSERT_TRUE(w.startFromFixture("ES", tapeJson(from, to, tape), barsJson(nyMs(9, 57), 21),
                                            depthJson(from, to, book)));
             w.show();
@@ -123,10 +125,13 @@ TEST(GameFilmStandin, FilmAndDrillPicturesInBothThemes) {
             const QRect ladder(w.ladder()->mapTo(&w, QPoint(0, 0)), w.ladder()->size());
             EXPECT_GT(inkShare(image, chart.adjusted(10, 10, -10, -10)), 0.02) << "the chart draws its bars";
             EXPECT_GT(inkShare(image, ladder.adjusted(4, 4, -4, -4)), 0.02) << "the ladder draws its book";
-            if (!dir.isEmpty())
-                image.save(QDir(dir).filePath(QStringLiteral("film-%1-%2.png")
-                                                  .arg(mode == GameFilmWindow::Mode::Drill ? "drill" : "film",
-                                                       theme == Theme::Dark ? "dark" : "light")));
+            if (!dir.isEmpty()) {
+                const QString name = QStringLiteral("film-%1-%2")
+                                         .arg(mode == GameFilmWindow::Mode::Drill ? "drill" : "film",
+                                              theme == Theme::Dark ? "dark" : "light");
+                image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
+                image.copy(ladder).save(QDir(dir).filePath(name + QStringLiteral("-ladder.png")));
+            }
         }
     }
     applyTheme(Theme::Dark);
