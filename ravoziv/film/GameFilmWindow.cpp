@@ -280,7 +280,7 @@ void GameFilmWindow::buildTransport(QVBoxLayout* root) {
     m_scrubber->setRange(0, 0);
     m_scrubber->setEnabled(false);
     // The drill's chips share the bar: the scrubber keeps room to be taken hold of.
-    m_scrubber->setMinimumWidth(120);
+    m_scrubber->setMinimumWidth(80);
     m_scrubber->setToolTip(QStringLiteral(
         "Scrub the replay clock. Skipping forward does not re-play the skipped ticks; seeking BACKWARD resets the "
         "ladder's session stats (volume, delta, POC, VWAP) so a re-watch never double-counts."));
@@ -382,6 +382,10 @@ void GameFilmWindow::buildDrillControls(QHBoxLayout* bar) {
     m_positionLabel = new QLabel(QStringLiteral("FLAT"), transport);
     m_positionLabel->setStyleSheet(QStringLiteral("color:%1; font-size:9px;").arg(grey));
     bar->addWidget(m_positionLabel);
+    // The readouts whose texts grow give way before the window does: a narrow dock clips them.
+    for (QWidget* w : {static_cast<QWidget*>(m_positionLabel), static_cast<QWidget*>(m_attemptLabel),
+                       static_cast<QWidget*>(m_setupChip)})
+        w->setMinimumWidth(40);
 }
 
 void GameFilmWindow::buildScorecard() {

@@ -17,6 +17,7 @@
 #include "app/switches/ChartOverlaySwitches.h"
 #include "app/switches/CryptoSwitches.h"
 #include "app/switches/FeedSwitches.h"
+#include "app/switches/FilmSwitches.h"
 #include "app/switches/JournalSwitches.h"
 #include "app/switches/GammaSwitches.h"
 #include "app/switches/GexLiveSwitch.h"
@@ -154,6 +155,7 @@ constexpr SelfTestSwitch kChain[] = {
     {111, "QUORVANE_TPOSHOT", &switches::runTpoShot},
     {112, "QUORVANE_FPSHOT", &switches::runFpShot},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
+    {114, "QUORVANE_GAMEFILMSHOT", &switches::runGameFilmShot},
     {115, "QUORVANE_JOURNALSHOT", &switches::runJournalShot},
     {117, "QUORVANE_REPORTCARDSHOT", &switches::runReportCardShot},
     {119, "QUORVANE_PLAYBOOKSHOT", &switches::runPlaybookShot},
@@ -169,6 +171,7 @@ constexpr SelfTestSwitch kChain[] = {
     {133, "QUORVANE_FILLCLIP", &switches::runFillClip},
     {134, "QUORVANE_FILLSEAM", &switches::runFillSeam},
     {135, "QUORVANE_MECHTAGS", &switches::runMechTags},
+    {137, "QUORVANE_RETRADETEST", &switches::runRetradeTest},
     {139, "QUORVANE_GEXPROJTEST", &switches::runGexProjTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},

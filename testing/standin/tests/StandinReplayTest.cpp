@@ -125,10 +125,10 @@ TEST(StandinReplay, FuturesKeepABookOfEverySecondForFourWeeks) {
         }
         EXPECT_EQ(depth["count"].toInt(), snaps.size());
     }
-    EXPECT_TRUE(body(server.depthReply(request("/replay/depth", "ES", now - 29 * kDayMs, now - 29 * kDayMs + 60000)))
-                    ["snapshots"]
-                        .toArray()
-                        .isEmpty())
+    EXPECT_TRUE(body(server.depthReply(
+        request("/replay/depth", "ES", now - 29 * kDayMs, now - 29 * kDayMs + 60000)))["snapshots"]
+                    .toArray()
+                    .isEmpty())
         << "the book ages out after four weeks";
     EXPECT_TRUE(body(server.depthReply(request("/replay/depth", "AAPL", now - 3600000, now - 3000000)))["snapshots"]
                     .toArray()
@@ -157,7 +157,7 @@ TEST(StandinReplay, EpisodesFoldTheBookOfAWindow) {
         EXPECT_LT(e["t1"].toDouble(), double(from + 1800000));
     }
     EXPECT_FALSE(reply["clamped"].toBool());
-    EXPECT_TRUE(body(server.depthEpisodesReply(request("/replay/depth/episodes", "NQ", from, from + 2 * kDayMs)))
-                    ["clamped"]
-                        .toBool());
+    EXPECT_TRUE(
+        body(server.depthEpisodesReply(request("/replay/depth/episodes", "NQ", from, from + 2 * kDayMs)))["clamped"]
+            .toBool());
 }
