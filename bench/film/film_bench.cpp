@@ -61,15 +61,12 @@ const QByteArray& hourTape() {
         for (int i = 0; i < kHourPrints; ++i) {
             p += (i * 7919 % 5 - 2) * 0.25;
             p = std::clamp(p, 6950.0, 7050.0);
-            ticks.append(QJsonObject{{"t", double((kFrom + 100 * i) * 1000)},
-                                     {"p", p},
-                                     {"s", i % 7 + 1},
-                                     {"side", i % 3 ? "b" : "s"}});
+            ticks.append(QJsonObject{
+                {"t", double((kFrom + 100 * i) * 1000)}, {"p", p}, {"s", i % 7 + 1}, {"side", i % 3 ? "b" : "s"}});
         }
-        return QJsonDocument(QJsonObject{{"symbol", "ES"},
-                                         {"from", double(kFrom)},
-                                         {"to", double(kFrom + 3600000)},
-                                         {"ticks", ticks}})
+        return QJsonDocument(
+                   QJsonObject{
+                       {"symbol", "ES"}, {"from", double(kFrom)}, {"to", double(kFrom + 3600000)}, {"ticks", ticks}})
             .toJson(QJsonDocument::Compact);
     }();
     return body;
@@ -101,6 +98,30 @@ void BM_FilmHourThroughADrill(benchmark::State& state) {
     state.counters["allocs/print"] = double(allocations) / double(std::max<long long>(prints, 1));
 }
 BENCHMARK(BM_FilmHourThroughADrill)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same hour through a film (no paper book, no journal): what the ladder and the chart cost.
+void BM_FilmHourThroughAFilm(benchmark::State& state) {
+    filmBenchApp();
+    QTemporaryDir dir;
+    JournalDb db(dir.path() + QStringLiteral("/journal.db"));
+    TradeStore store(db);
+    GameFilmWindow film(nullptr, GameFilmWindow::Mode::Film, store);
+    film.resize(1560, 940);
+    film.startFromFixture(QStringLiteral("ES"), hourTape(), QByteArray(), QByteArray());
+    long long allocations = 0, prints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        film.feed()->seek(kFrom + 1000);
+        state.ResumeTiming();
+        const long long before = g_allocations.load();
+        film.feed()->advanceTo(kFrom + 3600000);
+        allocations += g_allocations.load() - before;
+        prints += kHourPrints - 10;
+    }
+    state.SetItemsProcessed(prints);
+    state.counters["allocs/print"] = double(allocations) / double(std::max<long long>(prints, 1));
+}
+BENCHMARK(BM_FilmHourThroughAFilm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The peer: the bare feed stepping the same tape to one counting slot.
 void BM_FilmHourBareFeed(benchmark::State& state) {
@@ -175,7 +196,8 @@ void BM_CompactDepthPlainMapFold(benchmark::State& state) {
                     const int q = int(std::llround(level.value(QLatin1String("size")).toDouble()));
                     Ep& e = open[key];
                     if (e.t0 != 0 && t - e.t1 > 5000) {
-                        out.append(QJsonObject{{"p", double(key) / 1e6}, {"s", e.size}, {"t0", double(e.t0)}, {"t1", double(e.t1)}});
+                        out.append(QJsonObject{
+                            {"p", double(key) / 1e6}, {"s", e.size}, {"t0", double(e.t0)}, {"t1", double(e.t1)}});
                         e = Ep{};
                     }
                     if (e.t0 == 0)
@@ -185,7 +207,8 @@ void BM_CompactDepthPlainMapFold(benchmark::State& state) {
                 }
         }
         for (const auto& [key, e] : open)
-            out.append(QJsonObject{{"p", double(key) / 1e6}, {"s", e.size}, {"t0", double(e.t0)}, {"t1", double(e.t1)}});
+            out.append(
+                QJsonObject{{"p", double(key) / 1e6}, {"s", e.size}, {"t0", double(e.t0)}, {"t1", double(e.t1)}});
         benchmark::DoNotOptimize(out.size());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 900 * 40);

@@ -3,7 +3,6 @@
 
 #include <QNetworkRequest>
 #include <QPushButton>
-#include <QUrl>
 
 #include "data/ServiceRequest.h"
 
@@ -37,14 +36,7 @@ QString fmtMmSs(int64_t ms) {
 }
 
 QNetworkRequest filmRequest(const QString& path, const QUrlQuery& query) {
-    QUrl url(serviceBaseUrl() + path);
-    url.setQuery(query);
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("quorvane-ravoziv/gamefilm"));
-    request.setRawHeader("Accept", "application/json");
-    attachBearer(request);
-    request.setTransferTimeout(kFilmTransferTimeoutMs);
-    return request;
+    return serviceJsonGet(path, query, QStringLiteral("quorvane-ravoziv/gamefilm"), kFilmTransferTimeoutMs);
 }
 
 } // namespace quorvane::film

@@ -465,7 +465,7 @@ void GameFilmWindow::setScorecardVisible(bool visible) {
         refreshScorecard();
 }
 
-QString GameFilmWindow::chartKeySymbol() const { return m_symbol + QStringLiteral(".GF"); }
+QString GameFilmWindow::chartKeySymbol() const { return m_chartKey; }
 
 // ---------------------------------------------------------------------------- sessions
 
@@ -534,6 +534,7 @@ bool GameFilmWindow::startFromFixture(const QString& symbol, const QByteArray& t
 
 void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t toMs, const QString& label) {
     m_symbol = symbol.toUpper();
+    m_chartKey = m_symbol + QStringLiteral(".GF");
     if (m_mode == Mode::Drill)
         m_store.clearPendingBracket(m_symbol, QStringLiteral("SIM"), m_simOwner);
     m_fromMs = fromMs;
@@ -628,7 +629,7 @@ void GameFilmWindow::onTick(const QString& symbol, double price, double size, bo
     m_ladderFed = true;
     m_ladder->ingestTrade(symbol, price, size, isBuy, false);
     // The chart is fed under its private key: the print belongs to that key's forming bar.
-    m_chart->setLastTrade(chartKeySymbol(), price, size, isBuy);
+    m_chart->setLastTrade(m_chartKey, price, size, isBuy);
 }
 
 void GameFilmWindow::onLoaded(int tickCount, bool truncated) {
@@ -693,30 +694,20 @@ void GameFilmWindow::onFeedState(ReplayFeed::State state) {
             }
         }
     }
-    switch (state) {
-    case ReplayFeed::Loading:
-        applyFeedStatus(tr_("LOADING TAPE…"), film::kGrey);
-        break;
-    case ReplayFeed::Ready:
-        applyFeedStatus(tr_("READY"), film::kOrange);
-        break;
-    case ReplayFeed::Playing:
-        applyFeedStatus(tr_("PLAYING"), film::kOrange);
-        break;
-    case ReplayFeed::Paused:
-        applyFeedStatus(tr_("PAUSED"), film::kGrey);
-        break;
-    case ReplayFeed::Finished:
-        applyFeedStatus(tr_("FINISHED"), film::kOrange);
-        break;
-    case ReplayFeed::Error:
-        applyFeedStatus(tr_("ERROR"), film::kRed);
-        break;
-    case ReplayFeed::Idle:
-    default:
-        applyFeedStatus(tr_("IDLE"), film::kGrey);
-        break;
-    }
+    // The status word of each feed state, and its colour.
+    static const struct {
+        ReplayFeed::State state;
+        const char* text;
+        const char* colour;
+    } kStatus[] = {{ReplayFeed::Loading, "LOADING TAPE…", film::kGrey}, {ReplayFeed::Ready, "READY", film::kOrange},
+                   {ReplayFeed::Playing, "PLAYING", film::kOrange},     {ReplayFeed::Paused, "PAUSED", film::kGrey},
+                   {ReplayFeed::Finished, "FINISHED", film::kOrange},   {ReplayFeed::Error, "ERROR", film::kRed}};
+    for (const auto& s : kStatus)
+        if (s.state == state) {
+            applyFeedStatus(tr_(s.text), s.colour);
+            return;
+        }
+    applyFeedStatus(tr_("IDLE"), film::kGrey);
 }
 
 void GameFilmWindow::onFeedError(const QString& message) {

@@ -226,6 +226,7 @@ private:
     void bookSimFill(const QString& symbol, bool buy, int qty, double price, const QString& kind, bool bracketLeg);
     void tagClosedTrip(qint64 tradeId);
     void showSimPosition(const QString& symbol);
+    void writePositionLabel(const QString& symbol);
     void pushSimBookToViews();
     void flattenSim();
     int ensureSimSessionTag();
@@ -256,6 +257,7 @@ private:
     QNetworkAccessManager* m_net = nullptr;
     QString m_simOwner;
     QString m_symbol;
+    QString m_chartKey; // the session symbol followed by ".GF", made once per session
     int64_t m_fromMs = 0;
     int64_t m_toMs = 0;
     QString m_sessionLabel;
@@ -306,6 +308,7 @@ private:
     int m_attemptTagId = 0;
     int m_simNetQty = 0;
     bool m_bookingFill = false;
+    bool m_positionLabelQueued = false;
     int64_t m_sessionStartedAtMs = 0;
     SetupDecl m_declaredSetup;
     SetupDecl m_tripSetup;

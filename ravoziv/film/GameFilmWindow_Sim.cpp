@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -148,8 +149,19 @@ void GameFilmWindow::showSimPosition(const QString& symbol) {
     const PaperPosition pos = m_simEngine->positionFor(symbol);
     m_ladder->setPaperPosition(pos);
     m_chart->setPaperPosition(pos);
-    if (!m_positionLabel)
+    // The readout follows once per turn of the event loop: a burst of replayed prints moves the
+    // open points of every one of them, and the trader reads the last.
+    if (!m_positionLabel || m_positionLabelQueued)
         return;
+    m_positionLabelQueued = true;
+    QTimer::singleShot(0, this, [this, symbol] {
+        m_positionLabelQueued = false;
+        writePositionLabel(symbol);
+    });
+}
+
+void GameFilmWindow::writePositionLabel(const QString& symbol) {
+    const PaperPosition pos = m_simEngine->positionFor(symbol);
     const int d = pointDecimals(tickSizeForSymbol(symbol));
     if (pos.quantity != 0) {
         const double open = pos.markPrice > 0 ? (pos.markPrice - pos.averagePrice) * pos.quantity : 0.0;

@@ -6,6 +6,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "data/SnapshotStore.h"
+#include "film/FilmKit.h"
 #include "film/GameFilmWindow.h"
 #include "HttpService.h"
 
@@ -225,4 +226,35 @@ TEST(GameFilmReplay, ErrorsAndEmptyTapesSayWhatHappened) {
     EXPECT_TRUE(shown);
     EXPECT_TRUE(labelText(badges, "ES · 2024-06-27").contains("→"));
     EXPECT_EQ(GameFilmWindow(&world.engine, GameFilmWindow::Mode::Drill, *world.store).simOwner().left(2), "GF");
+}
+
+TEST(GameFilmReplay, TheClockAndTheSpeedChipsReadAsTheTraderExpects) {
+    EXPECT_EQ(film::fmtMmSs(-5000), QStringLiteral("0:00"));
+    EXPECT_EQ(film::fmtMmSs(65000), QStringLiteral("1:05"));
+    EXPECT_EQ(film::fmtMmSs(3661000), QStringLiteral("61:01"));
+    FilmWorld world;
+    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    ASSERT_TRUE(film.startFromFixture("ES", tapeJson(kFrom, kTo, {{kFrom + 1000, 5000}}), QByteArray(), QByteArray()));
+    QList<QPushButton*> chips;
+    for (QPushButton* b : film.findChildren<QPushButton*>())
+        if (b->text().endsWith('x') && b->isCheckable())
+            chips.append(b);
+    ASSERT_EQ(chips.size(), 5);
+    struct Row {
+        double speed;
+        const char* chip;
+    };
+    for (const Row r : {Row{1.49, "1x"}, Row{1.5, "2x"}, Row{2.99, "2x"}, Row{3, "4x"}, Row{5.99, "4x"}, Row{6, "8x"},
+                        Row{11.99, "8x"}, Row{12, "16x"}}) {
+        film.feed()->setSpeed(r.speed);
+        film.feed()->play();
+        film.feed()->pause();
+        QString checked;
+        for (QPushButton* b : chips)
+            if (b->isChecked())
+                checked = b->text();
+        EXPECT_EQ(checked, QLatin1String(r.chip)) << r.speed;
+    }
+    EXPECT_FALSE(labelText(film, "+0:").isEmpty());
+    EXPECT_TRUE(labelText(film, "+0:").endsWith("/ 15:00"));
 }
