@@ -10,6 +10,7 @@
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "journal/window/JournalWindow.h"
+#include "market/NewYorkClock.h"
 #include "selftest/HarnessSandbox.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
-#include <QTimeZone>
 
 #include <cstdio>
 #include <memory>
@@ -93,7 +93,7 @@ int runRetradeTest(const SelfTestRun& run) {
                 longClose > window.toMs,
             QStringLiteral("an 8 h hold is capped at one 390-min drill and says the exit is past it"));
 
-    const qint64 t = QDateTime(QDate(2026, 9, 21), QTime(10, 5), QTimeZone("America/New_York")).toMSecsSinceEpoch();
+    const qint64 t = newYorkMs(QDate(2026, 9, 21), QTime(10, 5));
     TradeStore& store = TradeStore::instance();
     const QString account = QStringLiteral("APEX-1"), es = QStringLiteral("ES");
     store.recordFillAt(es, QStringLiteral("BUY"), 2, 7000.00, 0, {}, 0, account, t + 2000, {}, {}, 0);

@@ -6,6 +6,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
+#include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimeZone>
 
 #include <functional>
 #include <memory>
@@ -27,8 +27,7 @@ constexpr int64_t kNowMs = 1719705600000;
 
 // 10:00 New York on a Thursday, well inside the tape's year.
 inline int64_t nyMs(int hour, int minute, int second = 0) {
-    return QDateTime(QDate(2024, 6, 27), QTime(hour, minute, second), QTimeZone("America/New_York"))
-        .toMSecsSinceEpoch();
+    return newYorkMs(QDate(2024, 6, 27), QTime(hour, minute, second));
 }
 
 // The window most cases replay: 10:00 to 10:15 New York.
