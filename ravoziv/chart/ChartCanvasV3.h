@@ -556,6 +556,9 @@ public:
     // The header's market state for a symbol at an instant: "RTH", "POST", "GLOBEX", "PRE",
     // "CLOSED" or "24/7".
     static const char* headerSessionState(const QString& symbol, int64_t utcSec);
+    // Whether the header calls the chart stale: its last bar not current, or older than two
+    // hours and three bars. A film's chart is as old as its tape by design and never is.
+    static bool headerStale(bool film, bool lastBarCurrent, int64_t tfMs, int64_t nowMs, int64_t lastBarMs);
     QRectF symbolHitRect() const { return m_symbolHitRect; }
     QRectF liveEdgeRect() const { return m_liveEdgeRect; }
     float headerRightEdge() const { return m_headerRightEdge; }

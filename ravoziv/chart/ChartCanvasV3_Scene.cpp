@@ -795,6 +795,12 @@ void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
                    W * 0.5f - measureAscii(font, text.constData(), size_t(text.size())) * 0.5f, H * 0.5f, font, ink);
 }
 
+bool ChartCanvasV3::headerStale(bool film, bool lastBarCurrent, int64_t tfMs, int64_t nowMs, int64_t lastBarMs) {
+    if (film)
+        return false;
+    return !lastBarCurrent || (tfMs > 999 && (nowMs - lastBarMs) / 1000 > std::max<int64_t>(7200, 3 * tfMs / 1000));
+}
+
 const char* ChartCanvasV3::headerSessionState(const QString& symbol, int64_t utcSec) {
     if (isCryptoSymbol(symbol))
         return "24/7";
@@ -954,9 +960,7 @@ void ChartCanvasV3::drawHeaderReadout(SkCanvas* canvas) {
     const int64_t now = nowMs();
     const int64_t lastMs = rowTimeMs(lastRow.time);
     const bool bucket = lastBarBucketIsCurrent();
-    // A replayed chart is as old as its tape by design, never stale.
-    const bool stale = !m_filmMode && (!bucket || (m_tfDurationMs > 999 && (now - lastMs) / 1000 >
-                                                                              std::max<int64_t>(7200, 3 * m_tfDurationMs / 1000)));
+    const bool stale = headerStale(m_filmMode, bucket, m_tfDurationMs, now, lastMs);
     QByteArray pill;
     uint32_t pillColor = m_theme.accent;
     if (m_loading && stale && now - m_loadStartMs <= 14999) {
