@@ -486,16 +486,21 @@ void GameFilmWindow::beginSession(const QString& symbol, int64_t fromMs, int64_t
     setSession(symbol, fromMs, toMs, label);
 }
 
-void GameFilmWindow::start(const QString& symbol, int64_t fromMs, int64_t toMs, const QString& label) {
-    beginSession(symbol, fromMs, toMs, label);
+// The lanes a session starts with: the trader's own fills and moves where their chips are on.
+void GameFilmWindow::loadSessionLanes() {
     if (m_myTapeOn)
         loadMySessionGhosts();
     if (m_myMovesOn) {
         loadMySessionEvents();
-    } else {
-        m_sessionMoves.clear();
-        pushMovesToChart();
+        return;
     }
+    m_sessionMoves.clear();
+    pushMovesToChart();
+}
+
+void GameFilmWindow::start(const QString& symbol, int64_t fromMs, int64_t toMs, const QString& label) {
+    beginSession(symbol, fromMs, toMs, label);
+    loadSessionLanes();
     seedChartWindow(fromMs, toMs);
     // Up to the service's 15 minutes in one request; a longer window streams in chunks behind
     // the clock. A reversed or empty window fails in the one-request path.
@@ -513,14 +518,7 @@ bool GameFilmWindow::startFromFixture(const QString& symbol, const QByteArray& t
     const int64_t to = whole(tape.value(QStringLiteral("to")).toDouble());
     beginSession(symbol, from, to, QString());
     m_depthFixture = depthJson;
-    if (m_myTapeOn)
-        loadMySessionGhosts();
-    if (m_myMovesOn) {
-        loadMySessionEvents();
-    } else {
-        m_sessionMoves.clear();
-        pushMovesToChart();
-    }
+    loadSessionLanes();
     m_filmBars.clear();
     if (!barsJson.isEmpty())
         for (const QJsonValue& v : QJsonDocument::fromJson(barsJson).object().value(QStringLiteral("ohlc")).toArray())

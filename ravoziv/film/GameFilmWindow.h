@@ -197,6 +197,7 @@ private:
     void onMyMovesToggled(bool on);
     void showChipTip(QWidget* chip, const QString& text);
     void beginSession(const QString& symbol, int64_t fromMs, int64_t toMs, const QString& label);
+    void loadSessionLanes();
     void applyFeedStatus(const QString& text, const char* colour);
 
     // The replay chart (_Chart.cpp).
