@@ -35,6 +35,7 @@
 #include "orderflow/OrderflowPanelRows.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "desk/DeskPanels.h"
+#include "film/FilmRoom.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
@@ -104,6 +105,7 @@ void installSubsystems(AppCore& core) {
     registerActionTargets(core);
     registerStudyPlugins(core);
     registerJournal(core);
+    registerFilmRoom(core);
     registerTradeGallery(core);
     registerShowTradeOnChart(core);
     registerPlaybook(core);

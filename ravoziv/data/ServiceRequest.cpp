@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace quorvane {
 
@@ -43,6 +44,17 @@ bool attachBearer(QNetworkRequest& request) {
     }
     request.setRawHeader("Authorization", QByteArray("Bearer ") + token.toUtf8());
     return true;
+}
+
+QNetworkRequest serviceJsonGet(const QString& path, const QUrlQuery& query, const QString& userAgent, int timeoutMs) {
+    QUrl url(serviceBaseUrl() + path);
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    request.setRawHeader("Accept", "application/json");
+    attachBearer(request);
+    request.setTransferTimeout(timeoutMs);
+    return request;
 }
 
 } // namespace quorvane

@@ -7,6 +7,7 @@
 
 class QNetworkRequest;
 class QUrl;
+class QUrlQuery;
 
 namespace quorvane {
 
@@ -23,5 +24,9 @@ QString defaultFeedHost(const QString& builtIn);
 // Adds "Authorization: Bearer <token>" when a user is signed in and the request's URL
 // may carry it. The token is read afresh on every call. Returns whether it was added.
 bool attachBearer(QNetworkRequest& request);
+
+// A JSON GET of the service: the base address, the path and query, the caller's User-Agent,
+// "Accept: application/json", the bearer where it may travel and a transfer limit.
+QNetworkRequest serviceJsonGet(const QString& path, const QUrlQuery& query, const QString& userAgent, int timeoutMs);
 
 } // namespace quorvane

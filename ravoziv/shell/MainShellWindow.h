@@ -168,6 +168,12 @@ public:
 
     // Everything the terminal said this session, in a new non-modal monitor (shell/filter).
     void showMessageMonitor();
+    // The film room (film/): a game film (sim false) or a sim gym drill of a past window in a
+    // floating dock of its own, started at once; makeFilmDock builds the dock and answers its
+    // film window without starting it (null while the film room is not there).
+    void openGameFilm(const QString& symbol, qint64 fromMs, qint64 toMs, bool sim, const QString& caption, bool blind,
+                      qint64 referenceTradeId);
+    QWidget* makeFilmDock(const QString& symbol, bool sim, const QString& title, bool blind, qint64 referenceTradeId);
     // The symbol's change since the previous day's close, from the engine's recent bars.
     bool dayChangePct(const QString& symbol, double* pctOut) const;
 
@@ -207,6 +213,8 @@ public slots:
     // The first-run tour's hooks and the first-launch mark, called once by the entry.
     void maybeGreetOnFirstLaunch();
     void onShowCommandPalette();
+    // The sim gym's picker, then a drill of the picked window.
+    void onOpenSimGym();
     // Help dialogs; each runs modally over the window and is destroyed when it closes.
     void onShowHotkeyCheatSheet();
     void onShowSymbolSwitcher();

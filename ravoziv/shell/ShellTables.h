@@ -243,6 +243,7 @@ enum class ThemeSwitchStep {
     HeaderPalette,
     BlueprintPalette,
     WorldMap,
+    FilmThemes,
     Count
 };
 

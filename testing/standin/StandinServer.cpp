@@ -51,12 +51,6 @@ HttpReply jsonError(int status, const QString& message, const QString& path = {}
     return HttpReply::json(QJsonDocument(o).toJson(QJsonDocument::Compact), status);
 }
 
-QByteArray jsonString(const QString& s) {
-    // QJsonDocument escapes for us; strip the array brackets around the one value.
-    const QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
-    return a.mid(1, a.size() - 2);
-}
-
 void appendBars(QByteArray& out, const std::vector<Bar>& bars, const SymbolMarket& m) {
     const size_t first = bars.size() > kMaxBars ? bars.size() - kMaxBars : 0;
     const int pd = m.priceDecimals();
@@ -165,6 +159,8 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     m_http->setHandler(QStringLiteral("/api/chart"), delayed(&StandinServer::chartReply));
     m_http->setHandler(QStringLiteral("/replay/ticks"), delayed(&StandinServer::ticksReply));
     m_http->setHandler(QStringLiteral("/api/depth"), delayed(&StandinServer::depthReply));
+    m_http->setHandler(QStringLiteral("/replay/depth"), delayed(&StandinServer::replayDepthReply));
+    m_http->setHandler(QStringLiteral("/replay/depth/episodes"), delayed(&StandinServer::replayDepthEpisodesReply));
     m_http->setHandler(QStringLiteral("/api/panels/batch-quote"), delayed(&StandinServer::quoteReply));
     m_http->setHandler(QStringLiteral("/api/gex/public"), delayed(&StandinServer::gexReply));
     m_http->setHandler(QStringLiteral("/live/gamma/levels"), delayed(&StandinServer::gammaLevelsReply));
@@ -523,26 +519,30 @@ HttpReply StandinServer::ticksReply(const HttpRequestRecord& request) {
     const int64_t nowNs = wallNowNs();
     SymbolMarket& m = m_market->symbol(symbol);
     m.advanceTo(nowNs, nullptr);
-    // Like the real service, history reaches back at most a week; an older start is moved up
-    // and the answer says so.
-    const int64_t earliest = nowNs / 1000000 - 7LL * 86400 * 1000;
-    const bool clamped = from < earliest;
-    from = std::max(from, earliest);
+    // Like the real service, the tape reaches back a year; an older start is moved up and the
+    // answer says so. A window wholly older than that is answered empty.
+    const int64_t earliest = nowNs / 1000000 - SymbolMarket::kTapeRetentionMs;
+    const bool clamped = from < earliest && to > earliest;
+    if (clamped)
+        from = earliest;
     bool truncated = false;
-    const std::vector<Trade> ticks = m.historicalTicks(from, to, 50000, &truncated);
+    const std::vector<Trade> ticks =
+        to > earliest ? m.historicalTicks(from, to, 50000, &truncated) : std::vector<Trade>();
     const int pd = m.priceDecimals();
     const int sd = m.sizeDecimals();
-    QByteArray body = "{\"symbol\":" + jsonString(symbol) + ",\"ticks\":[";
+    QByteArray body = "{\"symbol\":" + jsonString(symbol) + ",\"from\":" + QByteArray::number(qlonglong(from)) +
+                      ",\"to\":" + QByteArray::number(qlonglong(to)) + ",\"ticks\":[";
     for (size_t i = 0; i < ticks.size(); ++i) {
         const Trade& t = ticks[i];
         if (i)
             body += ',';
-        body += "{\"t\":" + QByteArray::number(static_cast<qlonglong>(t.timeNs / 1000000)) +
+        // Microseconds, as the recorded tape keeps them.
+        body += "{\"t\":" + QByteArray::number(static_cast<qlonglong>(t.timeNs / 1000)) +
                 ",\"p\":" + decimalText(t.price, pd) + ",\"s\":" + decimalText(t.size, sd) + ",\"side\":\"" +
                 (t.buy ? "b" : "s") + "\"}";
     }
-    body += QByteArray("],\"truncated\":") + (truncated ? "true" : "false") +
-            ",\"clamped\":" + (clamped ? "true" : "false") + "}";
+    body += QByteArray("],\"count\":") + QByteArray::number(qulonglong(ticks.size())) +
+            ",\"truncated\":" + (truncated ? "true" : "false") + ",\"clamped\":" + (clamped ? "true" : "false") + "}";
     return HttpReply::json(body);
 }
 

@@ -75,6 +75,9 @@ public:
     testkit::HttpReply ticksReply(const testkit::HttpRequestRecord& request);
     // "/api/depth" (StandinDepth.cpp): the books recorded since the run's start.
     testkit::HttpReply depthReply(const testkit::HttpRequestRecord& request);
+    // The recorded book of a window and its resting-liquidity episodes (StandinReplay.cpp).
+    testkit::HttpReply replayDepthReply(const testkit::HttpRequestRecord& request);
+    testkit::HttpReply replayDepthEpisodesReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply panelReply(const testkit::HttpRequestRecord& request);
     // Dealer gamma around the symbol's live price (StandinGamma.cpp): "/api/gex/public" and
     // the morning capture "/live/gamma/levels".

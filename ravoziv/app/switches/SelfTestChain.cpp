@@ -17,6 +17,7 @@
 #include "app/switches/ChartOverlaySwitches.h"
 #include "app/switches/CryptoSwitches.h"
 #include "app/switches/FeedSwitches.h"
+#include "app/switches/FilmSwitches.h"
 #include "app/switches/JournalSwitches.h"
 #include "app/switches/JournalAnalyticsSwitches.h"
 #include "app/switches/GammaSwitches.h"
@@ -156,6 +157,7 @@ constexpr SelfTestSwitch kChain[] = {
     {111, "QUORVANE_TPOSHOT", &switches::runTpoShot},
     {112, "QUORVANE_FPSHOT", &switches::runFpShot},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
+    {114, "QUORVANE_GAMEFILMSHOT", &switches::runGameFilmShot},
     {115, "QUORVANE_JOURNALSHOT", &switches::runJournalShot},
     {116, "QUORVANE_PLAYBOOKEDGESHOT", &switches::runPlaybookEdgeShot},
     {117, "QUORVANE_REPORTCARDSHOT", &switches::runReportCardShot},
@@ -173,6 +175,7 @@ constexpr SelfTestSwitch kChain[] = {
     {134, "QUORVANE_FILLSEAM", &switches::runFillSeam},
     {135, "QUORVANE_MECHTAGS", &switches::runMechTags},
     {136, "QUORVANE_FILLBOARDTEST", &switches::runFillBoardTest},
+    {137, "QUORVANE_RETRADETEST", &switches::runRetradeTest},
     {139, "QUORVANE_GEXPROJTEST", &switches::runGexProjTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},
