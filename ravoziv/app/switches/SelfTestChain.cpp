@@ -35,6 +35,7 @@
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SectorShotSwitches.h"
+#include "app/switches/VolTermShotSwitch.h"
 #include "app/switches/DeskShotSwitches.h"
 #include "app/switches/SplashShotSwitch.h"
 #include "app/switches/StudySwitches.h"
@@ -172,6 +173,7 @@ constexpr SelfTestSwitch kChain[] = {
     {139, "QUORVANE_GEXPROJTEST", &switches::runGexProjTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},
+    {148, "QUORVANE_VOLTERMSHOT", &switches::runVolTermShot},
     {149, "QUORVANE_SECTORTRACESHOT", &switches::runSectorTraceShot},
     {153, "QUORVANE_SYMSEARCHTEST", &switches::runSymSearchTest},
     {155, "QUORVANE_AUDIOWIRE", &switches::runAudioWire},
