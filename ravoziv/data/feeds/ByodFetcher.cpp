@@ -69,7 +69,7 @@ void ByodFetcher::get(const QString& tag, const QUrl& url, const QList<Header>& 
     for (const Header& h : headers)
         request.setRawHeader(h.first, h.second);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(kTransferTimeoutMs);
+    request.setTransferTimeout(m_transferTimeoutMs);
     QNetworkReply* reply = m_manager->get(request);
     reply->setProperty(kByodTagProperty, tag);
     connect(reply, &QNetworkReply::finished, this, &ByodFetcher::onReplyFinished);

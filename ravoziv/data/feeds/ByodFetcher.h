@@ -41,6 +41,9 @@ public:
     static QString fixturePathFor(const QString& fixtureDir, const QString& tag);
     // Milliseconds since the epoch; the wall clock unless set.
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    // The transfer timeout of later requests (kTransferTimeoutMs unless set; tests shorten it).
+    void setTransferTimeoutMs(int ms) { m_transferTimeoutMs = ms; }
+    int transferTimeoutMs() const { return m_transferTimeoutMs; }
     // The fixture folder is read once per process; tests start over with this.
     static void forgetFixtureDirForTest();
 
@@ -57,6 +60,7 @@ private:
     QNetworkAccessManager* m_manager;
     QHash<QString, Source> m_sources;
     std::function<int64_t()> m_clock;
+    int m_transferTimeoutMs = kTransferTimeoutMs;
 };
 
 } // namespace quorvane

@@ -79,6 +79,7 @@ void CryptoFundingWindow::refresh() {
     m_expected = kCoinCount;
     m_arrived = 0;
     m_failed = 0;
+    m_stored = 0;
     QUrlQuery swaps;
     swaps.addQueryItem(QStringLiteral("instType"), QStringLiteral("SWAP"));
     m_fetcher->get(QLatin1String(kTickTag),
@@ -118,9 +119,11 @@ void CryptoFundingWindow::onFetched(const QString& tag, const QByteArray& body) 
             // Only a reply that gave a rate makes the source usable: a failure or a tickers
             // answer never refreshes the freshness of rates already shown.
             m_fetcher->markUsable(QLatin1String(kHealthTag));
+            ++m_stored;
         }
     }
     rebuild();
+    closeCycle(QString());
 }
 
 void CryptoFundingWindow::onFailed(const QString& tag, const QString& error) {
@@ -129,12 +132,22 @@ void CryptoFundingWindow::onFailed(const QString& tag, const QString& error) {
     ++m_arrived;
     ++m_failed;
     rebuild();
-    // A cycle that ends with nothing to show, or in which every funding request failed, is a
-    // problem of the source: the rates on screen are then stale, not live.
-    if (m_arrived >= m_expected && (m_rows.isEmpty() || m_failed >= m_expected)) {
-        m_fetcher->markProblem(QLatin1String(kHealthTag), error);
-        update();
-    }
+    closeCycle(error);
+}
+
+void CryptoFundingWindow::closeCycle(const QString& failure) {
+    if (m_arrived != m_expected)
+        return;
+    // A cycle that ends on a failure with nothing to show, or in which every funding request
+    // failed, is a problem of the source; so is one that brought no rate while older rates are
+    // on screen: those are then stale, not live.
+    if (m_failed >= m_expected)
+        m_fetcher->markProblem(QLatin1String(kHealthTag), failure);
+    else if (!failure.isEmpty() && m_rows.isEmpty())
+        m_fetcher->markProblem(QLatin1String(kHealthTag), failure);
+    else if (m_stored == 0 && !m_rows.isEmpty())
+        m_fetcher->markProblem(QLatin1String(kHealthTag), QStringLiteral("no rates in payload"));
+    update();
 }
 
 void CryptoFundingWindow::rebuild() {

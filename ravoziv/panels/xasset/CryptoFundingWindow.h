@@ -80,6 +80,8 @@ protected:
 
 private:
     void rebuild();
+    // The source's health once the cycle's last funding reply is in (failure: its text).
+    void closeCycle(const QString& failure);
     dense::StatusText headerStatus(int64_t nowMs) const;
 
     EngineHandle* m_engine;
@@ -93,7 +95,7 @@ private:
     int m_expected = 0;
     int m_arrived = 0;
     int m_failed = 0;
-    QString m_lastFailure;
+    int m_stored = 0;
     QString m_bias;
     double m_meanApr = 0;
 };

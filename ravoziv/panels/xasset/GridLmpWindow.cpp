@@ -170,7 +170,10 @@ void GridLmpWindow::parseCaiso(const QByteArray& body) {
         return;
     }
     QZipReader zip(&buffer);
-    if (!zip.isReadable() || zip.status() != QZipReader::NoError) {
+    // A reader finds no entry in bytes that are no archive at all (an error page, a cut-off
+    // download) without saying so: only the 22-byte empty archive has none legitimately.
+    const bool emptyArchive = body.startsWith("PK\x05\x06");
+    if (!zip.isReadable() || zip.status() != QZipReader::NoError || (zip.count() == 0 && !emptyArchive)) {
         m_fetcher->markProblem(QLatin1String(kCaisoTag), QStringLiteral("bad zip"));
         return;
     }
