@@ -32,6 +32,8 @@ public:
     explicit ByodFetcher(QObject* parent = nullptr);
 
     void get(const QString& tag, const QUrl& url, const QList<Header>& headers = {});
+    // Requests asked and not yet answered (a screenshot waits for none to be left).
+    int pendingCount() const { return m_pending; }
     void markUsable(const QString& tag);
     void markProblem(const QString& tag, const QString& text);
     int64_t lastOkMs(const QString& tag) const;
@@ -61,6 +63,7 @@ private:
     QHash<QString, Source> m_sources;
     std::function<int64_t()> m_clock;
     int m_transferTimeoutMs = kTransferTimeoutMs;
+    int m_pending = 0;
 };
 
 } // namespace quorvane

@@ -199,7 +199,7 @@ void StablecoinPegWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextMuted);
     const int half = W / 2;
     p.drawText(band(10, half + 9, H - 22, H - 5), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("Blue <10bps \u00b7 Amber <50bps \u00b7 Red \u226550bps \u00b7 Sorted by market cap"));
+               tr_("Blue <10bps \u00b7 Amber <50bps \u00b7 Red \u226550bps \u00b7 by mkt cap"));
     if (!m_regime.isEmpty()) {
         QFont regime = foot;
         regime.setWeight(QFont::Bold);

@@ -32,6 +32,7 @@ const char* const kShotKeys[] = {
     "tradeGallery",
     "worldMap",
     "yieldCurve", "inflationMonitor", "fxSwapLines", "debtComposition", "treasuryBuybacks", "bankFinancials",
+    "cryptoFunding", "stablecoinPeg", "cryptoOi", "gridLmp", "volTerm", "correlatedMarkets", "deribitOptions",
 };
 
 struct ShotRun {

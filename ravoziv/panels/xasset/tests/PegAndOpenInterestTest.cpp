@@ -66,7 +66,7 @@ TEST_F(PegAndOiTest, DeviationRangeAndRegimeRules) {
     EXPECT_EQ(texts.find(QStringLiteral("+0.00%"))->colour, kLong);
     EXPECT_TRUE(texts.contains(QStringLiteral("USDT  Tether")));
     EXPECT_TRUE(texts.says(QStringLiteral("DE-PEGGED \u00b7 max 52.0 bps \u00b7 $200B")));
-    EXPECT_TRUE(texts.says(QStringLiteral("Sorted by market cap")));
+    EXPECT_TRUE(texts.says(QStringLiteral("by mkt cap")));
 
     struct RegimeCase {
         double d;
