@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchApp.h"
 #include "StandinOutsideSources.h"
 #include "data/TradeTick.h"
 #include "engine_bridge/EngineHandle.h"
@@ -27,30 +27,22 @@ using namespace quorvane;
 namespace {
 
 void crossAssetBenchApp() {
-    static int argc = 1;
-    static char name[] = "bench_panels_xasset";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QStandardPaths::setTestModeEnabled(true);
-        new QApplication(argc, argv); // lives for the process
-    }
+    testkit::ensureBenchApplication("bench_panels_xasset");
     // Nothing is asked of the service or of a public source here.
     qputenv("QUORVANE_SHOT_NO_NET", "1");
     qputenv("QUORVANE_BYOD_FIXTURES", "/nonexistent/quorvane-bench");
 }
 
-const char* const kPrintSymbols[] = {"ES", "ESZ5", "NQZ5", "SPY", "XLK", "XLE", "VIX", "AAPL",
-                                     "BTC-USD", "CL", "YM", "XLF", "RTY", "QQQ", "GC", "MSFT"};
+const char* const kPrintSymbols[] = {"ES",      "ESZ5", "NQZ5", "SPY", "XLK", "XLE", "VIX", "AAPL",
+                                     "BTC-USD", "CL",   "YM",   "XLF", "RTY", "QQQ", "GC",  "MSFT"};
 
 TradeTickList printBatch() {
     TradeTickList batch;
     batch.reserve(4096);
     for (int i = 0; i < 4096; ++i) {
         const int s = i % 16;
-        batch.append(TradeTick{QString::fromLatin1(kPrintSymbols[s]), 100.0 * (s + 1) + (i % 13) * 0.25, 1.0, i % 2 == 0,
-                               0});
+        batch.append(
+            TradeTick{QString::fromLatin1(kPrintSymbols[s]), 100.0 * (s + 1) + (i % 13) * 0.25, 1.0, i % 2 == 0, 0});
     }
     return batch;
 }
@@ -114,6 +106,22 @@ void BM_RecomputeCorrelationsOnAFilledRegistry(benchmark::State& state) {
     state.counters["r_count"] = double(panel.complexRows().first().count);
 }
 BENCHMARK(BM_RecomputeCorrelationsOnAFilledRegistry)->Unit(benchmark::kMillisecond);
+
+// One repaint of the panel's cached picture, as each 33 ms step of a print's flash asks.
+void BM_CorrelatedPaint(benchmark::State& state) {
+    crossAssetBenchApp();
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    panel.onQuotes(R"({"quotes":[{"symbol":"ES","last":5000,"change_pct":0.3,"high":5010,"low":4990,"volume":900000,
+        "avg_volume":800000,"open":4995,"prev_close":4985},{"symbol":"SPY","last":500,"change_pct":0.2},
+        {"symbol":"XLK","last":200,"change_pct":1.2},{"symbol":"XLU","last":70,"change_pct":-0.4},
+        {"symbol":"DXY","last":104,"change_pct":0.1}]})");
+    for (auto _ : state) {
+        panel.markContentDirty();
+        panel.ensureContentCache(1.0);
+    }
+}
+BENCHMARK(BM_CorrelatedPaint)->Unit(benchmark::kMillisecond);
 
 QByteArray btcBook() {
     // A grid of 250 dollars over six expiries: about a megabyte, as a busy day's book runs.

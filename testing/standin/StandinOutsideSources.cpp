@@ -28,9 +28,9 @@ struct OkxCoin {
 };
 
 const OkxCoin kOkxCoins[] = {
-    {"BTC", 97000, 0.00010, 28000},   {"ETH", 3400, 0.00012, 310000}, {"SOL", 190, 0.00028, 5200000},
-    {"XRP", 2.3, 0.00006, 220000000}, {"DOGE", 0.32, 0.00055, 1.9e9}, {"BNB", 690, 0.00004, 140000},
-    {"ADA", 0.95, -0.00008, 3.1e8},   {"AVAX", 36, 0.00009, 7800000}, {"LINK", 22, 0.00011, 15000000},
+    {"BTC", 97000, 0.00010, 28000},   {"ETH", 3400, 0.00012, 310000},   {"SOL", 190, 0.00028, 5200000},
+    {"XRP", 2.3, 0.00006, 220000000}, {"DOGE", 0.32, 0.00055, 1.9e9},   {"BNB", 690, 0.00004, 140000},
+    {"ADA", 0.95, -0.00008, 3.1e8},   {"AVAX", 36, 0.00009, 7800000},   {"LINK", 22, 0.00011, 15000000},
     {"LTC", 105, 0.00003, 1900000},   {"DOT", 7.1, -0.00012, 26000000}, {"TRX", 0.25, 0.00002, 6.0e8},
     {"TON", 5.4, 0.00007, 21000000},  {"SUI", 4.1, 0.00031, 52000000},
 };
@@ -66,7 +66,7 @@ struct PegCoin {
     const char* id;
     const char* symbol;
     const char* name;
-    double peg;   // where it usually trades
+    double peg;    // where it usually trades
     double wobble; // how far it strays, in dollars
     double mcap;
 };
@@ -91,10 +91,9 @@ struct GridZone {
 };
 
 const GridZone kNyisoZones[] = {
-    {"CAPITL", 61757, 44}, {"CENTRL", 61754, 31}, {"DUNWOD", 61760, 52}, {"GENESE", 61753, 27},
-    {"H Q", 61844, 24},    {"HUD VL", 61758, 48}, {"LONGIL", 61762, 66}, {"MHK VL", 61756, 33},
-    {"MILLWD", 61759, 50}, {"N.Y.C.", 61761, 58}, {"NORTH", 61755, 18},  {"NPX", 61845, 39},
-    {"O H", 61846, 26},    {"PJM", 61847, 35},    {"WEST", 61752, 22},
+    {"CAPITL", 61757, 44}, {"CENTRL", 61754, 31}, {"DUNWOD", 61760, 52}, {"GENESE", 61753, 27}, {"H Q", 61844, 24},
+    {"HUD VL", 61758, 48}, {"LONGIL", 61762, 66}, {"MHK VL", 61756, 33}, {"MILLWD", 61759, 50}, {"N.Y.C.", 61761, 58},
+    {"NORTH", 61755, 18},  {"NPX", 61845, 39},    {"O H", 61846, 26},    {"PJM", 61847, 35},    {"WEST", 61752, 22},
 };
 
 const GridZone kCaisoHubs[] = {
@@ -119,7 +118,7 @@ struct CboeIndex {
 };
 
 const CboeIndex kCboeIndices[] = {
-    {"VIX9D", 14.2, 1.25, true}, {"VIX", 15.6, 1.0, true},  {"VIX3M", 17.4, 0.7, true}, {"VIX6M", 18.7, 0.5, true},
+    {"VIX9D", 14.2, 1.25, true}, {"VIX", 15.6, 1.0, true},   {"VIX3M", 17.4, 0.7, true},   {"VIX6M", 18.7, 0.5, true},
     {"VIX1Y", 19.6, 0.4, true},  {"VVIX", 92.0, 3.0, false}, {"SKEW", 142.0, -1.4, false}, {"DSPX", 24.0, 0.6, false},
 };
 
@@ -224,7 +223,8 @@ QByteArray coinMarketsJson(const DocumentClock& clock) {
             {QStringLiteral("symbol"), QLatin1String(c.symbol)},
             {QStringLiteral("name"), QLatin1String(c.name)},
             {QStringLiteral("current_price"), docnoise::rounded(price, 5)},
-            {QStringLiteral("market_cap"), docnoise::rounded(c.mcap * (1.0 + 0.01 * outsideWander(clock, c.id, 12)), 0)},
+            {QStringLiteral("market_cap"),
+             docnoise::rounded(c.mcap * (1.0 + 0.01 * outsideWander(clock, c.id, 12)), 0)},
             {QStringLiteral("high_24h"), docnoise::rounded(high, 5)},
             {QStringLiteral("low_24h"), docnoise::rounded(low, 5)},
             {QStringLiteral("price_change_percentage_24h"),
@@ -244,9 +244,9 @@ QByteArray nyisoZoneCsv(const DocumentClock& clock, const QDate& day) {
             break;
         const QTime wall = QTime(0, 0).addSecs(minute * 60 % 86400);
         const QDate wallDay = minute == 1440 ? day.addDays(1) : day;
-        const QByteArray stamp =
-            (wallDay.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char(' ') + wall.toString(QStringLiteral("HH:mm:ss")))
-                .toLatin1();
+        const QByteArray stamp = (wallDay.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char(' ') +
+                                  wall.toString(QStringLiteral("HH:mm:ss")))
+                                     .toLatin1();
         for (const GridZone& z : kNyisoZones) {
             const double lbmp = gridPrice(clock, z.name, z.base, minute / 60.0, at);
             const double losses = 0.04 * lbmp * (z.base > 40 ? 1.0 : -0.5);
@@ -308,14 +308,15 @@ QByteArray cboeHistoryCsv(const DocumentClock& clock, const QString& symbol) {
     if (!index)
         return {};
     const int64_t today = clock.nowMs / kOutsideDayMs;
-    QByteArray out = index->ohlc ? QByteArray("DATE,OPEN,HIGH,LOW,CLOSE\n") : "DATE," + QByteArray(index->symbol) + '\n';
+    QByteArray out =
+        index->ohlc ? QByteArray("DATE,OPEN,HIGH,LOW,CLOSE\n") : "DATE," + QByteArray(index->symbol) + '\n';
     for (int64_t day = today - 90; day <= today; ++day) {
         const QDate date = QDate(1970, 1, 1).addDays(day);
         if (date.dayOfWeek() > 5)
             continue;
         const double own = 0.4 * (docnoise::unit(clock.seed, docnoise::keyOf(index->symbol), uint64_t(day)) - 0.5);
-        const double close =
-            std::max(1.0, index->base + index->slope * fearFactor(clock.seed, day, clock, today) + own * index->base / 15.0);
+        const double close = std::max(1.0, index->base + index->slope * fearFactor(clock.seed, day, clock, today) +
+                                               own * index->base / 15.0);
         const QByteArray d = date.toString(QStringLiteral("MM/dd/yyyy")).toLatin1();
         if (index->ohlc) {
             const double open = close * (1.0 + 0.02 * (docnoise::unit(clock.seed, 0x0be7, uint64_t(day)) - 0.5));
@@ -360,9 +361,9 @@ QByteArray deribitBookJson(const QString& currency, double spot, int64_t nowMs, 
                                 std::sqrt(std::min(days, 60.0) / 10.0 + 0.2);
                     oi = std::floor(oi * 10.0) / 10.0;
                     const double intrinsic = call ? std::max(forward - k, 0.0) : std::max(k - forward, 0.0);
-                    const double mark = (intrinsic + 0.4 * forward * iv / 100.0 * std::sqrt(days / 365.0) *
-                                                         std::exp(-m * m * 8.0)) /
-                                        forward;
+                    const double mark =
+                        (intrinsic + 0.4 * forward * iv / 100.0 * std::sqrt(days / 365.0) * std::exp(-m * m * 8.0)) /
+                        forward;
                     const QString name = QStringLiteral("%1-%2-%3-%4")
                                              .arg(currency, code, QString::number(k, 'f', 0),
                                                   call ? QStringLiteral("C") : QStringLiteral("P"));

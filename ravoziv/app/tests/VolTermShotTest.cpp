@@ -31,11 +31,12 @@ TEST(VolTermShot, TheCurveFromTheLoopbackPublisherIsPicturedAtFourPhases) {
     const struct {
         const char* symbol;
         const char* close;
-    } files[] = {{"VIX9D", "13.9"}, {"VIX", "15.2"}, {"VIX3M", "17.1"}, {"VIX6M", "18.0"},
+    } files[] = {{"VIX9D", "13.9"}, {"VIX", "15.2"},  {"VIX3M", "17.1"}, {"VIX6M", "18.0"},
                  {"VIX1Y", "18.8"}, {"VVIX", "90.5"}, {"SKEW", "143.2"}, {"DSPX", "22.4"}};
     for (const auto& f : files)
-        publisher.setReply(QStringLiteral("/api/global/us_indices/daily_prices/%1_History.csv").arg(QLatin1String(f.symbol)),
-                           HttpReply::json(QByteArray("DATE,CLOSE\n08/11/2026,") + f.close + "\n"));
+        publisher.setReply(
+            QStringLiteral("/api/global/us_indices/daily_prices/%1_History.csv").arg(QLatin1String(f.symbol)),
+            HttpReply::json(QByteArray("DATE,CLOSE\n08/11/2026,") + f.close + "\n"));
     const QString base = sandbox.path(QStringLiteral("volterm.png"));
     QProcess proc;
     startTerminal(proc, terminalEnvironment("offscreen", {{"QUORVANE_VOLTERMSHOT", base},

@@ -33,17 +33,17 @@ int64_t corrBarSeconds(int64_t t) { return t > 100000000000LL ? t / 1000 : t; }
 } // namespace
 
 const QStringList& CorrelatedMarketsWindow::sectors() {
-    static const QStringList list{QStringLiteral("XLK"), QStringLiteral("XLF"), QStringLiteral("XLE"),
-                                  QStringLiteral("XLV"), QStringLiteral("XLI"), QStringLiteral("XLY"),
-                                  QStringLiteral("XLP"), QStringLiteral("XLU"), QStringLiteral("XLB"),
+    static const QStringList list{QStringLiteral("XLK"),  QStringLiteral("XLF"), QStringLiteral("XLE"),
+                                  QStringLiteral("XLV"),  QStringLiteral("XLI"), QStringLiteral("XLY"),
+                                  QStringLiteral("XLP"),  QStringLiteral("XLU"), QStringLiteral("XLB"),
                                   QStringLiteral("XLRE"), QStringLiteral("XLC")};
     return list;
 }
 
 CorrelatedMarketsWindow::CorrelatedMarketsWindow(EngineHandle* engine, SymbolBus* symbolBus, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_symbolBus(symbolBus), m_quotesFetcher(new PanelDataFetcher(this)),
-      m_historyFetcher(new PanelDataFetcher(this)), m_quotesTimer(new QTimer(this)),
-      m_recomputeTimer(new QTimer(this)), m_flashTimer(new QTimer(this)) {
+      m_historyFetcher(new PanelDataFetcher(this)), m_quotesTimer(new QTimer(this)), m_recomputeTimer(new QTimer(this)),
+      m_flashTimer(new QTimer(this)) {
     setMinimumSize(430, 300);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_quotesFetcher, &PanelDataFetcher::fetched, this, &CorrelatedMarketsWindow::onQuotes);
@@ -82,6 +82,7 @@ QStringList CorrelatedMarketsWindow::currentComplex() const {
 }
 
 void CorrelatedMarketsWindow::rebuildComplex() {
+    m_matchCache.clear();
     m_complexRows.clear();
     m_anchor = Row{};
     m_anchor.symbol = m_symbol;
@@ -259,15 +260,33 @@ void CorrelatedMarketsWindow::onHistoryFailed(const QString&) {
     pumpHistory();
 }
 
+const QVarLengthArray<int, 4>& CorrelatedMarketsWindow::rowsMatching(const QString& tradeSymbol) {
+    auto it = m_matchCache.constFind(tradeSymbol);
+    if (it != m_matchCache.cend())
+        return *it;
+    // A busy tape names a few dozen symbols; a cache that grew past any tape's is started over.
+    if (m_matchCache.size() >= 4096)
+        m_matchCache.clear();
+    QVarLengthArray<int, 4> rows;
+    if (tradeSymbolMatches(m_anchor.symbol, tradeSymbol))
+        rows.append(0);
+    for (int i = 0; i < m_complexRows.size(); ++i)
+        if (tradeSymbolMatches(m_complexRows[i].symbol, tradeSymbol))
+            rows.append(1 + i);
+    for (int i = 0; i < m_sectorRows.size(); ++i)
+        if (tradeSymbolMatches(m_sectorRows[i].symbol, tradeSymbol))
+            rows.append(1 + int(m_complexRows.size()) + i);
+    return *m_matchCache.insert(tradeSymbol, rows);
+}
+
 void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) {
     if (!(price > 0))
         return;
+    const QVarLengthArray<int, 4>& rows = rowsMatching(symbol);
+    if (rows.isEmpty())
+        return;
     const int64_t now = fixedOrWallNowMs();
-    bool matched = false;
     const auto take = [&](Row& r) {
-        if (!tradeSymbolMatches(r.symbol, symbol))
-            return;
-        matched = true;
         if (r.last > 0 && r.last != price) {
             r.tickDir = r.last < price ? +1 : -1;
             r.flashUntilMs = dense::flashUntil(now);
@@ -276,13 +295,15 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
         r.live = true;
         storeMinute(r.symbol, now / 60000 * 60, price);
     };
-    take(m_anchor);
-    for (Row& r : m_complexRows)
-        take(r);
-    for (Row& r : m_sectorRows)
-        take(r);
-    if (!matched)
-        return;
+    // In the order the rows are listed: the symbol, its partners, the sector funds.
+    for (const int i : rows) {
+        if (i == 0)
+            take(m_anchor);
+        else if (i <= m_complexRows.size())
+            take(m_complexRows[i - 1]);
+        else
+            take(m_sectorRows[i - 1 - int(m_complexRows.size())]);
+    }
     if (isVisible() && !m_flashTimer->isActive())
         m_flashTimer->start();
     markContentDirty();

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <cstdint>
 
@@ -116,6 +117,9 @@ private:
     void storeMinute(const QString& key, int64_t minute, double price);
     // The store key a queued history symbol lands under: the symbol's own minutes for its root.
     QString historyKeyFor(const QString& queued) const;
+    // The rows a print of the symbol belongs to (0 the symbol's own, then the partners, then the
+    // funds), worked out once per traded symbol and complex.
+    const QVarLengthArray<int, 4>& rowsMatching(const QString& tradeSymbol);
     int paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing) const;
 
     EngineHandle* m_engine;
@@ -144,6 +148,7 @@ private:
     bool m_hasFlow = false;
     int64_t m_lastQuotesMs = 0;
     QString m_lastError;
+    QHash<QString, QVarLengthArray<int, 4>> m_matchCache;
     // Measures of the current paint, shared with the row painter.
     struct PaintMeasures {
         int lastWidth = 0;

@@ -54,8 +54,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     const int L = m.lastWidth;
     const QFont body = corrFont(p.font(), QFont::Normal, 9);
     p.setFont(body);
-    if (dense::flashRow(p, QRect(QPoint(10, y), QPoint(CW + 9, y + 17)), index, row.flashUntilMs, row.tickDir,
-                        m.nowMs))
+    if (dense::flashRow(p, QRect(QPoint(10, y), QPoint(CW + 9, y + 17)), index, row.flashUntilMs, row.tickDir, m.nowMs))
         *flashing = true;
     const QColor text = row.live ? kTextPrimary : kTextMuted;
     const auto box = [y](int from, int to) { return QRect(QPoint(from, y), QPoint(to, y + 17)); };
@@ -145,8 +144,9 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int headerH = dense::panelHeader(p, W, tr_("CORRELATED MARKETS \u2014 %1").arg(m_symbol), status.text,
                                            status.colour, QString(), true);
     if (m_complexRows.isEmpty() && m_sectorRows.isEmpty()) {
-        dense::honestEmpty(p, QRect(QPoint(rect.left() + 16, rect.top() + headerH), QPoint(rect.right() - 16, rect.bottom())),
-                           tr_("No complex mapped for %1").arg(m_symbol));
+        dense::honestEmpty(
+            p, QRect(QPoint(rect.left() + 16, rect.top() + headerH), QPoint(rect.right() - 16, rect.bottom())),
+            tr_("No complex mapped for %1").arg(m_symbol));
         return;
     }
 
@@ -193,7 +193,8 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
             stats.append({QStringLiteral("\u0394flow\u00b74h"), corrSigned("%+.0f%%", m_flowPct),
                           m_flowPct >= 0 ? kLong : kShort});
         if (a.low > 0 && a.low < a.high) {
-            QString v = QStringLiteral("%1\u2013%2").arg(QString::number(a.low, 'f', 2), QString::number(a.high, 'f', 2));
+            QString v =
+                QStringLiteral("%1\u2013%2").arg(QString::number(a.low, 'f', 2), QString::number(a.high, 'f', 2));
             if (a.last > 0)
                 v += QStringLiteral(" \u00b7 %1%").arg(std::lround((a.last - a.low) / (a.high - a.low) * 100.0));
             stats.append({QStringLiteral("range"), v, kTextPrimary});
@@ -250,7 +251,8 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
                           up < down ? kShort : kLong});
         if (leader)
             items.append({QStringLiteral("LEAD"),
-                          QStringLiteral("%1 %2").arg(leader->symbol, corrSigned("%+.2f%%", leader->changePct)), kLong});
+                          QStringLiteral("%1 %2").arg(leader->symbol, corrSigned("%+.2f%%", leader->changePct)),
+                          kLong});
         if (laggard && laggard != leader)
             items.append({QStringLiteral("LAG"),
                           QStringLiteral("%1 %2").arg(laggard->symbol, corrSigned("%+.2f%%", laggard->changePct)),
@@ -296,9 +298,10 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
         int width;
         bool shown;
     };
-    const Column columns[] = {{"SYM", 60, true},      {"Last", m.lastWidth, true},  {"\u0394%", 74, true},
-                              {"REL", 66, true},      {"R%", 38, m.showRange},      {"RVOL", 44, true},
-                              {"VOL", 58, m.showVolume}, {"r", 40, true},           {"r30", 40, true}};
+    const Column columns[] = {
+        {"SYM", 60, true},       {"Last", m.lastWidth, true}, {"\u0394%", 74, true},     {"REL", 66, true},
+        {"R%", 38, m.showRange}, {"RVOL", 44, true},          {"VOL", 58, m.showVolume}, {"r", 40, true},
+        {"r30", 40, true}};
     p.setFont(smallBold);
     p.setPen(kAccentDim);
     x = 10;
@@ -360,7 +363,8 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
 
     const int labels = int(m_matrixLabels.size());
     if (labels >= 2 && !m_matrix.isEmpty() && y + 14 * labels + 21 <= bottomLimit) {
-        y = dense::sectionBanner(p, 10, y + 2, CW, QStringLiteral("CORRELATION MATRIX \u00b7 1m returns \u00b7 2h"), 15) +
+        y = dense::sectionBanner(p, 10, y + 2, CW, QStringLiteral("CORRELATION MATRIX \u00b7 1m returns \u00b7 2h"),
+                                 15) +
             1;
         bool any = false;
         for (const MatrixCell& c : m_matrix)
@@ -414,11 +418,12 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
         }
     const QString suffix =
         a >= 30 && b >= 24 ? QString() : tr_(" \u2014 r %1/%2 joined min, r30 %3/%4").arg(a).arg(30).arg(b).arg(24);
-    dense::legendFooter(p, rect,
-                        tr_("\u0394% prev close \u00b7 REL vs %1 \u00b7 R% in day range \u00b7 RVOL vs 3m avg \u00b7 r 2h / "
-                            "r30 30m, 1m returns%2")
-                            .arg(m_symbol, suffix),
-                        {{tr_("outperforming"), kLong}, {tr_("lagging"), kShort}}, true);
+    dense::legendFooter(
+        p, rect,
+        tr_("\u0394% prev close \u00b7 REL vs %1 \u00b7 R% in day range \u00b7 RVOL vs 3m avg \u00b7 r 2h / "
+            "r30 30m, 1m returns%2")
+            .arg(m_symbol, suffix),
+        {{tr_("outperforming"), kLong}, {tr_("lagging"), kShort}}, true);
 }
 
 } // namespace quorvane

@@ -81,7 +81,8 @@ QWidget* buildCorrelatedMarkets(MainShellWindow& window, ads::CDockWidget* dock)
     if (!dock)
         return nullptr;
     AppCore* core = window.core();
-    auto* panel = new CorrelatedMarketsWindow(core ? core->engine() : nullptr, core ? core->symbolBus() : nullptr, dock);
+    auto* panel =
+        new CorrelatedMarketsWindow(core ? core->engine() : nullptr, core ? core->symbolBus() : nullptr, dock);
     xassetInstall(dock, panel);
     if (core) {
         core->setProperty(kCorrelatedProperty, QVariant::fromValue<QObject*>(panel));

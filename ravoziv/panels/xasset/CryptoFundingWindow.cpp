@@ -40,9 +40,9 @@ QString fundingCountdown(int64_t leftMs) {
 } // namespace
 
 QStringList CryptoFundingWindow::coins() {
-    return {QStringLiteral("BTC"), QStringLiteral("ETH"), QStringLiteral("SOL"),  QStringLiteral("XRP"),
-            QStringLiteral("DOGE"), QStringLiteral("BNB"), QStringLiteral("ADA"),  QStringLiteral("AVAX"),
-            QStringLiteral("LINK"), QStringLiteral("LTC"), QStringLiteral("DOT"),  QStringLiteral("TRX")};
+    return {QStringLiteral("BTC"),  QStringLiteral("ETH"), QStringLiteral("SOL"), QStringLiteral("XRP"),
+            QStringLiteral("DOGE"), QStringLiteral("BNB"), QStringLiteral("ADA"), QStringLiteral("AVAX"),
+            QStringLiteral("LINK"), QStringLiteral("LTC"), QStringLiteral("DOT"), QStringLiteral("TRX")};
 }
 
 CryptoFundingWindow::CryptoFundingWindow(EngineHandle* engine, QWidget* parent)
@@ -222,7 +222,7 @@ void CryptoFundingWindow::paintEvent(QPaintEvent*) {
         biasWord = m_bias;
     const QColor biasColour = m_bias == QLatin1String("SHORTS CROWDED")  ? kLong
                               : m_bias == QLatin1String("LONGS CROWDED") ? kShort
-                                                                          : QColor();
+                                                                         : QColor();
     const QColor aprColour = m_meanApr > 0 ? kShort : m_meanApr < 0 ? kLong : QColor();
     const QList<dense::HeaderField> fields{
         {QStringLiteral("BIAS"), biasWord, biasColour},
@@ -261,8 +261,7 @@ void CryptoFundingWindow::paintEvent(QPaintEvent*) {
         {"Next", 5 * c + 158, 5 * c + 231, Qt::AlignRight},
     };
     for (const Heading& hd : headings)
-        p.drawText(QRect(QPoint(hd.from, y0), QPoint(hd.to, y0 + 13)), hd.align | Qt::AlignVCenter,
-                   tr_(hd.title));
+        p.drawText(QRect(QPoint(hd.from, y0), QPoint(hd.to, y0 + 13)), hd.align | Qt::AlignVCenter, tr_(hd.title));
     p.setPen(kBorder);
     p.drawLine(10, y0 + 14, 5 * c + 236, y0 + 14);
 

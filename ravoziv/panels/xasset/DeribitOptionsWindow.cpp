@@ -3,9 +3,6 @@
 #include "panels/xasset/DeribitOptionsWindow.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "data/feeds/ByodFetcher.h"
+#include "data/feeds/OptionBookRows.h"
 #include "panels/xasset/OutsideSources.h"
 #include "selftest/FixedClock.h"
 
@@ -85,28 +83,27 @@ void DeribitOptionsWindow::onFailed(const QString& tag, const QString&) {
 
 void DeribitOptionsWindow::ingest(Ccy& ccy, const QByteArray& body) {
     ccy.answered = true;
-    const QJsonArray result = QJsonDocument::fromJson(body).object().value(QLatin1String("result")).toArray();
-    if (result.isEmpty()) {
+    const std::vector<OptionBookRow> result = readOptionBookRows(body);
+    if (result.empty()) {
         m_fetcher->markProblem(ccy.name, QStringLiteral("empty result"));
         return;
     }
 
     QHash<QString, BookExpiry> expiries;
     int optionRows = 0, markedRows = 0;
-    for (const QJsonValue& v : result) {
-        const QJsonObject o = v.toObject();
-        const QStringList parts = o.value(QLatin1String("instrument_name")).toString().split(QLatin1Char('-'));
+    for (const OptionBookRow& row : result) {
+        const QList<QStringView> parts = QStringView(row.instrument).split(QLatin1Char('-'));
         if (parts.size() != 4)
             continue;
         bool ok = false;
         const double strike = parts[2].toDouble(&ok);
         if (!ok || !(strike > 0))
             continue;
-        const QString& code = parts[1];
+        const QString code = parts[1].toString();
         const bool call = parts[3] == QLatin1String("C");
-        const double markIv = o.value(QLatin1String("mark_iv")).toDouble();
-        const double oi = o.value(QLatin1String("open_interest")).toDouble();
-        const double underlying = o.value(QLatin1String("underlying_price")).toDouble();
+        const double markIv = row.markIv;
+        const double oi = row.openInterest;
+        const double underlying = row.underlying;
         ++optionRows;
         auto it = expiries.find(code);
         if (it == expiries.end()) {
@@ -183,7 +180,8 @@ void DeribitOptionsWindow::ingest(Ccy& ccy, const QByteArray& body) {
             const BookExpiry& e = it.value();
             if (e.quotes.empty() || e.instant == 0 || e.instant + deribit::kSettleGraceSecs <= now)
                 continue;
-            const double years = std::max(double(e.instant - now) / deribit::kYearSeconds, 3600.0 / deribit::kYearSeconds);
+            const double years =
+                std::max(double(e.instant - now) / deribit::kYearSeconds, 3600.0 / deribit::kYearSeconds);
             bool used = false;
             for (const BookQuote& q : e.quotes) {
                 if (q.strike < lowK || q.strike > highK)

@@ -72,10 +72,12 @@ void DeribitOptionsWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString otherReason = m_fetcher->staleReason(other.name, 300000);
     const Ccy& shown = !selReason.isEmpty() ? sel : !otherReason.isEmpty() ? other : sel;
     const QString shownReason = &shown == &sel ? selReason : otherReason;
-    const dense::StatusText st = dense::freshnessStatus(m_fetcher->lastOkMs(shown.name), shown.hasTerm, shownReason, now);
+    const dense::StatusText st =
+        dense::freshnessStatus(m_fetcher->lastOkMs(shown.name), shown.hasTerm, shownReason, now);
     p.setFont(deribitFont(base, QFont::Normal, 9));
     p.setPen(st.colour);
-    p.drawText(deribitBox(0, W - 11, 0, 25), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 %2").arg(shown.name, st.text));
+    p.drawText(deribitBox(0, W - 11, 0, 25), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("%1 %2").arg(shown.name, st.text));
 
     if (m_btc.hasTerm || m_eth.hasTerm) {
         const int top = paintSelector(p, rect, 26) + 6;
@@ -167,7 +169,8 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
             notes.append(QStringLiteral("top strikes by |\u03b3|"));
         notes.append(QStringLiteral("relative units"));
         p.setPen(kTextDimmed);
-        p.drawText(deribitBox(12, W - 13, H - 14, H - 2), Qt::AlignLeft | Qt::AlignVCenter, deribitJoined(notes, body, W - 24));
+        p.drawText(deribitBox(12, W - 13, H - 14, H - 2), Qt::AlignLeft | Qt::AlignVCenter,
+                   deribitJoined(notes, body, W - 24));
     };
 
     if (L.rows.isEmpty()) {
@@ -248,14 +251,14 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
     const int n = std::max(0, (H - 28 - (t + 84)) / 15);
     const int strikeCount = int(L.rows.size());
     shownCount = std::min(n, strikeCount);
-    QStringList info{L.netTotal >= 0 ? tr_("long \u03b3") : tr_("short \u03b3"),
-                     n < strikeCount ? tr_("showing %1 of %2 strikes").arg(n).arg(strikeCount)
-                                     : tr_("%1 strikes").arg(strikeCount),
-                     QStringLiteral("%1 exp").arg(L.expiriesUsed),
-                     QStringLiteral("%1 OI").arg(dense::fmtCompactCount(L.totalOi))};
+    QStringList info{
+        L.netTotal >= 0 ? tr_("long \u03b3") : tr_("short \u03b3"),
+        n < strikeCount ? tr_("showing %1 of %2 strikes").arg(n).arg(strikeCount) : tr_("%1 strikes").arg(strikeCount),
+        QStringLiteral("%1 exp").arg(L.expiriesUsed), QStringLiteral("%1 OI").arg(dense::fmtCompactCount(L.totalOi))};
     p.setFont(body);
     p.setPen(kTextMuted);
-    p.drawText(deribitBox(12, W - 13, t + 39, t + 50), Qt::AlignLeft | Qt::AlignVCenter, deribitJoined(info, body, W - 24));
+    p.drawText(deribitBox(12, W - 13, t + 39, t + 50), Qt::AlignLeft | Qt::AlignVCenter,
+               deribitJoined(info, body, W - 24));
     QStringList detail;
     if (!L.frontExpiry.isEmpty())
         detail.append(QStringLiteral("front %1").arg(L.frontExpiry));
@@ -265,7 +268,8 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
     if (L.clampedIvLegs > 0)
         detail.append(QStringLiteral("%1 IV-clamped to 5-200%").arg(L.clampedIvLegs));
     p.setPen(kTextDimmed);
-    p.drawText(deribitBox(12, W - 13, t + 53, t + 64), Qt::AlignLeft | Qt::AlignVCenter, deribitJoined(detail, body, W - 24));
+    p.drawText(deribitBox(12, W - 13, t + 53, t + 64), Qt::AlignLeft | Qt::AlignVCenter,
+               deribitJoined(detail, body, W - 24));
 
     if (n == 0) {
         if (H - 28 - (t + 67) > 12) {
@@ -281,15 +285,17 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
     p.setFont(bold);
     p.setPen(kColHeaderAmber);
     p.drawText(deribitBox(12, 69, t + 67, t + 79), Qt::AlignLeft | Qt::AlignVCenter, tr_("Strike"));
-    p.drawText(deribitBox(78, A - 131, t + 67, t + 79), Qt::AlignCenter, QStringLiteral("\u2212\u03b3  \u00b7  +\u03b3"));
+    p.drawText(deribitBox(78, A - 131, t + 67, t + 79), Qt::AlignCenter,
+               QStringLiteral("\u2212\u03b3  \u00b7  +\u03b3"));
     p.drawText(deribitBox(A - 126, A - 69, t + 67, t + 79), Qt::AlignRight | Qt::AlignVCenter, tr_("Net \u03b3"));
     p.drawText(deribitBox(A - 64, A - 13, t + 67, t + 79), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("OI"));
     p.setPen(kBorder);
     p.drawLine(12, t + 81, W - 12, t + 81);
 
     QList<CryptoGammaRow> chosen = L.rows;
-    std::stable_sort(chosen.begin(), chosen.end(),
-                     [](const CryptoGammaRow& a, const CryptoGammaRow& b) { return std::fabs(a.net) > std::fabs(b.net); });
+    std::stable_sort(chosen.begin(), chosen.end(), [](const CryptoGammaRow& a, const CryptoGammaRow& b) {
+        return std::fabs(a.net) > std::fabs(b.net);
+    });
     chosen = chosen.mid(0, shownCount);
     std::sort(chosen.begin(), chosen.end(),
               [](const CryptoGammaRow& a, const CryptoGammaRow& b) { return a.strike > b.strike; });
@@ -365,7 +371,8 @@ void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
         p.setPen(kTextMuted);
         p.drawText(deribitBox(108, C1, y, y + 15), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1d").arg(e.dte));
         p.setPen(deribitIvColour(e.atmIv));
-        p.drawText(deribitBox(C1 + 5, C2, y, y + 15), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%.1f%%", e.atmIv));
+        p.drawText(deribitBox(C1 + 5, C2, y, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("%.1f%%", e.atmIv));
         p.setPen(e.oi > 0 ? kTextPrimary : kTextDimmed);
         p.drawText(deribitBox(C2 + 5, W - 17, y, y + 15), Qt::AlignRight | Qt::AlignVCenter,
                    e.oi > 0 ? QString::number(e.oi, 'f', 0) : QStringLiteral("\u2014"));
@@ -376,7 +383,8 @@ void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
     const QFont foot = deribitFont(base, QFont::Normal, 8);
     p.setFont(foot);
     p.setPen(kTextMuted);
-    p.drawText(deribitBox(12, W - 13, H - 14, H - 2), Qt::AlignLeft | Qt::AlignVCenter, deribitJoined(notes, foot, W - 24));
+    p.drawText(deribitBox(12, W - 13, H - 14, H - 2), Qt::AlignLeft | Qt::AlignVCenter,
+               deribitJoined(notes, foot, W - 24));
 }
 
 } // namespace quorvane

@@ -251,13 +251,15 @@ namespace {
 
 dense::StatusText gridStatus(const ByodFetcher& fetcher, bool nyisoData, bool caisoData, int64_t now) {
     GridFeedHealth ny{fetcher.lastOkMs(QLatin1String(GridLmpWindow::kNyisoTag)), nyisoData,
-                 fetcher.staleReason(QLatin1String(GridLmpWindow::kNyisoTag), 900000)};
+                      fetcher.staleReason(QLatin1String(GridLmpWindow::kNyisoTag), 900000)};
     GridFeedHealth ca{fetcher.lastOkMs(QLatin1String(GridLmpWindow::kCaisoTag)), caisoData,
-                 fetcher.staleReason(QLatin1String(GridLmpWindow::kCaisoTag), 900000)};
-    const auto word = [now](const GridFeedHealth& f) { return dense::freshnessStatus(f.lastOk, f.hasData, f.reason, now); };
+                      fetcher.staleReason(QLatin1String(GridLmpWindow::kCaisoTag), 900000)};
+    const auto word = [now](const GridFeedHealth& f) {
+        return dense::freshnessStatus(f.lastOk, f.hasData, f.reason, now);
+    };
     if (ny.reason.isEmpty() && ca.reason.isEmpty()) {
-        const int64_t last = (ny.lastOk < 1 || ca.lastOk < 1) ? std::max(ny.lastOk, ca.lastOk)
-                                                              : std::min(ny.lastOk, ca.lastOk);
+        const int64_t last =
+            (ny.lastOk < 1 || ca.lastOk < 1) ? std::max(ny.lastOk, ca.lastOk) : std::min(ny.lastOk, ca.lastOk);
         return dense::freshnessStatus(last, ny.hasData || ca.hasData, QString(), now);
     }
     if (!ny.reason.isEmpty() && ca.reason.isEmpty()) {

@@ -160,7 +160,9 @@ void StablecoinPegWindow::paintContent(QPainter& p, const QRect& rect) {
     head.setWeight(QFont::Bold);
     p.setFont(head);
     p.setPen(kTextMuted);
-    const auto band = [](int from, int to, int top, int bottom) { return QRect(QPoint(from, top), QPoint(to, bottom)); };
+    const auto band = [](int from, int to, int top, int bottom) {
+        return QRect(QPoint(from, top), QPoint(to, bottom));
+    };
     p.drawText(band(16, 215, 36, 57), Qt::AlignLeft | Qt::AlignVCenter, tr_("Coin"));
     p.drawText(band(210, 319, 36, 57), Qt::AlignCenter, QStringLiteral("Price"));
     p.drawText(band(320, 429, 36, 57), Qt::AlignCenter, tr_("Deviation"));

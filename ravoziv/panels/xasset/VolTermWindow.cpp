@@ -223,7 +223,7 @@ void VolTermWindow::paintContent(QPainter& p, const QRect& rect) {
 
     const QColor curve = m_regime == QLatin1String("contango")        ? kLong
                          : m_regime == QLatin1String("backwardation") ? kShort
-                                                                       : kTextMuted;
+                                                                      : kTextMuted;
     const int anchor = n >= 2 ? 1 : 0;
     const int P = W - 88, Q = H - 142;
     double lo = m_points.first().second, hi = lo;
@@ -384,9 +384,9 @@ void VolTermWindow::paintContent(QPainter& p, const QRect& rect) {
     foot.setPointSizeF(8);
     p.setFont(foot);
     p.setPen(kTextMuted);
-    p.drawText(QRect(QPoint(14, H - 13), QPoint(W - 15, H - 2)), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("CBOE volatility indices \u00b7 %1")
-                   .arg(m_asOfDate.isEmpty() ? QStringLiteral("\u2014") : m_asOfDate));
+    p.drawText(
+        QRect(QPoint(14, H - 13), QPoint(W - 15, H - 2)), Qt::AlignLeft | Qt::AlignVCenter,
+        tr_("CBOE volatility indices \u00b7 %1").arg(m_asOfDate.isEmpty() ? QStringLiteral("\u2014") : m_asOfDate));
 }
 
 } // namespace quorvane

@@ -287,7 +287,8 @@ TEST_F(CorrelatedTest, ADatedContractReadsTheMinutesSeededForItsRoot) {
     ASSERT_EQ(panel.root(), QStringLiteral("ES"));
     ASSERT_TRUE(showAndSeed(panel));
     EXPECT_EQ(outside.service.requestsFor(QStringLiteral("/api/chart"))[0].queryItem(QStringLiteral("symbol")),
-              QStringLiteral("ES")) << "the root is asked";
+              QStringLiteral("ES"))
+        << "the root is asked";
     EXPECT_EQ(panel.minuteSeriesOf(QStringLiteral("ESZ5")).size(), 90) << "and read under the symbol's own key";
     const CorrelatedMarketsWindow::Row& spy = panel.complexRows().first();
     EXPECT_EQ(spy.count, 89);
@@ -302,9 +303,9 @@ TEST_F(CorrelatedTest, EngineBarsCountOnlyAtOneMinuteSpacing) {
         int64_t gap;
         bool fromEngine;
     };
-    for (const GapCase& c : {GapCase{"CMWGAP29", 29, false}, GapCase{"CMWGAP30", 30, true},
-                             GapCase{"CMWGAP60", 60, true}, GapCase{"CMWGAP120", 120, true},
-                             GapCase{"CMWGAP121", 121, false}, GapCase{"CMWGAP300", 300, false}}) {
+    for (const GapCase& c :
+         {GapCase{"CMWGAP29", 29, false}, GapCase{"CMWGAP30", 30, true}, GapCase{"CMWGAP60", 60, true},
+          GapCase{"CMWGAP120", 120, true}, GapCase{"CMWGAP121", 121, false}, GapCase{"CMWGAP300", 300, false}}) {
         SCOPED_TRACE(c.symbol);
         std::vector<QuorvaneBar> bars;
         for (int i = 0; i < 50; ++i) {

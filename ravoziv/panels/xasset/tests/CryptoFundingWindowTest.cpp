@@ -45,11 +45,10 @@ protected:
     // Every funding request answers with the rate, the tickers with the stand-in's document.
     void answerRates(const char* rate, int64_t nextMs = kFundNextMs) {
         const QByteArray r(rate);
-        outside.service.setHandler(QStringLiteral("/api/v5/public/funding-rate"),
-                                   [r, nextMs](const HttpRequestRecord& req) {
-                                       return HttpReply::json(
-                                           fundingBody(req.queryItem(QStringLiteral("instId")), r.constData(), nextMs));
-                                   });
+        outside.service.setHandler(
+            QStringLiteral("/api/v5/public/funding-rate"), [r, nextMs](const HttpRequestRecord& req) {
+                return HttpReply::json(fundingBody(req.queryItem(QStringLiteral("instId")), r.constData(), nextMs));
+            });
         outside.service.setReply(QStringLiteral("/api/v5/market/tickers"),
                                  HttpReply::json(standin::okxTickersJson({3, kFundNowMs})));
     }
@@ -74,7 +73,8 @@ TEST_F(CryptoFundingTest, TwelveRepliesMakeACycleAndAnOutageGoesStale) {
     EXPECT_EQ(panel->failedReplies(), 0);
     ASSERT_EQ(panel->rows().size(), 12);
     EXPECT_EQ(panel->fetcher()->lastOkMs(QLatin1String(CryptoFundingWindow::kHealthTag)), kFundNowMs);
-    EXPECT_TRUE(panel->statusText().startsWith(QStringLiteral("FUND IN 03:25:07"))) << panel->statusText().toStdString();
+    EXPECT_TRUE(panel->statusText().startsWith(QStringLiteral("FUND IN 03:25:07")))
+        << panel->statusText().toStdString();
     // The tickers' prices sit beside the rates.
     EXPECT_GT(panel->rows().first().last, 0);
 
@@ -169,9 +169,10 @@ TEST_F(CryptoFundingTest, TheBiasIsStrictAtFiveBasisPointsAndRowsSortByMagnitude
         const char* bias;
         double apr;
     };
-    for (const BiasCase& c : {BiasCase{"0.0005", "NEUTRAL", 0.5475}, BiasCase{"0.00050001", "LONGS CROWDED", 0.54751095},
-                              BiasCase{"-0.0005", "NEUTRAL", -0.5475}, BiasCase{"-0.0006", "SHORTS CROWDED", -0.657},
-                              BiasCase{"0", "NEUTRAL", 0.0}}) {
+    for (const BiasCase& c :
+         {BiasCase{"0.0005", "NEUTRAL", 0.5475}, BiasCase{"0.00050001", "LONGS CROWDED", 0.54751095},
+          BiasCase{"-0.0005", "NEUTRAL", -0.5475}, BiasCase{"-0.0006", "SHORTS CROWDED", -0.657},
+          BiasCase{"0", "NEUTRAL", 0.0}}) {
         SCOPED_TRACE(c.rate);
         panel->onFetched(QStringLiteral("FUND:BTC-USDT-SWAP"), fundingBody(QStringLiteral("BTC-USDT-SWAP"), c.rate));
         EXPECT_EQ(panel->bias(), QLatin1String(c.bias));
@@ -192,8 +193,9 @@ TEST_F(CryptoFundingTest, TheBiasIsStrictAtFiveBasisPointsAndRowsSortByMagnitude
 TEST_F(CryptoFundingTest, CellsFollowTheirRules) {
     outside.service.setReply(QStringLiteral("/api/v5/public/funding-rate"), HttpReply::json(R"({"data":[]})"));
     auto panel = makePanel();
-    const QByteArray tickers = R"({"data":[{"instId":"BTC-USDT-SWAP","last":"9.99"},{"instId":"ETH-USDT-SWAP","last":"10"},)"
-                               R"({"instId":"sol-usdt-swap","last":"150"},{"instId":"SOL-USDT-SWAP","last":"x"}]})";
+    const QByteArray tickers =
+        R"({"data":[{"instId":"BTC-USDT-SWAP","last":"9.99"},{"instId":"ETH-USDT-SWAP","last":"10"},)"
+        R"({"instId":"sol-usdt-swap","last":"150"},{"instId":"SOL-USDT-SWAP","last":"x"}]})";
     panel->onFetched(QStringLiteral("TICK"), tickers);
     EXPECT_FALSE(panel->tickerTable().contains(QStringLiteral("sol-usdt-swap"))) << "the suffix is case-sensitive";
     EXPECT_EQ(panel->tickerTable().value(QStringLiteral("SOL-USDT-SWAP"), -1), 0.0);

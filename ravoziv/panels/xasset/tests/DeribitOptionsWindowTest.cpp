@@ -74,11 +74,11 @@ TEST(DeribitExpiries, CodesReadAsTheirDatesAtEightUtc) {
         const char* code;
         QDate date;
     };
-    for (const CodeCase& c : {CodeCase{"5MAR25", QDate(2025, 3, 5)}, CodeCase{"27JUN25", QDate(2025, 6, 27)},
-                              CodeCase{"05MAR25", QDate(2025, 3, 5)}, CodeCase{"29FEB28", QDate(2028, 2, 29)},
-                              CodeCase{"31FEB25", QDate()}, CodeCase{"29FEB27", QDate()}, CodeCase{"5XYZ25", QDate()},
-                              CodeCase{"5mar25", QDate()}, CodeCase{"123MAR25", QDate()}, CodeCase{"5MAR2025", QDate()},
-                              CodeCase{"", QDate()}})
+    for (const CodeCase& c :
+         {CodeCase{"5MAR25", QDate(2025, 3, 5)}, CodeCase{"27JUN25", QDate(2025, 6, 27)},
+          CodeCase{"05MAR25", QDate(2025, 3, 5)}, CodeCase{"29FEB28", QDate(2028, 2, 29)}, CodeCase{"31FEB25", QDate()},
+          CodeCase{"29FEB27", QDate()}, CodeCase{"5XYZ25", QDate()}, CodeCase{"5mar25", QDate()},
+          CodeCase{"123MAR25", QDate()}, CodeCase{"5MAR2025", QDate()}, CodeCase{"", QDate()}})
         EXPECT_EQ(deribit::expiryDate(QLatin1String(c.code)), c.date) << c.code;
     EXPECT_EQ(deribit::expiryUnixSecs(QDate(2025, 3, 5)), 1741161600);
     EXPECT_EQ(deribit::expiryUnixSecs(QDate()), 0);
@@ -98,7 +98,7 @@ TEST_F(DeribitTest, TheBookMatchesTheGoldensComputedApart) {
         const QJsonObject g = v.toObject();
         SCOPED_TRACE(g.value("name").toString().toStdString());
         const deribit::Leg leg{g.value("K").toDouble(), g.value("sigma").toDouble(), g.value("oi").toDouble(),
-                               g.value("S").toDouble(), g.value("T").toDouble(), g.value("call").toBool()};
+                               g.value("S").toDouble(), g.value("T").toDouble(),     g.value("call").toBool()};
         const double gamma = deribit::legGamma(leg.underlying, leg.strike, leg.sigma, leg.years);
         EXPECT_NEAR(gamma, g.value("gamma").toDouble(), 1e-12 * std::max(1.0, std::fabs(gamma)) + 1e-18);
         EXPECT_NEAR(deribit::legExposure(leg), g.value("exposure").toDouble(),
@@ -158,7 +158,8 @@ TEST_F(DeribitTest, TheBookMatchesTheGoldensComputedApart) {
         EXPECT_DOUBLE_EQ(btc.expiries[i].atmIv, g.value("atmIv").toDouble());
         EXPECT_EQ(btc.expiries[i].oi, g.value("oi").toDouble()) << "every option's interest, marked or not";
     }
-    EXPECT_EQ(btc.unreadExpiries, golden.value("unreadExpiries").toInt()) << "31FEB27, 5XYZ26 and one without a forward";
+    EXPECT_EQ(btc.unreadExpiries, golden.value("unreadExpiries").toInt())
+        << "31FEB27, 5XYZ26 and one without a forward";
     EXPECT_EQ(btc.frontAtmIv, term[0].toObject().value("atmIv").toDouble());
     EXPECT_TRUE(btc.hasTerm);
     EXPECT_TRUE(btc.answered);
@@ -166,7 +167,7 @@ TEST_F(DeribitTest, TheBookMatchesTheGoldensComputedApart) {
 
     panel->ensureContentCache(1.0);
     panel->contentCache().save(paneltest::shotPath(QStringLiteral("deribit-gamma.png")));
-    EXPECT_TRUE(paneltest::paints(panel.get(), QStringLiteral("\u25b8100000")) ) << "the strike nearest the forward";
+    EXPECT_TRUE(paneltest::paints(panel.get(), QStringLiteral("\u25b8100000"))) << "the strike nearest the forward";
 }
 
 TEST_F(DeribitTest, SettlementAfterFiveMinutesAndACallsOnlyBook) {
@@ -281,8 +282,8 @@ TEST(DeribitFormats, DollarsAndGamma) {
         double v;
         const char* text;
     };
-    for (const UsdCase& c : {UsdCase{97000.4, "$97000"}, UsdCase{12.5, "$12.50"}, UsdCase{999.99, "$999.99"},
-                             UsdCase{1000, "$1000"}})
+    for (const UsdCase& c :
+         {UsdCase{97000.4, "$97000"}, UsdCase{12.5, "$12.50"}, UsdCase{999.99, "$999.99"}, UsdCase{1000, "$1000"}})
         EXPECT_EQ(DeribitOptionsWindow::fmtUsd(c.v), QString::fromUtf8(c.text));
     struct GammaCase {
         double v;

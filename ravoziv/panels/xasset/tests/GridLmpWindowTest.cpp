@@ -34,7 +34,8 @@ QByteArray gridZip(const QList<QPair<QString, QByteArray>>& entries) {
     return buffer.data();
 }
 
-const QByteArray kCaisoHeader = "INTERVALSTARTTIME_GMT,END,OPR_DT,HR,INT,XML,NODE_ID,NODE,LMP_TYPE,RUN,ITEM,RES,GRP,MW\n";
+const QByteArray kCaisoHeader =
+    "INTERVALSTARTTIME_GMT,END,OPR_DT,HR,INT,XML,NODE_ID,NODE,LMP_TYPE,RUN,ITEM,RES,GRP,MW\n";
 
 QByteArray caisoLine(const char* start, const char* node, const char* type, const char* value) {
     return QByteArray(start) + ",e,d,1,1,x," + node + ",n," + type + ",RTM,i,r,g," + value + '\n';
@@ -62,12 +63,8 @@ TEST(GridLmpFields, QuotesGroupAndAreDropped) {
         QStringList fields;
     };
     const FieldCase cases[] = {
-        {"a,b", {"a", "b"}},
-        {"\"a,b\",c", {"a,b", "c"}},
-        {",,", {"", "", ""}},
-        {"", {""}},
-        {"\"x\"\"y\",z", {"xy", "z"}},
-        {"\"open,quote", {"open,quote"}},
+        {"a,b", {"a", "b"}}, {"\"a,b\",c", {"a,b", "c"}},   {",,", {"", "", ""}},
+        {"", {""}},          {"\"x\"\"y\",z", {"xy", "z"}}, {"\"open,quote", {"open,quote"}},
     };
     for (const FieldCase& c : cases)
         EXPECT_EQ(GridLmpWindow::csvFields(QString::fromLatin1(c.line)), c.fields) << c.line;

@@ -26,8 +26,8 @@
 
 using namespace quorvane;
 using namespace quorvane::outsidetest;
-using quorvane::paneltest::paints;
 using quorvane::paneltest::paintedTexts;
+using quorvane::paneltest::paints;
 using quorvane::testkit::HttpReply;
 using quorvane::testkit::HttpRequestRecord;
 using quorvane::testkit::HttpService;
@@ -67,12 +67,11 @@ void answerWell(HttpService& s) {
 
 // Every path of the panels answering the same.
 void answerAll(HttpService& s, const HttpReply& reply) {
-    for (const QString& path :
-         {QStringLiteral("/api/v5/market/tickers"), QStringLiteral("/api/v5/public/funding-rate"),
-          QStringLiteral("/api/v5/public/open-interest"), QStringLiteral("/api/v3/coins/markets"),
-          GridLmpWindow::nyisoUrl(kOutsideNowMs).path(), QStringLiteral("/oasisapi/SingleZip"),
-          QStringLiteral("/api/v2/public/get_book_summary_by_currency"), QStringLiteral("/api/panels/batch-quote"),
-          QStringLiteral("/api/chart")})
+    for (const QString& path : {QStringLiteral("/api/v5/market/tickers"), QStringLiteral("/api/v5/public/funding-rate"),
+                                QStringLiteral("/api/v5/public/open-interest"), QStringLiteral("/api/v3/coins/markets"),
+                                GridLmpWindow::nyisoUrl(kOutsideNowMs).path(), QStringLiteral("/oasisapi/SingleZip"),
+                                QStringLiteral("/api/v2/public/get_book_summary_by_currency"),
+                                QStringLiteral("/api/panels/batch-quote"), QStringLiteral("/api/chart")})
         s.setReply(path, reply);
     for (int i = 0; i < VolTermWindow::kSourceCount; ++i)
         s.setReply(VolTermWindow::cboeCsvUrl(QLatin1String(VolTermWindow::sources()[i].id)).path(), reply);
@@ -110,26 +109,72 @@ const QString kOkxDown = QStringLiteral("OKX unreachable from this machine");
 const QString kCboeDown = QStringLiteral("CBOE indices unreachable from this machine");
 
 const OutsideRow kOutsideRows[] = {
-    {"cryptoFunding", [] { return new CryptoFundingWindow(nullptr); }, 13, 13, slotRefresh<CryptoFundingWindow>(),
-     QStringLiteral("PERPETUAL FUNDING - MAJORS"), QStringLiteral("STALE"), {},
+    {"cryptoFunding",
+     [] { return new CryptoFundingWindow(nullptr); },
+     13,
+     13,
+     slotRefresh<CryptoFundingWindow>(),
+     QStringLiteral("PERPETUAL FUNDING - MAJORS"),
+     QStringLiteral("STALE"),
+     {},
      {{kOutsideObject, {}}, {kOutsideArray, {}}}},
-    {"stablecoinPeg", [] { return new StablecoinPegWindow(nullptr); }, 1, 1, slotRefresh<StablecoinPegWindow>(),
-     QStringLiteral("USDT  Tether"), QStringLiteral("STALE"), {},
+    {"stablecoinPeg",
+     [] { return new StablecoinPegWindow(nullptr); },
+     1,
+     1,
+     slotRefresh<StablecoinPegWindow>(),
+     QStringLiteral("USDT  Tether"),
+     QStringLiteral("STALE"),
+     {},
      {{kOutsideObject, {}}, {kOutsideArray, QStringLiteral("Peg feed unreachable from this machine")}}},
-    {"cryptoOi", [] { return new CryptoOiWindow(nullptr); }, 2, 2, slotRefresh<CryptoOiWindow>(),
-     QStringLiteral("OKX USDT perps"), QStringLiteral("STALE"), {}, {{kOutsideObject, kOkxDown}, {kOutsideArray, kOkxDown}}},
-    {"gridLmp", [] { return new GridLmpWindow(nullptr); }, 2, 2, slotRefresh<GridLmpWindow>(), QStringLiteral("N.Y.C."),
-     QStringLiteral("GRID STALE"), {}, {{kOutsideObject, {}}, {kOutsideArray, {}}}},
-    {"volTerm", [] { return new VolTermWindow(nullptr); }, 8, 8, slotRefresh<VolTermWindow>(),
-     QStringLiteral("vol-of-vol"), {}, kCboeDown, {{kOutsideObject, kCboeDown}, {kOutsideArray, kCboeDown}},
+    {"cryptoOi",
+     [] { return new CryptoOiWindow(nullptr); },
+     2,
+     2,
+     slotRefresh<CryptoOiWindow>(),
+     QStringLiteral("OKX USDT perps"),
+     QStringLiteral("STALE"),
+     {},
+     {{kOutsideObject, kOkxDown}, {kOutsideArray, kOkxDown}}},
+    {"gridLmp",
+     [] { return new GridLmpWindow(nullptr); },
+     2,
+     2,
+     slotRefresh<GridLmpWindow>(),
+     QStringLiteral("N.Y.C."),
+     QStringLiteral("GRID STALE"),
+     {},
+     {{kOutsideObject, {}}, {kOutsideArray, {}}}},
+    {"volTerm",
+     [] { return new VolTermWindow(nullptr); },
+     8,
+     8,
+     slotRefresh<VolTermWindow>(),
+     QStringLiteral("vol-of-vol"),
+     {},
+     kCboeDown,
+     {{kOutsideObject, kCboeDown}, {kOutsideArray, kCboeDown}},
      [](QWidget* w) { static_cast<VolTermWindow*>(w)->pinTraceForTest(1.0); }},
-    {"deribitOptions", [] { return new DeribitOptionsWindow(nullptr); }, 2, 2, slotRefresh<DeribitOptionsWindow>(),
-     QStringLiteral("BTC FWD"), QStringLiteral("BTC STALE"), {}, {{kOutsideObject, {}}, {kOutsideArray, {}}}},
+    {"deribitOptions",
+     [] { return new DeribitOptionsWindow(nullptr); },
+     2,
+     2,
+     slotRefresh<DeribitOptionsWindow>(),
+     QStringLiteral("BTC FWD"),
+     QStringLiteral("BTC STALE"),
+     {},
+     {{kOutsideObject, {}}, {kOutsideArray, {}}}},
     // Shown, it asks for quotes and then for the history of the symbol, its six partners and
     // the eleven sector funds, one after another.
-    {"correlatedMarkets", [] { return new CorrelatedMarketsWindow(nullptr, nullptr); }, 19, 1,
-     [](QWidget* w) { static_cast<CorrelatedMarketsWindow*>(w)->refreshQuotes(); }, QStringLiteral("SECTORS"),
-     QStringLiteral("STALE"), {}, {{kOutsideArray, {}}, {QByteArray("42"), {}}}},
+    {"correlatedMarkets",
+     [] { return new CorrelatedMarketsWindow(nullptr, nullptr); },
+     19,
+     1,
+     [](QWidget* w) { static_cast<CorrelatedMarketsWindow*>(w)->refreshQuotes(); },
+     QStringLiteral("SECTORS"),
+     QStringLiteral("STALE"),
+     {},
+     {{kOutsideArray, {}}, {QByteArray("42"), {}}}},
 };
 
 bool outsideShows(const OutsideRow& row, QWidget* panel, const QString& text) {

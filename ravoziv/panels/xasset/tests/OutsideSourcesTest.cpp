@@ -33,8 +33,9 @@ TEST(OutsideSources, OneSettingPerSourceAndTheLoopbackRule) {
     // A service elsewhere: the public hosts.
     sandbox.setEnv("QUORVANE_BACKEND_URL", "https://api.example.net");
     EXPECT_EQ(outside::baseOf(outside::Source::Okx), QStringLiteral("https://www.okx.com"));
-    EXPECT_EQ(DeribitOptionsWindow::bookUrl(QStringLiteral("ETH")).toString(),
-              QStringLiteral("https://www.deribit.com/api/v2/public/get_book_summary_by_currency?kind=option&currency=ETH"));
+    EXPECT_EQ(
+        DeribitOptionsWindow::bookUrl(QStringLiteral("ETH")).toString(),
+        QStringLiteral("https://www.deribit.com/api/v2/public/get_book_summary_by_currency?kind=option&currency=ETH"));
     // A loopback service answers for every default host.
     for (const char* loopback : {"http://127.0.0.1:18080/", "http://localhost:9", "http://[::1]:7000"}) {
         SCOPED_TRACE(loopback);
@@ -57,12 +58,13 @@ TEST(OutsideSources, OneSettingPerSourceAndTheLoopbackRule) {
     for (const SetCase& c : {SetCase{"https://mirror.example.org/", "https://mirror.example.org"},
                              SetCase{"http://10.0.0.5:8080", "http://10.0.0.5:8080"},
                              SetCase{"okx-proxy.example.org", "https://okx-proxy.example.org"},
-                             SetCase{"file:///etc/passwd", "http://[::1]:7000"},
-                             SetCase{"  ", "http://[::1]:7000"}}) {
+                             SetCase{"file:///etc/passwd", "http://[::1]:7000"}, SetCase{"  ", "http://[::1]:7000"}}) {
         SCOPED_TRACE(c.value);
-        QSettings().setValue(QLatin1String(outside::settingOf(outside::Source::Okx).settingKey), QLatin1String(c.value));
+        QSettings().setValue(QLatin1String(outside::settingOf(outside::Source::Okx).settingKey),
+                             QLatin1String(c.value));
         EXPECT_EQ(outside::baseOf(outside::Source::Okx), QLatin1String(c.base));
-        EXPECT_EQ(outside::baseOf(outside::Source::Deribit), QStringLiteral("http://[::1]:7000")) << "one setting per source";
+        EXPECT_EQ(outside::baseOf(outside::Source::Deribit), QStringLiteral("http://[::1]:7000"))
+            << "one setting per source";
     }
     QSettings().remove(QLatin1String(outside::settingOf(outside::Source::Okx).settingKey));
 }

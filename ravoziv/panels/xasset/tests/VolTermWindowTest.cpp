@@ -39,7 +39,8 @@ protected:
             outside.service.setReply(VolTermWindow::cboeCsvUrl(QLatin1String(VolTermWindow::sources()[i].id)).path(),
                                      HttpReply::json("{}", 404));
         for (const auto& [id, value] : values)
-            outside.service.setReply(VolTermWindow::cboeCsvUrl(QLatin1String(id)).path(), HttpReply::json(volFile(value)));
+            outside.service.setReply(VolTermWindow::cboeCsvUrl(QLatin1String(id)).path(),
+                                     HttpReply::json(volFile(value)));
     }
     std::unique_ptr<VolTermWindow> makePanel() {
         auto panel = std::make_unique<VolTermWindow>(nullptr);
@@ -47,7 +48,9 @@ protected:
         EXPECT_TRUE(answersAfter(panel.get(), 8, [] {}));
         return panel;
     }
-    bool round(VolTermWindow& panel) { return answersAfter(&panel, 8, [&] { panel.refresh(); }); }
+    bool round(VolTermWindow& panel) {
+        return answersAfter(&panel, 8, [&] { panel.refresh(); });
+    }
     OutsideOnLoopback outside;
 };
 
@@ -179,7 +182,8 @@ TEST_F(VolTermTest, TheTracePicturesAndAShortPanel) {
     const standin::DocumentClock clock{3, kVolNowMs};
     for (int i = 0; i < VolTermWindow::kSourceCount; ++i) {
         const QString id = QLatin1String(VolTermWindow::sources()[i].id);
-        outside.service.setReply(VolTermWindow::cboeCsvUrl(id).path(), HttpReply::json(standin::cboeHistoryCsv(clock, id)));
+        outside.service.setReply(VolTermWindow::cboeCsvUrl(id).path(),
+                                 HttpReply::json(standin::cboeHistoryCsv(clock, id)));
     }
     auto panel = makePanel();
     ASSERT_EQ(panel->points().size(), 5);
