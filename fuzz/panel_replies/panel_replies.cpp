@@ -440,8 +440,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const auto& [panel, tags] : world.outside) {
         for (const QString& tag : tags) {
-            const bool invoked = QMetaObject::invokeMethod(panel, "onFetched", Qt::DirectConnection, Q_ARG(QString, tag),
-                                                           Q_ARG(QByteArray, body));
+            const bool invoked = QMetaObject::invokeMethod(panel, "onFetched", Qt::DirectConnection,
+                                                           Q_ARG(QString, tag), Q_ARG(QByteArray, body));
             replyCheck(invoked, "onFetched(tag, body) is not invocable by name");
         }
         if (auto* cached = qobject_cast<PerfPanel*>(panel))

@@ -81,8 +81,8 @@ TEST(StandinOutsideSources, TheRunningStandinAnswersEveryPublicPath) {
     EXPECT_TRUE(reader.fileData(reader.fileInfoList().first().filePath).contains("TH_SP15_GEN-APND"));
 
     for (const char* index : {"VIX9D", "VIX", "VIX3M", "VIX6M", "VIX1Y", "VVIX", "SKEW", "DSPX"}) {
-        const auto [status, csv] =
-            outsideFetch(nam, b + QStringLiteral("/api/global/us_indices/daily_prices/%1_History.csv").arg(QLatin1String(index)));
+        const auto [status, csv] = outsideFetch(
+            nam, b + QStringLiteral("/api/global/us_indices/daily_prices/%1_History.csv").arg(QLatin1String(index)));
         EXPECT_EQ(status, 200) << index;
         EXPECT_GT(csv.count('\n'), 40) << index;
     }
@@ -104,7 +104,8 @@ TEST(StandinOutsideSources, TheRunningStandinAnswersEveryPublicPath) {
     EXPECT_NEAR(forward, btc, 0.05 * btc);
     QSet<QString> expiries;
     for (const QJsonValue& v : result)
-        expiries.insert(v.toObject().value(QLatin1String("instrument_name")).toString().section(QLatin1Char('-'), 1, 1));
+        expiries.insert(
+            v.toObject().value(QLatin1String("instrument_name")).toString().section(QLatin1Char('-'), 1, 1));
     EXPECT_EQ(expiries.size(), 6);
     const auto [xStatus, none] =
         outsideFetch(nam, b + QStringLiteral("/api/v2/public/get_book_summary_by_currency?kind=option&currency=XRP"));
@@ -117,9 +118,12 @@ TEST(StandinOutsideSources, SameSeedAndTimeSameBytesAndTimeMovesThem) {
     const DocumentClock later{7, kOutsideDocNowMs + 600000};
     const DocumentClock other{8, kOutsideDocNowMs};
     const auto docs = [](const DocumentClock& c) {
-        return QList<QByteArray>{okxTickersJson(c), okxFundingJson(c, QStringLiteral("BTC-USDT-SWAP")),
-                                 okxOpenInterestJson(c), coinMarketsJson(c),
-                                 nyisoZoneCsv(c, QDate(2026, 8, 11)), cboeHistoryCsv(c, QStringLiteral("VIX"))};
+        return QList<QByteArray>{okxTickersJson(c),
+                                 okxFundingJson(c, QStringLiteral("BTC-USDT-SWAP")),
+                                 okxOpenInterestJson(c),
+                                 coinMarketsJson(c),
+                                 nyisoZoneCsv(c, QDate(2026, 8, 11)),
+                                 cboeHistoryCsv(c, QStringLiteral("VIX"))};
     };
     const QList<QByteArray> a = docs(now);
     EXPECT_EQ(a, docs(now));

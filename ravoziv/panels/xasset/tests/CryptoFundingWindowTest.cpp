@@ -8,9 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <memory>
 
 #include "OutsidePanelTestKit.h"
+#include "Sandbox.h"
 #include "StandinOutsideSources.h"
 #include "core/Theme.h"
 #include "panels/xasset/CryptoFundingWindow.h"
@@ -239,6 +241,39 @@ TEST_F(CryptoFundingTest, OneTickersDocumentFeedsFundingAndOpenInterest) {
                 ++compared;
             }
     EXPECT_EQ(compared, 12);
+}
+
+// Fixture mode: the files of a folder stand in for OKX, by request tag, so the one "TICK" file
+// gives both panels their prices; a tag without a file is a failure that names it.
+TEST(CryptoFundingFixtures, OneTickFixtureFeedsFundingAndOpenInterest) {
+    fixedNowMsRef() = kFundNowMs;
+    testkit::Sandbox sandbox;
+    const QString dir = sandbox.path(QStringLiteral("byod"));
+    const standin::DocumentClock clock{3, kFundNowMs};
+    sandbox.writeFile(QStringLiteral("byod/byod_TICK.csv"), standin::okxTickersJson(clock));
+    sandbox.writeFile(QStringLiteral("byod/byod_OI.csv"), standin::okxOpenInterestJson(clock));
+    for (const QString& coin : {QStringLiteral("BTC"), QStringLiteral("ETH")})
+        sandbox.writeFile(QStringLiteral("byod/byod_FUND_%1-USDT-SWAP.csv").arg(coin),
+                          fundingBody(CryptoFundingWindow::instrumentFor(coin), "0.0001"));
+    sandbox.setEnv("QUORVANE_BYOD_FIXTURES", dir.toUtf8());
+    ByodFetcher::forgetFixtureDirForTest();
+    {
+        CryptoFundingWindow funding(nullptr);
+        CryptoOiWindow oi(nullptr);
+        ASSERT_TRUE(answersAfter(&funding, 13, [] {}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return oi.parsedOi() && !oi.rows().isEmpty(); }, 5000));
+        ASSERT_EQ(funding.rows().size(), 2);
+        EXPECT_EQ(funding.failedReplies(), 10) << "ten coins without a file";
+        for (const CryptoFundingWindow::Row& f : funding.rows()) {
+            const auto o = std::find_if(oi.rows().begin(), oi.rows().end(),
+                                        [&](const CryptoOiWindow::Row& r) { return r.symbol == f.symbol; });
+            ASSERT_NE(o, oi.rows().end());
+            EXPECT_GT(f.last, 0);
+            EXPECT_EQ(f.last, o->last) << f.symbol.toStdString();
+        }
+    }
+    ByodFetcher::forgetFixtureDirForTest();
+    fixedNowMsRef() = 0;
 }
 
 } // namespace
