@@ -12,6 +12,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/feeds/ByodFetcher.h"
+#include "panels/xasset/OutsidePanelFrame.h"
 #include "panels/xasset/OutsideSources.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -50,9 +51,7 @@ CryptoFundingWindow::CryptoFundingWindow(EngineHandle* engine, QWidget* parent)
       m_flashes(this, [this] { update(); }) {
     setMinimumSize(840, 380);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_fetcher->setClock(&fixedOrWallNowMs);
-    connect(m_fetcher, &ByodFetcher::fetched, this, &CryptoFundingWindow::onFetched);
-    connect(m_fetcher, &ByodFetcher::failed, this, &CryptoFundingWindow::onFailed);
+    outside::wireOutsidePanel(this, m_fetcher, nullptr, 0);
     connect(m_tickTimer, &QTimer::timeout, this, &CryptoFundingWindow::tick);
     m_tickTimer->start(1000);
     refresh();

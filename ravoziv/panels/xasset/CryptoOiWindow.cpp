@@ -11,6 +11,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/feeds/ByodFetcher.h"
+#include "panels/xasset/OutsidePanelFrame.h"
 #include "panels/xasset/OutsideSources.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -28,11 +29,7 @@ CryptoOiWindow::CryptoOiWindow(EngineHandle* engine, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_fetcher(new ByodFetcher(this)), m_refreshTimer(new QTimer(this)) {
     setMinimumSize(380, 280);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_fetcher->setClock(&fixedOrWallNowMs);
-    connect(m_fetcher, &ByodFetcher::fetched, this, &CryptoOiWindow::onFetched);
-    connect(m_fetcher, &ByodFetcher::failed, this, &CryptoOiWindow::onFailed);
-    connect(m_refreshTimer, &QTimer::timeout, this, &CryptoOiWindow::refresh);
-    m_refreshTimer->start(60000);
+    outside::wireOutsidePanel(this, m_fetcher, m_refreshTimer, 60000);
     refresh();
 }
 
@@ -114,35 +111,14 @@ void CryptoOiWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const int W = rect.width();
     const int H = rect.height();
-    p.fillRect(rect, kBgCard);
-    p.fillRect(QRect(QPoint(0, 0), QPoint(W - 1, 25)), kBgInput);
-
-    QFont title = p.font();
-    title.setWeight(QFont::Bold);
-    title.setPointSizeF(10);
-    title.setLetterSpacing(QFont::PercentageSpacing, 108);
-    p.setFont(title);
-    p.setPen(kAccent);
-    p.drawText(QRect(QPoint(10, 0), QPoint(W - 11, 25)), Qt::AlignLeft | Qt::AlignVCenter, tr_("CRYPTO OPEN INTEREST"));
-
-    QFont body = p.font();
-    body.setWeight(QFont::Normal);
-    body.setLetterSpacing(QFont::PercentageSpacing, 100);
-    body.setPointSizeF(8.5);
-    p.setFont(body);
     const QString reason = m_fetcher->staleReason(QLatin1String(kTag), 300000);
-    const dense::StatusText st =
-        dense::freshnessStatus(m_fetcher->lastOkMs(QLatin1String(kTag)), !m_rows.isEmpty(), reason, fixedOrWallNowMs());
-    p.setPen(st.colour);
-    p.drawText(QRect(QPoint(0, 0), QPoint(W - 11, 25)), Qt::AlignRight | Qt::AlignVCenter, st.text);
-
+    const QFont body =
+        outside::paintTitleBand(p, rect, {25, 8.5, 11}, "CRYPTO OPEN INTEREST",
+                                outside::sourceStatus(*m_fetcher, QLatin1String(kTag), !m_rows.isEmpty(), 300000));
     if (m_rows.isEmpty()) {
-        QFont note = body;
-        note.setPointSizeF(9.5);
-        p.setFont(note);
-        p.setPen(kTextMuted);
-        p.drawText(rect, Qt::AlignCenter,
-                   reason.isEmpty() ? tr_("Awaiting OKX\u2026") : tr_("OKX unreachable from this machine"));
+        outside::paintEmptyNote(p, rect, body, 9.5,
+                                reason.isEmpty() ? QStringLiteral("Awaiting OKX\u2026")
+                                                 : QStringLiteral("OKX unreachable from this machine"));
         return;
     }
 

@@ -14,6 +14,7 @@
 
 #include "data/feeds/ByodFetcher.h"
 #include "data/feeds/OptionBookRows.h"
+#include "panels/xasset/OutsidePanelFrame.h"
 #include "panels/xasset/OutsideSources.h"
 #include "selftest/FixedClock.h"
 
@@ -44,11 +45,7 @@ DeribitOptionsWindow::DeribitOptionsWindow(EngineHandle* engine, QWidget* parent
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_btc.name = QStringLiteral("BTC");
     m_eth.name = QStringLiteral("ETH");
-    m_fetcher->setClock(&fixedOrWallNowMs);
-    connect(m_fetcher, &ByodFetcher::fetched, this, &DeribitOptionsWindow::onFetched);
-    connect(m_fetcher, &ByodFetcher::failed, this, &DeribitOptionsWindow::onFailed);
-    connect(m_refreshTimer, &QTimer::timeout, this, &DeribitOptionsWindow::refresh);
-    m_refreshTimer->start(60000);
+    outside::wireOutsidePanel(this, m_fetcher, m_refreshTimer, 60000);
     refresh();
 }
 

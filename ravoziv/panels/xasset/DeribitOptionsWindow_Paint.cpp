@@ -11,6 +11,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/feeds/ByodFetcher.h"
+#include "panels/xasset/OutsidePanelFrame.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 
@@ -57,27 +58,14 @@ QString DeribitOptionsWindow::fmtGamma(double x) {
 
 void DeribitOptionsWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    const int W = rect.width();
-    p.fillRect(rect, kBgCard);
-    p.fillRect(deribitBox(0, W - 1, 0, 25), kBgInput);
-    const QFont base = p.font();
-    p.setFont(deribitFont(base, QFont::Bold, 10, 108));
-    p.setPen(kAccent);
-    p.drawText(deribitBox(10, W - 11, 0, 25), Qt::AlignLeft | Qt::AlignVCenter, tr_("DERIBIT CRYPTO OPTIONS"));
-
-    const int64_t now = fixedOrWallNowMs();
     const Ccy& sel = selected();
     const Ccy& other = m_selectedCcy == 0 ? m_eth : m_btc;
     const QString selReason = m_fetcher->staleReason(sel.name, 300000);
     const QString otherReason = m_fetcher->staleReason(other.name, 300000);
     const Ccy& shown = !selReason.isEmpty() ? sel : !otherReason.isEmpty() ? other : sel;
-    const QString shownReason = &shown == &sel ? selReason : otherReason;
-    const dense::StatusText st =
-        dense::freshnessStatus(m_fetcher->lastOkMs(shown.name), shown.hasTerm, shownReason, now);
-    p.setFont(deribitFont(base, QFont::Normal, 9));
-    p.setPen(st.colour);
-    p.drawText(deribitBox(0, W - 11, 0, 25), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("%1 %2").arg(shown.name, st.text));
+    const dense::StatusText st = outside::sourceStatus(*m_fetcher, shown.name, shown.hasTerm, 300000);
+    const QFont base = outside::paintTitleBand(p, rect, {25, 9, 11}, "DERIBIT CRYPTO OPTIONS",
+                                               {QStringLiteral("%1 %2").arg(shown.name, st.text), st.colour});
 
     if (m_btc.hasTerm || m_eth.hasTerm) {
         const int top = paintSelector(p, rect, 26) + 6;
@@ -90,15 +78,13 @@ void DeribitOptionsWindow::paintContent(QPainter& p, const QRect& rect) {
     m_btcRect = m_ethRect = m_gammaRect = m_termRect = QRect();
     QString message;
     if (m_btc.answered || m_eth.answered)
-        message = tr_("Deribit answered, but no live option book came back\n(nothing to read yet)");
-    else if (!m_fetcher->staleReason(m_btc.name, 300000).isEmpty() &&
-             !m_fetcher->staleReason(m_eth.name, 300000).isEmpty())
-        message = tr_("Deribit unreachable from this machine\n(BYOD \u2014 works on a venue-reachable network)");
+        message = QStringLiteral("Deribit answered, but no live option book came back\n(nothing to read yet)");
+    else if (!selReason.isEmpty() && !otherReason.isEmpty())
+        message =
+            QStringLiteral("Deribit unreachable from this machine\n(BYOD \u2014 works on a venue-reachable network)");
     else
-        message = tr_("Awaiting Deribit\u2026");
-    p.setFont(deribitFont(base, QFont::Normal, 9));
-    p.setPen(kTextMuted);
-    p.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, message);
+        message = QStringLiteral("Awaiting Deribit\u2026");
+    outside::paintEmptyNote(p, rect, base, 9, message, Qt::TextWordWrap);
 }
 
 int DeribitOptionsWindow::paintSelector(QPainter& p, const QRect& rect, int t) {

@@ -18,6 +18,7 @@
 #include "core/Translation.h"
 #include "data/feeds/ByodFetcher.h"
 #include "market/NewYorkClock.h"
+#include "panels/xasset/OutsidePanelFrame.h"
 #include "panels/xasset/OutsideSources.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -48,11 +49,7 @@ GridLmpWindow::GridLmpWindow(EngineHandle* engine, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_fetcher(new ByodFetcher(this)), m_refreshTimer(new QTimer(this)) {
     setMinimumSize(360, 280);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_fetcher->setClock(&fixedOrWallNowMs);
-    connect(m_fetcher, &ByodFetcher::fetched, this, &GridLmpWindow::onFetched);
-    connect(m_fetcher, &ByodFetcher::failed, this, &GridLmpWindow::onFailed);
-    connect(m_refreshTimer, &QTimer::timeout, this, &GridLmpWindow::refresh);
-    m_refreshTimer->start(300000);
+    outside::wireOutsidePanel(this, m_fetcher, m_refreshTimer, 300000);
     refresh();
 }
 

@@ -13,6 +13,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/feeds/ByodFetcher.h"
+#include "panels/xasset/OutsidePanelFrame.h"
 #include "panels/xasset/OutsideSources.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -32,11 +33,7 @@ StablecoinPegWindow::StablecoinPegWindow(EngineHandle* engine, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_fetcher(new ByodFetcher(this)), m_refreshTimer(new QTimer(this)) {
     setMinimumSize(720, 340);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_fetcher->setClock(&fixedOrWallNowMs);
-    connect(m_fetcher, &ByodFetcher::fetched, this, &StablecoinPegWindow::onFetched);
-    connect(m_fetcher, &ByodFetcher::failed, this, &StablecoinPegWindow::onFailed);
-    connect(m_refreshTimer, &QTimer::timeout, this, &StablecoinPegWindow::refresh);
-    m_refreshTimer->start(60000);
+    outside::wireOutsidePanel(this, m_fetcher, m_refreshTimer, 60000);
     refresh();
 }
 
@@ -122,37 +119,14 @@ void StablecoinPegWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const int W = rect.width();
     const int H = rect.height();
-    p.fillRect(rect, kBgCard);
-    p.fillRect(QRect(QPoint(0, 0), QPoint(W - 1, 31)), kBgInput);
-
-    QFont title = p.font();
-    title.setWeight(QFont::Bold);
-    title.setPointSizeF(10);
-    title.setLetterSpacing(QFont::PercentageSpacing, 108);
-    p.setFont(title);
-    p.setPen(kAccent);
-    p.drawText(QRect(QPoint(10, 0), QPoint(W - 11, 31)), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("STABLECOIN PEG MONITOR"));
-
-    QFont status = p.font();
-    status.setWeight(QFont::Normal);
-    status.setLetterSpacing(QFont::PercentageSpacing, 100);
-    status.setPointSizeF(9);
-    p.setFont(status);
     const QString reason = m_fetcher->staleReason(QLatin1String(kTag), 600000);
-    const dense::StatusText st =
-        dense::freshnessStatus(m_fetcher->lastOkMs(QLatin1String(kTag)), !m_rows.isEmpty(), reason, fixedOrWallNowMs());
-    p.setPen(st.colour);
-    p.drawText(QRect(QPoint(0, 0), QPoint(W - 13, 31)), Qt::AlignRight | Qt::AlignVCenter, st.text);
-
+    const QFont status =
+        outside::paintTitleBand(p, rect, {31, 9, 13}, "STABLECOIN PEG MONITOR",
+                                outside::sourceStatus(*m_fetcher, QLatin1String(kTag), !m_rows.isEmpty(), 600000));
     if (m_rows.isEmpty()) {
-        QFont note = status;
-        note.setPointSizeF(10);
-        p.setFont(note);
-        p.setPen(kTextMuted);
-        p.drawText(rect, Qt::AlignCenter,
-                   reason.isEmpty() ? tr_("Awaiting stablecoin data\u2026")
-                                    : tr_("Peg feed unreachable from this machine"));
+        outside::paintEmptyNote(p, rect, status, 10,
+                                reason.isEmpty() ? QStringLiteral("Awaiting stablecoin data\u2026")
+                                                 : QStringLiteral("Peg feed unreachable from this machine"));
         return;
     }
 

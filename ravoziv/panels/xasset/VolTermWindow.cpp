@@ -11,6 +11,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/feeds/ByodFetcher.h"
+#include "panels/xasset/OutsidePanelFrame.h"
 #include "panels/xasset/OutsideSources.h"
 #include "render/dense.h"
 #include "render/trace.h"
@@ -55,11 +56,7 @@ VolTermWindow::VolTermWindow(EngineHandle* engine, QWidget* parent)
       m_trace(this) {
     setMinimumSize(360, 280);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_fetcher->setClock(&fixedOrWallNowMs);
-    connect(m_fetcher, &ByodFetcher::fetched, this, &VolTermWindow::onFetched);
-    connect(m_fetcher, &ByodFetcher::failed, this, &VolTermWindow::onFailed);
-    connect(m_refreshTimer, &QTimer::timeout, this, &VolTermWindow::refresh);
-    m_refreshTimer->start(300000);
+    outside::wireOutsidePanel(this, m_fetcher, m_refreshTimer, 300000);
     refresh();
 }
 
@@ -181,38 +178,15 @@ void VolTermWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::Antialiasing, true);
     const int W = rect.width();
     const int H = rect.height();
-    p.fillRect(rect, kBgCard);
-    p.fillRect(QRect(QPoint(0, 0), QPoint(W - 1, 25)), kBgInput);
-
-    QFont title = p.font();
-    title.setWeight(QFont::Bold);
-    title.setPointSizeF(10);
-    title.setLetterSpacing(QFont::PercentageSpacing, 108);
-    p.setFont(title);
-    p.setPen(kAccent);
-    p.drawText(QRect(QPoint(10, 0), QPoint(W - 11, 25)), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("VOLATILITY TERM STRUCTURE"));
-
-    QFont body = p.font();
-    body.setWeight(QFont::Normal);
-    body.setLetterSpacing(QFont::PercentageSpacing, 100);
-    body.setPointSizeF(8.5);
-    p.setFont(body);
     const QString reason = m_fetcher->staleReason(QLatin1String(kCurveTag), 900000);
-    const dense::StatusText st = dense::freshnessStatus(m_fetcher->lastOkMs(QLatin1String(kCurveTag)),
-                                                        !m_points.isEmpty(), reason, fixedOrWallNowMs());
-    p.setPen(st.colour);
-    p.drawText(QRect(QPoint(0, 0), QPoint(W - 11, 25)), Qt::AlignRight | Qt::AlignVCenter, st.text);
-
+    const QFont body = outside::paintTitleBand(
+        p, rect, {25, 8.5, 11}, "VOLATILITY TERM STRUCTURE",
+        outside::sourceStatus(*m_fetcher, QLatin1String(kCurveTag), !m_points.isEmpty(), 900000));
     const int n = int(m_points.size());
     if (n == 0) {
-        QFont note = body;
-        note.setPointSizeF(9.5);
-        p.setFont(note);
-        p.setPen(kTextMuted);
-        p.drawText(rect, Qt::AlignCenter,
-                   reason.isEmpty() ? tr_("Awaiting CBOE indices\u2026")
-                                    : tr_("CBOE indices unreachable from this machine"));
+        outside::paintEmptyNote(p, rect, body, 9.5,
+                                reason.isEmpty() ? QStringLiteral("Awaiting CBOE indices\u2026")
+                                                 : QStringLiteral("CBOE indices unreachable from this machine"));
         return;
     }
 
