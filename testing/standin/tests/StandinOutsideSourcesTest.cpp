@@ -16,6 +16,7 @@
 #include <private/qzipreader_p.h>
 
 #include "Sandbox.h"
+#include "StandinFetch.h"
 #include "StandinOutsideSources.h"
 #include "StandinServer.h"
 #include "WsGateway.h"
@@ -27,14 +28,7 @@ namespace {
 
 constexpr int64_t kOutsideDocNowMs = 1786492800000; // 2026-08-12 00:00 UTC, 20:00 the day before in New York
 
-std::pair<int, QByteArray> outsideFetch(QNetworkAccessManager& nam, const QString& url) {
-    QNetworkReply* reply = nam.get(QNetworkRequest{QUrl(url)});
-    testkit::WsGateway::waitFor([&] { return reply->isFinished(); }, 10000);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return {status, body};
-}
+using standintest::fetchFrom;
 
 TEST(StandinOutsideSources, TheRunningStandinAnswersEveryPublicPath) {
     testkit::Sandbox sandbox;
@@ -46,7 +40,7 @@ TEST(StandinOutsideSources, TheRunningStandinAnswersEveryPublicPath) {
     const QString b = server.backendUrl();
 
     const auto okx = [&](const QString& pathAndQuery) {
-        const auto [status, body] = outsideFetch(nam, b + pathAndQuery);
+        const auto [status, body] = fetchFrom(nam, b + pathAndQuery);
         EXPECT_EQ(status, 200) << pathAndQuery.toStdString();
         return QJsonDocument::fromJson(body).object().value(QLatin1String("data")).toArray();
     };
@@ -60,17 +54,17 @@ TEST(StandinOutsideSources, TheRunningStandinAnswersEveryPublicPath) {
     EXPECT_TRUE(okx(QStringLiteral("/api/v5/public/funding-rate?instId=NOPE-USDT-SWAP")).isEmpty());
     EXPECT_GE(okx(QStringLiteral("/api/v5/public/open-interest?instType=SWAP")).size(), 12);
 
-    const auto [coinStatus, coins] = outsideFetch(nam, b + QStringLiteral("/api/v3/coins/markets?vs_currency=usd"));
+    const auto [coinStatus, coins] = fetchFrom(nam, b + QStringLiteral("/api/v3/coins/markets?vs_currency=usd"));
     EXPECT_EQ(coinStatus, 200);
     EXPECT_EQ(QJsonDocument::fromJson(coins).array().size(), 10);
 
     // NYISO's file of a past New York day runs to its end; a day to come has only its header.
-    const auto [nyStatus, ny] = outsideFetch(nam, b + QStringLiteral("/public/csv/realtime/20260101realtime_zone.csv"));
+    const auto [nyStatus, ny] = fetchFrom(nam, b + QStringLiteral("/public/csv/realtime/20260101realtime_zone.csv"));
     EXPECT_EQ(nyStatus, 200);
     EXPECT_GT(ny.count('\n'), 288 * 15);
-    EXPECT_EQ(outsideFetch(nam, b + QStringLiteral("/public/csv/realtime/2026xx01realtime_zone.csv")).first, 404);
+    EXPECT_EQ(fetchFrom(nam, b + QStringLiteral("/public/csv/realtime/2026xx01realtime_zone.csv")).first, 404);
 
-    const auto [caStatus, zip] = outsideFetch(nam, b + QStringLiteral("/oasisapi/SingleZip?queryname=PRC_INTVL_LMP"));
+    const auto [caStatus, zip] = fetchFrom(nam, b + QStringLiteral("/oasisapi/SingleZip?queryname=PRC_INTVL_LMP"));
     EXPECT_EQ(caStatus, 200);
     QBuffer buffer;
     buffer.setData(zip);
@@ -81,22 +75,22 @@ TEST(StandinOutsideSources, TheRunningStandinAnswersEveryPublicPath) {
     EXPECT_TRUE(reader.fileData(reader.fileInfoList().first().filePath).contains("TH_SP15_GEN-APND"));
 
     for (const char* index : {"VIX9D", "VIX", "VIX3M", "VIX6M", "VIX1Y", "VVIX", "SKEW", "DSPX"}) {
-        const auto [status, csv] = outsideFetch(
+        const auto [status, csv] = fetchFrom(
             nam, b + QStringLiteral("/api/global/us_indices/daily_prices/%1_History.csv").arg(QLatin1String(index)));
         EXPECT_EQ(status, 200) << index;
         EXPECT_GT(csv.count('\n'), 40) << index;
     }
-    EXPECT_EQ(outsideFetch(nam, b + QStringLiteral("/api/global/us_indices/daily_prices/NOPE_History.csv")).first, 404);
+    EXPECT_EQ(fetchFrom(nam, b + QStringLiteral("/api/global/us_indices/daily_prices/NOPE_History.csv")).first, 404);
 
     // The options books sit around the simulated market's prices.
-    const auto [qStatus, quotes] = outsideFetch(nam, b + QStringLiteral("/api/panels/batch-quote?symbols=BTC-USD"));
+    const auto [qStatus, quotes] = fetchFrom(nam, b + QStringLiteral("/api/panels/batch-quote?symbols=BTC-USD"));
     EXPECT_EQ(qStatus, 200);
     const QJsonObject btcQuote =
         QJsonDocument::fromJson(quotes).object().value(QLatin1String("quotes")).toArray().first().toObject();
     EXPECT_TRUE(btcQuote.contains(QLatin1String("avg_volume")));
     const double btc = btcQuote.value(QLatin1String("last")).toDouble();
     const auto [dStatus, book] =
-        outsideFetch(nam, b + QStringLiteral("/api/v2/public/get_book_summary_by_currency?kind=option&currency=BTC"));
+        fetchFrom(nam, b + QStringLiteral("/api/v2/public/get_book_summary_by_currency?kind=option&currency=BTC"));
     EXPECT_EQ(dStatus, 200);
     const QJsonArray result = QJsonDocument::fromJson(book).object().value(QLatin1String("result")).toArray();
     ASSERT_GT(result.size(), 100);
@@ -108,7 +102,7 @@ TEST(StandinOutsideSources, TheRunningStandinAnswersEveryPublicPath) {
             v.toObject().value(QLatin1String("instrument_name")).toString().section(QLatin1Char('-'), 1, 1));
     EXPECT_EQ(expiries.size(), 6);
     const auto [xStatus, none] =
-        outsideFetch(nam, b + QStringLiteral("/api/v2/public/get_book_summary_by_currency?kind=option&currency=XRP"));
+        fetchFrom(nam, b + QStringLiteral("/api/v2/public/get_book_summary_by_currency?kind=option&currency=XRP"));
     EXPECT_EQ(xStatus, 200);
     EXPECT_TRUE(QJsonDocument::fromJson(none).object().value(QLatin1String("result")).toArray().isEmpty());
 }
