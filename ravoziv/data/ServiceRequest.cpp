@@ -6,6 +6,8 @@
 
 #include <QHostAddress>
 #include <QNetworkRequest>
+#include <QSet>
+#include <QSettings>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -29,6 +31,26 @@ QString defaultFeedHost(const QString& builtIn) {
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base;
+}
+
+QString feedHostSetting(const char* settingKey, const QString& builtIn) {
+    QString value = QSettings().value(QLatin1String(settingKey)).toString().trimmed();
+    while (value.endsWith(QLatin1Char('/')))
+        value.chop(1);
+    if (value.isEmpty())
+        return defaultFeedHost(builtIn);
+    if (!value.contains(QLatin1String("://")))
+        return QStringLiteral("https://") + value;
+    const QString scheme = QUrl(value).scheme().toLower();
+    if (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
+        return value;
+    static QSet<QString> warned;
+    if (!warned.contains(QLatin1String(settingKey))) {
+        warned.insert(QLatin1String(settingKey));
+        logFormatted(LogLevel::Warn, "ServiceRequest: {} refused (scheme {}), using the default host", settingKey,
+                     scheme.toStdString());
+    }
+    return defaultFeedHost(builtIn);
 }
 
 bool attachBearer(QNetworkRequest& request) {

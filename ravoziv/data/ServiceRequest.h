@@ -17,6 +17,11 @@ bool serviceIsLoopback();
 // or the service itself while that is a loopback one, so a local run never reaches past
 // this machine.
 QString defaultFeedHost(const QString& builtIn);
+// The base address (scheme and host, no path) of a public source read from this machine: the
+// trader's setting under settingKey when it holds one, else defaultFeedHost(builtIn). A set
+// value without a scheme is taken over HTTPS; one with a scheme other than http or https is
+// refused (logged once per key) and the default is used instead.
+QString feedHostSetting(const char* settingKey, const QString& builtIn);
 
 // serviceBaseUrl, defaultServiceBaseUrl and bearerAllowedFor (the stream gateway's rule too)
 // live in services/ServiceAddress.h.

@@ -4,6 +4,7 @@
 #include "StandinBreadth.h"
 #include "StandinMonitor.h"
 #include "StandinDocuments.h"
+#include "StandinOutsideSources.h"
 #include "StandinSound.h"
 #include "StandinMarketStatus.h"
 #include "StandinVolatilityIndex.h"
@@ -570,6 +571,7 @@ HttpReply StandinServer::quoteReply(const HttpRequestRecord& request) {
                 ",\"high\":" + decimalText(std::max(day.high, m.lastPrice()), pd) +
                 ",\"low\":" + decimalText(std::min(day.low, m.lastPrice()), pd) +
                 ",\"volume\":" + decimalText(day.volume, m.sizeDecimals()) +
+                ",\"avg_volume\":" + decimalText(quote.prevVolume, m.sizeDecimals()) +
                 (prevClose > 0 ? ",\"change\":" + decimalText(m.lastPrice() - prevClose, pd) +
                                      ",\"change_pct\":" + decimalText((m.lastPrice() / prevClose - 1.0) * 100.0, 4)
                                : QByteArray()) +
@@ -633,11 +635,32 @@ HttpReply StandinServer::screenReply(const HttpRequestRecord& request) {
     return jsonError(404, QStringLiteral("not found"), path);
 }
 
+OutsideSpot StandinServer::outsideSpotFor(const QString& path) {
+    // Only the options books are built around the simulated market's prices.
+    if (path != QLatin1String("/api/v2/public/get_book_summary_by_currency"))
+        return {};
+    const int64_t nowNs = wallNowNs();
+    OutsideSpot spot;
+    for (const auto& [symbol, price] : {std::pair<const char*, double*>{"BTC-USD", &spot.btc}, {"ETH-USD", &spot.eth}}) {
+        SymbolMarket& m = m_market->symbol(QLatin1String(symbol));
+        m.advanceTo(nowNs, nullptr);
+        *price = m.lastPrice();
+    }
+    return spot;
+}
+
 HttpReply StandinServer::panelReply(const HttpRequestRecord& request) {
     const QString path = QUrl::fromPercentEncoding(request.target.toUtf8());
     HttpReply reply;
     if (m_options.refuseAuth && request.hasHeader("authorization")) {
         reply = jsonError(401, QStringLiteral("invalid or expired token"));
+    } else if (const auto outside = outsideSourceAnswer(request.path, QUrlQuery(QUrl(request.target)),
+                                                        {m_options.market.seed, wallNowNs() / 1000000},
+                                                        outsideSpotFor(request.path))) {
+        // The public sources the terminal reads from the trader's machine, answered here
+        // while its service is this loopback one.
+        reply = HttpReply::json(outside->body);
+        reply.headers.append({"Content-Type", outside->contentType});
     } else if (const GeneratedDocument* generated = generatedDocumentFor(path)) {
         // Generated documents come first: a fixture of the same name never shadows them.
         reply = HttpReply::json(generated->make(

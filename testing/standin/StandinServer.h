@@ -14,6 +14,7 @@
 
 #include "StandinMarket.h"
 #include "StandinMovers.h"
+#include "StandinOutsideSources.h"
 #include "StandinSignIn.h"
 #include "StandinSupport.h"
 
@@ -79,6 +80,8 @@ public:
     testkit::HttpReply replayDepthReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply replayDepthEpisodesReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply panelReply(const testkit::HttpRequestRecord& request);
+    // The simulated BTC and ETH prices, for the public options books' path only.
+    OutsideSpot outsideSpotFor(const QString& path);
     // Dealer gamma around the symbol's live price (StandinGamma.cpp): "/api/gex/public" and
     // the morning capture "/live/gamma/levels".
     testkit::HttpReply gexReply(const testkit::HttpRequestRecord& request);

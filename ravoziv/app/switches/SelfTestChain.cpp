@@ -37,6 +37,7 @@
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SectorShotSwitches.h"
+#include "app/switches/VolTermShotSwitch.h"
 #include "app/switches/DeskShotSwitches.h"
 #include "app/switches/SplashShotSwitch.h"
 #include "app/switches/StudySwitches.h"
@@ -179,6 +180,7 @@ constexpr SelfTestSwitch kChain[] = {
     {139, "QUORVANE_GEXPROJTEST", &switches::runGexProjTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},
+    {148, "QUORVANE_VOLTERMSHOT", &switches::runVolTermShot},
     {149, "QUORVANE_SECTORTRACESHOT", &switches::runSectorTraceShot},
     {150, "QUORVANE_PLANREPLAYTEST", &switches::runPlanReplayTest},
     {151, "QUORVANE_FILLQUALITYTEST", &switches::runFillQualityTest},

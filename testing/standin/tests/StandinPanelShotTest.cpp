@@ -33,6 +33,7 @@ const char* const kShotKeys[] = {
     "worldMap",
     "yieldCurve", "inflationMonitor", "fxSwapLines", "debtComposition", "treasuryBuybacks", "bankFinancials",
     "fundBrowser",
+    "cryptoFunding", "stablecoinPeg", "cryptoOi", "gridLmp", "volTerm", "correlatedMarkets", "deribitOptions",
 };
 
 struct ShotRun {
