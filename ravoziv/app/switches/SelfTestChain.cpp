@@ -50,6 +50,7 @@
 #include "app/switches/StartupRuleSwitches.h"
 #include "app/switches/StreamSwitches.h"
 #include "app/switches/WallTestSwitch.h"
+#include "app/switches/VoiceSwitches.h"
 
 namespace quorvane {
 
@@ -162,10 +163,13 @@ constexpr SelfTestSwitch kChain[] = {
     {122, "QUORVANE_LEVELSTEST", &switches::runLevelsTest},
     {123, "QUORVANE_LEVELSCORETEST", &switches::runLevelScoreTest},
     {124, "QUORVANE_LEVELTOUCHTEST", &switches::runLevelTouchTest},
+    {125, "QUORVANE_VOICETEST", &switches::runVoiceTest},
+    {126, "QUORVANE_VOICEROUTERTEST", &switches::runVoiceRouterTest},
     {128, "QUORVANE_SHIPWATCH", &switches::runShipWatchTest},
     {129, "QUORVANE_TAPECALLOUTSTEST", &switches::runTapeCalloutsTest},
     {130, "QUORVANE_TAPEREPLAY", &switches::runTapeReplay},
     {131, "QUORVANE_MAG7FP", &switches::runMag7Fp},
+    {132, "QUORVANE_PANELRESOLVE", &switches::runPanelResolveTest},
     {133, "QUORVANE_FILLCLIP", &switches::runFillClip},
     {134, "QUORVANE_FILLSEAM", &switches::runFillSeam},
     {135, "QUORVANE_MECHTAGS", &switches::runMechTags},
