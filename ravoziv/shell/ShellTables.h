@@ -13,6 +13,8 @@
 #include "data/OrderedTable.h"
 
 class QDate;
+class QEvent;
+class QObject;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -66,12 +68,23 @@ enum class DisplayTimezoneStep {
 };
 // The workspace restore; the boot cues of its beginning and of the applied state stand around
 // the stages that do the work.
-enum class RestoreStep { BootCueRestoreBegins, Begin, OpenPendingPanels, ApplyState, BootCueLayoutRestored, Finalize, ClassicDrawings, QueueStartupKicks, Count };
+enum class RestoreStep {
+    BootCueRestoreBegins,
+    Begin,
+    OpenPendingPanels,
+    ApplyState,
+    BootCueLayoutRestored,
+    Finalize,
+    ClassicDrawings,
+    QueueStartupKicks,
+    Count
+};
 // MainShellWindow::deferStartupKicks, after the bar feed and before the settled connection cues.
 enum class StartupKickStep {
     HeadlessAlerts,
     SoundEffectSync,
     Welcome,
+    StartupGreeting,
     VoiceStatusToast,
     VoiceWarmups,
     EngineRoomBedAndTicker,
@@ -255,10 +268,16 @@ enum class PreferencesAppliedStep {
     ApplicationFont,
     StyleSheet,
     HotkeysVoiceSquawkAndClock,
+    VoicePreferences,
     StreamMask,
     Presence,
     Count
 };
+
+// Every event the window's application-wide filter sees, after its own handling of labels and
+// cues: a position that takes the event sets the flag and the event goes no further (the voice
+// keys), the others only watch (a ladder's arming, by the ladder's first polish).
+enum class WindowEventStep { VoiceKeys, LadderWatch, Count };
 
 struct ShellTables {
     OrderedTable<ConstructionStep, MainShellWindow&> construction{"construction"};
@@ -293,6 +312,7 @@ struct ShellTables {
     OrderedTable<ArcChangeReceiver, MainShellWindow&, const QString&> arcChange{"session arc change"};
     OrderedTable<ThemeSwitchStep, MainShellWindow&, bool> themeSwitch{"interface theme switch"};
     OrderedTable<PreferencesAppliedStep, MainShellWindow&> preferencesApplied{"preferences applied"};
+    OrderedTable<WindowEventStep, MainShellWindow&, QObject*, QEvent*, bool&> windowEvents{"window events"};
 };
 
 } // namespace quorvane
