@@ -68,17 +68,7 @@ enum class DisplayTimezoneStep {
 };
 // The workspace restore; the boot cues of its beginning and of the applied state stand around
 // the stages that do the work.
-enum class RestoreStep {
-    BootCueRestoreBegins,
-    Begin,
-    OpenPendingPanels,
-    ApplyState,
-    BootCueLayoutRestored,
-    Finalize,
-    ClassicDrawings,
-    QueueStartupKicks,
-    Count
-};
+enum class RestoreStep { BootCueRestoreBegins, Begin, OpenPendingPanels, ApplyState, BootCueLayoutRestored, Finalize, ClassicDrawings, QueueStartupKicks, Count };
 // MainShellWindow::deferStartupKicks, after the bar feed and before the settled connection cues.
 enum class StartupKickStep {
     HeadlessAlerts,

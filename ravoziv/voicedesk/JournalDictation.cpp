@@ -14,11 +14,10 @@ const QRegularExpression& jdWake() {
 
 const QRegularExpression& jdTrigger() {
     static const QRegularExpression re(
-        QStringLiteral(
-            "^\\s*(?:add\\s+(?:this|that|the|a|my)?\\s*(?:trade|note|entry)?\\s*(?:to|in|into)\\s+(?:my|the)\\s+"
-            "journal|(?:put|log|save|write|note)\\s+(?:this|that|it)?\\s*(?:trade)?\\s*(?:in|into|to|down\\s+in)"
-            "\\s+(?:my|the)\\s+journal|journal\\s+(?:note|entry|this)|(?:add|make)\\s+a\\s+(?:journal\\s+)?note"
-            "\\s+(?:to|on|for)\\s+(?:this|that|the|my)(?:\\s+last)?\\s+trade)\\b[\\s,.:;!-]*"),
+        QStringLiteral("^\\s*(?:add\\s+(?:this|that|the|a|my)?\\s*(?:trade|note|entry)?\\s*(?:to|in|into)\\s+(?:my|the)\\s+"
+                       "journal|(?:put|log|save|write|note)\\s+(?:this|that|it)?\\s*(?:trade)?\\s*(?:in|into|to|down\\s+in)"
+                       "\\s+(?:my|the)\\s+journal|journal\\s+(?:note|entry|this)|(?:add|make)\\s+a\\s+(?:journal\\s+)?note"
+                       "\\s+(?:to|on|for)\\s+(?:this|that|the|my)(?:\\s+last)?\\s+trade)\\b[\\s,.:;!-]*"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }

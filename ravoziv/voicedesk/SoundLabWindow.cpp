@@ -132,9 +132,9 @@ void SoundLabWindow::buildUi() {
     libraryTree->setColumnWidth(2, 70);
     lib->addWidget(libraryTree, 1);
     auto* libButtons = new QHBoxLayout;
-    auto* audition =
-        slButton(QStringLiteral("▶ Audition"),
-                 tr_("Play the selected library file (loudness-normalized, master volume applies)"), libraryPane);
+    auto* audition = slButton(QStringLiteral("▶ Audition"),
+                              tr_("Play the selected library file (loudness-normalized, master volume applies)"),
+                              libraryPane);
     auto* stop = slButton(QStringLiteral("■ Stop"),
                           tr_("Stop everything playing right now — auditions included. A double-clicked 6-minute bed "
                               "must have an off switch."),
@@ -153,8 +153,8 @@ void SoundLabWindow::buildUi() {
     fab->setSpacing(4);
     fabricTree = new QTreeWidget(fabricPane);
     fabricTree->setColumnCount(4);
-    fabricTree->setHeaderLabels(
-        {QStringLiteral("Event"), QStringLiteral("Cue"), QStringLiteral("Source"), QStringLiteral("Gain")});
+    fabricTree->setHeaderLabels({QStringLiteral("Event"), QStringLiteral("Cue"), QStringLiteral("Source"),
+                                 QStringLiteral("Gain")});
     fabricTree->setAlternatingRowColors(true);
     fabricTree->header()->setStretchLastSection(false);
     fabricTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -170,12 +170,12 @@ void SoundLabWindow::buildUi() {
                            tr_("Play the library file selected on the left — A/B against the current cue"), fabricPane);
     auto* clear = slButton(QStringLiteral("Clear"),
                            tr_("Clear the selected event's assignment (back to folder/hosted/built-in)"), fabricPane);
-    auto* normalize =
-        slButton(QStringLiteral("Normalize"),
-                 tr_("Recompute the selected event's loudness makeup gain (decode + RMS — no playback)"), fabricPane);
-    auto* import =
-        slButton(QStringLiteral("Import manifest…"),
-                 tr_("Load the bundled sound manifest and stage every proposed mapping for bulk accept"), fabricPane);
+    auto* normalize = slButton(QStringLiteral("Normalize"),
+                               tr_("Recompute the selected event's loudness makeup gain (decode + RMS — no playback)"),
+                               fabricPane);
+    auto* import = slButton(QStringLiteral("Import manifest…"),
+                            tr_("Load the bundled sound manifest and stage every proposed mapping for bulk accept"),
+                            fabricPane);
     fabButtons->addWidget(playA);
     fabButtons->addWidget(playB);
     fabButtons->addWidget(clear);
@@ -186,14 +186,13 @@ void SoundLabWindow::buildUi() {
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
 
-    statusLabel =
-        new QLabel(tr_("Audition is the only thing that makes noise here — and only when you click it."), this);
+    statusLabel = new QLabel(tr_("Audition is the only thing that makes noise here — and only when you click it."), this);
     setAuthoredStyleSheet(statusLabel, QStringLiteral("color:#8a8a92;"));
     outer->addWidget(statusLabel, 0);
 
     connect(change, &QPushButton::clicked, this, [this] {
-        const QString folder =
-            QFileDialog::getExistingDirectory(this, tr_("Sound library root"), libraryRoot, QFileDialog::ShowDirsOnly);
+        const QString folder = QFileDialog::getExistingDirectory(this, tr_("Sound library root"), libraryRoot,
+                                                                 QFileDialog::ShowDirsOnly);
         if (!folder.isEmpty())
             setLibraryRoot(folder);
     });
@@ -306,8 +305,7 @@ void SoundLabWindow::rescanLibrary() {
             if (gone->load())
                 return;
             QMetaObject::invokeMethod(
-                self.data(),
-                [self, generation, rows] {
+                self.data(), [self, generation, rows] {
                     if (self)
                         self->deliverRows(generation, rows);
                 },
@@ -325,8 +323,7 @@ void SoundLabWindow::deliverRows(quint64 generation, const QList<Row>& rows) {
         auto* item = new QTreeWidgetItem({r.relativePath, QStringLiteral("…"), soundlab::sizeText(r.size)});
         item->setData(0, kSlPathRole, r.absolutePath);
         if (slIsOgg(r.relativePath))
-            item->setToolTip(
-                0, QStringLiteral("OGG — not decodable by the audio engine; convert to wav/flac/mp3 to assign."));
+            item->setToolTip(0, QStringLiteral("OGG — not decodable by the audio engine; convert to wav/flac/mp3 to assign."));
         items.append(item);
     }
     libraryTree->addTopLevelItems(items);
@@ -354,8 +351,7 @@ void SoundLabWindow::measureCurrentItem(QTreeWidgetItem* item) {
             [self, path, item, generation] {
                 const double seconds = SoundEngine::fileDurationSecs(path);
                 QMetaObject::invokeMethod(
-                    self.data(),
-                    [self, item, generation, seconds] {
+                    self.data(), [self, item, generation, seconds] {
                         // The item is only trusted while no rescan has happened since.
                         if (self && generation == self->scanGeneration)
                             item->setText(1, soundlab::fmtDuration(seconds));
@@ -399,14 +395,13 @@ void SoundLabWindow::rebuildFabric() {
         header->setForeground(0, QColor(0xff, 0x6b, 0x35));
         if (ambient) {
             const QString bed = settings.value(QStringLiteral("audio/ambient/file")).toString();
-            auto* row = new QTreeWidgetItem(
-                header,
-                {QStringLiteral("Looping bed"), bed.isEmpty() ? QStringLiteral("(none)") : QFileInfo(bed).fileName(),
-                 bed.isEmpty() ? QStringLiteral("silent") : QStringLiteral("your pick"), QString()});
+            auto* row = new QTreeWidgetItem(header, {QStringLiteral("Looping bed"),
+                                                     bed.isEmpty() ? QStringLiteral("(none)") : QFileInfo(bed).fileName(),
+                                                     bed.isEmpty() ? QStringLiteral("silent") : QStringLiteral("your pick"),
+                                                     QString()});
             row->setData(0, kSlIsEventRole, false);
-            row->setToolTip(0,
-                            QStringLiteral("Assign via Import manifest… (ambient section) or Settings; toggle via the "
-                                           "♪ chip's right-click menu."));
+            row->setToolTip(0, QStringLiteral("Assign via Import manifest… (ambient section) or Settings; toggle via the "
+                                              "♪ chip's right-click menu."));
         }
         for (SoundEngine::Event e : events) {
             SoundEngine::SourceTier tier = SoundEngine::Silent;
@@ -449,9 +444,8 @@ void SoundLabWindow::onAuditionLibraryFile() {
         setStatus(QStringLiteral("Audition: %1 (×%2%3)")
                       .arg(QFileInfo(path).fileName())
                       .arg(gain, 0, 'f', 2)
-                      .arg(category.isEmpty()
-                               ? QString()
-                               : QStringLiteral(", via the %1 mixer").arg(SoundEngine::categoryLabel(category))));
+                      .arg(category.isEmpty() ? QString()
+                                              : QStringLiteral(", via the %1 mixer").arg(SoundEngine::categoryLabel(category))));
     } else {
         setStatus(QStringLiteral("No audio — terminal sounds are disabled (Settings → Audio) or the audio device is "
                                  "unavailable."));
@@ -511,8 +505,7 @@ void SoundLabWindow::onPlayCurrentCue() {
     if (SoundEngine::instance().preview(event))
         setStatus(QStringLiteral("A: current \"%1\" cue.").arg(QString::fromUtf8(SoundEngine::eventLabel(event))));
     else
-        setStatus(
-            QStringLiteral("Nothing audible — no cue assigned, or terminal sounds are disabled (Settings → Audio)."));
+        setStatus(QStringLiteral("Nothing audible — no cue assigned, or terminal sounds are disabled (Settings → Audio)."));
 }
 
 void SoundLabWindow::onClearClicked() {
@@ -524,9 +517,8 @@ void SoundLabWindow::onClearClicked() {
     clearEventAssignment(event);
     rebuildFabric();
     setStatus(QStringLiteral("\"%1\" cleared — back to %2.")
-                  .arg(QString::fromUtf8(SoundEngine::eventLabel(event)), SoundEngine::eventHasFactoryCue(event)
-                                                                              ? QStringLiteral("the built-in cue")
-                                                                              : QStringLiteral("silent")));
+                  .arg(QString::fromUtf8(SoundEngine::eventLabel(event)),
+                       SoundEngine::eventHasFactoryCue(event) ? QStringLiteral("the built-in cue") : QStringLiteral("silent")));
 }
 
 void SoundLabWindow::onNormalizeClicked() {
@@ -545,9 +537,7 @@ void SoundLabWindow::onNormalizeClicked() {
     const float gain = ok ? measured : 1.0f;
     SoundEngine::instance().setCueGain(event, gain);
     rebuildFabric();
-    setStatus(QStringLiteral("\"%1\" gain → ×%2.")
-                  .arg(QString::fromUtf8(SoundEngine::eventLabel(event)))
-                  .arg(gain, 0, 'f', 2));
+    setStatus(QStringLiteral("\"%1\" gain → ×%2.").arg(QString::fromUtf8(SoundEngine::eventLabel(event))).arg(gain, 0, 'f', 2));
 }
 
 } // namespace quorvane

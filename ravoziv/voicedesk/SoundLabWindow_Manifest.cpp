@@ -100,10 +100,10 @@ bool SoundLabWindow::stageManifest(const QString& path) {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-        logFormatted(
-            LogLevel::Warn, "SoundLab: manifest parse failed — {}",
-            (parseError.error != QJsonParseError::NoError ? parseError.errorString() : QStringLiteral("not an object"))
-                .toStdString());
+        logFormatted(LogLevel::Warn, "SoundLab: manifest parse failed — {}",
+                     (parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                   : QStringLiteral("not an object"))
+                         .toStdString());
         return false;
     }
     const QJsonObject top = doc.object();
@@ -139,15 +139,14 @@ bool SoundLabWindow::stageManifest(const QString& path) {
     for (const QJsonValue& v : top.value(QStringLiteral("boot")).toArray()) {
         const QJsonObject b = v.toObject();
         const QJsonValue stageValue = b.value(QStringLiteral("stage"));
-        const int stage =
-            stageValue.isDouble() && stageValue.toDouble() == double(stageValue.toInt()) ? stageValue.toInt() : 0;
+        const int stage = stageValue.isDouble() && stageValue.toDouble() == double(stageValue.toInt())
+                              ? stageValue.toInt()
+                              : 0;
         const QString key = stage >= 1 && stage <= 4 ? QStringLiteral("boot_stage%1").arg(stage)
-                            : stage == 5             ? QStringLiteral("session_open")
-                                                     : QString();
+                            : stage == 5              ? QStringLiteral("session_open")
+                                                      : QString();
         appendStaged(QStringLiteral("boot"), key,
-                     QStringLiteral("Boot stage %1%2")
-                         .arg(stage)
-                         .arg(stage == 5 ? QStringLiteral(" (session bell)") : QString()),
+                     QStringLiteral("Boot stage %1%2").arg(stage).arg(stage == 5 ? QStringLiteral(" (session bell)") : QString()),
                      smResolve(b.value(QStringLiteral("file")).toString(), root, manifestFolder),
                      b.value(QStringLiteral("note")).toString(), !key.isEmpty(), !key.isEmpty());
     }
@@ -207,11 +206,10 @@ void SoundLabWindow::onImportManifestClicked() {
     dialog.setWindowTitle(tr_("Import sound pack"));
     dialog.setMinimumSize(640, 420);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* intro =
-        new QLabel(tr_("%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck "
-                       "any row to skip it.")
-                       .arg(staged.size()),
-                   &dialog);
+    auto* intro = new QLabel(tr_("%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck "
+                                 "any row to skip it.")
+                                 .arg(staged.size()),
+                             &dialog);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto* list = new QTreeWidget(&dialog);
@@ -227,8 +225,7 @@ void SoundLabWindow::onImportManifestClicked() {
         if (!row.note.isEmpty())
             item->setToolTip(0, row.note);
         if (row.ogg)
-            item->setToolTip(
-                2, QStringLiteral("The audio engine has no vorbis decoder — convert to wav/flac/mp3 and re-import."));
+            item->setToolTip(2, QStringLiteral("The audio engine has no vorbis decoder — convert to wav/flac/mp3 and re-import."));
         item->setData(0, Qt::UserRole, i);
         if (row.fileOk && row.keyKnown) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

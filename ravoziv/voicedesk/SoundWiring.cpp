@@ -66,8 +66,7 @@ void swSoundMenu(MainShellWindow& w, QPushButton* chip, const QPoint& at) {
     QSettings settings;
     QMenu menu(chip);
     const bool bedAssigned = !settings.value(QStringLiteral("audio/ambient/file")).toString().isEmpty();
-    QAction* bed =
-        menu.addAction(bedAssigned ? tr_("Ambient bed") : tr_("Ambient bed (assign one in the Sound Lab first)"));
+    QAction* bed = menu.addAction(bedAssigned ? tr_("Ambient bed") : tr_("Ambient bed (assign one in the Sound Lab first)"));
     bed->setCheckable(true);
     bed->setChecked(engine.ambientBedEnabled());
     QAction* launch = menu.addAction(tr_("Launch sound (808 power-on)"));
@@ -105,17 +104,15 @@ void swSoundMenu(MainShellWindow& w, QPushButton* chip, const QPoint& at) {
     } else if (chosen == squawk) {
         SquawkEngine::instance()->setEnabled(squawk->isChecked());
         desk.syncSquawkChip();
-        desk.showStatus(squawk->isChecked()
-                            ? tr_("Squawk ON — fills, stops and alert breaks are spoken (tune in Settings → "
-                                  "Voice)")
-                            : tr_("Squawk off"),
+        desk.showStatus(squawk->isChecked() ? tr_("Squawk ON — fills, stops and alert breaks are spoken (tune in Settings → "
+                                                  "Voice)")
+                                            : tr_("Squawk off"),
                         4000);
     } else if (chosen == notify) {
         QSettings().setValue(QStringLiteral("notifications/os_enabled"), notify->isChecked());
-        desk.showStatus(notify->isChecked()
-                            ? tr_("Ravoziv notifications ON — at most one feed toast per half hour, none "
-                                  "while the market is closed")
-                            : tr_("Ravoziv notifications off — the terminal keeps its own status strip"),
+        desk.showStatus(notify->isChecked() ? tr_("Ravoziv notifications ON — at most one feed toast per half hour, none "
+                                                  "while the market is closed")
+                                            : tr_("Ravoziv notifications off — the terminal keeps its own status strip"),
                         4000);
     } else if (chosen == lab) {
         w.onAddSoundLabPanel();
@@ -156,20 +153,18 @@ void swBuildChips(MainShellWindow& w, QStatusBar* bar) {
                                          "Audio, Market tape)"),
                           4000);
         else
-            d->showStatus(
-                QStringLiteral("Tape ARMED but silenced — unmute audio (or leave minimal mode / re-enable the "
-                               "Market category) to hear it"),
-                4000);
+            d->showStatus(QStringLiteral("Tape ARMED but silenced — unmute audio (or leave minimal mode / re-enable the "
+                                         "Market category) to hear it"),
+                          4000);
         d->syncMktChip();
     });
     tape->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(tape, &QWidget::customContextMenuRequested, &desk,
-                     [window = &w, d = &desk, tape](const QPoint& at) {
-                         QMenu menu(window);
-                         QAction* test = menu.addAction(tr_("Test tape (synthetic burst)"));
-                         if (menu.exec(tape->mapToGlobal(at)) == test)
-                             d->runTapeTest();
-                     });
+    QObject::connect(tape, &QWidget::customContextMenuRequested, &desk, [window = &w, d = &desk, tape](const QPoint& at) {
+        QMenu menu(window);
+        QAction* test = menu.addAction(tr_("Test tape (synthetic burst)"));
+        if (menu.exec(tape->mapToGlobal(at)) == test)
+            d->runTapeTest();
+    });
     desk.syncMktChip();
     bar->addPermanentWidget(tape);
 
@@ -210,10 +205,9 @@ void SoundDesk::toggleSquawk() {
     syncMktChip();
     if (!wasOn)
         squawk->announceShipSpeak(QStringLiteral("Squawk online. Fills, stops and alert breaks are spoken."));
-    showStatus(!wasOn
-                   ? tr_("Squawk ON — every tick chirps + fills, stops and alert breaks are spoken (Settings → Voice / "
-                         "Audio)")
-                   : tr_("Squawk off — ticks and callouts silent"),
+    showStatus(!wasOn ? tr_("Squawk ON — every tick chirps + fills, stops and alert breaks are spoken (Settings → Voice / "
+                            "Audio)")
+                      : tr_("Squawk off — ticks and callouts silent"),
                4000);
     syncSquawkChip();
 }
@@ -227,14 +221,13 @@ void SoundDesk::syncSquawkChip() {
     squawkChipState = wanted;
     if (wanted) {
         squawkChip->setText(tr_("● Squawk"));
-        squawkChip->setToolTip(tr_("Market squawk is ON — fills, stops and alert breaks are spoken. Click to silence. "
-                                   "Knobs: Settings → Voice."));
+        squawkChip->setToolTip(
+            tr_("Market squawk is ON — fills, stops and alert breaks are spoken. Click to silence. Knobs: Settings → Voice."));
         setAuthoredStyleSheet(squawkChip, kSwChipOn);
     } else {
         squawkChip->setText(tr_("○ Squawk"));
-        squawkChip->setToolTip(
-            tr_("Market squawk is OFF — click to arm spoken fills, stops and alert breaks. You'll hear a "
-                "spoken confirmation the moment it arms. Knobs: Settings → Voice."));
+        squawkChip->setToolTip(tr_("Market squawk is OFF — click to arm spoken fills, stops and alert breaks. You'll hear a "
+                                   "spoken confirmation the moment it arms. Knobs: Settings → Voice."));
         setAuthoredStyleSheet(squawkChip, kSwChipOff);
     }
 }
@@ -250,15 +243,13 @@ void SoundDesk::syncMktChip() {
     mktChipState = wanted;
     if (wanted == 0) {
         mktChip->setText(tr_("○ Tape"));
-        mktChip->setToolTip(
-            tr_("Market tape audio is OFF — click to hear the tape: per-tick up/down sounds for the active "
-                "symbol, intensity rides the pace. Volume: Settings → Audio, Market tape."));
+        mktChip->setToolTip(tr_("Market tape audio is OFF — click to hear the tape: per-tick up/down sounds for the active "
+                                "symbol, intensity rides the pace. Volume: Settings → Audio, Market tape."));
         setAuthoredStyleSheet(mktChip, kSwChipOff);
     } else if (wanted == 1) {
         mktChip->setText(tr_("● Tape"));
-        mktChip->setToolTip(
-            tr_("Market tape audio is ON — every up-tick is a bright tick (right), every down-tick a lower "
-                "one (left). Click to silence. Volume: Settings → Audio, Market tape."));
+        mktChip->setToolTip(tr_("Market tape audio is ON — every up-tick is a bright tick (right), every down-tick a lower "
+                                "one (left). Click to silence. Volume: Settings → Audio, Market tape."));
         setAuthoredStyleSheet(mktChip, kSwChipOn);
     } else {
         const QString reason = engine.muted()  ? tr_("master audio is muted")
@@ -266,10 +257,9 @@ void SoundDesk::syncMktChip() {
                                                : tr_("the Market sound category is off (Settings → Audio) or no audio "
                                                      "device is available");
         mktChip->setText(tr_("◐ Tape"));
-        mktChip->setToolTip(
-            tr_("Market tape audio is ARMED but silenced — %1. It sounds again the moment that lifts. Click "
-                "to disarm.")
-                .arg(reason));
+        mktChip->setToolTip(tr_("Market tape audio is ARMED but silenced — %1. It sounds again the moment that lifts. Click "
+                                "to disarm.")
+                                .arg(reason));
         if (previous != 2)
             setAuthoredStyleSheet(mktChip, kSwChipArmed);
     }
@@ -377,9 +367,8 @@ void registerSound(AppCore& core) {
         if (count.upTicks + count.downTicks > 0)
             engine.marketTickBatch(count.upTicks, count.downTicks, float(std::min(count.largestSize / 20.0, 1.0)));
     });
-    t.sessionArc.fill(SessionArcReceiver::NightDamping, [](W&, int phase, const QString&) {
-        SoundEngine::instance().setNightDamping(nightDampingForPhase(phase));
-    });
+    t.sessionArc.fill(SessionArcReceiver::NightDamping,
+                      [](W&, int phase, const QString&) { SoundEngine::instance().setNightDamping(nightDampingForPhase(phase)); });
 
     t.statusBar.fill(StatusBarStep::SoundChips, [tape](W& w, QStatusBar* bar) {
         SoundDesk::ensure(w).tape = tape;

@@ -46,8 +46,8 @@ void showVoiceStatusToast() {
     const int clips = squawk->brandedVocabCount();
     const QString description = squawk->activeVoiceDescription();
     if (clips > 0)
-        ToastManager::instance().push(ToastManager::Info,
-                                      QStringLiteral("Voice: Ship voice — %1 clips loaded").arg(clips), description);
+        ToastManager::instance().push(ToastManager::Info, QStringLiteral("Voice: Ship voice — %1 clips loaded").arg(clips),
+                                      description);
     else if (clips == 0)
         ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Voice: branded vocab NOT loaded (0 clips)"),
                                       description);
@@ -85,14 +85,12 @@ QString playWelcomeClip(qint64 nowMs) {
 }
 
 void registerSquawk(AppCore& core) {
-    clocks::setSessionMarkAnnouncer(
-        [](const QString& mark, const QString& line) { SquawkEngine::instance()->announceSessionMark(mark, line); });
-    SquawkEngine::firstLineMarker() = [](const QString& detail) {
-        activation::mark(QStringLiteral("first_veylor_line"), detail);
-    };
+    clocks::setSessionMarkAnnouncer([](const QString& mark, const QString& line) {
+        SquawkEngine::instance()->announceSessionMark(mark, line);
+    });
+    SquawkEngine::firstLineMarker() = [](const QString& detail) { activation::mark(QStringLiteral("first_veylor_line"), detail); };
     ShellTables& t = core.tables();
-    t.startupKicks.fill(StartupKickStep::Welcome,
-                        [](MainShellWindow&) { playWelcomeClip(QDateTime::currentMSecsSinceEpoch()); });
+    t.startupKicks.fill(StartupKickStep::Welcome, [](MainShellWindow&) { playWelcomeClip(QDateTime::currentMSecsSinceEpoch()); });
     // Milestones listen to the journal's closed trades and the session close from the start.
     t.startupKicks.fill(StartupKickStep::VoiceStatusToast, [](MainShellWindow& w) {
         TradeMilestones::instance()->arm();
@@ -100,12 +98,11 @@ void registerSquawk(AppCore& core) {
             return;
         QTimer::singleShot(6000, &w, [] { showVoiceStatusToast(); });
     });
-    core.dockBuilders().set(QStringLiteral("veylorYesterday"),
-                            [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
-                                auto* card = new VeylorYesterdayCard(dock);
-                                dock->setWidget(card);
-                                return card;
-                            });
+    core.dockBuilders().set(QStringLiteral("veylorYesterday"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+        auto* card = new VeylorYesterdayCard(dock);
+        dock->setWidget(card);
+        return card;
+    });
     core.dockBuilders().setCatalogPanel(QStringLiteral("calloutLog"), [](AppCore&, QWidget* parent) -> QWidget* {
         auto* panel = new CalloutLogWindow(parent);
         QObject::connect(panel, &CalloutLogWindow::jumpRequested, panel, [panel](const QString& symbol, qint64 ms) {

@@ -42,9 +42,9 @@ bool TradeMilestones::accountCounts(const QString& account) {
 }
 
 bool TradeMilestones::isDayCapped(const QString& id) {
-    static const QSet<QString> capped{QStringLiteral("mile_new_high"),    QStringLiteral("mile_first_win"),
-                                      QStringLiteral("mile_green_day"),   QStringLiteral("mile_recovered"),
-                                      QStringLiteral("mile_scratch_day"), QStringLiteral("mile_streak_three"),
+    static const QSet<QString> capped{QStringLiteral("mile_new_high"),     QStringLiteral("mile_first_win"),
+                                      QStringLiteral("mile_green_day"),    QStringLiteral("mile_recovered"),
+                                      QStringLiteral("mile_scratch_day"),  QStringLiteral("mile_streak_three"),
                                       QStringLiteral("mile_back_to_even")};
     return capped.contains(id);
 }

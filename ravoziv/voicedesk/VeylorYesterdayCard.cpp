@@ -64,8 +64,8 @@ QString VeylorYesterdayCard::cachePathFor(const QString& date) {
     static const QRegularExpression kIso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (!kIso.match(date).hasMatch() || !QDate::fromString(date, Qt::ISODate).isValid())
         return QString();
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/veylor-yesterday/") +
-           date + QStringLiteral(".mp3");
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/veylor-yesterday/") + date +
+           QStringLiteral(".mp3");
 }
 
 void VeylorYesterdayCard::refresh() {
@@ -162,8 +162,7 @@ void VeylorYesterdayCard::play() {
             audioInFlight = false;
             reply->deleteLater();
             if (reply->error() != QNetworkReply::NoError) {
-                logFormatted(LogLevel::Info, "veylor-yesterday: audio not fetched ({})",
-                             reply->errorString().toStdString());
+                logFormatted(LogLevel::Info, "veylor-yesterday: audio not fetched ({})", reply->errorString().toStdString());
                 return;
             }
             QDir().mkpath(QFileInfo(path).absolutePath());
@@ -264,11 +263,7 @@ void VeylorYesterdayCard::paintEvent(QPaintEvent*) {
     else if (language == QLatin1String("ar"))
         families = QStringList{"Segoe UI"} + families;
     if (language == QLatin1String("zh") || language == QLatin1String("ja") || language == QLatin1String("ko"))
-        families << "Microsoft YaHei UI"
-                 << "Microsoft YaHei"
-                 << "Yu Gothic UI"
-                 << "Malgun Gothic"
-                 << "Microsoft JhengHei UI";
+        families << "Microsoft YaHei UI" << "Microsoft YaHei" << "Yu Gothic UI" << "Malgun Gothic" << "Microsoft JhengHei UI";
     lineFont.setFamilies(families);
     p.setFont(lineFont);
     p.setPen(kTextPrimary);
@@ -291,10 +286,10 @@ void VeylorYesterdayCard::paintEvent(QPaintEvent*) {
 
     p.setFont(monoFont(8.5, false));
     p.setPen(receipt.held ? kTextSecondary : kAccent);
-    const QString detail =
-        QStringLiteral("%1 %2 %3 · %4")
-            .arg(receipt.symbol, receipt.wall == QLatin1String("put") ? tr_("put wall") : tr_("call wall"),
-                 QString::number(receipt.price, 'f', 2), receipt.held ? tr_("held") : tr_("broke"));
+    const QString detail = QStringLiteral("%1 %2 %3 · %4")
+                               .arg(receipt.symbol,
+                                    receipt.wall == QLatin1String("put") ? tr_("put wall") : tr_("call wall"),
+                                    QString::number(receipt.price, 'f', 2), receipt.held ? tr_("held") : tr_("broke"));
     p.drawText(QRect(QPoint(chip.right() + 12, chip.top()), QPoint(right, chip.bottom())),
                Qt::AlignLeft | Qt::AlignVCenter, detail);
 }
