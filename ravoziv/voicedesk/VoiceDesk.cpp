@@ -99,6 +99,10 @@ VoiceDesk* VoiceDesk::install(MainShellWindow& window) {
     return desk;
 }
 
+VoiceWaveformWidget* VoiceDesk::waveform() const { return m_waveform.data(); }
+
+QLabel* VoiceDesk::transcriptLabel() const { return m_transcriptLabel.data(); }
+
 bool VoiceDesk::pulsing() const { return m_pulseTimer && m_pulseTimer->isActive(); }
 
 void VoiceDesk::setupVoiceEngine() {

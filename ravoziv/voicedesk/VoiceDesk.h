@@ -53,8 +53,8 @@ public:
     WakeWord* wakeWord() const { return m_wake; }
     VoiceHud* hud() const { return m_hud; }
     AsrModelSync* modelSync() const { return m_asrSync; }
-    VoiceWaveformWidget* waveform() const { return m_waveform.data(); }
-    QLabel* transcriptLabel() const { return m_transcriptLabel.data(); }
+    VoiceWaveformWidget* waveform() const;
+    QLabel* transcriptLabel() const;
     int captureMode() const { return m_captureMode; }
     bool clickToTalkOpen() const { return m_clickLatch; }
     bool pushToTalkHeld() const { return m_pttHeld; }

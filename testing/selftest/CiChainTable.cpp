@@ -61,7 +61,7 @@ constexpr ChainRowSpec kTable[] = {
      .lines = {{"^soundlabshot: PASS ", 31}, {"^soundlabshot: 0 failure\\(s\\); renders: .*soundlab\\.png , .*soundlab_import\\.png$"}}},
     {.name = "QUORVANE_COMMANDERSHOT", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_SESSIONLOGTEST", .lines = {{"^sessionlogtest: PASS ", 15}, {"^sessionlogtest: 0 failure\\(s\\)$"}}},
-    {.name = "QUORVANE_FILMNOTETEST", .expect = Expect::NotBuilt},
+    {.name = "QUORVANE_FILMNOTETEST", .lines = {{"^filmnotetest: PASS ", 17}, {"^filmnotetest: 0 failure\\(s\\)$"}}},
     {.name = "QUORVANE_CONTRACTSPECSSHOT", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_CODEXSHOT", .expect = Expect::NotBuilt},
     {.name = "QUORVANE_CHARTV3SHOT", .value = "@HOME@/chartv3shot.png"},
@@ -277,7 +277,8 @@ constexpr ChainRowSpec kTable[] = {
      .notBuilt = {"fact-has-spoken-line", "fact-spoken-resolves-to-branded-clip"},
      .lines = {{"^voiceconcat: PASS ", 70}, {"^voiceconcat: FAILED \\(2 failure\\(s\\)\\)$"}}, .exitCode = 2},
     {.name = "QUORVANE_VOICEMODELSYNCTEST", .lines = {{"^voicemodelsynctest: PASS ", 20}, {"^VOICEMODELSYNCTEST: 20/20$"}}},
-    {.name = "QUORVANE_ASRMODELSYNCTEST", .expect = Expect::NotBuilt},
+    {.name = "QUORVANE_ASRMODELSYNCTEST", .value = "@HOME@/asrmodelsync.txt", .report = "asrmodelsync.txt",
+     .lines = {{"^asrmodelsynctest: PASS ", 15}, {"^ASRMODELSYNCTEST: 15/15$"}}},
     {.name = "QUORVANE_SPLASHSHOT", .value = "@HOME@/splash"},
 };
 // clang-format on

@@ -85,6 +85,7 @@ constexpr SelfTestSwitch kChain[] = {
     {33, "QUORVANE_SECTORSHOT", &switches::runSectorShot},
     {34, "QUORVANE_SOUNDLABSHOT", &switches::runSoundLabShot},
     {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},
+    {37, "QUORVANE_FILMNOTETEST", &switches::runFilmNoteTest},
     {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
     {41, "QUORVANE_MACDSHOT", &switches::runMacdShot},
     {42, "QUORVANE_ALIVELAYERSHOT", &switches::runAliveLayerShot},
@@ -182,6 +183,7 @@ constexpr SelfTestSwitch kChain[] = {
     {157, "QUORVANE_SQUAWKTEST", &switches::runSquawkTest},
     {158, "QUORVANE_VOICECONCAT", &switches::runVoiceConcat},
     {159, "QUORVANE_VOICEMODELSYNCTEST", &switches::runVoiceModelSyncTest},
+    {160, "QUORVANE_ASRMODELSYNCTEST", &switches::runAsrModelSyncTest},
     {161, "QUORVANE_SPLASHSHOT", &switches::runSplashShot},
 };
 
