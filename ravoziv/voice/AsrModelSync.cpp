@@ -167,64 +167,71 @@ void AsrModelSync::start() {
     });
 }
 
-void AsrModelSync::onManifest(const QByteArray& bytes) {
+AsrModelSync::ManifestPlan AsrModelSync::readManifest(const QByteArray& bytes) {
     const QJsonObject m = QJsonDocument::fromJson(bytes).object();
+    ManifestPlan plan;
+    plan.sha256 = m.value(QStringLiteral("sha256")).toString().toLower();
+    plan.bytes = declared(m.value(QStringLiteral("bytes")));
+    // The archive name is a file beside the manifest, never a path.
     const QString archive = m.value(QStringLiteral("archive")).toString();
-    const QString sha = m.value(QStringLiteral("sha256")).toString().toLower();
-    const qint64 size = declared(m.value(QStringLiteral("bytes")));
-    if (sha.isEmpty()) {
+    if (plainFolderName(archive) && !archive.startsWith(QLatin1Char('.')))
+        plan.archive = archive;
+    plan.unpackDir = m.value(QStringLiteral("unpackDir")).toString().trimmed();
+    if (!plainFolderName(plan.unpackDir))
+        plan.unpackDir = defaultModelName();
+    const QJsonArray files = m.value(QStringLiteral("files")).toArray();
+    plan.listsFiles = !files.isEmpty();
+    for (const QJsonValue& v : files) {
+        const QJsonObject f = v.toObject();
+        PendingFile entry{f.value(QStringLiteral("name")).toString(),
+                          f.value(QStringLiteral("sha256")).toString().toLower(), declared(f.value(QStringLiteral("bytes")))};
+        if (!entry.name.isEmpty() && !entry.sha256.isEmpty() && modelinstall::entryPathFault(entry.name).isEmpty())
+            plan.files.append(entry);
+    }
+    return plan;
+}
+
+void AsrModelSync::onManifest(const QByteArray& bytes) {
+    const ManifestPlan plan = readManifest(bytes);
+    if (plan.sha256.isEmpty()) {
         logFormatted(LogLevel::Warn, "AsrModelSync: manifest parse failed or empty");
         m_running = false;
         return;
     }
-    if (readMarker() == sha && modelQualifies(syncedModelDir())) {
+    if (readMarker() == plan.sha256 && modelQualifies(syncedModelDir())) {
         logFormatted(LogLevel::Info, "AsrModelSync: hosted ASR model up to date");
         m_running = false;
         emit modelReady(syncedModelDir());
         return;
     }
-    m_unpackDir = m.value(QStringLiteral("unpackDir")).toString().trimmed();
-    if (!plainFolderName(m_unpackDir))
-        m_unpackDir = defaultModelName();
-    const QJsonArray files = m.value(QStringLiteral("files")).toArray();
-    if (files.isEmpty()) {
-        // The archive name is a file beside the manifest, never a path.
-        if (archive.isEmpty() || !plainFolderName(archive) || archive.startsWith(QLatin1Char('.'))) {
+    m_unpackDir = plan.unpackDir;
+    m_expectedSha = plan.sha256;
+    if (!plan.listsFiles) {
+        if (plan.archive.isEmpty()) {
             logFormatted(LogLevel::Warn, "AsrModelSync: manifest has neither files[] nor archive");
             m_running = false;
             return;
         }
-        m_archiveName = archive;
-        m_expectedSha = sha;
-        m_declaredBytes = size;
-        logFormatted(LogLevel::Info, "AsrModelSync: fetching ASR model {} (~{} bytes)", archive.toStdString(), size);
+        m_archiveName = plan.archive;
+        m_declaredBytes = plan.bytes;
+        logFormatted(LogLevel::Info, "AsrModelSync: fetching ASR model {} (~{} bytes)", plan.archive.toStdString(),
+                     plan.bytes);
         fetchArchive();
         return;
     }
-    m_pending.clear();
-    for (const QJsonValue& v : files) {
-        const QJsonObject f = v.toObject();
-        PendingFile entry{f.value(QStringLiteral("name")).toString(),
-                          f.value(QStringLiteral("sha256")).toString().toLower(),
-                          declared(f.value(QStringLiteral("bytes")))};
-        if (entry.name.isEmpty() || entry.sha256.isEmpty() || !modelinstall::entryPathFault(entry.name).isEmpty())
-            continue;
-        m_pending.append(entry);
-    }
+    m_pending = plan.files;
     if (m_pending.isEmpty()) {
         logFormatted(LogLevel::Warn, "AsrModelSync: manifest 'files' present but empty");
         m_running = false;
         return;
     }
-    m_expectedSha = sha;
     m_stagingDir = hostedModelDir() + QStringLiteral("/.tmp-files-") + modelinstall::nowTag();
     QDir(m_stagingDir).removeRecursively();
     QDir().mkpath(m_stagingDir);
     m_nextFile = 0;
-    logFormatted(
-        LogLevel::Info,
-        "AsrModelSync: fetching ASR model UNPACKED ({} files, ~{} bytes) — no extraction (cross-platform path)",
-        m_pending.size(), size);
+    logFormatted(LogLevel::Info,
+                 "AsrModelSync: fetching ASR model UNPACKED ({} files, ~{} bytes) — no extraction (cross-platform path)",
+                 m_pending.size(), plan.bytes);
     fetchNextFile();
 }
 

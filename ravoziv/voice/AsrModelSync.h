@@ -34,6 +34,17 @@ public:
         qint64 bytes = 0;
     };
 
+    // What a manifest asks for: the archive, or the files (which win), with the folder they go to.
+    struct ManifestPlan {
+        QString sha256;   // lower case; empty: not a manifest
+        QString archive;  // empty when none or not a plain file name
+        qint64 bytes = 0;
+        QString unpackDir; // a plain folder name, the default one otherwise
+        bool listsFiles = false;
+        QList<PendingFile> files; // the usable entries only
+    };
+    static ManifestPlan readManifest(const QByteArray& bytes);
+
     explicit AsrModelSync(QObject* parent = nullptr);
     ~AsrModelSync() override;
 
