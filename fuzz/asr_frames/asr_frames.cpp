@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const qsizetype before = buffer.size();
         int desync = 0;
         qsizetype taken = 0;
-        for (const helperframe::Frame& f : helperframe::take(buffer, AsrEngine::kMagic, AsrEngine::kMaxPayload, &desync)) {
+        for (const helperframe::Frame& f :
+             helperframe::take(buffer, AsrEngine::kMagic, AsrEngine::kMaxPayload, &desync)) {
             asrFuzzCheck(quint32(f.payload.size()) <= AsrEngine::kMaxPayload, "a frame over 8 MiB");
             asrFuzzCheck(helperframe::encode(AsrEngine::kMagic, f.type, f.id, f.payload) ==
                              all.mid(consumed + taken, helperframe::kHeaderBytes + f.payload.size()),

@@ -184,7 +184,8 @@ AsrModelSync::ManifestPlan AsrModelSync::readManifest(const QByteArray& bytes) {
     for (const QJsonValue& v : files) {
         const QJsonObject f = v.toObject();
         PendingFile entry{f.value(QStringLiteral("name")).toString(),
-                          f.value(QStringLiteral("sha256")).toString().toLower(), declared(f.value(QStringLiteral("bytes")))};
+                          f.value(QStringLiteral("sha256")).toString().toLower(),
+                          declared(f.value(QStringLiteral("bytes")))};
         if (!entry.name.isEmpty() && !entry.sha256.isEmpty() && modelinstall::entryPathFault(entry.name).isEmpty())
             plan.files.append(entry);
     }
@@ -229,9 +230,10 @@ void AsrModelSync::onManifest(const QByteArray& bytes) {
     QDir(m_stagingDir).removeRecursively();
     QDir().mkpath(m_stagingDir);
     m_nextFile = 0;
-    logFormatted(LogLevel::Info,
-                 "AsrModelSync: fetching ASR model UNPACKED ({} files, ~{} bytes) — no extraction (cross-platform path)",
-                 m_pending.size(), plan.bytes);
+    logFormatted(
+        LogLevel::Info,
+        "AsrModelSync: fetching ASR model UNPACKED ({} files, ~{} bytes) — no extraction (cross-platform path)",
+        m_pending.size(), plan.bytes);
     fetchNextFile();
 }
 

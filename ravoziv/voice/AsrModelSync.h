@@ -36,8 +36,8 @@ public:
 
     // What a manifest asks for: the archive, or the files (which win), with the folder they go to.
     struct ManifestPlan {
-        QString sha256;   // lower case; empty: not a manifest
-        QString archive;  // empty when none or not a plain file name
+        QString sha256;  // lower case; empty: not a manifest
+        QString archive; // empty when none or not a plain file name
         qint64 bytes = 0;
         QString unpackDir; // a plain folder name, the default one otherwise
         bool listsFiles = false;

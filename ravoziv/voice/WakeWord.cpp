@@ -264,6 +264,16 @@ bool WakeWord::arm() {
     return true;
 }
 
+void WakeWord::armGateForTest() {
+    m_armed = true;
+    resetGate();
+    m_noiseFloor = 0;
+    m_trailingQuietMs = 0;
+    m_quietBeforeMs = 260;
+    m_disqualified = false;
+    m_armedClock.start();
+}
+
 void WakeWord::cancelProbe() {
     if (!m_probeInFlight)
         return;

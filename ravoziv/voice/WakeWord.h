@@ -102,6 +102,8 @@ public:
     // Arming starts the capture without a device; the test hands chunks to onChunk.
     void setSyntheticCaptureForTest(bool synthetic) { m_syntheticCapture = synthetic; }
     VoiceCapture* captureForTest() const { return m_capture; }
+    // The gate armed on its own, without a microphone or a card: chunks are handed to onChunk.
+    void armGateForTest();
 
 public slots:
     void applyPreferences();

@@ -19,6 +19,7 @@
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
+#include "shell/commands/CommandRegistry.h"
 #include "voice/AsrEngine.h"
 #include "voice/SquawkEngine.h"
 #include "voice/TtsVoice.h"
@@ -120,9 +121,25 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     for (const MessageLog::Entry& e : MessageLog::instance().entries())
         EXPECT_FALSE(e.text.contains("ignored")) << e.text.toStdString();
     EXPECT_TRUE(voice->said.isEmpty() || !voice->said.last().startsWith("Opening")) << "no confirmation for a trade";
+    // A trade command by the one trade rule, not by its prefix: it runs with the ladder armed and
+    // is not confirmed aloud.
+    int killed = 0;
+    CommandRegistry::instance().registerCommand(
+        {"desk.flattenEverything", "Desk: Kill Everything", "Desk", "", [&] { ++killed; }});
+    voice->said.clear();
+    desk->executeCommand("desk.flattenEverything", {{"action", "exec"}, {"detached", false}});
+    for (int i = 0; i < 10 && squawk->pumpArmedInForTest() >= 0; ++i) {
+        now += squawk->pumpArmedInForTest();
+        squawk->pumpForTest();
+    }
+    EXPECT_EQ(killed, 1);
+    EXPECT_TRUE(voice->said.isEmpty()) << "a trade command is never confirmed aloud";
     QApplication::sendEvent(ladder, &press);
     QApplication::sendEvent(ladder, &release);
     ASSERT_FALSE(ladder->armed());
+    desk->executeCommand("desk.flattenEverything", {{"action", "exec"}, {"detached", false}});
+    EXPECT_EQ(killed, 1) << "and not at all without the armed ladder";
+    CommandRegistry::instance().unregister("desk.flattenEverything");
     EXPECT_FALSE(desk->wakeWord()->ladderArmed());
     hear(*desk, "flatten all positions");
     bool refused = false;

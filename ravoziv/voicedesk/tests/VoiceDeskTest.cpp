@@ -30,6 +30,7 @@
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
 #include "voice/AsrEngine.h"
 #include "voice/SquawkEngine.h"
@@ -179,12 +180,11 @@ TEST_F(VoiceDeskTest, HeldKeysAndTheirRules) {
 
     auto* edit = new QLineEdit(window.get());
     edit->show();
-    edit->setFocus();
     QApplication::setActiveWindow(window.get());
-    if (QApplication::focusWidget() == edit) {
-        key(edit, QEvent::KeyPress, Qt::Key_9, Qt::ShiftModifier);
-        EXPECT_FALSE(desk->pushToTalkHeld()) << "typing into a field opens nothing";
-    }
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 2000));
+    key(edit, QEvent::KeyPress, Qt::Key_9, Qt::ShiftModifier);
+    EXPECT_FALSE(desk->pushToTalkHeld()) << "typing into a field opens nothing";
     delete edit;
 
     key(target, QEvent::KeyPress, Qt::Key_9, Qt::ShiftModifier);
@@ -294,6 +294,21 @@ TEST_F(VoiceDeskTest, TheExecutorsGuardCloseAndConfirmations) {
                  {"workspace.save", "exec", "", "Opening save"}};
     for (const auto& l : lines)
         EXPECT_EQ(VoiceDesk::confirmationLine(l.id, l.action, l.symbol).toStdString(), l.line);
+}
+
+TEST_F(VoiceDeskTest, TheSpokenMarketOverviewCommand) {
+    auto window = makeWindow();
+    const auto& actions = ActionTargets::of(*core).windowActions;
+    ASSERT_TRUE(actions.contains("ship.marketOverview"));
+    voice->said.clear();
+    actions.value("ship.marketOverview")(*window);
+    speakAll();
+    ASSERT_FALSE(voice->said.isEmpty());
+    const QString line = voice->said.last();
+    EXPECT_TRUE(line.startsWith("Good morning.") || line.startsWith("Good afternoon.") ||
+                line.startsWith("Good evening."))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains("cash session") || line.contains("weekend")) << line.toStdString();
 }
 
 TEST_F(VoiceDeskTest, TheRoadOfAFinalTranscript) {
