@@ -346,68 +346,28 @@ void AsrModelSync::fetchArchive() {
         m_running = false;
         return;
     }
-    const qint64 ceiling = ceilingFor(m_declaredBytes, kMaxArchiveBytes);
-    auto* idle = new QTimer(reply);
-    idle->setSingleShot(true);
-    idle->setInterval(kIdleTimeoutMs);
-    connect(idle, &QTimer::timeout, reply, [reply] {
-        if (reply->isRunning()) {
-            logFormatted(LogLevel::Info,
-                         "AsrModelSync: archive GET idle-timeout — no progress; aborting, keeping prior model");
-            reply->abort();
-        }
-    });
-    idle->start();
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, idle, ceiling](qint64 received, qint64) {
-        idle->start();
-        if (received > ceiling && reply->isRunning()) {
-            logFormatted(LogLevel::Warn,
-                         "AsrModelSync: archive exceeds size ceiling ({} > {} bytes) — aborting, keeping prior model",
-                         received, ceiling);
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            logFormatted(LogLevel::Info, "AsrModelSync: archive fetch failed ({}) — keeping prior model",
-                         reply->errorString().toStdString());
+    const QString sha = m_expectedSha;
+    modelinstall::fetchAndInstall(
+        this, reply, ceilingFor(m_declaredBytes, kMaxArchiveBytes), "AsrModelSync", m_worker,
+        QStringLiteral("asr-model-install"),
+        [sha](const QByteArray& body, QString* why, std::atomic<bool>* cancel) {
+            return verifyAndInstall(body, sha, kMinimumModelBytes, why, cancel);
+        },
+        [this] { m_running = false; },
+        [this](bool ok, const QString& why) {
             m_running = false;
-            return;
-        }
-        const QByteArray body = reply->readAll();
-        const QString sha = m_expectedSha;
-        m_worker.start(
-            this, QStringLiteral("asr-model-install"),
-            [body, sha](QString* why, std::atomic<bool>* cancel) {
-                return verifyAndInstall(body, sha, kMinimumModelBytes, why, cancel);
-            },
-            [this](bool ok, const QString& why) {
-                m_running = false;
-                if (ok) {
-                    logFormatted(LogLevel::Info, "AsrModelSync: ASR model installed at {}",
-                                 syncedModelDir().toStdString());
-                    emit modelReady(syncedModelDir());
-                } else {
-                    logFormatted(LogLevel::Warn, "AsrModelSync: install rejected — {}", why.toStdString());
-                    emit error(why);
-                }
-            });
-    });
+            if (ok) {
+                logFormatted(LogLevel::Info, "AsrModelSync: ASR model installed at {}", syncedModelDir().toStdString());
+                emit modelReady(syncedModelDir());
+            } else {
+                logFormatted(LogLevel::Warn, "AsrModelSync: install rejected — {}", why.toStdString());
+                emit error(why);
+            }
+        });
 }
 
 bool AsrModelSync::syncFromFixture(const QByteArray& manifest, const QByteArray& archive, QString* reason) {
-    const QString sha = QJsonDocument::fromJson(manifest).object().value(QStringLiteral("sha256")).toString().toLower();
-    if (sha.isEmpty()) {
-        if (reason)
-            *reason = QStringLiteral("manifest missing sha256");
-        return false;
-    }
-    if (readMarker() == sha && modelQualifies(syncedModelDir())) {
-        emit modelReady(syncedModelDir());
-        return true;
-    }
-    if (!verifyAndInstall(archive, sha, 0, reason, nullptr))
+    if (!modelinstall::installFromFixture(layout(), syncedModelDir(), manifest, archive, reason))
         return false;
     emit modelReady(syncedModelDir());
     return true;

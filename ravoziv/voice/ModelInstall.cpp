@@ -7,8 +7,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
 #include <QSaveFile>
 #include <QThread>
+#include <QTimer>
 #include <QtGui/private/qzipreader_p.h>
 
 #include <algorithm>
@@ -221,6 +225,59 @@ bool verifyAndInstall(const Layout& layout, const QByteArray& archive, const QSt
         writeSyncedDir(hosted, layout.modelName);
     writeMarker(hosted, expected);
     return true;
+}
+
+bool installFromFixture(const Layout& layout, const QString& readyDir, const QByteArray& manifest,
+                        const QByteArray& archive, QString* reason) {
+    const QString sha = QJsonDocument::fromJson(manifest).object().value(QStringLiteral("sha256")).toString().toLower();
+    if (sha.isEmpty())
+        return fail(reason, QStringLiteral("manifest missing sha256"));
+    if (readMarker(layout.hostedDir) == sha && layout.qualifies(readyDir))
+        return true;
+    return verifyAndInstall(layout, archive, sha, 0, reason, nullptr);
+}
+
+void fetchAndInstall(QObject* owner, QNetworkReply* reply, qint64 ceiling, const char* component, Worker& worker,
+                     const QString& threadName,
+                     std::function<bool(const QByteArray& body, QString* reason, std::atomic<bool>* cancel)> install,
+                     std::function<void()> failed, std::function<void(bool ok, const QString& reason)> done) {
+    auto* idle = new QTimer(reply);
+    idle->setSingleShot(true);
+    idle->setInterval(60000);
+    QObject::connect(idle, &QTimer::timeout, reply, [reply, component] {
+        if (reply->isRunning()) {
+            logFormatted(LogLevel::Info, "{}: archive GET idle-timeout — no progress; aborting, keeping prior model",
+                         component);
+            reply->abort();
+        }
+    });
+    idle->start();
+    QObject::connect(
+        reply, &QNetworkReply::downloadProgress, reply, [reply, idle, ceiling, component](qint64 received, qint64) {
+            idle->start();
+            if (received > ceiling && reply->isRunning()) {
+                logFormatted(LogLevel::Warn,
+                             "{}: archive exceeds size ceiling ({} > {} bytes) — aborting, keeping prior model",
+                             component, received, ceiling);
+                reply->abort();
+            }
+        });
+    QObject::connect(
+        reply, &QNetworkReply::finished, owner,
+        [owner, reply, component, &worker, threadName, install = std::move(install), failed = std::move(failed),
+         done = std::move(done)] {
+            reply->deleteLater();
+            if (reply->error() != QNetworkReply::NoError) {
+                logFormatted(LogLevel::Info, "{}: archive fetch failed ({}) — keeping prior model", component,
+                             reply->errorString().toStdString());
+                failed();
+                return;
+            }
+            const QByteArray body = reply->readAll();
+            worker.start(
+                owner, threadName,
+                [install, body](QString* why, std::atomic<bool>* cancel) { return install(body, why, cancel); }, done);
+        });
 }
 
 void Worker::start(QObject* owner, const QString& threadName, Routine routine,

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QNetworkReply;
 class QObject;
 class QThread;
 
@@ -68,5 +69,18 @@ private:
     QPointer<QThread> m_thread;
     std::shared_ptr<std::atomic<bool>> m_cancel;
 };
+
+// The offline install of a manifest and an archive on the calling thread, without a size floor:
+// true when the folder `readyDir` is (already, or now) the manifest's model.
+bool installFromFixture(const Layout& layout, const QString& readyDir, const QByteArray& manifest,
+                        const QByteArray& archive, QString* reason);
+
+// An archive download of a sync: aborted after 60 s without progress or once it passes `ceiling`
+// (logged as `component`'s); a failed one is only logged and reported to `failed`; the body of
+// one that arrived is installed by `install` on `worker` and `done` tells the outcome.
+void fetchAndInstall(QObject* owner, QNetworkReply* reply, qint64 ceiling, const char* component, Worker& worker,
+                     const QString& threadName,
+                     std::function<bool(const QByteArray& body, QString* reason, std::atomic<bool>* cancel)> install,
+                     std::function<void()> failed, std::function<void(bool ok, const QString& reason)> done);
 
 } // namespace quorvane::modelinstall

@@ -46,6 +46,18 @@ bool isTradeCommandId(const QString& id);
 QList<VoiceCommand> selfCheckCommands();
 const QStringList& selfCheckUniverse();
 
+// The spoken requests the router is checked against, over those commands and symbols: the
+// command each must reach (null: none) and its slots (empty: absent).
+struct RouteCheck {
+    const char* heard;
+    const char* id;
+    const char* action;
+    const char* symbol;
+    const char* timeframe;
+    bool detached;
+};
+const QList<RouteCheck>& selfCheckRoutes();
+
 } // namespace voicecommands
 
 } // namespace quorvane

@@ -121,69 +121,29 @@ void VoiceModelSync::onManifest(const QByteArray& bytes) {
 
 void VoiceModelSync::fetchArchive() {
     QNetworkRequest request(QUrl(serviceBaseUrl() + QStringLiteral("/models/squawk/") + archiveName));
-    QNetworkReply* reply = net->get(request);
-    const qint64 ceiling = sizeCeiling(expectedBytes);
-    auto* idle = new QTimer(reply);
-    idle->setSingleShot(true);
-    idle->setInterval(60000);
-    connect(idle, &QTimer::timeout, reply, [reply] {
-        if (reply->isRunning()) {
-            logFormatted(LogLevel::Info,
-                         "VoiceModelSync: archive GET idle-timeout — no progress; aborting, keeping prior model");
-            reply->abort();
-        }
-    });
-    idle->start();
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, idle, ceiling](qint64 received, qint64) {
-        idle->start();
-        if (received > ceiling && reply->isRunning()) {
-            logFormatted(LogLevel::Warn,
-                         "VoiceModelSync: archive exceeds size ceiling ({} > {} bytes) — aborting, keeping prior model",
-                         received, ceiling);
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            logFormatted(LogLevel::Info, "VoiceModelSync: archive fetch failed ({}) — keeping prior model",
-                         reply->errorString().toStdString());
+    const QString sha = expectedSha;
+    modelinstall::fetchAndInstall(
+        this, net->get(request), sizeCeiling(expectedBytes), "VoiceModelSync", worker,
+        QStringLiteral("voice-model-install"),
+        [sha](const QByteArray& body, QString* why, std::atomic<bool>* cancel) {
+            return verifyAndInstall(body, sha, kMinimumModelBytes, why, cancel);
+        },
+        [this] { running = false; },
+        [this](bool ok, const QString& why) {
             running = false;
-            return;
-        }
-        const QByteArray body = reply->readAll();
-        const QString sha = expectedSha;
-        worker.start(
-            this, QStringLiteral("voice-model-install"),
-            [body, sha](QString* why, std::atomic<bool>* flag) {
-                return verifyAndInstall(body, sha, kMinimumModelBytes, why, flag);
-            },
-            [this](bool ok, const QString& why) {
-                running = false;
-                if (ok) {
-                    logFormatted(LogLevel::Info, "VoiceModelSync: voice model installed at {}",
-                                 syncedLibrittsDir().toStdString());
-                    emit modelReady(syncedLibrittsDir());
-                } else {
-                    logFormatted(LogLevel::Warn, "VoiceModelSync: install rejected — {}", why.toStdString());
-                    emit error(why);
-                }
-            });
-    });
+            if (ok) {
+                logFormatted(LogLevel::Info, "VoiceModelSync: voice model installed at {}",
+                             syncedLibrittsDir().toStdString());
+                emit modelReady(syncedLibrittsDir());
+            } else {
+                logFormatted(LogLevel::Warn, "VoiceModelSync: install rejected — {}", why.toStdString());
+                emit error(why);
+            }
+        });
 }
 
 bool VoiceModelSync::syncFromFixture(const QByteArray& manifest, const QByteArray& archive, QString* reason) {
-    const QString sha = QJsonDocument::fromJson(manifest).object().value(QStringLiteral("sha256")).toString().toLower();
-    if (sha.isEmpty()) {
-        if (reason)
-            *reason = QStringLiteral("manifest missing sha256");
-        return false;
-    }
-    if (readMarker() == sha && modelQualifies(syncedLibrittsDir())) {
-        emit modelReady(syncedLibrittsDir());
-        return true;
-    }
-    if (!verifyAndInstall(archive, sha, 0, reason, nullptr))
+    if (!modelinstall::installFromFixture(layout(), syncedLibrittsDir(), manifest, archive, reason))
         return false;
     emit modelReady(syncedLibrittsDir());
     return true;

@@ -250,13 +250,7 @@ bool WakeWord::arm() {
         emit unavailable(text);
         return false;
     }
-    m_armed = true;
-    resetGate();
-    m_noiseFloor = 0;
-    m_trailingQuietMs = 0;
-    m_quietBeforeMs = 260;
-    m_disqualified = false;
-    m_armedClock.start();
+    openGate();
     setMicLive(true);
     m_costTimer->start();
     logFormatted(LogLevel::Info, "WakeWord: armed — local always-listening for \"{}\" (audio stays on this machine)",
@@ -264,7 +258,10 @@ bool WakeWord::arm() {
     return true;
 }
 
-void WakeWord::armGateForTest() {
+void WakeWord::armGateForTest() { openGate(); }
+
+// Armed with a fresh gate: at arm time the gate counts as having had 260 ms of quiet.
+void WakeWord::openGate() {
     m_armed = true;
     resetGate();
     m_noiseFloor = 0;

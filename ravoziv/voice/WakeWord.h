@@ -132,6 +132,7 @@ private:
     void logCostIfChanged();
     WakeWordStats statsWithArmedPeriod() const;
     void resetGate();
+    void openGate();
 
     AsrEngine* m_engine;
     VoiceCapture* m_capture = nullptr;

@@ -170,40 +170,7 @@ int runVoiceRouterTest(const SelfTestRun& run) {
     engine.setSymbolUniverse(voicecommands::selfCheckUniverse());
     TranscriptRouter router(&engine);
     router.setFuzzyThreshold(82);
-    struct Case {
-        const char* heard;
-        const char* id;
-        const char* action;
-        const char* symbol;
-        const char* timeframe;
-        bool detached;
-    };
-    static constexpr Case kCases[] = {
-        {"open watchlist", "view.panel.watchlist", "open", "", "", false},
-        {"close watchlist", "view.panel.watchlist", "close", "", "", false},
-        {"focus journal board", "view.panel.journal", "focus", "", "", false},
-        {"pull up the dom please", "view.panel.domV2", "open", "", "", false},
-        {"bring up order entry", "view.panel.orderEntry", "open", "", "", false},
-        {"hide the watchlist", "view.panel.watchlist", "close", "", "", false},
-        {"open dom detached", "view.panel.domV2", "open", "", "", true},
-        {"open the dom floating", "view.panel.domV2", "open", "", "", true},
-        {"open NQ dom", "view.panel.domV2", "open", "NQ", "", false},
-        {"pull up dom for ES", "view.panel.domV2", "open", "ES", "", false},
-        {"pull up NQ on the five minute chart", "view.panel.chartCanvas", "open", "NQ", "5m", false},
-        {"chart ES one minute", "view.panel.chartCanvas", "open", "ES", "1m", false},
-        {"show me the hourly chart for GC", "view.panel.chartCanvas", "open", "GC", "1h", false},
-        {"open a nasdaq panel", "view.panel.chartCanvas", "open", "NQ", "", false},
-        {"nasdaq", "view.panel.chartCanvas", "open", "NQ", "", false},
-        {"open ES", "view.panel.chartCanvas", "open", "ES", "", false},
-        {"open an e s chart", "view.panel.chartCanvas", "open", "ES", "", false},
-        {"pull up a trading panel for NQ", "view.panel.domV2", "open", "NQ", "", false},
-        {"nasdaq on the five minute", "view.panel.chartCanvas", "open", "NQ", "5m", false},
-        {"open NQ watchlist", "view.panel.watchlist", "open", "NQ", "", false},
-        {"save the workspace", "workspace.save", "exec", "", "", false},
-        {"what is the weather today", nullptr, "", "", "", false},
-        {"asdf qwerty zxcv", nullptr, "", "", "", false},
-    };
-    for (const Case& c : kCases) {
+    for (const voicecommands::RouteCheck& c : voicecommands::selfCheckRoutes()) {
         const TranscriptRouteResult res = router.resolve(QString::fromUtf8(c.heard));
         const QString sym = res.args.value(QStringLiteral("symbol")).toString();
         const QString tf = res.args.value(QStringLiteral("timeframe")).toString();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordingVoice.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "core/MessageLog.h"
@@ -31,24 +32,12 @@ using namespace quorvane;
 
 namespace {
 
-class SaidVoice : public TtsVoice {
-public:
-    bool speak(const QString& text, int) override {
-        said << text;
-        return true;
-    }
-    void stop() override {}
-    bool available(QString* = nullptr) override { return true; }
-    bool speaking() const override { return false; }
-    QStringList said;
-};
-
 class VoiceEndToEndTest : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         squawk = SquawkEngine::instance();
-        voice = new SaidVoice;
+        voice = new testkit::RecordingVoice;
         squawk->setVoice(voice);
         squawk->setClockForTest([this] { return now; });
     }
@@ -66,7 +55,7 @@ protected:
         }
     }
     SquawkEngine* squawk = nullptr;
-    SaidVoice* voice = nullptr;
+    testkit::RecordingVoice* voice = nullptr;
     qint64 now = 1'800'000'000'000;
 };
 

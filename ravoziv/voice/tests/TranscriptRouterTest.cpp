@@ -29,43 +29,11 @@ struct Rig {
 
 TEST(TranscriptRouter, TheTwentyThreeRequests) {
     Rig rig;
-    const struct {
-        const char* heard;
-        const char* id; // empty: must not match
-        const char* action;
-        const char* symbol;
-        const char* timeframe;
-        bool detached;
-    } rows[] = {
-        {"open watchlist", "view.panel.watchlist", "open", "", "", false},
-        {"close watchlist", "view.panel.watchlist", "close", "", "", false},
-        {"focus journal board", "view.panel.journal", "focus", "", "", false},
-        {"pull up the dom please", "view.panel.domV2", "open", "", "", false},
-        {"bring up order entry", "view.panel.orderEntry", "open", "", "", false},
-        {"hide the watchlist", "view.panel.watchlist", "close", "", "", false},
-        {"open dom detached", "view.panel.domV2", "open", "", "", true},
-        {"open the dom floating", "view.panel.domV2", "open", "", "", true},
-        {"open NQ dom", "view.panel.domV2", "open", "NQ", "", false},
-        {"pull up dom for ES", "view.panel.domV2", "open", "ES", "", false},
-        {"pull up NQ on the five minute chart", "view.panel.chartCanvas", "open", "NQ", "5m", false},
-        {"chart ES one minute", "view.panel.chartCanvas", "open", "ES", "1m", false},
-        {"show me the hourly chart for GC", "view.panel.chartCanvas", "open", "GC", "1h", false},
-        {"open a nasdaq panel", "view.panel.chartCanvas", "open", "NQ", "", false},
-        {"nasdaq", "view.panel.chartCanvas", "open", "NQ", "", false},
-        {"open ES", "view.panel.chartCanvas", "open", "ES", "", false},
-        {"open an e s chart", "view.panel.chartCanvas", "open", "ES", "", false},
-        {"pull up a trading panel for NQ", "view.panel.domV2", "open", "NQ", "", false},
-        {"nasdaq on the five minute", "view.panel.chartCanvas", "open", "NQ", "5m", false},
-        {"open NQ watchlist", "view.panel.watchlist", "open", "NQ", "", false},
-        {"save the workspace", "workspace.save", "exec", "", "", false},
-        {"what is the weather today", "", "", "", "", false},
-        {"asdf qwerty zxcv", "", "", "", "", false},
-    };
-    for (const auto& r : rows) {
+    for (const voicecommands::RouteCheck& r : voicecommands::selfCheckRoutes()) {
         const TranscriptRouteResult res = rig.router.resolve(QString::fromUtf8(r.heard));
         const std::string why = std::string(r.heard) + " -> " + res.commandId.toStdString() + " key '" +
                                 res.matchedPhrase.toStdString() + "' score " + std::to_string(res.score);
-        if (!*r.id) {
+        if (!r.id) {
             EXPECT_FALSE(res.matched) << why;
             continue;
         }

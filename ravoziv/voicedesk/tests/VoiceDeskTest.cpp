@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "RecordingVoice.h"
 #include "TerminalWorld.h"
 #include "core/MessageLog.h"
 #include "core/SessionEventLog.h"
@@ -47,18 +48,6 @@ using namespace quorvane;
 
 namespace {
 
-class HeardVoice : public TtsVoice {
-public:
-    bool speak(const QString& text, int) override {
-        said << text;
-        return true;
-    }
-    void stop() override {}
-    bool available(QString* = nullptr) override { return true; }
-    bool speaking() const override { return false; }
-    QStringList said;
-};
-
 bool toasted(const QString& text) {
     for (const MessageLog::Entry& e : MessageLog::instance().entries())
         if (e.text.contains(text))
@@ -78,7 +67,7 @@ protected:
                       [this] { ++flattened; }}})
             CommandRegistry::instance().registerCommand(c);
         squawk = SquawkEngine::instance();
-        voice = new HeardVoice;
+        voice = new testkit::RecordingVoice;
         squawk->setVoice(voice);
         squawk->setClockForTest([this] { return now; });
     }
@@ -109,7 +98,7 @@ protected:
 
     std::unique_ptr<AppCore> core;
     SquawkEngine* squawk = nullptr;
-    HeardVoice* voice = nullptr;
+    testkit::RecordingVoice* voice = nullptr;
     qint64 now = 1'800'000'000'000;
     int opened = 0;
     int flattened = 0;
