@@ -31,12 +31,25 @@ std::vector<Frame> take(QByteArray& buffer, quint32 magic, quint32 maxPayload, i
             return frames;
         }
         const quint32 length = qFromLittleEndian<quint32>(h + 12);
-        // A frame still arriving waits; only its header has been looked at.
-        if (buffer.size() - offset < kHeaderBytes + qsizetype(length))
+        const qsizetype end = offset + kHeaderBytes + qsizetype(length);
+        // A frame still arriving waits; only its header has been looked at. Room for the whole
+        // of it is made once, so a large frame read in pieces is not copied again at each piece.
+        if (buffer.size() < end) {
+            if (buffer.capacity() < end)
+                buffer.reserve(end);
             break;
-        frames.push_back(Frame{qFromLittleEndian<quint32>(h + 4), qFromLittleEndian<quint32>(h + 8),
-                               buffer.mid(offset + kHeaderBytes, length)});
-        offset += kHeaderBytes + length;
+        }
+        const quint32 type = qFromLittleEndian<quint32>(h + 4), id = qFromLittleEndian<quint32>(h + 8);
+        if (offset == 0 && end == buffer.size() && length > 65536) {
+            // The buffer is exactly one large frame: its payload is the buffer itself, moved.
+            QByteArray payload = std::move(buffer);
+            payload.remove(0, kHeaderBytes);
+            frames.push_back(Frame{type, id, std::move(payload)});
+            buffer = QByteArray();
+            return frames;
+        }
+        frames.push_back(Frame{type, id, buffer.mid(offset + kHeaderBytes, length)});
+        offset = end;
     }
     if (offset > 0)
         buffer.remove(0, offset);
