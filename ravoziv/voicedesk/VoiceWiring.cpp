@@ -15,6 +15,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
 #include "shell/ShellTables.h"
+#include "shell/docks/KeyedDocks.h"
 #include "shell/commands/ActionTargets.h"
 #include "voice/AsrEngine.h"
 #include "voice/VoiceEngine.h"
@@ -45,6 +46,14 @@ void watchLadder(MainShellWindow& window, QObject* watched, QEvent* event) {
                      [desk] { QTimer::singleShot(0, desk, &VoiceDesk::refreshLadderArmed); });
 }
 
+bool savedDeskHoldsVoiceDock(const QSettings& settings) {
+    const QByteArray state = settings.value(QStringLiteral("shell/dockState")).toByteArray();
+    if (state.isEmpty())
+        return false;
+    const QByteArray xml = state.startsWith("<?xml") ? state : qUncompress(state);
+    return xml.contains(kVoiceDockObject);
+}
+
 } // namespace
 
 QWidget* buildVoiceDock(MainShellWindow& window, ads::CDockWidget* dock) {
@@ -69,8 +78,20 @@ QWidget* buildVoiceDock(MainShellWindow& window, ads::CDockWidget* dock) {
 void registerVoice(AppCore& core) {
     VoiceRoad::of(core);
     ShellTables& t = core.tables();
-    // The voice dock is built with the first panels, before the wiring that finds its waveform.
-    t.initialPanels.fill(InitialPanel::Voice, [](MainShellWindow& w) { w.openPanel(QStringLiteral("voice")); });
+    // The voice dock is built with the first panels, before the wiring that finds its waveform,
+    // and left closed: the restored workspace decides whether it shows, and the first start that
+    // has one introduces it (VoiceDockIntroduction).
+    t.initialPanels.fill(InitialPanel::Voice, [](MainShellWindow& w) {
+        const PanelRow* row = w.core()->panels().find(QStringLiteral("voice"));
+        if (!row || !w.keyedDocks() || !w.dockManager())
+            return;
+        bool created = false;
+        ads::CDockWidget* dock = w.keyedDocks()->ensureSlot(*row, &created);
+        if (!dock || !created)
+            return;
+        w.dockManager()->addDockWidget(ads::BottomDockWidgetArea, dock);
+        dock->toggleView(false);
+    });
     t.wire.fill(WireStep::VoiceEngine, [](MainShellWindow& w) {
         installRegistryVoiceCommands();
         VoiceDesk::install(w);
@@ -93,9 +114,13 @@ void registerVoice(AppCore& core) {
         QSettings s;
         if (!dock || s.value(QStringLiteral("voice/dock_introduced_v1"), false).toBool())
             return;
+        s.setValue(QStringLiteral("voice/dock_introduced_v1"), true);
+        // A desk saved with the voice dock in it (open or closed) was arranged after the dock's
+        // introduction: a marker lost with a damaged settings file must not bring it back.
+        if (savedDeskHoldsVoiceDock(s))
+            return;
         dock->toggleView(true);
         dock->setAsCurrentTab();
-        s.setValue(QStringLiteral("voice/dock_introduced_v1"), true);
     });
     t.finalize.fill(FinalizeStep::PhraseTable, [](MainShellWindow& w) {
         VoiceDesk* desk = VoiceDesk::of(w);
