@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QMetaObject>
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -22,6 +23,17 @@
 #include "panels/filings/StockScorecardWindow.h"
 #include "panels/filings/StockScreenerWindow.h"
 #include "panels/kit/FeedStatus.h"
+#include "panels/research/AnalystRatingsWindow.h"
+#include "panels/research/CapitalReturnsWindow.h"
+#include "panels/research/DarkPoolWindow.h"
+#include "panels/research/FilingDiffWindow.h"
+#include "panels/research/FundBrowserWindow.h"
+#include "panels/research/FundamentalsWindow.h"
+#include "panels/research/InsiderActivityWindow.h"
+#include "panels/research/InstitutionalOwnershipWindow.h"
+#include "panels/research/PeerComparisonWindow.h"
+#include "panels/research/SecurityMasterWindow.h"
+#include "panels/research/WikiBuzzWindow.h"
 #include "panels/scanners/SectorTreemapWindow.h"
 #include "panels/rates/BankStressWindow.h"
 #include "panels/rates/CdsWindow.h"
@@ -272,6 +284,62 @@ struct PanelReplyWorld {
             });
         }
         addCompanyPanels();
+        addResearchPanels();
+    }
+
+    // The company research panels: keyed rows only, their orders kept, marks only for real
+    // periods, the selection inside the roster, and the 10-K panel's own words.
+    void addResearchPanels() {
+        auto* ownership = add(new InstitutionalOwnershipWindow(nullptr));
+        checks.push_back([ownership] {
+            const auto& h = ownership->holders();
+            for (qsizetype i = 0; i < h.size(); ++i) {
+                replyCheck(!h[i].managerName.isEmpty(), "a holder without a name");
+                replyCheck(i == 0 || h[i - 1].marketValueUsd >= h[i].marketValueUsd, "holders out of order");
+            }
+            replyCheck(ownership->rowsForView().size() <= h.size(), "a view with more rows than holders");
+        });
+        add(new SecurityMasterWindow(nullptr));
+        auto* ratings = add(new AnalystRatingsWindow(nullptr));
+        checks.push_back([ratings] {
+            for (const AnalystRatingsWindow::Change& c : ratings->changes())
+                replyCheck(!c.firm.isEmpty(), "a rating change without a firm");
+        });
+        auto* dark = add(new DarkPoolWindow(nullptr, nullptr));
+        checks.push_back([dark] {
+            replyCheck(dark->status() != QLatin1String("LIVE") || !dark->venues().isEmpty(), "LIVE without venues");
+        });
+        add(new WikiBuzzWindow(nullptr));
+        add(new FundamentalsWindow(nullptr));
+        add(new PeerComparisonWindow(nullptr, nullptr));
+        auto* capital = add(new CapitalReturnsWindow(nullptr));
+        checks.push_back([capital] {
+            for (const auto& [start, end] : capital->buybackRanges())
+                replyCheck(start < end, "a buyback period that ends before it starts");
+        });
+        auto* funds = add(new FundBrowserWindow(nullptr));
+        checks.push_back([funds] {
+            const int n = int(funds->funds().size());
+            replyCheck(funds->selectedFund() >= 0 && funds->selectedFund() <= std::max(0, n - 1),
+                       "a selection outside the roster");
+            for (const FundBrowserWindow::Holding& h : funds->holdings())
+                replyCheck(!h.issuer.isEmpty(), "a holding without an issuer");
+        });
+        auto* insider = add(new InsiderActivityWindow(nullptr));
+        checks.push_back([insider] {
+            const auto& e = insider->events();
+            for (qsizetype i = 1; i < e.size(); ++i)
+                replyCheck(e[i - 1].txDate >= e[i].txDate, "insider events out of order");
+            replyCheck(insider->marks().size() <= e.size(), "more marks than transactions");
+        });
+        auto* diff = add(new FilingDiffWindow(nullptr));
+        checks.push_back([diff] {
+            static const QStringList kWords = {
+                "No symbol",      "LIVE",       "NOT AN SEC FILER", "ONLY ONE 10-K FILED", "SECTION NOT IN FILING",
+                "UPSTREAM ERROR", "BAD PAYLOAD"};
+            replyCheck(kWords.contains(diff->statusText()), "a 10-K status outside its words");
+            replyCheck(diff->hasData() || diff->rows().isEmpty(), "ledes without a comparison");
+        });
     }
 
     // The company filings panels: every row holds one value per period, a computed row

@@ -40,6 +40,7 @@
 #include "panels/backtest/BacktestDocks.h"
 #include "panels/indicators/IndicatorPanels.h"
 #include "panels/filings/FilingsPanels.h"
+#include "panels/research/ResearchPanels.h"
 #include "panels/rates/RatesPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/world_map/WorldMapPanels.h"
@@ -140,6 +141,7 @@ void installSubsystems(AppCore& core) {
     registerIndicatorPanels(core);
     registerDeskPanels(core);
     registerFilingsPanels(core);
+    registerResearchPanels(core);
     registerPlanning(core);
     registerWorldMapPanels(core);
 }

@@ -66,6 +66,18 @@ QByteArray filingScreenerJson(const DocumentClock& clock);         // "/api/pane
 QByteArray corporateBlueprintJson(const DocumentClock& clock);     // "/api/panels/corporate-blueprint"
 QByteArray institutionalHoldingsJson(const DocumentClock& clock);  // "/api/panels/institutional-holdings"
 QByteArray companyRelationshipsJson(const DocumentClock& clock);   // "/api/panels/company-relationships"
+// The company research documents (StandinResearch.cpp), about the symbol asked for.
+QByteArray securityMasterJson(const DocumentClock& clock);  // "/api/panels/security-master"
+QByteArray analystRatingsJson(const DocumentClock& clock);  // "/api/panels/analyst-ratings"
+QByteArray darkPoolJson(const DocumentClock& clock);        // "/api/panels/dark-pool"
+QByteArray wikiBuzzJson(const DocumentClock& clock);        // "/api/panels/wiki-buzz"
+QByteArray fundamentalsJson(const DocumentClock& clock);    // "/api/panels/fundamentals"
+QByteArray peerComparisonJson(const DocumentClock& clock);  // "/api/panels/peer-comparison"
+QByteArray capitalReturnsJson(const DocumentClock& clock);  // "/api/panels/capital-returns"
+QByteArray insiderActivityJson(const DocumentClock& clock); // "/api/panels/insider-activity"
+QByteArray filingDiffJson(const DocumentClock& clock);      // "/api/panels/filing-diff"
+// The roster of 13F funds, or with "cik" one fund's book.
+QByteArray fundHoldingsJson(const DocumentClock& clock); // "/api/panels/fund-holdings"
 
 // The world map's live feeds (StandinWorldMap.cpp); its "/map-data/" files are fixtures.
 QByteArray worldMapWorldBankJson(const DocumentClock& clock); // "/api/panels/world-map/worldbank"

@@ -45,6 +45,10 @@ struct MarketOptions {
     // A market nobody watched falls behind the clock; when it is watched again it replays
     // at most this much and skips the rest, so a returning client meets no burst.
     int64_t maxCatchUpNs = 2000000000;
+    // The recorded book: a snapshot of the top 20 levels every this many milliseconds while the
+    // book runs, the latest `maxBookRecords` kept (two hours at the default pace).
+    int bookRecordIntervalMs = 250;
+    size_t maxBookRecords = 28800;
 };
 
 struct Trade {
@@ -59,6 +63,18 @@ struct Bar {
     double open = 0, high = 0, low = 0, close = 0, volume = 0;
     // The aggressor split of time bars (0 and 0 where a bar kind has none).
     double buyVolume = 0, sellVolume = 0;
+};
+
+// One recorded book: the best levels of each side (price in book steps, lots), best first.
+struct BookRecord {
+    static constexpr int kLevels = 20;
+    int64_t timeMs = 0;
+    uint8_t bidCount = 0;
+    uint8_t askCount = 0;
+    int64_t bidSteps[kLevels] = {};
+    int64_t askSteps[kLevels] = {};
+    int32_t bidLots[kLevels] = {};
+    int32_t askLots[kLevels] = {};
 };
 
 // A volume bar with what traded at each price inside it: the footprint and profile windows
@@ -107,6 +123,8 @@ public:
     // The same bars with their volume by price: each one-minute bar's volume spread over the
     // ticks it spanned, buyers leading an up minute and sellers a down one.
     std::vector<VolumeBarLevels> volumeBarsWithLevels(int n, int64_t fromSec, int64_t toSec) const;
+    // The recorded books with a time in [fromMs, toMs], oldest first; none before the live start.
+    std::vector<const BookRecord*> bookRecords(int64_t fromMs, int64_t toMs, size_t maxRecords) const;
     // The prints in [fromMs, toMs), oldest first: the live tape after the live start, and
     // before it four prints per synthetic minute (open, high, low, close) that carry the
     // minute's volume, so ticks and bars tell one story. At most maxTicks are returned; a
@@ -123,6 +141,8 @@ private:
     double dayVolumeFactor(int64_t day) const;
     double minuteSigma(double activity) const;
     void record(const Print& p);
+    // Records the book at every grid time before `timeNs` (the book as it stood then).
+    void recordBookBefore(int64_t timeNs);
 
     QString m_symbol;
     InstrumentSpec m_spec;
@@ -139,6 +159,8 @@ private:
     std::vector<Print> m_scratch;
     std::deque<Trade> m_recent;
     std::map<int64_t, Bar> m_liveMinutes; // epoch minute → bar
+    std::deque<BookRecord> m_books;
+    int64_t m_nextBookNs = 0;
 };
 
 class Market {

@@ -164,6 +164,7 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     };
     m_http->setHandler(QStringLiteral("/api/chart"), delayed(&StandinServer::chartReply));
     m_http->setHandler(QStringLiteral("/replay/ticks"), delayed(&StandinServer::ticksReply));
+    m_http->setHandler(QStringLiteral("/api/depth"), delayed(&StandinServer::depthReply));
     m_http->setHandler(QStringLiteral("/api/panels/batch-quote"), delayed(&StandinServer::quoteReply));
     m_http->setHandler(QStringLiteral("/api/gex/public"), delayed(&StandinServer::gexReply));
     m_http->setHandler(QStringLiteral("/live/gamma/levels"), delayed(&StandinServer::gammaLevelsReply));

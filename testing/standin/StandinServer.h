@@ -73,6 +73,8 @@ public:
     testkit::HttpReply chartReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply quoteReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply ticksReply(const testkit::HttpRequestRecord& request);
+    // "/api/depth" (StandinDepth.cpp): the books recorded since the run's start.
+    testkit::HttpReply depthReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply panelReply(const testkit::HttpRequestRecord& request);
     // Dealer gamma around the symbol's live price (StandinGamma.cpp): "/api/gex/public" and
     // the morning capture "/live/gamma/levels".

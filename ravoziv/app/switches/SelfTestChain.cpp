@@ -18,6 +18,7 @@
 #include "app/switches/CryptoSwitches.h"
 #include "app/switches/FeedSwitches.h"
 #include "app/switches/JournalSwitches.h"
+#include "app/switches/JournalAnalyticsSwitches.h"
 #include "app/switches/GammaSwitches.h"
 #include "app/switches/GexLiveSwitch.h"
 #include "app/switches/IngestBenchSwitch.h"
@@ -114,6 +115,7 @@ constexpr SelfTestSwitch kChain[] = {
     {66, "QUORVANE_GEXSHOT", &switches::runGexShot},
     {67, "QUORVANE_GEXPROFILESHOT", &switches::runGexProfileShot},
     {68, "QUORVANE_PRESETSHOT", &switches::runPresetShot},
+    {69, "QUORVANE_LEVELSCORECARDSHOT", &switches::runLevelScorecardShot},
     {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
     {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
     {72, "QUORVANE_INGEST_BENCH", &switches::runIngestBench},
@@ -157,6 +159,7 @@ constexpr SelfTestSwitch kChain[] = {
     {112, "QUORVANE_FPSHOT", &switches::runFpShot},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
     {115, "QUORVANE_JOURNALSHOT", &switches::runJournalShot},
+    {116, "QUORVANE_PLAYBOOKEDGESHOT", &switches::runPlaybookEdgeShot},
     {117, "QUORVANE_REPORTCARDSHOT", &switches::runReportCardShot},
     {119, "QUORVANE_PLAYBOOKSHOT", &switches::runPlaybookShot},
     {120, "QUORVANE_IMPORTTEST", &switches::runImportTest},
@@ -174,11 +177,16 @@ constexpr SelfTestSwitch kChain[] = {
     {133, "QUORVANE_FILLCLIP", &switches::runFillClip},
     {134, "QUORVANE_FILLSEAM", &switches::runFillSeam},
     {135, "QUORVANE_MECHTAGS", &switches::runMechTags},
+    {136, "QUORVANE_FILLBOARDTEST", &switches::runFillBoardTest},
     {139, "QUORVANE_GEXPROJTEST", &switches::runGexProjTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},
     {149, "QUORVANE_SECTORTRACESHOT", &switches::runSectorTraceShot},
+    {150, "QUORVANE_PLANREPLAYTEST", &switches::runPlanReplayTest},
+    {151, "QUORVANE_FILLQUALITYTEST", &switches::runFillQualityTest},
+    {152, "QUORVANE_EXITEFFTEST", &switches::runExitEffTest},
     {153, "QUORVANE_SYMSEARCHTEST", &switches::runSymSearchTest},
+    {154, "QUORVANE_LEVELSEXPECT", &switches::runLevelsExpect},
     {155, "QUORVANE_AUDIOWIRE", &switches::runAudioWire},
     {157, "QUORVANE_SQUAWKTEST", &switches::runSquawkTest},
     {158, "QUORVANE_VOICECONCAT", &switches::runVoiceConcat},

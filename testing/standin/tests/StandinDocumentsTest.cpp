@@ -115,7 +115,8 @@ TEST(StandinDocuments, SameSeedAndTimeSameBytesAndTheValuesDrift) {
         // A company's filings stand still between filings; every other document moves.
         const bool asFiled = QString::fromLatin1(doc.path).contains(QRegularExpression(
             QStringLiteral("/(financials|stock-scorecard|stock-screener|corporate-blueprint|institutional-holdings|"
-                           "company-relationships)$")));
+                           "company-relationships|security-master|dark-pool|peer-comparison|capital-returns|"
+                           "insider-activity|filing-diff|fund-holdings)$")));
         if (asFiled) {
             EXPECT_TRUE(a == doc.make({7, kDocNowMs + 600000})) << "as filed, the same ten minutes later";
         } else {

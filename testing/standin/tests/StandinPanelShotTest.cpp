@@ -32,6 +32,7 @@ const char* const kShotKeys[] = {
     "tradeGallery",
     "worldMap",
     "yieldCurve", "inflationMonitor", "fxSwapLines", "debtComposition", "treasuryBuybacks", "bankFinancials",
+    "fundBrowser",
 };
 
 struct ShotRun {
@@ -201,6 +202,32 @@ TEST(StandinPanelShots, CompanyPanelsShootTheSymbolAsked) {
             << run.standardError.constData();
     }
 }
+
+// The company research panels, one case per key so they run side by side: each shoots the
+// symbol the switch hands it.
+class StandinCompanyPanelShot : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StandinCompanyPanelShot, PaintsTheSymbolAsked) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    Sandbox sandbox;
+    StandinOptions options;
+    options.verbose = false;
+    StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    const char* key = GetParam();
+    const QString output = shotFolder() + QStringLiteral("/%1-MSFT.png").arg(QLatin1String(key));
+    const ShotRun run = shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output,
+                                   {{QStringLiteral("QUORVANE_PANELSHOT_SYMBOL"), QStringLiteral("MSFT")}});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
+    EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
+        << run.standardError.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(CompanyResearch, StandinCompanyPanelShot,
+                         ::testing::Values("ownership", "securityMaster", "analystRatings", "darkPool", "wikiBuzz",
+                                           "fundamentals", "peerComparison", "capitalReturns", "insider",
+                                           "filingDiff"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(StandinPanelShots, APanelWithNoServiceBehindItFails) {
     QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
