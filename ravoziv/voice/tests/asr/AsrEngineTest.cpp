@@ -198,6 +198,21 @@ TEST(AsrEngine, DeathAndShutdown) {
         EXPECT_EQ(why, QStringLiteral("ASR helper not found at %1").arg(dir.filePath("no-such-helper")));
     }
     {
+        // A helper that cannot be started has no exit code to report.
+        const QString notRunnable = dir.filePath("not-runnable");
+        QFile file(notRunnable);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a program");
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        AsrEngine engine;
+        engine.setHelperForTest(notRunnable, {}, fakeModelDir(dir));
+        QSignalSpy failed(&engine, &AsrEngine::failed);
+        ASSERT_TRUE(engine.warmUp());
+        ASSERT_TRUE(waitFor([&] { return failed.size() == 1; }));
+        EXPECT_EQ(failed.at(0).at(0).toString(), "ASR helper failed to start");
+    }
+    {
         auto engine = std::make_unique<AsrEngine>();
         useFakeHelper(*engine, dir, {"--script", "normal", "--trace", trace});
         ASSERT_TRUE(engine->warmUp());
