@@ -65,6 +65,7 @@
 #include "voicedesk/SoundWiring.h"
 #include "voicedesk/SquawkWiring.h"
 #include "voicedesk/VoicedeskPanelRows.h"
+#include "voicedesk/VoiceWiring.h"
 
 namespace quorvane {
 
@@ -135,6 +136,7 @@ void installSubsystems(AppCore& core) {
     registerSound(core);
     registerCrossAssetPanels(core);
     registerSquawk(core);
+    registerVoice(core);
     registerShipWatch(core);
     registerRatesPanels(core);
     registerLocalFeed(core);

@@ -102,6 +102,9 @@ public:
     ads::CDockManager* dockManager() const { return m_dockManager; }
     ConnectionStatusBar* connectionBar() const { return m_connectionBar; }
     TurretStrip* turretStrip() const { return m_turretStrip; }
+    // The status bar's talk button and co-pilot tile; the voice layer drives both.
+    QPushButton* talkButton() const { return m_talkButton; }
+    QPushButton* veylorTile() const { return m_veylorTile; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     QFrame* feedLed() const { return m_feedLed; }
     QLabel* feedLabel() const { return m_feedLabel; }

@@ -53,6 +53,7 @@
 #include "app/switches/StartupRuleSwitches.h"
 #include "app/switches/StreamSwitches.h"
 #include "app/switches/WallTestSwitch.h"
+#include "app/switches/VoiceSwitches.h"
 
 namespace quorvane {
 
@@ -87,6 +88,7 @@ constexpr SelfTestSwitch kChain[] = {
     {33, "QUORVANE_SECTORSHOT", &switches::runSectorShot},
     {34, "QUORVANE_SOUNDLABSHOT", &switches::runSoundLabShot},
     {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},
+    {37, "QUORVANE_FILMNOTETEST", &switches::runFilmNoteTest},
     {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
     {41, "QUORVANE_MACDSHOT", &switches::runMacdShot},
     {42, "QUORVANE_ALIVELAYERSHOT", &switches::runAliveLayerShot},
@@ -168,10 +170,13 @@ constexpr SelfTestSwitch kChain[] = {
     {122, "QUORVANE_LEVELSTEST", &switches::runLevelsTest},
     {123, "QUORVANE_LEVELSCORETEST", &switches::runLevelScoreTest},
     {124, "QUORVANE_LEVELTOUCHTEST", &switches::runLevelTouchTest},
+    {125, "QUORVANE_VOICETEST", &switches::runVoiceTest},
+    {126, "QUORVANE_VOICEROUTERTEST", &switches::runVoiceRouterTest},
     {128, "QUORVANE_SHIPWATCH", &switches::runShipWatchTest},
     {129, "QUORVANE_TAPECALLOUTSTEST", &switches::runTapeCalloutsTest},
     {130, "QUORVANE_TAPEREPLAY", &switches::runTapeReplay},
     {131, "QUORVANE_MAG7FP", &switches::runMag7Fp},
+    {132, "QUORVANE_PANELRESOLVE", &switches::runPanelResolveTest},
     {133, "QUORVANE_FILLCLIP", &switches::runFillClip},
     {134, "QUORVANE_FILLSEAM", &switches::runFillSeam},
     {135, "QUORVANE_MECHTAGS", &switches::runMechTags},
@@ -191,6 +196,7 @@ constexpr SelfTestSwitch kChain[] = {
     {157, "QUORVANE_SQUAWKTEST", &switches::runSquawkTest},
     {158, "QUORVANE_VOICECONCAT", &switches::runVoiceConcat},
     {159, "QUORVANE_VOICEMODELSYNCTEST", &switches::runVoiceModelSyncTest},
+    {160, "QUORVANE_ASRMODELSYNCTEST", &switches::runAsrModelSyncTest},
     {161, "QUORVANE_SPLASHSHOT", &switches::runSplashShot},
 };
 
