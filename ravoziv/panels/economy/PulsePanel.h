@@ -47,6 +47,20 @@ class PulsePanel : public PerfPanel {
 public:
     static constexpr int kTimeoutMs = 9000;
 
+    // What the chart section paints: its guard and banner, the values shown, the line's colour,
+    // the reference and target lines and the value formatter.
+    struct Chart {
+        int guard = 46;         // room kept under the banner's top
+        bool bannerGap = false; // the banner sits 6 pixels below the section's y
+        QString caption;        // handed to the banner as it is
+        QList<double> values;   // what the chart shows
+        QColor colour;
+        double refLine = std::numeric_limits<double>::quiet_NaN();
+        double targetLine = std::numeric_limits<double>::quiet_NaN();
+        std::function<QString(double)> format;
+        bool keepPlotWhenHidden = false;
+    };
+
     EngineHandle* engine() const { return m_engine; }
     const QString& statusText() const { return m_statusText; }
     const QString& asOf() const { return m_asOf; }
@@ -65,6 +79,8 @@ public:
     // whose chart shows only part of its series).
     virtual const QList<double>& series() const = 0;
     virtual const QList<double>& hoverSeries() const { return series(); }
+    // The chart section as the member would paint it now.
+    virtual Chart chart() const = 0;
 
 public slots:
     void refresh();
@@ -87,17 +103,6 @@ protected:
         QString value;
         QColor colour;
     };
-    struct Chart {
-        int guard = 46;         // room kept under the banner's top
-        bool bannerGap = false; // the banner sits 6 pixels below the section's y
-        QString caption;        // handed to the banner as it is
-        QList<double> values;   // what the chart shows
-        QColor colour;
-        double refLine = std::numeric_limits<double>::quiet_NaN();
-        double targetLine = std::numeric_limits<double>::quiet_NaN();
-        std::function<QString(double)> format;
-        bool keepPlotWhenHidden = false;
-    };
     struct Footer {
         QString note;
         QList<QPair<QString, QColor>> legend;
@@ -117,13 +122,12 @@ protected:
     virtual QString stripCaption() const { return {}; }
     virtual std::array<Tile, 3> tiles() const { return {}; }
     virtual double tileLabelPt() const { return 7.5; }
-    virtual Chart chart() const = 0;
     // The values the chart showed, or none when it was left out.
     virtual void shownSeriesChanged(const QList<double>& shown) { (void)shown; }
     // The footer; asOfPart is empty, or " · " and the translated "as of %1".
     virtual Footer footer(const QString& asOfPart) const = 0;
 
-    // The frame's stat strip at y; returns y + 26 less the banner (the strip's own 26 pixels).
+    // The frame's stat strip of the three tiles at y.
     void paintStrip(QPainter& p, int W, int y);
 
     void paintContent(QPainter& p, const QRect& rect) override;
