@@ -19,6 +19,7 @@
 #include "panels/economy/MoneySupplyWindow.h"
 #include "panels/economy/NationalActivityWindow.h"
 #include "panels/economy/ProductSuppliedWindow.h"
+#include "EconomyTestKit.h"
 #include "panels/rates/tests/RatesTestKit.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "render/dense.h"
@@ -26,30 +27,13 @@
 using namespace quorvane;
 using namespace quorvane::paneltest;
 using namespace quorvane::ratestest;
+using namespace quorvane::economytest;
 using quorvane::testing_support::RecordedText;
 using quorvane::testing_support::RecordedTexts;
 
 namespace {
 
-QJsonObject live(QJsonObject o) {
-    o.insert("data_state", "live");
-    return o;
-}
-
-QJsonArray array(std::initializer_list<double> values) {
-    QJsonArray a;
-    for (double v : values)
-        a.append(v);
-    return a;
-}
-
 PulsePanel::Chart chartOf(const PulsePanel& panel) { return panel.chart(); }
-
-// The colour the text was drawn in, or an invalid colour when it was not drawn.
-QColor colourOf(const RecordedTexts& texts, const QString& text) {
-    const RecordedText* t = texts.find(text);
-    return t ? t->colour : QColor();
-}
 
 // Paints the panel after the reply and returns what it drew.
 template <typename Panel>

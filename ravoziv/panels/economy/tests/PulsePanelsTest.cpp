@@ -25,12 +25,14 @@
 #include "panels/economy/MoneySupplyWindow.h"
 #include "panels/economy/NationalActivityWindow.h"
 #include "panels/economy/ProductSuppliedWindow.h"
+#include "EconomyTestKit.h"
 #include "panels/rates/tests/RatesTestKit.h"
 #include "panels/tests/DataPanelTestKit.h"
 
 using namespace quorvane;
 using namespace quorvane::paneltest;
 using namespace quorvane::ratestest;
+using namespace quorvane::economytest;
 
 namespace {
 
@@ -138,12 +140,6 @@ QJsonObject withValue(QJsonObject root, std::initializer_list<const char*> path,
             return o;
         };
     return set(std::move(root), path.begin(), path.end());
-}
-
-void moveTo(QWidget* panel, const QPoint& at) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), panel->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(panel, &move);
 }
 
 // Pixels of the column (x - 1 .. x + 1) inside the rectangle that turned to the accent colour
