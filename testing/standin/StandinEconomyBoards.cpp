@@ -141,7 +141,8 @@ QByteArray chokepointsJson(const DocumentClock& clock) {
                         {QStringLiteral("dry_bulk"), std::round(transits * s.bulk)}});
     }
     return economy_boards::compact(
-        {{QStringLiteral("as_of_date"), economy_boards::today(clock).toString(QStringLiteral("yyyy-MM-dd"))},
+        {// Dated the day before, so the data is "live" wherever the terminal sits.
+         {QStringLiteral("as_of_date"), economy_boards::today(clock).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))},
          {QStringLiteral("chokepoints"), rows}});
 }
 

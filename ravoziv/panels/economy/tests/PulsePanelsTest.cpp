@@ -6,6 +6,7 @@
 // gutter is as wide as its labels) as on a narrow one. A hover index left from a longer series
 // draws nothing.
 #include <QJsonArray>
+#include <QTimer>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -44,6 +45,8 @@ struct PulseRow {
     QString dataText;                            // painted only while the panel is live
     QString offlineText;
     QString awaitingText;
+    int refreshMs;
+    QSize minimum;
 };
 
 const PulseRow kPulseRows[] = {
@@ -53,77 +56,99 @@ const PulseRow kPulseRows[] = {
      {"ma3"},
      "COMPONENTS",
      "Couldn't reach the activity-index feed",
-     "Awaiting national-activity data\u2026"},
+     "Awaiting national-activity data\u2026",
+     3600000,
+     {360, 290}},
     {"gdpNowcast",
      [] { return new GdpNowcastWindow(nullptr); },
      &standin::gdpNowcastJson,
      {"nowcast_pct"},
      "CONTEXT",
      "Couldn't reach the GDP-nowcast feed",
-     "Awaiting GDP-nowcast data\u2026"},
+     "Awaiting GDP-nowcast data\u2026",
+     3600000,
+     {360, 290}},
     {"joblessClaims",
      [] { return new JoblessClaimsWindow(nullptr); },
      &standin::joblessClaimsJson,
      {"initial", "value"},
      "DETAIL",
      "Couldn't reach the jobless-claims feed",
-     "Awaiting weekly claims data\u2026"},
+     "Awaiting weekly claims data\u2026",
+     3600000,
+     {360, 290}},
     {"consumerPulse",
      [] { return new ConsumerPulseWindow(nullptr); },
      &standin::consumerPulseJson,
      {"retail", "yoy_pct"},
      "THE CONSUMER",
      "Couldn't reach the consumer feed",
-     "Awaiting consumer-spending data\u2026"},
+     "Awaiting consumer-spending data\u2026",
+     21600000,
+     {360, 290}},
     {"industrialProduction",
      [] { return new IndustrialProductionWindow(nullptr); },
      &standin::industrialProductionJson,
      {"indpro", "yoy_pct"},
      "OUTPUT DETAIL",
      "Couldn't reach the industrial-output feed",
-     "Awaiting industrial-production data\u2026"},
+     "Awaiting industrial-production data\u2026",
+     21600000,
+     {360, 290}},
     {"productSupplied",
      [] { return new ProductSuppliedWindow(nullptr); },
      &standin::productSuppliedJson,
      {"total", "value"},
      "BY PRODUCT (Mb/d)",
      "Couldn't reach the petroleum-demand feed",
-     "Awaiting product-supplied data\u2026"},
+     "Awaiting product-supplied data\u2026",
+     21600000,
+     {360, 290}},
     {"businessPulse",
      [] { return new BusinessPulseWindow(nullptr); },
      &standin::businessPulseJson,
      {"sales_exp", "value"},
      "OUTLOOK",
      "Couldn't reach the business-survey feed",
-     "Awaiting business-expectations data\u2026"},
+     "Awaiting business-expectations data\u2026",
+     21600000,
+     {360, 280}},
     {"jolts",
      [] { return new JoltsWindow(nullptr); },
      &standin::joltsJson,
      {"vu_ratio", "value"},
      "TURNOVER \u00b7 PER MONTH",
      "Couldn't reach the labor-turnover feed",
-     "Awaiting JOLTS data\u2026"},
+     "Awaiting JOLTS data\u2026",
+     21600000,
+     {360, 300}},
     {"bankCredit",
      [] { return new BankCreditWindow(nullptr); },
      &standin::bankCreditJson,
      {"headline", "value_b"},
      "LOAN COMPOSITION",
      "Couldn't reach the bank-credit feed",
-     "Awaiting commercial-bank credit data\u2026"},
+     "Awaiting commercial-bank credit data\u2026",
+     1800000,
+     {380, 300}},
     {"loanDelinquency",
      [] { return new LoanDelinquencyWindow(nullptr); },
      &standin::loanDelinquencyJson,
      {"headline", "rate_pct"},
      "BY LOAN TYPE",
      "Couldn't reach the delinquency feed",
-     "Awaiting commercial-bank delinquency rates\u2026"},
+     "Awaiting commercial-bank delinquency rates\u2026",
+     3600000,
+     {380, 300}},
     {"moneySupply",
      [] { return new MoneySupplyWindow(nullptr); },
      &standin::moneySupplyJson,
      {"m2", "value_b"},
      "AGGREGATES",
      "Couldn't reach the money-supply feed",
-     "Awaiting M2 money-stock data\u2026"},
+     "Awaiting M2 money-stock data\u2026",
+     3600000,
+     {360, 300}},
 };
 
 QJsonObject goodDocument(const PulseRow& row) { return QJsonDocument::fromJson(row.good({1, kNowMs})).object(); }
@@ -157,6 +182,34 @@ int accentTurnedOn(const QImage& before, const QImage& after, int x, const QRect
 } // namespace
 
 class PulsePanels : public RatesPanel {};
+
+// Against a real loopback service: each member asks at construction, shown or not, and again on
+// its timer at its own interval; a 404 after data keeps it under STALE.
+TEST_F(PulsePanels, EachAsksAtConstructionAndOnItsTimer) {
+    for (const PulseRow& row : kPulseRows) {
+        SCOPED_TRACE(row.key);
+        BackendOnLoopback backend;
+        ASSERT_TRUE(backend.started);
+        std::unique_ptr<PulsePanel> panel(row.make());
+        const QString path = QString::fromLatin1(panel->path());
+        EXPECT_EQ(panel->minimumSize(), row.minimum);
+        EXPECT_TRUE(panel->refreshTimer()->isActive());
+        EXPECT_EQ(panel->refreshTimer()->interval(), row.refreshMs);
+        EXPECT_FALSE(panel->refreshTimer()->isSingleShot());
+        EXPECT_TRUE(requestOnTheWire(panel.get())) << "asked at construction, hidden";
+        backend.service.setReply(path, testkit::HttpReply::json(row.good({1, kNowMs})));
+        ASSERT_TRUE(answered(panel.get()));
+        ASSERT_TRUE(answerAfter(panel.get(), [&] { panel->refresh(); }));
+        EXPECT_EQ(panel->statusText(), "LIVE");
+        backend.service.setReply(path, testkit::HttpReply::json(R"({"error":"gone"})", 404));
+        ASSERT_TRUE(answerAfter(panel.get(), [&] { panel->refresh(); }));
+        EXPECT_EQ(panel->statusText(), "STALE");
+        EXPECT_FALSE(panel->lastError().isEmpty());
+        panel->resize(900, 620);
+        EXPECT_TRUE(paints(panel.get(), row.dataText));
+        EXPECT_EQ(backend.service.requestsFor(path).size(), 3);
+    }
+}
 
 TEST_F(PulsePanels, TheHeadlineGatesWhatIsShown) {
     for (const PulseRow& row : kPulseRows) {
