@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -23,8 +24,9 @@ namespace eu_macro_panel {
 
 template <typename Has, typename Value>
 EuMacroWindow::Range rangeOver(const QList<EuMacroWindow::Row>& rows, Has has, Value value) {
-    double smallest = 1e9;
-    double largest = -1e9;
+    // Open ends, so no sentinel can pass for a value.
+    double smallest = std::numeric_limits<double>::infinity();
+    double largest = -std::numeric_limits<double>::infinity();
     for (const EuMacroWindow::Row& row : rows) {
         if (!has(row))
             continue;

@@ -33,6 +33,9 @@ const char* const kShotKeys[] = {
     "worldMap",
     "yieldCurve", "inflationMonitor", "fxSwapLines", "debtComposition", "treasuryBuybacks", "bankFinancials",
     "fundBrowser",
+    "nationalActivity", "gdpNowcast", "joblessClaims", "consumerPulse", "industrialProduction", "productSupplied",
+    "businessPulse", "bankCredit", "loanDelinquency", "moneySupply", "oecdCli", "confidenceHeatmap", "econSurprise",
+    "chokepoints", "intlMacro", "brazilFocus", "euMacro", "jolts",
 };
 
 struct ShotRun {
