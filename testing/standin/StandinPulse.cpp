@@ -26,7 +26,7 @@ struct Shape {
     double swing;
     double roughness;
     int decimals;
-    double drift = 0; // how far the clock moves the latest point
+    double drift = 0; // how far the clock moves the latest point (enough to move its last decimal)
 };
 
 int lengthOf(const DocumentClock& clock, const char* slug) {
@@ -89,7 +89,7 @@ double lastChange(const QList<double>& v, int back, int decimals) {
 
 QByteArray nationalActivityJson(const DocumentClock& clock) {
     using namespace pulse_documents;
-    const QList<double> spark = history(clock, "national-activity", {0.02, 0.38, 0.18, 2, 0.04});
+    const QList<double> spark = history(clock, "national-activity", {0.02, 0.38, 0.18, 2, 0.1});
     const double ma3 = spark.last();
     const char* regime = ma3 < -0.70  ? "RECESSION SIGNAL"
                          : ma3 < 0    ? "BELOW TREND"
@@ -105,7 +105,7 @@ QByteArray nationalActivityJson(const DocumentClock& clock) {
 
 QByteArray gdpNowcastJson(const DocumentClock& clock) {
     using namespace pulse_documents;
-    const QList<double> track = history(clock, "gdp-nowcast", {2.1, 1.3, 0.8, 1, 0.15}, 40);
+    const QList<double> track = history(clock, "gdp-nowcast", {2.1, 1.3, 0.8, 1, 0.6}, 40);
     QJsonArray points;
     for (int i = 0; i < track.size(); ++i)
         points.append(QJsonObject{{QStringLiteral("date"), dayBefore(clock, 3 * (int(track.size()) - 1 - i))},
@@ -135,7 +135,7 @@ QByteArray joblessClaimsJson(const DocumentClock& clock) {
 
 QByteArray consumerPulseJson(const DocumentClock& clock) {
     using namespace pulse_documents;
-    const QList<double> spark = history(clock, "consumer-pulse", {2.6, 2.4, 1.2, 1, 0.2});
+    const QList<double> spark = history(clock, "consumer-pulse", {2.6, 2.4, 1.2, 1, 0.6});
     return envelope(
         {{QStringLiteral("retail"), QJsonObject{{QStringLiteral("yoy_pct"), spark.last()},
                                                 {QStringLiteral("mom_pct"), figure(clock, "retail-mom", 0.3, 1.2, 1)}}},
@@ -148,7 +148,7 @@ QByteArray consumerPulseJson(const DocumentClock& clock) {
 
 QByteArray industrialProductionJson(const DocumentClock& clock) {
     using namespace pulse_documents;
-    const QList<double> spark = history(clock, "industrial-production", {0.5, 1.9, 0.7, 1, 0.2});
+    const QList<double> spark = history(clock, "industrial-production", {0.5, 1.9, 0.7, 1, 0.6});
     return envelope(
         {{QStringLiteral("indpro"), QJsonObject{{QStringLiteral("yoy_pct"), spark.last()},
                                                 {QStringLiteral("mom_pct"), figure(clock, "indpro-mom", 0.1, 0.8, 1)}}},
@@ -183,7 +183,7 @@ QByteArray productSuppliedJson(const DocumentClock& clock) {
 
 QByteArray businessPulseJson(const DocumentClock& clock) {
     using namespace pulse_documents;
-    const QList<double> spark = history(clock, "business-pulse", {2.3, 1.3, 0.6, 1, 0.15});
+    const QList<double> spark = history(clock, "business-pulse", {2.3, 1.3, 0.6, 1, 0.6});
     const auto value = [](double v) { return QJsonObject{{QStringLiteral("value"), v}}; };
     return envelope({{QStringLiteral("sales_exp"), QJsonObject{{QStringLiteral("value"), spark.last()},
                                                                {QStringLiteral("mom"), lastChange(spark, 1, 2)}}},
@@ -196,7 +196,7 @@ QByteArray businessPulseJson(const DocumentClock& clock) {
 
 QByteArray joltsJson(const DocumentClock& clock) {
     using namespace pulse_documents;
-    const QList<double> spark = history(clock, "jolts", {1.12, 0.32, 0.08, 2, 0.02});
+    const QList<double> spark = history(clock, "jolts", {1.12, 0.32, 0.08, 2, 0.06});
     const auto metric = [&](const char* name, double level, double spread) {
         return QJsonObject{{QStringLiteral("value"), figure(clock, name, level, spread, 0)},
                            {QStringLiteral("mom"), figure(clock, name, 0, spread * 0.5, 0, 1)}};
@@ -235,7 +235,7 @@ QByteArray bankCreditJson(const DocumentClock& clock) {
 
 QByteArray loanDelinquencyJson(const DocumentClock& clock) {
     using namespace pulse_documents;
-    const QList<double> spark = history(clock, "loan-delinquency", {1.45, 0.32, 0.08, 2, 0.01});
+    const QList<double> spark = history(clock, "loan-delinquency", {1.45, 0.32, 0.08, 2, 0.05});
     const auto row = [&](const char* label, double rate, double yoy) {
         return QJsonObject{{QStringLiteral("label"), QString::fromLatin1(label)},
                            {QStringLiteral("rate_pct"), figure(clock, label, rate, rate * 0.1, 2)},
@@ -257,7 +257,7 @@ QByteArray loanDelinquencyJson(const DocumentClock& clock) {
 
 QByteArray moneySupplyJson(const DocumentClock& clock) {
     using namespace pulse_documents;
-    const QList<double> spark = history(clock, "money-supply", {1.6, 3.8, 0.6, 1, 0.2});
+    const QList<double> spark = history(clock, "money-supply", {1.6, 3.8, 0.6, 1, 0.6});
     return envelope(
         {{QStringLiteral("m2"),
           QJsonObject{{QStringLiteral("value_b"), figure(clock, "m2-level", 21480, 300, 1)},
