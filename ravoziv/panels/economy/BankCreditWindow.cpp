@@ -21,19 +21,8 @@ constexpr PulsePanelFrame kFrame{BankCreditWindow::kPath,
                                  "Awaiting commercial-bank credit data\u2026"};
 
 BankCreditWindow::Row rowOf(const QJsonValue& value) {
-    const QJsonObject o = value.toObject();
-    BankCreditWindow::Row row;
-    row.label = o.value(QLatin1String("label")).toString();
-    const pulse::Number level = pulse::numberOf(o, "value_b");
-    const pulse::Number change3m = pulse::numberOf(o, "chg3m_pct");
-    const pulse::Number annual = pulse::numberOf(o, "yoy_pct");
-    row.level = level.value;
-    row.levelPresent = level.present;
-    row.change3m = change3m.value;
-    row.change3mPresent = change3m.present;
-    row.annual = annual.value;
-    row.annualPresent = annual.present;
-    return row;
+    const pulse::CategoryFigures f = pulse::categoryOf(value, "value_b", "chg3m_pct", "yoy_pct");
+    return {f.label, f.first.value, f.second.value, f.third.value, f.first.present, f.second.present, f.third.present};
 }
 
 } // namespace bank_credit_panel

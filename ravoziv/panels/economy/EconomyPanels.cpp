@@ -3,8 +3,6 @@
 // is a catalog panel and is built by its catalog hook instead.
 #include "panels/economy/EconomyPanels.h"
 
-#include <DockWidget.h>
-
 #include "panels/economy/BankCreditWindow.h"
 #include "panels/economy/BrazilFocusWindow.h"
 #include "panels/economy/BusinessPulseWindow.h"
@@ -23,46 +21,29 @@
 #include "panels/economy/OecdCliWindow.h"
 #include "panels/economy/ProductSuppliedWindow.h"
 #include "panels/kit/PanelDocks.h"
-#include "shell/AppCore.h"
-#include "shell/MainShellWindow.h"
 
 namespace quorvane {
 
-namespace economy_docks {
-
-template <typename Window>
-QWidget* buildEconomyPanel(MainShellWindow& window, ads::CDockWidget* dock) {
-    if (!dock)
-        return nullptr;
-    AppCore* core = window.core();
-    auto* panel = new Window(core ? core->engine() : nullptr, dock);
-    dock->setWidget(panel);
-    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
-    return panel;
-}
-
-} // namespace economy_docks
-
 void registerEconomyPanels(AppCore& core) {
-    using economy_docks::buildEconomyPanel;
+    using paneldocks::buildEnginePanel;
     paneldocks::registerBuilders(core, {
-                                           {"nationalActivity", &buildEconomyPanel<NationalActivityWindow>},
-                                           {"gdpNowcast", &buildEconomyPanel<GdpNowcastWindow>},
-                                           {"joblessClaims", &buildEconomyPanel<JoblessClaimsWindow>},
-                                           {"consumerPulse", &buildEconomyPanel<ConsumerPulseWindow>},
-                                           {"industrialProduction", &buildEconomyPanel<IndustrialProductionWindow>},
-                                           {"productSupplied", &buildEconomyPanel<ProductSuppliedWindow>},
-                                           {"businessPulse", &buildEconomyPanel<BusinessPulseWindow>},
-                                           {"bankCredit", &buildEconomyPanel<BankCreditWindow>},
-                                           {"loanDelinquency", &buildEconomyPanel<LoanDelinquencyWindow>},
-                                           {"moneySupply", &buildEconomyPanel<MoneySupplyWindow>},
-                                           {"oecdCli", &buildEconomyPanel<OecdCliWindow>},
-                                           {"confidenceHeatmap", &buildEconomyPanel<ConfidenceHeatmapWindow>},
-                                           {"econSurprise", &buildEconomyPanel<EconSurpriseWindow>},
-                                           {"chokepoints", &buildEconomyPanel<ChokepointMonitorWindow>},
-                                           {"intlMacro", &buildEconomyPanel<IntlMacroWindow>},
-                                           {"brazilFocus", &buildEconomyPanel<BrazilFocusWindow>},
-                                           {"euMacro", &buildEconomyPanel<EuMacroWindow>},
+                                           {"nationalActivity", &buildEnginePanel<NationalActivityWindow>},
+                                           {"gdpNowcast", &buildEnginePanel<GdpNowcastWindow>},
+                                           {"joblessClaims", &buildEnginePanel<JoblessClaimsWindow>},
+                                           {"consumerPulse", &buildEnginePanel<ConsumerPulseWindow>},
+                                           {"industrialProduction", &buildEnginePanel<IndustrialProductionWindow>},
+                                           {"productSupplied", &buildEnginePanel<ProductSuppliedWindow>},
+                                           {"businessPulse", &buildEnginePanel<BusinessPulseWindow>},
+                                           {"bankCredit", &buildEnginePanel<BankCreditWindow>},
+                                           {"loanDelinquency", &buildEnginePanel<LoanDelinquencyWindow>},
+                                           {"moneySupply", &buildEnginePanel<MoneySupplyWindow>},
+                                           {"oecdCli", &buildEnginePanel<OecdCliWindow>},
+                                           {"confidenceHeatmap", &buildEnginePanel<ConfidenceHeatmapWindow>},
+                                           {"econSurprise", &buildEnginePanel<EconSurpriseWindow>},
+                                           {"chokepoints", &buildEnginePanel<ChokepointMonitorWindow>},
+                                           {"intlMacro", &buildEnginePanel<IntlMacroWindow>},
+                                           {"brazilFocus", &buildEnginePanel<BrazilFocusWindow>},
+                                           {"euMacro", &buildEnginePanel<EuMacroWindow>},
                                        });
 }
 

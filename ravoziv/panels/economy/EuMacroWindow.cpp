@@ -3,7 +3,6 @@
 
 #include <QJsonArray>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +10,6 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "data/PanelDataFetcher.h"
 #include "panels/economy/pulse.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
@@ -45,32 +43,10 @@ EuMacroWindow::Range rangeOver(const QList<EuMacroWindow::Row>& rows, Has has, V
 } // namespace eu_macro_panel
 
 EuMacroWindow::EuMacroWindow(EngineHandle* engine, QWidget* parent)
-    : PerfPanel(parent), m_engine(engine), m_fetcher(nullptr), m_refreshTimer(nullptr), m_tickTimer(nullptr),
-      m_retryTimer(nullptr), m_statusText(feed::connectingText()) {
+    : ShownFeedPanel(engine, {kPath, 21600000, "Eurostat upstream unavailable"}, parent),
+      m_statusText(feed::connectingText()) {
     setMinimumSize(300, 220);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_fetcher = new PanelDataFetcher(this);
-    connect(m_fetcher, &PanelDataFetcher::fetched, this, &EuMacroWindow::onFetched);
-    connect(m_fetcher, &PanelDataFetcher::failed, this, &EuMacroWindow::onFetchFailed);
-    m_refreshTimer = new QTimer(this);
-    connect(m_refreshTimer, &QTimer::timeout, this, &EuMacroWindow::refresh);
-    m_refreshTimer->start(21600000);
-    m_retryTimer = new QTimer(this);
-    m_retryTimer->setSingleShot(true);
-    m_retryTimer->setInterval(kRetryMs);
-    connect(m_retryTimer, &QTimer::timeout, this, &EuMacroWindow::refresh);
-    // The header's age text stays current.
-    m_tickTimer = new QTimer(this);
-    connect(m_tickTimer, &QTimer::timeout, this, [this] { markContentDirty(); });
-    m_tickTimer->start(1000);
-    refresh();
-}
-
-void EuMacroWindow::refresh() { feed::fetchWhenVisible(*this, *m_fetcher, QString::fromLatin1(kPath), kTimeoutMs); }
-
-void EuMacroWindow::showEvent(QShowEvent* event) {
-    PerfPanel::showEvent(event);
-    refresh();
 }
 
 void EuMacroWindow::onFetched(const QByteArray& body) {
@@ -106,17 +82,13 @@ void EuMacroWindow::onFetched(const QByteArray& body) {
     const int64_t asOf = int64_t(std::trunc(root->value(QLatin1String("as_of_ms")).toDouble()));
     m_asOfMs = asOf > 0 ? asOf : m_fetchedAtMs;
     m_lastError.clear();
-    m_retryTimer->stop();
+    replied();
     markContentDirty();
 }
 
 void EuMacroWindow::onFetchFailed(const QString& message) {
-    const QString shown =
-        m_fetcher->lastHttpStatus() == 502 ? QStringLiteral("Eurostat upstream unavailable") : message;
-    m_lastError = shown;
-    m_statusText = feed::failureStatus(!m_rows.isEmpty(), shown, feed::Separator::Hyphen);
-    if (!m_retryTimer->isActive())
-        m_retryTimer->start();
+    m_lastError = failed(message);
+    m_statusText = feed::failureStatus(!m_rows.isEmpty(), m_lastError, feed::Separator::Hyphen);
     markContentDirty();
 }
 

@@ -9,21 +9,14 @@
 
 #include <cstdint>
 
-#include "render/PerfPanel.h"
-
-class QTimer;
+#include "panels/economy/ShownFeedPanel.h"
 
 namespace quorvane {
 
-class EngineHandle;
-class PanelDataFetcher;
-
-class EuMacroWindow : public PerfPanel {
+class EuMacroWindow : public ShownFeedPanel {
     Q_OBJECT
 public:
     static constexpr const char* kPath = "/api/panels/eu-macro";
-    static constexpr int kTimeoutMs = 20000;
-    static constexpr int kRetryMs = 60000;
 
     struct Row {
         QString name;
@@ -57,13 +50,11 @@ public:
 
     explicit EuMacroWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
-    EngineHandle* engine() const { return m_engine; }
     const QList<Row>& rows() const { return m_rows; }
     const QString& statusText() const { return m_statusText; }
     const QString& lastError() const { return m_lastError; }
     int64_t asOfMs() const { return m_asOfMs; }
     int64_t fetchedAtMs() const { return m_fetchedAtMs; }
-    const QTimer* retryTimer() const { return m_retryTimer; }
 
     // The unemployment rate at index count / 2 of the sorted rates (the upper middle one of an
     // even count); 0 without any.
@@ -76,20 +67,13 @@ public:
     static QColor unemploymentColour(double value);
 
 public slots:
-    void onFetched(const QByteArray& body);
-    void onFetchFailed(const QString& message);
-    void refresh();
+    void onFetched(const QByteArray& body) override;
+    void onFetchFailed(const QString& message) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void paintContent(QPainter& p, const QRect& rect) override;
 
 private:
-    EngineHandle* m_engine;
-    PanelDataFetcher* m_fetcher;
-    QTimer* m_refreshTimer;
-    QTimer* m_tickTimer;
-    QTimer* m_retryTimer;
     QList<Row> m_rows;
     QString m_hicpPeriod;
     QString m_unempPeriod;

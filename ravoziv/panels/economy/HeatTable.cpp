@@ -1,16 +1,22 @@
 // The credit panels' category table; see HeatTable.h.
 #include "panels/economy/HeatTable.h"
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/Theme.h"
-#include "panels/economy/pulse.h"
 #include "render/dense.h"
 
 namespace quorvane::pulse {
+
+CategoryFigures categoryOf(const QJsonValue& value, const char* first, const char* second, const char* third) {
+    const QJsonObject o = value.toObject();
+    return {o.value(QLatin1String("label")).toString(), numberOf(o, first), numberOf(o, second), numberOf(o, third)};
+}
 
 double heatRange(const QList<double>& presentValues) {
     double range = 1;

@@ -9,6 +9,9 @@
 
 #include <array>
 
+#include "panels/economy/pulse.h"
+
+class QJsonValue;
 class QPainter;
 
 namespace quorvane::pulse {
@@ -22,6 +25,16 @@ struct HeatTableRow {
     double heatValue = 0; // where it sits on the heat scale (before the range)
     QString annual;
 };
+
+// A category as the service sends it: its label and three numbers under the keys given, each
+// present only when it is a JSON number (an element that is no object has none of them).
+struct CategoryFigures {
+    QString label;
+    Number first;
+    Number second;
+    Number third;
+};
+CategoryFigures categoryOf(const QJsonValue& value, const char* first, const char* second, const char* third);
 
 // The largest magnitude among the given values, and at least 1.
 double heatRange(const QList<double>& presentValues);

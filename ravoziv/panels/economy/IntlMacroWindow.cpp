@@ -3,14 +3,12 @@
 
 #include <QJsonArray>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "data/PanelDataFetcher.h"
 #include "panels/economy/pulse.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
@@ -48,32 +46,10 @@ bool IntlMacroWindow::Row::has(Metric m) const {
 }
 
 IntlMacroWindow::IntlMacroWindow(EngineHandle* engine, QWidget* parent)
-    : PerfPanel(parent), m_engine(engine), m_fetcher(nullptr), m_refreshTimer(nullptr), m_tickTimer(nullptr),
-      m_retryTimer(nullptr), m_statusText(feed::connectingText()) {
+    : ShownFeedPanel(engine, {kPath, 3600000, "World Bank upstream unavailable"}, parent),
+      m_statusText(feed::connectingText()) {
     setMinimumSize(340, 240);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_fetcher = new PanelDataFetcher(this);
-    connect(m_fetcher, &PanelDataFetcher::fetched, this, &IntlMacroWindow::onFetched);
-    connect(m_fetcher, &PanelDataFetcher::failed, this, &IntlMacroWindow::onFetchFailed);
-    m_refreshTimer = new QTimer(this);
-    connect(m_refreshTimer, &QTimer::timeout, this, &IntlMacroWindow::refresh);
-    m_refreshTimer->start(3600000);
-    m_retryTimer = new QTimer(this);
-    m_retryTimer->setSingleShot(true);
-    m_retryTimer->setInterval(kRetryMs);
-    connect(m_retryTimer, &QTimer::timeout, this, &IntlMacroWindow::refresh);
-    // The header's age text stays current.
-    m_tickTimer = new QTimer(this);
-    connect(m_tickTimer, &QTimer::timeout, this, [this] { markContentDirty(); });
-    m_tickTimer->start(1000);
-    refresh();
-}
-
-void IntlMacroWindow::refresh() { feed::fetchWhenVisible(*this, *m_fetcher, QString::fromLatin1(kPath), kTimeoutMs); }
-
-void IntlMacroWindow::showEvent(QShowEvent* event) {
-    PerfPanel::showEvent(event);
-    refresh();
 }
 
 void IntlMacroWindow::onFetched(const QByteArray& body) {
@@ -107,16 +83,12 @@ void IntlMacroWindow::onFetched(const QByteArray& body) {
     m_rows = rows;
     m_asOfMs = int64_t(std::trunc(root->value(QLatin1String("as_of_ms")).toDouble()));
     m_statusText = feed::replyStatus(!m_rows.isEmpty());
-    m_retryTimer->stop();
+    replied();
     markContentDirty();
 }
 
 void IntlMacroWindow::onFetchFailed(const QString& message) {
-    const QString shown =
-        m_fetcher->lastHttpStatus() == 502 ? QStringLiteral("World Bank upstream unavailable") : message;
-    m_statusText = feed::failureStatus(!m_rows.isEmpty(), shown, feed::Separator::Hyphen);
-    if (!m_retryTimer->isActive())
-        m_retryTimer->start();
+    m_statusText = feed::failureStatus(!m_rows.isEmpty(), failed(message), feed::Separator::Hyphen);
     markContentDirty();
 }
 

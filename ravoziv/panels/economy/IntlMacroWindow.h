@@ -11,21 +11,14 @@
 #include <array>
 #include <cstdint>
 
-#include "render/PerfPanel.h"
-
-class QTimer;
+#include "panels/economy/ShownFeedPanel.h"
 
 namespace quorvane {
 
-class EngineHandle;
-class PanelDataFetcher;
-
-class IntlMacroWindow : public PerfPanel {
+class IntlMacroWindow : public ShownFeedPanel {
     Q_OBJECT
 public:
     static constexpr const char* kPath = "/api/panels/intl-macro";
-    static constexpr int kTimeoutMs = 20000;
-    static constexpr int kRetryMs = 60000;
 
     enum Metric { Gdp, Cpi, Unemp, Cab };
 
@@ -55,11 +48,9 @@ public:
 
     explicit IntlMacroWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
-    EngineHandle* engine() const { return m_engine; }
     const QList<Row>& rows() const { return m_rows; }
     int64_t asOfMs() const { return m_asOfMs; }
     const QString& statusText() const { return m_statusText; }
-    const QTimer* retryTimer() const { return m_retryTimer; }
 
     static ColumnStats columnStats(const QList<Row>& rows, Metric metric);
     // How many deviations the value lies from the mean, signed so that positive is better; 0 for
@@ -69,20 +60,13 @@ public:
     static QString vintageRange(const QList<Row>& rows);
 
 public slots:
-    void onFetched(const QByteArray& body);
-    void onFetchFailed(const QString& message);
-    void refresh();
+    void onFetched(const QByteArray& body) override;
+    void onFetchFailed(const QString& message) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void paintContent(QPainter& p, const QRect& rect) override;
 
 private:
-    EngineHandle* m_engine;
-    PanelDataFetcher* m_fetcher;
-    QTimer* m_refreshTimer;
-    QTimer* m_tickTimer;
-    QTimer* m_retryTimer;
     QList<Row> m_rows;
     int64_t m_asOfMs = 0;
     QString m_statusText;

@@ -20,19 +20,8 @@ constexpr PulsePanelFrame kFrame{LoanDelinquencyWindow::kPath,
                                  "Awaiting commercial-bank delinquency rates\u2026"};
 
 LoanDelinquencyWindow::Row rowOf(const QJsonValue& value) {
-    const QJsonObject o = value.toObject();
-    LoanDelinquencyWindow::Row row;
-    row.label = o.value(QLatin1String("label")).toString();
-    const pulse::Number rate = pulse::numberOf(o, "rate_pct");
-    const pulse::Number quarterly = pulse::numberOf(o, "qoq_bps");
-    const pulse::Number annual = pulse::numberOf(o, "yoy_bps");
-    row.rate = rate.value;
-    row.ratePresent = rate.present;
-    row.quarterly = quarterly.value;
-    row.quarterlyPresent = quarterly.present;
-    row.annual = annual.value;
-    row.annualPresent = annual.present;
-    return row;
+    const pulse::CategoryFigures f = pulse::categoryOf(value, "rate_pct", "qoq_bps", "yoy_bps");
+    return {f.label, f.first.value, f.second.value, f.third.value, f.first.present, f.second.present, f.third.present};
 }
 
 QString percent2(double v) { return QString::asprintf("%.2f%%", v); }

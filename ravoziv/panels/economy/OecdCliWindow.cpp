@@ -72,29 +72,12 @@ void OecdCliWindow::paintContent(QPainter& p, const QRect& rect) {
     const int W = rect.width();
     const int H = rect.height();
     const int R = W - 1;
-    p.fillRect(rect, kBgCard);
-    p.fillRect(span(0, 0, R, 25), kBgInput);
-    const QFont base = p.font();
-
-    QFont title = pulse::fontOf(base, 700, 10);
-    title.setLetterSpacing(QFont::PercentageSpacing, 108);
-    p.setFont(title);
-    p.setPen(kAccent);
-    p.drawText(span(10, 0, R - 10, 25), Qt::AlignLeft | Qt::AlignVCenter, tr_("LEADING INDICATORS"));
-    p.setFont(pulse::fontOf(base, 400, 8.5));
-    p.setPen(m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted);
-    p.drawText(span(0, 0, R - 10, 25), Qt::AlignRight | Qt::AlignVCenter, trStatus(m_statusText));
-
+    pulse::paintBandHeader(p, rect, tr_("LEADING INDICATORS"), m_statusText);
     if (m_rows.isEmpty()) {
-        p.setPen(kTextMuted);
-        QFont note = base;
-        note.setPointSizeF(9.5);
-        p.setFont(note);
-        p.drawText(rect, Qt::AlignCenter,
-                   feed::isOffline(m_statusText) ? trStatus(m_statusText) : tr_("Awaiting data\u2026"));
-        p.setFont(base);
+        pulse::paintCentredNote(p, rect, m_statusText, tr_("Awaiting data\u2026"));
         return;
     }
+    const QFont base = p.font();
 
     p.setFont(pulse::fontOf(base, 700, 8));
     p.setPen(kColHeaderAmber);

@@ -3,10 +3,14 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QPainter>
 
 #include <algorithm>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/kit/FeedStatus.h"
+#include "panels/rates/RatesFormats.h"
 
 namespace quorvane {
 
@@ -39,6 +43,32 @@ bool crossesZero(const QList<double>& values) {
     const bool below = std::any_of(values.cbegin(), values.cend(), [](double v) { return v < 0; });
     const bool above = std::any_of(values.cbegin(), values.cend(), [](double v) { return v > 0; });
     return below && above;
+}
+
+void paintBandHeader(QPainter& p, const QRect& rect, const QString& title, const QString& status) {
+    const int R = rect.width() - 1;
+    p.fillRect(rect, kBgCard);
+    p.fillRect(rates::span(0, 0, R, 25), kBgInput);
+    const QFont base = p.font();
+    QFont titleFont = fontOf(base, 700, 10);
+    titleFont.setLetterSpacing(QFont::PercentageSpacing, 108);
+    p.setFont(titleFont);
+    p.setPen(kAccent);
+    p.drawText(rates::span(10, 0, R - 10, 25), Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.setFont(fontOf(base, 400, 8.5));
+    p.setPen(status == QLatin1String("LIVE") ? kLedLive : kTextMuted);
+    p.drawText(rates::span(0, 0, R - 10, 25), Qt::AlignRight | Qt::AlignVCenter, trStatus(status));
+    p.setFont(base);
+}
+
+void paintCentredNote(QPainter& p, const QRect& rect, const QString& status, const QString& waitingNote) {
+    const QFont base = p.font();
+    QFont note = base;
+    note.setPointSizeF(9.5);
+    p.setFont(note);
+    p.setPen(kTextMuted);
+    p.drawText(rect, Qt::AlignCenter, feed::isOffline(status) ? trStatus(status) : waitingNote);
+    p.setFont(base);
 }
 
 } // namespace pulse

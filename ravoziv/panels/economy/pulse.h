@@ -9,6 +9,9 @@
 #include <QList>
 #include <QString>
 
+class QPainter;
+class QRect;
+
 namespace quorvane {
 
 namespace pulse {
@@ -32,6 +35,14 @@ QFont fontOf(const QFont& base, int weight, double pt);
 inline QString dash() { return QStringLiteral("\u2014"); }
 // Whether the values hold one below 0 and one above 0: then the chart draws its 0 line.
 bool crossesZero(const QList<double>& values);
+
+// The header band of the boards that paint their own: the card fill, the band from (0, 0) to
+// (W - 1, 25), the title in bold 10 pt with 108 % letter spacing in the accent colour, and the
+// status line (translated as one) in 8.5 pt, kLedLive when it is exactly "LIVE".
+void paintBandHeader(QPainter& p, const QRect& rect, const QString& title, const QString& status);
+// The body of such a board without rows: the status when it is an OFFLINE one, else the waiting
+// note, centred in 9.5 pt muted.
+void paintCentredNote(QPainter& p, const QRect& rect, const QString& status, const QString& waitingNote);
 
 } // namespace pulse
 
