@@ -170,10 +170,8 @@ void EuMacroWindow::paintContent(QPainter& p, const QRect& r) {
     p.drawText(QRect(l.unempX, top, l.valW - 4, 13), Qt::AlignRight | Qt::AlignVCenter, tr_("Unemp"));
 
     const int n = int(m_rows.size());
-    const int avail = H - top - 32;
-    const int rowH = avail >= 16 * n ? 16 : std::max(avail / n, 13);
-    const int fit = std::max(avail / rowH, 0);
-    const int shown = std::min(fit, n);
+    const RowMetrics metrics = rowsIn(H - top - 32, n);
+    const int rowH = metrics.rowH;
     const Range hicp = hicpRange();
     const Range unemp = unempRange();
     const double median = unempMedian();
@@ -184,7 +182,7 @@ void EuMacroWindow::paintContent(QPainter& p, const QRect& r) {
         p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter,
                    has ? QString::asprintf("%.1f%%", value) : QStringLiteral("-"));
     };
-    for (int i = 0; i < shown; ++i) {
+    for (int i = 0; i < metrics.shown; ++i) {
         const Row& row = m_rows.at(i);
         const int y = top + 15 + i * rowH;
         dense::zebraRow(p, QRect(10, y, W - 20, rowH), i, 0.0, 0);
@@ -205,7 +203,7 @@ void EuMacroWindow::paintContent(QPainter& p, const QRect& r) {
     }
     p.setFont(base);
 
-    QString footer = fit < n ? QString::asprintf("showing %d/%d - ", fit, n) : QString();
+    QString footer = metrics.cutNote(n);
     const QString dash = QStringLiteral("-");
     footer += QStringLiteral("HICP %1 - Unemp %2 - bars = EU range, tick = 2% target - core = ex energy/food - src "
                              "Eurostat CC-BY")

@@ -173,16 +173,14 @@ void IntlMacroWindow::paintContent(QPainter& p, const QRect& r) {
     p.drawLine(10, tableTop + 14, W - 10, tableTop + 14);
 
     const int n = int(m_rows.size());
-    const int avail = H - tableTop - 32;
-    const int rowH = avail >= 16 * n ? 16 : std::max(avail / n, 13);
-    const int fit = std::max(avail / rowH, 0);
-    const int shown = std::min(fit, n);
+    const RowMetrics metrics = rowsIn(H - tableTop - 32, n);
+    const int rowH = metrics.rowH;
     std::array<ColumnStats, 4> stats;
     for (int k = 0; k < 4; ++k)
         stats[k] = columnStats(m_rows, Metric(k));
     const QFont rowFont = pulse::fontOf(base, 400, 9);
     const QFont countryFont = pulse::fontOf(base, 700, 9);
-    for (int i = 0; i < shown; ++i) {
+    for (int i = 0; i < metrics.shown; ++i) {
         const Row& row = m_rows.at(i);
         const int y = tableTop + 15 + i * rowH;
         dense::zebraRow(p, QRect(10, y, W - 20, rowH), i, 0.0, 0);
@@ -208,7 +206,7 @@ void IntlMacroWindow::paintContent(QPainter& p, const QRect& r) {
     }
     p.setFont(base);
 
-    QString footer = fit < n ? QString::asprintf("showing %d/%d - ", fit, n) : QString();
+    QString footer = metrics.cutNote(n);
     footer += QStringLiteral("heat = z vs cross-country avg, clamped +/-2sigma - vintages %1 - src World Bank")
                   .arg(vintageRange(m_rows));
     dense::legendFooter(p, r, footer, {{QStringLiteral("better"), kLong}, {QStringLiteral("worse"), kShort}}, false);

@@ -3,6 +3,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 
@@ -39,6 +41,20 @@ QString ShownFeedPanel::failed(const QString& message) {
     if (!m_retryTimer->isActive())
         m_retryTimer->start();
     return shown;
+}
+
+ShownFeedPanel::RowMetrics ShownFeedPanel::rowsIn(int avail, int n) {
+    RowMetrics m;
+    if (n <= 0)
+        return m;
+    m.rowH = avail >= 16 * n ? 16 : std::max(avail / n, 13);
+    m.fit = std::max(avail / m.rowH, 0);
+    m.shown = std::min(m.fit, n);
+    return m;
+}
+
+QString ShownFeedPanel::RowMetrics::cutNote(int total) const {
+    return fit < total ? QString::asprintf("showing %d/%d - ", fit, total) : QString();
 }
 
 void ShownFeedPanel::replied() { m_retryTimer->stop(); }

@@ -18,6 +18,17 @@ class PanelDataFetcher;
 class ShownFeedPanel : public PerfPanel {
     Q_OBJECT
 public:
+    // The rows of a table given the room under its headings: 16 pixels each while all fit, else
+    // shrunk towards 13, and how many fit.
+    struct RowMetrics {
+        int rowH = 16;
+        int fit = 0;
+        int shown = 0;
+        // "showing %d/%d - " when rows are cut, else nothing: the start of the footer.
+        QString cutNote(int total) const;
+    };
+    static RowMetrics rowsIn(int avail, int n);
+
     static constexpr int kTimeoutMs = 20000;
     static constexpr int kRetryMs = 60000;
 
