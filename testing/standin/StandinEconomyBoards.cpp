@@ -140,10 +140,10 @@ QByteArray chokepointsJson(const DocumentClock& clock) {
                         {QStringLiteral("container"), std::round(transits * s.container)},
                         {QStringLiteral("dry_bulk"), std::round(transits * s.bulk)}});
     }
-    return economy_boards::compact(
-        {// Dated the day before, so the data is "live" wherever the terminal sits.
-         {QStringLiteral("as_of_date"), economy_boards::today(clock).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))},
-         {QStringLiteral("chokepoints"), rows}});
+    return economy_boards::compact({// Dated the day before, so the data is "live" wherever the terminal sits.
+                                    {QStringLiteral("as_of_date"),
+                                     economy_boards::today(clock).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))},
+                                    {QStringLiteral("chokepoints"), rows}});
 }
 
 QByteArray intlMacroJson(const DocumentClock& clock) {
