@@ -180,6 +180,12 @@ TEST_F(MacroMatrix, TheEuPanelsMedianColumnsAndColours) {
     EXPECT_EQ(single.hicpRange().high, 1.0);
     EXPECT_EQ(single.unempMedian(), 0.0);
     EXPECT_EQ(single.asOfMs(), kNowMs - 60000);
+    // The ends start open: a value beyond a billion is one value, not a span against a sentinel.
+    EuMacroWindow huge(nullptr);
+    huge.onFetched(doc(QJsonObject{{"rows", QJsonArray{euRow("XX", 2e9, QJsonValue(), 3e9)}}}));
+    EXPECT_EQ(huge.hicpRange().low, 0.0);
+    EXPECT_EQ(huge.hicpRange().high, 1.0);
+    EXPECT_EQ(huge.unempRange().high, 1.0);
 }
 
 // Against a loopback service: the two panels ask only while shown, on every show, read a 502 as
