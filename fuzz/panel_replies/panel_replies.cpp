@@ -18,6 +18,24 @@
 #include <functional>
 #include <vector>
 
+#include "panels/economy/BankCreditWindow.h"
+#include "panels/economy/BrazilFocusWindow.h"
+#include "panels/economy/BusinessPulseWindow.h"
+#include "panels/economy/ChokepointMonitorWindow.h"
+#include "panels/economy/ConfidenceHeatmapWindow.h"
+#include "panels/economy/ConsumerPulseWindow.h"
+#include "panels/economy/EconSurpriseWindow.h"
+#include "panels/economy/EuMacroWindow.h"
+#include "panels/economy/GdpNowcastWindow.h"
+#include "panels/economy/IndustrialProductionWindow.h"
+#include "panels/economy/IntlMacroWindow.h"
+#include "panels/economy/JoblessClaimsWindow.h"
+#include "panels/economy/JoltsWindow.h"
+#include "panels/economy/LoanDelinquencyWindow.h"
+#include "panels/economy/MoneySupplyWindow.h"
+#include "panels/economy/NationalActivityWindow.h"
+#include "panels/economy/OecdCliWindow.h"
+#include "panels/economy/ProductSuppliedWindow.h"
 #include "panels/filings/CorporateBlueprintWindow.h"
 #include "panels/filings/FinancialsSheetWindow.h"
 #include "panels/filings/StockScorecardWindow.h"
@@ -297,6 +315,77 @@ struct PanelReplyWorld {
         addCompanyPanels();
         addResearchPanels();
         addOutsidePanels();
+        addEconomyPanels();
+    }
+
+    // The pulse panels keep their bare words and show data only under LIVE or STALE; the
+    // boards keep named rows, one value per forecast year, and their own status words.
+    void addEconomyPanels() {
+        for (PulsePanel* pulse : {static_cast<PulsePanel*>(add(new NationalActivityWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new GdpNowcastWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new JoblessClaimsWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new ConsumerPulseWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new IndustrialProductionWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new ProductSuppliedWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new BusinessPulseWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new JoltsWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new BankCreditWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new LoanDelinquencyWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new MoneySupplyWindow(nullptr)))}) {
+            checks.push_back([pulse] {
+                const QString s = pulse->statusText();
+                replyCheck(s == QStringLiteral("Loading\u2026") || s == QLatin1String("LIVE") ||
+                               s == QLatin1String("NO DATA") || s == QLatin1String("STALE") ||
+                               s == QLatin1String("OFFLINE"),
+                           "pulse status");
+                replyCheck(pulse->isLive() == (s == QLatin1String("LIVE") || s == QLatin1String("STALE")),
+                           "pulse data without its word");
+            });
+        }
+        auto* cli = add(new OecdCliWindow(nullptr));
+        checks.push_back([cli] {
+            replyCheck(feedWord(cli->statusText()), "leading-indicator status");
+            for (const OecdCliWindow::Row& r : cli->rows())
+                replyCheck(!r.country.isEmpty(), "a leading indicator without a country");
+        });
+        auto* confidence = add(new ConfidenceHeatmapWindow(nullptr));
+        checks.push_back([confidence] {
+            replyCheck(confidence->hasData() == !confidence->rows().isEmpty(), "confidence data without rows");
+            replyCheck(std::isfinite(confidence->averageBusinessConfidence()),
+                       "a confidence average that is no number");
+        });
+        auto* surprise = add(new EconSurpriseWindow(nullptr));
+        checks.push_back([surprise] {
+            replyCheck(feedWord(surprise->statusText()), "surprise status");
+            for (const EconSurpriseWindow::Row& r : surprise->rows())
+                replyCheck(!r.label.isEmpty(), "a release without a label");
+        });
+        auto* straits = add(new ChokepointMonitorWindow(nullptr));
+        checks.push_back([straits] {
+            replyCheck(feedWord(straits->statusText()) || straits->statusText().startsWith(QLatin1String("AS OF ")),
+                       "chokepoint status");
+            for (const ChokepointMonitorWindow::Row& r : straits->rows())
+                replyCheck(!r.name.isEmpty(), "a chokepoint without a name");
+        });
+        auto* matrix = add(new IntlMacroWindow(nullptr));
+        checks.push_back([matrix] {
+            for (const IntlMacroWindow::Row& r : matrix->rows())
+                replyCheck(!r.country.isEmpty(), "an economy without a name");
+        });
+        auto* focus = add(new BrazilFocusWindow(nullptr));
+        checks.push_back([focus] {
+            for (const BrazilFocusWindow::Row& r : focus->rows())
+                replyCheck(!r.label.isEmpty() && r.values.size() == focus->years().size() &&
+                               r.present.size() == r.values.size(),
+                           "a forecast row without one value per year");
+        });
+        auto* eu = add(new EuMacroWindow(nullptr));
+        checks.push_back([eu] {
+            for (const EuMacroWindow::Row& r : eu->rows())
+                replyCheck(!r.name.isEmpty(), "an EU row without a name");
+            const EuMacroWindow::Range hicp = eu->hicpRange();
+            replyCheck(hicp.low < hicp.high, "an inflation range without span");
+        });
     }
 
     // The company research panels: keyed rows only, their orders kept, marks only for real

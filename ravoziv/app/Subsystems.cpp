@@ -43,6 +43,7 @@
 #include "panels/filings/FilingsPanels.h"
 #include "panels/research/ResearchPanels.h"
 #include "panels/rates/RatesPanels.h"
+#include "panels/economy/EconomyPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/world_map/WorldMapPanels.h"
 #include "panels/scanners/ScannerDocks.h"
@@ -139,6 +140,7 @@ void installSubsystems(AppCore& core) {
     registerVoice(core);
     registerShipWatch(core);
     registerRatesPanels(core);
+    registerEconomyPanels(core);
     registerLocalFeed(core);
     registerIndicatorPanels(core);
     registerDeskPanels(core);

@@ -2,6 +2,7 @@
 // restore the real panels later.
 #include "panels/CatalogWindows.h"
 
+#include "panels/economy/JoltsWindow.h"
 #include "panels/scanners/TrialSetbacksWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
@@ -41,8 +42,8 @@ QWidget* makeEdgarSheetWindow(AppCore&, const CatalogEntryTexts& entry, const Ed
     return catalogPlaceholder(entry, parent);
 }
 
-QWidget* makeJoltsWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
-    return catalogPlaceholder(entry, parent);
+QWidget* makeJoltsWindow(AppCore& core, const CatalogEntryTexts&, QWidget* parent) {
+    return new JoltsWindow(core.engine(), parent);
 }
 
 QWidget* makeCalloutLogWindow(AppCore& core, const CatalogEntryTexts& entry, QWidget* parent) {

@@ -58,6 +58,26 @@ QByteArray debtCompositionJson(const DocumentClock& clock);   // "/api/panels/de
 QByteArray treasuryBuybacksJson(const DocumentClock& clock);  // "/api/panels/treasury-buybacks"
 QByteArray bankFinancialsJson(const DocumentClock& clock);    // "/api/panels/bank-financials"
 QByteArray kelvoxJson(const DocumentClock& clock);            // "/live/kelvox"
+// The pulse documents (StandinPulse.cpp): one envelope around each slug's members.
+QByteArray nationalActivityJson(const DocumentClock& clock);     // "/api/panels/national-activity"
+QByteArray gdpNowcastJson(const DocumentClock& clock);           // "/api/panels/gdp-nowcast"
+QByteArray joblessClaimsJson(const DocumentClock& clock);        // "/api/panels/jobless-claims"
+QByteArray consumerPulseJson(const DocumentClock& clock);        // "/api/panels/consumer-pulse"
+QByteArray industrialProductionJson(const DocumentClock& clock); // "/api/panels/industrial-production"
+QByteArray productSuppliedJson(const DocumentClock& clock);      // "/api/panels/product-supplied"
+QByteArray businessPulseJson(const DocumentClock& clock);        // "/api/panels/business-pulse"
+QByteArray joltsJson(const DocumentClock& clock);                // "/api/panels/jolts"
+QByteArray bankCreditJson(const DocumentClock& clock);           // "/api/panels/bank-credit"
+QByteArray loanDelinquencyJson(const DocumentClock& clock);      // "/api/panels/loan-delinquency"
+QByteArray moneySupplyJson(const DocumentClock& clock);          // "/api/panels/money-supply"
+// The economy desk's country boards (StandinEconomyBoards.cpp).
+QByteArray oecdCliJson(const DocumentClock& clock);           // "/api/panels/oecd-cli"
+QByteArray confidenceHeatmapJson(const DocumentClock& clock); // "/api/panels/confidence-heatmap"
+QByteArray economicSurpriseJson(const DocumentClock& clock);  // "/api/panels/economic-surprise"
+QByteArray chokepointsJson(const DocumentClock& clock);       // "/api/panels/chokepoints"
+QByteArray intlMacroJson(const DocumentClock& clock);         // "/api/panels/intl-macro"
+QByteArray brazilFocusJson(const DocumentClock& clock);       // "/api/panels/brazil-focus"
+QByteArray euMacroJson(const DocumentClock& clock);           // "/api/panels/eu-macro"
 // The company filings documents echo the company asked for ("symbol", NVDA when absent); a
 // futures or crypto symbol has no filings and gets "no_filer".
 QByteArray financialsJson(const DocumentClock& clock);             // "/api/panels/financials"
