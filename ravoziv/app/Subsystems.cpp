@@ -41,6 +41,7 @@
 #include "panels/indicators/IndicatorPanels.h"
 #include "panels/filings/FilingsPanels.h"
 #include "panels/research/ResearchPanels.h"
+#include "panels/positioning/PositioningPanels.h"
 #include "panels/rates/RatesPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/world_map/WorldMapPanels.h"
@@ -140,6 +141,7 @@ void installSubsystems(AppCore& core) {
     registerDeskPanels(core);
     registerFilingsPanels(core);
     registerResearchPanels(core);
+    registerPositioningPanels(core);
     registerPlanning(core);
     registerWorldMapPanels(core);
 }
