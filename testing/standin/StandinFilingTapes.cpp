@@ -298,21 +298,17 @@ QByteArray bytes(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDoc
 
 // A stream of events at a tape's pace: event k falls in slot k of a fixed length, at a place
 // within the slot of its own, so the times stay fixed as the clock moves and new ones arrive on
-// top. Visits the events of the window newest first.
+// top. Visits every event of the window, newest first.
 template <typename Visit>
-void eventsNewestFirst(uint64_t seed, uint64_t key, int64_t nowMs, double perDay, int windowDays, int limit,
-                       Visit visit) {
+void eventsNewestFirst(uint64_t seed, uint64_t key, int64_t nowMs, double perDay, int windowDays, Visit visit) {
     const int64_t slotMs = std::max<int64_t>(int64_t(double(kDayMs) / perDay), kHourMs);
     const int64_t from = nowMs - int64_t(windowDays) * kDayMs;
-    int shown = 0;
-    for (int64_t slot = nowMs / slotMs; shown < limit; --slot) {
+    for (int64_t slot = nowMs / slotMs;; --slot) {
         const int64_t at = slot * slotMs + int64_t(docnoise::unit(seed, key, uint64_t(slot)) * double(slotMs));
         if (at < from)
             break;
-        if (at > nowMs)
-            continue;
-        visit(uint64_t(slot), at);
-        ++shown;
+        if (at <= nowMs)
+            visit(uint64_t(slot), at);
     }
 }
 
@@ -326,22 +322,24 @@ QByteArray filingTapeJson(const char* path, const DocumentClock& clock) {
     QJsonArray rows;
     int fresh = 0;
     int total = 0;
-    eventsNewestFirst(
-        clock.seed, key, clock.nowMs, tape->perDay, kWindowDays, kMaxRows, [&](uint64_t slot, int64_t at) {
-            const Filer& filer = kFilers[docnoise::mix(clock.seed, key, slot) % std::size(kFilers)];
-            const bool isNew = docnoise::unit(clock.seed, key ^ 0x5eed, slot) < tape->newShare;
-            const char* detail = tape->details[docnoise::mix(clock.seed, key + 1, slot) % std::size(tape->details)];
-            // Now and then the service has no detail and names the company only.
-            const bool bare = docnoise::unit(clock.seed, key ^ 0xbeef, slot) < 0.12;
-            rows.append(QJsonObject{{QStringLiteral("date"), isoDay(at)},
-                                    {QStringLiteral("ticker"), QString::fromUtf8(filer.ticker)},
-                                    {QStringLiteral("company"), QString::fromUtf8(filer.company)},
-                                    {QStringLiteral("detail"), bare ? QString() : QString::fromUtf8(detail)},
-                                    {QStringLiteral("is_new"), isNew}});
-            ++total;
-            if (isNew && at >= clock.nowMs - 7 * kDayMs)
-                ++fresh;
-        });
+    // The tape counts every filing of its window and sends the latest of them.
+    eventsNewestFirst(clock.seed, key, clock.nowMs, tape->perDay, kWindowDays, [&](uint64_t slot, int64_t at) {
+        const bool isNew = docnoise::unit(clock.seed, key ^ 0x5eed, slot) < tape->newShare;
+        ++total;
+        if (isNew && at >= clock.nowMs - 7 * kDayMs)
+            ++fresh;
+        if (rows.size() >= kMaxRows)
+            return;
+        const Filer& filer = kFilers[docnoise::mix(clock.seed, key, slot) % std::size(kFilers)];
+        const char* detail = tape->details[docnoise::mix(clock.seed, key + 1, slot) % std::size(tape->details)];
+        // Now and then the service has no detail and names the company only.
+        const bool bare = docnoise::unit(clock.seed, key ^ 0xbeef, slot) < 0.12;
+        rows.append(QJsonObject{{QStringLiteral("date"), isoDay(at)},
+                                {QStringLiteral("ticker"), QString::fromUtf8(filer.ticker)},
+                                {QStringLiteral("company"), QString::fromUtf8(filer.company)},
+                                {QStringLiteral("detail"), bare ? QString() : QString::fromUtf8(detail)},
+                                {QStringLiteral("is_new"), isNew}});
+    });
     return bytes(QJsonObject{{QStringLiteral("rows"), rows},
                              {QStringLiteral("new_count"), fresh},
                              {QStringLiteral("total_count"), total},
@@ -361,7 +359,7 @@ QByteArray awardTapeJson(const char* path, const DocumentClock& clock) {
         double amount;
     };
     QList<Award> awards;
-    eventsNewestFirst(clock.seed, key, clock.nowMs, 2.5, kWindowDays, 80, [&](uint64_t slot, int64_t) {
+    eventsNewestFirst(clock.seed, key, clock.nowMs, 2.5, kWindowDays, [&](uint64_t slot, int64_t) {
         const double u = docnoise::unit(clock.seed, key ^ 0xa11, slot);
         awards.append({QString::fromUtf8(tape->recipients[docnoise::mix(clock.seed, key, slot) % 8]),
                        QString::fromUtf8(tape->agencies[docnoise::mix(clock.seed, key + 7, slot) % 4]),
@@ -406,7 +404,7 @@ QByteArray activistStakesJson(const DocumentClock& clock) {
     const uint64_t key = docnoise::keyOf("activist-stakes");
     QJsonArray rows;
     int fresh = 0;
-    eventsNewestFirst(clock.seed, key, clock.nowMs, 1.4, 21, 40, [&](uint64_t slot, int64_t at) {
+    eventsNewestFirst(clock.seed, key, clock.nowMs, 1.4, 21, [&](uint64_t slot, int64_t at) {
         const Filer& filer = kFilers[docnoise::mix(clock.seed, key, slot) % (std::size(kFilers) - 3)];
         const bool isNew = docnoise::unit(clock.seed, key ^ 0x13d, slot) < 0.6;
         rows.append(QJsonObject{

@@ -146,7 +146,7 @@ QByteArray putCallRatioJson(const DocumentClock& clock) {
     double heavyRatio = -1, lightRatio = 1e9, spx = 0;
     for (const char* u : kUnderlyings) {
         const uint64_t key = keyOf(u);
-        const double base = 0.45 + 1.0 * docnoise::unit(clock.seed, key, 1);
+        const double base = 0.4 + 0.9 * docnoise::unit(clock.seed, key, 1);
         const double ratio = docnoise::rounded(std::max(0.05, around(base, 0.25, clock.seed, key, clock.nowMs)), 2);
         const double calls = docnoise::rounded(2e4 + 2.5e6 * std::pow(docnoise::unit(clock.seed, key, 2), 2.0), 0);
         const double oi = docnoise::rounded(ratio * (0.8 + 0.5 * docnoise::unit(clock.seed, key, 3)), 2);
@@ -296,7 +296,8 @@ QByteArray shortInterestJson(const DocumentClock& clock) {
         const double crowding = std::pow(docnoise::unit(clock.seed, key, 1), 2.0);
         const double share = (l.floatShares < 5e8 ? 0.06 + 0.34 * crowding : 0.006 + 0.03 * crowding);
         const double shares = docnoise::rounded(l.floatShares * share, 0);
-        const double volume = docnoise::rounded(l.floatShares * (0.004 + 0.03 * docnoise::unit(clock.seed, key, 2)), 0);
+        // Days to cover of a little under one to a dozen.
+        const double volume = docnoise::rounded(shares / (0.8 + 11.0 * docnoise::unit(clock.seed, key, 2)), 0);
         const double price = docnoise::rounded(around(l.price, 0.04, clock.seed, key, clock.nowMs), 2);
         const double change = docnoise::rounded(0.035 * docnoise::drift(clock.seed, key ^ 0xd, clock.nowMs), 4);
         rows.append(QJsonObject{{QStringLiteral("symbol"), QString::fromLatin1(l.symbol)},
