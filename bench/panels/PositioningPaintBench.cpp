@@ -84,7 +84,8 @@ QList<QByteArray> tapeReplies() {
                                     {"detail", i % 9 ? QStringLiteral("8-K item 1.01 entry into an agreement") : ""},
                                     {"is_new", i % 3 != 0}});
         }
-        replies.append(QJsonDocument(QJsonObject{{"rows", rows}, {"total_count", 1000}}).toJson(QJsonDocument::Compact));
+        replies.append(
+            QJsonDocument(QJsonObject{{"rows", rows}, {"total_count", 1000}}).toJson(QJsonDocument::Compact));
     }
     return replies;
 }

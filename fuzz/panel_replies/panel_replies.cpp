@@ -306,8 +306,8 @@ struct PanelReplyWorld {
         static const QStringList kTapeWords = {QStringLiteral("Loading\u2026"), QStringLiteral("LIVE"),
                                                QStringLiteral("NO DATA"), QStringLiteral("STALE"),
                                                QStringLiteral("OFFLINE")};
-        auto* tape = add(new EdgarTapeWindow(nullptr, QStringLiteral("/api/panels/buyback-filings"),
-                                             QStringLiteral("BUYBACKS")));
+        auto* tape = add(
+            new EdgarTapeWindow(nullptr, QStringLiteral("/api/panels/buyback-filings"), QStringLiteral("BUYBACKS")));
         checks.push_back([tape] {
             for (const EdgarTapeWindow::Filing& f : tape->filings())
                 replyCheck(!f.ticker.isEmpty() || !f.detail.isEmpty(), "a filing naming nothing");

@@ -3,14 +3,11 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QTimer>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "data/PanelDataFetcher.h"
 #include "panels/filings/FilingRows.h"
 #include "panels/filings/filings.h"
-#include "panels/kit/FeedStatus.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -19,39 +16,8 @@ namespace quorvane {
 
 HeroTapePanel::HeroTapePanel(EngineHandle* engine, const QString& endpoint, const QString& title, int refreshMs,
                              const QSize& minimum, QWidget* parent)
-    : PerfPanel(parent), m_engine(engine), m_endpoint(endpoint), m_title(title), m_fetcher(new PanelDataFetcher(this)),
-      m_refreshTimer(new QTimer(this)), m_statusText(QStringLiteral("Loading\u2026")) {
+    : FreshnessPanel(engine, endpoint, refreshMs, parent), m_title(title) {
     setMinimumSize(minimum);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(m_fetcher, &PanelDataFetcher::fetched, this, &HeroTapePanel::onFetched);
-    connect(m_fetcher, &PanelDataFetcher::failed, this, &HeroTapePanel::onFetchFailed);
-    connect(m_refreshTimer, &QTimer::timeout, this, &HeroTapePanel::refresh);
-    m_refreshTimer->start(refreshMs);
-    // The subclass is not built yet, but the answer arrives from the event loop, long after.
-    refresh();
-}
-
-int HeroTapePanel::refreshIntervalMs() const { return m_refreshTimer->interval(); }
-
-void HeroTapePanel::refresh() { m_fetcher->fetch(m_endpoint, 9000); }
-
-void HeroTapePanel::onFetched(const QByteArray& bytes) {
-    const auto root = feed::replyObject(bytes);
-    if (!root || root->isEmpty()) {
-        onFetchFailed(feed::badJsonText());
-        return;
-    }
-    m_hasData = readDocument(*root);
-    m_statusText = feed::replyStatus(m_hasData);
-    m_fetchedAtMs = fixedOrWallNowMs();
-    m_lastError.clear();
-    markContentDirty();
-}
-
-void HeroTapePanel::onFetchFailed(const QString& error) {
-    m_lastError = error;
-    m_statusText = feed::failureWord(m_hasData);
-    markContentDirty();
 }
 
 void HeroTapePanel::paintFilingRow(QPainter& p, int top, int W, const QString& ticker, const QString& text, bool isNew,
@@ -85,12 +51,12 @@ void HeroTapePanel::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBg);
 
-    dense::StatusText status{m_statusText, kTextMuted};
-    if (m_hasData)
-        status = dense::freshnessStatus(m_fetchedAtMs, true, m_lastError, fixedOrWallNowMs());
+    dense::StatusText status{statusText(), kTextMuted};
+    if (hasData())
+        status = dense::freshnessStatus(lastGoodMs(), true, lastError(), fixedOrWallNowMs());
     dense::panelHeader(p, W, m_title, status.text, status.colour, QString(), false);
-    if (!m_hasData) {
-        dense::honestEmpty(p, span(16, 22, W - 17, H - 1), emptyNote(m_statusText == QLatin1String("OFFLINE")));
+    if (!hasData()) {
+        dense::honestEmpty(p, span(16, 22, W - 17, H - 1), emptyNote(statusText() == QLatin1String("OFFLINE")));
         return;
     }
 

@@ -1,46 +1,26 @@
-// The body the filings tapes, the awards tapes and the activist stakes share: one service
-// document asked at construction and on a long timer, shown or not; a reply that is not a
-// non-empty JSON object fails as "bad json" and keeps what is shown; the bare status words
-// ("Loading…", "LIVE", "NO DATA", "STALE", "OFFLINE"); and one layout: a hero figure with its
-// label and a sub line under the header, a banner, one row per entry, a footer. A subclass
+// The body the filings tapes, the awards tapes and the activist stakes share, on the freshness
+// panels' fetch and words (one document asked at construction and on a long timer, shown or
+// not; a reply that is not a non-empty JSON object fails as "bad json" and keeps what is shown;
+// "Loading…", "LIVE", "NO DATA", "STALE", "OFFLINE"): one layout of a hero figure with its
+// label and a sub line under the header, a banner, one row per entry and a footer. A subclass
 // reads its document and paints its rows, hero and footer into that layout.
 #pragma once
 
 #include <QColor>
-#include <QJsonObject>
 #include <QSize>
 #include <QString>
 
-#include <cstdint>
-
-#include "render/PerfPanel.h"
-
-class QTimer;
+#include "panels/rates/FreshnessPanel.h"
 
 namespace quorvane {
 
-class EngineHandle;
-class PanelDataFetcher;
-
-class HeroTapePanel : public PerfPanel {
+class HeroTapePanel : public FreshnessPanel {
     Q_OBJECT
 public:
     static constexpr int kRowsTop = 96;
     static constexpr int kRowPitch = 17;
 
-    EngineHandle* engine() const { return m_engine; }
-    const QString& endpoint() const { return m_endpoint; }
     const QString& title() const { return m_title; }
-    const QString& statusText() const { return m_statusText; }
-    const QString& lastError() const { return m_lastError; }
-    int64_t fetchedAtMs() const { return m_fetchedAtMs; }
-    bool hasData() const { return m_hasData; }
-    int refreshIntervalMs() const;
-
-public slots:
-    void refresh();
-    void onFetched(const QByteArray& bytes);
-    void onFetchFailed(const QString& error);
 
 protected:
     struct Hero {
@@ -54,8 +34,6 @@ protected:
     HeroTapePanel(EngineHandle* engine, const QString& endpoint, const QString& title, int refreshMs,
                   const QSize& minimum, QWidget* parent);
 
-    // Reads a non-empty document; true when it holds at least one entry to show.
-    virtual bool readDocument(const QJsonObject& root) = 0;
     // The body while nothing is shown; offline: the status is "OFFLINE".
     virtual QString emptyNote(bool offline) const = 0;
     virtual Hero hero() const = 0;
@@ -72,15 +50,7 @@ protected:
     void paintContent(QPainter& p, const QRect& rect) override;
 
 private:
-    EngineHandle* m_engine;
-    QString m_endpoint;
     QString m_title;
-    PanelDataFetcher* m_fetcher;
-    QTimer* m_refreshTimer;
-    QString m_statusText;
-    QString m_lastError;
-    int64_t m_fetchedAtMs = 0;
-    bool m_hasData = false;
 };
 
 } // namespace quorvane

@@ -2,17 +2,14 @@
 #include "panels/positioning/FtdWindow.h"
 
 #include <QJsonArray>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
-#include <QTimer>
 
 #include <algorithm>
 #include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "data/PanelDataFetcher.h"
 #include "panels/filings/filings.h"
 #include "panels/research/research.h"
 #include "panels/scanners/wire.h"
@@ -28,52 +25,27 @@ constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Ju
 } // namespace
 
 FtdWindow::FtdWindow(EngineHandle* engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)),
-      m_flashes(this, [this] { update(); }) {
-    setMinimumSize(380, 240);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setCursor(Qt::PointingHandCursor);
-    connect(m_fetcher, &PanelDataFetcher::fetched, this, &FtdWindow::onFetched);
-    connect(m_fetcher, &PanelDataFetcher::failed, this, &FtdWindow::onFetchFailed);
-    connect(m_refreshTimer, &QTimer::timeout, this, &FtdWindow::refresh);
-    m_refreshTimer->start(kRefreshMs);
-    refresh();
-}
+    : FlashingListPanel(engine, kPath, kRefreshMs, kFlashShares, parent) {}
 
-void FtdWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath), 9000); }
-
-void FtdWindow::onFetched(const QByteArray& bytes) {
-    const auto root = feed::replyObject(bytes);
-    if (!root) {
-        onFetchFailed(feed::badJsonText());
-        return;
-    }
+FlashingListPanel::Keyed FtdWindow::readDocument(const QJsonObject& root) {
     using research::number;
-    m_period = root->value(QLatin1String("period")).toString();
-    QList<Row> rows;
-    for (const QJsonValue& value : root->value(QLatin1String("rows")).toArray()) {
+    m_period = root.value(QLatin1String("period")).toString();
+    m_rows.clear();
+    Keyed keyed;
+    for (const QJsonValue& value : root.value(QLatin1String("rows")).toArray()) {
         const QJsonObject o = value.toObject();
         const QString symbol = o.value(QLatin1String("symbol")).toString();
         if (symbol.isEmpty())
             continue;
-        rows.append({symbol, o.value(QLatin1String("last_date")).toString(), number(o.value(QLatin1String("fails"))),
-                     number(o.value(QLatin1String("dollar_fails"))),
-                     research::wholeNumber(o.value(QLatin1String("days")))});
+        m_rows.append({symbol, o.value(QLatin1String("last_date")).toString(), number(o.value(QLatin1String("fails"))),
+                       number(o.value(QLatin1String("dollar_fails"))),
+                       research::wholeNumber(o.value(QLatin1String("days")))});
+        keyed.append({symbol, m_rows.last().fails});
     }
-    const int64_t now = fixedOrWallNowMs();
-    for (const Row& r : rows)
-        m_flashes.note(r.symbol, r.fails, kFlashShares, now);
-    m_rows = std::move(rows);
-    if (m_flashes.anyRecorded())
-        m_flashes.startTimer();
-    m_feed.replied(!m_rows.isEmpty(), now);
-    update();
+    return keyed;
 }
 
-void FtdWindow::onFetchFailed(const QString& error) {
-    m_feed.failed(error, !m_rows.isEmpty());
-    update();
-}
+FlashingListPanel::Frame FtdWindow::frame() const { return {"FTD PRESSURE", "Awaiting fails-to-deliver data..."}; }
 
 QString FtdWindow::fmtPeriod(const QString& period) {
     if (period.isEmpty())
@@ -93,28 +65,8 @@ QString FtdWindow::displayDate(const QString& date) {
     return date.size() == 8 ? QStringLiteral("%1/%2").arg(date.mid(4, 2), date.right(2)) : date;
 }
 
-void FtdWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    paintPanel(p, width(), height());
-}
-
-void FtdWindow::paintPanel(QPainter& p, int w, int h) {
+void FtdWindow::paintBody(QPainter& p, int w, int h, int top, int64_t now) {
     using filings::span;
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.fillRect(QRect(0, 0, w, h), kBg);
-    m_hits.clear();
-    const int64_t now = fixedOrWallNowMs();
-
-    const bool live = !m_rows.isEmpty() && m_feed.live();
-    const dense::StatusText status = live ? dense::freshnessStatus(m_feed.lastOkMs, true, m_feed.lastError, now)
-                                          : dense::StatusText{m_feed.status, kTextMuted};
-    const int top = dense::panelHeader(p, w, QStringLiteral("FTD PRESSURE"), status.text, status.colour);
-    if (m_rows.isEmpty()) {
-        dense::honestEmpty(p, span(16, top, w - 17, h - 1),
-                           m_feed.emptyNote(QStringLiteral("Awaiting fails-to-deliver data...")));
-        return;
-    }
     const int B = dense::sectionBanner(p, 10, top + 4, w - 20, QStringLiteral("TOP SETTLEMENT FAILS"), 15);
 
     const QFont base = p.font();
@@ -150,9 +102,7 @@ void FtdWindow::paintPanel(QPainter& p, int w, int h) {
             break;
         const Row& r = m_rows.at(i);
         const int y1 = y + 17;
-        const QRect row = span(10, y, w - 11, y1);
-        dense::flashRow(p, row, i, m_flashes.endMs(r.symbol), flashSign(r.symbol), now);
-        m_hits.append({row, r.symbol});
+        paintRowBackground(p, span(10, y, w - 11, y1), i, r.symbol, now);
         p.setFont(bold);
         p.setPen(kTextPrimary);
         p.drawText(span(10, y, 69, y1), left, r.symbol);
@@ -177,17 +127,6 @@ void FtdWindow::paintPanel(QPainter& p, int w, int h) {
     dense::legendFooter(
         p, QRect(0, 0, w, h), tr_("fails-to-deliver - %1 - click to chart").arg(fmtPeriod(m_period)),
         {{QStringLiteral("rising"), kShort}, {QStringLiteral("falling"), kLong}, {tr_("sticky 5d+"), kAccent}}, true);
-}
-
-void FtdWindow::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    for (const auto& [box, symbol] : m_hits) {
-        if (box.contains(at)) {
-            if (!symbol.isEmpty())
-                emit symbolActivated(symbol);
-            break;
-        }
-    }
 }
 
 } // namespace quorvane

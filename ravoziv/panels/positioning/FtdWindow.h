@@ -5,24 +5,13 @@
 #pragma once
 
 #include <QList>
-#include <QPair>
-#include <QRect>
 #include <QString>
-#include <QWidget>
 
-#include <cstdint>
-
-#include "panels/kit/FeedStatus.h"
-#include "panels/kit/FlashTable.h"
-
-class QTimer;
+#include "panels/positioning/FlashingListPanel.h"
 
 namespace quorvane {
 
-class EngineHandle;
-class PanelDataFetcher;
-
-class FtdWindow : public QWidget {
+class FtdWindow : public FlashingListPanel {
     Q_OBJECT
 public:
     struct Row {
@@ -38,44 +27,23 @@ public:
 
     explicit FtdWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
-    EngineHandle* engine() const { return m_engine; }
     const QList<Row>& rows() const { return m_rows; }
     const QString& period() const { return m_period; }
-    const QString& statusText() const { return m_feed.status; }
-    const QString& errorText() const { return m_feed.lastError; }
-    const QList<QPair<QRect, QString>>& hitRegions() const { return m_hits; }
-    const FlashTable<QString>& flashes() const { return m_flashes; }
-    // Rising fails are bad news, so red.
-    int flashSign(const QString& symbol) const { return -m_flashes.direction(symbol); }
 
     // "202501 a" as "Jan '25 H1"; an empty period "-"; anything else unchanged.
     static QString fmtPeriod(const QString& period);
     // yyyymmdd as mm/dd; anything else unchanged.
     static QString displayDate(const QString& date);
 
-    void paintPanel(QPainter& p, int w, int h);
-
-signals:
-    void symbolActivated(const QString& symbol);
-
-public slots:
-    void refresh();
-    void onFetched(const QByteArray& bytes);
-    void onFetchFailed(const QString& error);
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    Keyed readDocument(const QJsonObject& root) override;
+    bool hasRows() const override { return !m_rows.isEmpty(); }
+    Frame frame() const override;
+    void paintBody(QPainter& p, int w, int h, int top, int64_t nowMs) override;
 
 private:
-    EngineHandle* m_engine;
-    PanelDataFetcher* m_fetcher;
-    QTimer* m_refreshTimer;
     QList<Row> m_rows;
     QString m_period;
-    feed::FeedState m_feed;
-    QList<QPair<QRect, QString>> m_hits;
-    FlashTable<QString> m_flashes;
 };
 
 } // namespace quorvane

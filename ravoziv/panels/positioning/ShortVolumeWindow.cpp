@@ -2,15 +2,12 @@
 #include "panels/positioning/ShortVolumeWindow.h"
 
 #include <QJsonArray>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "data/PanelDataFetcher.h"
 #include "panels/filings/filings.h"
 #include "panels/research/research.h"
 #include "panels/scanners/wire.h"
@@ -20,50 +17,28 @@
 namespace quorvane {
 
 ShortVolumeWindow::ShortVolumeWindow(EngineHandle* engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)),
-      m_flashes(this, [this] { update(); }) {
-    setMinimumSize(380, 240);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setCursor(Qt::PointingHandCursor);
-    connect(m_fetcher, &PanelDataFetcher::fetched, this, &ShortVolumeWindow::onFetched);
-    connect(m_fetcher, &PanelDataFetcher::failed, this, &ShortVolumeWindow::onFetchFailed);
-    connect(m_refreshTimer, &QTimer::timeout, this, &ShortVolumeWindow::refresh);
-    m_refreshTimer->start(kRefreshMs);
-    refresh();
-}
+    : FlashingListPanel(engine, kPath, kRefreshMs, kFlashPoints, parent) {}
 
-void ShortVolumeWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath), 9000); }
-
-void ShortVolumeWindow::onFetched(const QByteArray& bytes) {
-    const auto root = feed::replyObject(bytes);
-    if (!root) {
-        onFetchFailed(feed::badJsonText());
-        return;
-    }
+FlashingListPanel::Keyed ShortVolumeWindow::readDocument(const QJsonObject& root) {
     using research::number;
-    m_date = root->value(QLatin1String("date")).toString();
-    QList<Row> rows;
-    for (const QJsonValue& value : root->value(QLatin1String("rows")).toArray()) {
+    m_date = root.value(QLatin1String("date")).toString();
+    m_rows.clear();
+    Keyed keyed;
+    for (const QJsonValue& value : root.value(QLatin1String("rows")).toArray()) {
         const QJsonObject o = value.toObject();
         const QString symbol = o.value(QLatin1String("symbol")).toString();
         if (symbol.isEmpty())
             continue;
-        rows.append({symbol, number(o.value(QLatin1String("short_pct"))), number(o.value(QLatin1String("exempt_pct"))),
-                     number(o.value(QLatin1String("short_vol"))), number(o.value(QLatin1String("total_vol")))});
+        m_rows.append({symbol, number(o.value(QLatin1String("short_pct"))),
+                       number(o.value(QLatin1String("exempt_pct"))), number(o.value(QLatin1String("short_vol"))),
+                       number(o.value(QLatin1String("total_vol")))});
+        keyed.append({symbol, m_rows.last().shortPct});
     }
-    const int64_t now = fixedOrWallNowMs();
-    for (const Row& r : rows)
-        m_flashes.note(r.symbol, r.shortPct, kFlashPoints, now);
-    m_rows = std::move(rows);
-    if (m_flashes.anyRecorded())
-        m_flashes.startTimer();
-    m_feed.replied(!m_rows.isEmpty(), now);
-    update();
+    return keyed;
 }
 
-void ShortVolumeWindow::onFetchFailed(const QString& error) {
-    m_feed.failed(error, !m_rows.isEmpty());
-    update();
+FlashingListPanel::Frame ShortVolumeWindow::frame() const {
+    return {"SHORT SALE HEAT MAP", "Awaiting daily short-volume file..."};
 }
 
 QString ShortVolumeWindow::displayDate(const QString& date) {
@@ -74,28 +49,8 @@ QString ShortVolumeWindow::displayDate(const QString& date) {
     return date;
 }
 
-void ShortVolumeWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    paintPanel(p, width(), height());
-}
-
-void ShortVolumeWindow::paintPanel(QPainter& p, int w, int h) {
+void ShortVolumeWindow::paintBody(QPainter& p, int w, int h, int top, int64_t now) {
     using filings::span;
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.fillRect(QRect(0, 0, w, h), kBg);
-    m_hits.clear();
-    const int64_t now = fixedOrWallNowMs();
-
-    const bool live = !m_rows.isEmpty() && m_feed.live();
-    const dense::StatusText status = live ? dense::freshnessStatus(m_feed.lastOkMs, true, m_feed.lastError, now)
-                                          : dense::StatusText{m_feed.status, kTextMuted};
-    const int top = dense::panelHeader(p, w, QStringLiteral("SHORT SALE HEAT MAP"), status.text, status.colour);
-    if (m_rows.isEmpty()) {
-        dense::honestEmpty(p, span(16, top, w - 17, h - 1),
-                           m_feed.emptyNote(QStringLiteral("Awaiting daily short-volume file...")));
-        return;
-    }
     const int B = dense::sectionBanner(p, 10, top + 4, w - 20, QStringLiteral("SHORT % OF CONSOLIDATED VOLUME"), 15);
 
     const QFont base = p.font();
@@ -130,9 +85,7 @@ void ShortVolumeWindow::paintPanel(QPainter& p, int w, int h) {
             break;
         const Row& r = m_rows.at(i);
         const int y1 = y + 17;
-        const QRect row = span(10, y, w - 11, y1);
-        dense::flashRow(p, row, i, m_flashes.endMs(r.symbol), flashSign(r.symbol), now);
-        m_hits.append({row, r.symbol});
+        paintRowBackground(p, span(10, y, w - 11, y1), i, r.symbol, now);
         p.setFont(bold);
         p.setPen(kTextPrimary);
         p.drawText(span(10, y, 69, y1), left, r.symbol);
@@ -157,17 +110,6 @@ void ShortVolumeWindow::paintPanel(QPainter& p, int w, int h) {
             "consolidated short volume %1 - heat: low short%-to-high short% - bar = short share - click to chart")
             .arg(displayDate(m_date)),
         {{tr_("rising short"), kShort}, {QStringLiteral("falling"), kLong}}, true);
-}
-
-void ShortVolumeWindow::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    for (const auto& [box, symbol] : m_hits) {
-        if (box.contains(at)) {
-            if (!symbol.isEmpty())
-                emit symbolActivated(symbol);
-            break;
-        }
-    }
 }
 
 } // namespace quorvane

@@ -179,7 +179,7 @@ TEST_F(FilingTapes, TheAwardsTapeDropsUnnamedRecipientsAndKeepsItsColumns) {
 
 TEST_F(FilingTapes, ActivistStakesKeepACompanyWithoutTickerAndTakeTheTotalAsSent) {
     auto panel = make<ActivistStakesWindow>();
-    EXPECT_EQ(panel->endpoint(), QString::fromLatin1(ActivistStakesWindow::kPath));
+    EXPECT_EQ(panel->path(), QString::fromLatin1(ActivistStakesWindow::kPath));
     EXPECT_TRUE(paints(panel.get(), QStringLiteral("Awaiting activist 13D filings\u2026")));
     panel->onFetched(json({{"rows", QJsonArray{QJsonObject{{"date", "2026-09-21"},
                                                            {"company", "Holdco"},

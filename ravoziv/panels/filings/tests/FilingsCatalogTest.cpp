@@ -60,13 +60,13 @@ TEST_F(FilingsCatalog, EveryTapeAndSheetEntryBuildsItsPanelAndGoesLive) {
         if (e.registrar == CatalogRegistrar::Edgar) {
             auto* tape = qobject_cast<EdgarTapeWindow*>(panel.get());
             ASSERT_NE(tape, nullptr) << panel->metaObject()->className();
-            EXPECT_EQ(tape->endpoint(), e.endpoint);
+            EXPECT_EQ(tape->path(), e.endpoint);
             EXPECT_EQ(tape->title(), e.heading);
             ++tapes;
         } else if (e.registrar == CatalogRegistrar::Award) {
             auto* tape = qobject_cast<AwardTapeWindow*>(panel.get());
             ASSERT_NE(tape, nullptr) << panel->metaObject()->className();
-            EXPECT_EQ(tape->endpoint(), e.endpoint);
+            EXPECT_EQ(tape->path(), e.endpoint);
             EXPECT_EQ(tape->title(), e.heading);
             ++awards;
         } else {
