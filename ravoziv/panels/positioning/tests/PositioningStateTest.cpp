@@ -7,6 +7,7 @@
 // their timer, shown or not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -104,6 +105,13 @@ protected:
     void TearDown() override { fixedNowMsRef() = 0; }
 };
 
+// One case per panel, so each stays short and they run side by side.
+class PositioningStateRow : public ::testing::TestWithParam<StateRow> {
+protected:
+    void SetUp() override { fixedNowMsRef() = kNowMs; }
+    void TearDown() override { fixedNowMsRef() = 0; }
+};
+
 // A panel of the row that has asked once and been answered.
 std::unique_ptr<QWidget> asked(const StateRow& row) {
     std::unique_ptr<QWidget> panel(row.make(QString::fromLatin1(row.path)));
@@ -114,53 +122,58 @@ std::unique_ptr<QWidget> asked(const StateRow& row) {
     return panel;
 }
 
-TEST_F(PositioningState, EachPanelAgainstItsStatusForm) {
-    for (const StateRow& row : kRows) {
-        SCOPED_TRACE(row.key);
-        const QString path = QString::fromLatin1(row.path);
-        BackendOnLoopback backend;
-        ASSERT_TRUE(backend.started);
-        const auto before = [&](const QByteArray& body, const QString& expected) {
-            SCOPED_TRACE(body.left(40).toStdString());
-            backend.service.setReply(path, testkit::HttpReply::json(body));
-            std::unique_ptr<QWidget> panel = asked(row);
-            EXPECT_TRUE(paintsSoon(panel.get(), expected)) << painted(panel.get()).toStdString();
-            EXPECT_TRUE(answered(panel.get()));
-            EXPECT_FALSE(paints(panel.get(), row.dataText));
-            EXPECT_FALSE(picture(panel.get()).isNull());
-        };
-        before("{}", row.empty);
-        for (const QByteArray& body : {QByteArray("not json"), QByteArray("[1,2]"), QByteArray("42")})
-            before(body, row.badJson);
-        for (const QByteArray& body : row.alsoBad)
-            before(body, row.badJson);
-
-        serve(backend.service, path, row.good);
+TEST_P(PositioningStateRow, AgainstItsStatusForm) {
+    const StateRow& row = GetParam();
+    const QString path = QString::fromLatin1(row.path);
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const auto before = [&](const QByteArray& body, const QString& expected) {
+        SCOPED_TRACE(body.left(40).toStdString());
+        backend.service.setReply(path, testkit::HttpReply::json(body));
         std::unique_ptr<QWidget> panel = asked(row);
-        ASSERT_TRUE(paintsSoon(panel.get(), row.dataText)) << painted(panel.get()).toStdString();
-        EXPECT_TRUE(paints(panel.get(), QStringLiteral("LIVE"))) << painted(panel.get()).toStdString();
-        // A 404 fails at once and a 500 after its retries; a good reply in between is live again.
-        for (const int status : {404, 500}) {
-            SCOPED_TRACE(status);
-            backend.service.setReply(path, testkit::HttpReply::json(R"({"error":"down"})", status));
+        EXPECT_TRUE(paintsSoon(panel.get(), expected)) << painted(panel.get()).toStdString();
+        EXPECT_TRUE(answered(panel.get()));
+        EXPECT_FALSE(paints(panel.get(), row.dataText));
+        EXPECT_FALSE(picture(panel.get()).isNull());
+    };
+    before("{}", row.empty);
+    for (const QByteArray& body : {QByteArray("not json"), QByteArray("[1,2]"), QByteArray("42")})
+        before(body, row.badJson);
+    for (const QByteArray& body : row.alsoBad)
+        before(body, row.badJson);
+
+    serve(backend.service, path, row.good);
+    std::unique_ptr<QWidget> panel = asked(row);
+    ASSERT_TRUE(paintsSoon(panel.get(), row.dataText)) << painted(panel.get()).toStdString();
+    EXPECT_TRUE(paints(panel.get(), QStringLiteral("LIVE"))) << painted(panel.get()).toStdString();
+    // A 404 fails at once and a 500 after its retries; a good reply in between is live again.
+    for (const int status : {404, 500}) {
+        SCOPED_TRACE(status);
+        backend.service.setReply(path, testkit::HttpReply::json(R"({"error":"down"})", status));
+        ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
+        EXPECT_TRUE(paintsSoon(panel.get(), row.stale)) << painted(panel.get()).toStdString();
+        EXPECT_TRUE(paints(panel.get(), row.dataText)) << "the data stays on screen";
+        if (status == 404) {
+            serve(backend.service, path, row.good);
             ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
-            EXPECT_TRUE(paintsSoon(panel.get(), row.stale)) << painted(panel.get()).toStdString();
-            EXPECT_TRUE(paints(panel.get(), row.dataText)) << "the data stays on screen";
-            if (status == 404) {
-                serve(backend.service, path, row.good);
-                ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
-                EXPECT_TRUE(paintsSoon(panel.get(), QStringLiteral("LIVE"))) << "a good reply is live again";
-            }
-        }
-        // Bodies that are not an object keep the data too.
-        for (const QByteArray& body : QList<QByteArray>{"not json", "[]"} + row.alsoBad) {
-            backend.service.setReply(path, testkit::HttpReply::json(body));
-            ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
-            EXPECT_TRUE(paintsSoon(panel.get(), row.stale)) << painted(panel.get()).toStdString();
-            EXPECT_TRUE(paints(panel.get(), row.dataText));
+            EXPECT_TRUE(paintsSoon(panel.get(), QStringLiteral("LIVE"))) << "a good reply is live again";
         }
     }
+    // Bodies that are not an object keep the data too.
+    for (const QByteArray& body : QList<QByteArray>{"not json", "[]"} + row.alsoBad) {
+        backend.service.setReply(path, testkit::HttpReply::json(body));
+        ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
+        EXPECT_TRUE(paintsSoon(panel.get(), row.stale)) << painted(panel.get()).toStdString();
+        EXPECT_TRUE(paints(panel.get(), row.dataText));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPanel, PositioningStateRow, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<StateRow>& info) {
+                             std::string name(info.param.key);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST_F(PositioningState, OnlyThePutCallAndShortInterestPanelsWaitToBeShown) {
     for (const StateRow& row : kRows) {
