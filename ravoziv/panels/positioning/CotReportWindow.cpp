@@ -3,14 +3,12 @@
 
 #include <QJsonArray>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "data/PanelDataFetcher.h"
 #include "panels/filings/filings.h"
 #include "panels/research/research.h"
 #include "panels/scanners/wire.h"
@@ -35,17 +33,7 @@ QString thousands(double v) { return QString::asprintf("%+.0fK", v / 1000.0); }
 } // namespace
 
 CotReportWindow::CotReportWindow(EngineHandle* engine, QWidget* parent)
-    : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)) {
-    setMinimumSize(640, 240);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(m_fetcher, &PanelDataFetcher::fetched, this, &CotReportWindow::onFetched);
-    connect(m_fetcher, &PanelDataFetcher::failed, this, &CotReportWindow::onFetchFailed);
-    connect(m_refreshTimer, &QTimer::timeout, this, &CotReportWindow::refresh);
-    m_refreshTimer->start(kRefreshMs);
-    refresh();
-}
-
-void CotReportWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath), 9000); }
+    : RankedTablePanel(engine, kPath, kRefreshMs, Asks::Always, QSize(640, 240), parent) {}
 
 QString CotReportWindow::rootOf(const QString& symbol) {
     QString s = symbol.trimmed().toUpper();
@@ -76,16 +64,11 @@ void CotReportWindow::sortRows(QList<Row>& rows) {
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.mmNetRank > b.mmNetRank; });
 }
 
-void CotReportWindow::onFetched(const QByteArray& bytes) {
-    const auto root = feed::replyObject(bytes);
-    if (!root) {
-        onFetchFailed(feed::badJsonText());
-        return;
-    }
+void CotReportWindow::readDocument(const QJsonObject& root) {
     using research::number;
     QList<Row> rows;
     QString date;
-    for (const QJsonValue& value : root->value(QLatin1String("entries")).toArray()) {
+    for (const QJsonValue& value : root.value(QLatin1String("entries")).toArray()) {
         const QJsonObject o = value.toObject();
         const QString symbol = o.value(QLatin1String("symbol")).toString();
         if (symbol.isEmpty())
@@ -100,13 +83,6 @@ void CotReportWindow::onFetched(const QByteArray& bytes) {
     sortRows(rows);
     m_rows = std::move(rows);
     m_reportDate = date;
-    m_feed.replied(!m_rows.isEmpty(), fixedOrWallNowMs());
-    markContentDirty();
-}
-
-void CotReportWindow::onFetchFailed(const QString& error) {
-    m_feed.failed(error, !m_rows.isEmpty());
-    markContentDirty();
 }
 
 QList<CotReportWindow::Row> CotReportWindow::displayRows(int* pinned) const {
@@ -135,11 +111,12 @@ void CotReportWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBg);
 
-    const dense::StatusText status = m_feed.header(!m_rows.isEmpty(), fixedOrWallNowMs());
+    const dense::StatusText status = feedState().header(!m_rows.isEmpty(), fixedOrWallNowMs());
     const int top = dense::panelHeader(p, W, QStringLiteral("COT \u2014 MANAGED MONEY"), status.text, status.colour);
     if (m_rows.isEmpty()) {
-        const QString note = m_feed.offline() ? tr_("COT data unavailable: %1").arg(feed::failureTextOf(m_feed.status))
-                                              : QStringLiteral("Awaiting Commitments of Traders weekly report\u2026");
+        const QString note = feedState().offline()
+                                 ? tr_("COT data unavailable: %1").arg(feed::failureTextOf(feedState().status))
+                                 : QStringLiteral("Awaiting Commitments of Traders weekly report\u2026");
         dense::honestEmpty(p, QRect(QPoint(16, top), QPoint(W - 16, H)), note);
         return;
     }

@@ -7,17 +7,11 @@
 #include <QList>
 #include <QString>
 
-#include "panels/kit/FeedStatus.h"
-#include "render/PerfPanel.h"
-
-class QTimer;
+#include "panels/positioning/RankedTablePanel.h"
 
 namespace quorvane {
 
-class EngineHandle;
-class PanelDataFetcher;
-
-class CotReportWindow : public PerfPanel {
+class CotReportWindow : public RankedTablePanel {
     Q_OBJECT
 public:
     struct Row {
@@ -33,12 +27,9 @@ public:
 
     explicit CotReportWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
-    EngineHandle* engine() const { return m_engine; }
     const QList<Row>& rows() const { return m_rows; }
     const QString& linkedRoot() const { return m_linkedRoot; }
     const QString& reportDate() const { return m_reportDate; }
-    const QString& statusText() const { return m_feed.status; }
-    const QString& errorText() const { return m_feed.lastError; }
     // The rows as shown: the linked root's first row on top; -1 or 0 for the pinned index.
     QList<Row> displayRows(int* pinned = nullptr) const;
 
@@ -49,22 +40,17 @@ public:
     static void sortRows(QList<Row>& rows);
 
 public slots:
-    void refresh();
     void setSymbol(const QString& symbol);
-    void onFetched(const QByteArray& bytes);
-    void onFetchFailed(const QString& error);
 
 protected:
+    void readDocument(const QJsonObject& root) override;
+    bool hasRows() const override { return !m_rows.isEmpty(); }
     void paintContent(QPainter& p, const QRect& rect) override;
 
 private:
-    EngineHandle* m_engine;
-    PanelDataFetcher* m_fetcher;
-    QTimer* m_refreshTimer;
     QList<Row> m_rows;
     QString m_linkedRoot;
     QString m_reportDate;
-    feed::FeedState m_feed;
 };
 
 } // namespace quorvane

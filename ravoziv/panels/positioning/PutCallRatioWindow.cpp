@@ -3,13 +3,11 @@
 
 #include <QJsonArray>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "data/PanelDataFetcher.h"
 #include "panels/filings/filings.h"
 #include "panels/research/research.h"
 #include "panels/scanners/wire.h"
@@ -25,22 +23,7 @@ QString fixed2(double v) { return QString::number(v, 'f', 2); }
 } // namespace
 
 PutCallRatioWindow::PutCallRatioWindow(EngineHandle* engine, QWidget* parent)
-    : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)) {
-    setMinimumSize(560, 280);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(m_fetcher, &PanelDataFetcher::fetched, this, &PutCallRatioWindow::onFetched);
-    connect(m_fetcher, &PanelDataFetcher::failed, this, &PutCallRatioWindow::onFetchFailed);
-    connect(m_refreshTimer, &QTimer::timeout, this, &PutCallRatioWindow::refresh);
-    m_refreshTimer->start(kRefreshMs);
-    refresh();
-}
-
-void PutCallRatioWindow::refresh() { feed::fetchWhenVisible(*this, *m_fetcher, QString::fromLatin1(kPath)); }
-
-void PutCallRatioWindow::showEvent(QShowEvent* event) {
-    PerfPanel::showEvent(event);
-    refresh();
-}
+    : RankedTablePanel(engine, kPath, kRefreshMs, Asks::WhileShown, QSize(560, 280), parent) {}
 
 void PutCallRatioWindow::sortRows(QList<Row>& rows) {
     // Stable, so rows of one ratio stay where the service put them and do not trade places
@@ -61,15 +44,10 @@ std::pair<double, double> PutCallRatioWindow::barScale(const QList<Row>& rows) {
     return {lo, hi > lo ? hi - lo : 1.0};
 }
 
-void PutCallRatioWindow::onFetched(const QByteArray& bytes) {
-    const auto root = feed::replyObject(bytes);
-    if (!root) {
-        onFetchFailed(feed::badJsonText());
-        return;
-    }
+void PutCallRatioWindow::readDocument(const QJsonObject& root) {
     using research::number;
     QList<Row> rows;
-    for (const QJsonValue& value : root->value(QLatin1String("rows")).toArray()) {
+    for (const QJsonValue& value : root.value(QLatin1String("rows")).toArray()) {
         const QJsonObject o = value.toObject();
         const QString symbol = o.value(QLatin1String("symbol")).toString();
         if (symbol.isEmpty())
@@ -78,7 +56,7 @@ void PutCallRatioWindow::onFetched(const QByteArray& bytes) {
                      number(o.value(QLatin1String("put_volume"))), number(o.value(QLatin1String("call_volume")))});
     }
     sortRows(rows);
-    const QJsonObject s = root->value(QLatin1String("summary")).toObject();
+    const QJsonObject s = root.value(QLatin1String("summary")).toObject();
     m_summary = QStringLiteral("SPX PCR %1  \u00b7  Most put-heavy: %2 (%3)  \u00b7  Most call-heavy: %4 (%5)")
                     .arg(fixed2(number(s.value(QLatin1String("spx_pcr_volume")))),
                          s.value(QLatin1String("most_put_heavy")).toString(),
@@ -86,13 +64,6 @@ void PutCallRatioWindow::onFetched(const QByteArray& bytes) {
                          s.value(QLatin1String("most_call_heavy")).toString(),
                          fixed2(number(s.value(QLatin1String("most_call_heavy_ratio")))));
     m_rows = std::move(rows);
-    m_feed.replied(!m_rows.isEmpty(), fixedOrWallNowMs());
-    markContentDirty();
-}
-
-void PutCallRatioWindow::onFetchFailed(const QString& error) {
-    m_feed.failed(error, !m_rows.isEmpty());
-    markContentDirty();
 }
 
 void PutCallRatioWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -103,11 +74,11 @@ void PutCallRatioWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBg);
 
-    const dense::StatusText status = m_feed.header(!m_rows.isEmpty(), fixedOrWallNowMs());
+    const dense::StatusText status = feedState().header(!m_rows.isEmpty(), fixedOrWallNowMs());
     const int top = dense::panelHeader(p, W, QStringLiteral("PUT / CALL RATIO"), status.text, status.colour);
     if (m_rows.isEmpty()) {
-        const QString note = m_feed.offline()
-                                 ? tr_("Put/call data unavailable: %1").arg(feed::failureTextOf(m_feed.status))
+        const QString note = feedState().offline()
+                                 ? tr_("Put/call data unavailable: %1").arg(feed::failureTextOf(feedState().status))
                                  : QStringLiteral("Awaiting put/call ratio data from options chains\u2026");
         dense::honestEmpty(p, QRect(QPoint(16, top), QPoint(W - 16, H)), note);
         return;

@@ -9,17 +9,11 @@
 
 #include <utility>
 
-#include "panels/kit/FeedStatus.h"
-#include "render/PerfPanel.h"
-
-class QTimer;
+#include "panels/positioning/RankedTablePanel.h"
 
 namespace quorvane {
 
-class EngineHandle;
-class PanelDataFetcher;
-
-class PutCallRatioWindow : public PerfPanel {
+class PutCallRatioWindow : public RankedTablePanel {
     Q_OBJECT
 public:
     struct Row {
@@ -34,12 +28,8 @@ public:
 
     explicit PutCallRatioWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
-    EngineHandle* engine() const { return m_engine; }
     const QList<Row>& rows() const { return m_rows; }
     const QString& summaryLine() const { return m_summary; }
-    const QString& statusText() const { return m_feed.status; }
-    const QString& errorText() const { return m_feed.lastError; }
-    int64_t lastUpdateMs() const { return m_feed.lastOkMs; }
 
     // The volume-ratio bar's scale over the rows: at least 0.3 to 1.3, ratios of 0 or less left
     // out; {low, span}.
@@ -47,22 +37,14 @@ public:
     // Highest volume ratio first; equal ratios keep the order the service sent them in.
     static void sortRows(QList<Row>& rows);
 
-public slots:
-    void refresh();
-    void onFetched(const QByteArray& bytes);
-    void onFetchFailed(const QString& error);
-
 protected:
-    void showEvent(QShowEvent* event) override;
+    void readDocument(const QJsonObject& root) override;
+    bool hasRows() const override { return !m_rows.isEmpty(); }
     void paintContent(QPainter& p, const QRect& rect) override;
 
 private:
-    EngineHandle* m_engine;
-    PanelDataFetcher* m_fetcher;
-    QTimer* m_refreshTimer;
     QList<Row> m_rows;
     QString m_summary;
-    feed::FeedState m_feed;
 };
 
 } // namespace quorvane

@@ -3,13 +3,11 @@
 
 #include <QJsonArray>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "data/PanelDataFetcher.h"
 #include "panels/filings/filings.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/scanners/wire.h"
@@ -18,33 +16,12 @@
 namespace quorvane {
 
 ShortInterestWindow::ShortInterestWindow(EngineHandle* engine, QWidget* parent)
-    : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)),
-      m_status(feed::connectingText()) {
-    setMinimumSize(640, 280);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(m_fetcher, &PanelDataFetcher::fetched, this, &ShortInterestWindow::onFetched);
-    connect(m_fetcher, &PanelDataFetcher::failed, this, &ShortInterestWindow::onFetchFailed);
-    connect(m_refreshTimer, &QTimer::timeout, this, &ShortInterestWindow::refresh);
-    m_refreshTimer->start(kRefreshMs);
-    refresh();
-}
+    : RankedTablePanel(engine, kPath, kRefreshMs, Asks::WhileShown, QSize(640, 280), parent) {}
 
-void ShortInterestWindow::refresh() { feed::fetchWhenVisible(*this, *m_fetcher, QString::fromLatin1(kPath)); }
-
-void ShortInterestWindow::showEvent(QShowEvent* event) {
-    PerfPanel::showEvent(event);
-    refresh();
-}
-
-void ShortInterestWindow::onFetched(const QByteArray& bytes) {
-    const auto root = feed::replyObject(bytes);
-    if (!root) {
-        onFetchFailed(feed::badJsonText());
-        return;
-    }
+void ShortInterestWindow::readDocument(const QJsonObject& root) {
     using research::number;
     QList<Row> rows;
-    for (const QJsonValue& value : root->value(QLatin1String("rows")).toArray()) {
+    for (const QJsonValue& value : root.value(QLatin1String("rows")).toArray()) {
         const QJsonObject o = value.toObject();
         const QString symbol = o.value(QLatin1String("symbol")).toString();
         if (symbol.isEmpty())
@@ -60,20 +37,13 @@ void ShortInterestWindow::onFetched(const QByteArray& bytes) {
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row& a, const Row& b) { return a.shortPctFloat > b.shortPctFloat; });
     m_rows = std::move(rows);
-    const QJsonObject s = root->value(QLatin1String("summary")).toObject();
+    const QJsonObject s = root.value(QLatin1String("summary")).toObject();
     m_topFloatShort = QStringLiteral("%1 %2%").arg(
         s.value(QLatin1String("top_float_short_symbol")).toString(),
         QString::number(number(s.value(QLatin1String("top_float_short_pct"))) * 100.0, 'f', 1));
     m_topDaysToCover =
         QStringLiteral("%1 %2d").arg(s.value(QLatin1String("top_dtc_symbol")).toString(),
                                      QString::number(number(s.value(QLatin1String("top_dtc_days"))), 'f', 1));
-    m_status = feed::replyStatus(!m_rows.isEmpty());
-    markContentDirty();
-}
-
-void ShortInterestWindow::onFetchFailed(const QString& error) {
-    m_status = feed::failureStatus(!m_rows.isEmpty(), error);
-    markContentDirty();
 }
 
 void ShortInterestWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -82,7 +52,7 @@ void ShortInterestWindow::paintContent(QPainter& p, const QRect& rect) {
     const int H = rect.height();
     p.setRenderHint(QPainter::TextAntialiasing, true);
     const QFont base = p.font();
-    wire::header(p, rect, tr_("SHORT INTEREST \u2014 SQUEEZE RISK"), m_status, wire::statusColour(m_status),
+    wire::header(p, rect, tr_("SHORT INTEREST \u2014 SQUEEZE RISK"), statusText(), wire::statusColour(statusText()),
                  {32, 9, 12});
 
     if (m_rows.isEmpty()) {
@@ -91,8 +61,8 @@ void ShortInterestWindow::paintContent(QPainter& p, const QRect& rect) {
         f.setPointSizeF(10);
         p.setFont(f);
         p.drawText(rect, Qt::AlignCenter,
-                   m_status.startsWith(QLatin1String("OFFLINE")) ? m_status
-                                                                 : tr_("Awaiting short-interest data\u2026"));
+                   statusText().startsWith(QLatin1String("OFFLINE")) ? statusText()
+                                                                     : tr_("Awaiting short-interest data\u2026"));
         p.setFont(base);
         return;
     }

@@ -7,16 +7,11 @@
 #include <QList>
 #include <QString>
 
-#include "render/PerfPanel.h"
-
-class QTimer;
+#include "panels/positioning/RankedTablePanel.h"
 
 namespace quorvane {
 
-class EngineHandle;
-class PanelDataFetcher;
-
-class ShortInterestWindow : public PerfPanel {
+class ShortInterestWindow : public RankedTablePanel {
     Q_OBJECT
 public:
     struct Row {
@@ -32,29 +27,19 @@ public:
 
     explicit ShortInterestWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
-    EngineHandle* engine() const { return m_engine; }
     const QList<Row>& rows() const { return m_rows; }
     const QString& topFloatShort() const { return m_topFloatShort; }
     const QString& topDaysToCover() const { return m_topDaysToCover; }
-    const QString& statusText() const { return m_status; }
-
-public slots:
-    void refresh();
-    void onFetched(const QByteArray& bytes);
-    void onFetchFailed(const QString& error);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void readDocument(const QJsonObject& root) override;
+    bool hasRows() const override { return !m_rows.isEmpty(); }
     void paintContent(QPainter& p, const QRect& rect) override;
 
 private:
-    EngineHandle* m_engine;
-    PanelDataFetcher* m_fetcher;
-    QTimer* m_refreshTimer;
     QList<Row> m_rows;
     QString m_topFloatShort;
     QString m_topDaysToCover;
-    QString m_status;
 };
 
 } // namespace quorvane
