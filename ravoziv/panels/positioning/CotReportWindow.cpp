@@ -105,21 +105,11 @@ QList<CotReportWindow::Row> CotReportWindow::displayRows(int* pinned) const {
 
 void CotReportWindow::paintContent(QPainter& p, const QRect& rect) {
     using filings::span;
-    const int W = rect.width();
     const int H = rect.height();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.fillRect(rect, kBg);
-
-    const dense::StatusText status = feedState().header(!m_rows.isEmpty(), fixedOrWallNowMs());
-    const int top = dense::panelHeader(p, W, QStringLiteral("COT \u2014 MANAGED MONEY"), status.text, status.colour);
-    if (m_rows.isEmpty()) {
-        const QString note = feedState().offline()
-                                 ? tr_("COT data unavailable: %1").arg(feed::failureTextOf(feedState().status))
-                                 : QStringLiteral("Awaiting Commitments of Traders weekly report\u2026");
-        dense::honestEmpty(p, QRect(QPoint(16, top), QPoint(W - 16, H)), note);
+    const int top = paintFrame(p, rect, "COT \u2014 MANAGED MONEY", "COT data unavailable: %1",
+                               "Awaiting Commitments of Traders weekly report\u2026");
+    if (top < 0)
         return;
-    }
 
     const QFont base = p.font();
     p.setFont(wire::font(base, 8.5, 700));

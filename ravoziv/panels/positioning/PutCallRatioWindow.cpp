@@ -68,21 +68,11 @@ void PutCallRatioWindow::readDocument(const QJsonObject& root) {
 
 void PutCallRatioWindow::paintContent(QPainter& p, const QRect& rect) {
     using filings::span;
-    const int W = rect.width();
     const int H = rect.height();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.fillRect(rect, kBg);
-
-    const dense::StatusText status = feedState().header(!m_rows.isEmpty(), fixedOrWallNowMs());
-    const int top = dense::panelHeader(p, W, QStringLiteral("PUT / CALL RATIO"), status.text, status.colour);
-    if (m_rows.isEmpty()) {
-        const QString note = feedState().offline()
-                                 ? tr_("Put/call data unavailable: %1").arg(feed::failureTextOf(feedState().status))
-                                 : QStringLiteral("Awaiting put/call ratio data from options chains\u2026");
-        dense::honestEmpty(p, QRect(QPoint(16, top), QPoint(W - 16, H)), note);
+    const int top = paintFrame(p, rect, "PUT / CALL RATIO", "Put/call data unavailable: %1",
+                               "Awaiting put/call ratio data from options chains\u2026");
+    if (top < 0)
         return;
-    }
 
     const QFont base = p.font();
     p.setFont(wire::font(base, 8.5, 700));

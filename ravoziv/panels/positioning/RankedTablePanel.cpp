@@ -1,7 +1,12 @@
 // The shared body of the ranked tables; see RankedTablePanel.h.
 #include "panels/positioning/RankedTablePanel.h"
 
+#include <QPainter>
 #include <QTimer>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "render/dense.h"
 
 #include "data/PanelDataFetcher.h"
 #include "selftest/FixedClock.h"
@@ -51,6 +56,23 @@ void RankedTablePanel::onFetched(const QByteArray& bytes) {
 void RankedTablePanel::onFetchFailed(const QString& error) {
     m_feed.failed(error, hasRows());
     markContentDirty();
+}
+
+int RankedTablePanel::paintFrame(QPainter& p, const QRect& rect, const char* title, const char* unavailable,
+                                 const char* waitingNote) {
+    const int W = rect.width();
+    const int H = rect.height();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(rect, kBg);
+    const dense::StatusText status = m_feed.header(hasRows(), fixedOrWallNowMs());
+    const int top = dense::panelHeader(p, W, QString::fromUtf8(title), status.text, status.colour);
+    if (hasRows())
+        return top;
+    const QString note =
+        m_feed.offline() ? tr_(unavailable).arg(feed::failureTextOf(m_feed.status)) : QString::fromUtf8(waitingNote);
+    dense::honestEmpty(p, QRect(QPoint(16, top), QPoint(W - 16, H)), note);
+    return -1;
 }
 
 } // namespace quorvane

@@ -46,6 +46,11 @@ protected:
     virtual bool hasRows() const = 0;
     const feed::FeedState& feedState() const { return m_feed; }
 
+    // The put/call and COT frame: the panel in the background colour, the header with the feed's
+    // status, and without rows the note ("<unavailable> %1" with the failure, or the waiting
+    // note). Returns the header's bottom, or -1 when the note was painted and the body is done.
+    int paintFrame(QPainter& p, const QRect& rect, const char* title, const char* unavailable, const char* waitingNote);
+
     void showEvent(QShowEvent* event) override;
 
 private:

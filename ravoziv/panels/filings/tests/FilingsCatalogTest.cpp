@@ -33,8 +33,6 @@ bool live(QWidget* panel) {
     return false;
 }
 
-} // namespace
-
 TEST_F(FilingsCatalog, EveryTapeAndSheetEntryBuildsItsPanelAndGoesLive) {
     standin::StandinOptions options;
     options.verbose = false;
@@ -108,3 +106,5 @@ TEST_F(FilingsCatalog, ATapesHeadingTranslatesThroughItsCatalogTitle) {
     i18n_testing::overrideTables({});
     i18n_testing::resetProcessState();
 }
+
+} // namespace

@@ -56,8 +56,6 @@ struct Published {
     }
 };
 
-} // namespace
-
 TEST_F(PositioningDocks, EachKeyBuildsItsPanelInItsDock) {
     AppCore core(&engine, &dispatcher);
     registerPositioningPanels(core);
@@ -170,3 +168,5 @@ TEST_F(PositioningDocks, ARowClickPublishesToTheDocksLinkGroup) {
         EXPECT_EQ(published.seen.size(), 2) << "a dock of no group publishes nothing";
     }
 }
+
+} // namespace

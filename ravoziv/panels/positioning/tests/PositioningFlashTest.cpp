@@ -56,8 +56,6 @@ void expectTimerStops(Panel& panel) {
     fixedNowMsRef() = kFlashNowMs;
 }
 
-} // namespace
-
 TEST_F(PositioningFlash, ShortShareMovesOverFiveHundredthsOfAPointFlash) {
     ShortVolumeWindow panel(nullptr);
     panel.resize(600, 400);
@@ -113,3 +111,5 @@ TEST_F(PositioningFlash, FailsMovingByMoreThanHalfAShareFlash) {
     fixedNowMsRef() = kFlashNowMs + 5200;
     EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.flashes().timerActive(); }, 2000)) << "the timer stops";
 }
+
+} // namespace
