@@ -62,13 +62,20 @@
 #include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
+#include "panels/xasset/CorrelatedMarketsWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
+#include "panels/xasset/CryptoFundingWindow.h"
+#include "panels/xasset/CryptoOiWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
+#include "panels/xasset/DeribitOptionsWindow.h"
 #include "panels/xasset/EtfFlowsWindow.h"
 #include "panels/xasset/FxMatrixWindow.h"
+#include "panels/xasset/GridLmpWindow.h"
 #include "panels/xasset/NewsFeedWindow.h"
 #include "panels/xasset/SectorRotationWindow.h"
+#include "panels/xasset/StablecoinPegWindow.h"
+#include "panels/xasset/VolTermWindow.h"
 #include "render/PerfPanel.h"
 
 using namespace quorvane;
@@ -98,12 +105,16 @@ struct PanelReplyWorld {
     std::vector<std::pair<QWidget*, const char*>> named;
     // Panels fed another way than one slot taking the body.
     std::vector<std::function<void(const QByteArray&)>> feeders;
+    // Panels of public sources: onFetched(source id, body), once per id.
+    std::vector<std::pair<QWidget*, QStringList>> outside;
 
     PanelReplyWorld() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The panels never ask the service here: only the bytes given are parsed.
+        // The panels never ask the service here: only the bytes given are parsed. The panels of
+        // public sources answer from a fixture folder that does not exist, off the network.
         qputenv("QUORVANE_SHOT_NO_NET", "1");
+        qputenv("QUORVANE_BYOD_FIXTURES", "/nonexistent/quorvane-panel-replies");
         app = new QApplication(argc, argv);
 
         auto* news = add(new NewsFeedWindow(nullptr));
@@ -297,6 +308,7 @@ struct PanelReplyWorld {
         }
         addCompanyPanels();
         addResearchPanels();
+        addOutsidePanels();
         addPositioningPanels();
     }
 
@@ -451,6 +463,94 @@ struct PanelReplyWorld {
         });
     }
 
+    // The public-source panels and the correlated markets panel: rows stay in their order and
+    // shapes, flags stay in their ranges.
+    void addOutsidePanels() {
+        auto* funding = new CryptoFundingWindow(nullptr);
+        funding->resize(900, 420);
+        QStringList fundTags{QStringLiteral("TICK")};
+        for (const QString& coin : CryptoFundingWindow::coins())
+            fundTags.append(QStringLiteral("FUND:") + CryptoFundingWindow::instrumentFor(coin));
+        outside.push_back({funding, fundTags});
+        checks.push_back([funding] {
+            double last = 1e300;
+            for (const CryptoFundingWindow::Row& r : funding->rows()) {
+                replyCheck(std::fabs(r.fund8h) <= last || std::isnan(r.fund8h), "funding rows out of order");
+                last = std::fabs(r.fund8h);
+                replyCheck(r.hasOkx && !r.hasBinance && !r.hasBybit, "a venue column the panel does not read");
+            }
+            const QString b = funding->bias();
+            replyCheck(b.isEmpty() || b == QLatin1String("NEUTRAL") || b == QLatin1String("LONGS CROWDED") ||
+                           b == QLatin1String("SHORTS CROWDED"),
+                       "a bias word");
+        });
+        auto* peg = new StablecoinPegWindow(nullptr);
+        peg->resize(760, 420);
+        outside.push_back({peg, {QStringLiteral("PEG")}});
+        checks.push_back([peg] {
+            for (const StablecoinPegWindow::Row& r : peg->rows())
+                replyCheck(r.price > 0 && !r.symbol.isEmpty() && r.rangeBps >= 0, "a coin without price or symbol");
+            replyCheck(peg->rows().isEmpty() == peg->regime().isEmpty(), "a regime without coins");
+        });
+        auto* oi = new CryptoOiWindow(nullptr);
+        oi->resize(420, 360);
+        outside.push_back({oi, {QStringLiteral("TICK"), QStringLiteral("OI")}});
+        checks.push_back([oi] {
+            for (qsizetype i = 1; i < oi->rows().size(); ++i)
+                replyCheck(!(oi->rows()[i].oiUsd > oi->rows()[i - 1].oiUsd), "open interest out of order");
+        });
+        auto* grid = new GridLmpWindow(nullptr);
+        grid->resize(480, 520);
+        outside.push_back({grid, {QStringLiteral("NYISO"), QStringLiteral("CAISO")}});
+        checks.push_back([grid] {
+            replyCheck(grid->rows().size() == grid->nyisoZones().size() + grid->caisoHubs().size(), "merged rows");
+            for (const GridLmpWindow::Zone& z : grid->caisoHubs())
+                replyCheck(z.name.startsWith(QLatin1String("CA ")), "a hub without its label");
+        });
+        auto* term = new VolTermWindow(nullptr);
+        term->resize(640, 420);
+        QStringList termTags;
+        for (int i = 0; i < VolTermWindow::kSourceCount; ++i)
+            termTags.append(QLatin1String(VolTermWindow::sources()[i].id));
+        outside.push_back({term, termTags});
+        checks.push_back([term] {
+            replyCheck(term->points().size() <= 5, "more tenors than the curve has");
+            for (const VolTermWindow::Point& p : term->points())
+                replyCheck(p.second > 0, "a tenor without a positive level");
+            replyCheck(term->points().size() >= 2 || term->regime().isEmpty(), "a regime of one point");
+        });
+        auto* options = new DeribitOptionsWindow(nullptr);
+        options->resize(520, 560);
+        outside.push_back({options, {QStringLiteral("BTC"), QStringLiteral("ETH")}});
+        checks.push_back([options] {
+            for (const DeribitOptionsWindow::Ccy* c : {&options->btc(), &options->eth()}) {
+                const CryptoGammaLadder& L = c->ladder;
+                replyCheck(L.status >= 0 && L.status <= 5, "a ladder status out of range");
+                replyCheck((L.status == CryptoGammaLadder::Ready) == !L.rows.isEmpty() ||
+                               L.status == CryptoGammaLadder::Awaiting,
+                           "rows without the ready status");
+                for (qsizetype i = 1; i < L.rows.size(); ++i)
+                    replyCheck(L.rows[i - 1].strike < L.rows[i].strike, "strikes out of order");
+                for (qsizetype i = 1; i < c->expiries.size(); ++i)
+                    replyCheck(c->expiries[i - 1].dte <= c->expiries[i].dte, "expiries out of order");
+                replyCheck(c->hasTerm == !c->expiries.isEmpty(), "a term flag without rows");
+                replyCheck(L.zeroGammaLevel == 0 ||
+                               (L.zeroGammaLevel >= 0.85 * L.spot - 1e-6 && L.zeroGammaLevel <= 1.15 * L.spot + 1e-6),
+                           "a zero-gamma level outside its band");
+            }
+        });
+        auto* corr = new CorrelatedMarketsWindow(nullptr, nullptr);
+        corr->resize(520, 640);
+        for (const char* slot : {"onQuotes", "onHistory"})
+            named.push_back({corr, slot});
+        checks.push_back([corr] {
+            for (auto it = corr->series().cbegin(); it != corr->series().cend(); ++it)
+                replyCheck(it->size() <= CorrelatedMarketsWindow::kSeriesCap, "a minute map past its cap");
+            const QString s = corr->statusText();
+            replyCheck(!s.startsWith(QLatin1String("LIVE")) || corr->lastQuotesMs() > 0, "live before any quotes");
+        });
+    }
+
     // The company filings panels: every row holds one value per period, a computed row
     // follows its input, the blueprint keeps at most twelve holders and nine chips a cluster.
     void addCompanyPanels() {
@@ -517,6 +617,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const auto& feed : world.feeders)
         feed(body);
+    for (const auto& [panel, tags] : world.outside) {
+        for (const QString& tag : tags) {
+            const bool invoked = QMetaObject::invokeMethod(panel, "onFetched", Qt::DirectConnection,
+                                                           Q_ARG(QString, tag), Q_ARG(QByteArray, body));
+            replyCheck(invoked, "onFetched(tag, body) is not invocable by name");
+        }
+        if (auto* cached = qobject_cast<PerfPanel*>(panel))
+            cached->ensureContentCache(1.0);
+        else
+            replyCheck(!panel->grab().isNull(), "no picture");
+    }
     for (const auto& check : world.checks)
         check();
     return 0;

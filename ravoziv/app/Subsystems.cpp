@@ -35,6 +35,7 @@
 #include "orderflow/OrderflowPanelRows.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "desk/DeskPanels.h"
+#include "film/FilmRoom.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
@@ -65,6 +66,7 @@
 #include "voicedesk/SoundWiring.h"
 #include "voicedesk/SquawkWiring.h"
 #include "voicedesk/VoicedeskPanelRows.h"
+#include "voicedesk/VoiceWiring.h"
 
 namespace quorvane {
 
@@ -105,6 +107,7 @@ void installSubsystems(AppCore& core) {
     registerActionTargets(core);
     registerStudyPlugins(core);
     registerJournal(core);
+    registerFilmRoom(core);
     registerTradeGallery(core);
     registerShowTradeOnChart(core);
     registerPlaybook(core);
@@ -134,6 +137,7 @@ void installSubsystems(AppCore& core) {
     registerSound(core);
     registerCrossAssetPanels(core);
     registerSquawk(core);
+    registerVoice(core);
     registerShipWatch(core);
     registerRatesPanels(core);
     registerLocalFeed(core);

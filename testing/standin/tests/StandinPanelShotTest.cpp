@@ -35,6 +35,7 @@ const char* const kShotKeys[] = {
     "worldMap",
     "yieldCurve", "inflationMonitor", "fxSwapLines", "debtComposition", "treasuryBuybacks", "bankFinancials",
     "fundBrowser",
+    "cryptoFunding", "stablecoinPeg", "cryptoOi", "gridLmp", "volTerm", "correlatedMarkets", "deribitOptions",
     "activistStakes", "regsho", "put-call-ratio-panel", "cotReport", "shortVolume", "ftd", "shortInterest",
     "buybackFilings", "federalContracts", "filingsSheet", "dealsSheet",
 };
