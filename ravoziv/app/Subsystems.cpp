@@ -42,6 +42,7 @@
 #include "panels/indicators/IndicatorPanels.h"
 #include "panels/filings/FilingsPanels.h"
 #include "panels/research/ResearchPanels.h"
+#include "panels/positioning/PositioningPanels.h"
 #include "panels/rates/RatesPanels.h"
 #include "panels/economy/EconomyPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
@@ -146,6 +147,7 @@ void installSubsystems(AppCore& core) {
     registerDeskPanels(core);
     registerFilingsPanels(core);
     registerResearchPanels(core);
+    registerPositioningPanels(core);
     registerPlanning(core);
     registerWorldMapPanels(core);
 }
