@@ -35,6 +35,7 @@
 #include "orderflow/OrderflowPanelRows.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "desk/DeskPanels.h"
+#include "briefing/BriefingPanels.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
@@ -142,6 +143,7 @@ void installSubsystems(AppCore& core) {
     registerResearchPanels(core);
     registerPlanning(core);
     registerWorldMapPanels(core);
+    registerBriefingPanels(core);
 }
 
 } // namespace quorvane
