@@ -2,8 +2,11 @@
 // this run is a screenshot run (animations start finished), and the fonts of their rows.
 #pragma once
 
+#include <QJsonObject>
 #include <QRect>
 #include <QString>
+
+#include <optional>
 
 namespace quorvane::briefing {
 
@@ -12,6 +15,10 @@ namespace quorvane::briefing {
 QString pathValue(const QString& symbol);
 // QUORVANE_PANELSHOT or QUORVANE_PRESETWS is set: animations start finished or frozen.
 bool screenshotRun();
+
+// The reply as a JSON object; nothing when it is a failed reply, with the failure's text: not a
+// JSON object ("bad json"), or the service's own "error" (a 200 that carries one is no data).
+std::optional<QJsonObject> replyOrFailure(const QByteArray& body, QString* failure);
 
 // The time-out of every briefing request but the volatility surface's.
 inline constexpr int kServiceTimeoutMs = 9000;

@@ -54,11 +54,9 @@ double CorrelationNetworkWindow::noiseBand(int observations) {
 }
 
 bool CorrelationNetworkWindow::matrixOf(const QByteArray& body, Matrix* out, QString* error) {
-    const auto root = feed::replyObject(body);
-    if (!root) {
-        *error = feed::badJsonText();
+    const auto root = briefing::replyOrFailure(body, error);
+    if (!root)
         return false;
-    }
     Matrix m;
     const QJsonArray symbols = root->value(QLatin1String("symbols")).toArray();
     for (const QJsonValue& v : symbols) {

@@ -216,9 +216,10 @@ void DailyBriefingWindow::onFlashTick() {
 }
 
 void DailyBriefingWindow::onGappersFetched(const QByteArray& body) {
-    const auto root = feed::replyObject(body);
+    QString failure;
+    const auto root = briefing::replyOrFailure(body, &failure);
     if (!root) {
-        m_gappersError = feed::badJsonText();
+        m_gappersError = failure;
         update();
         return;
     }
@@ -231,9 +232,10 @@ void DailyBriefingWindow::onGappersFetched(const QByteArray& body) {
 }
 
 void DailyBriefingWindow::onEarningsFetched(const QByteArray& body) {
-    const auto root = feed::replyObject(body);
+    QString failure;
+    const auto root = briefing::replyOrFailure(body, &failure);
     if (!root) {
-        m_earningsError = feed::badJsonText();
+        m_earningsError = failure;
         update();
         return;
     }
@@ -246,9 +248,10 @@ void DailyBriefingWindow::onEarningsFetched(const QByteArray& body) {
 }
 
 void DailyBriefingWindow::onEconFetched(const QByteArray& body) {
-    const auto root = feed::replyObject(body);
+    QString failure;
+    const auto root = briefing::replyOrFailure(body, &failure);
     if (!root) {
-        m_eventsError = feed::badJsonText();
+        m_eventsError = failure;
         update();
         return;
     }

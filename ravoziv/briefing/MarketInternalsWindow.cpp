@@ -126,11 +126,12 @@ void MarketInternalsWindow::onScreenerFailed(const QString& message) {
 }
 
 void MarketInternalsWindow::onScreenerFetched(const QByteArray& body) {
-    const auto root = feed::replyObject(body);
+    QString failure;
+    const auto root = briefing::replyOrFailure(body, &failure);
     if (!root) {
-        m_error = feed::badJsonText();
+        m_error = failure;
         if (!m_hasData)
-            m_status = QStringLiteral("OFFLINE \u2014 bad json");
+            m_status = QStringLiteral("OFFLINE \u2014 %1").arg(failure);
         update();
         return;
     }

@@ -186,13 +186,13 @@ void MorningPacketWindow::recapFrom(const std::vector<QuorvaneBar>& own, const s
 
 MorningPacketWindow::CalendarReply MorningPacketWindow::parseCalendar(const QByteArray& body, const QDate& today) {
     CalendarReply out;
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
+    const auto root = briefing::replyOrFailure(body, &out.failure);
+    if (!root)
         return out;
     out.object = true;
     QVector<CalendarEvent> todays;
     QVector<CalendarEvent> later;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("events")).toArray()) {
+    for (const QJsonValue& v : root->value(QLatin1String("events")).toArray()) {
         const QJsonObject o = v.toObject();
         CalendarEvent e;
         e.name = o.value(QLatin1String("name")).toString();
@@ -411,7 +411,7 @@ void MorningPacketWindow::onTick() {
 void MorningPacketWindow::onCalendarFetched(const QByteArray& body) {
     const CalendarReply reply = parseCalendar(body, localDateOf(fixedOrWallNowMs()));
     if (!reply.object) {
-        m_calendarError = QStringLiteral("bad json");
+        m_calendarError = reply.failure;
         markContentDirty();
         return;
     }

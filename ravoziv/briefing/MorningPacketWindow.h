@@ -138,7 +138,8 @@ public:
     static void recapFrom(const std::vector<QuorvaneBar>& own, const std::vector<QuorvaneBar>& intraday, RecapRow& row);
 
     struct CalendarReply {
-        bool object = false; // false: "bad json", nothing replaced
+        bool object = false; // false: a failed reply (`failure` says why), nothing replaced
+        QString failure;
         QVector<CalendarEvent> events;
         int today = 0;
         int highToday = 0;

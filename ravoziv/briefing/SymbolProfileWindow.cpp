@@ -97,14 +97,10 @@ void SymbolProfileWindow::refresh() {
 }
 
 void SymbolProfileWindow::onFetched(const QByteArray& body) {
-    const auto root = feed::replyObject(body);
+    QString failure;
+    const auto root = briefing::replyOrFailure(body, &failure);
     if (!root) {
-        onFetchFailed(feed::badJsonText());
-        return;
-    }
-    if (root->contains(QLatin1String("error"))) {
-        const QJsonValue e = root->value(QLatin1String("error"));
-        onFetchFailed(e.isString() ? e.toString() : QStringLiteral("service error"));
+        onFetchFailed(failure);
         return;
     }
     m_profile = profileOf(*root);

@@ -202,9 +202,10 @@ void TradeIdeaWindow::onTick() {
 }
 
 void TradeIdeaWindow::onGappersFetched(const QByteArray& body) {
-    const auto root = feed::replyObject(body);
+    QString failure;
+    const auto root = briefing::replyOrFailure(body, &failure);
     if (!root) {
-        m_gappersError = feed::badJsonText();
+        m_gappersError = failure;
         markContentDirty();
         return;
     }
@@ -220,9 +221,10 @@ void TradeIdeaWindow::onGappersFetched(const QByteArray& body) {
 }
 
 void TradeIdeaWindow::onEarningsFetched(const QByteArray& body) {
-    const auto root = feed::replyObject(body);
+    QString failure;
+    const auto root = briefing::replyOrFailure(body, &failure);
     if (!root) {
-        m_earningsError = feed::badJsonText();
+        m_earningsError = failure;
         markContentDirty();
         return;
     }

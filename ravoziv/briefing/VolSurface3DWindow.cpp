@@ -119,16 +119,9 @@ QList<int> VolSurface3DWindow::selectStrikes(const QList<double>& strikes, const
 }
 
 bool VolSurface3DWindow::surfaceOf(const QByteArray& body, Surface* out, QString* error) {
-    const auto root = feed::replyObject(body);
-    if (!root) {
-        *error = feed::badJsonText();
+    const auto root = briefing::replyOrFailure(body, error);
+    if (!root)
         return false;
-    }
-    if (root->contains(QLatin1String("error"))) {
-        const QJsonValue e = root->value(QLatin1String("error"));
-        *error = e.isString() ? e.toString() : QStringLiteral("service error");
-        return false;
-    }
     const QJsonArray strikes = root->value(QLatin1String("strikes")).toArray();
     const QJsonArray dtes = root->value(QLatin1String("dtes")).toArray();
     const QJsonArray grid = root->value(QLatin1String("iv_grid")).toArray();

@@ -173,6 +173,8 @@ void WatchlistFilterWindow::buildUi() {
                                           QStringLiteral("vol z"), QStringLiteral("MA20%"), QStringLiteral("MA50%"),
                                           QStringLiteral("ATR%")});
     m_results->verticalHeader()->setVisible(false);
+    // Seven columns fit the results half of the window without a scroll bar.
+    m_results->horizontalHeader()->setDefaultSectionSize(64);
     m_results->horizontalHeader()->setStretchLastSection(true);
     m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_results->setAlternatingRowColors(true);

@@ -47,9 +47,10 @@ YieldSpreadWindow::YieldSpreadWindow(EngineHandle* engine, QWidget* parent)
 void YieldSpreadWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath), briefing::kServiceTimeoutMs); }
 
 void YieldSpreadWindow::onFetched(const QByteArray& body) {
-    const auto root = feed::replyObject(body);
+    QString failure;
+    const auto root = briefing::replyOrFailure(body, &failure);
     if (!root) {
-        onFetchFailed(feed::badJsonText());
+        onFetchFailed(failure);
         return;
     }
     m_asOf = root->value(QLatin1String("as_of")).toString();
