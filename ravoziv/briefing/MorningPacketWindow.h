@@ -178,6 +178,8 @@ public:
     void setAlertsModel(AlertsModel* model);
     void recompute();
     void refreshIntraday();
+    // Asks the service for the calendar again (construction and every five minutes do).
+    void fetchCalendar();
 
     const PacketData& packet() const { return m_packet; }
     const QStringList& followedSymbols() const { return m_followed; }
@@ -199,7 +201,6 @@ private:
     void recomputeRecap();
     void recomputeLevels();
     void recomputeTraderState();
-    void fetchCalendar();
 
     EngineHandle* m_engine = nullptr;
     // The paper book and the alerts belong to the window and its alerts panel.

@@ -47,7 +47,7 @@ NewsAlerterWindow::NewsAlerterWindow(QWidget* parent)
     m_pollTimer->setInterval(kPollMs);
     connect(m_pollTimer, &QTimer::timeout, this, [this] {
         if (isVisible())
-            poll();
+            refresh();
     });
 }
 
@@ -232,13 +232,13 @@ void NewsAlerterWindow::showEmptyState() {
     m_emptyShown = true;
 }
 
-void NewsAlerterWindow::poll() { m_fetcher->fetch(QString::fromLatin1(kPath), briefing::kServiceTimeoutMs); }
+void NewsAlerterWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath), briefing::kServiceTimeoutMs); }
 
 void NewsAlerterWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_pollTimer->isActive())
         m_pollTimer->start();
-    poll();
+    refresh();
 }
 
 void NewsAlerterWindow::hideEvent(QHideEvent* event) {

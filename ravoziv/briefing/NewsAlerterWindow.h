@@ -48,6 +48,8 @@ public:
     QLabel* counter() const { return m_counter; }
 
 public slots:
+    // Asks for the headlines now (a show and the poll timer do).
+    void refresh();
     void onAddKeyword();
     void onRemoveKeyword();
     void onNewsFetched(const QByteArray& payload);
@@ -64,7 +66,6 @@ private:
     void showEmptyState();
     void pushHeadlineInternal(const QString& headline, bool live);
     void remember(const QString& id);
-    void poll();
 
     QListWidget* m_keywords = nullptr;
     QLineEdit* m_edit = nullptr;
