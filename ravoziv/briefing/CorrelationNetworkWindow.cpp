@@ -53,6 +53,30 @@ double CorrelationNetworkWindow::noiseBand(int observations) {
     return observations >= 4 ? 1.96 / std::sqrt(double(observations - 1)) : 1.0;
 }
 
+QList<sheet::Row> CorrelationNetworkWindow::sheetRows(const Matrix& m, int a, const QList<int>& order) {
+    QList<sheet::Row> rows;
+    const int n = int(m.symbols.size());
+    for (int s : order) {
+        const double rho = m.rho[a][s];
+        const int obs = m.observations[a][s];
+        const int pair = pairIndex(a, s, n);
+        sheet::Row row;
+        row.name = m.symbols[s];
+        row.description = s < m.groups.size() ? m.groups[s] : QString();
+        row.value = QString::asprintf("%+.2f", rho);
+        row.sign = rho;
+        row.bar = rho;
+        if (pair >= 0 && pair < m.rolling.size())
+            row.series = m.rolling[pair];
+        const double beta = m.beta[a][s];
+        row.cells = {std::isnan(beta) ? QStringLiteral("--") : QString::asprintf("%+.2f", beta),
+                     QString::asprintf("%.2f", rho * rho), QString::number(obs)};
+        row.muted = std::fabs(rho) < noiseBand(obs);
+        rows.append(row);
+    }
+    return rows;
+}
+
 bool CorrelationNetworkWindow::matrixOf(const QByteArray& body, Matrix* out, QString* error) {
     const auto root = briefing::replyOrFailure(body, error);
     if (!root)
@@ -327,25 +351,7 @@ void CorrelationNetworkWindow::paintContent(QPainter& p, const QRect& rect) {
     config.col3Width = 46;
     config.barFraction = 0.38;
 
-    QList<sheet::Row> rows;
-    for (int s : m_rowOrder) {
-        const double rho = m.rho[a][s];
-        const int obs = m.observations[a][s];
-        const int pair = pairIndex(a, s, n);
-        sheet::Row row;
-        row.name = m.symbols[s];
-        row.description = s < m.groups.size() ? m.groups[s] : QString();
-        row.value = QString::asprintf("%+.2f", rho);
-        row.sign = rho;
-        row.bar = rho;
-        if (pair >= 0 && pair < m.rolling.size())
-            row.series = m.rolling[pair];
-        const double beta = m.beta[a][s];
-        row.cells = {std::isnan(beta) ? QStringLiteral("--") : QString::asprintf("%+.2f", beta),
-                     QString::asprintf("%.2f", rho * rho), QString::number(obs)};
-        row.muted = std::fabs(rho) < noiseBand(obs);
-        rows.append(row);
-    }
+    const QList<sheet::Row> rows = sheetRows(m, a, m_rowOrder);
     sheet::draw(p, rect, h + 2, 17, config, regime, rows, m_traceProgress, m_traceDurationMs, m_hovered, &m_hits);
 
     QString caption = QStringLiteral(

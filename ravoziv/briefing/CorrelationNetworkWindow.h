@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "render/PerfPanel.h"
+#include "render/sheet.h"
 
 class QTimer;
 
@@ -47,6 +48,8 @@ public:
     static int pairIndex(int i, int j, int n);
     // Inside it, a correlation is noise: 1.96 / sqrt(n - 1) from 4 observations, 1 below.
     static double noiseBand(int observations);
+    // The sheet's rows against the anchor, in the row order, muted inside the noise band.
+    static QList<sheet::Row> sheetRows(const Matrix& matrix, int anchor, const QList<int>& order);
 
     CorrelationNetworkWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
