@@ -120,11 +120,11 @@ bool CorrelationNetworkWindow::matrixOf(const QByteArray& body, Matrix* out, QSt
     for (const QJsonValue& v : rolling) {
         QList<double> series;
         for (const QJsonValue& x : v.toArray())
-            series.append(numberOr(x, 0.0));
+            series.append(std::clamp(numberOr(x, 0.0), -1.0, 1.0));
         m.rolling.append(series);
     }
     for (const QJsonValue& v : root->value(QLatin1String("coupling")).toArray())
-        m.coupling.append(numberOr(v, 0.0));
+        m.coupling.append(std::clamp(numberOr(v, 0.0), -1.0, 1.0));
     m.windowLabel = root->value(QLatin1String("window_label")).toString();
     *out = m;
     return true;

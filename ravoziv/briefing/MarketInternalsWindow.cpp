@@ -72,7 +72,8 @@ BreadthCount BreadthCount::of(const QJsonObject& root) {
 }
 
 bool BreadthCount::armsValid() const {
-    return upVolume > 0 && downVolume > 0 && volumeCount >= MarketInternalsWindow::kMinPriced && decliners > 0 &&
+    // Volumes summed past the double range are no ratio.
+    return std::isfinite(upVolume) && std::isfinite(downVolume) && upVolume > 0 && downVolume > 0 && volumeCount >= MarketInternalsWindow::kMinPriced && decliners > 0 &&
            advancers > 0;
 }
 

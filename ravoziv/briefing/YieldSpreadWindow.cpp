@@ -24,9 +24,11 @@ namespace quorvane {
 namespace yield_spreads {
 
 
+// No curve spread is a million basis points: a value past it (or no number) reads as missing,
+// so one absurd point cannot stretch the chart's range to infinity.
 double basisPoints(const QJsonObject& o, const char* key) {
     const double v = o.value(QLatin1String(key)).toDouble(0);
-    return std::isfinite(v) ? v : 0.0;
+    return std::isfinite(v) && std::fabs(v) < 1e6 ? v : 0.0;
 }
 
 } // namespace yield_spreads
