@@ -33,6 +33,8 @@ const char* const kShotKeys[] = {
     "worldMap",
     "yieldCurve", "inflationMonitor", "fxSwapLines", "debtComposition", "treasuryBuybacks", "bankFinancials",
     "fundBrowser",
+    "morningPacket", "dailyBriefing", "tradeIdea", "marketInternals", "newsAlerter", "symbolProfile", "yieldSpread",
+    "volSurface3D", "corrNet", "watchlistFilter",
 };
 
 struct ShotRun {
