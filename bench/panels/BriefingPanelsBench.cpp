@@ -79,7 +79,8 @@ void BM_TradeIdeasBareReads(benchmark::State& state) {
     for (auto _ : state)
         for (const TradeIdeaWindow::Pair& pair : TradeIdeaWindow::kPairs)
             for (const char* leg : {pair.first, pair.second})
-                benchmark::DoNotOptimize(engine.getRecentBars(8192, EngineHandle::seedForKey(QString::fromLatin1(leg))));
+                benchmark::DoNotOptimize(
+                    engine.getRecentBars(8192, EngineHandle::seedForKey(QString::fromLatin1(leg))));
 }
 BENCHMARK(BM_TradeIdeasBareReads)->Unit(benchmark::kMillisecond);
 
@@ -166,8 +167,9 @@ VolSurface3DWindow& surfaceWindow() {
             grid.append(row);
             days.append(7 * (r + 1));
         }
-        w->onSurface(QJsonDocument(QJsonObject{{"spot", 650.0}, {"strikes", strikes}, {"dtes", days}, {"iv_grid", grid}})
-                         .toJson(QJsonDocument::Compact));
+        w->onSurface(
+            QJsonDocument(QJsonObject{{"spot", 650.0}, {"strikes", strikes}, {"dtes", days}, {"iv_grid", grid}})
+                .toJson(QJsonDocument::Compact));
         w->resize(1920, 1080);
         return w;
     }();

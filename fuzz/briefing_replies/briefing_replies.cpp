@@ -85,7 +85,8 @@ struct BriefingWorld {
             briefingCheck(p.recap.size() == packet->followedSymbols().size(), "a recap row per followed symbol");
         });
 
-        auto* briefing = add(new DailyBriefingWindow(engine), {"onGappersFetched", "onEarningsFetched", "onEconFetched"});
+        auto* briefing =
+            add(new DailyBriefingWindow(engine), {"onGappersFetched", "onEarningsFetched", "onEconFetched"});
         checks.push_back([briefing] {
             briefingCheck(briefing->gappers().size() <= 5 && briefing->earnings().size() <= 5, "more than five rows");
             briefingCheck(briefing->events().size() <= 6, "more than six events");
@@ -107,7 +108,8 @@ struct BriefingWorld {
                           "a trend longer than its cap");
             briefingCheck(!internals->hasData() || internals->priced() >= MarketInternalsWindow::kMinPriced,
                           "a reading from a thin sample");
-            briefingCheck(!internals->armsValid() || std::isfinite(internals->arms()), "an Arms value that is no number");
+            briefingCheck(!internals->armsValid() || std::isfinite(internals->arms()),
+                          "an Arms value that is no number");
         });
 
         auto* news = add(new NewsAlerterWindow(nullptr), {"onNewsFetched"});
@@ -119,8 +121,9 @@ struct BriefingWorld {
         auto* profile = add(new SymbolProfileWindow(nullptr, nullptr), {"onFetched"});
         checks.push_back([profile] {
             const QString s = profile->statusText();
-            briefingCheck(s == QLatin1String("LIVE") || s == QLatin1String("NO DATA") || s.startsWith(QLatin1String("STALE - ")) ||
-                              s.startsWith(QLatin1String("OFFLINE - ")) || s.startsWith(QLatin1String("Connecting")),
+            briefingCheck(s == QLatin1String("LIVE") || s == QLatin1String("NO DATA") ||
+                              s.startsWith(QLatin1String("STALE - ")) || s.startsWith(QLatin1String("OFFLINE - ")) ||
+                              s.startsWith(QLatin1String("Connecting")),
                           "profile status");
         });
 

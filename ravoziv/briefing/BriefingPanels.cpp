@@ -60,9 +60,9 @@ QWidget* buildMorningPacket(MainShellWindow& window, ads::CDockWidget* dock) {
         return nullptr;
     AppCore* core = window.core();
     AlertsWiring* alerts = AlertsWiring::of(window);
-    auto* packet = new MorningPacketWindow(core ? core->engine() : nullptr,
-                                           &PaperDesk::ensure(window).ensurePaperEngine(),
-                                           alerts ? alerts->model() : nullptr, dock);
+    auto* packet =
+        new MorningPacketWindow(core ? core->engine() : nullptr, &PaperDesk::ensure(window).ensurePaperEngine(),
+                                alerts ? alerts->model() : nullptr, dock);
     // An alerts panel made later hands its model to the packet.
     if (alerts) {
         QPointer<MorningPacketWindow> guard(packet);

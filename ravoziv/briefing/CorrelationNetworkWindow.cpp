@@ -315,8 +315,9 @@ void CorrelationNetworkWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     const int h = dense::panelHeader(p, rect.width(), QStringLiteral("CORRELATION NETWORK"), status, statusColour);
     if (!live || n <= 1 || m_anchor < 0 || m_anchor >= n || m_rowOrder.isEmpty()) {
-        dense::honestEmpty(p, QRect(QPoint(10, h + 4), QPoint(rect.width() - 11, rect.height() - 22)),
-                           QStringLiteral("Awaiting the correlation window \u2014 the sheet fills once the matrix returns"));
+        dense::honestEmpty(
+            p, QRect(QPoint(10, h + 4), QPoint(rect.width() - 11, rect.height() - 22)),
+            QStringLiteral("Awaiting the correlation window \u2014 the sheet fills once the matrix returns"));
         return;
     }
     const int a = m_anchor;
@@ -332,11 +333,13 @@ void CorrelationNetworkWindow::paintContent(QPainter& p, const QRect& rect) {
         regime.label = QString::asprintf("%.2f", m.coupling.last());
         regime.note = QStringLiteral("was %1").arg(QString::number(m.coupling.first(), 'f', 2));
         const double d = m.coupling.last() - m.coupling.first();
-        regime.value = d > 0.04 ? QStringLiteral("COUPLING UP") : (d < -0.04 ? QStringLiteral("DECOUPLING") : QStringLiteral("STEADY"));
+        regime.value = d > 0.04 ? QStringLiteral("COUPLING UP")
+                                : (d < -0.04 ? QStringLiteral("DECOUPLING") : QStringLiteral("STEADY"));
         regime.colour = d > 0.04 ? kShort : (d < -0.04 ? kLong : kTextMuted);
     }
     sheet::Config config;
-    const QString name = a < m.names.size() && !m.names[a].isEmpty() ? QStringLiteral(" (%1)").arg(m.names[a]) : QString();
+    const QString name =
+        a < m.names.size() && !m.names[a].isEmpty() ? QStringLiteral(" (%1)").arg(m.names[a]) : QString();
     config.title = QStringLiteral("VS %1%2 - %3 - CLICK A ROW TO RE-ANCHOR").arg(m.symbols[a], name, m.windowLabel);
     config.col1 = QStringLiteral("SYM");
     config.col2 = QStringLiteral("GROUP");
@@ -360,18 +363,18 @@ void CorrelationNetworkWindow::paintContent(QPainter& p, const QRect& rect) {
     if (m_hovered >= 0 && m_hovered < m_rowOrder.size()) {
         const int s = m_rowOrder[m_hovered];
         const int pair = pairIndex(a, s, n);
-        const QString was = pair >= 0 && pair < m.rolling.size() && !m.rolling[pair].isEmpty()
-                                ? QStringLiteral(", was %1 four months ago").arg(QString::number(m.rolling[pair].first(), 'f', 2))
-                                : QString();
+        const QString was =
+            pair >= 0 && pair < m.rolling.size() && !m.rolling[pair].isEmpty()
+                ? QStringLiteral(", was %1 four months ago").arg(QString::number(m.rolling[pair].first(), 'f', 2))
+                : QString();
         caption = QStringLiteral("%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1")
                       .arg(m.symbols[s], m.symbols[a], QString::asprintf("%+.2f", m.rho[a][s]))
                       .arg(m.observations[a][s])
                       .arg(was);
     }
-    dense::legendFooter(p, rect, caption,
-                        {{QStringLiteral("noise"), kTextMuted},
-                         {QStringLiteral("against"), kShort},
-                         {QStringLiteral("with"), kLong}});
+    dense::legendFooter(
+        p, rect, caption,
+        {{QStringLiteral("noise"), kTextMuted}, {QStringLiteral("against"), kShort}, {QStringLiteral("with"), kLong}});
 }
 
 } // namespace quorvane

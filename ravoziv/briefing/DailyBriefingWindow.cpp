@@ -43,8 +43,7 @@ constexpr int kEvents = 6;
 void cellText(QPainter& p, const QRect& box, const QString& s, const QColor& c, Qt::Alignment a, const QFont& f) {
     p.setFont(f);
     p.setPen(c);
-    p.drawText(box, int(a | Qt::AlignVCenter),
-               QFontMetrics(f).elidedText(s, Qt::ElideRight, std::max(box.width(), 0)));
+    p.drawText(box, int(a | Qt::AlignVCenter), QFontMetrics(f).elidedText(s, Qt::ElideRight, std::max(box.width(), 0)));
 }
 
 } // namespace daily_briefing
@@ -287,8 +286,8 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
         const QString error =
             !m_gappersError.isEmpty() ? m_gappersError : (!m_earningsError.isEmpty() ? m_earningsError : m_eventsError);
         const dense::StatusText fresh = dense::freshnessStatus(m_lastFetchMs, true, error, now);
-        status = QStringLiteral("%1  %2").arg(fresh.text, uiDate(QDateTime::fromMSecsSinceEpoch(now).date(),
-                                                                  QStringLiteral("ddd MMM d")));
+        status = QStringLiteral("%1  %2").arg(
+            fresh.text, uiDate(QDateTime::fromMSecsSinceEpoch(now).date(), QStringLiteral("ddd MMM d")));
         statusColour = fresh.colour;
     }
     const int h0 = dense::panelHeader(p, W, QStringLiteral("DAILY BRIEFING"), status, statusColour);
@@ -349,8 +348,8 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
     column(10, c + 9, "TOP GAPPERS", "No movers", int(m_gappers.size()), [&](int i, int rt) {
         const GapperRow& g = m_gappers.at(i);
         cellText(p, briefing::edges(14, rt, 69, rt + 15), g.symbol, kAccent, Qt::AlignLeft, bold);
-        cellText(p, briefing::edges(70, rt, 127, rt + 15), QString::asprintf("%+.2f%%", g.gapPct), g.gapPct >= 0 ? kLong : kShort,
-             Qt::AlignRight, normal);
+        cellText(p, briefing::edges(70, rt, 127, rt + 15), QString::asprintf("%+.2f%%", g.gapPct),
+                 g.gapPct >= 0 ? kLong : kShort, Qt::AlignRight, normal);
         cellText(p, briefing::edges(132, rt, c + 5, rt + 15), g.tag, kChart4, Qt::AlignRight, normal);
     });
     column(c + 18, 2 * c + 17, "TODAY'S EARNINGS", "None today", int(m_earnings.size()), [&](int i, int rt) {

@@ -73,13 +73,11 @@ BreadthCount BreadthCount::of(const QJsonObject& root) {
 
 bool BreadthCount::armsValid() const {
     // Volumes summed past the double range are no ratio.
-    return std::isfinite(upVolume) && std::isfinite(downVolume) && upVolume > 0 && downVolume > 0 && volumeCount >= MarketInternalsWindow::kMinPriced && decliners > 0 &&
-           advancers > 0;
+    return std::isfinite(upVolume) && std::isfinite(downVolume) && upVolume > 0 && downVolume > 0 &&
+           volumeCount >= MarketInternalsWindow::kMinPriced && decliners > 0 && advancers > 0;
 }
 
-double BreadthCount::arms() const {
-    return (double(advancers) / double(decliners)) / (upVolume / downVolume);
-}
+double BreadthCount::arms() const { return (double(advancers) / double(decliners)) / (upVolume / downVolume); }
 
 MarketInternalsWindow::MarketInternalsWindow(QWidget* parent)
     : QWidget(parent), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)),
@@ -330,8 +328,8 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
                             : m_sessionKnown ? QStringLiteral("LAST SESSION'S CLOSE")
                                              : QStringLiteral("SESSION UNKNOWN");
     const int y0 = dense::sectionBanner(
-        p, 10, H + 4, w - 20,
-        tr_("BREADTH  \u00b7  n=%1 US LARGE CAPS  \u00b7  %2").arg(m_priced).arg(tr_(session)), 15);
+        p, 10, H + 4, w - 20, tr_("BREADTH  \u00b7  n=%1 US LARGE CAPS  \u00b7  %2").arg(m_priced).arg(tr_(session)),
+        15);
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kAccent);
     p.drawText(briefing::edges(10, y0, 101, y0 + 17), int(Qt::AlignLeft | Qt::AlignVCenter), tr_("Metric"));
@@ -352,19 +350,20 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
     QList<Row> rows;
     {
         const QColor c = m_ad > 0 ? kLong : (m_ad < 0 ? kShort : kTextSecondary);
-        rows.append({QStringLiteral("A/D"), QString::asprintf("%+.0f", m_ad),
-                     m_ad > 0 ? QStringLiteral("RISK-ON") : (m_ad < 0 ? QStringLiteral("RISK-OFF") : QStringLiteral("NEUTRAL")),
-                     tr_("%1 adv / %2 decl").arg(m_advancers).arg(m_decliners), c, c, &m_adHistory, m_adFlashEnd,
-                     m_adFlashDir});
+        rows.append(
+            {QStringLiteral("A/D"), QString::asprintf("%+.0f", m_ad),
+             m_ad > 0 ? QStringLiteral("RISK-ON") : (m_ad < 0 ? QStringLiteral("RISK-OFF") : QStringLiteral("NEUTRAL")),
+             tr_("%1 adv / %2 decl").arg(m_advancers).arg(m_decliners), c, c, &m_adHistory, m_adFlashEnd,
+             m_adFlashDir});
     }
     if (m_armsValid) {
         const QColor c = m_arms < kRiskOn ? kLong : (m_arms > kRiskOff ? kShort : kTextSecondary);
         const int zone = armsZone(m_arms);
-        rows.append({QStringLiteral("ARMS"), QString::asprintf("%.2f", m_arms),
-                     zone < 0 ? QStringLiteral("RISK-ON") : (zone > 0 ? QStringLiteral("RISK-OFF") : QStringLiteral("NEUTRAL")),
-                     tr_("(A/D) / (up/dn vol), n=%1").arg(m_volumeCount), c,
-                     zone < 0 ? kLong : (zone > 0 ? kShort : kTextSecondary), &m_armsHistory, m_armsFlashEnd,
-                     m_armsFlashDir});
+        rows.append(
+            {QStringLiteral("ARMS"), QString::asprintf("%.2f", m_arms),
+             zone < 0 ? QStringLiteral("RISK-ON") : (zone > 0 ? QStringLiteral("RISK-OFF") : QStringLiteral("NEUTRAL")),
+             tr_("(A/D) / (up/dn vol), n=%1").arg(m_volumeCount), c,
+             zone < 0 ? kLong : (zone > 0 ? kShort : kTextSecondary), &m_armsHistory, m_armsFlashEnd, m_armsFlashDir});
     }
     const int rowsTop = y0 + 21;
     for (int i = 0; i < rows.size(); ++i) {
@@ -392,12 +391,14 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
     p.drawLine(10, yE + 10, w - 10, yE + 10);
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kTextDimmed);
-    p.drawText(briefing::edges(12, yE + 17, w - 13, yE + 29), int(Qt::AlignLeft | Qt::AlignVCenter), tr_("NOT SOURCED"));
+    p.drawText(briefing::edges(12, yE + 17, w - 13, yE + 29), int(Qt::AlignLeft | Qt::AlignVCenter),
+               tr_("NOT SOURCED"));
     const int noteBottom = r.bottom() - 23;
     if (noteBottom > yE + 31) {
         p.setFont(uiFont(8));
         p.setPen(kTextMuted);
-        p.drawText(briefing::edges(12, yE + 31, w - 13, noteBottom), int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap),
+        p.drawText(briefing::edges(12, yE + 31, w - 13, noteBottom),
+                   int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap),
                    tr_("NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no "
                        "feed I hold publishes it \u2014 so there is no row for it here. I'd rather run two rows I can "
                        "source than three with one permanently dark."));

@@ -26,8 +26,8 @@ const QString kAccount = QStringLiteral("PAPER");
 constexpr double kFee = 1.1;
 
 void fill(TradeStore& store, const QString& symbol, bool buy, int qty, double price, int64_t atMs) {
-    store.recordFillAt(symbol, buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), qty, price, kFee, QString(),
-                       price, kAccount, atMs, QString(), QString(), 1);
+    store.recordFillAt(symbol, buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), qty, price, kFee, QString(), price,
+                       kAccount, atMs, QString(), QString(), 1);
 }
 
 int64_t utcMs(const QDate& day, int hour, int minute) {
@@ -87,7 +87,7 @@ void seedBars(EngineHandle& engine, int64_t todayUtcDay) {
         double base;
         double step;
     };
-    const auto seed = [&](const char* symbol, const Session (&sessions)[3]) {
+    const auto seed = [&](const char* symbol, const Session(&sessions)[3]) {
         std::vector<QuorvaneBar> bars;
         for (int k = 0; k < 3; ++k) {
             const std::vector<QuorvaneBar> day = sessionBars((todayUtcDay - 2 + k) * kFixtureDaySec, sessions[k].count,

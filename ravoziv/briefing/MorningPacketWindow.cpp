@@ -38,7 +38,7 @@ namespace packet_data {
 constexpr int64_t kDaySec = 86400;
 constexpr int64_t kDeadAfterMs = 432000000; // five days without a touch
 constexpr int kBaselineDays = 5;
-constexpr int kCalendarRefetchTicks = 59;   // every 60th visible tick
+constexpr int kCalendarRefetchTicks = 59; // every 60th visible tick
 constexpr int kMaxListedEvents = 14;
 
 // The typical release slots, the first matching row winning.
@@ -570,13 +570,15 @@ void MorningPacketWindow::recomputeTraderState() {
         AlertRow a;
         a.symbol = e->symbol;
         if (AlertEntry::isBookAlert(*e)) {
-            a.description = e->bookMetric == AlertEntry::GammaRegime
-                                ? AlertEntry::bookOpLabel(*e)
-                                : QStringLiteral("%1 %2").arg(AlertEntry::bookOpLabel(*e), AlertEntry::bookThresholdText(*e));
+            a.description =
+                e->bookMetric == AlertEntry::GammaRegime
+                    ? AlertEntry::bookOpLabel(*e)
+                    : QStringLiteral("%1 %2").arg(AlertEntry::bookOpLabel(*e), AlertEntry::bookThresholdText(*e));
         } else if (!e->conditions.isEmpty()) {
             a.description = QStringLiteral("rule (%1 cond)").arg(e->conditions.size());
         } else {
-            a.description = QStringLiteral("%1 %2").arg(AlertEntry::opLabel(e->op), QString::asprintf("%.2f", e->threshold));
+            a.description =
+                QStringLiteral("%1 %2").arg(AlertEntry::opLabel(e->op), QString::asprintf("%.2f", e->threshold));
             for (const RecapRow& r : p.recap)
                 if (r.hasData && r.symbol.compare(e->symbol, Qt::CaseInsensitive) == 0) {
                     a.distance = std::fabs(e->threshold - r.last);

@@ -194,9 +194,8 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     bool anyLater = false;
     for (const CalendarEvent& e : d.events)
         anyLater = anyLater || !e.today;
-    const int calEst = !d.calendarLoaded
-                           ? 64
-                           : 16 * (int(d.events.size()) + (d.eventsToday == 0 ? 1 : 0)) + (anyLater ? 14 : 0);
+    const int calEst =
+        !d.calendarLoaded ? 64 : 16 * (int(d.events.size()) + (d.eventsToday == 0 ? 1 : 0)) + (anyLater ? 14 : 0);
     const int midEst = std::max({16 * int(d.alerts.size()), calEst, 96});
     const int room = H - y0 - 33;
     const int reserve = std::min(std::max(room - 20 * std::min(n, 8), 154), posEst + midEst + 46);
@@ -260,8 +259,9 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
             const QRect row = span(10, y, W - 11, y + 19);
             dense::zebraRow(p, row, zebra++);
             dense::honestEmpty(p, row,
-                               (d.activeLevels == 1 ? QStringLiteral("Your %1 scored level \u2014 none tested overnight")
-                                                    : QStringLiteral("Your %1 scored levels \u2014 none tested overnight"))
+                               (d.activeLevels == 1
+                                    ? QStringLiteral("Your %1 scored level \u2014 none tested overnight")
+                                    : QStringLiteral("Your %1 scored levels \u2014 none tested overnight"))
                                    .arg(d.activeLevels));
             y += 20;
         } else {
@@ -279,7 +279,8 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                     Qt::AlignLeft, &k.bold);
                 QString details = (l.touches == 1 ? tr_("%1 test") : tr_("%1 tests")).arg(l.touches);
                 if (!std::isnan(l.maxReaction))
-                    details += QStringLiteral(" \u00b7 ") + tr_("%1t react").arg(QString::asprintf("%.0f", l.maxReaction));
+                    details +=
+                        QStringLiteral(" \u00b7 ") + tr_("%1t react").arg(QString::asprintf("%.0f", l.maxReaction));
                 if (l.retested)
                     details += QStringLiteral(" \u00b7 ") + tr_("retest");
                 if (l.partialCover)
@@ -324,8 +325,8 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
             int idx = 0;
             if (d.eventsToday == 0) {
                 dense::zebraRow(p, span(10, ry, cw + 9, ry + 15), idx++);
-                put(p, span(14, ry, cw + 5, ry + 15), tr_("No market-moving releases today"), kTextMuted,
-                    Qt::AlignLeft, &k.body);
+                put(p, span(14, ry, cw + 5, ry + 15), tr_("No market-moving releases today"), kTextMuted, Qt::AlignLeft,
+                    &k.body);
                 ry += 16;
             }
             int painted = 0;
@@ -344,8 +345,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                 if (ry + 16 > yMEnd)
                     break;
                 dense::zebraRow(p, span(10, ry, cw + 9, ry + 15), idx++);
-                put(p, span(14, ry, 59, ry + 15),
-                    e.today ? e.typicalTime : uiDate(e.date, QStringLiteral("ddd d")),
+                put(p, span(14, ry, 59, ry + 15), e.today ? e.typicalTime : uiDate(e.date, QStringLiteral("ddd d")),
                     e.today ? kTextMuted : kTextDimmed, Qt::AlignLeft, &k.body);
                 put(p, QRect(62, ry, std::max(cw - 94, 0), 16), e.name, e.today ? kTextPrimary : kTextDimmed,
                     Qt::AlignLeft, &k.body);
@@ -384,7 +384,8 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                     put(p, span(3 * cw - 48, ry, 3 * cw + 21, ry + 15), QStringLiteral("\u2014"), kTextDimmed,
                         Qt::AlignRight, &k.body);
                 else
-                    put(p, span(3 * cw - 48, ry, 3 * cw + 21, ry + 15), tr_("%.2f pts").replace(QLatin1String("%.2f"), QString::asprintf("%.2f", a.distance)),
+                    put(p, span(3 * cw - 48, ry, 3 * cw + 21, ry + 15),
+                        tr_("%.2f pts").replace(QLatin1String("%.2f"), QString::asprintf("%.2f", a.distance)),
                         kTextPrimary, Qt::AlignRight, &k.body);
                 ry += 16;
                 ++painted;
@@ -423,10 +424,11 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     {
         const int x = bw + 18;
-        int ry = dense::sectionBanner(p, x, yB, bw,
-                                      masked ? QStringLiteral("WORKING ORDERS \u00b7 FOLLOWED + OPEN SYMS")
-                                             : QStringLiteral("WORKING ORDERS \u00b7 PAPER \u00b7 FOLLOWED + OPEN SYMS"),
-                                      15);
+        int ry =
+            dense::sectionBanner(p, x, yB, bw,
+                                 masked ? QStringLiteral("WORKING ORDERS \u00b7 FOLLOWED + OPEN SYMS")
+                                        : QStringLiteral("WORKING ORDERS \u00b7 PAPER \u00b7 FOLLOWED + OPEN SYMS"),
+                                 15);
         if (d.workingOrders == -1) {
             dense::honestEmpty(p, span(x, ry, 2 * bw + 17, H - 22),
                                masked ? QStringLiteral("Order book not attached")

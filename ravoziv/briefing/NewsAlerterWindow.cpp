@@ -29,7 +29,8 @@ namespace news_alerter {
 const char* const kSeeds[] = {"FOMC", "rate cut", "NVDA", "earnings"};
 
 QLabel* sectionLabel(const char* english) {
-    return new QLabel(QStringLiteral("<b style='color:#FF6B35;font-size:11pt'>%1</b>").arg(tr_(english).toHtmlEscaped()));
+    return new QLabel(
+        QStringLiteral("<b style='color:#FF6B35;font-size:11pt'>%1</b>").arg(tr_(english).toHtmlEscaped()));
 }
 
 QString counterText(int matches, int total) { return tr_("Matches: %1 / %2").arg(matches).arg(total); }
@@ -65,8 +66,8 @@ void NewsAlerterWindow::buildUi() {
     m_edit->setPlaceholderText(tr_("e.g. FOMC, rate cut, NVDA"));
     editRow->addWidget(m_edit, 1);
     m_add = new QPushButton(QStringLiteral("Add"), this);
-    m_add->setStyleSheet(
-        QStringLiteral("QPushButton { background:#1e1e25; color:#ff6b35; padding:4px 8px; border:1px solid #2a2a33; }"));
+    m_add->setStyleSheet(QStringLiteral(
+        "QPushButton { background:#1e1e25; color:#ff6b35; padding:4px 8px; border:1px solid #2a2a33; }"));
     m_add->setAutoDefault(false);
     m_add->setDefault(false);
     connect(m_add, &QPushButton::clicked, this, &NewsAlerterWindow::onAddKeyword);

@@ -23,7 +23,6 @@ namespace quorvane {
 // A named namespace: the group builds in unity batches, where helpers of one file meet another's.
 namespace symbol_profile {
 
-
 SymbolProfileWindow::Figure figure(const QJsonObject& section, const char* key) {
     const QJsonValue v = section.value(QLatin1String(key));
     if (!v.isDouble() || !std::isfinite(v.toDouble()))
@@ -75,8 +74,8 @@ SymbolProfileWindow::Profile SymbolProfileWindow::profileOf(const QJsonObject& r
 }
 
 SymbolProfileWindow::SymbolProfileWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
-    : PerfPanel(parent), m_engine(engine), m_bus(bus), m_fetcher(new PanelDataFetcher(this)),
-      m_timer(new QTimer(this)), m_status(QStringLiteral("Connecting\u2026")) {
+    : PerfPanel(parent), m_engine(engine), m_bus(bus), m_fetcher(new PanelDataFetcher(this)), m_timer(new QTimer(this)),
+      m_status(QStringLiteral("Connecting\u2026")) {
     setMinimumSize(640, 460);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_fetcher, &PanelDataFetcher::fetched, this, &SymbolProfileWindow::onFetched);
@@ -145,9 +144,11 @@ void SymbolProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     QList<dense::HeaderField> fields;
     if (m_hasData) {
-        fields.append({QStringLiteral("LAST"), f.price.present ? QString::number(f.price.value, 'f', 2) : QString(), {}});
+        fields.append(
+            {QStringLiteral("LAST"), f.price.present ? QString::number(f.price.value, 'f', 2) : QString(), {}});
         fields.append({QStringLiteral("MKT CAP"),
-                       f.marketCap.present ? dense::fmtCompactDollars(f.marketCap.value) : QString(), {}});
+                       f.marketCap.present ? dense::fmtCompactDollars(f.marketCap.value) : QString(),
+                       {}});
     }
     const int H = dense::securityHeader(p, w, QStringLiteral("SYMBOL PROFILE"), m_symbol, fields, status, statusColour);
     if (!m_hasData) {
@@ -230,9 +231,8 @@ void SymbolProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     if (E + 36 < h - 17) {
         int ry = dense::sectionBanner(p, 10, E + 4, w - 20, QStringLiteral("CONSENSUS"), 15);
         const QString rating = f.rating.isEmpty() ? QStringLiteral("-") : f.rating;
-        const QColor ratingColour = rating.contains(QLatin1String("BUY"))
-                                        ? kLong
-                                        : (rating.contains(QLatin1String("SELL")) ? kShort : kChart4);
+        const QColor ratingColour =
+            rating.contains(QLatin1String("BUY")) ? kLong : (rating.contains(QLatin1String("SELL")) ? kShort : kChart4);
         QString target = QStringLiteral("-");
         QColor targetColour = kTextPrimary;
         if (f.target.present) {

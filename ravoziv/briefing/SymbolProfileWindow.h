@@ -30,8 +30,8 @@ public:
     };
     struct Profile {
         QString name, sector, exchange, rating;
-        Figure price, marketCap, pe, forwardPe, dividendYield, pb, ps, eps, revenue, netMargin, roe, debtToEquity,
-            beta, high52, low52, avgVolume, target, analysts;
+        Figure price, marketCap, pe, forwardPe, dividendYield, pb, ps, eps, revenue, netMargin, roe, debtToEquity, beta,
+            high52, low52, avgVolume, target, analysts;
         // A price, a market capitalisation or a trailing P/E: enough to show the sheet.
         bool hasData() const { return price.present || marketCap.present || pe.present; }
     };

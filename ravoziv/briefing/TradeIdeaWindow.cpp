@@ -43,7 +43,7 @@ bool reportsToday(const QJsonValue& days) { return days.isDouble() && std::trunc
 } // namespace trade_ideas
 using namespace trade_ideas;
 
-const TradeIdeaWindow::Pair TradeIdeaWindow::kPairs[6] = {{"ES", "NQ"},   {"GC", "SI"},  {"CL", "BZ"},
+const TradeIdeaWindow::Pair TradeIdeaWindow::kPairs[6] = {{"ES", "NQ"},   {"GC", "SI"},   {"CL", "BZ"},
                                                           {"BTC", "ETH"}, {"EUR", "GBP"}, {"ZN", "ZB"}};
 
 QList<TradeIdeaWindow::Idea> TradeIdeaWindow::gapperIdeas(const QJsonObject& root) {
@@ -57,8 +57,8 @@ QList<TradeIdeaWindow::Idea> TradeIdeaWindow::gapperIdeas(const QJsonObject& roo
         if (symbol.isEmpty())
             continue;
         out.append({symbol, 1, QString::asprintf("gap %+.2f%%", gap),
-                    gap > 0 ? QStringLiteral("LONG break") : QStringLiteral("SHORT failure"), QStringLiteral("intraday"),
-                    std::min(std::fabs(gap) * 8 + 30, 100.0)});
+                    gap > 0 ? QStringLiteral("LONG break") : QStringLiteral("SHORT failure"),
+                    QStringLiteral("intraday"), std::min(std::fabs(gap) * 8 + 30, 100.0)});
     }
     return out;
 }
@@ -78,9 +78,11 @@ QList<TradeIdeaWindow::Idea> TradeIdeaWindow::earningsIdeas(const QJsonObject& r
             const double m = move.toDouble(0);
             score = std::isfinite(m) ? std::min(std::fabs(m) * 200 + 60, 95.0) : 60.0;
         }
-        out.append({symbol, 2,
-                    QStringLiteral("reports today %1").arg(briefing::reportSlot(o.value(QLatin1String("time_of_day")).toString(), QStringLiteral("TBD"))),
-                    QStringLiteral("STRADDLE / WATCH"), QStringLiteral("post-earnings"), score});
+        out.append(
+            {symbol, 2,
+             QStringLiteral("reports today %1")
+                 .arg(briefing::reportSlot(o.value(QLatin1String("time_of_day")).toString(), QStringLiteral("TBD"))),
+             QStringLiteral("STRADDLE / WATCH"), QStringLiteral("post-earnings"), score});
         if (out.size() == kEarningsIdeas)
             break;
     }
@@ -108,8 +110,11 @@ bool TradeIdeaWindow::pairIdea(const QString& first, const QString& second, cons
     const double z = (spread.back() - mean) / sd;
     if (!std::isfinite(z) || std::fabs(z) < 2)
         return false;
-    *out = {QStringLiteral("%1/%2").arg(first, second), 0, QString::asprintf("z = %+.2f\u03c3", z),
-            z > 0 ? QStringLiteral("SHORT spread") : QStringLiteral("LONG spread"), QStringLiteral("mean-reversion"),
+    *out = {QStringLiteral("%1/%2").arg(first, second),
+            0,
+            QString::asprintf("z = %+.2f\u03c3", z),
+            z > 0 ? QStringLiteral("SHORT spread") : QStringLiteral("LONG spread"),
+            QStringLiteral("mean-reversion"),
             std::min(std::fabs(z) * 20 + 40, 100.0)};
     return true;
 }
@@ -138,7 +143,8 @@ QList<TradeIdeaWindow::Idea> TradeIdeaWindow::rankIdeas(EngineHandle* engine, co
     ranked += gappers;
     ranked += earnings;
     try {
-        const std::vector<QuorvaneBar> vix = engine->getDecimatedBars(20, EngineHandle::seedForKey(QStringLiteral("VIX")));
+        const std::vector<QuorvaneBar> vix =
+            engine->getDecimatedBars(20, EngineHandle::seedForKey(QStringLiteral("VIX")));
         if (!vix.empty()) {
             const double first = vix.front().close;
             const double move = vix.size() >= 2 && first != 0 ? (vix.back().close / first - 1) * 100 : 0.0;
@@ -270,8 +276,8 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
         int width;
         bool translated;
     };
-    static constexpr Column kColumns[] = {{"#", 30, false},       {"Score", 70, true},   {"Ticker", 110, false},
-                                          {"Kind", 100, false},   {"Trigger", 180, true}, {"Action", 160, false},
+    static constexpr Column kColumns[] = {{"#", 30, false},      {"Score", 70, true},    {"Ticker", 110, false},
+                                          {"Kind", 100, false},  {"Trigger", 180, true}, {"Action", 160, false},
                                           {"Expiry", 130, false}};
     QFont header = uiFont(9, QFont::Bold);
     header.setPointSizeF(9.5);

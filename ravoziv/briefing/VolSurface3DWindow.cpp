@@ -38,8 +38,8 @@ struct Root {
     const char* root;
     const char* fund;
 };
-constexpr Root kRoots[] = {{"ES", "SPY"},  {"MES", "SPY"}, {"NQ", "QQQ"},  {"MNQ", "QQQ"},
-                           {"YM", "DIA"},  {"MYM", "DIA"}, {"RTY", "IWM"}, {"M2K", "IWM"}};
+constexpr Root kRoots[] = {{"ES", "SPY"}, {"MES", "SPY"}, {"NQ", "QQQ"},  {"MNQ", "QQQ"},
+                           {"YM", "DIA"}, {"MYM", "DIA"}, {"RTY", "IWM"}, {"M2K", "IWM"}};
 
 bool isContractSuffix(const QString& rest) {
     if (rest.size() < 2 || rest.size() > 3)
@@ -262,10 +262,12 @@ void VolSurface3DWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBg);
-    const QString title = m_chainSymbol == m_symbol.trimmed().toUpper()
-                              ? QStringLiteral("VOL SURFACE 3D \u2014 %1").arg(m_chainSymbol)
-                              : QStringLiteral("VOL SURFACE 3D \u2014 %1 \u00b7 proxy for %2").arg(m_chainSymbol, m_symbol);
-    const dense::StatusText fresh = dense::freshnessStatus(m_lastUpdateMs, m_error.isEmpty(), m_error, fixedOrWallNowMs());
+    const QString title =
+        m_chainSymbol == m_symbol.trimmed().toUpper()
+            ? QStringLiteral("VOL SURFACE 3D \u2014 %1").arg(m_chainSymbol)
+            : QStringLiteral("VOL SURFACE 3D \u2014 %1 \u00b7 proxy for %2").arg(m_chainSymbol, m_symbol);
+    const dense::StatusText fresh =
+        dense::freshnessStatus(m_lastUpdateMs, m_error.isEmpty(), m_error, fixedOrWallNowMs());
     const int H = dense::panelHeader(p, w, title, fresh.text, fresh.colour, QString(), true);
     const QRect body(QPoint(rect.left() + 16, rect.top() + H), QPoint(rect.right() - 16, rect.bottom()));
     const Surface& s = m_surface;
@@ -343,13 +345,13 @@ void VolSurface3DWindow::paintContent(QPainter& p, const QRect& rect) {
         const double e = 0.42;
         p.setPen(Qt::NoPen);
         p.setBrush(ramp(v, lo, hi, 0.55));
-        p.drawPolygon(QPolygonF({project(c - e, r + e, 0), project(c + e, r + e, 0), project(c + e, r + e, f),
-                                 project(c - e, r + e, f)}));
+        p.drawPolygon(QPolygonF(
+            {project(c - e, r + e, 0), project(c + e, r + e, 0), project(c + e, r + e, f), project(c - e, r + e, f)}));
         p.setBrush(ramp(v, lo, hi, 0.4));
-        p.drawPolygon(QPolygonF({project(c + e, r - e, 0), project(c + e, r + e, 0), project(c + e, r + e, f),
-                                 project(c + e, r - e, f)}));
-        const QPolygonF top({project(c - e, r - e, f), project(c + e, r - e, f), project(c + e, r + e, f),
-                             project(c - e, r + e, f)});
+        p.drawPolygon(QPolygonF(
+            {project(c + e, r - e, 0), project(c + e, r + e, 0), project(c + e, r + e, f), project(c + e, r - e, f)}));
+        const QPolygonF top(
+            {project(c - e, r - e, f), project(c + e, r - e, f), project(c + e, r + e, f), project(c - e, r + e, f)});
         const QColor colour = ramp(v, lo, hi, 1.0);
         p.setBrush(colour);
         p.drawPolygon(top);
@@ -369,12 +371,12 @@ void VolSurface3DWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawText(QRectF(last.x() - 40, last.y() + 2, 80, 12), Qt::AlignCenter,
                QString::number(s.strikes[selected.last()], 'f', 0));
     const QPointF back = project(-0.6, -0.6, 0);
-    p.drawText(QRectF(back.x() - 46, back.y() - 12, 92, 12), Qt::AlignCenter,
-               tr_("%1d out").arg(s.days.last()));
+    p.drawText(QRectF(back.x() - 46, back.y() - 12, 92, 12), Qt::AlignCenter, tr_("%1d out").arg(s.days.last()));
 
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kTextMuted);
-    const QString spotPart = s.spot > 0 ? QStringLiteral("  \u00b7  ") + tr_("spot %1").arg(s.spot, 0, 'f', 2) : QString();
+    const QString spotPart =
+        s.spot > 0 ? QStringLiteral("  \u00b7  ") + tr_("spot %1").arg(s.spot, 0, 'f', 2) : QString();
     p.drawText(QRect(QPoint(rect.left() + 10, H + 2), QPoint(rect.right() - 10, H + 14)),
                int(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("IV %1%\u2013%2%  \u00b7  %3 strikes near the money \u00d7 %4 expiries%5")
@@ -382,10 +384,11 @@ void VolSurface3DWindow::paintContent(QPainter& p, const QRect& rect) {
                    .arg(C)
                    .arg(R)
                    .arg(spotPart));
-    dense::legendFooter(p, rect,
-                        QStringLiteral("height + colour = implied vol \u00b7 strikes across, days to expiry back \u00b7 "
-                                       "quote-derived from the chain snapshot \u00b7 absent quotes leave no column"),
-                        {{QStringLiteral("low IV"), kShort}, {QStringLiteral("high IV"), kLong}});
+    dense::legendFooter(
+        p, rect,
+        QStringLiteral("height + colour = implied vol \u00b7 strikes across, days to expiry back \u00b7 "
+                       "quote-derived from the chain snapshot \u00b7 absent quotes leave no column"),
+        {{QStringLiteral("low IV"), kShort}, {QStringLiteral("high IV"), kLong}});
 }
 
 } // namespace quorvane

@@ -31,9 +31,9 @@ struct Metric {
     const char* label;
     const char* column;
 };
-constexpr Metric kMetrics[] = {{"RSI(14)", "RSI(14)", "RSI"},          {"%change_5", "%chg5", "%5"},
-                               {"vol_z", "vol_z", "vol z"},            {"dist_MA20 %", "dist_MA20%", "MA20%"},
-                               {"dist_MA50 %", "dist_MA50%", "MA50%"}, {"ATR %", "ATR%", "ATR%"}};
+constexpr Metric kMetrics[] = {
+    {"RSI(14)", "RSI(14)", "RSI"},          {"%change_5", "%chg5", "%5"},           {"vol_z", "vol_z", "vol z"},
+    {"dist_MA20 %", "dist_MA20%", "MA20%"}, {"dist_MA50 %", "dist_MA50%", "MA50%"}, {"ATR %", "ATR%", "ATR%"}};
 constexpr const char* kAccentSheet = "#ff6b35";
 
 QString escaped(const char* english) { return tr_(english).toHtmlEscaped(); }
@@ -89,7 +89,8 @@ WatchlistFilterWindow::Metrics WatchlistFilterWindow::metricsOf(const std::vecto
     double trueRange = 0;
     for (std::size_t i = n - 14; i < n; ++i) {
         const double prev = bars[i - 1].close;
-        trueRange += std::max({bars[i].high - bars[i].low, std::fabs(bars[i].high - prev), std::fabs(bars[i].low - prev)});
+        trueRange +=
+            std::max({bars[i].high - bars[i].low, std::fabs(bars[i].high - prev), std::fabs(bars[i].low - prev)});
     }
     m.values[5] = last > 1e-6 ? (trueRange / 14) / last * 100 : 0.0;
     for (double& v : m.values)
@@ -136,15 +137,16 @@ void WatchlistFilterWindow::buildUi() {
     m_threshold->setValue(30);
     m_threshold->setFixedWidth(100);
     m_add = new QPushButton(QStringLiteral("+ Add"), this);
-    m_add->setStyleSheet(
-        QStringLiteral("QPushButton { background:#1e1e25; color:#ff6b35; padding:4px 12px; border:1px solid #2a2a33; }"));
+    m_add->setStyleSheet(QStringLiteral(
+        "QPushButton { background:#1e1e25; color:#ff6b35; padding:4px 12px; border:1px solid #2a2a33; }"));
     connect(m_add, &QPushButton::clicked, this, &WatchlistFilterWindow::onAddPredicate);
     m_delete = new QPushButton(QStringLiteral("Delete"), this);
     m_delete->setStyleSheet(QStringLiteral("QPushButton { color:%1; padding:4px 8px; }").arg(kShort.name()));
     connect(m_delete, &QPushButton::clicked, this, &WatchlistFilterWindow::onRemovePredicate);
     m_scan = new QPushButton(QStringLiteral("Scan \u25b6"), this);
-    m_scan->setStyleSheet(QStringLiteral("QPushButton { background:#1e1e25; color:#ff6b35; padding:4px 14px; border:1px "
-                                         "solid #2a2a33; font-weight:bold; }"));
+    m_scan->setStyleSheet(
+        QStringLiteral("QPushButton { background:#1e1e25; color:#ff6b35; padding:4px 14px; border:1px "
+                       "solid #2a2a33; font-weight:bold; }"));
     connect(m_scan, &QPushButton::clicked, this, &WatchlistFilterWindow::onScan);
     controls->addWidget(m_metric);
     controls->addWidget(m_comparison);
@@ -158,15 +160,16 @@ void WatchlistFilterWindow::buildUi() {
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(
-        QStringLiteral("<b style='color:#888;font-size:10pt'>%1</b>").arg(escaped("Predicates (all must match)")), this));
+        QStringLiteral("<b style='color:#888;font-size:10pt'>%1</b>").arg(escaped("Predicates (all must match)")),
+        this));
     m_list = new QListWidget(this);
     connect(m_list, &QListWidget::currentRowChanged, this, &WatchlistFilterWindow::onPredicateSelected);
     left->addWidget(m_list, 1);
     columns->addLayout(left, 2);
     auto* right = new QVBoxLayout;
-    m_resultsLabel = new QLabel(
-        QStringLiteral("<b style='color:#888;font-size:10pt'>%1</b>").arg(escaped("Results \u2014 click Scan to populate")),
-        this);
+    m_resultsLabel = new QLabel(QStringLiteral("<b style='color:#888;font-size:10pt'>%1</b>")
+                                    .arg(escaped("Results \u2014 click Scan to populate")),
+                                this);
     right->addWidget(m_resultsLabel);
     m_results = new QTableWidget(0, 7, this);
     m_results->setHorizontalHeaderLabels({QStringLiteral("Symbol"), QStringLiteral("RSI"), QStringLiteral("%5"),

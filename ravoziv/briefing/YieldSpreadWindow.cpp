@@ -23,7 +23,6 @@ namespace quorvane {
 // A named namespace: the group builds in unity batches, where helpers of one file meet another's.
 namespace yield_spreads {
 
-
 // No curve spread is a million basis points: a value past it (or no number) reads as missing,
 // so one absurd point cannot stretch the chart's range to infinity.
 double basisPoints(const QJsonObject& o, const char* key) {
@@ -70,7 +69,8 @@ void YieldSpreadWindow::onFetched(const QByteArray& body) {
 }
 
 void YieldSpreadWindow::onFetchFailed(const QString& message) {
-    m_status = (m_tenTwo.isEmpty() ? QStringLiteral("OFFLINE \u2014 %1") : QStringLiteral("STALE \u2014 %1")).arg(message);
+    m_status =
+        (m_tenTwo.isEmpty() ? QStringLiteral("OFFLINE \u2014 %1") : QStringLiteral("STALE \u2014 %1")).arg(message);
     markContentDirty();
 }
 
@@ -86,7 +86,8 @@ void YieldSpreadWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString detail = dash >= 0 ? m_status.mid(dash + 1).trimmed() : QString();
     const bool live = held && m_status == QLatin1String("LIVE");
     const dense::StatusText fresh = dense::freshnessStatus(held ? 1 : 0, live, detail, fixedOrWallNowMs());
-    const int h0 = dense::panelHeader(p, W, QStringLiteral("UST YIELD SPREADS  (rolling, bps)"), fresh.text, fresh.colour);
+    const int h0 =
+        dense::panelHeader(p, W, QStringLiteral("UST YIELD SPREADS  (rolling, bps)"), fresh.text, fresh.colour);
     if (!held) {
         dense::honestEmpty(p, QRect(QPoint(16, h0), QPoint(W - 17, H - 1)),
                            m_status.startsWith(QLatin1String("OFFLINE")) ? m_status
@@ -100,8 +101,8 @@ void YieldSpreadWindow::paintContent(QPainter& p, const QRect& rect) {
             const char* label;
             double value;
             int size;
-        } strip[] = {{"10Y-2Y", m_tenTwo.last(), 12}, {"10Y-3M", m_tenThreeMonth.last(), 9},
-                     {"30Y-10Y", m_thirtyTen.last(), 9}};
+        } strip[] = {
+            {"10Y-2Y", m_tenTwo.last(), 12}, {"10Y-3M", m_tenThreeMonth.last(), 9}, {"30Y-10Y", m_thirtyTen.last(), 9}};
         for (const auto& item : strip) {
             const QFont labelFont = uiFont(8, QFont::Bold);
             p.setFont(labelFont);

@@ -8,9 +8,7 @@
 namespace quorvane {
 
 // A bar time above 1e12 is milliseconds; the result is seconds.
-inline constexpr std::int64_t barTimeSeconds(std::int64_t time) {
-    return time > 1000000000000LL ? time / 1000 : time;
-}
+inline constexpr std::int64_t barTimeSeconds(std::int64_t time) { return time > 1000000000000LL ? time / 1000 : time; }
 // A bar time of at most 1e11 is seconds; the result is milliseconds.
 inline constexpr std::int64_t barTimeMs(std::int64_t time) { return time <= 100000000000LL ? time * 1000 : time; }
 

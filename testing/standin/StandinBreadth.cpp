@@ -73,8 +73,8 @@ QByteArray stockScreenerJson(const QList<EquitySnapshot>& equities, int64_t nowM
     }
     // The rest of the large-cap universe: each name follows the market with its own beta and a
     // wander of its own, so breadth leans with the index and still has two sides.
-    static const char* const kSectors[] = {"Technology", "Energy", "Communication Services", "Consumer Cyclical",
-                                           "Basic Materials", "Financials"};
+    static const char* const kSectors[] = {"Technology",        "Energy",          "Communication Services",
+                                           "Consumer Cyclical", "Basic Materials", "Financials"};
     static const char kConsonants[] = "BCDFGHJKLMNPRSTVWZ";
     static const char kVowels[] = "AEIOU";
     for (int i = 0; i < kLargeCapFiller; ++i) {
@@ -87,14 +87,16 @@ QByteArray stockScreenerJson(const QList<EquitySnapshot>& equities, int64_t nowM
         const double beta = 0.6 + 0.9 * docnoise::unit(key, 1);
         const double change = beta * marketChange + 0.012 * docnoise::drift(key, 2, nowMs);
         const double price = std::round((40.0 + 360.0 * docnoise::unit(key, 3)) * (1.0 + change) * 100) / 100;
-        const double volume = std::round((2.0e6 + 2.8e7 * docnoise::unit(key, 4)) * (0.6 + 0.4 * docnoise::unit(key, 5, nowMs / 60000)));
-        stocks.append(QJsonObject{{"symbol", symbol},
-                                  {"sector", kSectors[i % 6]},
-                                  {"price", price},
-                                  {"changePercent", std::round(change * 10000) / 100},
-                                  {"volume", volume},
-                                  {"fiftyTwoWeekHigh", std::round(price * (1.08 + 0.3 * docnoise::unit(key, 6)) * 100) / 100},
-                                  {"fiftyTwoWeekLow", std::round(price * (0.62 + 0.3 * docnoise::unit(key, 7)) * 100) / 100}});
+        const double volume =
+            std::round((2.0e6 + 2.8e7 * docnoise::unit(key, 4)) * (0.6 + 0.4 * docnoise::unit(key, 5, nowMs / 60000)));
+        stocks.append(
+            QJsonObject{{"symbol", symbol},
+                        {"sector", kSectors[i % 6]},
+                        {"price", price},
+                        {"changePercent", std::round(change * 10000) / 100},
+                        {"volume", volume},
+                        {"fiftyTwoWeekHigh", std::round(price * (1.08 + 0.3 * docnoise::unit(key, 6)) * 100) / 100},
+                        {"fiftyTwoWeekLow", std::round(price * (0.62 + 0.3 * docnoise::unit(key, 7)) * 100) / 100}});
     }
     return QJsonDocument(QJsonObject{{"stocks", stocks},
                                      {"marketState", equityMarketState(nowMs)},

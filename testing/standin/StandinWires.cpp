@@ -381,9 +381,10 @@ QByteArray todaysCalendarJson(int64_t nowMs) {
     QJsonArray events;
     for (const Release& r : kReleases)
         if (r.days == 0)
-            events.append(QJsonObject{{"time", usReleaseTime(QString::fromLatin1(r.name)).toString(QStringLiteral("HH:mm"))},
-                                      {"event", r.name},
-                                      {"impact", r.importance}});
+            events.append(
+                QJsonObject{{"time", usReleaseTime(QString::fromLatin1(r.name)).toString(QStringLiteral("HH:mm"))},
+                            {"event", r.name},
+                            {"impact", r.importance}});
     return compact(QJsonObject{{"events", events}});
 }
 

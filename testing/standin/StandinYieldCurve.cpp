@@ -128,7 +128,8 @@ QByteArray yieldSpreadsJson(const DocumentClock& clock) {
         const double share = 1.0 - double(d) / double(kDays - 1);
         QJsonObject point;
         for (const Spread& sp : spreads) {
-            const double now = bps(tenorYield(clock, sp.longTenor, clock.nowMs) - tenorYield(clock, sp.shortTenor, clock.nowMs));
+            const double now =
+                bps(tenorYield(clock, sp.longTenor, clock.nowMs) - tenorYield(clock, sp.shortTenor, clock.nowMs));
             const double wander = d == 0 ? 0.0 : 5.0 * docnoise::drift(clock.seed, docnoise::keyOf(sp.key), at);
             point.insert(QLatin1String(sp.key), docnoise::rounded(sp.yearAgo + (now - sp.yearAgo) * share + wander, 1));
         }

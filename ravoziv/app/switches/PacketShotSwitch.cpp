@@ -49,7 +49,8 @@ struct Checks {
     QStringList lines;
     int failures = 0;
     void operator()(bool pass, const QString& label) {
-        const QString line = QStringLiteral("packetshot: %1 %2").arg(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"), label);
+        const QString line =
+            QStringLiteral("packetshot: %1 %2").arg(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"), label);
         std::fprintf(stderr, "%s\n", line.toUtf8().constData());
         lines.append(line);
         failures += pass ? 0 : 1;
@@ -70,7 +71,8 @@ const MorningPacketWindow::RecapRow* rowOf(const MorningPacketWindow& window, co
 int runPacketShot(const SelfTestRun& run) {
     qputenv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
     const QString scratch = usableTemporaryPath();
-    std::unique_ptr<QTemporaryDir> dir = scratch.isEmpty() ? nullptr : std::make_unique<QTemporaryDir>(scratch + QStringLiteral("/packetshot-XXXXXX"));
+    std::unique_ptr<QTemporaryDir> dir =
+        scratch.isEmpty() ? nullptr : std::make_unique<QTemporaryDir>(scratch + QStringLiteral("/packetshot-XXXXXX"));
     if (!dir || !dir->isValid()) {
         std::fprintf(stderr, "packetshot: no scratch dir\n");
         return 1;
@@ -129,7 +131,8 @@ int runPacketShot(const SelfTestRun& run) {
     const MorningPacketWindow::RecapRow* es = rowOf(full, "ES");
     check(es && es->hasData && es->pdh > es->pdl && !std::isnan(es->pdc) && es->onh >= es->onl && !std::isnan(es->vx),
           QStringLiteral("full: ES recap row complete (PDH/PDL/PDC + O/N + Vx)"));
-    check(es && std::fabs(es->vx - 1.0) < 1e-9, QStringLiteral("full: O/N Vx elapsed-matched (symmetric fixture == 1.0x)"));
+    check(es && std::fabs(es->vx - 1.0) < 1e-9,
+          QStringLiteral("full: O/N Vx elapsed-matched (symmetric fixture == 1.0x)"));
     const MorningPacketWindow::RecapRow* vix = rowOf(full, "VIX");
     check(vix && !vix->hasData && std::isnan(vix->last), QStringLiteral("full: VIX un-ingested row stays NaN-honest"));
     const MorningPacketWindow::RecapRow* rty = rowOf(full, "RTY");
@@ -143,7 +146,8 @@ int runPacketShot(const SelfTestRun& run) {
         ahead = ahead || !e.today;
     }
     check(todays && ahead, QStringLiteral("full: today + upcoming rows present"));
-    check(p.yesterdayTrades == 3 && p.yesterdayNet > 0, QStringLiteral("full: yesterday report (3 trades, net positive)"));
+    check(p.yesterdayTrades == 3 && p.yesterdayNet > 0,
+          QStringLiteral("full: yesterday report (3 trades, net positive)"));
     check(p.streak == 2, QStringLiteral("full: current streak = 2W from closed trades"));
     bool positive = p.positions.size() == 2;
     for (const MorningPacketWindow::PositionRow& r : p.positions)
@@ -162,26 +166,30 @@ int runPacketShot(const SelfTestRun& run) {
         broke += l.status == 2 ? 1 : 0;
     }
     check(held == 1 && broke == 1, QStringLiteral("full: overnight levels graded 1 HELD + 1 BROKE (MP-2)"));
-    check(p.alerts.size() == 2 && p.alerts[0].symbol == QLatin1String("ES") && p.alerts[0].distance <= p.alerts[1].distance,
+    check(p.alerts.size() == 2 && p.alerts[0].symbol == QLatin1String("ES") &&
+              p.alerts[0].distance <= p.alerts[1].distance,
           QStringLiteral("full: alerts sorted nearest-to-price first"));
-    const dense::StatusText fresh =
-        dense::freshnessStatus(full.calendarFetchedMs(), true, full.calendarError(), QDateTime::currentMSecsSinceEpoch());
-    check(fresh.text.startsWith(QLatin1String("LIVE")), QStringLiteral("full: header freshness LIVE after fixture fetch"));
+    const dense::StatusText fresh = dense::freshnessStatus(full.calendarFetchedMs(), true, full.calendarError(),
+                                                           QDateTime::currentMSecsSinceEpoch());
+    check(fresh.text.startsWith(QLatin1String("LIVE")),
+          QStringLiteral("full: header freshness LIVE after fixture fetch"));
     check(saved(full, run.value), QStringLiteral("full: render saved"));
 
     const int eventsBefore = int(p.events.size());
     QMetaObject::invokeMethod(&full, "onCalendarFailed", Qt::DirectConnection,
                               Q_ARG(QString, QStringLiteral("fixture: feed down")));
     rounds(4);
-    const dense::StatusText stale =
-        dense::freshnessStatus(full.calendarFetchedMs(), true, full.calendarError(), QDateTime::currentMSecsSinceEpoch());
-    check(stale.text == QLatin1String("STALE"), QStringLiteral("stale: failure after success -> STALE (kept last good rows)"));
+    const dense::StatusText stale = dense::freshnessStatus(full.calendarFetchedMs(), true, full.calendarError(),
+                                                           QDateTime::currentMSecsSinceEpoch());
+    check(stale.text == QLatin1String("STALE"),
+          QStringLiteral("stale: failure after success -> STALE (kept last good rows)"));
     check(full.packet().calendarLoaded && int(full.packet().events.size()) == eventsBefore && eventsBefore > 0,
           QStringLiteral("stale: last good calendar rows kept"));
     check(saved(full, markedPath(run.value, QStringLiteral("_stale"))), QStringLiteral("stale: render saved"));
 
     const bool weekday = QDate::currentDate().dayOfWeek() <= 5;
-    check(MorningPacketWindow::shouldAutoOpenToday() == weekday, QStringLiteral("auto-open: pre-mark equals the weekday gate"));
+    check(MorningPacketWindow::shouldAutoOpenToday() == weekday,
+          QStringLiteral("auto-open: pre-mark equals the weekday gate"));
     MorningPacketWindow::markShownToday();
     check(!MorningPacketWindow::shouldAutoOpenToday(), QStringLiteral("auto-open: dismissed till tomorrow"));
 

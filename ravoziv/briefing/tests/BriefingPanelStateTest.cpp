@@ -60,7 +60,9 @@ QByteArray econDoc() { return standin::econCalendarJson(docNow()); }
 QByteArray todayDoc() { return standin::todaysCalendarJson(docNow()); }
 QByteArray newsDoc() { return standin::newsJson({7, docNow()}); }
 QByteArray correlationDoc() { return standin::correlationMatrixJson({7, docNow()}); }
-QByteArray fundamentalsDoc() { return standin::fundamentalsJson({7, docNow(), QUrlQuery(QStringLiteral("symbol=AAPL"))}); }
+QByteArray fundamentalsDoc() {
+    return standin::fundamentalsJson({7, docNow(), QUrlQuery(QStringLiteral("symbol=AAPL"))});
+}
 QByteArray spreadsDoc() { return standin::yieldSpreadsJson({7, docNow()}); }
 QByteArray surfaceDoc() {
     QJsonArray strikes;
@@ -73,7 +75,9 @@ QByteArray surfaceDoc() {
             row.append(18 + r + 0.5 * std::abs(k - 4));
         grid.append(row);
     }
-    return QJsonDocument(QJsonObject{{"spot", 600.5}, {"strikes", strikes}, {"dtes", QJsonArray{7, 14, 30, 60}}, {"iv_grid", grid}})
+    return QJsonDocument(
+               QJsonObject{
+                   {"spot", 600.5}, {"strikes", strikes}, {"dtes", QJsonArray{7, 14, 30, 60}}, {"iv_grid", grid}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -85,7 +89,7 @@ EngineHandle& sharedEngine() {
 struct StateRow {
     const char* key;
     std::function<QWidget*()> make;
-    const char* path; // the reply under test
+    const char* path;                                // the reply under test
     QList<std::pair<const char*, Document>> replies; // every path the panel asks, good
     std::function<int(QWidget*)> rows;
     QString dataText;  // painted only while rows are held
@@ -101,53 +105,97 @@ W* as(QWidget* w) {
 }
 
 const StateRow kRows[] = {
-    {"morningPacket", [] { return new MorningPacketWindow(nullptr, nullptr, nullptr); }, MorningPacketWindow::kCalendarPath,
+    {"morningPacket",
+     [] { return new MorningPacketWindow(nullptr, nullptr, nullptr); },
+     MorningPacketWindow::kCalendarPath,
      {{MorningPacketWindow::kCalendarPath, &econDoc}},
      [](QWidget* w) { return int(as<MorningPacketWindow>(w)->packet().events.size()); },
-     QStringLiteral("TODAY'S CALENDAR"), QStringLiteral("CAL STALE"), R"({"events":"soon"})", false,
+     QStringLiteral("TODAY'S CALENDAR"),
+     QStringLiteral("CAL STALE"),
+     R"({"events":"soon"})",
+     false,
      [](QWidget* w) { as<MorningPacketWindow>(w)->fetchCalendar(); }},
-    {"dailyBriefing", [] { return new DailyBriefingWindow(nullptr); }, DailyBriefingWindow::kMoversPath,
+    {"dailyBriefing",
+     [] { return new DailyBriefingWindow(nullptr); },
+     DailyBriefingWindow::kMoversPath,
      {{DailyBriefingWindow::kMoversPath, &moversDoc},
       {DailyBriefingWindow::kEarningsPath, &earningsDoc},
       {DailyBriefingWindow::kCalendarPath, &todayDoc}},
-     [](QWidget* w) { return int(as<DailyBriefingWindow>(w)->gappers().size()); }, QStringLiteral("Gap "),
-     QStringLiteral("STALE"), R"({"rows":{"symbol":"X"}})", true,
+     [](QWidget* w) { return int(as<DailyBriefingWindow>(w)->gappers().size()); },
+     QStringLiteral("Gap "),
+     QStringLiteral("STALE"),
+     R"({"rows":{"symbol":"X"}})",
+     true,
      [](QWidget* w) { as<DailyBriefingWindow>(w)->refreshFeeds(); }},
-    {"tradeIdea", [] { return new TradeIdeaWindow(&sharedEngine(), nullptr); }, TradeIdeaWindow::kMoversPath,
+    {"tradeIdea",
+     [] { return new TradeIdeaWindow(&sharedEngine(), nullptr); },
+     TradeIdeaWindow::kMoversPath,
      {{TradeIdeaWindow::kMoversPath, &moversDoc}, {TradeIdeaWindow::kEarningsPath, &earningsDoc}},
-     [](QWidget* w) { return int(as<TradeIdeaWindow>(w)->heldGapperIdeas().size()); }, QStringLiteral("LONG break"),
-     QStringLiteral("FEEDS STALE"), R"({"rows":[{"symbol":7,"gap_pct":"big"}]})", false,
+     [](QWidget* w) { return int(as<TradeIdeaWindow>(w)->heldGapperIdeas().size()); },
+     QStringLiteral("LONG break"),
+     QStringLiteral("FEEDS STALE"),
+     R"({"rows":[{"symbol":7,"gap_pct":"big"}]})",
+     false,
      [](QWidget* w) { as<TradeIdeaWindow>(w)->refreshFeeds(); }},
-    {"marketInternals", [] { return new MarketInternalsWindow(nullptr); }, MarketInternalsWindow::kPath,
+    {"marketInternals",
+     [] { return new MarketInternalsWindow(nullptr); },
+     MarketInternalsWindow::kPath,
      {{MarketInternalsWindow::kPath, &screenerDoc}},
-     [](QWidget* w) { return as<MarketInternalsWindow>(w)->priced(); }, QStringLiteral("US LARGE CAPS"),
-     QStringLiteral("STALE"), R"({"stocks":[{"changePercent":"up","volume":"lots"}],"marketState":5})", true,
+     [](QWidget* w) { return as<MarketInternalsWindow>(w)->priced(); },
+     QStringLiteral("US LARGE CAPS"),
+     QStringLiteral("STALE"),
+     R"({"stocks":[{"changePercent":"up","volume":"lots"}],"marketState":5})",
+     true,
      [](QWidget* w) { as<MarketInternalsWindow>(w)->refresh(); }},
-    {"newsAlerter", [] { return new NewsAlerterWindow(nullptr); }, NewsAlerterWindow::kPath,
+    {"newsAlerter",
+     [] { return new NewsAlerterWindow(nullptr); },
+     NewsAlerterWindow::kPath,
      {{NewsAlerterWindow::kPath, &newsDoc}},
-     [](QWidget* w) { return as<NewsAlerterWindow>(w)->totalCount(); }, QStringLiteral("Matches: "),
-     QStringLiteral("Matches: "), R"({"headlines":[{"id":5,"title":["x"]}]})", true,
+     [](QWidget* w) { return as<NewsAlerterWindow>(w)->totalCount(); },
+     QStringLiteral("Matches: "),
+     QStringLiteral("Matches: "),
+     R"({"headlines":[{"id":5,"title":["x"]}]})",
+     true,
      [](QWidget* w) { as<NewsAlerterWindow>(w)->refresh(); }},
-    {"symbolProfile", [] { return new SymbolProfileWindow(nullptr, nullptr); }, SymbolProfileWindow::kPath,
+    {"symbolProfile",
+     [] { return new SymbolProfileWindow(nullptr, nullptr); },
+     SymbolProfileWindow::kPath,
      {{SymbolProfileWindow::kPath, &fundamentalsDoc}},
-     [](QWidget* w) { return as<SymbolProfileWindow>(w)->hasData() ? 1 : 0; }, QStringLiteral("VALUATION"),
-     QStringLiteral("STALE - "), R"({"overview":[1],"valuation":"x","consensus":{"current_price":"12"}})", false,
+     [](QWidget* w) { return as<SymbolProfileWindow>(w)->hasData() ? 1 : 0; },
+     QStringLiteral("VALUATION"),
+     QStringLiteral("STALE - "),
+     R"({"overview":[1],"valuation":"x","consensus":{"current_price":"12"}})",
+     false,
      [](QWidget* w) { as<SymbolProfileWindow>(w)->refresh(); }},
-    {"yieldSpread", [] { return new YieldSpreadWindow(nullptr); }, YieldSpreadWindow::kPath,
+    {"yieldSpread",
+     [] { return new YieldSpreadWindow(nullptr); },
+     YieldSpreadWindow::kPath,
      {{YieldSpreadWindow::kPath, &spreadsDoc}},
-     [](QWidget* w) { return int(as<YieldSpreadWindow>(w)->tenTwo().size()); }, QStringLiteral("10Y-3M"),
-     QStringLiteral("STALE"), R"({"points":{"s10y2y":1},"as_of":3})", false,
+     [](QWidget* w) { return int(as<YieldSpreadWindow>(w)->tenTwo().size()); },
+     QStringLiteral("10Y-3M"),
+     QStringLiteral("STALE"),
+     R"({"points":{"s10y2y":1},"as_of":3})",
+     false,
      [](QWidget* w) { as<YieldSpreadWindow>(w)->refresh(); }},
-    {"volSurface3D", [] { return new VolSurface3DWindow(nullptr, nullptr); }, VolSurface3DWindow::kPath,
+    {"volSurface3D",
+     [] { return new VolSurface3DWindow(nullptr, nullptr); },
+     VolSurface3DWindow::kPath,
      {{VolSurface3DWindow::kPath, &surfaceDoc}},
      [](QWidget* w) { return int(as<VolSurface3DWindow>(w)->surface().days.size()); },
-     QStringLiteral("strikes near the money"), QStringLiteral("STALE"),
-     R"({"strikes":"many","dtes":{"a":7},"iv_grid":5})", false,
+     QStringLiteral("strikes near the money"),
+     QStringLiteral("STALE"),
+     R"({"strikes":"many","dtes":{"a":7},"iv_grid":5})",
+     false,
      [](QWidget* w) { as<VolSurface3DWindow>(w)->refresh(); }},
-    {"corrNet", [] { return new CorrelationNetworkWindow(nullptr); }, CorrelationNetworkWindow::kPath,
+    {"corrNet",
+     [] { return new CorrelationNetworkWindow(nullptr); },
+     CorrelationNetworkWindow::kPath,
      {{CorrelationNetworkWindow::kPath, &correlationDoc}},
      [](QWidget* w) { return int(as<CorrelationNetworkWindow>(w)->rowOrder().size()); },
-     QStringLiteral("MARKET COUPLING"), QStringLiteral("STALE"), R"({"symbols":{"symbol":"ES"},"cells":"x"})", true,
+     QStringLiteral("MARKET COUPLING"),
+     QStringLiteral("STALE"),
+     R"({"symbols":{"symbol":"ES"},"cells":"x"})",
+     true,
      [](QWidget* w) { as<CorrelationNetworkWindow>(w)->refresh(); }},
 };
 
@@ -229,4 +277,6 @@ std::vector<const StateRow*> stateRows() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBriefingPanel, BriefingPanelState, ::testing::ValuesIn(stateRows()),
-                         [](const ::testing::TestParamInfo<const StateRow*>& info) { return std::string(info.param->key); });
+                         [](const ::testing::TestParamInfo<const StateRow*>& info) {
+                             return std::string(info.param->key);
+                         });

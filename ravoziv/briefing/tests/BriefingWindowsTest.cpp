@@ -70,9 +70,9 @@ TEST(VolSurface, IndexFuturesAreShownThroughTheirFunds) {
     const struct {
         const char* in;
         const char* chain;
-    } cases[] = {{" es.c ", "SPY"}, {"ESZ5", "SPY"},   {"ESZ25", "SPY"},   {"MES", "SPY"},   {"NQH6", "QQQ"},
-                 {"M2KU24", "IWM"}, {"ESZ", "ESZ"},    {"ESZ255", "ESZ255"}, {"ESTC", "ESTC"}, {"AAPL.US", "AAPL"},
-                 {".X", ".X"},      {"mym", "DIA"},    {"YMM6", "DIA"}};
+    } cases[] = {{" es.c ", "SPY"}, {"ESZ5", "SPY"}, {"ESZ25", "SPY"},     {"MES", "SPY"},   {"NQH6", "QQQ"},
+                 {"M2KU24", "IWM"}, {"ESZ", "ESZ"},  {"ESZ255", "ESZ255"}, {"ESTC", "ESTC"}, {"AAPL.US", "AAPL"},
+                 {".X", ".X"},      {"mym", "DIA"},  {"YMM6", "DIA"}};
     for (const auto& c : cases)
         EXPECT_EQ(VolSurface3DWindow::chainSymbolFor(QString::fromLatin1(c.in)), QLatin1String(c.chain)) << c.in;
 }
@@ -148,7 +148,8 @@ TEST(SymbolProfile, FiguresStatesAndTheSymbolAskedFor) {
     BackendOnLoopback backend;
     ASSERT_TRUE(backend.started);
     const QString path = QString::fromLatin1(SymbolProfileWindow::kPath);
-    backend.service.setReply(path, testkit::HttpReply::json(json({{"consensus", QJsonObject{{"current_price", 187.5}}}})));
+    backend.service.setReply(path,
+                             testkit::HttpReply::json(json({{"consensus", QJsonObject{{"current_price", 187.5}}}})));
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("A&B"));
     SymbolProfileWindow w(nullptr, &bus);
@@ -165,8 +166,9 @@ TEST(SymbolProfile, FiguresStatesAndTheSymbolAskedFor) {
     EXPECT_EQ(w.statusText(), QStringLiteral("NO DATA"));
     EXPECT_TRUE(paints(&w, QStringLiteral("Awaiting fundamentals for A&B...")));
 
-    w.onFetched(json({{"overview", QJsonObject{{"name", "Acme"}, {"week_52_high", 200}, {"week_52_low", 200}}},
-                      {"consensus", QJsonObject{{"current_price", 0}, {"target_price", 220}, {"rating_label", "STRONG BUY"}}}}));
+    w.onFetched(json(
+        {{"overview", QJsonObject{{"name", "Acme"}, {"week_52_high", 200}, {"week_52_low", 200}}},
+         {"consensus", QJsonObject{{"current_price", 0}, {"target_price", 220}, {"rating_label", "STRONG BUY"}}}}));
     EXPECT_TRUE(w.hasData());
     EXPECT_TRUE(paints(&w, QStringLiteral("220.00")));
     EXPECT_FALSE(paints(&w, QStringLiteral("(+"))) << "no upside against a price of 0";
@@ -181,12 +183,14 @@ TEST(SymbolProfile, FiguresStatesAndTheSymbolAskedFor) {
 }
 
 TEST(DailyBriefing, TheListsOfTheThreeFeeds) {
-    const QList<DailyBriefingWindow::GapperRow> gappers = DailyBriefingWindow::gappersOf(QJsonObject{
-        {"rows", QJsonArray{QJsonObject{{"symbol", "UP"}, {"gap_pct", 0.02}}, QJsonObject{{"symbol", "DN"}, {"gap_pct", -0.02}},
-                            QJsonObject{{"symbol", "VOL"}, {"gap_pct", 0.019}, {"rvol", 3}},
-                            QJsonObject{{"symbol", "MOV"}, {"gap_pct", 0.019}, {"rvol", 2.9}},
-                            QJsonObject{{"symbol", "SMALL"}, {"gap_pct", 0.001}},
-                            QJsonObject{{"symbol", "BIG"}, {"gap_pct", -0.3}}, QJsonObject{{"symbol", ""}, {"gap_pct", 0.9}}}}});
+    const QList<DailyBriefingWindow::GapperRow> gappers = DailyBriefingWindow::gappersOf(
+        QJsonObject{{"rows", QJsonArray{QJsonObject{{"symbol", "UP"}, {"gap_pct", 0.02}},
+                                        QJsonObject{{"symbol", "DN"}, {"gap_pct", -0.02}},
+                                        QJsonObject{{"symbol", "VOL"}, {"gap_pct", 0.019}, {"rvol", 3}},
+                                        QJsonObject{{"symbol", "MOV"}, {"gap_pct", 0.019}, {"rvol", 2.9}},
+                                        QJsonObject{{"symbol", "SMALL"}, {"gap_pct", 0.001}},
+                                        QJsonObject{{"symbol", "BIG"}, {"gap_pct", -0.3}},
+                                        QJsonObject{{"symbol", ""}, {"gap_pct", 0.9}}}}});
     ASSERT_EQ(gappers.size(), 5);
     EXPECT_EQ(gappers[0].symbol, QStringLiteral("BIG"));
     const auto tagOf = [&](const char* s) {
@@ -202,10 +206,11 @@ TEST(DailyBriefing, TheListsOfTheThreeFeeds) {
     EXPECT_TRUE(tagOf("SMALL").isEmpty()) << "the smallest gap is cut";
 
     const QList<DailyBriefingWindow::EarningRow> earnings = DailyBriefingWindow::earningsOf(QJsonObject{
-        {"entries", QJsonArray{QJsonObject{{"symbol", "LATE"}, {"days_to_report", QJsonValue::Null}},
-                               QJsonObject{{"symbol", "TWO"}, {"days_to_report", 2}, {"eps_estimate", QJsonValue::Null}},
-                               QJsonObject{{"symbol", "NOKEY"}, {"time_of_day", "AFTERCLOSE"}, {"eps_estimate", 1.234}},
-                               QJsonObject{{"symbol", ""}, {"days_to_report", -1}}}}});
+        {"entries",
+         QJsonArray{QJsonObject{{"symbol", "LATE"}, {"days_to_report", QJsonValue::Null}},
+                    QJsonObject{{"symbol", "TWO"}, {"days_to_report", 2}, {"eps_estimate", QJsonValue::Null}},
+                    QJsonObject{{"symbol", "NOKEY"}, {"time_of_day", "AFTERCLOSE"}, {"eps_estimate", 1.234}},
+                    QJsonObject{{"symbol", ""}, {"days_to_report", -1}}}}});
     ASSERT_EQ(earnings.size(), 3);
     EXPECT_EQ(earnings[0].symbol, QStringLiteral("NOKEY"));
     EXPECT_EQ(earnings[0].when, QStringLiteral("AMC"));

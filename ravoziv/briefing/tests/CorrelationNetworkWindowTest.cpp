@@ -30,14 +30,18 @@ QByteArray matrix(int n, const std::function<double(int, int)>& rho, int cellsMi
     QJsonArray cells;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
-            cells.append(QJsonObject{{"rho", i == j ? 1.0 : rho(std::min(i, j), std::max(i, j))}, {"n_obs", obs}, {"beta", 0.5}});
+            cells.append(QJsonObject{
+                {"rho", i == j ? 1.0 : rho(std::min(i, j), std::max(i, j))}, {"n_obs", obs}, {"beta", 0.5}});
     for (int k = 0; k < cellsMissing; ++k)
         cells.removeLast();
     QJsonArray rolling;
     for (int p = 0; p < n * (n - 1) / 2 + rollingExtra; ++p)
         rolling.append(QJsonArray{0.1, 0.2, 0.3});
-    return QJsonDocument(QJsonObject{{"symbols", symbols}, {"cells", cells}, {"rolling", rolling},
-                                     {"coupling", QJsonArray{0.30, 0.36}}, {"window_label", "60D"}})
+    return QJsonDocument(QJsonObject{{"symbols", symbols},
+                                     {"cells", cells},
+                                     {"rolling", rolling},
+                                     {"coupling", QJsonArray{0.30, 0.36}},
+                                     {"window_label", "60D"}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -107,7 +111,8 @@ TEST_F(CorrNet, AFailedFetchTurnsTheHeaderStaleAndABadShapeReplacesNothing) {
     EXPECT_EQ(w.statusText(), QStringLiteral("NO DATA"));
     w.onFetched(matrix(3, [](int, int) { return 0.4; }));
     fixedNowMsRef() = kNow + 5000;
-    EXPECT_TRUE(paneltest::paints(&w, QStringLiteral("LIVE \u00b7 5s"))) << "the age of a millisecond stamp, in seconds";
+    EXPECT_TRUE(paneltest::paints(&w, QStringLiteral("LIVE \u00b7 5s")))
+        << "the age of a millisecond stamp, in seconds";
     w.onFetchFailed(QStringLiteral("timeout"));
     EXPECT_TRUE(paneltest::paints(&w, QStringLiteral("STALE")));
     EXPECT_FALSE(paneltest::paints(&w, QStringLiteral("LIVE")));
@@ -115,7 +120,10 @@ TEST_F(CorrNet, AFailedFetchTurnsTheHeaderStaleAndABadShapeReplacesNothing) {
     w.onFetched(matrix(3, [](int, int) { return 0.4; }));
     EXPECT_TRUE(paneltest::paints(&w, QStringLiteral("LIVE")));
 
-    const QByteArray shapes[] = {matrix(3, [](int, int) { return 0.4; }, 1), matrix(3, [](int, int) { return 0.4; }, 0, 60, 1),
+    const QByteArray shapes[] = {matrix(
+                                     3, [](int, int) { return 0.4; }, 1),
+                                 matrix(
+                                     3, [](int, int) { return 0.4; }, 0, 60, 1),
                                  matrix(1, [](int, int) { return 0.4; }), "{\"symbols\":5}"};
     for (const QByteArray& body : shapes) {
         w.onFetched(body);
@@ -126,7 +134,8 @@ TEST_F(CorrNet, AFailedFetchTurnsTheHeaderStaleAndABadShapeReplacesNothing) {
     }
     W empty(nullptr);
     empty.resize(900, 520);
-    empty.onFetched(matrix(3, [](int, int) { return 0.4; }, 1));
+    empty.onFetched(matrix(
+        3, [](int, int) { return 0.4; }, 1));
     EXPECT_EQ(empty.statusText(), QStringLiteral("NO DATA"));
     EXPECT_TRUE(paneltest::paints(&empty, QStringLiteral("Awaiting the correlation window")));
 }
@@ -135,11 +144,14 @@ TEST_F(CorrNet, RowsInsideTheNoiseBandAreMuted) {
     W w(nullptr);
     w.resize(900, 520);
     // S0 against S1 +0.20 with 101 sessions (outside), S2 -0.19 (inside), S3 +1 with 3 (outside).
-    w.onFetched(matrix(4, [](int i, int j) {
-        if (i == 0)
-            return j == 1 ? 0.20 : (j == 2 ? -0.19 : 0.99);
-        return 0.0;
-    }, 0, 101));
+    w.onFetched(matrix(
+        4,
+        [](int i, int j) {
+            if (i == 0)
+                return j == 1 ? 0.20 : (j == 2 ? -0.19 : 0.99);
+            return 0.0;
+        },
+        0, 101));
     ASSERT_EQ(w.anchor(), 0);
     const QList<sheet::Row> rows = W::sheetRows(w.matrix(), w.anchor(), w.rowOrder());
     ASSERT_EQ(rows.size(), 3);
@@ -152,7 +164,8 @@ TEST_F(CorrNet, RowsInsideTheNoiseBandAreMuted) {
     paneltest::picture(&w).save(paneltest::shotPath(QStringLiteral("correlation-network.png")));
 
     W few(nullptr);
-    few.onFetched(matrix(3, [](int, int j) { return j == 1 ? 1.0 : 0.99; }, 0, 3));
+    few.onFetched(matrix(
+        3, [](int, int j) { return j == 1 ? 1.0 : 0.99; }, 0, 3));
     const QList<sheet::Row> thin = W::sheetRows(few.matrix(), 0, {1, 2});
     EXPECT_FALSE(thin[0].muted) << "|rho| = 1 with three sessions";
     EXPECT_TRUE(thin[1].muted) << "0.99 with three sessions";

@@ -156,8 +156,8 @@ TEST(InternalsAge, CompactAgeWords) {
     const struct {
         int64_t ms;
         const char* text;
-    } cases[] = {{-1, "--"}, {0, "0s"}, {89999, "89s"}, {90000, "1m"}, {5399999, "89m"}, {5400000, "1h 30m"},
-                 {172799999, "47h 59m"}, {172800000, "2d 0h"}};
+    } cases[] = {{-1, "--"},       {0, "0s"},           {89999, "89s"},         {90000, "1m"},
+                 {5399999, "89m"}, {5400000, "1h 30m"}, {172799999, "47h 59m"}, {172800000, "2d 0h"}};
     for (const auto& c : cases)
         EXPECT_EQ(MarketInternalsWindow::compactAge(c.ms), QLatin1String(c.text)) << c.ms;
 }

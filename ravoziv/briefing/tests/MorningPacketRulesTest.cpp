@@ -190,12 +190,13 @@ TEST(MorningPacketRecap, TheOpenInUtcFollowsNewYorkDaylightSavingTime) {
         int y, m, d;
         const char* label;
     };
-    const Case cases[] = {{2026, 7, 15, "13:30Z"}, {2026, 1, 15, "14:30Z"}, {2026, 3, 6, "14:30Z"},
+    const Case cases[] = {{2026, 7, 15, "13:30Z"}, {2026, 1, 15, "14:30Z"},  {2026, 3, 6, "14:30Z"},
                           {2026, 3, 9, "13:30Z"},  {2026, 10, 30, "13:30Z"}, {2026, 11, 2, "14:30Z"}};
     for (const Case& c : cases) {
         const int64_t day = dayOf(c.y, c.m, c.d);
         EXPECT_EQ(MorningPacketWindow::rthOpenZLabel(day), QLatin1String(c.label)) << c.m << "-" << c.d;
-        EXPECT_EQ(MorningPacketWindow::rthOpenSecs(day) - day * kDay, QString::fromLatin1(c.label).startsWith("13") ? 48600 : 52200);
+        EXPECT_EQ(MorningPacketWindow::rthOpenSecs(day) - day * kDay,
+                  QString::fromLatin1(c.label).startsWith("13") ? 48600 : 52200);
     }
 }
 
@@ -276,8 +277,7 @@ TEST(MorningPacketLevels, LevelsAreGradedOnTheirOvernightTouches) {
         {5, {touch(midnightMs + 3600000, TouchKind::Broken, 3)}},
     };
     const auto grades = MorningPacketWindow::gradeLevels(
-        QStringLiteral("ES"), levels, summaries,
-        [&](int64_t id, int) { return touches.value(id); }, nowMs);
+        QStringLiteral("ES"), levels, summaries, [&](int64_t id, int) { return touches.value(id); }, nowMs);
     EXPECT_EQ(grades.active, 4) << "muted levels and zones are not scored";
     EXPECT_EQ(grades.dead, 1);
     ASSERT_EQ(grades.rows.size(), 2);
@@ -298,20 +298,27 @@ TEST(MorningPacketCalendar, ReleaseNamesGetTheirTypicalTimes) {
     const struct {
         const char* name;
         const char* time;
-    } cases[] = {{"FOMC Statement", "14:00"},        {"ADP Employment after FOMC", "14:00"},
-                 {"Beige Book", "14:00"},            {"ADP Employment Change", "08:15"},
-                 {"Existing Home Sales", "10:00"},   {"Michigan Sentiment", "10:00"},
-                 {"Consumer Confidence", "10:00"},   {"ISM Manufacturing PMI", "10:00"},
-                 {"Consumer Price Index (CPI)", "08:30"}, {"fomc minutes", "08:30"}};
+    } cases[] = {{"FOMC Statement", "14:00"},
+                 {"ADP Employment after FOMC", "14:00"},
+                 {"Beige Book", "14:00"},
+                 {"ADP Employment Change", "08:15"},
+                 {"Existing Home Sales", "10:00"},
+                 {"Michigan Sentiment", "10:00"},
+                 {"Consumer Confidence", "10:00"},
+                 {"ISM Manufacturing PMI", "10:00"},
+                 {"Consumer Price Index (CPI)", "08:30"},
+                 {"fomc minutes", "08:30"}};
     for (const auto& c : cases)
-        EXPECT_EQ(MorningPacketWindow::typicalReleaseTime(QString::fromLatin1(c.name)), QLatin1String(c.time)) << c.name;
+        EXPECT_EQ(MorningPacketWindow::typicalReleaseTime(QString::fromLatin1(c.name)), QLatin1String(c.time))
+            << c.name;
 }
 
 TEST(MorningPacketCalendar, TodayFirstThenAheadUpToFourteen) {
     const QDate today(2026, 7, 15);
     QJsonArray events;
     const auto add = [&](int days, const QString& name, const char* importance) {
-        events.append(QJsonObject{{"date", today.addDays(days).toString("yyyy-MM-dd")}, {"name", name}, {"importance", importance}});
+        events.append(QJsonObject{
+            {"date", today.addDays(days).toString("yyyy-MM-dd")}, {"name", name}, {"importance", importance}});
     };
     add(0, "Retail Sales", "high");
     add(0, "Existing Home Sales", "medium");
@@ -320,7 +327,8 @@ TEST(MorningPacketCalendar, TodayFirstThenAheadUpToFourteen) {
     events.append(QJsonObject{{"date", "not a date"}, {"name", "PPI"}});
     for (int i = 0; i < 20; ++i)
         add(1 + i % 5, QStringLiteral("Later %1").arg(i, 2, 10, QLatin1Char('0')), "medium");
-    const auto reply = MorningPacketWindow::parseCalendar(QJsonDocument(QJsonObject{{"events", events}}).toJson(), today);
+    const auto reply =
+        MorningPacketWindow::parseCalendar(QJsonDocument(QJsonObject{{"events", events}}).toJson(), today);
     ASSERT_TRUE(reply.object);
     EXPECT_EQ(reply.today, 2);
     EXPECT_EQ(reply.highToday, 1);

@@ -62,7 +62,8 @@ TEST(TradeIdeas, GapperAndEarningsIdeasAreScoredFromTheFeeds) {
 
     QJsonArray entries{
         QJsonObject{{"symbol", "ONE"}, {"days_to_report", 1}},
-        QJsonObject{{"symbol", "FIVEPCT"}, {"days_to_report", 0}, {"implied_move", 0.05}, {"time_of_day", "BEFOREOPEN"}},
+        QJsonObject{
+            {"symbol", "FIVEPCT"}, {"days_to_report", 0}, {"implied_move", 0.05}, {"time_of_day", "BEFOREOPEN"}},
         QJsonObject{{"symbol", "CAPPED"}, {"days_to_report", 0}, {"implied_move", 0.2}},
         QJsonObject{{"symbol", "NULLDAYS"}, {"days_to_report", QJsonValue::Null}},
         // Without a day count a row is not known to report today.
