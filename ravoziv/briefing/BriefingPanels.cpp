@@ -38,23 +38,6 @@ QWidget* keepInDock(ads::CDockWidget* dock, QWidget* panel) {
     return panel;
 }
 
-// A panel built with the engine handle and its dock.
-template <typename Window>
-QWidget* buildEnginePanel(MainShellWindow& window, ads::CDockWidget* dock) {
-    if (!dock)
-        return nullptr;
-    AppCore* core = window.core();
-    return keepInDock(dock, new Window(core ? core->engine() : nullptr, dock));
-}
-
-// A panel built with its dock alone.
-template <typename Window>
-QWidget* buildPlainPanel(MainShellWindow&, ads::CDockWidget* dock) {
-    if (!dock)
-        return nullptr;
-    return keepInDock(dock, new Window(dock));
-}
-
 QWidget* buildMorningPacket(MainShellWindow& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
@@ -96,14 +79,14 @@ using namespace briefing_docks;
 void registerBriefingPanels(AppCore& core) {
     DockBuilders& builders = core.dockBuilders();
     builders.set(QStringLiteral("morningPacket"), &buildMorningPacket);
-    builders.set(QStringLiteral("dailyBriefing"), &buildEnginePanel<DailyBriefingWindow>);
+    builders.set(QStringLiteral("dailyBriefing"), &buildEnginePanelDock<DailyBriefingWindow>);
     builders.set(QStringLiteral("tradeIdea"), &buildBusPanelDock<TradeIdeaWindow>);
-    builders.set(QStringLiteral("marketInternals"), &buildPlainPanel<MarketInternalsWindow>);
-    builders.set(QStringLiteral("newsAlerter"), &buildPlainPanel<NewsAlerterWindow>);
+    builders.set(QStringLiteral("marketInternals"), &buildPlainPanelDock<MarketInternalsWindow>);
+    builders.set(QStringLiteral("newsAlerter"), &buildPlainPanelDock<NewsAlerterWindow>);
     builders.set(QStringLiteral("symbolProfile"), &buildBusPanelDock<SymbolProfileWindow>);
-    builders.set(QStringLiteral("yieldSpread"), &buildEnginePanel<YieldSpreadWindow>);
+    builders.set(QStringLiteral("yieldSpread"), &buildEnginePanelDock<YieldSpreadWindow>);
     builders.set(QStringLiteral("volSurface3D"), &buildBusPanelDock<VolSurface3DWindow>);
-    builders.set(QStringLiteral("corrNet"), &buildEnginePanel<CorrelationNetworkWindow>);
+    builders.set(QStringLiteral("corrNet"), &buildEnginePanelDock<CorrelationNetworkWindow>);
     builders.set(QStringLiteral("watchlistFilter"), &buildBusPanelDock<WatchlistFilterWindow>);
     core.tables().restore.fill(RestoreStep::MorningPacket, &surfaceMorningPacket);
 }

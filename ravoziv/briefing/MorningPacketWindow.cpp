@@ -361,6 +361,13 @@ void MorningPacketWindow::markShownToday() {
     QSettings().setValue(QLatin1String(kLastShownKey), localDateOf(fixedOrWallNowMs()).toString(Qt::ISODate));
 }
 
+const MorningPacketWindow::RecapRow* MorningPacketWindow::recapRow(const QString& symbol) const {
+    for (const RecapRow& r : m_packet.recap)
+        if (r.symbol == symbol)
+            return &r;
+    return nullptr;
+}
+
 void MorningPacketWindow::setAlertsModel(AlertsModel* model) {
     m_alerts = model;
     recompute();

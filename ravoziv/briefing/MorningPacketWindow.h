@@ -182,6 +182,8 @@ public:
     void fetchCalendar();
 
     const PacketData& packet() const { return m_packet; }
+    // The recap row of a followed symbol; null when it is not followed.
+    const RecapRow* recapRow(const QString& symbol) const;
     const QStringList& followedSymbols() const { return m_followed; }
     int64_t calendarFetchedMs() const { return m_calendarFetchedMs; }
     const QString& calendarError() const { return m_calendarError; }

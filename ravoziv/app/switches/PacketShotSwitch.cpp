@@ -59,13 +59,6 @@ struct Checks {
 
 bool saved(MorningPacketWindow& window, const QString& path) { return window.grab().toImage().save(path); }
 
-const MorningPacketWindow::RecapRow* rowOf(const MorningPacketWindow& window, const char* symbol) {
-    for (const MorningPacketWindow::RecapRow& r : window.packet().recap)
-        if (r.symbol == QLatin1String(symbol))
-            return &r;
-    return nullptr;
-}
-
 } // namespace
 
 int runPacketShot(const SelfTestRun& run) {
@@ -128,14 +121,14 @@ int runPacketShot(const SelfTestRun& run) {
 
     const MorningPacketWindow::PacketData& p = full.packet();
     check(p.recap.size() == 6, QStringLiteral("full: 6 followed symbols in the recap"));
-    const MorningPacketWindow::RecapRow* es = rowOf(full, "ES");
+    const MorningPacketWindow::RecapRow* es = full.recapRow(QStringLiteral("ES"));
     check(es && es->hasData && es->pdh > es->pdl && !std::isnan(es->pdc) && es->onh >= es->onl && !std::isnan(es->vx),
           QStringLiteral("full: ES recap row complete (PDH/PDL/PDC + O/N + Vx)"));
     check(es && std::fabs(es->vx - 1.0) < 1e-9,
           QStringLiteral("full: O/N Vx elapsed-matched (symmetric fixture == 1.0x)"));
-    const MorningPacketWindow::RecapRow* vix = rowOf(full, "VIX");
+    const MorningPacketWindow::RecapRow* vix = full.recapRow(QStringLiteral("VIX"));
     check(vix && !vix->hasData && std::isnan(vix->last), QStringLiteral("full: VIX un-ingested row stays NaN-honest"));
-    const MorningPacketWindow::RecapRow* rty = rowOf(full, "RTY");
+    const MorningPacketWindow::RecapRow* rty = full.recapRow(QStringLiteral("RTY"));
     check(rty && rty->last == 2149.25 && rty->pdc == 2145 && std::isnan(rty->pdh) && std::isnan(rty->pdl),
           QStringLiteral("full: flat batch-quote baseline never publishes PDH/PDL"));
     check(p.eventsToday == 2 && p.highEventsToday == 1, QStringLiteral("full: calendar fused (2 today, 1 high)"));

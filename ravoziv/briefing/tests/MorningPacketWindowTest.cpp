@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "Sandbox.h"
@@ -38,13 +39,6 @@ using namespace quorvane;
 using quorvane::testkit::TerminalFixture;
 
 namespace {
-
-const MorningPacketWindow::RecapRow* rowOf(const MorningPacketWindow& w, const char* symbol) {
-    for (const MorningPacketWindow::RecapRow& r : w.packet().recap)
-        if (r.symbol == QLatin1String(symbol))
-            return &r;
-    return nullptr;
-}
 
 bool hasPixelOf(const QImage& image, const QColor& colour, const QRect& area) {
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -91,15 +85,15 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
 
     const MorningPacketWindow::PacketData& p = window.packet();
     ASSERT_EQ(p.recap.size(), 6);
-    const MorningPacketWindow::RecapRow* es = rowOf(window, "ES");
+    const MorningPacketWindow::RecapRow* es = window.recapRow(QStringLiteral("ES"));
     ASSERT_TRUE(es && es->hasData);
     EXPECT_NEAR(es->vx, 1.0, 1e-9);
     EXPECT_GT(es->pdh, es->pdl);
     EXPECT_GE(es->onh, es->onl);
-    const MorningPacketWindow::RecapRow* vix = rowOf(window, "VIX");
+    const MorningPacketWindow::RecapRow* vix = window.recapRow(QStringLiteral("VIX"));
     ASSERT_TRUE(vix);
     EXPECT_FALSE(vix->hasData);
-    const MorningPacketWindow::RecapRow* rty = rowOf(window, "RTY");
+    const MorningPacketWindow::RecapRow* rty = window.recapRow(QStringLiteral("RTY"));
     ASSERT_TRUE(rty);
     EXPECT_DOUBLE_EQ(rty->last, 2149.25);
     EXPECT_DOUBLE_EQ(rty->pdc, 2145);
@@ -176,7 +170,7 @@ TEST(MorningPacketWindowDesk, ThePriorDayIsReadFromWholeBars) {
     ASSERT_TRUE(straddles);
 
     MorningPacketWindow window(&engine, nullptr, nullptr);
-    const MorningPacketWindow::RecapRow* row = rowOf(window, "WHOLEBARS");
+    const MorningPacketWindow::RecapRow* row = window.recapRow(QStringLiteral("WHOLEBARS"));
     ASSERT_TRUE(row && row->hasData);
     EXPECT_DOUBLE_EQ(row->pdh, 101);
     EXPECT_DOUBLE_EQ(row->onh, 500);
@@ -197,32 +191,25 @@ TEST_F(MorningPacketAutoOpen, TheFirstRestoreOfAWeekdaySurfacesThePacketAndTheSe
     const auto packetDock = [](MainShellWindow& w) {
         return w.dockManager() ? w.dockManager()->findDockWidget(QStringLiteral("morning-packet-panel")) : nullptr;
     };
-    {
+    // One start of the window on the store; `look` sees the packet's dock (or null) once it stands.
+    const auto start = [&](const std::function<void(ads::CDockWidget*)>& look) {
         AppCore core(&engine, &dispatcher);
         registerWorkspace(core);
         registerBriefingPanels(core);
         MainShellWindow w(&core, nullptr, false);
         w.show();
         QCoreApplication::processEvents();
-        ads::CDockWidget* dock = packetDock(w);
+        look(packetDock(w));
+        w.close();
+    };
+    start([](ads::CDockWidget* dock) {
         ASSERT_TRUE(dock) << "the first restore of the day opens the packet";
         EXPECT_FALSE(dock->isClosed());
         EXPECT_TRUE(qobject_cast<MorningPacketWindow*>(dock->widget()));
         EXPECT_FALSE(MorningPacketWindow::shouldAutoOpenToday());
         dock->toggleView(false);
-        w.close();
-    }
-    {
-        AppCore core(&engine, &dispatcher);
-        registerWorkspace(core);
-        registerBriefingPanels(core);
-        MainShellWindow w(&core, nullptr, false);
-        w.show();
-        QCoreApplication::processEvents();
-        ads::CDockWidget* dock = packetDock(w);
-        EXPECT_TRUE(!dock || dock->isClosed()) << "surfaced once a day only";
-        w.close();
-    }
+    });
+    start([](ads::CDockWidget* dock) { EXPECT_TRUE(!dock || dock->isClosed()) << "surfaced once a day only"; });
     // The next weekday it opens again.
     fixedNowMsRef() = QDateTime(QDate(2026, 7, 23), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
     EXPECT_TRUE(MorningPacketWindow::shouldAutoOpenToday());

@@ -46,6 +46,27 @@ std::vector<double> handSpread() {
     return s;
 }
 
+// ES and NQ with the hand-worked spread (NQ stamped in milliseconds when asked), VIX moving from
+// 20 to `vixLast` over twenty bars.
+void ingestIdeas(EngineHandle& engine, double vixLast, bool nqInMillis = false) {
+    std::vector<double> a;
+    std::vector<double> b;
+    for (double s : handSpread()) {
+        b.push_back(5000);
+        a.push_back(5000 + s);
+    }
+    engine.ingestBars(EngineHandle::seedForKey("ES"), dailyCloses(a));
+    engine.ingestBars(EngineHandle::seedForKey("NQ"), dailyCloses(b, nqInMillis));
+    std::vector<double> vix(20, 20.0);
+    vix.back() = vixLast;
+    engine.ingestBars(EngineHandle::seedForKey("VIX"), dailyCloses(vix));
+}
+
+void clearIdeas(EngineHandle& engine) {
+    for (const char* s : {"ES", "NQ", "VIX"})
+        engine.ingestBars(EngineHandle::seedForKey(s), {});
+}
+
 } // namespace
 
 TEST(TradeIdeas, GapperAndEarningsIdeasAreScoredFromTheFeeds) {
@@ -121,19 +142,8 @@ TEST(TradeIdeas, ThePairSignalIsTheSpreadsZScore) {
 // the best ten by score.
 TEST(TradeIdeas, RankingReadsTheEngineAndKeepsTheBestTen) {
     EngineHandle engine;
-    const std::vector<double> spread = handSpread();
-    std::vector<double> a;
-    std::vector<double> b;
-    for (double s : spread) {
-        b.push_back(5000);
-        a.push_back(5000 + s);
-    }
-    engine.ingestBars(EngineHandle::seedForKey("ES"), dailyCloses(a));
-    // The second leg stamped in milliseconds still pairs day by day.
-    engine.ingestBars(EngineHandle::seedForKey("NQ"), dailyCloses(b, true));
-    std::vector<double> vix(20, 20.0);
-    vix.back() = 21.0; // +5 %
-    engine.ingestBars(EngineHandle::seedForKey("VIX"), dailyCloses(vix));
+    // +5 % of VIX; the second leg stamped in milliseconds still pairs day by day.
+    ingestIdeas(engine, 21.0, true);
     QList<Idea> gappers;
     for (int i = 0; i < 10; ++i)
         gappers.append({QStringLiteral("G%1").arg(i), 1, {}, QStringLiteral("LONG break"), {}, 50.0 + i});
@@ -147,6 +157,7 @@ TEST(TradeIdeas, RankingReadsTheEngineAndKeepsTheBestTen) {
     for (int i = 1; i < ranked.size(); ++i)
         EXPECT_GE(ranked[i - 1].score, ranked[i].score);
 
+    std::vector<double> vix(20, 20.0);
     vix.back() = 20.0 * 0.951; // -4.9 %: no regime idea
     engine.ingestBars(EngineHandle::seedForKey("VIX"), dailyCloses(vix));
     for (const Idea& i : TradeIdeaWindow::rankIdeas(&engine, {}, {}))
@@ -155,26 +166,14 @@ TEST(TradeIdeas, RankingReadsTheEngineAndKeepsTheBestTen) {
     for (const Idea& i : TradeIdeaWindow::rankIdeas(&engine, {}, {}))
         EXPECT_NE(i.symbol, QStringLiteral("VIX")) << "a single bar";
     EXPECT_TRUE(TradeIdeaWindow::rankIdeas(nullptr, gappers, {}).isEmpty()) << "no engine, no list";
-    for (const char* s : {"ES", "NQ", "VIX"})
-        engine.ingestBars(EngineHandle::seedForKey(s), {});
+    clearIdeas(engine);
 }
 
 TEST(TradeIdeas, AClickPublishesTheRowsSymbol) {
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
     EngineHandle engine;
-    const std::vector<double> spread = handSpread();
-    std::vector<double> a;
-    std::vector<double> b;
-    for (double s : spread) {
-        b.push_back(5000);
-        a.push_back(5000 + s);
-    }
-    engine.ingestBars(EngineHandle::seedForKey("ES"), dailyCloses(a));
-    engine.ingestBars(EngineHandle::seedForKey("NQ"), dailyCloses(b));
-    std::vector<double> vix(20, 20.0);
-    vix.back() = 21.2; // +6 %: scored 70, under the pair's 89
-    engine.ingestBars(EngineHandle::seedForKey("VIX"), dailyCloses(vix));
+    ingestIdeas(engine, 21.2); // VIX +6 %: scored 70, under the pair's 89
     SymbolBus bus;
     TradeIdeaWindow window(&engine, &bus);
     window.resize(900, 420);
@@ -192,6 +191,5 @@ TEST(TradeIdeas, AClickPublishesTheRowsSymbol) {
     EXPECT_EQ(bus.symbol(), QStringLiteral("VIX"));
     EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("TOP IDEAS TODAY")));
     paneltest::picture(&window).save(paneltest::shotPath(QStringLiteral("trade-ideas.png")));
-    for (const char* s : {"ES", "NQ", "VIX"})
-        engine.ingestBars(EngineHandle::seedForKey(s), {});
+    clearIdeas(engine);
 }
