@@ -24,6 +24,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
+#include "selftest/HarnessSandbox.h"
 #include "shell/workspace/WorkspaceSession.h"
 #include "trading/paper/PaperDesk.h"
 
@@ -57,10 +58,10 @@ QWidget* buildMorningPacket(MainShellWindow& window, ads::CDockWidget* dock) {
     return keepInDock(dock, packet);
 }
 
-// The packet opens itself once each weekday, on top of what the restore placed. Screenshot runs
-// keep the desk they were asked to picture.
+// The packet opens itself once each weekday, on top of what the restore placed. Screenshot and
+// self-test runs keep the desk they were asked to picture or check.
 void surfaceMorningPacket(MainShellWindow& window) {
-    if (briefing::screenshotRun() || !MorningPacketWindow::shouldAutoOpenToday())
+    if (briefing::screenshotRun() || inHarnessRun() || !MorningPacketWindow::shouldAutoOpenToday())
         return;
     const WorkspaceSession* session = WorkspaceSession::find(window);
     if (session && session->openingLayoutActive)
