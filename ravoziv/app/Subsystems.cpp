@@ -36,6 +36,7 @@
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "desk/DeskPanels.h"
 #include "film/FilmRoom.h"
+#include "briefing/BriefingPanels.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
@@ -150,6 +151,7 @@ void installSubsystems(AppCore& core) {
     registerPositioningPanels(core);
     registerPlanning(core);
     registerWorldMapPanels(core);
+    registerBriefingPanels(core);
 }
 
 } // namespace quorvane

@@ -27,6 +27,7 @@
 #include "app/switches/MidiDeckSwitch.h"
 #include "app/switches/PanelMeasureSwitches.h"
 #include "app/switches/PaperSwitches.h"
+#include "app/switches/PacketShotSwitch.h"
 #include "app/switches/PlaybookShotSwitch.h"
 #include "app/switches/OrderflowShotSwitches.h"
 #include "app/switches/PanelShotSwitch.h"
@@ -165,6 +166,7 @@ constexpr SelfTestSwitch kChain[] = {
     {115, "QUORVANE_JOURNALSHOT", &switches::runJournalShot},
     {116, "QUORVANE_PLAYBOOKEDGESHOT", &switches::runPlaybookEdgeShot},
     {117, "QUORVANE_REPORTCARDSHOT", &switches::runReportCardShot},
+    {118, "QUORVANE_PACKETSHOT", &switches::runPacketShot},
     {119, "QUORVANE_PLAYBOOKSHOT", &switches::runPlaybookShot},
     {120, "QUORVANE_IMPORTTEST", &switches::runImportTest},
     {121, "QUORVANE_WALLTEST", &switches::runWallTest},
