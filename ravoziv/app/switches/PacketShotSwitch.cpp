@@ -1,6 +1,7 @@
 // QUORVANE_PACKETSHOT; see PacketShotSwitch.h. Every service request of the run fails at once
 // (the backend is a closed loopback port), so what the packet shows comes from the fixture.
 #include "app/switches/PacketShotSwitch.h"
+#include "app/switches/SwitchRounds.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -38,11 +39,6 @@ QString markedPath(const QString& path, const QString& marker) {
     if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return path.left(path.size() - 4) + marker + path.right(4);
     return path + marker + QStringLiteral(".png");
-}
-
-void rounds(int n) {
-    for (int i = 0; i < n; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 struct Checks {
@@ -87,7 +83,7 @@ int runPacketShot(const SelfTestRun& run) {
         MorningPacketWindow empty(&engine, nullptr, nullptr);
         empty.resize(1280, 760);
         empty.show();
-        rounds(12);
+        eventRounds(12);
         bool anyBars = false;
         for (const MorningPacketWindow::RecapRow& r : empty.packet().recap)
             anyBars = anyBars || r.hasData;
@@ -113,11 +109,11 @@ int runPacketShot(const SelfTestRun& run) {
     QElapsedTimer waited;
     waited.start();
     while (full.calendarError().isEmpty() && waited.elapsed() < 4000)
-        rounds(1);
+        eventRounds(1);
     QMetaObject::invokeMethod(&full, "onCalendarFetched", Qt::DirectConnection,
                               Q_ARG(QByteArray, packetfixture::calendarJson(today, nowMs)));
     QMetaObject::invokeMethod(&full, "onTick", Qt::DirectConnection);
-    rounds(12);
+    eventRounds(12);
 
     const MorningPacketWindow::PacketData& p = full.packet();
     check(p.recap.size() == 6, QStringLiteral("full: 6 followed symbols in the recap"));
@@ -171,7 +167,7 @@ int runPacketShot(const SelfTestRun& run) {
     const int eventsBefore = int(p.events.size());
     QMetaObject::invokeMethod(&full, "onCalendarFailed", Qt::DirectConnection,
                               Q_ARG(QString, QStringLiteral("fixture: feed down")));
-    rounds(4);
+    eventRounds(4);
     const dense::StatusText stale = dense::freshnessStatus(full.calendarFetchedMs(), true, full.calendarError(),
                                                            QDateTime::currentMSecsSinceEpoch());
     check(stale.text == QLatin1String("STALE"),
