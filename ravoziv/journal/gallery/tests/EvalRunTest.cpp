@@ -296,18 +296,24 @@ TEST(EvalRun, TheRulesAtThePrintTheyBreak) {
     };
     const auto preset = [](EvalRules&) {};
     const std::vector<Case> cases = {
-        {"no order between sessions", preset, {begin(), end()},
+        {"no order between sessions",
+         preset,
+         {begin(), end()},
          [](const EvalRun& r) {
              EXPECT_EQ(refusal(r, true, 1), QStringLiteral("Between sessions"));
              EXPECT_FALSE(EvalRun(EvalRules::preset50K(), 50).allowOrder(false, 1, 0, 0, nullptr)) << "no reason asked";
          }},
-        {"long 2 up 4 points is +$400 open and counts in the equity", preset, {begin(), buy(2, 7000), mark(7004)},
+        {"long 2 up 4 points is +$400 open and counts in the equity",
+         preset,
+         {begin(), buy(2, 7000), mark(7004)},
          [](const EvalRun& r) {
              EXPECT_DOUBLE_EQ(r.openPnl(), 400);
              EXPECT_DOUBLE_EQ(r.equity(), 50400);
              EXPECT_DOUBLE_EQ(r.balance(), 50000);
          }},
-        {"the cap counts working orders on the order's side", preset, {begin(), buy(2, 7000)},
+        {"the cap counts working orders on the order's side",
+         preset,
+         {begin(), buy(2, 7000)},
          [](const EvalRun& r) {
              EXPECT_EQ(refusal(r, true, 2, 2, 0), QStringLiteral("Max 5 contracts: this order could take you to 6"));
              EXPECT_EQ(refusal(r, true, 2, 2, 3), QStringLiteral("Max 5 contracts: this order could take you to 6"))
@@ -317,7 +323,8 @@ TEST(EvalRun, TheRulesAtThePrintTheyBreak) {
              EXPECT_EQ(refusal(r, false, 7, 0, 0), QString()) << "long 2 selling 7 reaches short 5";
              EXPECT_EQ(refusal(r, false, 7, 0, 1), QStringLiteral("Max 5 contracts: this order could take you to 6"));
          }},
-        {"a reversal of long 2 by a sell of 5 books the 2 and opens short 3 at the fill", preset,
+        {"a reversal of long 2 by a sell of 5 books the 2 and opens short 3 at the fill",
+         preset,
          {begin(), buy(2, 7000), sell(5, 7005)},
          [](const EvalRun& r) {
              EXPECT_EQ(r.position, -3);
@@ -326,13 +333,16 @@ TEST(EvalRun, TheRulesAtThePrintTheyBreak) {
              EXPECT_DOUBLE_EQ(r.dayRealized, 500);
              EXPECT_DOUBLE_EQ(r.openPnl(), 0);
          }},
-        {"a partial reduction keeps the average", preset, {begin(), buy(1, 7000), buy(1, 7002), sell(1, 7003)},
+        {"a partial reduction keeps the average",
+         preset,
+         {begin(), buy(1, 7000), buy(1, 7002), sell(1, 7003)},
          [](const EvalRun& r) {
              EXPECT_EQ(r.position, 1);
              EXPECT_DOUBLE_EQ(r.avgPrice, 7001);
              EXPECT_DOUBLE_EQ(r.realized, 100);
          }},
-        {"the floor 48,500 below a 50,500 peak fails the run at equality", preset,
+        {"the floor 48,500 below a 50,500 peak fails the run at equality",
+         preset,
          {begin(), buy(1, 7000), mark(7010), mark(6970)},
          [](const EvalRun& r) {
              EXPECT_DOUBLE_EQ(r.peakEquity, 50500);
@@ -342,13 +352,15 @@ TEST(EvalRun, TheRulesAtThePrintTheyBreak) {
              EXPECT_TRUE(r.events.last().alarm);
              EXPECT_EQ(refusal(r, true, 1), QStringLiteral("The evaluation is over"));
          }},
-        {"a quarter point above the floor is still in", [](EvalRules& r) { r.dailyLossLimit = 0; },
+        {"a quarter point above the floor is still in",
+         [](EvalRules& r) { r.dailyLossLimit = 0; },
          {begin(), buy(1, 7000), mark(7010), mark(6970.25)},
          [](const EvalRun& r) {
              EXPECT_DOUBLE_EQ(r.floor(), 48500);
              EXPECT_EQ(r.outcome, EvalRun::Running);
          }},
-        {"the floor stops at the starting balance", [](EvalRules& r) { r.dailyLossLimit = 0; },
+        {"the floor stops at the starting balance",
+         [](EvalRules& r) { r.dailyLossLimit = 0; },
          {begin(), buy(1, 7000), mark(7060), mark(7030)},
          [](const EvalRun& r) {
              EXPECT_DOUBLE_EQ(r.peakEquity, 53000);
@@ -356,16 +368,20 @@ TEST(EvalRun, TheRulesAtThePrintTheyBreak) {
              EXPECT_EQ(r.outcome, EvalRun::Running) << "51,500 is above it";
          }},
         {"end-of-day trailing ignores the intraday high and moves at the close",
-         [](EvalRules& r) { r.trailingIntraday = false; }, {begin(), buy(1, 7000), mark(7030), sell(1, 7020), end()},
+         [](EvalRules& r) { r.trailingIntraday = false; },
+         {begin(), buy(1, 7000), mark(7030), sell(1, 7020), end()},
          [](const EvalRun& r) {
              ASSERT_EQ(r.days.size(), 1);
              EXPECT_DOUBLE_EQ(r.days.first().floor, 49000) << "51,000 - 2,000";
              EXPECT_DOUBLE_EQ(r.days.first().closeEquity, 51000);
              EXPECT_DOUBLE_EQ(r.peakEquity, 51000) << "the 51,500 intraday high never counted";
          }},
-        {"end-of-day trailing: the floor before the close is the start's", [](EvalRules& r) { r.trailingIntraday = false; },
-         {begin(), buy(1, 7000), mark(7030)}, [](const EvalRun& r) { EXPECT_DOUBLE_EQ(r.floor(), 48000); }},
-        {"-$800 on the day is inside the daily limit", [](EvalRules& r) { r.trailingDrawdown = 0; },
+        {"end-of-day trailing: the floor before the close is the start's",
+         [](EvalRules& r) { r.trailingIntraday = false; },
+         {begin(), buy(1, 7000), mark(7030)},
+         [](const EvalRun& r) { EXPECT_DOUBLE_EQ(r.floor(), 48000); }},
+        {"-$800 on the day is inside the daily limit",
+         [](EvalRules& r) { r.trailingDrawdown = 0; },
          {begin(), buy(1, 7000), mark(6984)},
          [](const EvalRun& r) {
              EXPECT_FALSE(r.dayLocked);
@@ -385,18 +401,19 @@ TEST(EvalRun, TheRulesAtThePrintTheyBreak) {
              for (const EvalEvent& e : r.events)
                  if (e.alarm)
                      breaches << e.text;
-             EXPECT_EQ(breaches,
-                       QStringList{QStringLiteral("Daily loss limit: -$1,000 on the day, no more trades this session")});
+             EXPECT_EQ(breaches, QStringList{QStringLiteral(
+                                     "Daily loss limit: -$1,000 on the day, no more trades this session")});
          }},
-        {"inside a locked day every order is refused", [](EvalRules& r) { r.trailingDrawdown = 0; },
+        {"inside a locked day every order is refused",
+         [](EvalRules& r) { r.trailingDrawdown = 0; },
          {begin(), buy(1, 7000), mark(6980)},
          [](const EvalRun& r) {
              EXPECT_TRUE(r.dayLocked);
              EXPECT_TRUE(r.enforcePending);
-             EXPECT_EQ(refusal(r, false, 1),
-                       QStringLiteral("Daily loss limit reached: no more trades this session"));
+             EXPECT_EQ(refusal(r, false, 1), QStringLiteral("Daily loss limit reached: no more trades this session"));
          }},
-        {"the same limit set to fail the run fails it", [](EvalRules& r) {
+        {"the same limit set to fail the run fails it",
+         [](EvalRules& r) {
              r.trailingDrawdown = 0;
              r.dailyLossFails = true;
          },
@@ -406,14 +423,16 @@ TEST(EvalRun, TheRulesAtThePrintTheyBreak) {
              EXPECT_EQ(r.resultText, QStringLiteral("Daily loss limit: -$1,000 on the day"));
              EXPECT_TRUE(r.enforcePending);
          }},
-        {"a lock by the closing fill still asks for a flat book, and a fill after it again", preset,
+        {"a lock by the closing fill still asks for a flat book, and a fill after it again",
+         preset,
          {begin(), buy(2, 7000), sell(2, 6990), ack(), buy(1, 6995)},
          [](const EvalRun& r) {
              EXPECT_TRUE(r.dayLocked);
              EXPECT_EQ(r.position, 1);
              EXPECT_TRUE(r.enforcePending);
          }},
-        {"the target on day 1 is no pass before the minimum days; a traded day 2 holding it passes", preset,
+        {"the target on day 1 is no pass before the minimum days; a traded day 2 holding it passes",
+         preset,
          {begin(), buy(5, 7000), sell(5, 7012), end(), begin("2026-09-15"), buy(1, 7000), sell(1, 7001), end()},
          [](const EvalRun& r) {
              EXPECT_EQ(r.outcome, EvalRun::Passed);
@@ -421,18 +440,22 @@ TEST(EvalRun, TheRulesAtThePrintTheyBreak) {
              EXPECT_EQ(r.resultText, QStringLiteral("Target reached: balance $53,050 on day 2, 2 days traded"));
              ASSERT_EQ(r.days.size(), 2);
          }},
-        {"day 1 alone at the target is still in progress", preset, {begin(), buy(5, 7000), sell(5, 7012), end()},
+        {"day 1 alone at the target is still in progress",
+         preset,
+         {begin(), buy(5, 7000), sell(5, 7012), end()},
          [](const EvalRun& r) {
              EXPECT_EQ(r.outcome, EvalRun::Running);
              EXPECT_TRUE(r.targetReported);
          }},
-        {"a day without fills does not count toward the minimum", preset,
+        {"a day without fills does not count toward the minimum",
+         preset,
          {begin(), buy(5, 7000), sell(5, 7012), end(), begin("2026-09-15"), end()},
          [](const EvalRun& r) {
              EXPECT_EQ(r.outcome, EvalRun::Running);
              EXPECT_EQ(r.daysTraded, 1);
          }},
-        {"five sessions short of the target end the run and say how far", preset,
+        {"five sessions short of the target end the run and say how far",
+         preset,
          {begin("1"), buy(1, 7000), sell(1, 7020), end(), begin("2"), end(), begin("3"), end(), begin("4"), end(),
           begin("5"), end()},
          [](const EvalRun& r) {
@@ -440,7 +463,8 @@ TEST(EvalRun, TheRulesAtThePrintTheyBreak) {
              EXPECT_EQ(r.resultText, QStringLiteral("Target not reached in 5 sessions: +$1,000 of +$3,000"));
              EXPECT_FALSE(r.events.last().alarm);
          }},
-        {"with no trailing drawdown the run never fails on a floor", [](EvalRules& r) {
+        {"with no trailing drawdown the run never fails on a floor",
+         [](EvalRules& r) {
              r.trailingDrawdown = 0;
              r.dailyLossLimit = 0;
          },
@@ -449,7 +473,8 @@ TEST(EvalRun, TheRulesAtThePrintTheyBreak) {
              EXPECT_EQ(r.outcome, EvalRun::Running);
              EXPECT_DOUBLE_EQ(r.equity(), 45000);
          }},
-        {"fills of quantity 0 or at price 0 change nothing", preset,
+        {"fills of quantity 0 or at price 0 change nothing",
+         preset,
          {begin(), buy(0, 7000), sell(0, 7000), buy(1, 0), sell(-1, 7000)},
          [](const EvalRun& r) {
              EXPECT_EQ(r.position, 0);
@@ -457,7 +482,8 @@ TEST(EvalRun, TheRulesAtThePrintTheyBreak) {
              EXPECT_EQ(r.today.fills, 0);
              EXPECT_DOUBLE_EQ(r.realized, 0);
          }},
-        {"a day's record: its P&L, close, floor, low equity and fills", preset,
+        {"a day's record: its P&L, close, floor, low equity and fills",
+         preset,
          {begin(), buy(1, 7000), mark(6990), mark(7008), sell(1, 7006), end()},
          [](const EvalRun& r) {
              ASSERT_EQ(r.days.size(), 1);
