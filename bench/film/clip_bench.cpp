@@ -1,11 +1,13 @@
 // Film clips at size. Frames a second of 1920x1080 film through FfmpegClipEncoder (the
 // window's BGRA grab converted to YUV 4:2:0, H.264 High at 8 Mbit/s, muxed into an MP4), beside
 // a bare libavcodec loop that encodes the same frames, already in YUV, with the same settings
-// and drops the packets; and mixClipVoice laying twelve 3-second voice notes into 120 s at 48 kHz.
+// and drops the packets (the conversion it skips measured on its own); and mixClipVoice laying
+// twelve 3-second voice notes into 120 s at 48 kHz.
 #include "film/clip/ClipVoice.h"
 #include "film/clip/FfmpegClipEncoder.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 extern "C" {
@@ -27,10 +30,23 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080, kFps = 30, kDistinct = 30;
 
+// Text is drawn into the frames: the fonts need an application.
+void clipBenchApp() {
+    static int argc = 1;
+    static char name[] = "bench_film_clip";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QGuiApplication> app;
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+}
+
 // A second of frames like a grab of the room: a dark ground, a ladder of text rows, a moving
 // price line, so the encoder sees detail that changes from frame to frame.
 const std::vector<QImage>& roomFrames() {
     static const std::vector<QImage> frames = [] {
+        clipBenchApp();
         std::vector<QImage> out;
         for (int k = 0; k < kDistinct; ++k) {
             QImage img(kW, kH, QImage::Format_RGB32);
@@ -142,6 +158,30 @@ void BM_BareLibavcodec1080p(benchmark::State& state) {
     avcodec_free_context(&ctx);
 }
 BENCHMARK(BM_BareLibavcodec1080p)->Unit(benchmark::kMillisecond)->Iterations(150)->UseRealTime();
+
+// What the encoder does that its peer does not: the grab's BGRA into YUV 4:2:0.
+void BM_BgraToYuv1080p(benchmark::State& state) {
+    const std::vector<QImage>& images = roomFrames();
+    SwsContext* sws =
+        sws_getContext(kW, kH, AV_PIX_FMT_BGRA, kW, kH, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    AVFrame* f = av_frame_alloc();
+    f->format = AV_PIX_FMT_YUV420P;
+    f->width = kW;
+    f->height = kH;
+    av_frame_get_buffer(f, 0);
+    size_t k = 0;
+    for (auto _ : state) {
+        const QImage& img = images[k++ % images.size()];
+        const uint8_t* rows[1] = {img.constBits()};
+        const int strides[1] = {int(img.bytesPerLine())};
+        sws_scale(sws, rows, strides, 0, kH, f->data, f->linesize);
+        benchmark::DoNotOptimize(f->data[0][0]);
+    }
+    state.SetItemsProcessed(state.iterations());
+    av_frame_free(&f);
+    sws_freeContext(sws);
+}
+BENCHMARK(BM_BgraToYuv1080p)->Unit(benchmark::kMillisecond);
 
 // Twelve notes of three seconds at 16 kHz spread over two minutes of tape at 1x.
 void BM_MixClipVoice120s(benchmark::State& state) {

@@ -40,6 +40,19 @@ void settle() {
 
 class FilmRoomTest : public testkit::TerminalFixture {};
 
+// A main window shown with the film room registered on its core.
+struct FilmShell {
+    AppCore core;
+    bool registered;
+    MainShellWindow window;
+    FilmShell(EngineHandle& engine, EventDispatcher& dispatcher)
+        : core(&engine, &dispatcher), registered((registerFilmRoom(core), true)), window(&core, nullptr, true) {
+        window.resize(1400, 900);
+        window.show();
+        settle();
+    }
+};
+
 } // namespace
 
 TEST(FilmDockGeometry, AFilmFloatsInsideItsScreen) {
@@ -55,12 +68,8 @@ TEST(FilmDockGeometry, AFilmFloatsInsideItsScreen) {
 }
 
 TEST_F(FilmRoomTest, FilmDocksAreNumberedRecordedAndTitledByMode) {
-    AppCore core(&engine, &dispatcher);
-    registerFilmRoom(core);
-    MainShellWindow window(&core, nullptr, true);
-    window.resize(1400, 900);
-    window.show();
-    settle();
+    FilmShell shell(engine, dispatcher);
+    MainShellWindow& window = shell.window;
     const int64_t from = QDateTime::currentMSecsSinceEpoch() - 3600000;
     window.openGameFilm("es", from, from + 600000, false, "film", false, 0);
     window.openGameFilm("nq", from, from + 600000, true, "drill", false, 42);
@@ -91,13 +100,9 @@ TEST_F(FilmRoomTest, FilmDocksAreNumberedRecordedAndTitledByMode) {
 }
 
 TEST_F(FilmRoomTest, TheEvalGymStartsItsRunOnADrillDockOrSaysThereIsNoFinishedSession) {
-    AppCore core(&engine, &dispatcher);
-    registerFilmRoom(core);
-    MainShellWindow window(&core, nullptr, true);
-    window.resize(1400, 900);
-    window.show();
-    settle();
-    ASSERT_TRUE(ActionTargets::of(core).windowActions.contains("journal.evalGym"));
+    FilmShell shell(engine, dispatcher);
+    MainShellWindow& window = shell.window;
+    ASSERT_TRUE(ActionTargets::of(shell.core).windowActions.contains("journal.evalGym"));
     // The dialog as the trader leaves it: the 50K preset, five sessions back from yesterday.
     QString title;
     QTimer::singleShot(0, [&] {
