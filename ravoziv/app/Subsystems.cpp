@@ -16,6 +16,7 @@
 #include "app/StartupRefetchWiring.h"
 #include "shell/startup/StartupKicks.h"
 
+#include "analytics/AnalyticsPanels.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartPanelRows.h"
 #include "chart/ChartWorkspaceKeys.h"
@@ -142,6 +143,7 @@ void installSubsystems(AppCore& core) {
     registerResearchPanels(core);
     registerPlanning(core);
     registerWorldMapPanels(core);
+    registerAnalytics(core);
 }
 
 } // namespace quorvane

@@ -1,0 +1,53 @@
+// How a risk view follows the positions model. A price tick (dataChanged, many a second) only
+// marks the view dirty; a position opened or closed (rows inserted or removed, a reset)
+// recomputes it on the next turn of the event loop, shown or not, so a closed book empties at
+// once. The view's own period recomputes a dirty view while it is shown, and showing a dirty
+// view recomputes it. Between recomputes the period only repaints (the header's age).
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+
+class QTimer;
+class QWidget;
+
+namespace quorvane {
+
+class PositionsModel;
+
+class BookFollow : public QObject {
+    Q_OBJECT
+public:
+    // A child of the view; null model: nothing to follow, the period still runs.
+    BookFollow(QWidget* view, PositionsModel* model, int periodMs, std::function<void()> recompute);
+
+    bool dirty() const { return m_dirty; }
+    void markDirty() { m_dirty = true; }
+    // Recomputes now and clears the dirty mark.
+    void recomputeNow();
+    QTimer* timer() const { return m_timer; }
+    // When the model last signalled a change (ms since the epoch), 0 before the first.
+    int64_t lastChangeMs() const { return m_lastChangeMs; }
+    int recomputeCount() const { return m_recomputes; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onTick();
+    void onStructure();
+
+    QWidget* m_view;
+    QPointer<PositionsModel> m_model;
+    QTimer* m_timer;
+    std::function<void()> m_recompute;
+    bool m_dirty = false;
+    bool m_structurePending = false;
+    int64_t m_lastChangeMs = 0;
+    int m_recomputes = 0;
+};
+
+} // namespace quorvane
