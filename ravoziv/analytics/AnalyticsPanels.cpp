@@ -3,6 +3,8 @@
 
 #include <DockWidget.h>
 
+#include <QPointer>
+#include <QStatusBar>
 #include <QString>
 
 #include "analytics/AggregateGreeksWindow.h"
@@ -10,6 +12,12 @@
 #include "analytics/ConcentrationRiskWindow.h"
 #include "analytics/GreeksSlideWindow.h"
 #include "analytics/OptionsPayoffWindow.h"
+#include "analytics/RiskParityWindow.h"
+#include "analytics/SlippageAnalyzerWindow.h"
+#include "analytics/StatArbScannerWindow.h"
+#include "analytics/TodHeatmapWindow.h"
+#include "analytics/BetaTrackerWindow.h"
+#include "analytics/WalkForwardWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
@@ -33,6 +41,20 @@ struct AnalyticsDock {
 };
 
 EngineHandle* engineOf(MainShellWindow& window) { return window.core() ? window.core()->engine() : nullptr; }
+SymbolBus* busOf(MainShellWindow& window) { return window.core() ? window.core()->symbolBus() : nullptr; }
+
+QWidget* buildStatArb(MainShellWindow& window, ads::CDockWidget* dock) {
+    auto* scanner = new StatArbScannerWindow(engineOf(window), dock);
+    QPointer<MainShellWindow> owner(&window);
+    QObject::connect(scanner, &StatArbScannerWindow::pairSelected, scanner,
+                     [owner](const QString& a, const QString& b) {
+                         if (!owner)
+                             return;
+                         owner->openPanel(QStringLiteral("spreadChart"));
+                         owner->statusBar()->showMessage(QStringLiteral("Spread Chart: %1/%2").arg(a, b), 4000);
+                     });
+    return keep(dock, scanner);
+}
 
 const AnalyticsDock kDocks[] = {
     {"optionsPayoff",
@@ -53,6 +75,20 @@ const AnalyticsDock kDocks[] = {
      [](MainShellWindow& w, ads::CDockWidget* dock) {
          return keep(dock, new ConcentrationRiskWindow(positionsModelOf(w), dock));
      }},
+    {"statArb", &buildStatArb},
+    {"walkForward",
+     [](MainShellWindow& w, ads::CDockWidget* dock) {
+         return keep(dock, new WalkForwardWindow(engineOf(w), busOf(w), dock));
+     }},
+    {"todHeatmap", [](MainShellWindow&, ads::CDockWidget* dock) { return keep(dock, new TodHeatmapWindow(dock)); }},
+    {"betaTracker",
+     [](MainShellWindow& w, ads::CDockWidget* dock) {
+         return keep(dock, new BetaTrackerWindow(engineOf(w), busOf(w), dock));
+     }},
+    {"slippageAnalyzer",
+     [](MainShellWindow&, ads::CDockWidget* dock) { return keep(dock, new SlippageAnalyzerWindow(dock)); }},
+    {"riskParity",
+     [](MainShellWindow& w, ads::CDockWidget* dock) { return keep(dock, new RiskParityWindow(engineOf(w), dock)); }},
 };
 
 } // namespace

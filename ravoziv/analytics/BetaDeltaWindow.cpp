@@ -9,9 +9,9 @@
 #include "analytics/BookFollow.h"
 #include "analytics/barstats.h"
 #include "analytics/portfolio.h"
+#include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "engine_bridge/EngineHandle.h"
 #include "market/Instruments.h"
 #include "market/PairedSeries.h"
 #include "render/dense.h"
@@ -24,19 +24,14 @@ namespace {
 
 constexpr int64_t kDayMs = 86400000;
 
-QString money(double v) {
-    QString text = QString::number(v, 'f', 0);
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return QStringLiteral("$") + text;
-}
+QString money(double v) { return QStringLiteral("$") + analyticspaint::wholeDollars(v); }
 
-QColor signColour(double v) { return v > 1e-9 ? kLong : (v < -1e-9 ? kShort : kTextMuted); }
+QColor betaSignColour(double v) { return v > 1e-9 ? kLong : (v < -1e-9 ? kShort : kTextMuted); }
 
 } // namespace
 
 BetaDeltaWindow::BetaDeltaWindow(EngineHandle* engine, PositionsModel* model, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_model(model) {
+    : QWidget(parent), m_read(recentBarsOf(engine)), m_model(model) {
     setMinimumSize(640, 440);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_follow = new BookFollow(this, model, kPeriodMs, [this] { recompute(); });
@@ -57,7 +52,7 @@ std::int64_t BetaDeltaWindow::neutralisingShares() const {
 void BetaDeltaWindow::recompute() {
     m_legs.clear();
     m_net = 0.0;
-    if (!m_model || m_model->rowCount() == 0 || !m_engine) {
+    if (!m_model || m_model->rowCount() == 0 || !m_read) {
         m_referenceLast = 0.0;
         update();
         return;
@@ -66,8 +61,8 @@ void BetaDeltaWindow::recompute() {
     const auto read = [this](const QString& symbol, std::size_t count) -> std::vector<QuorvaneBar> {
         ++m_barReads;
         try {
-            return m_engine->getRecentBars(count, EngineHandle::seedForKey(symbol));
-        } catch (...) {
+            return m_read(count, barSymbolId(symbol));
+        } catch (...) { // any failure reads as no bars
             return {};
         }
     };
@@ -132,9 +127,9 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
     const dense::StatusText status = dense::freshnessStatus(m_follow->lastChangeMs(), true, QString(), now);
     const double per1 = m_net * 0.01;
     const int h = dense::securityHeader(p, w, title, QString(),
-                                        {{QStringLiteral("NET $DELTA-SPY"), money(m_net), signColour(m_net)},
+                                        {{QStringLiteral("NET $DELTA-SPY"), money(m_net), betaSignColour(m_net)},
                                          {QStringLiteral("GROSS"), money(grossBetaDollars()), QColor()},
-                                         {QStringLiteral("PER 1% SPY"), money(per1), signColour(per1)}},
+                                         {QStringLiteral("PER 1% SPY"), money(per1), betaSignColour(per1)}},
                                         status.text, status.colour);
     const auto span = [](int x1, int x2, int y, int hh) { return QRect(QPoint(x1, y), QPoint(x2, y + hh - 1)); };
     if (m_referenceLast > 1e-6) {
@@ -190,10 +185,10 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
         p.setPen(l.betaEstimated ? kTextPrimary : kWarning);
         p.drawText(span(c + 120, 2 * c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(l.beta, 'f', 2) + (l.betaEstimated ? QString() : QStringLiteral("*")));
-        p.setPen(signColour(l.dollarDelta));
+        p.setPen(betaSignColour(l.dollarDelta));
         p.drawText(span(2 * c + 120, 3 * c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter, money(l.dollarDelta));
         dense::divergingBar(p, span(3 * c + 120, 4 * c + 119, y, 17), l.betaDollars / scale);
-        p.setPen(signColour(l.betaDollars));
+        p.setPen(betaSignColour(l.betaDollars));
         p.drawText(span(3 * c + 120, 4 * c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter, money(l.betaDollars));
     }
     if (shown < m_legs.size()) {

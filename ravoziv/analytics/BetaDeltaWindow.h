@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "analytics/AnalyticsBars.h"
+
 namespace quorvane {
 
 class BookFollow;
@@ -48,6 +50,8 @@ public:
     int barReads() const { return m_barReads; }
     int cachedBetas() const { return int(m_betas.size()); }
     void clearBetaCache() { m_betas.clear(); }
+    // Stands in for the engine's recent-bars read (tests).
+    void setBarReaderForTest(BarRead read) { m_read = std::move(read); }
     BookFollow* follow() const { return m_follow; }
 
 public slots:
@@ -62,7 +66,7 @@ private:
         double beta = 1.0;
     };
 
-    EngineHandle* m_engine;
+    BarRead m_read;
     QPointer<PositionsModel> m_model;
     QList<Leg> m_legs;
     double m_net = 0.0;

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "analytics/BookFollow.h"
+#include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "render/dense.h"
@@ -19,16 +20,13 @@
 
 namespace quorvane {
 
+using analyticspaint::withAlpha;
+
 namespace {
 
-constexpr int kN = portfolio::kSlidePoints;
+constexpr int kSlideN = portfolio::kSlidePoints;
 
-QColor alpha(QColor c, int a) {
-    c.setAlpha(a);
-    return c;
-}
-
-QString pct(double fraction) { return QString::number(fraction * 100.0, 'f', 2); }
+QString percentText(double fraction) { return QString::number(fraction * 100.0, 'f', 2); }
 
 } // namespace
 
@@ -138,7 +136,7 @@ void GreeksSlideWindow::recompute() {
     const double g = portfolio::slideDollarGamma(legs);
     double lo = 0;
     double hi = 0;
-    for (int i = 0; i < kN; ++i) {
+    for (int i = 0; i < kSlideN; ++i) {
         const double s = portfolio::slideShock(i);
         const double v = portfolio::slidePnl(legs, s);
         m_shocks.append(s);
@@ -168,12 +166,12 @@ void GreeksSlideWindow::recompute() {
     } else if (m_refSpot > 0) {
         QStringList parts;
         for (double b : roots)
-            parts.append(tr_("B/E: %1 (%2%)").arg(QString::number(m_refSpot * (1 + b), 'f', 2), pct(b)));
+            parts.append(tr_("B/E: %1 (%2%)").arg(QString::number(m_refSpot * (1 + b), 'f', 2), percentText(b)));
         m_breakeven->setText(parts.join(QStringLiteral("  ")));
     } else {
         QStringList parts;
         for (double b : roots)
-            parts.append(tr_("B/E near %1%").arg(pct(b)));
+            parts.append(tr_("B/E near %1%").arg(percentText(b)));
         m_breakeven->setText(parts.join(QStringLiteral("  ")));
     }
     update();
@@ -225,7 +223,7 @@ void GreeksSlideWindow::paintEvent(QPaintEvent*) {
         low -= margin;
         high += margin;
         const double span = high - low;
-        const auto xAt = [&](int i) { return left + int(double(i) / double(kN - 1) * w); };
+        const auto xAt = [&](int i) { return left + int(double(i) / double(kSlideN - 1) * w); };
         const auto xOfShock = [&](double s) { return left + int((s + 0.1) / 0.2 * w); };
         const auto yOf = [&](double v) { return bottom - int((v - low) / span * h); };
         const int zeroY = yOf(0.0);
@@ -234,27 +232,27 @@ void GreeksSlideWindow::paintEvent(QPaintEvent*) {
         QPainterPath loss;
         gain.moveTo(xAt(0), zeroY);
         loss.moveTo(xAt(0), zeroY);
-        for (int i = 0; i < kN; ++i) {
+        for (int i = 0; i < kSlideN; ++i) {
             const QPointF pt(xAt(i), yOf(m_pnl[i]));
             const QPointF base(xAt(i), zeroY);
             (m_pnl[i] >= 0 ? gain : loss).lineTo(pt);
             (m_pnl[i] >= 0 ? loss : gain).lineTo(base);
         }
-        gain.lineTo(xAt(kN - 1), zeroY);
-        loss.lineTo(xAt(kN - 1), zeroY);
+        gain.lineTo(xAt(kSlideN - 1), zeroY);
+        loss.lineTo(xAt(kSlideN - 1), zeroY);
         gain.closeSubpath();
         loss.closeSubpath();
-        p.fillPath(gain, alpha(kLong, 48));
-        p.fillPath(loss, alpha(kShort, 48));
+        p.fillPath(gain, withAlpha(kLong, 48));
+        p.fillPath(loss, withAlpha(kShort, 48));
 
         const auto overlay = [&](const QList<double>& series, const QColor& colour) {
-            if (series.size() != kN)
+            if (series.size() != kSlideN)
                 return;
             const double mn = *std::min_element(series.begin(), series.end());
             const double mx = *std::max_element(series.begin(), series.end());
-            p.setPen(QPen(alpha(colour, 150), 1.2));
+            p.setPen(QPen(withAlpha(colour, 150), 1.2));
             QPointF prev;
-            for (int i = 0; i < kN; ++i) {
+            for (int i = 0; i < kSlideN; ++i) {
                 const double t = mx - mn > 1e-12 ? (series[i] - mn) / (mx - mn) : 0.5;
                 const QPointF pt(xAt(i), bottom - int((0.12 + 0.76 * t) * h));
                 if (i > 0)
@@ -268,7 +266,7 @@ void GreeksSlideWindow::paintEvent(QPaintEvent*) {
         p.setPen(QPen(kAccent, 1, Qt::DashLine));
         p.drawLine(left, zeroY, right, zeroY);
 
-        for (int i = 0; i + 1 < kN; ++i) {
+        for (int i = 0; i + 1 < kSlideN; ++i) {
             const double v0 = m_pnl[i];
             const double v1 = m_pnl[i + 1];
             const QPoint a(xAt(i), yOf(v0));
@@ -304,7 +302,7 @@ void GreeksSlideWindow::paintEvent(QPaintEvent*) {
             }
         }
 
-        const int nowX = xAt(kN / 2);
+        const int nowX = xAt(kSlideN / 2);
         p.setPen(QPen(kAccent, 1, Qt::DotLine));
         p.drawLine(nowX, top, nowX, bottom);
 
@@ -321,8 +319,8 @@ void GreeksSlideWindow::paintEvent(QPaintEvent*) {
             p.drawText(tag, Qt::AlignCenter, text);
         }
 
-        const int shockIdx = int(std::round((m_shock->value() / 100.0 + 0.1) / 0.2 * (kN - 1)));
-        if (shockIdx >= 0 && shockIdx < kN) {
+        const int shockIdx = int(std::round((m_shock->value() / 100.0 + 0.1) / 0.2 * (kSlideN - 1)));
+        if (shockIdx >= 0 && shockIdx < kSlideN) {
             p.setPen(QPen(kTextPrimary, 1));
             p.setBrush(kTextPrimary);
             p.drawEllipse(QPointF(xAt(shockIdx), yOf(m_pnl[shockIdx])), 4.0, 4.0);

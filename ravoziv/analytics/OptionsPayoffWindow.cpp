@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "render/dense.h"
@@ -23,17 +24,12 @@
 
 namespace quorvane {
 
+using analyticspaint::wholeDollars;
+using analyticspaint::withAlpha;
+
 namespace {
 
-constexpr int kGridSteps = portfolio::kPayoffGridSteps;
-
-// Whole dollars; a rounded-away loss reads 0, never "-0".
-QString wholeDollars(double v) {
-    QString text = QString::number(v, 'f', 0);
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
-}
+constexpr int kPayoffSteps = portfolio::kPayoffGridSteps;
 
 QString kindText(int kind) {
     switch (kind) {
@@ -50,11 +46,6 @@ QString kindText(int kind) {
     default:
         return QStringLiteral("?");
     }
-}
-
-QColor withAlpha(QColor c, int alpha) {
-    c.setAlpha(alpha);
-    return c;
 }
 
 } // namespace
@@ -187,7 +178,7 @@ QString OptionsPayoffWindow::breakevenText() const { return m_breakevens->text()
 std::vector<double> OptionsPayoffWindow::diagramBreakevens() const {
     std::vector<double> prices;
     std::vector<double> values;
-    for (int i = 0; i <= kGridSteps; ++i) {
+    for (int i = 0; i <= kPayoffSteps; ++i) {
         prices.push_back(portfolio::payoffGridPrice(m_spot, i));
         values.push_back(payoffAt(prices.back()));
     }
@@ -220,9 +211,9 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
     }
 
     const double lo = portfolio::payoffGridPrice(m_spot, 0);
-    const double hi = portfolio::payoffGridPrice(m_spot, kGridSteps);
+    const double hi = portfolio::payoffGridPrice(m_spot, kPayoffSteps);
     QList<double> values;
-    for (int i = 0; i <= kGridSteps; ++i)
+    for (int i = 0; i <= kPayoffSteps; ++i)
         values.append(payoffAt(portfolio::payoffGridPrice(m_spot, i)));
     double vlo = 0;
     double vhi = 0;
@@ -243,7 +234,7 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
 
     // Gain and loss areas, each clipped to its side of the zero line.
     QPolygonF poly;
-    for (int i = 0; i <= kGridSteps; ++i)
+    for (int i = 0; i <= kPayoffSteps; ++i)
         poly << QPointF(xOf(portfolio::payoffGridPrice(m_spot, i)), yOf(values[i]));
     poly << QPointF(xOf(hi), zeroY) << QPointF(xOf(lo), zeroY);
     QPainterPath area2;
