@@ -63,6 +63,14 @@ void AggregateGreeksWindow::recompute() {
     update();
 }
 
+QList<dense::HeaderField> AggregateGreeksWindow::headerFields() const {
+    return {
+        {QStringLiteral("NET $DELTA"), signedDollars(m_netDollarDelta), QColor()},
+        {QStringLiteral("NET THETA / DAY"), signedDollars(m_netTheta), m_netTheta >= 0 ? kLong : kShort},
+        {QStringLiteral("UNDERLYINGS"), QString::number(m_rows.size()), QColor()},
+    };
+}
+
 void AggregateGreeksWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -77,12 +85,7 @@ void AggregateGreeksWindow::paintEvent(QPaintEvent*) {
         return;
     }
     const dense::StatusText status = dense::freshnessStatus(m_follow->lastChangeMs(), true, QString(), now);
-    const QList<dense::HeaderField> fields{
-        {QStringLiteral("NET $DELTA"), signedDollars(m_netDollarDelta), QColor()},
-        {QStringLiteral("NET THETA / DAY"), signedDollars(m_netTheta), m_netTheta >= 0 ? kLong : kShort},
-        {QStringLiteral("UNDERLYINGS"), QString::number(m_rows.size()), QColor()},
-    };
-    const int h = dense::securityHeader(p, w, title, QString(), fields, status.text, status.colour);
+    const int h = dense::securityHeader(p, w, title, QString(), headerFields(), status.text, status.colour);
     const int y0 = dense::sectionBanner(p, 10, h + 4, w - 20, QStringLiteral("EXPOSURE BY UNDERLYING"));
     const int c = (w - 168) / 3;
     const auto span = [](int x1, int x2, int y, int hh) { return QRect(QPoint(x1, y), QPoint(x2, y + hh - 1)); };

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "panels/kit/FlashTable.h"
+#include "render/dense.h"
 
 namespace quorvane {
 
@@ -39,6 +40,8 @@ public:
     double netDollarDelta() const { return m_netDollarDelta; }
     double netThetaDollars() const { return m_netTheta; }
     const FlashTable<QString>& flashes() const { return m_flashes; }
+    // The header's figures: dollars only, never greeks of different underlyings added up.
+    QList<dense::HeaderField> headerFields() const;
     BookFollow* follow() const { return m_follow; }
 
 public slots:

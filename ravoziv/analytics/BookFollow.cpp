@@ -22,7 +22,7 @@ BookFollow::BookFollow(QWidget* view, PositionsModel* model, int periodMs, std::
         connect(model, &QAbstractItemModel::modelReset, this, &BookFollow::onStructure);
     }
     view->installEventFilter(this);
-    connect(m_timer, &QTimer::timeout, this, &BookFollow::onTick);
+    connect(m_timer, &QTimer::timeout, this, &BookFollow::tick);
     m_timer->start(periodMs);
 }
 
@@ -33,7 +33,7 @@ void BookFollow::recomputeNow() {
         m_recompute();
 }
 
-void BookFollow::onTick() {
+void BookFollow::tick() {
     if (!m_view->isVisible())
         return;
     if (m_dirty)

@@ -32,12 +32,13 @@ public:
     // When the model last signalled a change (ms since the epoch), 0 before the first.
     int64_t lastChangeMs() const { return m_lastChangeMs; }
     int recomputeCount() const { return m_recomputes; }
+    // One step of the period: recompute when shown and dirty, else repaint.
+    void tick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void onTick();
     void onStructure();
 
     QWidget* m_view;

@@ -267,8 +267,14 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
     p.restore();
 
     const QFontMetrics fm(small);
+    // The pill writes in its own bold 8.5 points: the box is measured in that font, so no text
+    // is cut.
+    QFont pillFont = p.font();
+    pillFont.setPointSizeF(8.5);
+    pillFont.setWeight(QFont::Bold);
+    const QFontMetrics pillMetrics(pillFont);
     const auto pillAt = [&](double x, double top, const QColor& colour, const QString& text) {
-        const int w = fm.horizontalAdvance(text) + 12;
+        const int w = pillMetrics.horizontalAdvance(text) + 12;
         double left = x - w / 2.0;
         left = std::clamp(left, plot.x, std::max(plot.x, plot.x + plot.w - w));
         dense::endLabelPill(p, QRect(int(std::lround(left)), int(std::lround(top)), w, 14), colour, text);

@@ -167,7 +167,7 @@ def make_fixtures():
             {"symbol": "ES", "price": 7450.25, "qty": 2, "intent": 7450.0, "multiplier": 50.0},
             {"symbol": "ES", "price": 7449.0, "qty": -1, "intent": 7449.5, "multiplier": 50.0},
             {"symbol": "NQ", "price": 21000.0, "qty": 1, "intent": 0.0, "multiplier": 20.0},
-            {"symbol": "NQ", "price": 21010.0, "qty": -3, "intent": float("nan"), "multiplier": 20.0},
+            {"symbol": "NQ", "price": 21010.0, "qty": -3, "intent": None, "multiplier": 20.0},  # not a number
             {"symbol": "MNQUSDPERP", "price": 10.2, "qty": 5, "intent": 10.0, "multiplier": 0.0},
             {"symbol": "MNQUSDPERP", "price": 9.9, "qty": -5, "intent": 10.0, "multiplier": -2.0},
             {"symbol": "GC", "price": 2400.0, "qty": 1, "intent": 2401.0, "multiplier": 100.0},
@@ -188,7 +188,7 @@ def make_fixtures():
         ],
     }
     with open(FILLS, "w") as f:
-        json.dump(fills, f, indent=1, allow_nan=True)
+        json.dump(fills, f, indent=1)
 
 
 # ---------------------------------------------------------------- payoff
@@ -505,7 +505,7 @@ def slippage(samples):
     rows, order = {}, []
     drag, count = 0.0, 0
     for s in samples:
-        intent = s["intent"]
+        intent = float("nan") if s["intent"] is None else s["intent"]
         if intent > 0:  # NaN compares false
             d = s["price"] - intent if s["qty"] > 0 else intent - s["price"]
             mult = s["multiplier"] if s["multiplier"] > 0 else 1.0
