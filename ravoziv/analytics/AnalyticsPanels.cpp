@@ -21,6 +21,8 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
+#include "shell/feeds/WindowFeeds.h"
+#include "data/feeds/BarFeed.h"
 #include "trading/panels/PositionsWindow.h"
 #include "trading/paper/PaperDesk.h"
 
@@ -56,6 +58,19 @@ QWidget* buildStatArb(MainShellWindow& window, ads::CDockWidget* dock) {
     return keep(dock, scanner);
 }
 
+// A walk-forward opened before its symbol's bars were loaded runs when they arrive; results it
+// already shows are replaced only by the trader's run or a symbol change.
+QWidget* buildWalkForward(MainShellWindow& window, ads::CDockWidget* dock) {
+    auto* wf = new WalkForwardWindow(engineOf(window), busOf(window), dock);
+    if (WindowFeeds* feeds = WindowFeeds::of(&window); feeds && feeds->barFeed())
+        QObject::connect(feeds->barFeed(), &BarFeed::barsIngested, wf, [wf](const QString& symbol, int) {
+            const WalkForwardStatsPanel::Agg& agg = wf->statsPanel()->agg;
+            if (symbol == wf->symbol() && !(agg.hasResults && agg.symbol == symbol))
+                wf->recompute();
+        });
+    return keep(dock, wf);
+}
+
 const AnalyticsDock kDocks[] = {
     {"optionsPayoff",
      [](MainShellWindow&, ads::CDockWidget* dock) { return keep(dock, new OptionsPayoffWindow(dock)); }},
@@ -76,10 +91,7 @@ const AnalyticsDock kDocks[] = {
          return keep(dock, new ConcentrationRiskWindow(positionsModelOf(w), dock));
      }},
     {"statArb", &buildStatArb},
-    {"walkForward",
-     [](MainShellWindow& w, ads::CDockWidget* dock) {
-         return keep(dock, new WalkForwardWindow(engineOf(w), busOf(w), dock));
-     }},
+    {"walkForward", &buildWalkForward},
     {"todHeatmap", [](MainShellWindow&, ads::CDockWidget* dock) { return keep(dock, new TodHeatmapWindow(dock)); }},
     {"betaTracker",
      [](MainShellWindow& w, ads::CDockWidget* dock) {

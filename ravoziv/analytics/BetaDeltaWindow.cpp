@@ -35,6 +35,9 @@ BetaDeltaWindow::BetaDeltaWindow(EngineHandle* engine, PositionsModel* model, QW
     setMinimumSize(640, 440);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_follow = new BookFollow(this, model, kPeriodMs, [this] { recompute(); });
+    // A beta taken as 1 for want of bars is measured again once they may have arrived.
+    m_follow->setRetry(
+        [this] { return std::any_of(m_legs.cbegin(), m_legs.cend(), [](const Leg& l) { return !l.betaEstimated; }); });
     recompute();
 }
 

@@ -36,7 +36,7 @@ void BookFollow::recomputeNow() {
 void BookFollow::tick() {
     if (!m_view->isVisible())
         return;
-    if (m_dirty)
+    if (m_dirty || (m_retry && m_retry()))
         recomputeNow();
     else
         m_view->update();

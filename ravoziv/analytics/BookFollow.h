@@ -32,8 +32,12 @@ public:
     // When the model last signalled a change (ms since the epoch), 0 before the first.
     int64_t lastChangeMs() const { return m_lastChangeMs; }
     int recomputeCount() const { return m_recomputes; }
-    // One step of the period: recompute when shown and dirty, else repaint.
+    // One step of the period: recompute when shown and dirty (or still waiting for data of its
+    // own, see setRetry), else repaint.
     void tick();
+    // A view whose last recompute lacked data the model does not signal (bars still loading)
+    // says so here; its period then recomputes it though nothing in the book moved.
+    void setRetry(std::function<bool()> wanted) { m_retry = std::move(wanted); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +49,7 @@ private:
     QPointer<PositionsModel> m_model;
     QTimer* m_timer;
     std::function<void()> m_recompute;
+    std::function<bool()> m_retry;
     bool m_dirty = false;
     bool m_structurePending = false;
     int64_t m_lastChangeMs = 0;
