@@ -8,6 +8,7 @@
 
 #include "analytics/BookFollow.h"
 #include "analytics/portfolio.h"
+#include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "market/Instruments.h"
@@ -73,9 +74,7 @@ QList<dense::HeaderField> AggregateGreeksWindow::headerFields() const {
 
 void AggregateGreeksWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.fillRect(rect(), kBg);
+    analyticspaint::beginPaint(p, rect(), kBg);
     const int w = width();
     const int64_t now = fixedOrWallNowMs();
     const QString title = QStringLiteral("PORTFOLIO GREEKS - BY UNDERLYING");

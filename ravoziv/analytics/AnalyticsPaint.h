@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPainter>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -13,6 +14,13 @@ namespace quorvane::analyticspaint {
 inline QRect edges(int x1, int x2, int y1, int y2) { return QRect(QPoint(x1, y1), QPoint(x2, y2)); }
 // A band of `height` rows from y, columns x1 to x2 included.
 inline QRect band(int x1, int x2, int y, int height) { return edges(x1, x2, y, y + height - 1); }
+
+// The start of every dense paint here: smooth lines and text over the panel's fill.
+inline void beginPaint(QPainter& p, const QRect& area, const QColor& fill) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(area, fill);
+}
 
 inline QColor withAlpha(QColor c, int alpha) {
     c.setAlpha(alpha);

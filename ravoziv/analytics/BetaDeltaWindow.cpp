@@ -89,9 +89,7 @@ void BetaDeltaWindow::recompute() {
         if (s.qty == 0)
             continue;
         Leg leg;
-        leg.label = s.isOption ? QStringLiteral("%1 %2").arg(s.symbol, s.optionKind == 1 ? QStringLiteral("C")
-                                                                                         : QStringLiteral("P"))
-                               : s.symbol;
+        leg.label = legLabel(s);
         leg.underlying = optionUnderlyingSymbol(s.symbol);
         leg.qty = s.qty;
         if (const auto it = m_betas.constFind(leg.underlying); it != m_betas.cend() && it->day == day) {
@@ -116,9 +114,7 @@ void BetaDeltaWindow::recompute() {
 
 void BetaDeltaWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.fillRect(rect(), kBg);
+    analyticspaint::beginPaint(p, rect(), kBg);
     const int w = width();
     const QString title = QStringLiteral("Beta-Weighted Delta");
     if (m_legs.isEmpty()) {

@@ -109,9 +109,7 @@ void BetaTrackerWindow::markFlashes(int64_t nowMs) {
 
 void BetaTrackerWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.fillRect(rect(), kBg);
+    analyticspaint::beginPaint(p, rect(), kBg);
     const int width = this->width();
     const int height = this->height();
     const int64_t now = fixedOrWallNowMs();

@@ -10,6 +10,12 @@
 
 namespace quorvane {
 
+QString legLabel(const PositionLegSnapshot& leg) {
+    if (!leg.isOption)
+        return leg.symbol;
+    return QStringLiteral("%1 %2").arg(leg.symbol, leg.optionKind == 1 ? QStringLiteral("C") : QStringLiteral("P"));
+}
+
 BookFollow::BookFollow(QWidget* view, PositionsModel* model, int periodMs, std::function<void()> recompute)
     : QObject(view), m_view(view), m_model(model), m_timer(new QTimer(this)), m_recompute(std::move(recompute)) {
     if (model) {

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,10 @@ class QWidget;
 namespace quorvane {
 
 class PositionsModel;
+struct PositionLegSnapshot;
+
+// A leg as the views label it: its symbol, and for an option a blank and C or P.
+QString legLabel(const PositionLegSnapshot& leg);
 
 class BookFollow : public QObject {
     Q_OBJECT

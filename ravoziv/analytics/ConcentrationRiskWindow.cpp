@@ -11,6 +11,7 @@
 #include "analytics/BookFollow.h"
 #include "analytics/portfolio.h"
 #include "core/MonoFont.h"
+#include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "market/Instruments.h"
@@ -146,9 +147,7 @@ QString ConcentrationRiskWindow::verdict() const {
 }
 
 void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.fillRect(rect, kBgCard);
+    analyticspaint::beginPaint(p, rect, kBgCard);
     const int w = rect.width();
     const QString title = QStringLiteral("Concentration Risk");
     if (m_holdings.isEmpty()) {

@@ -98,9 +98,7 @@ void GreeksSlideWindow::rebuildBook() {
         if (s.qty == 0)
             continue;
         Leg leg;
-        leg.label = s.isOption ? QStringLiteral("%1 %2").arg(s.symbol, s.optionKind == 1 ? QStringLiteral("C")
-                                                                                         : QStringLiteral("P"))
-                               : s.symbol;
+        leg.label = legLabel(s);
         leg.isOption = s.isOption;
         leg.qty = s.qty;
         leg.delta = s.delta;
@@ -119,14 +117,18 @@ std::vector<portfolio::SlideLeg> GreeksSlideWindow::slideLegs() const {
     return out;
 }
 
-void GreeksSlideWindow::recompute() {
-    rebuildBook();
+void GreeksSlideWindow::clearCurves() {
     m_pnl.clear();
     m_shocks.clear();
     m_delta.clear();
     m_gamma.clear();
     m_refSpot = 0.0;
     m_breakevens = {};
+}
+
+void GreeksSlideWindow::recompute() {
+    rebuildBook();
+    clearCurves();
     if (m_legs.isEmpty()) {
         renderEmpty();
         return;
@@ -179,12 +181,7 @@ void GreeksSlideWindow::recompute() {
 
 void GreeksSlideWindow::renderEmpty() {
     m_legs.clear();
-    m_pnl.clear();
-    m_shocks.clear();
-    m_delta.clear();
-    m_gamma.clear();
-    m_refSpot = 0.0;
-    m_breakevens = {};
+    clearCurves();
     m_pnlAt->setText(tr_("NO LIVE FEED — awaiting positions"));
     m_pnlAt->setStyleSheet(QStringLiteral("color:#70747A; font-weight:bold; font-size:14pt;"));
     m_maxGain->setText(tr_("Max gain: —"));

@@ -63,6 +63,7 @@ private:
     void buildUi();
     void rebuildBook();
     void renderEmpty();
+    void clearCurves();
     std::vector<portfolio::SlideLeg> slideLegs() const;
 
     QPointer<PositionsModel> m_model;

@@ -195,9 +195,7 @@ void RiskParityWindow::recompute() {
 }
 
 void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.fillRect(rect, kBg);
+    analyticspaint::beginPaint(p, rect, kBg);
     const int width = rect.width();
     const int height = rect.height();
     if (m_rows.isEmpty()) {

@@ -95,9 +95,7 @@ void StatArbScannerWindow::recompute() {
 
 void StatArbScannerWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.fillRect(rect(), kBg);
+    analyticspaint::beginPaint(p, rect(), kBg);
     const int64_t now = fixedOrWallNowMs();
     const int width = this->width();
     const int height = this->height();

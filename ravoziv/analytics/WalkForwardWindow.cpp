@@ -55,9 +55,7 @@ WalkForwardStatsPanel::WalkForwardStatsPanel(QWidget* parent) : QWidget(parent),
 
 void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.fillRect(rect(), kBgCard);
+    analyticspaint::beginPaint(p, rect(), kBgCard);
     const int width = this->width();
     const int height = this->height();
     QString status = QStringLiteral("READY");

@@ -29,6 +29,32 @@ std::vector<double> logReturns(const std::vector<double>& prices, double floor) 
     return out;
 }
 
+CoMoments coMoments(const std::vector<double>& a, const std::vector<double>& b) {
+    CoMoments m;
+    m.n = std::min(a.size(), b.size());
+    if (m.n == 0)
+        return m;
+    for (std::size_t i = 0; i < m.n; ++i) {
+        m.meanA += a[i];
+        m.meanB += b[i];
+    }
+    m.meanA /= double(m.n);
+    m.meanB /= double(m.n);
+    for (std::size_t i = 0; i < m.n; ++i) {
+        m.sumAA += (a[i] - m.meanA) * (a[i] - m.meanA);
+        m.sumBB += (b[i] - m.meanB) * (b[i] - m.meanB);
+        m.sumAB += (a[i] - m.meanA) * (b[i] - m.meanB);
+    }
+    return m;
+}
+
+CoMoments returnCoMoments(const std::vector<double>& a, const std::vector<double>& b, std::size_t points,
+                          double floor) {
+    const std::size_t n = std::min({points, a.size(), b.size()});
+    return coMoments(logReturns(std::vector<double>(a.begin(), a.begin() + long(n)), floor),
+                     logReturns(std::vector<double>(b.begin(), b.begin() + long(n)), floor));
+}
+
 double coverage(const PairedSeries& series) {
     const double m = double(series.times.size());
     const double u = double(std::min(series.unmatchedA, series.unmatchedB));
@@ -69,20 +95,9 @@ SpreadStats spreadStats(const std::vector<double>& a, const std::vector<double>&
     const double theta = den > 1e-9 ? -num / den : 0.0;
     out.halfLife = theta > 1e-9 ? std::log(2.0) / theta : 0.0;
 
-    const std::vector<double> ra = logReturns(std::vector<double>(a.begin(), a.begin() + long(n)));
-    const std::vector<double> rb = logReturns(std::vector<double>(b.begin(), b.begin() + long(n)));
-    const double ma = meanOf(ra);
-    const double mb = meanOf(rb);
-    double sab = 0.0;
-    double saa = 0.0;
-    double sbb = 0.0;
-    for (std::size_t i = 0; i < ra.size(); ++i) {
-        sab += (ra[i] - ma) * (rb[i] - mb);
-        saa += (ra[i] - ma) * (ra[i] - ma);
-        sbb += (rb[i] - mb) * (rb[i] - mb);
-    }
-    const double root = std::sqrt(saa * sbb);
-    out.corr = root > 1e-12 ? sab / root : 0.0;
+    const CoMoments r = returnCoMoments(a, b, n);
+    const double root = std::sqrt(r.sumAA * r.sumBB);
+    out.corr = root > 1e-12 ? r.sumAB / root : 0.0;
     return out;
 }
 
@@ -91,22 +106,13 @@ BetaFit regressOnBenchmark(const std::vector<double>& benchmark, const std::vect
     const std::size_t points = std::min(benchmark.size(), symbol.size());
     if (points < 2)
         return out;
-    const std::vector<double> rb = logReturns(std::vector<double>(benchmark.begin(), benchmark.begin() + long(points)));
-    const std::vector<double> rs = logReturns(std::vector<double>(symbol.begin(), symbol.begin() + long(points)));
-    const double n = double(rb.size());
-    const double mb = meanOf(rb);
-    const double ms = meanOf(rs);
-    double varB = 0.0;
-    double varS = 0.0;
-    double cov = 0.0;
-    for (std::size_t i = 0; i < rb.size(); ++i) {
-        varB += (rb[i] - mb) * (rb[i] - mb);
-        varS += (rs[i] - ms) * (rs[i] - ms);
-        cov += (rb[i] - mb) * (rs[i] - ms);
-    }
-    varB /= n;
-    varS /= n;
-    cov /= n;
+    const CoMoments r = returnCoMoments(benchmark, symbol, points);
+    const double n = double(r.n);
+    const double mb = r.meanA;
+    const double ms = r.meanB;
+    const double varB = r.sumAA / n;
+    const double varS = r.sumBB / n;
+    const double cov = r.sumAB / n;
     out.beta = varB > 1e-12 ? cov / varB : 0.0;
     out.r2 = varB > 1e-12 && varS > 1e-12 ? std::min(cov * cov / (varB * varS), 1.0) : 0.0;
     out.alpha = (ms - out.beta * mb) * 252.0 * 100.0;

@@ -23,6 +23,21 @@ std::vector<TimedValue> closeSeries(const std::vector<QuorvaneBar>& bars);
 // ln(p[i+1] / p[i]) for each step, 0 for a step touching a price at or below the floor.
 std::vector<double> logReturns(const std::vector<double>& prices, double floor = 0.0);
 
+// The means of two return lists of one length and their sums of squared and crossed
+// deviations from them.
+struct CoMoments {
+    std::size_t n = 0;
+    double meanA = 0.0;
+    double meanB = 0.0;
+    double sumAA = 0.0;
+    double sumBB = 0.0;
+    double sumAB = 0.0;
+};
+CoMoments coMoments(const std::vector<double>& a, const std::vector<double>& b);
+// The log returns of the first `points` prices of each list, floored as logReturns.
+CoMoments returnCoMoments(const std::vector<double>& a, const std::vector<double>& b, std::size_t points,
+                          double floor = 0.0);
+
 // matched / (matched + the smaller unmatched count); 0 when both are 0.
 double coverage(const PairedSeries& series);
 

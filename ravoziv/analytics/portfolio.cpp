@@ -238,19 +238,9 @@ BetaEstimate betaToReference(const std::vector<double>& reference, const std::ve
     const std::size_t n = std::min(reference.size(), leg.size());
     if (n == 0 || n - 1 < 5)
         return out;
-    const std::vector<double> b = barstats::logReturns(reference, 1e-6);
-    const std::vector<double> l = barstats::logReturns(leg, 1e-6);
-    const std::size_t m = n - 1;
-    const double mb = std::accumulate(b.begin(), b.begin() + long(m), 0.0) / double(m);
-    const double ml = std::accumulate(l.begin(), l.begin() + long(m), 0.0) / double(m);
-    double var = 0.0;
-    double cov = 0.0;
-    for (std::size_t i = 0; i < m; ++i) {
-        var += (b[i] - mb) * (b[i] - mb);
-        cov += (l[i] - ml) * (b[i] - mb);
-    }
-    var /= double(m);
-    cov /= double(m);
+    const barstats::CoMoments r = barstats::returnCoMoments(reference, leg, n, 1e-6);
+    const double var = r.sumAA / double(r.n);
+    const double cov = r.sumAB / double(r.n);
     if (var > 1e-12) {
         out.beta = cov / var;
         out.estimated = true;

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QStandardPaths>
 
+#include <ostream>
+
 #include "PanelShotRun.h"
 #include "StandinServer.h"
 #include "journal/JournalDb.h"
@@ -76,6 +78,8 @@ struct AnalyticsShot {
     const char* symbol; // awaited bars, or empty
     const char* settleMs;
 };
+
+void PrintTo(const AnalyticsShot& shot, std::ostream* os) { *os << shot.key; }
 
 class StandinAnalyticsShot : public ::testing::TestWithParam<AnalyticsShot> {};
 
