@@ -152,11 +152,11 @@ void GreeksSlideWindow::recompute() {
 
     const double chosen = m_shock->value();
     const double at = portfolio::slidePnl(legs, chosen / 100.0);
-    m_pnlAt->setText(tr_("P&L at %1%: $%2").arg(QString::number(chosen, 'f', 1), QString::number(at, 'f', 0)));
+    m_pnlAt->setText(tr_("P&L at %1%: $%2").arg(QString::number(chosen, 'f', 1), analyticspaint::wholeDollars(at)));
     m_pnlAt->setStyleSheet(
         QStringLiteral("color:%1; font-weight:bold; font-size:14pt;").arg((at >= 0 ? kLong : kShort).name()));
-    m_maxGain->setText(tr_("Max gain in range: $%1").arg(QString::number(hi, 'f', 0)));
-    m_maxLoss->setText(tr_("Max loss in range: $%1").arg(QString::number(lo, 'f', 0)));
+    m_maxGain->setText(tr_("Max gain in range: $%1").arg(analyticspaint::wholeDollars(hi)));
+    m_maxLoss->setText(tr_("Max loss in range: $%1").arg(analyticspaint::wholeDollars(lo)));
 
     QList<double> roots;
     if (m_breakevens.hasBelow)
