@@ -1,5 +1,8 @@
 #include "StandinMarket.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -97,6 +100,12 @@ double sessionActivity(AssetKind kind, int64_t utcSec, bool followSessions) {
 }
 
 QByteArray decimalText(double value, int decimals) { return QByteArray::number(value, 'f', decimals); }
+
+QByteArray jsonString(const QString& s) {
+    // QJsonDocument escapes for us; strip the array brackets around the one value.
+    const QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    return a.mid(1, a.size() - 2);
+}
 
 QByteArray rfc3339(int64_t timeNs) {
     using namespace std::chrono;
@@ -366,23 +375,18 @@ std::vector<Trade> SymbolMarket::historicalTicks(int64_t fromMs, int64_t toMs, s
     const int64_t toMin = std::min(floorDiv(toMs, 60000) + 1, startMin);
     bool more = true;
     if (fromMin < toMin) {
-        std::vector<Bar> minutes;
-        minuteBars(fromMin, toMin, minutes);
-        const double lot = m_spec.lotSize;
-        for (const Bar& b : minutes) {
+        // Minute by minute from the seed: a long window never holds more than one minute's
+        // prints beside the answer.
+        std::vector<Trade> prints;
+        forEachMinute(fromMin, toMin, [&](const Bar& b) {
             if (!more)
-                break;
-            const int64_t base = b.time * kNsPerSec;
-            const double quarter = std::max(lot, std::round(b.volume / 4.0 / lot) * lot);
-            const bool up = b.close >= b.open;
-            const Trade prints[4] = {{base, b.open, quarter, up},
-                                     {base + 15 * kNsPerSec, up ? b.low : b.high, quarter, !up},
-                                     {base + 30 * kNsPerSec, up ? b.high : b.low, quarter, up},
-                                     {base + 45 * kNsPerSec, b.close, quarter, up}};
+                return;
+            prints.clear();
+            minutePrints(b, prints);
             for (const Trade& t : prints)
                 if (!(more = take(t)))
                     break;
-        }
+        });
     }
     for (const Trade& t : m_recent)
         if (!more || !(more = take(t)))

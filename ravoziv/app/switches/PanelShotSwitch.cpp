@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "app/Subsystems.h"
 #include "app/switches/SelfTestSwitch.h"
@@ -29,6 +30,7 @@
 #include "selftest/TemporarySettingsStore.h"
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
+#include "data/feeds/ByodFetcher.h"
 #include "data/feeds/BarFeed.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
@@ -543,12 +545,26 @@ int runPanelShot(const SelfTestRun& run) {
 
     const bool barWait = !symbol.isEmpty() && !psSet("QUORVANE_PANELSHOT_NO_BARS");
     const QList<PanelDataFetcher*> fetchers = target->findChildren<PanelDataFetcher*>();
-    state->pending = int(fetchers.size()) + (barWait ? 1 : 0);
+    // A panel of public sources counts as answered once its fetcher has nothing left in flight.
+    const QList<ByodFetcher*> outsideFetchers = target->findChildren<ByodFetcher*>();
+    state->pending = int(fetchers.size()) + int(outsideFetchers.size()) + (barWait ? 1 : 0);
     state->settled = state->pending == 0;
     for (PanelDataFetcher* fetcher : fetchers) {
         QObject::connect(fetcher, &PanelDataFetcher::fetched, target,
                          [state](const QByteArray&) { state->settleOne(); });
         QObject::connect(fetcher, &PanelDataFetcher::failed, target, [state](const QString&) { state->settleOne(); });
+    }
+    for (ByodFetcher* fetcher : outsideFetchers) {
+        auto first = std::make_shared<bool>(true);
+        // Looked at a turn later, once the panel has taken the answer in.
+        const auto once = [state, first, fetcher] {
+            QTimer::singleShot(0, fetcher, [state, first, fetcher] {
+                if (fetcher->pendingCount() == 0 && std::exchange(*first, false))
+                    state->settleOne();
+            });
+        };
+        QObject::connect(fetcher, &ByodFetcher::fetched, target, [once](const QString&, const QByteArray&) { once(); });
+        QObject::connect(fetcher, &ByodFetcher::failed, target, [once](const QString&, const QString&) { once(); });
     }
     if (barWait) {
         auto* feed = new BarFeed(engine, target);

@@ -17,6 +17,7 @@
 #include "app/switches/ChartOverlaySwitches.h"
 #include "app/switches/CryptoSwitches.h"
 #include "app/switches/FeedSwitches.h"
+#include "app/switches/FilmSwitches.h"
 #include "app/switches/JournalSwitches.h"
 #include "app/switches/JournalAnalyticsSwitches.h"
 #include "app/switches/GammaSwitches.h"
@@ -36,6 +37,7 @@
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SectorShotSwitches.h"
+#include "app/switches/VolTermShotSwitch.h"
 #include "app/switches/DeskShotSwitches.h"
 #include "app/switches/SplashShotSwitch.h"
 #include "app/switches/StudySwitches.h"
@@ -51,6 +53,7 @@
 #include "app/switches/StartupRuleSwitches.h"
 #include "app/switches/StreamSwitches.h"
 #include "app/switches/WallTestSwitch.h"
+#include "app/switches/VoiceSwitches.h"
 
 namespace quorvane {
 
@@ -78,6 +81,7 @@ constexpr SelfTestSwitch kChain[] = {
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
     {20, "QUORVANE_CONFLUENCETEST", &switches::runConfluenceTest},
     {24, "QUORVANE_GEXEXPTEST", &switches::runGexExpTest},
+    {25, "QUORVANE_EDGARSHEETTEST", &switches::runEdgarSheetTest},
     {26, "QUORVANE_CALLOUTLOGTEST", &switches::runCalloutLogTest},
     {27, "QUORVANE_IPSIMPORTTEST", &switches::runIpsImportTest},
     {28, "QUORVANE_CONNECTIONSSHOT", &switches::runConnectionsShot},
@@ -85,6 +89,7 @@ constexpr SelfTestSwitch kChain[] = {
     {33, "QUORVANE_SECTORSHOT", &switches::runSectorShot},
     {34, "QUORVANE_SOUNDLABSHOT", &switches::runSoundLabShot},
     {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},
+    {37, "QUORVANE_FILMNOTETEST", &switches::runFilmNoteTest},
     {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
     {41, "QUORVANE_MACDSHOT", &switches::runMacdShot},
     {42, "QUORVANE_ALIVELAYERSHOT", &switches::runAliveLayerShot},
@@ -156,6 +161,7 @@ constexpr SelfTestSwitch kChain[] = {
     {111, "QUORVANE_TPOSHOT", &switches::runTpoShot},
     {112, "QUORVANE_FPSHOT", &switches::runFpShot},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
+    {114, "QUORVANE_GAMEFILMSHOT", &switches::runGameFilmShot},
     {115, "QUORVANE_JOURNALSHOT", &switches::runJournalShot},
     {116, "QUORVANE_PLAYBOOKEDGESHOT", &switches::runPlaybookEdgeShot},
     {117, "QUORVANE_REPORTCARDSHOT", &switches::runReportCardShot},
@@ -165,17 +171,22 @@ constexpr SelfTestSwitch kChain[] = {
     {122, "QUORVANE_LEVELSTEST", &switches::runLevelsTest},
     {123, "QUORVANE_LEVELSCORETEST", &switches::runLevelScoreTest},
     {124, "QUORVANE_LEVELTOUCHTEST", &switches::runLevelTouchTest},
+    {125, "QUORVANE_VOICETEST", &switches::runVoiceTest},
+    {126, "QUORVANE_VOICEROUTERTEST", &switches::runVoiceRouterTest},
     {128, "QUORVANE_SHIPWATCH", &switches::runShipWatchTest},
     {129, "QUORVANE_TAPECALLOUTSTEST", &switches::runTapeCalloutsTest},
     {130, "QUORVANE_TAPEREPLAY", &switches::runTapeReplay},
     {131, "QUORVANE_MAG7FP", &switches::runMag7Fp},
+    {132, "QUORVANE_PANELRESOLVE", &switches::runPanelResolveTest},
     {133, "QUORVANE_FILLCLIP", &switches::runFillClip},
     {134, "QUORVANE_FILLSEAM", &switches::runFillSeam},
     {135, "QUORVANE_MECHTAGS", &switches::runMechTags},
     {136, "QUORVANE_FILLBOARDTEST", &switches::runFillBoardTest},
+    {137, "QUORVANE_RETRADETEST", &switches::runRetradeTest},
     {139, "QUORVANE_GEXPROJTEST", &switches::runGexProjTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},
+    {148, "QUORVANE_VOLTERMSHOT", &switches::runVolTermShot},
     {149, "QUORVANE_SECTORTRACESHOT", &switches::runSectorTraceShot},
     {150, "QUORVANE_PLANREPLAYTEST", &switches::runPlanReplayTest},
     {151, "QUORVANE_FILLQUALITYTEST", &switches::runFillQualityTest},
@@ -186,6 +197,7 @@ constexpr SelfTestSwitch kChain[] = {
     {157, "QUORVANE_SQUAWKTEST", &switches::runSquawkTest},
     {158, "QUORVANE_VOICECONCAT", &switches::runVoiceConcat},
     {159, "QUORVANE_VOICEMODELSYNCTEST", &switches::runVoiceModelSyncTest},
+    {160, "QUORVANE_ASRMODELSYNCTEST", &switches::runAsrModelSyncTest},
     {161, "QUORVANE_SPLASHSHOT", &switches::runSplashShot},
 };
 

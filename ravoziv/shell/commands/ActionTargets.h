@@ -67,6 +67,16 @@ public:
     // "trade.dom." commands by id, on the ladder found in the focus chain.
     QHash<QString, std::function<void(QWidget* ladder)>> ladderActions;
 
+    // The film room: a game film or a sim gym drill in a floating dock of its own (symbol,
+    // window, sim, caption, blind, the journal trade to re-trade); the film side takes them.
+    std::function<void(MainShellWindow& window, const QString& symbol, qint64 fromMs, qint64 toMs, bool sim,
+                       const QString& caption, bool blind, qint64 referenceTradeId)>
+        openGameFilm;
+    // The film dock alone, not yet started: its film window.
+    std::function<QWidget*(MainShellWindow& window, const QString& symbol, bool sim, const QString& title, bool blind,
+                           qint64 referenceTradeId)>
+        makeFilmDock;
+
     // Window operations of later subsystems, by command id ("journal.simGym", ...).
     QHash<QString, std::function<void(MainShellWindow&)>> windowActions;
 

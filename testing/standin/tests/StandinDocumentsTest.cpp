@@ -23,6 +23,7 @@
 
 #include "Sandbox.h"
 #include "StandinDocuments.h"
+#include "StandinFetch.h"
 #include "StandinServer.h"
 #include "WsGateway.h"
 #include "data/PanelDataFetcher.h"
@@ -60,14 +61,7 @@ QJsonObject docObject(const QByteArray& bytes) {
     return doc.object();
 }
 
-std::pair<int, QByteArray> fetchFrom(QNetworkAccessManager& nam, const QString& url) {
-    QNetworkReply* reply = nam.get(QNetworkRequest{QUrl(url)});
-    testkit::WsGateway::waitFor([&] { return reply->isFinished(); }, 10000);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return {status, body};
-}
+using standintest::fetchFrom;
 
 } // namespace
 
