@@ -126,6 +126,11 @@ void AggregateGreeksWindow::paintEvent(QPaintEvent*) {
         const QColor dc = r.dollarDelta >= 0 ? kLong : kShort;
         dense::dataBar(p, QRect(QPoint(160, y + 2), QPoint(155 + c, y + 14)),
                        largest > 0 ? std::fabs(r.dollarDelta) / largest : 0.0, dc);
+        // The bar measures dollars while the figure counts shares or contracts: the dollars are
+        // written on the bar so two ES contracts and a hundred shares read in one unit.
+        p.setPen(kTextSecondary);
+        p.drawText(span(164, 154 + c, y, 17), Qt::AlignLeft | Qt::AlignVCenter,
+                   dense::fmtCompactDollars(r.dollarDelta));
         p.setFont(bold);
         p.setPen(r.delta >= 0 ? kLong : kShort);
         p.drawText(span(158, 154 + c, y, 17), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%+.2f", r.delta));

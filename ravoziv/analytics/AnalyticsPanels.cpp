@@ -3,6 +3,7 @@
 
 #include <DockWidget.h>
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QStatusBar>
 #include <QString>
@@ -23,6 +24,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "data/feeds/BarFeed.h"
+#include "desk/SpreadChartWindow.h"
 #include "trading/panels/PositionsWindow.h"
 #include "trading/paper/PaperDesk.h"
 
@@ -52,7 +54,12 @@ QWidget* buildStatArb(MainShellWindow& window, ads::CDockWidget* dock) {
                      [owner](const QString& a, const QString& b) {
                          if (!owner)
                              return;
-                         owner->openPanel(QStringLiteral("spreadChart"));
+                         // The chart takes the clicked pair, not whatever legs it was last given.
+                         ads::CDockWidget* chartDock = owner->openPanel(QStringLiteral("spreadChart"));
+                         if (auto* chart = chartDock ? chartDock->findChild<SpreadChartWindow*>() : nullptr) {
+                             chart->symbolA()->setText(a);
+                             chart->symbolB()->setText(b);
+                         }
                          owner->statusBar()->showMessage(QStringLiteral("Spread Chart: %1/%2").arg(a, b), 4000);
                      });
     return keep(dock, scanner);

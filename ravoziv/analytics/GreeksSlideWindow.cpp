@@ -70,6 +70,7 @@ void GreeksSlideWindow::buildUi() {
     connect(m_shock, &QDoubleSpinBox::valueChanged, this, &GreeksSlideWindow::recompute);
 
     auto* labels = new QHBoxLayout;
+    labels->setSpacing(14);
     m_pnlAt = new QLabel(QStringLiteral("P&L at shock: —"), this);
     m_pnlAt->setStyleSheet(QStringLiteral("color:#FF6B35; font-weight:bold; font-size:14pt;"));
     m_maxGain = new QLabel(QStringLiteral("Max gain: —"), this);

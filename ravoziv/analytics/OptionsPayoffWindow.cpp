@@ -106,6 +106,8 @@ void OptionsPayoffWindow::buildUi() {
     root->addWidget(m_table);
 
     auto* summary = new QHBoxLayout;
+    // Room between the three figures, so "unlimited" does not run into the loss beside it.
+    summary->setSpacing(16);
     const QString style = QStringLiteral("color:%1; font-weight:bold;");
     m_maxProfit = new QLabel(QStringLiteral("Max Profit: —"), this);
     m_maxProfit->setStyleSheet(style.arg(kLong.name()));

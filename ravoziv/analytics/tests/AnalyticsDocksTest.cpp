@@ -1,6 +1,7 @@
 // The analytics windows' place in the real window: each key's dock builder makes its window in
 // the dock, the views of the open book read the positions panel's own model (made when it is
-// missing), and a stat-arb row click surfaces the spread chart.
+// missing), and a stat-arb row click opens the spread chart on its pair.
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
 
@@ -21,6 +22,8 @@
 #include "analytics/StatArbScannerWindow.h"
 #include "analytics/TodHeatmapWindow.h"
 #include "analytics/WalkForwardWindow.h"
+#include "desk/DeskPanels.h"
+#include "desk/SpreadChartWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
@@ -51,6 +54,7 @@ TEST_F(AnalyticsDocks, EveryKeyBuildsItsWindowAndTheBookViewsShareThePositionsMo
     AppCore core(&engine, &dispatcher);
     registerPaper(core);
     registerTradingPanels(core);
+    registerDeskPanels(core);
     registerAnalytics(core);
     MainShellWindow window(&core, nullptr, true);
 
@@ -92,11 +96,21 @@ TEST_F(AnalyticsDocks, EveryKeyBuildsItsWindowAndTheBookViewsShareThePositionsMo
     core.symbolBus()->setSymbol(QStringLiteral("NQ"));
     EXPECT_EQ(wf->symbol(), QStringLiteral("NQ"));
 
-    // A stat-arb row click: the spread chart surfaces and the status bar names the pair.
+    // A stat-arb row click: the spread chart surfaces on the clicked pair and the status bar
+    // names it.
     auto* scanner = qobject_cast<StatArbScannerWindow*>(build(core, window, "statArb"));
     ASSERT_NE(scanner, nullptr);
-    emit scanner->pairSelected(QStringLiteral("ES"), QStringLiteral("NQ"));
-    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Spread Chart: ES/NQ"));
+    emit scanner->pairSelected(QStringLiteral("CL"), QStringLiteral("BZ"));
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Spread Chart: CL/BZ"));
+    auto* chart = window.findChild<SpreadChartWindow*>();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->symbolA()->text(), QStringLiteral("CL"));
+    EXPECT_EQ(chart->symbolB()->text(), QStringLiteral("BZ"));
+    // The chart already open takes the next pair too.
+    emit scanner->pairSelected(QStringLiteral("GC"), QStringLiteral("SI"));
+    EXPECT_EQ(window.findChildren<SpreadChartWindow*>().size(), 1);
+    EXPECT_EQ(chart->symbolA()->text(), QStringLiteral("GC"));
+    EXPECT_EQ(chart->symbolB()->text(), QStringLiteral("SI"));
 }
 
 } // namespace
