@@ -16,6 +16,7 @@
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
 #include "desk/AliveLayerWidget.h"
+#include "desk/DeskPanelShots.h"
 #include "desk/EconCalendarFeeds.h"
 #include "desk/EconCalendarWindow.h"
 #include "desk/IndexMarqueeWidget.h"
@@ -284,7 +285,9 @@ void registerDeskPanels(AppCore& core) {
     core.dockBuilders().set(QStringLiteral("notes"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
             return nullptr;
-        return keepInDock(dock, new NotesWindow(window.core() ? window.core()->symbolBus() : nullptr, dock));
+        auto* notes = new NotesWindow(window.core() ? window.core()->symbolBus() : nullptr, dock);
+        typeANoteForAShot(*notes);
+        return keepInDock(dock, notes);
     });
 
     core.dockBuilders().set(QStringLiteral("spreadChart"),
@@ -335,10 +338,12 @@ void registerDeskPanels(AppCore& core) {
         return keepInDock(dock, new OverviewWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock));
     });
 
-    core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+    core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
             return nullptr;
-        return keepInDock(dock, new PnlStripWindow(dock));
+        auto* strip = new PnlStripWindow(dock);
+        tradeARoundTripForAShot(window, *strip);
+        return keepInDock(dock, strip);
     });
 
     core.dockBuilders().set(QStringLiteral("riskDashboard"),

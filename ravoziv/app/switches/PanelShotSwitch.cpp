@@ -34,6 +34,7 @@
 #include "engine_bridge/EventDispatcher.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/ShotExit.h"
+#include "selftest/ShotWork.h"
 #include "services/AuthToken.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -543,13 +544,23 @@ int runPanelShot(const SelfTestRun& run) {
 
     const bool barWait = !symbol.isEmpty() && !psSet("QUORVANE_PANELSHOT_NO_BARS");
     const QList<PanelDataFetcher*> fetchers = target->findChildren<PanelDataFetcher*>();
-    state->pending = int(fetchers.size()) + (barWait ? 1 : 0);
+    // Work the panel started for the shot (a trade, a typed note) that is not over yet.
+    QList<ShotWork*> works;
+    for (ShotWork* work : target->findChildren<ShotWork*>())
+        if (!work->done())
+            works.append(work);
+    state->pending = int(fetchers.size() + works.size()) + (barWait ? 1 : 0);
     state->settled = state->pending == 0;
     for (PanelDataFetcher* fetcher : fetchers) {
         QObject::connect(fetcher, &PanelDataFetcher::fetched, target,
                          [state](const QByteArray&) { state->settleOne(); });
         QObject::connect(fetcher, &PanelDataFetcher::failed, target, [state](const QString&) { state->settleOne(); });
     }
+    for (ShotWork* work : works)
+        QObject::connect(work, &ShotWork::finished, target, [state] {
+            state->trace(QStringLiteral("shot-work-done"));
+            state->settleOne();
+        });
     if (barWait) {
         auto* feed = new BarFeed(engine, target);
         QObject::connect(feed, &BarFeed::barsIngested, target, [state](const QString&, int count) {
@@ -570,7 +581,10 @@ int runPanelShot(const SelfTestRun& run) {
         feed->start();
         feed->ensureSymbol(symbol);
     }
-    trace(QStringLiteral("fetchers=%1%2").arg(fetchers.size()).arg(barWait ? QStringLiteral("+bars") : QString()));
+    trace(QStringLiteral("fetchers=%1 works=%2%3")
+              .arg(fetchers.size())
+              .arg(works.size())
+              .arg(barWait ? QStringLiteral("+bars") : QString()));
 
     const auto capture = [state, frames, frameMs, output] {
         if (frames < 2) {
@@ -654,6 +668,9 @@ int runPanelShot(const SelfTestRun& run) {
                      "panelshot: the panel shows only a message (an empty or error state), ink in %.0f%% of its "
                      "height\n",
                      score.band * 100.0);
+    for (const ShotWork* work : state->target->findChildren<ShotWork*>())
+        std::fprintf(stderr, "panelshot: work %s: %s\n", work->objectName().toUtf8().constData(),
+                     work->done() ? work->outcome().toUtf8().constData() : "unfinished");
     if (frames >= 2)
         std::fprintf(stderr, "panelshot: frames %d/%d saved, %d with ink\n", state->framesSaved, int(frames),
                      state->framesInked);
