@@ -41,6 +41,7 @@
 #include "panels/indicators/IndicatorPanels.h"
 #include "panels/filings/FilingsPanels.h"
 #include "panels/rates/RatesPanels.h"
+#include "panels/macro/MacroPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/world_map/WorldMapPanels.h"
 #include "panels/scanners/ScannerDocks.h"
@@ -134,6 +135,7 @@ void installSubsystems(AppCore& core) {
     registerSquawk(core);
     registerShipWatch(core);
     registerRatesPanels(core);
+    registerMacroPanels(core);
     registerLocalFeed(core);
     registerIndicatorPanels(core);
     registerDeskPanels(core);
