@@ -94,7 +94,9 @@ void HousingWindow::onFetched(const QByteArray& body) {
         onFetchFailed(feed::badJsonText());
         return;
     }
-    m_asOfMs = int64_t(root->value(QLatin1String("as_of_ms")).toDouble());
+    // A time past what milliseconds since the epoch can hold is no time at all.
+    const double asOf = root->value(QLatin1String("as_of_ms")).toDouble();
+    m_asOfMs = std::isfinite(asOf) && std::fabs(asOf) < 9.0e15 ? int64_t(asOf) : 0;
     const int64_t now = fixedOrWallNowMs();
     QList<Metric> metrics;
     for (const QJsonValue& v : root->value(QLatin1String("metrics")).toArray()) {

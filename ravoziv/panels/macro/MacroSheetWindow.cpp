@@ -199,7 +199,9 @@ bool MacroSheetWindow::parseRow(const QJsonObject& object, Row& row) {
 }
 
 void MacroSheetWindow::onBulkPayload(const QJsonObject& object) {
+    // The document is the whole pass of a bulk sheet: its refusals are the pass's failures.
     QList<Row> rows;
+    int refused = 0;
     for (const QJsonValue& v : object.value(QLatin1String("rows")).toArray()) {
         const QJsonObject element = v.toObject();
         Row row;
@@ -208,12 +210,13 @@ void MacroSheetWindow::onBulkPayload(const QJsonObject& object) {
         if (!parseRow(element, row)) {
             row.hasData = false;
             row.error = sheet_rows::noDataText();
-            ++m_failedCount;
+            ++refused;
         }
         rows.append(std::move(row));
     }
     if (!rows.isEmpty()) {
         m_rows = std::move(rows);
+        m_failedCount = refused;
         m_bulkFailed = false;
     }
     m_cursor = int(m_rows.size());

@@ -35,6 +35,8 @@ const char* const kShotKeys[] = {
     "tradeGallery",
     "worldMap",
     "yieldCurve", "inflationMonitor", "fxSwapLines", "debtComposition", "treasuryBuybacks", "bankFinancials",
+    "unemployment", "oilSheet", "fxCrossBoard", "laborSheet", "energy", "recession", "mmfMonitor", "federalDebtCost",
+    "housing",
 };
 
 struct ShotRun {
