@@ -13,6 +13,7 @@
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
+#include "panels/macro/macro.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 
