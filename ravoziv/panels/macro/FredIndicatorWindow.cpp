@@ -86,12 +86,15 @@ void FredIndicatorWindow::onFetched(const QByteArray& body) {
     m_statusText = m_live ? QStringLiteral("LIVE") : QStringLiteral("NO DATA");
     m_lastSuccessMs = fixedOrWallNowMs();
     m_lastError.clear();
+    ++m_paintGeneration;
+    m_stamps.clear();
     markContentDirty();
 }
 
 void FredIndicatorWindow::onFetchFailed(const QString& error) {
     m_lastError = error;
     m_statusText = m_live ? QStringLiteral("STALE") : QStringLiteral("OFFLINE");
+    ++m_paintGeneration;
     markContentDirty();
 }
 

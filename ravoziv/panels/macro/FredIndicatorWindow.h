@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "render/PaintStamps.h"
 #include "render/PerfPanel.h"
 
 class QTimer;
@@ -71,6 +72,7 @@ public:
     const QRectF& plotRect() const { return m_plotRect; }
     // Whether the last paint drew the table of prints, and how wide.
     int tableWidth() const { return m_tableWidth; }
+    const PaintStamps& stamps() const { return m_stamps; }
 
 public slots:
     void onFetched(const QByteArray& body);
@@ -131,6 +133,10 @@ private:
     int m_hoverIndex = -1;
     QRectF m_plotRect;
     int m_tableWidth = 0;
+    // The chart as it stands with no hover, kept while the pointer moves over it; a reply, a
+    // failure or a zoom draws it afresh.
+    PaintStamps m_stamps;
+    int64_t m_paintGeneration = 0;
 };
 
 } // namespace quorvane

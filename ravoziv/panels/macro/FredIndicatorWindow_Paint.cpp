@@ -10,6 +10,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "render/PaintStamps.h"
 #include "panels/macro/macro.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -53,10 +54,8 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
     const int H = rect.height();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.fillRect(rect, kBg);
-    m_tableWidth = 0;
 
-    // ---- header ----
+    // ---- header status ----
     QString status;
     QColor statusColour;
     if (m_live && !m_lastError.isEmpty()) {
@@ -77,77 +76,43 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
         status = m_statusText;
         statusColour = kTextMuted;
     }
-    const int S = dense::panelHeader(p, W, m_title, status, statusColour, QString(), false);
     if (!m_live) {
+        p.fillRect(rect, kBg);
+        m_tableWidth = 0;
+        const int S = dense::panelHeader(p, W, m_title, status, statusColour, QString(), false);
         dense::honestEmpty(p, QRect(16, S, W - 32, H - S),
                            m_statusText == QLatin1String("OFFLINE") ? QStringLiteral("Couldn't reach the data feed")
                                                                     : QStringLiteral("Awaiting data\u2026"));
         return;
     }
 
-    // ---- headline ----
-    const QFont base = p.font();
-    const QRect headline(10, S + 6, W - 20, 24);
-    p.setFont(macro::sized(base, 700, 12));
-    p.setPen(kTextPrimary);
-    p.drawText(headline, Qt::AlignLeft | Qt::AlignVCenter, fmt(m_value));
-    if (m_hasChange) {
-        p.setFont(macro::sized(base, 700, 10));
-        p.setPen(m_upIsGood == (m_change >= 0) ? kLong : kShort);
-        p.drawText(headline, Qt::AlignRight | Qt::AlignVCenter,
-                   !m_changeText.isEmpty() ? m_changeText
-                                           : QString::asprintf("%+.*f", std::max(m_decimals, 0), m_change));
-    }
-
+    // ---- layout: the lines above the chart, the band, the table and the chart's options ----
+    const int S = 22; // the header band's bottom, as panelHeader gives it
     const int F = H > 167 ? 16 : 0;
     int room = H - S - 32 - F;
     int y = S + 32;
-    if (!m_sub.isEmpty() && room >= 59) {
-        p.setFont(macro::sized(base, 400, 8));
-        p.setPen(kTextDimmed);
-        p.drawText(QRect(10, S + 32, W - 20, 12), Qt::AlignLeft | Qt::AlignVCenter, m_sub);
+    const bool subShown = !m_sub.isEmpty() && room >= 59;
+    if (subShown) {
         room -= 13;
         y = S + 45;
     }
-    if (room >= 81) {
-        QStringList parts;
-        if (m_hasAvg)
-            parts << m_avgLabel + QLatin1Char(' ') + fmt(m_avg);
-        if (m_hasYoy)
-            parts << QStringLiteral("YoY ") + QString::asprintf("%+.1f%%", m_yoyPct);
-        if (m_hasRange)
-            parts << QString::number(m_rangeLo, 'f', m_decimals) + QStringLiteral("\u2013") +
-                         QString::number(m_rangeHi, 'f', m_decimals);
-        const QFont statFont = macro::sized(base, 400, 7.5, 102);
-        p.setFont(statFont);
-        p.setPen(kTextMuted);
-        p.drawText(
-            QRect(10, y, W - 20, 15), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(statFont).elidedText(parts.join(QStringLiteral("   \u00b7   ")), Qt::ElideRight, W - 20));
+    const int statsY = y;
+    const bool statsShown = room >= 81;
+    if (statsShown)
         y += 18;
-    }
-
-    // ---- chart band, table and chart ----
     const int T = y + 2;
     const int B = H - F - 3;
     const int band = B - T + 1;
-    int chartRight = W - 11;
-    if (W >= 620 && band >= 130 && m_spark.size() >= 6) {
-        const int wt = W < 744 ? 186 : std::min(W / 4, 250);
-        m_tableWidth = wt;
-        drawObservations(p, QRect(W - wt - 10, T, wt, band), 15);
-        chartRight = W - 23 - wt;
-    }
-    m_chartRect = QRect(QPoint(10, T), QPoint(chartRight, B));
-
+    const bool tableShown = W >= 620 && band >= 130 && m_spark.size() >= 6;
+    m_tableWidth = tableShown ? (W < 744 ? 186 : std::min(W / 4, 250)) : 0;
+    const int chartRight = tableShown ? W - 23 - m_tableWidth : W - 11;
     const ShownWindow shown = shownWindow();
     const QList<double> values = m_spark.mid(shown.first, shown.count);
-    bool drewChart = false;
-    if (values.size() < 2 || band < 16) {
-        m_chartRect = QRect(QPoint(0, 0), QPoint(-1, -1));
-        m_plotRect = QRectF();
-    } else {
-        dense::ProChartOpts o;
+    const bool charted = values.size() >= 2 && band >= 16;
+    m_chartRect = charted ? QRect(QPoint(10, T), QPoint(chartRight, B)) : QRect(QPoint(0, 0), QPoint(-1, -1));
+    const QRectF chartArea(m_chartRect.left(), m_chartRect.top(), m_chartRect.width(), m_chartRect.height());
+    dense::ProChartOpts o;
+    if (charted) {
         const double last = values.last();
         const double reference = values.size() >= 4 ? values[values.size() - 4] : values.first();
         o.color = m_upIsGood == (last - reference >= 0) ? kLong : kShort;
@@ -159,10 +124,6 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
             o.labels = m_longLabels.mid(shown.first, shown.count);
         if (m_pointDates.size() == m_spark.size())
             o.dates = m_pointDates.mid(shown.first, shown.count);
-        o.hoverIndex =
-            m_hoverIndex >= shown.first && m_hoverIndex < shown.first + shown.count && m_hoverIndex < m_spark.size()
-                ? m_hoverIndex - shown.first
-                : -1;
         o.gridTicks = 4;
         o.fillArea = false;
         o.endPill = false;
@@ -181,21 +142,87 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
             for (int i = 0; i < m_compare.size(); ++i)
                 o.series.append({m_compare[i].values, comparePalette(i + 1), m_compare[i].label});
         }
-        dense::g_lastProChartDrewRecession = false;
-        m_plotRect = dense::proChart(
-            p, QRectF(m_chartRect.left(), m_chartRect.top(), m_chartRect.width(), m_chartRect.height()), values, o);
-        drewChart = true;
     }
-    if (H > 167) {
-        const bool shaded = drewChart && dense::g_lastProChartDrewRecession;
-        dense::legendFooter(
-            p, rect,
-            shaded
-                ? QStringLiteral("hover for value \u00b7 blue improving \u00b7 red deteriorating \u00b7 shaded = NBER "
-                                 "recession")
-                : QStringLiteral("hover for value \u00b7 blue improving \u00b7 red deteriorating"),
-            {}, false);
+    // A hovered point only counts inside the shown window of the series as it is now.
+    const int hover = charted && m_hoverIndex >= shown.first && m_hoverIndex < shown.first + shown.count &&
+                              m_hoverIndex < m_spark.size()
+                          ? m_hoverIndex - shown.first
+                          : -1;
+
+    // ---- the picture with no hover ----
+    const auto paintChart = [&](QPainter& p) {
+        p.fillRect(rect, kBg);
+        dense::panelHeader(p, W, m_title, status, statusColour, QString(), false);
+        const QFont base = p.font();
+        const QRect headline(10, S + 6, W - 20, 24);
+        p.setFont(macro::sized(base, 700, 12));
+        p.setPen(kTextPrimary);
+        p.drawText(headline, Qt::AlignLeft | Qt::AlignVCenter, fmt(m_value));
+        if (m_hasChange) {
+            p.setFont(macro::sized(base, 700, 10));
+            p.setPen(m_upIsGood == (m_change >= 0) ? kLong : kShort);
+            p.drawText(headline, Qt::AlignRight | Qt::AlignVCenter,
+                       !m_changeText.isEmpty() ? m_changeText
+                                               : QString::asprintf("%+.*f", std::max(m_decimals, 0), m_change));
+        }
+        if (subShown) {
+            p.setFont(macro::sized(base, 400, 8));
+            p.setPen(kTextDimmed);
+            p.drawText(QRect(10, S + 32, W - 20, 12), Qt::AlignLeft | Qt::AlignVCenter, m_sub);
+        }
+        if (statsShown) {
+            QStringList parts;
+            if (m_hasAvg)
+                parts << m_avgLabel + QLatin1Char(' ') + fmt(m_avg);
+            if (m_hasYoy)
+                parts << QStringLiteral("YoY ") + QString::asprintf("%+.1f%%", m_yoyPct);
+            if (m_hasRange)
+                parts << QString::number(m_rangeLo, 'f', m_decimals) + QStringLiteral("\u2013") +
+                             QString::number(m_rangeHi, 'f', m_decimals);
+            const QFont statFont = macro::sized(base, 400, 7.5, 102);
+            p.setFont(statFont);
+            p.setPen(kTextMuted);
+            p.drawText(
+                QRect(10, statsY, W - 20, 15), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(statFont).elidedText(parts.join(QStringLiteral("   \u00b7   ")), Qt::ElideRight, W - 20));
+        }
+        if (tableShown)
+            drawObservations(p, QRect(W - m_tableWidth - 10, T, m_tableWidth, band), 15);
+        bool shaded = false;
+        if (charted) {
+            // The chart's labels and readout are cut from the panel's own font, whatever the
+            // lines above it set.
+            p.setFont(base);
+            dense::g_lastProChartDrewRecession = false;
+            m_plotRect = dense::proChart(p, chartArea, values, o);
+            shaded = dense::g_lastProChartDrewRecession;
+        } else {
+            m_plotRect = QRectF();
+        }
+        if (H > 167)
+            dense::legendFooter(
+                p, rect,
+                shaded ? QStringLiteral(
+                             "hover for value \u00b7 blue improving \u00b7 red deteriorating \u00b7 shaded = NBER "
+                             "recession")
+                       : QStringLiteral("hover for value \u00b7 blue improving \u00b7 red deteriorating"),
+                {}, false);
+    };
+    if (hover < 0) {
+        paintChart(p);
+        return;
     }
+    // The pointer moves over a chart that stays: the chart with no hover is kept whole, and only
+    // the readout is drawn over it, last, as the chart itself would draw it.
+    PaintStamps::Signature sig;
+    sig.add(int64_t(W)).add(int64_t(H)).add(m_paintGeneration).add(int64_t(currentThemeRef()));
+    sig.add(currentLocale()).add(status).add(int64_t(statusColour.rgba()));
+    sig.add(int64_t(shown.first)).add(int64_t(shown.count));
+    const QFont panelFont = p.font();
+    m_stamps.drawOpaqueBase(p, QStringLiteral("chart"), sig, QRectF(rect), paintChart);
+    p.setFont(panelFont);
+    o.hoverIndex = hover;
+    dense::proChartHover(p, chartArea, values, o);
 }
 
 void FredIndicatorWindow::drawObservations(QPainter& p, const QRect& table, int h) {

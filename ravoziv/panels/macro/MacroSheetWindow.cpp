@@ -168,6 +168,7 @@ bool MacroSheetWindow::parseRow(const QJsonObject& object, Row& row) {
     const macro::SeriesDocument d = macro::readSeriesDocument(object);
     if (d.empty || !d.live || !d.value)
         return false;
+    ++m_rowsGeneration;
     row.hasData = true;
     row.error.clear();
     row.value = *d.value;
@@ -184,6 +185,11 @@ bool MacroSheetWindow::parseRow(const QJsonObject& object, Row& row) {
     row.rangeValid = d.rangeLo && d.rangeHi && *d.rangeHi > *d.rangeLo;
     row.spark = d.spark;
     row.sparkDates = d.sparkDates.size() == d.spark.size() ? d.sparkDates : QStringList{};
+    row.sparkDays.clear();
+    for (const QString& date : row.sparkDates) {
+        const QDate day = macro::parseVintage(date);
+        row.sparkDays.append(day.isValid() ? day.toJulianDay() : -1);
+    }
     row.sub = d.sub;
     row.asOf = d.asOf;
     row.cadence = macro::cadenceOf(d.momText, d.sub);
@@ -216,6 +222,7 @@ void MacroSheetWindow::onBulkPayload(const QJsonObject& object) {
     }
     if (!rows.isEmpty()) {
         m_rows = std::move(rows);
+        ++m_rowsGeneration;
         m_failedCount = refused;
         m_bulkFailed = false;
     }
@@ -249,15 +256,23 @@ std::optional<MacroSheetWindow::Change> MacroSheetWindow::changeOver(const Row& 
     const qsizetype n = row.spark.size();
     if (n < 2 || row.sparkDates.size() != n)
         return std::nullopt;
-    const QDate last = macro::parseVintage(row.sparkDates.last());
-    if (!last.isValid())
+    // The days a reply worked out, or read here for a row made by hand.
+    const bool known = row.sparkDays.size() == n;
+    const auto dayAt = [&](qsizetype i) -> qint64 {
+        if (known)
+            return row.sparkDays[i];
+        const QDate d = macro::parseVintage(row.sparkDates[i]);
+        return d.isValid() ? d.toJulianDay() : -1;
+    };
+    const qint64 lastDay = dayAt(n - 1);
+    if (lastDay < 0)
         return std::nullopt;
-    const QDate target = last.addMonths(-months);
-    const QDate first = macro::parseVintage(row.sparkDates.first());
+    const qint64 target = QDate::fromJulianDay(lastDay).addMonths(-months).toJulianDay();
+    const qint64 firstDay = dayAt(0);
     int64_t step = 1;
     int64_t tolerance = 7;
-    if (first.isValid() && first.daysTo(last) >= 1) {
-        step = std::max<int64_t>(first.daysTo(last) / int64_t(n - 1), 1);
+    if (firstDay >= 0 && lastDay - firstDay >= 1) {
+        step = std::max<int64_t>((lastDay - firstDay) / int64_t(n - 1), 1);
         tolerance = step < 4 ? 7 : std::min<int64_t>(2 * step, 45);
     }
     if (int64_t(months) * 30 + tolerance < step)
@@ -265,10 +280,10 @@ std::optional<MacroSheetWindow::Change> MacroSheetWindow::changeOver(const Row& 
     qsizetype base = -1;
     int64_t nearest = std::numeric_limits<int64_t>::max();
     for (qsizetype i = 0; i < n; ++i) {
-        const QDate d = macro::parseVintage(row.sparkDates[i]);
-        if (!d.isValid())
+        const qint64 day = dayAt(i);
+        if (day < 0)
             continue;
-        const int64_t distance = std::llabs(d.daysTo(target));
+        const int64_t distance = std::llabs(day - target);
         if (distance < nearest) {
             nearest = distance;
             base = i;

@@ -52,6 +52,9 @@ public:
         bool rangeValid = false;
         QList<double> spark;
         QStringList sparkDates;
+        // Each spark date as a Julian day (-1 when it reads no date), worked out once per reply:
+        // the change columns look dates up several times each paint.
+        QList<qint64> sparkDays;
         QString sub;
         QString asOf;
         int cadence = 0;
@@ -126,6 +129,22 @@ private:
     void onBulkPayload(const QJsonObject& object);
     void noteSharedLabel(const std::optional<QString>& text, QString& common, bool& mixed);
     int rowAt(const QPoint& point) const;
+    // The texts of a row's cells, which change only with the rows (or the language): worked out
+    // once for all the paints between.
+    struct RowTexts {
+        QString value;
+        QString prior;
+        QString year;
+        QString pctPrior;
+        double pct = 0;
+        std::optional<Change> change[3];
+        QString changeText[3];
+        QString low;
+        QString high;
+        QString vsAvg;
+        QString asOf;
+    };
+    void ensureRowTexts();
 
     EngineHandle* m_engine;
     PanelDataFetcher* m_fetcher;
@@ -148,6 +167,10 @@ private:
     bool m_bulkFailed = false;
     QString m_statusText;
     int m_paintedCount = 0;
+    QList<RowTexts> m_rowTexts;
+    int64_t m_rowsGeneration = 0;
+    int64_t m_textsGeneration = -1;
+    QString m_textsLocale;
 };
 
 } // namespace quorvane

@@ -114,6 +114,50 @@ void dash(QPainter& p, const QRect& cell) {
 
 } // namespace sheet_paint
 
+void MacroSheetWindow::ensureRowTexts() {
+    using namespace sheet_paint;
+    if (m_textsGeneration == m_rowsGeneration && m_rowTexts.size() == m_rows.size() && m_textsLocale == currentLocale())
+        return;
+    m_textsGeneration = m_rowsGeneration;
+    m_textsLocale = currentLocale();
+    m_rowTexts.clear();
+    m_rowTexts.reserve(m_rows.size());
+    for (const Row& r : m_rows) {
+        RowTexts t;
+        if (r.hasData) {
+            t.value = fmtValue(r, r.value);
+            if (r.mom)
+                t.prior = macro::signedFixed(*r.mom, r.decimals);
+            if (r.yoyPct)
+                t.year = macro::signedFixed(*r.yoyPct, 1) + QLatin1Char('%');
+            const double prior = r.mom ? r.value - *r.mom : 0.0;
+            if (r.mom && r.suffix != QLatin1String("%") && std::fabs(prior) > 1e-9 && (prior > 0) == (r.value > 0)) {
+                t.pct = *r.mom / prior * 100.0;
+                t.pctPrior = QString::asprintf("%+.1f%%", t.pct).replace(QLatin1Char('-'), QChar(0x2212));
+            }
+            const int horizons[] = {1, 3, 6};
+            for (int k = 0; k < 3; ++k) {
+                t.change[k] = changeOver(r, horizons[k]);
+                if (!t.change[k])
+                    continue;
+                const double x = t.change[k]->value;
+                const QString unit = t.change[k]->points ? QStringLiteral("pp") : QStringLiteral("%");
+                t.changeText[k] = std::fabs(x) >= 9999.5 ? (x > 0 ? QStringLiteral("+") : QString(QChar(0x2212))) +
+                                                               QStringLiteral(">9999") + unit
+                                                         : macro::signedFixed(x, std::fabs(x) < 100 ? 1 : 0) + unit;
+            }
+            if (r.rangeValid) {
+                t.low = fmtValue(r, r.rangeLo);
+                t.high = fmtValue(r, r.rangeHi);
+            }
+            if (r.avg)
+                t.vsAvg = macro::signedFixed(r.value - *r.avg, r.decimals);
+            t.asOf = vintageText(r.asOf, QStringLiteral("MMM yy"), true);
+        }
+        m_rowTexts.append(t);
+    }
+}
+
 void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     using namespace sheet_paint;
     const int W = rect.width();
@@ -123,6 +167,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBgCard);
     m_rowRects = QList<QRect>(n, QRect());
+    ensureRowTexts();
 
     int loaded = 0, overdueCount = 0;
     QDate latest;
@@ -218,11 +263,12 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
         has[size_t(Col::AsOf)] = has[size_t(Col::Fq)] = true;
         if (r.mom && r.suffix != QLatin1String("%") && std::fabs(r.value - *r.mom) > 1e-9)
             has[size_t(Col::PctPrior)] = true;
-        if (changeOver(r, 1))
+        const RowTexts& t = m_rowTexts[&r - m_rows.constData()];
+        if (t.change[0])
             has[size_t(Col::M1)] = true;
-        if (changeOver(r, 3))
+        if (t.change[1])
             has[size_t(Col::M3)] = true;
-        if (changeOver(r, 6))
+        if (t.change[2])
             has[size_t(Col::M6)] = true;
         if (r.yoyPct)
             has[size_t(Col::Y1)] = true;
@@ -251,14 +297,15 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     const QFont detailFont = macro::sized(base, 400, 8);
     const QFontMetrics bodyMetrics(body);
     DecimalWidths valueWidths, priorWidths, yearWidths;
-    for (const Row& r : m_rows) {
-        if (!r.hasData)
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!m_rows[i].hasData)
             continue;
-        valueWidths.add(bodyMetrics, fmtValue(r, r.value));
-        if (r.mom)
-            priorWidths.add(bodyMetrics, macro::signedFixed(*r.mom, r.decimals).mid(1));
-        if (r.yoyPct)
-            yearWidths.add(bodyMetrics, (macro::signedFixed(*r.yoyPct, 1) + QLatin1Char('%')).mid(1));
+        const RowTexts& t = m_rowTexts[i];
+        valueWidths.add(bodyMetrics, t.value);
+        if (!t.prior.isEmpty())
+            priorWidths.add(bodyMetrics, t.prior.mid(1));
+        if (!t.year.isEmpty())
+            yearWidths.add(bodyMetrics, t.year.mid(1));
     }
 
     // The cells of the columns in use, left to right from X.
@@ -384,11 +431,12 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("   ") + r.error);
             }
         } else {
+            const RowTexts& t = m_rowTexts[i];
             for (const Cell& c : cells) {
                 const QRect cell(c.x, y, c.width, kRowHeight);
                 switch (c.col) {
                 case Col::Last:
-                    dense::drawDecimalAligned(p, cell, fmtValue(r, r.value), valueWidths.integer, valueWidths.fraction,
+                    dense::drawDecimalAligned(p, cell, t.value, valueWidths.integer, valueWidths.fraction,
                                               kTextPrimary);
                     break;
                 case Col::Unit:
@@ -406,47 +454,35 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                     break;
                 case Col::Prior:
                     if (r.mom)
-                        dense::drawDecimalAligned(p, cell, macro::signedFixed(*r.mom, r.decimals), priorWidths.integer,
-                                                  priorWidths.fraction, bySign(*r.mom));
+                        dense::drawDecimalAligned(p, cell, t.prior, priorWidths.integer, priorWidths.fraction,
+                                                  bySign(*r.mom));
                     else
                         dash(p, cell);
                     break;
-                case Col::PctPrior: {
-                    const double prior = r.mom ? r.value - *r.mom : 0.0;
-                    if (r.mom && r.suffix != QLatin1String("%") && std::fabs(prior) > 1e-9 &&
-                        (prior > 0) == (r.value > 0)) {
-                        const double pct = *r.mom / prior * 100.0;
-                        p.setPen(bySign(pct));
-                        p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter,
-                                   QString::asprintf("%+.1f%%", pct).replace(QLatin1Char('-'), QChar(0x2212)));
+                case Col::PctPrior:
+                    if (!t.pctPrior.isEmpty()) {
+                        p.setPen(bySign(t.pct));
+                        p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, t.pctPrior);
                     } else {
                         dash(p, cell);
                     }
                     break;
-                }
                 case Col::M1:
                 case Col::M3:
                 case Col::M6: {
-                    const int months = c.col == Col::M1 ? 1 : c.col == Col::M3 ? 3 : 6;
-                    const auto change = changeOver(r, months);
-                    if (!change) {
+                    const int k = c.col == Col::M1 ? 0 : c.col == Col::M3 ? 1 : 2;
+                    if (!t.change[k]) {
                         dash(p, cell);
                         break;
                     }
-                    const double x = change->value;
-                    const QString unit = change->points ? QStringLiteral("pp") : QStringLiteral("%");
-                    const QString text =
-                        std::fabs(x) >= 9999.5
-                            ? (x > 0 ? QStringLiteral("+") : QString(QChar(0x2212))) + QStringLiteral(">9999") + unit
-                            : macro::signedFixed(x, std::fabs(x) < 100 ? 1 : 0) + unit;
-                    p.setPen(bySign(x));
-                    p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, text);
+                    p.setPen(bySign(t.change[k]->value));
+                    p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, t.changeText[k]);
                     break;
                 }
                 case Col::Y1:
                     if (r.yoyPct)
-                        dense::drawDecimalAligned(p, cell, macro::signedFixed(*r.yoyPct, 1) + QLatin1Char('%'),
-                                                  yearWidths.integer, yearWidths.fraction, bySign(*r.yoyPct));
+                        dense::drawDecimalAligned(p, cell, t.year, yearWidths.integer, yearWidths.fraction,
+                                                  bySign(*r.yoyPct));
                     else
                         dash(p, cell);
                     break;
@@ -464,26 +500,23 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 case Col::High:
                     if (r.rangeValid) {
                         p.setPen(kTextMuted);
-                        p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter,
-                                   fmtValue(r, c.col == Col::Low ? r.rangeLo : r.rangeHi));
+                        p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, c.col == Col::Low ? t.low : t.high);
                     } else {
                         dash(p, cell);
                     }
                     break;
                 case Col::VsAvg:
                     if (r.avg) {
-                        const double d = r.value - *r.avg;
-                        p.setPen(bySign(d));
-                        p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, macro::signedFixed(d, r.decimals));
+                        p.setPen(bySign(r.value - *r.avg));
+                        p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, t.vsAvg);
                     } else {
                         dash(p, cell);
                     }
                     break;
                 case Col::AsOf: {
-                    const QString text = vintageText(r.asOf, QStringLiteral("MMM yy"), true);
-                    p.setPen(text.isEmpty() ? kTextDimmed : r.overdue ? kLedReconnecting : kTextDimmed);
+                    p.setPen(t.asOf.isEmpty() ? kTextDimmed : r.overdue ? kLedReconnecting : kTextDimmed);
                     p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter,
-                               text.isEmpty() ? QStringLiteral("\u2014") : text);
+                               t.asOf.isEmpty() ? QStringLiteral("\u2014") : t.asOf);
                     break;
                 }
                 }

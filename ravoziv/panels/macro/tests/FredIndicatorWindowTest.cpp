@@ -12,6 +12,7 @@
 #include "core/Theme.h"
 #include "panels/macro/FredIndicatorWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
+#include "render/PaintStamps.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -243,4 +244,32 @@ TEST_F(Chart, ASinglePointPaintsNoChartAndSwitchesHoverOff) {
     EXPECT_LT(chart.chartRect().right(), chart.chartRect().left());
     chartHover(&chart, QPointF(300, 200));
     EXPECT_EQ(chart.hoverIndex(), -1);
+}
+
+// Moving the pointer over the chart redraws only the readout over the kept chart: the pictures
+// are those drawn whole, and the chart is drawn once for a whole sweep of the pointer, again
+// after a new reply.
+TEST_F(Chart, HoverStepsDrawTheReadoutOverTheKeptChart) {
+    chart.resize(1000, 360);
+    QJsonArray extras;
+    for (int e = 0; e < 3; ++e)
+        extras.append(QJsonObject{{"label", QStringLiteral("C%1").arg(e)}, {"spark", chartRamp(200, 9 + e, 0.4)}});
+    chart.onFetched(chartJson(chartSeries(200, {{"extras", extras}, {"primary_label", "Headline"}})));
+    picture(&chart);
+    const QRectF plot = chart.plotRect();
+    for (int step = 0; step < 6; ++step) {
+        chartHover(&chart, QPointF(plot.left() + plot.width() * step / 5.0, plot.center().y()));
+        const QImage kept = picture(&chart);
+        PaintStamps::bypassedRef() = true;
+        chart.shotSetView(chart.viewStart(), chart.viewCount()); // marks the picture stale
+        const QImage whole = picture(&chart);
+        PaintStamps::bypassedRef() = false;
+        EXPECT_EQ(kept, whole) << step;
+    }
+    EXPECT_EQ(chart.stamps().renders(), 1) << "one chart for the whole sweep";
+    chart.onFetched(chartJson(chartSeries(200)));
+    chartHover(&chart, QPointF(plot.center().x() + 3, plot.center().y()));
+    picture(&chart);
+    EXPECT_EQ(chart.stamps().renders(), 2) << "a new reply draws the chart afresh";
+    EXPECT_EQ(chart.stamps().size(), 1);
 }

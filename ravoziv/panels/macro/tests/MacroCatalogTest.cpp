@@ -119,7 +119,7 @@ TEST_F(MacroCatalog, EveryIndicatorAndSheetEntryReachesALiveReadingFromTheStandi
     const auto done = [&] {
         for (const auto& p : panels) {
             if (auto* c = qobject_cast<FredIndicatorWindow*>(p.get());
-                c && c->statusText() == QLatin1String("Loading\u2026"))
+                c && c->statusText() == QStringLiteral("Loading\u2026"))
                 return false;
             if (auto* s = qobject_cast<MacroSheetWindow*>(p.get()); s && (s->fetchedAtMs() == 0 || s->rows().isEmpty()))
                 return false;
