@@ -552,9 +552,17 @@ int runPanelShot(const SelfTestRun& run) {
     state->pending = int(fetchers.size() + works.size()) + (barWait ? 1 : 0);
     state->settled = state->pending == 0;
     for (PanelDataFetcher* fetcher : fetchers) {
-        QObject::connect(fetcher, &PanelDataFetcher::fetched, target,
-                         [state](const QByteArray&) { state->settleOne(); });
-        QObject::connect(fetcher, &PanelDataFetcher::failed, target, [state](const QString&) { state->settleOne(); });
+        // A fetcher settles once, at its first answer: a panel that walks several requests
+        // through one fetcher (a sheet of series) answers many times.
+        auto answered = std::make_shared<bool>(false);
+        const auto settle = [state, answered] {
+            if (!*answered) {
+                *answered = true;
+                state->settleOne();
+            }
+        };
+        QObject::connect(fetcher, &PanelDataFetcher::fetched, target, [settle](const QByteArray&) { settle(); });
+        QObject::connect(fetcher, &PanelDataFetcher::failed, target, [settle](const QString&) { settle(); });
     }
     for (ShotWork* work : works)
         QObject::connect(work, &ShotWork::finished, target, [state] {

@@ -17,6 +17,7 @@
 #include "panels/macro/macro.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "selftest/ShotWork.h"
 
 namespace quorvane {
 
@@ -105,6 +106,12 @@ void MacroSheetWindow::refresh() {
         return;
     m_cursor = 0;
     m_failedCount = 0;
+    // A panel screenshot waits for the whole pass, not its first answer: the picture shows every
+    // row the service gave.
+    if (qEnvironmentVariableIsSet("QUORVANE_PANELSHOT") && !m_shotPass) {
+        m_shotPass = new ShotWork(this);
+        m_shotPass->setObjectName(QStringLiteral("shotPass"));
+    }
     if (isBulk())
         m_fetcher->fetch(m_bulkEndpoint, kBulkTimeoutMs);
     else
@@ -127,6 +134,12 @@ void MacroSheetWindow::fetchNext() {
     if (m_failedCount > 0 && !m_retryTimer->isActive())
         m_retryTimer->start();
     markContentDirty();
+    finishShotPass();
+}
+
+void MacroSheetWindow::finishShotPass() {
+    if (m_shotPass)
+        m_shotPass->finish(QStringLiteral("%1 rows, %2 failed").arg(m_rows.size()).arg(m_failedCount));
 }
 
 void MacroSheetWindow::onFetched(const QByteArray& bytes) {
@@ -229,6 +242,7 @@ void MacroSheetWindow::onBulkPayload(const QJsonObject& object) {
     m_cursor = int(m_rows.size());
     m_fetchedAtMs = fixedOrWallNowMs();
     markContentDirty();
+    finishShotPass();
 }
 
 void MacroSheetWindow::onFetchFailed(const QString& error) {
@@ -241,6 +255,7 @@ void MacroSheetWindow::onFetchFailed(const QString& error) {
         if (!m_retryTimer->isActive())
             m_retryTimer->start();
         markContentDirty();
+        finishShotPass();
         return;
     }
     if (m_cursor >= m_rows.size())

@@ -23,6 +23,7 @@ namespace quorvane {
 
 class EngineHandle;
 class PanelDataFetcher;
+class ShotWork;
 
 class MacroSheetWindow : public PerfPanel {
     Q_OBJECT
@@ -145,6 +146,7 @@ private:
         QString asOf;
     };
     void ensureRowTexts();
+    void finishShotPass();
 
     EngineHandle* m_engine;
     PanelDataFetcher* m_fetcher;
@@ -171,6 +173,7 @@ private:
     int64_t m_rowsGeneration = 0;
     int64_t m_textsGeneration = -1;
     QString m_textsLocale;
+    ShotWork* m_shotPass = nullptr;
 };
 
 } // namespace quorvane

@@ -108,6 +108,8 @@ TEST_P(StandinDataPanelShot, EndsOkAgainstTheStandin) {
     EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
     EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
         << run.standardError.constData();
+    // Work a panel does for its picture (a sheet's whole walk of its series) ended before it.
+    EXPECT_FALSE(run.standardError.contains(": unfinished")) << run.standardError.constData();
     EXPECT_FALSE(QImage(output).isNull());
 }
 

@@ -16,6 +16,7 @@
 #include "panels/macro/MacroSheetWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "selftest/FixedClock.h"
+#include "selftest/ShotWork.h"
 
 using namespace quorvane;
 using namespace quorvane::paneltest;
@@ -387,4 +388,25 @@ TEST_F(MacroSheet, AScreenshotRunAsksNothing) {
     QTest::qWait(100);
     EXPECT_FALSE(requestOnTheWire(&sheet));
     EXPECT_TRUE(backend.service.requests().isEmpty());
+}
+
+// In a panel screenshot the sheet's whole pass is work the shot waits for, not only its first
+// answer: it ends when the walk passes the last row, saying what it came to.
+TEST_F(MacroSheet, AScreenshotWaitsForTheWholeWalk) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    for (int i = 0; i < 3; ++i)
+        backend.service.setReply(QStringLiteral("/api/panels/s%1").arg(i),
+                                 testkit::HttpReply::json(i == 1 ? QByteArray("{}") : json(live(i))));
+    qputenv("QUORVANE_PANELSHOT", "shot.png");
+    MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"), series(3));
+    EXPECT_TRUE(sheet.findChildren<ShotWork*>().isEmpty()) << "nothing asked while hidden";
+    sheet.show();
+    const QList<ShotWork*> works = sheet.findChildren<ShotWork*>();
+    ASSERT_EQ(works.size(), 1);
+    EXPECT_FALSE(works.first()->done());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return works.first()->done(); }, 10000));
+    EXPECT_EQ(works.first()->outcome(), QStringLiteral("3 rows, 1 failed"));
+    EXPECT_EQ(sheet.cursor(), 3);
+    qunsetenv("QUORVANE_PANELSHOT");
 }
