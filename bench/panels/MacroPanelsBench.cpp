@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "PanelBenchApp.h"
+
 #include <cmath>
 
 #include "panels/macro/FredIndicatorWindow.h"
@@ -23,18 +25,6 @@
 using namespace quorvane;
 
 namespace {
-
-void macroBenchApp() {
-    static int argc = 1;
-    static char name[] = "bench_panels_macro";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QUORVANE_SHOT_NO_NET", "1");
-        new QApplication(argc, argv); // lives for the process
-    }
-}
 
 const QSize kChartSize(1400, 600);
 const QSize kSheetSize(1400, 1240);
@@ -109,7 +99,7 @@ QByteArray sheetDocument() {
 }
 
 FredIndicatorWindow& chartPanel() {
-    macroBenchApp();
+    panelbench::ensureApp();
     static FredIndicatorWindow* panel = [] {
         auto* p = new FredIndicatorWindow(nullptr, QString(), QStringLiteral("SOFR"));
         p->resize(kChartSize);
@@ -121,7 +111,7 @@ FredIndicatorWindow& chartPanel() {
 }
 
 MacroSheetWindow& sheetPanel() {
-    macroBenchApp();
+    panelbench::ensureApp();
     static MacroSheetWindow* panel = [] {
         auto* p = new MacroSheetWindow(nullptr, QStringLiteral("WIDE"), QStringLiteral("Bench"),
                                        QStringLiteral("/api/panels/bench-table"));

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "PanelBenchApp.h"
+
 #include <cmath>
 
 #include "panels/rates/InflationMonitorWindow.h"
@@ -24,18 +26,6 @@
 using namespace quorvane;
 
 namespace {
-
-void ratesBenchApp() {
-    static int argc = 1;
-    static char name[] = "bench_panels_rates";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QUORVANE_SHOT_NO_NET", "1");
-        new QApplication(argc, argv); // lives for the process
-    }
-}
 
 const QSize kCurveSize(1200, 800);
 const QSize kInflationSize(1200, 700);
@@ -84,7 +74,7 @@ QByteArray inflationDocument() {
 }
 
 YieldCurveWindow& curvePanel() {
-    ratesBenchApp();
+    panelbench::ensureApp();
     static YieldCurveWindow* panel = [] {
         auto* p = new YieldCurveWindow(nullptr);
         p->resize(kCurveSize);
@@ -95,7 +85,7 @@ YieldCurveWindow& curvePanel() {
 }
 
 InflationMonitorWindow& inflationPanel() {
-    ratesBenchApp();
+    panelbench::ensureApp();
     static InflationMonitorWindow* panel = [] {
         auto* p = new InflationMonitorWindow(nullptr);
         p->resize(kInflationSize);
