@@ -139,17 +139,10 @@ void HousingWindow::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), kBg);
     const int64_t now = fixedOrWallNowMs();
 
-    dense::StatusText header{m_status, kTextMuted};
-    if (!m_metrics.isEmpty() && m_status == QLatin1String("LIVE"))
-        header = dense::freshnessStatus(m_asOfMs, true, QString(), now);
-    const int J =
-        dense::panelHeader(p, W, QStringLiteral("HOUSING DASHBOARD"), header.text, header.colour, QString(), false);
-    if (m_metrics.isEmpty()) {
-        dense::honestEmpty(p, QRect(QPoint(16, J), QPoint(R - 16, H - 1)),
-                           m_status.startsWith(QLatin1String("OFFLINE")) ? m_status
-                                                                         : QStringLiteral("Awaiting housing data..."));
+    const int J = macro::paintListHeader(p, W, H, QStringLiteral("HOUSING DASHBOARD"), m_status, !m_metrics.isEmpty(),
+                                         m_asOfMs, QString(), QStringLiteral("Awaiting housing data..."), now);
+    if (J < 0)
         return;
-    }
 
     double scale[3] = {1e-6, 1e-6, 1e-6};
     for (const Metric& m : m_metrics)
@@ -201,10 +194,7 @@ void HousingWindow::paintEvent(QPaintEvent*) {
             p.drawText(QRect(QPoint(R - 199, y), QPoint(R - 110, y + 16)), Qt::AlignCenter,
                        m.change.isEmpty() ? QStringLiteral("-") : m.change);
             p.setFont(valueFont);
-            p.setPen(m.value.isEmpty()                ? kTextMuted
-                     : m.dir == QLatin1String("down") ? kShort
-                     : m.dir == QLatin1String("up")   ? kLong
-                                                      : kTextMuted);
+            p.setPen(macro::directionColour(m.dir, !m.value.isEmpty()));
             p.drawText(QRect(QPoint(R - 105, y), QPoint(R - 14, y + 16)), Qt::AlignRight | Qt::AlignVCenter,
                        m.value.isEmpty() ? QStringLiteral("-") : m.value);
             y += 17;

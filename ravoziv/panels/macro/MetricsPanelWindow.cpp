@@ -10,6 +10,7 @@
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
+#include "panels/macro/macro.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 
@@ -79,17 +80,10 @@ void MetricsPanelWindow::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), kBg);
     const int64_t now = fixedOrWallNowMs();
 
-    dense::StatusText header{m_status, kTextMuted};
-    if (!m_metrics.isEmpty() && m_status == QLatin1String("LIVE"))
-        header = dense::freshnessStatus(m_lastOkMs, true, m_lastError, now);
-    const int y0 = dense::panelHeader(p, W, m_title, header.text, header.colour, QString(), false);
-
-    if (m_metrics.isEmpty()) {
-        dense::honestEmpty(p, QRect(QPoint(16, y0), QPoint(R - 16, H - 1)),
-                           m_status.startsWith(QLatin1String("OFFLINE")) ? m_status
-                                                                         : QStringLiteral("Awaiting data..."));
+    const int y0 = macro::paintListHeader(p, W, H, m_title, m_status, !m_metrics.isEmpty(), m_lastOkMs, m_lastError,
+                                          QStringLiteral("Awaiting data..."), now);
+    if (y0 < 0)
         return;
-    }
 
     const int y1 = dense::sectionBanner(p, 10, y0 + 4, W - 20, QStringLiteral("INDICATORS"), 15);
     QFont font = p.font();
@@ -114,10 +108,7 @@ void MetricsPanelWindow::paintEvent(QPaintEvent*) {
         p.drawText(QRect(QPoint(R - 217, y), QPoint(R - 104, y + 16)), Qt::AlignRight | Qt::AlignVCenter,
                    m.value.isEmpty() ? QStringLiteral("-") : m.value);
         p.setFont(font);
-        p.setPen(m.change.isEmpty()               ? kTextMuted
-                 : m.dir == QLatin1String("down") ? kShort
-                 : m.dir == QLatin1String("up")   ? kLong
-                                                  : kTextMuted);
+        p.setPen(macro::directionColour(m.dir, !m.change.isEmpty()));
         p.drawText(QRect(QPoint(R - 97, y), QPoint(R - 14, y + 16)), Qt::AlignRight | Qt::AlignVCenter,
                    m.change.isEmpty() ? QStringLiteral("-") : m.change);
     }

@@ -2,9 +2,13 @@
 #include "panels/macro/macro.h"
 
 #include <QJsonArray>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+
+#include "core/Theme.h"
+#include "render/dense.h"
 
 namespace quorvane::macro {
 
@@ -125,6 +129,29 @@ QFont sized(const QFont& base, int weight, double pointSize, double spacingPerce
     if (spacingPercent > 0)
         f.setLetterSpacing(QFont::PercentageSpacing, spacingPercent);
     return f;
+}
+
+int paintListHeader(QPainter& p, int width, int height, const QString& title, const QString& status, bool hasRows,
+                    int64_t lastOkMs, const QString& lastError, const QString& awaiting, int64_t nowMs) {
+    dense::StatusText header{status, kTextMuted};
+    if (hasRows && status == QLatin1String("LIVE"))
+        header = dense::freshnessStatus(lastOkMs, true, lastError, nowMs);
+    const int top = dense::panelHeader(p, width, title, header.text, header.colour, QString(), false);
+    if (hasRows)
+        return top;
+    dense::honestEmpty(p, QRect(QPoint(16, top), QPoint(width - 17, height - 1)),
+                       status.startsWith(QLatin1String("OFFLINE")) ? status : awaiting);
+    return -1;
+}
+
+QColor directionColour(const QString& dir, bool hasReading) {
+    if (!hasReading)
+        return kTextMuted;
+    if (dir == QLatin1String("down"))
+        return kShort;
+    if (dir == QLatin1String("up"))
+        return kLong;
+    return kTextMuted;
 }
 
 } // namespace quorvane::macro

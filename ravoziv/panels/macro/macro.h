@@ -1,9 +1,11 @@
 // The one-series macro document the service serves for an indicator (a value, its changes, a
 // trailing range and a dated history), read once for both the macro sheet's rows and the
 // single-indicator chart, which then apply their own gates to it; and the date and number rules
-// of the two, and the font the macro panels derive from the painter's.
+// of the two, the font the macro panels derive from the painter's, and the header the two list
+// panels share.
 #pragma once
 
+#include <QColor>
 #include <QDate>
 #include <QFont>
 #include <QJsonObject>
@@ -11,7 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
+
+class QPainter;
 
 namespace quorvane::macro {
 
@@ -74,5 +79,15 @@ int cadenceOf(const QString& momText, const QString& sub);
 
 // A copy of the font at a weight and point size, with a letter spacing in percent when given.
 QFont sized(const QFont& base, int weight, double pointSize, double spacingPercent = 0);
+
+// The header of a list panel over the whole width: the feed status, or how fresh the last good
+// reply is once live with rows. With no rows the body reads the offline status or the awaiting
+// text and the result is -1; else the body's top.
+int paintListHeader(QPainter& p, int width, int height, const QString& title, const QString& status, bool hasRows,
+                    int64_t lastOkMs, const QString& lastError, const QString& awaiting, int64_t nowMs);
+
+// The colour of a reading by its "dir": fell short, rose long, else muted; muted when there is no
+// reading.
+QColor directionColour(const QString& dir, bool hasReading);
 
 } // namespace quorvane::macro
