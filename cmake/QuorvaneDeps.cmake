@@ -9,6 +9,8 @@ find_package(qtadvanceddocking REQUIRED)
 find_package(mimalloc REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED)
+# The journal binds its hottest writes on the QSQLITE connection's own handle.
+find_package(SQLite3 REQUIRED)
 find_package(fmt REQUIRED)
 find_package(Boost 1.81.0 EXACT REQUIRED CONFIG)
 find_package(Threads REQUIRED)

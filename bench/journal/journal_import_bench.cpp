@@ -6,6 +6,7 @@
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "journal/archive/JournalArchive.h"
+#include "journal/archive/ZipStream.h"
 #include "journal/import/journal_import.h"
 
 #include <QCoreApplication>
@@ -16,9 +17,11 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -29,6 +32,13 @@ namespace {
 QTemporaryDir& scratch() {
     static QTemporaryDir dir;
     return dir;
+}
+
+// Each benchmark records its own peak: the kernel starts the count again from what is resident now.
+void restartPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 double peakResidentMiB() {
@@ -72,9 +82,16 @@ const QString& bigExport() {
     return path;
 }
 
+// Every round books into a journal of its own, also across repetitions: a journal that already
+// holds the export books nothing.
+int nextJournalNumber() {
+    static int number = 0;
+    return ++number;
+}
+
 void BM_ExportParsedPreviewedAndBooked(benchmark::State& state) {
     const QString path = bigExport();
-    int round = 0;
+    restartPeakResident();
     for (auto _ : state) {
         using namespace journal_import;
         QElapsedTimer phase;
@@ -90,7 +107,7 @@ void BM_ExportParsedPreviewedAndBooked(benchmark::State& state) {
         state.counters["parsedAndPreviewedMs"] = double(phase.restart());
         // As the import dialog books: on a connection of the worker's own, then taken into the
         // window's store (the only part on the GUI thread).
-        JournalDb db(scratch().path() + QStringLiteral("/book-%1.db").arg(++round));
+        JournalDb db(scratch().path() + QStringLiteral("/book-%1.db").arg(nextJournalNumber()));
         TradeStore store(db);
         phase.restart();
         TradeStore::ImportHandover handover = TradeStore::importOnOwnConnection(
@@ -108,6 +125,43 @@ void BM_ExportParsedPreviewedAndBooked(benchmark::State& state) {
     state.counters["peakRssMiB"] = peakResidentMiB();
 }
 BENCHMARK(BM_ExportParsedPreviewedAndBooked)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same export booked into a journal that already holds it once under other keys: what the
+// window's thread spends taking the batch in over a history of that size.
+void BM_BatchTakenInOverAHistory(benchmark::State& state) {
+    using namespace journal_import;
+    QString text;
+    readExportText(bigExport(), &text, nullptr);
+    const CsvRows rows = parseCsvText(text, detectDelimiter(text));
+    const ImportPreset* preset = detectPreset(rows.first());
+    const ParsedRows parsed =
+        parsePresetRows(rows, 1, *preset, resolveColumns(*preset, rows.first()), QTimeZone::utc(), false);
+    QList<TradeStore::ImportedFill> later = parsed.fills;
+    for (TradeStore::ImportedFill& f : later) {
+        f.importKey += QStringLiteral("-again");
+        f.timeMs += 400LL * 24 * 3600 * 1000;
+    }
+    JournalDb db(scratch().path() + QStringLiteral("/history-%1.db").arg(nextJournalNumber()));
+    TradeStore store(db);
+    store.adoptImport(TradeStore::importOnOwnConnection(db.dbPath(), parsed.fills, QStringLiteral("IMPORT"),
+                                                        QStringLiteral("Imported"), preset->id, {}));
+    for (auto _ : state) {
+        TradeStore::ImportHandover handover = TradeStore::importOnOwnConnection(
+            db.dbPath(), later, QStringLiteral("IMPORT"), QStringLiteral("Imported"), preset->id, {});
+        state.counters["bookedTrips"] = handover.summary.roundTrips;
+        state.counters["duplicates"] = handover.summary.duplicates;
+        QElapsedTimer gui;
+        gui.start();
+        store.adoptImport(std::move(handover));
+        state.counters["takenInOnGuiThreadMs"] = double(gui.elapsed());
+    }
+    state.counters["historyTrips"] = double(parsed.fills.size() / 2);
+    TradeFilter closed;
+    closed.includeOpen = false;
+    state.counters["closedAfter"] = double(store.closedAscending(closed).size());
+    state.counters["closedInFile"] = double(db.countRows(JournalDb::RowCount::Trades));
+}
+BENCHMARK(BM_BatchTakenInOverAHistory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Peer: the same bytes split into lines and fields, nothing more.
 void BM_ExportRawLineSplit(benchmark::State& state) {
@@ -163,6 +217,7 @@ void BM_JournalExportedAndVerified(benchmark::State& state) {
     const QString path = bigJournal();
     JournalDb db(path);
     db.open();
+    restartPeakResident();
     int round = 0;
     for (auto _ : state) {
         const QString zip = scratch().path() + QStringLiteral("/export-%1.zip").arg(++round);
@@ -175,6 +230,8 @@ void BM_JournalExportedAndVerified(benchmark::State& state) {
     }
     state.counters["journalMiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     state.counters["peakRssMiB"] = peakResidentMiB();
+    // How many chunks deflate at once on the cores this run may use.
+    state.counters["deflateThreads"] = std::clamp(QThread::idealThreadCount(), 1, ZipStreamWriter::kMaxDeflateThreads);
 }
 BENCHMARK(BM_JournalExportedAndVerified)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "BenchApp.h"
 #include "app/Subsystems.h"
 #include "data/FeedReceivers.h"
 #include "data/TradeTick.h"
@@ -37,17 +38,9 @@ constexpr int kFanOutBatch = 4096;
 const char* const kFanOutSymbols[] = {"ES", "NQ", "YM", "RTY", "CL", "GC", "ZN", "6E"};
 
 void fanOutBenchApp() {
-    static int argc = 1;
-    static char name[] = "bench_panels_fanout";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QStandardPaths::setTestModeEnabled(true);
-        new QApplication(argc, argv); // lives for the process
-        // As the terminal's entry does: every core made here knows the window's own panels.
-        quorvane::AppCore::setWindowPanelRows(&quorvane::installWindowPanelRows);
-    }
+    testkit::ensureBenchApplication("bench_panels_fanout");
+    // As the terminal's entry does: every core made here knows the window's own panels.
+    quorvane::AppCore::setWindowPanelRows(&quorvane::installWindowPanelRows);
 }
 
 double fanOutBase(int symbol) { return 100.0 * (symbol + 1); }

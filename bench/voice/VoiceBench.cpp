@@ -2,7 +2,10 @@
 // the voice against handing the same line to the voice directly; a ten-clip line from the pump
 // to the first streamed sample that is not silence (budget: 16 ms) against a recording voice;
 // the helper's output, 16 MiB in 4 KB frames, read into frames against a plain copy; and the
-// per-tier mastering chain's real-time factor against the bare low-shelf biquad.
+// per-tier mastering chain's real-time factor against the bare low-shelf biquad. The voice
+// commands': a transcript through the router over a terminal-sized phrase table against
+// rapidfuzz's extractOne over the same phrases; the recogniser's 8 MiB frame read in 64 KiB
+// pieces against copying them; and the wake word's gate over a 100 ms chunk against one RMS pass.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,7 +21,15 @@
 #include <cstring>
 #include <vector>
 
+#include "voice/AsrEngine.h"
 #include "voice/ConcatTtsVoice.h"
+#include "voice/HelperFrames.h"
+#include "voice/TranscriptRouter.h"
+#include "voice/VoiceCommands.h"
+#include "voice/VoiceEngine.h"
+#include "voice/WakeWord.h"
+
+#include <rapidfuzz/fuzz.hpp>
 #include "voice/NeuralTtsVoice.h"
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
@@ -194,6 +205,150 @@ void BM_Peer_BareBiquad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Peer_BareBiquad)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// ---- Voice commands ----------------------------------------------------------------------------
+
+namespace {
+
+// The self-check commands and 200 more panels, as a full registry lists them, over 11 symbols:
+// about 5000 phrases, as many as a trader's terminal holds.
+struct CommandWorld {
+    VoiceEngine engine;
+    TranscriptRouter router{&engine};
+    std::vector<std::string> phrases;
+    CommandWorld() {
+        world();
+        QList<VoiceCommand> commands = voicecommands::selfCheckCommands();
+        const char* const words[] = {"macro",  "rates",   "credit",    "flow",   "gamma",   "sector",  "yield",
+                                     "energy", "options", "crypto",    "volume", "profile", "scanner", "board",
+                                     "tape",   "heat",    "liquidity", "spread", "curve",   "dealer"};
+        for (int i = 0; i < 200; ++i)
+            commands.append(
+                {QStringLiteral("view.panel.p%1").arg(i),
+                 QStringLiteral("View: Toggle %1 %2 %3")
+                     .arg(QLatin1String(words[i % 20]), QLatin1String(words[(i / 20) % 20]), QString::number(i)),
+                 QStringLiteral("View"), QString()});
+        voicecommands::setSource([commands] { return commands; });
+        engine.setSymbolUniverse(voicecommands::selfCheckUniverse());
+        engine.ensurePhraseTableBuilt();
+        for (auto it = engine.phraseTable().cbegin(); it != engine.phraseTable().cend(); ++it)
+            phrases.push_back(it.key().toStdString());
+    }
+};
+
+CommandWorld& commandWorld() {
+    static CommandWorld w;
+    return w;
+}
+
+// A sentence that is neither exact nor a symbol request: the whole table is scored.
+const char* const kHeard = "please show me the dealer gamma board";
+
+void BM_RouterResolveFuzzy(benchmark::State& state) {
+    CommandWorld& w = commandWorld();
+    for (auto _ : state) {
+        const TranscriptRouteResult r = w.router.resolve(QString::fromLatin1(kHeard));
+        benchmark::DoNotOptimize(r.score);
+    }
+    state.counters["phrases"] = double(w.phrases.size());
+}
+BENCHMARK(BM_RouterResolveFuzzy)->Unit(benchmark::kMicrosecond);
+
+void BM_Peer_RapidfuzzExtractOne(benchmark::State& state) {
+    CommandWorld& w = commandWorld();
+    const std::string query = TranscriptRouter::normalize(QString::fromLatin1(kHeard)).toStdString();
+    for (auto _ : state) {
+        // rapidfuzz's process::extractOne with the token-set scorer, over the same phrases.
+        const rapidfuzz::fuzz::CachedTokenSetRatio<char> scorer(query);
+        double best = -1;
+        const std::string* bestPhrase = nullptr;
+        for (const std::string& p : w.phrases) {
+            const double s = scorer.similarity(p, best > 0 ? best : 0);
+            if (s > best) {
+                best = s;
+                bestPhrase = &p;
+            }
+        }
+        benchmark::DoNotOptimize(bestPhrase);
+    }
+}
+BENCHMARK(BM_Peer_RapidfuzzExtractOne)->Unit(benchmark::kMicrosecond);
+
+void BM_RouterResolveExact(benchmark::State& state) {
+    CommandWorld& w = commandWorld();
+    for (auto _ : state) {
+        const TranscriptRouteResult r = w.router.resolve(QStringLiteral("open NQ dom"));
+        benchmark::DoNotOptimize(r.matched);
+    }
+}
+BENCHMARK(BM_RouterResolveExact)->Unit(benchmark::kMicrosecond);
+
+const QByteArray& asrBigFrame() {
+    static const QByteArray frame =
+        helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, 1, QByteArray(8388608, 'w'));
+    return frame;
+}
+
+void BM_AsrFrameReader8MiBIn64KiB(benchmark::State& state) {
+    const QByteArray& frame = asrBigFrame();
+    for (auto _ : state) {
+        QByteArray buffer;
+        size_t frames = 0;
+        for (qsizetype at = 0; at < frame.size(); at += 65536) {
+            buffer.append(frame.constData() + at, std::min<qsizetype>(65536, frame.size() - at));
+            frames += helperframe::take(buffer, AsrEngine::kMagic, AsrEngine::kMaxPayload).size();
+        }
+        benchmark::DoNotOptimize(frames);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * frame.size());
+}
+BENCHMARK(BM_AsrFrameReader8MiBIn64KiB)->Unit(benchmark::kMillisecond);
+
+void BM_Peer_Memcpy8MiBIn64KiB(benchmark::State& state) {
+    const QByteArray& frame = asrBigFrame();
+    std::vector<char> out(size_t(frame.size()));
+    for (auto _ : state) {
+        for (qsizetype at = 0; at < frame.size(); at += 65536)
+            std::memcpy(out.data() + at, frame.constData() + at, size_t(std::min<qsizetype>(65536, frame.size() - at)));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * frame.size());
+}
+BENCHMARK(BM_Peer_Memcpy8MiBIn64KiB)->Unit(benchmark::kMillisecond);
+
+QByteArray wakeChunk() {
+    QByteArray bytes(1600 * 4, Qt::Uninitialized);
+    auto* s = reinterpret_cast<float*>(bytes.data());
+    for (int i = 0; i < 1600; ++i)
+        s[i] = float(0.004 * std::sin(2 * M_PI * 200 * i / 16000.0));
+    return bytes;
+}
+
+void BM_WakeGateChunk(benchmark::State& state) {
+    world();
+    WakeWord wake(nullptr);
+    wake.armGateForTest();
+    const QByteArray chunk = wakeChunk();
+    for (auto _ : state)
+        wake.onChunk(chunk);
+    state.counters["gate_ns_per_chunk"] =
+        double(wake.stats().gateNs) / double(std::max<qint64>(1, wake.stats().chunks));
+}
+BENCHMARK(BM_WakeGateChunk)->Unit(benchmark::kNanosecond);
+
+void BM_Peer_RmsPass(benchmark::State& state) {
+    const QByteArray chunk = wakeChunk();
+    for (auto _ : state) {
+        const auto* s = reinterpret_cast<const float*>(chunk.constData());
+        double sum = 0;
+        for (int i = 0; i < 1600; ++i)
+            sum += double(s[i]) * double(s[i]);
+        benchmark::DoNotOptimize(std::sqrt(sum / 1600));
+    }
+}
+BENCHMARK(BM_Peer_RmsPass)->Unit(benchmark::kNanosecond);
 
 } // namespace
 

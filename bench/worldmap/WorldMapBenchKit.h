@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "BenchApp.h"
 #include "Sandbox.h"
 
 namespace quorvane::worldmapbench {
@@ -19,15 +20,7 @@ namespace quorvane::worldmapbench {
 inline testkit::Sandbox& benchApp() {
     // The sandbox comes first: it moves HOME and the XDG folders before anything reads settings.
     static testkit::Sandbox sandbox;
-    static int argc = 1;
-    static char name[] = "bench_worldmap";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QStandardPaths::setTestModeEnabled(true);
-        new QApplication(argc, argv); // lives for the process
-    }
+    testkit::ensureBenchApplication("bench_worldmap");
     return sandbox;
 }
 

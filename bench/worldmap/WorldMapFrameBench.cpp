@@ -1,8 +1,8 @@
 // The world map's CPU frame at 1920x1080 with the 50m basemap, 10 000 flights and 5 000
 // vessels loaded through the map's own fetchers from a loopback service, flat and as a globe
 // zoomed in far enough for the detailed outlines; its peer is the cheapest frame a cached
-// design could paint, the same picture blitted from an image. Also the geography rebuild: the
-// flat basemap re-recorded (what a theme switch costs) and the shipped outlines parsed again.
+// design could paint, the same picture blitted from an image. Also what a theme switch and a
+// drag cost a frame, and the shipped outlines parsed again.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -14,10 +14,12 @@
 #include "HttpService.h"
 #include "WorldMapBenchKit.h"
 #include "panels/world_map/WorldBasemap.h"
+#include "panels/world_map/WorldGeography.h"
 #include "panels/world_map/WorldMapWindow.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkImageInfo.h"
+#include "core/Theme.h"
 #include "render/canvas/SkSurface.h"
 #include "services/AuthToken.h"
 
@@ -94,6 +96,9 @@ bool prepare(benchmark::State& state, bool globe) {
     view.globeMode = globe;
     if (globe)
         view.globeZoom = 2.5; // above the switch to the detailed outlines
+    view.flatZoom = 1;
+    view.flatPanX = 0;
+    view.flatPanY = (kHeight - kWidth / 2) / 2.0;
     r.map->renderToImage();
     return true;
 }
@@ -132,13 +137,83 @@ void BM_CachedImageBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_CachedImageBlit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// What a theme switch or a basemap change costs: the flat basemap picture recorded again.
+// What a theme switch costs the trader: the basemap taken in the other ink and the frame that
+// follows it, both themes in turn.
+void BM_ThemeSwitchFrame(benchmark::State& state) {
+    if (!prepare(state, false))
+        return;
+    WorldMapWindow& map = *rig().map;
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kWidth, kHeight));
+    bool light = false;
+    for (auto _ : state) {
+        light = !light;
+        applyTheme(light ? Theme::Light : Theme::Dark);
+        map.invalidateGeography();
+        map.renderScene(surface->getCanvas());
+        surface->endPainting();
+    }
+    applyTheme(Theme::Dark);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ThemeSwitchFrame)->Unit(benchmark::kMillisecond);
+
+// A drag on the zoomed-in flat map: each frame the map moves by a few whole pixels, back and
+// forth, as a hand moves it.
+void BM_DragFrame(benchmark::State& state) {
+    if (!prepare(state, false))
+        return;
+    WorldMapWindow& map = *rig().map;
+    worldmap::MapView& view = map.viewForTest();
+    view.flatZoom = 3;
+    view.flatPanX = -1500;
+    view.flatPanY = -600;
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kWidth, kHeight));
+    // The press: the first frame at this zoom, not timed.
+    map.renderScene(surface->getCanvas());
+    surface->endPainting();
+    int step = 0;
+    for (auto _ : state) {
+        view.flatPanX += (step++ / 40) % 2 ? -3 : 3;
+        map.renderScene(surface->getCanvas());
+        surface->endPainting();
+    }
+    view.flatZoom = 1;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond);
+
+// A wheel step on the flat map: each frame a new zoom between 2 and 4, so the basemap is
+// painted afresh every time.
+void BM_ZoomFrame(benchmark::State& state) {
+    if (!prepare(state, false))
+        return;
+    WorldMapWindow& map = *rig().map;
+    worldmap::MapView& view = map.viewForTest();
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kWidth, kHeight));
+    int step = 0;
+    for (auto _ : state) {
+        view.flatZoom = 2 + (step++ % 10) * 0.2;
+        view.flatPanX = kWidth / 2.0 - view.flatZoom * kWidth / 2.0;
+        view.flatPanY = kHeight / 2.0 - view.flatZoom * kWidth / 4.0;
+        map.renderScene(surface->getCanvas());
+        surface->endPainting();
+    }
+    view.flatZoom = 1;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ZoomFrame)->Unit(benchmark::kMillisecond);
+
+// A geography rebuild: every vertex of the 50m outlines projected into the flat frame again
+// (what a new basemap costs), then the fills of the current choropleth taken.
 void BM_GeographyRebuild(benchmark::State& state) {
     if (!prepare(state, false))
         return;
     WorldMapWindow& map = *rig().map;
-    for (auto _ : state)
+    worldmap::FlatGeography geography;
+    for (auto _ : state) {
+        geography.build(map.countries());
         map.rebuildGeographyLayer();
+    }
     state.SetItemsProcessed(state.iterations() * int64_t(map.countries().size()));
 }
 BENCHMARK(BM_GeographyRebuild)->Unit(benchmark::kMillisecond);

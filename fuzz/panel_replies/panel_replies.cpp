@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QMetaObject>
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,7 +18,29 @@
 #include <functional>
 #include <vector>
 
+#include "panels/economy/BankCreditWindow.h"
+#include "panels/economy/BrazilFocusWindow.h"
+#include "panels/economy/BusinessPulseWindow.h"
+#include "panels/economy/ChokepointMonitorWindow.h"
+#include "panels/economy/ConfidenceHeatmapWindow.h"
+#include "panels/economy/ConsumerPulseWindow.h"
+#include "panels/economy/EconSurpriseWindow.h"
+#include "panels/economy/EuMacroWindow.h"
+#include "panels/economy/GdpNowcastWindow.h"
+#include "panels/economy/IndustrialProductionWindow.h"
+#include "panels/economy/IntlMacroWindow.h"
+#include "panels/economy/JoblessClaimsWindow.h"
+#include "panels/economy/JoltsWindow.h"
+#include "panels/economy/LoanDelinquencyWindow.h"
+#include "panels/economy/MoneySupplyWindow.h"
+#include "panels/economy/NationalActivityWindow.h"
+#include "panels/economy/OecdCliWindow.h"
+#include "panels/economy/ProductSuppliedWindow.h"
+#include "panels/filings/ActivistStakesWindow.h"
+#include "panels/filings/AwardTapeWindow.h"
 #include "panels/filings/CorporateBlueprintWindow.h"
+#include "panels/filings/EdgarSheetWindow.h"
+#include "panels/filings/EdgarTapeWindow.h"
 #include "panels/filings/FinancialsSheetWindow.h"
 #include "panels/filings/StockScorecardWindow.h"
 #include "panels/filings/StockScreenerWindow.h"
@@ -26,6 +49,23 @@
 #include "panels/macro/HousingWindow.h"
 #include "panels/macro/MacroSheetWindow.h"
 #include "panels/macro/MetricsPanelWindow.h"
+#include "panels/positioning/CotReportWindow.h"
+#include "panels/positioning/FtdWindow.h"
+#include "panels/positioning/PutCallRatioWindow.h"
+#include "panels/positioning/RegShoWindow.h"
+#include "panels/positioning/ShortInterestWindow.h"
+#include "panels/positioning/ShortVolumeWindow.h"
+#include "panels/research/AnalystRatingsWindow.h"
+#include "panels/research/CapitalReturnsWindow.h"
+#include "panels/research/DarkPoolWindow.h"
+#include "panels/research/FilingDiffWindow.h"
+#include "panels/research/FundBrowserWindow.h"
+#include "panels/research/FundamentalsWindow.h"
+#include "panels/research/InsiderActivityWindow.h"
+#include "panels/research/InstitutionalOwnershipWindow.h"
+#include "panels/research/PeerComparisonWindow.h"
+#include "panels/research/SecurityMasterWindow.h"
+#include "panels/research/WikiBuzzWindow.h"
 #include "panels/scanners/SectorTreemapWindow.h"
 #include "panels/rates/BankStressWindow.h"
 #include "panels/rates/CdsWindow.h"
@@ -44,13 +84,20 @@
 #include "panels/rates/BankFinancialsWindow.h"
 #include "panels/rates/TreasuryAuctionsWindow.h"
 #include "panels/rates/TreasuryFiscalWindow.h"
+#include "panels/xasset/CorrelatedMarketsWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
+#include "panels/xasset/CryptoFundingWindow.h"
+#include "panels/xasset/CryptoOiWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
+#include "panels/xasset/DeribitOptionsWindow.h"
 #include "panels/xasset/EtfFlowsWindow.h"
 #include "panels/xasset/FxMatrixWindow.h"
+#include "panels/xasset/GridLmpWindow.h"
 #include "panels/xasset/NewsFeedWindow.h"
 #include "panels/xasset/SectorRotationWindow.h"
+#include "panels/xasset/StablecoinPegWindow.h"
+#include "panels/xasset/VolTermWindow.h"
 #include "render/PerfPanel.h"
 
 using namespace quorvane;
@@ -78,12 +125,18 @@ struct PanelReplyWorld {
     std::vector<std::function<void()>> checks;
     // Panels whose reply slots have names of their own, each with its slot.
     std::vector<std::pair<QWidget*, const char*>> named;
+    // Panels fed another way than one slot taking the body.
+    std::vector<std::function<void(const QByteArray&)>> feeders;
+    // Panels of public sources: onFetched(source id, body), once per id.
+    std::vector<std::pair<QWidget*, QStringList>> outside;
 
     PanelReplyWorld() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The panels never ask the service here: only the bytes given are parsed.
+        // The panels never ask the service here: only the bytes given are parsed. The panels of
+        // public sources answer from a fixture folder that does not exist, off the network.
         qputenv("QUORVANE_SHOT_NO_NET", "1");
+        qputenv("QUORVANE_BYOD_FIXTURES", "/nonexistent/quorvane-panel-replies");
         app = new QApplication(argc, argv);
 
         auto* news = add(new NewsFeedWindow(nullptr));
@@ -276,6 +329,10 @@ struct PanelReplyWorld {
             });
         }
         addCompanyPanels();
+        addResearchPanels();
+        addOutsidePanels();
+        addEconomyPanels();
+        addPositioningPanels();
         addMacroPanels();
     }
 
@@ -326,6 +383,315 @@ struct PanelReplyWorld {
                            "a housing row without a label or with a broken figure");
             replyCheck(statusOf(housing->statusText(), {"Connecting...", "LIVE", "NO DATA", "STALE - ", "OFFLINE - "}),
                        "housing status");
+        });
+    }
+
+    // The pulse panels keep their bare words and show data only under LIVE or STALE; the
+    // boards keep named rows, one value per forecast year, and their own status words.
+    void addEconomyPanels() {
+        for (PulsePanel* pulse : {static_cast<PulsePanel*>(add(new NationalActivityWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new GdpNowcastWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new JoblessClaimsWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new ConsumerPulseWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new IndustrialProductionWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new ProductSuppliedWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new BusinessPulseWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new JoltsWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new BankCreditWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new LoanDelinquencyWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new MoneySupplyWindow(nullptr)))}) {
+            checks.push_back([pulse] {
+                const QString s = pulse->statusText();
+                replyCheck(s == QStringLiteral("Loading\u2026") || s == QLatin1String("LIVE") ||
+                               s == QLatin1String("NO DATA") || s == QLatin1String("STALE") ||
+                               s == QLatin1String("OFFLINE"),
+                           "pulse status");
+                replyCheck(pulse->isLive() == (s == QLatin1String("LIVE") || s == QLatin1String("STALE")),
+                           "pulse data without its word");
+            });
+        }
+        auto* cli = add(new OecdCliWindow(nullptr));
+        checks.push_back([cli] {
+            replyCheck(feedWord(cli->statusText()), "leading-indicator status");
+            for (const OecdCliWindow::Row& r : cli->rows())
+                replyCheck(!r.country.isEmpty(), "a leading indicator without a country");
+        });
+        auto* confidence = add(new ConfidenceHeatmapWindow(nullptr));
+        checks.push_back([confidence] {
+            replyCheck(confidence->hasData() == !confidence->rows().isEmpty(), "confidence data without rows");
+            replyCheck(std::isfinite(confidence->averageBusinessConfidence()),
+                       "a confidence average that is no number");
+        });
+        auto* surprise = add(new EconSurpriseWindow(nullptr));
+        checks.push_back([surprise] {
+            replyCheck(feedWord(surprise->statusText()), "surprise status");
+            for (const EconSurpriseWindow::Row& r : surprise->rows())
+                replyCheck(!r.label.isEmpty(), "a release without a label");
+        });
+        auto* straits = add(new ChokepointMonitorWindow(nullptr));
+        checks.push_back([straits] {
+            replyCheck(feedWord(straits->statusText()) || straits->statusText().startsWith(QLatin1String("AS OF ")),
+                       "chokepoint status");
+            for (const ChokepointMonitorWindow::Row& r : straits->rows())
+                replyCheck(!r.name.isEmpty(), "a chokepoint without a name");
+        });
+        auto* matrix = add(new IntlMacroWindow(nullptr));
+        checks.push_back([matrix] {
+            for (const IntlMacroWindow::Row& r : matrix->rows())
+                replyCheck(!r.country.isEmpty(), "an economy without a name");
+        });
+        auto* focus = add(new BrazilFocusWindow(nullptr));
+        checks.push_back([focus] {
+            for (const BrazilFocusWindow::Row& r : focus->rows())
+                replyCheck(!r.label.isEmpty() && r.values.size() == focus->years().size() &&
+                               r.present.size() == r.values.size(),
+                           "a forecast row without one value per year");
+        });
+        auto* eu = add(new EuMacroWindow(nullptr));
+        checks.push_back([eu] {
+            for (const EuMacroWindow::Row& r : eu->rows())
+                replyCheck(!r.name.isEmpty(), "an EU row without a name");
+            const EuMacroWindow::Range hicp = eu->hicpRange();
+            replyCheck(hicp.low < hicp.high, "an inflation range without span");
+        });
+    }
+
+    // The tapes, the sheet and the positioning panels: named rows only, their words, the ranked
+    // tables in order, the sheet newest first with every row from a tape of its own.
+    void addPositioningPanels() {
+        static const QStringList kTapeWords = {QStringLiteral("Loading\u2026"), QStringLiteral("LIVE"),
+                                               QStringLiteral("NO DATA"), QStringLiteral("STALE"),
+                                               QStringLiteral("OFFLINE")};
+        auto* tape = add(
+            new EdgarTapeWindow(nullptr, QStringLiteral("/api/panels/buyback-filings"), QStringLiteral("BUYBACKS")));
+        checks.push_back([tape] {
+            for (const EdgarTapeWindow::Filing& f : tape->filings())
+                replyCheck(!f.ticker.isEmpty() || !f.detail.isEmpty(), "a filing naming nothing");
+            replyCheck(tape->hasData() == !tape->filings().isEmpty(), "tape data without filings");
+            replyCheck(kTapeWords.contains(tape->statusText()), "tape status");
+        });
+        auto* awards = add(new AwardTapeWindow(nullptr, QStringLiteral("/api/panels/federal-contracts"),
+                                               QStringLiteral("FEDERAL CONTRACTS")));
+        checks.push_back([awards] {
+            for (const AwardTapeWindow::Award& a : awards->awards())
+                replyCheck(!a.recipient.isEmpty(), "an award without a recipient");
+            replyCheck(kTapeWords.contains(awards->statusText()), "awards status");
+        });
+        auto* activists = add(new ActivistStakesWindow(nullptr));
+        checks.push_back([activists] {
+            for (const ActivistStakesWindow::Filing& f : activists->filings())
+                replyCheck(!f.ticker.isEmpty() || !f.company.isEmpty(), "a stake naming no company");
+        });
+        auto* reg = add(new RegShoWindow(nullptr));
+        checks.push_back([reg] {
+            for (const RegShoWindow::Item& i : reg->thresholdItems() + reg->ssrItems())
+                replyCheck(!i.symbol.isEmpty(), "a Reg SHO name without a symbol");
+            for (const auto& [rect, symbol] : reg->clickTargets())
+                replyCheck(!symbol.isEmpty() && rect.isValid(), "an empty click target");
+            const QString s = reg->statusText();
+            replyCheck(feedWord(s) || s == QLatin1String("NONE"), "reg sho status");
+        });
+        auto* pcr = add(new PutCallRatioWindow(nullptr));
+        checks.push_back([pcr] {
+            for (qsizetype i = 0; i < pcr->rows().size(); ++i) {
+                replyCheck(!pcr->rows().at(i).symbol.isEmpty(), "a ratio without a symbol");
+                replyCheck(i == 0 || !(pcr->rows().at(i).volumeRatio > pcr->rows().at(i - 1).volumeRatio),
+                           "ratios out of order");
+            }
+            replyCheck(feedWord(pcr->statusText()), "put/call status");
+        });
+        auto* cot = add(new CotReportWindow(nullptr));
+        cot->setSymbol(QStringLiteral("MESZ5"));
+        checks.push_back([cot] {
+            for (qsizetype i = 0; i < cot->rows().size(); ++i)
+                replyCheck(i == 0 || !(cot->rows().at(i).mmNetRank > cot->rows().at(i - 1).mmNetRank),
+                           "ranks out of order");
+            replyCheck(cot->displayRows().size() == cot->rows().size(), "the pinned order lost a row");
+            replyCheck(feedWord(cot->statusText()), "cot status");
+        });
+        auto* volume = add(new ShortVolumeWindow(nullptr));
+        checks.push_back([volume] {
+            for (const ShortVolumeWindow::Row& r : volume->rows())
+                replyCheck(!r.symbol.isEmpty(), "a short-volume row without a symbol");
+            replyCheck(feedWord(volume->statusText()), "short-volume status");
+        });
+        auto* ftd = add(new FtdWindow(nullptr));
+        checks.push_back([ftd] {
+            for (const FtdWindow::Row& r : ftd->rows())
+                replyCheck(!r.symbol.isEmpty(), "a fail without a symbol");
+            replyCheck(feedWord(ftd->statusText()), "ftd status");
+        });
+        auto* interest = add(new ShortInterestWindow(nullptr));
+        checks.push_back([interest] {
+            for (qsizetype i = 0; i < interest->rows().size(); ++i)
+                replyCheck(i == 0 || !(interest->rows().at(i).shortPctFloat > interest->rows().at(i - 1).shortPctFloat),
+                           "short interest out of order");
+            const QString s = interest->statusText();
+            replyCheck(feedWord(s), "short-interest status");
+        });
+        auto* sheet = new EdgarSheetWindow(
+            nullptr, QStringLiteral("FILINGS RADAR"),
+            {{QStringLiteral("A"), QStringLiteral("/a"), 0}, {QStringLiteral("B"), QStringLiteral("/b"), 1}},
+            {QStringLiteral("ONE"), QStringLiteral("TWO")}, QStringLiteral("legend"));
+        sheet->resize(640, 420);
+        // Each reply lands on one tape or the other, and the view moves with the bytes.
+        feeders.push_back([sheet](const QByteArray& body) {
+            sheet->onSourceFetched(body.size() % 2, body);
+            sheet->setView(int(body.size() % 4));
+            sheet->ensureContentCache(1.0);
+        });
+        checks.push_back([sheet] {
+            const auto& rows = sheet->mergedRows();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                replyCheck(!(rows.at(i).date > (i == 0 ? rows.at(i).date : rows.at(i - 1).date)),
+                           "sheet rows out of order");
+                replyCheck(rows.at(i).source >= 0 && rows.at(i).source < 2, "a row from no tape");
+                replyCheck(!rows.at(i).ticker.isEmpty() || !rows.at(i).detail.isEmpty(), "a sheet row naming nothing");
+            }
+            replyCheck(sheet->view() >= 0 && sheet->view() <= 2, "a view past the last");
+        });
+    }
+
+    // The company research panels: keyed rows only, their orders kept, marks only for real
+    // periods, the selection inside the roster, and the 10-K panel's own words.
+    void addResearchPanels() {
+        auto* ownership = add(new InstitutionalOwnershipWindow(nullptr));
+        checks.push_back([ownership] {
+            const auto& h = ownership->holders();
+            for (qsizetype i = 0; i < h.size(); ++i) {
+                replyCheck(!h[i].managerName.isEmpty(), "a holder without a name");
+                replyCheck(i == 0 || h[i - 1].marketValueUsd >= h[i].marketValueUsd, "holders out of order");
+            }
+            replyCheck(ownership->rowsForView().size() <= h.size(), "a view with more rows than holders");
+        });
+        add(new SecurityMasterWindow(nullptr));
+        auto* ratings = add(new AnalystRatingsWindow(nullptr));
+        checks.push_back([ratings] {
+            for (const AnalystRatingsWindow::Change& c : ratings->changes())
+                replyCheck(!c.firm.isEmpty(), "a rating change without a firm");
+        });
+        auto* dark = add(new DarkPoolWindow(nullptr, nullptr));
+        checks.push_back([dark] {
+            replyCheck(dark->status() != QLatin1String("LIVE") || !dark->venues().isEmpty(), "LIVE without venues");
+        });
+        add(new WikiBuzzWindow(nullptr));
+        add(new FundamentalsWindow(nullptr));
+        add(new PeerComparisonWindow(nullptr, nullptr));
+        auto* capital = add(new CapitalReturnsWindow(nullptr));
+        checks.push_back([capital] {
+            for (const auto& [start, end] : capital->buybackRanges())
+                replyCheck(start < end, "a buyback period that ends before it starts");
+        });
+        auto* funds = add(new FundBrowserWindow(nullptr));
+        checks.push_back([funds] {
+            const int n = int(funds->funds().size());
+            replyCheck(funds->selectedFund() >= 0 && funds->selectedFund() <= std::max(0, n - 1),
+                       "a selection outside the roster");
+            for (const FundBrowserWindow::Holding& h : funds->holdings())
+                replyCheck(!h.issuer.isEmpty(), "a holding without an issuer");
+        });
+        auto* insider = add(new InsiderActivityWindow(nullptr));
+        checks.push_back([insider] {
+            const auto& e = insider->events();
+            for (qsizetype i = 1; i < e.size(); ++i)
+                replyCheck(e[i - 1].txDate >= e[i].txDate, "insider events out of order");
+            replyCheck(insider->marks().size() <= e.size(), "more marks than transactions");
+        });
+        auto* diff = add(new FilingDiffWindow(nullptr));
+        checks.push_back([diff] {
+            static const QStringList kWords = {
+                "No symbol",      "LIVE",       "NOT AN SEC FILER", "ONLY ONE 10-K FILED", "SECTION NOT IN FILING",
+                "UPSTREAM ERROR", "BAD PAYLOAD"};
+            replyCheck(kWords.contains(diff->statusText()), "a 10-K status outside its words");
+            replyCheck(diff->hasData() || diff->rows().isEmpty(), "ledes without a comparison");
+        });
+    }
+
+    // The public-source panels and the correlated markets panel: rows stay in their order and
+    // shapes, flags stay in their ranges.
+    void addOutsidePanels() {
+        auto* funding = new CryptoFundingWindow(nullptr);
+        funding->resize(900, 420);
+        QStringList fundTags{QStringLiteral("TICK")};
+        for (const QString& coin : CryptoFundingWindow::coins())
+            fundTags.append(QStringLiteral("FUND:") + CryptoFundingWindow::instrumentFor(coin));
+        outside.push_back({funding, fundTags});
+        checks.push_back([funding] {
+            double last = 1e300;
+            for (const CryptoFundingWindow::Row& r : funding->rows()) {
+                replyCheck(std::fabs(r.fund8h) <= last || std::isnan(r.fund8h), "funding rows out of order");
+                last = std::fabs(r.fund8h);
+                replyCheck(r.hasOkx && !r.hasBinance && !r.hasBybit, "a venue column the panel does not read");
+            }
+            const QString b = funding->bias();
+            replyCheck(b.isEmpty() || b == QLatin1String("NEUTRAL") || b == QLatin1String("LONGS CROWDED") ||
+                           b == QLatin1String("SHORTS CROWDED"),
+                       "a bias word");
+        });
+        auto* peg = new StablecoinPegWindow(nullptr);
+        peg->resize(760, 420);
+        outside.push_back({peg, {QStringLiteral("PEG")}});
+        checks.push_back([peg] {
+            for (const StablecoinPegWindow::Row& r : peg->rows())
+                replyCheck(r.price > 0 && !r.symbol.isEmpty() && r.rangeBps >= 0, "a coin without price or symbol");
+            replyCheck(peg->rows().isEmpty() == peg->regime().isEmpty(), "a regime without coins");
+        });
+        auto* oi = new CryptoOiWindow(nullptr);
+        oi->resize(420, 360);
+        outside.push_back({oi, {QStringLiteral("TICK"), QStringLiteral("OI")}});
+        checks.push_back([oi] {
+            for (qsizetype i = 1; i < oi->rows().size(); ++i)
+                replyCheck(!(oi->rows()[i].oiUsd > oi->rows()[i - 1].oiUsd), "open interest out of order");
+        });
+        auto* grid = new GridLmpWindow(nullptr);
+        grid->resize(480, 520);
+        outside.push_back({grid, {QStringLiteral("NYISO"), QStringLiteral("CAISO")}});
+        checks.push_back([grid] {
+            replyCheck(grid->rows().size() == grid->nyisoZones().size() + grid->caisoHubs().size(), "merged rows");
+            for (const GridLmpWindow::Zone& z : grid->caisoHubs())
+                replyCheck(z.name.startsWith(QLatin1String("CA ")), "a hub without its label");
+        });
+        auto* term = new VolTermWindow(nullptr);
+        term->resize(640, 420);
+        QStringList termTags;
+        for (int i = 0; i < VolTermWindow::kSourceCount; ++i)
+            termTags.append(QLatin1String(VolTermWindow::sources()[i].id));
+        outside.push_back({term, termTags});
+        checks.push_back([term] {
+            replyCheck(term->points().size() <= 5, "more tenors than the curve has");
+            for (const VolTermWindow::Point& p : term->points())
+                replyCheck(p.second > 0, "a tenor without a positive level");
+            replyCheck(term->points().size() >= 2 || term->regime().isEmpty(), "a regime of one point");
+        });
+        auto* options = new DeribitOptionsWindow(nullptr);
+        options->resize(520, 560);
+        outside.push_back({options, {QStringLiteral("BTC"), QStringLiteral("ETH")}});
+        checks.push_back([options] {
+            for (const DeribitOptionsWindow::Ccy* c : {&options->btc(), &options->eth()}) {
+                const CryptoGammaLadder& L = c->ladder;
+                replyCheck(L.status >= 0 && L.status <= 5, "a ladder status out of range");
+                replyCheck((L.status == CryptoGammaLadder::Ready) == !L.rows.isEmpty() ||
+                               L.status == CryptoGammaLadder::Awaiting,
+                           "rows without the ready status");
+                for (qsizetype i = 1; i < L.rows.size(); ++i)
+                    replyCheck(L.rows[i - 1].strike < L.rows[i].strike, "strikes out of order");
+                for (qsizetype i = 1; i < c->expiries.size(); ++i)
+                    replyCheck(c->expiries[i - 1].dte <= c->expiries[i].dte, "expiries out of order");
+                replyCheck(c->hasTerm == !c->expiries.isEmpty(), "a term flag without rows");
+                replyCheck(L.zeroGammaLevel == 0 ||
+                               (L.zeroGammaLevel >= 0.85 * L.spot - 1e-6 && L.zeroGammaLevel <= 1.15 * L.spot + 1e-6),
+                           "a zero-gamma level outside its band");
+            }
+        });
+        auto* corr = new CorrelatedMarketsWindow(nullptr, nullptr);
+        corr->resize(520, 640);
+        for (const char* slot : {"onQuotes", "onHistory"})
+            named.push_back({corr, slot});
+        checks.push_back([corr] {
+            for (auto it = corr->series().cbegin(); it != corr->series().cend(); ++it)
+                replyCheck(it->size() <= CorrelatedMarketsWindow::kSeriesCap, "a minute map past its cap");
+            const QString s = corr->statusText();
+            replyCheck(!s.startsWith(QLatin1String("LIVE")) || corr->lastQuotesMs() > 0, "live before any quotes");
         });
     }
 
@@ -392,6 +758,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         replyCheck(invoked, slot);
         if (auto* cached = qobject_cast<PerfPanel*>(panel))
             cached->ensureContentCache(1.0);
+    }
+    for (const auto& feed : world.feeders)
+        feed(body);
+    for (const auto& [panel, tags] : world.outside) {
+        for (const QString& tag : tags) {
+            const bool invoked = QMetaObject::invokeMethod(panel, "onFetched", Qt::DirectConnection,
+                                                           Q_ARG(QString, tag), Q_ARG(QByteArray, body));
+            replyCheck(invoked, "onFetched(tag, body) is not invocable by name");
+        }
+        if (auto* cached = qobject_cast<PerfPanel*>(panel))
+            cached->ensureContentCache(1.0);
+        else
+            replyCheck(!panel->grab().isNull(), "no picture");
     }
     for (const auto& check : world.checks)
         check();

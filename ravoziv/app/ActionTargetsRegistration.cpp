@@ -72,6 +72,16 @@ void registerActionTargets(AppCore& core) {
         if (ChartCanvasV3* c = atrChart(w))
             c->copySnapshotToClipboard();
     };
+    t.chartFilingEvents = [](QWidget* w, const QString& key, const QList<ActionTargets::FilingMark>& marks) {
+        ChartCanvasV3* c = atrChart(w);
+        if (!c)
+            return;
+        QList<ChartCanvasV3::FilingEventMark> events;
+        events.reserve(marks.size());
+        for (const ActionTargets::FilingMark& m : marks)
+            events.append({m.startMs, m.endMs, m.kind});
+        c->setFilingEvents(key, events);
+    };
     t.chartExportStudyTemplate = [](QWidget* w) {
         return atrChart(w) ? atrChart(w)->exportStudyTemplate() : QByteArray();
     };

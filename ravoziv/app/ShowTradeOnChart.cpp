@@ -63,16 +63,16 @@ bool showTradeOnChart(MainShellWindow& w, qint64 tradeId) {
     }
     if (chart && chart->tradeMark().active)
         chart->clearTradeMark();
-    // The film room that would replay such a trade is not part of this terminal yet; the trader
-    // is told so instead of a click that does nothing.
     const QString message =
         chart && bus && !sameSymbol
-            ? QStringLiteral("Show on Chart works on the charted symbol (%1) — this %2 trade would open in the Film "
-                             "Room, which is not available yet.")
+            ? QStringLiteral("Show on Chart works on the charted symbol (%1) — opening this %2 trade in the Film Room.")
                   .arg(bus->symbol(), t.symbol)
-            : QStringLiteral("This trade is outside the loaded chart range — it would open in the Film Room, which "
-                             "is not available yet.");
+            : QStringLiteral("This trade is outside the loaded chart range — opening it in the Film Room instead.");
     ToastManager::instance().push(ToastManager::Info, QStringLiteral("Show on Chart"), message);
+    const QString caption = QStringLiteral("%1 %2 · %3")
+                                .arg(t.direction > 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT"), t.symbol)
+                                .arg(t.netPnl, 0, 'f', 2);
+    w.openGameFilm(t.symbol, t.openMs - 60000, endMs + 60000, false, caption, false, 0);
     return false;
 }
 

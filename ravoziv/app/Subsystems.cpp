@@ -35,12 +35,16 @@
 #include "orderflow/OrderflowPanelRows.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "desk/DeskPanels.h"
+#include "film/FilmRoom.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
 #include "panels/indicators/IndicatorPanels.h"
 #include "panels/filings/FilingsPanels.h"
+#include "panels/research/ResearchPanels.h"
+#include "panels/positioning/PositioningPanels.h"
 #include "panels/rates/RatesPanels.h"
+#include "panels/economy/EconomyPanels.h"
 #include "panels/macro/MacroPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/world_map/WorldMapPanels.h"
@@ -64,6 +68,7 @@
 #include "voicedesk/SoundWiring.h"
 #include "voicedesk/SquawkWiring.h"
 #include "voicedesk/VoicedeskPanelRows.h"
+#include "voicedesk/VoiceWiring.h"
 
 namespace quorvane {
 
@@ -104,6 +109,7 @@ void installSubsystems(AppCore& core) {
     registerActionTargets(core);
     registerStudyPlugins(core);
     registerJournal(core);
+    registerFilmRoom(core);
     registerTradeGallery(core);
     registerShowTradeOnChart(core);
     registerPlaybook(core);
@@ -133,13 +139,17 @@ void installSubsystems(AppCore& core) {
     registerSound(core);
     registerCrossAssetPanels(core);
     registerSquawk(core);
+    registerVoice(core);
     registerShipWatch(core);
     registerRatesPanels(core);
+    registerEconomyPanels(core);
     registerMacroPanels(core);
     registerLocalFeed(core);
     registerIndicatorPanels(core);
     registerDeskPanels(core);
     registerFilingsPanels(core);
+    registerResearchPanels(core);
+    registerPositioningPanels(core);
     registerPlanning(core);
     registerWorldMapPanels(core);
 }

@@ -377,8 +377,9 @@ void ChartCanvasV3::setTimeframe(const QString& timeframe) {
     cancelInteractions();
     m_timeframe = tf;
     m_tfDurationMs = computeTfDurationMs();
-    m_tickSize = tickSizeForSymbol(m_symbol);
-    m_sessionTemplate = sessionTemplateForSymbol(m_symbol);
+    const QString& market = m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol;
+    m_tickSize = tickSizeForSymbol(market);
+    m_sessionTemplate = sessionTemplateForSymbol(market);
     resetViewState();
     clearFormingBar();
     m_loading = true;

@@ -386,7 +386,14 @@ public:
         int kind = 0;      // 0 insider buy, 1 insider sale, 2 buyback, 3 and 4 holdings up and down
     };
     void setGhostMarks(const QList<GhostFillMark>& fills, const QList<GhostEventMark>& events);
+    // Moves the replay clock of the ghosts; the overlay repaints only when a mark appears or
+    // disappears, so a clock that moves on every print costs one count.
     void setGhostReplayClock(int64_t ms);
+    int64_t ghostReplayClock() const { return m_ghostClockMs; }
+    int ghostFillCount() const { return int(m_ghostFills.size()); }
+    int ghostEventCount() const { return int(m_ghostEvents.size()); }
+    // Marks of both lists at or before the replay clock.
+    int ghostMarksShown() const { return m_ghostMarksShown; }
     void drawGhostFills(SkCanvas* canvas) const;
     void drawGhostEvents(SkCanvas* canvas) const;
     void setFilingEvents(const QString& key, const QList<FilingEventMark>& marks);
@@ -549,6 +556,9 @@ public:
     // The header's market state for a symbol at an instant: "RTH", "POST", "GLOBEX", "PRE",
     // "CLOSED" or "24/7".
     static const char* headerSessionState(const QString& symbol, int64_t utcSec);
+    // Whether the header calls the chart stale: its last bar not current, or older than two
+    // hours and three bars. A film's chart is as old as its tape by design and never is.
+    static bool headerStale(bool film, bool lastBarCurrent, int64_t tfMs, int64_t nowMs, int64_t lastBarMs);
     QRectF symbolHitRect() const { return m_symbolHitRect; }
     QRectF liveEdgeRect() const { return m_liveEdgeRect; }
     float headerRightEdge() const { return m_headerRightEdge; }
@@ -820,6 +830,10 @@ public:
     QString displaySymbol() const { return m_displaySymbol; }
     void setChromeLocked(bool on);
     bool isChromeLocked() const { return m_chromeLocked; }
+    // A chart that must not tell the day (a blind drill): the time axis and the crosshair show
+    // the time of day only.
+    void setDatesHidden(bool on);
+    bool datesHidden() const { return m_datesHidden; }
     void setAreaFillEnabled(bool on);
     bool isAreaFillEnabled() const { return m_areaFillEnabled; }
     bool isFilmMode() const { return m_filmMode; }
@@ -1156,6 +1170,7 @@ private:
     bool m_priceLimitsEnabled = false;
     bool m_areaFillEnabled = false;
     bool m_chromeLocked = false;
+    bool m_datesHidden = false;
     DrawTool m_drawTool = DrawTool::None;
     // Drawing gestures and placement.
     int m_levelDragMode = 0;
@@ -1357,6 +1372,7 @@ private:
     QList<GhostFillMark> m_ghostFills;
     QList<GhostEventMark> m_ghostEvents;
     int64_t m_ghostClockMs = 0;
+    int m_ghostMarksShown = 0;
     QMap<QString, QList<FilingEventMark>> m_filingBySource;
     QList<FilingEventMark> m_filingFlat;
     PaperPosition m_paperPosition;

@@ -396,6 +396,7 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(uint64_t(linkGroup));
     mix(qHash(m_displaySymbol.isEmpty() ? m_symbol : m_displaySymbol, 0));
     mix(m_chromeLocked ? 199 : 0);
+    mix(m_datesHidden ? 311 : 0);
     // The toolbar strip in the chrome shows the chart type, the timeframe and the drawing tool.
     mix(uint64_t(int(m_drawTool)) * 7919 + uint64_t(int(m_chartType)));
     mix(qHash(m_timeframe, 0));

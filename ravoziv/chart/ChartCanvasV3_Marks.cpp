@@ -33,9 +33,26 @@ int64_t ChartCanvasV3::barIndexAt(int64_t timeMs) const {
     return int64_t(lo) - 1;
 }
 
+namespace {
+
+// Marks at or before the clock, in one pass over both lists (they are short and need not be
+// sorted).
+template <typename Fills, typename Events>
+int ghostMarksAtOrBefore(const Fills& fills, const Events& events, int64_t clockMs) {
+    int n = 0;
+    for (const auto& f : fills)
+        n += f.timeMs <= clockMs ? 1 : 0;
+    for (const auto& e : events)
+        n += e.timeMs <= clockMs ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
 void ChartCanvasV3::setGhostMarks(const QList<GhostFillMark>& fills, const QList<GhostEventMark>& events) {
     m_ghostFills = fills;
     m_ghostEvents = events;
+    m_ghostMarksShown = ghostMarksAtOrBefore(m_ghostFills, m_ghostEvents, m_ghostClockMs);
     ++m_sceneObjectsGeneration;
     markDirty();
 }
@@ -44,6 +61,10 @@ void ChartCanvasV3::setGhostReplayClock(int64_t ms) {
     if (ms == m_ghostClockMs)
         return;
     m_ghostClockMs = ms;
+    const int shown = ghostMarksAtOrBefore(m_ghostFills, m_ghostEvents, ms);
+    if (shown == m_ghostMarksShown)
+        return;
+    m_ghostMarksShown = shown;
     ++m_sceneObjectsGeneration;
     markDirty();
 }

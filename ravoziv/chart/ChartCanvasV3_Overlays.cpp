@@ -4,6 +4,9 @@
 // again and again, so the setters that can compare cheaply skip an equal push entirely.
 #include "chart/ChartCanvasV3.h"
 
+#include "market/Instruments.h"
+#include "market/SessionTemplate.h"
+
 namespace quorvane {
 
 void ChartCanvasV3::setGexLevels(const QList<RavozivGexLevel>& g) {
@@ -202,10 +205,23 @@ void ChartCanvasV3::resetCompareData() {
 
 // ---------------------------------------------------------------- film room and chrome
 
+// A chart fed under a private key (a film's "ES.GF") still prices, rounds and sessions as
+// the market it shows.
 void ChartCanvasV3::setDisplaySymbol(const QString& label) {
     if (label == m_displaySymbol)
         return;
     m_displaySymbol = label;
+    const QString market = label.isEmpty() ? m_symbol : label;
+    m_tickSize = tickSizeForSymbol(market);
+    m_sessionTemplate = sessionTemplateForSymbol(market);
+    dropChartLayerCaches();
+    markDirty();
+}
+
+void ChartCanvasV3::setDatesHidden(bool on) {
+    if (on == m_datesHidden)
+        return;
+    m_datesHidden = on;
     markDirty();
 }
 

@@ -795,6 +795,12 @@ void ChartCanvasV3::drawChrome(SkCanvas* canvas) {
                    W * 0.5f - measureAscii(font, text.constData(), size_t(text.size())) * 0.5f, H * 0.5f, font, ink);
 }
 
+bool ChartCanvasV3::headerStale(bool film, bool lastBarCurrent, int64_t tfMs, int64_t nowMs, int64_t lastBarMs) {
+    if (film)
+        return false;
+    return !lastBarCurrent || (tfMs > 999 && (nowMs - lastBarMs) / 1000 > std::max<int64_t>(7200, 3 * tfMs / 1000));
+}
+
 const char* ChartCanvasV3::headerSessionState(const QString& symbol, int64_t utcSec) {
     if (isCryptoSymbol(symbol))
         return "24/7";
@@ -829,10 +835,12 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
     const QByteArray tfText = m_timeframe.toUpper().toUtf8();
     const int64_t fixed = fixedNowMsRef();
     const int64_t nowSec = (fixed != 0 ? fixed : nowMs()) / 1000;
-    const int64_t at = std::max(rowTimeMs(r[count - 1].time) / 1000, nowSec);
+    // A film tells the session of the minute it replays, not of today.
+    const int64_t lastRowSec = rowTimeMs(r[count - 1].time) / 1000;
+    const int64_t at = m_filmMode ? lastRowSec : std::max(lastRowSec, nowSec);
     char line[96];
     std::snprintf(line, sizeof line, "%s   \xC2\xB7   %s   \xC2\xB7   %s", symbolText.constData(), tfText.constData(),
-                  headerSessionState(m_symbol, at));
+                  headerSessionState(shown, at));
     SkPaint ink(m_theme.fg);
     ink.setAntiAlias(true);
     drawCachedText(canvas, line, 8, 17, header, ink);
@@ -952,8 +960,7 @@ void ChartCanvasV3::drawHeaderReadout(SkCanvas* canvas) {
     const int64_t now = nowMs();
     const int64_t lastMs = rowTimeMs(lastRow.time);
     const bool bucket = lastBarBucketIsCurrent();
-    const bool stale =
-        !bucket || (m_tfDurationMs > 999 && (now - lastMs) / 1000 > std::max<int64_t>(7200, 3 * m_tfDurationMs / 1000));
+    const bool stale = headerStale(m_filmMode, bucket, m_tfDurationMs, now, lastMs);
     QByteArray pill;
     uint32_t pillColor = m_theme.accent;
     if (m_loading && stale && now - m_loadStartMs <= 14999) {
@@ -1103,7 +1110,7 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
                 } else {
                     text = uiDate(date, QStringLiteral("MMM dd")).toUtf8();
                 }
-            } else if (first || day == previousDay) {
+            } else if (first || day == previousDay || m_datesHidden) {
                 std::snprintf(buf, sizeof buf, "%02d:%02d", tm.tm_hour, tm.tm_min);
                 text = buf;
             } else if (english) {
@@ -1217,7 +1224,7 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
     displayTm(long(ms / 1000), &tm);
     char suffix[16] = {0};
     displaySuffix(long(ms / 1000), suffix, sizeof suffix);
-    if (m_tfDurationMs < 86400000)
+    if (m_tfDurationMs < 86400000 || m_datesHidden)
         std::snprintf(buf, sizeof buf, "%02d:%02d %s", tm.tm_hour, tm.tm_min, suffix);
     else
         std::strftime(buf, sizeof buf, "%b %d", &tm);
@@ -1266,9 +1273,9 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
     }
     char header[64];
     displayTm(long(ms / 1000), &tm);
-    if (m_tfDurationMs < 86400000) {
+    if (m_tfDurationMs < 86400000 || m_datesHidden) {
         char stamp[48];
-        std::strftime(stamp, sizeof stamp, "%b %d  %H:%M:%S", &tm);
+        std::strftime(stamp, sizeof stamp, m_datesHidden ? "%H:%M:%S" : "%b %d  %H:%M:%S", &tm);
         std::snprintf(header, sizeof header, "%s %s", stamp, suffix);
     } else {
         std::strftime(header, sizeof header, "%a %b %d %Y", &tm);

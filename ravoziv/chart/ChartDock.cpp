@@ -223,8 +223,13 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
         if (alertWindow)
             disarmChartAlert(*alertWindow, id);
     });
-    // The film room, the pattern memory, the studies menu and study settings are connected here
-    // once their windows exist.
+    QObject::connect(chart, &ChartCanvasV3::filmRoomRequested, &window,
+                     [alertWindow](const QString& symbol, qint64 from, qint64 to, const QString& label) {
+                         if (alertWindow)
+                             alertWindow->openGameFilm(symbol, from, to, false, label, false, 0);
+                     });
+    // The pattern memory, the studies menu and study settings are connected here once their
+    // windows exist.
     QObject::connect(chart, &ChartCanvasV3::snapshotCopied, chart, [](const QString& caption) {
         chartToast(QStringLiteral("Chart snapshot copied \u2014 %1").arg(caption),
                    QStringLiteral("Pixel-exact PNG on the clipboard. Paste it anywhere."));

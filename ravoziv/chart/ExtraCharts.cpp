@@ -92,6 +92,11 @@ ChartCanvasV3* fillExtraChartDock(MainShellWindow& window, ads::CDockWidget* doc
         if (win && !win->isClosing())
             forgetChartThemeOverride(key);
     });
+    QObject::connect(chart, &ChartCanvasV3::filmRoomRequested, &window,
+                     [win](const QString& symbol, qint64 from, qint64 to, const QString& label) {
+                         if (win)
+                             win->openGameFilm(symbol, from, to, false, label, false, 0);
+                     });
 
     dock->setWidget(chart);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, true);

@@ -44,6 +44,7 @@ enum class TradeReceiver {
     OrderflowGauge,
     WallBoards,
     ReconTape,
+    CorrelatedMarkets,
     Count
 };
 

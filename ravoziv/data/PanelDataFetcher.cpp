@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace quorvane {
 namespace {
 
@@ -107,7 +109,7 @@ void PanelDataFetcher::send(uint64_t generation) {
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("quorvane-desktop"));
     request.setRawHeader("Accept", "application/json");
     attachBearer(request);
-    request.setTransferTimeout(m_timeoutMs);
+    request.setTransferTimeout(m_policy.timeoutCapMs > 0 ? std::min(m_timeoutMs, m_policy.timeoutCapMs) : m_timeoutMs);
     QNetworkReply* reply = m_manager->get(request);
     reply->setProperty(kGenProperty, QVariant::fromValue<qulonglong>(generation));
     connect(reply, &QNetworkReply::finished, this, &PanelDataFetcher::onReplyFinished);

@@ -25,6 +25,7 @@ public:
         int transientStepMs = 450; // added per earlier retry
         int maxTransientRetries = 3;
         int authDelayMs = 3200; // the one retry after 401/403
+        int timeoutCapMs = 0;   // above 0: no request waits longer than this (tests)
         int transientDelayMs(int attempt) const { return transientBaseMs + transientStepMs * attempt; }
     };
 

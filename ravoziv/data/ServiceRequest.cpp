@@ -6,7 +6,10 @@
 
 #include <QHostAddress>
 #include <QNetworkRequest>
+#include <QSet>
+#include <QSettings>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace quorvane {
 
@@ -30,6 +33,26 @@ QString defaultFeedHost(const QString& builtIn) {
     return base;
 }
 
+QString feedHostSetting(const char* settingKey, const QString& builtIn) {
+    QString value = QSettings().value(QLatin1String(settingKey)).toString().trimmed();
+    while (value.endsWith(QLatin1Char('/')))
+        value.chop(1);
+    if (value.isEmpty())
+        return defaultFeedHost(builtIn);
+    if (!value.contains(QLatin1String("://")))
+        return QStringLiteral("https://") + value;
+    const QString scheme = QUrl(value).scheme().toLower();
+    if (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
+        return value;
+    static QSet<QString> warned;
+    if (!warned.contains(QLatin1String(settingKey))) {
+        warned.insert(QLatin1String(settingKey));
+        logFormatted(LogLevel::Warn, "ServiceRequest: {} refused (scheme {}), using the default host", settingKey,
+                     scheme.toStdString());
+    }
+    return defaultFeedHost(builtIn);
+}
+
 bool attachBearer(QNetworkRequest& request) {
     const QString token = currentAuthToken();
     if (token.isEmpty())
@@ -43,6 +66,17 @@ bool attachBearer(QNetworkRequest& request) {
     }
     request.setRawHeader("Authorization", QByteArray("Bearer ") + token.toUtf8());
     return true;
+}
+
+QNetworkRequest serviceJsonGet(const QString& path, const QUrlQuery& query, const QString& userAgent, int timeoutMs) {
+    QUrl url(serviceBaseUrl() + path);
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    request.setRawHeader("Accept", "application/json");
+    attachBearer(request);
+    request.setTransferTimeout(timeoutMs);
+    return request;
 }
 
 } // namespace quorvane

@@ -3,6 +3,7 @@
 
 #include "core/Logging.h"
 #include "journal/archive/JournalArchive.h"
+#include "journal/SqliteStatement.h"
 #include "journal/archive/JournalBackup.h"
 
 #include <QAtomicInt>
@@ -11,10 +12,15 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
+
+#include <sqlite3.h>
+
+#include <memory>
 
 namespace quorvane {
 
@@ -107,6 +113,8 @@ const QList<MigrationStep>& jdbSteps() {
 
 struct JournalDb::Statements {
     QHash<QString, QSqlQuery> bySql;
+    sqlite3* handle = nullptr;
+    QHash<const char*, std::shared_ptr<SqliteStatement>> raw;
 };
 
 JournalDb::JournalDb(const QString& path, QObject* parent)
@@ -198,6 +206,20 @@ bool JournalDb::exec(const QString& sql) {
         return false;
     }
     return true;
+}
+
+SqliteStatement& JournalDb::raw(const char* sql) {
+    auto it = statements_->raw.find(sql);
+    if (it == statements_->raw.end()) {
+        if (!statements_->handle) {
+            // Qt's SQLite driver hands out the connection it opened.
+            const QVariant h = database().driver()->handle();
+            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+                statements_->handle = *static_cast<sqlite3* const*>(h.constData());
+        }
+        it = statements_->raw.insert(sql, std::make_shared<SqliteStatement>(statements_->handle, sql));
+    }
+    return **it;
 }
 
 QSqlQuery& JournalDb::prepared(const QString& sql) {
@@ -358,6 +380,41 @@ void JournalDb::seedTaxonomyIfEmpty() {
         insertTag(t);
     }
     logFormatted(LogLevel::Info, "Journal DB: seeded default tag taxonomy ({} tags)", tags.size());
+}
+
+bool JournalDb::dropFillIndexes(QStringList* definitions) {
+    if (!open() || depth_ == 0 || !definitions)
+        return false;
+    QStringList names;
+    {
+        QSqlQuery q(database());
+        if (!q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'fills' "
+                                   "AND sql IS NOT NULL ORDER BY name"))) {
+            lastError_ = q.lastError().text();
+            return false;
+        }
+        while (q.next()) {
+            names << q.value(0).toString();
+            *definitions << q.value(1).toString();
+        }
+    }
+    for (const QString& name : names) {
+        QSqlQuery drop(database());
+        // The names come from the schema itself, quoted as identifiers.
+        if (!drop.exec(QStringLiteral("DROP INDEX \"%1\"")
+                           .arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))))) {
+            lastError_ = drop.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool JournalDb::restoreIndexes(const QStringList& definitions) {
+    for (const QString& sql : definitions)
+        if (!exec(sql))
+            return false;
+    return true;
 }
 
 bool JournalDb::snapshotTo(const QString& path, QString* error) {

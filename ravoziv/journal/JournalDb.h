@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -19,6 +20,8 @@ class QSqlDatabase;
 class QSqlQuery;
 
 namespace quorvane {
+
+class SqliteStatement;
 
 class JournalDb : public QObject {
     Q_OBJECT
@@ -76,8 +79,9 @@ public:
     bool deleteTag(int id);
 
     // The trade, its fills and its tags in one savepoint: -1, and nothing written, when any
-    // part is refused (a fill whose import key is already stored included).
-    qint64 insertTrade(const RoundTripTrade& trade);
+    // part is refused (a fill whose import key is already stored included). A batch that
+    // rolls back all of itself on any refusal may leave out the savepoint.
+    qint64 insertTrade(const RoundTripTrade& trade, bool ownSavepoint = true);
     bool setTradeTags(qint64 tradeId, const QList<int>& tagIds);
     bool updateJudgment(qint64 id, int rating, const QString& note);
     bool updateBlackBox(qint64 id, const QString& screenshots, const QString& contextJson);
@@ -94,6 +98,13 @@ public:
 
     TradingDay loadDay(const QDate& date);
     bool saveDay(const TradingDay& day);
+
+    // For a batch larger than the table it adds to, inside the batch's transaction: the fills
+    // table's indexes dropped and their definitions handed back, then built once from the
+    // rows before the commit. A unique index that finds a repeated key fails there, and the
+    // batch with it.
+    bool dropFillIndexes(QStringList* definitions);
+    bool restoreIndexes(const QStringList& definitions);
 
     bool snapshotTo(const QString& path, QString* error = nullptr);
     int countRows(RowCount which) const;
@@ -113,6 +124,8 @@ private:
     // A statement of the hot paths (savepoints, a closed trade's rows, checkpoints), prepared
     // once per connection: an import of many thousand trades parsed each of them anew.
     QSqlQuery& prepared(const QString& sql);
+    // The same for a closed trade's rows, on the connection's own sqlite3 handle.
+    SqliteStatement& raw(const char* sql);
     bool migrate();
     void seedTaxonomyIfEmpty();
     void convertLeastFormFile();

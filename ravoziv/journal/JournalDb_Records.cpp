@@ -3,6 +3,7 @@
 #include "journal/JournalDb.h"
 
 #include "core/Logging.h"
+#include "journal/SqliteStatement.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -11,6 +12,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <optional>
 
 namespace quorvane {
 
@@ -126,76 +128,82 @@ bool JournalDb::deleteTag(int id) {
     return a.exec() && b.exec() && tx.commit();
 }
 
-qint64 JournalDb::insertTrade(const RoundTripTrade& t) {
+qint64 JournalDb::insertTrade(const RoundTripTrade& t, bool ownSavepoint) {
     if (!open())
         return -1;
     // A trade without all of its fills is not a trade: the row, its fills and its tags land
     // together or not at all, whatever the caller's own transaction does.
-    JournalTransaction tx(*this);
-    if (!tx.ok())
+    std::optional<JournalTransaction> tx;
+    if (ownSavepoint && !tx.emplace(*this).ok())
         return -1;
-    QSqlQuery& q = prepared(QStringLiteral(
+    const auto refused = [this](const SqliteStatement& q, const char* what, qint64 id) {
+        lastError_ = q.error();
+        logFormatted(LogLevel::Warn, "Journal DB {} failed (trade {}) — {}", what, id, jrStd(lastError_));
+        return qint64(-1);
+    };
+    SqliteStatement& q = raw(
         "INSERT INTO trades(account, symbol, direction, qty_max, multiplier, gross_pnl, fees, net_pnl, open_ms, "
         "close_ms, planned_stop, planned_target, initial_risk, r_multiple, mfe, mae, time_to_mfe_ms, time_to_mae_ms, "
         "rating, note, screenshots, playbook_snapshot_id, playbook_node_id, playbook_label, playbook_color_index, "
         "context_json, gamma_sign, gamma_zero_dte, gamma_wall_dist) "
-        "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    for (const QVariant& v : {jrText(t.account),
-                              jrText(t.symbol),
-                              QVariant(t.direction),
-                              QVariant(t.qtyMax),
-                              QVariant(t.multiplier),
-                              QVariant(t.grossPnl),
-                              QVariant(t.fees),
-                              QVariant(t.netPnl),
-                              QVariant(t.openMs),
-                              QVariant(t.closeMs),
-                              jrOptional(t.plannedStop),
-                              jrOptional(t.plannedTarget),
-                              jrOptional(t.initialRisk),
-                              jrOptional(t.rMultiple),
-                              QVariant(t.mfe),
-                              QVariant(t.mae),
-                              QVariant(t.timeToMfeMs),
-                              QVariant(t.timeToMaeMs),
-                              QVariant(t.rating),
-                              jrText(t.note),
-                              jrText(t.screenshots.join(QLatin1Char('\n'))),
-                              QVariant(t.playbookSnapshotId),
-                              QVariant(t.playbookNodeId),
-                              jrText(t.playbookLabel),
-                              QVariant(t.playbookColorIndex),
-                              jrText(t.contextJson),
-                              QVariant(t.gammaSign),
-                              jrOptional(t.gammaZeroDte),
-                              jrOptional(t.gammaWallDist)})
-        q.addBindValue(v);
-    if (!q.exec()) {
-        lastError_ = q.lastError().text();
-        logFormatted(LogLevel::Warn, "Journal DB insertTrade failed — {}", jrStd(lastError_));
-        return -1;
-    }
-    const qint64 id = q.lastInsertId().toLongLong();
-    QSqlQuery& f = prepared(
-        QStringLiteral("INSERT INTO fills(trade_id, unix_ms, price, qty, fee, order_id, intent_price, is_exit, "
-                       "source, import_key, fee_source) VALUES(?,?,?,?,?,?,?,?,?,?,?)"));
-    for (int exit = 0; exit < 2; ++exit) {
+        "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    q.text(t.account)
+        .text(t.symbol)
+        .integer(t.direction)
+        .real(t.qtyMax)
+        .real(t.multiplier)
+        .real(t.grossPnl)
+        .real(t.fees)
+        .real(t.netPnl)
+        .integer(t.openMs)
+        .integer(t.closeMs)
+        .optional(t.plannedStop)
+        .optional(t.plannedTarget)
+        .optional(t.initialRisk)
+        .optional(t.rMultiple)
+        .real(t.mfe)
+        .real(t.mae)
+        .integer(t.timeToMfeMs)
+        .integer(t.timeToMaeMs)
+        .integer(t.rating)
+        .text(t.note)
+        .text(t.screenshots.join(QLatin1Char('\n')))
+        .integer(t.playbookSnapshotId)
+        .integer(t.playbookNodeId)
+        .text(t.playbookLabel)
+        .integer(t.playbookColorIndex)
+        .text(t.contextJson)
+        .integer(t.gammaSign)
+        .optional(t.gammaZeroDte)
+        .optional(t.gammaWallDist);
+    if (!q.run())
+        return refused(q, "insertTrade", 0);
+    const qint64 id = q.lastInsertId();
+    SqliteStatement& f =
+        raw("INSERT INTO fills(trade_id, unix_ms, price, qty, fee, order_id, intent_price, is_exit, source, "
+            "import_key, fee_source) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
+    for (int exit = 0; exit < 2; ++exit)
         for (const TradeFill& fill : exit ? t.exitFills : t.entryFills) {
-            for (const QVariant& v :
-                 {QVariant(id), QVariant(fill.unixMs), QVariant(fill.price), QVariant(fill.qty), QVariant(fill.fee),
-                  jrText(fill.orderId), QVariant(fill.intentPrice), QVariant(exit), jrText(fill.source),
-                  jrText(fill.importKey), QVariant(static_cast<int>(fill.feeSource))})
-                f.addBindValue(v);
-            if (!f.exec()) {
-                lastError_ = f.lastError().text();
-                logFormatted(LogLevel::Warn, "Journal DB fill insert failed (trade {}) — {}", id, jrStd(lastError_));
-                return -1;
-            }
+            f.integer(id)
+                .integer(fill.unixMs)
+                .real(fill.price)
+                .integer(fill.qty)
+                .real(fill.fee)
+                .text(fill.orderId)
+                .real(fill.intentPrice)
+                .integer(exit)
+                .text(fill.source)
+                .text(fill.importKey)
+                .integer(static_cast<int>(fill.feeSource));
+            if (!f.run())
+                return refused(f, "fill insert", id);
         }
-    }
-    if (!t.tagIds.isEmpty() && !setTradeTags(id, t.tagIds))
-        return -1;
-    return tx.commit() ? id : -1;
+    // A new id has no tags yet: nothing to clear first.
+    SqliteStatement& g = raw("INSERT OR IGNORE INTO trade_tags(trade_id, tag_id) VALUES(?,?)");
+    for (int tag : t.tagIds)
+        if (!g.integer(id).integer(tag).run())
+            return refused(g, "tag insert", id);
+    return !tx || tx->commit() ? id : -1;
 }
 
 bool JournalDb::setTradeTags(qint64 tradeId, const QList<int>& tagIds) {

@@ -169,12 +169,27 @@ void registerJournal(AppCore& core) {
         dock->setWidget(journal);
         if (const auto& live = brokerSessionLiveSource())
             journal->setBrokerSessionLive(live(w));
+        QPointer<MainShellWindow> win(&w);
         if (const auto& show = showTradeOnChartHandler()) {
-            QPointer<MainShellWindow> win(&w);
             QObject::connect(journal, &JournalWindow::showTradeOnChartRequested, journal, [win, show](qint64 id) {
                 if (win)
                     show(*win, id);
             });
+        }
+        // Replays and re-trades go to the film room once there is one.
+        const ActionTargets* targets = ActionTargets::find(w.core());
+        if (targets && targets->openGameFilm) {
+            QObject::connect(journal, &JournalWindow::replayRequested, journal,
+                             [win](const QString& symbol, qint64 from, qint64 to, const QString& caption) {
+                                 if (win)
+                                     win->openGameFilm(symbol, from, to, false, caption, false, 0);
+                             });
+            QObject::connect(journal, &JournalWindow::retradeRequested, journal,
+                             [win](const QString& symbol, qint64 from, qint64 to, const QString& caption, qint64 id) {
+                                 if (win)
+                                     win->openGameFilm(symbol, from, to, true, caption, false, id);
+                             });
+            journal->setGameFilmAvailable(true);
         }
         return journal;
     });

@@ -1,11 +1,13 @@
 // What the journal's levels board shows, asked of the levels floor above the journal: the five
-// scorecards of the trader's drawn levels, computed afresh on every call. Without a source the
-// board has nothing to show and says so.
+// scorecards of the trader's drawn levels and the prices of the levels that were touched,
+// computed afresh on every call. Without a source the board has nothing to show and says so.
 #pragma once
 
 #include "market/LevelScorecard.h"
 
+#include <QHash>
 #include <QList>
+#include <QString>
 
 #include <functional>
 
@@ -18,6 +20,9 @@ struct LevelsBoardData {
     ReactionHistogram reactions;
     QList<DecayBucket> decay;
     ArchetypePick best;
+    // Upper-cased symbol to the prices of its levels touched at least once (both edges of a
+    // zone); symbols without such a level have no entry.
+    QHash<QString, QList<double>> levelPrices;
 };
 
 using LevelsBoardSource = std::function<LevelsBoardData()>;

@@ -166,11 +166,13 @@ void TradeStore::restoreOpenTrips() {
 // ---- the book's changes inside a transaction --------------------------------------------
 
 void TradeStore::remember(std::function<void()> undo) {
-    if (inTransaction())
+    if (keepsUndo())
         undo_.append({db_.transactionDepth(), std::move(undo)});
 }
 
 void TradeStore::announce(std::function<void()> emitter) {
+    if (undoless_)
+        return;
     if (inTransaction())
         announcements_.append({db_.transactionDepth(), std::move(emitter)});
     else
@@ -204,12 +206,14 @@ void TradeStore::onRolledBack(int depth) {
 }
 
 void TradeStore::setOpenTrip(const QString& key, const OpenTrade& trip) {
-    const auto it = open_.constFind(key);
-    if (it != open_.constEnd()) {
-        const OpenTrade before = it.value();
-        remember([this, key, before] { open_.insert(key, before); });
-    } else {
-        remember([this, key] { open_.remove(key); });
+    if (keepsUndo()) {
+        const auto it = open_.constFind(key);
+        if (it != open_.constEnd()) {
+            const OpenTrade before = it.value();
+            remember([this, key, before] { open_.insert(key, before); });
+        } else {
+            remember([this, key] { open_.remove(key); });
+        }
     }
     open_.insert(key, trip);
 }
@@ -218,13 +222,21 @@ void TradeStore::eraseOpenTrip(const QString& key) {
     const auto it = open_.constFind(key);
     if (it == open_.constEnd())
         return;
-    const OpenTrade before = it.value();
-    remember([this, key, before] { open_.insert(key, before); });
+    if (keepsUndo()) {
+        const OpenTrade before = it.value();
+        remember([this, key, before] { open_.insert(key, before); });
+    }
     open_.remove(key);
 }
 
 void TradeStore::addKey(QSet<QString>& set, const QString& id) {
-    if (id.isEmpty() || set.contains(id))
+    if (id.isEmpty())
+        return;
+    if (!keepsUndo()) {
+        set.insert(id);
+        return;
+    }
+    if (set.contains(id))
         return;
     set.insert(id);
     remember([&set, id] { set.remove(id); });
@@ -246,14 +258,40 @@ void TradeStore::insertClosedSorted(const RoundTripTrade& t) {
 
 void TradeStore::holdFillsForBackgroundImport() { ++fillHolds_; }
 
+bool TradeStore::fileHeldByBatch() const { return fillHolds_ > 0 && !inTransaction(); }
+
 void TradeStore::releaseFillsAfterBackgroundImport() {
     if (fillHolds_ == 0 || --fillHolds_ > 0)
         return;
+    writeHeld();
     const QList<HeldFill> held = std::exchange(heldFills_, {});
     for (const HeldFill& f : held)
         if (!recordFillAt(f.symbol, f.side, f.qty, f.price, f.fee, f.orderId, f.intentPrice, f.account, f.timeMs,
                           f.source, f.importKey, f.feeSource, f.scope))
             logFormatted(LogLevel::Warn, "Journal DB: held fill on {} not booked after the import", tsStd(f.symbol));
+}
+
+void TradeStore::writeHeld() {
+    // What the window wrote in memory while a batch held the file goes to the file now, over
+    // the trades as they were taken in.
+    bool backlog = false;
+    for (qint64 id : std::exchange(heldEdits_, {})) {
+        RoundTripTrade* t = id > 0 ? findMutable(id) : nullptr;
+        if (t && !writeEdits(*t)) {
+            pendingEdits_.insert(id);
+            backlog = true;
+        }
+    }
+    if (backlog) {
+        if (!retryTimer_.isActive())
+            retryTimer_.start();
+        emit journalPersistBacklogChanged(persistBacklog());
+    }
+    for (const QString& k : std::exchange(heldCheckpoints_, {}))
+        if (const auto it = open_.constFind(k); it != open_.constEnd())
+            persistOpenTrip(k, it.value());
+    for (const PendingDelete& pd : std::exchange(heldDeletes_, {}))
+        carryOutDelete(pd);
 }
 
 bool TradeStore::recordFill(const QString& symbol, const QString& side, int qty, double price, double fee,
@@ -288,6 +326,10 @@ JournalDb::OpenTripRow TradeStore::rowFor(const QString& key, const OpenTrade& t
 bool TradeStore::persistOpenTrip(const QString& key, const OpenTrade& trip) {
     if (batchMode_ || !saved(trip))
         return true;
+    if (fileHeldByBatch()) {
+        heldCheckpoints_.insert(key);
+        return true;
+    }
     return db_.saveOpenTrip(rowFor(key, trip));
 }
 
@@ -419,7 +461,7 @@ bool TradeStore::bookFill(const QString& k, const QString& account, const QStrin
                 announce([this, id] { emit tradeUpdated(id); });
         } else {
             eraseOpenTrip(k);
-            if (!closeTrade(k, o, timeMs))
+            if (!closeTrade(k, std::move(o), timeMs))
                 return false;
         }
         x -= q;
@@ -468,9 +510,12 @@ bool TradeStore::closeTrade(const QString& k, OpenTrade trip, qint64 closeMs) {
     const qint64 oldId = t.id;
     bool written = false;
     if (db_.isOpen() && !failCloseWrites_ && batchMode_) {
-        // A batch's checkpoints are written at its end, and the trade's rows are one savepoint
-        // of their own: a refused trade refuses the batch.
-        const qint64 id = db_.insertTrade(t);
+        // A batch's checkpoints are written at its end, and a refused trade refuses the whole
+        // batch, whose rollback takes the trade's rows with it: they need no savepoint of their
+        // own. The batch's tag goes in with them.
+        if (batchTagId_ > 0 && !t.tagIds.contains(batchTagId_))
+            t.tagIds.append(batchTagId_);
+        const qint64 id = db_.insertTrade(t, false);
         if (id >= 1) {
             t.id = id;
             written = true;
@@ -494,7 +539,7 @@ bool TradeStore::closeTrade(const QString& k, OpenTrade trip, qint64 closeMs) {
     }
     const qint64 storedId = t.id;
     if (batchMode_) {
-        closed_.append(t);
+        closed_.append(std::move(t));
         remember([this, storedId] {
             for (qsizetype i = closed_.size() - 1; i >= 0; --i)
                 if (closed_[i].id == storedId) {
@@ -577,7 +622,8 @@ void TradeStore::retryPendingCloseWrites() {
         retryTimer_.stop();
         return;
     }
-    if (!db_.isOpen() || inTransaction())
+    // A batch holding the file would keep each write waiting: they go after it.
+    if (!db_.isOpen() || inTransaction() || fileHeldByBatch())
         return;
     bool wrote = false;
     for (qsizetype i = pendingClose_.size() - 1; i >= 0; --i) {

@@ -197,6 +197,8 @@ public:
     // While a batch books on its own connection it holds the file's write lock until its
     // commit, so a fill booked here meanwhile would wait on the lock and then be lost. Such
     // fills are held, in order, and booked when the last batch has been taken in; holds nest.
+    // So are the window's other writes: edits and checkpoints are made in memory and written
+    // then, and a deletion whose undo window ends meanwhile is carried out then.
     void holdFillsForBackgroundImport();
     void releaseFillsAfterBackgroundImport();
     qsizetype heldFillCount() const { return heldFills_.size(); }
@@ -248,6 +250,14 @@ private:
     void enqueueFailedClose(const RoundTripTrade& trade, const QString& checkpointKey);
     bool writeEdits(const RoundTripTrade& t);
     void noteEditFailure(qint64 id);
+    // An edit of a closed trade: written now, or after the batch that holds the file.
+    bool writeOrHold(qint64 id, const std::function<bool()>& write);
+    bool fileHeldByBatch() const;
+    bool carryOutDelete(const PendingDelete& pd);
+    void writeHeld();
+    // At a take-in: the batch's copies of this store's history give way to this store's own,
+    // and a trade deleted here meanwhile stays out.
+    void keepOwnHistory(QList<RoundTripTrade>& mine, ImportHandover& handover);
     void insertClosedSorted(const RoundTripTrade& t);
     static QString pendingCloseKey(const QString& tripKey, qint64 openMs);
     static QStringList keyIdsOf(const RoundTripTrade& t);
@@ -255,6 +265,7 @@ private:
     // The book's changes inside a transaction: each remembers how to undo itself, and the
     // signals wait for the outermost commit.
     bool inTransaction() const { return db_.transactionDepth() > 0; }
+    bool keepsUndo() const { return inTransaction() && !undoless_; }
     void remember(std::function<void()> undo);
     void announce(std::function<void()> emitter);
     void onCommitted();
@@ -273,6 +284,10 @@ private:
     QList<JournalTag> tags_;
     QList<TagGroup> groups_;
     bool batchMode_ = false;
+    int batchTagId_ = -1; // the tag an import's trades are booked with
+    // A store that lives for one batch on its own connection and is thrown away if the batch
+    // is refused: it keeps no undo steps and announces nothing.
+    bool undoless_ = false;
     struct HeldFill {
         QString symbol, side;
         int qty = 0;
@@ -287,6 +302,9 @@ private:
     };
     int fillHolds_ = 0;
     QList<HeldFill> heldFills_;
+    QSet<qint64> heldEdits_;
+    QSet<QString> heldCheckpoints_;
+    QList<PendingDelete> heldDeletes_;
     QSet<QString> importedKeys_;
     QSet<QString> pendingImportKeys_;
     qint64 lastClosedId_ = 0;

@@ -1,251 +1,43 @@
-// The store's edge queries: groups of closed trades summarised with one accumulator.
+// The store's edge queries: each is the book's figure (BookAnalytics) over a fresh copy of the
+// filter's closed trades, oldest first.
 #include "journal/TradeStore.h"
 
-#include "journal/JournalTagPalette.h"
-
-#include <QHash>
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
+#include "journal/BookAnalytics.h"
 
 namespace quorvane {
 
-namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// One group's running figures: the store's trade statistics plus its best and worst trade.
-struct EdgeAccumulator {
-    TradeStats s;
-    double bestWin = 0;
-    double worstLoss = 0;
-
-    void add(const RoundTripTrade& t) {
-        ++s.trades;
-        s.net += t.netPnl;
-        if (t.netPnl > 0) {
-            ++s.wins;
-            s.grossWin += t.netPnl;
-            bestWin = std::max(bestWin, t.netPnl);
-        } else if (t.netPnl < 0) {
-            ++s.losses;
-            s.grossLoss += -t.netPnl;
-            worstLoss = std::min(worstLoss, t.netPnl);
-        }
-        if (!std::isnan(t.rMultiple)) {
-            s.sumR += t.rMultiple;
-            ++s.countR;
-        }
-    }
-    void fill(EdgeRow* row) const {
-        row->trades = s.trades;
-        row->winRate = s.wins + s.losses > 0 ? s.wins * 100.0 / (s.wins + s.losses) : kNaN;
-        row->net = s.net;
-        row->avgNet = s.trades > 0 ? s.net / s.trades : 0;
-        row->avgR = s.countR > 0 ? s.sumR / s.countR : kNaN;
-        row->sumR = s.countR > 0 ? s.sumR : kNaN;
-        if (s.grossLoss > 1e-9)
-            row->profitFactor = s.grossWin / s.grossLoss;
-        else if (s.grossWin > 1e-9)
-            row->profitFactor = std::numeric_limits<double>::infinity();
-        else
-            row->profitFactor = kNaN;
-        row->bestWin = bestWin;
-        row->worstLoss = worstLoss;
-    }
-};
-
-// Count descending, then the label by the locale.
-void sortByCountThenLocale(QList<EdgeRow>* rows) {
-    std::sort(rows->begin(), rows->end(), [](const EdgeRow& a, const EdgeRow& b) {
-        if (a.trades != b.trades)
-            return a.trades > b.trades;
-        return QString::localeAwareCompare(a.label, b.label) < 0;
-    });
-}
-
-} // namespace
-
-QString RHistogram::bucketLabel(int bucket) {
-    return bucket >= 0 && bucket < 8 ? QString::fromLatin1(kLabels[bucket]) : QString();
-}
-
-int RHistogram::bucketOf(double r) { return std::clamp(int(std::floor(r)), -4, 3) + 4; }
-
 QList<EdgeRow> TradeStore::edgeRowsByTag(const TradeFilter& filter) const {
-    QHash<int, EdgeAccumulator> groups;
-    for (const RoundTripTrade& t : closedAscending(filter))
-        for (const int id : t.tagIds)
-            groups[id].add(t);
-    QList<EdgeRow> rows;
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-        const JournalTag* tag = tagById(it.key());
-        if (!tag)
-            continue;
-        EdgeRow row;
-        row.label = tag->name;
-        row.color = QColor::fromRgb(journalTagColor(tag->colorIndex));
-        row.id = tag->id;
-        row.kind = tag->kind;
-        it->fill(&row);
-        rows << row;
-    }
-    sortByCountThenLocale(&rows);
-    return rows;
+    return edgeRowsByTagOf(closedAscending(filter), tags_);
 }
 
 QList<EdgeRow> TradeStore::edgeRowsBySymbol(const TradeFilter& filter) const {
-    QHash<QString, EdgeAccumulator> groups;
-    for (const RoundTripTrade& t : closedAscending(filter))
-        groups[t.symbol].add(t);
-    QList<EdgeRow> rows;
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-        EdgeRow row;
-        row.label = it.key();
-        it->fill(&row);
-        rows << row;
-    }
-    std::sort(rows.begin(), rows.end(), [](const EdgeRow& a, const EdgeRow& b) {
-        return a.trades != b.trades ? a.trades > b.trades : a.label < b.label;
-    });
-    return rows;
+    return edgeRowsBySymbolOf(closedAscending(filter));
 }
 
 QList<EdgeRow> TradeStore::edgeRowsByPlaybook(const TradeFilter& filter) const {
-    struct Group {
-        EdgeRow first;
-        EdgeAccumulator acc;
-        QList<double> nets;
-    };
-    QHash<QString, Group> groups;
-    for (const RoundTripTrade& t : closedAscending(filter)) {
-        if (t.playbookSnapshotId == -1 || t.playbookNodeId == 0)
-            continue;
-        const QString key = QStringLiteral("%1:%2").arg(t.playbookSnapshotId).arg(t.playbookNodeId);
-        auto it = groups.find(key);
-        if (it == groups.end()) {
-            Group g;
-            g.first.label = t.playbookLabel.isEmpty() ? QStringLiteral("(setup #%1)").arg(t.playbookNodeId)
-                                                      : t.playbookLabel;
-            if (t.playbookColorIndex >= 0 && t.playbookColorIndex < kJournalTagPaletteSize)
-                g.first.color = QColor::fromRgb(kJournalTagPalette[t.playbookColorIndex]);
-            g.first.id = t.playbookNodeId;
-            g.first.snapshotId = t.playbookSnapshotId;
-            it = groups.insert(key, g);
-        }
-        it->acc.add(t);
-        it->nets << t.netPnl;
-    }
-    QList<EdgeRow> rows;
-    for (const Group& g : std::as_const(groups)) {
-        EdgeRow row = g.first;
-        g.acc.fill(&row);
-        double s = 0, peak = 0, drawdown = 0;
-        for (const double net : g.nets) {
-            s += net;
-            peak = std::max(peak, s);
-            drawdown = std::max(drawdown, peak - s);
-        }
-        row.maxDrawdown = drawdown;
-        rows << row;
-    }
-    sortByCountThenLocale(&rows);
-    return rows;
+    return edgeRowsByPlaybookOf(closedAscending(filter));
 }
 
 QList<RegimeEdgeRow> TradeStore::edgeRowsByRegime(const TradeFilter& filter) const {
-    EdgeAccumulator acc[3];
-    QList<double> zeroDte[3];
-    QList<double> wallDist[3];
-    for (const RoundTripTrade& t : closedAscending(filter)) {
-        const int b = t.gammaSign > 0 ? 0 : t.gammaSign < 0 ? 1 : 2;
-        acc[b].add(t);
-        if (!std::isnan(t.gammaZeroDte))
-            zeroDte[b] << t.gammaZeroDte;
-        if (!std::isnan(t.gammaWallDist))
-            wallDist[b] << t.gammaWallDist;
-    }
-    static const char* const kLabels[3] = {"POSITIVE GAMMA", "NEGATIVE GAMMA", "NO REGIME CAPTURED"};
-    QList<RegimeEdgeRow> rows;
-    for (int b = 0; b < 3; ++b) {
-        RegimeEdgeRow r;
-        r.regime = b;
-        r.row.label = QString::fromLatin1(kLabels[b]);
-        acc[b].fill(&r.row);
-        r.zeroDteCount = int(zeroDte[b].size());
-        if (r.zeroDteCount > 0) {
-            double sum = 0;
-            for (const double v : zeroDte[b])
-                sum += v;
-            r.avgZeroDte = sum / r.zeroDteCount;
-        }
-        r.wallDistCount = int(wallDist[b].size());
-        if (r.wallDistCount > 0) {
-            QList<double> sorted = wallDist[b];
-            std::sort(sorted.begin(), sorted.end());
-            const qsizetype n = sorted.size();
-            r.medianWallDist = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-        }
-        rows << r;
-    }
-    return rows;
+    return edgeRowsByRegimeOf(closedAscending(filter));
 }
 
-RHistogram TradeStore::rHistogram(const TradeFilter& filter) const {
-    RHistogram h;
-    for (const RoundTripTrade& t : closedAscending(filter)) {
-        if (std::isnan(t.rMultiple))
-            ++h.noR;
-        else
-            ++h.bins[size_t(RHistogram::bucketOf(t.rMultiple))];
-    }
-    return h;
-}
+RHistogram TradeStore::rHistogram(const TradeFilter& filter) const { return rHistogramOf(closedAscending(filter)); }
 
 AnalyticsStats TradeStore::analyticsStats(const TradeFilter& filter) const {
-    AnalyticsStats a;
-    TradeFilter closedOnly = filter;
-    closedOnly.includeOpen = false;
-    a.totals = stats(closedOnly);
-    double s = 0, peak = 0, drawdown = 0, posSum = 0, negSum = 0;
-    int posCount = 0, negCount = 0, winStreak = 0, lossStreak = 0;
-    for (const RoundTripTrade& t : closedAscending(filter)) {
-        if (std::isnan(t.rMultiple))
-            ++a.noR;
-        else if (t.rMultiple > 0) {
-            posSum += t.rMultiple;
-            ++posCount;
-        } else if (t.rMultiple < 0) {
-            negSum += t.rMultiple;
-            ++negCount;
-        }
-        s += t.netPnl;
-        peak = std::max(peak, s);
-        drawdown = std::max(drawdown, peak - s);
-        if (t.netPnl > 0) {
-            ++winStreak;
-            lossStreak = 0;
-        } else if (t.netPnl < 0) {
-            ++lossStreak;
-            winStreak = 0;
-        }
-        a.longestWinStreak = std::max(a.longestWinStreak, winStreak);
-        a.longestLossStreak = std::max(a.longestLossStreak, lossStreak);
-    }
-    if (posCount > 0)
-        a.avgWinR = posSum / posCount;
-    if (negCount > 0)
-        a.avgLossR = negSum / negCount;
-    a.maxDrawdown = drawdown;
-    return a;
+    return analyticsStatsOf(closedAscending(filter));
 }
 
 ExitEfficiency TradeStore::exitEfficiency(const TradeFilter& filter) const {
-    QHash<int, QColor> colors;
-    for (const JournalTag& tag : tags_)
-        colors.insert(tag.id, QColor::fromRgb(journalTagColor(tag.colorIndex)));
-    return computeExitEfficiency(closedAscending(filter), colors);
+    return computeExitEfficiency(closedAscending(filter), tagColorsOf(tags_));
+}
+
+EquityCurves TradeStore::equityCurves(const TradeFilter& filter, const QList<int>& tagIds) const {
+    return equityCurvesOf(closedAscending(filter), tagIds);
+}
+
+QMap<QDate, DayAggregate> TradeStore::dayAggregates(const TradeFilter& filter) const {
+    return dayAggregatesOf(closedAscending(filter));
 }
 
 } // namespace quorvane

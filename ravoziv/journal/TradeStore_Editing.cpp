@@ -50,6 +50,7 @@ bool TradeStore::removeTrade(qint64 id) {
         }
     pendingCloseKeys_.remove(id);
     backlog = pendingEdits_.remove(id) || backlog;
+    heldEdits_.remove(id);
     if (db_.isOpen() && (id > 0 || !pd.checkpointKey.isEmpty())) {
         // The row goes after the undo window; its fills' keys stay taken until it has gone, so
         // a re-import meanwhile cannot book them twice.
@@ -72,6 +73,16 @@ void TradeStore::runPendingDelete() {
     if (pendingDelete_.id == 0)
         return;
     const PendingDelete pd = std::exchange(pendingDelete_, {});
+    // A batch holding the file would keep this waiting, and its take-in would hand the keys
+    // back: the deletion is carried out once the batch is in.
+    if (fileHeldByBatch()) {
+        heldDeletes_.append(pd);
+        return;
+    }
+    carryOutDelete(pd);
+}
+
+bool TradeStore::carryOutDelete(const PendingDelete& pd) {
     bool ok = true;
     if (pd.id > 0)
         ok = db_.deleteTrade(pd.id);
@@ -80,16 +91,21 @@ void TradeStore::runPendingDelete() {
     if (!ok) {
         logFormatted(LogLevel::Warn, "Journal deferred delete FAILED — trade {} kept in DB, resurrects at next launch",
                      pd.id);
-        return;
+        return false;
     }
     for (const QString& k : pd.keyIds)
         importedKeys_.remove(k);
+    return true;
 }
 
 qint64 TradeStore::restoreLastDeleted() {
     if (!undoArmed_)
         return 0;
     RoundTripTrade t = undoSlot_;
+    // A deletion waiting for a batch to end has not reached the file either.
+    for (qsizetype i = 0; i < heldDeletes_.size() && pendingDelete_.id == 0; ++i)
+        if (heldDeletes_[i].id == t.id)
+            pendingDelete_ = heldDeletes_.takeAt(i);
     if (pendingDelete_.id != 0 && pendingDelete_.id == t.id) {
         undoTimer_.stop();
         const PendingDelete pd = std::exchange(pendingDelete_, {});
@@ -140,6 +156,17 @@ bool TradeStore::writeEdits(const RoundTripTrade& t) {
            db_.setTradeTags(t.id, t.tagIds) && tx.commit();
 }
 
+bool TradeStore::writeOrHold(qint64 id, const std::function<bool()>& write) {
+    if (fileHeldByBatch()) {
+        heldEdits_.insert(id);
+        return true;
+    }
+    if (write())
+        return true;
+    noteEditFailure(id);
+    return false;
+}
+
 void TradeStore::noteEditFailure(qint64 id) {
     pendingEdits_.insert(id);
     if (!retryTimer_.isActive())
@@ -169,8 +196,7 @@ bool TradeStore::setNote(qint64 id, const QString& note) {
     t->note = note;
     bool ok = true;
     if (id > 0) {
-        if (!(ok = db_.updateJudgment(id, t->rating, t->note)))
-            noteEditFailure(id);
+        ok = writeOrHold(id, [&] { return db_.updateJudgment(id, t->rating, t->note); });
     } else if (auto it = teOpenOf(open_, id); it != open_.end()) {
         ok = persistOpenTrip(it.key(), it.value());
     }
@@ -186,8 +212,7 @@ bool TradeStore::setRating(qint64 id, int rating) {
     t->rating = r;
     bool ok = true;
     if (id > 0) {
-        if (!(ok = db_.updateJudgment(id, t->rating, t->note)))
-            noteEditFailure(id);
+        ok = writeOrHold(id, [&] { return db_.updateJudgment(id, t->rating, t->note); });
     } else if (auto it = teOpenOf(open_, id); it != open_.end()) {
         ok = persistOpenTrip(it.key(), it.value());
     }
@@ -208,8 +233,7 @@ bool TradeStore::setPlaybookLink(qint64 id, qint64 snapshotId, int nodeId, const
     t->playbookColorIndex = colorIndex;
     bool ok = true;
     if (id > 0) {
-        if (!(ok = db_.updatePlaybookLink(id, snapshotId, nodeId, label, colorIndex)))
-            noteEditFailure(id);
+        ok = writeOrHold(id, [&] { return db_.updatePlaybookLink(id, snapshotId, nodeId, label, colorIndex); });
     } else if (auto it = teOpenOf(open_, id); it != open_.end()) {
         ok = persistOpenTrip(it.key(), it.value());
     }
@@ -232,12 +256,11 @@ bool TradeStore::setBlackBox(qint64 id, const QStringList& screenshots, const QS
         t->gammaWallDist = g.gammaWallDist;
     }
     bool ok = true;
-    if (id > 0) {
-        ok = db_.updateBlackBox(id, screenshots.join(QLatin1Char('\n')), contextJson) &&
-             (!regime || db_.updateGammaRegime(id, t->gammaSign, t->gammaZeroDte, t->gammaWallDist));
-        if (!ok)
-            noteEditFailure(id);
-    }
+    if (id > 0)
+        ok = writeOrHold(id, [&] {
+            return db_.updateBlackBox(id, screenshots.join(QLatin1Char('\n')), contextJson) &&
+                   (!regime || db_.updateGammaRegime(id, t->gammaSign, t->gammaZeroDte, t->gammaWallDist));
+        });
     emit tradeUpdated(id);
     return ok;
 }
@@ -270,8 +293,7 @@ QString TradeStore::attachScreenshot(qint64 id, const QString& imagePath) {
     if (target.isEmpty() || !QFile::copy(imagePath, target))
         return {};
     t->screenshots << target;
-    if (!db_.updateBlackBox(id, t->screenshots.join(QLatin1Char('\n')), t->contextJson))
-        noteEditFailure(id);
+    writeOrHold(id, [&] { return db_.updateBlackBox(id, t->screenshots.join(QLatin1Char('\n')), t->contextJson); });
     emit tradeUpdated(id);
     return target;
 }

@@ -44,8 +44,11 @@ TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, con
                 fills.end());
     if (fills.isEmpty())
         return sum;
-    std::stable_sort(fills.begin(), fills.end(),
-                     [](const ImportedFill& a, const ImportedFill& b) { return a.timeMs < b.timeMs; });
+    // Sorting what is in order already (most exports) moved every fill and every trade.
+    const auto filledEarlier = [](const ImportedFill& a, const ImportedFill& b) { return a.timeMs < b.timeMs; };
+    if (!std::is_sorted(fills.cbegin(), fills.cend(), filledEarlier))
+        std::stable_sort(fills.begin(), fills.end(), filledEarlier);
+    const auto closedEarlier = [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; };
 
     JournalTransaction tx(db_);
     if (db_.isOpen() && !tx.ok()) {
@@ -55,6 +58,7 @@ TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, con
     }
     const auto refuse = [&](const QString& why) {
         batchMode_ = false;
+        batchTagId_ = -1;
         tx.rollback();
         ImportSummary r;
         r.ok = false;
@@ -73,6 +77,7 @@ TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, con
             tagId = createTag(tagName, JournalTag::Context, 3, 0);
     }
     batchMode_ = true;
+    batchTagId_ = tagId;
     const qsizetype closedBefore = closed_.size();
     const QSet<QString> openBefore(open_.keyBegin(), open_.keyEnd());
     const int total = static_cast<int>(fills.size());
@@ -110,9 +115,10 @@ TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, con
             return refuse(
                 QStringLiteral("the import tag could not be written (%1); nothing was imported.").arg(db_.lastError()));
     }
-    std::stable_sort(closed_.begin(), closed_.end(),
-                     [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; });
+    if (!std::is_sorted(closed_.cbegin(), closed_.cend(), closedEarlier))
+        std::stable_sort(closed_.begin(), closed_.end(), closedEarlier);
     batchMode_ = false;
+    batchTagId_ = -1;
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
         if (!persistOpenTrip(it.key(), it.value()))
             return refuse(QStringLiteral("an open position could not be checkpointed (%1); nothing was imported.")

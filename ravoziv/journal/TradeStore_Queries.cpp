@@ -1,5 +1,5 @@
-// The trade store's read operations: listing through a filter, lookups, statistics, equity
-// curves and day aggregates. Every answer is a copy.
+// The trade store's read operations: listing through a filter, lookups and statistics. Every
+// answer is a copy.
 #include "journal/TradeStore.h"
 #include "journal/TradeStatsOf.h"
 
@@ -111,39 +111,6 @@ QList<RoundTripTrade> TradeStore::closedAscending(TradeFilter filter) const {
     filter.includeOpen = false;
     QList<RoundTripTrade> out = trades(filter);
     std::reverse(out.begin(), out.end());
-    return out;
-}
-
-EquityCurves TradeStore::equityCurves(const TradeFilter& filter, const QList<int>& tagIds) const {
-    EquityCurves c;
-    QHash<int, double> running;
-    for (int tag : tagIds) {
-        running.insert(tag, 0.0);
-        c.byTag.insert(tag, {});
-    }
-    double sum = 0;
-    for (const RoundTripTrade& t : closedAscending(filter)) {
-        c.closeTimesMs << t.closeMs;
-        sum += t.netPnl;
-        c.equity << sum;
-        for (int tag : tagIds) {
-            if (t.tagIds.contains(tag))
-                running[tag] += t.netPnl;
-            c.byTag[tag] << running.value(tag);
-        }
-    }
-    return c;
-}
-
-QMap<QDate, DayAggregate> TradeStore::dayAggregates(const TradeFilter& filter) const {
-    QMap<QDate, DayAggregate> out;
-    for (const RoundTripTrade& t : closedAscending(filter)) {
-        DayAggregate& d = out[QDateTime::fromMSecsSinceEpoch(t.closeMs).toLocalTime().date()];
-        d.net += t.netPnl;
-        ++d.trades;
-        d.wins += t.netPnl > 0 ? 1 : 0;
-        d.losses += t.netPnl < 0 ? 1 : 0;
-    }
     return out;
 }
 

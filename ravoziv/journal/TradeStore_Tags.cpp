@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace quorvane {
 
@@ -112,8 +113,7 @@ bool TradeStore::toggleTag(qint64 tradeId, int tagId) {
         addTagRespectingGroups(&t->tagIds, tagId);
     bool ok = true;
     if (tradeId > 0) {
-        if (!(ok = db_.setTradeTags(tradeId, t->tagIds)))
-            noteEditFailure(tradeId);
+        ok = writeOrHold(tradeId, [&] { return db_.setTradeTags(tradeId, t->tagIds); });
     } else {
         for (auto it = open_.begin(); it != open_.end(); ++it)
             if (it->trade.id == tradeId) {
@@ -157,10 +157,16 @@ int TradeStore::applyTagsToTrades(const QList<qint64>& tradeIds, const QList<int
     }
     if (changes.isEmpty())
         return 0;
-    JournalTransaction tx(db_);
+    // While a batch holds the file the rows are written once it is in, as the other edits are.
+    const bool held = fileHeldByBatch();
+    std::optional<JournalTransaction> tx;
+    if (!held)
+        tx.emplace(db_);
     for (const auto& [id, tagIds] : changes) {
-        if (id > 0 && !db_.setTradeTags(id, tagIds)) {
-            tx.rollback();
+        if (held && id > 0)
+            heldEdits_.insert(id);
+        else if (id > 0 && !db_.setTradeTags(id, tagIds)) {
+            tx->rollback();
             logFormatted(LogLevel::Warn, "Journal bulk tag REFUSED at trade {} — {} trades left untouched", id,
                          changes.size());
             return -1;
@@ -177,13 +183,14 @@ int TradeStore::applyTagsToTrades(const QList<qint64>& tradeIds, const QList<int
         if (id < 0)
             for (auto it = open_.cbegin(); it != open_.cend(); ++it)
                 if (it->trade.id == id && !persistOpenTrip(it.key(), it.value())) {
-                    tx.rollback();
+                    if (tx)
+                        tx->rollback();
                     logFormatted(LogLevel::Warn, "Journal bulk tag REFUSED at trade {} — {} trades left untouched", id,
                                  changes.size());
                     return -1;
                 }
     }
-    if (tx.ok() && !tx.commit()) {
+    if (tx && tx->ok() && !tx->commit()) {
         logFormatted(LogLevel::Warn, "Journal bulk tag REFUSED at commit — {} trades left untouched", changes.size());
         return -1;
     }

@@ -904,6 +904,7 @@ private:
     int64_t m_resizeClockStartNs = -1;
     int64_t m_lastFrameTickMs = 0;
     int64_t m_lastLayoutInvalidateMs = 0;
+    int64_t m_lastScaleRebuildMs = 0;
     uint64_t m_layoutInvalidations = 0;
     uint64_t m_recenterCount = 0;
     int64_t m_animateUntilMs = 0;

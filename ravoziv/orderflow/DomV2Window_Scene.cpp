@@ -524,8 +524,12 @@ void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
             m_gridAnchorKey = f.anchorKey;
             m_gridLastKey = f.lastKey;
             dirtyMode = dirty > 0;
-        } else if (f.now - m_lastLayoutInvalidateMs >= 50) {
+        } else if (const int64_t steady = domSteadyMs();
+                   f.now - m_lastLayoutInvalidateMs >= 50 || steady - m_lastScaleRebuildMs >= 50) {
+            // A new scale redraws the layer at most every 50 ms, of the ladder's clock or of
+            // painting time: a clock that stands still (pinned, a paused replay) still lets it.
             m_lastLayoutInvalidateMs = f.now;
+            m_lastScaleRebuildMs = steady;
             rebuild = true;
         }
     }

@@ -102,6 +102,9 @@ public:
     ads::CDockManager* dockManager() const { return m_dockManager; }
     ConnectionStatusBar* connectionBar() const { return m_connectionBar; }
     TurretStrip* turretStrip() const { return m_turretStrip; }
+    // The status bar's talk button and co-pilot tile; the voice layer drives both.
+    QPushButton* talkButton() const { return m_talkButton; }
+    QPushButton* veylorTile() const { return m_veylorTile; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     QFrame* feedLed() const { return m_feedLed; }
     QLabel* feedLabel() const { return m_feedLabel; }
@@ -168,6 +171,12 @@ public:
 
     // Everything the terminal said this session, in a new non-modal monitor (shell/filter).
     void showMessageMonitor();
+    // The film room (film/): a game film (sim false) or a sim gym drill of a past window in a
+    // floating dock of its own, started at once; makeFilmDock builds the dock and answers its
+    // film window without starting it (null while the film room is not there).
+    void openGameFilm(const QString& symbol, qint64 fromMs, qint64 toMs, bool sim, const QString& caption, bool blind,
+                      qint64 referenceTradeId);
+    QWidget* makeFilmDock(const QString& symbol, bool sim, const QString& title, bool blind, qint64 referenceTradeId);
     // The symbol's change since the previous day's close, from the engine's recent bars.
     bool dayChangePct(const QString& symbol, double* pctOut) const;
 
@@ -207,6 +216,8 @@ public slots:
     // The first-run tour's hooks and the first-launch mark, called once by the entry.
     void maybeGreetOnFirstLaunch();
     void onShowCommandPalette();
+    // The sim gym's picker, then a drill of the picked window.
+    void onOpenSimGym();
     // Help dialogs; each runs modally over the window and is destroyed when it closes.
     void onShowHotkeyCheatSheet();
     void onShowSymbolSwitcher();

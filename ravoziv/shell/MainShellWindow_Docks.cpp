@@ -108,6 +108,28 @@ void MainShellWindow::onAddAnotherGexProfile() {
         onAddGexProfilePanel();
 }
 
+// The film room registers its dock factory; without it the trader is told so.
+void MainShellWindow::openGameFilm(const QString& symbol, qint64 fromMs, qint64 toMs, bool sim, const QString& caption,
+                                   bool blind, qint64 referenceTradeId) {
+    const ActionTargets* targets = ActionTargets::find(m_core);
+    if (targets && targets->openGameFilm)
+        targets->openGameFilm(*this, symbol, fromMs, toMs, sim, caption, blind, referenceTradeId);
+}
+
+QWidget* MainShellWindow::makeFilmDock(const QString& symbol, bool sim, const QString& title, bool blind,
+                                       qint64 referenceTradeId) {
+    const ActionTargets* targets = ActionTargets::find(m_core);
+    return targets && targets->makeFilmDock ? targets->makeFilmDock(*this, symbol, sim, title, blind, referenceTradeId)
+                                            : nullptr;
+}
+
+void MainShellWindow::onOpenSimGym() {
+    const ActionTargets* targets = ActionTargets::find(m_core);
+    const auto action = targets ? targets->windowActions.value(QStringLiteral("journal.simGym")) : nullptr;
+    if (action)
+        action(*this);
+}
+
 #define QV_KEYED_SLOT(Stem)                                                                                            \
     void MainShellWindow::onAdd##Stem##Panel() {                                                                       \
         if (m_keyedDocks)                                                                                              \

@@ -13,6 +13,8 @@
 #include "data/OrderedTable.h"
 
 class QDate;
+class QEvent;
+class QObject;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -72,6 +74,7 @@ enum class StartupKickStep {
     HeadlessAlerts,
     SoundEffectSync,
     Welcome,
+    StartupGreeting,
     VoiceStatusToast,
     VoiceWarmups,
     EngineRoomBedAndTicker,
@@ -243,6 +246,7 @@ enum class ThemeSwitchStep {
     HeaderPalette,
     BlueprintPalette,
     WorldMap,
+    FilmThemes,
     Count
 };
 
@@ -255,10 +259,16 @@ enum class PreferencesAppliedStep {
     ApplicationFont,
     StyleSheet,
     HotkeysVoiceSquawkAndClock,
+    VoicePreferences,
     StreamMask,
     Presence,
     Count
 };
+
+// Every event the window's application-wide filter sees, after its own handling of labels and
+// cues: a position that takes the event sets the flag and the event goes no further (the voice
+// keys), the others only watch (a ladder's arming, by the ladder's first polish).
+enum class WindowEventStep { VoiceKeys, LadderWatch, Count };
 
 struct ShellTables {
     OrderedTable<ConstructionStep, MainShellWindow&> construction{"construction"};
@@ -293,6 +303,7 @@ struct ShellTables {
     OrderedTable<ArcChangeReceiver, MainShellWindow&, const QString&> arcChange{"session arc change"};
     OrderedTable<ThemeSwitchStep, MainShellWindow&, bool> themeSwitch{"interface theme switch"};
     OrderedTable<PreferencesAppliedStep, MainShellWindow&> preferencesApplied{"preferences applied"};
+    OrderedTable<WindowEventStep, MainShellWindow&, QObject*, QEvent*, bool&> windowEvents{"window events"};
 };
 
 } // namespace quorvane

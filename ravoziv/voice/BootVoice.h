@@ -37,9 +37,24 @@ WelcomePhase welcomePhaseAt(qint64 utcMs);
 // last ("voice/boot_welcome_last"), which it then remembers.
 int nextWelcomeIndex(WelcomePhase phase, qint64 nowMs);
 
+// The start-up greeting: the greeting word of the local clock hour, a blank and the sentence of the
+// cash session on the New York clock at `utcSec` (weekend, holiday, not open yet, opens in N
+// minutes from 90 minutes before, open, closes in N minutes from 30 minutes before, closed).
+QString greetingWord(int localHour);
+QString cashSessionSentence(qint64 utcSec);
+QString startupGreeting(int localHour, qint64 utcSec);
+// The spoken briefing after the greeting: one sentence per index future with a change (NaN skips
+// it), in the order of overviewIndices, then the volatility sentence when the VIX close is above 0.
+QString startupBriefing(const QString& greeting, const QList<double>& changePercents, double vixClose);
+
 // The pieces themselves, for the clip vocabulary.
 QStringList dayPartGreetings();
 QString standingByOffer();
 QString onWatchOffer();
 
 } // namespace quorvane::bootvoice
+
+namespace quorvane {
+// A ticker as the desk says it ("NQ" -> "the Nasdaq", "NVDA" -> "Nvidia"); others upper-cased.
+QString spokenNameForSymbol(const QString& symbol);
+} // namespace quorvane

@@ -1,10 +1,14 @@
-// Where a start-up clip of the desk language lies; reads the desk language, so it stays apart
-// from the pure tables (the build's clip maker uses those without the translation layer).
+// Where a start-up clip of the desk language lies, the welcome rotation and the greeting and
+// briefing on the exchange clock; these read the desk language, the settings and the market
+// calendar, so they stay apart from the pure tables the build's clip maker uses.
 #include "voice/BootVoice.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSettings>
+
+#include <cmath>
 
 #include "core/Translation.h"
 #include "market/SessionClock.h"
@@ -64,4 +68,67 @@ int nextWelcomeIndex(WelcomePhase phase, qint64 nowMs) {
     return chosen;
 }
 
+QString greetingWord(int localHour) {
+    const QStringList words = dayPartGreetings();
+    return localHour < 12 ? words.at(0) : localHour < 17 ? words.at(1) : words.at(2);
+}
+
+QString cashSessionSentence(qint64 utcSec) {
+    const NewYorkTime ny = newYorkTime(utcSec);
+    const unsigned wd = ny.weekday.c_encoding(); // 0 Sunday
+    if (wd == 0 || wd == 6)
+        return QStringLiteral("The market is closed for the weekend.");
+    if (isUsMarketHoliday(ny.date))
+        return QStringLiteral("The cash session is closed.");
+    const qint64 local = utcSec + easternOffsetSec(utcSec);
+    const qint64 second = ((local % 86400) + 86400) % 86400;
+    const qint64 open = qint64(kRegularOpenMinute) * 60, close = qint64(kRegularCloseMinute) * 60;
+    if (second < open) {
+        const qint64 left = open - second;
+        return left > 5459 ? QStringLiteral("The cash session is not open yet.")
+                           : QStringLiteral("The cash session opens in %1 minutes.").arg(left / 60);
+    }
+    if (second < close) {
+        const qint64 left = close - second;
+        return left > 1859 ? QStringLiteral("The cash session is open.")
+                           : QStringLiteral("The cash session closes in %1 minutes.").arg(left / 60);
+    }
+    return QStringLiteral("The cash session is closed.");
+}
+
+QString startupGreeting(int localHour, qint64 utcSec) {
+    return greetingWord(localHour) + QLatin1Char(' ') + cashSessionSentence(utcSec);
+}
+
+QString startupBriefing(const QString& greeting, const QList<double>& changePercents, double vixClose) {
+    QStringList sentences;
+    const auto indices = overviewIndices();
+    for (qsizetype i = 0; i < indices.size() && i < changePercents.size(); ++i)
+        if (std::isfinite(changePercents.at(i)))
+            sentences << indices.at(i).second + QLatin1Char(' ') + movePhrase(changePercents.at(i));
+    QString text = greeting;
+    if (!sentences.isEmpty())
+        text += QLatin1Char(' ') + sentences.join(QLatin1Char(' '));
+    if (std::isfinite(vixClose) && vixClose > 0)
+        text += QLatin1Char(' ') + volatilityLine(vixClose);
+    return text;
+}
+
 } // namespace quorvane::bootvoice
+
+namespace quorvane {
+
+QString spokenNameForSymbol(const QString& symbol) {
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("NVDA"), QStringLiteral("Nvidia")},    {QStringLiteral("AAPL"), QStringLiteral("Apple")},
+        {QStringLiteral("MSFT"), QStringLiteral("Microsoft")}, {QStringLiteral("GOOGL"), QStringLiteral("Alphabet")},
+        {QStringLiteral("AMZN"), QStringLiteral("Amazon")},    {QStringLiteral("META"), QStringLiteral("Meta")},
+        {QStringLiteral("TSLA"), QStringLiteral("Tesla")},     {QStringLiteral("ES"), QStringLiteral("the S and P")},
+        {QStringLiteral("NQ"), QStringLiteral("the Nasdaq")},  {QStringLiteral("RTY"), QStringLiteral("the Russell")},
+        {QStringLiteral("YM"), QStringLiteral("the Dow")},
+    };
+    const QString upper = symbol.toUpper();
+    return names.value(upper, upper);
+}
+
+} // namespace quorvane

@@ -16,15 +16,14 @@
 #include "core/Logging.h"
 #include "core/UiPreferences.h"
 #include "voice/SoundEngine.h"
+#include "voice/VoiceCapture.h"
 
 namespace quorvane {
 
 namespace {
 
 constexpr const char* kModelName = "vits-piper-en_US-libritts-high";
-std::function<bool()> g_wineProbe;
-
-bool runningUnderWine() { return g_wineProbe ? g_wineProbe() : false; }
+bool runningUnderWine() { return VoiceCapture::runningUnderWine(); }
 
 bool qualifies(const QString& dir) { return !dir.isEmpty() && QFileInfo(dir + QStringLiteral("/tokens.txt")).isFile(); }
 
@@ -161,7 +160,7 @@ NeuralTtsVoice::~NeuralTtsVoice() {
     }
 }
 
-void NeuralTtsVoice::setWineProbeForTest(std::function<bool()> probe) { g_wineProbe = std::move(probe); }
+void NeuralTtsVoice::setWineProbeForTest(std::function<bool()> probe) { VoiceCapture::setWineProbeForTest(std::move(probe)); }
 
 QString NeuralTtsVoice::helperExePath() { return quorvane::helperExePath(QStringLiteral("quorvane-squawk-helper")); }
 

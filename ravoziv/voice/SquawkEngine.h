@@ -99,6 +99,9 @@ public:
     void announceMilestone(const QString& milestoneId, const QString& line);
     void announceShipWatch(const QString& category, const QString& symbol, const QString& line, Tier tier);
     void announceShipSpeak(const QString& line);
+    // Why a line handed to announceShipSpeak now would not be heard (sound muted, minimal mode,
+    // no voice that can speak here); empty when it would be.
+    QString speechUnavailableReason();
     // Speaks a test line now for the settings page: whether the voice took it, and if not why.
     bool testSpeak(const QString& text, QString* reason);
 

@@ -199,6 +199,18 @@ void SquawkEngine::announceShipSpeak(const QString& line) {
     schedulePump(0);
 }
 
+QString SquawkEngine::speechUnavailableReason() {
+    if (TtsVoice::sound().muted())
+        return QStringLiteral("sound is muted");
+    if (minimalMode())
+        return QStringLiteral("minimal mode is on");
+    QString why;
+    TtsVoice* v = voice();
+    if (!v || !v->available(&why))
+        return why.isEmpty() ? QStringLiteral("no voice can speak on this machine") : why;
+    return {};
+}
+
 bool SquawkEngine::testSpeak(const QString& text, QString* reason) {
     TtsVoice* v = voice();
     QString why;

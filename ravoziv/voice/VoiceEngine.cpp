@@ -1,5 +1,14 @@
-// Spoken symbol aliases; see VoiceEngine.h.
+// The voice command phrase table, the spoken aliases and timeframes; see VoiceEngine.h.
 #include "voice/VoiceEngine.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+#include <cmath>
+#include <mutex>
+
+#include "voice/VoiceCommands.h"
 
 namespace quorvane {
 namespace {
@@ -9,74 +18,116 @@ struct Alias {
     const char* symbol;
 };
 
-// Phrases as a recogniser writes them: lower case, numbers often spelled out, letters of
-// a ticker sometimes split ("e s"), and the mis-hearings met in practice.
+// What a recogniser writes for the desk's usual names: lower case, a ticker's letters often
+// apart ("e s"), and the mis-hearings met in practice ("mascot", "mass that's" for "Nasdaq").
 constexpr Alias kAliases[] = {
-    {"nasdaq", "NQ"},
-    {"the nasdaq", "NQ"},
-    {"nasdaq one hundred", "NQ"},
-    {"nasdaq 100", "NQ"},
-    {"nasdack", "NQ"},
-    {"nas dak", "NQ"},
-    {"naz", "NQ"},
-    {"the naz", "NQ"},
-    {"n q", "NQ"},
-    {"s and p", "ES"},
-    {"s p", "ES"},
-    {"spx", "ES"},
-    {"spooz", "ES"},
-    {"spoos", "ES"},
-    {"spoo", "ES"},
-    {"e s", "ES"},
-    {"e mini", "ES"},
-    {"dow", "YM"},
-    {"the dow", "YM"},
-    {"dow jones", "YM"},
-    {"y m", "YM"},
-    {"russell", "RTY"},
-    {"the russell", "RTY"},
-    {"russell two thousand", "RTY"},
-    {"russel", "RTY"},
-    {"crude", "CL"},
-    {"crude oil", "CL"},
-    {"oil", "CL"},
-    {"c l", "CL"},
-    {"gold", "GC"},
-    {"silver", "SI"},
-    {"copper", "HG"},
-    {"natural gas", "NG"},
-    {"nat gas", "NG"},
-    {"ten year", "ZN"},
-    {"ten year note", "ZN"},
-    {"the ten year", "ZN"},
-    {"bonds", "ZB"},
-    {"thirty year", "ZB"},
-    {"five year", "ZF"},
-    {"two year", "ZT"},
-    {"euro", "6E"},
-    {"yen", "6J"},
-    {"pound", "6B"},
-    {"dollar index", "DX"},
-    {"vix", "VX"},
-    {"dax", "FDAX"},
-    {"the dax", "FDAX"},
-    {"bitcoin", "BTC-PERP"},
-    {"ethereum", "ETH-PERP"},
-    {"ether", "ETH-PERP"},
-    {"solana", "SOL-PERP"},
-    {"spy", "SPY"},
-    {"cubes", "QQQ"},
-    {"triple q", "QQQ"},
-    {"apple", "AAPL"},
-    {"microsoft", "MSFT"},
-    {"nvidia", "NVDA"},
-    {"tesla", "TSLA"},
-    {"amazon", "AMZN"},
-    {"google", "GOOGL"},
-    {"meta", "META"},
+    {"nasdaq", "NQ"},      {"the nasdaq", "NQ"},    {"nasdaq one hundred", "NQ"},
+    {"n q", "NQ"},         {"marquee", "NQ"},       {"mascot", "NQ"},
+    {"nasdack", "NQ"},     {"nas dack", "NQ"},      {"nasdaq's", "NQ"},
+    {"mass that's", "NQ"}, {"s and p", "ES"},       {"s and p five hundred", "ES"},
+    {"spoo", "ES"},        {"spooz", "ES"},         {"e s", "ES"},
+    {"dow", "YM"},         {"the dow", "YM"},       {"y m", "YM"},
+    {"russell", "RTY"},    {"the russell", "RTY"},  {"r t y", "RTY"},
+    {"crude", "CL"},       {"crude oil", "CL"},     {"oil", "CL"},
+    {"c l", "CL"},         {"gold", "GC"},          {"g c", "GC"},
+    {"silver", "SI"},      {"s i", "SI"},           {"bonds", "ZB"},
+    {"long bond", "ZB"},   {"the long bond", "ZB"}, {"z b", "ZB"},
+    {"tens", "ZN"},        {"ten year", "ZN"},      {"ten years", "ZN"},
+    {"z n", "ZN"},         {"euro", "6E"},          {"pound", "6B"},
+    {"yen", "6J"},         {"q q q", "QQQ"},        {"s p y", "SPY"},
 };
 
+constexpr const char* kCore[] = {"open",  "close",     "focus",  "show",      "hide",   "chart",   "dom",
+                                 "depth", "watchlist", "alerts", "positions", "orders", "account", "flatten"};
+
+struct SpokenTimeframe {
+    const char* spoken;
+    const char* code;
+};
+constexpr SpokenTimeframe kTimeframes[] = {{"one minute", "1m"},     {"five minute", "5m"}, {"fifteen minute", "15m"},
+                                           {"thirty minute", "30m"}, {"hourly", "1h"},      {"four hour", "4h"},
+                                           {"daily", "1d"},          {"weekly", "1w"}};
+
+bool asciiAlnum(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+}
+
+bool allDigits(const QString& word) {
+    for (QChar c : word)
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return false;
+    return !word.isEmpty();
+}
+
+// "V2", "v10": a version tag, never something a trader says.
+bool versionTag(const QString& word) {
+    return word.size() >= 2 && word.at(0) == QLatin1Char('v') && allDigits(word.mid(1));
+}
+
+// The parenthesised pieces of a title ("Toggle DOM (Depth ladder / Book)" -> "Depth ladder / Book").
+QStringList parenthesised(const QString& title) {
+    QStringList out;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = title.indexOf(QLatin1Char('('), from);
+        if (open < 0 || open == title.size() - 1)
+            break;
+        const qsizetype close = title.indexOf(QLatin1Char(')'), open + 1);
+        if (close < 0)
+            break;
+        out << title.mid(open + 1, close - open - 1);
+        from = close + 1;
+    }
+    return out;
+}
+
+QStringList& warnedCollisions() {
+    static QStringList warned;
+    return warned;
+}
+
+std::mutex& warnedLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+QVariantMap baseArgs(bool panel) {
+    return {{QStringLiteral("detached"), false},
+            {QStringLiteral("action"), panel ? QStringLiteral("open") : QStringLiteral("exec")}};
+}
+
 } // namespace
+
+VoiceEngine::VoiceEngine(QObject* parent) : QObject(parent) {}
+
+QString VoiceEngine::cleanPhrase(const QString& input) {
+    QString text = input;
+    const qsizetype colon = text.indexOf(QLatin1String(": "));
+    if (colon >= 0)
+        text = text.mid(colon + 2);
+    const qsizetype paren = text.indexOf(QLatin1Char('('));
+    if (paren >= 0)
+        text = text.left(paren);
+    if (text.startsWith(QLatin1String("Toggle "), Qt::CaseInsensitive))
+        text = text.mid(7);
+    text = text.toLower().replace(QLatin1Char('&'), QLatin1String(" and "));
+    for (QChar& c : text)
+        if (!asciiAlnum(c))
+            c = QLatin1Char(' ');
+    QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    words.removeIf([](const QString& w) { return allDigits(w) || versionTag(w); });
+    if (words.size() > 1 && words.last() == QLatin1String("panel"))
+        words.removeLast();
+    return words.join(QLatin1Char(' '));
+}
+
+QList<QPair<QString, QString>> VoiceEngine::spokenTimeframes() {
+    QList<QPair<QString, QString>> out;
+    for (const SpokenTimeframe& t : kTimeframes)
+        out.append({QString::fromLatin1(t.spoken), QString::fromLatin1(t.code)});
+    return out;
+}
 
 const QHash<QString, QString>& VoiceEngine::symbolAliases() {
     static const QHash<QString, QString> aliases = [] {
@@ -86,6 +137,217 @@ const QHash<QString, QString>& VoiceEngine::symbolAliases() {
         return map;
     }();
     return aliases;
+}
+
+void VoiceEngine::setSymbolUniverse(const QStringList& symbols) {
+    QStringList cleaned;
+    for (const QString& s : symbols) {
+        const QString sym = s.trimmed().toUpper();
+        if (!sym.isEmpty() && !cleaned.contains(sym))
+            cleaned << sym;
+    }
+    if (cleaned == m_universe)
+        return;
+    m_universe = cleaned;
+    m_stale = true;
+}
+
+void VoiceEngine::setTradeVerbsEnabled(bool enabled) {
+    if (enabled == m_tradeVerbs)
+        return;
+    m_tradeVerbs = enabled;
+    m_stale = true;
+}
+
+void VoiceEngine::setConfidenceThreshold(double threshold) {
+    m_confidence = std::isnan(threshold) ? 0.0 : std::clamp(threshold, 0.0, 1.0);
+}
+
+void VoiceEngine::ensurePhraseTableBuilt() const {
+    if (m_stale)
+        const_cast<VoiceEngine*>(this)->rebuildPhraseTable();
+}
+
+const QHash<QString, VoiceBinding>& VoiceEngine::phraseTable() const {
+    ensurePhraseTableBuilt();
+    return m_table;
+}
+
+const QStringList& VoiceEngine::collisions() const {
+    ensurePhraseTableBuilt();
+    return m_collisions;
+}
+
+void VoiceEngine::addPhrase(const QString& phrase, const QString& commandId, const QVariantMap& args) {
+    const QString key = phrase.simplified();
+    if (key.isEmpty())
+        return;
+    const auto it = m_table.constFind(key);
+    if (it == m_table.constEnd()) {
+        m_table.insert(key, VoiceBinding{commandId, args});
+        return;
+    }
+    if (it->commandId == commandId)
+        return;
+    const QString text = QStringLiteral("'%1': %2 shadows %3").arg(key, it->commandId, commandId);
+    m_collisions << text;
+    std::lock_guard<std::mutex> guard(warnedLock());
+    if (!warnedCollisions().contains(text)) {
+        warnedCollisions() << text;
+        qWarning("voice: phrase collision %s", qUtf8Printable(text));
+    }
+}
+
+void VoiceEngine::rebuildPhraseTable() {
+    m_stale = false;
+    m_table.clear();
+    m_collisions.clear();
+    m_categories.clear();
+    QList<QPair<QString, QString>> panels; // (cleaned title, id), in display order
+
+    for (const VoiceCommand& command : voicecommands::all()) {
+        if (command.id.isEmpty())
+            continue;
+        m_categories.insert(command.id, command.category);
+        if (!m_tradeVerbs && voicecommands::isTradeCommand(command.id, command.category))
+            continue;
+        const QString title = cleanPhrase(command.title);
+        if (title.isEmpty())
+            continue;
+        const bool panel = voicecommands::isPanelCommand(command.id);
+        const QVariantMap base = baseArgs(panel);
+        if (!panel) {
+            const QString category = cleanPhrase(command.category);
+            QString qualified;
+            if (!category.isEmpty() && !title.startsWith(category + QLatin1Char(' ')))
+                qualified = category + QLatin1Char(' ') + title;
+            if (title.contains(QLatin1Char(' ')) || qualified.isEmpty())
+                addPhrase(title, command.id, base);
+            if (!qualified.isEmpty())
+                addPhrase(qualified, command.id, base);
+            continue;
+        }
+        addPhrase(title, command.id, base);
+        panels.append({title, command.id});
+        addPhrase(QStringLiteral("open ") + title, command.id, base);
+        QStringList aliases;
+        for (const QString& inner : parenthesised(command.title))
+            for (const QString& piece : inner.split(QLatin1String(" / "), Qt::SkipEmptyParts)) {
+                const QString alias = cleanPhrase(piece);
+                if (!alias.isEmpty() && alias.count(QLatin1Char(' ')) <= 2 && !aliases.contains(alias))
+                    aliases << alias;
+            }
+        for (const QString& alias : std::as_const(aliases)) {
+            if (alias == title)
+                continue;
+            addPhrase(alias, command.id, base);
+            addPhrase(QStringLiteral("open ") + alias, command.id, base);
+        }
+        QVariantMap detached = base;
+        detached.insert(QStringLiteral("detached"), true);
+        addPhrase(QStringLiteral("open %1 detached").arg(title), command.id, detached);
+        addPhrase(QStringLiteral("open %1 floating").arg(title), command.id, detached);
+        QVariantMap close = base;
+        close.insert(QStringLiteral("action"), QStringLiteral("close"));
+        addPhrase(QStringLiteral("close ") + title, command.id, close);
+        QVariantMap focus = base;
+        focus.insert(QStringLiteral("action"), QStringLiteral("focus"));
+        addPhrase(QStringLiteral("focus ") + title, command.id, focus);
+    }
+
+    for (const QString& symbol : std::as_const(m_universe))
+        for (const auto& [title, id] : std::as_const(panels)) {
+            QVariantMap args = baseArgs(true);
+            args.insert(QStringLiteral("symbol"), symbol);
+            addPhrase(symbol.toLower() + QLatin1Char(' ') + title, id, args);
+        }
+
+    const QPair<QString, QString>* chart = nullptr;
+    for (const auto& entry : std::as_const(panels))
+        if (entry.first == QLatin1String("chart")) {
+            chart = &entry;
+            break;
+        }
+    if (!chart)
+        for (const auto& entry : std::as_const(panels))
+            if (entry.first.startsWith(QLatin1String("chart "))) {
+                chart = &entry;
+                break;
+            }
+    if (!chart)
+        return;
+    for (const QString& symbol : std::as_const(m_universe))
+        for (const SpokenTimeframe& tf : kTimeframes) {
+            QVariantMap args = baseArgs(true);
+            args.insert(QStringLiteral("symbol"), symbol);
+            args.insert(QStringLiteral("timeframe"), QString::fromLatin1(tf.code));
+            addPhrase(QStringLiteral("chart %1 %2").arg(symbol.toLower(), QLatin1String(tf.spoken)), chart->second,
+                      args);
+        }
+}
+
+bool VoiceEngine::resolvePhrase(const QString& phrase, QString* commandId, QVariantMap* args) const {
+    ensurePhraseTableBuilt();
+    const auto it = m_table.constFind(phrase.toLower().simplified());
+    if (it == m_table.constEnd())
+        return false;
+    if (commandId)
+        *commandId = it->commandId;
+    if (args)
+        *args = it->args;
+    return true;
+}
+
+bool VoiceEngine::isTradeCommandId(const QString& commandId) const {
+    ensurePhraseTableBuilt();
+    const auto it = m_categories.constFind(commandId);
+    return voicecommands::isTradeCommand(commandId, it == m_categories.constEnd() ? QString() : *it);
+}
+
+QStringList VoiceEngine::hotwordPhrases() const {
+    QStringList out;
+    const auto offer = [&out](const QString& text) {
+        const QString t = text.trimmed().toLower();
+        if (!t.isEmpty() && !out.contains(t))
+            out << t;
+    };
+    for (const QString& s : m_universe)
+        offer(s);
+    for (auto it = symbolAliases().cbegin(); it != symbolAliases().cend(); ++it)
+        offer(it.key());
+    for (const char* word : kCore)
+        offer(QLatin1String(word));
+    for (const SpokenTimeframe& tf : kTimeframes)
+        offer(QLatin1String(tf.spoken));
+    return out;
+}
+
+bool VoiceEngine::probeSapiGrammar(QString* error) {
+    m_grammarProbed = true;
+    m_grammarError = QStringLiteral("SAPI is Windows-only");
+    if (error)
+        *error = m_grammarError;
+    return false;
+}
+
+bool VoiceEngine::beginListening() {
+    m_lastError = QStringLiteral("SAPI is Windows-only");
+    m_listening = false;
+    setState(Unavailable);
+    return false;
+}
+
+void VoiceEngine::endListening() {
+    m_listening = false;
+    if (m_state == Listening || m_state == Hearing)
+        setState(Idle);
+}
+
+void VoiceEngine::setState(int state) {
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
 }
 
 } // namespace quorvane

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <memory>
 
+#include "voice/ModelInstall.h"
+
 class QNetworkAccessManager;
 class QThread;
 
@@ -44,6 +46,7 @@ public:
                                  std::atomic<bool>* cancel);
     void joinInstallWorker();
     bool inProgress() const { return running; }
+    static modelinstall::Layout layout();
 
 signals:
     void modelReady(const QString& dir);
@@ -58,8 +61,7 @@ private:
     QString archiveName;
     QString expectedSha;
     qint64 expectedBytes = 0;
-    QPointer<QThread> worker;
-    std::shared_ptr<std::atomic<bool>> cancel;
+    modelinstall::Worker worker;
 };
 
 } // namespace quorvane

@@ -93,8 +93,10 @@ DailyQuote dailyQuote(SymbolMarket& m, int64_t nowNs) {
     for (const Bar& b : m.timeBars(86400, today - 86400, nowSec + 60)) {
         if (b.time == today)
             q.day = b;
-        else
+        else {
             q.prevClose = b.close;
+            q.prevVolume = b.volume;
+        }
     }
     return q;
 }

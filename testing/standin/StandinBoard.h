@@ -19,6 +19,7 @@ namespace quorvane::standin {
 struct DailyQuote {
     double last = 0;
     double prevClose = 0;
+    double prevVolume = 0; // the whole of the day before, the quote's average day
     Bar day;
 };
 DailyQuote dailyQuote(SymbolMarket& m, int64_t nowNs);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrlQuery>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -60,6 +61,26 @@ QByteArray debtCompositionJson(const DocumentClock& clock);   // "/api/panels/de
 QByteArray treasuryBuybacksJson(const DocumentClock& clock);  // "/api/panels/treasury-buybacks"
 QByteArray bankFinancialsJson(const DocumentClock& clock);    // "/api/panels/bank-financials"
 QByteArray kelvoxJson(const DocumentClock& clock);            // "/live/kelvox"
+// The pulse documents (StandinPulse.cpp): one envelope around each slug's members.
+QByteArray nationalActivityJson(const DocumentClock& clock);     // "/api/panels/national-activity"
+QByteArray gdpNowcastJson(const DocumentClock& clock);           // "/api/panels/gdp-nowcast"
+QByteArray joblessClaimsJson(const DocumentClock& clock);        // "/api/panels/jobless-claims"
+QByteArray consumerPulseJson(const DocumentClock& clock);        // "/api/panels/consumer-pulse"
+QByteArray industrialProductionJson(const DocumentClock& clock); // "/api/panels/industrial-production"
+QByteArray productSuppliedJson(const DocumentClock& clock);      // "/api/panels/product-supplied"
+QByteArray businessPulseJson(const DocumentClock& clock);        // "/api/panels/business-pulse"
+QByteArray joltsJson(const DocumentClock& clock);                // "/api/panels/jolts"
+QByteArray bankCreditJson(const DocumentClock& clock);           // "/api/panels/bank-credit"
+QByteArray loanDelinquencyJson(const DocumentClock& clock);      // "/api/panels/loan-delinquency"
+QByteArray moneySupplyJson(const DocumentClock& clock);          // "/api/panels/money-supply"
+// The economy desk's country boards (StandinEconomyBoards.cpp).
+QByteArray oecdCliJson(const DocumentClock& clock);           // "/api/panels/oecd-cli"
+QByteArray confidenceHeatmapJson(const DocumentClock& clock); // "/api/panels/confidence-heatmap"
+QByteArray economicSurpriseJson(const DocumentClock& clock);  // "/api/panels/economic-surprise"
+QByteArray chokepointsJson(const DocumentClock& clock);       // "/api/panels/chokepoints"
+QByteArray intlMacroJson(const DocumentClock& clock);         // "/api/panels/intl-macro"
+QByteArray brazilFocusJson(const DocumentClock& clock);       // "/api/panels/brazil-focus"
+QByteArray euMacroJson(const DocumentClock& clock);           // "/api/panels/eu-macro"
 // The company filings documents echo the company asked for ("symbol", NVDA when absent); a
 // futures or crypto symbol has no filings and gets "no_filer".
 QByteArray financialsJson(const DocumentClock& clock);             // "/api/panels/financials"
@@ -68,6 +89,54 @@ QByteArray filingScreenerJson(const DocumentClock& clock);         // "/api/pane
 QByteArray corporateBlueprintJson(const DocumentClock& clock);     // "/api/panels/corporate-blueprint"
 QByteArray institutionalHoldingsJson(const DocumentClock& clock);  // "/api/panels/institutional-holdings"
 QByteArray companyRelationshipsJson(const DocumentClock& clock);   // "/api/panels/company-relationships"
+// The company research documents (StandinResearch.cpp), about the symbol asked for.
+QByteArray securityMasterJson(const DocumentClock& clock);  // "/api/panels/security-master"
+QByteArray analystRatingsJson(const DocumentClock& clock);  // "/api/panels/analyst-ratings"
+QByteArray darkPoolJson(const DocumentClock& clock);        // "/api/panels/dark-pool"
+QByteArray wikiBuzzJson(const DocumentClock& clock);        // "/api/panels/wiki-buzz"
+QByteArray fundamentalsJson(const DocumentClock& clock);    // "/api/panels/fundamentals"
+QByteArray peerComparisonJson(const DocumentClock& clock);  // "/api/panels/peer-comparison"
+QByteArray capitalReturnsJson(const DocumentClock& clock);  // "/api/panels/capital-returns"
+QByteArray insiderActivityJson(const DocumentClock& clock); // "/api/panels/insider-activity"
+QByteArray filingDiffJson(const DocumentClock& clock);      // "/api/panels/filing-diff"
+// The roster of 13F funds, or with "cik" one fund's book.
+QByteArray fundHoldingsJson(const DocumentClock& clock); // "/api/panels/fund-holdings"
+
+// The market-wide positioning documents (StandinPositioning.cpp).
+QByteArray regShoJson(const DocumentClock& clock);        // "/api/panels/regsho"
+QByteArray putCallRatioJson(const DocumentClock& clock);  // "/api/panels/put-call-ratio"
+QByteArray cotReportJson(const DocumentClock& clock);     // "/api/panels/cot-report"
+QByteArray shortVolumeJson(const DocumentClock& clock);   // "/api/panels/short-volume"
+QByteArray ftdJson(const DocumentClock& clock);           // "/api/panels/ftd"
+QByteArray shortInterestJson(const DocumentClock& clock); // "/api/panels/short-interest"
+
+// The filings tapes and the awards tapes (StandinFilingTapes.cpp): one generator each over its
+// list of tapes, in the catalog's order (a test holds the lists to the catalog), and the
+// activist 13D stakes.
+inline constexpr const char* kFilingTapePaths[] = {
+    "/api/panels/going-private",      "/api/panels/late-filers",         "/api/panels/tender-offers",
+    "/api/panels/passive-stakes",     "/api/panels/drug-shortages",      "/api/panels/tariff-tape",
+    "/api/panels/buyback-filings",    "/api/panels/spinoff-filings",     "/api/panels/bond-issuance",
+    "/api/panels/bankruptcy-filings", "/api/panels/restatement-filings", "/api/panels/going-concern",
+    "/api/panels/material-weakness",
+};
+inline constexpr const char* kAwardTapePaths[] = {
+    "/api/panels/federal-contracts",   "/api/panels/defense-contracts",  "/api/panels/federal-grants",
+    "/api/panels/nasa-contracts",      "/api/panels/transport-contracts", "/api/panels/homeland-contracts",
+    "/api/panels/health-contracts",
+};
+// The document of the tape at a path of the lists above (an unknown path gets an empty tape).
+QByteArray filingTapeJson(const char* path, const DocumentClock& clock);
+QByteArray awardTapeJson(const char* path, const DocumentClock& clock);
+template <std::size_t I>
+QByteArray filingTapeDocument(const DocumentClock& clock) {
+    return filingTapeJson(kFilingTapePaths[I], clock);
+}
+template <std::size_t I>
+QByteArray awardTapeDocument(const DocumentClock& clock) {
+    return awardTapeJson(kAwardTapePaths[I], clock);
+}
+QByteArray activistStakesJson(const DocumentClock& clock); // "/api/panels/activist-stakes"
 
 // The macro desk's indicator lists and housing dashboard (StandinMacroLists.cpp).
 QByteArray energyMetricsJson(const DocumentClock& clock);   // "/api/panels/energy"

@@ -3,6 +3,7 @@
 // subsidiaries over many jurisdictions, the largest institutional holders and the companies
 // named in the annual report. Every company document echoes the symbol it was asked for, and
 // its figures come from that symbol, so two companies never look alike.
+#include "StandinCompanies.h"
 #include "StandinDocuments.h"
 
 #include <QJsonArray>
@@ -18,16 +19,9 @@
 
 namespace quorvane::standin {
 
-namespace {
+namespace companydoc {
 
-struct Company {
-    const char* symbol;
-    const char* name;
-    const char* sic;
-    const char* hq;
-    const char* ceo;
-    double revenueBn; // latest quarter
-};
+namespace {
 
 const Company kCompanies[] = {
     {"NVDA", "NVIDIA Corporation", "Semiconductors & Related Devices", "2788 San Tomas Expressway, Santa Clara, CA",
@@ -43,6 +37,8 @@ const Company kCompanies[] = {
     {"BRK", "Berkshire Hathaway Inc.", "Fire, Marine & Casualty Insurance", "3555 Farnam Street, Omaha, NE",
      "Greg Abel", 92.5},
 };
+
+} // namespace
 
 QString askedSymbol(const DocumentClock& clock) {
     QString s = clock.query.queryItemValue(QStringLiteral("symbol"), QUrl::FullyDecoded);
@@ -69,26 +65,39 @@ uint64_t keyOf(const QString& symbol) { return docnoise::keyOf(symbol.toUtf8().c
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
+QList<std::pair<int, int>> closedQuarters(int64_t nowMs, int count) {
+    const int64_t days = nowMs / 86400000;
+    const int year = 1970 + int(days / 365.2425);
+    const int quarter = int((days - int64_t((year - 1970) * 365.2425)) / 91.4) + 1;
+    int q = std::clamp(quarter, 1, 4) - 1;
+    int y = year;
+    QList<std::pair<int, int>> out;
+    for (int i = 0; i < count; ++i) {
+        if (q == 0) {
+            q = 4;
+            --y;
+        }
+        out.append({y, q});
+        --q;
+    }
+    return out;
+}
+
+} // namespace companydoc
+
+using namespace companydoc;
+
+namespace {
+
 QJsonObject noFiler(const QString& symbol) {
     return {{QStringLiteral("symbol"), symbol}, {QStringLiteral("data_state"), QStringLiteral("no_filer")}};
 }
 
 // The fiscal quarters before the one the clock is in, most recent first.
 QStringList quarterLabels(int64_t nowMs, int count) {
-    const int64_t days = nowMs / 86400000;
-    const int year = 1970 + int(days / 365.2425);
-    const int quarter = int((days - int64_t((year - 1970) * 365.2425)) / 91.4) + 1;
-    int q = std::clamp(quarter, 1, 4) - 1;
-    int y = year;
     QStringList out;
-    for (int i = 0; i < count; ++i) {
-        if (q == 0) {
-            q = 4;
-            --y;
-        }
-        out << QStringLiteral("Q%1 %2").arg(q).arg(y);
-        --q;
-    }
+    for (const auto& [year, quarter] : closedQuarters(nowMs, count))
+        out << QStringLiteral("Q%1 %2").arg(quarter).arg(year);
     return out;
 }
 
@@ -458,44 +467,113 @@ QByteArray corporateBlueprintJson(const DocumentClock& clock) {
 QByteArray institutionalHoldingsJson(const DocumentClock& clock) {
     const QString symbol = askedSymbol(clock);
     const uint64_t key = keyOf(symbol);
-    static const char* const kManagers[] = {
-        "Vanguard Group Inc",
-        "BlackRock Inc.",
-        "State Street Corp",
-        "FMR LLC",
-        "Geode Capital Management",
-        "T. Rowe Price Associates",
-        "Capital Research Global",
-        "Morgan Stanley",
-        "JPMorgan Chase & Co",
-        "Northern Trust Corp",
-        "Norges Bank",
-        "Bank of America Corp",
-        "Wellington Management",
-        "Goldman Sachs Group",
-        "UBS Asset Management",
-        "Invesco Ltd.",
-        "Charles Schwab Investment",
-        "Legal & General Group",
-        "Dimensional Fund Advisors",
-        "Amundi",
+    struct Manager {
+        const char* name;
+        const char* kind;
     };
+    static constexpr Manager kManagers[] = {
+        {"Vanguard Group Inc", "PASSIVE"},
+        {"BlackRock Inc.", "PASSIVE"},
+        {"State Street Corp", "PASSIVE"},
+        {"FMR LLC", "ACTIVEMUTUAL"},
+        {"Geode Capital Management", "PASSIVE"},
+        {"T. Rowe Price Associates", "ACTIVEMUTUAL"},
+        {"Capital Research Global", "ACTIVEMUTUAL"},
+        {"Morgan Stanley", "OTHER"},
+        {"JPMorgan Chase & Co", "OTHER"},
+        {"Northern Trust Corp", "PASSIVE"},
+        {"Norges Bank", "SOVEREIGNPENSION"},
+        {"Bank of America Corp", "OTHER"},
+        {"Wellington Management", "ACTIVEMUTUAL"},
+        {"Goldman Sachs Group", "OTHER"},
+        {"UBS Asset Management", "OTHER"},
+        {"Invesco Ltd.", "PASSIVE"},
+        {"Charles Schwab Investment", "PASSIVE"},
+        {"Legal & General Group", "PASSIVE"},
+        {"Dimensional Fund Advisors", "VALUE"},
+        {"Amundi", "ACTIVEMUTUAL"},
+        {"California Public Employees", "SOVEREIGNPENSION"},
+        {"Renaissance Technologies", "HEDGEFUND"},
+        {"Two Sigma Investments", "HEDGEFUND"},
+        {"Citadel Advisors", "HEDGEFUND"},
+        {"Bridgewater Associates", "HEDGEFUND"},
+        {"Dodge & Cox", "VALUE"},
+        {"Ontario Teachers' Pension", "SOVEREIGNPENSION"},
+        {"Franklin Resources", "ACTIVEMUTUAL"},
+        {"Millennium Management", "HEDGEFUND"},
+        {"Jane Street Group", "HEDGEFUND"},
+        {"AQR Capital Management", "HEDGEFUND"},
+        {"Baillie Gifford & Co", "ACTIVEMUTUAL"},
+        {"Fisher Asset Management", "VALUE"},
+        {"Capital World Investors", "ACTIVEMUTUAL"},
+        {"Viking Global Investors", "HEDGEFUND"},
+        {"GIC Private Limited", "SOVEREIGNPENSION"},
+        {"Lazard Asset Management", "VALUE"},
+        {"Tiger Global Management", "HEDGEFUND"},
+        {"Pzena Investment Management", "VALUE"},
+        {"Coatue Management", "HEDGEFUND"},
+    };
+    const QList<std::pair<int, int>> quarters = closedQuarters(clock.nowMs, 2);
+    const auto period = [](const std::pair<int, int>& q) {
+        return QStringLiteral("%1-Q%2").arg(q.first).arg(q.second);
+    };
+    const QString quarter = period(quarters.at(0));
+    const QString prior = period(quarters.at(1));
     QJsonArray holders;
+    QJsonArray excluded;
+    QJsonObject summary;
     if (hasFilings(symbol)) {
+        const double price = 40.0 + 400.0 * docnoise::unit(clock.seed, key, 2);
+        const double floatShares = 6.0e9 * (0.3 + docnoise::unit(clock.seed, key, 3));
         double shares = 2.0e9 * (0.3 + docnoise::unit(clock.seed, key, 1));
+        int added = 0, reduced = 0, opened = 0;
+        double net = 0;
+        double total = 0;
         for (int i = 0; i < int(std::size(kManagers)); ++i) {
-            const double prior = shares * (0.9 + 0.2 * docnoise::unit(clock.seed, key, 10 + i));
-            holders.append(QJsonObject{{QStringLiteral("manager_name"), QLatin1String(kManagers[i])},
-                                       {QStringLiteral("shares"), docnoise::rounded(shares, 0)},
-                                       {QStringLiteral("shares_prior"), docnoise::rounded(prior, 0)},
-                                       {QStringLiteral("float_pct"),
-                                        i % 7 == 6 ? QJsonValue() : QJsonValue(docnoise::rounded(9.0 / (i + 1), 2))}});
-            shares *= 0.78;
+            const double u = docnoise::unit(clock.seed, key, 10 + i);
+            // A few of the smaller filers opened the position this quarter.
+            const bool opening = i >= 30 && u < 0.35;
+            const double priorShares = opening ? 0.0 : docnoise::rounded(shares * (0.9 + 0.2 * u), 0);
+            const double held = docnoise::rounded(shares, 0);
+            const double value = docnoise::rounded(held * price, 0);
+            const double book = docnoise::rounded(0.2 + 14.0 * docnoise::unit(clock.seed, key, 60 + i), 2);
+            holders.append(QJsonObject{
+                {QStringLiteral("manager_name"), QLatin1String(kManagers[i].name)},
+                {QStringLiteral("manager_kind"), QLatin1String(kManagers[i].kind)},
+                {QStringLiteral("quarter"), quarter},
+                {QStringLiteral("shares"), held},
+                {QStringLiteral("shares_prior"), priorShares},
+                {QStringLiteral("market_value_usd"), value},
+                {QStringLiteral("portfolio_pct"), i % 9 == 8 ? QJsonValue() : QJsonValue(book)},
+                {QStringLiteral("float_pct"),
+                 i % 7 == 6 ? QJsonValue() : QJsonValue(docnoise::rounded(held / floatShares * 100.0, 2))}});
+            opened += opening ? 1 : 0;
+            added += !opening && held > priorShares ? 1 : 0;
+            reduced += !opening && held < priorShares ? 1 : 0;
+            net += held - priorShares;
+            total += value;
+            shares *= i < 12 ? 0.78 : 0.9;
         }
+        static constexpr const char* kQuiet[][2] = {{"Berkshire Hathaway Inc", "13F not yet filed for the quarter"},
+                                                    {"Susquehanna International", "confidential treatment requested"}};
+        for (const auto& q : kQuiet)
+            excluded.append(QJsonObject{{QStringLiteral("name"), QLatin1String(q[0])},
+                                        {QStringLiteral("reason"), QLatin1String(q[1])},
+                                        {QStringLiteral("as_of"), prior}});
+        summary = {{QStringLiteral("total_holders"), 2400 + int(docnoise::unit(clock.seed, key, 4) * 2600)},
+                   {QStringLiteral("total_value_usd"), docnoise::rounded(total * 1.6, 0)},
+                   {QStringLiteral("new_positions"), opened + int(docnoise::unit(clock.seed, key, 5) * 180)},
+                   {QStringLiteral("added_positions"), added + int(docnoise::unit(clock.seed, key, 6) * 900)},
+                   {QStringLiteral("reduced_positions"), reduced + int(docnoise::unit(clock.seed, key, 7) * 900)},
+                   {QStringLiteral("sold_out_positions"), int(docnoise::unit(clock.seed, key, 8) * 120)},
+                   {QStringLiteral("net_shares_change"), docnoise::rounded(net, 0)}};
     }
     return json({{QStringLiteral("symbol"), symbol},
-                 {QStringLiteral("quarter"), QStringLiteral("2026Q2")},
-                 {QStringLiteral("holders"), holders}});
+                 {QStringLiteral("quarter"), quarter},
+                 {QStringLiteral("quarter_prior"), prior},
+                 {QStringLiteral("holders"), holders},
+                 {QStringLiteral("excluded"), excluded},
+                 {QStringLiteral("summary"), summary}});
 }
 
 QByteArray companyRelationshipsJson(const DocumentClock& clock) {

@@ -1,5 +1,8 @@
 #include "StandinMarket.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -98,6 +101,12 @@ double sessionActivity(AssetKind kind, int64_t utcSec, bool followSessions) {
 
 QByteArray decimalText(double value, int decimals) { return QByteArray::number(value, 'f', decimals); }
 
+QByteArray jsonString(const QString& s) {
+    // QJsonDocument escapes for us; strip the array brackets around the one value.
+    const QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    return a.mid(1, a.size() - 2);
+}
+
 QByteArray rfc3339(int64_t timeNs) {
     using namespace std::chrono;
     const int64_t secs = floorDiv(timeNs, kNsPerSec);
@@ -127,7 +136,44 @@ SymbolMarket::SymbolMarket(const QString& symbol, const InstrumentSpec& spec, co
               return p;
           }(),
           m_key),
-      m_clockRng(m_key ^ 0x5DEECE66DULL), m_clockNs(options.startNs), m_nextEventNs(options.startNs) {}
+      m_clockRng(m_key ^ 0x5DEECE66DULL), m_clockNs(options.startNs), m_nextEventNs(options.startNs) {
+    const int64_t step = int64_t(std::max(1, options.bookRecordIntervalMs)) * 1000000;
+    m_nextBookNs = (floorDiv(options.startNs, step) + 1) * step;
+}
+
+void SymbolMarket::recordBookBefore(int64_t timeNs) {
+    const int64_t step = int64_t(std::max(1, m_options.bookRecordIntervalMs)) * 1000000;
+    // A quiet stretch (a closed market, a skipped catch-up) records nothing, as its depth
+    // frames fall silent: only the last two seconds before the next event are kept.
+    if (timeNs - m_nextBookNs > 2 * kNsPerSec)
+        m_nextBookNs = (floorDiv(timeNs - 2 * kNsPerSec, step) + 1) * step;
+    while (m_nextBookNs < timeNs) {
+        BookRecord r;
+        r.timeMs = m_nextBookNs / 1000000;
+        for (const bool bid : {true, false}) {
+            int n = 0;
+            for (const auto& [steps, lots] : m_book.levels(bid, BookRecord::kLevels)) {
+                (bid ? r.bidSteps : r.askSteps)[n] = steps;
+                (bid ? r.bidLots : r.askLots)[n] = int32_t(std::min<int64_t>(lots, INT32_MAX));
+                ++n;
+            }
+            (bid ? r.bidCount : r.askCount) = uint8_t(n);
+        }
+        m_books.push_back(r);
+        if (m_books.size() > std::max<size_t>(1, m_options.maxBookRecords))
+            m_books.pop_front();
+        m_nextBookNs += step;
+    }
+}
+
+std::vector<const BookRecord*> SymbolMarket::bookRecords(int64_t fromMs, int64_t toMs, size_t maxRecords) const {
+    std::vector<const BookRecord*> out;
+    auto it = std::lower_bound(m_books.begin(), m_books.end(), fromMs,
+                               [](const BookRecord& r, int64_t t) { return r.timeMs < t; });
+    for (; it != m_books.end() && it->timeMs <= toMs && out.size() < maxRecords; ++it)
+        out.push_back(&*it);
+    return out;
+}
 
 void SymbolMarket::advanceTo(int64_t nowNs, std::vector<Trade>* out) {
     if (nowNs - m_nextEventNs > m_options.maxCatchUpNs)
@@ -148,6 +194,7 @@ void SymbolMarket::advanceTo(int64_t nowNs, std::vector<Trade>* out) {
             m_nextEventNs = (floorDiv(t, half) + 1) * half;
             continue;
         }
+        recordBookBefore(t);
         m_scratch.clear();
         m_book.step(t, m_scratch);
         for (const Print& p : m_scratch) {
@@ -158,6 +205,7 @@ void SymbolMarket::advanceTo(int64_t nowNs, std::vector<Trade>* out) {
         const int64_t gap = static_cast<int64_t>(m_clockRng.exponential() / (rate * activity) * 1e9);
         m_nextEventNs = t + std::max<int64_t>(1, gap);
     }
+    recordBookBefore(nowNs + 1);
     m_clockNs = std::max(m_clockNs, nowNs);
 }
 
@@ -327,23 +375,18 @@ std::vector<Trade> SymbolMarket::historicalTicks(int64_t fromMs, int64_t toMs, s
     const int64_t toMin = std::min(floorDiv(toMs, 60000) + 1, startMin);
     bool more = true;
     if (fromMin < toMin) {
-        std::vector<Bar> minutes;
-        minuteBars(fromMin, toMin, minutes);
-        const double lot = m_spec.lotSize;
-        for (const Bar& b : minutes) {
+        // Minute by minute from the seed: a long window never holds more than one minute's
+        // prints beside the answer.
+        std::vector<Trade> prints;
+        forEachMinute(fromMin, toMin, [&](const Bar& b) {
             if (!more)
-                break;
-            const int64_t base = b.time * kNsPerSec;
-            const double quarter = std::max(lot, std::round(b.volume / 4.0 / lot) * lot);
-            const bool up = b.close >= b.open;
-            const Trade prints[4] = {{base, b.open, quarter, up},
-                                     {base + 15 * kNsPerSec, up ? b.low : b.high, quarter, !up},
-                                     {base + 30 * kNsPerSec, up ? b.high : b.low, quarter, up},
-                                     {base + 45 * kNsPerSec, b.close, quarter, up}};
+                return;
+            prints.clear();
+            minutePrints(b, prints);
             for (const Trade& t : prints)
                 if (!(more = take(t)))
                     break;
-        }
+        });
     }
     for (const Trade& t : m_recent)
         if (!more || !(more = take(t)))

@@ -45,6 +45,10 @@ struct MarketOptions {
     // A market nobody watched falls behind the clock; when it is watched again it replays
     // at most this much and skips the rest, so a returning client meets no burst.
     int64_t maxCatchUpNs = 2000000000;
+    // The recorded book: a snapshot of the top 20 levels every this many milliseconds while the
+    // book runs, the latest `maxBookRecords` kept (two hours at the default pace).
+    int bookRecordIntervalMs = 250;
+    size_t maxBookRecords = 28800;
 };
 
 struct Trade {
@@ -59,6 +63,25 @@ struct Bar {
     double open = 0, high = 0, low = 0, close = 0, volume = 0;
     // The aggressor split of time bars (0 and 0 where a bar kind has none).
     double buyVolume = 0, sellVolume = 0;
+};
+
+// One recorded book: the best levels of each side (price in book steps, lots), best first.
+struct BookRecord {
+    static constexpr int kLevels = 20;
+    int64_t timeMs = 0;
+    uint8_t bidCount = 0;
+    uint8_t askCount = 0;
+    int64_t bidSteps[kLevels] = {};
+    int64_t askSteps[kLevels] = {};
+    int32_t bidLots[kLevels] = {};
+    int32_t askLots[kLevels] = {};
+};
+
+// The book of one instant as the replay service keeps it: the best levels of each side, best
+// first, as (price in book steps, lots).
+struct BookSnapshot {
+    int64_t timeMs = 0;
+    std::vector<std::pair<int64_t, int64_t>> bids, asks;
 };
 
 // A volume bar with what traded at each price inside it: the footprint and profile windows
@@ -107,11 +130,26 @@ public:
     // The same bars with their volume by price: each one-minute bar's volume spread over the
     // ticks it spanned, buyers leading an up minute and sellers a down one.
     std::vector<VolumeBarLevels> volumeBarsWithLevels(int n, int64_t fromSec, int64_t toSec) const;
+    // The recorded books with a time in [fromMs, toMs], oldest first; none before the live start.
+    std::vector<const BookRecord*> bookRecords(int64_t fromMs, int64_t toMs, size_t maxRecords) const;
     // The prints in [fromMs, toMs), oldest first: the live tape after the live start, and
-    // before it four prints per synthetic minute (open, high, low, close) that carry the
-    // minute's volume, so ticks and bars tell one story. At most maxTicks are returned; a
+    // before it each synthetic minute's seeded path of prints (minutePrints), so ticks and bars
+    // tell one story. At most maxTicks are returned; a
     // longer answer is cut and flagged truncated.
     std::vector<Trade> historicalTicks(int64_t fromMs, int64_t toMs, size_t maxTicks, bool* truncated) const;
+    // The seeded path of prints of one synthetic minute: from the open through both extremes
+    // to the close, on the price grid, its sizes adding up to the minute's volume. The same
+    // minute gives the same prints on every call.
+    void minutePrints(const Bar& minute, std::vector<Trade>& out) const;
+    // The recorded book, one snapshot a second with times in [fromMs, toMs), at most maxBooks
+    // (a longer answer is cut and flagged truncated): the seconds the live book was recorded,
+    // and for any other minute of the path a seeded book around its prints. Only futures keep
+    // a book, and only for the last 28 days before nowMs.
+    std::vector<BookSnapshot> bookSnapshots(int64_t fromMs, int64_t toMs, int64_t nowMs, size_t maxBooks,
+                                            bool* truncated) const;
+    static constexpr int kBookLevels = 10;
+    static constexpr int64_t kBookRetentionMs = 28LL * 86400 * 1000;
+    static constexpr int64_t kTapeRetentionMs = 365LL * 86400 * 1000;
 
 private:
     // Every one-minute bar in [fromMin, toMin), oldest first.
@@ -123,6 +161,9 @@ private:
     double dayVolumeFactor(int64_t day) const;
     double minuteSigma(double activity) const;
     void record(const Print& p);
+    // Records the book at every grid time before `timeNs` (the book as it stood then).
+    void recordBookBefore(int64_t timeNs);
+    BookSnapshot seededBook(const Bar& minute, const std::vector<Trade>& prints, int64_t secondMs) const;
 
     QString m_symbol;
     InstrumentSpec m_spec;
@@ -139,6 +180,8 @@ private:
     std::vector<Print> m_scratch;
     std::deque<Trade> m_recent;
     std::map<int64_t, Bar> m_liveMinutes; // epoch minute → bar
+    std::deque<BookRecord> m_books;
+    int64_t m_nextBookNs = 0;
 };
 
 class Market {
@@ -156,6 +199,8 @@ private:
 
 // Decimal text of a price or size with a fixed number of decimals.
 QByteArray decimalText(double value, int decimals);
+// A text as a JSON string value, quotes and escapes included.
+QByteArray jsonString(const QString& s);
 // RFC 3339 UTC time with microseconds.
 QByteArray rfc3339(int64_t timeNs);
 

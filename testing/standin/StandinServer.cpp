@@ -4,6 +4,7 @@
 #include "StandinBreadth.h"
 #include "StandinMonitor.h"
 #include "StandinDocuments.h"
+#include "StandinOutsideSources.h"
 #include "StandinSound.h"
 #include "StandinMarketStatus.h"
 #include "StandinVolatilityIndex.h"
@@ -49,12 +50,6 @@ HttpReply jsonError(int status, const QString& message, const QString& path = {}
     if (!path.isEmpty())
         o.insert(QStringLiteral("path"), path);
     return HttpReply::json(QJsonDocument(o).toJson(QJsonDocument::Compact), status);
-}
-
-QByteArray jsonString(const QString& s) {
-    // QJsonDocument escapes for us; strip the array brackets around the one value.
-    const QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
-    return a.mid(1, a.size() - 2);
 }
 
 void appendBars(QByteArray& out, const std::vector<Bar>& bars, const SymbolMarket& m) {
@@ -164,6 +159,9 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     };
     m_http->setHandler(QStringLiteral("/api/chart"), delayed(&StandinServer::chartReply));
     m_http->setHandler(QStringLiteral("/replay/ticks"), delayed(&StandinServer::ticksReply));
+    m_http->setHandler(QStringLiteral("/api/depth"), delayed(&StandinServer::depthReply));
+    m_http->setHandler(QStringLiteral("/replay/depth"), delayed(&StandinServer::replayDepthReply));
+    m_http->setHandler(QStringLiteral("/replay/depth/episodes"), delayed(&StandinServer::replayDepthEpisodesReply));
     m_http->setHandler(QStringLiteral("/api/panels/batch-quote"), delayed(&StandinServer::quoteReply));
     m_http->setHandler(QStringLiteral("/api/gex/public"), delayed(&StandinServer::gexReply));
     m_http->setHandler(QStringLiteral("/live/gamma/levels"), delayed(&StandinServer::gammaLevelsReply));
@@ -522,26 +520,30 @@ HttpReply StandinServer::ticksReply(const HttpRequestRecord& request) {
     const int64_t nowNs = wallNowNs();
     SymbolMarket& m = m_market->symbol(symbol);
     m.advanceTo(nowNs, nullptr);
-    // Like the real service, history reaches back at most a week; an older start is moved up
-    // and the answer says so.
-    const int64_t earliest = nowNs / 1000000 - 7LL * 86400 * 1000;
-    const bool clamped = from < earliest;
-    from = std::max(from, earliest);
+    // Like the real service, the tape reaches back a year; an older start is moved up and the
+    // answer says so. A window wholly older than that is answered empty.
+    const int64_t earliest = nowNs / 1000000 - SymbolMarket::kTapeRetentionMs;
+    const bool clamped = from < earliest && to > earliest;
+    if (clamped)
+        from = earliest;
     bool truncated = false;
-    const std::vector<Trade> ticks = m.historicalTicks(from, to, 50000, &truncated);
+    const std::vector<Trade> ticks =
+        to > earliest ? m.historicalTicks(from, to, 50000, &truncated) : std::vector<Trade>();
     const int pd = m.priceDecimals();
     const int sd = m.sizeDecimals();
-    QByteArray body = "{\"symbol\":" + jsonString(symbol) + ",\"ticks\":[";
+    QByteArray body = "{\"symbol\":" + jsonString(symbol) + ",\"from\":" + QByteArray::number(qlonglong(from)) +
+                      ",\"to\":" + QByteArray::number(qlonglong(to)) + ",\"ticks\":[";
     for (size_t i = 0; i < ticks.size(); ++i) {
         const Trade& t = ticks[i];
         if (i)
             body += ',';
-        body += "{\"t\":" + QByteArray::number(static_cast<qlonglong>(t.timeNs / 1000000)) +
+        // Microseconds, as the recorded tape keeps them.
+        body += "{\"t\":" + QByteArray::number(static_cast<qlonglong>(t.timeNs / 1000)) +
                 ",\"p\":" + decimalText(t.price, pd) + ",\"s\":" + decimalText(t.size, sd) + ",\"side\":\"" +
                 (t.buy ? "b" : "s") + "\"}";
     }
-    body += QByteArray("],\"truncated\":") + (truncated ? "true" : "false") +
-            ",\"clamped\":" + (clamped ? "true" : "false") + "}";
+    body += QByteArray("],\"count\":") + QByteArray::number(qulonglong(ticks.size())) +
+            ",\"truncated\":" + (truncated ? "true" : "false") + ",\"clamped\":" + (clamped ? "true" : "false") + "}";
     return HttpReply::json(body);
 }
 
@@ -569,6 +571,7 @@ HttpReply StandinServer::quoteReply(const HttpRequestRecord& request) {
                 ",\"high\":" + decimalText(std::max(day.high, m.lastPrice()), pd) +
                 ",\"low\":" + decimalText(std::min(day.low, m.lastPrice()), pd) +
                 ",\"volume\":" + decimalText(day.volume, m.sizeDecimals()) +
+                ",\"avg_volume\":" + decimalText(quote.prevVolume, m.sizeDecimals()) +
                 (prevClose > 0 ? ",\"change\":" + decimalText(m.lastPrice() - prevClose, pd) +
                                      ",\"change_pct\":" + decimalText((m.lastPrice() / prevClose - 1.0) * 100.0, 4)
                                : QByteArray()) +
@@ -632,11 +635,32 @@ HttpReply StandinServer::screenReply(const HttpRequestRecord& request) {
     return jsonError(404, QStringLiteral("not found"), path);
 }
 
+OutsideSpot StandinServer::outsideSpotFor(const QString& path) {
+    // Only the options books are built around the simulated market's prices.
+    if (path != QLatin1String("/api/v2/public/get_book_summary_by_currency"))
+        return {};
+    const int64_t nowNs = wallNowNs();
+    OutsideSpot spot;
+    for (const auto& [symbol, price] : {std::pair<const char*, double*>{"BTC-USD", &spot.btc}, {"ETH-USD", &spot.eth}}) {
+        SymbolMarket& m = m_market->symbol(QLatin1String(symbol));
+        m.advanceTo(nowNs, nullptr);
+        *price = m.lastPrice();
+    }
+    return spot;
+}
+
 HttpReply StandinServer::panelReply(const HttpRequestRecord& request) {
     const QString path = QUrl::fromPercentEncoding(request.target.toUtf8());
     HttpReply reply;
     if (m_options.refuseAuth && request.hasHeader("authorization")) {
         reply = jsonError(401, QStringLiteral("invalid or expired token"));
+    } else if (const auto outside = outsideSourceAnswer(request.path, QUrlQuery(QUrl(request.target)),
+                                                        {m_options.market.seed, wallNowNs() / 1000000},
+                                                        outsideSpotFor(request.path))) {
+        // The public sources the terminal reads from the trader's machine, answered here
+        // while its service is this loopback one.
+        reply = HttpReply::json(outside->body);
+        reply.headers.append({"Content-Type", outside->contentType});
     } else if (const GeneratedDocument* generated = generatedDocumentFor(path)) {
         // Generated documents come first: a fixture of the same name never shadows them.
         reply = HttpReply::json(generated->make(

@@ -14,6 +14,7 @@
 
 #include "StandinMarket.h"
 #include "StandinMovers.h"
+#include "StandinOutsideSources.h"
 #include "StandinSignIn.h"
 #include "StandinSupport.h"
 
@@ -73,7 +74,14 @@ public:
     testkit::HttpReply chartReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply quoteReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply ticksReply(const testkit::HttpRequestRecord& request);
+    // "/api/depth" (StandinDepth.cpp): the books recorded since the run's start.
+    testkit::HttpReply depthReply(const testkit::HttpRequestRecord& request);
+    // The recorded book of a window and its resting-liquidity episodes (StandinReplay.cpp).
+    testkit::HttpReply replayDepthReply(const testkit::HttpRequestRecord& request);
+    testkit::HttpReply replayDepthEpisodesReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply panelReply(const testkit::HttpRequestRecord& request);
+    // The simulated BTC and ETH prices, for the public options books' path only.
+    OutsideSpot outsideSpotFor(const QString& path);
     // Dealer gamma around the symbol's live price (StandinGamma.cpp): "/api/gex/public" and
     // the morning capture "/live/gamma/levels".
     testkit::HttpReply gexReply(const testkit::HttpRequestRecord& request);

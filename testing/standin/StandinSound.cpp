@@ -107,6 +107,12 @@ void registerSoundAnswers(testkit::HttpService& http) {
     http.setHandler(QStringLiteral("/models/squawk/vits-piper-en_US-libritts-high.zip"),
                     [archive](const HttpRequestRecord&) { return HttpReply::json(archive()); });
 
+    // No hosted recognition model: the recogniser uses the model the build lays out beside the
+    // terminal, so the model sync finds nothing to fetch and keeps it.
+    http.setHandler(QStringLiteral("/models/asr/manifest.json"), [](const HttpRequestRecord&) {
+        return HttpReply::json(QByteArrayLiteral("{\"error\":\"no hosted recognition model\"}"), 404);
+    });
+
     // Veylor's call of yesterday: the receipt, her recorded line and the chart snapshot.
     http.setHandler(QStringLiteral("/live/veylor/today"), [](const HttpRequestRecord&) {
         const QJsonObject lines{{QStringLiteral("en"), QStringLiteral("The put wall at sixty-five hundred held. Buyers defended it twice.")},

@@ -17,7 +17,9 @@
 #include "levels/LevelBackfiller.h"
 #include "levels/LevelTouchClassifier.h"
 #include "levels/LevelTouchEngine.h"
+#include "levels/LevelsBoardProvider.h"
 #include "levels/LevelsStore.h"
+#include "journal/window/JournalWindow.h"
 #include "levels/alerts/AlertableStudyOutputs.h"
 #include "levels/alerts/BookAlertTracker.h"
 #include "market/Instruments.h"
@@ -208,15 +210,15 @@ int runLevelsTest(const SelfTestRun& run) {
     return lsFinish(printer, "LEVELSTEST");
 }
 
-int runLevelScoreTest(const SelfTestRun& run) {
-    std::unique_ptr<TemporarySettingsStore> settings;
-    if (!lsFreshJournal(run, QStringLiteral("levelscoretest"), settings))
-        return 4;
-    HarnessCheckPrinter printer(QStringLiteral("levelscoretest"), run.value,
-                                HarnessCheckPrinter::ReportFile::ReplaceUnlessOne);
-    LevelsStore& store = LevelsStore::instance();
-    printer.check(store.available(), QStringLiteral("store DB-backed (driver present)"));
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+namespace {
+
+// The scorecard fixture: an ES horizontal, zone and trendline and an NQ horizontal, created 10,
+// 40, 2 and 5 days before `now`, and nineteen touches on them (the scorecard check and shot).
+struct LsScoreFixture {
+    int64_t esH = 0, esZ = 0, esT = 0, nqH = 0;
+};
+
+LsScoreFixture lsSeedScoreFixture(LevelsStore& store, int64_t now) {
     constexpr int64_t kMin = 60000, kHour = 3600000, kDay = 86400000;
     const auto seed = [&](const char* symbol, LevelKind kind, double price, int64_t ageMs) {
         const int64_t id = store.upsert(lsLevel(QString::fromLatin1(symbol), kind, price));
@@ -233,8 +235,6 @@ int runLevelScoreTest(const SelfTestRun& run) {
     const int64_t esZ = seed("ES", LevelKind::Zone, 5280, 40 * kDay);
     const int64_t esT = seed("ES", LevelKind::Trendline, 5250, 2 * kDay);
     const int64_t nqH = seed("NQ", LevelKind::Horizontal, 18600, 5 * kDay);
-    printer.check(esH >= 1 && esZ >= 1 && esT >= 1 && nqH >= 1,
-                  QStringLiteral("seed: 4 levels created across 2 symbols / 3 kinds"));
     struct Touch {
         int64_t level;
         const char* symbol;
@@ -273,6 +273,24 @@ int runLevelScoreTest(const SelfTestRun& run) {
         r.source = TouchSource::Backfill;
         store.recordTouch(t.level, QString::fromLatin1(t.symbol), r);
     }
+    return {esH, esZ, esT, nqH};
+}
+
+} // namespace
+
+int runLevelScoreTest(const SelfTestRun& run) {
+    std::unique_ptr<TemporarySettingsStore> settings;
+    if (!lsFreshJournal(run, QStringLiteral("levelscoretest"), settings))
+        return 4;
+    HarnessCheckPrinter printer(QStringLiteral("levelscoretest"), run.value,
+                                HarnessCheckPrinter::ReportFile::ReplaceUnlessOne);
+    LevelsStore& store = LevelsStore::instance();
+    printer.check(store.available(), QStringLiteral("store DB-backed (driver present)"));
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const LsScoreFixture fx = lsSeedScoreFixture(store, now);
+    const int64_t esH = fx.esH, esZ = fx.esZ, esT = fx.esT, nqH = fx.nqH;
+    printer.check(esH >= 1 && esZ >= 1 && esT >= 1 && nqH >= 1,
+                  QStringLiteral("seed: 4 levels created across 2 symbols / 3 kinds"));
     const QList<LevelScorecard> byKind = store.scorecardByKind();
     printer.check(byKind.size() == 3, QStringLiteral("scorecardByKind: 3 rows (H / Z / T)"));
     const auto kindRow = [&byKind](int kind) {
@@ -863,6 +881,30 @@ int runLevelsShot(const SelfTestRun& run) {
                  qPrintable(path));
     fixedNowMsRef() = 0;
     return saved ? 0 : 1;
+}
+
+int runLevelScorecardShot(const SelfTestRun& run) {
+    std::unique_ptr<TemporarySettingsStore> settings;
+    if (!lsFreshJournal(run, QStringLiteral("levelscorecardshot"), settings))
+        return 4;
+    // Outside the window's subsystems the journal's board reads the store through the same source.
+    installLevelsBoardSources();
+    lsSeedScoreFixture(LevelsStore::instance(), QDateTime::currentMSecsSinceEpoch());
+    JournalWindow window;
+    window.resize(1180, 760);
+    window.selectAllRange();
+    window.show();
+    const auto rounds = [](int n) {
+        for (int i = 0; i < n; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    rounds(20);
+    window.setViewMode(3);
+    rounds(20);
+    const bool ok = !run.value.isEmpty() && window.grab().toImage().save(run.value);
+    std::fprintf(stderr, "levelscorecardshot: %s -> %s (archetype tiles + by-type/by-symbol + reaction + decay)\n",
+                 ok ? "saved" : "FAILED", qPrintable(run.value));
+    return ok ? 0 : 1;
 }
 
 } // namespace quorvane::switches

@@ -19,5 +19,7 @@ int runDrawingTest(const SelfTestRun& run);
 int runAlertStudyTest(const SelfTestRun& run);
 int runBookAlertTest(const SelfTestRun& run);
 int runLevelsShot(const SelfTestRun& run);
+// QUORVANE_LEVELSCORECARDSHOT: the journal's levels board over the scorecard fixture, saved to the path.
+int runLevelScorecardShot(const SelfTestRun& run);
 
 } // namespace quorvane::switches

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "app/Subsystems.h"
 #include "app/switches/SelfTestSwitch.h"
@@ -29,6 +30,7 @@
 #include "selftest/TemporarySettingsStore.h"
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
+#include "data/feeds/ByodFetcher.h"
 #include "data/feeds/BarFeed.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
@@ -549,7 +551,9 @@ int runPanelShot(const SelfTestRun& run) {
     for (ShotWork* work : target->findChildren<ShotWork*>())
         if (!work->done())
             works.append(work);
-    state->pending = int(fetchers.size() + works.size()) + (barWait ? 1 : 0);
+    // A panel of public sources counts as answered once its fetcher has nothing left in flight.
+    const QList<ByodFetcher*> outsideFetchers = target->findChildren<ByodFetcher*>();
+    state->pending = int(fetchers.size()) + int(outsideFetchers.size()) + int(works.size()) + (barWait ? 1 : 0);
     state->settled = state->pending == 0;
     for (PanelDataFetcher* fetcher : fetchers) {
         // A fetcher settles once, at its first answer: a panel that walks several requests
@@ -569,6 +573,18 @@ int runPanelShot(const SelfTestRun& run) {
             state->trace(QStringLiteral("shot-work-done"));
             state->settleOne();
         });
+    for (ByodFetcher* fetcher : outsideFetchers) {
+        auto first = std::make_shared<bool>(true);
+        // Looked at a turn later, once the panel has taken the answer in.
+        const auto once = [state, first, fetcher] {
+            QTimer::singleShot(0, fetcher, [state, first, fetcher] {
+                if (fetcher->pendingCount() == 0 && std::exchange(*first, false))
+                    state->settleOne();
+            });
+        };
+        QObject::connect(fetcher, &ByodFetcher::fetched, target, [once](const QString&, const QByteArray&) { once(); });
+        QObject::connect(fetcher, &ByodFetcher::failed, target, [once](const QString&, const QString&) { once(); });
+    }
     if (barWait) {
         auto* feed = new BarFeed(engine, target);
         QObject::connect(feed, &BarFeed::barsIngested, target, [state](const QString&, int count) {

@@ -17,7 +17,9 @@
 #include "app/switches/ChartOverlaySwitches.h"
 #include "app/switches/CryptoSwitches.h"
 #include "app/switches/FeedSwitches.h"
+#include "app/switches/FilmSwitches.h"
 #include "app/switches/JournalSwitches.h"
+#include "app/switches/JournalAnalyticsSwitches.h"
 #include "app/switches/GammaSwitches.h"
 #include "app/switches/GexLiveSwitch.h"
 #include "app/switches/IngestBenchSwitch.h"
@@ -36,6 +38,7 @@
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
 #include "app/switches/SectorShotSwitches.h"
+#include "app/switches/VolTermShotSwitch.h"
 #include "app/switches/DeskShotSwitches.h"
 #include "app/switches/SplashShotSwitch.h"
 #include "app/switches/StudySwitches.h"
@@ -51,6 +54,7 @@
 #include "app/switches/StartupRuleSwitches.h"
 #include "app/switches/StreamSwitches.h"
 #include "app/switches/WallTestSwitch.h"
+#include "app/switches/VoiceSwitches.h"
 
 namespace quorvane {
 
@@ -78,6 +82,7 @@ constexpr SelfTestSwitch kChain[] = {
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
     {20, "QUORVANE_CONFLUENCETEST", &switches::runConfluenceTest},
     {24, "QUORVANE_GEXEXPTEST", &switches::runGexExpTest},
+    {25, "QUORVANE_EDGARSHEETTEST", &switches::runEdgarSheetTest},
     {26, "QUORVANE_CALLOUTLOGTEST", &switches::runCalloutLogTest},
     {27, "QUORVANE_IPSIMPORTTEST", &switches::runIpsImportTest},
     {28, "QUORVANE_CONNECTIONSSHOT", &switches::runConnectionsShot},
@@ -87,6 +92,7 @@ constexpr SelfTestSwitch kChain[] = {
     {33, "QUORVANE_SECTORSHOT", &switches::runSectorShot},
     {34, "QUORVANE_SOUNDLABSHOT", &switches::runSoundLabShot},
     {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},
+    {37, "QUORVANE_FILMNOTETEST", &switches::runFilmNoteTest},
     {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
     {41, "QUORVANE_MACDSHOT", &switches::runMacdShot},
     {42, "QUORVANE_ALIVELAYERSHOT", &switches::runAliveLayerShot},
@@ -115,6 +121,7 @@ constexpr SelfTestSwitch kChain[] = {
     {66, "QUORVANE_GEXSHOT", &switches::runGexShot},
     {67, "QUORVANE_GEXPROFILESHOT", &switches::runGexProfileShot},
     {68, "QUORVANE_PRESETSHOT", &switches::runPresetShot},
+    {69, "QUORVANE_LEVELSCORECARDSHOT", &switches::runLevelScorecardShot},
     {70, "QUORVANE_GPU_SMOKE", &switches::runGpuSmoke},
     {71, "QUORVANE_GPUPARITY", &switches::runGpuParity},
     {72, "QUORVANE_INGEST_BENCH", &switches::runIngestBench},
@@ -157,7 +164,9 @@ constexpr SelfTestSwitch kChain[] = {
     {111, "QUORVANE_TPOSHOT", &switches::runTpoShot},
     {112, "QUORVANE_FPSHOT", &switches::runFpShot},
     {113, "QUORVANE_REPLAYTEST", &switches::runReplayTest},
+    {114, "QUORVANE_GAMEFILMSHOT", &switches::runGameFilmShot},
     {115, "QUORVANE_JOURNALSHOT", &switches::runJournalShot},
+    {116, "QUORVANE_PLAYBOOKEDGESHOT", &switches::runPlaybookEdgeShot},
     {117, "QUORVANE_REPORTCARDSHOT", &switches::runReportCardShot},
     {119, "QUORVANE_PLAYBOOKSHOT", &switches::runPlaybookShot},
     {120, "QUORVANE_IMPORTTEST", &switches::runImportTest},
@@ -165,22 +174,33 @@ constexpr SelfTestSwitch kChain[] = {
     {122, "QUORVANE_LEVELSTEST", &switches::runLevelsTest},
     {123, "QUORVANE_LEVELSCORETEST", &switches::runLevelScoreTest},
     {124, "QUORVANE_LEVELTOUCHTEST", &switches::runLevelTouchTest},
+    {125, "QUORVANE_VOICETEST", &switches::runVoiceTest},
+    {126, "QUORVANE_VOICEROUTERTEST", &switches::runVoiceRouterTest},
     {128, "QUORVANE_SHIPWATCH", &switches::runShipWatchTest},
     {129, "QUORVANE_TAPECALLOUTSTEST", &switches::runTapeCalloutsTest},
     {130, "QUORVANE_TAPEREPLAY", &switches::runTapeReplay},
     {131, "QUORVANE_MAG7FP", &switches::runMag7Fp},
+    {132, "QUORVANE_PANELRESOLVE", &switches::runPanelResolveTest},
     {133, "QUORVANE_FILLCLIP", &switches::runFillClip},
     {134, "QUORVANE_FILLSEAM", &switches::runFillSeam},
     {135, "QUORVANE_MECHTAGS", &switches::runMechTags},
+    {136, "QUORVANE_FILLBOARDTEST", &switches::runFillBoardTest},
+    {137, "QUORVANE_RETRADETEST", &switches::runRetradeTest},
     {139, "QUORVANE_GEXPROJTEST", &switches::runGexProjTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},
+    {148, "QUORVANE_VOLTERMSHOT", &switches::runVolTermShot},
     {149, "QUORVANE_SECTORTRACESHOT", &switches::runSectorTraceShot},
+    {150, "QUORVANE_PLANREPLAYTEST", &switches::runPlanReplayTest},
+    {151, "QUORVANE_FILLQUALITYTEST", &switches::runFillQualityTest},
+    {152, "QUORVANE_EXITEFFTEST", &switches::runExitEffTest},
     {153, "QUORVANE_SYMSEARCHTEST", &switches::runSymSearchTest},
+    {154, "QUORVANE_LEVELSEXPECT", &switches::runLevelsExpect},
     {155, "QUORVANE_AUDIOWIRE", &switches::runAudioWire},
     {157, "QUORVANE_SQUAWKTEST", &switches::runSquawkTest},
     {158, "QUORVANE_VOICECONCAT", &switches::runVoiceConcat},
     {159, "QUORVANE_VOICEMODELSYNCTEST", &switches::runVoiceModelSyncTest},
+    {160, "QUORVANE_ASRMODELSYNCTEST", &switches::runAsrModelSyncTest},
     {161, "QUORVANE_SPLASHSHOT", &switches::runSplashShot},
 };
 

@@ -46,6 +46,7 @@
 #include "voice/BootVoice.h"
 #include "voice/SquawkVocabulary.h"
 #include "voice/VoiceLines.h"
+#include "voice/AsrModelSync.h"
 #include "voice/VoiceModelSync.h"
 #include "voicedesk/CalloutLogWindow.h"
 #include "voicedesk/TradeMilestones.h"
@@ -783,8 +784,8 @@ QByteArray vmZip(const QList<std::pair<QString, QByteArray>>& entries) {
     return bytes;
 }
 
-QByteArray vmManifest(const QByteArray& archive, const QString& sha = QString()) {
-    const QString model = QStringLiteral("vits-piper-en_US-libritts-high");
+QByteArray vmManifest(const QByteArray& archive, const QString& sha = QString(),
+                      const QString& model = QStringLiteral("vits-piper-en_US-libritts-high")) {
     const QString hash =
         sha.isEmpty() ? QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()) : sha;
     return QJsonDocument(QJsonObject{{QStringLiteral("version"), 1},
@@ -901,6 +902,71 @@ int runVoiceModelSyncTest(const SelfTestRun& run) {
         print.line(QStringLiteral("voicemodelsynctest: real-zip onnx=%1MB").arg(onnx / 1048576));
     }
     print.line(QStringLiteral("VOICEMODELSYNCTEST: %1/%2").arg(print.checks() - print.failures()).arg(print.checks()));
+    return print.exitCode();
+}
+
+int runAsrModelSyncTest(const SelfTestRun& run) {
+    qputenv("QUORVANE_SILENT", "1");
+    QStandardPaths::setTestModeEnabled(true);
+    const auto store = enterHarnessRun(run.app, QStringLiteral("asrmodelsync"), HarnessIsolation::SandboxAndTemporarySettings);
+    HarnessCheckPrinter print(QStringLiteral("asrmodelsynctest"), run.value, HarnessCheckPrinter::ReportFile::ReplaceUnlessOne);
+    const auto check = [&print](bool pass, const char* label, const QString& detail = QString()) {
+        print.check(pass, QLatin1String(label), pass || detail.isEmpty() ? QString() : QStringLiteral("— ") + detail);
+    };
+    const QString name = AsrModelSync::defaultModelName();
+    const QString h = AsrModelSync::hostedModelDir();
+    QDir(h).removeRecursively();
+    const QString s = AsrModelSync::syncedModelDir();
+    const QString escape = QDir::cleanPath(h + QStringLiteral("/../evil.txt"));
+    const QString model = name + QLatin1Char('/');
+    const QByteArray good = vmZip({{model + "tokens.txt", "<blk> 0\na 1\nb 2\n"},
+                                   {model + "encoder.onnx", "FAKE-ENCODER-WEIGHTS"},
+                                   {model + "decoder.onnx", "FAKE-DECODER-WEIGHTS"},
+                                   {model + "joiner.onnx", "FAKE-JOINER-WEIGHTS"}});
+    // The zip writer cleans names: the escaping entry is written under a stand-in of the same
+    // length and its stored bytes carry the real name.
+    QByteArray slip = vmZip({{model + "tokens.txt", "a 0\n"}, {model + "encoder.onnx", "FAKE"}, {"foo/xx/xx/evil.txt", "PWNED"}});
+    slip.replace("foo/xx/xx/evil.txt", "foo/../../evil.txt");
+    const QByteArray noEncoder = vmZip({{model + "tokens.txt", "a 0\n"}});
+    const auto install = [&name](const QByteArray& archive, const QString& sha, int* ready, QString* dir, QString* why) {
+        AsrModelSync sync;
+        QObject::connect(&sync, &AsrModelSync::modelReady, &sync, [ready, dir](const QString& d) {
+            ++*ready;
+            *dir = d;
+        });
+        return sync.syncFromFixture(vmManifest(archive, sha, name), archive, why);
+    };
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    };
+    int ready = 0;
+    QString dir, why;
+    check(install(good, QString(), &ready, &dir, &why), "good-archive-extracts", why);
+    check(QFile::exists(s + "/tokens.txt"), "tokens.txt-present");
+    check(QFile::exists(s + "/encoder.onnx"), "encoder.onnx-present");
+    check(ready == 1 && dir == s, "modelReady-fired", QStringLiteral("count=%1 dir=%2").arg(ready).arg(dir));
+    check(h + QLatin1Char('/') + name == s, "synced-dir-matches-resolver-path");
+    write(s + "/.harness-sentinel", "keep");
+    ready = 0;
+    check(install(good, QString(), &ready, &dir, &why), "idempotent-returns-ok", why);
+    check(QFile::exists(s + "/.harness-sentinel"), "idempotent-no-reextract", QStringLiteral("sentinel wiped — tree re-extracted"));
+    check(ready == 1, "idempotent-still-emits-ready");
+    QFile::remove(s + "/.harness-sentinel");
+    write(s + "/.prior-witness", "prior");
+    ready = 0;
+    check(!install(good, QString(64, QLatin1Char('0')), &ready, &dir, &why), "sha-mismatch-rejected");
+    check(ready == 0, "sha-mismatch-no-modelReady");
+    check(QFile::exists(s + "/.prior-witness"), "sha-mismatch-prior-copy-intact");
+    QFile::remove(escape);
+    check(!install(slip, QString(), &ready, &dir, &why), "zip-slip-rejected", why);
+    check(!QFile::exists(escape), "zip-slip-no-escape-file", escape);
+    QDir(h).removeRecursively();
+    check(!install(noEncoder, QString(), &ready, &dir, &why), "no-encoder-rejected", why);
+    const QString after = AsrModelSync::syncedModelDir();
+    check(!after.isEmpty() && !QFile::exists(after + "/tokens.txt"), "no-encoder-not-installed");
+    print.line(QStringLiteral("ASRMODELSYNCTEST: %1/%2").arg(print.checks() - print.failures()).arg(print.checks()));
     return print.exitCode();
 }
 

@@ -14,6 +14,8 @@ int runSquawkTest(const SelfTestRun& run);
 int runCalloutLogTest(const SelfTestRun& run);
 // QUORVANE_VOICEMODELSYNCTEST: "voicemodelsynctest: PASS|FAIL <check>[ — detail]", "VOICEMODELSYNCTEST: <passed>/<run>".
 int runVoiceModelSyncTest(const SelfTestRun& run);
+// QUORVANE_ASRMODELSYNCTEST: "asrmodelsynctest: PASS|FAIL <check>[ — detail]", "ASRMODELSYNCTEST: <passed>/<run>".
+int runAsrModelSyncTest(const SelfTestRun& run);
 // QUORVANE_VOICECONCAT: "voiceconcat: PASS|FAIL <check>[ — detail]", "voiceconcat: ALL PASS|FAILED (<n> failure(s))".
 int runVoiceConcat(const SelfTestRun& run);
 

@@ -124,6 +124,8 @@ protected:
         want = deskOf(mine);
         for (const QString& key : mine.allKeys())
             seeded.insert(key, mine.value(key));
+        // The earlier run was this version's: it had already shown the voice dock once.
+        seeded.insert(QStringLiteral("voice/dock_introduced_v1"), true);
         putSeededDesk();
         w.hide();
         return want;

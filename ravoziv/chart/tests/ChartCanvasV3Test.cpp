@@ -1099,6 +1099,18 @@ TEST_F(ChartCanvasV3Test, HeaderSessionStateByMarketAndNewYorkTime) {
     };
     for (const Row& r : rows)
         EXPECT_STREQ(ChartCanvasV3::headerSessionState(r.symbol, r.at), r.state) << r.symbol << " " << r.at;
+    // Stale is a live chart's word: a film replaying a window two years old is not stale.
+    const int64_t now = ny(2025, 6, 11, 10, 0) * 1000;
+    struct Stale {
+        bool film, current;
+        int64_t ageMs;
+        bool stale;
+    };
+    for (const Stale s : {Stale{false, true, 60000, false}, Stale{false, true, 7300000, true},
+                          Stale{false, false, 60000, true}, Stale{true, false, 63072000000, false},
+                          Stale{true, true, 63072000000, false}})
+        EXPECT_EQ(ChartCanvasV3::headerStale(s.film, s.current, 60000, now, now - s.ageMs), s.stale)
+            << s.film << " " << s.current << " " << s.ageMs;
 }
 
 TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTheLiveButton) {

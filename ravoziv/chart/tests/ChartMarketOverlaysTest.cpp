@@ -363,3 +363,38 @@ TEST_F(MarketOverlays, GhostMarksFollowTheReplayClock) {
                   std::abs(dot.blue() - blend(accent.blue(), under.blue())),
               40);
 }
+
+TEST_F(MarketOverlays, AGhostClockRepaintsOnlyWhenAMarkAppearsAndAFilmKeyPricesAsItsMarket) {
+    auto c = loadedChart(200, QSize(1000, 640));
+    const int64_t t = kStudyLastStartSec * 1000 - 20 * 60000;
+    c->setGhostMarks(
+        {ChartCanvasV3::GhostFillMark{t, 100, 1, true}, ChartCanvasV3::GhostFillMark{t + 60000, 100, 1, false}},
+        {ChartCanvasV3::GhostEventMark{t + 30000, 1}});
+    c->setGhostReplayClock(t - 1);
+    EXPECT_EQ(c->ghostMarksShown(), 0);
+    const uint64_t quiet = c->sceneObjectsGeneration();
+    // The clock moves on every print; nothing appears: no repaint.
+    for (int64_t ms = t - 1000; ms < t; ms += 100)
+        c->setGhostReplayClock(ms);
+    EXPECT_EQ(c->sceneObjectsGeneration(), quiet);
+    c->setGhostReplayClock(t + 30000);
+    EXPECT_EQ(c->ghostMarksShown(), 2);
+    EXPECT_GT(c->sceneObjectsGeneration(), quiet);
+    c->setGhostReplayClock(t - 5000);
+    EXPECT_EQ(c->ghostMarksShown(), 0) << "a clock wound back hides them again";
+    EXPECT_EQ(c->ghostFillCount(), 2);
+    EXPECT_EQ(c->ghostEventCount(), 1);
+
+    // A film's private key still prices on its market's tick, and a blind chart's chrome
+    // changes with the day it hides.
+    ChartCanvasV3 film(nullptr);
+    film.setSymbol(QStringLiteral("ES.GF"));
+    EXPECT_DOUBLE_EQ(film.tickSize(), 0.01) << "a key no market has";
+    film.setDisplaySymbol(QStringLiteral("ES"));
+    EXPECT_DOUBLE_EQ(film.tickSize(), 0.25);
+    film.setTimeframe(QStringLiteral("5m"));
+    EXPECT_DOUBLE_EQ(film.tickSize(), 0.25) << "the shown symbol's tick, through a timeframe change too";
+    const uint64_t chrome = film.computeChromeKey();
+    film.setDatesHidden(true);
+    EXPECT_NE(film.computeChromeKey(), chrome);
+}

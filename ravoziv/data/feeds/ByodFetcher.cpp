@@ -54,7 +54,9 @@ void ByodFetcher::get(const QString& tag, const QUrl& url, const QList<Header>& 
         const bool opened = file.open(QIODevice::ReadOnly);
         if (opened)
             bytes = file.readAll();
+        ++m_pending;
         QTimer::singleShot(0, this, [this, tag, path, bytes, opened] {
+            --m_pending;
             if (opened && !bytes.isEmpty())
                 emit fetched(tag, bytes);
             else
@@ -69,8 +71,9 @@ void ByodFetcher::get(const QString& tag, const QUrl& url, const QList<Header>& 
     for (const Header& h : headers)
         request.setRawHeader(h.first, h.second);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(kTransferTimeoutMs);
+    request.setTransferTimeout(m_transferTimeoutMs);
     QNetworkReply* reply = m_manager->get(request);
+    ++m_pending;
     reply->setProperty(kByodTagProperty, tag);
     connect(reply, &QNetworkReply::finished, this, &ByodFetcher::onReplyFinished);
 }
@@ -81,6 +84,7 @@ void ByodFetcher::onReplyFinished() {
         return;
     const QString tag = reply->property(kByodTagProperty).toString();
     reply->deleteLater();
+    --m_pending;
     if (reply->error() != QNetworkReply::NoError) {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QString reason = status.isValid() ? QStringLiteral("HTTP %1").arg(status.toInt()) : reply->errorString();

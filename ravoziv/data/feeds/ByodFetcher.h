@@ -32,6 +32,8 @@ public:
     explicit ByodFetcher(QObject* parent = nullptr);
 
     void get(const QString& tag, const QUrl& url, const QList<Header>& headers = {});
+    // Requests asked and not yet answered (a screenshot waits for none to be left).
+    int pendingCount() const { return m_pending; }
     void markUsable(const QString& tag);
     void markProblem(const QString& tag, const QString& text);
     int64_t lastOkMs(const QString& tag) const;
@@ -41,6 +43,9 @@ public:
     static QString fixturePathFor(const QString& fixtureDir, const QString& tag);
     // Milliseconds since the epoch; the wall clock unless set.
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    // The transfer timeout of later requests (kTransferTimeoutMs unless set; tests shorten it).
+    void setTransferTimeoutMs(int ms) { m_transferTimeoutMs = ms; }
+    int transferTimeoutMs() const { return m_transferTimeoutMs; }
     // The fixture folder is read once per process; tests start over with this.
     static void forgetFixtureDirForTest();
 
@@ -57,6 +62,8 @@ private:
     QNetworkAccessManager* m_manager;
     QHash<QString, Source> m_sources;
     std::function<int64_t()> m_clock;
+    int m_transferTimeoutMs = kTransferTimeoutMs;
+    int m_pending = 0;
 };
 
 } // namespace quorvane

@@ -28,16 +28,6 @@ const char* const VixFetcher::kFallbackHostKey = "feeds/vixFallbackHost";
 QString VixFetcher::defaultPrimaryHost() { return QStringLiteral("https://query1.finance.yahoo.com"); }
 QString VixFetcher::defaultFallbackHost() { return QStringLiteral("https://stooq.com"); }
 
-namespace {
-
-// A configured address wins; otherwise the public host, or the local service in its place.
-QString vixHost(const char* key, const QString& builtIn) {
-    const QString v = QSettings().value(QLatin1String(key)).toString().trimmed();
-    return v.isEmpty() ? defaultFeedHost(builtIn) : v;
-}
-
-} // namespace
-
 VixFetcher::VixFetcher(EngineHandle* engine, QObject* parent)
     : QObject(parent), m_engine(engine), m_manager(new QNetworkAccessManager(this)), m_pollTimer(new QTimer(this)) {
     m_pollTimer->setInterval(kPollIntervalMs);
@@ -52,7 +42,7 @@ void VixFetcher::start() {
 }
 
 void VixFetcher::fetchYahoo() {
-    QUrl url(vixHost(kPrimaryHostKey, defaultPrimaryHost()) + QStringLiteral("/v8/finance/chart/%5EVIX"));
+    QUrl url(feedHostSetting(kPrimaryHostKey, defaultPrimaryHost()) + QStringLiteral("/v8/finance/chart/%5EVIX"));
     url.setQuery(QStringLiteral("range=5d&interval=1d"));
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader,
@@ -65,7 +55,7 @@ void VixFetcher::fetchYahoo() {
 }
 
 void VixFetcher::fetchStooq() {
-    QUrl url(vixHost(kFallbackHostKey, defaultFallbackHost()) + QStringLiteral("/q/l/"));
+    QUrl url(feedHostSetting(kFallbackHostKey, defaultFallbackHost()) + QStringLiteral("/q/l/"));
     url.setQuery(QStringLiteral("s=^vix&f=sd2t2ohlcv&h&e=csv"));
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("quorvane-ravoziv/1.0"));

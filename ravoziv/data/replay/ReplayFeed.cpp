@@ -112,18 +112,11 @@ void ReplayFeed::reset(const QString& symbol) {
 }
 
 QNetworkReply* ReplayFeed::sendReplayRequest(const QString& path, int64_t fromMs, int64_t toMs) {
-    QUrl url(backendBaseUrl() + path);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("symbol"), m_symbol);
     query.addQueryItem(QStringLiteral("from"), QString::number(fromMs));
     query.addQueryItem(QStringLiteral("to"), QString::number(toMs));
-    url.setQuery(query);
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("quorvane-ravoziv/gamefilm"));
-    request.setRawHeader("Accept", "application/json");
-    attachBearer(request);
-    request.setTransferTimeout(kTransferTimeoutMs);
-    return m_network->get(request);
+    return m_network->get(serviceJsonGet(path, query, QStringLiteral("quorvane-ravoziv/gamefilm"), kTransferTimeoutMs));
 }
 
 void ReplayFeed::load(const QString& symbol, int64_t fromMs, int64_t toMs) {

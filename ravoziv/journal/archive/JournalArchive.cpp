@@ -4,11 +4,12 @@
 #include "journal/TradeStore.h"
 #include "journal/archive/ZipStream.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 
@@ -47,7 +48,7 @@ QString JournalArchive::sha256OfFile(const QString& path) {
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
         return QString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    StreamSha256 hash;
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = f.read(chunk.data(), chunk.size());
@@ -55,9 +56,9 @@ QString JournalArchive::sha256OfFile(const QString& path) {
             return QString();
         if (n == 0)
             break;
-        hash.addData(QByteArrayView(chunk.constData(), n));
+        hash.add(QByteArrayView(chunk.constData(), n));
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return hash.hex();
 }
 
 QString JournalArchive::captureDir() { return TradeStore::blackBoxDir(); }
@@ -107,9 +108,9 @@ bool readVerifiedEntry(ZipStreamReader& zip, const ArchiveFile& file, const Entr
     // too large.
     if (entry && declared == file.bytes)
         return fail(QStringLiteral("%1 failed its checksum — the archive is corrupt").arg(file.path));
-    return fail(QStringLiteral("%1 read back as %2 of the %3 the manifest records — the archive is truncated")
-                    .arg(file.path, JournalArchive::humanBytes(intact ? got : 0),
-                         JournalArchive::humanBytes(file.bytes)));
+    return fail(
+        QStringLiteral("%1 read back as %2 of the %3 the manifest records — the archive is truncated")
+            .arg(file.path, JournalArchive::humanBytes(intact ? got : 0), JournalArchive::humanBytes(file.bytes)));
 }
 
 ArchiveResult JournalArchive::verify(const QString& path) {
@@ -132,15 +133,15 @@ ArchiveResult JournalArchive::verify(const QString& path) {
     if (!zip.isReadable() || entries.isEmpty())
         return fail(QStringLiteral("That file is not a readable archive."));
     const ZipStreamReader::Entry* manifestEntry = zip.find(QStringLiteral("manifest.json"));
-    const QByteArray manifestBytes =
-        manifestEntry ? zip.readAll(*manifestEntry, kManifestCeiling) : QByteArray();
+    const QByteArray manifestBytes = manifestEntry ? zip.readAll(*manifestEntry, kManifestCeiling) : QByteArray();
     if (manifestBytes.isEmpty())
         return fail(QStringLiteral("The archive carries no manifest, so there is nothing to check it against. I will "
                                    "not treat it as a Quorvane journal backup."));
     bool ok = false;
     const ArchiveManifest manifest = ArchiveManifest::fromJson(manifestBytes, &ok);
     if (!ok)
-        return fail(QStringLiteral("The archive's manifest is unreadable or was written by a newer build than this one."));
+        return fail(
+            QStringLiteral("The archive's manifest is unreadable or was written by a newer build than this one."));
     if (payloadHash(manifest.files) != manifest.payloadSha256)
         return fail(QStringLiteral("The manifest's own file list does not match its checksum."));
     // Each name counts as often as the zip holds it: a second entry of a listed name is one
@@ -153,21 +154,55 @@ ArchiveResult JournalArchive::verify(const QString& path) {
             return fail(QStringLiteral("The archive contains an entry this format does not allow ('%1').").arg(e.name));
         ++present[e.name];
     }
-    for (const ArchiveFile& f : manifest.files) {
-        if (!isAllowedEntry(f.path))
-            return fail(QStringLiteral("The manifest lists a path this format does not allow ('%1').").arg(f.path));
+    // The listed files that are where the manifest says, up to the first that is not.
+    QString listingError;
+    qsizetype listed = 0;
+    for (; listed < manifest.files.size(); ++listed) {
+        const ArchiveFile& f = manifest.files.at(listed);
+        if (!isAllowedEntry(f.path)) {
+            listingError = QStringLiteral("The manifest lists a path this format does not allow ('%1').").arg(f.path);
+            break;
+        }
         auto it = present.find(f.path);
-        if (it == present.end() || it.value() < 1)
-            return fail(QStringLiteral("%1 is listed in the manifest but is not in the archive.").arg(f.path));
+        if (it == present.end() || it.value() < 1) {
+            listingError = QStringLiteral("%1 is listed in the manifest but is not in the archive.").arg(f.path);
+            break;
+        }
         --it.value();
-        QString why;
+    }
+    // Those are read back at the same time, each through a reader of its own (the book's
+    // snapshot and trades.csv are most of an archive); the first in the manifest's order that
+    // fails is the one named, as if they had been read one by one.
+    struct Check {
+        bool ok = false;
         bool tooLarge = false;
-        if (!readVerifiedEntry(zip, f, EntrySink(), &why, &tooLarge)) {
-            fail(why);
-            r.entryTooLarge = tooLarge;
+        QString why;
+    };
+    QList<Check> checks(listed);
+    Check* const results = checks.data();
+    const auto check = [&](qsizetype i) {
+        ZipStreamReader own(path);
+        results[i].ok =
+            readVerifiedEntry(own, manifest.files.at(i), EntrySink(), &results[i].why, &results[i].tooLarge);
+    };
+    if (listed > 1 && QThread::idealThreadCount() > 1) {
+        QThreadPool readers;
+        readers.setMaxThreadCount(std::min<int>(QThread::idealThreadCount(), ZipStreamWriter::kMaxDeflateThreads));
+        for (qsizetype i = 0; i < listed; ++i)
+            readers.start([&check, i] { check(i); });
+        readers.waitForDone();
+    } else {
+        for (qsizetype i = 0; i < listed; ++i)
+            check(i);
+    }
+    for (const Check& c : checks)
+        if (!c.ok) {
+            fail(c.why);
+            r.entryTooLarge = c.tooLarge;
             return r;
         }
-    }
+    if (!listingError.isEmpty())
+        return fail(listingError);
     --present[QStringLiteral("manifest.json")];
     int left = 0;
     for (auto it = present.cbegin(); it != present.cend(); ++it)

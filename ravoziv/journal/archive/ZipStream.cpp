@@ -4,10 +4,14 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QIODevice>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace quorvane {
@@ -73,6 +77,34 @@ QString StreamSha256::hex() {
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
 }
 
+// Runs the deflate jobs of a group: all but the first on threads of its own, the first on the
+// writer's thread.
+class ZipStreamWriter::Pool {
+public:
+    explicit Pool(int threads) { threads_.setMaxThreadCount(std::max(1, threads - 1)); }
+    void run(int count, const std::function<void(int)>& job) {
+        QSemaphore done;
+        for (int i = 1; i < count; ++i)
+            threads_.start([&job, &done, i] {
+                job(i);
+                done.release();
+            });
+        job(0);
+        done.acquire(count - 1);
+    }
+
+private:
+    QThreadPool threads_;
+};
+
+ZipStreamWriter::~ZipStreamWriter() = default;
+
+ZipStreamWriter::Pool& ZipStreamWriter::pool() {
+    if (!pool_)
+        pool_ = std::make_unique<Pool>(deflateThreads());
+    return *pool_;
+}
+
 ZipStreamWriter::ZipStreamWriter(QFileDevice* out) : out_(out) {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
@@ -125,6 +157,59 @@ void ZipStreamWriter::putEntryFields(QByteArray& b, const Written& w) const {
     put16(b, quint16(w.name.size()));
 }
 
+namespace {
+
+// One chunk of an entry deflated on its own, so that the chunks of an entry can be deflated at
+// the same time: a run of raw deflate blocks ending on a byte boundary (a sync flush), or, for
+// the entry's last chunk, ending the stream. Each starts from the 32 KiB before it as its
+// dictionary, so the runs joined read as one ordinary deflate stream and shrink about as much.
+struct DeflateJob {
+    const char* data = nullptr;
+    qint64 size = 0;
+    const char* dictionary = nullptr;
+    qint64 dictionarySize = 0;
+    bool last = false;
+    QByteArray out;
+    quint32 crc = 0;
+    bool ok = false;
+};
+
+constexpr qint64 kDeflateWindow = qint64(1) << MAX_WBITS;
+
+void runDeflateJob(DeflateJob& j) {
+    j.crc = crc32(0, reinterpret_cast<const Bytef*>(j.data), uInt(j.size));
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    if (j.dictionarySize > 0 &&
+        deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(j.dictionary), uInt(j.dictionarySize)) != Z_OK) {
+        deflateEnd(&z);
+        return;
+    }
+    // The bound covers the blocks of a finished stream; a flush adds a few bytes more.
+    j.out.resize(qsizetype(deflateBound(&z, uLong(j.size))) + 64);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(j.data));
+    z.avail_in = uInt(j.size);
+    int status = Z_OK;
+    do {
+        if (z.total_out == uLong(j.out.size()))
+            j.out.resize(j.out.size() * 2);
+        z.next_out = reinterpret_cast<Bytef*>(j.out.data()) + z.total_out;
+        z.avail_out = uInt(j.out.size() - qsizetype(z.total_out));
+        status = ::deflate(&z, j.last ? Z_FINISH : Z_SYNC_FLUSH);
+    } while (status == Z_OK && (j.last || z.avail_out == 0));
+    j.ok = j.last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0;
+    j.out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+}
+
+} // namespace
+
+int ZipStreamWriter::deflateThreads() const {
+    return threads_ > 0 ? threads_ : std::clamp(QThread::idealThreadCount(), 1, kMaxDeflateThreads);
+}
+
 bool ZipStreamWriter::streamEntry(Written& w, QIODevice* source, bool deflate, ZipEntryDigest* digest) {
     w.method = deflate ? kDeflated : kStored;
     w.crc = 0;
@@ -139,53 +224,66 @@ bool ZipStreamWriter::streamEntry(Written& w, QIODevice* source, bool deflate, Z
     if (!writeAllTo(out_, header.constData(), header.size()))
         return false;
 
-    z_stream z;
-    std::memset(&z, 0, sizeof z);
-    if (deflate && deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    const auto endDeflate = [&] {
-        if (deflate)
-            deflateEnd(&z);
-    };
+    // Deflated, the entry goes through a group of chunks at a time, one chunk per thread, and
+    // the 32 KiB before the group is kept as its first chunk's dictionary. The bytes written
+    // are the same however many threads there are.
+    const int jobsPerGroup = deflate ? deflateThreads() : 1;
     StreamSha256 sha;
-    QByteArray in(kChunk, Qt::Uninitialized);
-    QByteArray zipped(deflate ? kChunk : 0, Qt::Uninitialized);
+    QByteArray in(kDeflateWindow + jobsPerGroup * kChunk, Qt::Uninitialized);
+    char* const group = in.data() + kDeflateWindow;
+    QList<DeflateJob> jobs(jobsPerGroup);
     quint32 crc = crc32(0, nullptr, 0);
     qint64 plain = 0;
     qint64 packed = 0;
+    qint64 carried = 0; // bytes of dictionary before the group
     for (bool last = false; !last;) {
-        const qint64 n = source->read(in.data(), kChunk);
-        if (n < 0) {
-            endDeflate();
-            return false;
+        qint64 n = 0;
+        while (n < jobsPerGroup * kChunk) {
+            const qint64 got = source->read(group + n, jobsPerGroup * kChunk - n);
+            if (got < 0)
+                return false;
+            if (got == 0) {
+                last = true;
+                break;
+            }
+            n += got;
         }
-        last = n == 0;
         plain += n;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(in.constData()), uInt(n));
         if (digest)
-            sha.add(QByteArrayView(in.constData(), n));
+            sha.add(QByteArrayView(group, n));
         if (!deflate) {
-            if (!writeAllTo(out_, in.constData(), n))
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(group), uInt(n));
+            if (!writeAllTo(out_, group, n))
                 return false;
             packed += n;
             continue;
         }
-        z.next_in = reinterpret_cast<Bytef*>(in.data());
-        z.avail_in = uInt(n);
-        int status = Z_OK;
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(zipped.data());
-            z.avail_out = uInt(kChunk);
-            status = ::deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-            const qint64 produced = kChunk - z.avail_out;
-            if (status == Z_STREAM_ERROR || !writeAllTo(out_, zipped.constData(), produced)) {
-                endDeflate();
+        // A group that ends exactly at the source's end still needs the stream's end: it
+        // comes as an empty last chunk in the next round.
+        const int used = last ? std::max(1, int((n + kChunk - 1) / kChunk)) : jobsPerGroup;
+        for (int i = 0; i < used; ++i) {
+            DeflateJob& j = jobs[i];
+            j.data = group + i * kChunk;
+            j.size = std::min(kChunk, n - i * kChunk);
+            j.dictionarySize = i > 0 ? kDeflateWindow : carried;
+            j.dictionary = j.data - j.dictionarySize;
+            j.last = last && i == used - 1;
+            j.ok = false;
+        }
+        if (used > 1)
+            pool().run(used, [&jobs](int i) { runDeflateJob(jobs[i]); });
+        else
+            runDeflateJob(jobs[0]);
+        for (int i = 0; i < used; ++i) {
+            const DeflateJob& j = jobs[i];
+            if (!j.ok || !writeAllTo(out_, j.out.constData(), j.out.size()))
                 return false;
-            }
-            packed += produced;
-        } while (z.avail_out == 0 || (last && status != Z_STREAM_END));
+            crc = crc32_combine(crc, j.crc, z_off_t(j.size));
+            packed += j.out.size();
+        }
+        carried = std::min(n, kDeflateWindow);
+        std::memmove(in.data() + kDeflateWindow - carried, group + n - carried, size_t(carried));
     }
-    endDeflate();
     // The classic header holds 32-bit sizes; an entry beyond them is refused, never wrapped.
     if (plain > qint64(0xffffffffu) || packed > qint64(0xffffffffu))
         return false;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QIODevice;
 
@@ -44,6 +45,7 @@ public:
     // Writes to `out`, which must be open for writing and seekable: each entry's header is
     // completed once its bytes have gone through.
     explicit ZipStreamWriter(QFileDevice* out);
+    ~ZipStreamWriter();
     ZipStreamWriter(const ZipStreamWriter&) = delete;
     ZipStreamWriter& operator=(const ZipStreamWriter&) = delete;
 
@@ -54,8 +56,13 @@ public:
     // Writes the central directory; no entry can follow.
     bool close();
     bool failed() const { return failed_; }
+    // How many chunks of an entry are deflated at once; 0, the default, for one per core (at
+    // most kMaxDeflateThreads). The archive's bytes are the same for any number.
+    void setDeflateThreads(int threads) { threads_ = threads; }
+    static constexpr int kMaxDeflateThreads = 8;
 
 private:
+    class Pool;
     struct Written {
         QByteArray name;
         quint16 flags = 0;
@@ -67,6 +74,8 @@ private:
     };
     bool streamEntry(Written& w, QIODevice* source, bool deflate, ZipEntryDigest* digest);
     void putEntryFields(QByteArray& b, const Written& w) const;
+    int deflateThreads() const;
+    Pool& pool();
 
     QFileDevice* out_;
     QList<Written> written_;
@@ -74,6 +83,8 @@ private:
     quint16 dosDate_ = 0;
     bool failed_ = false;
     bool closed_ = false;
+    int threads_ = 0;
+    std::unique_ptr<Pool> pool_;
 };
 
 class ZipStreamReader {

@@ -8,6 +8,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <charconv>
+
 namespace quorvane::journal_import {
 
 bool readExportText(const QString& path, QString* text, QString* error) {
@@ -67,20 +70,25 @@ QChar detectDelimiter(const QString& text) {
 CsvRows parseCsvText(const QString& text, QChar delimiter) {
     CsvRows rows;
     QStringList row;
+    qsizetype widest = 0; // rows of one file have about as many fields as the one before
     QString field;
     bool quoted = false;
     bool rowHasDelimiter = false;
     const auto endRow = [&] {
         if (rowHasDelimiter || !field.isEmpty()) {
             row.append(field);
+            widest = std::max(widest, row.size());
             rows.append(row);
         }
         row = QStringList();
+        row.reserve(widest);
         field = QString();
         rowHasDelimiter = false;
     };
     const QChar* data = text.constData();
     const qsizetype n = text.size();
+    // A row a line: the list is made once at about its size, not grown row by row.
+    rows.reserve(text.count(QLatin1Char('\n')) + 1);
     qsizetype i = 0;
     while (i < n) {
         if (quoted) {
@@ -242,8 +250,8 @@ QString cleanNumber(const QString& cell, bool decimalCommaHint) {
         QString before = s.left(lastComma);
         before.remove(QLatin1Char('-'));
         before.remove(QLatin1Char('+'));
-        const bool grouping = s.size() - lastComma - 1 == 3 && !decimalCommaHint && !before.isEmpty() &&
-                              before != QLatin1String("0");
+        const bool grouping =
+            s.size() - lastComma - 1 == 3 && !decimalCommaHint && !before.isEmpty() && before != QLatin1String("0");
         if (grouping)
             s.remove(lastComma, 1);
         else
@@ -253,6 +261,30 @@ QString cleanNumber(const QString& cell, bool decimalCommaHint) {
     if (lastDot >= 0 && s.count(QLatin1Char('.')) > 1)
         s.remove(QLatin1Char('.'));
     return s;
+}
+
+double readNumber(const QString& cell, bool decimalCommaHint, bool* ok) {
+    const QString s = cleanNumber(cell, decimalCommaHint);
+    // Digits with at most a leading minus and dots: from_chars gives the same nearest double as
+    // Qt's reader when it reads the whole text; anything else is Qt's to read.
+    char text[64];
+    const qsizetype n = s.size();
+    bool plain = n > 0 && n < qsizetype(sizeof text);
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        plain = (c >= u'0' && c <= u'9') || c == u'.' || (c == u'-' && i == 0);
+        text[i] = char(c);
+    }
+    double value = 0;
+    if (plain) {
+        const auto [end, error] = std::from_chars(text, text + n, value);
+        if (error == std::errc() && end == text + n) {
+            if (ok)
+                *ok = true;
+            return value;
+        }
+    }
+    return s.toDouble(ok);
 }
 
 QString normalizeSide(const QString& cell, int quantitySign) {
@@ -273,7 +305,7 @@ QString normalizeSide(const QString& cell, int quantitySign) {
 bool looksLikeHeader(const QStringList& row) {
     for (const QString& cell : row) {
         bool ok = false;
-        cleanNumber(cell, false).toDouble(&ok);
+        readNumber(cell, false, &ok);
         if (ok)
             return false;
     }

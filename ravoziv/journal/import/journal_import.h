@@ -73,6 +73,9 @@ const ImportPreset* detectPreset(const QStringList& headerRow);
 ColumnMap resolveColumns(const ImportPreset& preset, const QStringList& headerRow);
 // Text ready for QString::toDouble: currency marks and grouping gone, the decimal mark a dot.
 QString cleanNumber(const QString& cell, bool decimalCommaHint);
+// The cell's number as QString::toDouble reads its cleaned text; plain decimal text, most of an
+// export's cells, is read without Qt's locale machinery.
+double readNumber(const QString& cell, bool decimalCommaHint, bool* ok);
 // "BUY", "SELL" or empty; an empty cell takes the quantity's sign.
 QString normalizeSide(const QString& cell, int quantitySign);
 // True when no cell of the row reads as a number: the row is a header.

@@ -137,7 +137,7 @@ ParsedRows parseGenericRows(const CsvRows& rows, int firstRow, const GenericColu
         f.timeMs = parseGenericTime(genericCell(row, c.time), c.dateFormat);
         f.symbol = genericCell(row, c.symbol).trimmed().toUpper();
         bool qtyOk = false;
-        const double q = cleanNumber(genericCell(row, c.quantity), c.decimalComma).toDouble(&qtyOk);
+        const double q = readNumber(genericCell(row, c.quantity), c.decimalComma, &qtyOk);
         const bool finiteQty = qtyOk && std::isfinite(q);
         // A size that was not traded is never booked: a fractional quantity makes the row bad.
         const bool fractional = finiteQty && std::fabs(q - std::round(q)) > 1e-9;
@@ -146,10 +146,10 @@ ParsedRows parseGenericRows(const CsvRows& rows, int firstRow, const GenericColu
         const int sign = finiteQty ? (q < 0 ? -1 : q > 0 ? 1 : 0) : 0;
         f.side = normalizeSide(rawSide, sign);
         bool priceOk = false;
-        f.price = cleanNumber(genericCell(row, c.price), c.decimalComma).toDouble(&priceOk);
+        f.price = readNumber(genericCell(row, c.price), c.decimalComma, &priceOk);
         if (c.fee >= 0) {
             bool feeOk = false;
-            const double fee = cleanNumber(genericCell(row, c.fee), c.decimalComma).toDouble(&feeOk);
+            const double fee = readNumber(genericCell(row, c.fee), c.decimalComma, &feeOk);
             f.fee = feeOk && std::isfinite(fee) ? std::fabs(fee) : 0;
         }
         if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !std::isfinite(f.price) || !(f.price > 0) ||

@@ -47,6 +47,26 @@ bool readDigits(QStringView text, qsizetype* at, int width, int* value) {
 
 // The local calendar date of an instant, asked of the zone rules once per local day: a file's
 // rows run through few days, and each fresh question costs a read of the zone data.
+// An export names a handful of symbols over and over: each is read once per local day (the day
+// decides a contract's month).
+class DaySymbols {
+public:
+    const NormalizedSymbol& of(const QString& text, SourcePlatform platform, const QDate& asOf) {
+        if (asOf != day_) {
+            day_ = asOf;
+            read_.clear();
+        }
+        auto it = read_.find(text);
+        if (it == read_.end())
+            it = read_.insert(text, normalizeSymbol(text, platform, asOf));
+        return *it;
+    }
+
+private:
+    QDate day_;
+    QHash<QString, NormalizedSymbol> read_;
+};
+
 class LocalDates {
 public:
     QDate dateOf(qint64 ms) {
@@ -236,9 +256,11 @@ qint64 parsePresetTime(const QString& cellText, const ImportPreset& preset, cons
 ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset& preset, const ColumnMap& c,
                            const QTimeZone& zone, bool decimalCommaHint) {
     ParsedRows out;
+    out.fills.reserve(std::max<qsizetype>(0, rows.size() - firstRow));
     QSet<QString> sides;
     QHash<QString, int> seenKeys;
     LocalDates localDates;
+    DaySymbols symbols;
     for (int r = std::max(0, firstRow); r < rows.size(); ++r) {
         const QStringList& row = rows.at(r);
         if (allBlank(row))
@@ -266,7 +288,7 @@ ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset
             f.timeMs = parsePresetTime(cell(row, c.timeFallback), preset, zone);
 
         bool qtyOk = false;
-        const double rawQty = cleanNumber(cell(row, c.quantity), decimalCommaHint).toDouble(&qtyOk);
+        const double rawQty = readNumber(cell(row, c.quantity), decimalCommaHint, &qtyOk);
         const int sign = !qtyOk ? 0 : rawQty < 0 ? -1 : rawQty > 0 ? 1 : 0;
         bool fractional = false;
         if (qtyOk && std::isfinite(rawQty) && std::fabs(rawQty) <= kMaxQuantity) {
@@ -278,10 +300,10 @@ ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset
         f.side = normalizeSide(rawSide, sign);
 
         bool priceOk = false;
-        double price = cleanNumber(cell(row, c.price), decimalCommaHint).toDouble(&priceOk);
+        double price = readNumber(cell(row, c.price), decimalCommaHint, &priceOk);
         bool multOk = false;
         const double multiplier =
-            c.multiplier == -1 ? 0 : cleanNumber(cell(row, c.multiplier), decimalCommaHint).toDouble(&multOk);
+            c.multiplier == -1 ? 0 : readNumber(cell(row, c.multiplier), decimalCommaHint, &multOk);
         const bool multiplierKnown = multOk && multiplier > 0 && std::isfinite(multiplier);
         if (preset.priceIncludesMultiplier)
             price = std::fabs(price) / (multiplierKnown ? multiplier : 1.0);
@@ -291,7 +313,7 @@ ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset
             if (col == -1)
                 continue;
             bool ok = false;
-            const double v = cleanNumber(cell(row, col), decimalCommaHint).toDouble(&ok);
+            const double v = readNumber(cell(row, col), decimalCommaHint, &ok);
             if (ok && std::isfinite(v))
                 fee += std::fabs(v);
         }
@@ -301,7 +323,7 @@ ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset
 
         const QString rawSymbol = cell(row, c.symbol).trimmed();
         const QDate asOf = f.timeMs > 0 ? localDates.dateOf(f.timeMs) : QDate();
-        const NormalizedSymbol n = normalizeSymbol(rawSymbol, preset.platform, asOf);
+        const NormalizedSymbol& n = symbols.of(rawSymbol, preset.platform, asOf);
         f.symbol = !n.contract.isEmpty() ? n.contract : !n.root.isEmpty() ? n.root : rawSymbol.toUpper();
 
         if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !(f.price > 0) || !std::isfinite(f.price) ||
@@ -354,10 +376,12 @@ void assignSyntheticKeys(QList<TradeStore::ImportedFill>* fills) {
 }
 
 FifoPreview simulateFifo(QList<TradeStore::ImportedFill> fills) {
-    std::stable_sort(fills.begin(), fills.end(),
-                     [](const TradeStore::ImportedFill& a, const TradeStore::ImportedFill& b) {
-                         return a.timeMs < b.timeMs;
-                     });
+    const auto earlier = [](const TradeStore::ImportedFill& a, const TradeStore::ImportedFill& b) {
+        return a.timeMs < b.timeMs;
+    };
+    // An export is mostly in time order already: sorting it anyway moved every fill.
+    if (!std::is_sorted(fills.cbegin(), fills.cend(), earlier))
+        std::stable_sort(fills.begin(), fills.end(), earlier);
     QHash<QString, qint64> position;
     FifoPreview out;
     for (const TradeStore::ImportedFill& f : fills) {

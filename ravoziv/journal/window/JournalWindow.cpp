@@ -10,6 +10,7 @@
 #include "journal/TradeStatsOf.h"
 #include "journal/TradeStore.h"
 #include "journal/analytics/JournalAnalyticsView.h"
+#include "journal/analytics/JournalDebriefView.h"
 #include "journal/archive/JournalBackupDialog.h"
 #include "journal/import/WatchedFolderImport.h"
 #include "journal/playbook/PlaybookPickerChip.h"
@@ -406,10 +407,10 @@ void JournalWindow::build() {
 
     viewStack_ = new QStackedWidget(this);
     viewStack_->addWidget(blotterSplit);
-    analytics_ = new JournalAnalyticsView;
+    analytics_ = new JournalAnalyticsView(store_);
     viewStack_->addWidget(scrollOf(analytics_, viewStack_));
     auto* daySplit = new QSplitter(Qt::Horizontal, viewStack_);
-    debrief_ = new JournalDebriefView;
+    debrief_ = new JournalDebriefView(store_);
     dayCard_ = new DayRitualCard(nullptr, &store_);
     daySplit->addWidget(scrollOf(debrief_, daySplit));
     daySplit->addWidget(scrollOf(dayCard_, daySplit));

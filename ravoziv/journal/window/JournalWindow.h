@@ -73,6 +73,15 @@ public:
     void undoDelete();
     void requestReplayForTrade(qint64 id);
     void requestRetradeForTrade(qint64 id);
+    // The window a closed trade is re-traded over: two minutes before its entry to ten after
+    // its exit, cut to one 390-minute drill from its start (exitPast then says the exit lies
+    // beyond it). False for an open trade.
+    struct RetradeWindow {
+        qint64 fromMs = 0;
+        qint64 toMs = 0;
+        bool exitPast = false;
+    };
+    static bool retradeWindowOf(const RoundTripTrade& trade, RetradeWindow* out);
     void showStatus(const QString& text);
     void loadEditor(const RoundTripTrade* trade);
     void loadBlackBox(const RoundTripTrade* trade);

@@ -264,20 +264,31 @@ void JournalWindow::requestReplayForTrade(qint64 id) {
     emit replayRequested(t.symbol, t.openMs - 60000, (open ? t.openMs : t.closeMs) + 60000, line);
 }
 
+bool JournalWindow::retradeWindowOf(const RoundTripTrade& t, RetradeWindow* out) {
+    if (t.openMs < 1 || t.closeMs < 1 || t.closeMs < t.openMs)
+        return false;
+    RetradeWindow w;
+    w.fromMs = t.openMs - 120000;
+    w.toMs = t.closeMs + 600000;
+    if (t.closeMs - t.openMs + 720000 > 23400000)
+        w.toMs = t.openMs + 23280000;
+    w.exitPast = t.closeMs > w.toMs;
+    if (out)
+        *out = w;
+    return true;
+}
+
 void JournalWindow::requestRetradeForTrade(qint64 id) {
     RoundTripTrade t;
-    if (id == 0 || !store_.trade(id, &t) || t.openMs < 1 || t.closeMs < t.openMs)
+    RetradeWindow w;
+    if (id == 0 || !store_.trade(id, &t) || !retradeWindowOf(t, &w))
         return;
     QString line = tr_("RE-TRADE · %1 %2 · %3 → %4 · %5")
                        .arg(sideWord(t), QString::number(t.qtyMax, 'f', 0), QString::number(t.avgEntryPx(), 'f', 2),
                             QString::number(t.avgExitPx(), 'f', 2), fmtSignedDollars(t.grossPnl));
-    const qint64 from = t.openMs - 120000;
-    qint64 to = t.closeMs + 600000;
-    if (t.closeMs - t.openMs + 720000 > 23400000)
-        to = t.openMs + 23280000;
-    if (t.closeMs > t.openMs + 23280000)
+    if (w.exitPast)
         line += QStringLiteral(" · ") + tr_("exit after the drill ends");
-    emit retradeRequested(t.symbol, from, to, line, id);
+    emit retradeRequested(t.symbol, w.fromMs, w.toMs, line, id);
 }
 
 void JournalWindow::setGameFilmAvailable(bool available) {

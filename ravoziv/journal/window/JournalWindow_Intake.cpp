@@ -8,6 +8,7 @@
 #include "journal/ReportCardRenderer.h"
 #include "journal/TradeStore.h"
 #include "journal/analytics/JournalAnalyticsView.h"
+#include "journal/analytics/JournalDebriefView.h"
 #include "journal/import/AddTradeDialog.h"
 #include "journal/import/CsvImportDialog.h"
 #include "journal/import/WatchedFolderImport.h"
@@ -406,8 +407,10 @@ void JournalWindow::setViewMode(int mode) {
         debrief_->refresh();
         return;
     }
-    analytics_->setBoardMode(kBoard[m]);
+    // The filter first: entering the fill or plan board then builds its jobs once, instead of a
+    // build for the old filter whose requests the next build abandons in flight.
     analytics_->setFilter(filter, range_->currentText());
+    analytics_->setBoardMode(kBoard[m]);
 }
 
 void JournalWindow::selectAllRange() { range_->setCurrentIndex(3); }

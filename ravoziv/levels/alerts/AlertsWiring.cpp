@@ -7,8 +7,7 @@
 #include "core/Translation.h"
 #include "core/WinShellIntegration.h"
 #include "data/FeedReceivers.h"
-#include "data/MeasuredEdge.h"
-#include "journal/LevelsBoardSource.h"
+#include "levels/LevelsBoardProvider.h"
 #include "data/SnapshotStore.h"
 #include "levels/ClassicDrawingsMigration.h"
 #include "levels/LevelTouchEngine.h"
@@ -365,32 +364,7 @@ QList<QPair<QString, double>> alertLinesForChart(const AlertsModel& model, const
 // ------------------------------------------------------------------------- registration
 
 void registerAlertsAndLevels(AppCore& core) {
-    // The measured edge narrows to the trader's scored levels: levels with a recorded touch.
-    setScoredLevelPriceSource([](const QString& symbol) {
-        QList<double> prices;
-        LevelsStore& store = LevelsStore::instance();
-        const QHash<qint64, LevelTouchSummary> summaries = store.summariesForSymbol(symbol);
-        for (const LevelObject& level : store.forSymbol(symbol)) {
-            if (summaries.value(level.id).touchCount < 1)
-                continue;
-            if (level.price1 > 0)
-                prices.append(level.price1);
-            if (level.kind == LevelKind::Zone && level.price2 > 0)
-                prices.append(level.price2);
-        }
-        return prices;
-    });
-    setLevelsBoardSource([] {
-        LevelsStore& store = LevelsStore::instance();
-        LevelsBoardData d;
-        d.available = true;
-        d.byKind = store.scorecardByKind();
-        d.bySymbol = store.scorecardBySymbol();
-        d.reactions = store.reactionDistribution(QString(), -1);
-        d.decay = store.decayAnalysis(QString(), -1);
-        d.best = store.bestArchetype(QString(), 5);
-        return d;
-    });
+    installLevelsBoardSources();
     // Another subsystem's rule hit lands in the alert log only while the window has one.
     ActionTargets::of(core).externalAlert = [](MainShellWindow& w, const QString& symbol, const QString& detail) {
         if (AlertsModel* model = AlertsWiring::of(w)->model())

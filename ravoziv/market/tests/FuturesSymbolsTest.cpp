@@ -21,6 +21,7 @@ TEST(FuturesSymbols, ContractCodes) {
         {"ES", true},    {" es ", true},  {"ESZ5", true},    {"ESZ25", true},  {"ESZ", false},    {"ESZ255", false},
         {"ESA5", false}, {"SILH6", true}, {"FDAX", true},    {"FDAXZ5", true}, {"FESXH26", true}, {"FDAXA5", false},
         {"AAPL", false}, {"", false},     {"BTCUSD", false}, {"6EM24", true},  {"DXZ5", true},
+        {"SILZ5", true}, {"6EM5", true},  {"FDAXZ24", true}, {"CLX", false},   {"VXX", false},    {"DXCM", false},
     };
     for (const Row& r : rows)
         EXPECT_EQ(isFuturesContractSymbol(r.symbol), r.contract) << r.symbol;

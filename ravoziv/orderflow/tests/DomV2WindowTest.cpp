@@ -489,6 +489,32 @@ TEST_F(DomLadderTest, OnlyChangedRowsAreRepaintedIntoTheGridLayer) {
     EXPECT_EQ(ladder->gridRebuilds(), rebuilds);
 }
 
+TEST_F(DomLadderTest, ABookAfterAnEmptyGridIsDrawnWhileThePinnedClockStandsStill) {
+    // A replay's ladder gets an empty price grid first and the recorded book later, on a clock
+    // that does not move (a paused replay, a self-test's pinned "now"): its sizes must show.
+    showSized();
+    QJsonArray bids, asks;
+    for (int i = 1; i <= 40; ++i) {
+        bids.append(QJsonObject{{"price", 5000.0 - 0.25 * i}, {"size", 0}});
+        asks.append(QJsonObject{{"price", 5000.0 + 0.25 * i}, {"size", 0}});
+    }
+    ladder->ingestDepthSnapshot("ES", QJsonObject{{"symbol", "ES"}, {"bids", bids}, {"asks", asks}, {"timestamp", double(kT0)}});
+    for (int i = 0; i < 3; ++i) {
+        ladder->ingestTrade("ES", 5000.0 + 0.25 * (i % 2), 1, i % 2 == 0);
+        ladder->frameTick();
+        ASSERT_TRUE(ladder->renderRasterFrame());
+        QCoreApplication::processEvents();
+    }
+    ladder->ingestDepthSnapshot("ES", esBook());
+    ladder->frameTick();
+    QTest::qWait(60);
+    ASSERT_TRUE(ladder->renderRasterFrame());
+    const QImage& img = ladder->rasterImage();
+    const QRectF bid = ladder->hitRect(DomV2Window::Hit::BidColumn);
+    const int top = int(ladder->rowsTop() + rowOf(4999.75) * ladder->rowHeight()) + 1;
+    EXPECT_TRUE(blueish(domPixel(img, bid.left() + 50, top))) << "the bid bar at 4999.75";
+}
+
 TEST_F(DomLadderTest, BidAndAskBarsLandOnTheirRowsInBothPalettes) {
     showSized();
     ladder->ingestDepthSnapshot("ES", esBook());

@@ -14,6 +14,8 @@
 #include <limits>
 #include <optional>
 
+#include "render/RectSpan.h"
+
 class QByteArray;
 class QObject;
 class QString;
@@ -24,7 +26,7 @@ namespace quorvane::filings {
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The rectangle from (x1, y1) to (x2, y2), both corners inside.
-inline QRect span(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(x2, y2)); }
+using paint::span;
 
 // A JSON number, else NaN.
 inline double numberOr(const QJsonValue& v) { return v.isDouble() ? v.toDouble() : kNaN; }

@@ -56,7 +56,9 @@ CompanyFetch::CompanyFetch(const QString& path, const QString& symbolKey, int ti
 
 void CompanyFetch::fetch(const QString& requestSymbol) {
     m_symbol = requestSymbol;
-    m_fetcher->fetch(pathWithQuery(m_path, {{m_key, requestSymbol}}), m_timeoutMs);
+    QList<std::pair<QString, QString>> items{{m_key, requestSymbol}};
+    items.append(m_fixed);
+    m_fetcher->fetch(pathWithQuery(m_path, items), m_timeoutMs);
 }
 
 void CompanyFetch::drop() {

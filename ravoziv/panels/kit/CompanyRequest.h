@@ -40,6 +40,8 @@ public:
     // The path without query, the query key the symbol goes under, the request time-out.
     CompanyFetch(const QString& path, const QString& symbolKey, int timeoutMs, QObject* parent);
 
+    // Query items sent after the symbol on every request ("limit", "10"), in order.
+    void setFixedQuery(const QList<std::pair<QString, QString>>& items) { m_fixed = items; }
     // Asks for the company (in its request form).
     void fetch(const QString& requestSymbol);
     // Gives up the pending request, if any: a symbol change while hidden.
@@ -57,6 +59,7 @@ private:
     PanelDataFetcher* m_fetcher;
     QString m_path;
     QString m_key;
+    QList<std::pair<QString, QString>> m_fixed;
     int m_timeoutMs;
     QString m_symbol;
 };

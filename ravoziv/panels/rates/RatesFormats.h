@@ -7,10 +7,11 @@
 
 #include <cstdint>
 
+#include "render/RectSpan.h"
+
 namespace quorvane::rates {
 
-// The rectangle of the inclusive pixel ranges x1..x2, y1..y2.
-inline QRect span(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(x2, y2)); }
+using paint::span;
 
 // "$%.2fT" of v / 1000 from 1000 billions up (decided on the unrounded value, and on its
 // magnitude when `byMagnitude`, for figures that can go negative), else the billions with the

@@ -372,7 +372,7 @@ TEST_F(CatalogWindowTest, PlaceholderShowsItsTitleInDarkAndLightWithoutAnyReques
     EXPECT_EQ(PendingPanelWidget::unavailableLine(), tr_("This panel is not available yet."));
 
     // A placeholder in its dock neither fetches nor ticks.
-    ads::CDockWidget* dock = docks->openCatalogPanel(QStringLiteral("goingPrivate"));
+    ads::CDockWidget* dock = docks->openCatalogPanel(QStringLiteral("hedgeTape"));
     ASSERT_NE(dock, nullptr);
     QWidget* placeholder = dock->widget();
     ASSERT_NE(qobject_cast<PendingPanelWidget*>(placeholder), nullptr);

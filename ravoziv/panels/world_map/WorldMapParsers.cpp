@@ -143,6 +143,32 @@ double haversineKm(double lat1, double lon1, double lat2, double lon2) {
     return 12742.0 * std::asin(std::min(std::sqrt(a), 1.0));
 }
 
+const Site* siteWithin(const std::vector<Site>& sites, double lat, double lon, double km) {
+    for (const Site& s : sites)
+        if (haversineKm(lat, lon, s.lat, s.lon) <= km)
+            return &s;
+    return nullptr;
+}
+
+std::pair<const Quake*, const Site*> strongestQuakeNearFab(const WorldMapData& d, double minMagnitude) {
+    std::pair<const Quake*, const Site*> best{nullptr, nullptr};
+    for (const Quake& q : d.quakes) {
+        if (q.mag < minMagnitude)
+            continue;
+        const Site* fab = siteWithin(d.fabs, q.lat, q.lon, 600.0);
+        if (fab && (!best.first || q.mag > best.first->mag))
+            best = {&q, fab};
+    }
+    return best;
+}
+
+const Storm* stormNearEnergy(const WorldMapData& d) {
+    for (const Storm& s : d.storms)
+        if (siteWithin(d.refineries, s.lat, s.lon, 500.0) || siteWithin(d.lngTerminals, s.lat, s.lon, 500.0))
+            return &s;
+    return nullptr;
+}
+
 ParseResult events(WorldMapData& d, const QByteArray& bytes) {
     QJsonObject root;
     if (!readObject(bytes, root))
@@ -269,41 +295,56 @@ ParseResult lanes(WorldMapData& d, const QByteArray& bytes) {
     return drawn();
 }
 
-ParseResult vessels(WorldMapData& d, const QByteArray& bytes) {
+bool readVessels(const QByteArray& bytes, VesselList& out) {
     QJsonObject root;
     if (!readObject(bytes, root))
-        return {};
+        return false;
     static constexpr double kStraits[7][2] = {{26.57, 56.25}, {30, 32.55}, {1.43, 102.5}, {9.08, -79.68},
                                               {12.6, 43.42},  {41, 29},    {36, -5.6}};
     const QJsonArray items = root.value(QLatin1String("vessels")).toArray();
-    d.vessels.clear();
-    d.vessels.reserve(size_t(items.size()));
-    d.sanctionedVesselCount = 0;
-    d.chokepointVesselCount = 0;
+    out.vessels.clear();
+    out.vessels.reserve(size_t(items.size()));
+    out.chokepointCount = 0;
     for (const QJsonValue& item : items) {
         const QJsonObject o = item.toObject();
         Vessel v;
         v.lat = num(o, "latitude");
         v.lon = num(o, "longitude");
+        if (!validCoords(v.lat, v.lon))
+            continue;
         v.isLng = o.value(QLatin1String("is_lng")).toBool(false);
         v.shipName = text(o, "ship_name").trimmed();
         v.shipType = text(o, "ship_type").trimmed();
         v.headingDeg = num(o, "heading_deg", -1.0);
         v.speedKn = num(o, "velocity_kn", -1.0);
         v.imo = text(o, "imo");
-        markSanctioned(d, v);
-        if (!validCoords(v.lat, v.lon))
-            continue;
-        if (v.sanctioned)
-            ++d.sanctionedVesselCount;
         for (const auto& s : kStraits)
             if (haversineKm(v.lat, v.lon, s[0], s[1]) < 200.0) {
-                ++d.chokepointVesselCount;
+                ++out.chokepointCount;
                 break;
             }
-        d.vessels.push_back(std::move(v));
+        out.vessels.push_back(std::move(v));
+    }
+    return true;
+}
+
+ParseResult applyVessels(WorldMapData& d, VesselList list) {
+    d.vessels = std::move(list.vessels);
+    d.chokepointVesselCount = list.chokepointCount;
+    d.sanctionedVesselCount = 0;
+    for (Vessel& v : d.vessels) {
+        markSanctioned(d, v);
+        if (v.sanctioned)
+            ++d.sanctionedVesselCount;
     }
     return drawn();
+}
+
+ParseResult vessels(WorldMapData& d, const QByteArray& bytes) {
+    VesselList list;
+    if (!readVessels(bytes, list))
+        return {};
+    return applyVessels(d, std::move(list));
 }
 
 ParseResult sanctionedVessels(WorldMapData& d, const QByteArray& bytes) {

@@ -33,6 +33,14 @@ ParseResult fires(WorldMapData& d, const QByteArray& bytes);
 ParseResult volcanoes(WorldMapData& d, const QByteArray& bytes);
 
 ParseResult lanes(WorldMapData& d, const QByteArray& bytes);
+// The vessel reply in two halves: reading it touches nothing of the map (so it may run off the
+// GUI thread), applying it marks the sanctioned vessels against the map's current list.
+struct VesselList {
+    std::vector<Vessel> vessels;
+    int chokepointCount = 0; // vessels within 200 km of one of the seven straits
+};
+bool readVessels(const QByteArray& bytes, VesselList& out);
+ParseResult applyVessels(WorldMapData& d, VesselList list);
 ParseResult vessels(WorldMapData& d, const QByteArray& bytes);
 ParseResult sanctionedVessels(WorldMapData& d, const QByteArray& bytes);
 ParseResult sanctionEvents(WorldMapData& d, const QByteArray& bytes);
@@ -67,6 +75,15 @@ ParseResult generic(GLayer& layer, const QByteArray& bytes);
 
 // Great-circle distance in km on the map's sphere (diameter 12 742 km).
 double haversineKm(double lat1, double lon1, double lat2, double lon2);
+// The first site of the list within `km` of the point, in list order; null for none.
+const Site* siteWithin(const std::vector<Site>& sites, double lat, double lon, double km);
+// The strongest quake of at least `minMagnitude` within 600 km of a fab (a later one must be
+// strictly stronger), with the first such fab of the list; both null for none.
+std::pair<const Quake*, const Site*> strongestQuakeNearFab(const WorldMapData& d, double minMagnitude);
+// The first storm within 500 km of a refinery or an LNG terminal; null for none.
+const Storm* stormNearEnergy(const WorldMapData& d);
+// A site's label: its name, else its operator.
+inline const QString& siteLabel(const Site& s) { return s.name.isEmpty() ? s.operatorName : s.name; }
 
 } // namespace feeds
 

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -22,9 +23,11 @@
 #include "data/PanelDataFetcher.h"
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/WorldChoropleth.h"
-#include "render/canvas/SkCanvas.h"
+#include "panels/world_map/WorldMapParseWorker.h"
+#include "panels/world_map/WorldMapSearch.h"
 #include "render/canvas/ImageSurface.h"
-#include "render/canvas/SkPicture.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
 #include "render/canvas/SkSurface.h"
 #include "render/gpu/GpuPolicy.h"
 #include "render/gpu/GpuProbe.h"
@@ -134,6 +137,29 @@ WorldMapWindow::WorldMapWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent
     });
     loadBasemap();
 
+    qRegisterMetaType<WorldMapParseWorker::LayerResult>();
+    qRegisterMetaType<WorldMapParseWorker::VesselResult>();
+    m_parseThread = new QThread(this);
+    m_parseThread->setObjectName(QStringLiteral("worldmap-parse"));
+    m_parseWorker = new WorldMapParseWorker;
+    m_parseWorker->moveToThread(m_parseThread);
+    connect(m_parseThread, &QThread::finished, m_parseWorker, &QObject::deleteLater);
+    connect(
+        m_parseWorker, &WorldMapParseWorker::layerParsed, this,
+        [this](int index, quint64 sequence, bool accepted, const WorldMapParseWorker::LayerResult& layer) {
+            --m_parsesInFlight;
+            onGenericParsed(index, sequence, accepted, *layer);
+        },
+        Qt::QueuedConnection);
+    connect(
+        m_parseWorker, &WorldMapParseWorker::vesselsParsed, this,
+        [this](quint64 sequence, bool accepted, const WorldMapParseWorker::VesselResult& list) {
+            --m_parsesInFlight;
+            onVesselsParsed(sequence, accepted, std::move(*list));
+        },
+        Qt::QueuedConnection);
+    m_parseThread->start();
+
     const std::vector<Feed>& table = feeds();
     m_feedFailed.assign(table.size(), false);
     m_feedAnswered.assign(table.size(), false);
@@ -234,7 +260,9 @@ WorldMapWindow::~WorldMapWindow() {
     if (m_gpuActive)
         QSettings().setValue(kCrashKey, false);
     saveState();
-    m_geographyPicture.reset();
+    // Results still queued for this window are dropped with it.
+    m_parseThread->quit();
+    m_parseThread->wait();
     releaseRasterSurface();
 }
 
@@ -251,6 +279,7 @@ void WorldMapWindow::loadBasemap() {
     m_countries = std::move(b.countries);
     m_countriesCoarse = std::move(b.countriesCoarse);
     m_data.countryCenters = std::move(b.countryCenters);
+    m_flatGeography.build(m_countries);
     m_geographyDirty = true;
 }
 
@@ -327,8 +356,41 @@ void WorldMapWindow::requestLayer(GLayer& layer) {
 void WorldMapWindow::onGenericFetched(int index, const QByteArray& bytes) {
     if (index < 0 || index >= int(m_layers.size()))
         return;
-    if (feeds::generic(m_layers[size_t(index)], bytes).accepted)
-        requestRepaint();
+    // The layer's keys and flags go to the parse thread; its lists come back whole.
+    GLayer job = m_layers[size_t(index)];
+    job.points.clear();
+    job.pointMeta.clear();
+    job.pointHeadings.clear();
+    job.shapes.clear();
+    job.shapeValues.clear();
+    m_layerParseSequence.resize(m_layers.size(), 0);
+    const quint64 sequence = ++m_layerParseSequence[size_t(index)];
+    ++m_parsesInFlight;
+    QMetaObject::invokeMethod(
+        m_parseWorker,
+        [worker = m_parseWorker, index, sequence, job = std::move(job), bytes]() mutable {
+            worker->parseLayer(index, sequence, std::move(job), bytes);
+        },
+        Qt::QueuedConnection);
+}
+
+void WorldMapWindow::onGenericParsed(int index, quint64 sequence, bool accepted, GLayer& parsed) {
+    // A reply overtaken by a later one of the same layer is dropped.
+    if (!accepted || index < 0 || index >= int(m_layers.size()) || sequence != m_layerParseSequence[size_t(index)])
+        return;
+    GLayer& layer = m_layers[size_t(index)];
+    layer.points = std::move(parsed.points);
+    layer.pointMeta = std::move(parsed.pointMeta);
+    layer.pointHeadings = std::move(parsed.pointHeadings);
+    layer.shapes = std::move(parsed.shapes);
+    layer.shapeValues = std::move(parsed.shapeValues);
+    requestRepaint();
+}
+
+void WorldMapWindow::onVesselsParsed(quint64 sequence, bool accepted, feeds::VesselList vessels) {
+    if (!accepted || sequence != m_vesselParseSequence)
+        return;
+    applyParse(feeds::applyVessels(m_data, std::move(vessels)));
 }
 
 // --- state ---
@@ -338,14 +400,7 @@ void WorldMapWindow::restoreState() {
     s.beginGroup(kGroup);
     if (s.contains(QStringLiteral("globe"))) {
         m_view.globeMode = s.value(QStringLiteral("globe"), m_view.globeMode).toBool();
-        const struct {
-            const char* key;
-            bool* flag;
-        } flags[] = {{"daynight", &m_dayNightOn}, {"brief", &m_briefOn},       {"cot", &m_cotOn},
-                     {"signals", &m_signalsOn},   {"sessions", &m_sessionsOn}, {"indexboard", &m_indexBoardOn},
-                     {"ribbon", &m_ribbonOn},     {"alerts", &m_alertsOn},     {"tradeflows", &m_tradeFlowsOn},
-                     {"newspins", &m_newsPinsOn}};
-        for (const auto& f : flags)
+        for (const OverlayFlag& f : overlayFlags())
             *f.flag = s.value(QLatin1String(f.key), *f.flag).toBool();
         m_choroplethMode = clampChoroplethMode(s.value(QStringLiteral("choro"), m_choroplethMode).toInt());
         for (int i = 0; i < kFixedLayers; ++i)
@@ -366,16 +421,8 @@ void WorldMapWindow::saveState() const {
     QSettings s;
     s.beginGroup(kGroup);
     s.setValue(QStringLiteral("globe"), m_view.globeMode);
-    s.setValue(QStringLiteral("daynight"), m_dayNightOn);
-    s.setValue(QStringLiteral("brief"), m_briefOn);
-    s.setValue(QStringLiteral("cot"), m_cotOn);
-    s.setValue(QStringLiteral("signals"), m_signalsOn);
-    s.setValue(QStringLiteral("sessions"), m_sessionsOn);
-    s.setValue(QStringLiteral("indexboard"), m_indexBoardOn);
-    s.setValue(QStringLiteral("ribbon"), m_ribbonOn);
-    s.setValue(QStringLiteral("alerts"), m_alertsOn);
-    s.setValue(QStringLiteral("tradeflows"), m_tradeFlowsOn);
-    s.setValue(QStringLiteral("newspins"), m_newsPinsOn);
+    for (const OverlayFlag& f : const_cast<WorldMapWindow*>(this)->overlayFlags())
+        s.setValue(QLatin1String(f.key), *f.flag);
     s.setValue(QStringLiteral("choro"), m_choroplethMode);
     for (int i = 0; i < kFixedLayers; ++i)
         s.setValue(QStringLiteral("layer_%1").arg(i), m_builtinLayerOn[i]);
@@ -446,7 +493,13 @@ void WorldMapWindow::onLngFetched(const QByteArray& b) { applyParse(feeds::lngTe
 void WorldMapWindow::onAirportFetched(const QByteArray& b) { applyParse(feeds::airports(m_data, b)); }
 void WorldMapWindow::onEtfFetched(const QByteArray& b) { applyParse(feeds::etfs(m_data, b)); }
 void WorldMapWindow::onWorldBankFetched(const QByteArray& b) { applyParse(feeds::worldBank(m_data, b)); }
-void WorldMapWindow::onVesselFetched(const QByteArray& b) { applyParse(feeds::vessels(m_data, b)); }
+void WorldMapWindow::onVesselFetched(const QByteArray& b) {
+    const quint64 sequence = ++m_vesselParseSequence;
+    ++m_parsesInFlight;
+    QMetaObject::invokeMethod(
+        m_parseWorker, [worker = m_parseWorker, sequence, b] { worker->parseVessels(sequence, b); },
+        Qt::QueuedConnection);
+}
 void WorldMapWindow::onSancVesselFetched(const QByteArray& b) { applyParse(feeds::sanctionedVessels(m_data, b)); }
 void WorldMapWindow::onSancEventsFetched(const QByteArray& b) { applyParse(feeds::sanctionEvents(m_data, b)); }
 void WorldMapWindow::onRatesFetched(const QByteArray& b) { applyParse(feeds::rates(m_data, b)); }
@@ -463,8 +516,41 @@ void WorldMapWindow::onFxMatrixFetched(const QByteArray& b) {
     applyParse(feeds::fxMatrix(m_data, b, m_choroplethMode));
 }
 
-// The alert rules belong to the map's second half; the parsers call them at their place.
-void WorldMapWindow::evaluateAlerts() {}
+void WorldMapWindow::evaluateAlerts() {
+    if (!m_alertsOn)
+        return;
+    m_alerts.evaluate(m_data, nowMs());
+}
+
+qint64 WorldMapWindow::nowMs() const {
+    return m_pinnedNowMs >= 0 ? m_pinnedNowMs : QDateTime::currentMSecsSinceEpoch();
+}
+
+std::array<WorldMapWindow::OverlayFlag, 10> WorldMapWindow::overlayFlags() {
+    return {{{"daynight", &m_dayNightOn},
+             {"brief", &m_briefOn},
+             {"cot", &m_cotOn},
+             {"signals", &m_signalsOn},
+             {"sessions", &m_sessionsOn},
+             {"indexboard", &m_indexBoardOn},
+             {"ribbon", &m_ribbonOn},
+             {"alerts", &m_alertsOn},
+             {"tradeflows", &m_tradeFlowsOn},
+             {"newspins", &m_newsPinsOn}}};
+}
+
+bool WorldMapWindow::overlayOn(const char* key) const {
+    for (const OverlayFlag& f : const_cast<WorldMapWindow*>(this)->overlayFlags())
+        if (qstrcmp(f.key, key) == 0)
+            return *f.flag;
+    return false;
+}
+
+void WorldMapWindow::setOverlayForTest(const char* key, bool on) {
+    for (const OverlayFlag& f : overlayFlags())
+        if (qstrcmp(f.key, key) == 0)
+            *f.flag = on;
+}
 
 // --- choropleth ---
 
@@ -627,12 +713,13 @@ void WorldMapWindow::showEvent(QShowEvent* event) {
 
 void WorldMapWindow::onAnimationTick() {
     m_animPhase = (m_animPhase + 1) % 1000;
+    const qint64 now = nowMs();
     if (m_timeMachineOn && m_timeMachinePlaying) {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
         m_timeMachineMs += 840000;
         if (m_timeMachineMs >= now)
             m_timeMachineMs = now - 86400000;
     }
+    m_alerts.expire(now);
     requestRepaint();
 }
 
@@ -646,15 +733,9 @@ void WorldMapWindow::flyToLonLat(double lon, double lat, int countryIndex) {
         m_flyStart[0] = m_view.globeCenterLon;
         m_flyStart[1] = m_view.globeCenterLat;
         m_flyStart[2] = m_view.globeZoom;
-        // The shorter way round.
-        double target = lon;
-        while (target - m_flyStart[0] > 180)
-            target -= 360;
-        while (target - m_flyStart[0] < -180)
-            target += 360;
-        m_flyTarget[0] = target;
+        m_flyTarget[0] = flyTargetLongitude(m_flyStart[0], lon);
         m_flyTarget[1] = std::clamp(lat, -85.0, 85.0);
-        m_flyTarget[2] = std::max(m_view.globeZoom, 1.6);
+        m_flyTarget[2] = std::max(m_view.globeZoom, 1.8);
     } else {
         double mx = 0, my = 0;
         robinsonFrame(lon, lat, mx, my);
@@ -666,6 +747,7 @@ void WorldMapWindow::flyToLonLat(double lon, double lat, int countryIndex) {
     }
     m_flyActive = true;
     m_flyTimer->start(16);
+    requestRepaint();
 }
 
 void WorldMapWindow::stepFly() {
@@ -675,7 +757,7 @@ void WorldMapWindow::stepFly() {
     }
     m_flyProgress = std::min(m_flyProgress + 0.06, 1.0);
     const double p = m_flyProgress;
-    const double e = p * p * (3 - 2 * p);
+    const double e = flyEase(p);
     const auto lerp = [e](double a, double b) { return a + (b - a) * e; };
     if (m_flyGlobe) {
         m_view.globeCenterLon = wrapLongitude(lerp(m_flyStart[0], m_flyTarget[0]));
@@ -704,54 +786,6 @@ void WorldMapWindow::stepFly() {
                     m_bus->setSymbol(ticker);
             }
         }
-    }
-    requestRepaint();
-}
-
-// --- input: the least the legend and the view need until the map's own input handling ---
-
-void WorldMapWindow::mousePressEvent(QMouseEvent* event) {
-    m_pressPos = event->position();
-    m_lastDragPos = m_pressPos;
-    m_dragging = true;
-}
-
-void WorldMapWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_dragging || !(event->buttons() & Qt::LeftButton))
-        return;
-    const QPointF d = event->position() - m_lastDragPos;
-    m_lastDragPos = event->position();
-    if (m_view.globeMode) {
-        const double degPerPx = 90.0 / std::max(m_view.globeRadius(), 1.0);
-        m_view.globeCenterLon = wrapLongitude(m_view.globeCenterLon - d.x() * degPerPx);
-        m_view.globeCenterLat = std::clamp(m_view.globeCenterLat + d.y() * degPerPx, -85.0, 85.0);
-    } else {
-        m_view.flatPanX += d.x();
-        m_view.flatPanY += d.y();
-    }
-    requestRepaint();
-}
-
-void WorldMapWindow::mouseReleaseEvent(QMouseEvent* event) {
-    m_dragging = false;
-    const QPointF d = event->position() - m_pressPos;
-    if (std::hypot(d.x(), d.y()) < 5.0 && clickLegendAt(float(event->position().x()), float(event->position().y()))) {
-        saveState();
-        requestRepaint();
-    }
-}
-
-void WorldMapWindow::wheelEvent(QWheelEvent* event) {
-    const double factor = event->angleDelta().y() > 0 ? 1.15 : 1.0 / 1.15;
-    if (m_view.globeMode) {
-        m_view.globeZoom = std::clamp(m_view.globeZoom * factor, 0.6, 14.0);
-    } else {
-        const double before = m_view.flatZoom;
-        m_view.flatZoom = std::clamp(m_view.flatZoom * factor, 1.0, 8.0);
-        const QPointF p = event->position();
-        const double k = m_view.flatZoom / before;
-        m_view.flatPanX = p.x() - (p.x() - m_view.flatPanX) * k;
-        m_view.flatPanY = p.y() - (p.y() - m_view.flatPanY) * k;
     }
     requestRepaint();
 }

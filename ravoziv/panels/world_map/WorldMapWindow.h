@@ -9,25 +9,30 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <vector>
 
 #include "panels/world_map/MapProjection.h"
+#include "panels/world_map/WorldGeography.h"
+#include "panels/world_map/WorldMapAlerts.h"
 #include "panels/world_map/WorldMapParsers.h"
 #include "panels/world_map/WorldMapRecords.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 
 class QTimer;
+class QThread;
 class SkCanvas;
+class SkImage;
 class SkPath;
-class SkPicture;
 class SkSurface;
 
 namespace quorvane {
 
 class PanelDataFetcher;
 class SymbolBus;
+class WorldMapParseWorker;
 
 class WorldMapWindow : public QWidget, public SkiaGlCanvasOwner {
     Q_OBJECT
@@ -48,6 +53,33 @@ public:
     using Macro = worldmap::Macro;
     using GLayer = worldmap::GLayer;
 
+    // A clickable row of a painted panel (toasts, brief, signals, drawer) and what it loads.
+    struct AlertHit {
+        float top = 0;
+        float bottom = 0;
+        QString symbol;
+    };
+    // A row of the search overlay and where it flies.
+    struct SearchHit {
+        float top = 0;
+        float bottom = 0;
+        int countryIndex = -1;
+        double lon = 0, lat = 0;
+    };
+    // A row of the sessions panel and the exchange it flies to.
+    struct SessionHit {
+        float top = 0;
+        float bottom = 0;
+        double lon = 0, lat = 0;
+    };
+    // What the pointer is over, for the tooltip and a click.
+    struct HoverPoint {
+        bool hit = false;
+        float x = 0, y = 0;
+        uint32_t color = 0xFFFF6B35;
+        QString title, subtitle, detail;
+        QString symbol;
+    };
     // One clickable band of the painted legend.
     struct LegendHit {
         float top = 0;
@@ -101,8 +133,19 @@ public:
     void recomputeChoropleth();
     uint32_t countryFillFor(const QString& iso) const;
     void invalidateGeography();
+    // Takes the current theme's ink and the choropleth's fills for every country; the next
+    // frame paints the basemap with them.
     void rebuildGeographyLayer();
     void flyToLonLat(double lon, double lat, int countryIndex = -1);
+    // The country under a widget point (-1 for none): the rings of the detailed list, even-odd.
+    int countryAt(float x, float y) const;
+    // The operator's ticker of the first fab (FABS on) or refinery and LNG terminal (ENERGY on)
+    // within 7 px on both axes; empty for none.
+    QString facilityTickerAt(float x, float y) const;
+    // The future of the first positioning badge with data under the point; empty for none.
+    QString cotTickerAt(float x, float y) const;
+    // Finds the nearest hover target within 7.5 px of the point.
+    void hitTestPoint(float x, float y);
     // The action of the legend band under a click at (x, y), run as the input code runs it;
     // false when no band is there.
     bool clickLegendAt(float x, float y);
@@ -133,9 +176,54 @@ public:
     bool flying() const { return m_flyActive; }
     int selectedCountry() const { return m_selectedCountry; }
     bool feedFailed(const QString& path) const;
+    // Replies handed to the parse thread whose results have not come back yet.
+    int parsesInFlight() const { return m_parsesInFlight; }
+    // How many times the frame has painted the basemap afresh rather than from its layer image.
+    int baseLayerRenders() const { return m_baseRenders; }
     const std::vector<LegendHit>& legendHits() const { return m_legendHits; }
     // The frame as the CPU path paints it, at the window's size.
     QImage renderToImage();
+
+    // Test seams: the map's clock held at an instant (ms since the epoch; negative lets it run),
+    // and the data the feeds would fill.
+    void pinClockForTest(qint64 ms) { m_pinnedNowMs = ms; }
+    worldmap::WorldMapData& dataForTest() { return m_data; }
+    qint64 nowMs() const;
+    const worldmap::AlertBook& alertBook() const { return m_alerts; }
+    const std::vector<AlertHit>& toastHits() const { return m_toastHits; }
+    const std::vector<AlertHit>& briefHits() const { return m_briefHits; }
+    const std::vector<AlertHit>& signalHits() const { return m_signalHits; }
+    const std::vector<AlertHit>& drawerHits() const { return m_drawerHits; }
+    const std::vector<SearchHit>& searchHits() const { return m_searchHits; }
+    const std::vector<SessionHit>& sessionHits() const { return m_sessionHits; }
+    const HoverPoint& hover() const { return m_hover; }
+    // x, y, width, height of the hover tooltip as last drawn.
+    const float* tooltipBox() const { return m_tooltipBox; }
+    float briefTop() const { return m_briefTop; }
+    float briefHeight() const { return m_briefHeight; }
+    // x, y, width, height of the sessions panel as last drawn; width 0 when it had no room.
+    const float* sessionPanel() const { return m_sessionRect; }
+    int sessionScroll() const { return m_sessionScroll; }
+    // The open count and total of the sessions panel's header as last drawn.
+    int sessionsOpen() const { return m_sessionsOpen; }
+    int sessionsTotal() const { return m_sessionsTotal; }
+    bool searchOpen() const { return m_searchOpen; }
+    const QString& searchQuery() const { return m_searchQuery; }
+    int searchSelection() const { return m_searchSelection; }
+    bool timeMachineOn() const { return m_timeMachineOn; }
+    bool timeMachinePlaying() const { return m_timeMachinePlaying; }
+    qint64 timeMachineMs() const { return m_timeMachineMs; }
+    void setTimeMachineForTest(bool on, qint64 ms) {
+        m_timeMachineOn = on;
+        m_timeMachineMs = ms;
+    }
+    // The overlay switches by settings key ("daynight", "brief", "signals", ...).
+    bool overlayOn(const char* key) const;
+    void setOverlayForTest(const char* key, bool on);
+    void setBuiltinLayerForTest(int index, bool on) {
+        if (index >= 0 && index < kFixedLayers)
+            m_builtinLayerOn[index] = on;
+    }
 
 public slots:
     void refresh();
@@ -151,6 +239,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     // Feed parsers: each reads its reply into the map's data and repaints.
@@ -181,6 +271,8 @@ private:
     void onIndicesFetched(const QByteArray& bytes);
     void onFxMatrixFetched(const QByteArray& bytes);
     void onGenericFetched(int index, const QByteArray& bytes);
+    void onGenericParsed(int index, quint64 sequence, bool accepted, worldmap::GLayer& parsed);
+    void onVesselsParsed(quint64 sequence, bool accepted, worldmap::feeds::VesselList vessels);
     void applyParse(const worldmap::ParseResult& result);
 
     void registerGLayer(const QString& label, const QString& url, const QString& arrayKey, uint32_t color, float size,
@@ -198,6 +290,10 @@ private:
     void loadBasemap();
 
     // Passes of the frame.
+    // The ocean, land and graticule under everything else; on the CPU raster a layer image of
+    // the last view is blitted while the view, theme and fills are unchanged.
+    void drawBase(SkCanvas* canvas);
+    void paintBase(SkCanvas* canvas);
     void drawGeographyGlobe(SkCanvas* canvas);
     void drawGenericPolygons(SkCanvas* canvas);
     void drawFixedLayers(SkCanvas* canvas, qint64 sceneMs, float pulse);
@@ -208,7 +304,33 @@ private:
     void drawDayNight(SkCanvas* canvas);
     void drawTradeFlows(SkCanvas* canvas);
     void drawMacroBrief(SkCanvas* canvas);
+    void drawCotLayer(SkCanvas* canvas);
+    void drawIndexBoard(SkCanvas* canvas);
+    void drawNewsPins(SkCanvas* canvas);
+    void drawMapLabels(SkCanvas* canvas);
+    void drawQuoteRibbon(SkCanvas* canvas);
+    void drawSessions(SkCanvas* canvas);
+    void drawMacroHud(SkCanvas* canvas);
+    void drawCountryDrawer(SkCanvas* canvas);
+    void drawSignalsPanel(SkCanvas* canvas);
+    void drawTimeMachine(SkCanvas* canvas);
+    void drawHoverTooltip(SkCanvas* canvas);
+    void drawToasts(SkCanvas* canvas);
+    void drawSearchOverlay(SkCanvas* canvas);
     void evaluateAlerts();
+    // Input pieces: the time machine strip's press, the release's click checks in order.
+    bool pressTimeMachine(float x, float y);
+    void scrubTimeMachine(float x);
+    void clickAt(float x, float y, bool click);
+    void loadSymbol(const QString& symbol);
+    // The overlay switches with their settings keys, in the order the settings list them.
+    struct OverlayFlag {
+        const char* key;
+        bool* flag;
+    };
+    std::array<OverlayFlag, 10> overlayFlags();
+    void openSearch();
+    void clampFlatPan();
     void appendPath(SkPath& path, const std::vector<worldmap::LonLat>& vertices, bool close) const;
     void requestRepaint();
     void onAnimationTick();
@@ -240,15 +362,42 @@ private:
     bool m_globeDetail = false;
     int m_hoveredCountry = -1;
     int m_selectedCountry = -1;
-    bool m_pointHovered = false;
     float m_hoverX = -1, m_hoverY = -1;
 
     std::vector<LegendHit> m_legendHits;
     float m_legendTop = 0;
 
-    sk_sp<SkPicture> m_geographyPicture;
+    worldmap::FlatGeography m_flatGeography;
+    // One fill per country of each list, taken by rebuildGeographyLayer.
+    std::vector<uint32_t> m_fills;
+    std::vector<uint32_t> m_fillsCoarse;
     bool m_geographyDirty = true;
     bool m_geographyLight = false;
+    quint64 m_geographyGeneration = 0;
+    // The basemap as last painted on the CPU raster, with what it was painted for: it is
+    // valid for another frame of the same scale, theme and fills whose pan moved by whole pixels
+    // and still lies within it (the flat map keeps a margin around the view for drags).
+    struct BaseLayer {
+        QImage image;
+        sk_sp<SkImage> pixels;
+        bool globe = false;
+        double scale = 0, panX = 0, panY = 0;
+        double centerLat = 0, centerLon = 0, zoom = 0;
+        bool detail = false;
+        int originX = 0, originY = 0; // screen position of the image's top-left at that pan
+        int viewWidth = 0, viewHeight = 0;
+        bool light = false;
+        quint64 generation = 0;
+        bool valid = false;
+    } m_base;
+    int m_baseRenders = 0;
+
+    // Large replies are parsed on a thread of the map's own and handed back by queued signal.
+    QThread* m_parseThread = nullptr;
+    WorldMapParseWorker* m_parseWorker = nullptr;
+    std::vector<quint64> m_layerParseSequence;
+    quint64 m_vesselParseSequence = 0;
+    int m_parsesInFlight = 0;
 
     QPointer<QWidget> m_glCanvas;
     bool m_gpuActive = false;
@@ -266,8 +415,29 @@ private:
     double m_flyTarget[3] = {0, 0, 0};
 
     QPointF m_pressPos;
-    QPointF m_lastDragPos;
     bool m_dragging = false;
+    double m_pressPanX = 0, m_pressPanY = 0, m_pressLat = 0, m_pressLon = 0;
+    qint64 m_pinnedNowMs = -1;
+
+    worldmap::AlertBook m_alerts;
+    std::vector<AlertHit> m_toastHits;
+    std::vector<AlertHit> m_briefHits;
+    std::vector<AlertHit> m_signalHits;
+    std::vector<AlertHit> m_drawerHits;
+    float m_briefTop = 0;
+    float m_briefHeight = 0;
+    bool m_searchOpen = false;
+    QString m_searchQuery;
+    int m_searchSelection = 0;
+    std::vector<SearchHit> m_searchHits;
+    HoverPoint m_hover;
+    float m_tooltipBox[4] = {0, 0, 0, 0};
+    int m_sessionScroll = 0;
+    float m_sessionRect[4] = {0, 0, 0, 0};
+    std::vector<SessionHit> m_sessionHits;
+    int m_sessionsOpen = 0;
+    int m_sessionsTotal = 0;
+    bool m_timeMachineScrubbing = false;
 };
 
 } // namespace quorvane

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <set>
 
@@ -15,11 +16,14 @@
 #include "data/PanelDataFetcher.h"
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/WorldChoropleth.h"
+#include "panels/world_map/WorldMapPaint.h"
+#include "panels/world_map/WorldMapSignals.h"
+#include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/SkPath.h"
-#include "render/canvas/SkPicture.h"
+#include "render/canvas/SkImage.h"
 #include "render/canvas/SkShader.h"
 #include "render/canvas/skia_text.h"
 
@@ -29,54 +33,7 @@ using namespace worldmap;
 
 namespace {
 
-struct MapInk {
-    int land[3];
-    int oceanPole[3];
-    int oceanEquator[3];
-    uint32_t outline;
-    uint32_t flatGraticule;
-    uint32_t globeGraticule;
-    uint32_t borders;
-};
-
-constexpr MapInk kDark = {{26, 28, 32}, {6, 8, 12}, {13, 17, 26}, 0x403A404A, 0x146A727E, 0x1C6A727E, 0x78C8CAD0};
-constexpr MapInk kLight = {{233, 230, 224}, {176, 190, 208}, {202, 214, 228}, 0x666A7486,
-                           0x305A6474,      0x3C5A6474,      0xBE606874};
-
-bool lightTheme() { return currentThemeRef() == Theme::Light; }
-
-const MapInk& mapInk() { return lightTheme() ? kLight : kDark; }
-
-uint32_t rgba(const QColor& c) { return c.rgba(); }
-
-uint32_t withAlpha(const QColor& c, unsigned alpha) { return (c.rgba() & 0x00FFFFFF) | (uint32_t(alpha & 0xFF) << 24); }
-
-SkPaint fillPaint(uint32_t color, bool aa = true) {
-    SkPaint p;
-    p.setColor(color);
-    p.setAntiAlias(aa);
-    return p;
-}
-
-SkPaint strokePaint(uint32_t color, float width, bool aa = true) {
-    SkPaint p = fillPaint(color, aa);
-    p.setStyle(SkPaint::kStroke_Style);
-    p.setStrokeWidth(width);
-    return p;
-}
-
-void drawText(SkCanvas* canvas, const QString& text, float x, float y, float size, uint32_t color) {
-    const SkFont font(monoTypeface(), size);
-    SkPaint p = fillPaint(color);
-    const QByteArray bytes = text.toUtf8();
-    drawCachedText(canvas, bytes.constData(), x, y, font, p);
-}
-
-float textWidth(const QString& text, float size) {
-    const SkFont font(monoTypeface(), size);
-    const QByteArray bytes = text.toUtf8();
-    return measureAscii(font, bytes.constData(), size_t(bytes.size()));
-}
+const MapInk& mapInk() { return mapInkFor(lightTheme()); }
 
 // Fixed texts through the translation table, the English text when it has none.
 QString label(const char* english) { return tr_(english); }
@@ -116,71 +73,17 @@ void WorldMapWindow::appendPath(SkPath& path, const std::vector<LonLat>& vertice
 // --- geography ---
 
 void WorldMapWindow::rebuildGeographyLayer() {
-    const MapInk& ink = mapInk();
-    SkPictureRecorder recorder;
-    SkCanvas* c = recorder.beginRecording(SkRect::MakeWH(float(kFrameWidth), float(kFrameHeight)));
-    const auto frame = [](double lon, double lat) {
-        double x = 0, y = 0;
-        robinsonFrame(lon, lat, x, y);
-        return SkPoint::Make(float(x), float(y));
+    const auto fillsOf = [this](const std::vector<Country>& list, std::vector<uint32_t>& out) {
+        out.clear();
+        out.reserve(list.size());
+        for (const Country& country : list)
+            out.push_back(countryFillFor(country.iso2));
     };
-    SkPath outline;
-    outline.moveTo(frame(-180, -90));
-    for (int lat = -87; lat <= 90; lat += 3)
-        outline.lineTo(frame(-180, lat));
-    for (int lat = 90; lat >= -90; lat -= 3)
-        outline.lineTo(frame(180, lat));
-    outline.close();
-    c->save();
-    c->clipPath(outline, true);
-    for (int j = 1; j <= 72; ++j) {
-        const double m = (j - 0.5) * 25.0;
-        const double t = std::clamp(1.0 - 2.0 * std::fabs(m / 1800.0 - 0.5), 0.0, 1.0);
-        int rgb[3];
-        for (int k = 0; k < 3; ++k)
-            rgb[k] = ink.oceanPole[k] + int(std::floor(t * (ink.oceanEquator[k] - ink.oceanPole[k])));
-        c->drawRect(SkRect::MakeLTRB(0, (j - 1) * 25.0f, 3600.0f, j * 25.0f),
-                    fillPaint(SkColorSetARGB(0xFF, rgb[0], rgb[1], rgb[2]), false));
-    }
-    c->restore();
-    c->drawPath(outline, strokePaint(ink.outline, 1.0f));
-    SkPath graticule;
-    for (int lon = -180; lon <= 180; lon += 30) {
-        graticule.moveTo(frame(lon, -90));
-        for (int lat = -87; lat <= 90; lat += 3)
-            graticule.lineTo(frame(lon, lat));
-    }
-    for (int lat = -90; lat <= 90; lat += 30) {
-        graticule.moveTo(frame(-180, lat));
-        graticule.lineTo(frame(180, lat));
-    }
-    c->drawPath(graticule, strokePaint(ink.flatGraticule, 0.6f));
-    const SkPaint border = strokePaint(ink.borders, 1.1f);
-    for (const Country& country : m_countries) {
-        SkPath path;
-        // Holes (Lesotho in South Africa) stay holes whichever way their rings wind.
-        path.setFillType(SkPathFillType::kEvenOdd);
-        for (const auto& ring : country.rings) {
-            bool started = false;
-            double prevLon = 0;
-            for (const auto& [lon, lat] : ring) {
-                const SkPoint p = frame(lon, lat);
-                if (!started || std::fabs(lon - prevLon) > 180.0)
-                    path.moveTo(p);
-                else
-                    path.lineTo(p);
-                started = true;
-                prevLon = lon;
-            }
-            if (started)
-                path.close();
-        }
-        c->drawPath(path, fillPaint(countryFillFor(country.iso2)));
-        c->drawPath(path, border);
-    }
-    m_geographyPicture = recorder.finishRecordingAsPicture();
+    fillsOf(m_countries, m_fills);
+    fillsOf(m_countriesCoarse, m_fillsCoarse);
     m_geographyDirty = false;
     m_geographyLight = lightTheme();
+    ++m_geographyGeneration;
 }
 
 void WorldMapWindow::drawGeographyGlobe(SkCanvas* canvas) {
@@ -208,7 +111,9 @@ void WorldMapWindow::drawGeographyGlobe(SkCanvas* canvas) {
     canvas->drawPath(graticule, strokePaint(ink.globeGraticule, 0.6f));
 
     m_globeDetail = globeDetailFor(m_view.globeZoom, m_globeDetail);
-    const std::vector<Country>& list = m_globeDetail && !m_countries.empty() ? m_countries : m_countriesCoarse;
+    const bool detailed = m_globeDetail && !m_countries.empty();
+    const std::vector<Country>& list = detailed ? m_countries : m_countriesCoarse;
+    const std::vector<uint32_t>& fills = detailed ? m_fills : m_fillsCoarse;
     constexpr double kDeg = std::numbers::pi / 180.0;
     const double r = m_view.globeRadius();
     const double h = std::asin(std::min(std::hypot(m_view.viewWidth, m_view.viewHeight) * 0.5 / r, 1.0));
@@ -228,7 +133,8 @@ void WorldMapWindow::drawGeographyGlobe(SkCanvas* canvas) {
             x = y = kFarSide;
         return SkPoint::Make(x, y);
     };
-    for (const Country& country : list) {
+    for (size_t index = 0; index < list.size(); ++index) {
+        const Country& country = list[index];
         const double lc = (country.minLon + country.maxLon) / 2 * kDeg;
         const double pc = (country.minLat + country.maxLat) / 2 * kDeg;
         const double d = std::hypot(country.maxLon - country.minLon, country.maxLat - country.minLat);
@@ -263,9 +169,145 @@ void WorldMapWindow::drawGeographyGlobe(SkCanvas* canvas) {
                 prev = v;
             }
         }
-        canvas->drawPath(path, fillPaint(countryFillFor(country.iso2)));
+        canvas->drawPath(path, fillPaint(index < fills.size() ? fills[index] : countryFillFor(country.iso2)));
         canvas->drawPath(path, border);
     }
+}
+
+// --- the base: background, ocean and land ---
+
+void WorldMapWindow::paintBase(SkCanvas* canvas) {
+    const bool light = lightTheme();
+    const uint32_t background = light ? 0xFFFFFFFF : 0xFF020202;
+    canvas->clear(background);
+    if (!m_view.globeMode) {
+        canvas->save();
+        canvas->translate(float(m_view.flatPanX), float(m_view.flatPanY));
+        const float s = float(m_view.flatScale());
+        canvas->scale(s, s);
+        m_flatGeography.paint(canvas, mapInk(), m_fills, background);
+        canvas->restore();
+        return;
+    }
+    const float cx = float(m_view.globeCenterX());
+    const float cy = float(m_view.globeCenterY());
+    const float R = float(m_view.globeRadius());
+    if (!light) {
+        const SkColor colors[] = {withAlpha(kLong, 0), 0x344A90FF, 0x00103060};
+        const SkScalar stops[] = {0.84f, 0.94f, 1.0f};
+        SkPaint glow;
+        glow.setAntiAlias(true);
+        glow.setShader(
+            SkGradientShader::MakeRadial(SkPoint::Make(cx, cy), R * 1.06f, colors, stops, 3, SkTileMode::kClamp));
+        glow.setBlendMode(SkBlendMode::kPlus);
+        canvas->drawCircle(cx, cy, R * 1.06f, glow);
+    }
+    for (int i = 10; i >= 0; --i) {
+        const double t = 1.0 - i / 10.0;
+        const uint32_t color = light ? SkColorSetARGB(0xFF, 176 + int(26 * t), 190 + int(24 * t), 208 + int(20 * t))
+                                     : SkColorSetARGB(0xFF, 6 + int(10 * t), 9 + int(13 * t), 16 + int(12 * t));
+        canvas->drawCircle(cx, cy, R * (i + 1) / 11.0f, fillPaint(color));
+    }
+    canvas->save();
+    SkPath disc;
+    disc.addCircle(cx, cy, R);
+    canvas->clipPath(disc, true);
+    drawGeographyGlobe(canvas);
+    canvas->restore();
+}
+
+void WorldMapWindow::drawBase(SkCanvas* canvas) {
+    // The GL canvas paints the base afresh; the CPU raster keeps it as a layer image.
+    if (m_gpuActive) {
+        paintBase(canvas);
+        return;
+    }
+    const int w = m_view.viewWidth, h = m_view.viewHeight;
+    const bool light = lightTheme();
+    const double scale = m_view.flatScale();
+    BaseLayer& b = m_base;
+    bool reuse = b.valid && b.globe == m_view.globeMode && b.viewWidth == w && b.viewHeight == h && b.light == light &&
+                 b.generation == m_geographyGeneration;
+    int dx = 0, dy = 0;
+    if (reuse && m_view.globeMode) {
+        reuse = b.centerLat == m_view.globeCenterLat && b.centerLon == m_view.globeCenterLon &&
+                b.zoom == m_view.globeZoom && b.detail == m_globeDetail;
+    } else if (reuse) {
+        // The same picture moved by whole pixels, as long as it still covers the view.
+        const double mx = m_view.flatPanX - b.panX, my = m_view.flatPanY - b.panY;
+        dx = int(std::lround(mx));
+        dy = int(std::lround(my));
+        reuse = b.scale == scale && std::fabs(mx - dx) < 1e-6 && std::fabs(my - dy) < 1e-6 && b.originX + dx <= 0 &&
+                b.originY + dy <= 0 && b.originX + dx + b.image.width() >= w && b.originY + dy + b.image.height() >= h;
+    }
+    if (!reuse) {
+        int left = 0, top = 0, right = w, bottom = h;
+        if (!m_view.globeMode) {
+            // A margin around the view, where the map reaches, so a drag repaints the basemap
+            // only now and then; bounded, so a large screen does not hold a huge layer.
+            const int margin = std::min(std::max(w, h) / 4, 192);
+            const double mapW = m_view.flatZoom * w;
+            const double mapL = m_view.flatPanX, mapT = m_view.flatPanY;
+            left = std::min(0, std::max(-margin, int(std::floor(mapL)) - 2));
+            top = std::min(0, std::max(-margin, int(std::floor(mapT)) - 2));
+            right = std::max(w, std::min(w + margin, int(std::ceil(mapL + mapW)) + 2));
+            bottom = std::max(h, std::min(h + margin, int(std::ceil(mapT + mapW / 2.0)) + 2));
+        }
+        b.pixels.reset();
+        b.image = QImage(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
+        if (b.image.isNull()) {
+            b.valid = false;
+            paintBase(canvas);
+            return;
+        }
+        {
+            // Long thin borders fan out over Qt's pool thread by thread; painted on one pool
+            // thread they are drawn in one go.
+            SkCanvas layer(&b.image);
+            layer.translate(float(-left), float(-top));
+            runOnOnePoolThread(layer.qpainter(), [this, &layer] { paintBase(&layer); });
+        }
+        // Every pixel is opaque: blitted as such, the copy needs no blending.
+        b.image.reinterpretAsFormat(QImage::Format_RGB32);
+        b.pixels = SkImage::adopt(b.image);
+        b.globe = m_view.globeMode;
+        b.scale = scale;
+        b.panX = m_view.flatPanX;
+        b.panY = m_view.flatPanY;
+        b.centerLat = m_view.globeCenterLat;
+        b.centerLon = m_view.globeCenterLon;
+        b.zoom = m_view.globeZoom;
+        b.detail = m_globeDetail;
+        b.originX = left;
+        b.originY = top;
+        b.viewWidth = w;
+        b.viewHeight = h;
+        b.light = light;
+        b.generation = m_geographyGeneration;
+        b.valid = true;
+        dx = dy = 0;
+        ++m_baseRenders;
+    }
+    // Only the part in view is copied: straight into the target's rows when the canvas paints a
+    // plain raster image, else through one blit of that part.
+    const int left = b.originX + dx, top = b.originY + dy;
+    SkCanvas::RasterTarget target;
+    if (canvas->rasterTarget(target) && target.toPixels.qtransform().type() <= QTransform::TxTranslate &&
+        target.image->format() == QImage::Format_ARGB32_Premultiplied) {
+        const int ox = int(std::lround(target.toPixels.getTranslateX()));
+        const int oy = int(std::lround(target.toPixels.getTranslateY()));
+        const QRect want = QRect(ox, oy, w, h) & target.clip & target.image->rect();
+        for (int y = want.top(); y <= want.bottom(); ++y)
+            std::memcpy(target.image->scanLine(y) + size_t(want.left()) * 4,
+                        b.image.constScanLine(y - oy - top) + size_t(want.left() - ox - left) * 4,
+                        size_t(want.width()) * 4);
+        return;
+    }
+    SkPaint copy;
+    copy.setBlendMode(SkBlendMode::kSrc);
+    canvas->drawImageRect(b.pixels.get(), SkRect::MakeXYWH(float(-left), float(-top), float(w), float(h)),
+                          SkRect::MakeWH(float(w), float(h)), SkSamplingOptions(), &copy,
+                          SkCanvas::kFast_SrcRectConstraint);
 }
 
 // --- the frame ---
@@ -281,68 +323,52 @@ void WorldMapWindow::renderScene(SkCanvas* canvas) {
         m_view.flatPanY = mapH >= h ? 0.0 : (h - mapH) / 2.0;
         m_viewFitted = true;
     }
-    if (m_geographyDirty || !m_geographyPicture || m_geographyLight != lightTheme())
+    if (m_geographyDirty || m_geographyLight != lightTheme() || m_fills.size() != m_countries.size())
         rebuildGeographyLayer();
     const bool light = lightTheme();
-    const qint64 sceneMs = m_timeMachineOn ? m_timeMachineMs : QDateTime::currentMSecsSinceEpoch();
+    const qint64 sceneMs = m_timeMachineOn ? m_timeMachineMs : nowMs();
     const float pulse = float(0.5 + 0.5 * std::sin(0.2 * m_animPhase));
 
-    canvas->clear(light ? 0xFFFFFFFF : 0xFF020202);
     const float cx = float(m_view.globeCenterX());
     const float cy = float(m_view.globeCenterY());
     const float R = float(m_view.globeRadius());
+    m_globeDetail = globeDetailFor(m_view.globeZoom, m_globeDetail);
+    drawBase(canvas);
     if (m_view.globeMode) {
-        if (!light) {
-            const SkColor colors[] = {withAlpha(kLong, 0), 0x344A90FF, 0x00103060};
-            const SkScalar stops[] = {0.84f, 0.94f, 1.0f};
-            SkPaint glow;
-            glow.setAntiAlias(true);
-            glow.setShader(
-                SkGradientShader::MakeRadial(SkPoint::Make(cx, cy), R * 1.06f, colors, stops, 3, SkTileMode::kClamp));
-            glow.setBlendMode(SkBlendMode::kPlus);
-            canvas->drawCircle(cx, cy, R * 1.06f, glow);
-        }
-        for (int i = 10; i >= 0; --i) {
-            const double t = 1.0 - i / 10.0;
-            const uint32_t color = light ? SkColorSetARGB(0xFF, 176 + int(26 * t), 190 + int(24 * t), 208 + int(20 * t))
-                                         : SkColorSetARGB(0xFF, 6 + int(10 * t), 9 + int(13 * t), 16 + int(12 * t));
-            canvas->drawCircle(cx, cy, R * (i + 1) / 11.0f, fillPaint(color));
-        }
         canvas->save();
         SkPath disc;
         disc.addCircle(cx, cy, R);
         canvas->clipPath(disc, true);
-        drawGeographyGlobe(canvas);
-    } else {
-        canvas->save();
-        canvas->translate(float(m_view.flatPanX), float(m_view.flatPanY));
-        const float s = float(m_view.flatScale());
-        canvas->scale(s, s);
-        if (m_geographyPicture)
-            canvas->drawPicture(m_geographyPicture);
-        canvas->restore();
     }
     drawGenericPolygons(canvas);
     drawDayNight(canvas);
     drawFixedLayers(canvas, sceneMs, pulse);
     drawGenericLinesAndPoints(canvas);
+    drawMapLabels(canvas);
     if (m_view.globeMode) {
         canvas->restore();
         canvas->drawCircle(cx, cy, R, strokePaint(0x555A90E0, 1.2f));
     }
     drawHeader(canvas, sceneMs);
     drawLegend(canvas);
-    if (!m_pointHovered)
+    if (!m_hover.hit)
         drawHoverCard(canvas);
     drawTradeFlows(canvas);
+    drawCotLayer(canvas);
+    drawIndexBoard(canvas);
+    drawNewsPins(canvas);
+    drawSessions(canvas);
+    drawMacroHud(canvas);
     drawChoroplethScale(canvas, m_choroplethMode, w, light);
     drawMacroBrief(canvas);
+    drawCountryDrawer(canvas);
+    drawSignalsPanel(canvas);
+    drawQuoteRibbon(canvas);
+    drawTimeMachine(canvas);
+    drawHoverTooltip(canvas);
+    drawToasts(canvas);
+    drawSearchOverlay(canvas);
 }
-
-// The overlays of the map's first half that this build leaves for later keep their switches.
-void WorldMapWindow::drawDayNight(SkCanvas*) {}
-void WorldMapWindow::drawTradeFlows(SkCanvas*) {}
-void WorldMapWindow::drawMacroBrief(SkCanvas*) {}
 
 void WorldMapWindow::drawHoverCard(SkCanvas* canvas) {
     if (m_hoveredCountry < 0 || m_hoveredCountry >= int(m_countries.size()))
@@ -613,7 +639,8 @@ void WorldMapWindow::drawHeader(SkCanvas* canvas, qint64 sceneMs) {
     canvas->drawRect(SkRect::MakeWH(w, 26), fillPaint(rgba(kBgCard), false));
     const QString title = label("WORLD MAP \u2014 GEOPOLITICAL");
     drawText(canvas, title, 10, 17.5f, 12, rgba(kAccent));
-    drawText(canvas, label("/ search"), textWidth(title, 12) + 24, 17, 9.5f, rgba(kTextDimmed));
+    if (!m_searchOpen)
+        drawText(canvas, label("/ search"), textWidth(title, 12) + 24, 17, 9.5f, rgba(kTextDimmed));
     // A badge's state: 0 not seen, 1 live, 2 stale, 3 its latest request failed.
     const auto badge = [&](float right, const char* name, int state) {
         static const char* const kWords[] = {"OFFLINE", "LIVE", "STALE", "FAILED"};
@@ -734,9 +761,14 @@ void WorldMapWindow::drawLegend(SkCanvas* canvas) {
         {label("SANC ZONES"), rgba(kShort), m_builtinLayerOn[10], int(d.sancZones.size()), flipFixed(10)},
         {label("INDEX BOARD"), rgba(kLong), m_indexBoardOn, -1, flip(m_indexBoardOn)},
         {label("QUOTE RIBBON"), rgba(kLong), m_ribbonOn, -1, flip(m_ribbonOn)},
-        {label("ALERTS"), rgba(kAccent), m_alertsOn, 0, flip(m_alertsOn)},
+        {label("ALERTS"), rgba(kAccent), m_alertsOn, int(m_alerts.toasts().size()),
+         [this] {
+             m_alertsOn = !m_alertsOn;
+             if (!m_alertsOn)
+                 m_alerts.clearToasts();
+         }},
         {label("TRADE FLOWS"), rgba(kAccent), m_tradeFlowsOn, int(d.tradeFlows.size()), flip(m_tradeFlowsOn)},
-        {label("SIGNALS"), rgba(kAccent), m_signalsOn, 0, flip(m_signalsOn)},
+        {label("SIGNALS"), rgba(kAccent), m_signalsOn, int(rankedSignals(d).size()), flip(m_signalsOn)},
         {label("SESSIONS"), rgba(kAccent), m_sessionsOn, -1, flip(m_sessionsOn)},
         {label("NEWS PINS"), rgba(kAccent), m_newsPinsOn, -1, flip(m_newsPinsOn)},
         {label("MACRO BRIEF"), rgba(kAccent), m_briefOn, -1, flip(m_briefOn)},
@@ -748,14 +780,14 @@ void WorldMapWindow::drawLegend(SkCanvas* canvas) {
              m_timeMachineOn = !m_timeMachineOn;
              m_timeMachinePlaying = false;
              if (m_timeMachineOn)
-                 m_timeMachineMs = QDateTime::currentMSecsSinceEpoch();
+                 m_timeMachineMs = nowMs();
          }},
         {label("GLOBE 3D"), rgba(kAccent), m_view.globeMode, -1,
          [this] {
              m_view.globeMode = !m_view.globeMode;
              m_viewFitted = false;
          }},
-        {label("SEARCH  /"), rgba(kAccent), true, -1, [] {}},
+        {label("SEARCH  /"), rgba(kAccent), true, -1, [this] { openSearch(); }},
     };
 
     int rows = 5;

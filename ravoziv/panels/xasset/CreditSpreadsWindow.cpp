@@ -12,6 +12,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
+#include "render/RectSpan.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 
@@ -19,7 +20,7 @@ namespace quorvane {
 
 namespace {
 
-QRect span(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(x2, y2)); }
+using paint::span;
 
 } // namespace
 

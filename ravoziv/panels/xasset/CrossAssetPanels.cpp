@@ -4,18 +4,31 @@
 
 #include <DockWidget.h>
 
+#include <QPointer>
+#include <QVariant>
+
+#include "data/FeedReceivers.h"
+#include "data/feeds/BarFeed.h"
 #include "panels/kit/PanelDocks.h"
+#include "panels/xasset/CorrelatedMarketsWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
+#include "panels/xasset/CryptoFundingWindow.h"
+#include "panels/xasset/CryptoOiWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
+#include "panels/xasset/DeribitOptionsWindow.h"
 #include "panels/xasset/EtfFlowsWindow.h"
 #include "panels/xasset/FxMatrixWindow.h"
+#include "panels/xasset/GridLmpWindow.h"
 #include "panels/xasset/NewsFeedWindow.h"
 #include "panels/xasset/SectorRotationWindow.h"
+#include "panels/xasset/StablecoinPegWindow.h"
+#include "panels/xasset/VolTermWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
+#include "shell/feeds/WindowFeeds.h"
 
 namespace quorvane {
 
@@ -43,6 +56,45 @@ QWidget* buildNewsFeed(MainShellWindow& window, ads::CDockWidget* dock) {
     return xassetInstall(dock, new NewsFeedWindow(core ? core->symbolBus() : nullptr, dock));
 }
 
+// The core property under which the correlated markets panel the trade receiver feeds is kept.
+constexpr const char* kCorrelatedProperty = "quorvaneCorrelatedMarkets";
+
+CorrelatedMarketsWindow* correlatedPanelOf(const AppCore* core) {
+    return core ? qobject_cast<CorrelatedMarketsWindow*>(core->property(kCorrelatedProperty).value<QObject*>())
+                : nullptr;
+}
+
+// The bar feed carries every market of the complex and the symbol the panel follows, so the
+// engine holds their bars for the correlations.
+void feedCorrelatedComplex(MainShellWindow& window, const QStringList& symbols) {
+    WindowFeeds* feeds = WindowFeeds::of(&window);
+    BarFeed* bars = feeds ? feeds->barFeed() : nullptr;
+    CorrelatedMarketsWindow* panel = correlatedPanelOf(window.core());
+    if (!bars || !panel)
+        return;
+    for (const QString& s : symbols)
+        bars->ensureSymbol(s);
+    bars->ensureSymbol(panel->symbol());
+}
+
+QWidget* buildCorrelatedMarkets(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    AppCore* core = window.core();
+    auto* panel =
+        new CorrelatedMarketsWindow(core ? core->engine() : nullptr, core ? core->symbolBus() : nullptr, dock);
+    xassetInstall(dock, panel);
+    if (core) {
+        core->setProperty(kCorrelatedProperty, QVariant::fromValue<QObject*>(panel));
+        QObject::connect(panel, &QObject::destroyed, core,
+                         [core] { core->setProperty(kCorrelatedProperty, QVariant()); });
+    }
+    QObject::connect(panel, &CorrelatedMarketsWindow::complexChanged, &window,
+                     [w = &window](const QStringList& symbols) { feedCorrelatedComplex(*w, symbols); });
+    feedCorrelatedComplex(window, panel->currentComplex());
+    return panel;
+}
+
 struct XassetBuilder {
     const char* key;
     DockBuilder build;
@@ -59,12 +111,34 @@ void registerCrossAssetPanels(AppCore& core) {
         {"sectorRotation", &buildEnginePanel<SectorRotationWindow>},
         {"etfFlows", &buildEnginePanel<EtfFlowsWindow>},
         {"creditSpreads", &buildEnginePanel<CreditSpreadsWindow>},
+        {"cryptoFunding", &buildEnginePanel<CryptoFundingWindow>},
+        {"stablecoinPeg", &buildEnginePanel<StablecoinPegWindow>},
+        {"cryptoOi", &buildEnginePanel<CryptoOiWindow>},
+        {"gridLmp", &buildEnginePanel<GridLmpWindow>},
+        {"volTerm", &buildEnginePanel<VolTermWindow>},
+        {"deribitOptions", &buildEnginePanel<DeribitOptionsWindow>},
+        {"correlatedMarkets", &buildCorrelatedMarkets},
     };
     for (const XassetBuilder& b : builders) {
         // Under the key the row's content is looked up by (its log key when it has one).
         const PanelRow* row = core.panels().find(QLatin1String(b.key));
         core.dockBuilders().set(row ? row->builderKey() : QString::fromLatin1(b.key), b.build);
     }
+    // Each print of a batch, in batch order, one event-loop turn later (the batch is copied);
+    // nothing is delivered once the panel is gone.
+    AppCore* owner = &core;
+    core.receivers().trades.fill(TradeReceiver::CorrelatedMarkets, [owner](const TradeTickList& batch) {
+        CorrelatedMarketsWindow* panel = correlatedPanelOf(owner);
+        if (!panel)
+            return;
+        QMetaObject::invokeMethod(
+            panel,
+            [panel, batch] {
+                for (const TradeTick& t : batch)
+                    panel->setLastTrade(t.symbol, t.price);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace quorvane

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -37,6 +38,15 @@ public:
     // The chart's studies as a study template document; empty when it carries none.
     std::function<QByteArray(QWidget* chart)> chartExportStudyTemplate;
     std::function<bool(QWidget* chart, const QByteArray& bytes, QString* error)> chartImportStudyTemplate;
+    // A company's events on the chart under one source key ("insider", "buyback", "inst13f"):
+    // start and end in ms (an end of 0 for a single day) and the kind of event; an empty list
+    // takes that key's events off and leaves the other keys as they are.
+    struct FilingMark {
+        qint64 startMs = 0;
+        qint64 endMs = 0;
+        int kind = 0; // 0 insider buy, 1 insider sale, 2 buyback, 3 and 4 holdings up and down
+    };
+    std::function<void(QWidget* chart, const QString& key, const QList<FilingMark>& marks)> chartFilingEvents;
     // The order entries of the primary chart's menu (symbol, buy, price, stop): the trading side
     // takes them; while nobody does, the chart offers none.
     std::function<void(MainShellWindow& window, const QString& symbol, bool buy, double price, bool stop)> chartOrder;
@@ -56,6 +66,16 @@ public:
 
     // "trade.dom." commands by id, on the ladder found in the focus chain.
     QHash<QString, std::function<void(QWidget* ladder)>> ladderActions;
+
+    // The film room: a game film or a sim gym drill in a floating dock of its own (symbol,
+    // window, sim, caption, blind, the journal trade to re-trade); the film side takes them.
+    std::function<void(MainShellWindow& window, const QString& symbol, qint64 fromMs, qint64 toMs, bool sim,
+                       const QString& caption, bool blind, qint64 referenceTradeId)>
+        openGameFilm;
+    // The film dock alone, not yet started: its film window.
+    std::function<QWidget*(MainShellWindow& window, const QString& symbol, bool sim, const QString& title, bool blind,
+                           qint64 referenceTradeId)>
+        makeFilmDock;
 
     // Window operations of later subsystems, by command id ("journal.simGym", ...).
     QHash<QString, std::function<void(MainShellWindow&)>> windowActions;

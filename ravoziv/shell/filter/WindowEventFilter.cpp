@@ -15,7 +15,9 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
+#include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
 #include "shell/menus/MenuChrome.h"
 #include "voice/SoundEngine.h"
 
@@ -94,9 +96,12 @@ bool windowEventFilter(MainShellWindow& window, QObject* watched, QEvent* event)
     if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         wefPressCue(watched);
 
-    // Push-to-talk and voice-note holds join here with the voice engine; until then their keys
-    // pass on to the hotkeys like any other.
-    return false;
+    // The voice keys and whoever else watches the application's events, in their table's order.
+    bool consumed = false;
+    const auto& steps = window.core()->tables().windowEvents;
+    for (int i = 0; i < int(WindowEventStep::Count) && !consumed; ++i)
+        steps.callRange(WindowEventStep(i), WindowEventStep(i + 1), window, watched, event, consumed);
+    return consumed;
 }
 
 } // namespace quorvane::filter

@@ -50,7 +50,7 @@ PaperTradingEngine::PaperTradingEngine(QObject* parent) : QObject(parent) {}
 
 PaperTradingEngine::~PaperTradingEngine() = default;
 
-int64_t PaperTradingEngine::nowMs() const { return fixedOrWallNowMs(); }
+int64_t PaperTradingEngine::nowMs() const { return m_clock ? m_clock() : fixedOrWallNowMs(); }
 
 double PaperTradingEngine::tickFor(const QString& key, double given) const {
     if (given > 0 && std::isfinite(given))
@@ -58,8 +58,11 @@ double PaperTradingEngine::tickFor(const QString& key, double given) const {
     return tickSizeForSymbol(key);
 }
 
+// A print later than the clock is no fresh print either: a replay wound back to its start must
+// not fill at the price its tape had reached before.
 bool PaperTradingEngine::tapeFresh(const PaperPosition& pos) const {
-    return pos.markPrice > 0 && pos.lastMs >= 1 && nowMs() - pos.lastMs <= kPaperFreshTapeMs;
+    const int64_t age = nowMs() - pos.lastMs;
+    return pos.markPrice > 0 && pos.lastMs >= 1 && age >= 0 && age <= kPaperFreshTapeMs;
 }
 
 bool PaperTradingEngine::symbolMatches(const QString& bookKey, const QString& printSymbol) {
@@ -265,6 +268,12 @@ void PaperTradingEngine::sendNotes() {
     notes.swap(m_notes);
     for (const auto& note : notes)
         note();
+}
+
+void PaperTradingEngine::watchSymbol(const QString& symbol) {
+    const QString key = symbol.toUpper();
+    if (!key.isEmpty())
+        m_positions[key];
 }
 
 void PaperTradingEngine::onLiveTrade(const QString& symbol, double price) {

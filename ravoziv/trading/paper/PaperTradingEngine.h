@@ -68,6 +68,9 @@ public:
     bool closeAtLastPrint(const QString& symbol, double tick = 0.0);
 
     void ingestPrint(const QString& symbol, double price, double size, bool isBuy, bool queueAware);
+    // Follows a symbol's prints before anything is traded in it, so its first market order
+    // fills at the last print instead of waiting for the next one.
+    void watchSymbol(const QString& symbol);
 
     QList<PaperOrder> ordersFor(const QString& symbol) const;
     PaperPosition positionFor(const QString& symbol) const;
@@ -83,6 +86,10 @@ public:
     void setHedgingAllowed(bool allowed);
     bool queueAwareFills() const { return m_queueAwareFills; }
     void setQueueAwareFills(bool on) { m_queueAwareFills = on; }
+    // The clock the book reads in ms since the epoch: the age of the last print, the time of a
+    // fill. A book that trades a replay reads the replay's tape time, so a paused replay is no
+    // stale tape; unset, it is the pinned test clock or the wall clock.
+    void setClock(std::function<int64_t()> clockMs) { m_clock = std::move(clockMs); }
     uint64_t nextId() const { return m_nextId; }
     uint64_t nextGroupId() const { return m_nextGroupId; }
     QHash<uint64_t, BracketGroup> groups() const { return m_groups; }
@@ -197,6 +204,7 @@ private:
     QStringList m_restored;
     QString m_lastStateError;
     bool m_restoring = false;
+    std::function<int64_t()> m_clock;
 };
 
 } // namespace quorvane

@@ -134,6 +134,35 @@ const EdgeCase kPaperEdgeCases[] = {
          EXPECT_NE(b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25), 0u);
          EXPECT_EQ(b.fills.size(), 1u);
      }},
+    {"on a replay clock a paused tape stays fresh and a rewound one does not",
+     [](Book& b, PinnedClock& clock) {
+         int64_t tape = kPaperT0 - 3600000;
+         b.engine.setClock([&tape] { return tape; });
+         b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25);
+         b.engine.onReplayTrade("ES", 7500.0, 1, true);
+         ASSERT_EQ(b.fills.size(), 1u);
+         // The replay is paused: the wall clock runs on, the tape does not.
+         clock.advance(60000);
+         EXPECT_EQ(b.engine.submit("ES", false, 1, 0, true, 0, 0, 0.25), 0u);
+         ASSERT_EQ(b.fills.size(), 2u);
+         EXPECT_DOUBLE_EQ(b.fills[1].price, 7499.875);
+         // Wound back before that print: its price is not the market of the new position.
+         tape -= 60000;
+         EXPECT_NE(b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25), 0u);
+         EXPECT_EQ(b.fills.size(), 2u);
+         EXPECT_EQ(b.engine.positionFor("ES").quantity, 0);
+     }},
+    {"a watched symbol's first market order fills at the last print",
+     [](Book& b, PinnedClock&) {
+         b.engine.onReplayTrade("NQ", 21000.0, 1, true);
+         EXPECT_NE(b.engine.submit("NQ", true, 1, 0, true, 0, 0, 0.25), 0u) << "an unknown symbol waits";
+         b.engine.cancelAll("NQ");
+         b.engine.watchSymbol("es");
+         b.engine.onReplayTrade("ES", 7500.0, 1, true);
+         EXPECT_EQ(b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25), 0u);
+         ASSERT_EQ(b.fills.size(), 1u);
+         EXPECT_DOUBLE_EQ(b.fills[0].price, 7500.125);
+     }},
     {"limits fill at their own price, never on a worse print",
      [](Book& b, PinnedClock&) {
          b.known();

@@ -8,7 +8,7 @@
 
 using namespace quorvane;
 
-TEST(VoiceEngine, AliasesAreLowerCasePhrasesOfUpToThreeWords) {
+TEST(VoiceEngine, AliasesAreLowerCasePhrasesOfUpToFiveWords) {
     const auto& aliases = VoiceEngine::symbolAliases();
     struct Row {
         const char* phrase;
@@ -21,7 +21,9 @@ TEST(VoiceEngine, AliasesAreLowerCasePhrasesOfUpToThreeWords) {
         EXPECT_EQ(aliases.value(r.phrase).toStdString(), r.symbol) << r.phrase;
     for (auto it = aliases.begin(); it != aliases.end(); ++it) {
         EXPECT_EQ(it.key(), it.key().toLower());
-        EXPECT_LE(it.key().count(u' '), 2) << it.key().toStdString();
+        // "s and p five hundred" is the longest; the chart request parser reads at most three words
+        // and finds its shorter "s and p".
+        EXPECT_LE(it.key().count(u' '), 4) << it.key().toStdString();
         EXPECT_FALSE(it.value().isEmpty());
     }
 }

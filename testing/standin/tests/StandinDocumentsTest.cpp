@@ -23,6 +23,7 @@
 
 #include "Sandbox.h"
 #include "StandinDocuments.h"
+#include "StandinFetch.h"
 #include "StandinServer.h"
 #include "WsGateway.h"
 #include "data/PanelDataFetcher.h"
@@ -60,14 +61,7 @@ QJsonObject docObject(const QByteArray& bytes) {
     return doc.object();
 }
 
-std::pair<int, QByteArray> fetchFrom(QNetworkAccessManager& nam, const QString& url) {
-    QNetworkReply* reply = nam.get(QNetworkRequest{QUrl(url)});
-    testkit::WsGateway::waitFor([&] { return reply->isFinished(); }, 10000);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return {status, body};
-}
+using standintest::fetchFrom;
 
 } // namespace
 
@@ -115,7 +109,8 @@ TEST(StandinDocuments, SameSeedAndTimeSameBytesAndTheValuesDrift) {
         // A company's filings stand still between filings; every other document moves.
         const bool asFiled = QString::fromLatin1(doc.path).contains(QRegularExpression(
             QStringLiteral("/(financials|stock-scorecard|stock-screener|corporate-blueprint|institutional-holdings|"
-                           "company-relationships)$")));
+                           "company-relationships|security-master|dark-pool|peer-comparison|capital-returns|"
+                           "insider-activity|filing-diff|fund-holdings)$")));
         if (asFiled) {
             EXPECT_TRUE(a == doc.make({7, kDocNowMs + 600000})) << "as filed, the same ten minutes later";
         } else {

@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
+
 #include "Sandbox.h"
 #include "StandinServer.h"
 #include "WsGateway.h"
@@ -35,6 +37,13 @@ const char* const kShotKeys[] = {
     "tradeGallery",
     "worldMap",
     "yieldCurve", "inflationMonitor", "fxSwapLines", "debtComposition", "treasuryBuybacks", "bankFinancials",
+    "fundBrowser",
+    "cryptoFunding", "stablecoinPeg", "cryptoOi", "gridLmp", "volTerm", "correlatedMarkets", "deribitOptions",
+    "nationalActivity", "gdpNowcast", "joblessClaims", "consumerPulse", "industrialProduction", "productSupplied",
+    "businessPulse", "bankCredit", "loanDelinquency", "moneySupply", "oecdCli", "confidenceHeatmap", "econSurprise",
+    "chokepoints", "intlMacro", "brazilFocus", "euMacro", "jolts",
+    "activistStakes", "regsho", "put-call-ratio-panel", "cotReport", "shortVolume", "ftd", "shortInterest",
+    "buybackFilings", "federalContracts", "filingsSheet", "dealsSheet",
     "unemployment", "oilSheet", "fxCrossBoard", "laborSheet", "energy", "recession", "mmfMonitor", "federalDebtCost",
     "housing",
 };
@@ -113,8 +122,13 @@ TEST_P(StandinDataPanelShot, EndsOkAgainstTheStandin) {
     EXPECT_FALSE(QImage(output).isNull());
 }
 
+// A key may hold hyphens, which a case name may not.
 INSTANTIATE_TEST_SUITE_P(EveryDataPanelKey, StandinDataPanelShot, ::testing::ValuesIn(kShotKeys),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name(info.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The playbook tree needs no service: against the stand-in it paints the example playbook the
 // first start saves, never an empty canvas.
@@ -208,6 +222,32 @@ TEST(StandinPanelShots, CompanyPanelsShootTheSymbolAsked) {
             << run.standardError.constData();
     }
 }
+
+// The company research panels, one case per key so they run side by side: each shoots the
+// symbol the switch hands it.
+class StandinCompanyPanelShot : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StandinCompanyPanelShot, PaintsTheSymbolAsked) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    Sandbox sandbox;
+    StandinOptions options;
+    options.verbose = false;
+    StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    const char* key = GetParam();
+    const QString output = shotFolder() + QStringLiteral("/%1-MSFT.png").arg(QLatin1String(key));
+    const ShotRun run = shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output,
+                                   {{QStringLiteral("QUORVANE_PANELSHOT_SYMBOL"), QStringLiteral("MSFT")}});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
+    EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
+        << run.standardError.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(CompanyResearch, StandinCompanyPanelShot,
+                         ::testing::Values("ownership", "securityMaster", "analystRatings", "darkPool", "wikiBuzz",
+                                           "fundamentals", "peerComparison", "capitalReturns", "insider",
+                                           "filingDiff"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(StandinPanelShots, APanelWithNoServiceBehindItFails) {
     QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();

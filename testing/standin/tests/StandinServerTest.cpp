@@ -271,9 +271,9 @@ TEST(StandinServer, ReplayTicksTellTheSameStoryAsTheTapeAndTheBars) {
     EXPECT_DOUBLE_EQ(hi, bars[0].high);
     EXPECT_DOUBLE_EQ(lo, bars[0].low);
 
-    // History reaches back a week; an older window is moved up and flagged.
+    // The tape reaches back a year; a window that starts earlier is moved up and flagged.
     ready.clear();
-    fetcher.fetchWindow(QStringLiteral("ES"), now - 8LL * 86400000, now - 8LL * 86400000 + 60000);
+    fetcher.fetchWindow(QStringLiteral("ES"), now - 365LL * 86400000 - 60000, now - 365LL * 86400000 + 60000);
     ASSERT_TRUE(WsGateway::waitFor([&] { return ready.size() + failed.size() > 0; }, 10000));
     ASSERT_EQ(ready.size(), 1);
     EXPECT_TRUE(ready[0][5].toBool());

@@ -13,6 +13,7 @@
 #include "StandinServer.h"
 #include "voice/NeuralTtsVoice.h"
 #include "voice/SfxSync.h"
+#include "voice/AsrModelSync.h"
 #include "voice/VoiceModelSync.h"
 #include "voicedesk/VeylorYesterdayCard.h"
 #include "voice/VoicePackManager.h"
@@ -76,6 +77,15 @@ TEST(StandinSound, TheHostedVoiceModelInstallsAndYesterdaysCardArrives) {
     sync.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sync.inProgress(); }, 20000));
     EXPECT_EQ(ready.size(), 2) << "up to date: nothing fetched again";
+
+    // The recogniser's model is the bundled one: the service hosts none and the sync keeps what is there.
+    AsrModelSync asr;
+    QSignalSpy asrReady(&asr, &AsrModelSync::modelReady);
+    QSignalSpy asrFailed(&asr, &AsrModelSync::error);
+    asr.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asr.running(); }, 20000));
+    EXPECT_EQ(asrReady.size(), 0);
+    EXPECT_EQ(asrFailed.size(), 0) << "a 404 manifest is not an error";
 
     QSettings().setValue(QStringLiteral("veylor/yesterday_autoplayed"), true);
     VeylorYesterdayCard card;

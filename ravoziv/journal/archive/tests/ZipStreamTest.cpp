@@ -53,59 +53,69 @@ QByteArray byteFlippedAt(QByteArray bytes, qint64 at) {
 
 } // namespace
 
+// Deflated a chunk per thread or all on one, an entry is one deflate stream both readers read,
+// and the archive is the same size whatever the number of threads.
 TEST(ZipStream, EntriesOfEverySizeReadBackTheSameThroughQtsReaderAndThisOne) {
     testkit::Sandbox box;
-    struct Case {
-        QString name;
-        QByteArray bytes;
-        quint16 method; // what the writer chose
-    };
-    const QList<Case> cases = {
-        {QStringLiteral("empty.txt"), QByteArray(), 0},
-        {QStringLiteral("one.txt"), QByteArray("x"), 0},
-        {QStringLiteral("just-under-a-chunk.csv"), streamBookText(kStreamMiB - 1), 8},
-        {QStringLiteral("just-over-a-chunk.csv"), streamBookText(kStreamMiB + 1), 8},
-        {QStringLiteral("several-chunks.csv"), streamBookText(5 * kStreamMiB + 12345), 8},
-        {QStringLiteral("random-is-stored.bin"), streamNoise(2 * kStreamMiB + 7, 11), 0},
-        {QStringLiteral("captures/näme.png"), png(3), 8},
-    };
-    const QString path = box.path(QStringLiteral("stream.zip"));
-    {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        ZipStreamWriter writer(&out);
-        for (const Case& c : cases) {
-            ZipEntryDigest digest;
-            ASSERT_TRUE(writer.addBytes(c.name, c.bytes, &digest)) << c.name.toStdString();
-            EXPECT_EQ(digest.bytes, c.bytes.size()) << c.name.toStdString();
-            EXPECT_EQ(digest.sha256, sha(c.bytes)) << c.name.toStdString();
+    QList<qint64> archiveSizes;
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads == 1 ? "one thread" : "three threads");
+        struct Case {
+            QString name;
+            QByteArray bytes;
+            quint16 method; // what the writer chose
+        };
+        const QList<Case> cases = {
+            {QStringLiteral("empty.txt"), QByteArray(), 0},
+            {QStringLiteral("one.txt"), QByteArray("x"), 0},
+            {QStringLiteral("just-under-a-chunk.csv"), streamBookText(kStreamMiB - 1), 8},
+            {QStringLiteral("just-over-a-chunk.csv"), streamBookText(kStreamMiB + 1), 8},
+            {QStringLiteral("several-chunks.csv"), streamBookText(5 * kStreamMiB + 12345), 8},
+            {QStringLiteral("exactly-three-chunks.csv"), streamBookText(3 * kStreamMiB), 8},
+            {QStringLiteral("random-is-stored.bin"), streamNoise(2 * kStreamMiB + 7, 11), 0},
+            {QStringLiteral("captures/näme.png"), png(3), 8},
+        };
+        const QString path = box.path(QStringLiteral("stream-%1.zip").arg(threads));
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ZipStreamWriter writer(&out);
+            writer.setDeflateThreads(threads);
+            for (const Case& c : cases) {
+                ZipEntryDigest digest;
+                ASSERT_TRUE(writer.addBytes(c.name, c.bytes, &digest)) << c.name.toStdString();
+                EXPECT_EQ(digest.bytes, c.bytes.size()) << c.name.toStdString();
+                EXPECT_EQ(digest.sha256, sha(c.bytes)) << c.name.toStdString();
+            }
+            ASSERT_TRUE(writer.close());
         }
-        ASSERT_TRUE(writer.close());
+        // Qt's reader sees every entry, in order, byte for byte.
+        const QList<std::pair<QString, QByteArray>> qt = zipEntries(path);
+        ASSERT_EQ(qt.size(), cases.size());
+        for (int i = 0; i < cases.size(); ++i) {
+            EXPECT_EQ(qt.at(i).first, cases.at(i).name);
+            EXPECT_TRUE(qt.at(i).second == cases.at(i).bytes) << cases.at(i).name.toStdString();
+        }
+        ZipStreamReader reader(path);
+        ASSERT_TRUE(reader.isReadable());
+        ASSERT_EQ(reader.entries().size(), cases.size());
+        for (const Case& c : cases) {
+            const ZipStreamReader::Entry* e = reader.find(c.name);
+            ASSERT_NE(e, nullptr) << c.name.toStdString();
+            EXPECT_EQ(e->size, c.bytes.size()) << c.name.toStdString();
+            EXPECT_EQ(e->method, c.method) << c.name.toStdString();
+            bool intact = false;
+            int chunks = 0;
+            EXPECT_TRUE(readThroughStream(reader, c.name, &intact, &chunks) == c.bytes) << c.name.toStdString();
+            EXPECT_TRUE(intact) << c.name.toStdString();
+            EXPECT_GE(chunks, int(c.bytes.size() / kStreamMiB)) << c.name.toStdString();
+        }
+        // The compressible entries really shrank; the random one is stored as it is.
+        EXPECT_LT(reader.find(QStringLiteral("several-chunks.csv"))->compressedSize, kStreamMiB);
+        EXPECT_EQ(reader.find(QStringLiteral("random-is-stored.bin"))->compressedSize, 2 * kStreamMiB + 7);
+        archiveSizes << QFileInfo(path).size();
     }
-    // Qt's reader sees every entry, in order, byte for byte.
-    const QList<std::pair<QString, QByteArray>> qt = zipEntries(path);
-    ASSERT_EQ(qt.size(), cases.size());
-    for (int i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(qt.at(i).first, cases.at(i).name);
-        EXPECT_TRUE(qt.at(i).second == cases.at(i).bytes) << cases.at(i).name.toStdString();
-    }
-    ZipStreamReader reader(path);
-    ASSERT_TRUE(reader.isReadable());
-    ASSERT_EQ(reader.entries().size(), cases.size());
-    for (const Case& c : cases) {
-        const ZipStreamReader::Entry* e = reader.find(c.name);
-        ASSERT_NE(e, nullptr) << c.name.toStdString();
-        EXPECT_EQ(e->size, c.bytes.size()) << c.name.toStdString();
-        EXPECT_EQ(e->method, c.method) << c.name.toStdString();
-        bool intact = false;
-        int chunks = 0;
-        EXPECT_TRUE(readThroughStream(reader, c.name, &intact, &chunks) == c.bytes) << c.name.toStdString();
-        EXPECT_TRUE(intact) << c.name.toStdString();
-        EXPECT_GE(chunks, int(c.bytes.size() / kStreamMiB)) << c.name.toStdString();
-    }
-    // The compressible entries really shrank; the random one is stored as it is.
-    EXPECT_LT(reader.find(QStringLiteral("several-chunks.csv"))->compressedSize, kStreamMiB);
-    EXPECT_EQ(reader.find(QStringLiteral("random-is-stored.bin"))->compressedSize, 2 * kStreamMiB + 7);
+    EXPECT_EQ(archiveSizes.first(), archiveSizes.last());
 }
 
 TEST(ZipStream, DamageIsNeverReadAsContent) {

@@ -109,3 +109,124 @@ TEST(BackgroundImport, HeldFillsAreBookedWhenTheRunnerGoesAway) {
     const int es = w.count(QStringLiteral("SELECT COUNT(*) FROM trades WHERE symbol = 'ES'"));
     EXPECT_TRUE(es == 0 || es == 20000) << es << ": all of the batch or none of it";
 }
+
+namespace {
+
+// Where a test waits for the batch: its first progress comes from inside its transaction, so
+// the file is held from then until its commit.
+struct RunningBatch {
+    BackgroundImport batch;
+    QSignalSpy progress{&batch, &BackgroundImport::progress};
+    QSignalSpy done{&batch, &BackgroundImport::finished};
+    explicit RunningBatch(TradeStore& store) : batch(store) {}
+    ::testing::AssertionResult startAndHold(QList<TradeStore::ImportedFill> fills) {
+        if (!batch.start(std::move(fills), QStringLiteral("IMPORT"), QStringLiteral("Imported"), QStringLiteral("one")))
+            return ::testing::AssertionFailure() << "the batch did not start";
+        if (!progress.wait(300000))
+            return ::testing::AssertionFailure() << "no progress from the batch";
+        if (!done.isEmpty())
+            return ::testing::AssertionFailure() << "the batch ended before the test could act";
+        return ::testing::AssertionSuccess();
+    }
+    TradeStore::ImportSummary finish() {
+        while (done.isEmpty())
+            if (!done.wait(300000))
+                return {};
+        return done.first().first().value<TradeStore::ImportSummary>();
+    }
+};
+
+const RoundTripTrade* tradeOpenedAt(const QList<RoundTripTrade>& trades, const char* symbol, qint64 openMs) {
+    for (const RoundTripTrade& t : trades)
+        if (t.symbol == QLatin1String(symbol) && t.openMs == openMs)
+            return &t;
+    return nullptr;
+}
+
+} // namespace
+
+// What the trader writes in the window while a batch holds the file is what stays, in the
+// window, in the file and after a restart: a closed trade of the history the batch read under
+// its lock, and an open trip that a fill of the batch then closes.
+TEST(BackgroundImport, AnEditDuringABatchOutlivesItsTakeIn) {
+    journaltest::StoreWorld w;
+    ASSERT_TRUE(w.fill("NQ", "BUY", 1, 21000, 1772300000000LL));
+    ASSERT_TRUE(w.fill("NQ", "SELL", 1, 21010, 1772300060000LL));
+    const qint64 closedId = w.closed().last().id;
+    const qint64 openMs = 1772300100000LL;
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, openMs, "IMPORT"));
+    ASSERT_EQ(w.store->openTrips().size(), 1);
+    const qint64 openId = w.store->openTrips().cbegin()->trade.id;
+    const int tagId = w.store->tags().first().id;
+
+    QList<TradeStore::ImportedFill> fills;
+    TradeStore::ImportedFill closing;
+    closing.timeMs = openMs + 1000;
+    closing.symbol = QStringLiteral("ES");
+    closing.side = QStringLiteral("SELL");
+    closing.qty = 1;
+    closing.price = 5004;
+    closing.importKey = QStringLiteral("closing");
+    fills << closing << pairs("ES", 20000, openMs + 2000);
+    {
+        RunningBatch run(*w.store);
+        ASSERT_TRUE(run.startAndHold(std::move(fills)));
+        EXPECT_TRUE(w.store->setNote(closedId, QStringLiteral("written while the batch booked")));
+        EXPECT_TRUE(w.store->setRating(closedId, 3));
+        EXPECT_TRUE(w.store->toggleTag(closedId, tagId));
+        EXPECT_TRUE(w.store->setNote(openId, QStringLiteral("entry thoughts")));
+        const TradeStore::ImportSummary summary = run.finish();
+        ASSERT_TRUE(summary.ok) << summary.error.toStdString();
+        EXPECT_EQ(summary.roundTrips, 20001);
+    }
+    EXPECT_EQ(w.store->persistBacklog(), 0);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start ? "after a restart" : "in the window");
+        RoundTripTrade edited;
+        ASSERT_TRUE(w.store->trade(closedId, &edited));
+        EXPECT_EQ(edited.note, QStringLiteral("written while the batch booked"));
+        EXPECT_EQ(edited.rating, 3);
+        EXPECT_TRUE(edited.tagIds.contains(tagId));
+        const QList<RoundTripTrade> all = w.closed();
+        const RoundTripTrade* trip = tradeOpenedAt(all, "ES", openMs);
+        ASSERT_NE(trip, nullptr) << "the open trip was closed by the batch";
+        EXPECT_EQ(trip->note, QStringLiteral("entry thoughts"));
+        EXPECT_EQ(all.size(), 20002);
+        w.reopen();
+    }
+}
+
+// A deletion whose undo window ends while a batch holds the file is carried out once the batch
+// is in: the row leaves the file and its fills' keys are free, so importing them again books
+// the trade once more, and a restart agrees. Undone before then, it stays exactly once.
+TEST(BackgroundImport, ADeletionDueDuringABatchIsCarriedOutAfterIt) {
+    for (const bool undone : {false, true}) {
+        SCOPED_TRACE(undone ? "undone during the batch" : "carried out");
+        journaltest::StoreWorld w;
+        const QList<TradeStore::ImportedFill> gold = pairs("GC", 1, 1772200000000LL);
+        ASSERT_EQ(w.store->importFills(gold, QStringLiteral("IMPORT"), QString(), QStringLiteral("gold")).roundTrips,
+                  1);
+        const qint64 id = w.closed().last().id;
+        ASSERT_TRUE(w.store->removeTrade(id));
+        {
+            RunningBatch run(*w.store);
+            ASSERT_TRUE(run.startAndHold(pairs("ES", 20000, 1772400000000LL)));
+            // What the undo window's timer runs when it ends.
+            w.store->runPendingDelete();
+            if (undone) {
+                EXPECT_EQ(w.store->restoreLastDeleted(), id);
+            }
+            ASSERT_TRUE(run.finish().ok);
+        }
+        const int expected = undone ? 1 : 0;
+        EXPECT_EQ(w.store->isImported(QStringLiteral("gold"), QStringLiteral("GC-0")), undone);
+        EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trades WHERE symbol = 'GC'")), expected);
+        const auto again = w.store->importFills(gold, QStringLiteral("IMPORT"), QString(), QStringLiteral("gold"));
+        EXPECT_EQ(again.roundTrips, 1 - expected);
+        EXPECT_EQ(again.duplicates, 2 * expected);
+        w.reopen();
+        EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trades WHERE symbol = 'GC'")), 1);
+        EXPECT_TRUE(w.store->isImported(QStringLiteral("gold"), QStringLiteral("GC-1")));
+        EXPECT_EQ(w.closed().size(), 20001);
+    }
+}

@@ -74,3 +74,31 @@ TEST(ImportFixtures, ReimportBooksNothingAcrossARestart) {
         }
     EXPECT_TRUE(option);
 }
+
+// A roll, the next month bought before the old one is sold, books two contracts of their own:
+// the sale closes the March trip and June stays open, never one position of two lots netted
+// down to one.
+TEST(ImportFixtures, ARollBooksTwoContractsNotOneTrip) {
+    const QString text = QStringLiteral(
+        "Instrument;Action;Quantity;Price;Time;ID;E/X;Position;Order ID;Name;Commission;Rate;Account;Connection\n"
+        "ES 03-26;Buy;1;5000,25;02.03.2026 15:30:00;r1;Entry;1 L;o1;Entry;2,04 $;1;Sim101;Playback\n"
+        "ES 06-26;Buy;1;5060,50;12.03.2026 15:30:00;r2;Entry;2 L;o2;Entry;2,04 $;1;Sim101;Playback\n"
+        "ES 03-26;Sell;1;5010,25;12.03.2026 15:30:01;r3;Exit;1 L;o3;Exit;2,04 $;1;Sim101;Playback\n");
+    const CsvRows rows = parseCsvText(text, detectDelimiter(text));
+    const ImportPreset* nt8 = detectPreset(rows.first());
+    ASSERT_NE(nt8, nullptr);
+    const ParsedRows parsed =
+        parsePresetRows(rows, 1, *nt8, resolveColumns(*nt8, rows.first()), QTimeZone::utc(), true);
+    ASSERT_EQ(parsed.fills.size(), 3);
+    journaltest::StoreWorld w;
+    const TradeStore::ImportSummary booked = w.store->importFills(parsed.fills, "IMPORT", "Imported", nt8->id);
+    ASSERT_TRUE(booked.ok) << booked.error.toStdString();
+    EXPECT_EQ(booked.roundTrips, 1);
+    EXPECT_EQ(booked.openPositions, 1);
+    ASSERT_EQ(w.closed().size(), 1);
+    EXPECT_EQ(w.closed().first().symbol, QStringLiteral("ESH26"));
+    EXPECT_NEAR(w.closed().first().grossPnl, 10 * 50, 1e-9) << "valued as the ES contract it is";
+    ASSERT_EQ(w.store->openTrips().size(), 1);
+    EXPECT_EQ(w.store->openTrips().cbegin()->trade.symbol, QStringLiteral("ESM26"));
+    EXPECT_DOUBLE_EQ(w.store->openTrips().cbegin()->trade.multiplier, 50);
+}

@@ -8,6 +8,9 @@
 
 #include <QDateTime>
 
+#include <cmath>
+#include <cstring>
+
 using namespace quorvane;
 using namespace quorvane::journal_import;
 
@@ -188,6 +191,59 @@ TEST(CellCleaning, Numbers) {
     bool ok = true;
     cleanNumber(QStringLiteral("(12.50)"), false).toDouble(&ok);
     EXPECT_FALSE(ok) << "a parenthesised amount is not read as a number";
+}
+
+// The number read from a cell is what Qt's reader makes of its cleaned text, to the bit, also
+// where the quick reader hands over (signs, exponents, words, overflow, several dots).
+TEST(CellCleaning, NumbersReadAsQtReadsThem) {
+    const char* const cells[] = {
+        "0",
+        "-0",
+        "7",
+        "0.1",
+        "5000.25",
+        "-5000.25",
+        "1,234.50",
+        "1.234,5",
+        "0000123",
+        ".5",
+        "-.5",
+        "5.",
+        "1.2.3",
+        "-",
+        ".",
+        "--1",
+        "+5",
+        "1e3",
+        "1E-3",
+        "inf",
+        "nan",
+        "1e400",
+        "abc",
+        "(12.50)",
+        "12x",
+        "",
+        "  42 ",
+        "$1,234",
+        "0.30000000000000004",
+        "123456789012345678901234567890",
+        "2.2250738585072014e-308",
+        "9007199254740993",
+        "1 234,5",
+    };
+    for (const char* c : cells) {
+        const QString cell = QString::fromUtf8(c);
+        for (const bool comma : {false, true}) {
+            bool qtOk = false;
+            const double qt = cleanNumber(cell, comma).toDouble(&qtOk);
+            bool ok = !qtOk;
+            const double v = readNumber(cell, comma, &ok);
+            EXPECT_EQ(ok, qtOk) << c;
+            if (qtOk && ok && !std::isnan(qt)) {
+                EXPECT_EQ(std::memcmp(&v, &qt, sizeof v), 0) << c << " read " << v << ", Qt reads " << qt;
+            }
+        }
+    }
 }
 
 TEST(CellCleaning, Sides) {

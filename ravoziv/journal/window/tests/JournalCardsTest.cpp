@@ -207,7 +207,9 @@ TEST(EdgeRows, GroupsSortsAndFigures) {
     ASSERT_EQ(regimes.size(), 3);
     EXPECT_EQ(regimes[2].row.trades, 9);
     EXPECT_TRUE(std::isnan(regimes[0].row.winRate));
-    EXPECT_EQ(s.exitEfficiency(all).trades, 0) << "the least form until the boards exist";
+    const ExitEfficiency exits = s.exitEfficiency(all);
+    EXPECT_EQ(exits.graded + exits.noPeak + exits.noCapture, 9) << "every closed trade is graded or counted apart";
+    EXPECT_EQ(exits.noCapture, 0) << "the terminal's own fills carry their excursion";
 }
 
 TEST(JournalPeriods, KeysAndPlaybookScopeCodes) {

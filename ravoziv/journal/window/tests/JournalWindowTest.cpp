@@ -14,6 +14,7 @@
 #include "journal/window/TradeCsvExport.h"
 #include "voice/SquawkEngine.h"
 #include "journal/analytics/JournalAnalyticsView.h"
+#include "journal/analytics/JournalDebriefView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -532,6 +533,10 @@ TEST(JournalWindow, ViewsTodaysReviewTheBellAndTheReportCardScope) {
         EXPECT_EQ(checked, 1) << m.mode;
     }
     EXPECT_TRUE(win.findChild<QPushButton*>(QStringLiteral("tabBLOTTER"))->isChecked());
+    // Entering the fill board builds its jobs once, for the window's filter.
+    const int builds = win.analyticsView()->fillGeneration();
+    win.setViewMode(7);
+    EXPECT_EQ(win.analyticsView()->fillGeneration(), builds + 1);
 
     // Today's review: typing for another day lands there first, then today shows.
     const QDate monday = QDateTime::fromMSecsSinceEpoch(kBase).date();

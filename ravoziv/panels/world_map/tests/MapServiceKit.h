@@ -44,14 +44,14 @@ struct MapService {
     int count(const char* path) const { return int(service.requestsFor(QLatin1String(path)).size()); }
 };
 
-// Waits until none of the map's requests is on the wire.
+// Waits until none of the map's requests is on the wire and every reply has been parsed.
 inline bool settled(WorldMapWindow& map, int timeoutMs = 15000) {
     return QTest::qWaitFor(
         [&] {
             for (const QNetworkReply* reply : map.findChildren<QNetworkReply*>())
                 if (!reply->isFinished())
                     return false;
-            return true;
+            return map.parsesInFlight() == 0;
         },
         timeoutMs);
 }

@@ -7,7 +7,11 @@
 #include <QImage>
 #include <QSettings>
 
+#include <cmath>
+#include <memory>
+
 #include "core/Theme.h"
+#include "panels/world_map/MapProjection.h"
 #include "panels/world_map/tests/MapServiceKit.h"
 
 using namespace quorvane;
@@ -51,6 +55,9 @@ TEST_P(WorldMapScene, FlatAndGlobeByPixels) {
     MapService net;
     net.answers.insert(QStringLiteral("/api/panels/world-map/events"), kRisk);
     QSettings().setValue("worldmap/globe", false);
+    // The panels and the night shading would sit over the places the fills are read at.
+    for (const char* key : {"daynight", "brief", "signals", "sessions", "alerts", "ribbon", "indexboard", "newspins"})
+        QSettings().setValue(QStringLiteral("worldmap/") + QLatin1String(key), false);
     WorldMapWindow map(nullptr);
     map.resize(1800, 1000);
     ASSERT_TRUE(settled(map));
@@ -100,3 +107,134 @@ INSTANTIATE_TEST_SUITE_P(BothThemes, WorldMapScene, ::testing::Values(false, tru
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Light" : "Dark");
                          });
+
+namespace {
+
+const WorldMapWindow::GLayer* layerNamed(const WorldMapWindow& map, const char* label) {
+    for (const WorldMapWindow::GLayer& layer : map.layers())
+        if (layer.label == QLatin1String(label))
+            return &layer;
+    return nullptr;
+}
+
+// How many pixels of a square around a point differ between two frames.
+int changedAround(const QImage& a, const QImage& b, float x, float y, int half) {
+    int changed = 0;
+    for (int j = int(y) - half; j <= int(y) + half; ++j)
+        for (int i = int(x) - half; i <= int(x) + half; ++i)
+            if (a.rect().contains(i, j) && a.pixel(i, j) != b.pixel(i, j))
+                ++changed;
+    return changed;
+}
+
+} // namespace
+
+// The shipped state and province lines and rivers load from the resources and draw once the map
+// is zoomed in far enough; below 1.8 they are left out.
+TEST(WorldMapScene, AdminLinesAndRiversLoadAndDrawWhenZoomedIn) {
+    MapService net;
+    QSettings().setValue("worldmap/globe", false);
+    WorldMapWindow bare(nullptr);
+    const WorldMapWindow::GLayer* admin = layerNamed(bare, "ADMIN-1");
+    const WorldMapWindow::GLayer* rivers = layerNamed(bare, "RIVERS");
+    ASSERT_TRUE(admin && rivers);
+    EXPECT_GT(admin->shapes.size(), 150u);
+    EXPECT_GT(rivers->shapes.size(), 800u);
+    for (const auto* layer : {admin, rivers}) {
+        EXPECT_TRUE(layer->isLine && layer->isStatic && layer->zoomGated && !layer->fetcher);
+        // Lines are chains of short steps: a decoding that strayed would jump across the map.
+        size_t steps = 0, jumps = 0;
+        for (const auto& line : layer->shapes)
+            for (size_t i = 0; i < line.size(); ++i) {
+                const auto& [lon, lat] = line[i];
+                ASSERT_TRUE(std::fabs(lat) <= 90 && std::fabs(lon) <= 180) << layer->label.toStdString();
+                if (i == 0 || std::fabs(lon - line[i - 1].first) > 180)
+                    continue;
+                ++steps;
+                jumps += std::hypot(lon - line[i - 1].first, lat - line[i - 1].second) > 1.0 ? 1 : 0;
+            }
+        EXPECT_LT(jumps * 200, steps) << layer->label.toStdString() << ": " << jumps << " of " << steps;
+    }
+    settled(bare);
+    bare.saveState();
+
+    // The same view with and without the two layers: Colorado's border with New Mexico runs
+    // along 37 N at 105 W, the Mississippi passes 35 N near 90.1 W.
+    const auto frame = [&](bool on, double zoom) {
+        QSettings().setValue("worldmap/gl_ADMIN-1", on);
+        QSettings().setValue("worldmap/gl_RIVERS", on);
+        auto map = std::make_unique<WorldMapWindow>(nullptr);
+        map->resize(1200, 800);
+        settled(*map);
+        map->viewForTest().flatZoom = zoom;
+        map->renderToImage(); // fits the pan for the zoom
+        double mx = 0, my = 0;
+        worldmap::robinsonFrame(-98, 37, mx, my);
+        const double s = map->view().flatScale();
+        map->viewForTest().flatPanX = std::round(600 - mx * s);
+        map->viewForTest().flatPanY = std::round(400 - my * s);
+        return std::pair(map->renderToImage(), std::move(map));
+    };
+    auto [off, offMap] = frame(false, 4);
+    auto [on, onMap] = frame(true, 4);
+    on.save(shotPath("admin1-rivers-on.png"));
+    float x = 0, y = 0;
+    ASSERT_TRUE(onMap->project(-105, 37, x, y));
+    EXPECT_GT(changedAround(off, on, x, y, 2), 2) << "the Colorado line";
+    ASSERT_TRUE(onMap->project(-90.1, 35.0, x, y));
+    EXPECT_GT(changedAround(off, on, x, y, 6), 2) << "the Mississippi";
+    auto [lowOn, lowMap] = frame(true, 1.7);
+    auto [lowOff, lowOffMap] = frame(false, 1.7);
+    ASSERT_TRUE(lowMap->project(-105, 37, x, y));
+    EXPECT_EQ(changedAround(lowOff, lowOn, x, y, 2), 0) << "below zoom 1.8 neither layer is drawn";
+    ASSERT_TRUE(lowMap->project(-90.1, 35.0, x, y));
+    EXPECT_EQ(changedAround(lowOff, lowOn, x, y, 6), 0);
+}
+
+// The basemap is painted into a layer image once per view, theme and fills: frames that only
+// animate, and drags by whole pixels within its margin, blit it; the blitted frame is the frame
+// a fresh paint gives.
+TEST(WorldMapScene, BasemapLayerImageIsReusedUntilViewThemeOrFillsChange) {
+    MapService net;
+    QSettings().setValue("worldmap/globe", false);
+    WorldMapWindow map(nullptr);
+    map.resize(1200, 800);
+    ASSERT_TRUE(settled(map));
+    map.viewForTest().flatZoom = 2;
+    map.renderToImage();
+    const int first = map.baseLayerRenders();
+    map.renderToImage();
+    EXPECT_EQ(map.baseLayerRenders(), first) << "an animation frame blits the basemap";
+
+    map.viewForTest().flatPanX -= 37;
+    map.viewForTest().flatPanY -= 12;
+    const QImage dragged = map.renderToImage();
+    EXPECT_EQ(map.baseLayerRenders(), first) << "a whole-pixel drag within the margin blits it moved";
+    map.invalidateGeography();
+    const QImage fresh = map.renderToImage();
+    EXPECT_EQ(map.baseLayerRenders(), first + 1);
+    int differing = 0;
+    for (int j = 0; j < fresh.height(); ++j)
+        for (int i = 0; i < fresh.width(); ++i)
+            differing += dragged.pixel(i, j) != fresh.pixel(i, j) ? 1 : 0;
+    EXPECT_LT(differing, fresh.width() * fresh.height() / 1000) << "the moved layer is the freshly painted one";
+
+    map.viewForTest().flatPanX -= 0.5;
+    map.renderToImage();
+    EXPECT_EQ(map.baseLayerRenders(), first + 2) << "half a pixel cannot be blitted";
+    map.viewForTest().flatZoom = 3;
+    map.renderToImage();
+    EXPECT_EQ(map.baseLayerRenders(), first + 3) << "a zoom paints it afresh";
+    applyTheme(Theme::Light);
+    map.renderToImage();
+    EXPECT_EQ(map.baseLayerRenders(), first + 4) << "a theme switch paints it in the new ink";
+    applyTheme(Theme::Dark);
+
+    map.viewForTest().globeMode = true;
+    map.renderToImage();
+    map.renderToImage();
+    EXPECT_EQ(map.baseLayerRenders(), first + 5);
+    map.viewForTest().globeCenterLon += 5;
+    map.renderToImage();
+    EXPECT_EQ(map.baseLayerRenders(), first + 6) << "a turned globe is painted afresh";
+}

@@ -245,4 +245,15 @@ TEST(WorldMapWindow, FlightsEndOnTheirCountryAndKeepTheFlatMapCovered) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !map.flying(); }, 5000));
     EXPECT_EQ(map.selectedCountry(), japan);
     EXPECT_EQ(bus.symbol(), "EWJ");
+
+    // On the globe a flight zooms in to at least 1.8 and keeps a closer zoom as it is.
+    map.viewForTest().globeMode = true;
+    const struct { double from, to; } zooms[] = {{1.2, 1.8}, {3.0, 3.0}};
+    for (const auto& z : zooms) {
+        map.viewForTest().globeZoom = z.from;
+        map.flyToLonLat(10, 50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !map.flying(); }, 5000));
+        EXPECT_DOUBLE_EQ(map.view().globeZoom, z.to) << z.from;
+        EXPECT_NEAR(map.view().globeCenterLon, 10, 1e-9);
+    }
 }

@@ -11,23 +11,46 @@
 #include <functional>
 
 #include "TerminalWorld.h"
+#include "data/FeedReceivers.h"
+#include "data/MarketFeed.h"
+#include "data/feeds/BarFeed.h"
+#include "panels/xasset/CorrelatedMarketsWindow.h"
 #include "panels/xasset/CorrelationMatrixWindow.h"
 #include "panels/xasset/CreditSpreadsWindow.h"
 #include "panels/xasset/CrossAssetPanels.h"
+#include "panels/xasset/CryptoFundingWindow.h"
+#include "panels/xasset/CryptoOiWindow.h"
 #include "panels/xasset/CurrencyStrengthWindow.h"
+#include "panels/xasset/DeribitOptionsWindow.h"
 #include "panels/xasset/EtfFlowsWindow.h"
 #include "panels/xasset/FxMatrixWindow.h"
+#include "panels/xasset/GridLmpWindow.h"
 #include "panels/xasset/NewsFeedWindow.h"
 #include "panels/xasset/SectorRotationWindow.h"
+#include "panels/xasset/StablecoinPegWindow.h"
+#include "panels/xasset/VolTermWindow.h"
 #include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
+#include "shell/PanelCatalog.h"
 #include "shell/SymbolBus.h"
+#include "shell/docks/PanelDocks.h"
+#include "shell/feeds/WindowFeeds.h"
 
 using namespace quorvane;
 
 namespace {
 
 class CrossAssetPanelsTest : public testkit::TerminalFixture {};
+
+// A row whose panel takes the engine handle only.
+template <typename W>
+std::function<bool(QWidget*)> enginePanel(EngineHandle* engine) {
+    return [engine](QWidget* w) {
+        auto* p = qobject_cast<W*>(w);
+        return p && p->engine() == engine;
+    };
+}
 
 TEST_F(CrossAssetPanelsTest, EachKeyOpensItsPanelWithItsInputs) {
     AppCore core(&engine, &dispatcher);
@@ -76,6 +99,17 @@ TEST_F(CrossAssetPanelsTest, EachKeyOpensItsPanelWithItsInputs) {
              auto* p = qobject_cast<CreditSpreadsWindow*>(w);
              return p && p->engine() == &engine;
          }},
+        {"cryptoFunding", "Perp Funding", "crypto-funding-panel", enginePanel<CryptoFundingWindow>(&engine)},
+        {"stablecoinPeg", "Stablecoin Peg", "stablecoin-peg-panel", enginePanel<StablecoinPegWindow>(&engine)},
+        {"cryptoOi", "Crypto OI", "crypto-oi-panel", enginePanel<CryptoOiWindow>(&engine)},
+        {"gridLmp", "Grid Price Map", "grid-lmp-panel", enginePanel<GridLmpWindow>(&engine)},
+        {"volTerm", "Vol Term", "vol-term-panel", enginePanel<VolTermWindow>(&engine)},
+        {"deribitOptions", "Deribit Options", "deribit-options-panel", enginePanel<DeribitOptionsWindow>(&engine)},
+        {"correlatedMarkets", "Correlated Markets", "correlated-markets-panel",
+         [&](QWidget* w) {
+             auto* p = qobject_cast<CorrelatedMarketsWindow*>(w);
+             return p && p->engine() == &engine && p->symbol() == QLatin1String("NVDA");
+         }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
@@ -102,6 +136,46 @@ TEST_F(CrossAssetPanelsTest, EachKeyOpensItsPanelWithItsInputs) {
                       Qt::NoModifier);
     QCoreApplication::sendEvent(corr, &press);
     EXPECT_EQ(core.symbolBus()->symbol(), QStringLiteral("CL"));
+}
+
+// The correlated markets dock: the bar feed carries its complex and its symbol from creation and
+// on every change of complex, and the gateway's prints reach it through the trade table a turn
+// later, flashing the row they move.
+TEST_F(CrossAssetPanelsTest, TheCorrelatedDockFeedsBarsAndTakesPrints) {
+    AppCore core(&engine, &dispatcher);
+    registerCrossAssetPanels(core);
+    EXPECT_TRUE(core.receivers().trades.isFilled(TradeReceiver::CorrelatedMarkets));
+    MainShellWindow window(&core, nullptr, true);
+    WindowFeeds::ensure(window).createBarFeed();
+    BarFeed* bars = WindowFeeds::of(&window)->barFeed();
+    ASSERT_NE(bars, nullptr);
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    ads::CDockWidget* dock = window.openPanel(QStringLiteral("correlatedMarkets"));
+    ASSERT_NE(dock, nullptr);
+    auto* panel = qobject_cast<CorrelatedMarketsWindow*>(dock->widget());
+    ASSERT_NE(panel, nullptr);
+    for (const char* s : {"SPY", "VIX", "XLRE", "XLC", "ES"})
+        EXPECT_TRUE(bars->universe().contains(QLatin1String(s))) << s;
+    core.symbolBus()->setSymbol(QStringLiteral("CL"));
+    for (const char* s : {"XLE", "NG", "DXY", "6E", "CL"})
+        EXPECT_TRUE(bars->universe().contains(QLatin1String(s))) << s;
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(testkit::WsGateway::waitFor(
+        [&] { return gateway.frameTexts().join(QLatin1Char(' ')).contains(QLatin1String("trades:ES")); }, 5000));
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ESZ5","price":5012.25,"size":7,"side":"buy"}})"));
+    ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return panel->anchor().last == 5012.25; }, 5000));
+    EXPECT_TRUE(panel->anchor().live);
+    EXPECT_EQ(panel->anchor().flashUntilMs, 0) << "the first print of a row with no price starts no flash";
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"trades:ES","data":{"symbol":"ES","price":5011.75,"size":2,"side":"sell"}})"));
+    ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return panel->anchor().last == 5011.75; }, 5000));
+    EXPECT_EQ(panel->anchor().tickDir, -1);
+    EXPECT_GT(panel->anchor().flashUntilMs, 0) << "the move flashes the row";
+    core.feed()->shutdown();
 }
 
 } // namespace

@@ -220,7 +220,7 @@ TEST_F(KeyedDocksTest, EverySlotTwiceLeavesOneFinalDockWithItsTitleAndName) {
     }
     EXPECT_EQ(builderRuns, 1) << "the registered builder fills its dock once";
     EXPECT_EQ(named(*window, "dom-v2-panel")->widget()->objectName(), QStringLiteral("builtLadder"));
-    EXPECT_NE(qobject_cast<PendingPanelWidget*>(named(*window, "vol-term-panel")->widget()), nullptr);
+    EXPECT_NE(qobject_cast<PendingPanelWidget*>(named(*window, "wiki-buzz-panel")->widget()), nullptr);
     EXPECT_NE(qobject_cast<LatencyMonitorWindow*>(named(*window, "latency-monitor-panel")->widget()), nullptr);
     ads::CDockWidget* voice = named(*window, "voice-dock");
     EXPECT_FALSE(voice->features().testFlag(ads::CDockWidget::DockWidgetFloatable));

@@ -1,0 +1,138 @@
+// Voice commands through the whole terminal, offscreen: a final transcript of "open NQ dom" from
+// the recogniser opens the depth ladder on NQ and the co-pilot's voice says so; a detached request
+// floats the ladder; arming the ladder takes hands-free listening off, and a trade command said
+// from the held key runs only while it is armed.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTest>
+
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include <gtest/gtest.h>
+
+#include "RecordingVoice.h"
+#include "TerminalWorld.h"
+#include "app/Subsystems.h"
+#include "core/MessageLog.h"
+#include "orderflow/DomV2Window.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/commands/CommandRegistry.h"
+#include "voice/AsrEngine.h"
+#include "voice/SquawkEngine.h"
+#include "voice/TtsVoice.h"
+#include "voice/VoiceEngine.h"
+#include "voice/WakeWord.h"
+#include "voicedesk/VoiceDesk.h"
+
+using namespace quorvane;
+
+namespace {
+
+class VoiceEndToEndTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        squawk = SquawkEngine::instance();
+        voice = new testkit::RecordingVoice;
+        squawk->setVoice(voice);
+        squawk->setClockForTest([this] { return now; });
+    }
+    void TearDown() override {
+        squawk->setVoice(nullptr);
+        squawk->setClockForTest({});
+    }
+    void hear(VoiceDesk& desk, const QString& text) {
+        desk.asr()->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk.asr()->utteranceId(), text.toUtf8()));
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 10 && squawk->pumpArmedInForTest() >= 0; ++i) {
+            now += squawk->pumpArmedInForTest();
+            squawk->pumpForTest();
+        }
+    }
+    SquawkEngine* squawk = nullptr;
+    testkit::RecordingVoice* voice = nullptr;
+    qint64 now = 1'800'000'000'000;
+};
+
+} // namespace
+
+TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    MainShellWindow window(&core, nullptr, false);
+    window.resize(1400, 900);
+    window.show();
+    VoiceDesk* desk = VoiceDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    window.symbolBus()->setSymbol("ES");
+
+    hear(*desk, "open NQ dom");
+    EXPECT_EQ(window.symbolBus()->symbol(), "NQ");
+    ads::CDockWidget* dock = nullptr;
+    for (ads::CDockWidget* d : window.dockManager()->dockWidgetsMap())
+        if (d->widget() && d->widget()->findChild<DomV2Window*>(QString(), Qt::FindDirectChildrenOnly) == nullptr &&
+            qobject_cast<DomV2Window*>(d->widget()))
+            dock = d;
+    ASSERT_NE(dock, nullptr) << "the depth ladder's dock";
+    EXPECT_FALSE(dock->isClosed());
+    auto* ladder = qobject_cast<DomV2Window*>(dock->widget());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ladder->symbol() == QLatin1String("NQ"); }, 3000))
+        << ladder->symbol().toStdString();
+    ASSERT_FALSE(voice->said.isEmpty());
+    EXPECT_EQ(voice->said.last(), "Opening the depth ladder on NQ");
+
+    hear(*desk, "open dom detached");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dock->isFloating(); }, 3000)) << "popped out of the window";
+    EXPECT_EQ(voice->said.last(), "Opening the depth ladder");
+
+    // Arming the ladder takes hands-free listening off; a trade command from the held key runs.
+    ASSERT_FALSE(desk->wakeWord()->ladderArmed());
+    ladder->resize(520, 700);
+    const QPointF arm = ladder->hitRect(DomV2Window::Hit::Arm).center();
+    QMouseEvent press(QEvent::MouseButtonPress, arm, ladder->mapToGlobal(arm), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, arm, ladder->mapToGlobal(arm), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(ladder, &press);
+    QApplication::sendEvent(ladder, &release);
+    ASSERT_TRUE(ladder->armed());
+    EXPECT_TRUE(desk->wakeWord()->ladderArmed()) << "the ladder's arming reached the wake word";
+    QSettings().setValue("voice/trade_verbs_enabled", true);
+    desk->applyVoicePreferences();
+    MessageLog::instance().clear();
+    voice->said.clear();
+    hear(*desk, "flatten all positions");
+    for (const MessageLog::Entry& e : MessageLog::instance().entries())
+        EXPECT_FALSE(e.text.contains("ignored")) << e.text.toStdString();
+    EXPECT_TRUE(voice->said.isEmpty() || !voice->said.last().startsWith("Opening")) << "no confirmation for a trade";
+    // A trade command by the one trade rule, not by its prefix: it runs with the ladder armed and
+    // is not confirmed aloud.
+    int killed = 0;
+    CommandRegistry::instance().registerCommand(
+        {"desk.flattenEverything", "Desk: Kill Everything", "Desk", "", [&] { ++killed; }});
+    voice->said.clear();
+    desk->executeCommand("desk.flattenEverything", {{"action", "exec"}, {"detached", false}});
+    for (int i = 0; i < 10 && squawk->pumpArmedInForTest() >= 0; ++i) {
+        now += squawk->pumpArmedInForTest();
+        squawk->pumpForTest();
+    }
+    EXPECT_EQ(killed, 1);
+    EXPECT_TRUE(voice->said.isEmpty()) << "a trade command is never confirmed aloud";
+    QApplication::sendEvent(ladder, &press);
+    QApplication::sendEvent(ladder, &release);
+    ASSERT_FALSE(ladder->armed());
+    desk->executeCommand("desk.flattenEverything", {{"action", "exec"}, {"detached", false}});
+    EXPECT_EQ(killed, 1) << "and not at all without the armed ladder";
+    CommandRegistry::instance().unregister("desk.flattenEverything");
+    EXPECT_FALSE(desk->wakeWord()->ladderArmed());
+    hear(*desk, "flatten all positions");
+    bool refused = false;
+    for (const MessageLog::Entry& e : MessageLog::instance().entries())
+        refused = refused || e.text.contains("\"trade.flattenAll\" ignored — ARM a DOM ladder first.");
+    EXPECT_TRUE(refused);
+}

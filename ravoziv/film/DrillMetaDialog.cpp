@@ -1,0 +1,48 @@
+// The shared name-and-note dialog of a drill; see DrillMetaDialog.h.
+#include "film/DrillMetaDialog.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/Translation.h"
+
+namespace quorvane {
+
+bool promptDrillMeta(QWidget* parent, const QString& title, QString* name, QString* note) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    auto* column = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    auto* nameEdit = new QLineEdit(name ? *name : QString(), &dialog);
+    nameEdit->setMaxLength(80);
+    nameEdit->selectAll();
+    auto* noteEdit = new QPlainTextEdit(note ? *note : QString(), &dialog);
+    noteEdit->setPlaceholderText(QStringLiteral("What is this drill about? (\"CPI morning — fade the first spike\")"));
+    noteEdit->setFixedHeight(64);
+    form->addRow(QStringLiteral("Name"), nameEdit);
+    form->addRow(QStringLiteral("Note"), noteEdit);
+    column->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(tr_("Save Drill"));
+    column->addWidget(buttons);
+    // A blank name keeps the dialog open until one is typed.
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        if (!nameEdit->text().trimmed().isEmpty())
+            dialog.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (name)
+        *name = nameEdit->text().trimmed();
+    if (note)
+        *note = noteEdit->toPlainText().trimmed();
+    return name && !name->isEmpty();
+}
+
+} // namespace quorvane

@@ -1,0 +1,42 @@
+// The film room's chips, clock text and service requests; see FilmKit.h.
+#include "film/FilmKit.h"
+
+#include <QNetworkRequest>
+#include <QPushButton>
+
+#include "data/ServiceRequest.h"
+
+namespace quorvane::film {
+
+namespace {
+
+constexpr int kFilmTransferTimeoutMs = 15000;
+
+} // namespace
+
+QPushButton* makeChip(const QString& text, QWidget* parent, const QString& textColour, const QString& background) {
+    auto* chip = new QPushButton(text, parent);
+    chip->setFocusPolicy(Qt::NoFocus);
+    chip->setCursor(Qt::PointingHandCursor);
+    chip->setStyleSheet(QStringLiteral("QPushButton { background:%1; color:%2; border:none; padding:2px 9px; "
+                                       "border-radius:0; font-size:9px; } QPushButton:hover { background:#1e1e25; } "
+                                       "QPushButton:checked { background:%3; color:#141002; font-weight:700; }")
+                            .arg(background, textColour, QLatin1String(kOrange)));
+    return chip;
+}
+
+QString badgeQss(const QString& colour) {
+    return QStringLiteral("QLabel { color:#000000; background:%1; padding:1px 6px; font-size:9px; font-weight:700; }")
+        .arg(colour);
+}
+
+QString fmtMmSs(int64_t ms) {
+    const int64_t secs = ms > 0 ? ms / 1000 : 0;
+    return QStringLiteral("%1:%2").arg(secs / 60).arg(secs % 60, 2, 10, QLatin1Char('0'));
+}
+
+QNetworkRequest filmRequest(const QString& path, const QUrlQuery& query) {
+    return serviceJsonGet(path, query, QStringLiteral("quorvane-ravoziv/gamefilm"), kFilmTransferTimeoutMs);
+}
+
+} // namespace quorvane::film

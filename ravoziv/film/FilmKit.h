@@ -1,0 +1,34 @@
+// What the film room's windows share: the flat chips and badges of their bars, the clock text
+// and the requests they send the service themselves.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QUrlQuery>
+
+#include <cstdint>
+
+class QNetworkRequest;
+class QPushButton;
+class QWidget;
+
+namespace quorvane::film {
+
+// The meaning colours of the room.
+inline constexpr const char* kOrange = "#ff6b35";
+inline constexpr const char* kRed = "#ef4444";
+inline constexpr const char* kGrey = "#8a8a92";
+inline constexpr const char* kDivider = "#26262e";
+inline constexpr const char* kBackground = "#0a0a0c";
+inline constexpr const char* kBlue = "#3b82f6";
+
+// The flat push-button chip of the transport bar.
+QPushButton* makeChip(const QString& text, QWidget* parent, const QString& textColour, const QString& background);
+QString badgeQss(const QString& colour);
+// "m:ss" of whole seconds, a negative time as 0.
+QString fmtMmSs(int64_t ms);
+// A GET of the service for the film: its User-Agent, JSON, the bearer where it may travel and
+// a 15-second transfer limit.
+QNetworkRequest filmRequest(const QString& path, const QUrlQuery& query);
+
+} // namespace quorvane::film

@@ -1,0 +1,355 @@
+// The replay room: one window that replays the recorded tape and book of a past window on a
+// chart and a depth ladder of its own, never showing what the replay clock has not reached.
+// As a drill it also trades the replay on a paper book of its own, attempt after attempt, every
+// fill journaled under account "SIM", with a scorecard graded against the declared setup.
+// The class is split by concern: GameFilmWindow.cpp (layout, sessions, the feed's slots),
+// _Chart.cpp (bars, reveal, lanes), _Clock.cpp (clock, seeks, bar replay), _Depth.cpp (book
+// and heat), _Sim.cpp (the paper book and the journal), _Scorecard.cpp, _Drills.cpp (saved
+// scenarios) and _Compliance.cpp (declared setups and grading).
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+
+#include "data/replay/ReplayFeed.h"
+#include "market/JournalRecords.h"
+
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QNetworkAccessManager;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTimer;
+class QVBoxLayout;
+
+namespace quorvane {
+
+class ChartCanvasV3;
+class DomV2Window;
+class EngineHandle;
+class PaperTradingEngine;
+class TradeStore;
+struct ChartTheme;
+
+class GameFilmWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { Film = 0, Drill = 1 };
+
+    // One fill as a ghost on the chart or as a fill of an attempt.
+    struct AttemptFill {
+        int64_t tMs = 0;
+        double price = 0;
+        int qty = 0; // always positive
+        bool buy = true;
+    };
+    // One recorded action of the trader's session, as a mark along the top of the chart.
+    struct SessionMove {
+        int64_t tMs = 0;
+        int kind = 0; // 1 orders and fills, 2 cancels and flattens, 3 switches, 0 the rest
+    };
+    struct FilmNote {
+        int64_t tMs = 0;
+        QString path;
+    };
+    // The setup the trader drills, a node of one of the saved playbooks.
+    struct SetupDecl {
+        qint64 playbookId = -1;
+        int nodeId = 0;
+        QString label;
+        int colorIndex = -1;
+        bool named() const { return playbookId >= 0 && nodeId > 0; }
+    };
+    struct ComplianceRule {
+        enum class Verdict { Miss = -1, NotEvaluable = 0, Pass = 1 };
+        QString name;
+        QString detail;
+        Verdict verdict = Verdict::NotEvaluable;
+        bool setupCondition = false;
+    };
+    struct ComplianceGrade {
+        QList<ComplianceRule> rules;
+        int passed = 0;
+        int failed = 0;
+        int notEvaluable = 0;
+        int trips = 0;
+        void add(const ComplianceRule& rule);
+        // The rule of that name, or null.
+        const ComplianceRule* rule(const QString& name) const;
+    };
+
+    // The window books drill fills into `store`; the other constructor uses the process journal.
+    GameFilmWindow(EngineHandle* engine, Mode mode, QWidget* parent = nullptr);
+    GameFilmWindow(EngineHandle* engine, Mode mode, TradeStore& store, QWidget* parent = nullptr);
+    ~GameFilmWindow() override;
+
+    // Set-up by the dock factory.
+    void setBlindMode(bool on);
+    bool setReferenceTrade(qint64 tradeId);
+    void setChartTheme(const ChartTheme& theme);
+    Q_INVOKABLE void onDisplayClockChanged();
+    void setScorecardVisible(bool visible);
+
+    // Sessions.
+    void start(const QString& symbol, int64_t fromMs, int64_t toMs, const QString& label);
+    bool startFromFixture(const QString& symbol, const QByteArray& tapeJson, const QByteArray& barsJson,
+                          const QByteArray& depthJson);
+    void setSession(const QString& symbol, int64_t fromMs, int64_t toMs, const QString& label);
+    QString chartKeySymbol() const;
+
+    // The replay clock: the bar clock while the bars stand in for a missing tape, else the
+    // tape's position.
+    int64_t replayClockMs() const;
+    void scrubTo(int64_t ms);
+    int64_t barReplayBarsRevealed() const;
+    bool barReplayActive() const { return m_barReplayActive; }
+    int barCount() const { return int(m_barEnds.size()); }
+    void setBarReplayPlaying(bool play);
+    void stepBar();
+    static int barStepIntervalMs(double speed);
+    int barStepIntervalMs() const;
+
+    // The drill's paper book.
+    void simSubmit(const QString& symbol, bool buy, int qty, double price, bool market, int targetTicks, int stopTicks,
+                   double tick, int bracketMode);
+    void simMarket(bool buy);
+    void simFlattenAll();
+    void runItAgain();
+
+    // Drill scenarios, declared setups and grading.
+    QString saveDrillScenario(const QString& name, const QString& note, QString* error);
+    // What SAVE DRILL offers as the name: the symbol and the session's start, no day in a blind
+    // drill.
+    QString saveDrillDefaultName() const;
+    bool declareSetup(qint64 playbookId, int nodeId);
+    ComplianceGrade gradeAttempt(int attempt);
+    QStringList playbookRulesFor(qint64 playbookId, int nodeId);
+
+    // The recorded depth.
+    static QJsonArray compactDepthBodyToEpisodes(const QByteArray& body);
+    // The cadence of the recorded book in ms (0 when irregular or unknown) from its intervals.
+    static int64_t cadenceOf(QList<int64_t> samples);
+    int64_t measuredDepthStepMs() const { return cadenceOf(m_depthStepSamples); }
+
+    // What the window holds, for its owner and the self-tests.
+    Mode mode() const { return m_mode; }
+    ReplayFeed* feed() const { return m_feed; }
+    ChartCanvasV3* chart() const { return m_chart; }
+    DomV2Window* ladder() const { return m_ladder; }
+    PaperTradingEngine* simEngine() const { return m_simEngine; }
+    QString simOwner() const { return m_simOwner; }
+    QString symbol() const { return m_symbol; }
+    int64_t fromMs() const { return m_fromMs; }
+    int64_t toMs() const { return m_toMs; }
+    double tickSize() const { return m_tickSize; }
+    bool isBlind() const { return m_blind; }
+    int attempt() const { return m_attempt; }
+    const QList<AttemptFill>& attemptFills() const { return m_attemptFills; }
+    const QList<AttemptFill>& ghostFills() const { return m_ghostFills; }
+    const QList<SessionMove>& sessionMoves() const { return m_sessionMoves; }
+    const QList<int>& attemptTagIds() const { return m_attemptTagIds; }
+    bool hasReference() const { return m_hasReference; }
+    const RoundTripTrade& referenceTrade() const { return m_referenceTrade; }
+    const SetupDecl& declaredSetup() const { return m_declaredSetup; }
+    bool depthActive() const { return m_bookLoaded; }
+    int depthSnapshotsApplied() const { return m_depthSnapshotsApplied; }
+    int64_t lastSnapshotMs() const { return m_lastSnapshotMs; }
+    int heatEpisodesSeeded() const { return m_heatEpisodesSeeded; }
+    double gridCentre() const { return m_gridCentre; }
+    int chartUpdates() const { return m_chartUpdates; }
+    QString scorecardCellForTest(int row, int column) const;
+    QString stripTextForTest() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void onTick(const QString& symbol, double price, double size, bool isBuy, qint64 tMs);
+    void onLoaded(int tickCount, bool truncated);
+    void onProgress(qint64 nowMs, qint64 fromMs, qint64 toMs);
+    void onFeedState(quorvane::ReplayFeed::State state);
+    void onFeedError(const QString& message);
+    void onDepthSnapshot(const QString& symbol, const QJsonObject& payload, qint64 tMs);
+    void onDepthLoaded(int snapCount, bool truncated);
+
+private:
+    // Construction and layout (GameFilmWindow.cpp).
+    void buildUi();
+    void buildTransport(QVBoxLayout* root);
+    void buildDrillControls(class QHBoxLayout* bar);
+    void buildScorecard();
+    void wireFeed();
+    void rebuildContextLabel();
+    void syncSpeedChips();
+    void onPlayClicked();
+    void onMyTapeToggled(bool on);
+    void onMyMovesToggled(bool on);
+    void showChipTip(QWidget* chip, const QString& text);
+    void beginSession(const QString& symbol, int64_t fromMs, int64_t toMs, const QString& label);
+    void loadSessionLanes();
+    void applyFeedStatus(const QString& text, const char* colour);
+
+    // The replay chart (_Chart.cpp).
+    void seedChartWindow(int64_t fromMs, int64_t toMs);
+    void revealChartThrough(int64_t ms);
+    void pushGhostsToChart();
+    void pushMovesToChart();
+    int64_t ghostCursorMs() const;
+    int loadMySessionGhosts();
+    int loadMySessionEvents();
+    void playNotesUpTo(int64_t ms);
+    void recountNotes(int64_t ms);
+
+    // The clock, seeks and bar replay (_Clock.cpp).
+    void armBarReplay();
+    void setBarClock(int64_t ms);
+    void updateClock(int64_t ms);
+    void applyBarTimerInterval();
+
+    // The recorded book and heat (_Depth.cpp).
+    void ensureDomGrid(double price, bool force);
+    void applyDomBookBanner();
+    void seedChartHeat();
+
+    // The drill's paper book and the journal (_Sim.cpp).
+    void wireSim();
+    void bookSimFill(const QString& symbol, bool buy, int qty, double price, const QString& kind, bool bracketLeg);
+    void tagClosedTrip(qint64 tradeId);
+    void showSimPosition(const QString& symbol);
+    void writePositionLabel(const QString& symbol);
+    void pushSimBookToViews();
+    void flattenSim();
+    int ensureSimSessionTag();
+    int ensureAttemptTag();
+    int findOrCreateTag(const QString& name);
+    TradeFilter attemptFilter(int attempt) const;
+
+    // The scorecard (_Scorecard.cpp).
+    void refreshScorecard();
+    void placeScorecard();
+
+    // Drill scenarios (_Drills.cpp).
+    void onSaveDrillClicked();
+
+    // Declared setups and grading (_Compliance.cpp).
+    void onDeclareSetupClicked();
+    void updateSetupChip();
+    bool haveAnyPlaybook();
+    void rebuildRuleLedger(const ComplianceGrade& grade);
+
+    const Mode m_mode;
+    EngineHandle* m_engine;
+    TradeStore& m_store;
+    ReplayFeed* m_feed = nullptr;
+    ChartCanvasV3* m_chart = nullptr;
+    DomV2Window* m_ladder = nullptr;
+    PaperTradingEngine* m_simEngine = nullptr;
+    QNetworkAccessManager* m_net = nullptr;
+    QString m_simOwner;
+    QString m_symbol;
+    QString m_chartKey; // the session symbol followed by ".GF", made once per session
+    int64_t m_fromMs = 0;
+    int64_t m_toMs = 0;
+    QString m_sessionLabel;
+    double m_tickSize = 0.25;
+    bool m_scrubbing = false;
+    bool m_blind = false;
+    double m_lastPrice = 0;
+    bool m_myTapeOn = false;
+    bool m_myMovesOn = false;
+    int m_attempt = 1;
+    bool m_closing = false;
+
+    // The replay chart.
+    QList<QJsonObject> m_filmBars;
+    int64_t m_revealedMinute = -1;
+    int64_t m_chartSeedGen = 0;
+    int m_chartUpdates = 0;
+    QList<AttemptFill> m_ghostFills;
+    QList<SessionMove> m_sessionMoves;
+    QList<FilmNote> m_filmNotes;
+    int m_notesReached = 0;
+
+    // The clock and bar replay.
+    bool m_barReplayActive = false;
+    bool m_tapeMissing = false;
+    int64_t m_barClockMs = 0;
+    QList<int64_t> m_barEnds;
+    QTimer* m_barTimer = nullptr;
+
+    // The recorded book.
+    double m_gridCentre = 0;
+    bool m_ladderFed = false;
+    bool m_bookLoaded = false;
+    int m_depthSnapshotsApplied = 0;
+    int64_t m_lastSnapshotMs = 0;
+    QList<int64_t> m_depthStepSamples;
+    bool m_skipNextStep = true;
+    int64_t m_depthStepMs = 0;
+    QString m_heatKey;
+    int64_t m_heatGen = 0;
+    int m_heatEpisodesSeeded = 0;
+    QByteArray m_depthFixture;
+
+    // The drill.
+    QList<AttemptFill> m_attemptFills;
+    QList<int> m_attemptTagIds;
+    int m_simSessionTagId = 0;
+    int m_attemptTagId = 0;
+    int m_simNetQty = 0;
+    bool m_bookingFill = false;
+    bool m_positionLabelQueued = false;
+    int64_t m_sessionStartedAtMs = 0;
+    SetupDecl m_declaredSetup;
+    SetupDecl m_tripSetup;
+    RoundTripTrade m_referenceTrade;
+    bool m_hasReference = false;
+    int m_playbookCount = -1;
+    QHash<QString, QStringList> m_ruleCache;
+
+    // Widgets.
+    QLabel* m_titleLabel = nullptr;
+    QLabel* m_contextLabel = nullptr;
+    QLabel* m_partialBadge = nullptr;
+    QLabel* m_noTapeBadge = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QLabel* m_simBanner = nullptr;
+    QLabel* m_tapeReplayLabel = nullptr;
+    QLabel* m_noTapeOverlay = nullptr;
+    QPushButton* m_playButton = nullptr;
+    QList<QPushButton*> m_speedChips;
+    QPushButton* m_skipDeadChip = nullptr;
+    QPushButton* m_myTapeChip = nullptr;
+    QPushButton* m_myMovesChip = nullptr;
+    QSlider* m_scrubber = nullptr;
+    QLabel* m_clockLabel = nullptr;
+    QPushButton* m_clipButton = nullptr;
+    QPushButton* m_runAgainButton = nullptr;
+    QLabel* m_attemptLabel = nullptr;
+    QPushButton* m_scorecardChip = nullptr;
+    QPushButton* m_saveDrillChip = nullptr;
+    QPushButton* m_setupChip = nullptr;
+    QSpinBox* m_qtySpin = nullptr;
+    QPushButton* m_buyMktButton = nullptr;
+    QPushButton* m_sellMktButton = nullptr;
+    QPushButton* m_flattenButton = nullptr;
+    QLabel* m_positionLabel = nullptr;
+    QFrame* m_scorecardFrame = nullptr;
+    QLabel* m_scorecardTitle = nullptr;
+    QGridLayout* m_scorecardGrid = nullptr;
+    QWidget* m_ruleLedger = nullptr;
+    QLabel* m_scorecardLegend = nullptr;
+};
+
+} // namespace quorvane

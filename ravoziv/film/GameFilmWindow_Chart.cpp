@@ -1,0 +1,218 @@
+// The replay chart: the film window's one bar request, the reveal that hands the chart only
+// the minutes the replay clock has finished (and a flat forming bar), and the two lanes of
+// marks, the trader's own journaled fills (MY TAPE) and recorded actions (MY MOVES).
+#include "film/GameFilmWindow.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+
+#include <algorithm>
+
+#include "chart/ChartCanvasV3.h"
+#include "core/SessionEventLog.h"
+#include "core/Translation.h"
+#include "data/SnapshotStore.h"
+#include "film/FilmKit.h"
+#include "journal/TradeStore.h"
+#include "market/NormalizedSymbol.h"
+#include "voice/SoundEngine.h"
+
+namespace quorvane {
+
+namespace {
+
+int markKindOf(SessionEventKind kind) {
+    switch (kind) {
+    case SessionEventKind::OrderSubmit:
+    case SessionEventKind::Fill:
+        return 1;
+    case SessionEventKind::OrderCancel:
+    case SessionEventKind::Flatten:
+        return 2;
+    case SessionEventKind::SymbolSwitch:
+    case SessionEventKind::TfSwitch:
+    case SessionEventKind::PanelFocus:
+    case SessionEventKind::QtyChange:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+int64_t barTimeOf(const QJsonObject& bar) { return int64_t(bar.value(QStringLiteral("time")).toDouble()); }
+
+} // namespace
+
+int64_t GameFilmWindow::replayClockMs() const {
+    if (m_barReplayActive)
+        return m_barClockMs;
+    return m_feed ? m_feed->cursorUs() / 1000 : 0;
+}
+
+void GameFilmWindow::seedChartWindow(int64_t fromMs, int64_t toMs) {
+    // Three minutes of bars before the window and two after it.
+    const int64_t paddedFrom = fromMs / 1000 - 180;
+    const int64_t paddedTo = toMs / 1000 + 120;
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("symbol"), m_symbol);
+    query.addQueryItem(QStringLiteral("resolution"), QStringLiteral("1m"));
+    query.addQueryItem(QStringLiteral("from"), QString::number(paddedFrom));
+    query.addQueryItem(QStringLiteral("to"), QString::number(paddedTo));
+    QNetworkReply* reply = m_net->get(film::filmRequest(QStringLiteral("/api/chart"), query));
+    const int64_t gen = ++m_chartSeedGen;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, gen, paddedFrom, paddedTo] {
+        reply->deleteLater();
+        if (gen != m_chartSeedGen || reply->error() != QNetworkReply::NoError)
+            return;
+        const QByteArray body = reply->readAll();
+        if (body.isEmpty())
+            return;
+        m_filmBars.clear();
+        for (const QJsonValue& v : QJsonDocument::fromJson(body).object().value(QStringLiteral("ohlc")).toArray()) {
+            const QJsonObject bar = v.toObject();
+            const int64_t t = barTimeOf(bar);
+            if (t >= paddedFrom && t <= paddedTo)
+                m_filmBars.append(bar);
+        }
+        if (m_filmBars.isEmpty())
+            return;
+        m_revealedMinute = -1;
+        int64_t at = m_fromMs;
+        if (m_barReplayActive)
+            at = m_barClockMs >= 1 ? m_barClockMs : m_fromMs;
+        else if (m_feed->cursorUs() >= 1000)
+            at = m_feed->cursorUs() / 1000;
+        revealChartThrough(at);
+        armBarReplay();
+    });
+}
+
+// The chart never shows hindsight: the bars of the minutes the clock has finished, and for the
+// minute it stands in a flat bar at the last replayed price. It is fed once per minute.
+void GameFilmWindow::revealChartThrough(int64_t ms) {
+    if (ms <= 0 || m_filmBars.isEmpty())
+        return;
+    const int64_t minute = (ms / 60000) * 60;
+    if (minute == m_revealedMinute)
+        return;
+    m_revealedMinute = minute;
+    QJsonArray bars;
+    double lastClose = 0;
+    for (const QJsonObject& bar : std::as_const(m_filmBars)) {
+        if (barTimeOf(bar) >= minute)
+            break;
+        bars.append(bar);
+        lastClose = bar.value(QStringLiteral("close")).toDouble();
+    }
+    const double forming = m_lastPrice > 0 ? m_lastPrice : lastClose;
+    // On the bar clock the clock stands on bar ends: what was handed over is complete.
+    if (forming > 0 && !m_barReplayActive)
+        bars.append(QJsonObject{{QStringLiteral("time"), double(minute)},
+                                {QStringLiteral("open"), forming},
+                                {QStringLiteral("high"), forming},
+                                {QStringLiteral("low"), forming},
+                                {QStringLiteral("close"), forming},
+                                {QStringLiteral("volume"), 0}});
+    if (bars.isEmpty())
+        return;
+    const QString key = chartKeySymbol();
+    const QJsonObject payload{{QStringLiteral("symbol"), key}, {QStringLiteral("ohlc"), bars}};
+    ++m_chartUpdates;
+    SnapshotStore::instance().ingestChartJson(key, QStringLiteral("1m"),
+                                              QJsonDocument(payload).toJson(QJsonDocument::Compact));
+}
+
+int64_t GameFilmWindow::ghostCursorMs() const {
+    const int64_t clock = replayClockMs();
+    return std::max<int64_t>(0, clock > m_fromMs ? clock : m_fromMs);
+}
+
+void GameFilmWindow::pushGhostsToChart() {
+    QList<ChartCanvasV3::GhostFillMark> fills;
+    fills.reserve(m_ghostFills.size());
+    for (const AttemptFill& f : std::as_const(m_ghostFills))
+        fills.append({f.tMs, f.price, f.qty, f.buy});
+    QList<ChartCanvasV3::GhostEventMark> events;
+    for (const SessionMove& m : std::as_const(m_sessionMoves))
+        events.append({m.tMs, m.kind});
+    m_chart->setGhostMarks(fills, events);
+    m_chart->setGhostReplayClock(ghostCursorMs());
+}
+
+void GameFilmWindow::pushMovesToChart() { pushGhostsToChart(); }
+
+int GameFilmWindow::loadMySessionGhosts() {
+    m_ghostFills.clear();
+    if (!m_symbol.isEmpty() && m_fromMs < m_toMs) {
+        QList<TradeFill> fills;
+        if (m_hasReference) {
+            fills = m_referenceTrade.entryFills + m_referenceTrade.exitFills;
+        } else {
+            const QDate day = QDateTime::fromMSecsSinceEpoch(m_fromMs).date();
+            const QString mine = normalizeSymbol(m_symbol, SourcePlatform::Generic, day).symbol;
+            TradeFilter filter;
+            filter.excludeAccount = QStringLiteral("SIM");
+            filter.excludeSource = QStringLiteral("SIM_THEO");
+            filter.includeOpen = true;
+            for (const RoundTripTrade& t : m_store.trades(filter))
+                if (normalizeSymbol(t.symbol, SourcePlatform::Generic, day).symbol == mine)
+                    fills += t.entryFills + t.exitFills;
+        }
+        for (const TradeFill& f : std::as_const(fills))
+            if (f.unixMs >= m_fromMs && f.unixMs <= m_toMs && f.qty != 0)
+                m_ghostFills.append({f.unixMs, f.price, std::abs(f.qty), f.qty > 0});
+        std::sort(m_ghostFills.begin(), m_ghostFills.end(),
+                  [](const AttemptFill& a, const AttemptFill& b) { return a.tMs < b.tMs; });
+    }
+    pushGhostsToChart();
+    if (m_myTapeChip)
+        m_myTapeChip->setText(m_ghostFills.isEmpty() ? tr_("MY TAPE") : tr_("MY TAPE · %1").arg(m_ghostFills.size()));
+    return int(m_ghostFills.size());
+}
+
+int GameFilmWindow::loadMySessionEvents() {
+    m_sessionMoves.clear();
+    if (!m_symbol.isEmpty() && m_fromMs < m_toMs) {
+        const QDate day = QDateTime::fromMSecsSinceEpoch(m_fromMs).date();
+        const QString mine = normalizeSymbol(m_symbol, SourcePlatform::Generic, day).symbol;
+        SessionEventLog& log = SessionEventLog::instance();
+        m_filmNotes.clear();
+        for (const SessionEvent& e : log.eventsInRange(m_fromMs, m_toMs, mine)) {
+            m_sessionMoves.append({e.tMs, markKindOf(e.kind)});
+            if (e.kind == SessionEventKind::Note && !e.detail.isEmpty()) {
+                const QString path = log.sessionDir() + QLatin1Char('/') + e.detail;
+                if (QFileInfo::exists(path))
+                    m_filmNotes.append({e.tMs, path});
+            }
+        }
+        recountNotes(replayClockMs());
+    }
+    pushMovesToChart();
+    if (m_myMovesChip)
+        m_myMovesChip->setText(m_sessionMoves.isEmpty() ? tr_("MY MOVES")
+                                                        : tr_("MY MOVES · %1").arg(m_sessionMoves.size()));
+    return int(m_sessionMoves.size());
+}
+
+// Notes play as the clock passes them; one passed by more than a second and a half (a seek
+// forward) is skipped in silence.
+void GameFilmWindow::playNotesUpTo(int64_t ms) {
+    while (m_notesReached < m_filmNotes.size() && m_filmNotes.at(m_notesReached).tMs <= ms) {
+        const FilmNote& note = m_filmNotes.at(m_notesReached);
+        if (ms - note.tMs <= 1500)
+            SoundEngine::instance().auditionFile(note.path, 1.0f, QStringLiteral("voice"));
+        ++m_notesReached;
+    }
+}
+
+void GameFilmWindow::recountNotes(int64_t ms) {
+    m_notesReached = 0;
+    while (m_notesReached < m_filmNotes.size() && m_filmNotes.at(m_notesReached).tMs <= ms)
+        ++m_notesReached;
+}
+
+} // namespace quorvane

@@ -1,0 +1,308 @@
+// Did I trade my plan: the setup the trader declares from a saved playbook (SETUP), the
+// journal trade a re-trade drill replays, and the grading of each attempt's closed trips
+// against fixed rules and the setup's own conditions. A rule the drill records nothing for is
+// "not evaluable" and never a pass.
+#include "film/GameFilmWindow.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QPushButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include <deque>
+
+#include "core/DisplayClock.h"
+#include "core/Translation.h"
+#include "core/prompt.h"
+#include "film/FilmKit.h"
+#include "journal/TradeStore.h"
+#include "journal/gallery/CommanderMetrics.h"
+#include "journal/playbook/PlaybookModel.h"
+#include "journal/playbook/PlaybookStore.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kMaxConditionTexts = 32;
+constexpr int kConditionRulesShown = 8;
+constexpr int kLedgerRules = 7;
+
+bool loadPlaybook(qint64 id, JournalDb* journal, QString* name, PlaybookModel* model) {
+    QString json;
+    return PlaybookStore::load(id, name, &json, journal) && PlaybookModel::fromJsonText(json, model);
+}
+
+} // namespace
+
+bool GameFilmWindow::setReferenceTrade(qint64 tradeId) {
+    m_hasReference = false;
+    m_referenceTrade = RoundTripTrade();
+    if (tradeId == 0 || m_mode != Mode::Drill)
+        return false;
+    RoundTripTrade t;
+    if (!m_store.trade(tradeId, &t) || t.closeMs < 1)
+        return false;
+    m_referenceTrade = t;
+    m_hasReference = true;
+    // The re-traded trade's fills are the lane; the trader's saved preference is left alone.
+    m_myTapeOn = true;
+    if (m_myTapeChip) {
+        m_myTapeChip->blockSignals(true);
+        m_myTapeChip->setChecked(true);
+        m_myTapeChip->blockSignals(false);
+    }
+    if (m_scorecardLegend)
+        m_scorecardLegend->setText(QStringLiteral(
+            "closed trades only · ΣR over bracketed trades · — = no data\nCOMPLY = rules passed / rules I could read "
+            "· ? = not evaluable from what a drill records — never counted as a pass\nORIG = the trade as I took it "
+            "· GROSS on every row: drill fills carry no fees"));
+    return true;
+}
+
+bool GameFilmWindow::declareSetup(qint64 playbookId, int nodeId) {
+    if (m_mode != Mode::Drill)
+        return false;
+    if (playbookId < 0 || nodeId <= 0) {
+        m_declaredSetup = SetupDecl();
+        updateSetupChip();
+        return true;
+    }
+    QString name;
+    PlaybookModel model;
+    if (!loadPlaybook(playbookId, &m_store.database(), &name, &model))
+        return false;
+    const PlaybookNode* node = model.node(nodeId);
+    if (!node)
+        return false;
+    m_declaredSetup = {playbookId, nodeId, node->label.trimmed(), node->color};
+    m_ruleCache.remove(QStringLiteral("%1#%2").arg(playbookId).arg(nodeId));
+    updateSetupChip();
+    return true;
+}
+
+void GameFilmWindow::onDeclareSetupClicked() {
+    if (m_mode != Mode::Drill)
+        return;
+    m_playbookCount = -1;
+    JournalDb* journal = &m_store.database();
+    const QList<PlaybookSnapshot> books = PlaybookStore::snapshots(journal);
+    if (books.isEmpty()) {
+        prompt::alert(this, QStringLiteral("Declare Setup"),
+                      QStringLiteral("No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — "
+                                     "then a drill grades against your own rules instead of P&L alone."));
+        return;
+    }
+    QStringList entries;
+    for (const PlaybookSnapshot& b : books)
+        entries << QStringLiteral("#%1  %2  ·  %3")
+                       .arg(b.id)
+                       .arg(b.name, displayDateTime(QDateTime::fromMSecsSinceEpoch(b.updatedMs))
+                                        .toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    bool ok = false;
+    const QString picked = prompt::getItem(this, QStringLiteral("Declare Setup — Playbook"),
+                                           QStringLiteral("Which playbook?"), entries, 0, false, &ok);
+    if (!ok)
+        return;
+    const qsizetype index = entries.indexOf(picked);
+    if (index < 0)
+        return;
+    const PlaybookSnapshot& book = books.at(index);
+    QString name;
+    PlaybookModel model;
+    if (!loadPlaybook(book.id, journal, &name, &model)) {
+        prompt::alert(this, QStringLiteral("Declare Setup"), QStringLiteral("That playbook could not be read."));
+        return;
+    }
+    QStringList setups{QStringLiteral("— none (clear the declaration) —")};
+    QList<int> nodeIds{0};
+    for (const PlaybookNode& n : std::as_const(model.nodes)) {
+        if ((n.kind != PlaybookNode::Decision && n.kind != PlaybookNode::Outcome) || n.label.trimmed().isEmpty())
+            continue;
+        setups << QStringLiteral("#%1  %2  ·  %3")
+                      .arg(n.id)
+                      .arg(n.kind == PlaybookNode::Decision ? QStringLiteral("DECISION") : QStringLiteral("OUTCOME"),
+                           n.label.trimmed());
+        nodeIds << n.id;
+    }
+    if (setups.size() == 1) {
+        prompt::alert(this, QStringLiteral("Declare Setup"),
+                      QStringLiteral("That playbook has no named setup node yet — add a Decision or Outcome node to "
+                                     "it first."));
+        return;
+    }
+    const QString setup = prompt::getItem(this, QStringLiteral("Declare Setup — %1").arg(name),
+                                          QStringLiteral("Which setup am I hunting?"), setups, 0, false, &ok);
+    if (!ok)
+        return;
+    const qsizetype chosen = setups.indexOf(setup);
+    if (chosen < 0)
+        return;
+    declareSetup(nodeIds.at(chosen) == 0 ? -1 : book.id, nodeIds.at(chosen));
+    if (m_scorecardFrame && !m_scorecardFrame->isHidden())
+        refreshScorecard();
+}
+
+void GameFilmWindow::updateSetupChip() {
+    if (!m_setupChip)
+        return;
+    if (!m_declaredSetup.named()) {
+        m_setupChip->setText(tr_("SETUP"));
+        return;
+    }
+    QString label = m_declaredSetup.label;
+    if (label.size() > 18)
+        label = label.left(17) + QStringLiteral("…");
+    m_setupChip->setText(tr_("SETUP · %1").arg(label));
+}
+
+bool GameFilmWindow::haveAnyPlaybook() {
+    if (m_playbookCount < 0) {
+        JournalDb* journal = &m_store.database();
+        m_playbookCount = PlaybookStore::available(journal) ? int(PlaybookStore::snapshots(journal).size()) : 0;
+    }
+    return m_playbookCount > 0;
+}
+
+QStringList GameFilmWindow::playbookRulesFor(qint64 playbookId, int nodeId) {
+    const QString key = QStringLiteral("%1#%2").arg(playbookId).arg(nodeId);
+    if (auto it = m_ruleCache.constFind(key); it != m_ruleCache.cend())
+        return it.value();
+    QStringList texts;
+    QString name;
+    PlaybookModel model;
+    if (loadPlaybook(playbookId, &m_store.database(), &name, &model)) {
+        // The conditions under the node, breadth first; any other kind of node ends its branch.
+        std::deque<int> queue{nodeId};
+        QSet<int> visited{nodeId};
+        while (!queue.empty() && texts.size() < kMaxConditionTexts) {
+            const int from = queue.front();
+            queue.pop_front();
+            for (const PlaybookEdge& e : std::as_const(model.edges)) {
+                if (e.from != from || visited.contains(e.to))
+                    continue;
+                visited.insert(e.to);
+                const PlaybookNode* target = model.node(e.to);
+                if (!target || target->kind != PlaybookNode::Condition)
+                    continue;
+                if (!target->label.trimmed().isEmpty())
+                    texts << target->label.trimmed();
+                queue.push_back(e.to);
+            }
+        }
+    }
+    m_ruleCache.insert(key, texts);
+    return texts;
+}
+
+GameFilmWindow::ComplianceGrade GameFilmWindow::gradeAttempt(int attempt) {
+    ComplianceGrade grade;
+    if (attempt <= 0 || m_mode != Mode::Drill || attempt > m_attemptTagIds.size() ||
+        m_attemptTagIds.at(attempt - 1) <= 0)
+        return grade;
+    const QList<RoundTripTrade> trips = m_store.trades(attemptFilter(attempt));
+    grade.trips = int(trips.size());
+    if (trips.isEmpty())
+        return grade;
+    QHash<int, int> scores;
+    for (const JournalTag& tag : m_store.tags())
+        if (tag.score != 0)
+            scores.insert(tag.id, tag.score);
+    const CommanderMetrics m = computeCommanderMetrics(trips, scores);
+    using V = ComplianceRule::Verdict;
+    const auto ofAll = [&](int count) { return count == m.roundTrips ? V::Pass : V::Miss; };
+    if (haveAnyPlaybook())
+        grade.add({QStringLiteral("SETUP NAMED"),
+                   QStringLiteral("%1 of %2 trips carry a playbook setup").arg(m.playbookTrades).arg(m.roundTrips),
+                   ofAll(m.playbookTrades)});
+    else
+        grade.add({QStringLiteral("SETUP NAMED"),
+                   QStringLiteral("not evaluable — no playbook saved yet, so there is no setup to declare"),
+                   V::NotEvaluable});
+    grade.add({QStringLiteral("STOP PLANNED"),
+               QStringLiteral("%1 of %2 trips armed a protective stop").arg(m.riskPlanTrades).arg(m.roundTrips),
+               ofAll(m.riskPlanTrades)});
+    if (m.journaledTrades > 0)
+        grade.add({QStringLiteral("WROTE IT UP"),
+                   QStringLiteral("%1 of %2 trips written up").arg(m.journaledTrades).arg(m.roundTrips),
+                   ofAll(m.journaledTrades)});
+    else
+        grade.add({QStringLiteral("WROTE IT UP"),
+                   QStringLiteral("not evaluable — a drill records no note or rating; write the attempt up in the "
+                                  "journal and this grades"),
+                   V::NotEvaluable});
+    const int marks = m.positiveTags + m.negativeTags;
+    if (marks > 0)
+        grade.add({QStringLiteral("TEMPER"),
+                   QStringLiteral("score %1%2 over %3 marks")
+                       .arg(m.disciplineScore > 0 ? QStringLiteral("+") : QString())
+                       .arg(m.disciplineScore)
+                       .arg(marks),
+                   m.disciplineScore < 0 ? V::Miss : V::Pass});
+    else
+        grade.add({QStringLiteral("TEMPER"),
+                   QStringLiteral("not evaluable — no scored tag on these trips (a drill stamps context tags only)"),
+                   V::NotEvaluable});
+    for (const RoundTripTrade& t : trips) {
+        if (t.playbookSnapshotId == -1 || t.playbookNodeId == 0)
+            continue;
+        if (t.playbookNodeId < 0)
+            break;
+        const QStringList conditions = playbookRulesFor(t.playbookSnapshotId, t.playbookNodeId);
+        for (int i = 0; i < conditions.size() && i < kConditionRulesShown; ++i)
+            grade.add({conditions.at(i),
+                       QStringLiteral("not evaluable — your own condition; a drill records no signal that decides it"),
+                       V::NotEvaluable, true});
+        if (conditions.size() > kConditionRulesShown)
+            grade.add(
+                {QStringLiteral("+%1 more conditions on this setup").arg(conditions.size() - kConditionRulesShown),
+                 QStringLiteral("not evaluable — same reason"), V::NotEvaluable, true});
+        break;
+    }
+    return grade;
+}
+
+void GameFilmWindow::rebuildRuleLedger(const ComplianceGrade& grade) {
+    if (!m_ruleLedger)
+        return;
+    auto* column = qobject_cast<QVBoxLayout*>(m_ruleLedger->layout());
+    while (QLayoutItem* item = column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto line = [&](const QString& text, const char* colour, bool bold) {
+        auto* label = new QLabel(text, m_ruleLedger);
+        label->setTextFormat(Qt::PlainText);
+        label->setStyleSheet(QStringLiteral("color:%1; font-size:8px;%2")
+                                 .arg(QLatin1String(colour), bold ? QStringLiteral(" font-weight:700;") : QString()));
+        column->addWidget(label);
+        label->show();
+    };
+    line(QStringLiteral("COMPLIANCE · ATTEMPT %1").arg(m_attempt), film::kOrange, true);
+    if (grade.rules.isEmpty()) {
+        line(grade.trips > 0 ? QStringLiteral("no rules could be read for this attempt")
+                             : QStringLiteral("no closed trip yet — nothing to grade"),
+             film::kGrey, false);
+        return;
+    }
+    for (int i = 0; i < grade.rules.size() && i < kLedgerRules; ++i) {
+        const ComplianceRule& r = grade.rules.at(i);
+        const bool pass = r.verdict == ComplianceRule::Verdict::Pass;
+        const bool miss = r.verdict == ComplianceRule::Verdict::Miss;
+        line(QStringLiteral("%1  %2 — %3")
+                 .arg(pass   ? QStringLiteral("PASS")
+                      : miss ? QStringLiteral("MISS")
+                             : QStringLiteral("   ?"),
+                      r.name, r.detail),
+             pass   ? film::kBlue
+             : miss ? film::kRed
+                    : film::kGrey,
+             false);
+    }
+    if (grade.rules.size() > kLedgerRules)
+        line(QStringLiteral("+%1 more — hover COMPLY").arg(grade.rules.size() - kLedgerRules), film::kGrey, false);
+}
+
+} // namespace quorvane

@@ -1,0 +1,255 @@
+// The drill's own paper book: its fills from the replayed prints, the trader's orders from the
+// ladder, the chart and the chips, every fill booked into the journal under account "SIM"
+// and the window's owner name, the session and attempt tags of its trips, and RUN IT AGAIN.
+#include "film/GameFilmWindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "chart/ChartCanvasV3.h"
+#include "core/Translation.h"
+#include "film/FilmKit.h"
+#include "journal/TradeStore.h"
+#include "market/Instruments.h"
+#include "market/PriceText.h"
+#include "orderflow/DomV2Window.h"
+#include "trading/paper/PaperTradingEngine.h"
+#include "voice/SoundEngine.h"
+
+#include <QDateTime>
+
+namespace quorvane {
+
+namespace {
+
+const QString& simAccount() {
+    static const QString account = QStringLiteral("SIM");
+    return account;
+}
+
+// Decimals of the points readout: what the tick needs, at least two below one point.
+int pointDecimals(double tick) {
+    if (!(tick > 0))
+        return 2;
+    int d = tickDecimals(tick);
+    if (d < 0)
+        d = 2;
+    if (tick >= 0.01 && tick < 1)
+        d = std::max(d, 2);
+    return d;
+}
+
+} // namespace
+
+void GameFilmWindow::wireSim() {
+    PaperTradingEngine* engine = m_simEngine;
+    connect(m_feed, &ReplayFeed::tick, engine,
+            [engine](const QString& symbol, double price, double size, bool isBuy, qint64) {
+                engine->onReplayTrade(symbol, price, size, isBuy);
+            });
+    connect(m_feed, &ReplayFeed::tick, this, [this](const QString& symbol, double price, double, bool, qint64) {
+        m_store.onTickFor(simAccount(), symbol, price, m_simOwner);
+    });
+    connect(engine, &PaperTradingEngine::bracketArmed, this, [this](const QString& symbol, double stop, double target) {
+        m_store.recordBracket(symbol, stop, target, simAccount(), m_simOwner);
+    });
+    connect(engine, &PaperTradingEngine::filled, this, &GameFilmWindow::bookSimFill);
+    connect(&m_store, &TradeStore::tradeClosed, this, &GameFilmWindow::tagClosedTrip);
+    connect(engine, &PaperTradingEngine::orderBookChanged, this, [this](const QString& symbol) {
+        const QList<PaperOrder> orders = m_simEngine->ordersFor(symbol);
+        m_ladder->setWorkingOrders(orders);
+        m_chart->setPaperOrders(orders);
+    });
+    connect(engine, &PaperTradingEngine::positionChanged, this, &GameFilmWindow::showSimPosition);
+    connect(m_ladder, &DomV2Window::orderClickRequested, this,
+            [this](const QString& symbol, bool buy, int qty, double price, int tp, int sl, double tick, int mode) {
+                simSubmit(symbol, buy, qty, price, false, tp, sl, tick, mode);
+            });
+    connect(m_ladder, &DomV2Window::marketOrderRequested, this,
+            [this](const QString& symbol, bool buy, int qty, int tp, int sl, double tick, int mode) {
+                simSubmit(symbol, buy, qty, 0.0, true, tp, sl, tick, mode);
+            });
+    connect(m_ladder, &DomV2Window::flattenRequested, this, [this](const QString& symbol) {
+        SoundEngine::instance().play(SoundEngine::Flatten);
+        // The session's own tick prices the closing order, not a fixed quarter point.
+        m_simEngine->flatten(symbol, tickSizeForSymbol(symbol));
+    });
+    connect(m_ladder, &DomV2Window::cancelOrderRequested, engine, [engine](qulonglong id) { engine->cancel(id); });
+    connect(m_chart, &ChartCanvasV3::cancelOrderRequested, engine, [engine](quint64 id) { engine->cancel(id); });
+}
+
+void GameFilmWindow::simSubmit(const QString& symbol, bool buy, int qty, double price, bool market, int targetTicks,
+                               int stopTicks, double tick, int bracketMode) {
+    if (!m_simEngine || qty <= 0 || symbol.isEmpty())
+        return;
+    SoundEngine::instance().play(SoundEngine::OrderSubmit);
+    m_simEngine->submit(symbol, buy, qty, price, market, targetTicks, stopTicks, tick,
+                        BracketMode(std::clamp(bracketMode, 0, 2)));
+}
+
+void GameFilmWindow::simMarket(bool buy) {
+    if (m_mode != Mode::Drill || !m_simEngine)
+        return;
+    simSubmit(m_symbol, buy, m_qtySpin ? m_qtySpin->value() : 1, 0.0, true, 0, 0, m_tickSize, 0);
+}
+
+void GameFilmWindow::simFlattenAll() {
+    if (m_mode != Mode::Drill || !m_simEngine)
+        return;
+    SoundEngine::instance().play(SoundEngine::Flatten);
+    m_simEngine->flatten(m_symbol, m_tickSize);
+}
+
+void GameFilmWindow::bookSimFill(const QString& symbol, bool buy, int qty, double price, const QString& kind,
+                                 bool bracketLeg) {
+    const QString side = buy ? QStringLiteral("BUY") : QStringLiteral("SELL");
+    ensureSimSessionTag();
+    ensureAttemptTag();
+    // A trip takes the setup declared when it opens; declaring later never re-labels it.
+    if (m_simNetQty == 0)
+        m_tripSetup = m_declaredSetup;
+    m_simNetQty += buy ? qty : -qty;
+    m_bookingFill = true;
+    m_store.recordFill(symbol, side, qty, price, 0.0, QString(), 0.0, simAccount(), 0, m_simOwner);
+    m_bookingFill = false;
+    m_attemptFills.append({m_feed->cursorUs() / 1000, price, qty, buy});
+    if (m_closing)
+        return;
+    if (bracketLeg && kind == QLatin1String("STP"))
+        SoundEngine::instance().play(SoundEngine::OrderStopHit);
+    else if (bracketLeg && kind == QLatin1String("LMT"))
+        SoundEngine::instance().play(SoundEngine::OrderTargetHit);
+    else
+        SoundEngine::instance().play(SoundEngine::OrderFilled);
+}
+
+void GameFilmWindow::tagClosedTrip(qint64 tradeId) {
+    if (!m_bookingFill || m_simSessionTagId <= 0)
+        return;
+    RoundTripTrade t;
+    if (!m_store.trade(tradeId, &t) || t.account.compare(simAccount(), Qt::CaseInsensitive) != 0)
+        return;
+    if (!t.tagIds.contains(m_simSessionTagId))
+        m_store.toggleTag(tradeId, m_simSessionTagId);
+    if (m_attemptTagId > 0 && !t.tagIds.contains(m_attemptTagId))
+        m_store.toggleTag(tradeId, m_attemptTagId);
+    if (m_tripSetup.named() && (t.playbookSnapshotId == -1 || t.playbookNodeId == 0))
+        m_store.setPlaybookLink(tradeId, m_tripSetup.playbookId, m_tripSetup.nodeId, m_tripSetup.label,
+                                m_tripSetup.colorIndex);
+    if (!m_closing && m_scorecardFrame && !m_scorecardFrame->isHidden())
+        refreshScorecard();
+}
+
+void GameFilmWindow::showSimPosition(const QString& symbol) {
+    const PaperPosition pos = m_simEngine->positionFor(symbol);
+    m_ladder->setPaperPosition(pos);
+    m_chart->setPaperPosition(pos);
+    // The readout follows once per turn of the event loop: a burst of replayed prints moves the
+    // open points of every one of them, and the trader reads the last.
+    if (!m_positionLabel || m_positionLabelQueued)
+        return;
+    m_positionLabelQueued = true;
+    QTimer::singleShot(0, this, [this, symbol] {
+        m_positionLabelQueued = false;
+        writePositionLabel(symbol);
+    });
+}
+
+void GameFilmWindow::writePositionLabel(const QString& symbol) {
+    const PaperPosition pos = m_simEngine->positionFor(symbol);
+    const int d = pointDecimals(tickSizeForSymbol(symbol));
+    if (pos.quantity != 0) {
+        const double open = pos.markPrice > 0 ? (pos.markPrice - pos.averagePrice) * pos.quantity : 0.0;
+        m_positionLabel->setText(tr_("%1%2 @ %3 · u %4pt")
+                                     .arg(pos.quantity > 0 ? QStringLiteral("+") : QString())
+                                     .arg(pos.quantity)
+                                     .arg(priceStrForSymbol(pos.averagePrice, symbol))
+                                     .arg(open, 0, 'f', d));
+        m_positionLabel->setStyleSheet(QStringLiteral("color:%1; font-size:9px; font-weight:600;")
+                                           .arg(QLatin1String(pos.quantity > 0 ? film::kBlue : film::kRed)));
+        return;
+    }
+    m_positionLabel->setText(tr_("FLAT · r %1pt").arg(pos.realized, 0, 'f', d));
+    m_positionLabel->setStyleSheet(QStringLiteral("color:%1; font-size:9px;").arg(QLatin1String(film::kGrey)));
+}
+
+void GameFilmWindow::pushSimBookToViews() {
+    const QList<PaperOrder> orders = m_simEngine->ordersFor(m_symbol);
+    const PaperPosition pos = m_simEngine->positionFor(m_symbol);
+    m_ladder->setWorkingOrders(orders);
+    m_ladder->setPaperPosition(pos);
+    m_chart->setPaperOrders(orders);
+    m_chart->setPaperPosition(pos);
+}
+
+int GameFilmWindow::findOrCreateTag(const QString& name) {
+    for (const JournalTag& tag : m_store.tags())
+        if (tag.name == name)
+            return tag.id;
+    return m_store.createTag(name, JournalTag::Context, 10, 0);
+}
+
+int GameFilmWindow::ensureSimSessionTag() {
+    if (m_simSessionTagId > 0)
+        return m_simSessionTagId;
+    const QString day = QDateTime::fromMSecsSinceEpoch(m_fromMs).toString(QStringLiteral("yyyy-MM-dd"));
+    m_simSessionTagId = findOrCreateTag(QStringLiteral("SIM %1").arg(day));
+    return m_simSessionTagId;
+}
+
+int GameFilmWindow::ensureAttemptTag() {
+    if (m_attemptTagId > 0)
+        return m_attemptTagId;
+    const QString start = QDateTime::fromMSecsSinceEpoch(m_fromMs).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    m_attemptTagId = findOrCreateTag(QStringLiteral("SIM %1 #%2").arg(start).arg(m_attempt));
+    while (m_attemptTagIds.size() < m_attempt)
+        m_attemptTagIds.append(0);
+    m_attemptTagIds[m_attempt - 1] = std::max(0, m_attemptTagId);
+    return m_attemptTagId;
+}
+
+TradeFilter GameFilmWindow::attemptFilter(int attempt) const {
+    TradeFilter f;
+    f.tagIds = {m_attemptTagIds.value(attempt - 1)};
+    f.symbol = m_symbol;
+    f.account = simAccount();
+    if (m_sessionStartedAtMs > 0)
+        f.from = QDateTime::fromMSecsSinceEpoch(m_sessionStartedAtMs);
+    f.includeOpen = false;
+    return f;
+}
+
+void GameFilmWindow::runItAgain() {
+    if (m_mode != Mode::Drill || !m_simEngine || m_symbol.isEmpty() || m_barReplayActive)
+        return;
+    const ReplayFeed::State state = m_feed->state();
+    if (state == ReplayFeed::Idle || state == ReplayFeed::Loading || state == ReplayFeed::Error)
+        return;
+    m_feed->pause();
+    // The attempt ends flat at its last print, as a session end does: a market order would rest
+    // on a paused or quiet tape, be cancelled with the rest and carry the position, and its open
+    // trip, into the next attempt.
+    m_simEngine->closeAtLastPrint(m_symbol, m_tickSize);
+    ++m_attempt;
+    if (!m_myTapeOn)
+        m_ghostFills = m_attemptFills;
+    m_attemptFills.clear();
+    pushGhostsToChart();
+    setSession(m_symbol, m_fromMs, m_toMs, m_sessionLabel);
+    m_partialBadge->setVisible(m_feed->isTruncated() || m_feed->isClamped());
+    m_noTapeBadge->setVisible(m_feed->ticks().isEmpty());
+    onDepthLoaded(int(m_feed->depthSnaps().size()), false);
+    pushSimBookToViews();
+    const QList<ReplayFeed::DepthSnap>& snaps = m_feed->depthSnaps();
+    const bool noBookAtStart = snaps.isEmpty() || snaps.first().tUs / 1000 > m_feed->fromMs();
+    ensureDomGrid(m_feed->ticks().isEmpty() ? 0.0 : m_feed->ticks().first().price, m_bookLoaded && noBookAtStart);
+    m_feed->seek(m_feed->fromMs());
+    m_feed->play();
+}
+
+} // namespace quorvane

@@ -1,0 +1,166 @@
+// The replay ladder's book: the cadence measured from the recorded snapshots, the strip that
+// says whether a recorded book is in charge, the empty grid that re-centres only after twelve
+// ticks, a backward scrub re-seeded from the one snapshot at or before it, and the chart heat's
+// episodes compacted from the depth body or fetched once per window.
+#include "film/tests/FilmTestKit.h"
+
+#include "film/GameFilmWindow.h"
+#include "HttpService.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace quorvane;
+using namespace quorvane::filmtest;
+
+namespace {
+
+std::vector<Snapshot> steadyBook(int count, int64_t stepMs, double mid = 5000) {
+    std::vector<Snapshot> out;
+    for (int b = 0; b < count; ++b) {
+        Snapshot s;
+        s.ms = kFrom + 500 + stepMs * b;
+        for (int i = 1; i <= 5; ++i) {
+            s.bids.emplace_back(mid - 0.25 * i, 10 + i);
+            s.asks.emplace_back(mid + 0.25 * i, 20 + i);
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<Print> steadyTape(int count, int64_t stepMs, double price = 5000) {
+    std::vector<Print> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back({kFrom + 250 + stepMs * i, price, 1, i % 2 == 0});
+    return out;
+}
+
+QJsonObject episodeAt(const QJsonArray& episodes, double price, int64_t t0) {
+    for (const QJsonValue& v : episodes)
+        if (std::fabs(v["p"].toDouble() - price) < 1e-9 && int64_t(v["t0"].toDouble()) == t0)
+            return v.toObject();
+    return {};
+}
+
+} // namespace
+
+TEST(GameFilmDepth, TheCadenceIsTheMedianWhenFourInFiveAgree) {
+    struct Row {
+        QList<int64_t> samples;
+        int64_t cadence;
+    };
+    const Row rows[] = {{{250, 250, 260, 240, 250}, 250},
+                        {{100, 900, 100, 900}, 0},
+                        {{250, 250, 250}, 0},
+                        {{1449, 1449, 1449, 1449}, 1400},
+                        {{995, 995, 995, 995}, 1000},
+                        {{1000, 1000, 1000, 1000, 1010}, 1000},
+                        {{0, 0, 0, 0}, 0}};
+    for (const Row& r : rows)
+        EXPECT_EQ(GameFilmWindow::cadenceOf(r.samples), r.cadence) << r.samples.size();
+}
+
+TEST(GameFilmDepth, EpisodesCompactLevelsSeenWithinFiveSeconds) {
+    const auto body = [](const std::vector<Snapshot>& snaps) { return depthJson(kFrom, kTo, snaps); };
+    // A level of size 10 seen at 1000, 3000 and 9000 ms: two episodes.
+    QJsonArray e = GameFilmWindow::compactDepthBodyToEpisodes(
+        body({{1000, {{100, 10}}, {}}, {3000, {{100, 10}}, {}}, {9000, {{100, 10}}, {}}}));
+    ASSERT_EQ(e.size(), 2);
+    EXPECT_EQ(int64_t(episodeAt(e, 100, 1000)["t1"].toDouble()), 3000);
+    EXPECT_EQ(int64_t(episodeAt(e, 100, 9000)["t1"].toDouble()), 9000);
+    // Seen at 1000, 5000 and 9000 with sizes 10, 30, 20: one episode of the largest size.
+    e = GameFilmWindow::compactDepthBodyToEpisodes(
+        body({{1000, {{100, 10}}, {}}, {5000, {{100, 30}}, {}}, {9000, {{100, 20}}, {}}}));
+    ASSERT_EQ(e.size(), 1);
+    EXPECT_EQ(e[0].toObject()["s"].toInt(), 30);
+    EXPECT_EQ(int64_t(e[0].toObject()["t1"].toDouble()), 9000);
+    // One price among the bids, then the asks: one episode.
+    e = GameFilmWindow::compactDepthBodyToEpisodes(body({{1000, {{100, 5}}, {}}, {2000, {}, {{100, 7}}}}));
+    ASSERT_EQ(e.size(), 1);
+    EXPECT_EQ(e[0].toObject()["s"].toInt(), 7);
+    // Times not above 0, going back, both sides empty; levels not above 0; absurd sizes.
+    e = GameFilmWindow::compactDepthBodyToEpisodes(body({{0, {{101, 5}}, {}},
+                                                         {4000, {{102, 5}}, {}},
+                                                         {3000, {{103, 5}}, {}},
+                                                         {4500, {}, {}},
+                                                         {4600, {{0, 5}, {104, 0}, {105, 1e300}}, {}}}));
+    ASSERT_EQ(e.size(), 1);
+    EXPECT_DOUBLE_EQ(e[0].toObject()["p"].toDouble(), 102);
+    EXPECT_TRUE(GameFilmWindow::compactDepthBodyToEpisodes(R"({"error":"no book"})").isEmpty());
+    EXPECT_TRUE(GameFilmWindow::compactDepthBodyToEpisodes("not json").isEmpty());
+}
+
+TEST(GameFilmDepth, WithoutABookTheGridReCentresOnlyAfterTwelveTicks) {
+    FilmWorld world;
+    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    ASSERT_TRUE(film.startFromFixture(
+        "ES", tapeJson(kFrom, kTo, {{kFrom + 1000, 100.00}, {kFrom + 2000, 100.75}, {kFrom + 3000, 103.00}}),
+        QByteArray(), QByteArray()));
+    EXPECT_DOUBLE_EQ(film.gridCentre(), 100.00) << "the first print's grid, at load";
+    film.feed()->advanceTo(kFrom + 2000);
+    EXPECT_DOUBLE_EQ(film.gridCentre(), 100.00) << "three ticks away: the same grid";
+    film.feed()->advanceTo(kFrom + 3000);
+    EXPECT_DOUBLE_EQ(film.gridCentre(), 103.00);
+    EXPECT_EQ(film.stripTextForTest(), QStringLiteral("TAPE REPLAY — no historical book · executed flow only"));
+}
+
+TEST(GameFilmDepth, ARecordedBookIsSaidAndABackwardScrubReSeedsFromTheOneBefore) {
+    FilmWorld world;
+    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    std::vector<Print> climbing = steadyTape(200, 50);
+    for (size_t i = 0; i < climbing.size(); ++i)
+        climbing[i].price += 0.25 * double(i / 5);
+    ASSERT_TRUE(film.startFromFixture("ES", tapeJson(kFrom, kTo, climbing), QByteArray(),
+                                      depthJson(kFrom, kTo, steadyBook(12, 1000))));
+    ASSERT_TRUE(film.depthActive());
+    EXPECT_EQ(film.stripTextForTest(), QStringLiteral("HISTORICAL BOOK · stepped snapshots · executed flow live"));
+    EXPECT_GT(film.heatEpisodesSeeded(), 0) << "the fixture's depth body seeds the heat";
+    film.feed()->advanceTo(kFrom + 8000);
+    EXPECT_EQ(film.stripTextForTest(), QStringLiteral("HISTORICAL BOOK · book steps ~1.0 s · executed flow live"));
+    EXPECT_EQ(film.gridCentre(), 5000) << "the grid of the load stays: a recorded book is in charge";
+    const int applied = film.depthSnapshotsApplied();
+    film.scrubTo(kFrom + 4700);
+    EXPECT_EQ(film.depthSnapshotsApplied(), applied + 1) << "one snapshot re-seeds the book";
+    EXPECT_EQ(film.lastSnapshotMs(), kFrom + 4500) << "the latest at or before the target";
+    film.scrubTo(kFrom + 100);
+    EXPECT_GT(film.gridCentre(), 0) << "before the first snapshot the grid is forced";
+
+    GameFilmWindow partial(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    ASSERT_TRUE(partial.startFromFixture("ES", tapeJson(kFrom, kTo, steadyTape(200, 50)), QByteArray(),
+                                         depthJson(kFrom, kTo, steadyBook(12, 500), true)));
+    partial.feed()->advanceTo(kFrom + 6000);
+    EXPECT_EQ(partial.stripTextForTest(),
+              QStringLiteral("HISTORICAL BOOK · book steps ~500 ms · executed flow live · PARTIAL"));
+}
+
+TEST(GameFilmDepth, TheHeatOfOneWindowIsFetchedOnceAndOnlyWhatOverlapsIt) {
+    FilmWorld world;
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    world.box.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    service.setReply("/replay/ticks", testkit::HttpReply::json(tapeJson(kFrom, kTo, steadyTape(400, 250))));
+    service.setReply("/replay/depth", testkit::HttpReply::json(depthJson(kFrom, kTo, steadyBook(20, 1000))));
+    service.setReply("/api/chart", testkit::HttpReply::json(barsJson(nyMs(9, 57), 21)));
+    const QByteArray episodes =
+        QJsonDocument(
+            QJsonObject{
+                {"episodes",
+                 QJsonArray{
+                     QJsonObject{{"p", 5000.25}, {"s", 40}, {"t0", double(kFrom + 1000)}, {"t1", double(kFrom + 9000)}},
+                     QJsonObject{{"p", 5000.5}, {"s", 40}, {"t0", double(kTo + 1000)}, {"t1", double(kTo + 9000)}}}}})
+            .toJson(QJsonDocument::Compact);
+    service.setReply("/replay/depth/episodes", testkit::HttpReply::json(episodes));
+    GameFilmWindow drill(&world.engine, GameFilmWindow::Mode::Drill, *world.store);
+    drill.start("ES", kFrom, kTo, "heat");
+    ASSERT_TRUE(pumpUntil([&] { return drill.heatEpisodesSeeded() > 0; }, 8000));
+    EXPECT_EQ(drill.heatEpisodesSeeded(), 1) << "the episode after the window is left out";
+    drill.runItAgain();
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(service.requestsFor("/replay/depth/episodes").size(), 1) << "the same window is not asked twice";
+    const testkit::HttpRequestRecord asked = service.requestsFor("/replay/depth/episodes").first();
+    EXPECT_EQ(asked.queryItem("from").toLongLong(), kFrom);
+    EXPECT_EQ(asked.queryItem("to").toLongLong(), kTo);
+    EXPECT_EQ(asked.header("accept"), QByteArray("application/json"));
+}

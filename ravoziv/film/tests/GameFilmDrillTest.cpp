@@ -1,0 +1,311 @@
+// The drill on a real journal file: fills from the replayed prints by the honest paper rules,
+// every fill booked under account "SIM" and the window's own owner, trips tagged with their
+// session and attempt, RUN IT AGAIN and closing the window leaving the book and the journal
+// flat, flattens priced on the session's own tick, the scorecard and compliance grading.
+#include "film/tests/FilmTestKit.h"
+
+#include "chart/ChartCanvasV3.h"
+#include "film/GameFilmWindow.h"
+#include "journal/playbook/PlaybookModel.h"
+#include "journal/playbook/PlaybookStore.h"
+#include "market/PaperTypes.h"
+#include "orderflow/DomV2Window.h"
+#include "trading/paper/PaperTradingEngine.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::filmtest;
+
+namespace {
+
+// A tape of a print every 250 ms for a minute, then silence for twenty seconds, then a minute
+// more: a quiet stretch in the middle.
+std::vector<Print> quietTape(double base = 5000, double tick = 0.25) {
+    std::vector<Print> out;
+    for (int i = 0; i < 240; ++i)
+        out.push_back({kFrom + 250 * i, base + tick * (i % 5), double(1 + i % 3), i % 2 == 0});
+    for (int i = 0; i < 240; ++i)
+        out.push_back({kFrom + 80000 + 250 * i, base + tick * (i % 5), double(1 + i % 3), i % 2 == 0});
+    return out;
+}
+
+struct Drill {
+    // Before the window: closing it books its last fill here.
+    std::vector<double> fills;
+    std::unique_ptr<GameFilmWindow> window;
+    explicit Drill(FilmWorld& world, const std::vector<Print>& tape = quietTape(), const char* symbol = "ES")
+        : window(std::make_unique<GameFilmWindow>(&world.engine, GameFilmWindow::Mode::Drill, *world.store)) {
+        QObject::connect(
+            window->simEngine(), &PaperTradingEngine::filled, window.get(),
+            [this](const QString&, bool, int, double price, const QString&, bool) { fills.push_back(price); });
+        EXPECT_TRUE(window->startFromFixture(symbol, tapeJson(kFrom, kTo, tape, false, false, symbol), QByteArray(),
+                                             QByteArray()));
+    }
+    GameFilmWindow* operator->() const { return window.get(); }
+    int position() const { return window->simEngine()->positionFor(window->symbol()).quantity; }
+};
+
+} // namespace
+
+TEST(GameFilmDrill, AnOpenAndACloseMakeOneSimTripWithBothTags) {
+    FilmWorld world;
+    Drill drill(world);
+    drill->feed()->advanceTo(kFrom + 5000);
+    drill->simMarket(true);
+    ASSERT_EQ(drill.position(), 1) << "a market order fills at once on the replayed tape";
+    drill->feed()->advanceTo(kFrom + 20000);
+    drill->simFlattenAll();
+    EXPECT_EQ(drill.position(), 0);
+    const QList<RoundTripTrade> trips = world.simTrades();
+    ASSERT_EQ(trips.size(), 1);
+    EXPECT_EQ(trips.first().account, QStringLiteral("SIM"));
+    QStringList tags;
+    for (int id : trips.first().tagIds)
+        tags << world.tagName(id);
+    const QString day = QDateTime::fromMSecsSinceEpoch(kFrom).toString("yyyy-MM-dd");
+    EXPECT_TRUE(tags.contains("SIM " + day)) << tags.join(", ").toStdString();
+    EXPECT_TRUE(tags.contains("SIM " + QDateTime::fromMSecsSinceEpoch(kFrom).toString("yyyy-MM-dd HH:mm") + " #1"));
+    ASSERT_EQ(drill->attemptFills().size(), 2);
+    EXPECT_EQ(drill->attemptFills().first().tMs, kFrom + 5000) << "a drill fill is stamped with the tape time";
+    TradeFilter live;
+    live.excludeAccount = "SIM";
+    EXPECT_TRUE(world.store->trades(live).isEmpty()) << "drill trips stay out of the trader's own";
+    EXPECT_GT(trips.first().mfe - trips.first().mae, 0) << "the replayed prints move the trip's excursions";
+}
+
+TEST(GameFilmDrill, TwoWindowsOnOneSymbolKeepTheirOwnTrips) {
+    FilmWorld world;
+    Drill a(world), b(world);
+    EXPECT_NE(a->simOwner(), b->simOwner());
+    a->feed()->advanceTo(kFrom + 5000);
+    b->feed()->advanceTo(kFrom + 5000);
+    a->simMarket(true);
+    b->simMarket(false);
+    EXPECT_EQ(world.simTrades(true).size(), 2) << "a long in one, a short in the other: two open trips";
+    b->simFlattenAll();
+    EXPECT_EQ(world.simTrades().size(), 1);
+    EXPECT_EQ(a.position(), 1) << "the other window's flatten never touches this book";
+}
+
+TEST(GameFilmDrill, RunItAgainOnAPausedOrQuietTapeLeavesTheBookAndTheJournalFlat) {
+    FilmWorld world;
+    Drill drill(world);
+    drill->feed()->advanceTo(kFrom + 5000);
+    // Four seconds of wall clock with the replay paused: the tape is not stale.
+    fixedNowMsRef() += 4000;
+    drill->simMarket(true);
+    ASSERT_EQ(drill.position(), 1) << "a paused replay's last print is a fresh price";
+    // Into the quiet stretch: the last print is fifteen seconds of tape ago.
+    drill->feed()->advanceTo(kFrom + 75000);
+    drill->runItAgain();
+    EXPECT_EQ(drill.position(), 0) << "the attempt closed at its last print";
+    EXPECT_TRUE(drill->simEngine()->ordersFor("ES").isEmpty());
+    EXPECT_TRUE(world.simTrades(true).size() == world.simTrades(false).size()) << "no SIM trip left open";
+    EXPECT_EQ(drill->attempt(), 2);
+    EXPECT_EQ(drill->ghostFills().size(), 2) << "the first attempt's fills are the ghosts";
+    EXPECT_EQ(drill->chart()->ghostFillCount(), 2);
+    EXPECT_TRUE(drill->attemptFills().isEmpty());
+    EXPECT_LE(drill->feed()->cursorUs() / 1000, drill->feed()->fromMs() + 500) << "rewound";
+    ASSERT_EQ(drill->attemptTagIds().size(), 2);
+    EXPECT_TRUE(world.tagName(drill->attemptTagIds().at(1)).endsWith("#2"));
+    // The rewound tape's old price is no market for the next attempt's first order.
+    drill->feed()->pause();
+    drill->simMarket(true);
+    EXPECT_EQ(drill.position(), 0) << "no fill before the rewound tape prints again";
+    drill->feed()->advanceTo(drill->feed()->fromMs() + 1000);
+    EXPECT_EQ(drill.position(), 1);
+    drill->simFlattenAll();
+    TradeFilter second;
+    second.tagIds = {drill->attemptTagIds().at(1)};
+    second.includeOpen = false;
+    EXPECT_EQ(world.store->trades(second).size(), 1);
+}
+
+TEST(GameFilmDrill, TheSameTapeAndClicksGiveTheSameFills) {
+    FilmWorld world;
+    std::vector<std::vector<double>> runs;
+    for (int run = 0; run < 2; ++run) {
+        Drill drill(world);
+        drill->feed()->advanceTo(kFrom + 3000);
+        drill->simMarket(true);
+        drill->simSubmit("ES", false, 1, 5001.0, false, 0, 0, 0.25, 0);
+        drill->feed()->advanceTo(kFrom + 60000);
+        drill->simFlattenAll();
+        runs.push_back(drill.fills);
+    }
+    ASSERT_GE(runs[0].size(), 2u);
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
+TEST(GameFilmDrill, ALimitFillsOnlyThroughItsPriceOrOnceTheQueueTraded) {
+    FilmWorld world;
+    std::vector<Print> tape;
+    for (int i = 0; i < 10; ++i)
+        tape.push_back({kFrom + 1000 * i, 5001.0, 1});
+    tape.push_back({kFrom + 20000, 5000.0, 1, false});
+    tape.push_back({kFrom + 21000, 5000.0, 1, false});
+    tape.push_back({kFrom + 22000, 4999.75, 1, false});
+    Drill drill(world, tape);
+    drill->feed()->advanceTo(kFrom + 9000);
+    drill->simSubmit("ES", true, 3, 5000.0, false, 0, 0, 0.25, 0);
+    drill->feed()->advanceTo(kFrom + 21000);
+    EXPECT_EQ(drill.position(), 0) << "two lots at the price do not clear three";
+    drill->feed()->advanceTo(kFrom + 22000);
+    EXPECT_EQ(drill.position(), 3) << "a print through the price fills";
+    ASSERT_FALSE(drill.fills.empty());
+    EXPECT_DOUBLE_EQ(drill.fills.back(), 5000.0) << "at the limit, never better";
+}
+
+TEST(GameFilmDrill, EveryFlattenIsPricedOnTheSessionsTick) {
+    FilmWorld world;
+    std::vector<Print> tape;
+    for (int i = 0; i < 40; ++i)
+        tape.push_back({kFrom + 500 * i, 80.00, 1});
+    Drill drill(world, tape, "CL");
+    EXPECT_DOUBLE_EQ(drill->tickSize(), 0.01);
+    drill->feed()->advanceTo(kFrom + 5000);
+    drill->simMarket(true);
+    ASSERT_EQ(drill.fills.size(), 1u);
+    EXPECT_NEAR(drill.fills.back(), 80.005, 1e-9);
+    // The fill moved the last price to 80.005: the close is half a cent under it, not an
+    // eighth of a dollar.
+    drill->simFlattenAll();
+    ASSERT_EQ(drill.fills.size(), 2u);
+    EXPECT_NEAR(drill.fills.back(), 80.000, 1e-9);
+    drill->simMarket(false);
+    EXPECT_NEAR(drill.fills.back(), 79.995, 1e-9);
+    emit drill->ladder()->flattenRequested("CL");
+    ASSERT_EQ(drill.fills.size(), 4u);
+    EXPECT_NEAR(drill.fills.back(), 80.000, 1e-9) << "the ladder's flatten too";
+}
+
+TEST(GameFilmDrill, ClosingTheWindowClosesItsTripAndNoSimTripCrossesALaunch) {
+    FilmWorld world;
+    QString owner;
+    {
+        Drill drill(world);
+        owner = drill->simOwner();
+        drill->feed()->advanceTo(kFrom + 5000);
+        drill->simMarket(true);
+        drill->feed()->advanceTo(kFrom + 75000);
+        ASSERT_EQ(world.simTrades(true).size(), 1);
+    }
+    EXPECT_EQ(world.simTrades(false).size(), 1) << "closed at the last print when the window closed";
+    EXPECT_TRUE(world.store->openTrips().isEmpty());
+    {
+        Drill drill(world);
+        drill->feed()->advanceTo(kFrom + 5000);
+        drill->simMarket(true);
+        ASSERT_EQ(world.store->openTrips().size(), 1);
+        // What a quit writes: a practice trip is never checkpointed, so none comes back at the
+        // next launch under a reused owner name.
+        world.store->flushForQuit();
+        for (const JournalDb::OpenTripRow& row : world.db->loadOpenTrips())
+            EXPECT_NE(row.trade.account, QStringLiteral("SIM")) << row.tripKey.toStdString();
+    }
+}
+
+TEST(GameFilmDrill, TheScorecardGradesAnAttemptAndNeverPassesWhatItCannotRead) {
+    FilmWorld world;
+    Drill drill(world);
+    drill->feed()->advanceTo(kFrom + 5000);
+    // A bracket arms a protective stop for the trip.
+    drill->simSubmit("ES", true, 1, 0.0, true, 8, 8, 0.25, 0);
+    drill->feed()->advanceTo(kFrom + 20000);
+    drill->simFlattenAll();
+    const GameFilmWindow::ComplianceGrade grade = drill->gradeAttempt(1);
+    EXPECT_EQ(grade.trips, 1);
+    ASSERT_NE(grade.rule("STOP PLANNED"), nullptr);
+    EXPECT_EQ(grade.rule("STOP PLANNED")->verdict, GameFilmWindow::ComplianceRule::Verdict::Pass);
+    for (const char* unreadable : {"SETUP NAMED", "WROTE IT UP", "TEMPER"}) {
+        ASSERT_NE(grade.rule(unreadable), nullptr) << unreadable;
+        EXPECT_EQ(grade.rule(unreadable)->verdict, GameFilmWindow::ComplianceRule::Verdict::NotEvaluable) << unreadable;
+    }
+    EXPECT_EQ(grade.passed, 1);
+    drill->setScorecardVisible(true);
+    EXPECT_EQ(drill->scorecardCellForTest(0, 3), QStringLiteral("NET P&L"));
+    EXPECT_EQ(drill->scorecardCellForTest(1, 0), QStringLiteral("#1"));
+    EXPECT_EQ(drill->scorecardCellForTest(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(drill->scorecardCellForTest(1, 6), QStringLiteral("1/1 ·3?"));
+    drill->runItAgain();
+    EXPECT_EQ(drill->scorecardCellForTest(2, 0), QStringLiteral("#2"));
+    EXPECT_EQ(drill->scorecardCellForTest(2, 1), QStringLiteral("—")) << "an attempt without trips has no data";
+    EXPECT_EQ(drill->scorecardCellForTest(2, 6), QStringLiteral("—"));
+}
+
+TEST(GameFilmDrill, ADeclaredSetupLinksTheTripsOpenedAfterItAndAddsItsConditions) {
+    FilmWorld world;
+    PlaybookModel model;
+    PlaybookNode setup;
+    setup.label = QStringLiteral("Opening drive long");
+    setup.kind = PlaybookNode::Decision;
+    const int setupId = model.addNode(setup);
+    for (int i = 0; i < 10; ++i) {
+        PlaybookNode c;
+        c.label = QStringLiteral("condition %1").arg(i);
+        c.kind = PlaybookNode::Condition;
+        ASSERT_TRUE(model.connect(setupId, model.addNode(c)));
+    }
+    const qint64 book = PlaybookStore::save(-1, QStringLiteral("Drill book"), model.toJsonText(), world.db.get());
+    ASSERT_GE(book, 1);
+    Drill drill(world);
+    drill->feed()->advanceTo(kFrom + 5000);
+    drill->simMarket(true);
+    ASSERT_TRUE(drill->declareSetup(book, setupId));
+    drill->feed()->advanceTo(kFrom + 10000);
+    drill->simFlattenAll();
+    drill->simMarket(true);
+    drill->feed()->advanceTo(kFrom + 15000);
+    drill->simFlattenAll();
+    QList<RoundTripTrade> trips = world.simTrades();
+    std::sort(trips.begin(), trips.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    ASSERT_EQ(trips.size(), 2);
+    EXPECT_EQ(trips[0].playbookNodeId, 0) << "declaring later never re-labels an open trip";
+    EXPECT_EQ(trips[1].playbookNodeId, setupId);
+    const GameFilmWindow::ComplianceGrade grade = drill->gradeAttempt(1);
+    EXPECT_EQ(grade.rule("SETUP NAMED")->verdict, GameFilmWindow::ComplianceRule::Verdict::Miss) << "1 of 2";
+    int conditions = 0;
+    for (const auto& r : grade.rules)
+        conditions += r.setupCondition ? 1 : 0;
+    EXPECT_EQ(conditions, 9) << "eight conditions and one '+2 more'";
+    EXPECT_NE(grade.rule("+2 more conditions on this setup"), nullptr);
+    drill->setScorecardVisible(true);
+    bool more = false;
+    QStringList texts;
+    for (const QLabel* l : drill->findChildren<QLabel*>()) {
+        more = more || l->text() == QStringLiteral("+6 more — hover COMPLY");
+        texts << l->text();
+    }
+    EXPECT_TRUE(more) << texts.join(" | ").toStdString();
+}
+
+TEST(GameFilmDrill, AReTradeDrillShowsTheJournalTradeAboveItsAttempts) {
+    FilmWorld world;
+    ASSERT_TRUE(world.store->recordFillAt("ES", "BUY", 2, 5000.0, 0, {}, 0, "APEX-1", kFrom + 2000, {}, {}, 0));
+    world.store->recordBracket("ES", 4998, 5004, "APEX-1");
+    ASSERT_TRUE(world.store->recordFillAt("ES", "SELL", 2, 5001.0, 0, {}, 0, "APEX-1", kFrom + 6000, {}, {}, 0));
+    ASSERT_TRUE(world.store->recordFillAt("ES", "BUY", 1, 5000.5, 0, {}, 0, "APEX-1", kFrom + 8000, {}, {}, 0));
+    ASSERT_TRUE(world.store->recordFillAt("ES", "SELL", 1, 5000.75, 0, {}, 0, "APEX-1", kFrom + 10000, {}, {}, 0));
+    qint64 tradeA = 0;
+    for (const RoundTripTrade& t : world.store->trades(TradeFilter()))
+        if (t.openMs == kFrom + 2000)
+            tradeA = t.id;
+    ASSERT_NE(tradeA, 0);
+    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    EXPECT_FALSE(film.setReferenceTrade(tradeA)) << "a film takes no reference";
+    auto drill = std::make_unique<GameFilmWindow>(&world.engine, GameFilmWindow::Mode::Drill, *world.store);
+    EXPECT_FALSE(drill->setReferenceTrade(987654321));
+    ASSERT_TRUE(drill->setReferenceTrade(tradeA));
+    ASSERT_TRUE(drill->startFromFixture("ES", tapeJson(kFrom, kTo, quietTape()), QByteArray(), QByteArray()));
+    EXPECT_EQ(drill->ghostFills().size(), 2) << "the re-traded trade's fills, not the other trade's";
+    drill->setScorecardVisible(true);
+    EXPECT_EQ(drill->scorecardCellForTest(0, 3), QStringLiteral("GROSS"));
+    EXPECT_EQ(drill->scorecardCellForTest(1, 0), QStringLiteral("ORIG"));
+    EXPECT_EQ(drill->scorecardCellForTest(1, 3), QStringLiteral("$100.00"));
+    EXPECT_EQ(drill->scorecardCellForTest(1, 4), QStringLiteral("0.50R"));
+    EXPECT_EQ(drill->scorecardCellForTest(2, 0), QStringLiteral("#1"));
+}

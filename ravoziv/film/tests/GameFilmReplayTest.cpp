@@ -1,0 +1,260 @@
+// The film window as a replay: the chart never shows what the clock has not reached (bars up
+// to the finished minute, one flat forming bar, one store update per minute, seeks that clip
+// both ways), the one-request and chunked loads, the bar replay of a tapeless window and its
+// clock, and the header of a film and of a blind drill.
+#include "film/tests/FilmTestKit.h"
+
+#include "chart/ChartCanvasV3.h"
+#include "data/SnapshotStore.h"
+#include "film/FilmKit.h"
+#include "film/GameFilmWindow.h"
+#include "HttpService.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::filmtest;
+
+namespace {
+
+// The bars the chart's store holds for the film's private key, as (minute start in seconds,
+// close).
+std::vector<std::pair<int64_t, double>> storedBars(const QString& key) {
+    std::vector<std::pair<int64_t, double>> out;
+    const QJsonObject o = QJsonDocument::fromJson(SnapshotStore::instance().rawChartJson(key, "1m")).object();
+    for (const QJsonValue& v : o.value("ohlc").toArray())
+        out.emplace_back(int64_t(v["time"].toDouble()), v["close"].toDouble());
+    return out;
+}
+
+QString labelText(const GameFilmWindow& w, const char* text) {
+    for (const QLabel* l : w.findChildren<QLabel*>())
+        if (l->text().contains(QString::fromUtf8(text)))
+            return l->text();
+    return {};
+}
+
+} // namespace
+
+TEST(GameFilmReplay, TheChartIsRevealedMinuteByMinuteAndNeverAhead) {
+    FilmWorld world;
+    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    const int64_t from = nyMs(10, 0), to = nyMs(10, 15);
+    const std::vector<Print> prints = {
+        {nyMs(10, 3, 10), 5012.5}, {nyMs(10, 3, 40), 5013.0}, {nyMs(10, 6, 0), 5010.0}, {nyMs(10, 10, 30), 5011.0}};
+    // Bars of the padded window, 09:57 to 10:17.
+    ASSERT_TRUE(film.startFromFixture("ES", tapeJson(from, to, prints), barsJson(nyMs(9, 57), 21), QByteArray()));
+    const QString key = film.chartKeySymbol();
+    EXPECT_EQ(key, QStringLiteral("ES.GF"));
+    // Loaded: the bars that closed before the film (09:57 to 09:59) and the forming 10:00 bar.
+    auto bars = storedBars(key);
+    ASSERT_EQ(bars.size(), 4u);
+    EXPECT_EQ(bars.back().first, from / 1000);
+
+    const int before = film.chartUpdates();
+    film.feed()->advanceTo(nyMs(10, 3, 10));
+    bars = storedBars(key);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(bars.back().first, nyMs(10, 3) / 1000) << "the first print of 10:03 shows a forming 10:03 bar";
+    EXPECT_DOUBLE_EQ(bars.back().second, 5012.5) << "flat at the print";
+    EXPECT_EQ(bars[bars.size() - 2].first, nyMs(10, 2) / 1000) << "history up to 10:02 only";
+    const QJsonObject forming = QJsonDocument::fromJson(SnapshotStore::instance().rawChartJson(key, "1m"))
+                                    .object()["ohlc"]
+                                    .toArray()
+                                    .last()
+                                    .toObject();
+    EXPECT_EQ(forming["volume"].toDouble(), 0);
+    EXPECT_DOUBLE_EQ(forming["high"].toDouble(), forming["low"].toDouble());
+    film.feed()->advanceTo(nyMs(10, 3, 40));
+    EXPECT_EQ(film.chartUpdates(), before + 1) << "two prints in a minute hand the store one update";
+
+    film.feed()->advanceTo(nyMs(10, 10, 45));
+    EXPECT_EQ(storedBars(key).back().first, nyMs(10, 10) / 1000);
+    film.scrubTo(nyMs(10, 5));
+    bars = storedBars(key);
+    EXPECT_EQ(bars.back().first, nyMs(10, 5) / 1000);
+    EXPECT_EQ(bars[bars.size() - 2].first, nyMs(10, 4) / 1000) << "a seek back clips the bars to 10:04";
+    EXPECT_TRUE(film.chart()->isChromeLocked());
+    EXPECT_EQ(film.chart()->displaySymbol(), QStringLiteral("ES"));
+    EXPECT_DOUBLE_EQ(film.chart()->tickSize(), 0.25) << "the private key prices as the market it shows";
+}
+
+TEST(GameFilmReplay, FifteenMinutesLoadInOneRequestAndOneMillisecondMoreInChunks) {
+    FilmWorld world;
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    world.box.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    service.setHandler("/replay/ticks", [](const testkit::HttpRequestRecord& r) {
+        const int64_t f = r.queryItem("from").toLongLong(), t = r.queryItem("to").toLongLong();
+        return testkit::HttpReply::json(tapeJson(f, t, {{f + 1000, 5000}}));
+    });
+    service.setReply("/replay/depth", testkit::HttpReply::json(R"({"snapshots":[]})"));
+    service.setReply("/api/chart", testkit::HttpReply::json(R"({"ohlc":[]})"));
+    const int64_t from = nyMs(10, 0);
+    struct Row {
+        int64_t length;
+        int minRequests;
+        bool session;
+    };
+    for (const Row row : {Row{900000, 1, false}, Row{900001, 2, true}}) {
+        service.clearRequests();
+        GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+        film.start("ES", from, from + row.length, "window");
+        ASSERT_TRUE(pumpUntil([&] { return film.feed()->state() == ReplayFeed::Ready; }, 5000)) << row.length;
+        EXPECT_EQ(film.feed()->isSessionMode(), row.session) << row.length;
+        const QList<testkit::HttpRequestRecord> asked = service.requestsFor("/replay/ticks");
+        ASSERT_GE(asked.size(), 1);
+        EXPECT_EQ(asked.first().queryItem("to").toLongLong(), from + std::min<int64_t>(row.length, 900000));
+        EXPECT_EQ(asked.first().header("user-agent"), QByteArray("quorvane-ravoziv/gamefilm"));
+        ASSERT_TRUE(pumpUntil([&] { return !service.requestsFor("/api/chart").isEmpty(); }, 5000));
+        const QList<testkit::HttpRequestRecord> bars = service.requestsFor("/api/chart");
+        ASSERT_EQ(bars.size(), 1);
+        EXPECT_EQ(bars.first().queryItem("from").toLongLong(), from / 1000 - 180) << "three minutes before";
+        EXPECT_EQ(bars.first().queryItem("to").toLongLong(), (from + row.length) / 1000 + 120) << "two after";
+    }
+}
+
+TEST(GameFilmReplay, ATapelessWindowReplaysItsBarsOnTheBarClock) {
+    FilmWorld world;
+    const int64_t from = nyMs(10, 0), to = nyMs(10, 15);
+    {
+        GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+        ASSERT_TRUE(film.startFromFixture("ES", tapeJson(from, to, {}), barsJson(nyMs(9, 57), 21), QByteArray()));
+        ASSERT_TRUE(film.barReplayActive());
+        EXPECT_EQ(film.barCount(), 16) << "10:00 to 10:15, both ends of the window";
+        EXPECT_EQ(film.barReplayBarsRevealed(), 0);
+        EXPECT_FALSE(labelText(film, "BAR REPLAY — NO TAPE").isEmpty());
+        for (int i = 1; i <= 16; ++i) {
+            film.stepBar();
+            EXPECT_EQ(film.barReplayBarsRevealed(), i);
+        }
+        EXPECT_EQ(storedBars(film.chartKeySymbol()).back().first, nyMs(10, 15) / 1000);
+        film.stepBar();
+        EXPECT_FALSE(labelText(film, "BAR REPLAY · FINISHED").isEmpty()) << "the 17th step finishes";
+        // Back to 10:04:30: the bars before 10:04 only, and the next step reveals 10:04.
+        film.scrubTo(nyMs(10, 4, 30));
+        EXPECT_EQ(film.barReplayBarsRevealed(), 4);
+        EXPECT_EQ(storedBars(film.chartKeySymbol()).back().first, nyMs(10, 3) / 1000);
+        film.stepBar();
+        EXPECT_EQ(storedBars(film.chartKeySymbol()).back().first, nyMs(10, 4) / 1000);
+        EXPECT_FALSE(labelText(film, "NO TAPE FOR THIS WINDOW\nBAR REPLAY").isEmpty());
+    }
+    {
+        // History that ends with the 10:11 bar: twelve bars of fifteen minutes.
+        GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+        ASSERT_TRUE(film.startFromFixture("ES", tapeJson(from, to, {}), barsJson(nyMs(9, 57), 15), QByteArray()));
+        EXPECT_EQ(film.barCount(), 12);
+        QLabel* partial = nullptr;
+        for (QLabel* l : film.findChildren<QLabel*>())
+            if (l->text() == QLatin1String("PARTIAL BARS"))
+                partial = l;
+        ASSERT_NE(partial, nullptr);
+        EXPECT_FALSE(partial->isHidden());
+        EXPECT_TRUE(partial->toolTip().contains("12 one-minute bars cover the first 12 of the 15 minutes"));
+    }
+    struct Speed {
+        double speed;
+        int ms;
+    };
+    for (const Speed s : {Speed{0.1, 4000}, Speed{1, 1000}, Speed{4, 250}, Speed{16, 62}, Speed{64, 30}})
+        EXPECT_EQ(GameFilmWindow::barStepIntervalMs(s.speed), s.ms) << s.speed;
+}
+
+TEST(GameFilmReplay, ABlindDrillCannotScrubAheadAndNamesNoDay) {
+    FilmWorld world;
+    const int64_t from = nyMs(10, 0), to = nyMs(10, 15);
+    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    film.setBlindMode(true);
+    EXPECT_FALSE(film.isBlind()) << "a film is never blind";
+
+    GameFilmWindow bars(&world.engine, GameFilmWindow::Mode::Drill, *world.store);
+    bars.setBlindMode(true);
+    ASSERT_TRUE(bars.isBlind());
+    ASSERT_TRUE(bars.startFromFixture("ES", tapeJson(from, to, {}), barsJson(nyMs(9, 57), 21), QByteArray()));
+    for (int i = 0; i < 7; ++i)
+        bars.stepBar();
+    bars.scrubTo(nyMs(10, 12));
+    EXPECT_EQ(bars.barReplayBarsRevealed(), 7) << "a blind forward scrub is ignored";
+    EXPECT_FALSE(labelText(bars, "BAR 7 / --").isEmpty());
+    bars.scrubTo(nyMs(10, 2, 30));
+    EXPECT_EQ(bars.barReplayBarsRevealed(), 2) << "backward still works";
+
+    GameFilmWindow tape(&world.engine, GameFilmWindow::Mode::Drill, *world.store);
+    tape.setBlindMode(true);
+    std::vector<Print> prints;
+    for (int i = 0; i < 60; ++i)
+        prints.push_back({from + 5000 * i, 5000 + 0.25 * (i % 4)});
+    ASSERT_TRUE(tape.startFromFixture("ES", tapeJson(from, to, prints), QByteArray(), QByteArray()));
+    tape.feed()->advanceTo(from + 60000);
+    tape.scrubTo(to);
+    EXPECT_LE(tape.feed()->cursorUs() / 1000, from + 60000 + 100) << "no peeking ahead on tape";
+    const QString day = QDateTime::fromMSecsSinceEpoch(from).toString("yyyy-MM-dd");
+    for (const QLabel* l : tape.findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().contains(day)) << l->text().toStdString();
+    EXPECT_TRUE(tape.chart()->datesHidden());
+    EXPECT_TRUE(labelText(tape, "BLIND DRILL — date hidden").startsWith("ES  ·  ●  BLIND DRILL"));
+    EXPECT_FALSE(labelText(tape, "/ --:--").isEmpty());
+    tape.setScorecardVisible(true);
+    EXPECT_FALSE(labelText(tape, "DRILL SCORECARD · ES").contains(day));
+    EXPECT_FALSE(tape.saveDrillDefaultName().contains(day));
+    EXPECT_TRUE(tape.saveDrillDefaultName().startsWith("ES"));
+    EXPECT_FALSE(labelText(film, "GAME FILM").isEmpty());
+}
+
+TEST(GameFilmReplay, ErrorsAndEmptyTapesSayWhatHappened) {
+    FilmWorld world;
+    const int64_t from = nyMs(10, 0), to = nyMs(10, 15);
+    GameFilmWindow empty(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    ASSERT_TRUE(empty.startFromFixture("ES", tapeJson(from, to, {}), QByteArray(), QByteArray()));
+    EXPECT_FALSE(labelText(empty, "NO TAPE FOR THIS WINDOW").isEmpty());
+    EXPECT_FALSE(empty.findChild<QSlider*>()->isEnabled());
+
+    GameFilmWindow broken(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    EXPECT_FALSE(broken.startFromFixture("ES", "{nope", QByteArray(), QByteArray()));
+    EXPECT_TRUE(labelText(broken, "TAPE LOAD FAILED").contains("replay: malformed payload"));
+
+    GameFilmWindow badges(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    ASSERT_TRUE(badges.startFromFixture("ES", tapeJson(from, to, {{from + 1000, 5000}}, true, true), QByteArray(),
+                                        QByteArray()));
+    bool shown = false;
+    for (const QLabel* l : badges.findChildren<QLabel*>())
+        shown = shown || (l->text() == QLatin1String("PARTIAL TAPE") && !l->isHidden());
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(labelText(badges, "ES · 2024-06-27").contains("→"));
+    EXPECT_EQ(GameFilmWindow(&world.engine, GameFilmWindow::Mode::Drill, *world.store).simOwner().left(2), "GF");
+}
+
+TEST(GameFilmReplay, TheClockAndTheSpeedChipsReadAsTheTraderExpects) {
+    EXPECT_EQ(film::fmtMmSs(-5000), QStringLiteral("0:00"));
+    EXPECT_EQ(film::fmtMmSs(65000), QStringLiteral("1:05"));
+    EXPECT_EQ(film::fmtMmSs(3661000), QStringLiteral("61:01"));
+    FilmWorld world;
+    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    ASSERT_TRUE(film.startFromFixture("ES", tapeJson(kFrom, kTo, {{kFrom + 1000, 5000}}), QByteArray(), QByteArray()));
+    QList<QPushButton*> chips;
+    for (QPushButton* b : film.findChildren<QPushButton*>())
+        if (b->text().endsWith('x') && b->isCheckable())
+            chips.append(b);
+    ASSERT_EQ(chips.size(), 5);
+    struct Row {
+        double speed;
+        const char* chip;
+    };
+    for (const Row r : {Row{1.49, "1x"}, Row{1.5, "2x"}, Row{2.99, "2x"}, Row{3, "4x"}, Row{5.99, "4x"}, Row{6, "8x"},
+                        Row{11.99, "8x"}, Row{12, "16x"}}) {
+        film.feed()->setSpeed(r.speed);
+        film.feed()->play();
+        film.feed()->pause();
+        QString checked;
+        for (QPushButton* b : chips)
+            if (b->isChecked())
+                checked = b->text();
+        EXPECT_EQ(checked, QLatin1String(r.chip)) << r.speed;
+    }
+    EXPECT_FALSE(labelText(film, "+0:").isEmpty());
+    EXPECT_TRUE(labelText(film, "+0:").endsWith("/ 15:00"));
+}

@@ -1,0 +1,74 @@
+// See SqliteStatement.h.
+#include "journal/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace quorvane {
+
+SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : db_(db) {
+    if (db_ && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+        stmt_ = nullptr;
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+
+SqliteStatement& SqliteStatement::integer(qint64 v) {
+    bindFailed_ = bindFailed_ || sqlite3_bind_int64(stmt_, next_++, v) != SQLITE_OK;
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::real(double v) {
+    bindFailed_ = bindFailed_ || sqlite3_bind_double(stmt_, next_++, v) != SQLITE_OK;
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::optional(double v) {
+    if (std::isnan(v)) {
+        bindFailed_ = bindFailed_ || sqlite3_bind_null(stmt_, next_++) != SQLITE_OK;
+        return *this;
+    }
+    return real(v);
+}
+
+SqliteStatement& SqliteStatement::text(const QString& s) {
+    // The text goes in as UTF-8 from a buffer of the statement's own that lives until the step,
+    // so SQLite neither converts nor copies it; most of a book's text is ASCII, copied across.
+    if (scratch_.size() < next_)
+        scratch_.resize(next_);
+    QByteArray& bytes = scratch_[next_ - 1];
+    const qsizetype n = s.size();
+    bytes.resize(n);
+    const auto* from = reinterpret_cast<const char16_t*>(s.utf16());
+    char* to = bytes.data();
+    bool ascii = true;
+    for (qsizetype i = 0; i < n && ascii; ++i) {
+        ascii = from[i] < 0x80;
+        to[i] = char(from[i]);
+    }
+    if (!ascii)
+        bytes = s.toUtf8();
+    // A null string's bytes are an empty text, never NULL: '' goes in.
+    bindFailed_ = bindFailed_ ||
+                  sqlite3_bind_text(stmt_, next_++, bytes.constData(), int(bytes.size()), SQLITE_STATIC) != SQLITE_OK;
+    return *this;
+}
+
+bool SqliteStatement::run() {
+    const bool ok = stmt_ && !bindFailed_ && sqlite3_step(stmt_) == SQLITE_DONE;
+    if (!ok)
+        error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
+                     : QStringLiteral("the journal connection has no SQLite handle");
+    if (stmt_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    next_ = 1;
+    bindFailed_ = false;
+    return ok;
+}
+
+qint64 SqliteStatement::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : -1; }
+
+} // namespace quorvane

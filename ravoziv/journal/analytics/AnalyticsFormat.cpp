@@ -1,0 +1,53 @@
+// See AnalyticsFormat.h.
+#include "journal/analytics/AnalyticsFormat.h"
+
+#include "render/dense.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace quorvane {
+
+QString fmtSignedCompact(double v) {
+    const QString s = dense::fmtCompactDollars(v);
+    return v > 0 ? QStringLiteral("+") + s : s;
+}
+
+QString fmtSignedWhole(double v) {
+    if (std::abs(v) >= 100000)
+        return fmtSignedCompact(v);
+    const QString sign = v > 0 ? QStringLiteral("+") : v < 0 ? QStringLiteral("-") : QString();
+    return sign + QStringLiteral("$") + QLocale().toString(qlonglong(std::llround(std::abs(v))));
+}
+
+QString fmtR(double r) {
+    if (std::isnan(r))
+        return QStringLiteral("—");
+    return QStringLiteral("%1%2R").arg(r > 0 ? QStringLiteral("+") : QString()).arg(r, 0, 'f', 2);
+}
+
+MistakesCost computeMistakesCost(const QList<RoundTripTrade>& trades, const QSet<int>& mistakeTagIds) {
+    MistakesCost m;
+    double running = 0;
+    for (const RoundTripTrade& t : trades) {
+        if (t.closeMs <= 0)
+            continue;
+        bool mistake = false;
+        for (const int id : t.tagIds)
+            if (mistakeTagIds.contains(id)) {
+                mistake = true;
+                break;
+            }
+        if (mistake) {
+            m.cost += t.netPnl;
+            ++m.count;
+        } else {
+            running += t.netPnl;
+        }
+        m.exMistakesCurve << running;
+    }
+    return m;
+}
+
+} // namespace quorvane

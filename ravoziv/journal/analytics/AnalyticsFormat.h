@@ -1,0 +1,29 @@
+// The number forms every analytics board writes, and the equity curve without the trades the
+// trader tagged as mistakes.
+#pragma once
+
+#include "market/JournalRecords.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace quorvane {
+
+// Compact dollars with "+" in front of a gain ("+$1.2K", "-$340").
+QString fmtSignedCompact(double v);
+// Whole dollars with the locale's grouping ("+$1,234", "-$57", "$0"); compact from 100,000.
+QString fmtSignedWhole(double v);
+// "+1.25R", "-0.50R", "0.00R"; "—" when unknown.
+QString fmtR(double r);
+
+struct MistakesCost {
+    QList<double> exMistakesCurve; // one point per closed trade, flat at mistake trades
+    double cost = 0;               // summed net of the trades that carry a mistake tag
+    int count = 0;
+};
+
+// `trades` oldest first; open trips are skipped.
+MistakesCost computeMistakesCost(const QList<RoundTripTrade>& trades, const QSet<int>& mistakeTagIds);
+
+} // namespace quorvane

@@ -1,0 +1,127 @@
+// See MirrorRead.h.
+#include "journal/analytics/MirrorRead.h"
+
+#include "voice/VoiceLines.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+QString mrPlural(int n) { return n == 1 ? QString() : QStringLiteral("s"); }
+
+} // namespace
+
+MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<JournalTag>& tags, const QDate& day) {
+    MirrorRead m;
+    m.month = QDate(day.year(), day.month(), 1);
+    int playbook = 0, longs = 0, winners = 0, losers = 0;
+    qint64 winHold = 0, lossHold = 0;
+    double winSum = 0, lossSum = 0;
+    QHash<int, int> tagUses;
+    QMap<QDate, double> sessionNet;
+    for (const RoundTripTrade& t : trades) {
+        if (t.closeMs <= 0)
+            continue;
+        ++m.closedTrades;
+        if (t.playbookSnapshotId != -1 && t.playbookNodeId != 0)
+            ++playbook;
+        if (t.direction >= 0)
+            ++longs;
+        for (const int id : t.tagIds)
+            ++tagUses[id];
+        const qint64 hold = t.openMs > 0 ? t.closeMs - t.openMs : 0;
+        if (t.netPnl > 0) {
+            ++winners;
+            winHold += hold;
+            winSum += t.netPnl;
+        } else if (t.netPnl < 0) {
+            ++losers;
+            lossHold += hold;
+            lossSum += -t.netPnl;
+        }
+        sessionNet[QDateTime::fromMSecsSinceEpoch(t.openMs).toLocalTime().date()] += t.netPnl;
+    }
+    if (m.closedTrades == 0)
+        return m;
+    m.sessions = int(sessionNet.size());
+    for (const double net : std::as_const(sessionNet))
+        m.greenSessions += net > 0 ? 1 : 0;
+    m.lines << QStringLiteral("You closed %1 trade%2 across %3 session%4 this month.")
+                   .arg(m.closedTrades)
+                   .arg(mrPlural(m.closedTrades))
+                   .arg(m.sessions)
+                   .arg(mrPlural(m.sessions));
+    if (m.sessions == 1) {
+        const double net = sessionNet.first();
+        m.lines << (net > 0   ? QStringLiteral("That session finished green.")
+                    : net < 0 ? QStringLiteral("That session finished red.")
+                              : QStringLiteral("That session finished flat."));
+    } else {
+        m.lines << QStringLiteral("%1 of those %2 sessions finished green.").arg(m.greenSessions).arg(m.sessions);
+    }
+    const long longPct = std::lround(100.0 * longs / m.closedTrades);
+    m.lines << QStringLiteral("%1% of your entries were long, %2% short.").arg(longPct).arg(100 - longPct);
+    if (winners >= 5 && losers >= 5) {
+        const double avgLoss = lossSum / losers;
+        if (avgLoss > 1e-9)
+            m.lines << QStringLiteral("Your average winner is %1x your average loser — %2 winners, %3 losers.")
+                           .arg((winSum / winners) / avgLoss, 0, 'f', 2)
+                           .arg(winners)
+                           .arg(losers);
+        const qint64 winAvg = winHold / winners;
+        const qint64 lossAvg = lossHold / losers;
+        if (winAvg >= 60000 || lossAvg >= 60000)
+            m.lines << QStringLiteral("You held your %1 winners %2 min on average, your %3 losers %4 min.")
+                           .arg(winners)
+                           .arg(winAvg / 60000)
+                           .arg(losers)
+                           .arg(lossAvg / 60000);
+    }
+    if (winners + losers > 0)
+        m.lines << QStringLiteral("%1 of %2 decided trades closed green.").arg(winners).arg(winners + losers);
+    m.lines << QStringLiteral("%1 of %2 trades carry a playbook setup.").arg(playbook).arg(m.closedTrades);
+    int topId = 0, topCount = 0;
+    for (auto it = tagUses.cbegin(); it != tagUses.cend(); ++it)
+        if (it.value() > topCount || (it.value() == topCount && it.key() < topId)) {
+            topId = it.key();
+            topCount = it.value();
+        }
+    if (topCount > 0)
+        for (const JournalTag& tag : tags)
+            if (tag.id == topId) {
+                m.lines << QStringLiteral("The tag you reached for most was \"%1\" — %2 trade%3.")
+                               .arg(tag.name)
+                               .arg(topCount)
+                               .arg(mrPlural(topCount));
+                break;
+            }
+    return m;
+}
+
+DebriefLine debriefSpokenLine(const SessionDebrief& debrief) {
+    DebriefLine line;
+    if (debrief.trades < 1)
+        return line;
+    if (debrief.net > 0) {
+        line.clipKey = QStringLiteral("mile_green_day");
+        line.text = arcvoice::milestoneLine(line.clipKey);
+    } else if (debrief.net == 0) {
+        line.clipKey = QStringLiteral("mile_scratch_day");
+        line.text = arcvoice::milestoneLine(line.clipKey);
+    } else {
+        const QStringList post = arcvoice::dayArcVariants(QStringLiteral("POST"));
+        if (post.isEmpty())
+            return line;
+        line.clipKey = QStringLiteral("brief_close_1");
+        line.text = post.first();
+    }
+    return line;
+}
+
+} // namespace quorvane

@@ -1,0 +1,93 @@
+// The debrief page on a sandboxed journal: the day arrows, the spoken line's button and what a
+// click says when the voice cannot be heard, and the page by pixels in both themes.
+#include "AnalyticsTestKit.h"
+
+#include "core/Theme.h"
+#include "journal/analytics/JournalDebriefView.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::analyticstest;
+using quorvane::journaltest::StoreWorld;
+
+namespace {
+
+const JournalDebriefView::Hit* dvHit(const JournalDebriefView& v, int kind) {
+    for (const auto& h : v.hits())
+        if (h.kind == kind)
+            return &h;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(DebriefView, DayArrowsStepAndTodayHasNoNextDay) {
+    StoreWorld w;
+    JournalDebriefView view(*w.store);
+    view.resize(640, 520);
+    QSignalSpy changed(&view, &JournalDebriefView::dayChanged);
+    view.setDay(QDate());
+    view.setDay(QDate::currentDate());
+    EXPECT_EQ(changed.count(), 0) << "an invalid or unchanged day emits nothing";
+    view.grab();
+    ASSERT_NE(dvHit(view, 0), nullptr);
+    EXPECT_EQ(dvHit(view, 1), nullptr) << "no day after today";
+    QTest::mouseClick(&view, Qt::LeftButton, {}, dvHit(view, 0)->rect.center());
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(view.day(), QDate::currentDate().addDays(-1));
+    view.grab();
+    ASSERT_NE(dvHit(view, 1), nullptr);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, dvHit(view, 1)->rect.center());
+    EXPECT_EQ(view.day(), QDate::currentDate());
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(dvHit(view, 2), nullptr) << "a day without trades has no line to speak";
+}
+
+TEST(DebriefView, ReadsTheDayBackAndSaysWhenSpeechIsNotAvailable) {
+    ThemeRestorer restore;
+    StoreWorld w;
+    akSeed(w);
+    JournalDebriefView view(*w.store);
+    view.resize(760, 560);
+    QStringList spoken;
+    QString why = QStringLiteral("sound is muted");
+    view.setSpeakerForTest([&](const QString& line) {
+        spoken << line;
+        return why;
+    });
+    view.setDay(akDay(12)); // Tuesday the 11th: two trades
+    view.grab();
+    EXPECT_EQ(view.debrief().trades, 2);
+    EXPECT_EQ(view.mirror().closedTrades, 30);
+    EXPECT_EQ(view.mirror().sessions, 15);
+    const int recomputes = view.recomputeCount();
+    view.grab();
+    EXPECT_EQ(view.recomputeCount(), recomputes) << "computed once per change";
+    ASSERT_NE(dvHit(view, 2), nullptr);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, dvHit(view, 2)->rect.center());
+    ASSERT_EQ(spoken.size(), 1);
+    EXPECT_EQ(spoken.first(), view.spokenLine().text);
+    EXPECT_EQ(view.voiceNote(), QStringLiteral("Speech is not available: sound is muted.")) << "never a silent click";
+    why.clear();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, dvHit(view, 2)->rect.center());
+    EXPECT_TRUE(view.voiceNote().isEmpty());
+    EXPECT_EQ(spoken.size(), 2);
+
+    for (const Theme theme : {Theme::Dark, Theme::Light}) {
+        applyTheme(theme);
+        view.refresh();
+        const QImage img = view.grab().toImage();
+        akSave(img, QStringLiteral("debrief-%1.png")
+                        .arg(theme == Theme::Dark ? QLatin1String("dark") : QLatin1String("light")));
+        EXPECT_EQ(img.pixelColor(1, 1), kBg);
+        const QColor net = view.debrief().net > 0 ? kLong : kShort;
+        EXPECT_GT(akCount(img, QRect(4, 20, img.width() - 8, 40), net, 60), 10) << "the NET tile";
+        EXPECT_GT(akCount(img, QRect(4, img.height() - 45, 140, 30), kAccent, 60), 10) << "the speak button";
+        EXPECT_GT(akCount(img, QRect(4, 200, img.width() - 8, img.height() - 260), kTextSecondary, 60), 30)
+            << "the mirror's sentences";
+    }
+}

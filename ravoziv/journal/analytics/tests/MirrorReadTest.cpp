@@ -1,0 +1,190 @@
+// The month read back as sentences and the day's one spoken line, and the expectancy of trades
+// entered at a touched level.
+#include "journal/analytics/LevelsLoopExpectancy.h"
+#include "journal/analytics/MirrorRead.h"
+#include "voice/VoiceLines.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quorvane;
+
+namespace {
+
+// A closed trade opened on `day` at 10:00 local, held `holdMs`.
+RoundTripTrade mrTrip(const QDate& day, double net, int direction = 1, qint64 holdMs = 60000, QList<int> tags = {},
+                      bool playbook = false) {
+    RoundTripTrade t;
+    t.openMs = QDateTime(day, QTime(10, 0)).toMSecsSinceEpoch();
+    t.closeMs = t.openMs + holdMs;
+    t.netPnl = net;
+    t.direction = direction;
+    t.tagIds = tags;
+    if (playbook) {
+        t.playbookSnapshotId = 3;
+        t.playbookNodeId = 2;
+    }
+    return t;
+}
+
+RoundTripTrade leTrip(bool open, double entry, double net, double r, const char* symbol = "ES") {
+    RoundTripTrade t;
+    t.symbol = QString::fromLatin1(symbol);
+    t.multiplier = 50;
+    TradeFill f;
+    f.price = entry;
+    f.qty = 1;
+    t.entryFills = {f};
+    if (!open) {
+        t.openMs = 1;
+        t.closeMs = 2;
+        TradeFill x = f;
+        x.qty = -1;
+        t.exitFills = {x};
+    }
+    t.netPnl = net;
+    t.rMultiple = r;
+    return t;
+}
+
+const QDate kDay(2026, 3, 10);
+
+} // namespace
+
+TEST(MirrorRead, SentencesOfTheMonth) {
+    const MirrorRead empty = computeMirrorRead({}, {}, kDay);
+    EXPECT_EQ(empty.month, QDate(2026, 3, 1));
+    EXPECT_EQ(empty.closedTrades, 0);
+    EXPECT_TRUE(empty.lines.isEmpty());
+    EXPECT_FALSE(MirrorRead().month.isValid());
+
+    const struct {
+        const char* name;
+        QList<RoundTripTrade> trades;
+        QStringList lines;
+    } cases[] = {
+        {"one trade, one red day",
+         {mrTrip(kDay, -20)},
+         {"You closed 1 trade across 1 session this month.", "That session finished red.",
+          "100% of your entries were long, 0% short.", "0 of 1 decided trades closed green.",
+          "0 of 1 trades carry a playbook setup."}},
+        {"a flat day of scratches",
+         {mrTrip(kDay, 0), mrTrip(kDay, 0, -1)},
+         {"You closed 2 trades across 1 session this month.", "That session finished flat.",
+          "50% of your entries were long, 50% short.", "0 of 2 trades carry a playbook setup."}},
+        {"three sessions, two green; two longs and a short",
+         {mrTrip(kDay, 50), mrTrip(kDay.addDays(1), -30, -1), mrTrip(kDay.addDays(2), 10, 1, 60000, {}, true)},
+         {"You closed 3 trades across 3 sessions this month.", "2 of those 3 sessions finished green.",
+          "67% of your entries were long, 33% short.", "2 of 3 decided trades closed green.",
+          "1 of 3 trades carry a playbook setup."}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(computeMirrorRead(c.trades, {}, kDay).lines, c.lines) << c.name;
+}
+
+TEST(MirrorRead, SizeAndHoldSentencesNeedFiveOfEach) {
+    QList<RoundTripTrade> four;
+    for (int i = 0; i < 4; ++i)
+        four << mrTrip(kDay, 1000, 1, 3600000);
+    for (int i = 0; i < 10; ++i)
+        four << mrTrip(kDay, -1, 1, 3600000);
+    for (const QString& line : computeMirrorRead(four, {}, kDay).lines) {
+        EXPECT_FALSE(line.contains(QLatin1String("average winner"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1String("You held"))) << line.toStdString();
+    }
+    QList<RoundTripTrade> five;
+    for (int i = 0; i < 5; ++i) {
+        five << mrTrip(kDay, 200, 1, 119999);
+        five << mrTrip(kDay, -100, 1, 59999);
+    }
+    const QStringList lines = computeMirrorRead(five, {}, kDay).lines;
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("Your average winner is 2.00x your average loser — 5 winners, 5 losers.")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("You held your 5 winners 1 min on average, your 5 losers 0 min.")))
+        << "whole minutes, truncated";
+    QList<RoundTripTrade> quick;
+    for (int i = 0; i < 5; ++i) {
+        quick << mrTrip(kDay, 200, 1, 59999);
+        quick << mrTrip(kDay, -100, 1, 59999);
+    }
+    for (const QString& line : computeMirrorRead(quick, {}, kDay).lines)
+        EXPECT_FALSE(line.contains(QLatin1String("You held"))) << "under a minute on both sides";
+}
+
+TEST(MirrorRead, TheTagReachedForMost) {
+    JournalTag chase;
+    chase.id = 5;
+    chase.name = QStringLiteral("Chased");
+    const QList<RoundTripTrade> trades{mrTrip(kDay, 10, 1, 60000, {5, 5}), mrTrip(kDay, 10, 1, 60000, {7})};
+    EXPECT_EQ(computeMirrorRead(trades, {chase}, kDay).lines.last(),
+              QStringLiteral("The tag you reached for most was \"Chased\" — 2 trades."))
+        << "a tag twice counts twice";
+    const QStringList gone = computeMirrorRead(trades, {}, kDay).lines;
+    EXPECT_FALSE(gone.last().startsWith(QLatin1String("The tag"))) << "a tag no longer in the list says nothing";
+    RoundTripTrade open = mrTrip(kDay, 10);
+    open.closeMs = 0;
+    EXPECT_EQ(computeMirrorRead({open}, {}, kDay).closedTrades, 0);
+}
+
+TEST(MirrorRead, TheSpokenLineIsAlwaysOneTheVoiceHolds) {
+    SessionDebrief d;
+    EXPECT_FALSE(debriefSpokenLine(d).speakable()) << "no trades, nothing to say";
+    d.trades = 3;
+    d.net = 12;
+    EXPECT_EQ(debriefSpokenLine(d).clipKey, QStringLiteral("mile_green_day"));
+    EXPECT_EQ(debriefSpokenLine(d).text, QStringLiteral("You're green on the day."));
+    d.net = 0;
+    EXPECT_EQ(debriefSpokenLine(d).text, QStringLiteral("Flat day. No harm done."));
+    d.net = -40;
+    EXPECT_EQ(debriefSpokenLine(d).clipKey, QStringLiteral("brief_close_1"));
+    EXPECT_EQ(debriefSpokenLine(d).text, arcvoice::dayArcVariants(QStringLiteral("POST")).first());
+    d.net = std::nan("");
+    EXPECT_EQ(debriefSpokenLine(d).clipKey, QStringLiteral("brief_close_1")) << "an unknown net is not green";
+}
+
+TEST(LevelsLoopExpectancy, TradesEnteredAtATouchedLevel) {
+    const QHash<QString, QList<double>> levels{{QStringLiteral("ES"), {5000.00}}};
+    const QList<RoundTripTrade> trades{leTrip(false, 5000.25, 100, 2), leTrip(false, 5000.00, -50, -1),
+                                       leTrip(false, 5050.00, 999, 5), leTrip(true, 5000.00, 500, 3)};
+    const LevelsLoopExpectancy x = computeLevelsLoopExpectancy(trades, levels, 3);
+    EXPECT_EQ(x.trades, 2);
+    EXPECT_NEAR(x.netSum, 50, 1e-9);
+    EXPECT_EQ(x.winners, 1);
+    EXPECT_EQ(x.losers, 1);
+    EXPECT_EQ(x.rCount, 2);
+    EXPECT_NEAR(x.rSum / x.rCount, 0.5, 1e-9);
+    EXPECT_EQ(computeLevelsLoopExpectancy(trades, {}, 3).trades, 0) << "no scored levels";
+
+    const struct {
+        const char* name;
+        RoundTripTrade trade;
+        QHash<QString, QList<double>> levels;
+        int counted;
+    } cases[] = {
+        {"three ticks away is at the level", leTrip(false, 5000.50, 1, 1), {{"ES", {5001.25}}}, 1},
+        {"four ticks away is not", leTrip(false, 5000.50, 1, 1), {{"ES", {5001.50}}}, 0},
+        {"a dated contract of the root", leTrip(false, 5000, 10, NAN, "ESZ5"), {{"ES", {5000}}}, 1},
+        {"the symbol in another case", leTrip(false, 5000, 10, NAN, "es"), {{"ES", {5000}}}, 1},
+        {"another root", leTrip(false, 5000, 10, NAN, "NQ"), {{"ES", {5000}}}, 0},
+        {"a level price of 0 never matches", leTrip(false, 0.5, 1, 1), {{"ES", {0, -1}}}, 0},
+        {"no entry fills",
+         [] {
+             RoundTripTrade t = leTrip(false, 5000, 1, 1);
+             t.entryFills.clear();
+             return t;
+         }(),
+         {{"ES", {5000}}},
+         0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(computeLevelsLoopExpectancy({c.trade}, c.levels, 3).trades, c.counted) << c.name;
+    const LevelsLoopExpectancy scratch = computeLevelsLoopExpectancy({leTrip(false, 5000, 0, NAN)}, levels, 3);
+    EXPECT_EQ(scratch.trades, 1);
+    EXPECT_EQ(scratch.winners + scratch.losers, 0) << "a scratch is neither";
+    EXPECT_EQ(scratch.rCount, 0);
+    EXPECT_EQ(levelKindName(1), QStringLiteral("ZONE"));
+    EXPECT_EQ(levelKindName(7), QStringLiteral("—"));
+}

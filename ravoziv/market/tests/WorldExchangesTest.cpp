@@ -1,0 +1,95 @@
+// The world exchanges' sessions as one table of instants worked out beforehand with the zone
+// database's own tools (TZ=<zone> date -d '<local time>' +%s): open and closed, the minutes to
+// the next change counted in real time, across midday breaks, other weekends and clock changes.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <cstring>
+#include <set>
+
+#include "market/WorldExchanges.h"
+
+using namespace quorvane::market;
+
+namespace {
+
+const ExchangeDef& exchange(const char* name) {
+    for (const ExchangeDef& e : worldExchanges())
+        if (std::strcmp(e.name, name) == 0)
+            return e;
+    ADD_FAILURE() << name;
+    return worldExchanges().front();
+}
+
+} // namespace
+
+TEST(WorldExchanges, StatusAtInstantsWorkedOutBeforehand) {
+    const struct {
+        const char* exchange;
+        qint64 epochSeconds;
+        const char* when; // local time, for the reader
+        bool open;
+        int minutes;
+    } cases[] = {
+        {"New York Stock Exchange", 1749734940, "Thu 2025-06-12 09:29 New York", false, 1},
+        {"New York Stock Exchange", 1749735000, "Thu 09:30", true, 390},
+        {"New York Stock Exchange", 1749754800, "Thu 15:00, the last hour", true, 60},
+        {"New York Stock Exchange", 1749754860, "Thu 15:01", true, 59},
+        {"New York Stock Exchange", 1749758400, "Thu 16:00, to Friday's open", false, 1050},
+        {"New York Stock Exchange", 1749821340, "Fri 2025-06-13 09:29", false, 1},
+        {"New York Stock Exchange", 1749821400, "Fri 09:30", true, 390},
+        {"New York Stock Exchange", 1749841200, "Fri 15:00", true, 60},
+        {"New York Stock Exchange", 1749841260, "Fri 15:01", true, 59},
+        {"New York Stock Exchange", 1749844800, "Fri 16:00, to Monday's open", false, 3930},
+        // Friday's close to Monday's open over the spring-forward weekend is an hour shorter
+        // than the wall clocks say: 64h30m, not 65h30m.
+        {"New York Stock Exchange", 1741381200, "Fri 2025-03-07 16:00 EST", false, 3870},
+        {"Tokyo Stock Exchange", 1749696300, "Thu 2025-06-12 11:45 Tokyo, the midday break", false, 45},
+        {"Tokyo Stock Exchange", 1749699000, "Thu 12:30, the afternoon session", true, 180},
+        {"Saudi Exchange (Tadawul)", 1749805200, "Fri 2025-06-13 12:00 Riyadh, to Sunday", false, 2760},
+        {"Saudi Exchange (Tadawul)", 1749970800, "Sun 2025-06-15 10:00", true, 300},
+        // London opens at 08:00 local all year: 08:00 UTC before the spring change, 07:00 after.
+        {"London Stock Exchange", 1743145200, "Fri 2025-03-28 07:00 GMT", false, 60},
+        {"London Stock Exchange", 1743404400, "Mon 2025-03-31 08:00 BST", true, 510},
+        {"London Stock Exchange", 1743179400, "Fri 2025-03-28 16:30 GMT, over the spring change", false, 3750},
+        {"London Stock Exchange", 1761289200, "Fri 2025-10-24 08:00 BST", true, 510},
+        {"London Stock Exchange", 1761319800, "Fri 2025-10-24 16:30 BST, over the autumn change", false, 3870},
+        {"London Stock Exchange", 1761548400, "Mon 2025-10-27 07:00 GMT", false, 60},
+    };
+    for (const auto& c : cases) {
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(c.epochSeconds, QTimeZone::utc());
+        const SessionStatus s = exchangeStatus(exchange(c.exchange), at);
+        EXPECT_TRUE(s.known) << c.when;
+        EXPECT_EQ(s.open, c.open) << c.exchange << " " << c.when;
+        EXPECT_EQ(s.nextIsOpen, !c.open) << c.when;
+        EXPECT_EQ(s.minutesToChange, c.minutes) << c.exchange << " " << c.when;
+        // The seconds of the instant are dropped, as the minute of the day is.
+        const SessionStatus later = exchangeStatus(exchange(c.exchange), at.addSecs(59));
+        EXPECT_EQ(later.minutesToChange, c.minutes) << c.when << " +59 s";
+    }
+}
+
+TEST(WorldExchanges, AnUnknownZoneIsUnknownAndTheTableHasFiftySevenRowsInFiftyFiveCities) {
+    const ExchangeDef nowhere{"Nowhere Exchange", "Nowhere", "Mars/Olympus_Mons", 0, 0, 600, 900, -1, -1,
+                              kMondayToFriday};
+    const SessionStatus s = exchangeStatus(nowhere, QDateTime::fromSecsSinceEpoch(1749735000, QTimeZone::utc()));
+    EXPECT_FALSE(s.known);
+    EXPECT_FALSE(s.open);
+    EXPECT_EQ(s.minutesToChange, -1);
+    EXPECT_TRUE(s.nextIsOpen);
+
+    const auto& table = worldExchanges();
+    ASSERT_EQ(table.size(), 57u);
+    std::set<std::string> cities;
+    for (size_t i = 0; i < table.size(); ++i) {
+        cities.insert(table[i].city);
+        EXPECT_TRUE(worldExchangeZone(i).isValid()) << table[i].zone;
+        // The table's zone is the one the row names, made once.
+        EXPECT_EQ(worldExchangeZone(i).id(), QByteArray(table[i].zone));
+        EXPECT_EQ(&worldExchangeZone(i), &worldExchangeZone(i));
+    }
+    EXPECT_EQ(cities.size(), 55u) << "New York and Mumbai each hold two exchanges";
+    // Chicago's row keeps New York time.
+    EXPECT_STREQ(exchange("Cboe BZX U.S. Equities").zone, "America/New_York");
+}

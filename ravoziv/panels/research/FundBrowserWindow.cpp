@@ -1,0 +1,379 @@
+// The 13F fund browser; see FundBrowserWindow.h.
+#include "panels/research/FundBrowserWindow.h"
+
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Theme.h"
+#include "data/PanelDataFetcher.h"
+#include "panels/filings/filings.h"
+#include "panels/kit/CompanyRequest.h"
+#include "panels/kit/FeedStatus.h"
+#include "panels/research/research.h"
+#include "render/dense.h"
+
+namespace quorvane {
+
+namespace fund_browser_panel {
+
+QColor stateColour(const QString& state) {
+    if (state == QLatin1String("NEW") || state == QLatin1String("ADD"))
+        return kLong;
+    if (state == QLatin1String("CUT") || state == QLatin1String("EXIT"))
+        return kShort;
+    return kTextDimmed;
+}
+
+// The height of the panel header the browser paints at the top.
+int headerHeight(QPainter& p, int width, const QString& status) {
+    return dense::panelHeader(p, width, FundBrowserWindow::tr("Fund Browser"), status,
+                              status == QLatin1String("LIVE") ? kLedLive : kAccent, QStringLiteral("fundBrowser"));
+}
+
+} // namespace fund_browser_panel
+
+FundBrowserWindow::FundBrowserWindow(EngineHandle* engine, QWidget* parent)
+    : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)) {
+    setMinimumSize(700, 240);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(m_fetcher, &PanelDataFetcher::fetched, this, &FundBrowserWindow::onFetched);
+    connect(m_fetcher, &PanelDataFetcher::failed, this, &FundBrowserWindow::onFetchFailed);
+    connect(m_refreshTimer, &QTimer::timeout, this, &FundBrowserWindow::refresh);
+    m_refreshTimer->start(kRefreshMs);
+    refresh();
+}
+
+void FundBrowserWindow::refresh() {
+    if (!isVisible())
+        return;
+    if (m_rosterLoaded) {
+        fetchBook();
+        return;
+    }
+    m_expectingBook = false;
+    m_fetcher->fetch(QString::fromLatin1(kPath), 9000);
+}
+
+void FundBrowserWindow::fetchBook() {
+    if (m_funds.isEmpty() || m_selectedFund < 0 || m_selectedFund >= m_funds.size())
+        return;
+    m_expectingBook = true;
+    // The service's key goes as one query value, whatever it holds.
+    m_fetcher->fetch(
+        company::pathWithQuery(QString::fromLatin1(kPath), {{QStringLiteral("cik"), m_funds.at(m_selectedFund).cik}}),
+        9000);
+}
+
+void FundBrowserWindow::showEvent(QShowEvent* event) {
+    PerfPanel::showEvent(event);
+    refresh();
+}
+
+void FundBrowserWindow::onFetched(const QByteArray& body) {
+    const std::optional<QJsonObject> root = feed::replyObject(body);
+    if (!root) {
+        m_statusText = feed::badJsonText();
+        markContentDirty();
+        return;
+    }
+    if (root->contains(QLatin1String("error"))) {
+        m_statusText = root->value(QLatin1String("error")).toString();
+        markContentDirty();
+        return;
+    }
+    if (m_expectingBook)
+        readBook(*root);
+    else
+        readRoster(*root);
+}
+
+void FundBrowserWindow::readBook(const QJsonObject& o) {
+    m_holdings.clear();
+    m_holdingsScroll = 0;
+    const auto text = [&o](const char* key) { return o.value(QLatin1String(key)).toString(); };
+    m_notReporting = text("state") == QLatin1String("not_reporting");
+    m_reason = text("reason");
+    m_newestHoldings = text("newest_holdings");
+    m_bookName = text("name");
+    m_bookKind = text("kind");
+    m_bookQuarter = text("quarter");
+    m_bookQuarterPrior = text("quarter_prior");
+    m_hasPrior = o.value(QLatin1String("has_prior")).toBool(true);
+    m_bookValueUsd = research::number(o.value(QLatin1String("book_value_usd")));
+    m_positions = research::wholeNumber(o.value(QLatin1String("positions")));
+    m_top10Pct = research::number(o.value(QLatin1String("top10_pct")), -1.0);
+    m_newCount = research::wholeNumber(o.value(QLatin1String("new_count")));
+    m_addedCount = research::wholeNumber(o.value(QLatin1String("added_count")));
+    m_reducedCount = research::wholeNumber(o.value(QLatin1String("reduced_count")));
+    m_exitedCount = research::wholeNumber(o.value(QLatin1String("exited_count")));
+    for (const QJsonValue& v : o.value(QLatin1String("holdings")).toArray()) {
+        const QJsonObject e = v.toObject();
+        Holding h;
+        h.issuer = e.value(QLatin1String("issuer")).toString();
+        if (h.issuer.isEmpty())
+            continue;
+        h.state = e.value(QLatin1String("state")).toString();
+        h.shares = research::number(e.value(QLatin1String("shares")));
+        h.valueUsd = research::number(e.value(QLatin1String("value_usd")));
+        h.bookPct = research::number(e.value(QLatin1String("book_pct")), -1.0);
+        const QJsonValue change = e.value(QLatin1String("change_pct"));
+        h.hasChange = change.isDouble();
+        h.changePct = h.hasChange ? change.toDouble() : 0;
+        m_holdings.append(h);
+    }
+    m_statusText = m_notReporting ? QStringLiteral("NOT REPORTING") : QStringLiteral("LIVE");
+    markContentDirty();
+}
+
+void FundBrowserWindow::readRoster(const QJsonObject& o) {
+    m_funds.clear();
+    m_excluded.clear();
+    for (const QJsonValue& v : o.value(QLatin1String("funds")).toArray()) {
+        const QJsonObject e = v.toObject();
+        Fund f{e.value(QLatin1String("cik")).toString(), e.value(QLatin1String("name")).toString(),
+               research::number(e.value(QLatin1String("book_value_usd")))};
+        if (!f.cik.isEmpty() && !f.name.isEmpty())
+            m_funds.append(f);
+    }
+    for (const QJsonValue& v : o.value(QLatin1String("excluded")).toArray()) {
+        const QString name = v.toObject().value(QLatin1String("name")).toString();
+        if (!name.isEmpty())
+            m_excluded.append({name});
+    }
+    m_rosterLoaded = !m_funds.isEmpty();
+    m_statusText = m_rosterLoaded ? QStringLiteral("LIVE") : QStringLiteral("NO ROSTER");
+    m_selectedFund = std::max(0, std::min(m_selectedFund, int(m_funds.size()) - 1));
+    markContentDirty();
+    if (m_rosterLoaded)
+        fetchBook();
+}
+
+void FundBrowserWindow::onFetchFailed(const QString& reason) {
+    m_statusText = reason;
+    markContentDirty();
+}
+
+void FundBrowserWindow::select(int index) {
+    m_selectedFund = index;
+    m_holdings.clear();
+    markContentDirty();
+    fetchBook();
+}
+
+void FundBrowserWindow::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    for (int i = 0; i < m_rosterRowRects.size(); ++i) {
+        if (!m_rosterRowRects.at(i).contains(at))
+            continue;
+        const int index = m_rosterScroll + i;
+        if (index != m_selectedFund && index < m_funds.size())
+            select(index);
+        event->accept();
+        return;
+    }
+    PerfPanel::mousePressEvent(event);
+}
+
+void FundBrowserWindow::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (m_funds.isEmpty() || (key != Qt::Key_Up && key != Qt::Key_Down)) {
+        PerfPanel::keyPressEvent(event);
+        return;
+    }
+    const int next = std::clamp(m_selectedFund + (key == Qt::Key_Up ? -1 : 1), 0, int(m_funds.size()) - 1);
+    event->accept();
+    if (next != m_selectedFund)
+        select(next);
+}
+
+void FundBrowserWindow::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if ((delta >= -119 && delta <= 119) || m_holdings.isEmpty()) {
+        PerfPanel::wheelEvent(event);
+        return;
+    }
+    m_holdingsScroll = std::max(0, m_holdingsScroll - (delta / 120) * 3);
+    markContentDirty();
+    event->accept();
+}
+
+int FundBrowserWindow::paintRoster(QPainter& p, int H, int T, int Hgt) {
+    p.fillRect(filings::span(8, T, 223, Hgt - 18), kBgCard);
+    p.setPen(kBorder);
+    p.drawLine(224, T, 224, Hgt - 18);
+    p.setFont(uiFont(8, QFont::Bold));
+    p.setPen(kAccent);
+    p.drawText(filings::span(12, T, 217, H + 19), Qt::AlignLeft | Qt::AlignVCenter, tr("MANAGER"));
+    p.drawText(filings::span(12, T, 217, H + 19), Qt::AlignRight | Qt::AlignVCenter, tr("BOOK"));
+    const int V = (Hgt - T - 40) / 17;
+    const int n = int(m_funds.size());
+    m_rosterRowRects.clear();
+    if (V >= 1) {
+        m_rosterScroll = m_rosterScroll < 0 ? 0 : std::min(m_rosterScroll, std::max(0, n - V));
+        if (m_selectedFund < m_rosterScroll)
+            m_rosterScroll = m_selectedFund;
+        else if (m_selectedFund >= m_rosterScroll + V)
+            m_rosterScroll = m_selectedFund - V + 1;
+        const QFont font = uiFont(9, QFont::Normal);
+        p.setFont(font);
+        for (int i = m_rosterScroll; i < std::min(n, m_rosterScroll + V); ++i) {
+            const int y = H + 21 + 17 * (i - m_rosterScroll);
+            const QRect row = filings::span(8, y, 223, y + 16);
+            m_rosterRowRects.append(row);
+            const bool selected = i == m_selectedFund;
+            if (selected) {
+                p.fillRect(row, kAccentDim);
+                p.setPen(kAccent);
+                p.drawLine(row.left(), row.top(), row.left(), row.bottom());
+            } else {
+                dense::zebraRow(p, row, i);
+            }
+            const Fund& f = m_funds.at(i);
+            p.setPen(selected ? kTextPrimary : kTextMuted);
+            p.drawText(filings::span(14, y, 153, y + 16), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetrics(font).elidedText(f.name, Qt::ElideRight, 136));
+            p.setPen(selected ? kTextPrimary : kTextDimmed);
+            p.drawText(filings::span(152, y, 217, y + 16), Qt::AlignRight | Qt::AlignVCenter,
+                       dense::fmtCompactDollars(f.bookValueUsd));
+        }
+    }
+    if (m_funds.isEmpty())
+        dense::honestEmpty(p, filings::span(8, H + 26, 223, H + 55), tr("Roster not loaded"));
+    return V;
+}
+
+void FundBrowserWindow::paintContent(QPainter& p, const QRect& rect) {
+    p.fillRect(rect, kBg);
+    const int W = rect.width();
+    const int Hgt = rect.height();
+    const int H = fund_browser_panel::headerHeight(p, W, m_statusText);
+    const int T = H + 6;
+    if (Hgt - T < 57)
+        return;
+    paintRoster(p, H, T, Hgt);
+    if (W < 500)
+        return;
+    paintBook(p, rect, H, T, Hgt);
+}
+
+void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, int Hgt) {
+    const int W = rect.width();
+    int Y = T;
+    if (!m_bookName.isEmpty()) {
+        p.setFont(uiFont(10, QFont::Bold));
+        p.setPen(kTextPrimary);
+        p.drawText(filings::span(232, T, W - 129, H + 21), Qt::AlignLeft | Qt::AlignVCenter, m_bookName);
+        p.setFont(uiFont(8, QFont::Normal));
+        p.setPen(kTextMuted);
+        p.drawText(filings::span(232, T, W - 9, H + 21), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("%1 \u00b7 %2")
+                       .arg(research::managerKindLabel(m_bookKind), research::quarterLabel(m_bookQuarter)));
+        Y = H + 24;
+    }
+    if (m_notReporting) {
+        dense::honestEmpty(
+            p, filings::span(232, Y + 10, W - 9, Y + 49),
+            tr("%1 \u2014 last holdings table %2")
+                .arg(m_reason, m_newestHoldings.isEmpty() ? tr("unknown") : research::quarterLabel(m_newestHoldings)));
+        dense::legendFooter(p, rect, tr("13F holdings \u00b7 SEC filings, as reported"), {}, false);
+        return;
+    }
+    const int A = (W - 256) / 3;
+    dense::statTile(p, QRect(232, Y, A, 40), tr("BOOK VALUE"), dense::fmtCompactDollars(m_bookValueUsd), kTextPrimary);
+    dense::statTile(p, QRect(232 + A + 8, Y, A, 40), tr("POSITIONS"), QString::number(m_positions), kTextPrimary);
+    dense::statTile(p, QRect(232 + 2 * (A + 8), Y, A, 40), tr("TOP 10"),
+                    m_top10Pct < 0 ? QStringLiteral("\u2014") : QStringLiteral("%1%").arg(m_top10Pct, 0, 'f', 1),
+                    m_top10Pct >= 50 ? kAccent : kTextPrimary);
+    p.setFont(uiFont(8, QFont::Normal));
+    const QRect line = filings::span(232, Y + 46, W - 9, Y + 57);
+    if (m_hasPrior) {
+        p.setPen(kTextMuted);
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                   tr("vs %1  \u00b7  +%2 new  \u00b7  +%3 added  \u00b7  -%4 cut  \u00b7  -%5 exited")
+                       .arg(research::quarterLabel(m_bookQuarterPrior))
+                       .arg(m_newCount)
+                       .arg(m_addedCount)
+                       .arg(m_reducedCount)
+                       .arg(m_exitedCount));
+    } else {
+        p.setPen(kTextDimmed);
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                   tr("no comparison quarter \u2014 the prior filing was not usable"));
+    }
+    if (W < 686)
+        return;
+    const QList<int> widths = {W - 596, 44, 84, 62, 92, 74};
+    QList<Qt::Alignment> align(widths.size(), Qt::AlignRight);
+    align[0] = Qt::AlignLeft;
+    const int R0 = dense::columnHeaders(p, 232, Y + 60, W - 240,
+                                        {tr("Issuer"), tr("State"), tr("Value"), tr("% Book"), tr("Shares"), tr("Chg")},
+                                        widths, 2, true, align, 2, 4);
+    const int R = std::max(1, (Hgt - R0 - 17) / 17);
+    const int n = int(m_holdings.size());
+    m_holdingsScroll = m_holdingsScroll < 0 ? 0 : std::min(m_holdingsScroll, std::max(0, n - R));
+    if (m_holdings.isEmpty())
+        dense::honestEmpty(p, filings::span(232, R0 + 6, W - 9, R0 + 35),
+                           m_rosterLoaded ? tr("No positions in this filing") : tr("Loading"));
+    double largest = 0;
+    for (const Holding& h : m_holdings)
+        largest = std::max(largest, h.valueUsd);
+    if (largest <= 0)
+        largest = 1;
+    QList<int> colX;
+    for (int x = 232, i = 0; i < widths.size(); x += widths[i], ++i)
+        colX << x;
+    const auto cell = [&](int col, int y) { return filings::span(colX[col], y, colX[col] + widths[col] - 5, y + 16); };
+    const QFont regular = uiFont(9, QFont::Normal);
+    const QFont bold = uiFont(9, QFont::Bold);
+    for (int i = m_holdingsScroll; i < std::min(n, m_holdingsScroll + R); ++i) {
+        const int y = R0 + 17 * (i - m_holdingsScroll);
+        const Holding& h = m_holdings.at(i);
+        dense::zebraRow(p, filings::span(232, y, W - 9, y + 16), i);
+        p.setFont(regular);
+        p.setPen(kTextPrimary);
+        p.drawText(filings::span(colX[0] + 2, y, colX[0] + widths[0] - 5, y + 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(regular).elidedText(h.issuer, Qt::ElideRight, W - 604));
+        QFont stateFont = uiFont(8, h.state == QLatin1String("HOLD") ? QFont::Normal : QFont::Bold);
+        p.setFont(stateFont);
+        p.setPen(fund_browser_panel::stateColour(h.state));
+        p.drawText(cell(1, y), Qt::AlignRight | Qt::AlignVCenter, h.state);
+        dense::dataBar(p, filings::span(W - 318, y + 3, W - 239, y + 13), h.valueUsd / largest, kLong);
+        p.setFont(bold);
+        p.setPen(kTextPrimary);
+        p.drawText(cell(2, y), Qt::AlignRight | Qt::AlignVCenter, dense::fmtCompactDollars(h.valueUsd));
+        p.setFont(regular);
+        p.setPen(h.bookPct >= 5 ? kAccent : kTextMuted);
+        p.drawText(cell(3, y), Qt::AlignRight | Qt::AlignVCenter,
+                   h.bookPct < 0 ? QStringLiteral("\u2014") : QStringLiteral("%1%").arg(h.bookPct, 0, 'f', 2));
+        p.setPen(kTextMuted);
+        p.drawText(cell(4, y), Qt::AlignRight | Qt::AlignVCenter, dense::fmtCompactCount(h.shares));
+        if (h.hasChange) {
+            p.setPen(h.changePct >= 0 ? kLong : kShort);
+            p.drawText(cell(5, y), Qt::AlignRight | Qt::AlignVCenter,
+                       QStringLiteral("%1%2%").arg(h.changePct >= 0 ? QStringLiteral("+") : QStringLiteral("\u2212"),
+                                                   QString::number(std::fabs(h.changePct), 'f', 1)));
+        } else {
+            p.setPen(kTextDimmed);
+            p.drawText(cell(5, y), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("\u2014"));
+        }
+    }
+    QString note = tr("13F holdings \u00b7 SEC filings, as reported \u00b7 issuer names as filed, not tickers");
+    if (!m_excluded.isEmpty()) {
+        QStringList names;
+        for (const Excluded& x : m_excluded)
+            names << x.name;
+        note += QStringLiteral("  \u00b7  ") + tr("not reporting: %1").arg(names.join(QStringLiteral(", ")));
+    }
+    dense::legendFooter(p, rect, note, {{tr("added"), kLong}, {tr("cut"), kShort}}, false);
+}
+
+} // namespace quorvane

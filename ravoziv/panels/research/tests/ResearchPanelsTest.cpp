@@ -1,0 +1,196 @@
+// The research panels' own rules: the ownership views (the first one from the environment, keys
+// and chips, stable orders), the 10-K list's capacity, the ratings and insider orders kept for
+// equal dates, the peer revenue texts, and the futures gate that sends nothing.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "ResearchTestKit.h"
+#include "panels/research/AnalystRatingsWindow.h"
+#include "panels/research/DarkPoolWindow.h"
+#include "panels/research/FilingDiffWindow.h"
+#include "panels/research/FundamentalsWindow.h"
+#include "panels/research/InsiderActivityWindow.h"
+#include "panels/research/InstitutionalOwnershipWindow.h"
+#include "panels/research/PeerComparisonWindow.h"
+#include "panels/research/SecurityMasterWindow.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+using namespace quorvane::researchtest;
+using namespace quorvane::paneltest;
+
+namespace {
+
+class ResearchPanels : public ::testing::Test {
+protected:
+    void SetUp() override { fixedNowMsRef() = kNowMs; }
+    void TearDown() override { fixedNowMsRef() = 0; }
+    testkit::Sandbox sandbox;
+};
+
+} // namespace
+
+TEST_F(ResearchPanels, OwnershipViewFromTheEnvironment) {
+    struct Row {
+        const char* value;
+        int view;
+    };
+    for (const Row& r : {Row{"3", 2}, Row{"1", 0}, Row{"4", 3}, Row{"0", 0}, Row{"5", 0}, Row{"two", 0}, Row{"", 0}}) {
+        sandbox.setEnv("QUORVANE_OWNERSHIP_VIEW", r.value);
+        InstitutionalOwnershipWindow panel(nullptr);
+        EXPECT_EQ(panel.view(), r.view) << r.value;
+    }
+}
+
+TEST_F(ResearchPanels, OwnershipViewsKeysChipsAndStableOrders) {
+    sandbox.setEnv("QUORVANE_OWNERSHIP_VIEW", {});
+    InstitutionalOwnershipWindow panel(nullptr);
+    panel.resize(1000, 900);
+    panel.setSymbol(QStringLiteral(" aapl "));
+    EXPECT_EQ(panel.symbol(), QStringLiteral("AAPL"));
+    // Forty holders of one value: the reply's order stays, in every view that ties.
+    QJsonArray holders;
+    for (int i = 0; i < 40; ++i)
+        holders.append(QJsonObject{{"manager_name", QStringLiteral("Filer %1").arg(i)},
+                                   {"shares", i < 2 ? 100 : 150},
+                                   {"shares_prior", i < 2 ? 0 : 100},
+                                   {"market_value_usd", 5e6},
+                                   {"portfolio_pct", i == 5 ? QJsonValue("12.5") : QJsonValue(1.0)}});
+    holders.append(QJsonObject{{"manager_name", ""}, {"market_value_usd", 9e9}});
+    panel.onFetched(bytes({{"holders", holders}, {"quarter", "2024-Q4"}}));
+    ASSERT_EQ(panel.holders().size(), 40) << "a holder without a name is dropped";
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(panel.holders().at(i).managerName, QStringLiteral("Filer %1").arg(i));
+    EXPECT_EQ(panel.holders().at(5).portfolioPct, -1) << "a numeric string is not a number";
+
+    QKeyEvent two(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &two);
+    EXPECT_EQ(panel.view(), 1);
+    const QList<const InstitutionalOwnershipWindow::Holder*> movers = panel.rowsForView();
+    ASSERT_EQ(movers.size(), 40);
+    EXPECT_EQ(movers.at(0)->managerName, QStringLiteral("Filer 0")) << "+100 from nothing ties +50... no: 100 > 50";
+    for (int i = 2; i < 40; ++i)
+        ASSERT_EQ(movers.at(i)->managerName, QStringLiteral("Filer %1").arg(i));
+
+    QKeyEvent four(QEvent::KeyPress, Qt::Key_4, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &four);
+    EXPECT_EQ(panel.rowsForView().size(), 2) << "NEW: held now, none before";
+    EXPECT_TRUE(paints(&panel, QStringLiteral("no prior")));
+    // The chips painted last take clicks.
+    panel.ensureContentCache(1.0);
+    ASSERT_EQ(panel.viewChipRects().size(), 4);
+    QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, panel.viewChipRects().at(2).center());
+    EXPECT_EQ(panel.view(), 2);
+
+    struct Pct {
+        double shares, prior;
+        const char* text;
+    };
+    for (const Pct& p : {Pct{1500, 100, "+1k%"}, Pct{250, 100, "+150%"}, Pct{150, 100, "+50.0%"}, Pct{0, 100, "-100%"}})
+        EXPECT_EQ(InstitutionalOwnershipWindow::percentChangeText(p.shares, p.prior), QLatin1String(p.text));
+}
+
+TEST_F(ResearchPanels, RatingsAndInsiderOrdersKeepEqualDatesInReplyOrder) {
+    QJsonArray changes;
+    QJsonArray events;
+    for (int i = 0; i < 40; ++i) {
+        changes.append(
+            QJsonObject{{"firm", QStringLiteral("Firm %1").arg(i)}, {"date", i == 39 ? "2024-06-02" : "2024-06-01"}});
+        events.append(QJsonObject{{"insider_name", QStringLiteral("Insider %1").arg(i)},
+                                  {"tx_date", i == 39 ? "2024-06-02" : "2024-06-01"}});
+    }
+    AnalystRatingsWindow ratings(nullptr);
+    ratings.onFetched(bytes({{"changes", changes}}));
+    ASSERT_EQ(ratings.changes().size(), 40);
+    EXPECT_EQ(ratings.changes().first().firm, QStringLiteral("Firm 39")) << "newest first";
+    for (int i = 1; i < 40; ++i)
+        ASSERT_EQ(ratings.changes().at(i).firm, QStringLiteral("Firm %1").arg(i - 1));
+    EXPECT_TRUE(ratings.live()) << "changes alone are worth showing";
+
+    InsiderActivityWindow insider(nullptr);
+    insider.onFetched(bytes({{"events", events}}));
+    ASSERT_EQ(insider.events().size(), 40);
+    EXPECT_EQ(insider.events().first().insiderName, QStringLiteral("Insider 39"));
+    for (int i = 1; i < 40; ++i)
+        ASSERT_EQ(insider.events().at(i).insiderName, QStringLiteral("Insider %1").arg(i - 1));
+    EXPECT_EQ(InsiderActivityWindow::stakeText(250), QStringLiteral("+250%"));
+    EXPECT_EQ(InsiderActivityWindow::stakeText(-12.34), QStringLiteral("-12.3%"));
+    EXPECT_EQ(InsiderActivityWindow::stakeText(0), QStringLiteral("0.0%"));
+}
+
+TEST_F(ResearchPanels, TheTenKListHoldsAtMostFortyRowsAndSaysHowManyMore) {
+    QJsonArray added;
+    for (int i = 0; i < 60; ++i)
+        added.append(QJsonObject{{"lede", QStringLiteral("Lede number %1.").arg(i)}});
+    const QJsonObject reply{
+        {"data_state", "live"},
+        {"periods", QJsonObject{{"prior", "2024"}, {"current", "2025"}}},
+        {"riskFactors",
+         QJsonObject{{"available", true}, {"counts", QJsonObject{{"rewritten", 3}, {"edited", 4}}}, {"added", added}}}};
+    FilingDiffWindow panel(nullptr);
+    panel.setSymbol(QStringLiteral("AAPL"));
+    panel.onFetched(bytes(reply));
+    ASSERT_EQ(panel.rows().size(), 60);
+    EXPECT_EQ(panel.reworded(), 7);
+    const auto shownLedes = [&panel] {
+        int n = 0;
+        for (const QString& t : paintedTexts(&panel))
+            n += t.startsWith(QLatin1String("Lede number")) ? 1 : 0;
+        return n;
+    };
+    panel.resize(900, 3000);
+    EXPECT_EQ(shownLedes(), 40) << "however tall the panel";
+    EXPECT_TRUE(paints(&panel, QStringLiteral("+20 more")));
+    // A list area of ten lines: nine rows and the count of the rest.
+    panel.resize(900, 78 + 6 + 150);
+    ASSERT_EQ(FilingDiffWindow::lineCapacity(panel.height(), 78), 10);
+    EXPECT_EQ(shownLedes(), 9);
+    EXPECT_TRUE(paints(&panel, QStringLiteral("+51 more")));
+    // An empty symbol after a company clears the comparison and asks nothing.
+    panel.setSymbol(QString());
+    EXPECT_FALSE(panel.hasData());
+    EXPECT_TRUE(panel.rows().isEmpty());
+    EXPECT_EQ(panel.statusText(), QStringLiteral("No symbol"));
+    // Upper-case LIVE is an upstream error; a body that is no object keeps what is shown.
+    panel.setSymbol(QStringLiteral("MSFT"));
+    panel.onFetched(bytes({{"data_state", "LIVE"}}));
+    EXPECT_EQ(panel.statusText(), QStringLiteral("UPSTREAM ERROR"));
+}
+
+TEST_F(ResearchPanels, FuturesContractsAreNeverAskedFor) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    backend.service.setDefaultReply(testkit::HttpReply::json("{}"));
+    SecurityMasterWindow master(nullptr);
+    FundamentalsWindow fundamentals(nullptr);
+    master.resize(600, 400);
+    fundamentals.resize(900, 500);
+    master.setSymbol(QStringLiteral("esz5"));
+    fundamentals.setSymbol(QStringLiteral("ESZ5"));
+    EXPECT_EQ(master.statusText(), QStringLiteral("EQUITY ONLY"));
+    EXPECT_EQ(fundamentals.statusText(), QStringLiteral("EQUITY ONLY"));
+    EXPECT_TRUE(paints(&master, QStringLiteral("Equity symbol required \u2014 ESZ5 is a future")));
+    EXPECT_TRUE(paints(&fundamentals, QStringLiteral("Equity symbol required \u2014 ESZ5 is a future")));
+    QTest::qWait(50);
+    EXPECT_EQ(backend.service.requestCount(), 0);
+    // The dark-pool panel asks for any symbol.
+    DarkPoolWindow dark(nullptr, nullptr);
+    dark.resize(800, 400);
+    dark.show();
+    dark.setSymbol(QStringLiteral("ESZ5"));
+    ASSERT_TRUE(backend.service.waitForRequests(1));
+    EXPECT_EQ(backend.service.requests().first().queryItem(QStringLiteral("symbol")), QStringLiteral("ESZ5"));
+}
+
+TEST_F(ResearchPanels, PeerRevenueAndDarkPoolWeekTexts) {
+    EXPECT_EQ(PeerComparisonWindow::revenueText(394328000000.0), QStringLiteral("394.3B"));
+    EXPECT_EQ(PeerComparisonWindow::revenueText(2.5e12), QStringLiteral("2.50T"));
+    EXPECT_EQ(PeerComparisonWindow::revenueText(999999), QStringLiteral("999999"));
+    EXPECT_EQ(PeerComparisonWindow::revenueText(-4.2e9), QStringLiteral("-4.2B"));
+    EXPECT_EQ(DarkPoolWindow::fmtWeek(QStringLiteral("2024-06-14")), QStringLiteral("wk 14 Jun"));
+    EXPECT_EQ(DarkPoolWindow::fmtWeek(QStringLiteral("2024-13-01")), QStringLiteral("2024-13-01"));
+    EXPECT_EQ(DarkPoolWindow::fmtWeek(QStringLiteral("2024-06-1")), QStringLiteral("2024-06-1"));
+}

@@ -1,0 +1,72 @@
+// See WorldMapPaint.h.
+#include "panels/world_map/WorldMapPaint.h"
+
+#include "core/Theme.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkFont.h"
+#include "render/canvas/skia_text.h"
+
+namespace quorvane::worldmap {
+
+bool lightTheme() { return currentThemeRef() == Theme::Light; }
+
+SkPaint fillPaint(uint32_t color, bool aa) {
+    SkPaint p;
+    p.setColor(color);
+    p.setAntiAlias(aa);
+    return p;
+}
+
+SkPaint strokePaint(uint32_t color, float width, bool aa) {
+    SkPaint p = fillPaint(color, aa);
+    p.setStyle(SkPaint::kStroke_Style);
+    p.setStrokeWidth(width);
+    return p;
+}
+
+void drawText(SkCanvas* canvas, const QString& text, float x, float y, float size, uint32_t color) {
+    const SkFont font(monoTypeface(), size);
+    SkPaint p = fillPaint(color);
+    const QByteArray bytes = text.toUtf8();
+    drawCachedText(canvas, bytes.constData(), x, y, font, p);
+}
+
+float textWidth(const QString& text, float size) {
+    const SkFont font(monoTypeface(), size);
+    const QByteArray bytes = text.toUtf8();
+    return measureAscii(font, bytes.constData(), size_t(bytes.size()));
+}
+
+uint32_t sessionStatusColor(const market::SessionStatus& status) {
+    if (!status.known)
+        return rgba(kTextDimmed);
+    if (!status.open)
+        return rgba(kShort);
+    return status.minutesToChange <= 60 ? kSessionLastHour : rgba(kLedLive);
+}
+
+QString countdownText(int minutes) {
+    return minutes >= 60 ? QStringLiteral("%1h%2m").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'))
+                         : QStringLiteral("%1m").arg(minutes);
+}
+
+QStringList wrapText(const QString& text, float width, int maxLines, float size) {
+    QStringList lines;
+    QString rest = text.trimmed();
+    while (!rest.isEmpty() && lines.size() < maxLines) {
+        int n = int(rest.size());
+        while (n >= 2 && textWidth(rest.left(n), size) > width) {
+            const int blank = int(rest.left(n).lastIndexOf(QLatin1Char(' ')));
+            n = blank >= 1 ? blank : n - 1;
+        }
+        lines.append(rest.left(n).trimmed());
+        rest = rest.mid(n).trimmed();
+    }
+    return lines;
+}
+
+void drawTextRight(SkCanvas* canvas, const QString& text, float right, float y, float size, uint32_t color) {
+    drawText(canvas, text, right - textWidth(text, size), y, size, color);
+}
+
+} // namespace quorvane::worldmap

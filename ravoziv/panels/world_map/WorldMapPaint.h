@@ -1,0 +1,44 @@
+// The few painting helpers every pass of the world map's frame uses: plain paints, theme
+// colours at an alpha, and text in the monospaced face through the cached text blobs.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+#include "market/WorldExchanges.h"
+#include "render/canvas/SkPaint.h"
+
+class SkCanvas;
+
+namespace quorvane::worldmap {
+
+bool lightTheme();
+inline uint32_t rgba(const QColor& c) { return c.rgba(); }
+inline uint32_t withAlpha(const QColor& c, unsigned alpha) {
+    return (c.rgba() & 0x00FFFFFF) | (uint32_t(alpha & 0xFF) << 24);
+}
+inline uint32_t withAlpha(uint32_t argb, unsigned alpha) {
+    return (argb & 0x00FFFFFF) | (uint32_t(alpha & 0xFF) << 24);
+}
+
+SkPaint fillPaint(uint32_t color, bool aa = true);
+SkPaint strokePaint(uint32_t color, float width, bool aa = true);
+void drawText(SkCanvas* canvas, const QString& text, float x, float y, float size, uint32_t color);
+float textWidth(const QString& text, float size);
+// An exchange's colour: dimmed when its zone is unknown, short-red when closed, amber in its
+// last hour, live-green when open.
+uint32_t sessionStatusColor(const market::SessionStatus& status);
+inline constexpr uint32_t kSessionLastHour = 0xFFF5C518;
+// A session countdown: "2h05m" from an hour on, else "45m".
+QString countdownText(int minutes);
+// `text` broken into at most `maxLines` lines no wider than `width` px at `size`: at the last
+// blank that fits, else character by character (an unbroken word longer than a line); what is
+// left after the last line is dropped.
+QStringList wrapText(const QString& text, float width, int maxLines, float size);
+// Right-aligned so the text ends at `right`.
+void drawTextRight(SkCanvas* canvas, const QString& text, float right, float y, float size, uint32_t color);
+
+} // namespace quorvane::worldmap

@@ -1,0 +1,484 @@
+// The map's painted panels: the exchange sessions with their countdowns, the macro HUD strip,
+// the macro brief card, the country drawer, the ranked signals, the time machine strip, the
+// hover tooltip, the alert toasts and the search overlay. Each paints from the data of the
+// moment and leaves behind the rows and rectangles the input handling tests clicks against.
+#include "panels/world_map/WorldMapWindow.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "market/WorldExchanges.h"
+#include "panels/world_map/WorldMapBrief.h"
+#include "panels/world_map/WorldMapPaint.h"
+#include "panels/world_map/WorldMapSearch.h"
+#include "panels/world_map/WorldMapSignals.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkPath.h"
+#include "render/dense.h"
+
+namespace quorvane {
+
+using namespace worldmap;
+
+namespace {
+
+constexpr qint64 kPanelDayMs = 86400000;
+
+QString priceText(double v) { return QString::number(v, 'f', v >= 1000 ? 0 : v >= 1 ? 2 : 4); }
+
+// Draws `text` wrapped to `width` px in at most `lines` lines from (x, y), 13 px a line;
+// returns the y after the last line drawn.
+float drawWrapped(SkCanvas* canvas, const QString& text, float x, float y, float width, int lines, float size,
+                  uint32_t color) {
+    for (const QString& line : wrapText(text, width, lines, size)) {
+        drawText(canvas, line, x, y, size, color);
+        y += 13;
+    }
+    return y;
+}
+
+} // namespace
+
+// --- exchange sessions ---
+
+void WorldMapWindow::drawSessions(SkCanvas* canvas) {
+    m_sessionRect[2] = 0;
+    m_sessionHits.clear();
+    if (!m_sessionsOn)
+        return;
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(m_timeMachineOn ? m_timeMachineMs : nowMs(), QTimeZone::utc());
+    const std::vector<market::ExchangeDef>& table = market::worldExchanges();
+    struct ER {
+        size_t row;
+        market::SessionStatus status;
+    };
+    std::vector<ER> rows;
+    rows.reserve(table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        const market::SessionStatus st = market::exchangeStatus(table[i], at);
+        rows.push_back({i, st});
+        float x = 0, y = 0;
+        if (!project(table[i].lon, table[i].lat, x, y))
+            continue;
+        const uint32_t color = sessionStatusColor(st);
+        if (st.open) {
+            canvas->drawCircle(x, y, 6.5f, fillPaint(withAlpha(color, 0x38)));
+            canvas->drawCircle(x, y, 2.8f, fillPaint(color));
+        } else {
+            canvas->drawCircle(x, y, 2.2f, fillPaint(withAlpha(color, 0x9A)));
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const ER& a, const ER& b) {
+        if (a.status.open != b.status.open)
+            return a.status.open;
+        return a.status.minutesToChange < b.status.minutesToChange;
+    });
+    std::vector<ER> kept;
+    std::set<QString> cities;
+    for (const ER& r : rows)
+        if (cities.insert(QLatin1String(table[r.row].city)).second)
+            kept.push_back(r);
+    m_sessionsOpen =
+        int(std::count_if(kept.begin(), kept.end(), [](const ER& r) { return r.status.known && r.status.open; }));
+    m_sessionsTotal = int(kept.size());
+
+    const float h = float(m_view.viewHeight);
+    const float top = m_briefOn ? (m_briefHeight > 0 ? m_briefTop + m_briefHeight + 8 : 330.0f) : 34.0f;
+    const float bottom = m_legendTop > 0 ? m_legendTop : h - 8 - 338;
+    if (bottom - 10 - top < 49)
+        return;
+    const int visible = std::max(1, int(std::floor((bottom - 10 - top - 30 - 6) / 19)));
+    const int maxScroll = int(kept.size()) - visible;
+    m_sessionScroll = std::clamp(m_sessionScroll, 0, std::max(0, maxScroll));
+    const int shown = std::min(int(kept.size()) - m_sessionScroll, visible);
+    const float height = 30 + 19.0f * shown + 6;
+    m_sessionRect[0] = 8;
+    m_sessionRect[1] = top;
+    m_sessionRect[2] = 216;
+    m_sessionRect[3] = height;
+    const SkRect panel = SkRect::MakeXYWH(8, top, 216, height);
+    canvas->drawRect(panel, fillPaint(withAlpha(kBgCard, 0xF2)));
+    canvas->drawRect(panel, strokePaint(rgba(kBorderStrong), 0));
+    drawText(canvas, QStringLiteral("MARKET SESSIONS"), 18, top + 16, 11.5f, rgba(kAccent));
+    drawTextRight(canvas, tr_("%1/%2 OPEN").arg(m_sessionsOpen).arg(m_sessionsTotal), 214, top + 16, 9, rgba(kAccent));
+    canvas->drawLine(18, top + 23, 214, top + 23, strokePaint(rgba(kBorderStrong), 0));
+    const float right = maxScroll > 0 ? 210 : 214;
+    for (int j = 0; j < shown; ++j) {
+        const ER& r = kept[size_t(j + m_sessionScroll)];
+        const market::ExchangeDef& e = table[r.row];
+        const float base = top + 39 + 19.0f * j;
+        const uint32_t color = sessionStatusColor(r.status);
+        canvas->drawCircle(22, base - 3, 3, fillPaint(color));
+        drawText(canvas, QLatin1String(e.city), 30, base, 10.5f,
+                 r.status.open ? rgba(kTextPrimary) : rgba(kTextDimmed));
+        if (r.status.known && r.status.minutesToChange >= 0)
+            drawTextRight(canvas,
+                          (r.status.open ? QStringLiteral("closes ") : QStringLiteral("opens ")) +
+                              countdownText(r.status.minutesToChange),
+                          right, base, 9, color);
+        m_sessionHits.push_back({base - 15, base + 5, e.lon, e.lat});
+    }
+    if (maxScroll > 0) {
+        const float track = 19.0f * shown;
+        canvas->drawRect(SkRect::MakeLTRB(217, top + 30, 220, top + 30 + track),
+                         fillPaint(withAlpha(kBorderStrong, 0x40)));
+        const float thumb = std::max(track * shown / float(kept.size()), 14.0f);
+        const float thumbTop = top + 30 + (track - thumb) * m_sessionScroll / float(maxScroll);
+        canvas->drawRect(SkRect::MakeLTRB(217, thumbTop, 220, thumbTop + thumb), fillPaint(withAlpha(kAccent, 0xCC)));
+    }
+}
+
+// --- macro HUD ---
+
+void WorldMapWindow::drawMacroHud(SkCanvas* canvas) {
+    if (!hudShown(m_data))
+        return;
+    const float W = float(m_view.viewWidth) - (m_selectedCountry >= 0 ? 300.0f : 0.0f);
+    canvas->drawRect(SkRect::MakeLTRB(0, 26, W, 46), fillPaint(withAlpha(kBgCard, 0xF0)));
+    canvas->drawLine(0, 46, W, 46, strokePaint(withAlpha(kBorder, 0x40), 0));
+    float x = 10;
+    for (const HudItem& item : hudItems(m_data)) {
+        if (x > W - 50)
+            break;
+        drawText(canvas, item.label, x, 40, 9.5f, 0xFF7A8088);
+        x += textWidth(item.label, 9.5f) + 4;
+        drawText(canvas, item.value, x, 40, 10, item.color);
+        x += textWidth(item.value, 10) + 15;
+    }
+}
+
+// --- macro brief ---
+
+void WorldMapWindow::drawMacroBrief(SkCanvas* canvas) {
+    if (!m_briefOn)
+        return;
+    const MacroBrief brief = macroBrief(m_data);
+    const float H = brief.height();
+    m_briefTop = 50;
+    m_briefHeight = H;
+    m_briefHits.clear();
+    const SkRect card = SkRect::MakeLTRB(10, 50, 382, 50 + H);
+    canvas->drawRect(card, fillPaint(withAlpha(kBgCard, 232)));
+    canvas->drawRect(card, strokePaint(rgba(kBorderStrong), 0));
+    drawText(canvas, tr_("GLOBAL MACRO BRIEF"), 20, 68, 12, rgba(kAccent));
+    float y = 92;
+    for (const BriefImplication& imp : brief.implications) {
+        drawText(canvas, QStringLiteral("! %1").arg(imp.text), 20, y, 10.5f, imp.color);
+        if (!imp.ticker.isEmpty()) {
+            drawTextRight(canvas, QStringLiteral("\u2192 %1").arg(imp.ticker), 370, y, 10.5f, rgba(kAccent));
+            m_briefHits.push_back({y - 12, y + 4, imp.ticker});
+        }
+        y += 16;
+    }
+    if (!brief.implications.empty()) {
+        canvas->drawLine(18, y - 6, 374, y - 6, strokePaint(withAlpha(kBorder, 80), 0));
+        y += 2;
+    }
+    float column = 84;
+    if (currentLocale() != QLatin1String("en"))
+        for (const BriefRow& row : brief.rows)
+            column = std::max(column, textWidth(tr_(row.label), 10.5f) + 18);
+    for (const BriefRow& row : brief.rows) {
+        drawText(canvas, tr_(row.label), 20, y, 10.5f, 0xFF80868E);
+        drawText(canvas, row.value, column + 10, y, 10.5f, row.color);
+        y += 16;
+    }
+}
+
+// --- country drawer ---
+
+void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
+    m_drawerHits.clear();
+    if (m_selectedCountry < 0 || m_selectedCountry >= int(m_countries.size()))
+        return;
+    const Country& country = m_countries[size_t(m_selectedCountry)];
+    const QString iso = country.iso2.toUpper();
+    const float W = float(m_view.viewWidth), H = float(m_view.viewHeight);
+    const float x0 = W - 300 + 14, x1 = W - 14;
+    canvas->drawRect(SkRect::MakeLTRB(W - 300, 26, W, H), fillPaint(withAlpha(kBgCard, 0xF2)));
+    canvas->drawLine(W - 300, 26, W - 300, H, strokePaint(rgba(kBorderStrong), 0));
+    float y = 52;
+    drawText(canvas, country.name, x0, y, 16, rgba(kAccent));
+    y += 18;
+    QString identity = QStringLiteral("ISO %1").arg(iso);
+    const QString etf = m_data.countryEtf.value(iso);
+    if (!etf.isEmpty())
+        identity += QStringLiteral("    ") + tr_("ETF %1 (loaded)").arg(etf);
+    drawText(canvas, identity, x0, y, 9.5f, 0xFF8A9098);
+    y += 14;
+    const auto section = [&](const char* title) {
+        y += 8;
+        drawText(canvas, QLatin1String(title), x0, y, 9.5f, rgba(kAccent));
+        y += 4;
+        canvas->drawLine(x0, y, x1, y, strokePaint(withAlpha(kBorder, 0x60), 0));
+        y += 16;
+    };
+    const auto row = [&](const QString& label, const QString& value, uint32_t color) {
+        drawText(canvas, label, x0, y, 11, 0xFF8A9098);
+        drawTextRight(canvas, value, x1, y, 11, color);
+        y += 17;
+    };
+    std::vector<const IndexQuote*> quotes;
+    for (const QString& symbol : countryInstruments(iso))
+        for (const IndexQuote& q : m_data.indexQuotes)
+            if (q.valid && q.symbol == symbol) {
+                quotes.push_back(&q);
+                break;
+            }
+    if (!quotes.empty()) {
+        section("INSTRUMENTS (LIVE)");
+        for (const IndexQuote* q : quotes) {
+            drawText(canvas, q->symbol, x0, y, 11, rgba(kAccent));
+            const QString change = (q->changePct >= 0 ? QStringLiteral("+") : QString()) +
+                                   QString::number(q->changePct * 100, 'f', 2) + QLatin1Char('%');
+            const float cw = textWidth(change, 11);
+            drawText(canvas, change, x1 - cw, y, 11, q->changePct >= 0 ? rgba(kLong) : rgba(kShort));
+            drawTextRight(canvas, priceText(q->last), x1 - cw - 10, y, 11, rgba(kTextPrimary));
+            m_drawerHits.push_back({y - 12, y + 5, q->symbol});
+            y += 17;
+        }
+        drawText(canvas, QStringLiteral("click a row \u2192 load"), x0, y, 9.5f, 0xFF666A72);
+        y += 6;
+    }
+    section("GEOPOLITICAL RISK");
+    const double severity = m_data.eventSeverity.value(iso, -1.0);
+    row(QStringLiteral("Severity"),
+        severity >= 0 ? QStringLiteral("%1%").arg(QString::number(severity * 100, 'f', 0)) : QStringLiteral("\u2014"),
+        severity > 0.55 ? rgba(kShort) : rgba(kTextPrimary));
+    const QString headline = m_data.eventHeadline.value(iso);
+    if (!headline.isEmpty())
+        y = drawWrapped(canvas, headline, x0, y, 272, 3, 9.5f, 0xFFB4B8C0) + 4;
+    section("MACRO");
+    const auto macro = m_data.macroByCountry.constFind(iso);
+    if (macro != m_data.macroByCountry.constEnd() && macro->valid) {
+        const auto money = [](double v) { return v > 0 ? dense::fmtCompactDollars(v) : QStringLiteral("\u2014"); };
+        const auto pct = [](double v) {
+            return v != 0 ? QString::number(v, 'f', 1) + QLatin1Char('%') : QStringLiteral("\u2014");
+        };
+        const uint32_t ink = rgba(kTextPrimary);
+        row(QStringLiteral("GDP"), money(macro->gdpUsd), ink);
+        row(QStringLiteral("GDP / capita"), money(macro->gdpPerCap), ink);
+        row(QStringLiteral("Population"),
+            macro->population > 0 ? dense::fmtCompactCount(macro->population) : QStringLiteral("\u2014"), ink);
+        row(QStringLiteral("CPI YoY"), pct(macro->cpiYoy), ink);
+        row(QStringLiteral("Unemployment"), pct(macro->unempPct), ink);
+        row(QStringLiteral("Debt / GDP"), pct(macro->debtGdp), ink);
+    } else {
+        row(QStringLiteral("Macro"), QStringLiteral("no data"), 0xFF8A9098);
+    }
+    const auto sanction = m_data.sanctionsByCountry.constFind(iso);
+    if (sanction != m_data.sanctionsByCountry.constEnd()) {
+        section("SANCTIONS");
+        const QString& tier = sanction->tier;
+        row(QStringLiteral("Tier"), tier,
+            tier == QLatin1String("Sectoral") || tier == QLatin1String("Targeted") ? rgba(kAccent)
+            : tier == QLatin1String("Comprehensive")                               ? 0xFFFF6A6A
+                                                                                   : rgba(kTextPrimary));
+        if (!sanction->jurisdictions.isEmpty())
+            row(QStringLiteral("Authorities"), sanction->jurisdictions, rgba(kTextPrimary));
+        drawWrapped(canvas, sanction->summary, x0, y, 272, 4, 9.5f, 0xFFB4B8C0);
+    }
+    drawText(canvas, QStringLiteral("Esc or click ocean to close"), x0, H - 12, 9.5f, 0xFF666A72);
+}
+
+// --- signals ---
+
+void WorldMapWindow::drawSignalsPanel(SkCanvas* canvas) {
+    m_signalHits.clear();
+    if (!m_signalsOn || m_selectedCountry >= 0)
+        return;
+    const float W = float(m_view.viewWidth), H = float(m_view.viewHeight);
+    const float bottom = m_timeMachineOn ? H - 42 : H - 8;
+    const float x0 = W - 268 + 12, x1 = W - 12;
+    canvas->drawRect(SkRect::MakeLTRB(W - 268, 26, W, bottom), fillPaint(withAlpha(kBgCard, 0xF7)));
+    canvas->drawLine(W - 268, 26, W - 268, bottom, strokePaint(rgba(kBorderStrong), 0));
+    drawText(canvas, tr_("SIGNALS"), x0, 44, 12, rgba(kAccent));
+    drawText(canvas, tr_("RANKED \u00B7 LIVE"), x0 + 64, 44, 8.5f, rgba(kTextDimmed));
+    canvas->drawLine(x0, 50, x1, 50, strokePaint(rgba(kBorderStrong), 0));
+    const std::vector<Signal> list = rankedSignals(m_data);
+    if (list.empty()) {
+        drawText(canvas, QStringLiteral("No actionable signals."), x0, 74, 11, rgba(kTextMuted));
+        drawText(canvas, QStringLiteral("Markets quiet \u2014 watching the feeds."), x0, 88, 8.5f, rgba(kTextMuted));
+        return;
+    }
+    float y = 64;
+    for (const Signal& s : list) {
+        if (y + 40 > bottom - 14)
+            break;
+        const uint32_t color = s.direction > 0 ? rgba(kLong) : s.direction < 0 ? rgba(kShort) : rgba(kAccent);
+        canvas->drawRect(SkRect::MakeLTRB(x0, y - 3, x0 + 26, y + 15), fillPaint(withAlpha(color, 0x2E)));
+        canvas->drawRect(SkRect::MakeLTRB(x0, y - 3, x0 + 2.5f, y + 15), fillPaint(color));
+        const QString score = QString::number(s.score);
+        drawText(canvas, score, x0 + 14 - textWidth(score, 11) / 2, y + 10, 11, color);
+        canvas->save();
+        canvas->clipRect(SkRect::MakeLTRB(x0 + 34, y - 8, x1, y + 10));
+        drawText(canvas, s.title, x0 + 34, y + 6, 11, rgba(kTextPrimary));
+        canvas->restore();
+        canvas->save();
+        canvas->clipRect(SkRect::MakeLTRB(x0 + 34, y + 10, x0 + 204, y + 24));
+        drawText(canvas, s.detail, x0 + 34, y + 20, 8.5f, rgba(kTextMuted));
+        canvas->restore();
+        if (!s.symbol.isEmpty()) {
+            const QString chip = QStringLiteral("\u2192 ") + s.symbol;
+            const float cw = textWidth(chip, 8.5f);
+            canvas->drawRect(SkRect::MakeLTRB(x1 - cw - 8, y + 11, x1, y + 24),
+                             strokePaint(withAlpha(kAccent, 0xB0), 0));
+            drawText(canvas, chip, x1 - cw - 4, y + 20, 8.5f, rgba(kAccent));
+            m_signalHits.push_back({y - 6, y + 32, s.symbol});
+        }
+        canvas->drawLine(x0, y + 34, x1, y + 34, strokePaint(rgba(kBorder), 0));
+        y += 40;
+    }
+    drawText(canvas, tr_("Click a signal to load its instrument"), x0, bottom - 10, 8.5f, 0xFF666A72);
+}
+
+// --- time machine ---
+
+void WorldMapWindow::drawTimeMachine(SkCanvas* canvas) {
+    if (!m_timeMachineOn)
+        return;
+    const qint64 now = nowMs();
+    m_timeMachineMs = std::clamp(m_timeMachineMs, now - kPanelDayMs, now);
+    const float W = float(m_view.viewWidth), H = float(m_view.viewHeight);
+    const float y = H - 19;
+    const float length = W - 322;
+    const auto xOf = [&](qint64 t) { return 196 + length * float(t - (now - kPanelDayMs)) / float(kPanelDayMs); };
+    canvas->drawRect(SkRect::MakeLTRB(160, H - 30, W - 16, H - 8), fillPaint(withAlpha(kBgCard, 0xF2)));
+    const SkPaint accent = fillPaint(rgba(kAccent));
+    if (m_timeMachinePlaying) {
+        canvas->drawRect(SkRect::MakeLTRB(172, y - 5, 175, y + 5), accent);
+        canvas->drawRect(SkRect::MakeLTRB(178, y - 5, 181, y + 5), accent);
+    } else {
+        SkPath play;
+        play.moveTo(172, y - 5);
+        play.lineTo(172, y + 5);
+        play.lineTo(181, y);
+        play.close();
+        canvas->drawPath(play, accent);
+    }
+    canvas->drawRect(SkRect::MakeLTRB(196, y - 1.5f, W - 126, y + 1.5f), fillPaint(rgba(kBorderStrong)));
+    for (const Quake& q : m_data.quakes)
+        if (q.mag >= 4.5 && q.timeMs >= now - kPanelDayMs && q.timeMs <= now) {
+            const float x = xOf(q.timeMs);
+            canvas->drawRect(SkRect::MakeLTRB(x, y - 4, x + 1.2f, y + 4), fillPaint(0xB0FFA83A));
+        }
+    canvas->drawCircle(xOf(m_timeMachineMs), y, 5, accent);
+    const qint64 age = now - m_timeMachineMs;
+    const QString readout =
+        age < 60000 ? tr_("LIVE EDGE")
+                    : QStringLiteral("T-%1h%2m").arg(age / 3600000).arg((age / 60000) % 60, 2, 10, QLatin1Char('0'));
+    drawText(canvas, readout, W - 118, y + 4, 10, 0xFFE0E2E6);
+    drawText(canvas, QStringLiteral("[%1]").arg(tr_("LIVE")), W - 60, y + 4, 10, rgba(kAccent));
+}
+
+// --- hover tooltip ---
+
+void WorldMapWindow::drawHoverTooltip(SkCanvas* canvas) {
+    if (!m_hover.hit)
+        return;
+    const HoverPoint& hp = m_hover;
+    canvas->drawCircle(hp.x, hp.y, 11, fillPaint(withAlpha(hp.color, 0x33)));
+    canvas->drawCircle(hp.x, hp.y, 6.5f, strokePaint(hp.color, 1.5f));
+    float widest = textWidth(hp.title, 11);
+    int lines = 1;
+    for (const QString* t : {&hp.subtitle, &hp.detail})
+        if (!t->isEmpty()) {
+            widest = std::max(widest, textWidth(*t, 9.5f));
+            ++lines;
+        }
+    const float bw = std::round(widest + 24), bh = std::round(18.0f + 14.0f * lines);
+    const float W = float(m_view.viewWidth), H = float(m_view.viewHeight);
+    float bx = m_hoverX + 16, by = m_hoverY + 14;
+    if (bx + bw > W)
+        bx = m_hoverX - bw - 16;
+    if (by + bh > H)
+        by = m_hoverY - bh - 14;
+    bx = std::round(std::max(bx, 2.0f));
+    by = std::round(std::max(by, 28.0f));
+    m_tooltipBox[0] = bx;
+    m_tooltipBox[1] = by;
+    m_tooltipBox[2] = bw;
+    m_tooltipBox[3] = bh;
+    canvas->drawRect(SkRect::MakeXYWH(bx, by, bw, bh), fillPaint(withAlpha(kBgCard, 0xF4)));
+    canvas->drawRect(SkRect::MakeXYWH(bx, by, 3, bh), fillPaint(hp.color));
+    canvas->drawRect(SkRect::MakeXYWH(bx + 0.5f, by + 0.5f, bw - 1, bh - 1), strokePaint(rgba(kBorderStrong), 0));
+    float ty = by + 17;
+    drawText(canvas, hp.title, bx + 15, ty, 11, rgba(kTextPrimary));
+    if (!hp.subtitle.isEmpty()) {
+        ty += 14;
+        drawText(canvas, hp.subtitle, bx + 15, ty, 9.5f, rgba(kTextMuted));
+    }
+    if (!hp.detail.isEmpty()) {
+        ty += 14;
+        drawText(canvas, hp.detail, bx + 15, ty, 9.5f, hp.symbol.isEmpty() ? rgba(kTextDimmed) : rgba(kAccent));
+    }
+}
+
+// --- alert toasts ---
+
+void WorldMapWindow::drawToasts(SkCanvas* canvas) {
+    m_toastHits.clear();
+    if (!m_alertsOn || m_alerts.toasts().empty())
+        return;
+    const float x0 = (float(m_view.viewWidth) - 300) / 2;
+    float y = 34;
+    for (const AlertToast& t : m_alerts.toasts()) {
+        canvas->drawRect(SkRect::MakeLTRB(x0, y, x0 + 300, y + 34), fillPaint(withAlpha(kBgCard, 0xF4)));
+        canvas->drawRect(SkRect::MakeLTRB(x0, y, x0 + 3, y + 34), fillPaint(t.color));
+        canvas->drawRect(SkRect::MakeLTRB(x0 + 0.5f, y + 0.5f, x0 + 299.5f, y + 33.5f), strokePaint(t.color, 0, false));
+        drawText(canvas, tr_("ALERT"), x0 + 12, y + 14, 8.5f, t.color);
+        drawText(canvas, t.title, x0 + 12, y + 27, 11, rgba(kTextPrimary));
+        if (!t.ticker.isEmpty()) {
+            drawTextRight(canvas, QStringLiteral("\u2192 %1").arg(t.ticker), x0 + 288, y + 14, 8.5f, t.color);
+            m_toastHits.push_back({y, y + 34, t.ticker});
+        } else {
+            drawTextRight(canvas, t.detail, x0 + 288, y + 14, 8.5f, rgba(kTextDimmed));
+        }
+        y += 39;
+    }
+}
+
+// --- search ---
+
+void WorldMapWindow::drawSearchOverlay(SkCanvas* canvas) {
+    m_searchHits.clear();
+    if (!m_searchOpen)
+        return;
+    const std::vector<SearchResult> results = searchPlaces(m_searchQuery, m_countries, m_data.countryCenters);
+    const int n = int(results.size());
+    if (n > 0)
+        m_searchSelection = std::clamp(m_searchSelection, 0, n - 1);
+    const float x0 = (float(m_view.viewWidth) - 320) / 2;
+    const float height = 34 + 22.0f * std::max(n, 1);
+    canvas->drawRect(SkRect::MakeXYWH(x0, 56, 320, height), fillPaint(withAlpha(kBgCard, 0xF7)));
+    canvas->drawRect(SkRect::MakeLTRB(x0 + 0.5f, 56.5f, x0 + 319.5f, 56 + height - 0.5f),
+                     strokePaint(rgba(kAccent), 0, false));
+    drawText(canvas, QStringLiteral("/"), x0 + 10, 76, 13, rgba(kAccent));
+    const bool empty = m_searchQuery.trimmed().isEmpty();
+    drawText(canvas, empty ? tr_("type a country or exchange\u2026") : m_searchQuery, x0 + 22, 76, 13,
+             empty ? rgba(kTextDimmed) : rgba(kTextPrimary));
+    canvas->drawLine(x0 + 8, 84, x0 + 312, 84, strokePaint(rgba(kBorderStrong), 0));
+    if (n == 0) {
+        drawText(canvas, empty ? tr_("Esc to close") : tr_("no match"), x0 + 12, 101, 11, rgba(kTextDimmed));
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const float y = 86 + 22.0f * i;
+        const bool selected = i == m_searchSelection;
+        if (selected) {
+            canvas->drawRect(SkRect::MakeLTRB(x0 + 2, y, x0 + 318, y + 22), fillPaint(0xFF14141A));
+            canvas->drawRect(SkRect::MakeLTRB(x0 + 2, y, x0 + 4.5f, y + 22), fillPaint(rgba(kAccent)));
+        }
+        drawText(canvas, results[size_t(i)].title, x0 + 12, y + 15, 11, selected ? rgba(kAccent) : rgba(kTextPrimary));
+        drawTextRight(canvas, results[size_t(i)].detail, x0 + 310, y + 15, 8.5f, rgba(kTextDimmed));
+        m_searchHits.push_back(
+            {y, y + 22, results[size_t(i)].countryIndex, results[size_t(i)].lon, results[size_t(i)].lat});
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,265 @@
+// The world map as a desk tool, by pixels and by the rows its painters leave, at a pinned
+// instant: night where the sun is down, trade-flow arcs, the facility under a click, the brief,
+// the country drawer, the sessions panel's merged rows, and the whole map with every pass on
+// in both themes, written for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QSettings>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+#include "core/Theme.h"
+#include "panels/world_map/tests/MapInputKit.h"
+#include "panels/world_map/tests/MapServiceKit.h"
+#include "shell/SymbolBus.h"
+
+using namespace quorvane;
+using namespace quorvane::maptest;
+
+namespace {
+
+constexpr qint64 kEquinoxNoonMs = 1742472000000; // 2025-03-20 12:00 UTC
+
+QString deskShot(const QString& name) {
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("worldmap_shots"));
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+std::unique_ptr<WorldMapWindow> bareFlatMap(SymbolBus* bus, int w = 1440, int h = 720) {
+    return quietMap(bus, kEquinoxNoonMs, false, w, h);
+}
+
+QRgb at(const WorldMapWindow& map, const QImage& image, double lon, double lat) {
+    float x = 0, y = 0;
+    EXPECT_TRUE(map.project(lon, lat, x, y));
+    return image.pixel(int(x), int(y));
+}
+
+// How many pixels of the rectangle look like `color` more than like grey text.
+int inkLike(const QImage& image, int x0, int y0, int x1, int y1, QColor color) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x) {
+            const QColor c = QColor::fromRgb(image.pixel(x, y));
+            const int dr = c.red() - color.red(), dg = c.green() - color.green(), db = c.blue() - color.blue();
+            if (dr * dr + dg * dg + db * db < 60 * 60 && std::abs(c.red() - c.green()) > 40)
+                ++n;
+        }
+    return n;
+}
+
+class WorldMapDayNight : public ::testing::TestWithParam<bool> {
+protected:
+    void TearDown() override { applyTheme(Theme::Dark); }
+};
+
+} // namespace
+
+// At the March equinox at noon UTC the sun stands over 0 E: the far side of the world is at its
+// darkest, alpha 175 of the night colour in the dark theme and 59 in the light one, and the
+// middle of the day is untouched. The time machine's instant moves the shading with it.
+TEST_P(WorldMapDayNight, EquinoxNoonShadesTheFarSide) {
+    const bool light = GetParam();
+    applyTheme(light ? Theme::Light : Theme::Dark);
+    MapService net;
+    auto map = bareFlatMap(nullptr);
+    const QImage off = map->renderToImage();
+    map->setOverlayForTest("daynight", true);
+    const QImage on = map->renderToImage();
+    on.save(deskShot(light ? "daynight-light.png" : "daynight-dark.png"));
+    const int alpha = light ? 59 : 175;
+    const QColor night = light ? QColor(0x46, 0x50, 0x68) : QColor(0x02, 0x06, 0x14);
+    for (const auto& [lon, lat] : {std::pair(178.5, 1.5), std::pair(-178.5, -10.5), std::pair(175.5, 30.0)}) {
+        const QColor o = QColor::fromRgb(at(*map, off, lon, lat));
+        const QColor n = QColor::fromRgb(at(*map, on, lon, lat));
+        const auto blend = [&](int under, int over) { return (under * (255 - alpha) + over * alpha) / 255.0; };
+        EXPECT_NEAR(n.red(), blend(o.red(), night.red()), 2.5) << lon << "," << lat;
+        EXPECT_NEAR(n.green(), blend(o.green(), night.green()), 2.5);
+        EXPECT_NEAR(n.blue(), blend(o.blue(), night.blue()), 2.5);
+    }
+    EXPECT_EQ(at(*map, on, 10, 10), at(*map, off, 10, 10)) << "noon stays bright";
+    // Twelve hours on in the time machine the shading has turned with the sun.
+    map->setTimeMachineForTest(true, kEquinoxNoonMs - 12 * 3600000LL);
+    const QImage midnight = map->renderToImage();
+    EXPECT_NE(at(*map, midnight, 10, 10), at(*map, off, 10, 10));
+    EXPECT_EQ(at(*map, midnight, 178.5, 1.5), at(*map, off, 178.5, 1.5));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothThemes, WorldMapDayNight, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Light" : "Dark");
+                         });
+
+// Flows below 5 % of the largest are not drawn; the facility hit test reaches 7 px on both axes,
+// only on the layers shown, and passes over a facility without a ticker.
+TEST(WorldMapDesk, TradeFlowsBelowFivePercentAndTheFacilityHitRadius) {
+    MapService net;
+    auto map = bareFlatMap(nullptr);
+    worldmap::WorldMapData& d = map->dataForTest();
+    d.tradeFlows = {{-100, 40, 10, 50, 1000}, {-60, -10, 20, 0, 40}, {100, 30, 140, -25, 60}};
+    const QImage off = map->renderToImage();
+    map->setOverlayForTest("tradeflows", true);
+    const QImage on = map->renderToImage();
+    const auto changedNearMiddle = [&](const worldmap::TradeFlow& f) {
+        float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        map->project(f.fromLon, f.fromLat, x1, y1);
+        map->project(f.toLon, f.toLat, x2, y2);
+        const float L = std::hypot(x2 - x1, y2 - y1);
+        const float cx = (x1 + x2) / 2 - (y2 - y1) / L * 0.18f * L, cy = (y1 + y2) / 2 + (x2 - x1) / L * 0.18f * L;
+        const int mx = int(0.25f * x1 + 0.5f * cx + 0.25f * x2), my = int(0.25f * y1 + 0.5f * cy + 0.25f * y2);
+        int changed = 0;
+        for (int y = my - 3; y <= my + 3; ++y)
+            for (int x = mx - 3; x <= mx + 3; ++x)
+                changed += on.pixel(x, y) != off.pixel(x, y) ? 1 : 0;
+        return changed;
+    };
+    EXPECT_GT(changedNearMiddle(d.tradeFlows[0]), 0) << "the largest flow";
+    EXPECT_EQ(changedNearMiddle(d.tradeFlows[1]), 0) << "4 % of the largest is dropped";
+    EXPECT_GT(changedNearMiddle(d.tradeFlows[2]), 0) << "6 % is drawn, faintly";
+
+    d.fabs = {{24.77, 121.0, QStringLiteral("TSMC"), QStringLiteral("Hsinchu")}};
+    d.refineries = {{29.7, -95.0, QStringLiteral("Nobody Oil"), QStringLiteral("Baytown")},
+                    {29.7, -95.0, QStringLiteral("ExxonMobil"), QStringLiteral("Baytown")}};
+    d.lngTerminals.clear();
+    d.operatorTicker.insert("TSMC", "TSM");
+    d.operatorTicker.insert("ExxonMobil", "XOM");
+    float fx = 0, fy = 0, rx = 0, ry = 0;
+    map->project(121.0, 24.77, fx, fy);
+    map->project(-95.0, 29.7, rx, ry);
+    EXPECT_TRUE(map->facilityTickerAt(fx, fy).isEmpty()) << "FABS is off";
+    map->setBuiltinLayerForTest(5, true);
+    const struct {
+        float dx, dy;
+        const char* ticker;
+    } reach[] = {{0, 0, "TSM"}, {7, 0, "TSM"}, {-7, 7, "TSM"}, {8, 0, ""}, {0, -8, ""}};
+    for (const auto& r : reach)
+        EXPECT_EQ(map->facilityTickerAt(fx + r.dx, fy + r.dy), QLatin1String(r.ticker)) << r.dx << "," << r.dy;
+    EXPECT_TRUE(map->facilityTickerAt(rx, ry).isEmpty()) << "ENERGY is off";
+    map->setBuiltinLayerForTest(6, true);
+    EXPECT_EQ(map->facilityTickerAt(rx + 3, ry), "XOM") << "a refinery without a ticker does not stop the search";
+    EXPECT_TRUE(map->facilityTickerAt(rx + 8, ry).isEmpty());
+}
+
+// The brief with nothing fed is 182 px high; its implications leave click rows with their
+// tickers. The drawer lists the country's quotes in its own order and a click loads the row.
+TEST(WorldMapDesk, BriefAndDrawerRowsAndColours) {
+    MapService net;
+    SymbolBus bus;
+    auto map = bareFlatMap(&bus, 1440, 900);
+    map->dataForTest() = worldmap::WorldMapData();
+    map->setOverlayForTest("brief", true);
+    map->renderToImage();
+    EXPECT_FLOAT_EQ(map->briefTop(), 50);
+    EXPECT_FLOAT_EQ(map->briefHeight(), 182) << "no implication";
+    EXPECT_TRUE(map->briefHits().empty());
+
+    worldmap::WorldMapData& d = map->dataForTest();
+    d.eventSeverity.insert("US", 0.9);
+    d.countryEtf.insert("US", "SPY");
+    d.indexQuotes = {{"VIX", "", "", "", 14.2, 0.05, true},
+                     {"SPX", "", "", "", 5000, -0.01, true},
+                     {"NDX", "", "", "", 18000, 0.0, false}};
+    map->renderToImage();
+    EXPECT_FLOAT_EQ(map->briefHeight(), 206);
+    ASSERT_EQ(map->briefHits().size(), 1u);
+    EXPECT_EQ(map->briefHits()[0].symbol, "SPY");
+
+    // Select the United States by a click on Kansas (the brief, over it, steps aside).
+    map->setOverlayForTest("brief", false);
+    float x = 0, y = 0;
+    ASSERT_TRUE(map->project(-98, 38.5, x, y));
+    clickAt(*map, x, y);
+    ASSERT_GE(map->selectedCountry(), 0);
+    EXPECT_EQ(map->countries()[size_t(map->selectedCountry())].iso2, "US");
+    EXPECT_EQ(bus.symbol(), "SPY") << "the country's fund";
+    const QImage drawer = map->renderToImage();
+    drawer.save(deskShot("drawer-us.png"));
+    ASSERT_EQ(map->drawerHits().size(), 2u) << "SPX and VIX, the NDX quote has no price";
+    EXPECT_EQ(map->drawerHits()[0].symbol, "SPX");
+    EXPECT_EQ(map->drawerHits()[1].symbol, "VIX");
+    const auto& vix = map->drawerHits()[1];
+    clickAt(*map, 1440 - 150, (vix.top + vix.bottom) / 2);
+    EXPECT_EQ(bus.symbol(), "VIX");
+
+    // Severity 0.55 is drawn plain, 0.56 in the short colour (its row at baseline 112 without
+    // quotes: the drawer's name, identity line and section header come first).
+    d.indexQuotes.clear();
+    const struct {
+        double severity;
+        bool red;
+    } severities[] = {{0.55, false}, {0.56, true}};
+    for (const auto& s : severities) {
+        d.eventSeverity.insert("US", s.severity);
+        const QImage image = map->renderToImage();
+        const int reds = inkLike(image, 1440 - 80, 100, 1440 - 12, 115, kShort);
+        EXPECT_EQ(reds > 0, s.red) << s.severity << ": " << reds;
+    }
+    // Esc closes the drawer.
+    QTest::keyClick(map.get(), Qt::Key_Escape);
+    EXPECT_EQ(map->selectedCountry(), -1);
+}
+
+// The panel counts the 55 cities; the two New York exchanges are one row; the header shows the
+// open count at the pinned instant (a Thursday at 14:00 UTC: New York, London and Frankfurt
+// trade, Tokyo does not).
+TEST(WorldMapDesk, SessionsPanelMergesCitiesAndCounts) {
+    MapService net;
+    auto map = bareFlatMap(nullptr, 1440, 1700);
+    map->pinClockForTest(1749736800000); // 2025-06-12 14:00 UTC
+    map->setOverlayForTest("sessions", true);
+    map->renderToImage();
+    EXPECT_EQ(map->sessionsTotal(), 55);
+    int newYork = 0;
+    for (const auto& hit : map->sessionHits())
+        newYork += std::fabs(hit.lon - -74.0113) < 1e-9 ? 1 : 0;
+    EXPECT_EQ(map->sessionHits().size(), 55u) << "a tall map shows every row";
+    EXPECT_EQ(newYork, 1);
+    EXPECT_GE(map->sessionsOpen(), 3);
+    // A short map has no room for the panel: no rectangle, no rows, and the wheel zooms.
+    auto shortMap = bareFlatMap(nullptr, 1440, 400);
+    shortMap->setOverlayForTest("sessions", true);
+    shortMap->setOverlayForTest("brief", true);
+    shortMap->renderToImage();
+    shortMap->renderToImage();
+    EXPECT_EQ(shortMap->sessionPanel()[2], 0.0f);
+    EXPECT_TRUE(shortMap->sessionHits().empty());
+}
+
+// The whole map with every pass on, flat and as a globe, in both themes.
+TEST(WorldMapDesk, FullMapWithEveryPassInBothThemes) {
+    for (const bool light : {false, true}) {
+        applyTheme(light ? Theme::Light : Theme::Dark);
+        MapService net;
+        QSettings settings;
+        settings.setValue("worldmap/globe", false);
+        for (const char* key : kOverlayKeys)
+            settings.setValue(QStringLiteral("worldmap/") + QLatin1String(key), true);
+        for (int i = 0; i < WorldMapWindow::kFixedLayers; ++i)
+            settings.setValue(QStringLiteral("worldmap/layer_%1").arg(i), true);
+        for (const char* layer : {"FLIGHTS", "CITIES", "PIPELINES", "SUBSEA CABLES", "WX ALERTS"})
+            settings.setValue(QStringLiteral("worldmap/gl_") + QLatin1String(layer), true);
+        WorldMapWindow map(nullptr);
+        map.resize(1920, 1080);
+        ASSERT_TRUE(settled(map));
+        map.pinClockForTest(1749736800000);
+        map.setTimeMachineForTest(true, 1749736800000 - 5 * 3600000LL);
+        const QImage flat = map.renderToImage();
+        flat.save(deskShot(light ? "full-flat-light.png" : "full-flat-dark.png"));
+        EXPECT_GT(map.sessionsTotal(), 0);
+        EXPECT_GT(map.briefHeight(), 0);
+        map.viewForTest().globeMode = true;
+        map.viewForTest().globeZoom = 1.3;
+        map.viewForTest().globeCenterLon = 60;
+        const QImage globe = map.renderToImage();
+        globe.save(deskShot(light ? "full-globe-light.png" : "full-globe-dark.png"));
+        // Corners are the background; the header is the card colour.
+        EXPECT_EQ(qRed(globe.pixel(700, 1075)) > 128, light);
+        EXPECT_NE(flat.pixel(960, 540), globe.pixel(960, 540));
+    }
+    applyTheme(Theme::Dark);
+}

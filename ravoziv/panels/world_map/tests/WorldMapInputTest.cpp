@@ -1,0 +1,377 @@
+// The world map's mouse and keys by synthetic events: what counts as a click, the order in
+// which a click is offered to the painted panels, the wheel's limits, the drag on the globe,
+// the tooltip's place, the keys with the search open, and every instrument loaded through the
+// symbol bus and never without one.
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "panels/world_map/tests/MapInputKit.h"
+#include "panels/world_map/tests/MapServiceKit.h"
+#include "shell/SymbolBus.h"
+
+using namespace quorvane;
+using namespace quorvane::maptest;
+
+namespace {
+
+constexpr qint64 kThursdayAfternoon = 1749736800000; // 2025-06-12 14:00 UTC
+
+std::unique_ptr<WorldMapWindow> quietMap(SymbolBus* bus, bool globe = false) {
+    return maptest::quietMap(bus, kThursdayAfternoon, globe);
+}
+
+QPointF projected(const WorldMapWindow& map, double lon, double lat) {
+    float x = 0, y = 0;
+    EXPECT_TRUE(map.project(lon, lat, x, y));
+    return {x, y};
+}
+
+QString selectedIso(const WorldMapWindow& map) {
+    const int i = map.selectedCountry();
+    return i < 0 ? QString() : map.countries()[size_t(i)].iso2;
+}
+
+template <typename Hit>
+float middle(const std::vector<Hit>& hits, size_t i = 0) {
+    return hits.empty() ? -1000.0f : (hits[i].top + hits[i].bottom) / 2;
+}
+
+} // namespace
+
+TEST(WorldMapInput, FourPixelsIsAClickFiveIsAPan) {
+    MapService net;
+    auto map = quietMap(nullptr);
+    map->viewForTest().flatZoom = 2;
+    map->renderToImage();
+    const QPointF brazil = projected(*map, -50, -10);
+    pressAt(*map, float(brazil.x()), float(brazil.y()));
+    moveTo(*map, float(brazil.x() + 4), float(brazil.y()));
+    releaseAt(*map, float(brazil.x() + 4), float(brazil.y()));
+    EXPECT_EQ(selectedIso(*map), "BR") << "4 px is still a click";
+
+    const QPointF ocean = projected(*map, -140, 0);
+    clickAt(*map, float(ocean.x()), float(ocean.y()));
+    EXPECT_EQ(map->selectedCountry(), -1) << "the ocean closes the drawer";
+
+    const QPointF again = projected(*map, -50, -10);
+    const double panBefore = map->view().flatPanX;
+    pressAt(*map, float(again.x()), float(again.y()));
+    moveTo(*map, float(again.x() - 5), float(again.y()));
+    releaseAt(*map, float(again.x() - 5), float(again.y()));
+    EXPECT_EQ(map->selectedCountry(), -1) << "5 px only pans";
+    EXPECT_DOUBLE_EQ(map->view().flatPanX, panBefore - 5);
+}
+
+// A click goes to the first of these that takes it: a toast, the sessions panel, the brief, the
+// signals, the legend; then, below the header, the drawer, a positioning badge or facility, and
+// finally the country (or the ocean).
+TEST(WorldMapInput, ClickPrecedence) {
+    MapService net;
+    net.answers.insert(QStringLiteral("/api/panels/world-map/storms"),
+                       R"({"storms":[{"lat":20,"lon":-150,"category":3,"name":"ALBA","wind_kt":100}]})");
+    SymbolBus bus;
+    auto map = quietMap(&bus);
+    worldmap::WorldMapData& d = map->dataForTest();
+    const float w = 1440;
+    const auto reset = [&] {
+        for (const char* key : kOverlayKeys)
+            map->setOverlayForTest(key, false);
+        for (int i = 0; i < WorldMapWindow::kFixedLayers; ++i)
+            map->setBuiltinLayerForTest(i, false);
+        if (map->selectedCountry() >= 0)
+            QTest::keyClick(map.get(), Qt::Key_Escape);
+        bus.clear();
+        d.eventSeverity.clear();
+        d.countryEtf.insert("US", "SPY");
+        d.indexQuotes.clear();
+        for (auto& b : d.cotBadges)
+            b.hasData = false;
+        d.spaceWxLoaded = false;
+        d.fabs.clear();
+    };
+    const struct Row {
+        const char* what;
+        std::function<QPointF()> setUp; // returns where to click, after a frame
+        const char* symbol;
+        const char* selected;
+        bool flies;
+    } rows[] = {
+        {"a toast with a ticker loads it",
+         [&] {
+             map->setOverlayForTest("alerts", true);
+             map->renderToImage();
+             return QPointF(w / 2, middle(map->toastHits()));
+         },
+         "CL", "", false},
+        {"a sessions row flies to its exchange",
+         [&] {
+             map->setOverlayForTest("sessions", true);
+             map->renderToImage();
+             return QPointF(60, middle(map->sessionHits()));
+         },
+         "", "", true},
+        {"a brief row with a ticker loads it",
+         [&] {
+             d.eventSeverity.insert("TW", 0.9);
+             d.countryEtf.insert("TW", "EWT");
+             map->setOverlayForTest("brief", true);
+             map->renderToImage();
+             return QPointF(200, middle(map->briefHits()));
+         },
+         "EWT", "", false},
+        {"the brief's body swallows a click over land",
+         [&] {
+             map->setOverlayForTest("brief", true);
+             map->renderToImage();
+             return QPointF(300, 200); // over the United States
+         },
+         "", "", false},
+        {"a signal row loads its instrument",
+         [&] {
+             d.cotBadges[0].hasData = true;
+             d.cotBadges[0].netRatio = 0.3;
+             map->setOverlayForTest("signals", true);
+             map->renderToImage();
+             return QPointF(w - 100, middle(map->signalHits()));
+         },
+         "CL", "", false},
+        {"a signal without an instrument loads nothing and selects nothing",
+         [&] {
+             d.spaceWxLoaded = true;
+             d.kpIndex = 7;
+             map->setOverlayForTest("signals", true);
+             map->renderToImage();
+             return QPointF(w - 100, 80); // over Siberia
+         },
+         "", "", false},
+        {"the header bar takes nothing",
+         [&] { return projected(*map, -98, 38.5) - QPointF(0, projected(*map, -98, 38.5).y() - 12); }, "", "", false},
+        {"a positioning badge loads its future",
+         [&] {
+             d.cotBadges[0].hasData = true;
+             d.cotBadges[0].netRatio = -0.2;
+             map->setOverlayForTest("cot", true);
+             map->renderToImage();
+             return projected(*map, 50, 27);
+         },
+         "CL", "", false},
+        {"a facility loads its operator's ticker before the country under it",
+         [&] {
+             d.fabs = {{35.0, -97.0, QStringLiteral("Intel"), QStringLiteral("Oklahoma")}};
+             d.operatorTicker.insert("Intel", "INTC");
+             map->setBuiltinLayerForTest(5, true);
+             map->renderToImage();
+             return projected(*map, -97.0, 35.0) + QPointF(5, -5);
+         },
+         "INTC", "", false},
+        {"a country opens its drawer and loads its fund", [&] { return projected(*map, -98, 38.5); }, "SPY", "US",
+         false},
+    };
+    for (const Row& row : rows) {
+        reset();
+        const QPointF p = row.setUp();
+        ASSERT_GT(p.y(), -100) << row.what << ": nothing to click";
+        clickAt(*map, float(p.x()), float(p.y()));
+        EXPECT_EQ(bus.symbol(), QLatin1String(row.symbol)) << row.what;
+        EXPECT_EQ(selectedIso(*map), QLatin1String(row.selected)) << row.what;
+        EXPECT_EQ(map->flying(), row.flies) << row.what;
+        QTest::qWaitFor([&] { return !map->flying(); }, 3000);
+    }
+    // With the drawer open its rows take the click, and the ocean closes it.
+    reset();
+    const QPointF kansas = projected(*map, -98, 38.5);
+    clickAt(*map, float(kansas.x()), float(kansas.y()));
+    ASSERT_EQ(selectedIso(*map), "US");
+    d.indexQuotes = {{"SPX", "", "", "", 5000, 0.01, true}};
+    map->renderToImage();
+    bus.clear();
+    clickAt(*map, w - 150, middle(map->drawerHits()));
+    EXPECT_EQ(bus.symbol(), "SPX");
+    EXPECT_EQ(selectedIso(*map), "US");
+    const QPointF ocean = projected(*map, -140, 0);
+    clickAt(*map, float(ocean.x()), float(ocean.y()));
+    EXPECT_EQ(map->selectedCountry(), -1);
+}
+
+TEST(WorldMapInput, WheelLimitsAndTheGlobeDrag) {
+    MapService net;
+    auto flat = quietMap(nullptr);
+    flat->viewForTest().flatZoom = 7;
+    wheelAt(*flat, 720, 450, 3);
+    EXPECT_DOUBLE_EQ(flat->view().flatZoom, 8) << "three notches in from 7 stop at 8";
+    wheelAt(*flat, 720, 450, -30);
+    EXPECT_DOUBLE_EQ(flat->view().flatZoom, 1);
+
+    auto globe = quietMap(nullptr, true);
+    globe->viewForTest().globeZoom = 0.7;
+    wheelAt(*globe, 100, 100, -3);
+    EXPECT_DOUBLE_EQ(globe->view().globeZoom, 0.6);
+    EXPECT_DOUBLE_EQ(globe->view().globeCenterLat, 20) << "zooming out does not move the centre";
+    EXPECT_DOUBLE_EQ(globe->view().globeCenterLon, 0);
+    globe->viewForTest().globeZoom = 2;
+    pressAt(*globe, 700, 450);
+    moveTo(*globe, 800, 450);
+    EXPECT_NEAR(globe->view().globeCenterLon, -16, 1e-9) << "100 px at zoom 2 turn the globe by 16 degrees";
+    moveTo(*globe, 800, 450 + 2000);
+    EXPECT_DOUBLE_EQ(globe->view().globeCenterLat, 89) << "the centre stops short of the pole";
+    releaseAt(*globe, 800, 2450);
+    // Zooming in on a point of the globe moves the centre 30 % of the way to it.
+    globe->viewForTest().globeCenterLat = 0;
+    globe->viewForTest().globeCenterLon = 0;
+    globe->renderToImage();
+    const QPointF p = projected(*globe, 20, 0);
+    wheelAt(*globe, float(p.x()), float(p.y()), 1);
+    EXPECT_NEAR(globe->view().globeCenterLon, 6, 1e-3);
+    EXPECT_NEAR(globe->view().globeZoom, 2.4, 1e-9);
+}
+
+TEST(WorldMapInput, TooltipFlipsAtTheRightEdgeAndStaysBelowTheHeader) {
+    MapService net;
+    auto map = quietMap(nullptr);
+    map->setOverlayForTest("sessions", true);
+    map->renderToImage();
+    const QPointF wellington = projected(*map, 174.7762, -41.2865);
+    moveTo(*map, float(wellington.x()), float(wellington.y()), false);
+    ASSERT_TRUE(map->hover().hit);
+    EXPECT_TRUE(map->hover().title.startsWith("Wellington \u00B7 ")) << map->hover().title.toStdString();
+    EXPECT_TRUE(map->hover().subtitle.startsWith("closed \u00B7 opens ")) << map->hover().subtitle.toStdString();
+    map->renderToImage();
+    const float* box = map->tooltipBox();
+    EXPECT_LE(box[0] + box[2], float(wellington.x()) - 16 + 0.5f) << "flipped to the left of the pointer";
+    EXPECT_GE(box[1], 28);
+    // London, pulled up under the header: the box never climbs above y 28.
+    map->viewForTest().flatZoom = 3;
+    map->renderToImage();
+    double mx = 0, my = 0;
+    worldmap::robinsonFrame(-0.0986, 51.5155, mx, my);
+    const double s = map->view().flatScale();
+    map->viewForTest().flatPanX = 720 - mx * s;
+    map->viewForTest().flatPanY = 30 - my * s;
+    map->renderToImage();
+    const QPointF london = projected(*map, -0.0986, 51.5155);
+    moveTo(*map, float(london.x()), float(london.y()), false);
+    ASSERT_TRUE(map->hover().hit);
+    EXPECT_EQ(map->hover().color, 0xFFFF6B35u) << "London trades at 15:00 local";
+    map->renderToImage();
+    EXPECT_GE(map->tooltipBox()[1], 28);
+    // Over the header bar nothing is looked for.
+    moveTo(*map, float(london.x()), 20, false);
+    EXPECT_FALSE(map->hover().hit);
+}
+
+TEST(WorldMapInput, KeysWithTheSearchOpenAndWithout) {
+    MapService net;
+    auto map = quietMap(nullptr, true);
+    QTest::keyClicks(map.get(), "/");
+    ASSERT_TRUE(map->searchOpen());
+    QTest::keyClicks(map.get(), "/g");
+    EXPECT_EQ(map->searchQuery(), "g") << "a slash adds nothing, G is typed, not a switch to the flat map";
+    EXPECT_TRUE(map->view().globeMode);
+    QTest::keyClick(map.get(), Qt::Key_Backspace);
+    EXPECT_TRUE(map->searchQuery().isEmpty());
+    QTest::keyClicks(map.get(), "mex");
+    map->renderToImage();
+    ASSERT_GE(map->searchHits().size(), 2u);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(map.get(), Qt::Key_Down);
+    map->renderToImage();
+    EXPECT_EQ(map->searchSelection(), int(map->searchHits().size()) - 1) << "held on the last row";
+    QTest::keyClick(map.get(), Qt::Key_Up);
+    EXPECT_EQ(map->searchSelection(), int(map->searchHits().size()) - 2);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(map.get(), Qt::Key_Up);
+    EXPECT_EQ(map->searchSelection(), 0) << "not below the first row";
+    QTest::keyClick(map.get(), Qt::Key_Return);
+    EXPECT_FALSE(map->searchOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !map->flying(); }, 3000));
+    EXPECT_EQ(selectedIso(*map), "MX") << "the flight selects the country it was asked for";
+    EXPECT_GE(map->view().globeZoom, 1.8);
+
+    // The short way round: from 170 E to 170 W through the antimeridian; latitude 89 is
+    // flown to 85.
+    map->viewForTest().globeCenterLon = 170;
+    map->flyToLonLat(-170, 89);
+    double farthest = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            farthest = std::max(farthest, std::fabs(map->view().globeCenterLon));
+            return !map->flying();
+        },
+        3000));
+    EXPECT_NEAR(map->view().globeCenterLon, -170, 1e-9);
+    EXPECT_GT(farthest, 175) << "it passed the antimeridian";
+    EXPECT_DOUBLE_EQ(map->view().globeCenterLat, 85);
+
+    QTest::keyClick(map.get(), Qt::Key_Escape);
+    EXPECT_FALSE(map->searchOpen());
+    // Without the search: 3 flips WILDFIRES and saves, twice leaves it as it was.
+    const bool wildfires = map->builtinLayerOn(2);
+    QTest::keyClick(map.get(), Qt::Key_3);
+    EXPECT_NE(map->builtinLayerOn(2), wildfires);
+    EXPECT_EQ(QSettings().value("worldmap/layer_2").toBool(), !wildfires);
+    QTest::keyClick(map.get(), Qt::Key_3);
+    EXPECT_EQ(map->builtinLayerOn(2), wildfires);
+    QTest::keyClick(map.get(), Qt::Key_G);
+    EXPECT_FALSE(map->view().globeMode);
+    EXPECT_FALSE(QSettings().value("worldmap/globe").toBool());
+}
+
+TEST(WorldMapInput, EveryLoadGoesThroughTheBusAndNoneWithoutOne) {
+    MapService net;
+    for (const bool withBus : {false, true}) {
+        SymbolBus bus;
+        auto map = quietMap(withBus ? &bus : nullptr);
+        worldmap::WorldMapData& d = map->dataForTest();
+        d.eventSeverity.clear();
+        d.eventSeverity.insert("TW", 0.9);
+        d.countryEtf.insert("TW", "EWT");
+        d.countryEtf.insert("BR", "EWZ");
+        map->setOverlayForTest("brief", true);
+        map->renderToImage();
+        clickAt(*map, 200, middle(map->briefHits()));
+        EXPECT_EQ(bus.symbol(), withBus ? "EWT" : "") << withBus;
+        EXPECT_EQ(map->selectedCountry(), -1) << "the brief took the click";
+        const QPointF brazil = projected(*map, -50, -10);
+        clickAt(*map, float(brazil.x()), float(brazil.y()));
+        EXPECT_EQ(selectedIso(*map), "BR") << "a country is selected with or without a bus";
+        EXPECT_EQ(bus.symbol(), withBus ? "EWZ" : "");
+    }
+}
+
+// The time machine strip along the bottom: the button plays and pauses, the track scrubs (and
+// pins at its ends), the live label leaves; a press left of the strip is an ordinary map press.
+TEST(WorldMapInput, TimeMachineStrip) {
+    MapService net;
+    auto map = quietMap(nullptr);
+    constexpr qint64 kDay = 86400000;
+    map->setTimeMachineForTest(true, kThursdayAfternoon - 2 * kDay);
+    map->renderToImage();
+    EXPECT_EQ(map->timeMachineMs(), kThursdayAfternoon - kDay) << "older than a day is pulled to the left end";
+    const float y = 900 - 19;
+    clickAt(*map, 170, y);
+    EXPECT_TRUE(map->timeMachinePlaying());
+    clickAt(*map, 170, y);
+    EXPECT_FALSE(map->timeMachinePlaying());
+    clickAt(*map, 150, y);
+    EXPECT_FALSE(map->timeMachinePlaying()) << "left of the strip the press is the map's";
+    // The track runs from 196 to width - 126: its middle is twelve hours back.
+    const float middleX = 196 + (1440 - 322) / 2.0f;
+    pressAt(*map, middleX, y);
+    releaseAt(*map, middleX, y);
+    EXPECT_NEAR(double(kThursdayAfternoon - map->timeMachineMs()), 12 * 3600000.0, 60000);
+    pressAt(*map, 300, y);
+    moveTo(*map, 5000, y);
+    EXPECT_EQ(map->timeMachineMs(), kThursdayAfternoon) << "dragged past the right end: the live edge";
+    moveTo(*map, -5000, y);
+    EXPECT_EQ(map->timeMachineMs(), kThursdayAfternoon - kDay);
+    releaseAt(*map, -5000, y);
+    EXPECT_EQ(map->selectedCountry(), -1) << "the release that ends a scrub is not a click";
+    clickAt(*map, 1440 - 30, y);
+    EXPECT_FALSE(map->timeMachineOn()) << "the live label leaves the time machine";
+}

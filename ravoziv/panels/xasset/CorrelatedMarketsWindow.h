@@ -1,0 +1,168 @@
+// The linked symbol's market complex: the symbol itself, up to six partner markets, the eleven
+// S&P sector funds and the dollar index, each with its day move from the service's quotes and
+// how closely it moves with the symbol minute by minute (1-minute log-return correlation over
+// two hours and over thirty minutes), with a correlation matrix among the symbol and its first
+// partners. Minute series come from the engine's 1-minute bars when it holds them, else from a
+// store filled from two days of 1-minute history, the 20-second quotes and live prints.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVarLengthArray>
+
+#include <cstdint>
+
+#include "render/PerfPanel.h"
+#include "voice/xmarket/xmarket.h"
+
+class QJsonObject;
+class QTimer;
+
+namespace quorvane {
+
+class EngineHandle;
+class PanelDataFetcher;
+class SymbolBus;
+
+class CorrelatedMarketsWindow : public PerfPanel {
+    Q_OBJECT
+public:
+    struct Row {
+        QString symbol;
+        double last = 0;
+        double changePct = 0;
+        bool hasChange = false;
+        bool live = false;
+        double high = 0;
+        double low = 0;
+        double volume = 0;
+        double avgVolume = 0;
+        double open = 0;
+        double prevClose = 0;
+        double r = 0;
+        int count = 0;
+        double r30 = 0;
+        int count30 = 0;
+        int64_t flashUntilMs = 0;
+        int tickDir = 0;
+    };
+    struct MatrixCell {
+        double r = 0;
+        int count = 0;
+    };
+
+    static constexpr int kSeriesCap = 300;
+    static constexpr int kEngineBars = 8192;
+    static constexpr const char* kQuotesPath = "/api/panels/batch-quote";
+    static constexpr const char* kChartPath = "/api/chart";
+
+    CorrelatedMarketsWindow(EngineHandle* engine, SymbolBus* symbolBus, QWidget* parent = nullptr);
+
+    static const QStringList& sectors();
+
+    // The partner and sector symbols (not the symbol itself, not the dollar index).
+    QStringList currentComplex() const;
+    void setLastTrade(const QString& symbol, double price);
+
+    EngineHandle* engine() const { return m_engine; }
+    QString symbol() const { return m_symbol; }
+    QString root() const { return m_root; }
+    const Row& anchor() const { return m_anchor; }
+    const QList<Row>& complexRows() const { return m_complexRows; }
+    const QList<Row>& sectorRows() const { return m_sectorRows; }
+    const Row& dxyRow() const { return m_dxyRow; }
+    const QHash<QString, xmarket::MinuteSeries>& series() const { return m_series; }
+    const QStringList& historyQueue() const { return m_historyQueue; }
+    QString historyInFlight() const { return m_historyInFlight; }
+    int64_t lastSeedMs() const { return m_lastSeedMs; }
+    const QStringList& matrixLabels() const { return m_matrixLabels; }
+    const QList<MatrixCell>& matrix() const { return m_matrix; }
+    double vwap() const { return m_vwap; }
+    bool hasVwap() const { return m_hasVwap; }
+    double flowPct() const { return m_flowPct; }
+    bool hasFlow() const { return m_hasFlow; }
+    int64_t lastQuotesMs() const { return m_lastQuotesMs; }
+    QString lastError() const { return m_lastError; }
+    bool flashTimerActive() const;
+    // The series the correlations read for a symbol: the engine's 1-minute bars when it holds
+    // them, else the panel's own minutes.
+    xmarket::MinuteSeries minuteSeriesOf(const QString& symbol) const;
+    // The header status as painted now.
+    QString statusText() const;
+
+    void refreshQuotes();
+    void recomputeCorrelations();
+    void rebuildComplex();
+    void seedHistory();
+    void pumpHistory();
+
+signals:
+    void complexChanged(const QStringList& symbols);
+
+public slots:
+    void onSymbolChanged(const QString& symbol);
+    void onQuotes(const QByteArray& bytes);
+    void onQuotesFailed(const QString& error);
+    void onHistory(const QByteArray& bytes);
+    void onHistoryFailed(const QString& error);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintContent(QPainter& p, const QRect& rect) override;
+
+private:
+    void applyQuote(Row& row, const QJsonObject& quote, int64_t nowMs);
+    void storeMinute(const QString& key, int64_t minute, double price);
+    // The store key a queued history symbol lands under: the symbol's own minutes for its root.
+    QString historyKeyFor(const QString& queued) const;
+    // The rows a print of the symbol belongs to (0 the symbol's own, then the partners, then the
+    // funds), worked out once per traded symbol and complex.
+    const QVarLengthArray<int, 4>& rowsMatching(const QString& tradeSymbol);
+    int paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit, bool* flashing) const;
+
+    EngineHandle* m_engine;
+    SymbolBus* m_symbolBus;
+    PanelDataFetcher* m_quotesFetcher;
+    PanelDataFetcher* m_historyFetcher;
+    QTimer* m_quotesTimer;
+    QTimer* m_recomputeTimer;
+    QTimer* m_flashTimer;
+    QString m_symbol;
+    QString m_root;
+    Row m_anchor;
+    QList<Row> m_complexRows;
+    QList<Row> m_sectorRows;
+    Row m_dxyRow;
+    QHash<QString, xmarket::MinuteSeries> m_series;
+    QStringList m_historyQueue;
+    QString m_historyInFlight;
+    QString m_historyInFlightKey;
+    int64_t m_lastSeedMs = 0;
+    QStringList m_matrixLabels;
+    QList<MatrixCell> m_matrix;
+    double m_vwap = 0;
+    bool m_hasVwap = false;
+    double m_flowPct = 0;
+    bool m_hasFlow = false;
+    int64_t m_lastQuotesMs = 0;
+    QString m_lastError;
+    QHash<QString, QVarLengthArray<int, 4>> m_matchCache;
+    // Measures of the current paint, shared with the row painter.
+    struct PaintMeasures {
+        int lastWidth = 0;
+        bool showRange = false;
+        bool showVolume = false;
+        double maxAbsChange = 0;
+        double maxAbsRel = 0;
+        double maxVolume = 0;
+        int intWidth = 0;
+        int fracWidth = 0;
+        int64_t nowMs = 0;
+        int contentWidth = 0;
+    };
+    mutable PaintMeasures m_measures;
+};
+
+} // namespace quorvane

@@ -1,0 +1,429 @@
+// The correlated markets panel's picture: header, the symbol's statistics and the market's
+// breadth, the complex and sector tables, the correlation matrix and the legend.
+#include "panels/xasset/CorrelatedMarketsWindow.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+namespace {
+
+// Signed numbers show a true minus sign.
+QString corrSigned(const char* format, double v) {
+    QString s = QString::asprintf(format, v);
+    s.replace(QLatin1Char('-'), QChar(0x2212));
+    return s;
+}
+
+QString corrPrice(double v) { return QString::number(v, 'f', v >= 10 ? 2 : 4); }
+
+QFont corrFont(const QFont& base, int weight, double points) {
+    QFont f = base;
+    f.setWeight(QFont::Weight(weight));
+    f.setPointSizeF(points);
+    return f;
+}
+
+QColor corrStrength(double r) {
+    const double a = std::fabs(r);
+    return a >= 0.7 ? kTextPrimary : a >= 0.4 ? kTextMuted : kTextDimmed;
+}
+
+} // namespace
+
+QString CorrelatedMarketsWindow::statusText() const {
+    return dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, fixedOrWallNowMs()).text;
+}
+
+int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int index, int bottomLimit,
+                                      bool* flashing) const {
+    if (y + 18 > bottomLimit)
+        return y;
+    const PaintMeasures& m = m_measures;
+    const int CW = m.contentWidth;
+    const int L = m.lastWidth;
+    const QFont body = corrFont(p.font(), QFont::Normal, 9);
+    p.setFont(body);
+    if (dense::flashRow(p, QRect(QPoint(10, y), QPoint(CW + 9, y + 17)), index, row.flashUntilMs, row.tickDir, m.nowMs))
+        *flashing = true;
+    const QColor text = row.live ? kTextPrimary : kTextMuted;
+    const auto box = [y](int from, int to) { return QRect(QPoint(from, y), QPoint(to, y + 17)); };
+    const auto narrow = [y](int from, int to) { return QRect(QPoint(from, y + 2), QPoint(to, y + 15)); };
+    const auto right = [&](int from, int to, const QString& s, const QColor& c) {
+        p.setPen(c);
+        p.drawText(box(from, to), Qt::AlignRight | Qt::AlignVCenter, s);
+    };
+    const QString dash = QStringLiteral("\u2014");
+
+    p.setPen(text);
+    p.drawText(box(10, 65), Qt::AlignLeft | Qt::AlignVCenter, row.symbol);
+    if (row.last > 0)
+        dense::drawDecimalAligned(p, box(70, L + 66), corrPrice(row.last), m.intWidth, m.fracWidth, text);
+    else
+        right(70, L + 66, dash, kTextDimmed);
+
+    if (row.hasChange) {
+        if (m.maxAbsChange > 0)
+            dense::divergingBar(p, narrow(L + 70, L + 140), row.changePct / m.maxAbsChange);
+        right(L + 70, L + 140, corrSigned("%+.2f%%", row.changePct), row.changePct >= 0 ? kLong : kShort);
+    } else {
+        right(L + 70, L + 140, dash, kTextDimmed);
+    }
+
+    if (row.hasChange && m_anchor.hasChange) {
+        const double rel = row.changePct - m_anchor.changePct;
+        if (m.maxAbsRel > 0)
+            dense::divergingBar(p, narrow(L + 144, L + 206), rel / m.maxAbsRel);
+        right(L + 144, L + 206, corrSigned("%+.2f", rel), rel >= 0 ? kLong : kShort);
+    } else {
+        right(L + 144, L + 206, dash, kTextDimmed);
+    }
+
+    int x = L + 210;
+    if (m.showRange) {
+        if (row.last > 0 && row.low > 0 && row.low < row.high) {
+            const long pos =
+                std::clamp(std::lround((row.last - row.low) / (row.high - row.low) * 100.0), long(0), long(100));
+            right(x, x + 34, QString::number(pos), pos >= 16 && pos <= 84 ? kTextMuted : kTextPrimary);
+        } else {
+            right(x, x + 34, dash, kTextDimmed);
+        }
+        x += 38;
+    }
+    if (row.volume > 0 && row.avgVolume > 0) {
+        const double v = row.volume / row.avgVolume;
+        right(x, x + 40, QString::number(v, 'f', 1), v >= 3 ? kAccent : v >= 1.5 ? kTextPrimary : kTextMuted);
+    } else {
+        right(x, x + 40, dash, kTextDimmed);
+    }
+    x += 44;
+    if (m.showVolume) {
+        if (row.volume > 0) {
+            if (m.maxVolume > 0)
+                dense::dataBar(p, narrow(x, x + 54), row.volume / m.maxVolume, kTextMuted);
+            right(x, x + 54, dense::fmtCompactCount(row.volume), kTextMuted);
+        } else {
+            right(x, x + 54, dash, kTextDimmed);
+        }
+        x += 58;
+    }
+    if (row.count >= 30)
+        right(x, x + 36, corrSigned("%+.2f", row.r), corrStrength(row.r));
+    else
+        right(x, x + 36, dash, kTextDimmed);
+    if (row.count30 >= 24) {
+        const bool diverging = row.count >= 30 && std::fabs(row.r30 - row.r) >= 0.35;
+        right(x + 40, x + 76, corrSigned("%+.2f", row.r30), diverging ? kAccent : corrStrength(row.r30));
+    } else {
+        right(x + 40, x + 76, dash, kTextDimmed);
+    }
+    return y + 18;
+}
+
+void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(rect, kBg);
+    const int W = rect.right() - rect.left() + 1;
+    const int CW = W - 20;
+    const int bottomLimit = (rect.bottom() - rect.top()) - 16;
+    const int64_t now = fixedOrWallNowMs();
+
+    // Data is what a quotes answer brought: before the first one the panel is waiting, never live.
+    const dense::StatusText status = dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, now);
+    const int headerH = dense::panelHeader(p, W, tr_("CORRELATED MARKETS \u2014 %1").arg(m_symbol), status.text,
+                                           status.colour, QString(), true);
+    if (m_complexRows.isEmpty() && m_sectorRows.isEmpty()) {
+        dense::honestEmpty(
+            p, QRect(QPoint(rect.left() + 16, rect.top() + headerH), QPoint(rect.right() - 16, rect.bottom())),
+            tr_("No complex mapped for %1").arg(m_symbol));
+        return;
+    }
+
+    const QFont base = p.font();
+    const QFont small = corrFont(base, QFont::Normal, 8);
+    const QFont smallBold = corrFont(base, QFont::Bold, 8);
+    const QFont body = corrFont(base, QFont::Normal, 9);
+    const QFont bodyBold = corrFont(base, QFont::Bold, 9);
+    const QFont bigBold = corrFont(base, QFont::Bold, 12);
+    const auto advance = [](const QFont& f, const QString& s) { return QFontMetrics(f).horizontalAdvance(s); };
+    const auto draw = [&](const QFont& f, const QColor& c, int x, int baseline, const QString& s) {
+        p.setFont(f);
+        p.setPen(c);
+        p.drawText(QPoint(x, baseline), s);
+        return advance(f, s);
+    };
+
+    int y = headerH + 2;
+    int x = 10;
+    {
+        const int baseline = y + 14;
+        x += draw(bodyBold, kTextPrimary, x, baseline, m_symbol) + 8;
+        if (m_anchor.last > 0)
+            x += draw(bigBold, kAccent, x, baseline, corrPrice(m_anchor.last)) + 8;
+        if (m_anchor.hasChange)
+            x += draw(bodyBold, m_anchor.changePct >= 0 ? kLong : kShort, x, baseline,
+                      corrSigned("%+.2f%%", m_anchor.changePct)) +
+                 10;
+        struct Stat {
+            QString label, value;
+            QColor colour;
+        };
+        QList<Stat> stats;
+        const Row& a = m_anchor;
+        if (a.open > 0 && a.prevClose > 0) {
+            const double gap = (a.open - a.prevClose) / a.prevClose * 100.0;
+            stats.append({QStringLiteral("gap"), corrSigned("%+.2f%%", gap), gap >= 0 ? kLong : kShort});
+        }
+        if (m_hasVwap && m_vwap > 0 && a.last > 0) {
+            const double d = (a.last - m_vwap) / m_vwap * 100.0;
+            stats.append({QStringLiteral("vs vwap\u00b74h"), corrSigned("%+.2f%%", d), d >= 0 ? kLong : kShort});
+        }
+        if (m_hasFlow)
+            stats.append({QStringLiteral("\u0394flow\u00b74h"), corrSigned("%+.0f%%", m_flowPct),
+                          m_flowPct >= 0 ? kLong : kShort});
+        if (a.low > 0 && a.low < a.high) {
+            QString v =
+                QStringLiteral("%1\u2013%2").arg(QString::number(a.low, 'f', 2), QString::number(a.high, 'f', 2));
+            if (a.last > 0)
+                v += QStringLiteral(" \u00b7 %1%").arg(std::lround((a.last - a.low) / (a.high - a.low) * 100.0));
+            stats.append({QStringLiteral("range"), v, kTextPrimary});
+        }
+        if (a.volume > 0) {
+            QString v = dense::fmtCompactCount(a.volume);
+            double ratio = 0;
+            if (a.avgVolume > 0) {
+                ratio = a.volume / a.avgVolume;
+                v += QStringLiteral(" \u00b7 %1 rvol").arg(QString::number(ratio, 'f', 1));
+            }
+            stats.append({QStringLiteral("vol"), v, ratio >= 3 ? kAccent : kTextPrimary});
+        }
+        for (const Stat& s : stats) {
+            if (s.value.isEmpty() || x >= CW - 20)
+                continue;
+            x += draw(small, kTextMuted, x, baseline, tr_(s.label)) + 4;
+            x += draw(smallBold, s.colour, x, baseline, s.value) + 10;
+        }
+    }
+
+    y += 20;
+    {
+        const int baseline = y + 11;
+        x = 10;
+        int up = 0, down = 0;
+        const Row* leader = nullptr;
+        const Row* laggard = nullptr;
+        const auto breadth = [&](const Row& r) {
+            if (!r.hasChange || !sectors().contains(r.symbol))
+                return;
+            (r.changePct >= 0 ? up : down) += 1;
+            if (!leader || r.changePct > leader->changePct)
+                leader = &r;
+            if (!laggard || r.changePct < laggard->changePct)
+                laggard = &r;
+        };
+        for (const Row& r : m_complexRows)
+            breadth(r);
+        for (const Row& r : m_sectorRows)
+            breadth(r);
+        struct Item {
+            QString label, value;
+            QColor colour;
+        };
+        QList<Item> items;
+        if (m_dxyRow.last > 0 && m_dxyRow.hasChange)
+            items.append({QStringLiteral("USD"),
+                          QStringLiteral("%1 %2").arg(QString::number(m_dxyRow.last, 'f', 2),
+                                                      corrSigned("%+.2f%%", m_dxyRow.changePct)),
+                          m_dxyRow.changePct >= 0 ? kLong : kShort});
+        if (up + down > 0)
+            items.append({QStringLiteral("SECTORS"), QStringLiteral("%1\u2191 %2\u2193").arg(up).arg(down),
+                          up < down ? kShort : kLong});
+        if (leader)
+            items.append({QStringLiteral("LEAD"),
+                          QStringLiteral("%1 %2").arg(leader->symbol, corrSigned("%+.2f%%", leader->changePct)),
+                          kLong});
+        if (laggard && laggard != leader)
+            items.append({QStringLiteral("LAG"),
+                          QStringLiteral("%1 %2").arg(laggard->symbol, corrSigned("%+.2f%%", laggard->changePct)),
+                          kShort});
+        int total = 0, agreeing = 0;
+        for (const Row& r : m_complexRows) {
+            if (!r.hasChange)
+                continue;
+            ++total;
+            if ((r.changePct >= 0) == (m_anchor.changePct >= 0))
+                ++agreeing;
+        }
+        if (m_anchor.hasChange && total > 0)
+            items.append({QStringLiteral("CONFIRM"), QStringLiteral("%1/%2").arg(agreeing).arg(total),
+                          2 * agreeing < total ? kAccent : kTextPrimary});
+        for (const Item& it : items) {
+            if (it.value.isEmpty() || x >= CW - 10)
+                continue;
+            if (x > 10) {
+                draw(small, kTextDimmed, x, baseline, QStringLiteral("\u00b7"));
+                x += 8;
+            }
+            x += draw(small, kTextMuted, x, baseline, tr_(it.label)) + 4;
+            x += draw(smallBold, it.colour, x, baseline, it.value) + 6;
+        }
+    }
+
+    y += 15;
+    QColor rule = kTextDimmed;
+    rule.setAlpha(70);
+    p.fillRect(QRect(10, y, CW, 1), rule);
+    y += 3;
+
+    PaintMeasures& m = m_measures;
+    m = PaintMeasures{};
+    m.nowMs = now;
+    m.contentWidth = CW;
+    m.showRange = W >= 480;
+    m.showVolume = W >= 520;
+    m.lastWidth = W - 344 - (m.showRange ? 38 : 0) - (m.showVolume ? 58 : 0);
+    struct Column {
+        const char* title;
+        int width;
+        bool shown;
+    };
+    const Column columns[] = {
+        {"SYM", 60, true},       {"Last", m.lastWidth, true}, {"\u0394%", 74, true},     {"REL", 66, true},
+        {"R%", 38, m.showRange}, {"RVOL", 44, true},          {"VOL", 58, m.showVolume}, {"r", 40, true},
+        {"r30", 40, true}};
+    p.setFont(smallBold);
+    p.setPen(kAccentDim);
+    x = 10;
+    bool first = true;
+    for (const Column& c : columns) {
+        if (!c.shown)
+            continue;
+        const QString title = QString::fromUtf8(c.title);
+        if (first)
+            p.drawText(QRect(QPoint(x, y), QPoint(x + c.width - 1, y + 14)), Qt::AlignLeft | Qt::AlignVCenter, title);
+        else
+            p.drawText(QRect(QPoint(x - 3, y), QPoint(x + c.width - 4, y + 14)), Qt::AlignRight | Qt::AlignVCenter,
+                       title);
+        first = false;
+        x += c.width;
+    }
+    y += 15;
+
+    const QFontMetrics bodyMetrics(body);
+    const auto measure = [&](const Row& r) {
+        if (r.hasChange) {
+            m.maxAbsChange = std::max(m.maxAbsChange, std::fabs(r.changePct));
+            if (m_anchor.hasChange)
+                m.maxAbsRel = std::max(m.maxAbsRel, std::fabs(r.changePct - m_anchor.changePct));
+        }
+        m.maxVolume = std::max(m.maxVolume, r.volume);
+        const QString price = r.last > 0 ? corrPrice(r.last) : QStringLiteral("\u2014");
+        const int dot = int(price.indexOf(QLatin1Char('.')));
+        m.intWidth = std::max(m.intWidth, bodyMetrics.horizontalAdvance(dot < 0 ? price : price.left(dot)));
+        m.fracWidth = std::max(m.fracWidth, dot < 0 ? 0 : bodyMetrics.horizontalAdvance(price.mid(dot)));
+    };
+    for (const Row& r : m_complexRows)
+        measure(r);
+    for (const Row& r : m_sectorRows)
+        measure(r);
+
+    bool flashing = false;
+    int index = 0;
+    if (!m_complexRows.isEmpty()) {
+        y = dense::sectionBanner(p, 10, y, CW, QStringLiteral("CORRELATED COMPLEX"), 15) + 1;
+        for (const Row& r : m_complexRows)
+            y = paintRow(p, r, y, index++, bottomLimit, &flashing);
+    }
+    if (!m_sectorRows.isEmpty() && y + 34 <= bottomLimit) {
+        QList<const Row*> sorted;
+        for (const Row& r : m_sectorRows)
+            sorted.append(&r);
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Row* a, const Row* b) {
+            if (a->hasChange != b->hasChange)
+                return a->hasChange;
+            if (a->changePct != b->changePct)
+                return a->changePct > b->changePct;
+            return a->symbol < b->symbol;
+        });
+        y = dense::sectionBanner(p, 10, y + 2, CW, QStringLiteral("S&P SECTORS \u00b7 by day move"), 15) + 1;
+        for (const Row* r : sorted)
+            y = paintRow(p, *r, y, index++, bottomLimit, &flashing);
+    }
+
+    const int labels = int(m_matrixLabels.size());
+    if (labels >= 2 && !m_matrix.isEmpty() && y + 14 * labels + 21 <= bottomLimit) {
+        y = dense::sectionBanner(p, 10, y + 2, CW, QStringLiteral("CORRELATION MATRIX \u00b7 1m returns \u00b7 2h"),
+                                 15) +
+            1;
+        bool any = false;
+        for (const MatrixCell& c : m_matrix)
+            any = any || c.count >= 30;
+        if (!any) {
+            p.setFont(small);
+            p.setPen(kTextDimmed);
+            p.drawText(QRect(QPoint(10, y), QPoint(CW + 9, y + 15)), Qt::AlignLeft | Qt::AlignVCenter,
+                       tr_("builds after ~30 min of shared 1m history"));
+            y += 18;
+        } else {
+            const int cw = std::min(56, (CW - 52) / (labels - 1));
+            p.setFont(small);
+            p.setPen(kTextMuted);
+            for (int k = 0; k <= labels - 2; ++k)
+                p.drawText(QRect(QPoint(62 + k * cw, y), QPoint(62 + (k + 1) * cw - 3, y + 13)),
+                           Qt::AlignRight | Qt::AlignVCenter, xmarket::complexRootFor(m_matrixLabels[k]));
+            y += 14;
+            for (int j = 1; j < labels && y + 14 <= bottomLimit; ++j) {
+                p.setFont(small);
+                p.setPen(kTextMuted);
+                p.drawText(QRect(QPoint(10, y), QPoint(57, y + 13)), Qt::AlignLeft | Qt::AlignVCenter,
+                           xmarket::complexRootFor(m_matrixLabels[j]));
+                for (int k = 0; k < j; ++k) {
+                    const QRect cell(QPoint(62 + k * cw, y), QPoint(62 + (k + 1) * cw - 3, y + 13));
+                    const MatrixCell& c = m_matrix[j * labels + k];
+                    const QRect textBox = cell.adjusted(0, 0, -3, 0);
+                    if (c.count < 30) {
+                        p.setPen(kTextDimmed);
+                        p.drawText(textBox, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("\u2014"));
+                    } else {
+                        dense::heatCellSigned(p, cell, c.r, 1.0);
+                        p.setFont(small);
+                        p.setPen(kTextPrimary);
+                        p.drawText(textBox, Qt::AlignRight | Qt::AlignVCenter, corrSigned("%+.2f", c.r));
+                    }
+                }
+                y += 14;
+            }
+        }
+    }
+
+    if (!flashing && m_flashTimer->isActive())
+        m_flashTimer->stop();
+
+    int a = 0, b = 0;
+    for (const QList<Row>* rows : {&m_complexRows, &m_sectorRows})
+        for (const Row& r : *rows) {
+            a = std::max(a, r.count);
+            b = std::max(b, r.count30);
+        }
+    const QString suffix =
+        a >= 30 && b >= 24 ? QString() : tr_(" \u2014 r %1/%2 joined min, r30 %3/%4").arg(a).arg(30).arg(b).arg(24);
+    dense::legendFooter(
+        p, rect,
+        tr_("\u0394% prev close \u00b7 REL vs %1 \u00b7 R% in day range \u00b7 RVOL vs 3m avg \u00b7 r 2h / "
+            "r30 30m, 1m returns%2")
+            .arg(m_symbol, suffix),
+        {{tr_("outperforming"), kLong}, {tr_("lagging"), kShort}}, true);
+}
+
+} // namespace quorvane

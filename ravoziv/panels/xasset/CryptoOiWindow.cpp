@@ -1,0 +1,176 @@
+// The crypto open interest table; see CryptoOiWindow.h.
+#include "panels/xasset/CryptoOiWindow.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/feeds/ByodFetcher.h"
+#include "panels/xasset/OutsidePanelFrame.h"
+#include "panels/xasset/OutsideSources.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+namespace {
+
+const char kOiTickTag[] = "TICK";
+const char kOiSwapSuffix[] = "-USDT-SWAP";
+
+} // namespace
+
+CryptoOiWindow::CryptoOiWindow(EngineHandle* engine, QWidget* parent)
+    : PerfPanel(parent), m_engine(engine), m_fetcher(new ByodFetcher(this)), m_refreshTimer(new QTimer(this)) {
+    setMinimumSize(380, 280);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    outside::wireOutsidePanel(this, m_fetcher, m_refreshTimer, 60000);
+    refresh();
+}
+
+void CryptoOiWindow::refresh() {
+    markContentDirty();
+    QUrlQuery swaps;
+    swaps.addQueryItem(QStringLiteral("instType"), QStringLiteral("SWAP"));
+    m_fetcher->get(QLatin1String(kTag),
+                   outside::urlOf(outside::Source::Okx, QStringLiteral("/api/v5/public/open-interest"), swaps));
+    m_fetcher->get(QLatin1String(kOiTickTag),
+                   outside::urlOf(outside::Source::Okx, QStringLiteral("/api/v5/market/tickers"), swaps));
+}
+
+void CryptoOiWindow::onFetched(const QString& tag, const QByteArray& body) {
+    const QJsonArray data = outside::okxData(body);
+    if (tag == QLatin1String(kOiTickTag)) {
+        m_tickers.clear();
+        for (const QJsonValue& v : data) {
+            const QJsonObject o = v.toObject();
+            const QString inst = o.value(QLatin1String("instId")).toString();
+            if (inst.endsWith(QLatin1String(kOiSwapSuffix)))
+                m_tickers.insert(inst, {outside::okxNumber(o.value(QLatin1String("last"))),
+                                        outside::okxNumber(o.value(QLatin1String("open24h")))});
+        }
+    } else if (tag == QLatin1String(kTag)) {
+        m_raw.clear();
+        for (const QJsonValue& v : data) {
+            const QJsonObject o = v.toObject();
+            const QString inst = o.value(QLatin1String("instId")).toString();
+            if (inst.endsWith(QLatin1String(kOiSwapSuffix)))
+                m_raw.append({inst, outside::okxNumber(o.value(QLatin1String("oiUsd"))),
+                              outside::okxNumber(o.value(QLatin1String("oiCcy")))});
+        }
+        m_parsedOi = true;
+    }
+    rebuild(tag == QLatin1String(kTag));
+}
+
+void CryptoOiWindow::onFailed(const QString& tag, const QString&) {
+    if (tag != QLatin1String(kOiTickTag))
+        markContentDirty();
+}
+
+void CryptoOiWindow::rebuild(bool openInterestReply) {
+    if (!m_parsedOi)
+        return;
+    QList<Row> rows;
+    double total = 0;
+    for (const OiRaw& raw : m_raw) {
+        Row r;
+        r.symbol = outside::instrumentCoin(raw.instId);
+        r.oiUsd = raw.oiUsd;
+        r.oiCcy = raw.oiCcy;
+        const auto t = m_tickers.constFind(raw.instId);
+        if (t != m_tickers.cend()) {
+            r.last = t->last;
+            r.change24hPct = t->open24h > 0 ? (t->last / t->open24h - 1.0) * 100.0 : 0.0;
+        }
+        total += r.oiUsd;
+        rows.append(r);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.oiUsd > b.oiUsd; });
+    m_rows = rows;
+    m_totalOiUsd = total;
+    // Only an open-interest answer speaks for the source's health: fresh prices never make
+    // open interest that failed to arrive look current.
+    if (!openInterestReply) {
+        markContentDirty();
+        return;
+    }
+    if (m_rows.isEmpty())
+        m_fetcher->markProblem(QLatin1String(kTag), QStringLiteral("no swaps in payload"));
+    else
+        m_fetcher->markUsable(QLatin1String(kTag));
+    markContentDirty();
+}
+
+void CryptoOiWindow::paintContent(QPainter& p, const QRect& rect) {
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const int W = rect.width();
+    const int H = rect.height();
+    const QString reason = m_fetcher->staleReason(QLatin1String(kTag), 300000);
+    const QFont body =
+        outside::paintTitleBand(p, rect, {25, 8.5, 11}, "CRYPTO OPEN INTEREST",
+                                outside::sourceStatus(*m_fetcher, QLatin1String(kTag), !m_rows.isEmpty(), 300000));
+    if (m_rows.isEmpty()) {
+        outside::paintEmptyNote(p, rect, body, 9.5,
+                                reason.isEmpty() ? QStringLiteral("Awaiting OKX\u2026")
+                                                 : QStringLiteral("OKX unreachable from this machine"));
+        return;
+    }
+
+    const auto box = [](int from, int to, int top, int bottom) { return QRect(QPoint(from, top), QPoint(to, bottom)); };
+    p.setPen(kTextMuted);
+    p.drawText(box(12, W - 13, 32, 44), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("OKX USDT perps \u00b7 total OI") + QLatin1Char(' '));
+    p.setPen(kTextPrimary);
+    p.drawText(box(12, W - 13, 32, 44), Qt::AlignRight | Qt::AlignVCenter, dense::fmtCompactDollars(m_totalOiUsd));
+
+    const int D = W - 94;
+    const int u = int(0.30 * D), v = int(0.22 * D), w = int(0.26 * D);
+    QFont head = body;
+    head.setWeight(QFont::Bold);
+    p.setFont(head);
+    p.setPen(kColHeaderAmber);
+    p.drawText(box(12, 77, 50, 62), Qt::AlignLeft | Qt::AlignVCenter, tr_("Perp"));
+    p.drawText(box(82, u + 77, 50, 62), Qt::AlignRight | Qt::AlignVCenter, tr_("OI (USD)"));
+    p.drawText(box(u + 82, u + v + 77, 50, 62), Qt::AlignRight | Qt::AlignVCenter, tr_("OI (coin)"));
+    p.drawText(box(u + v + 82, u + v + w + 77, 50, 62), Qt::AlignRight | Qt::AlignVCenter, tr_("Last"));
+    p.drawText(box(u + v + w + 82, W - 17, 50, 62), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("24h"));
+    p.setPen(kBorder);
+    p.drawLine(12, 64, W - 12, 64);
+
+    p.setFont(body);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const int y = 67 + 16 * i;
+        if (y > H - 31)
+            break;
+        const Row& r = m_rows[i];
+        if (i % 2 == 1)
+            p.fillRect(box(12, W - 13, y, y + 15), kZebra);
+        const auto right = [&](int from, int to, const QString& text, const QColor& colour) {
+            p.setPen(colour);
+            p.drawText(box(from, to, y, y + 15), Qt::AlignRight | Qt::AlignVCenter, text);
+        };
+        p.setPen(kAccent);
+        p.drawText(box(12, 77, y, y + 15), Qt::AlignLeft | Qt::AlignVCenter, r.symbol);
+        right(82, u + 77, dense::fmtCompactDollars(r.oiUsd), kTextPrimary);
+        right(u + 82, u + v + 77, dense::fmtCompactCount(r.oiCcy), kTextMuted);
+        right(u + v + 82, u + v + w + 77,
+              r.last <= 0 ? QStringLiteral("\u2014") : QString::number(r.last, 'f', r.last < 10 ? 4 : 2), kTextPrimary);
+        const QColor changeColour = r.change24hPct > 0.05 ? kLong : r.change24hPct < -0.05 ? kShort : kTextPrimary;
+        right(u + v + w + 82, W - 17,
+              r.last <= 0 ? QStringLiteral("\u2014") : QString::asprintf("%+.1f%%", r.change24hPct), changeColour);
+    }
+    QFont foot = body;
+    foot.setPointSizeF(8);
+    p.setFont(foot);
+    p.setPen(kTextMuted);
+    p.drawText(box(12, W - 13, H - 14, H - 2), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("OKX perpetuals \u00b7 open interest = leverage in the system"));
+}
+
+} // namespace quorvane

@@ -1,0 +1,48 @@
+// The public-source panels' shared frame; see OutsidePanelFrame.h.
+#include "panels/xasset/OutsidePanelFrame.h"
+
+#include <QPainter>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+
+namespace quorvane::outside {
+
+dense::StatusText sourceStatus(const ByodFetcher& fetcher, const QString& tag, bool hasData, int64_t maxAgeMs) {
+    return dense::freshnessStatus(fetcher.lastOkMs(tag), hasData, fetcher.staleReason(tag, maxAgeMs),
+                                  fixedOrWallNowMs());
+}
+
+QFont paintTitleBand(QPainter& p, const QRect& rect, const TitleBand& band, const char* title,
+                     const dense::StatusText& status) {
+    const int W = rect.width();
+    p.fillRect(rect, kBgCard);
+    p.fillRect(QRect(QPoint(0, 0), QPoint(W - 1, band.bottom)), kBgInput);
+    QFont titleFont = p.font();
+    titleFont.setWeight(QFont::Bold);
+    titleFont.setPointSizeF(10);
+    titleFont.setLetterSpacing(QFont::PercentageSpacing, 108);
+    p.setFont(titleFont);
+    p.setPen(kAccent);
+    p.drawText(QRect(QPoint(10, 0), QPoint(W - 11, band.bottom)), Qt::AlignLeft | Qt::AlignVCenter, tr_(title));
+    QFont statusFont = p.font();
+    statusFont.setWeight(QFont::Normal);
+    statusFont.setLetterSpacing(QFont::PercentageSpacing, 100);
+    statusFont.setPointSizeF(band.statusPoints);
+    p.setFont(statusFont);
+    p.setPen(status.colour);
+    p.drawText(QRect(QPoint(0, 0), QPoint(W - band.statusInset, band.bottom)), Qt::AlignRight | Qt::AlignVCenter,
+               status.text);
+    return statusFont;
+}
+
+void paintEmptyNote(QPainter& p, const QRect& rect, const QFont& base, double points, const QString& english,
+                    int flags) {
+    QFont note = base;
+    note.setPointSizeF(points);
+    p.setFont(note);
+    p.setPen(kTextMuted);
+    p.drawText(rect, Qt::AlignCenter | flags, tr_(english));
+}
+
+} // namespace quorvane::outside

@@ -1,0 +1,39 @@
+// The public sources the cross-asset panels read straight from the trader's machine: one
+// setting per source holds its base address (scheme and host), HTTPS by default; while the
+// service backend is a loopback one every default resolves to it, so a local run and the tests
+// never reach past this machine. A value the trader set always wins.
+#pragma once
+
+#include <QJsonArray>
+#include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+
+class QByteArray;
+
+namespace quorvane::outside {
+
+enum class Source { Okx, CoinMarkets, Nyiso, Caiso, Cboe, Deribit };
+
+struct SourceSetting {
+    Source source;
+    const char* settingKey; // under the application's settings
+    const char* builtIn;    // the public host, with its scheme
+};
+
+// One row per source.
+const SourceSetting& settingOf(Source source);
+// The base address in use now (setting, else the default or the loopback service).
+QString baseOf(Source source);
+// The base address followed by the path, with the query.
+QUrl urlOf(Source source, const QString& path, const QUrlQuery& query = {});
+
+// The array under "data" of a reply's top-level object (OKX's envelope); empty when the body
+// is not such a document.
+QJsonArray okxData(const QByteArray& body);
+// A number OKX sends as text; 0 when it does not read.
+double okxNumber(const QJsonValue& value);
+// The coin of an instrument id: the text before its first "-".
+QString instrumentCoin(const QString& instId);
+
+} // namespace quorvane::outside

@@ -1,0 +1,400 @@
+// The correlated markets panel: the complex a symbol opens, quotes and their minutes, history
+// seeded one symbol at a time and never over live minutes, the store's cap, engine bars taken
+// only at one-minute spacing, the correlations' windows and minimum counts, the dated contract
+// that reads its root's seeded minutes, live prints and their flash, the status before the
+// first quotes, and the columns at the three widths.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+#include <cmath>
+#include <memory>
+
+#include "OutsidePanelTestKit.h"
+#include "core/Theme.h"
+#include "engine_bridge/EngineHandle.h"
+#include "panels/xasset/CorrelatedMarketsWindow.h"
+#include "selftest/FixedClock.h"
+#include "shell/SymbolBus.h"
+
+using namespace quorvane;
+using namespace quorvane::outsidetest;
+using quorvane::testkit::HttpReply;
+using quorvane::testkit::HttpRequestRecord;
+
+namespace {
+
+constexpr int64_t kCorrNowMs = 1786492800000; // 2026-08-12 00:00:00 UTC, a whole minute
+constexpr int64_t kCorrNowSec = kCorrNowMs / 1000;
+
+// A deterministic random walk: the anchor's shocks, and a partner's that share `beta` of them.
+QJsonArray corrWalk(int minutes, double start, double beta, uint64_t seed, int64_t endSec = kCorrNowSec - 60) {
+    QJsonArray out;
+    double a = start;
+    uint64_t x = 88172645463325252ULL, y = seed * 2654435761ULL + 1;
+    for (int i = minutes - 1; i >= 0; --i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        y ^= y << 13, y ^= y >> 7, y ^= y << 17;
+        const double common = double(x % 2001) / 1000.0 - 1.0;
+        const double own = double(y % 2001) / 1000.0 - 1.0;
+        a *= std::exp(0.001 * (beta * common + std::sqrt(std::max(0.0, 1 - beta * beta)) * own));
+        out.append(QJsonObject{{QStringLiteral("time"), double(endSec - 60LL * i)}, {QStringLiteral("close"), a}});
+    }
+    return out;
+}
+
+QByteArray ohlcOf(const QJsonArray& bars) {
+    return QJsonDocument(QJsonObject{{QStringLiteral("ohlc"), bars}}).toJson(QJsonDocument::Compact);
+}
+
+class CorrelatedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = kCorrNowMs;
+        ASSERT_TRUE(outside.started);
+        outside.service.setReply(QStringLiteral("/api/panels/batch-quote"), HttpReply::json(R"({"quotes":[]})"));
+        outside.service.setReply(QStringLiteral("/api/chart"), HttpReply::json(R"({"ohlc":[]})"));
+    }
+    void TearDown() override { fixedNowMsRef() = 0; }
+    // Shows the panel and waits for its quotes and the whole history queue.
+    bool showAndSeed(CorrelatedMarketsWindow& panel) {
+        const int answers = 1 + int(QStringList(QStringList{panel.root()} + panel.currentComplex()).size());
+        return answersAfter(&panel, answers, [&] { panel.show(); });
+    }
+    OutsideOnLoopback outside;
+};
+
+TEST_F(CorrelatedTest, TheComplexOfASymbol) {
+    struct ComplexCase {
+        const char* symbol;
+        const char* root;
+        QStringList complex;
+        int sectors;
+    };
+    const ComplexCase cases[] = {
+        {"", "ES", {"SPY", "QQQ", "NQ", "YM", "RTY", "VIX"}, 11},
+        {"MESZ5", "ES", {"SPY", "QQQ", "NQ", "YM", "RTY", "VIX"}, 11},
+        {"BTCUSDT", "BTC", {"ETH-PERP", "SOL-PERP", "NQ", "QQQ"}, 11},
+        {"AAPL", "AAPL", {"SPY", "QQQ", "VIX", "NQ"}, 11},
+        {"SPY", "SPY", {"QQQ", "VIX", "NQ"}, 11},
+        {"XLK", "XLK", {"SPY", "QQQ", "VIX", "NQ"}, 10},
+        {"NQ", "NQ", {"QQQ", "XLK", "SPY", "NVDA", "AAPL", "MSFT"}, 10},
+        {"CL", "CL", {"XLE", "NG", "DXY", "6E", "SPY"}, 10},
+    };
+    for (const ComplexCase& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        SymbolBus bus;
+        bus.setSymbol(QLatin1String(c.symbol));
+        QStringList emitted;
+        CorrelatedMarketsWindow panel(nullptr, &bus);
+        EXPECT_EQ(panel.symbol(), *c.symbol ? bus.symbol() : QStringLiteral("ES"));
+        EXPECT_EQ(panel.root(), QLatin1String(c.root));
+        QStringList complex;
+        for (const CorrelatedMarketsWindow::Row& r : panel.complexRows())
+            complex.append(r.symbol);
+        EXPECT_EQ(complex, c.complex);
+        EXPECT_EQ(panel.sectorRows().size(), c.sectors);
+        for (const CorrelatedMarketsWindow::Row& r : panel.sectorRows())
+            EXPECT_FALSE(complex.contains(r.symbol)) << "listed once";
+        EXPECT_EQ(panel.currentComplex().size(), complex.size() + c.sectors);
+    }
+    // A symbol change rebuilds and says what the feed must carry; the same text changes nothing.
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ES"));
+    CorrelatedMarketsWindow panel(nullptr, &bus);
+    QList<QStringList> said;
+    QObject::connect(&panel, &CorrelatedMarketsWindow::complexChanged, [&](const QStringList& s) { said.append(s); });
+    panel.onSymbolChanged(QStringLiteral("ES"));
+    EXPECT_TRUE(said.isEmpty());
+    bus.setSymbol(QStringLiteral("GC"));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].mid(0, 5), (QStringList{"SI", "DXY", "6E", "GLD", "TLT"}));
+}
+
+TEST_F(CorrelatedTest, QuotesFillRowsAndMinutesUntilLivePrintsTakeOver) {
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    outside.service.setReply(
+        QStringLiteral("/api/panels/batch-quote"),
+        HttpReply::json(R"({"quotes":[{"symbol":"es","last":5000.25,"change_pct":0.5,"high":5010,"low":4990,
+            "volume":900000,"avg_volume":300000,"open":4995,"prev_close":4975},
+            {"symbol":"DXY","last":104.2,"change_pct":-0.1},{"symbol":"XLE","last":90,"volume":5}]})"));
+    ASSERT_TRUE(showAndSeed(panel));
+    const QList<HttpRequestRecord> quotes = outside.service.requestsFor(QStringLiteral("/api/panels/batch-quote"));
+    ASSERT_EQ(quotes.size(), 1);
+    const QStringList asked = quotes[0].queryItem(QStringLiteral("symbols")).split(QLatin1Char(','));
+    EXPECT_EQ(asked.first(), QStringLiteral("ES"));
+    EXPECT_EQ(asked.last(), QStringLiteral("DXY"));
+    EXPECT_EQ(asked.size(), 1 + 6 + 11 + 1);
+
+    EXPECT_EQ(panel.anchor().last, 5000.25) << "quote symbols match in any case";
+    EXPECT_TRUE(panel.anchor().hasChange);
+    EXPECT_EQ(panel.anchor().avgVolume, 300000);
+    EXPECT_EQ(panel.dxyRow().symbol, QStringLiteral("DXY"));
+    EXPECT_EQ(panel.dxyRow().changePct, -0.1);
+    const auto xle = std::find_if(panel.sectorRows().begin(), panel.sectorRows().end(),
+                                  [](const auto& r) { return r.symbol == QLatin1String("XLE"); });
+    ASSERT_NE(xle, panel.sectorRows().end());
+    EXPECT_FALSE(xle->hasChange);
+    EXPECT_EQ(panel.series().value(QStringLiteral("ES")).value(kCorrNowSec), 5000.25);
+    EXPECT_TRUE(panel.statusText().startsWith(QStringLiteral("LIVE")));
+
+    // A print takes over the price; later quotes update the day and add minutes only.
+    panel.setLastTrade(QStringLiteral("ESU6"), 5001.0);
+    EXPECT_TRUE(panel.anchor().live);
+    EXPECT_EQ(panel.anchor().tickDir, +1);
+    EXPECT_TRUE(panel.flashTimerActive());
+    fixedNowMsRef() = kCorrNowMs + 60000;
+    ASSERT_TRUE(answersAfter(&panel, 1, [&] { panel.refreshQuotes(); }));
+    EXPECT_EQ(panel.anchor().last, 5001.0);
+    EXPECT_EQ(panel.series().value(QStringLiteral("ES")).value(kCorrNowSec + 60), 5000.25);
+    // The same price again: no flash, no direction change.
+    panel.setLastTrade(QStringLiteral("ES"), 5001.0);
+    EXPECT_EQ(panel.anchor().tickDir, +1);
+    panel.setLastTrade(QStringLiteral("ES"), 0.0);
+    EXPECT_EQ(panel.anchor().last, 5001.0) << "a price of zero is no print";
+
+    // A failure keeps the rows and says so.
+    outside.service.setReply(QStringLiteral("/api/panels/batch-quote"), HttpReply::json("{}", 404));
+    ASSERT_TRUE(answersAfter(&panel, 1, [&] { panel.refreshQuotes(); }));
+    EXPECT_EQ(panel.statusText(), QStringLiteral("STALE"));
+    EXPECT_EQ(panel.anchor().changePct, 0.5);
+    panel.onQuotes("[]");
+    EXPECT_EQ(panel.lastError(), QStringLiteral("bad json"));
+    panel.onQuotes("{}");
+    EXPECT_EQ(panel.lastError(), QString()) << "an object without quotes is an empty answer";
+    EXPECT_EQ(panel.lastQuotesMs(), kCorrNowMs + 60000);
+}
+
+TEST_F(CorrelatedTest, NoLiveWordBeforeTheFirstQuotes) {
+    HttpReply slow = HttpReply::json(R"({"quotes":[]})");
+    slow.delayMs = 3000;
+    outside.service.setReply(QStringLiteral("/api/panels/batch-quote"), slow);
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(430, 420);
+    panel.show();
+    EXPECT_EQ(panel.statusText(), QStringLiteral("\u2026")) << "waiting, not live";
+    EXPECT_FALSE(paneltest::paints(&panel, QStringLiteral("LIVE")));
+    panel.onQuotesFailed(QStringLiteral("timeout"));
+    EXPECT_EQ(panel.statusText(), QStringLiteral("OFFLINE"));
+}
+
+TEST_F(CorrelatedTest, HistoryIsAskedInTurnNeverOverLiveMinutesAndCapped) {
+    outside.service.setHandler(QStringLiteral("/api/chart"), [](const HttpRequestRecord& r) {
+        if (r.queryItem(QStringLiteral("symbol")) == QLatin1String("SPY"))
+            return HttpReply::json(ohlcOf(corrWalk(2880, 500, 0.9, 7)));
+        if (r.queryItem(QStringLiteral("symbol")) == QLatin1String("NQ"))
+            return HttpReply::json(ohlcOf(QJsonArray{
+                QJsonObject{{QStringLiteral("time"), double(kCorrNowSec - 600)}, {QStringLiteral("close"), 0.0}},
+                QJsonObject{{QStringLiteral("time"), double(kCorrNowSec - 660)}, {QStringLiteral("close"), 18000.0}},
+                QJsonObject{{QStringLiteral("time"), 0.5}, {QStringLiteral("close"), 5.0}},
+                QJsonObject{{QStringLiteral("time"), double(kCorrNowSec - 720)}, {QStringLiteral("close"), -2.0}}}));
+        if (r.queryItem(QStringLiteral("symbol")) == QLatin1String("QQQ"))
+            return HttpReply::json("{}", 500);
+        return HttpReply::json(ohlcOf(corrWalk(90, 100, 0.8, 3)));
+    });
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 640);
+    panel.setLastTrade(QStringLiteral("SPY"), 512.5); // this minute is live before any history
+    shortenOutsideTimeouts(&panel, 2000);
+    ASSERT_TRUE(showAndSeed(panel));
+    const QList<HttpRequestRecord> charts = outside.service.requestsFor(QStringLiteral("/api/chart"));
+    QStringList asked;
+    for (const HttpRequestRecord& r : charts)
+        asked.append(r.queryItem(QStringLiteral("symbol")));
+    asked.removeDuplicates(); // a server error is asked again before the queue moves on
+    EXPECT_EQ(asked, QStringList{QStringLiteral("ES")} + panel.currentComplex())
+        << "the root, six partners and eleven funds, in turn; the dollar index is not seeded";
+    EXPECT_EQ(charts[0].queryItem(QStringLiteral("symbol")), QStringLiteral("ES"));
+    EXPECT_EQ(charts[0].queryItem(QStringLiteral("resolution")), QStringLiteral("1m"));
+    EXPECT_EQ(charts[0].queryItem(QStringLiteral("days")), QStringLiteral("2"));
+    for (int i = 1; i < charts.size(); ++i)
+        EXPECT_GE(charts[i].atMs, charts[i - 1].atMs) << "one at a time";
+    EXPECT_TRUE(panel.historyQueue().isEmpty());
+    EXPECT_TRUE(panel.historyInFlight().isEmpty());
+    EXPECT_GT(panel.lastSeedMs(), 0);
+
+    const xmarket::MinuteSeries spy = panel.series().value(QStringLiteral("SPY"));
+    EXPECT_EQ(spy.size(), CorrelatedMarketsWindow::kSeriesCap);
+    EXPECT_EQ(spy.lastKey(), kCorrNowSec) << "the live minute is the newest";
+    EXPECT_EQ(spy.value(kCorrNowSec), 512.5) << "history never writes over a live minute";
+    EXPECT_EQ(panel.series().value(QStringLiteral("NQ")).keys(), QList<int64_t>{kCorrNowSec - 660})
+        << "a time before one second, and a close of zero or less, are skipped";
+    EXPECT_FALSE(panel.series().contains(QStringLiteral("QQQ"))) << "a failed symbol only moves the queue on";
+    EXPECT_FALSE(panel.series().contains(QStringLiteral("DXY")));
+
+    // The correlations were recomputed after the queue ran out.
+    const auto spyRow = std::find_if(panel.complexRows().begin(), panel.complexRows().end(),
+                                     [](const auto& r) { return r.symbol == QLatin1String("SPY"); });
+    ASSERT_NE(spyRow, panel.complexRows().end());
+    EXPECT_GT(spyRow->count, 0);
+    panel.grab().save(paneltest::shotPath(QStringLiteral("correlated-markets.png")));
+}
+
+TEST_F(CorrelatedTest, WindowsAndMinimumCounts) {
+    struct WindowCase {
+        int common;
+        int count;
+        int count30;
+    };
+    for (const WindowCase& c : {WindowCase{200, 120, 30}, WindowCase{31, 30, 30}, WindowCase{30, 0, 29},
+                                WindowCase{25, 0, 24}, WindowCase{24, 0, 0}}) {
+        SCOPED_TRACE(c.common);
+        const int n = c.common;
+        outside.service.setHandler(QStringLiteral("/api/chart"), [n](const HttpRequestRecord& r) {
+            const QString s = r.queryItem(QStringLiteral("symbol"));
+            if (s == QLatin1String("ES"))
+                return HttpReply::json(ohlcOf(corrWalk(n, 5000, 1.0, 1)));
+            if (s == QLatin1String("SPY"))
+                return HttpReply::json(ohlcOf(corrWalk(n, 500, 0.7, 2)));
+            return HttpReply::json(R"({"ohlc":[]})");
+        });
+        CorrelatedMarketsWindow panel(nullptr, nullptr);
+        panel.resize(520, 640);
+        ASSERT_TRUE(showAndSeed(panel));
+        const CorrelatedMarketsWindow::Row& spy = panel.complexRows().first();
+        ASSERT_EQ(spy.symbol, QStringLiteral("SPY"));
+        EXPECT_EQ(spy.count, c.count);
+        EXPECT_EQ(spy.count30, c.count30);
+        if (c.count > 0) {
+            EXPECT_GT(spy.r, 0.4) << "the walks share most of their shocks";
+            EXPECT_LE(spy.r, 1.0);
+        }
+        // The matrix: the symbol against its first partner, lower triangle only.
+        ASSERT_EQ(panel.matrixLabels().size(), 7);
+        ASSERT_EQ(panel.matrix().size(), 49);
+        EXPECT_EQ(panel.matrix()[1 * 7 + 0].count, c.count);
+        EXPECT_EQ(panel.matrix()[0 * 7 + 1].count, 0);
+    }
+}
+
+TEST_F(CorrelatedTest, ADatedContractReadsTheMinutesSeededForItsRoot) {
+    outside.service.setHandler(QStringLiteral("/api/chart"), [](const HttpRequestRecord& r) {
+        const QString s = r.queryItem(QStringLiteral("symbol"));
+        if (s == QLatin1String("ES"))
+            return HttpReply::json(ohlcOf(corrWalk(90, 5000, 1.0, 1)));
+        if (s == QLatin1String("SPY"))
+            return HttpReply::json(ohlcOf(corrWalk(90, 500, 0.8, 2)));
+        return HttpReply::json(R"({"ohlc":[]})");
+    });
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ESZ5"));
+    CorrelatedMarketsWindow panel(nullptr, &bus);
+    panel.resize(520, 640);
+    ASSERT_EQ(panel.root(), QStringLiteral("ES"));
+    ASSERT_TRUE(showAndSeed(panel));
+    EXPECT_EQ(outside.service.requestsFor(QStringLiteral("/api/chart"))[0].queryItem(QStringLiteral("symbol")),
+              QStringLiteral("ES"))
+        << "the root is asked";
+    EXPECT_EQ(panel.minuteSeriesOf(QStringLiteral("ESZ5")).size(), 90) << "and read under the symbol's own key";
+    const CorrelatedMarketsWindow::Row& spy = panel.complexRows().first();
+    EXPECT_EQ(spy.count, 89);
+    EXPECT_GT(spy.r, 0.4);
+}
+
+TEST_F(CorrelatedTest, EngineBarsCountOnlyAtOneMinuteSpacing) {
+    EngineHandle engine;
+    CorrelatedMarketsWindow panel(&engine, nullptr);
+    struct GapCase {
+        const char* symbol;
+        int64_t gap;
+        bool fromEngine;
+    };
+    for (const GapCase& c :
+         {GapCase{"CMWGAP29", 29, false}, GapCase{"CMWGAP30", 30, true}, GapCase{"CMWGAP60", 60, true},
+          GapCase{"CMWGAP120", 120, true}, GapCase{"CMWGAP121", 121, false}, GapCase{"CMWGAP300", 300, false}}) {
+        SCOPED_TRACE(c.symbol);
+        std::vector<QuorvaneBar> bars;
+        for (int i = 0; i < 50; ++i) {
+            QuorvaneBar b{};
+            b.time = kCorrNowSec - (50 - i) * c.gap;
+            b.close = 100 + i;
+            b.volume = 10;
+            bars.push_back(b);
+        }
+        // One irregular longer gap: only the smallest gap counts.
+        bars.erase(bars.begin() + 10);
+        engine.ingestBars(EngineHandle::seedForKey(QLatin1String(c.symbol)), bars);
+        panel.setLastTrade(QLatin1String(c.symbol), 1.0); // not a row of the panel: stores nothing
+        const xmarket::MinuteSeries s = panel.minuteSeriesOf(QLatin1String(c.symbol));
+        if (c.fromEngine) {
+            EXPECT_FALSE(s.isEmpty());
+            EXPECT_EQ(s.last(), 149.0);
+        } else {
+            EXPECT_TRUE(s.isEmpty()) << "the panel's own store, empty for this symbol";
+        }
+    }
+    // Without an engine the store answers.
+    EXPECT_TRUE(CorrelatedMarketsWindow(nullptr, nullptr).minuteSeriesOf(QStringLiteral("CMWGAP60")).isEmpty());
+}
+
+TEST_F(CorrelatedTest, VwapAndFlowFromTheSymbolsRecentEngineBars) {
+    EngineHandle engine;
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("CMWVWAP"));
+    CorrelatedMarketsWindow panel(&engine, &bus);
+    std::vector<QuorvaneBar> bars;
+    for (int i = 0; i < 300; ++i) {
+        QuorvaneBar b{};
+        b.time = kCorrNowSec - (300 - i) * 60;
+        b.close = i < 60 ? 1000 : 100; // the oldest sixty fall outside the last 240
+        b.volume = 2;
+        b.buy_volume = 1.5;
+        b.sell_volume = 0.5;
+        bars.push_back(b);
+    }
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("CMWVWAP")), bars);
+    panel.resize(520, 640);
+    ASSERT_TRUE(showAndSeed(panel));
+    EXPECT_TRUE(panel.hasVwap());
+    EXPECT_DOUBLE_EQ(panel.vwap(), 100.0);
+    EXPECT_TRUE(panel.hasFlow());
+    EXPECT_DOUBLE_EQ(panel.flowPct(), 50.0);
+    // Bars an hour and a half old give no figure.
+    fixedNowMsRef() = kCorrNowMs + 5340 * 1000;
+    panel.recomputeCorrelations();
+    EXPECT_FALSE(panel.hasVwap());
+    EXPECT_FALSE(panel.hasFlow());
+}
+
+TEST_F(CorrelatedTest, ColumnsAtThreeWidthsFillTheContentWidth) {
+    outside.service.setReply(QStringLiteral("/api/panels/batch-quote"),
+                             HttpReply::json(R"({"quotes":[{"symbol":"ES","last":5000,"change_pct":0.3},
+        {"symbol":"SPY","last":500,"change_pct":0.2,"high":505,"low":495,"volume":2000000,"avg_volume":900000},
+        {"symbol":"XLK","last":200,"change_pct":1.2},{"symbol":"XLU","last":70,"change_pct":-0.4}]})"));
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(520, 700);
+    ASSERT_TRUE(showAndSeed(panel));
+    struct WidthCase {
+        int width;
+        bool range;
+        bool volume;
+    };
+    for (const WidthCase& c : {WidthCase{430, false, false}, WidthCase{480, true, false}, WidthCase{520, true, true}}) {
+        SCOPED_TRACE(c.width);
+        panel.resize(c.width, 700);
+        const auto texts = paneltest::recordedTexts(&panel);
+        EXPECT_EQ(texts.contains(QStringLiteral("R%")), c.range);
+        EXPECT_EQ(texts.contains(QStringLiteral("VOL")), c.volume);
+        for (const char* title : {"SYM", "Last", "\u0394%", "REL", "RVOL", "r", "r30"})
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(title))) << title;
+        const testing_support::RecordedText* r30 = texts.find(QStringLiteral("r30"));
+        ASSERT_NE(r30, nullptr);
+        EXPECT_NEAR(r30->pos.x() + r30->width, c.width - 14, 2.0) << "the last column ends at the content's edge";
+        EXPECT_TRUE(texts.says(QStringLiteral("SECTORS"))) << "breadth of the funds with a change";
+        EXPECT_TRUE(texts.says(QStringLiteral("LEAD"))) << "XLK";
+        EXPECT_TRUE(texts.says(QStringLiteral("LAG"))) << "XLU";
+        EXPECT_TRUE(texts.says(QStringLiteral("builds after ~30 min of shared 1m history")));
+        panel.grab().save(paneltest::shotPath(QStringLiteral("correlated-markets-%1.png").arg(c.width)));
+    }
+    // Signed numbers carry a true minus sign; the legend says how far the joins are.
+    panel.resize(1400, 700);
+    const auto wide = paneltest::recordedTexts(&panel);
+    EXPECT_TRUE(wide.says(QStringLiteral("\u22120.40%")));
+    EXPECT_TRUE(wide.says(QStringLiteral("r 0/30 joined min, r30 0/24"))) << wide.all().join('|').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// The stablecoin peg monitor and the crypto open-interest table: the peg's deviation, range and
+// regime rules, a reply that is not the markets list, and the open-interest rows, their
+// change and price cells, and their health.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "OutsidePanelTestKit.h"
+#include "StandinOutsideSources.h"
+#include "core/Theme.h"
+#include "panels/xasset/CryptoOiWindow.h"
+#include "panels/xasset/StablecoinPegWindow.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+using namespace quorvane::outsidetest;
+using quorvane::testkit::HttpReply;
+
+namespace {
+
+constexpr int64_t kPegNowMs = 1786492800000;
+
+class PegAndOiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = kPegNowMs;
+        ASSERT_TRUE(outside.started);
+    }
+    void TearDown() override { fixedNowMsRef() = 0; }
+    OutsideOnLoopback outside;
+};
+
+TEST_F(PegAndOiTest, DeviationRangeAndRegimeRules) {
+    outside.service.setReply(QStringLiteral("/api/v3/coins/markets"), HttpReply::json("[]"));
+    StablecoinPegWindow peg(nullptr);
+    peg.resize(760, 420);
+    ASSERT_TRUE(answersAfter(&peg, 1, [] {}));
+    EXPECT_EQ(peg.fetcher()->staleReason(QLatin1String(StablecoinPegWindow::kTag), 600000),
+              QStringLiteral("no coins in payload"));
+
+    peg.onFetched(QStringLiteral("PEG"), R"([
+        {"symbol":"usdt","name":"Tether","current_price":1.0,"high_24h":1.0003,"low_24h":0.9998,
+         "price_change_percentage_24h":0,"market_cap":140000000000},
+        {"symbol":"usdc","name":"USDC","current_price":1.0012,"market_cap":55000000000},
+        {"symbol":"dai","name":"Dai","current_price":0.9948,"high_24h":0.99,"low_24h":0.995,"market_cap":5000000000,
+         "price_change_percentage_24h":-0.31},
+        {"symbol":"frax","name":"Frax","current_price":1.0010,"market_cap":300000000},
+        {"symbol":"nul","name":"Null","current_price":null},
+        {"symbol":"","name":"Blank","current_price":1.0}])");
+    ASSERT_EQ(peg.rows().size(), 4);
+    EXPECT_EQ(peg.rows()[0].symbol, QStringLiteral("USDT")) << "largest market value first";
+    EXPECT_NEAR(peg.rows()[0].rangeBps, 5.0, 1e-6);
+    EXPECT_EQ(peg.rows()[1].rangeBps, 0.0) << "missing high and low give no range";
+    EXPECT_EQ(peg.rows()[2].rangeBps, 0.0) << "a high below the low gives no range";
+    EXPECT_NEAR(peg.maxDevBps(), 52.0, 1e-6);
+    EXPECT_EQ(peg.regime(), QStringLiteral("DE-PEGGED"));
+    EXPECT_NEAR(peg.totalMcapB(), 200.3, 1e-9);
+    EXPECT_EQ(peg.fetcher()->staleReason(QLatin1String(StablecoinPegWindow::kTag), 600000), QString());
+
+    const auto texts = paneltest::recordedTexts(&peg);
+    ASSERT_NE(texts.find(QStringLiteral("+0.0 bps")), nullptr);
+    EXPECT_EQ(texts.find(QStringLiteral("+0.0 bps"))->colour, kLong);
+    EXPECT_EQ(texts.find(QStringLiteral("+12.0 bps"))->colour, kWarning);
+    EXPECT_EQ(texts.find(QStringLiteral("-52.0 bps"))->colour, kShort);
+    EXPECT_EQ(texts.find(QStringLiteral("+10.0 bps"))->colour, kLong) << "1.0010 falls just short of ten";
+    EXPECT_EQ(texts.find(QStringLiteral("+0.00%"))->colour, kLong);
+    EXPECT_TRUE(texts.contains(QStringLiteral("USDT  Tether")));
+    EXPECT_TRUE(texts.says(QStringLiteral("DE-PEGGED \u00b7 max 52.0 bps \u00b7 $200B")));
+    EXPECT_TRUE(texts.says(QStringLiteral("by mkt cap")));
+
+    struct RegimeCase {
+        double d;
+        const char* regime;
+    };
+    for (const RegimeCase& c : {RegimeCase{14.9, "PEGGED"}, RegimeCase{15, "DRIFTING"}, RegimeCase{49.99, "DRIFTING"},
+                                RegimeCase{50, "DE-PEGGED"}, RegimeCase{200, "CRISIS"}})
+        EXPECT_EQ(StablecoinPegWindow::regimeFor(c.d), QLatin1String(c.regime)) << c.d;
+}
+
+TEST_F(PegAndOiTest, AReplyThatIsNotTheMarketsListKeepsTheRowsButNotAsFresh) {
+    outside.service.setReply(QStringLiteral("/api/v3/coins/markets"),
+                             HttpReply::json(standin::coinMarketsJson({3, kPegNowMs})));
+    StablecoinPegWindow peg(nullptr);
+    peg.resize(760, 420);
+    ASSERT_TRUE(answersAfter(&peg, 1, [] {}));
+    ASSERT_EQ(peg.rows().size(), 10);
+    fixedNowMsRef() = kPegNowMs + 60000;
+    peg.onFetched(QStringLiteral("PEG"), R"({"status":{"error_code":429,"error_message":"rate limited"}})");
+    EXPECT_EQ(peg.rows().size(), 10);
+    EXPECT_EQ(peg.fetcher()->staleReason(QLatin1String(StablecoinPegWindow::kTag), 600000),
+              QStringLiteral("unexpected payload"));
+    EXPECT_EQ(peg.fetcher()->lastOkMs(QLatin1String(StablecoinPegWindow::kTag)), kPegNowMs);
+    EXPECT_TRUE(paneltest::paints(&peg, QStringLiteral("STALE")));
+    EXPECT_FALSE(paneltest::paints(&peg, QStringLiteral("LIVE")));
+    peg.grab().save(paneltest::shotPath(QStringLiteral("stablecoin-peg-stale.png")));
+}
+
+TEST_F(PegAndOiTest, OpenInterestRowsCellsAndHealth) {
+    outside.service.setReply(QStringLiteral("/api/v5/public/open-interest"), HttpReply::json("{}", 404));
+    outside.service.setReply(QStringLiteral("/api/v5/market/tickers"), HttpReply::json("{}", 404));
+    CryptoOiWindow oi(nullptr);
+    oi.resize(420, 360);
+    ASSERT_TRUE(answersAfter(&oi, 2, [] {}));
+    EXPECT_TRUE(paneltest::paints(&oi, QStringLiteral("OKX unreachable from this machine")));
+
+    // Prices before any open interest build nothing.
+    oi.onFetched(QStringLiteral("TICK"), R"({"data":[{"instId":"BTC-USDT-SWAP","last":"9.5","open24h":"0"},
+        {"instId":"ETH-USDT-SWAP","last":"10","open24h":"9.524"},{"instId":"SOL-USDT-SWAP","last":"150","open24h":"150.075"},
+        {"instId":"BTC-USD-SWAP","last":"1","open24h":"1"}]})");
+    EXPECT_FALSE(oi.parsedOi());
+    EXPECT_TRUE(oi.rows().isEmpty());
+
+    oi.onFetched(QStringLiteral("OI"), R"({"data":[{"instId":"ETH-USDT-SWAP","oiUsd":"2000000","oiCcy":"200000"},
+        {"instId":"BTC-USDT-SWAP","oiUsd":"9000000","oiCcy":"900000"},{"instId":"SOL-USDT-SWAP","oiUsd":"x","oiCcy":"3"},
+        {"instId":"DOGE-USDT-SWAP","oiUsd":"1000","oiCcy":"5000"},{"instId":"BTC-USD-SWAP","oiUsd":"1e12","oiCcy":"1"}]})");
+    ASSERT_EQ(oi.rows().size(), 4);
+    EXPECT_EQ(oi.rows()[0].symbol, QStringLiteral("BTC"));
+    EXPECT_EQ(oi.rows()[3].symbol, QStringLiteral("SOL")) << "an unreadable amount reads as 0";
+    EXPECT_DOUBLE_EQ(oi.totalOiUsd(), 11001000.0);
+    EXPECT_EQ(oi.rows()[0].change24hPct, 0.0) << "no open gives no change";
+    const auto texts = paneltest::recordedTexts(&oi);
+    EXPECT_TRUE(texts.contains(QStringLiteral("9.5000")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("10.00")));
+    EXPECT_EQ(texts.find(QStringLiteral("+0.0%"))->colour, kTextPrimary);
+    EXPECT_EQ(texts.find(QStringLiteral("+5.0%"))->colour, kLong);
+    EXPECT_EQ(texts.find(QStringLiteral("-0.0%"))->colour, kTextPrimary) << "a change of -0.05 is not a fall";
+    EXPECT_TRUE(texts.contains(QStringLiteral("\u2014"))) << "DOGE has no ticker";
+    EXPECT_TRUE(texts.contains(QStringLiteral("$11M")));
+    const QString tag = QLatin1String(CryptoOiWindow::kTag);
+    EXPECT_EQ(oi.fetcher()->staleReason(tag, 300000), QString());
+
+    // A failed open-interest request after data: stale, and fresh prices do not make it live.
+    fixedNowMsRef() = kPegNowMs + 60000;
+    oi.onFailed(tag, QStringLiteral("HTTP 503"));
+    oi.fetcher()->markProblem(tag, QStringLiteral("HTTP 503"));
+    oi.onFetched(QStringLiteral("TICK"), standin::okxTickersJson({3, kPegNowMs + 60000}));
+    EXPECT_EQ(oi.fetcher()->staleReason(tag, 300000), QStringLiteral("HTTP 503"));
+    EXPECT_EQ(oi.fetcher()->lastOkMs(tag), kPegNowMs);
+    EXPECT_TRUE(paneltest::paints(&oi, QStringLiteral("STALE")));
+    EXPECT_EQ(oi.rows().size(), 4) << "the rows stay";
+
+    // Open interest without a USDT swap clears the rows.
+    oi.onFetched(tag, R"({"data":[{"instId":"BTC-USD-SWAP","oiUsd":"5","oiCcy":"1"}]})");
+    EXPECT_TRUE(oi.rows().isEmpty());
+    EXPECT_EQ(oi.fetcher()->staleReason(tag, 300000), QStringLiteral("no swaps in payload"));
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+// What a finished transcript means as a command: normalised spoken text, then an exact phrase of
+// the voice engine's table, then a symbol-and-panel pattern ("open NQ dom", "nasdaq on the five
+// minute"), then fuzzy scoring over the whole table. Fuzzy scoring never picks a trade command.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+namespace quorvane {
+
+class VoiceEngine;
+
+struct TranscriptRouteResult {
+    bool matched = false;
+    QString commandId;
+    QVariantMap args;
+    // The phrase that matched: the normalised text for an exact hit, "<default-panel>" for the
+    // symbol pattern, else the best candidate.
+    QString matchedPhrase;
+    // 100 for exact and pattern hits, else the best token-set ratio (0 when nothing was scored).
+    double score = 0;
+    QString normalized;
+};
+
+class TranscriptRouter : public QObject {
+    Q_OBJECT
+public:
+    TranscriptRouter(const VoiceEngine* engine, QObject* parent = nullptr);
+
+    // Clamped to [0, 100]; NaN stores 0.
+    void setFuzzyThreshold(double threshold);
+    double fuzzyThreshold() const { return m_threshold; }
+
+    // Lower case, "&" as "and", only ASCII letters and digits, the spoken synonyms ("pull up" ->
+    // "open", "hide" -> "close", "floating" -> "detached"), then the filler words dropped.
+    static QString normalize(const QString& text);
+    // Never throws and never emits.
+    TranscriptRouteResult resolve(const QString& transcript) const;
+
+public slots:
+    // Exactly one of the signals: a command, or by word count a stray word (lowConfidence) or a
+    // sentence for the assistant (escalateToLlm), with the heard text single-spaced.
+    void routeTranscript(const QString& transcript);
+
+signals:
+    void commandRecognized(const QString& commandId, const QVariantMap& args);
+    void lowConfidence(const QString& heard);
+    void escalateToLlm(const QString& text);
+
+private:
+    QPointer<const VoiceEngine> m_engine;
+    double m_threshold = 82.0;
+};
+
+} // namespace quorvane

@@ -1,0 +1,139 @@
+// The transcript router: the twenty-three spoken requests and their slots, normalisation, the
+// edges of the symbol pattern and of fuzzy scoring (never a trade command), the threshold, the
+// three signals and a router that outlives its engine.
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "VoiceCommandFixture.h"
+#include "voice/TranscriptRouter.h"
+#include "voice/VoiceEngine.h"
+
+using namespace quorvane;
+
+namespace {
+
+struct Rig {
+    testkit::VoiceCommandScope scope;
+    std::unique_ptr<VoiceEngine> engine = std::make_unique<VoiceEngine>();
+    TranscriptRouter router{engine.get()};
+    Rig() {
+        engine->setSymbolUniverse(voicecommands::selfCheckUniverse());
+        router.setFuzzyThreshold(82);
+    }
+};
+
+} // namespace
+
+TEST(TranscriptRouter, TheTwentyThreeRequests) {
+    Rig rig;
+    for (const voicecommands::RouteCheck& r : voicecommands::selfCheckRoutes()) {
+        const TranscriptRouteResult res = rig.router.resolve(QString::fromUtf8(r.heard));
+        const std::string why = std::string(r.heard) + " -> " + res.commandId.toStdString() + " key '" +
+                                res.matchedPhrase.toStdString() + "' score " + std::to_string(res.score);
+        if (!r.id) {
+            EXPECT_FALSE(res.matched) << why;
+            continue;
+        }
+        ASSERT_TRUE(res.matched) << why;
+        EXPECT_EQ(res.commandId.toStdString(), r.id) << why;
+        EXPECT_EQ(res.args.value("action").toString().toStdString(), r.action) << why;
+        EXPECT_EQ(res.args.value("symbol").toString().toStdString(), r.symbol) << why;
+        EXPECT_EQ(res.args.contains("symbol"), *r.symbol != 0) << why;
+        EXPECT_EQ(res.args.value("timeframe").toString().toStdString(), r.timeframe) << why;
+        EXPECT_EQ(res.args.contains("timeframe"), *r.timeframe != 0) << why;
+        EXPECT_EQ(res.args.value("detached").toBool(), r.detached) << why;
+    }
+}
+
+TEST(TranscriptRouter, NormalisationExactPatternAndFuzzyEdges) {
+    EXPECT_EQ(TranscriptRouter::normalize("pull up the dom please"), "open dom");
+    EXPECT_EQ(TranscriptRouter::normalize("show me the hourly chart for GC"), "open hourly chart gc");
+    EXPECT_EQ(TranscriptRouter::normalize("Risk & Reward, now!"), "risk and reward");
+    EXPECT_EQ(TranscriptRouter::normalize("open the watch list floating"), "open watchlist detached");
+    EXPECT_EQ(TranscriptRouter::normalize("nasdaq's"), "nasdaq s");
+    EXPECT_EQ(TranscriptRouter::normalize(QString::fromUtf8("caf\u00e9 heat map")), "caf heatmap");
+    EXPECT_EQ(TranscriptRouter::normalize("uh um please"), "");
+
+    Rig rig;
+    TranscriptRouteResult r = rig.router.resolve("open watchlist");
+    EXPECT_EQ(r.score, 100);
+    EXPECT_EQ(r.matchedPhrase, "open watchlist");
+    r = rig.router.resolve("open NQ watchlist");
+    EXPECT_EQ(r.matchedPhrase, "open watchlist") << "won on the secondary score";
+    EXPECT_EQ(r.score, 100);
+    r = rig.router.resolve("save the workspace");
+    EXPECT_EQ(r.normalized, "save workspace");
+    EXPECT_EQ(r.matchedPhrase, "workspace save");
+    r = rig.router.resolve("open NQ dom");
+    EXPECT_EQ(r.matchedPhrase, "<default-panel>");
+    EXPECT_FALSE(r.args.contains("detached"));
+    r = rig.router.resolve("focus the NQ chart");
+    EXPECT_EQ(r.args.value("action").toString(), "focus");
+    EXPECT_EQ(r.commandId, "view.panel.chartCanvas");
+    r = rig.router.resolve("the dow");
+    EXPECT_EQ(r.args.value("symbol").toString(), "YM") << "the single word acts once 'the' is gone";
+    r = rig.router.resolve("s and p five hundred chart");
+    EXPECT_EQ(r.args.value("symbol").toString(), "ES");
+    EXPECT_EQ(r.matchedPhrase, "<default-panel>") << "the longer alias goes first, nothing is left over";
+    r = rig.router.resolve("daily");
+    EXPECT_FALSE(r.matched);
+    EXPECT_EQ(r.score, 0) << "a timeframe alone leaves nothing to score";
+    r = rig.router.resolve("uh");
+    EXPECT_FALSE(r.matched);
+    EXPECT_EQ(r.normalized, "");
+
+    // Trade commands: exact only, and only while enabled; fuzzy matching never fires one.
+    r = rig.router.resolve("flatten all positions");
+    EXPECT_FALSE(r.matched && r.commandId.startsWith("trade."));
+    rig.engine->setTradeVerbsEnabled(true);
+    r = rig.router.resolve("flatten all positions");
+    EXPECT_TRUE(r.matched);
+    EXPECT_EQ(r.commandId, "trade.flattenAll");
+    EXPECT_EQ(r.args.value("action").toString(), "exec");
+    for (const char* probe : {"flatten", "flatten all", "arm", "flatten the chart"}) {
+        r = rig.router.resolve(QLatin1String(probe));
+        EXPECT_FALSE(r.matched && rig.engine->isTradeCommandId(r.commandId))
+            << probe << " -> " << r.commandId.toStdString();
+    }
+    r = rig.router.resolve("flatten");
+    EXPECT_EQ(r.score, 100) << "the best candidate is the trade phrase, refused";
+}
+
+TEST(TranscriptRouter, ThresholdSignalsAndALostEngine) {
+    Rig rig;
+    rig.router.setFuzzyThreshold(120);
+    EXPECT_EQ(rig.router.fuzzyThreshold(), 100);
+    rig.router.setFuzzyThreshold(-5);
+    EXPECT_EQ(rig.router.fuzzyThreshold(), 0);
+    rig.router.setFuzzyThreshold(82);
+
+    QSignalSpy commands(&rig.router, &TranscriptRouter::commandRecognized);
+    QSignalSpy low(&rig.router, &TranscriptRouter::lowConfidence);
+    QSignalSpy esc(&rig.router, &TranscriptRouter::escalateToLlm);
+    rig.router.routeTranscript("open watchlist");
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands.at(0).at(0).toString(), "view.panel.watchlist");
+    rig.router.routeTranscript("asdf");
+    rig.router.routeTranscript("uh");
+    rig.router.routeTranscript("  What   is the Weather today ");
+    ASSERT_EQ(low.size(), 2);
+    EXPECT_EQ(low.at(1).at(0).toString(), "uh");
+    ASSERT_EQ(esc.size(), 1);
+    EXPECT_EQ(esc.at(0).at(0).toString(), "What is the Weather today") << "as heard, single-spaced";
+    rig.router.routeTranscript("");
+    EXPECT_EQ(low.size(), 3);
+    EXPECT_EQ(low.at(2).at(0).toString(), "");
+
+    rig.engine.reset();
+    const TranscriptRouteResult gone = rig.router.resolve("open watchlist");
+    EXPECT_FALSE(gone.matched);
+    EXPECT_TRUE(gone.normalized.isEmpty());
+    rig.router.routeTranscript("open watchlist");
+    rig.router.routeTranscript("open");
+    EXPECT_EQ(esc.size(), 2);
+    EXPECT_EQ(low.size(), 4);
+    EXPECT_EQ(commands.size(), 1);
+}

@@ -1,0 +1,223 @@
+// The recogniser against the scripted helper over real pipes: its arguments and hot-word file,
+// utterance framing, split and merged replies, the 8 MiB ceiling, a wrong magic, stale finals,
+// error frames before and after ready, the helper's death and the stop at shutdown.
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "AsrKit.h"
+
+using namespace quorvane;
+using namespace quorvane::asrkit;
+
+TEST(AsrEngine, ArgumentsThreadsAndHotWords) {
+    EXPECT_EQ(AsrEngine::helperThreadCount(4), 2);
+    EXPECT_EQ(AsrEngine::helperThreadCount(5), 2);
+    EXPECT_EQ(AsrEngine::helperThreadCount(6), 3);
+    EXPECT_EQ(AsrEngine::helperThreadCount(8), 4);
+    EXPECT_EQ(AsrEngine::helperThreadCount(13), 6);
+    EXPECT_EQ(AsrEngine::helperThreadCount(20), 6);
+    EXPECT_EQ(AsrEngine::helperArguments("/m", 4, QString()), QStringList({"--model-dir", "/m", "--threads", "4"}));
+    EXPECT_EQ(
+        AsrEngine::helperArguments("/m", 2, "/h.txt"),
+        QStringList({"--model-dir", "/m", "--threads", "2", "--hotwords-file", "/h.txt", "--hotwords-score", "2.0"}));
+
+    QTemporaryDir dir;
+    AsrEngine engine;
+    useFakeHelper(engine, dir, {"--script", "normal"});
+    EXPECT_TRUE(engine.writeHotwordsFile().isEmpty()) << "nothing to write";
+    ASSERT_TRUE(engine.ensureHelper());
+    QProcess* helper = engine.helperProcessForTest();
+    ASSERT_NE(helper, nullptr);
+    const QStringList args = helper->arguments();
+    EXPECT_EQ(args.mid(2), QStringList({"--model-dir", fakeModelDir(dir), "--threads",
+                                        QString::number(AsrEngine::helperThreadCount(QThread::idealThreadCount()))}));
+    ASSERT_TRUE(waitFor([&] { return engine.helperReady(); }));
+    EXPECT_TRUE(engine.ensureHelper()) << "a ready helper is kept";
+    EXPECT_EQ(engine.helperProcessForTest(), helper);
+
+    AsrEngine hot;
+    useFakeHelper(hot, dir, {"--script", "normal"});
+    hot.setHotwords({"nq", "open", "five minute"});
+    ASSERT_TRUE(hot.ensureHelper());
+    const QStringList hotArgs = hot.helperProcessForTest()->arguments();
+    const qsizetype at = hotArgs.indexOf("--hotwords-file");
+    ASSERT_GE(at, 0);
+    const QString file = hotArgs.at(at + 1);
+    EXPECT_EQ(QFileInfo(file).fileName(), "asr-hotwords.txt");
+    EXPECT_TRUE(file.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "nq\nopen\nfive minute\n");
+    EXPECT_EQ(hotArgs.at(at + 2), "--hotwords-score");
+    EXPECT_EQ(hotArgs.at(at + 3), "2.0");
+}
+
+TEST(AsrEngine, UtterancesTranscriptsAndWhatIsSent) {
+    QTemporaryDir dir;
+    const QString trace = dir.filePath("trace.txt");
+    for (const char* script : {"normal", "split", "merged"}) {
+        QFile::remove(trace);
+        AsrEngine engine;
+        useFakeHelper(engine, dir, {"--script", script, "--say", "open NQ dom", "--trace", trace});
+        QSignalSpy partial(&engine, &AsrEngine::partialTranscript);
+        QSignalSpy final(&engine, &AsrEngine::finalTranscript);
+        engine.pushPcm(tone(100, 0.1));
+        EXPECT_FALSE(engine.inUtterance());
+        ASSERT_TRUE(engine.beginUtterance()) << script;
+        EXPECT_EQ(engine.utteranceId(), 1u);
+        engine.pushPcm(QByteArray());
+        engine.pushPcm(tone(100, 0.1));
+        engine.pushPcm(tone(120, 0.1));
+        engine.endUtterance();
+        engine.endUtterance();
+        engine.pushPcm(tone(100, 0.1));
+        ASSERT_TRUE(waitFor([&] { return final.size() == 1; })) << script;
+        EXPECT_EQ(final.at(0).at(0).toString(), "open NQ dom");
+        ASSERT_GE(partial.size(), 1);
+        EXPECT_EQ(partial.at(0).at(0).toString(), "open");
+        if (QLatin1String(script) == QLatin1String("merged"))
+            EXPECT_TRUE(waitFor([&] { return partial.size() == 2; })) << "the frame after the final in the same read";
+        EXPECT_TRUE(waitFor([&] { return traceLines(trace).size() == 3; }));
+        EXPECT_EQ(traceLines(trace), QStringList({"1 1 6400", "1 1 7680", "2 1 0"}))
+            << "one frame per chunk, nothing empty, nothing outside the utterance";
+    }
+}
+
+TEST(AsrEngine, CeilingMagicAndStaleFinals) {
+    QTemporaryDir dir;
+    {
+        AsrEngine engine;
+        useFakeHelper(engine, dir, {"--script", "maxframe"});
+        QSignalSpy final(&engine, &AsrEngine::finalTranscript);
+        ASSERT_TRUE(engine.beginUtterance());
+        engine.endUtterance();
+        ASSERT_TRUE(waitFor([&] { return final.size() == 1; }, 10000));
+        EXPECT_EQ(final.at(0).at(0).toString().size(), 8388608) << "exactly 8 MiB is kept";
+        EXPECT_EQ(engine.helperProcessForTest()->state(), QProcess::Running);
+    }
+    for (const char* script : {"oversize", "badmagic"}) {
+        AsrEngine engine;
+        useFakeHelper(engine, dir, {"--script", script});
+        QSignalSpy final(&engine, &AsrEngine::finalTranscript);
+        QSignalSpy failed(&engine, &AsrEngine::failed);
+        ASSERT_TRUE(engine.beginUtterance());
+        engine.endUtterance();
+        ASSERT_TRUE(waitFor([&] { return failed.size() == 1; })) << script;
+        EXPECT_TRUE(failed.at(0).at(0).toString().startsWith("ASR helper exited (code ")) << script;
+        EXPECT_EQ(final.size(), 0);
+        EXPECT_FALSE(engine.failedHard()) << "a corrupt stream is not the helper's error";
+        EXPECT_FALSE(engine.inUtterance());
+        EXPECT_FALSE(engine.helperReady());
+        EXPECT_TRUE(engine.beginUtterance()) << "the next utterance starts a fresh helper";
+        EXPECT_EQ(engine.utteranceId(), 2u);
+    }
+    {
+        AsrEngine engine;
+        useFakeHelper(engine, dir, {"--script", "stale", "--say", "fresh words"});
+        QSignalSpy final(&engine, &AsrEngine::finalTranscript);
+        ASSERT_TRUE(engine.beginUtterance());
+        engine.endUtterance();
+        ASSERT_TRUE(waitFor([&] { return final.size() == 1; }));
+        EXPECT_EQ(final.at(0).at(0).toString(), "fresh words") << "the final of id 0 was dropped";
+        // Bytes read from the helper's stream decide by id alone.
+        engine.feedHelperBytesForTest(helperframe::encode(AsrEngine::kMagic, AsrEngine::Partial, 7, "wrong id"));
+        engine.feedHelperBytesForTest(helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, 0, "old"));
+        engine.feedHelperBytesForTest(helperframe::encode(AsrEngine::kMagic, 99, 1, "unknown type"));
+        EXPECT_EQ(final.size(), 1);
+        const QByteArray split = helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, 1, "in two reads");
+        engine.feedHelperBytesForTest(split.left(9));
+        EXPECT_EQ(final.size(), 1);
+        engine.feedHelperBytesForTest(split.mid(9));
+        ASSERT_EQ(final.size(), 2);
+        EXPECT_EQ(final.at(1).at(0).toString(), "in two reads");
+    }
+}
+
+TEST(AsrEngine, ErrorFramesBeforeAndAfterReady) {
+    QTemporaryDir dir;
+    {
+        AsrEngine engine;
+        useFakeHelper(engine, dir, {"--script", "error-before-ready"});
+        QSignalSpy failed(&engine, &AsrEngine::failed);
+        ASSERT_TRUE(engine.warmUp());
+        ASSERT_TRUE(waitFor([&] { return failed.size() >= 1; }));
+        EXPECT_EQ(failed.at(0).at(0).toString(), "model refused to load");
+        EXPECT_TRUE(engine.failedHard());
+        QProcess* first = engine.helperProcessForTest();
+        EXPECT_FALSE(engine.beginUtterance()) << "refused with the helper's text";
+        QString why;
+        EXPECT_FALSE(engine.ensureHelper(&why));
+        EXPECT_EQ(why, "model refused to load");
+        EXPECT_EQ(engine.helperProcessForTest(), first) << "no new process is started";
+        EXPECT_EQ(engine.utteranceId(), 0u);
+    }
+    {
+        AsrEngine engine;
+        useFakeHelper(engine, dir, {"--script", "error-after-ready", "--say", "still here"});
+        QSignalSpy failed(&engine, &AsrEngine::failed);
+        QSignalSpy final(&engine, &AsrEngine::finalTranscript);
+        ASSERT_TRUE(engine.warmUp());
+        ASSERT_TRUE(waitFor([&] { return failed.size() == 1 && engine.helperReady(); }));
+        EXPECT_TRUE(engine.failedHard());
+        ASSERT_TRUE(engine.beginUtterance()) << "a ready helper stays in use";
+        engine.endUtterance();
+        ASSERT_TRUE(waitFor([&] { return final.size() == 1; }));
+        EXPECT_EQ(final.at(0).at(0).toString(), "still here");
+        engine.helperProcessForTest()->kill();
+        ASSERT_TRUE(waitFor([&] { return failed.size() == 2; }));
+        QString why;
+        EXPECT_FALSE(engine.ensureHelper(&why)) << "once it exits the refusal applies";
+        EXPECT_EQ(why, "decoder lost its mind");
+    }
+}
+
+TEST(AsrEngine, DeathAndShutdown) {
+    QTemporaryDir dir;
+    const QString trace = dir.filePath("stop.txt");
+    {
+        AsrEngine engine;
+        useFakeHelper(engine, dir, {"--script", "exit-on-end"});
+        QSignalSpy failed(&engine, &AsrEngine::failed);
+        ASSERT_TRUE(engine.beginUtterance());
+        engine.endUtterance();
+        ASSERT_TRUE(waitFor([&] { return failed.size() == 1; }));
+        EXPECT_EQ(failed.at(0).at(0).toString(), "ASR helper exited (code 7)");
+        EXPECT_FALSE(engine.helperReady());
+    }
+    {
+        AsrEngine engine;
+        engine.setHelperForTest(dir.filePath("no-such-helper"), {}, fakeModelDir(dir));
+        QString why;
+        EXPECT_FALSE(engine.ensureHelper(&why));
+        EXPECT_EQ(why, QStringLiteral("ASR helper not found at %1").arg(dir.filePath("no-such-helper")));
+    }
+    {
+        // A helper that cannot be started has no exit code to report.
+        const QString notRunnable = dir.filePath("not-runnable");
+        QFile file(notRunnable);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a program");
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        AsrEngine engine;
+        engine.setHelperForTest(notRunnable, {}, fakeModelDir(dir));
+        QSignalSpy failed(&engine, &AsrEngine::failed);
+        ASSERT_TRUE(engine.warmUp());
+        ASSERT_TRUE(waitFor([&] { return failed.size() == 1; }));
+        EXPECT_EQ(failed.at(0).at(0).toString(), "ASR helper failed to start");
+    }
+    {
+        auto engine = std::make_unique<AsrEngine>();
+        useFakeHelper(*engine, dir, {"--script", "normal", "--trace", trace});
+        ASSERT_TRUE(engine->warmUp());
+        ASSERT_TRUE(waitFor([&] { return engine->helperReady(); }));
+        engine.reset();
+        EXPECT_TRUE(waitFor([&] { return traceLines(trace).contains("3 0 0"); })) << "a stop frame at shutdown";
+    }
+}

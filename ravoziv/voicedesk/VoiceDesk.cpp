@@ -1,0 +1,519 @@
+// The voice layer's set-up in the window, the road of a final transcript, the command executor,
+// the talk button, its menu and pulse, and the recogniser's failures; see VoiceDesk.h. The held
+// keys and film notes are in VoiceDesk_Capture.cpp, the preferences and greetings in
+// VoiceDesk_Preferences.cpp.
+#include "voicedesk/VoiceDesk.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include <cmath>
+
+#include "core/Logging.h"
+#include "core/Translation.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/PanelCatalog.h"
+#include "shell/SymbolBus.h"
+#include "shell/TimeframeBus.h"
+#include "shell/ToastManager.h"
+#include "shell/commands/CommandRegistry.h"
+#include "shell/commands/DeskWiring.h"
+#include "shell/workspace/MultiMonitorPresets.h"
+#include "voice/AsrEngine.h"
+#include "voice/AsrModelSync.h"
+#include "voice/SoundEngine.h"
+#include "voice/SquawkEngine.h"
+#include "voice/TranscriptRouter.h"
+#include "voice/VoiceAssistant.h"
+#include "voice/VoiceCapture.h"
+#include "voice/VoiceCommands.h"
+#include "voice/VoiceEngine.h"
+#include "voice/WakeWord.h"
+#include "voicedesk/VoiceHud.h"
+#include "voicedesk/VoiceRoad.h"
+#include "voicedesk/VoiceWaveformWidget.h"
+#include "voicedesk/WakeWordIndicator.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr char kVoiceDeskName[] = "voiceDesk";
+constexpr char kButtonStyle[] = "QPushButton { color:%1; border:none; padding:1px 8px; margin:0 4px; font-weight:bold; "
+                                "}QPushButton:hover { background:rgba(255,170,0,0.15); }";
+constexpr char kReadyStyle[] = "QPushButton { color:#ff6b35; border:none; padding:0 7px; margin:0; font-weight:bold; "
+                               "}QPushButton:hover { background:rgba(255,170,0,0.15); }";
+
+bool voiceEnabled() { return QSettings().value(QStringLiteral("voice/enabled"), true).toBool(); }
+
+void warnToast(const QString& title, const QString& message) {
+    ToastManager::instance().push(ToastManager::Warn, title, message);
+}
+
+// The spoken names of the panels a command's last part names.
+QString spokenPanelName(const QString& part) {
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("domV2"), QStringLiteral("the depth ladder")},
+        {QStringLiteral("chartCanvas"), QStringLiteral("the chart")},
+        {QStringLiteral("footprintV2"), QStringLiteral("the footprint")},
+        {QStringLiteral("timeSales"), QStringLiteral("time and sales")},
+        {QStringLiteral("watchlist"), QStringLiteral("the watchlist")},
+        {QStringLiteral("optionsChain"), QStringLiteral("the options chain")},
+        {QStringLiteral("orderEntry"), QStringLiteral("order entry")},
+        {QStringLiteral("orders"), QStringLiteral("orders")},
+        {QStringLiteral("positions"), QStringLiteral("positions")},
+        {QStringLiteral("worldMap"), QStringLiteral("the world map")},
+        {QStringLiteral("news"), QStringLiteral("news")},
+        {QStringLiteral("newsFeed"), QStringLiteral("the news feed")},
+        {QStringLiteral("account"), QStringLiteral("the account panel")},
+    };
+    return names.value(part, part);
+}
+
+} // namespace
+
+VoiceDesk::VoiceDesk(MainShellWindow& window) : QObject(&window), m_window(window) {
+    setObjectName(QLatin1String(kVoiceDeskName));
+}
+
+VoiceDesk* VoiceDesk::of(const MainShellWindow& window) {
+    return window.findChild<VoiceDesk*>(QLatin1String(kVoiceDeskName), Qt::FindDirectChildrenOnly);
+}
+
+VoiceDesk* VoiceDesk::install(MainShellWindow& window) {
+    if (VoiceDesk* existing = of(window))
+        return existing;
+    auto* desk = new VoiceDesk(window);
+    desk->setupVoiceEngine();
+    return desk;
+}
+
+VoiceWaveformWidget* VoiceDesk::waveform() const { return m_waveform.data(); }
+
+QLabel* VoiceDesk::transcriptLabel() const { return m_transcriptLabel.data(); }
+
+bool VoiceDesk::pulsing() const { return m_pulseTimer && m_pulseTimer->isActive(); }
+
+void VoiceDesk::setupVoiceEngine() {
+    // 1-3: the phrase table's engine, the first-run voice defaults, the preferences it can take.
+    m_engine = new VoiceEngine(this);
+    QSettings settings;
+    if (!settings.contains(QStringLiteral("voice/default_on_seeded_v1"))) {
+        settings.setValue(QStringLiteral("voice/enabled"), true);
+        settings.setValue(QStringLiteral("voice/engine"), QStringLiteral("local"));
+        settings.setValue(QStringLiteral("voice/default_on_seeded_v1"), true);
+    }
+    applyVoicePreferences();
+    // 4: the symbols voice phrases may name.
+    const QString marquee =
+        settings.value(QStringLiteral("prefs/marquee_symbols"), QStringLiteral("ES,NQ,RTY,YM,BTC,VIX")).toString();
+    QStringList universe = {"ES", "NQ", "YM", "RTY", "CL", "GC", "SI", "ZB", "ZN", "SPY", "QQQ"};
+    universe << marquee.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    m_engine->setSymbolUniverse(universe);
+
+    // 5-6: the talk button and the engine's state.
+    m_talkButton = m_window.talkButton();
+    if (m_talkButton) {
+        m_talkButton->setCursor(Qt::PointingHandCursor);
+        m_talkButton->setToolTip(tr_("Click to talk: click once, speak a command, click again to stop. Or hold the "
+                                     "push-to-talk key. Right-click for options."));
+        m_talkButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    }
+    connect(m_engine, &VoiceEngine::stateChanged, this, &VoiceDesk::applyTalkButtonState);
+    connect(m_engine, &VoiceEngine::stateChanged, this, [this](int state) {
+        if (state == VoiceEngine::Listening && m_lastEngineState != VoiceEngine::Listening)
+            SoundEngine::instance().play(SoundEngine::VoiceListenOn);
+        else if (m_lastEngineState == VoiceEngine::Listening && state != VoiceEngine::Listening)
+            SoundEngine::instance().play(SoundEngine::VoiceListenOff);
+        m_lastEngineState = state;
+    });
+    m_clickTimer = new QTimer(this);
+    m_clickTimer->setSingleShot(true);
+    m_clickTimer->setInterval(12000);
+    connect(m_clickTimer, &QTimer::timeout, this, [this] {
+        if (m_clickLatch)
+            endClickToTalk();
+    });
+    if (m_talkButton) {
+        connect(m_talkButton, &QPushButton::clicked, this, &VoiceDesk::onTalkClicked);
+        connect(m_talkButton, &QWidget::customContextMenuRequested, this, &VoiceDesk::showVoiceMenu);
+    }
+    applyTalkButtonState(m_engine->state());
+    connect(m_engine, &VoiceEngine::partialHeard, this,
+            [this](const QString& text) { m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(text), 1500); });
+
+    // 7: commands from either recogniser, and the router.
+    connect(m_engine, &VoiceEngine::commandRecognized, this, &VoiceDesk::executeCommand);
+    connect(m_engine, &VoiceEngine::lowConfidence, this, &VoiceDesk::toastSayAgain);
+    connect(m_engine, &VoiceEngine::grammarRebuildFailed, this, [](const QString& reason) {
+        warnToast(QStringLiteral("Voice"), QStringLiteral("Voice vocabulary update failed (%1) — release and re-hold "
+                                                          "push-to-talk to retry.")
+                                               .arg(reason));
+    });
+    m_router = new TranscriptRouter(m_engine, this);
+    connect(m_router, &TranscriptRouter::commandRecognized, this, &VoiceDesk::executeCommand);
+    connect(m_router, &TranscriptRouter::lowConfidence, this, &VoiceDesk::toastSayAgain);
+
+    // 8: the assistant; its hooks and signals are the co-pilot's to connect.
+    m_assistant = new VoiceAssistant(&m_window);
+    VoiceRoad* road = VoiceRoad::find(m_window.core());
+    CopilotCall assistantCall;
+    if (road)
+        road->call(CopilotPosition::Assistant, *this, assistantCall);
+    // A sentence the router cannot place goes to the co-pilot; without one it is asked again.
+    connect(m_router, &TranscriptRouter::escalateToLlm, this, [this](const QString& text) {
+        CopilotCall c;
+        c.text = text;
+        VoiceRoad* r = VoiceRoad::find(m_window.core());
+        if (r && r->call(CopilotPosition::Escalation, *this, c) && c.taken)
+            return;
+        toastSayAgain(text);
+    });
+
+    // 9: the router now exists, so the fuzzy threshold is applied too.
+    applyVoicePreferences();
+
+    // 10: recogniser, microphone and wake word.
+    m_asr = new AsrEngine(this);
+    m_capture = new VoiceCapture(this);
+    m_wake = new WakeWord(m_asr, this);
+    m_wake->setAnchor(&m_window);
+    WakeWord::setIndicatorFactory([] { return new WakeWordIndicator(nullptr); });
+    connect(m_wake, &WakeWord::wakeDetected, this, [this] {
+        if (m_talkButton && !m_pttHeld && !m_clickLatch)
+            m_talkButton->click();
+    });
+    connect(m_wake, &WakeWord::unavailable, this, [](const QString& reason) {
+        warnToast(QStringLiteral("Hands-free"), QStringLiteral("Hands-free listening is off — %1.").arg(reason));
+    });
+
+    // 11: the display, the microphone's levels and chunks, the pulse, the recogniser's road.
+    m_hud = new VoiceHud(&m_window);
+    connectCapture();
+    m_pulseTimer = new QTimer(this);
+    m_pulseTimer->setInterval(33);
+    connect(m_pulseTimer, &QTimer::timeout, this, &VoiceDesk::pulseTick);
+    connect(m_capture, &VoiceCapture::error, this, &VoiceDesk::onMicrophoneError);
+    connect(m_asr, &AsrEngine::partialTranscript, this, &VoiceDesk::onPartialTranscript);
+    connect(m_asr, &AsrEngine::finalTranscript, this, &VoiceDesk::onFinalTranscript);
+    connect(m_asr, &AsrEngine::failed, this, &VoiceDesk::onRecognizerFailed);
+
+    // 12: the recogniser's model.
+    m_asrSync = new AsrModelSync(&m_window);
+    connect(m_asrSync, &AsrModelSync::modelReady, this, &VoiceDesk::onModelReady);
+    m_asrSync->start();
+
+    // The voice dock was built before the desk: its waveform and transcript line join now.
+    if (QWidget* body = m_window.findChild<QWidget*>(QStringLiteral("voice-dock-body")))
+        adoptVoiceDock(body);
+}
+
+void VoiceDesk::connectCapture() {
+    connect(m_capture, &VoiceCapture::level, m_hud, &VoiceHud::pushLevel);
+    connect(m_capture, &VoiceCapture::pcmChunk, m_asr, &AsrEngine::pushPcm);
+    connect(m_capture, &VoiceCapture::pcmChunk, this, [this](const QByteArray& chunk) {
+        if (m_noteWriter.isOpen())
+            m_noteWriter.appendF32(chunk);
+    });
+    connect(m_capture, &VoiceCapture::level, this, [this](float level) {
+        m_pulseLatest = level;
+        if (m_waveform)
+            m_waveform->pushLevel(level);
+    });
+}
+
+void VoiceDesk::adoptVoiceDock(QWidget* body) {
+    if (!body)
+        return;
+    m_waveform = body->findChild<VoiceWaveformWidget*>();
+    m_transcriptLabel = body->findChild<QLabel*>(QStringLiteral("voice-dock-status"));
+}
+
+// ---- The road of a final transcript ---------------------------------------------------------
+
+void VoiceDesk::onFinalTranscript(const QString& text) {
+    if (m_wake && m_wake->consumeProbeFinal(text))
+        return;
+    m_hud->showResultThenClose(text, 1600);
+    if (!text.isEmpty() && m_transcriptLabel)
+        m_transcriptLabel->setText(text);
+    VoiceRoad* road = VoiceRoad::find(m_window.core());
+    CopilotCall line;
+    line.text = text;
+    if (road)
+        road->call(CopilotPosition::ShipDockLine, *this, line);
+    CopilotCall dictation;
+    dictation.text = text;
+    if (road && road->call(CopilotPosition::JournalDictation, *this, dictation) && dictation.taken)
+        return;
+    if (!m_router)
+        return;
+    const TranscriptRouteResult r = m_router->resolve(text);
+    logFormatted(LogLevel::Info, "Voice route: heard='{}' norm='{}' matched={} id='{}' sym='{}' score={:.0f}",
+                 text.toStdString(), r.normalized.toStdString(), r.matched, r.commandId.toStdString(),
+                 r.args.value(QStringLiteral("symbol")).toString().toStdString(), r.score);
+    if (!r.matched) {
+        for (CopilotPosition intent : {CopilotPosition::ChartIntent, CopilotPosition::PresetIntent}) {
+            CopilotCall c;
+            c.text = text;
+            if (road && road->call(intent, *this, c) && c.taken) {
+                SquawkEngine::instance()->announceShipSpeak(c.reply);
+                return;
+            }
+        }
+        const QString lower = text.trimmed().toLower();
+        for (const char* prefix : {"open ", "show ", "pull up ", "bring up ", "display ", "go to "}) {
+            if (!lower.startsWith(QLatin1String(prefix)))
+                continue;
+            const QString key = m_window.resolvePanelKey(text);
+            if (key.isEmpty())
+                break;
+            m_window.dockForKey(key);
+            SquawkEngine::instance()->announceShipSpeak(QStringLiteral("Opened that panel."));
+            return;
+        }
+    }
+    m_router->routeTranscript(text);
+}
+
+void VoiceDesk::onPartialTranscript(const QString& text) {
+    if (m_wake && m_wake->ownsCurrentUtterance())
+        return;
+    if (!text.isEmpty())
+        m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(text), 1500);
+    m_hud->setPartial(text);
+    if (!text.isEmpty() && m_transcriptLabel)
+        m_transcriptLabel->setText(text);
+}
+
+// ---- The command executor ---------------------------------------------------------------------
+
+bool VoiceDesk::tradeRefused(const QString& id) {
+    // The same rule the phrase table and the router use: the category as registered, any case
+    // of "trade.", and the flatten, order and arm parts of other commands.
+    if (!voicecommands::isTradeCommandId(id))
+        return false;
+    // Hands-free never trades: the utterance this command came from was opened by the wake phrase.
+    if (m_wake && m_asr && m_wake->wokeUtterance(m_asr->utteranceId())) {
+        warnToast(QStringLiteral("Voice"), QStringLiteral("\"%1\" ignored — hands-free never trades. Hold the "
+                                                          "push-to-talk key and say it again.")
+                                               .arg(id));
+        return true;
+    }
+    if (!windowTradeGate(&m_window, nullptr)) {
+        warnToast(QStringLiteral("Voice"),
+                  QStringLiteral("\"%1\" ignored — ARM a DOM ladder first. Voice never bypasses ARM.").arg(id));
+        return true;
+    }
+    return false;
+}
+
+ads::CDockWidget* VoiceDesk::dockForCommand(const QString& id, bool existingOnly) {
+    CopilotCall c;
+    c.commandId = id;
+    c.existingOnly = existingOnly;
+    VoiceRoad* road = VoiceRoad::find(m_window.core());
+    if (road && road->call(CopilotPosition::DockForCommand, *this, c))
+        return c.dock;
+    // Until the co-pilot names docks, a panel command's dock is its panel key's.
+    if (!voicecommands::isPanelCommand(id))
+        return nullptr;
+    const QString key = id.mid(int(qstrlen("view.panel.")));
+    if (!existingOnly)
+        return m_window.dockForKey(key);
+    const PanelRow* row = m_window.core()->panels().find(key, true);
+    ads::CDockManager* manager = m_window.dockManager();
+    return row && manager ? manager->findDockWidget(row->objectName) : nullptr;
+}
+
+QString VoiceDesk::confirmationLine(const QString& id, const QString& action, const QString& symbol) {
+    const QString verb = action == QLatin1String("close")   ? QStringLiteral("Closing")
+                         : action == QLatin1String("focus") ? QStringLiteral("Focusing")
+                                                            : QStringLiteral("Opening");
+    QString line = verb + QLatin1Char(' ') + spokenPanelName(id.section(QLatin1Char('.'), -1));
+    if (!symbol.isEmpty() && action != QLatin1String("close"))
+        line += QStringLiteral(" on ") + symbol;
+    return line;
+}
+
+void VoiceDesk::executeCommand(const QString& id, const QVariantMap& args) {
+    if (!voiceEnabled())
+        return;
+    if (tradeRefused(id))
+        return;
+    const QString action = args.value(QStringLiteral("action")).toString();
+    m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(id), 3000);
+    if (args.contains(QStringLiteral("symbol")) && m_window.symbolBus())
+        m_window.symbolBus()->setSymbol(args.value(QStringLiteral("symbol")).toString());
+    if (args.contains(QStringLiteral("timeframe")) && m_window.timeframeBus())
+        m_window.timeframeBus()->setTimeframe(args.value(QStringLiteral("timeframe")).toString());
+    if (action == QLatin1String("close")) {
+        ads::CDockWidget* dock = dockForCommand(id, true);
+        if (!dock || dock->isClosed()) {
+            m_window.statusBar()->showMessage(tr_("● close: that panel isn't open"), 2000);
+            return;
+        }
+        dock->toggleView(false);
+    } else if (ads::CDockWidget* made =
+                   args.value(QStringLiteral("detached")).toBool() ? dockForCommand(id, false) : nullptr) {
+        QPointer<ads::CDockWidget> dock = made;
+        QTimer::singleShot(0, &m_window, [this, dock] {
+            if (!dock)
+                return;
+            const QList<QScreen*> screens = QGuiApplication::screens();
+            const int index = int(screens.indexOf(m_window.screen()));
+            workspace::popOutDockToScreen(m_window, dock, index < 0 ? 0 : index);
+        });
+    } else {
+        CommandRegistry::instance().exec(id);
+    }
+    if (voicecommands::isTradeCommandId(id) ||
+        !QSettings().value(QStringLiteral("voice/confirm_spoken"), true).toBool())
+        return;
+    SquawkEngine::instance()->announceShipSpeak(
+        confirmationLine(id, action, args.value(QStringLiteral("symbol")).toString()));
+}
+
+// ---- The talk button --------------------------------------------------------------------------
+
+void VoiceDesk::setTalkButton(const QString& text, const QString& style) {
+    if (!m_talkButton)
+        return;
+    m_talkButton->setText(text);
+    m_talkButton->setStyleSheet(style);
+}
+
+void VoiceDesk::applyTalkButtonState(int state) {
+    if (!voiceEnabled()) {
+        setTalkButton(QStringLiteral("Voice off"), QString::fromLatin1(kButtonStyle).arg(QStringLiteral("#5a5a62")));
+        return;
+    }
+    if (state == VoiceEngine::Hearing) {
+        setTalkButton(QStringLiteral("✓ Talk"), QString::fromLatin1(kButtonStyle).arg(QStringLiteral("#ff6b35")));
+        return;
+    }
+    if (state == VoiceEngine::Unavailable && !(m_asr ? m_asr->available() : AsrEngine::runtimeAvailable())) {
+        setTalkButton(QStringLiteral("✕ Talk"), QString::fromLatin1(kButtonStyle).arg(QStringLiteral("#8a8a92")));
+        return;
+    }
+    setTalkButton(QStringLiteral("● Talk"), QString::fromLatin1(kButtonStyle).arg(QStringLiteral("#ff6b35")));
+}
+
+void VoiceDesk::endClickToTalk() {
+    m_clickLatch = false;
+    m_clickTimer->stop();
+    endVoiceCapture();
+}
+
+void VoiceDesk::onTalkClicked() {
+    if (m_clickLatch) {
+        endClickToTalk();
+        return;
+    }
+    if (m_pttHeld)
+        return;
+    QSettings settings;
+    if (!settings.value(QStringLiteral("voice/enabled"), true).toBool())
+        settings.setValue(QStringLiteral("voice/enabled"), true);
+    if (settings.value(QStringLiteral("voice/engine"), QStringLiteral("local")).toString() == QLatin1String("local") &&
+        beginLocalVoice()) {
+        m_captureMode = LocalCapture;
+    } else {
+        if (!m_engine)
+            return;
+        m_captureMode = GrammarCapture;
+        m_engine->beginListening();
+    }
+    m_clickLatch = true;
+    m_clickTimer->start();
+}
+
+void VoiceDesk::showVoiceMenu(const QPoint& at) {
+    const bool on = voiceEnabled();
+    QMenu menu(&m_window);
+    QAction* entry = menu.addAction(on ? tr_("Turn voice off") : tr_("Turn voice on"));
+    const QPoint global = m_talkButton ? m_talkButton->mapToGlobal(at) : at;
+    if (menu.exec(global) != entry)
+        return;
+    QSettings().setValue(QStringLiteral("voice/enabled"), !on);
+    if (on) {
+        if (m_clickLatch)
+            endClickToTalk();
+        m_pttHeld = false;
+        endVoiceCapture();
+    }
+    applyTalkButtonState(m_engine->state());
+}
+
+void VoiceDesk::pulseTick() {
+    if (!m_talkButton)
+        return;
+    m_pulsePhase += 0.19f;
+    if (m_pulsePhase > float(2 * M_PI))
+        m_pulsePhase -= float(2 * M_PI);
+    const double s = std::sin(double(m_pulsePhase));
+    const double h = 0.5 * s + 0.5;
+    m_pulseSmoothed += (m_pulseLatest - m_pulseSmoothed) * 0.4f;
+    m_pulseLatest *= 0.84f;
+    const double l = std::min(double(m_pulseSmoothed), 1.0);
+    const double o = std::min(h * 0.45 + l * 0.85, 1.0);
+    const QString colour = QStringLiteral("rgb(255,%1,%2)").arg(int(o * 85) + 170).arg(int(o * 190));
+    const double alpha = std::min(l * 0.5 + h * 0.34 + 0.12, 0.92);
+    setTalkButton(tr_("● Talk"), QStringLiteral("QPushButton { color:%1; border:none; padding:1px 8px; margin:0 4px; "
+                                                "font-weight:bold; background:rgba(255,170,0,%2); }")
+                                     .arg(colour)
+                                     .arg(alpha, 0, 'f', 3));
+}
+
+void VoiceDesk::pulseTickForTest() { pulseTick(); }
+
+// ---- Failures and the model -------------------------------------------------------------------
+
+void VoiceDesk::toastSayAgain(const QString& heard) {
+    warnToast(QStringLiteral("Voice"),
+              heard.isEmpty() ? QStringLiteral("Say again?") : QStringLiteral("Say again? (heard “%1”)").arg(heard));
+}
+
+void VoiceDesk::onMicrophoneError(const QString& text) {
+    logFormatted(LogLevel::Warn, "VoiceCapture: {}", text.toStdString());
+    endVoiceCapture();
+    const QString lower = text.toLower();
+    if (lower.contains(QLatin1String("microphone")) || lower.contains(QLatin1String("default")) ||
+        lower.contains(QLatin1String("device")))
+        warnToast(QStringLiteral("Voice"), QStringLiteral("No microphone detected. Plug in a mic — or, if you're on a "
+                                                          "remote desktop, enable microphone redirection — then click "
+                                                          "Voice again."));
+    else
+        warnToast(QStringLiteral("Voice"), QStringLiteral("Voice input error: %1").arg(text));
+}
+
+void VoiceDesk::onRecognizerFailed(const QString& reason) {
+    logFormatted(LogLevel::Info, "AsrEngine failed: {}", reason.toStdString());
+    if (m_captureMode != LocalCapture)
+        return;
+    m_pttHeld = false;
+    endVoiceCapture();
+    m_hud->stopListening();
+    warnToast(QStringLiteral("Voice"),
+              QStringLiteral("Local STT failed — release and re-hold push-to-talk (now on grammar)."));
+}
+
+void VoiceDesk::onModelReady(const QString&) {
+    logFormatted(LogLevel::Info, "AsrModelSync: local STT model ready");
+    if (m_talkButton && voiceEnabled() && !m_clickLatch && !m_pttHeld)
+        setTalkButton(tr_("● Talk"), QString::fromLatin1(kReadyStyle));
+    m_window.statusBar()->showMessage(tr_("Voice ready - click Talk and speak."), 4000);
+}
+
+} // namespace quorvane

@@ -1,0 +1,164 @@
+// The voice layer in the main window: its voice objects (phrase table, router, assistant,
+// recogniser, microphone, wake word, display, model sync), the talk button and the held keys, and
+// the road a final transcript takes to a command, an intent or the assistant. One per window, a
+// child of it, created by the start-up wiring; the window reaches it through `of`.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include "journal/gallery/VoiceNoteWriter.h"
+
+class QEvent;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace ads {
+class CDockWidget;
+}
+
+namespace quorvane {
+
+class AsrEngine;
+class AsrModelSync;
+class MainShellWindow;
+class TranscriptRouter;
+class VoiceAssistant;
+class VoiceCapture;
+class VoiceEngine;
+class VoiceHud;
+class VoiceWaveformWidget;
+class WakeWord;
+
+class VoiceDesk : public QObject {
+    Q_OBJECT
+public:
+    enum CaptureMode : int { NoCapture = 0, GrammarCapture = 1, LocalCapture = 2 };
+
+    // Creates the desk on the window and runs its set-up once; the existing desk afterwards.
+    static VoiceDesk* install(MainShellWindow& window);
+    static VoiceDesk* of(const MainShellWindow& window);
+
+    MainShellWindow& window() const { return m_window; }
+    VoiceEngine* voiceEngine() const { return m_engine; }
+    TranscriptRouter* router() const { return m_router; }
+    VoiceAssistant* assistant() const { return m_assistant; }
+    AsrEngine* asr() const { return m_asr; }
+    VoiceCapture* capture() const { return m_capture; }
+    WakeWord* wakeWord() const { return m_wake; }
+    VoiceHud* hud() const { return m_hud; }
+    AsrModelSync* modelSync() const { return m_asrSync; }
+    VoiceWaveformWidget* waveform() const;
+    QLabel* transcriptLabel() const;
+    int captureMode() const { return m_captureMode; }
+    bool clickToTalkOpen() const { return m_clickLatch; }
+    bool pushToTalkHeld() const { return m_pttHeld; }
+    bool filmNoteHeld() const { return m_noteHeld; }
+    int pushToTalkKey() const { return m_pttKey; }
+    int pushToTalkModifiers() const { return m_pttMods; }
+    int filmNoteKey() const { return m_noteKey; }
+    int filmNoteModifiers() const { return m_noteMods; }
+    bool pulsing() const;
+
+    // The voice dock's waveform and transcript line, when the dock is (re)built.
+    void adoptVoiceDock(QWidget* body);
+
+    // Push-to-talk, click-to-talk and film notes (the held keys call them).
+    bool beginLocalVoice();
+    void endVoiceCapture();
+    bool beginVoiceNote();
+    void endVoiceNoteBracket();
+    void finalizeVoiceNote();
+
+    // The settings of "voice/" pushed into the running voice objects.
+    void applyVoicePreferences();
+    QString composeStartupGreeting() const;
+    QString composeStartupBriefing() const;
+    void speakMarketOverview();
+    // The greeting of a start: the full briefing when forced, else the greeting and the offer.
+    void speakStartupGreeting();
+    // The recogniser's warm-up and the first arming of hands-free listening.
+    void warmUpRecognition();
+
+    // The key filter's part: true when the event was consumed.
+    bool filterEvent(QObject* watched, QEvent* event);
+
+    // The road of a final transcript, the partial display and the command executor.
+    void onFinalTranscript(const QString& text);
+    void onPartialTranscript(const QString& text);
+    void executeCommand(const QString& id, const QVariantMap& args);
+    // The talk button's look for the phrase-table engine's state code.
+    void applyTalkButtonState(int state);
+    void onTalkClicked();
+    void showVoiceMenu(const QPoint& at);
+    // The spoken confirmation of a command ("Opening the depth ladder on NQ").
+    static QString confirmationLine(const QString& id, const QString& action, const QString& symbol);
+    // A key sequence text in the platform's native form; false (and nothing set) when empty or
+    // unreadable.
+    static bool parseKeySequence(const QString& text, int* key, int* modifiers);
+    // Whether a key event is the stored key: the same key code, or the character a shifted digit
+    // types on a US layout (Shift+9 arrives as "(").
+    static bool keyMatches(int storedKey, int storedModifiers, const QKeyEvent* event, bool compareModifiers);
+
+    // ---- Test seam -------------------------------------------------------------------------
+    // The folder film notes go to and the session id they are named by, instead of the session journal's.
+    void setNoteSessionForTest(const QString& folder, qint64 sessionId);
+    void pulseTickForTest();
+
+public slots:
+    // Any live ladder of the window armed (a replay's never counts), to the wake word.
+    void refreshLadderArmed();
+
+private:
+    explicit VoiceDesk(MainShellWindow& window);
+    void setupVoiceEngine();
+    void connectEngine();
+    void connectCapture();
+    void toastSayAgain(const QString& heard);
+    void onMicrophoneError(const QString& text);
+    void onRecognizerFailed(const QString& reason);
+    void onModelReady(const QString& path);
+    void pulseTick();
+    void setTalkButton(const QString& text, const QString& style);
+    void endClickToTalk();
+    ads::CDockWidget* dockForCommand(const QString& id, bool existingOnly);
+    bool tradeRefused(const QString& id);
+    QString noteFolder() const;
+    qint64 noteSessionId() const;
+    static bool textFieldHasFocus();
+
+    MainShellWindow& m_window;
+    VoiceEngine* m_engine = nullptr;
+    TranscriptRouter* m_router = nullptr;
+    VoiceAssistant* m_assistant = nullptr;
+    AsrEngine* m_asr = nullptr;
+    VoiceCapture* m_capture = nullptr;
+    WakeWord* m_wake = nullptr;
+    VoiceHud* m_hud = nullptr;
+    AsrModelSync* m_asrSync = nullptr;
+    QPointer<QPushButton> m_talkButton;
+    QPointer<VoiceWaveformWidget> m_waveform;
+    QPointer<QLabel> m_transcriptLabel;
+    bool m_clickLatch = false;
+    QTimer* m_clickTimer = nullptr;
+    bool m_pttHeld = false;
+    int m_captureMode = NoCapture;
+    QTimer* m_pulseTimer = nullptr;
+    float m_pulseSmoothed = 0, m_pulseLatest = 0, m_pulsePhase = 0;
+    int m_pttKey = 0, m_pttMods = 0;
+    int m_noteKey = 0, m_noteMods = 0;
+    bool m_noteHeld = false;
+    VoiceNoteWriter m_noteWriter;
+    qint64 m_noteStartMs = 0;
+    QString m_noteSymbol;
+    QString m_testNoteFolder;
+    qint64 m_testSessionId = 0;
+    int m_lastEngineState = 0;
+};
+
+} // namespace quorvane

@@ -1,0 +1,116 @@
+// The "voice/" settings pushed into the running voice objects, and what the voice layer says
+// outside a capture: the start-up greeting and the spoken market briefing; see VoiceDesk.h.
+#include "voicedesk/VoiceDesk.h"
+
+#include <QDateTime>
+#include <QSettings>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Logging.h"
+#include "core/fnv1a.h"
+#include "engine_bridge/EngineError.h"
+#include "engine_bridge/EngineHandle.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "voice/AsrEngine.h"
+#include "voice/BootVoice.h"
+#include "voice/SquawkEngine.h"
+#include "voice/TranscriptRouter.h"
+#include "voice/VoiceAssistant.h"
+#include "voice/VoiceEngine.h"
+#include "voice/WakeWord.h"
+
+namespace quorvane {
+
+void VoiceDesk::applyVoicePreferences() {
+    if (!m_engine)
+        return;
+    QSettings s;
+    if (!s.value(QStringLiteral("voice/enabled"), true).toBool()) {
+        m_pttHeld = false;
+        endVoiceCapture();
+    }
+    m_engine->setTradeVerbsEnabled(s.value(QStringLiteral("voice/trade_verbs_enabled"), false).toBool());
+    const double t = s.value(QStringLiteral("voice/confidence_threshold"), 0.35).toDouble();
+    m_engine->setConfidenceThreshold(t);
+    if (m_router)
+        m_router->setFuzzyThreshold(std::clamp(75.0 + 20.0 * (std::isfinite(t) ? t : 0.0), 75.0, 95.0));
+    if (m_wake)
+        m_wake->applyPreferences();
+    int key = 0, mods = 0;
+    if (parseKeySequence(s.value(QStringLiteral("voice/push_to_talk_key"), QStringLiteral("Shift+9")).toString(), &key,
+                         &mods)) {
+        m_pttKey = key;
+        m_pttMods = mods;
+    }
+    if (parseKeySequence(s.value(QStringLiteral("gamefilm/note_push_to_talk_key"), QStringLiteral("F8")).toString(),
+                         &key, &mods)) {
+        m_noteKey = key;
+        m_noteMods = mods;
+    }
+    // The assistant's model sync belongs to the co-pilot, which starts it with its own preferences.
+}
+
+QString VoiceDesk::composeStartupGreeting() const {
+    return bootvoice::startupGreeting(QTime::currentTime().hour(), QDateTime::currentSecsSinceEpoch());
+}
+
+QString VoiceDesk::composeStartupBriefing() const {
+    const QString greeting = composeStartupGreeting();
+    EngineHandle* engine = m_window.core()->engine();
+    if (!engine)
+        return greeting;
+    QList<double> changes;
+    for (const auto& [symbol, name] : bootvoice::overviewIndices()) {
+        double pct = 0;
+        changes << (m_window.dayChangePct(symbol, &pct) ? pct : std::nan(""));
+    }
+    double vix = std::nan("");
+    try {
+        const QByteArray id = QByteArrayLiteral("VIX");
+        const std::vector<QuorvaneBar> bars = engine->getRecentBars(2, fnv1a64(id.constData(), std::size_t(id.size())));
+        if (!bars.empty())
+            vix = bars.back().close;
+    } catch (const EngineError&) {
+        // No volatility sentence on an engine error.
+    }
+    return bootvoice::startupBriefing(greeting, changes, vix);
+}
+
+void VoiceDesk::speakMarketOverview() {
+    bool blocked = false;
+    const QString safe = VoiceAssistant::applyHonestyRail(composeStartupBriefing(), &blocked);
+    logFormatted(LogLevel::Info, "market overview: \"{}\" (blocked={})", safe.toStdString(), blocked);
+    if (!blocked && !safe.trimmed().isEmpty())
+        SquawkEngine::instance()->announceSessionMark(safe);
+}
+
+void VoiceDesk::speakStartupGreeting() {
+    QSettings s;
+    if (s.value(QStringLiteral("voice/boot_briefing_forced"), false).toBool()) {
+        speakMarketOverview();
+        return;
+    }
+    QString line = composeStartupGreeting() + QLatin1Char(' ') + bootvoice::standingByOffer();
+    if (s.value(QStringLiteral("squawk/enabled"), true).toBool() &&
+        s.value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool())
+        line += QLatin1Char(' ') + bootvoice::onWatchOffer();
+    bool blocked = false;
+    const QString safe = VoiceAssistant::applyHonestyRail(line, &blocked);
+    if (!blocked)
+        SquawkEngine::instance()->announceSessionMark(safe);
+}
+
+void VoiceDesk::warmUpRecognition() {
+    if (!QSettings().value(QStringLiteral("voice/enabled"), true).toBool())
+        return;
+    if (m_asr)
+        m_asr->warmUp();
+    if (m_wake)
+        m_wake->applyPreferences();
+}
+
+} // namespace quorvane

@@ -1,0 +1,42 @@
+// The voice dock's level strip: bars of the microphone level, orange while a capture is open and
+// dim otherwise, animated only while visible.
+#pragma once
+
+#include <QWidget>
+
+#include "voicedesk/VoiceLevelModel.h"
+
+class QTimer;
+
+namespace quorvane {
+
+class VoiceWaveformWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit VoiceWaveformWidget(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {360, 64}; }
+    QSize minimumSizeHint() const override { return {120, 36}; }
+    bool active() const { return m_active; }
+    bool ticking() const;
+    const VoiceLevelModel& levels() const { return m_levels; }
+    // One animation step, as the timer takes it (tests step by hand).
+    void tickForTest() { onTick(); }
+
+public slots:
+    void pushLevel(float level) { m_levels.push(level); }
+    void setActive(bool active);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void onTick();
+
+    QTimer* m_tick;
+    VoiceLevelModel m_levels{56};
+    bool m_active = false;
+};
+
+} // namespace quorvane

@@ -1,0 +1,157 @@
+// The voice commands' positions in the window; see VoiceWiring.h.
+#include "voicedesk/VoiceWiring.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QSettings>
+#include <QTimer>
+
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/PanelCatalog.h"
+#include "shell/ShellTables.h"
+#include "shell/docks/KeyedDocks.h"
+#include "shell/commands/ActionTargets.h"
+#include "voice/AsrEngine.h"
+#include "voice/VoiceEngine.h"
+#include "voicedesk/RegistryVoiceCommands.h"
+#include "voicedesk/VoiceDesk.h"
+#include "voicedesk/VoiceRoad.h"
+#include "voicedesk/VoiceWaveformWidget.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr char kVoiceDockObject[] = "voice-dock";
+
+void watchLadder(MainShellWindow& window, QObject* watched, QEvent* event) {
+    // A ladder's first polish: from then on each change of its arming reaches the wake word.
+    if (event->type() != QEvent::Polish || !watched->inherits("quorvane::DomV2Window") ||
+        watched->property("voiceArmingWatched").toBool())
+        return;
+    VoiceDesk* desk = VoiceDesk::of(window);
+    if (!desk || watched->metaObject()->indexOfSignal("armedChanged(bool)") < 0)
+        return;
+    watched->setProperty("voiceArmingWatched", true);
+    QObject::connect(watched, SIGNAL(armedChanged(bool)), desk, SLOT(refreshLadderArmed()));
+    // A ladder that goes away armed no longer holds hands-free off; it is still in the tree while
+    // it is destroyed, so the count waits a turn.
+    QObject::connect(watched, &QObject::destroyed, desk,
+                     [desk] { QTimer::singleShot(0, desk, &VoiceDesk::refreshLadderArmed); });
+}
+
+bool savedDeskHoldsVoiceDock(const QSettings& settings) {
+    const QByteArray state = settings.value(QStringLiteral("shell/dockState")).toByteArray();
+    if (state.isEmpty())
+        return false;
+    const QByteArray xml = state.startsWith("<?xml") ? state : qUncompress(state);
+    return xml.contains(kVoiceDockObject);
+}
+
+} // namespace
+
+QWidget* buildVoiceDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    const PanelRow* row = window.core()->panels().find(QStringLiteral("voice"));
+    if (!row || !row->factory)
+        return nullptr;
+    QWidget* body = row->factory(*window.core(), dock);
+    if (!body)
+        return nullptr;
+    auto* waveform = new VoiceWaveformWidget(body);
+    waveform->setMinimumHeight(48);
+    if (auto* layout = qobject_cast<QBoxLayout*>(body->layout())) {
+        const int at = layout->indexOf(body->findChild<QLabel*>(QStringLiteral("voice-dock-status")));
+        layout->insertWidget(at < 0 ? 0 : at + 1, waveform);
+    }
+    dock->setWidget(body, ads::CDockWidget::ForceNoScrollArea);
+    if (VoiceDesk* desk = VoiceDesk::of(window))
+        desk->adoptVoiceDock(body);
+    return body;
+}
+
+void registerVoice(AppCore& core) {
+    VoiceRoad::of(core);
+    ShellTables& t = core.tables();
+    // The voice dock is built with the first panels, before the wiring that finds its waveform,
+    // and left closed: the restored workspace decides whether it shows, and the first start that
+    // has one introduces it (VoiceDockIntroduction).
+    t.initialPanels.fill(InitialPanel::Voice, [](MainShellWindow& w) {
+        const PanelRow* row = w.core()->panels().find(QStringLiteral("voice"));
+        if (!row || !w.keyedDocks() || !w.dockManager())
+            return;
+        bool created = false;
+        ads::CDockWidget* dock = w.keyedDocks()->ensureSlot(*row, &created);
+        if (!dock || !created)
+            return;
+        w.dockManager()->addDockWidget(ads::BottomDockWidgetArea, dock);
+        dock->toggleView(false);
+    });
+    t.wire.fill(WireStep::VoiceEngine, [](MainShellWindow& w) {
+        installRegistryVoiceCommands();
+        VoiceDesk::install(w);
+    });
+    t.windowEvents.fill(
+        WindowEventStep::VoiceKeys, [](MainShellWindow& w, QObject* watched, QEvent* event, bool& taken) {
+            // Every event of the application passes here: only keys and deactivation look further.
+            const QEvent::Type type = event->type();
+            if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ApplicationDeactivate)
+                return;
+            if (VoiceDesk* desk = VoiceDesk::of(w))
+                taken = desk->filterEvent(watched, event);
+        });
+    t.windowEvents.fill(WindowEventStep::LadderWatch, [](MainShellWindow& w, QObject* watched, QEvent* event, bool&) {
+        watchLadder(w, watched, event);
+    });
+    t.finalize.fill(FinalizeStep::VoiceDockIntroduction, [](MainShellWindow& w) {
+        ads::CDockWidget* dock =
+            w.dockManager() ? w.dockManager()->findDockWidget(QLatin1String(kVoiceDockObject)) : nullptr;
+        QSettings s;
+        if (!dock || s.value(QStringLiteral("voice/dock_introduced_v1"), false).toBool())
+            return;
+        s.setValue(QStringLiteral("voice/dock_introduced_v1"), true);
+        // A desk saved with the voice dock in it (open or closed) was arranged after the dock's
+        // introduction: a marker lost with a damaged settings file must not bring it back.
+        if (savedDeskHoldsVoiceDock(s))
+            return;
+        dock->toggleView(true);
+        dock->setAsCurrentTab();
+    });
+    t.finalize.fill(FinalizeStep::PhraseTable, [](MainShellWindow& w) {
+        VoiceDesk* desk = VoiceDesk::of(w);
+        if (!desk || !desk->voiceEngine() || !desk->asr())
+            return;
+        desk->voiceEngine()->ensurePhraseTableBuilt();
+        desk->asr()->setHotwords(desk->voiceEngine()->hotwordPhrases());
+    });
+    t.startupKicks.fill(StartupKickStep::StartupGreeting, [](MainShellWindow& w) {
+        if (!QSettings().value(QStringLiteral("voice/boot_greeting"), true).toBool())
+            return;
+        QTimer::singleShot(5000, &w, [window = &w] {
+            if (VoiceDesk* desk = VoiceDesk::of(*window))
+                desk->speakStartupGreeting();
+        });
+    });
+    t.startupKicks.fill(StartupKickStep::VoiceWarmups, [](MainShellWindow& w) {
+        QTimer::singleShot(7000, &w, [window = &w] {
+            if (VoiceDesk* desk = VoiceDesk::of(*window))
+                desk->warmUpRecognition();
+        });
+    });
+    t.preferencesApplied.fill(PreferencesAppliedStep::VoicePreferences, [](MainShellWindow& w) {
+        if (VoiceDesk* desk = VoiceDesk::of(w))
+            desk->applyVoicePreferences();
+    });
+    core.dockBuilders().set(QStringLiteral("voice"), &buildVoiceDock);
+    ActionTargets::of(core).windowActions.insert(QStringLiteral("ship.marketOverview"), [](MainShellWindow& w) {
+        if (VoiceDesk* desk = VoiceDesk::of(w))
+            desk->speakMarketOverview();
+    });
+}
+
+} // namespace quorvane

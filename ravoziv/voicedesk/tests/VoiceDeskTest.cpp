@@ -1,0 +1,403 @@
+// The voice layer in a real window, offscreen: first-run seeding, click-to-talk and the held keys
+// (text fields, auto-repeat, a changed modifier, the application going to the background, the
+// shifted digit), the road of a final transcript, the command executor's trade guard by the one
+// trade rule, closing what is not open, the spoken confirmations, the preferences, the talk
+// button's pulse, the voice dock's waveform and a film note saved to the session.
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTest>
+
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "RecordingVoice.h"
+#include "TerminalWorld.h"
+#include "core/MessageLog.h"
+#include "core/SessionEventLog.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/commands/ActionTargets.h"
+#include "shell/commands/CommandRegistry.h"
+#include "voice/AsrEngine.h"
+#include "voice/SquawkEngine.h"
+#include "voice/TranscriptRouter.h"
+#include "voice/TtsVoice.h"
+#include "voice/VoiceCapture.h"
+#include "voice/VoiceEngine.h"
+#include "voicedesk/VoiceDesk.h"
+#include "voicedesk/VoiceHud.h"
+#include "voicedesk/VoiceWaveformWidget.h"
+#include "voicedesk/VoiceWiring.h"
+
+using namespace quorvane;
+
+namespace {
+
+bool toasted(const QString& text) {
+    for (const MessageLog::Entry& e : MessageLog::instance().entries())
+        if (e.text.contains(text))
+            return true;
+    return false;
+}
+
+class VoiceDeskTest : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        MessageLog::instance().clear();
+        for (const Command& c :
+             {Command{"view.panel.watchlistProbe", "View: Toggle Probe List", "View", "", [this] { ++opened; }},
+              Command{"desk.flattenEverything", "Desk: Kill Everything", "Desk", "", [this] { ++flattened; }},
+              Command{"trade.flattenAll", "Trade: FLATTEN ALL positions (emergency close)", "Trade", "",
+                      [this] { ++flattened; }}})
+            CommandRegistry::instance().registerCommand(c);
+        squawk = SquawkEngine::instance();
+        voice = new testkit::RecordingVoice;
+        squawk->setVoice(voice);
+        squawk->setClockForTest([this] { return now; });
+    }
+    void TearDown() override {
+        squawk->setVoice(nullptr);
+        squawk->setClockForTest({});
+        for (const char* id : {"view.panel.watchlistProbe", "desk.flattenEverything", "trade.flattenAll"})
+            CommandRegistry::instance().unregister(QLatin1String(id));
+    }
+    std::unique_ptr<MainShellWindow> makeWindow() {
+        core = std::make_unique<AppCore>(&engine, &dispatcher);
+        registerVoice(*core);
+        auto w = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        w->resize(1200, 800);
+        w->show();
+        return w;
+    }
+    void speakAll() {
+        for (int i = 0; i < 10 && squawk->pumpArmedInForTest() >= 0; ++i) {
+            now += squawk->pumpArmedInForTest();
+            squawk->pumpForTest();
+        }
+    }
+    static void key(QWidget* target, QEvent::Type type, int k, Qt::KeyboardModifiers mods, bool repeat = false) {
+        QKeyEvent e(type, k, mods, QString(), repeat);
+        QApplication::sendEvent(target, &e);
+    }
+
+    std::unique_ptr<AppCore> core;
+    SquawkEngine* squawk = nullptr;
+    testkit::RecordingVoice* voice = nullptr;
+    qint64 now = 1'800'000'000'000;
+    int opened = 0;
+    int flattened = 0;
+};
+
+} // namespace
+
+TEST_F(VoiceDeskTest, FirstRunSeedingOnlyOnce) {
+    QSettings().setValue("voice/engine", "sapi");
+    {
+        auto window = makeWindow();
+        ASSERT_NE(VoiceDesk::of(*window), nullptr);
+        EXPECT_EQ(QSettings().value("voice/engine").toString(), "local") << "a first start writes both";
+        EXPECT_TRUE(QSettings().value("voice/enabled").toBool());
+        EXPECT_TRUE(QSettings().value("voice/default_on_seeded_v1").toBool());
+    }
+    QSettings().setValue("voice/engine", "sapi");
+    QSettings().setValue("voice/enabled", false);
+    auto window = makeWindow();
+    EXPECT_EQ(QSettings().value("voice/engine").toString(), "sapi");
+    EXPECT_FALSE(QSettings().value("voice/enabled").toBool());
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    EXPECT_EQ(window->talkButton()->text(), "Voice off");
+    // A click turns voice on and opens a capture: the grammar engine reports itself absent.
+    window->talkButton()->click();
+    EXPECT_TRUE(QSettings().value("voice/enabled").toBool());
+    EXPECT_TRUE(desk->clickToTalkOpen());
+    EXPECT_EQ(desk->captureMode(), VoiceDesk::GrammarCapture);
+    EXPECT_EQ(desk->voiceEngine()->state(), 3);
+    EXPECT_EQ(window->talkButton()->text(), "✕ Talk") << "no local recogniser in a headless run";
+    EXPECT_TRUE(window->talkButton()->styleSheet().contains("#8a8a92"));
+    window->talkButton()->click();
+    EXPECT_FALSE(desk->clickToTalkOpen()) << "the second click ends it";
+    EXPECT_EQ(desk->captureMode(), VoiceDesk::NoCapture);
+    // With the local recogniser chosen, a refused start falls back to the grammar engine.
+    QSettings().setValue("voice/engine", "local");
+    window->talkButton()->click();
+    EXPECT_EQ(desk->captureMode(), VoiceDesk::GrammarCapture);
+    window->talkButton()->click();
+}
+
+TEST_F(VoiceDeskTest, HeldKeysAndTheirRules) {
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    ASSERT_NE(desk, nullptr);
+    EXPECT_EQ(desk->pushToTalkKey(), int(Qt::Key_9));
+    EXPECT_EQ(desk->pushToTalkModifiers(), int(Qt::ShiftModifier));
+    EXPECT_EQ(desk->filmNoteKey(), int(Qt::Key_F8));
+    QWidget* target = window->centralWidget() ? window->centralWidget() : window.get();
+
+    key(target, QEvent::KeyPress, Qt::Key_9, Qt::ShiftModifier);
+    EXPECT_TRUE(desk->pushToTalkHeld());
+    EXPECT_EQ(desk->captureMode(), VoiceDesk::GrammarCapture);
+    key(target, QEvent::KeyPress, Qt::Key_9, Qt::ShiftModifier, true);
+    key(target, QEvent::KeyRelease, Qt::Key_9, Qt::ShiftModifier, true);
+    EXPECT_TRUE(desk->pushToTalkHeld()) << "auto-repeat neither reopens nor ends";
+    key(target, QEvent::KeyRelease, Qt::Key_9, Qt::ControlModifier);
+    EXPECT_FALSE(desk->pushToTalkHeld()) << "a release with another modifier still ends it";
+    EXPECT_EQ(desk->captureMode(), VoiceDesk::NoCapture);
+
+    // Shift+9 arrives as "(" from a real keyboard.
+    key(target, QEvent::KeyPress, Qt::Key_ParenLeft, Qt::ShiftModifier);
+    EXPECT_TRUE(desk->pushToTalkHeld());
+    key(target, QEvent::KeyRelease, Qt::Key_ParenLeft, Qt::ShiftModifier);
+    EXPECT_FALSE(desk->pushToTalkHeld());
+    key(target, QEvent::KeyPress, Qt::Key_9, Qt::NoModifier);
+    EXPECT_FALSE(desk->pushToTalkHeld()) << "the modifiers count on press";
+
+    auto* edit = new QLineEdit(window.get());
+    edit->show();
+    QApplication::setActiveWindow(window.get());
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 2000));
+    key(edit, QEvent::KeyPress, Qt::Key_9, Qt::ShiftModifier);
+    EXPECT_FALSE(desk->pushToTalkHeld()) << "typing into a field opens nothing";
+    delete edit;
+
+    key(target, QEvent::KeyPress, Qt::Key_9, Qt::ShiftModifier);
+    ASSERT_TRUE(desk->pushToTalkHeld());
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    EXPECT_FALSE(desk->pushToTalkHeld()) << "switching away ends the capture";
+    window->talkButton()->click();
+    ASSERT_TRUE(desk->clickToTalkOpen());
+    key(target, QEvent::KeyPress, Qt::Key_9, Qt::ShiftModifier);
+    EXPECT_FALSE(desk->pushToTalkHeld()) << "never with a click-to-talk capture open";
+    QApplication::sendEvent(qApp, &deactivate);
+    EXPECT_FALSE(desk->clickToTalkOpen());
+
+    // A film note without a session in the journal opens nothing and the key goes on.
+    desk->setNoteSessionForTest(QString(), 0);
+    key(target, QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    EXPECT_FALSE(desk->filmNoteHeld());
+}
+
+TEST_F(VoiceDeskTest, PreferencesKeysAndThresholds) {
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const struct {
+        double confidence;
+        double threshold;
+    } rows[] = {{0.35, 82}, {0.9, 93}, {1.2, 95}, {0, 75}, {-1, 75}};
+    for (const auto& r : rows) {
+        QSettings().setValue("voice/confidence_threshold", r.confidence);
+        desk->applyVoicePreferences();
+        EXPECT_DOUBLE_EQ(desk->router()->fuzzyThreshold(), r.threshold) << r.confidence;
+    }
+    QSettings().setValue("voice/push_to_talk_key", "Ctrl+Alt+T");
+    QSettings().setValue("gamefilm/note_push_to_talk_key", "Shift+F7");
+    desk->applyVoicePreferences();
+    EXPECT_EQ(desk->pushToTalkKey(), int(Qt::Key_T));
+    EXPECT_EQ(desk->pushToTalkModifiers(), int(Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_EQ(desk->filmNoteKey(), int(Qt::Key_F7));
+    EXPECT_EQ(desk->filmNoteModifiers(), int(Qt::ShiftModifier));
+    QSettings().setValue("voice/push_to_talk_key", "");
+    QSettings().setValue("gamefilm/note_push_to_talk_key", "Nonsense+Key+Here");
+    desk->applyVoicePreferences();
+    EXPECT_EQ(desk->pushToTalkKey(), int(Qt::Key_T)) << "an empty key keeps the previous";
+    EXPECT_EQ(desk->filmNoteKey(), int(Qt::Key_F7)) << "an unreadable key keeps the previous";
+    int k = 0, m = 0;
+    EXPECT_TRUE(VoiceDesk::parseKeySequence("Shift+9", &k, &m));
+    EXPECT_EQ(k, int(Qt::Key_9));
+    EXPECT_TRUE(VoiceDesk::parseKeySequence("F8", &k, &m));
+    EXPECT_EQ(m, 0);
+    QSettings().setValue("voice/trade_verbs_enabled", true);
+    desk->applyVoicePreferences();
+    EXPECT_TRUE(desk->voiceEngine()->tradeVerbsEnabled());
+    window->talkButton()->click();
+    ASSERT_EQ(desk->captureMode(), VoiceDesk::GrammarCapture);
+    QSettings().setValue("voice/enabled", false);
+    desk->applyVoicePreferences();
+    EXPECT_EQ(desk->captureMode(), VoiceDesk::NoCapture) << "turning voice off ends the capture";
+}
+
+TEST_F(VoiceDeskTest, TheExecutorsGuardCloseAndConfirmations) {
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    QVariantMap exec{{"action", "exec"}, {"detached", false}};
+    // A trade command by the one rule, whatever its prefix: never without an armed live ladder.
+    desk->executeCommand("desk.flattenEverything", exec);
+    EXPECT_EQ(flattened, 0);
+    EXPECT_TRUE(toasted("\"desk.flattenEverything\" ignored — ARM a DOM ladder first. Voice never bypasses ARM."));
+    desk->executeCommand("trade.flattenAll", exec);
+    EXPECT_EQ(flattened, 0);
+    EXPECT_TRUE(toasted("\"trade.flattenAll\" ignored — ARM a DOM ladder first."));
+
+    QVariantMap close{{"action", "close"}, {"detached", false}};
+    voice->said.clear();
+    desk->executeCommand("view.panel.watchlistProbe", close);
+    speakAll();
+    EXPECT_EQ(window->statusBar()->currentMessage(), "● close: that panel isn't open");
+    EXPECT_TRUE(voice->said.isEmpty()) << "nothing is confirmed";
+
+    QVariantMap open{{"action", "open"}, {"detached", false}, {"symbol", "NQ"}};
+    desk->executeCommand("view.panel.watchlistProbe", open);
+    speakAll();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(window->symbolBus()->symbol(), "NQ");
+    ASSERT_FALSE(voice->said.isEmpty());
+    EXPECT_EQ(voice->said.last(), "Opening watchlistProbe on NQ");
+
+    QSettings().setValue("voice/confirm_spoken", false);
+    voice->said.clear();
+    desk->executeCommand("view.panel.watchlistProbe", open);
+    speakAll();
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(voice->said.isEmpty());
+    QSettings().setValue("voice/enabled", false);
+    desk->executeCommand("view.panel.watchlistProbe", open);
+    EXPECT_EQ(opened, 2) << "voice off ignores commands";
+
+    const struct {
+        const char* id;
+        const char* action;
+        const char* symbol;
+        const char* line;
+    } lines[] = {{"view.panel.domV2", "open", "NQ", "Opening the depth ladder on NQ"},
+                 {"view.panel.watchlist", "close", "ES", "Closing the watchlist"},
+                 {"view.panel.chartCanvas", "focus", "", "Focusing the chart"},
+                 {"view.panel.account", "open", "", "Opening the account panel"},
+                 {"view.panel.timeSales", "exec", "GC", "Opening time and sales on GC"},
+                 {"workspace.save", "exec", "", "Opening save"}};
+    for (const auto& l : lines)
+        EXPECT_EQ(VoiceDesk::confirmationLine(l.id, l.action, l.symbol).toStdString(), l.line);
+}
+
+TEST_F(VoiceDeskTest, TheSpokenMarketOverviewCommand) {
+    auto window = makeWindow();
+    const auto& actions = ActionTargets::of(*core).windowActions;
+    ASSERT_TRUE(actions.contains("ship.marketOverview"));
+    voice->said.clear();
+    actions.value("ship.marketOverview")(*window);
+    speakAll();
+    ASSERT_FALSE(voice->said.isEmpty());
+    const QString line = voice->said.last();
+    EXPECT_TRUE(line.startsWith("Good morning.") || line.startsWith("Good afternoon.") ||
+                line.startsWith("Good evening."))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains("cash session") || line.contains("weekend")) << line.toStdString();
+}
+
+TEST_F(VoiceDeskTest, TheRoadOfAFinalTranscript) {
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const auto final = [&](const QString& text) {
+        desk->asr()->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), text.toUtf8()));
+    };
+    final("open probe list");
+    speakAll();
+    EXPECT_EQ(opened, 1);
+    ASSERT_NE(desk->transcriptLabel(), nullptr);
+    EXPECT_EQ(desk->transcriptLabel()->text(), "open probe list");
+    EXPECT_EQ(desk->hud()->statusWord(), "Heard");
+    EXPECT_TRUE(desk->hud()->isVisible());
+    ASSERT_FALSE(voice->said.isEmpty());
+    EXPECT_EQ(voice->said.last(), "Opening watchlistProbe");
+
+    final("");
+    EXPECT_EQ(desk->hud()->statusWord(), "No speech") << "a visible display reads No speech";
+    EXPECT_TRUE(toasted("Voice — Say again?"));
+    MessageLog::instance().clear();
+    final("asdf qwerty zxcv");
+    EXPECT_TRUE(toasted("Say again? (heard “asdf qwerty zxcv”)")) << "no co-pilot: the sentence is asked again";
+    // Partials show until the final comes.
+    desk->asr()->feedHelperBytesForTest(
+        helperframe::encode(AsrEngine::kMagic, AsrEngine::Partial, desk->asr()->utteranceId(), "open pro"));
+    EXPECT_EQ(desk->transcriptLabel()->text(), "open pro");
+    EXPECT_EQ(window->statusBar()->currentMessage(), "● open pro");
+}
+
+TEST_F(VoiceDeskTest, TheVoiceDockAndTheTalkButtonsPulse) {
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    ads::CDockWidget* dock = window->dockManager()->findDockWidget("voice-dock");
+    ASSERT_NE(dock, nullptr) << "built with the first panels";
+    EXPECT_TRUE(QSettings().value("voice/dock_introduced_v1").toBool());
+    ASSERT_NE(desk->waveform(), nullptr);
+    EXPECT_EQ(desk->waveform()->parentWidget()->objectName(), "voice-dock-body");
+    EXPECT_NE(dock->widget()->findChild<QWidget*>("ship-dock-log"), nullptr);
+    EXPECT_FALSE(desk->waveform()->active());
+    EXPECT_TRUE(desk->asr()->hotwords().contains("flatten")) << "the hot words were handed over at start-up";
+    // One pulse step from the dimmest point with no level yet.
+    desk->pulseTickForTest();
+    EXPECT_EQ(window->talkButton()->text(), "● Talk");
+    EXPECT_EQ(window->talkButton()->styleSheet(),
+              "QPushButton { color:rgb(255,192,50); border:none; padding:1px 8px; "
+              "margin:0 4px; font-weight:bold; background:rgba(255,170,0,0.322); }");
+    desk->capture()->startSyntheticForTest();
+    std::vector<float> loud(1600, 0.5f);
+    desk->capture()->onCaptureFrames(loud.data(), 1600);
+    EXPECT_GT(desk->waveform()->levels().target, 0.9f) << "the microphone's level reaches the waveform";
+    EXPECT_GT(desk->hud()->levels().target, 0.9f);
+    desk->capture()->stop();
+}
+
+TEST_F(VoiceDeskTest, AFilmNoteIsSavedToTheSession) {
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    const QString folder = sandbox.path("sessions");
+    QDir().mkpath(folder);
+    SessionEventLog::instance().beginSession(5000, folder);
+    window->symbolBus()->setSymbol("ES");
+    desk->capture()->startSyntheticForTest();
+    QWidget* target = window->centralWidget() ? window->centralWidget() : window.get();
+    key(target, QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    ASSERT_TRUE(desk->filmNoteHeld());
+    EXPECT_EQ(window->statusBar()->currentMessage(), "● FILM NOTE — recording (release to save)");
+    key(target, QEvent::KeyPress, Qt::Key_9, Qt::ShiftModifier);
+    EXPECT_FALSE(desk->pushToTalkHeld()) << "a capture never opens during a note";
+    std::vector<float> tone(16000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = float(0.25 * std::sin(2 * M_PI * 440 * double(i) / 16000));
+    for (size_t at = 0; at < tone.size(); at += 480)
+        desk->capture()->onCaptureFrames(tone.data() + at, quint32(std::min<size_t>(480, tone.size() - at)));
+    key(target, QEvent::KeyRelease, Qt::Key_F8, Qt::NoModifier);
+    EXPECT_FALSE(desk->filmNoteHeld());
+    QCoreApplication::processEvents();
+    const QStringList notes = QDir(SessionEventLog::instance().sessionDir()).entryList({"session-5000-note-*.wav"});
+    ASSERT_EQ(notes.size(), 1);
+    const QString wav = SessionEventLog::instance().sessionDir() + "/" + notes.first();
+    EXPECT_EQ(QFileInfo(wav).size(), 44 + 16000 * 2) << "every sample, the last chunk flushed at the release";
+    const auto events = SessionEventLog::instance().eventsInRange(0, QDateTime::currentMSecsSinceEpoch() + 1000, "ES");
+    bool found = false;
+    for (const SessionEvent& e : events)
+        found = found || (e.kind == SessionEventKind::Note && e.detail == notes.first() && e.sym == "ES");
+    EXPECT_TRUE(found) << "the note is stamped into the session journal";
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Film note saved to this session.");
+    const QString soxi = QStandardPaths::findExecutable("soxi");
+    if (soxi.isEmpty())
+        return;
+    QProcess info;
+    info.start(soxi, {"-r", wav});
+    ASSERT_TRUE(info.waitForFinished(10000));
+    EXPECT_EQ(info.readAllStandardOutput().trimmed(), "16000");
+    info.start(soxi, {"-D", wav});
+    ASSERT_TRUE(info.waitForFinished(10000));
+    EXPECT_NEAR(info.readAllStandardOutput().trimmed().toDouble(), 1.0, 0.001) << "one second of speech";
+    info.start(soxi, {"-c", wav});
+    ASSERT_TRUE(info.waitForFinished(10000));
+    EXPECT_EQ(info.readAllStandardOutput().trimmed(), "1");
+}
