@@ -13,6 +13,7 @@
 
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/kit/ChartHover.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/macro/macro.h"
 #include "selftest/FixedClock.h"
@@ -129,14 +130,19 @@ bool FredIndicatorWindow::inHitArea(const QPoint& pixel) const {
     return m_chartRect.adjusted(0, -2, 0, 2).contains(pixel);
 }
 
-double FredIndicatorWindow::plotFraction(double x) const {
+QRectF FredIndicatorWindow::hoverPlot() const {
     // The plot the line was drawn in, as the chart returned it; before any line, the chart's
     // own rule for its value gutter.
     if (m_plotRect.width() > 0)
-        return (x - m_plotRect.left()) / m_plotRect.width();
+        return m_plotRect;
     const int wc = m_chartRect.width();
-    const double pw = std::max(1, wc > 149 ? wc - 51 : wc - 9);
-    return (x - m_chartRect.left() - 3) / pw;
+    return QRectF(m_chartRect.left() + 3, m_chartRect.top(), std::max(1, wc > 149 ? wc - 51 : wc - 9),
+                  std::max(1, m_chartRect.height()));
+}
+
+double FredIndicatorWindow::plotFraction(double x) const {
+    const QRectF plot = hoverPlot();
+    return (x - plot.left()) / plot.width();
 }
 
 void FredIndicatorWindow::mouseMoveEvent(QMouseEvent* event) {
@@ -146,9 +152,8 @@ void FredIndicatorWindow::mouseMoveEvent(QMouseEvent* event) {
     const int n = int(m_spark.size());
     if (n > 0 && inHitArea(pixel)) {
         const ShownWindow w = shownWindow();
-        const double g = plotFraction(pixel.x()) * double(w.count - 1);
-        const int i = std::clamp(chart_rows::roundHalfAway(g), 0, std::max(0, w.count - 1));
-        target = std::clamp(w.first + i, 0, n - 1);
+        const int i = hover::pointUnder(hoverPlot(), w.count, pixel.x());
+        target = i < 0 ? -1 : std::clamp(w.first + i, 0, n - 1);
     }
     if (target != m_hoverIndex) {
         m_hoverIndex = target;

@@ -90,7 +90,9 @@ private:
     void drawObservations(QPainter& p, const QRect& table, int rowHeight);
     QString axisFormat(double value) const;
     bool inHitArea(const QPoint& pixel) const;
-    // The pointer's share of the plot's width, from its left edge.
+    // The plot the pointer is read against, and the pointer's share of its width from its left
+    // edge.
+    QRectF hoverPlot() const;
     double plotFraction(double x) const;
 
     EngineHandle* m_engine;

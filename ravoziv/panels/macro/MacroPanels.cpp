@@ -2,13 +2,9 @@
 // panel when closed, so reopening shows the same panel with its state.
 #include "panels/macro/MacroPanels.h"
 
-#include <DockWidget.h>
-
+#include "panels/kit/PanelDocks.h"
 #include "panels/macro/HousingWindow.h"
 #include "panels/macro/MetricsPanelWindow.h"
-#include "shell/AppCore.h"
-#include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
 
 namespace quorvane {
 
@@ -28,30 +24,22 @@ constexpr MetricsList kLists[] = {
     {"federalDebtCost", "/api/panels/federal-debt-cost", "FEDERAL DEBT COST", 3600000},
 };
 
-QWidget* intoDock(ads::CDockWidget* dock, QWidget* panel) {
-    dock->setWidget(panel);
-    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
-    return panel;
-}
-
 } // namespace
 
 void registerMacroPanels(AppCore& core) {
     for (const MetricsList& list : kLists)
-        core.dockBuilders().set(
-            QLatin1String(list.key), [list](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-                if (!dock)
-                    return nullptr;
-                AppCore* c = window.core();
-                return intoDock(dock, new MetricsPanelWindow(c ? c->engine() : nullptr, QLatin1String(list.path),
-                                                             QLatin1String(list.header), list.refreshMs, dock));
-            });
-    core.dockBuilders().set(QStringLiteral("housing"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-        if (!dock)
-            return nullptr;
-        AppCore* c = window.core();
-        return intoDock(dock, new HousingWindow(c ? c->engine() : nullptr, dock));
-    });
+        paneldocks::registerBuilders(
+            core, {{list.key, [list](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                        if (!dock)
+                            return nullptr;
+                        AppCore* c = window.core();
+                        auto* panel = new MetricsPanelWindow(c ? c->engine() : nullptr, QLatin1String(list.path),
+                                                             QLatin1String(list.header), list.refreshMs, dock);
+                        dock->setWidget(panel);
+                        dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+                        return panel;
+                    }}});
+    paneldocks::registerBuilders(core, {{"housing", &paneldocks::buildEnginePanel<HousingWindow>}});
 }
 
 } // namespace quorvane
