@@ -112,8 +112,13 @@ TEST_P(StandinDataPanelShot, EndsOkAgainstTheStandin) {
     const char* key = GetParam();
     const QString output = shotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(key));
     QFile::remove(output);
+    // A sheet walks its eleven series one request at a time behind the window's start-up bar
+    // requests to the same stand-in: on a loaded machine the walk outlasts the common wait.
+    QList<QPair<QString, QString>> extraEnv;
+    if (qstrcmp(key, "oilSheet") == 0 || qstrcmp(key, "fxCrossBoard") == 0)
+        extraEnv.append({QStringLiteral("QUORVANE_PANELSHOT_FETCH_WAIT_MS"), QStringLiteral("45000")});
     const ShotRun run =
-        shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output);
+        shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output, extraEnv);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
     EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
         << run.standardError.constData();
