@@ -5,13 +5,21 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTextEdit>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
+#include "desk/DeskBars.h"
 #include "desk/NotesWindow.h"
+#include "desk/OverviewWindow.h"
 #include "desk/PnlStripWindow.h"
+#include "desk/ReconTapeWindow.h"
+#include "desk/SpreadChartWindow.h"
+#include "engine_bridge/EngineHandle.h"
 #include "journal/TradeStore.h"
 #include "selftest/ShotWork.h"
 #include "shell/AppCore.h"
@@ -42,6 +50,23 @@ void typeInto(QWidget* editor, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
         QCoreApplication::sendEvent(editor, &release);
     }
+}
+
+// A shot's work that ends once shown() names what the panel shows (empty while it waits).
+void awaitContentForAShot(QObject& panel, const char* name, std::function<QString()> shown) {
+    if (!panelShotRun() || qEnvironmentVariableIsSet("QUORVANE_SHOT_NO_NET"))
+        return;
+    auto* work = new ShotWork(&panel);
+    work->setObjectName(QString::fromLatin1(name));
+    auto* look = new QTimer(work);
+    QObject::connect(look, &QTimer::timeout, work, [work, look, shown = std::move(shown)] {
+        const QString outcome = shown();
+        if (outcome.isEmpty())
+            return;
+        look->stop();
+        work->finish(outcome);
+    });
+    look->start(100);
 }
 
 } // namespace
@@ -101,6 +126,37 @@ void typeANoteForAShot(NotesWindow& notes) {
         !stored.isEmpty() && notes.editor()->toPlainText() == stored
             ? QStringLiteral("typed a %1 plan, %2 characters read back from the store").arg(symbol).arg(stored.size())
             : QStringLiteral("the %1 plan did not come back from the store").arg(symbol));
+}
+
+void awaitASpreadForAShot(SpreadChartWindow& spread) {
+    awaitContentForAShot(spread, "shotSpread", [&spread] {
+        const std::size_t days = spread.curve()->values.size();
+        return days == 0 ? QString()
+                         : QStringLiteral("a %1 - %2 spread over %3 days")
+                               .arg(spread.symbolA()->text(), spread.symbolB()->text())
+                               .arg(days);
+    });
+}
+
+void awaitTheTilesForAShot(OverviewWindow& overview, EngineHandle* engine) {
+    if (!engine)
+        return;
+    awaitContentForAShot(overview, "shotTiles", [&overview, engine] {
+        const QList<QString> symbols = overview.symbols();
+        int filled = 0;
+        for (const QString& symbol : symbols)
+            filled += readRecentBars(*engine, 1, deskBarKey(symbol)).empty() ? 0 : 1;
+        return symbols.isEmpty() || 4 * filled < 3 * int(symbols.size())
+                   ? QString()
+                   : QStringLiteral("bars in %1 of %2 tiles").arg(filled).arg(symbols.size());
+    });
+}
+
+void awaitPrintsForAShot(ReconTapeWindow& tape) {
+    awaitContentForAShot(tape, "shotPrints", [&tape] {
+        const int prints = tape.model()->rowCount();
+        return prints < 5 ? QString() : QStringLiteral("%1 %2 prints").arg(prints).arg(tape.symbol());
+    });
 }
 
 } // namespace quorvane

@@ -294,8 +294,10 @@ void registerDeskPanels(AppCore& core) {
                             [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
                                 if (!dock)
                                     return nullptr;
-                                return keepInDock(dock,
-                                                  new SpreadChartWindow(window.core() ? window.core()->engine() : nullptr, dock));
+                                auto* spread =
+                                    new SpreadChartWindow(window.core() ? window.core()->engine() : nullptr, dock);
+                                awaitASpreadForAShot(*spread);
+                                return keepInDock(dock, spread);
                             });
 
     core.dockBuilders().set(QStringLiteral("reconTape"),
@@ -306,6 +308,7 @@ void registerDeskPanels(AppCore& core) {
                                 auto* tape = new ReconTapeWindow(c ? c->engine() : nullptr,
                                                                  c ? c->symbolBus() : nullptr, dock);
                                 owner->tape = tape;
+                                awaitPrintsForAShot(*tape);
                                 return keepInDock(dock, tape);
                             });
     core.receivers().trades.fill(TradeReceiver::ReconTape, [owner](const TradeTickList& trades) {
@@ -335,7 +338,9 @@ void registerDeskPanels(AppCore& core) {
         if (!dock)
             return nullptr;
         AppCore* c = window.core();
-        return keepInDock(dock, new OverviewWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock));
+        auto* overview = new OverviewWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
+        awaitTheTilesForAShot(*overview, c ? c->engine() : nullptr);
+        return keepInDock(dock, overview);
     });
 
     core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
