@@ -2,7 +2,9 @@
 // the yield curve (11 tenors, 8 earlier curves, 1200 px wide at a device pixel ratio of 2) and
 // the inflation monitor (5 measures of 36 months). During a trace every 16 ms tick repaints the
 // whole picture for about two seconds, so a frame has 16 ms. The peer is the settled picture
-// blitted from the panel's cache, which is all a plain repaint costs.
+// blitted from the panel's cache, which is all a plain repaint costs. The yield curve keeps the
+// parts of its picture that stopped moving between frames; its frame is also measured drawn
+// whole, as without them, and with the CPU time of the raster engine's helper threads counted.
 #include <QApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -12,27 +14,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include "PanelBenchApp.h"
+
 #include <cmath>
 
 #include "panels/rates/InflationMonitorWindow.h"
 #include "panels/rates/YieldCurveWindow.h"
+#include "render/PaintStamps.h"
 #include "render/PerfPanel.h"
 
 using namespace quorvane;
 
 namespace {
-
-void ratesBenchApp() {
-    static int argc = 1;
-    static char name[] = "bench_panels_rates";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QUORVANE_SHOT_NO_NET", "1");
-        new QApplication(argc, argv); // lives for the process
-    }
-}
 
 const QSize kCurveSize(1200, 800);
 const QSize kInflationSize(1200, 700);
@@ -81,7 +74,7 @@ QByteArray inflationDocument() {
 }
 
 YieldCurveWindow& curvePanel() {
-    ratesBenchApp();
+    panelbench::ensureApp();
     static YieldCurveWindow* panel = [] {
         auto* p = new YieldCurveWindow(nullptr);
         p->resize(kCurveSize);
@@ -92,7 +85,7 @@ YieldCurveWindow& curvePanel() {
 }
 
 InflationMonitorWindow& inflationPanel() {
-    ratesBenchApp();
+    panelbench::ensureApp();
     static InflationMonitorWindow* panel = [] {
         auto* p = new InflationMonitorWindow(nullptr);
         p->resize(kInflationSize);
@@ -129,8 +122,29 @@ void BM_YieldCurveMidTrace(benchmark::State& state) {
     YieldCurveWindow& panel = curvePanel();
     panel.pinTraceForTest(0.5);
     paintMidTrace(state, panel, kCurveSize);
+    state.counters["keptMB"] = double(panel.stamps().bytes()) / 1e6;
 }
 BENCHMARK(BM_YieldCurveMidTrace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YieldCurveMidTrace)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The same frame with nothing kept: every part drawn afresh.
+void BM_YieldCurveMidTraceDrawnWhole(benchmark::State& state) {
+    YieldCurveWindow& panel = curvePanel();
+    panel.pinTraceForTest(0.5);
+    PaintStamps::bypassedRef() = true;
+    paintMidTrace(state, panel, kCurveSize);
+    PaintStamps::bypassedRef() = false;
+}
+BENCHMARK(BM_YieldCurveMidTraceDrawnWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YieldCurveMidTraceDrawnWhole)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Frames along the whole trace: where the reveal stands decides what can be kept.
+void BM_YieldCurveTraceFrame(benchmark::State& state) {
+    YieldCurveWindow& panel = curvePanel();
+    panel.pinTraceForTest(double(state.range(0)) / 100.0);
+    paintMidTrace(state, panel, kCurveSize);
+}
+BENCHMARK(BM_YieldCurveTraceFrame)->Unit(benchmark::kMillisecond)->DenseRange(10, 90, 20);
 
 void BM_YieldCurveSettledFromCache(benchmark::State& state) {
     YieldCurveWindow& panel = curvePanel();

@@ -45,6 +45,10 @@
 #include "panels/filings/StockScorecardWindow.h"
 #include "panels/filings/StockScreenerWindow.h"
 #include "panels/kit/FeedStatus.h"
+#include "panels/macro/FredIndicatorWindow.h"
+#include "panels/macro/HousingWindow.h"
+#include "panels/macro/MacroSheetWindow.h"
+#include "panels/macro/MetricsPanelWindow.h"
 #include "panels/positioning/CotReportWindow.h"
 #include "panels/positioning/FtdWindow.h"
 #include "panels/positioning/PutCallRatioWindow.h"
@@ -329,6 +333,57 @@ struct PanelReplyWorld {
         addOutsidePanels();
         addEconomyPanels();
         addPositioningPanels();
+        addMacroPanels();
+    }
+
+    // The macro desk: a sheet's rows hold what they had or an error, never both empty; decimals
+    // stay within what formatting can take; the chart's shown run lies inside its series; list
+    // rows have labels and the housing bars stay within their section.
+    void addMacroPanels() {
+        const auto statusOf = [](const QString& s, std::initializer_list<const char*> words) {
+            for (const char* w : words)
+                if (s == QLatin1String(w) || (QByteArray(w).endsWith(' ') && s.startsWith(QLatin1String(w))))
+                    return true;
+            return false;
+        };
+        for (MacroSheetWindow* sheet :
+             {add(new MacroSheetWindow(nullptr, QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("/api/panels/t"))),
+              add(new MacroSheetWindow(nullptr, QStringLiteral("T"), QStringLiteral("S"),
+                                       MacroSheetWindow::oilDesk()))}) {
+            checks.push_back([sheet] {
+                for (const MacroSheetWindow::Row& r : sheet->rows()) {
+                    replyCheck(r.decimals >= 0 && r.decimals <= 10, "decimals outside 0..10");
+                    replyCheck(r.sparkDates.isEmpty() || r.sparkDates.size() == r.spark.size(), "dates not one a value");
+                    replyCheck(!r.rangeValid || r.rangeHi > r.rangeLo, "a range that is not one");
+                }
+                replyCheck(sheet->failedCount() <= sheet->rows().size() || sheet->rows().isEmpty(), "more failed than rows");
+                replyCheck(sheet->cursor() <= sheet->rows().size(), "a cursor past the rows");
+            });
+        }
+        auto* chart = add(new FredIndicatorWindow(nullptr, QString(), QStringLiteral("MACRO SERIES")));
+        checks.push_back([chart, statusOf] {
+            const FredIndicatorWindow::ShownWindow w = chart->shownWindow();
+            replyCheck(w.first >= 0 && w.first + w.count <= chart->spark().size(), "a shown run outside the series");
+            replyCheck(chart->decimals() >= 0 && chart->decimals() <= 10, "decimals outside 0..10");
+            replyCheck(statusOf(chart->statusText(), {"LIVE", "NO DATA", "STALE", "OFFLINE"}) ||
+                           chart->statusText() == QStringLiteral("Loading\u2026"),
+                       "chart status");
+        });
+        auto* list = add(new MetricsPanelWindow(nullptr, QString(), QStringLiteral("LIST"), 3600000));
+        checks.push_back([list, statusOf] {
+            for (const MetricsPanelWindow::Metric& m : list->metrics())
+                replyCheck(!m.label.isEmpty(), "a reading without a label");
+            replyCheck(statusOf(list->statusText(), {"Connecting...", "LIVE", "NO DATA", "STALE - ", "OFFLINE - "}),
+                       "list status");
+        });
+        auto* housing = add(new HousingWindow(nullptr));
+        checks.push_back([housing, statusOf] {
+            for (const HousingWindow::Metric& m : housing->metrics())
+                replyCheck(!m.label.isEmpty() && (!m.changeValid || std::isfinite(m.changeNumber)),
+                           "a housing row without a label or with a broken figure");
+            replyCheck(statusOf(housing->statusText(), {"Connecting...", "LIVE", "NO DATA", "STALE - ", "OFFLINE - "}),
+                       "housing status");
+        });
     }
 
     // The pulse panels keep their bare words and show data only under LIVE or STALE; the

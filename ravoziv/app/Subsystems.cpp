@@ -47,6 +47,7 @@
 #include "panels/positioning/PositioningPanels.h"
 #include "panels/rates/RatesPanels.h"
 #include "panels/economy/EconomyPanels.h"
+#include "panels/macro/MacroPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/world_map/WorldMapPanels.h"
 #include "panels/scanners/ScannerDocks.h"
@@ -144,6 +145,7 @@ void installSubsystems(AppCore& core) {
     registerShipWatch(core);
     registerRatesPanels(core);
     registerEconomyPanels(core);
+    registerMacroPanels(core);
     registerLocalFeed(core);
     registerIndicatorPanels(core);
     registerDeskPanels(core);

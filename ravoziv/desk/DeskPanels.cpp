@@ -16,6 +16,7 @@
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
 #include "desk/AliveLayerWidget.h"
+#include "desk/DeskPanelShots.h"
 #include "desk/EconCalendarFeeds.h"
 #include "desk/EconCalendarWindow.h"
 #include "desk/IndexMarqueeWidget.h"
@@ -284,15 +285,19 @@ void registerDeskPanels(AppCore& core) {
     core.dockBuilders().set(QStringLiteral("notes"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
             return nullptr;
-        return keepInDock(dock, new NotesWindow(window.core() ? window.core()->symbolBus() : nullptr, dock));
+        auto* notes = new NotesWindow(window.core() ? window.core()->symbolBus() : nullptr, dock);
+        typeANoteForAShot(*notes);
+        return keepInDock(dock, notes);
     });
 
     core.dockBuilders().set(QStringLiteral("spreadChart"),
                             [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
                                 if (!dock)
                                     return nullptr;
-                                return keepInDock(dock,
-                                                  new SpreadChartWindow(window.core() ? window.core()->engine() : nullptr, dock));
+                                auto* spread =
+                                    new SpreadChartWindow(window.core() ? window.core()->engine() : nullptr, dock);
+                                awaitASpreadForAShot(*spread);
+                                return keepInDock(dock, spread);
                             });
 
     core.dockBuilders().set(QStringLiteral("reconTape"),
@@ -303,6 +308,7 @@ void registerDeskPanels(AppCore& core) {
                                 auto* tape = new ReconTapeWindow(c ? c->engine() : nullptr,
                                                                  c ? c->symbolBus() : nullptr, dock);
                                 owner->tape = tape;
+                                awaitPrintsForAShot(*tape);
                                 return keepInDock(dock, tape);
                             });
     core.receivers().trades.fill(TradeReceiver::ReconTape, [owner](const TradeTickList& trades) {
@@ -332,13 +338,17 @@ void registerDeskPanels(AppCore& core) {
         if (!dock)
             return nullptr;
         AppCore* c = window.core();
-        return keepInDock(dock, new OverviewWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock));
+        auto* overview = new OverviewWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
+        awaitTheTilesForAShot(*overview, c ? c->engine() : nullptr);
+        return keepInDock(dock, overview);
     });
 
-    core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+    core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
             return nullptr;
-        return keepInDock(dock, new PnlStripWindow(dock));
+        auto* strip = new PnlStripWindow(dock);
+        tradeARoundTripForAShot(window, *strip);
+        return keepInDock(dock, strip);
     });
 
     core.dockBuilders().set(QStringLiteral("riskDashboard"),

@@ -2,13 +2,19 @@
 // restore the real panels later.
 #include "panels/CatalogWindows.h"
 
+#include <QApplication>
+
 #include "panels/economy/JoltsWindow.h"
 #include "panels/filings/AwardTapeWindow.h"
 #include "panels/filings/EdgarSheetWindow.h"
 #include "panels/filings/EdgarTapeWindow.h"
+#include "panels/macro/FredIndicatorWindow.h"
+#include "panels/macro/MacroSheetWindow.h"
 #include "panels/scanners/TrialSetbacksWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/docks/PanelDocks.h"
 #include "ui/PendingPanelWidget.h"
 
 namespace quorvane {
@@ -18,10 +24,22 @@ QWidget* catalogPlaceholder(const CatalogEntryTexts& entry, QWidget* parent) {
     return new PendingPanelWidget(entry.title, entry.heading, parent);
 }
 
+// The window whose docks hold the panel; a floating dock's panel is found through the window of
+// the same core.
+MainShellWindow* windowOf(const AppCore* core, QWidget* panel) {
+    for (QWidget* w = panel; w; w = w->parentWidget())
+        if (auto* window = qobject_cast<MainShellWindow*>(w); window && window->core() == core)
+            return window;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<MainShellWindow*>(top); window && window->core() == core)
+            return window;
+    return nullptr;
+}
+
 } // namespace
 
-QWidget* makeFredIndicatorWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
-    return catalogPlaceholder(entry, parent);
+QWidget* makeFredIndicatorWindow(AppCore& core, const CatalogEntryTexts& entry, QWidget* parent) {
+    return new FredIndicatorWindow(core.engine(), entry.endpoint, entry.heading, parent);
 }
 
 // The heading is the tape's title; registration tied it to the catalog title for translation.
@@ -33,13 +51,23 @@ QWidget* makeAwardTapeWindow(AppCore& core, const CatalogEntryTexts& entry, QWid
     return new AwardTapeWindow(core.engine(), entry.endpoint, entry.heading, parent);
 }
 
-QWidget* makeMacroSheetBulkWindow(AppCore&, const CatalogEntryTexts& entry, const BulkSheetTexts&, QWidget* parent) {
-    return catalogPlaceholder(entry, parent);
+QWidget* makeMacroSheetBulkWindow(AppCore& core, const CatalogEntryTexts&, const BulkSheetTexts& sheet,
+                                  QWidget* parent) {
+    return new MacroSheetWindow(core.engine(), sheet.sheetTitle, sheet.sourceLabel, sheet.endpoint, parent);
 }
 
-QWidget* makeMacroSheetSeriesWindow(AppCore&, const CatalogEntryTexts& entry, const SeriesSheetTexts&,
+QWidget* makeMacroSheetSeriesWindow(AppCore& core, const CatalogEntryTexts& entry, const SeriesSheetTexts& sheet,
                                     QWidget* parent) {
-    return catalogPlaceholder(entry, parent);
+    auto* panel = new MacroSheetWindow(core.engine(), sheet.sheetTitle, sheet.sourceLabel,
+                                       entry.bespoke == BespokePanel::FxCrossSheet ? MacroSheetWindow::fxCrossBoard()
+                                                                                   : MacroSheetWindow::oilDesk(),
+                                       parent);
+    // A row names its series' own panel: a click opens it, or raises it when it is open.
+    QObject::connect(panel, &MacroSheetWindow::seriesActivated, panel, [core = &core, panel](const QString& key) {
+        if (MainShellWindow* window = windowOf(core, panel); window && window->panelDocks())
+            window->panelDocks()->openCatalogPanel(key);
+    });
+    return panel;
 }
 
 QWidget* makeEdgarSheetWindow(AppCore& core, const CatalogEntryTexts&, const EdgarSheetTexts& sheet, QWidget* parent) {

@@ -131,5 +131,9 @@ extern bool g_lastProChartDrewRecession;
 // panel maps the pointer to an observation with it for the hover readout): the whole
 // rectangle for the sparkline fallback, empty when nothing was drawn.
 QRectF proChart(QPainter& p, const QRectF& rect, const QList<double>& values, const ProChartOpts& opts);
+// Only what proChart draws for opts.hoverIndex, last and over the rest: proChart with no hover and
+// then this are the pixels proChart with the hover gives, so a panel can keep the chart and draw
+// the readout alone as the pointer moves.
+QRectF proChartHover(QPainter& p, const QRectF& rect, const QList<double>& values, const ProChartOpts& opts);
 
 } // namespace quorvane::dense

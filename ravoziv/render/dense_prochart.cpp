@@ -80,7 +80,11 @@ void dot(QPainter& p, const QPointF& c, double diameter, const QColor& colour) {
 
 } // namespace
 
-QRectF proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const ProChartOpts& o) {
+namespace {
+
+// The chart, or only its hover readout: the readout is drawn last, over a chart that does not
+// depend on it, so the chart without a hover and the readout after it are the whole picture.
+QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, const ProChartOpts& o, bool hoverOnly) {
     const qsizetype n = v.size();
     if (n < 2)
         return {};
@@ -98,15 +102,19 @@ QRectF proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const P
         return {};
     auto finiteAt = [&v](qsizetype i) { return std::isfinite(v.at(i)); };
     if (rect.width() < 60 || rect.height() < 36) {
+        if (hoverOnly)
+            return rect;
         sparkline(p, rect, v, o.color, o.baseline, o.fillArea, QColor());
         // The sparkline spans the whole rectangle: that is its plot.
         return rect;
     }
-    g_lastProChartDrewRecession = false;
+    if (!hoverOnly)
+        g_lastProChartDrewRecession = false;
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.fillRect(rect, kBgChart);
+    if (!hoverOnly)
+        p.fillRect(rect, kBgChart);
 
     const QFont base = p.font();
     const auto fmt = [&o](double x) { return o.format ? o.format(x) : QString::number(x, 'f', 2); };
@@ -258,52 +266,54 @@ QRectF proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const P
     auto Y = [&](double val) { return P.top() + P.height() - (val - lo) / (hi - lo) * P.height(); };
     const QRectF lineClip = P.adjusted(-2, -2, 2, 2);
 
-    // 1. Recessions.
-    if (o.dates.size() == n && o.dates.first().isValid() && o.dates.last().isValid() &&
-        o.dates.first() < o.dates.last()) {
-        const QDate first = o.dates.first();
-        const QDate lastDate = o.dates.last();
-        const double span = static_cast<double>(first.daysTo(lastDate));
-        auto xd = [&](const QDate& d) {
-            return P.left() + std::clamp(first.daysTo(d) / span, 0.0, 1.0) * (S - P.left());
-        };
-        p.save();
-        p.setClipRect(QRectF(P.left(), P.top(), S - P.left(), P.height()), Qt::IntersectClip);
-        for (const Recession& r : kUsRecessions) {
-            const QDate start(r.fromYear, r.fromMonth, 1);
-            const QDate endMonth(r.toYear, r.toMonth, 1);
-            const QDate end(r.toYear, r.toMonth, endMonth.daysInMonth());
-            if (start > lastDate || end < first)
-                continue;
-            const double x0 = xd(std::max(start, first));
-            const double x1 = xd(std::min(end, lastDate));
-            if (x1 - x0 < 0.75)
-                continue;
-            p.fillRect(QRectF(x0, P.top(), x1 - x0, P.height()), QColor(0x9a, 0xa4, 0xb2, 26));
-            g_lastProChartDrewRecession = true;
+    if (!hoverOnly) {
+        // 1. Recessions.
+        if (o.dates.size() == n && o.dates.first().isValid() && o.dates.last().isValid() &&
+            o.dates.first() < o.dates.last()) {
+            const QDate first = o.dates.first();
+            const QDate lastDate = o.dates.last();
+            const double span = static_cast<double>(first.daysTo(lastDate));
+            auto xd = [&](const QDate& d) {
+                return P.left() + std::clamp(first.daysTo(d) / span, 0.0, 1.0) * (S - P.left());
+            };
+            p.save();
+            p.setClipRect(QRectF(P.left(), P.top(), S - P.left(), P.height()), Qt::IntersectClip);
+            for (const Recession& r : kUsRecessions) {
+                const QDate start(r.fromYear, r.fromMonth, 1);
+                const QDate endMonth(r.toYear, r.toMonth, 1);
+                const QDate end(r.toYear, r.toMonth, endMonth.daysInMonth());
+                if (start > lastDate || end < first)
+                    continue;
+                const double x0 = xd(std::max(start, first));
+                const double x1 = xd(std::min(end, lastDate));
+                if (x1 - x0 < 0.75)
+                    continue;
+                p.fillRect(QRectF(x0, P.top(), x1 - x0, P.height()), QColor(0x9a, 0xa4, 0xb2, 26));
+                g_lastProChartDrewRecession = true;
+            }
+            p.restore();
         }
-        p.restore();
-    }
 
-    // 2. Grid and value labels.
-    p.setFont(axisFont);
-    for (double t : ticks) {
-        const double y = Y(t);
-        p.setPen(QPen(prochartAlpha(kBorderStrong, 102), 1));
-        p.drawLine(QPointF(P.left(), y), QPointF(pRight, y));
-        if (labelsOn) {
-            p.setPen(kTextDimmed);
-            p.drawText(QRectF(pRight + 4, y - 7, labelCol - 5, 14), Qt::AlignLeft | Qt::AlignVCenter, fmt(t));
+        // 2. Grid and value labels.
+        p.setFont(axisFont);
+        for (double t : ticks) {
+            const double y = Y(t);
+            p.setPen(QPen(prochartAlpha(kBorderStrong, 102), 1));
+            p.drawLine(QPointF(P.left(), y), QPointF(pRight, y));
+            if (labelsOn) {
+                p.setPen(kTextDimmed);
+                p.drawText(QRectF(pRight + 4, y - 7, labelCol - 5, 14), Qt::AlignLeft | Qt::AlignVCenter, fmt(t));
+            }
         }
-    }
 
-    // 3. Fifths guides through the change panels.
-    if (changeOn) {
-        p.setPen(dashPen(prochartAlpha(kBorderStrong, 66), 1, 2, 3));
-        const double bottom = pBottom + 2 * h2 + 8;
-        for (int k = 1; k <= 4; ++k) {
-            const double x = P.left() + k / 5.0 * (S - P.left());
-            p.drawLine(QPointF(x, P.top()), QPointF(x, bottom));
+        // 3. Fifths guides through the change panels.
+        if (changeOn) {
+            p.setPen(dashPen(prochartAlpha(kBorderStrong, 66), 1, 2, 3));
+            const double bottom = pBottom + 2 * h2 + 8;
+            for (int k = 1; k <= 4; ++k) {
+                const double x = P.left() + k / 5.0 * (S - P.left());
+                p.drawLine(QPointF(x, P.top()), QPointF(x, bottom));
+            }
         }
     }
 
@@ -313,340 +323,345 @@ QRectF proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const P
     for (qsizetype i = 0; i < n; ++i)
         mainPts.append(QPointF(X(i), Y(v.at(i))));
     auto placed = [&](qsizetype i, double value) { return QPointF(X(i), Y(value)); };
-    const QPainterPath mainPath = gappedCurve(v, placed);
+    const QPainterPath mainPath = hoverOnly ? QPainterPath() : gappedCurve(v, placed);
     const QPointF endPt = mainPts.at(lastIdx);
 
-    // 4. Area fill.
-    if (!hasSeries && o.fillArea) {
-        const double floorV = std::isfinite(o.baseline) ? std::clamp(o.baseline, lo, hi) : lo;
-        QPainterPath area;
-        for (const auto& [first, lastRun] : finiteRuns(v)) {
-            if (first == lastRun)
-                continue;
-            QPainterPath run = smoothCurve(mainPts.mid(first, lastRun - first + 1));
-            run.lineTo(mainPts.at(lastRun).x(), Y(floorV));
-            run.lineTo(mainPts.at(first).x(), Y(floorV));
-            run.closeSubpath();
-            area.addPath(run);
-        }
-        p.save();
-        p.setClipRect(P, Qt::IntersectClip);
-        p.setPen(Qt::NoPen);
-        p.setBrush(prochartAlpha(o.color, 34));
-        p.drawPath(area);
-        p.restore();
-    }
-
-    // 5. Band.
-    if (showBand) {
-        QPainterPath band;
-        for (const auto& [first, lastRun] : finiteRuns(ma)) {
-            QList<QPointF> upper, lower;
-            for (qsizetype i = first; i <= lastRun; ++i)
-                upper.append(QPointF(X(i), Y(ma.at(i) + sd.at(i))));
-            for (qsizetype i = lastRun; i >= first; --i)
-                lower.append(QPointF(X(i), Y(ma.at(i) - sd.at(i))));
-            QPainterPath run = smoothCurve(upper);
-            run.connectPath(smoothCurve(lower));
-            run.closeSubpath();
-            band.addPath(run);
-        }
-        p.save();
-        p.setClipRect(P, Qt::IntersectClip);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x6a, 0x74, 0x82, 43));
-        p.drawPath(band);
-        p.restore();
-    }
-
-    // 6, 7. Reference and benchmark.
-    p.setBrush(Qt::NoBrush);
-    if (std::isfinite(o.baseline) && o.baseline >= lo && o.baseline <= hi) {
-        p.setPen(QPen(kTextDimmed, 1));
-        p.drawLine(QPointF(P.left(), Y(o.baseline)), QPointF(pRight, Y(o.baseline)));
-    }
-    if (std::isfinite(o.benchmark) && o.benchmark >= lo && o.benchmark <= hi) {
-        p.setPen(dashPen(prochartAlpha(kAccent, 154), 1, 4, 4));
-        p.drawLine(QPointF(P.left(), Y(o.benchmark)), QPointF(pRight, Y(o.benchmark)));
-    }
-
-    // 8-10. Moving average, main line, extra series.
-    p.save();
-    p.setClipRect(lineClip, Qt::IntersectClip);
-    if (showMa) {
-        p.setPen(dashPen(kTextMuted, 1.3, 5, 3));
-        p.drawPath(gappedCurve(ma, placed));
-    }
-    p.setPen(roundPen(o.color, 2));
-    p.drawPath(mainPath);
-    QList<QPointF> seriesEnds;
-    QList<int> seriesDrawn; // index into o.series, for series with at least two points
-    for (int s = 0; s < o.series.size(); ++s) {
-        const auto& ser = o.series.at(s);
-        const QList<double> values = ser.values.mid(0, std::min<qsizetype>(n, ser.values.size()));
-        const auto runs = finiteRuns(values);
-        if (runs.isEmpty() || (runs.size() == 1 && runs.first().first == runs.first().second))
-            continue;
-        p.setPen(roundPen(ser.color, 1.8));
-        p.drawPath(gappedCurve(values, placed));
-        seriesEnds.append(placed(runs.last().second, values.at(runs.last().second)));
-        seriesDrawn.append(s);
-    }
-    p.restore();
-
-    // 11. Change panels: distance from the average, and step-to-step changes.
-    if (changeOn) {
-        p.setPen(QPen(prochartAlpha(kBorderStrong, 136), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(P);
-        const QRectF panels[2] = {QRectF(P.left(), pBottom + 4, P.width(), h2),
-                                  QRectF(P.left(), pBottom + 4 + h2 + 4, P.width(), h2)};
-        const QString captions[2] = {tr_("vs AVG"), tr_(QStringLiteral("\u0394MoM"))};
-        const QFont capFont = sized(base, 6.2, 400, 120);
-        for (int k = 0; k < 2; ++k) {
-            const QRectF& r = panels[k];
-            const double c = r.top() + r.height() / 2;
-            p.setPen(QPen(prochartAlpha(kBorderStrong, 136), 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(r);
-            p.setFont(capFont);
-            p.setPen(prochartAlpha(kTextMuted, 208));
-            p.drawText(QRectF(r.left() + 3, r.top() + 1, 80, 9), Qt::AlignLeft | Qt::AlignVCenter, captions[k]);
-            p.setPen(QPen(prochartAlpha(kTextDimmed, 112), 1));
-            p.drawLine(QPointF(r.left() + 1, c), QPointF(r.left() + r.width() - 1, c));
-            p.save();
-            p.setClipRect(r.adjusted(1, 1, -1, -1), Qt::IntersectClip);
-            if (k == 0) {
-                double mean = 0;
-                for (qsizetype i = 0; i < n; ++i)
-                    mean += finiteAt(i) ? v.at(i) : 0.0;
-                mean /= finiteCount;
-                double d = 1e-9;
-                for (qsizetype i = 0; i < n; ++i)
-                    d = finiteAt(i) ? std::max(d, std::fabs(v.at(i) - mean)) : d;
-                auto fromMean = [&](qsizetype i, double x) { return QPointF(X(i), c - (x - mean) / d * (h2 / 2 - 3)); };
-                const QPainterPath curve = gappedCurve(v, fromMean);
-                QPainterPath area;
-                for (const auto& [first, lastRun] : finiteRuns(v)) {
-                    const qsizetype from = first;
-                    QPainterPath run = gappedCurve(v.mid(from, lastRun - from + 1),
-                                                   [&](qsizetype i, double x) { return fromMean(from + i, x); });
-                    run.lineTo(X(lastRun), c);
-                    run.lineTo(X(from), c);
-                    run.closeSubpath();
-                    area.addPath(run);
-                }
-                p.setPen(Qt::NoPen);
-                p.setBrush(QColor(0x6a, 0x74, 0x82, 51));
-                p.drawPath(area);
-                p.setBrush(Qt::NoBrush);
-                p.setPen(QPen(o.color, 1.3));
-                p.drawPath(curve);
-            } else {
-                double M = 1e-9;
-                for (qsizetype i = 1; i < n; ++i)
-                    M = finiteAt(i) && finiteAt(i - 1) ? std::max(M, std::fabs(v.at(i) - v.at(i - 1))) : M;
-                const double b = std::max(std::min(0.6 * (S - P.left()) / (n - 1), 6.0), 1.0);
-                p.setPen(Qt::NoPen);
-                for (qsizetype i = 1; i < n; ++i) {
-                    if (!finiteAt(i) || !finiteAt(i - 1))
-                        continue;
-                    const double ch = v.at(i) - v.at(i - 1);
-                    const double len = (h2 / 2 - 2) * std::fabs(ch) / M;
-                    if (ch >= 0)
-                        p.fillRect(QRectF(X(i) - b / 2, c - len, b, len), prochartAlpha(kLong, 204));
-                    else
-                        p.fillRect(QRectF(X(i) - b / 2, c, b, len), prochartAlpha(kShort, 204));
-                }
+    if (!hoverOnly) {
+        // 4. Area fill.
+        if (!hasSeries && o.fillArea) {
+            const double floorV = std::isfinite(o.baseline) ? std::clamp(o.baseline, lo, hi) : lo;
+            QPainterPath area;
+            for (const auto& [first, lastRun] : finiteRuns(v)) {
+                if (first == lastRun)
+                    continue;
+                QPainterPath run = smoothCurve(mainPts.mid(first, lastRun - first + 1));
+                run.lineTo(mainPts.at(lastRun).x(), Y(floorV));
+                run.lineTo(mainPts.at(first).x(), Y(floorV));
+                run.closeSubpath();
+                area.addPath(run);
             }
+            p.save();
+            p.setClipRect(P, Qt::IntersectClip);
+            p.setPen(Qt::NoPen);
+            p.setBrush(prochartAlpha(o.color, 34));
+            p.drawPath(area);
             p.restore();
         }
-    }
 
-    // 12. Forecast cone and its annotations.
-    if (fcShown) {
-        p.save();
-        p.setClipRect(P, Qt::IntersectClip);
-        p.setBrush(Qt::NoBrush);
-        auto conePath = [&](double k) {
-            QPainterPath path;
-            for (int j = 0; j <= 56; ++j) {
-                const double t = H * j / 56.0;
-                const QPointF pt(S + t / H * (pRight - S), Y(fcAt(t, k)));
-                if (j == 0)
-                    path.moveTo(pt);
-                else
-                    path.lineTo(pt);
+        // 5. Band.
+        if (showBand) {
+            QPainterPath band;
+            for (const auto& [first, lastRun] : finiteRuns(ma)) {
+                QList<QPointF> upper, lower;
+                for (qsizetype i = first; i <= lastRun; ++i)
+                    upper.append(QPointF(X(i), Y(ma.at(i) + sd.at(i))));
+                for (qsizetype i = lastRun; i >= first; --i)
+                    lower.append(QPointF(X(i), Y(ma.at(i) - sd.at(i))));
+                QPainterPath run = smoothCurve(upper);
+                run.connectPath(smoothCurve(lower));
+                run.closeSubpath();
+                band.addPath(run);
             }
-            return path;
-        };
-        const struct {
-            double k;
-            int a;
-        } cones[] = {{2, 102}, {-2, 102}, {1, 204}, {-1, 204}};
-        for (const auto& c : cones) {
-            p.setPen(dashPen(prochartAlpha(kAccent, c.a), 1.1, 3, 3));
-            p.drawPath(conePath(c.k));
+            p.save();
+            p.setClipRect(P, Qt::IntersectClip);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x6a, 0x74, 0x82, 43));
+            p.drawPath(band);
+            p.restore();
         }
-        p.setPen(dashPen(kAccent, 1.5, 5, 3));
-        p.drawPath(conePath(0));
+
+        // 6, 7. Reference and benchmark.
+        p.setBrush(Qt::NoBrush);
+        if (std::isfinite(o.baseline) && o.baseline >= lo && o.baseline <= hi) {
+            p.setPen(QPen(kTextDimmed, 1));
+            p.drawLine(QPointF(P.left(), Y(o.baseline)), QPointF(pRight, Y(o.baseline)));
+        }
+        if (std::isfinite(o.benchmark) && o.benchmark >= lo && o.benchmark <= hi) {
+            p.setPen(dashPen(prochartAlpha(kAccent, 154), 1, 4, 4));
+            p.drawLine(QPointF(P.left(), Y(o.benchmark)), QPointF(pRight, Y(o.benchmark)));
+        }
+
+        // 8-10. Moving average, main line, extra series.
+        p.save();
+        p.setClipRect(lineClip, Qt::IntersectClip);
+        if (showMa) {
+            p.setPen(dashPen(kTextMuted, 1.3, 5, 3));
+            p.drawPath(gappedCurve(ma, placed));
+        }
+        p.setPen(roundPen(o.color, 2));
+        p.drawPath(mainPath);
+        QList<QPointF> seriesEnds;
+        QList<int> seriesDrawn; // index into o.series, for series with at least two points
+        for (int s = 0; s < o.series.size(); ++s) {
+            const auto& ser = o.series.at(s);
+            const QList<double> values = ser.values.mid(0, std::min<qsizetype>(n, ser.values.size()));
+            const auto runs = finiteRuns(values);
+            if (runs.isEmpty() || (runs.size() == 1 && runs.first().first == runs.first().second))
+                continue;
+            p.setPen(roundPen(ser.color, 1.8));
+            p.drawPath(gappedCurve(values, placed));
+            seriesEnds.append(placed(runs.last().second, values.at(runs.last().second)));
+            seriesDrawn.append(s);
+        }
         p.restore();
 
-        p.setPen(dashPen(prochartAlpha(kAccent, 192), 1.2, 2, 3));
-        p.drawLine(QPointF(S, P.top()), QPointF(S, pBottom));
-        const double centralH = fcAt(H, 0);
-        const double ey = std::clamp(Y(centralH), P.top() + 8, pBottom - 8);
-        dot(p, QPointF(pRight, ey), 7.2, kBgChart);
-        dot(p, QPointF(pRight, ey), 4.4, kAccent);
-        const QFont fcFont = sized(base, 6.8, 400);
-        const QFont fcBold = sized(base, 6.8, 700);
-        p.setFont(fcFont);
-        p.setPen(prochartAlpha(kAccent, 204));
-        p.drawText(QRectF(S + 4, P.top() + 1, pRight - S - 6, 11), Qt::AlignLeft | Qt::AlignVCenter, tr_("FORECAST"));
-        const QString central = fmt(centralH);
-        const double adv = QFontMetricsF(fcBold).horizontalAdvance(central);
-        p.setFont(fcBold);
-        p.setPen(kAccent);
-        p.drawText(QRectF(pRight - adv - 7, ey - 13, adv + 4, 11), Qt::AlignRight | Qt::AlignVCenter, central);
-        if (xLabelsOn) {
-            p.setFont(fcFont);
-            p.setPen(prochartAlpha(kAccent, 160));
-            p.drawText(QRectF(pRight - 34, rectBottom - 14 + 2, 34, 12), Qt::AlignRight | Qt::AlignVCenter,
-                       QStringLiteral("+%1").arg(H));
-        }
-    }
-
-    // 13. Extremes; the last point is left to the end pill.
-    if (!hasSeries && o.markExtremes && Ht > 59) {
-        qsizetype iMax = lastIdx, iMin = lastIdx;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (!finiteAt(i))
-                continue;
-            if (v.at(i) > v.at(iMax) || (v.at(i) == v.at(iMax) && i < iMax))
-                iMax = i;
-            if (v.at(i) < v.at(iMin) || (v.at(i) == v.at(iMin) && i < iMin))
-                iMin = i;
-        }
-        const QFont f = sized(base, 6.5, 400);
-        const QFontMetricsF fm(f);
-        p.setFont(f);
-        auto mark = [&](qsizetype i, bool above) {
-            const QPointF pt = mainPts.at(i);
-            dot(p, pt, 3.2, kTextDimmed);
-            const QString text = fmt(v.at(i));
-            const double adv = fm.horizontalAdvance(text);
-            const double bw = adv + 2;
-            const double left = std::clamp(pt.x() - adv / 2, P.left(), std::max(P.left(), pRight - bw));
-            p.setPen(kTextMuted);
-            p.drawText(QRectF(left, above ? pt.y() - 11 : pt.y() + 1, bw, 10), Qt::AlignCenter, text);
-        };
-        if (iMax != lastIdx)
-            mark(iMax, true);
-        if (iMin != lastIdx && iMin != iMax)
-            mark(iMin, false);
-    }
-
-    // 14. First, middle and last x labels.
-    if (xLabelsOn) {
-        const QFont f = sized(base, 6.8, 400);
-        const QFontMetricsF fm(f);
-        p.setFont(f);
-        p.setPen(kTextDimmed);
-        const qsizetype mid = n / 2;
-        const struct {
-            qsizetype i;
-            int anchor; // 0 starts, 1 centred, 2 ends at x
-        } marks[] = {{0, 0}, {mid, 1}, {n - 1, 2}};
-        for (const auto& m : marks) {
-            if (m.anchor == 1 && (mid == 0 || mid == n - 1))
-                continue;
-            if (m.i >= o.labels.size() || o.labels.at(m.i).isEmpty())
-                continue;
-            const QString& text = o.labels.at(m.i);
-            const double bw = fm.horizontalAdvance(text) + 4;
-            const double x = X(m.i);
-            double left = m.anchor == 0 ? x : m.anchor == 1 ? x - bw / 2 : x - bw;
-            left = std::clamp(left, rect.left() + 2, std::max(rect.left() + 2, pRight - bw));
-            p.drawText(QRectF(left, rectBottom - 12, bw, 12), Qt::AlignCenter, text);
-        }
-    }
-
-    // 15. Legend.
-    if ((fcShown || showBand || showMa || hasSeries) && W >= 150 && Ht >= 76) {
-        QList<LI> items;
-        if (!o.name.isEmpty())
-            items.append({0, o.color, o.name});
-        for (const auto& s : o.series)
-            items.append({0, s.color, s.name});
-        if (showMa)
-            items.append({1, kTextMuted, tr_("MA")});
-        if (showBand)
-            items.append({2, QColor(0x6a, 0x74, 0x82), tr_(QStringLiteral("\u00b11\u03c3"))});
-        if (fcShown)
-            items.append({1, kAccent, tr_(QStringLiteral("\u00b1\u03c3 forecast"))});
-        if (!items.isEmpty()) {
-            const QFont f = sized(base, 6.8, 400);
-            const QFontMetricsF fm(f);
-            double total = 2;
-            for (const LI& it : items)
-                total += fm.horizontalAdvance(it.text) + 24;
-            p.setPen(Qt::NoPen);
-            p.setBrush(prochartAlpha(kBgChart, 200));
-            p.drawRect(QRectF(P.left() + 2, P.top() + 1, total, 13));
-            p.setFont(f);
-            double x = P.left() + 5;
-            for (const LI& it : items) {
-                const double adv = fm.horizontalAdvance(it.text);
-                if (it.kind == 2) {
+        // 11. Change panels: distance from the average, and step-to-step changes.
+        if (changeOn) {
+            p.setPen(QPen(prochartAlpha(kBorderStrong, 136), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(P);
+            const QRectF panels[2] = {QRectF(P.left(), pBottom + 4, P.width(), h2),
+                                      QRectF(P.left(), pBottom + 4 + h2 + 4, P.width(), h2)};
+            const QString captions[2] = {tr_("vs AVG"), tr_(QStringLiteral("\u0394MoM"))};
+            const QFont capFont = sized(base, 6.2, 400, 120);
+            for (int k = 0; k < 2; ++k) {
+                const QRectF& r = panels[k];
+                const double c = r.top() + r.height() / 2;
+                p.setPen(QPen(prochartAlpha(kBorderStrong, 136), 1));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(r);
+                p.setFont(capFont);
+                p.setPen(prochartAlpha(kTextMuted, 208));
+                p.drawText(QRectF(r.left() + 3, r.top() + 1, 80, 9), Qt::AlignLeft | Qt::AlignVCenter, captions[k]);
+                p.setPen(QPen(prochartAlpha(kTextDimmed, 112), 1));
+                p.drawLine(QPointF(r.left() + 1, c), QPointF(r.left() + r.width() - 1, c));
+                p.save();
+                p.setClipRect(r.adjusted(1, 1, -1, -1), Qt::IntersectClip);
+                if (k == 0) {
+                    double mean = 0;
+                    for (qsizetype i = 0; i < n; ++i)
+                        mean += finiteAt(i) ? v.at(i) : 0.0;
+                    mean /= finiteCount;
+                    double d = 1e-9;
+                    for (qsizetype i = 0; i < n; ++i)
+                        d = finiteAt(i) ? std::max(d, std::fabs(v.at(i) - mean)) : d;
+                    auto fromMean = [&](qsizetype i, double x) {
+                        return QPointF(X(i), c - (x - mean) / d * (h2 / 2 - 3));
+                    };
+                    const QPainterPath curve = gappedCurve(v, fromMean);
+                    QPainterPath area;
+                    for (const auto& [first, lastRun] : finiteRuns(v)) {
+                        const qsizetype from = first;
+                        QPainterPath run = gappedCurve(v.mid(from, lastRun - from + 1),
+                                                       [&](qsizetype i, double x) { return fromMean(from + i, x); });
+                        run.lineTo(X(lastRun), c);
+                        run.lineTo(X(from), c);
+                        run.closeSubpath();
+                        area.addPath(run);
+                    }
                     p.setPen(Qt::NoPen);
-                    p.fillRect(QRectF(x, P.top() + 6, 11, 5), prochartAlpha(it.colour, 102));
+                    p.setBrush(QColor(0x6a, 0x74, 0x82, 51));
+                    p.drawPath(area);
+                    p.setBrush(Qt::NoBrush);
+                    p.setPen(QPen(o.color, 1.3));
+                    p.drawPath(curve);
                 } else {
-                    p.setPen(it.kind == 1 ? dashPen(it.colour, 1.6, 3, 2) : QPen(it.colour, 1.6));
-                    p.drawLine(QPointF(x, P.top() + 8), QPointF(x + 12, P.top() + 8));
+                    double M = 1e-9;
+                    for (qsizetype i = 1; i < n; ++i)
+                        M = finiteAt(i) && finiteAt(i - 1) ? std::max(M, std::fabs(v.at(i) - v.at(i - 1))) : M;
+                    const double b = std::max(std::min(0.6 * (S - P.left()) / (n - 1), 6.0), 1.0);
+                    p.setPen(Qt::NoPen);
+                    for (qsizetype i = 1; i < n; ++i) {
+                        if (!finiteAt(i) || !finiteAt(i - 1))
+                            continue;
+                        const double ch = v.at(i) - v.at(i - 1);
+                        const double len = (h2 / 2 - 2) * std::fabs(ch) / M;
+                        if (ch >= 0)
+                            p.fillRect(QRectF(X(i) - b / 2, c - len, b, len), prochartAlpha(kLong, 204));
+                        else
+                            p.fillRect(QRectF(X(i) - b / 2, c, b, len), prochartAlpha(kShort, 204));
+                    }
                 }
-                p.setPen(kTextMuted);
-                p.drawText(QRectF(x + 15, P.top() + 2, adv + 4, 13), Qt::AlignLeft | Qt::AlignVCenter, it.text);
-                x += adv + 24;
+                p.restore();
             }
         }
-    }
 
-    // 16. End of the line: dots and value pills.
-    p.setFont(base);
-    const double top9 = rect.top() + 9;
-    const double bottom9 = rectBottom - 9;
-    if (!hasSeries) {
-        dot(p, endPt, 8, kBgChart);
-        dot(p, endPt, 5.2, o.color);
-        if (labelsOn && o.endPill) {
-            const double y = std::clamp(endPt.y(), top9, bottom9);
-            endLabelPill(p, QRectF(pRight + 2, y - 9, labelCol - 2, 18).toRect(), o.color, fmt(last));
+        // 12. Forecast cone and its annotations.
+        if (fcShown) {
+            p.save();
+            p.setClipRect(P, Qt::IntersectClip);
+            p.setBrush(Qt::NoBrush);
+            auto conePath = [&](double k) {
+                QPainterPath path;
+                for (int j = 0; j <= 56; ++j) {
+                    const double t = H * j / 56.0;
+                    const QPointF pt(S + t / H * (pRight - S), Y(fcAt(t, k)));
+                    if (j == 0)
+                        path.moveTo(pt);
+                    else
+                        path.lineTo(pt);
+                }
+                return path;
+            };
+            const struct {
+                double k;
+                int a;
+            } cones[] = {{2, 102}, {-2, 102}, {1, 204}, {-1, 204}};
+            for (const auto& c : cones) {
+                p.setPen(dashPen(prochartAlpha(kAccent, c.a), 1.1, 3, 3));
+                p.drawPath(conePath(c.k));
+            }
+            p.setPen(dashPen(kAccent, 1.5, 5, 3));
+            p.drawPath(conePath(0));
+            p.restore();
+
+            p.setPen(dashPen(prochartAlpha(kAccent, 192), 1.2, 2, 3));
+            p.drawLine(QPointF(S, P.top()), QPointF(S, pBottom));
+            const double centralH = fcAt(H, 0);
+            const double ey = std::clamp(Y(centralH), P.top() + 8, pBottom - 8);
+            dot(p, QPointF(pRight, ey), 7.2, kBgChart);
+            dot(p, QPointF(pRight, ey), 4.4, kAccent);
+            const QFont fcFont = sized(base, 6.8, 400);
+            const QFont fcBold = sized(base, 6.8, 700);
+            p.setFont(fcFont);
+            p.setPen(prochartAlpha(kAccent, 204));
+            p.drawText(QRectF(S + 4, P.top() + 1, pRight - S - 6, 11), Qt::AlignLeft | Qt::AlignVCenter,
+                       tr_("FORECAST"));
+            const QString central = fmt(centralH);
+            const double adv = QFontMetricsF(fcBold).horizontalAdvance(central);
+            p.setFont(fcBold);
+            p.setPen(kAccent);
+            p.drawText(QRectF(pRight - adv - 7, ey - 13, adv + 4, 11), Qt::AlignRight | Qt::AlignVCenter, central);
+            if (xLabelsOn) {
+                p.setFont(fcFont);
+                p.setPen(prochartAlpha(kAccent, 160));
+                p.drawText(QRectF(pRight - 34, rectBottom - 14 + 2, 34, 12), Qt::AlignRight | Qt::AlignVCenter,
+                           QStringLiteral("+%1").arg(H));
+            }
         }
-    } else {
-        QList<Pill> pills;
-        dot(p, endPt, 7.2, kBgChart);
-        dot(p, endPt, 4.4, o.color);
-        pills.append({endPt.y(), o.color, fmt(last)});
-        for (int k = 0; k < seriesDrawn.size(); ++k) {
-            const auto& ser = o.series.at(seriesDrawn.at(k));
-            dot(p, seriesEnds.at(k), 7.2, kBgChart);
-            dot(p, seriesEnds.at(k), 4.4, ser.color);
-            const qsizetype m = std::min<qsizetype>(n, ser.values.size());
-            qsizetype end = m - 1;
-            while (end > 0 && !std::isfinite(ser.values.at(end)))
-                --end;
-            pills.append({seriesEnds.at(k).y(), ser.color, fmt(ser.values.at(end))});
+
+        // 13. Extremes; the last point is left to the end pill.
+        if (!hasSeries && o.markExtremes && Ht > 59) {
+            qsizetype iMax = lastIdx, iMin = lastIdx;
+            for (qsizetype i = 0; i < n; ++i) {
+                if (!finiteAt(i))
+                    continue;
+                if (v.at(i) > v.at(iMax) || (v.at(i) == v.at(iMax) && i < iMax))
+                    iMax = i;
+                if (v.at(i) < v.at(iMin) || (v.at(i) == v.at(iMin) && i < iMin))
+                    iMin = i;
+            }
+            const QFont f = sized(base, 6.5, 400);
+            const QFontMetricsF fm(f);
+            p.setFont(f);
+            auto mark = [&](qsizetype i, bool above) {
+                const QPointF pt = mainPts.at(i);
+                dot(p, pt, 3.2, kTextDimmed);
+                const QString text = fmt(v.at(i));
+                const double adv = fm.horizontalAdvance(text);
+                const double bw = adv + 2;
+                const double left = std::clamp(pt.x() - adv / 2, P.left(), std::max(P.left(), pRight - bw));
+                p.setPen(kTextMuted);
+                p.drawText(QRectF(left, above ? pt.y() - 11 : pt.y() + 1, bw, 10), Qt::AlignCenter, text);
+            };
+            if (iMax != lastIdx)
+                mark(iMax, true);
+            if (iMin != lastIdx && iMin != iMax)
+                mark(iMin, false);
         }
-        if (labelsOn && o.endPill) {
-            std::stable_sort(pills.begin(), pills.end(), [](const Pill& a, const Pill& b) { return a.y < b.y; });
-            double prev = -std::numeric_limits<double>::infinity();
-            for (const Pill& pill : pills) {
-                double y = std::clamp(pill.y, top9, bottom9);
-                if (y < prev + 18)
-                    y = prev + 18;
-                y = std::min(y, bottom9);
-                endLabelPill(p, QRectF(pRight + 2, y - 9, labelCol - 2, 18).toRect(), pill.colour, pill.text);
-                prev = y;
+
+        // 14. First, middle and last x labels.
+        if (xLabelsOn) {
+            const QFont f = sized(base, 6.8, 400);
+            const QFontMetricsF fm(f);
+            p.setFont(f);
+            p.setPen(kTextDimmed);
+            const qsizetype mid = n / 2;
+            const struct {
+                qsizetype i;
+                int anchor; // 0 starts, 1 centred, 2 ends at x
+            } marks[] = {{0, 0}, {mid, 1}, {n - 1, 2}};
+            for (const auto& m : marks) {
+                if (m.anchor == 1 && (mid == 0 || mid == n - 1))
+                    continue;
+                if (m.i >= o.labels.size() || o.labels.at(m.i).isEmpty())
+                    continue;
+                const QString& text = o.labels.at(m.i);
+                const double bw = fm.horizontalAdvance(text) + 4;
+                const double x = X(m.i);
+                double left = m.anchor == 0 ? x : m.anchor == 1 ? x - bw / 2 : x - bw;
+                left = std::clamp(left, rect.left() + 2, std::max(rect.left() + 2, pRight - bw));
+                p.drawText(QRectF(left, rectBottom - 12, bw, 12), Qt::AlignCenter, text);
+            }
+        }
+
+        // 15. Legend.
+        if ((fcShown || showBand || showMa || hasSeries) && W >= 150 && Ht >= 76) {
+            QList<LI> items;
+            if (!o.name.isEmpty())
+                items.append({0, o.color, o.name});
+            for (const auto& s : o.series)
+                items.append({0, s.color, s.name});
+            if (showMa)
+                items.append({1, kTextMuted, tr_("MA")});
+            if (showBand)
+                items.append({2, QColor(0x6a, 0x74, 0x82), tr_(QStringLiteral("\u00b11\u03c3"))});
+            if (fcShown)
+                items.append({1, kAccent, tr_(QStringLiteral("\u00b1\u03c3 forecast"))});
+            if (!items.isEmpty()) {
+                const QFont f = sized(base, 6.8, 400);
+                const QFontMetricsF fm(f);
+                double total = 2;
+                for (const LI& it : items)
+                    total += fm.horizontalAdvance(it.text) + 24;
+                p.setPen(Qt::NoPen);
+                p.setBrush(prochartAlpha(kBgChart, 200));
+                p.drawRect(QRectF(P.left() + 2, P.top() + 1, total, 13));
+                p.setFont(f);
+                double x = P.left() + 5;
+                for (const LI& it : items) {
+                    const double adv = fm.horizontalAdvance(it.text);
+                    if (it.kind == 2) {
+                        p.setPen(Qt::NoPen);
+                        p.fillRect(QRectF(x, P.top() + 6, 11, 5), prochartAlpha(it.colour, 102));
+                    } else {
+                        p.setPen(it.kind == 1 ? dashPen(it.colour, 1.6, 3, 2) : QPen(it.colour, 1.6));
+                        p.drawLine(QPointF(x, P.top() + 8), QPointF(x + 12, P.top() + 8));
+                    }
+                    p.setPen(kTextMuted);
+                    p.drawText(QRectF(x + 15, P.top() + 2, adv + 4, 13), Qt::AlignLeft | Qt::AlignVCenter, it.text);
+                    x += adv + 24;
+                }
+            }
+        }
+
+        // 16. End of the line: dots and value pills.
+        p.setFont(base);
+        const double top9 = rect.top() + 9;
+        const double bottom9 = rectBottom - 9;
+        if (!hasSeries) {
+            dot(p, endPt, 8, kBgChart);
+            dot(p, endPt, 5.2, o.color);
+            if (labelsOn && o.endPill) {
+                const double y = std::clamp(endPt.y(), top9, bottom9);
+                endLabelPill(p, QRectF(pRight + 2, y - 9, labelCol - 2, 18).toRect(), o.color, fmt(last));
+            }
+        } else {
+            QList<Pill> pills;
+            dot(p, endPt, 7.2, kBgChart);
+            dot(p, endPt, 4.4, o.color);
+            pills.append({endPt.y(), o.color, fmt(last)});
+            for (int k = 0; k < seriesDrawn.size(); ++k) {
+                const auto& ser = o.series.at(seriesDrawn.at(k));
+                dot(p, seriesEnds.at(k), 7.2, kBgChart);
+                dot(p, seriesEnds.at(k), 4.4, ser.color);
+                const qsizetype m = std::min<qsizetype>(n, ser.values.size());
+                qsizetype end = m - 1;
+                while (end > 0 && !std::isfinite(ser.values.at(end)))
+                    --end;
+                pills.append({seriesEnds.at(k).y(), ser.color, fmt(ser.values.at(end))});
+            }
+            if (labelsOn && o.endPill) {
+                std::stable_sort(pills.begin(), pills.end(), [](const Pill& a, const Pill& b) { return a.y < b.y; });
+                double prev = -std::numeric_limits<double>::infinity();
+                for (const Pill& pill : pills) {
+                    double y = std::clamp(pill.y, top9, bottom9);
+                    if (y < prev + 18)
+                        y = prev + 18;
+                    y = std::min(y, bottom9);
+                    endLabelPill(p, QRectF(pRight + 2, y - 9, labelCol - 2, 18).toRect(), pill.colour, pill.text);
+                    prev = y;
+                }
             }
         }
     }
@@ -720,6 +735,16 @@ QRectF proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const P
     }
     p.restore();
     return P;
+}
+
+} // namespace
+
+QRectF proChart(QPainter& p, const QRectF& rect, const QList<double>& v, const ProChartOpts& o) {
+    return proChartPart(p, rect, v, o, false);
+}
+
+QRectF proChartHover(QPainter& p, const QRectF& rect, const QList<double>& v, const ProChartOpts& o) {
+    return proChartPart(p, rect, v, o, true);
 }
 
 } // namespace quorvane::dense

@@ -87,7 +87,7 @@ double tickStep(const Plot& p, double step) {
     return t > 0 ? t : 0;
 }
 
-QList<double> drawGrid(QPainter& painter, const Plot& p, double step) {
+QList<double> gridValues(const Plot& p, double step) {
     QList<double> ticks;
     const double t = tickStep(p, step);
     if (!(t > 0) || !std::isfinite(t))
@@ -95,15 +95,25 @@ QList<double> drawGrid(QPainter& painter, const Plot& p, double step) {
     // A step far below the range would draw millions of invisible lines.
     if ((p.hi - p.lo) / t > 10000)
         return ticks;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(kGrid, 1));
     for (double v = t * std::ceil(p.lo / t); v <= p.hi + 0.001 * t; v += t) {
         const double y = std::round(p.pixelOf(v)) + 0.5;
         if (y < p.y - 1 || y > p.y + p.h + 1)
             continue;
-        painter.drawLine(QPointF(p.x, y), QPointF(p.x + p.w, y));
         ticks.append(v);
+    }
+    return ticks;
+}
+
+QList<double> drawGrid(QPainter& painter, const Plot& p, double step) {
+    const QList<double> ticks = gridValues(p, step);
+    if (ticks.isEmpty())
+        return ticks;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(kGrid, 1));
+    for (const double v : ticks) {
+        const double y = std::round(p.pixelOf(v)) + 0.5;
+        painter.drawLine(QPointF(p.x, y), QPointF(p.x + p.w, y));
     }
     painter.restore();
     return ticks;

@@ -27,6 +27,8 @@ void rangeFor(const QList<double>& values, double* lo, double* hi, double pad);
 Plot layout(const QRectF& r, double lo, double hi, double topInset, double bottomInset);
 // The tick interval drawGrid uses for a plot (0 when no grid is drawn).
 double tickStep(const Plot& p, double step);
+// The values drawGrid draws its lines at, without drawing them.
+QList<double> gridValues(const Plot& p, double step);
 QList<double> drawGrid(QPainter& painter, const Plot& p, double step);
 void drawSpine(QPainter& painter, const Plot& p);
 void drawValueLabels(QPainter& painter, const Plot& p, const QList<double>& values, int decimals);

@@ -6,10 +6,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUrlQuery>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace quorvane::standin {
@@ -136,6 +138,21 @@ QByteArray awardTapeDocument(const DocumentClock& clock) {
     return awardTapeJson(kAwardTapePaths[I], clock);
 }
 QByteArray activistStakesJson(const DocumentClock& clock); // "/api/panels/activist-stakes"
+
+// The macro desk's indicator lists and housing dashboard (StandinMacroLists.cpp).
+QByteArray energyMetricsJson(const DocumentClock& clock);   // "/api/panels/energy"
+QByteArray recessionMetricsJson(const DocumentClock& clock); // "/api/panels/recession"
+QByteArray mmfMonitorJson(const DocumentClock& clock);      // "/api/panels/mmf-monitor"
+QByteArray federalDebtCostJson(const DocumentClock& clock); // "/api/panels/federal-debt-cost"
+QByteArray housingJson(const DocumentClock& clock);         // "/api/panels/housing"
+
+// The macro desk's series (StandinMacroSeries.cpp): the one-series document of every indicator
+// slug it knows and the bulk tables of the sheets, chosen by path (its query aside); nothing for
+// any other path. Its own lists of both, which a test holds to the catalog.
+std::optional<QByteArray> macroDocumentFor(const QString& path, const DocumentClock& clock);
+QByteArray indicatorJson(const QString& slug, const DocumentClock& clock); // "/api/panels/<slug>"
+QStringList macroIndicatorSlugs();
+QStringList macroBulkTablePaths();
 
 // The world map's live feeds (StandinWorldMap.cpp); its "/map-data/" files are fixtures.
 QByteArray worldMapWorldBankJson(const DocumentClock& clock); // "/api/panels/world-map/worldbank"

@@ -667,6 +667,9 @@ HttpReply StandinServer::panelReply(const HttpRequestRecord& request) {
         // Generated documents come first: a fixture of the same name never shadows them.
         reply = HttpReply::json(generated->make(
             {m_options.market.seed, wallNowNs() / 1000000, QUrlQuery(QUrl(request.target))}));
+    } else if (const std::optional<QByteArray> macro =
+                   macroDocumentFor(path, {m_options.market.seed, wallNowNs() / 1000000, QUrlQuery(QUrl(request.target))})) {
+        reply = HttpReply::json(*macro);
     } else {
         QFile file(QDir(m_options.fixturesDir).filePath(fixtureNameFor(path)));
         if (!m_options.fixturesDir.isEmpty() && file.open(QIODevice::ReadOnly))

@@ -95,7 +95,7 @@ int shootOne(const DialogRow& row, EngineHandle* engine, const QString& path) {
 
 } // namespace
 
-DialogShotMeasures measureDialogShot(const QImage& image) {
+DialogShotMeasures measureDialogShot(const QImage& image, QRgb background) {
     DialogShotMeasures m;
     const qint64 total = qint64(image.width()) * image.height();
     if (image.isNull() || total == 0)
@@ -110,7 +110,10 @@ DialogShotMeasures measureDialogShot(const QImage& image) {
             const int g = qGreen(line[x]);
             const int b = qBlue(line[x]);
             white += (r >= 231 && g >= 231 && b >= 231) ? 1 : 0;
-            nonBackground += (std::abs(r - 10) >= 9 || std::abs(g - 10) >= 9 || std::abs(b - 13) >= 9) ? 1 : 0;
+            nonBackground += (std::abs(r - qRed(background)) >= 9 || std::abs(g - qGreen(background)) >= 9 ||
+                              std::abs(b - qBlue(background)) >= 9)
+                                 ? 1
+                                 : 0;
         }
     }
     m.white = double(white) / double(total);

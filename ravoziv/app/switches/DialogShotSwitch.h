@@ -2,6 +2,7 @@
 // pixels (not a white sheet, not an empty background).
 #pragma once
 
+#include <QColor>
 #include <QStringList>
 
 class QImage;
@@ -17,8 +18,9 @@ struct DialogShotMeasures {
     double nonBackground = 0.0; // share differing from (10, 10, 13) by at least 9 in a channel
 };
 
-// An empty picture measures white 1 and non-background 0.
-DialogShotMeasures measureDialogShot(const QImage& image);
+// An empty picture measures white 1 and non-background 0; the background is (10, 10, 13) unless
+// a run names the one its window paints.
+DialogShotMeasures measureDialogShot(const QImage& image, QRgb background = qRgb(10, 10, 13));
 // The names QUORVANE_DIALOGSHOT_NAME knows, built or not.
 QStringList dialogShotNames();
 

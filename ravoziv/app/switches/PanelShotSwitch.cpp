@@ -36,6 +36,7 @@
 #include "engine_bridge/EventDispatcher.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/ShotExit.h"
+#include "selftest/ShotWork.h"
 #include "services/AuthToken.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -545,15 +546,33 @@ int runPanelShot(const SelfTestRun& run) {
 
     const bool barWait = !symbol.isEmpty() && !psSet("QUORVANE_PANELSHOT_NO_BARS");
     const QList<PanelDataFetcher*> fetchers = target->findChildren<PanelDataFetcher*>();
+    // Work the panel started for the shot (a trade, a typed note) that is not over yet.
+    QList<ShotWork*> works;
+    for (ShotWork* work : target->findChildren<ShotWork*>())
+        if (!work->done())
+            works.append(work);
     // A panel of public sources counts as answered once its fetcher has nothing left in flight.
     const QList<ByodFetcher*> outsideFetchers = target->findChildren<ByodFetcher*>();
-    state->pending = int(fetchers.size()) + int(outsideFetchers.size()) + (barWait ? 1 : 0);
+    state->pending = int(fetchers.size()) + int(outsideFetchers.size()) + int(works.size()) + (barWait ? 1 : 0);
     state->settled = state->pending == 0;
     for (PanelDataFetcher* fetcher : fetchers) {
-        QObject::connect(fetcher, &PanelDataFetcher::fetched, target,
-                         [state](const QByteArray&) { state->settleOne(); });
-        QObject::connect(fetcher, &PanelDataFetcher::failed, target, [state](const QString&) { state->settleOne(); });
+        // A fetcher settles once, at its first answer: a panel that walks several requests
+        // through one fetcher (a sheet of series) answers many times.
+        auto answered = std::make_shared<bool>(false);
+        const auto settle = [state, answered] {
+            if (!*answered) {
+                *answered = true;
+                state->settleOne();
+            }
+        };
+        QObject::connect(fetcher, &PanelDataFetcher::fetched, target, [settle](const QByteArray&) { settle(); });
+        QObject::connect(fetcher, &PanelDataFetcher::failed, target, [settle](const QString&) { settle(); });
     }
+    for (ShotWork* work : works)
+        QObject::connect(work, &ShotWork::finished, target, [state] {
+            state->trace(QStringLiteral("shot-work-done"));
+            state->settleOne();
+        });
     for (ByodFetcher* fetcher : outsideFetchers) {
         auto first = std::make_shared<bool>(true);
         // Looked at a turn later, once the panel has taken the answer in.
@@ -586,7 +605,10 @@ int runPanelShot(const SelfTestRun& run) {
         feed->start();
         feed->ensureSymbol(symbol);
     }
-    trace(QStringLiteral("fetchers=%1%2").arg(fetchers.size()).arg(barWait ? QStringLiteral("+bars") : QString()));
+    trace(QStringLiteral("fetchers=%1 works=%2%3")
+              .arg(fetchers.size())
+              .arg(works.size())
+              .arg(barWait ? QStringLiteral("+bars") : QString()));
 
     const auto capture = [state, frames, frameMs, output] {
         if (frames < 2) {
@@ -670,6 +692,9 @@ int runPanelShot(const SelfTestRun& run) {
                      "panelshot: the panel shows only a message (an empty or error state), ink in %.0f%% of its "
                      "height\n",
                      score.band * 100.0);
+    for (const ShotWork* work : state->target->findChildren<ShotWork*>())
+        std::fprintf(stderr, "panelshot: work %s: %s\n", work->objectName().toUtf8().constData(),
+                     work->done() ? work->outcome().toUtf8().constData() : "unfinished");
     if (frames >= 2)
         std::fprintf(stderr, "panelshot: frames %d/%d saved, %d with ink\n", state->framesSaved, int(frames),
                      state->framesInked);

@@ -34,6 +34,7 @@
 #include "app/switches/LadderSwitches.h"
 #include "app/switches/LevelSwitches.h"
 #include "app/switches/LocalFeedSwitch.h"
+#include "app/switches/MacroShotSwitches.h"
 #include "app/switches/NarrationSwitches.h"
 #include "app/switches/RenderSwitches.h"
 #include "app/switches/RiskLockShotSwitch.h"
@@ -87,6 +88,8 @@ constexpr SelfTestSwitch kChain[] = {
     {27, "QUORVANE_IPSIMPORTTEST", &switches::runIpsImportTest},
     {28, "QUORVANE_CONNECTIONSSHOT", &switches::runConnectionsShot},
     {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
+    {31, "QUORVANE_FREDSHOT", &switches::runFredShot},
+    {32, "QUORVANE_MACROSHEETSHOT", &switches::runMacroSheetShot},
     {33, "QUORVANE_SECTORSHOT", &switches::runSectorShot},
     {34, "QUORVANE_SOUNDLABSHOT", &switches::runSoundLabShot},
     {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},

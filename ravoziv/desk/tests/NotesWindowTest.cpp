@@ -2,8 +2,10 @@
 // a switch, loading without writing back, "Clear" storing an empty note, and a note that comes
 // back when the pad is opened again.
 #include "desk/NotesWindow.h"
+#include "desk/DeskPanelShots.h"
 
 #include "DeskTestKit.h"
+#include "selftest/ShotWork.h"
 #include "shell/SymbolBus.h"
 
 #include <QLabel>
@@ -62,4 +64,36 @@ TEST_F(Notes, TheNoteComesBackInTheNextPad) {
     EXPECT_EQ(again.symbol(), QStringLiteral("ES"));
     again.setSymbol(QStringLiteral("CL"));
     EXPECT_EQ(again.editor()->toPlainText(), QStringLiteral("inventory Wednesday 10:30"));
+}
+
+// A screenshot run's pad types its plan through the editor, so it is stored as typed and shown as
+// read back; a pad that has a note keeps it, and outside a screenshot run nothing is typed.
+TEST_F(Notes, AScreenshotRunTypesAPlanOnlyWhereNoneIsStored) {
+    {
+        NotesWindow untouched(nullptr);
+        typeANoteForAShot(untouched);
+        EXPECT_EQ(untouched.editor()->toPlainText(), QString());
+        EXPECT_TRUE(untouched.findChildren<ShotWork*>().isEmpty());
+    }
+    qputenv("QUORVANE_PANELSHOT", "notes.png");
+    {
+        NotesWindow typed(nullptr);
+        typeANoteForAShot(typed);
+        const QString plan = stored("ES").toString();
+        EXPECT_TRUE(plan.startsWith(QStringLiteral("ES plan\nLong only above"))) << plan.toStdString();
+        EXPECT_EQ(typed.editor()->toPlainText(), plan);
+        EXPECT_EQ(typed.symbol(), QStringLiteral("ES")) << "back on its own symbol";
+        const QList<ShotWork*> works = typed.findChildren<ShotWork*>();
+        ASSERT_EQ(works.size(), 1);
+        EXPECT_TRUE(works.first()->done());
+        EXPECT_TRUE(works.first()->outcome().startsWith(QStringLiteral("typed a ES plan")));
+    }
+    QSettings().setValue(QStringLiteral("notes/ES"), QStringLiteral("my own plan"));
+    {
+        NotesWindow mine(nullptr);
+        typeANoteForAShot(mine);
+        EXPECT_EQ(mine.editor()->toPlainText(), QStringLiteral("my own plan"));
+        EXPECT_TRUE(mine.findChildren<ShotWork*>().isEmpty());
+    }
+    qunsetenv("QUORVANE_PANELSHOT");
 }

@@ -1,14 +1,18 @@
 // Wall boards in the whole window: a board armed before the trader opens the alerts panel hears
 // that panel's fires from the moment it opens, once each, and a board armed afterwards hears
-// them too.
+// them too; and, on a synthetic list of three screens (a CTest case of its own), the screens
+// stored armed come back at start-up, but never the window's own.
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include "TerminalWorld.h"
 #include "desk/DeskPanels.h"
 #include "desk/WallBoardWindow.h"
+#include "desk/WallMode.h"
 #include "desk/WallModeController.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWindow.h"
@@ -63,6 +67,51 @@ TEST_F(WallModeWindow, ABoardArmedBeforeTheAlertsPanelHearsItsFires) {
     ASSERT_EQ(late->fires().size(), 1);
     EXPECT_EQ(late->fires().front().price, 5003.5);
     wall->disarm(late, QStringLiteral("menu"));
+}
+
+WallModeRecord recordOf(QScreen* screen) {
+    WallModeRecord r;
+    r.screen = WallScreenRecord::fromScreen(screen);
+    return r;
+}
+
+TEST_F(WallModeWindow, AtStartUpTheArmedScreensComeBackButNotTheWindowsOwn) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 3)
+        GTEST_SKIP() << "runs on the three offscreen screens of its own CTest case";
+    WallModeRecord unplugged;
+    unplugged.screen = WallScreenRecord::of("GONE-9", "Acme", "M27", "SN-9", QRect(9000, 0, 800, 600), 1);
+    QSettings settings;
+    ASSERT_TRUE(wallModeSaveArmed(settings, {recordOf(screens[0]), recordOf(screens[2]), unplugged}));
+
+    AppCore core(&engine, &dispatcher);
+    registerAlertsAndLevels(core);
+    registerDeskPanels(core);
+    MainShellWindow window(&core, nullptr, false);
+    ASSERT_EQ(window.screen(), screens[0]);
+    auto* wall = window.findChild<WallModeController*>();
+    ASSERT_NE(wall, nullptr);
+    const QList<WallBoardWindow*> boards = wall->boards();
+    ASSERT_EQ(boards.size(), 1) << "only the third screen is armed again";
+    ASSERT_NE(boards[0]->windowHandle(), nullptr);
+    EXPECT_EQ(boards[0]->windowHandle()->screen(), screens[2]);
+    EXPECT_EQ(boards[0]->geometry(), screens[2]->geometry()) << "the board takes its whole screen";
+    EXPECT_EQ(wallModeLoadArmed(settings).size(), 3) << "re-arming stores no second record, the absent one stays";
+
+    // Re-arming again (a screen came back) leaves the armed board alone; the second screen, armed
+    // from the menu, is recorded once however often it is armed.
+    wall->rearm();
+    EXPECT_EQ(wall->boards().size(), 1);
+    WallBoardWindow* second = wall->arm(screens[1]);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(wallModeLoadArmed(settings).size(), 4);
+
+    // Closed by the trader, a board's screen is no longer armed; a lost screen keeps its record.
+    wall->disarm(second, QStringLiteral("menu"));
+    EXPECT_EQ(wallModeLoadArmed(settings).size(), 3);
+    wall->disarm(boards[0], QStringLiteral("screen lost"));
+    EXPECT_EQ(wallModeLoadArmed(settings).size(), 3);
+    EXPECT_TRUE(wall->boards().isEmpty());
 }
 
 } // namespace

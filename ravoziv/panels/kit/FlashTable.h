@@ -1,7 +1,9 @@
 // The value-change flashes of the data panels, in one table: per key the previous value, the
 // end of the running flash (dense::flashUntil) and its direction, with the 33 ms repaint
 // timer that runs only while something flashes and stops, after one last repaint, when
-// nothing does. Keys are whatever identifies a row or cell (a currency, a matrix position).
+// nothing does. Keys are whatever identifies a row or cell (a currency, a matrix position);
+// values are numbers compared against a threshold, or texts as the service formatted them,
+// compared exactly.
 #pragma once
 
 #include <QHash>
@@ -11,13 +13,14 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 
 namespace quorvane {
 
-template <typename Key>
+template <typename Key, typename Value = double>
 class FlashTable {
 public:
     static constexpr int kTickMs = 33;
@@ -35,7 +38,9 @@ public:
     // differ by more than the threshold, a flash starts now in the direction of the move
     // (+1 when the value rose or stayed, -1 when it fell); true then. The flash lasts
     // dense::flashUntil's time unless the panel gives its own (durationMs >= 0).
-    bool note(const Key& key, double value, double threshold, int64_t nowMs, int64_t durationMs = -1) {
+    bool note(const Key& key, double value, double threshold, int64_t nowMs, int64_t durationMs = -1)
+        requires std::is_same_v<Value, double>
+    {
         bool started = false;
         const auto previous = m_previous.constFind(key);
         if (previous != m_previous.cend() && std::fabs(value - *previous) > threshold) {
@@ -47,11 +52,26 @@ public:
         return started;
     }
 
+    // Records the value as the key's previous one. When an earlier value exists, differs and
+    // the panel lets this change flash, a flash starts now in the direction the panel read
+    // from the reply (+1, -1 or 0); true then.
+    bool noteChanged(const Key& key, const Value& value, int direction, int64_t nowMs, bool mayFlash = true) {
+        bool started = false;
+        const auto previous = m_previous.constFind(key);
+        if (mayFlash && previous != m_previous.cend() && *previous != value) {
+            m_endMs.insert(key, dense::flashUntil(nowMs));
+            m_direction.insert(key, direction);
+            started = true;
+        }
+        m_previous.insert(key, value);
+        return started;
+    }
+
     // Forgets every previous value: the next value noted for a key starts no flash.
     void forgetPrevious() { m_previous.clear(); }
 
     bool hasPrevious(const Key& key) const { return m_previous.contains(key); }
-    double previous(const Key& key) const { return m_previous.value(key); }
+    Value previous(const Key& key) const { return m_previous.value(key); }
     // 0 when the key never flashed.
     int64_t endMs(const Key& key) const { return m_endMs.value(key, 0); }
     int direction(const Key& key) const { return m_direction.value(key, 0); }
@@ -85,7 +105,7 @@ public:
 private:
     QTimer* m_timer;
     std::function<void()> m_repaint;
-    QHash<Key, double> m_previous;
+    QHash<Key, Value> m_previous;
     QHash<Key, int64_t> m_endMs;
     QHash<Key, int> m_direction;
 };

@@ -192,6 +192,8 @@ void YieldCurveWindow::onFetched(const QByteArray& bytes) {
     std::reverse(m_ghosts.begin(), m_ghosts.end());
 
     m_statusText = feed::replyStatus(!m_points.isEmpty());
+    ++m_stampGeneration;
+    m_stamps.clear();
     if (!m_payloadSeen) {
         m_payloadSeen = true;
         startTrace();
@@ -235,6 +237,8 @@ void YieldCurveWindow::mousePressEvent(QMouseEvent* event) {
     }
     m_snapshot = grab();
     m_oneDayMode = !m_oneDayMode;
+    ++m_stampGeneration;
+    m_stamps.clear();
     startTrace();
 }
 
@@ -258,22 +262,26 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
     const int H = rect.height();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(rect, kBg);
-    p.fillRect(QRect(0, 0, W, 36), kBgInput);
+    // The header, the spread strip and the empty plot with its grid: drawn first, over the whole
+    // panel, and kept whole once the strip has settled.
+    const auto paintHeader = [&](QPainter& p) {
+        p.fillRect(rect, kBg);
+        p.fillRect(QRect(0, 0, W, 36), kBgInput);
 
-    QFont title = uiFont(12, QFont::Bold);
-    title.setLetterSpacing(QFont::PercentageSpacing, 106);
-    p.setFont(title);
-    p.setPen(kAccent);
-    const QString titleText = m_country.isEmpty()
-                                  ? tr_("TREASURY YIELD CURVE")
-                                  : tr_("%1 YIELD CURVE").replace(QLatin1String("%1"), m_country.toUpper());
-    p.drawText(QRect(10, 0, W - 20, 36), Qt::AlignLeft | Qt::AlignVCenter, titleText);
-    p.setFont(uiFont(9));
-    p.setPen(m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted);
-    p.drawText(QRect(0, 0, W - 12, 36), Qt::AlignRight | Qt::AlignVCenter, m_statusText);
-
+        QFont title = uiFont(12, QFont::Bold);
+        title.setLetterSpacing(QFont::PercentageSpacing, 106);
+        p.setFont(title);
+        p.setPen(kAccent);
+        const QString titleText = m_country.isEmpty()
+                                      ? tr_("TREASURY YIELD CURVE")
+                                      : tr_("%1 YIELD CURVE").replace(QLatin1String("%1"), m_country.toUpper());
+        p.drawText(QRect(10, 0, W - 20, 36), Qt::AlignLeft | Qt::AlignVCenter, titleText);
+        p.setFont(uiFont(9));
+        p.setPen(m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted);
+        p.drawText(QRect(0, 0, W - 12, 36), Qt::AlignRight | Qt::AlignVCenter, m_statusText);
+    };
     if (m_points.isEmpty()) {
+        paintHeader(p);
         graph::honestEmpty(p, QRectF(rect),
                            m_statusText.startsWith(QLatin1String("OFFLINE"))
                                ? m_statusText
@@ -286,93 +294,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
     const double elapsed = tr.elapsedMs();
     auto reveal = [&](double start, double length) { return tr.reveal(start, length); };
 
-    // ---- spread strip ----
-    dense::zebraRow(p, QRect(10, 38, W - 20, 46), 0, 0, 0);
-    const double fractions[4] = {0.21, 0.34, 0.21, 0.24};
-    const double spreads[3] = {m_threeMonthTen, m_twoTen, m_fiveThirty};
-    const char* captions[3] = {"3M10Y", "2s10s", "5s30s"};
-    int tx = 10;
-    for (int j = 0; j < 4; ++j) {
-        const int w = int(fractions[j] * (W - 20));
-        const int x = tx;
-        tx += w;
-        const double r = reveal(60.0 * j, 220);
-        if (r <= 0)
-            continue;
-        p.setFont(uiFont(8, QFont::Bold));
-        p.setPen(kTextMuted);
-        p.drawText(QRect(x + 10, 42, w - 12, 12), Qt::AlignLeft | Qt::AlignVCenter,
-                   j < 3 ? QString::fromLatin1(captions[j]) : tr_("IMPLIED FORWARD"));
-        const QColor valueColour = trace::revealTint(j < 3 ? spreadColour(spreads[j]) : kTextPrimary, r);
-        p.setFont(uiFont(12, QFont::Bold));
-        p.setPen(valueColour);
-        const QString value =
-            j < 3 ? spreadText(spreads[j])
-                  : (std::isnan(m_fiveFive) ? QStringLiteral("--") : QString::asprintf("%.2f%%", m_fiveFive));
-        p.drawText(QRect(x + 10, 55, w - 12, 22), Qt::AlignLeft | Qt::AlignVCenter, value);
-        if (j < 3 && spreads[j] < 0) {
-            p.setFont(uiFont(8, QFont::Bold));
-            p.setPen(kShort);
-            p.drawText(QRect(x + 88, 55, w - 90, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("INVERTED"));
-        }
-        if (j == 1 && !(m_twoTen < 0) && !std::isnan(m_twoTenChange1d)) {
-            p.setFont(uiFont(8, QFont::Bold));
-            p.setPen(m_twoTenChange1d < 0 ? kShort : kLong);
-            p.drawText(QRect(x + 88, 55, 42, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                       QString::asprintf("%+.0f 1d", m_twoTenChange1d));
-        }
-        if (j == 3) {
-            p.setFont(uiFont(8));
-            p.setPen(kTextMuted);
-            p.drawText(QRect(x + 72, 55, w - 74, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                       std::isnan(m_oneOne) ? QStringLiteral("5y5y")
-                                            : QString::asprintf("5y5y   1y1y %.2f%%", m_oneOne));
-        }
-        if (j == 1 && m_spreadHistory.size() >= 4 && w >= 179) {
-            const double left = x + 128;
-            const double aw = w - 138;
-            const qsizetype n = m_spreadHistory.size();
-            const auto [mnIt, mxIt] = std::minmax_element(m_spreadHistory.begin(), m_spreadHistory.end());
-            double lo = std::min(*mnIt, 0.0), hi = std::max(*mxIt, 0.0);
-            const double pad = std::max((hi - lo) * 0.1, 4.0);
-            lo -= pad;
-            hi += pad;
-            auto sy = [&](double v) { return 78.0 - (v - lo) / (hi - lo) * 34.0; };
-            auto sx = [&](qsizetype i) { return left + aw * double(i) / double(n - 1); };
-            const double y0 = sy(0);
-            const double sr = reveal(120, 420);
-            const qsizetype m = settled ? n - 1 : std::max<qsizetype>(1, qsizetype(std::ceil(sr * double(n - 1))));
-            if (*mnIt < 0) {
-                QPolygonF area;
-                area << QPointF(left, y0);
-                for (qsizetype i = 0; i <= m; ++i)
-                    area << QPointF(sx(i), std::max(sy(m_spreadHistory[i]), y0));
-                area << QPointF(sx(m), y0);
-                p.setPen(Qt::NoPen);
-                p.setBrush(withAlpha(kShort, 80));
-                p.drawPolygon(area);
-            }
-            p.setBrush(Qt::NoBrush);
-            p.setPen(pen(withAlpha(kTextMuted, 90), 1, Qt::DotLine));
-            p.drawLine(QPointF(left, y0), QPointF(left + aw, y0));
-            QPolygonF line;
-            for (qsizetype i = 0; i <= m; ++i)
-                line << QPointF(sx(i), sy(m_spreadHistory[i]));
-            p.setPen(pen(withAlpha(kTextPrimary, 190), 1.2));
-            p.drawPolyline(line);
-            p.setPen(Qt::NoPen);
-            p.setBrush(m_spreadHistory.last() >= 0 ? kLong : kShort);
-            p.drawEllipse(QPointF(sx(m), sy(m_spreadHistory[m])), 2, 2);
-            p.setBrush(Qt::NoBrush);
-            p.setFont(uiFont(8));
-            p.setPen(kTextMuted);
-            p.drawText(QRectF(left, 43, aw, 10), Qt::AlignRight | Qt::AlignTop, QStringLiteral("18M"));
-        }
-    }
-
-    if (W < 132 || H < 230)
-        return;
-
+    const bool charted = W >= 132 && H >= 230;
     // ---- chart ----
     const qsizetype n = m_points.size();
     auto selected = [&](const Point& pt) { return m_oneDayMode ? pt.change1d : pt.change1w; };
@@ -413,22 +335,164 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         priorPts.append(QPointF(xOf(pt.months), yOf(prior(pt))));
     }
 
-    p.fillRect(QRectF(plot.x, plot.y, plot.w, plot.h), kBgChart);
-    const QList<double> ticks = graph::drawGrid(p, plot, 0);
-    graph::drawZeroLine(p, plot);
+    const auto paintBase = [&](QPainter& p) {
+        paintHeader(p);
+        // ---- spread strip ----
+        dense::zebraRow(p, QRect(10, 38, W - 20, 46), 0, 0, 0);
+        const double fractions[4] = {0.21, 0.34, 0.21, 0.24};
+        const double spreads[3] = {m_threeMonthTen, m_twoTen, m_fiveThirty};
+        const char* captions[3] = {"3M10Y", "2s10s", "5s30s"};
+        int tx = 10;
+        for (int j = 0; j < 4; ++j) {
+            const int w = int(fractions[j] * (W - 20));
+            const int x = tx;
+            tx += w;
+            const double r = reveal(60.0 * j, 220);
+            if (r <= 0)
+                continue;
+            p.setFont(uiFont(8, QFont::Bold));
+            p.setPen(kTextMuted);
+            p.drawText(QRect(x + 10, 42, w - 12, 12), Qt::AlignLeft | Qt::AlignVCenter,
+                       j < 3 ? QString::fromLatin1(captions[j]) : tr_("IMPLIED FORWARD"));
+            const QColor valueColour = trace::revealTint(j < 3 ? spreadColour(spreads[j]) : kTextPrimary, r);
+            p.setFont(uiFont(12, QFont::Bold));
+            p.setPen(valueColour);
+            const QString value =
+                j < 3 ? spreadText(spreads[j])
+                      : (std::isnan(m_fiveFive) ? QStringLiteral("--") : QString::asprintf("%.2f%%", m_fiveFive));
+            p.drawText(QRect(x + 10, 55, w - 12, 22), Qt::AlignLeft | Qt::AlignVCenter, value);
+            if (j < 3 && spreads[j] < 0) {
+                p.setFont(uiFont(8, QFont::Bold));
+                p.setPen(kShort);
+                p.drawText(QRect(x + 88, 55, w - 90, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("INVERTED"));
+            }
+            if (j == 1 && !(m_twoTen < 0) && !std::isnan(m_twoTenChange1d)) {
+                p.setFont(uiFont(8, QFont::Bold));
+                p.setPen(m_twoTenChange1d < 0 ? kShort : kLong);
+                p.drawText(QRect(x + 88, 55, 42, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                           QString::asprintf("%+.0f 1d", m_twoTenChange1d));
+            }
+            if (j == 3) {
+                p.setFont(uiFont(8));
+                p.setPen(kTextMuted);
+                p.drawText(QRect(x + 72, 55, w - 74, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                           std::isnan(m_oneOne) ? QStringLiteral("5y5y")
+                                                : QString::asprintf("5y5y   1y1y %.2f%%", m_oneOne));
+            }
+            if (j == 1 && m_spreadHistory.size() >= 4 && w >= 179) {
+                const double left = x + 128;
+                const double aw = w - 138;
+                const qsizetype n = m_spreadHistory.size();
+                const auto [mnIt, mxIt] = std::minmax_element(m_spreadHistory.begin(), m_spreadHistory.end());
+                double lo = std::min(*mnIt, 0.0), hi = std::max(*mxIt, 0.0);
+                const double pad = std::max((hi - lo) * 0.1, 4.0);
+                lo -= pad;
+                hi += pad;
+                auto sy = [&](double v) { return 78.0 - (v - lo) / (hi - lo) * 34.0; };
+                auto sx = [&](qsizetype i) { return left + aw * double(i) / double(n - 1); };
+                const double y0 = sy(0);
+                const double sr = reveal(120, 420);
+                const qsizetype m = settled ? n - 1 : std::max<qsizetype>(1, qsizetype(std::ceil(sr * double(n - 1))));
+                if (*mnIt < 0) {
+                    QPolygonF area;
+                    area << QPointF(left, y0);
+                    for (qsizetype i = 0; i <= m; ++i)
+                        area << QPointF(sx(i), std::max(sy(m_spreadHistory[i]), y0));
+                    area << QPointF(sx(m), y0);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(withAlpha(kShort, 80));
+                    p.drawPolygon(area);
+                }
+                p.setBrush(Qt::NoBrush);
+                p.setPen(pen(withAlpha(kTextMuted, 90), 1, Qt::DotLine));
+                p.drawLine(QPointF(left, y0), QPointF(left + aw, y0));
+                QPolygonF line;
+                for (qsizetype i = 0; i <= m; ++i)
+                    line << QPointF(sx(i), sy(m_spreadHistory[i]));
+                p.setPen(pen(withAlpha(kTextPrimary, 190), 1.2));
+                p.drawPolyline(line);
+                p.setPen(Qt::NoPen);
+                p.setBrush(m_spreadHistory.last() >= 0 ? kLong : kShort);
+                p.drawEllipse(QPointF(sx(m), sy(m_spreadHistory[m])), 2, 2);
+                p.setBrush(Qt::NoBrush);
+                p.setFont(uiFont(8));
+                p.setPen(kTextMuted);
+                p.drawText(QRectF(left, 43, aw, 10), Qt::AlignRight | Qt::AlignTop, QStringLiteral("18M"));
+            }
+        }
+        if (!charted)
+            return;
+        p.fillRect(QRectF(plot.x, plot.y, plot.w, plot.h), kBgChart);
+        graph::drawGrid(p, plot, 0);
+        graph::drawZeroLine(p, plot);
+    };
+    const QRectF target(rect);
+    // What every kept part of the chart depends on besides its own reveal.
+    const auto chartSignature = [&] {
+        PaintStamps::Signature sig;
+        sig.add(int64_t(W)).add(int64_t(H)).add(m_stampGeneration).add(int64_t(currentThemeRef()));
+        return sig;
+    };
+    if (reveal(60.0 * 3, 220) >= 1 && reveal(120, 420) >= 1) {
+        PaintStamps::Signature base = chartSignature();
+        base.add(currentLocale()).add(m_statusText).add(m_country).add(int64_t(charted));
+        m_stamps.drawOpaqueBase(p, QStringLiteral("base"), base, target, paintBase);
+    } else {
+        paintBase(p);
+    }
+    if (!charted)
+        return;
+    const QList<double> ticks = graph::gridValues(plot, 0);
     const QPainterPath smooth = dense::smoothCurve(curve);
+    // Whether smoothCurve draws these points as straight segments (on average two pixels or more
+    // apart): a cut line then shares its start with the whole one, segment for segment.
+    const auto straight = [](const QList<QPointF>& pts) {
+        return pts.size() >= 2 && (pts.last().x() - pts.first().x()) / double(pts.size() - 1) >= 2.0;
+    };
+    // A stroke that has stopped moving, drawn from its kept stamp; the painter is left with the
+    // pen and brush the stroke sets.
+    const auto strokeKept = [&](const QString& name, const QPainterPath& path, const QPen& strokePen) {
+        const auto state = [&](QPainter& q) {
+            q.setBrush(Qt::NoBrush);
+            q.setPen(strokePen);
+        };
+        const double reach = strokePen.widthF();
+        state(p);
+        m_stamps.draw(p, name, chartSignature(), path.boundingRect().adjusted(-reach, -reach, reach, reach), target,
+                      [&](QPainter& q) {
+                          state(q);
+                          q.drawPath(path);
+                      });
+    };
 
     const double curveReveal = reveal(780, 620);
     if (n >= 2 && curveReveal > 0) {
-        p.save();
-        p.setClipRect(QRectF(10, 90, plotW * curveReveal, plotH));
-        p.setPen(Qt::NoPen);
+        const QRectF reach(10, 90, plotW * curveReveal, plotH);
         for (qsizetype i = 0; i + 1 < n; ++i) {
             const bool up = m_points[i + 1].yield > prior(m_points[i + 1]) || m_points[i].yield > prior(m_points[i]);
-            p.setBrush(withAlpha(up ? kLong : kShort, 62));
-            p.drawPolygon(QPolygonF{curve[i], curve[i + 1], priorPts[i + 1], priorPts[i]}, Qt::OddEvenFill);
+            const QPolygonF band{curve[i], curve[i + 1], priorPts[i + 1], priorPts[i]};
+            const QColor fill = withAlpha(up ? kLong : kShort, 62);
+            // A band the reveal has passed lies inside the clip, which leaves it as it is: kept.
+            if (reach.contains(band.boundingRect().adjusted(-1, -1, 1, 1))) {
+                const auto state = [&](QPainter& q) {
+                    q.setPen(Qt::NoPen);
+                    q.setBrush(fill);
+                };
+                state(p);
+                m_stamps.draw(p, QStringLiteral("band%1").arg(i), chartSignature(), band.boundingRect(), target,
+                              [&](QPainter& q) {
+                                  state(q);
+                                  q.drawPolygon(band, Qt::OddEvenFill);
+                              });
+                continue;
+            }
+            p.save();
+            p.setClipRect(reach);
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawPolygon(band, Qt::OddEvenFill);
+            p.restore();
         }
-        p.restore();
         p.setBrush(Qt::NoBrush);
     }
     for (qsizetype i = 0; i + 1 < n; ++i) {
@@ -481,16 +545,24 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         const double r = reveal(250 + 140.0 * double(k), 400);
         if (r <= 0 || g.points.size() < 2)
             continue;
-        QList<QPointF> pts;
+        QList<QPointF> whole;
         for (const auto& gp : g.points)
-            pts.append(QPointF(xOf(gp.first), yOf(gp.second)));
-        if (r < 1)
-            pts = cutAt(pts, 10 + cutSpan * r);
+            whole.append(QPointF(xOf(gp.first), yOf(gp.second)));
+        const QList<QPointF> pts = r < 1 ? cutAt(whole, 10 + cutSpan * r) : whole;
         const QColor c = withAlpha(kTextPrimary, std::min(255, 42 + 28 * int(k)));
-        p.setBrush(Qt::NoBrush);
-        p.setPen(pen(c, 1.2, Qt::SolidLine, true));
-        if (pts.size() >= 2)
-            p.drawPath(dense::smoothCurve(pts));
+        const QPen ghostPen = pen(c, 1.2, Qt::SolidLine, true);
+        if (r >= 1 && pts.size() >= 2) {
+            strokeKept(QStringLiteral("ghost%1").arg(k), dense::smoothCurve(pts), ghostPen);
+        } else if (pts.size() >= 3 && straight(whole) && straight(pts)) {
+            // Tracing in: the ghost up to its last whole tenor is its whole line's stamp.
+            m_stamps.drawLineUpTo(p, QStringLiteral("ghost%1").arg(k), chartSignature(), whole, pts,
+                                  &dense::smoothCurve, ghostPen, target);
+        } else {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(ghostPen);
+            if (pts.size() >= 2)
+                p.drawPath(dense::smoothCurve(pts));
+        }
         if (r >= 1) {
             p.setFont(uiFont(8));
             p.drawText(QRectF(xOf(g.points.first().first) + 9, labelY[k] - 6, 58, 12), Qt::AlignLeft | Qt::AlignVCenter,
@@ -499,10 +571,13 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
     }
 
     const double priorReveal = reveal(210, 260);
-    if (priorReveal > 0) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(pen(withAlpha(kTextDimmed, int(255 * priorReveal)), 1.4, Qt::DashLine, true));
-        p.drawPath(dense::smoothCurve(priorPts));
+    if (priorReveal >= 1) {
+        strokeKept(QStringLiteral("prior"), dense::smoothCurve(priorPts),
+                   pen(withAlpha(kTextDimmed, 255), 1.4, Qt::DashLine, true));
+    } else if (priorReveal > 0) {
+        // Fading in: the same dashes, only their colour moves.
+        m_stamps.drawStrokeTinted(p, QStringLiteral("priorShape"), chartSignature(), dense::smoothCurve(priorPts),
+                                  pen(withAlpha(kTextDimmed, int(255 * priorReveal)), 1.4, Qt::DashLine, true), target);
     }
 
     if (curveReveal > 0 && n >= 2) {
@@ -514,12 +589,22 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         }
         p.setBrush(Qt::NoBrush);
         if (cut.size() >= 2) {
-            p.setPen(pen(withAlpha(kLong, 34), 7, Qt::SolidLine, true));
-            p.drawPath(path);
-            p.setPen(pen(withAlpha(kLong, 96), 3.6, Qt::SolidLine, true));
-            p.drawPath(path);
-            p.setPen(pen(kLong, 2, Qt::SolidLine, true));
-            p.drawPath(path);
+            // The glow, the halo and the line: three strokes, kept once the curve is whole.
+            const QPen strokes[] = {pen(withAlpha(kLong, 34), 7, Qt::SolidLine, true),
+                                    pen(withAlpha(kLong, 96), 3.6, Qt::SolidLine, true),
+                                    pen(kLong, 2, Qt::SolidLine, true)};
+            for (int k = 0; k < 3; ++k) {
+                if (curveReveal >= 1) {
+                    strokeKept(QStringLiteral("curve%1").arg(k), path, strokes[k]);
+                } else if (cut.size() >= 3 && straight(curve) && straight(cut)) {
+                    // Tracing in: up to its last whole tenor the curve is its whole stroke's stamp.
+                    m_stamps.drawLineUpTo(p, QStringLiteral("curve%1").arg(k), chartSignature(), curve, cut,
+                                          &dense::smoothCurve, strokes[k], target);
+                } else {
+                    p.setPen(strokes[k]);
+                    p.drawPath(path);
+                }
+            }
         }
         if (curveReveal < 1 && !cut.isEmpty()) {
             p.setPen(Qt::NoPen);

@@ -12,6 +12,7 @@
 
 #include <utility>
 
+#include "render/PaintStamps.h"
 #include "render/PerfPanel.h"
 #include "render/TraceRun.h"
 
@@ -68,6 +69,7 @@ public:
     const trace::TraceRun& traceRun() const { return m_trace; }
     // Holds the reveal at phase and stops its timer (tests, benchmarks).
     void pinTraceForTest(double phase) { m_trace.pin(phase); }
+    const PaintStamps& stamps() const { return m_stamps; }
 
 public slots:
     void refresh();
@@ -104,6 +106,10 @@ private:
     bool m_payloadSeen = false;
     bool m_oneDayMode = false;
     QPixmap m_snapshot;
+    // The parts of the picture that stopped moving during a reveal, kept between its frames; a
+    // new document or a flip of the change pane starts them afresh.
+    PaintStamps m_stamps;
+    int64_t m_stampGeneration = 0;
 };
 
 } // namespace quorvane

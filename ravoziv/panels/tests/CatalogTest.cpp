@@ -237,15 +237,15 @@ TEST_F(CatalogWindowTest, OpeningByKeyMakesOneDockOnceAndKeepsItsWidget) {
     EXPECT_EQ(window->dockManager()->dockWidgetsMap().size(), docksBefore);
     EXPECT_EQ(docks->catalogDocks().size(), tableBefore);
 
-    ads::CDockWidget* pin = docks->openCatalogPanel(QStringLiteral("pinRisk"));
+    ads::CDockWidget* pin = docks->openCatalogPanel(QStringLiteral("hedgeTape"));
     ASSERT_NE(pin, nullptr);
-    EXPECT_EQ(pin->windowTitle(), QStringLiteral("Pin Risk Calendar"));
-    EXPECT_EQ(pin->objectName(), QStringLiteral("pinRisk-panel"));
+    EXPECT_EQ(pin->windowTitle(), QStringLiteral("Hedge Tape"));
+    EXPECT_EQ(pin->objectName(), QStringLiteral("hedgeTape-panel"));
     EXPECT_FALSE(pin->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
-    EXPECT_EQ(window->dockManager()->findDockWidget(QStringLiteral("pinRisk-panel")), pin);
+    EXPECT_EQ(window->dockManager()->findDockWidget(QStringLiteral("hedgeTape-panel")), pin);
     auto* placeholder = qobject_cast<PendingPanelWidget*>(pin->widget());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->heading(), QStringLiteral("PIN RISK CALENDAR - SPY"));
+    EXPECT_EQ(placeholder->heading(), QStringLiteral("HEDGE TAPE"));
 
     ads::CDockWidget* lazy = docks->catalogDock(QStringLiteral("ratesBoard"));
     ASSERT_NE(lazy, nullptr);
@@ -372,7 +372,7 @@ TEST_F(CatalogWindowTest, PlaceholderShowsItsTitleInDarkAndLightWithoutAnyReques
     EXPECT_EQ(PendingPanelWidget::unavailableLine(), tr_("This panel is not available yet."));
 
     // A placeholder in its dock neither fetches nor ticks.
-    ads::CDockWidget* dock = docks->openCatalogPanel(QStringLiteral("heavyTruck"));
+    ads::CDockWidget* dock = docks->openCatalogPanel(QStringLiteral("hedgeTape"));
     ASSERT_NE(dock, nullptr);
     QWidget* placeholder = dock->widget();
     ASSERT_NE(qobject_cast<PendingPanelWidget*>(placeholder), nullptr);

@@ -23,6 +23,10 @@
 #include "panels/economy/IntlMacroWindow.h"
 #include "panels/economy/OecdCliWindow.h"
 #include "panels/filings/FinancialsSheetWindow.h"
+#include "panels/macro/FredIndicatorWindow.h"
+#include "panels/macro/HousingWindow.h"
+#include "panels/macro/MacroSheetWindow.h"
+#include "panels/macro/MetricsPanelWindow.h"
 #include "panels/filings/StockScorecardWindow.h"
 #include "panels/filings/StockScreenerWindow.h"
 #include "panels/rates/BankFinancialsWindow.h"
@@ -72,6 +76,9 @@ struct StateRow {
     // An empty document is a failure: the rows stay under STALE, and the waiting note is what a
     // panel whose first answer is empty shows.
     bool emptyIsFailure = false;
+    // The words that say the rows on screen are fresh, and that they are no longer.
+    const char* staleWord = "STALE";
+    const char* liveWord = "LIVE";
 };
 
 const StateRow kStateRows[] = {
@@ -160,6 +167,45 @@ const StateRow kStateRows[] = {
     {"stockScreener", [] { return new StockScreenerWindow(nullptr, nullptr); }, StockScreenerWindow::kPath,
      &standin::filingScreenerJson, QStringLiteral("REVENUE"),
      QStringLiteral("Building the universe from SEC filings")},
+    {"fredIndicator",
+     [] {
+         return new FredIndicatorWindow(nullptr, QStringLiteral("/api/panels/unemployment-rate"),
+                                        QStringLiteral("UNEMPLOYMENT RATE"));
+     },
+     "/api/panels/unemployment-rate",
+     [](const standin::DocumentClock& c) { return standin::indicatorJson(QStringLiteral("unemployment-rate"), c); },
+     QStringLiteral("3M AVG"), QStringLiteral("Couldn't reach the data feed"), {}, true, true, "STALE", "1 JUL"},
+    {"macroSheetSeries",
+     [] {
+         return new MacroSheetWindow(nullptr, QStringLiteral("LABOR"), QStringLiteral("BLS"),
+                                     QList<MacroSheetWindow::SeriesDef>{{QStringLiteral("JOBS"),
+                                                                         QStringLiteral("Unemployment"),
+                                                                         QStringLiteral("/api/panels/unemployment-rate"),
+                                                                         QStringLiteral("unemployment")}});
+     },
+     "/api/panels/unemployment-rate",
+     [](const standin::DocumentClock& c) { return standin::indicatorJson(QStringLiteral("unemployment-rate"), c); },
+     QStringLiteral("LAST"), QStringLiteral("Couldn't reach the data feed"), {}, false, true, "1 DOWN", "LATEST"},
+    {"laborSheet",
+     [] {
+         return new MacroSheetWindow(nullptr, QStringLiteral("US LABOR MARKET"), QStringLiteral("BLS"),
+                                     QStringLiteral("/api/panels/bls-labor-table"));
+     },
+     "/api/panels/bls-labor-table",
+     [](const standin::DocumentClock& c) {
+         return *standin::macroDocumentFor(QStringLiteral("/api/panels/bls-labor-table"), c);
+     },
+     QStringLiteral("Nonfarm payrolls"), QStringLiteral("Couldn't reach the data feed"), {}, false, true, "12 DOWN",
+     "LATEST"},
+    {"energy",
+     [] {
+         return new MetricsPanelWindow(nullptr, QStringLiteral("/api/panels/energy"),
+                                       QStringLiteral("ENERGY INVENTORIES"), 3600000);
+     },
+     "/api/panels/energy", &standin::energyMetricsJson, QStringLiteral("INDICATORS"),
+     QStringLiteral("Awaiting data..."), {}, true},
+    {"housing", [] { return new HousingWindow(nullptr); }, HousingWindow::kPath, &standin::housingJson,
+     QStringLiteral("FINANCING"), QStringLiteral("Awaiting housing data..."), {}, true},
 };
 
 class DataPanelState : public ::testing::Test {
@@ -191,7 +237,7 @@ TEST_F(DataPanelState, EveryPanelKeepsItsLastGoodRowsAndSaysSo) {
         panel->resize(900, 520);
         ASSERT_TRUE(answerAfter(panel.get(), [&] { panel->show(); })) << "a shown panel asks at once";
         EXPECT_TRUE(shows(row, panel.get(), row.dataText)) << paintedTexts(panel.get()).join('|').toStdString();
-        EXPECT_TRUE(shows(row, panel.get(), QStringLiteral("LIVE")));
+        EXPECT_TRUE(shows(row, panel.get(), QLatin1String(row.liveWord)));
 
         // Nothing from the service: the waiting note, and no rows left over; or, where an empty
         // document is a failure, the rows under STALE, and the note on a panel that had none.
@@ -199,10 +245,11 @@ TEST_F(DataPanelState, EveryPanelKeepsItsLastGoodRowsAndSaysSo) {
         ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
         if (row.emptyIsFailure) {
             EXPECT_TRUE(shows(row, panel.get(), row.dataText));
-            EXPECT_TRUE(shows(row, panel.get(), QStringLiteral("STALE")));
+            EXPECT_TRUE(shows(row, panel.get(), QLatin1String(row.staleWord)));
             std::unique_ptr<QWidget> first(row.make());
             first->resize(900, 520);
-            ASSERT_TRUE(answerAfter(first.get(), [&] { askAgain(first.get()); }));
+            // A panel that asks only while shown asks when it is shown.
+            ASSERT_TRUE(answerAfter(first.get(), [&] { row.asksHidden ? askAgain(first.get()) : first->show(); }));
             EXPECT_TRUE(shows(row, first.get(), row.waitingNote)) << paintedTexts(first.get()).join('|').toStdString();
             EXPECT_FALSE(shows(row, first.get(), row.dataText));
         } else {
@@ -226,7 +273,7 @@ TEST_F(DataPanelState, EveryPanelKeepsItsLastGoodRowsAndSaysSo) {
             ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
             EXPECT_EQ(int(backend.service.requestsFor(path).size()) - before, failure.requests);
             EXPECT_TRUE(shows(row, panel.get(), row.dataText)) << "the rows stay";
-            EXPECT_TRUE(shows(row, panel.get(), QStringLiteral("STALE")))
+            EXPECT_TRUE(shows(row, panel.get(), QLatin1String(row.staleWord)))
                 << paintedTexts(panel.get()).join('|').toStdString();
             EXPECT_FALSE(shows(row, panel.get(), row.waitingNote));
         }
@@ -241,7 +288,7 @@ TEST_F(DataPanelState, EveryPanelKeepsItsLastGoodRowsAndSaysSo) {
             backend.service.setReply(path, testkit::HttpReply::json(body));
             ASSERT_TRUE(answerAfter(panel.get(), [&] { askAgain(panel.get()); }));
             EXPECT_TRUE(shows(row, panel.get(), row.dataText)) << "the last good rows stay";
-            EXPECT_TRUE(shows(row, panel.get(), QStringLiteral("STALE")))
+            EXPECT_TRUE(shows(row, panel.get(), QLatin1String(row.staleWord)))
                 << paintedTexts(panel.get()).join('|').toStdString();
             // The picture is still drawn whole.
             EXPECT_FALSE(picture(panel.get()).isNull());

@@ -456,3 +456,62 @@ TEST(ProChart, ReturnsThePlotItDrewForHover) {
             EXPECT_EQ(got, c.rect) << c.what;
     }
 }
+
+// The hover readout is drawn last over a chart that does not depend on it: the chart with no
+// hover and then the readout alone are, pixel for pixel, the chart drawn with its hover, for a
+// plain line, one with its average, band and change strips, one with compare lines, and at
+// the first and last point.
+TEST(ProChart, TheChartWithoutItsHoverAndThenTheReadoutAreTheChartWithIt) {
+    const auto values = [](int n, double phase) {
+        QList<double> v;
+        for (int i = 0; i < n; ++i)
+            v << 100 + 8 * std::sin(i / 7.0 + phase) + 0.05 * i;
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(dense::ProChartOpts&)> set;
+        int points;
+    };
+    const Case cases[] = {
+        {"plain", [](dense::ProChartOpts& o) { o.showMa = o.showBand = o.changePanels = false; }, 120},
+        {"decorated", [](dense::ProChartOpts&) {}, 60},
+        {"compared",
+         [&](dense::ProChartOpts& o) {
+             o.name = QStringLiteral("Headline");
+             o.series.append({values(300, 1.0), QColor(220, 80, 80), QStringLiteral("A")});
+             o.series.append({values(300, 2.0), QColor(80, 220, 80), QStringLiteral("B")});
+         },
+         300},
+    };
+    for (const Case& c : cases) {
+        const QList<double> v = values(c.points, 0.3);
+        for (const int hover : {0, c.points / 3, c.points - 1}) {
+            SCOPED_TRACE(std::string(c.name) + " hover " + std::to_string(hover));
+            dense::ProChartOpts o;
+            o.color = QColor(80, 160, 255);
+            o.labels.clear();
+            for (int i = 0; i < c.points; ++i)
+                o.labels << QStringLiteral("P%1").arg(i);
+            c.set(o);
+            const QRectF rect(6.5, 10, 700, 320);
+            QImage whole(1440, 700, QImage::Format_ARGB32_Premultiplied);
+            whole.setDevicePixelRatio(2);
+            whole.fill(Qt::black);
+            QImage split = whole;
+            o.hoverIndex = hover;
+            {
+                QPainter p(&whole);
+                dense::proChart(p, rect, v, o);
+            }
+            {
+                QPainter p(&split);
+                dense::ProChartOpts still = o;
+                still.hoverIndex = -1;
+                dense::proChart(p, rect, v, still);
+                dense::proChartHover(p, rect, v, o);
+            }
+            EXPECT_TRUE(whole == split);
+        }
+    }
+}

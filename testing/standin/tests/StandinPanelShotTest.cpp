@@ -7,7 +7,10 @@
 
 #include "SanitizerSkips.h"
 
+#include <cstdlib>
+
 #include <QDir>
+#include <QRect>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -43,6 +46,8 @@ const char* const kShotKeys[] = {
     "buybackFilings", "federalContracts", "filingsSheet", "dealsSheet",
     "morningPacket", "dailyBriefing", "tradeIdea", "marketInternals", "newsAlerter", "symbolProfile", "yieldSpread",
     "volSurface3D", "corrNet", "watchlistFilter",
+    "unemployment", "oilSheet", "fxCrossBoard", "laborSheet", "energy", "recession", "mmfMonitor", "federalDebtCost",
+    "housing",
 };
 
 struct ShotRun {
@@ -109,11 +114,18 @@ TEST_P(StandinDataPanelShot, EndsOkAgainstTheStandin) {
     const char* key = GetParam();
     const QString output = shotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(key));
     QFile::remove(output);
+    // A sheet walks its eleven series one request at a time behind the window's start-up bar
+    // requests to the same stand-in: on a loaded machine the walk outlasts the common wait.
+    QList<QPair<QString, QString>> extraEnv;
+    if (qstrcmp(key, "oilSheet") == 0 || qstrcmp(key, "fxCrossBoard") == 0)
+        extraEnv.append({QStringLiteral("QUORVANE_PANELSHOT_FETCH_WAIT_MS"), QStringLiteral("45000")});
     const ShotRun run =
-        shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output);
+        shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output, extraEnv);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
     EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
         << run.standardError.constData();
+    // Work a panel does for its picture (a sheet's whole walk of its series) ended before it.
+    EXPECT_FALSE(run.standardError.contains(": unfinished")) << run.standardError.constData();
     EXPECT_FALSE(QImage(output).isNull());
 }
 
@@ -255,4 +267,96 @@ TEST(StandinPanelShots, APanelWithNoServiceBehindItFails) {
     // Its one line of "Data unavailable" is judged blank or a message, never a working panel.
     EXPECT_TRUE(run.standardError.contains("BLANK") || run.standardError.contains("the panel shows only a message"))
         << run.standardError.constData();
+}
+
+// The desk panels that show the trader's own doings do them first in a shot, on the terminal's
+// own roads, and the picture is judged by what only that content paints: the generic score
+// cannot tell a strip's booked trip from its "No closed trades today" line, nor a pad's note
+// from its placeholder.
+namespace {
+
+// Pixels of the box that differ from the background by more than a glyph's faint edge.
+int inkIn(const QImage& image, const QRect& box, QRgb background) {
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom() && y < image.height(); ++y)
+        for (int x = box.left(); x <= box.right() && x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background)) +
+                    std::abs(qBlue(c) - qBlue(background)) >
+                90)
+                ++count;
+        }
+    return count;
+}
+
+// Bright text in the box: the pad's typed text, never its dimmed placeholder.
+int brightIn(const QImage& image, const QRect& box) {
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom() && y < image.height(); ++y)
+        for (int x = box.left(); x <= box.right() && x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            count += qRed(c) >= 200 && qGreen(c) >= 200 && qBlue(c) >= 200 ? 1 : 0;
+        }
+    return count;
+}
+
+} // namespace
+
+TEST(StandinPanelShots, TheSessionStripShowsThePaperRoundTripItTradedOnTheStandinsTape) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    Sandbox sandbox;
+    StandinOptions options;
+    options.verbose = false;
+    StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    // The strip's own height: one account row under the header.
+    const QList<QPair<QString, QString>> strip{{QStringLiteral("QUORVANE_PANELSHOT_SIZE"), QStringLiteral("900x92")}};
+    // The "Day P&L" cell of the first row: caption and value, where the empty strip paints nothing.
+    const QRect dayCell(170, 24, 111, 33);
+
+    const QString output = shotFolder() + QStringLiteral("/pnlStrip.png");
+    QFile::remove(output);
+    const ShotRun run =
+        shootPanel(sandbox, QStringLiteral("pnlStrip"), server.backendUrl(), server.gatewayUrl(), output, strip);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
+    EXPECT_TRUE(run.standardError.contains("panelshot: pnlStrip OK nonbg=")) << run.standardError.constData();
+    EXPECT_TRUE(run.standardError.contains("panelshot: work shotRoundTrip: booked a paper ES round trip"))
+        << run.standardError.constData();
+    const QImage picture(output);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(inkIn(picture, dayCell, picture.pixel(5, 80)), 40) << "the booked trip's day P&L is painted";
+
+    // The control, in a journal of its own: without the net the shot trades nothing, and the same
+    // cell stays empty while the generic score still passes the header and the note.
+    Sandbox untradedHome;
+    const QString empty = shotFolder() + QStringLiteral("/pnlStrip-untraded.png");
+    QFile::remove(empty);
+    QList<QPair<QString, QString>> untraded = strip;
+    untraded.append({QStringLiteral("QUORVANE_SHOT_NO_NET"), QStringLiteral("1")});
+    const ShotRun control =
+        shootPanel(untradedHome, QStringLiteral("pnlStrip"), server.backendUrl(), server.gatewayUrl(), empty, untraded);
+    EXPECT_FALSE(control.standardError.contains("panelshot: work shotRoundTrip")) << control.standardError.constData();
+    const QImage emptyPicture(empty);
+    ASSERT_FALSE(emptyPicture.isNull()) << control.standardError.constData();
+    EXPECT_EQ(inkIn(emptyPicture, dayCell, emptyPicture.pixel(5, 80)), 0);
+}
+
+TEST(StandinPanelShots, TheNotesPadShowsThePlanItTypedAsReadBackFromTheStore) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    Sandbox sandbox;
+    StandinOptions options;
+    options.verbose = false;
+    StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    const QString output = shotFolder() + QStringLiteral("/notes-typed.png");
+    QFile::remove(output);
+    const ShotRun run = shootPanel(sandbox, QStringLiteral("notes"), server.backendUrl(), server.gatewayUrl(), output);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
+    EXPECT_TRUE(run.standardError.contains("panelshot: notes OK nonbg=")) << run.standardError.constData();
+    EXPECT_TRUE(run.standardError.contains("panelshot: work shotNote: typed a ES plan"))
+        << run.standardError.constData();
+    const QImage picture(output);
+    ASSERT_FALSE(picture.isNull());
+    // Below the header row, inside the editor: the typed lines in the editor's bright ink.
+    EXPECT_GT(brightIn(picture, QRect(20, 44, 860, 300)), 200);
 }

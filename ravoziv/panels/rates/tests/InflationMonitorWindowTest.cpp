@@ -124,6 +124,36 @@ TEST_F(InflationMonitor, OnlyTheFirstDataTracesAndEveryShowReplays) {
     EXPECT_TRUE(fifteen);
 }
 
+// Against a real service: built or ticked while hidden it asks nothing, a show asks at once and
+// a tick while shown asks again, always the one document.
+TEST_F(InflationMonitor, ItAsksTheServiceOnlyWhileShown) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QString path = QString::fromLatin1(InflationMonitorWindow::kPath);
+    backend.service.setReply(path, testkit::HttpReply::json(standinMeasures()));
+    InflationMonitorWindow panel(nullptr);
+    panel.resize(900, 520);
+    EXPECT_FALSE(requestOnTheWire(&panel)) << "built hidden, it asked";
+    panel.refresh();
+    EXPECT_FALSE(requestOnTheWire(&panel)) << "a tick while hidden asked";
+
+    panel.show();
+    ASSERT_TRUE(backend.service.waitForRequests(1));
+    ASSERT_TRUE(answered(&panel));
+    EXPECT_EQ(panel.measures().size(), 5);
+    panel.refresh();
+    ASSERT_TRUE(backend.service.waitForRequests(2));
+    ASSERT_TRUE(answered(&panel));
+
+    panel.hide();
+    panel.refresh();
+    EXPECT_FALSE(requestOnTheWire(&panel)) << "a tick after the panel was hidden asked";
+    QTest::qWait(30);
+    ASSERT_EQ(backend.service.requests().size(), 2);
+    for (const testkit::HttpRequestRecord& r : backend.service.requests())
+        EXPECT_EQ(r.target, path);
+}
+
 TEST_F(InflationMonitor, TheBannerCarriesTheFirstMeasuresRate) {
     InflationMonitorWindow::Series core{"CORE_PCE", "CORE PCE", 2.2, 255, {2.4, 2.84}};
     EXPECT_EQ(InflationMonitorWindow::bannerCaption({core}, 2.0), "GAP TO TARGET - YoY 2.8% VS 2% TARGET");

@@ -3,6 +3,8 @@
 // the end of a run, the press that flips the change pane between one week and one day, the move
 // word and the hover read-out.
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QMouseEvent>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include "RatesTestKit.h"
 #include "StandinDocuments.h"
 #include "panels/rates/YieldCurveWindow.h"
+#include "render/PaintStamps.h"
 #include "panels/tests/DataPanelTestKit.h"
 
 using namespace quorvane;
@@ -341,4 +344,51 @@ TEST_F(YieldCurve, SpreadTilesSayInvertedAndTheDaysChange) {
     ASSERT_TRUE(texts.contains("-3 1d")) << "a NaN 2s10s still shows its change";
     EXPECT_TRUE(sameColour(texts.find("-3 1d")->colour, kShort));
     EXPECT_FALSE(texts.contains("INVERTED"));
+}
+
+// The reveal keeps the parts of its picture that stopped moving (and the lines and fades still
+// moving draw most of themselves from what they kept): every frame of the trace, played in order,
+// is pixel for pixel the frame drawn whole, on screens of pixel ratio 1 and 2, in both panes,
+// with the cursor over the chart, and again after a press replays it.
+TEST_F(YieldCurve, TheTraceFramesFromKeptPartsAreTheFramesDrawnWhole) {
+    const auto frameOf = [](YieldCurveWindow& panel, double dpr) {
+        QImage frame((QSizeF(panel.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(dpr);
+        frame.fill(Qt::transparent);
+        QPainter p(&frame);
+        panel.paintContentOnto(p);
+        return frame;
+    };
+    struct Case {
+        QSize size;
+        double dpr;
+        bool flipped;
+    };
+    for (const Case c : {Case{{700, 420}, 1.0, false}, Case{{700, 420}, 2.0, true}, Case{{1200, 800}, 2.0, false}}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 at %3%4")
+                         .arg(c.size.width())
+                         .arg(c.size.height())
+                         .arg(c.dpr)
+                         .arg(c.flipped ? " flipped" : "")
+                         .toStdString());
+        YieldCurveWindow panel(nullptr);
+        panel.resize(c.size);
+        panel.onFetched(standinCurve());
+        if (c.flipped) {
+            press(&panel);
+            hoverAt(&panel, c.size.width() * 0.55);
+        }
+        const int steps = c.size.width() > 1000 ? 8 : 24;
+        int different = 0;
+        for (int step = 0; step <= steps; ++step) {
+            panel.pinTraceForTest(double(step) / steps);
+            const QImage kept = frameOf(panel, c.dpr);
+            PaintStamps::bypassedRef() = true;
+            const QImage whole = frameOf(panel, c.dpr);
+            PaintStamps::bypassedRef() = false;
+            different += kept == whole ? 0 : 1;
+        }
+        EXPECT_EQ(different, 0);
+        EXPECT_GT(panel.stamps().size(), 5) << "the settled parts were kept";
+    }
 }

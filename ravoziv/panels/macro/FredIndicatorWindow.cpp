@@ -1,0 +1,212 @@
+// The single-indicator chart's data, zoom and hover; see FredIndicatorWindow.h. The picture is
+// in FredIndicatorWindow_Paint.cpp.
+#include "panels/macro/FredIndicatorWindow.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Translation.h"
+#include "data/PanelDataFetcher.h"
+#include "panels/kit/ChartHover.h"
+#include "panels/kit/FeedStatus.h"
+#include "panels/macro/macro.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+namespace chart_rows {
+
+int roundHalfAway(double v) { return int(std::lround(v)); }
+
+} // namespace chart_rows
+
+FredIndicatorWindow::FredIndicatorWindow(EngineHandle* engine, const QString& endpoint, const QString& title,
+                                         QWidget* parent)
+    : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)),
+      m_endpoint(endpoint), m_title(title), m_statusText(QStringLiteral("Loading\u2026")),
+      m_chartRect(QPoint(0, 0), QPoint(-1, -1)) {
+    setMinimumSize(300, 150);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    connect(m_fetcher, &PanelDataFetcher::fetched, this, &FredIndicatorWindow::onFetched);
+    connect(m_fetcher, &PanelDataFetcher::failed, this, &FredIndicatorWindow::onFetchFailed);
+    connect(m_refreshTimer, &QTimer::timeout, this, &FredIndicatorWindow::refresh);
+    m_refreshTimer->start(kRefreshMs);
+    m_fetcher->fetch(m_endpoint, kTimeoutMs);
+}
+
+void FredIndicatorWindow::refresh() { m_fetcher->fetch(m_endpoint, kTimeoutMs); }
+
+void FredIndicatorWindow::onFetched(const QByteArray& body) {
+    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    if (object.isEmpty()) {
+        onFetchFailed(feed::badJsonText());
+        return;
+    }
+    const macro::SeriesDocument d = macro::readSeriesDocument(object);
+    m_value = d.value.value_or(0);
+    m_hasValue = d.value.has_value();
+    m_prefix = d.prefix;
+    m_suffix = d.suffix;
+    m_sub = d.sub;
+    m_decimals = d.decimals;
+    m_change = d.mom.value_or(0);
+    m_hasChange = d.mom.has_value();
+    m_changeText = d.momText;
+    m_yoyPct = d.yoyPct.value_or(0);
+    m_hasYoy = d.yoyPct.has_value();
+    m_avgLabel = d.avgLabel.value_or(QStringLiteral("3M AVG"));
+    m_avg = d.avg.value_or(0);
+    m_hasAvg = d.avg.has_value();
+    m_hasRange = d.rangeLo && d.rangeHi;
+    m_rangeLo = m_hasRange ? *d.rangeLo : 0;
+    m_rangeHi = m_hasRange ? *d.rangeHi : 0;
+    m_upIsGood = d.upIsGood.value_or(true);
+    m_spark = d.spark;
+    m_longLabels.clear();
+    m_shortLabels.clear();
+    m_pointDates.clear();
+    for (const QString& text : d.sparkDates) {
+        const QDate date = macro::pointDate(text);
+        m_longLabels.append(date.isValid() ? uiDate(date, QStringLiteral("MMM yyyy")) : text);
+        m_shortLabels.append(date.isValid() ? uiDate(date, QStringLiteral("d MMM yy")) : text);
+        m_pointDates.append(date);
+    }
+    m_compare.clear();
+    for (const macro::CompareSeries& x : d.extras)
+        m_compare.append({x.label, x.values});
+    m_primaryLabel = d.primaryLabel;
+    m_asOf = d.asOf;
+    m_live = d.live && m_hasValue;
+    m_statusText = m_live ? QStringLiteral("LIVE") : QStringLiteral("NO DATA");
+    m_lastSuccessMs = fixedOrWallNowMs();
+    m_lastError.clear();
+    ++m_paintGeneration;
+    m_stamps.clear();
+    markContentDirty();
+}
+
+void FredIndicatorWindow::onFetchFailed(const QString& error) {
+    m_lastError = error;
+    m_statusText = m_live ? QStringLiteral("STALE") : QStringLiteral("OFFLINE");
+    ++m_paintGeneration;
+    markContentDirty();
+}
+
+QString FredIndicatorWindow::fmt(double value) const {
+    QString text = m_prefix + QString::number(value, 'f', m_decimals);
+    if (!m_suffix.isEmpty())
+        text += m_suffix == QLatin1String("%") ? m_suffix : QLatin1Char(' ') + m_suffix;
+    return text;
+}
+
+QString FredIndicatorWindow::axisFormat(double value) const {
+    return m_prefix + QString::number(value, 'f', m_decimals);
+}
+
+void FredIndicatorWindow::shotSetView(int viewStart, int viewCount) {
+    m_viewStart = viewStart;
+    m_viewCount = viewCount;
+    markContentDirty();
+}
+
+FredIndicatorWindow::ShownWindow FredIndicatorWindow::shownWindow() const {
+    const int n = int(m_spark.size());
+    ShownWindow w;
+    w.count = m_viewCount > 0 && m_viewCount < n ? std::min(std::max(m_viewCount, kMinShown), n) : n;
+    w.first = w.count == n || m_viewStart < 0 ? 0 : std::min(m_viewStart, n - w.count);
+    return w;
+}
+
+bool FredIndicatorWindow::inHitArea(const QPoint& pixel) const {
+    if (m_chartRect.right() < m_chartRect.left() || m_chartRect.bottom() < m_chartRect.top())
+        return false;
+    return m_chartRect.adjusted(0, -2, 0, 2).contains(pixel);
+}
+
+QRectF FredIndicatorWindow::hoverPlot() const {
+    // The plot the line was drawn in, as the chart returned it; before any line, the chart's
+    // own rule for its value gutter.
+    if (m_plotRect.width() > 0)
+        return m_plotRect;
+    const int wc = m_chartRect.width();
+    return QRectF(m_chartRect.left() + 3, m_chartRect.top(), std::max(1, wc > 149 ? wc - 51 : wc - 9),
+                  std::max(1, m_chartRect.height()));
+}
+
+double FredIndicatorWindow::plotFraction(double x) const {
+    const QRectF plot = hoverPlot();
+    return (x - plot.left()) / plot.width();
+}
+
+void FredIndicatorWindow::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pixel(chart_rows::roundHalfAway(event->position().x()),
+                       chart_rows::roundHalfAway(event->position().y()));
+    int target = -1;
+    const int n = int(m_spark.size());
+    if (n > 0 && inHitArea(pixel)) {
+        const ShownWindow w = shownWindow();
+        const int i = hover::pointUnder(hoverPlot(), w.count, pixel.x());
+        target = i < 0 ? -1 : std::clamp(w.first + i, 0, n - 1);
+    }
+    if (target != m_hoverIndex) {
+        m_hoverIndex = target;
+        markContentDirty();
+    }
+}
+
+void FredIndicatorWindow::leaveEvent(QEvent* event) {
+    if (m_hoverIndex != -1) {
+        m_hoverIndex = -1;
+        markContentDirty();
+    }
+    PerfPanel::leaveEvent(event);
+}
+
+void FredIndicatorWindow::wheelEvent(QWheelEvent* event) {
+    const int n = int(m_spark.size());
+    const QPoint pixel(chart_rows::roundHalfAway(event->position().x()),
+                       chart_rows::roundHalfAway(event->position().y()));
+    if (n < 16 || !inHitArea(pixel)) {
+        PerfPanel::wheelEvent(event);
+        return;
+    }
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        event->accept();
+        return;
+    }
+    const ShownWindow w = shownWindow();
+    const double factor = delta > 0 ? 0.8 : 1.25;
+    const int count = std::clamp(chart_rows::roundHalfAway(factor * double(w.count)), kMinShown, n);
+    if (count == n) {
+        m_viewCount = 0;
+        m_viewStart = 0;
+    } else {
+        const double a = std::clamp(plotFraction(event->position().x()), 0.0, 1.0);
+        const double start = double(w.first) + a * double(w.count - 1) - a * double(count - 1);
+        m_viewStart = std::clamp(chart_rows::roundHalfAway(start), 0, n - count);
+        m_viewCount = count;
+    }
+    m_hoverIndex = -1;
+    markContentDirty();
+    event->accept();
+}
+
+void FredIndicatorWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (m_viewCount != 0) {
+        m_viewStart = 0;
+        m_viewCount = 0;
+        m_hoverIndex = -1;
+        markContentDirty();
+    }
+    PerfPanel::mouseDoubleClickEvent(event);
+}
+
+} // namespace quorvane

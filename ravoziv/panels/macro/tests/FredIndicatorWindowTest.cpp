@@ -1,0 +1,275 @@
+// The single-indicator chart: what a reply sets and what a failure keeps, the formatters and the
+// point labels, the shown window, the wheel zoom anchored at the pointer, the hover mapped
+// through the plot the chart drew, the table of prints and the footer by size.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "core/Theme.h"
+#include "panels/macro/FredIndicatorWindow.h"
+#include "panels/tests/DataPanelTestKit.h"
+#include "render/PaintStamps.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+using namespace quorvane::paneltest;
+
+namespace {
+
+QByteArray chartJson(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+QJsonArray chartRamp(int n, double from = 10, double step = 0.5) {
+    QJsonArray a;
+    for (int i = 0; i < n; ++i)
+        a.append(from + step * i + (i % 3) * 0.2);
+    return a;
+}
+
+QJsonObject chartSeries(int n, QJsonObject more = {}) {
+    more.insert("value", 12.3);
+    more.insert("data_state", "live");
+    more.insert("spark", chartRamp(n));
+    return more;
+}
+
+class Chart : public ::testing::Test {
+protected:
+    void SetUp() override { fixedNowMsRef() = 1786492800000; }
+    void TearDown() override { fixedNowMsRef() = 0; }
+    FredIndicatorWindow chart{nullptr, QStringLiteral("/api/panels/x"), QStringLiteral("UNEMPLOYMENT RATE")};
+};
+
+void chartWheel(QWidget* w, const QPointF& at, int dy, int dx = 0) {
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(dx, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
+    QApplication::sendEvent(w, &e);
+}
+
+void chartHover(QWidget* w, const QPointF& at) {
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+TEST_F(Chart, AnEmptyObjectIsBadJsonAndAFailureAfterDataKeepsItStale) {
+    chart.resize(600, 300);
+    chart.onFetched("{}");
+    EXPECT_EQ(chart.statusText(), QStringLiteral("OFFLINE"));
+    EXPECT_EQ(chart.lastError(), QStringLiteral("bad json"));
+    EXPECT_TRUE(paints(&chart, QStringLiteral("Couldn't reach the data feed")));
+
+    chart.onFetched(chartJson(QJsonObject{{"value", "12"}, {"data_state", "live"}, {"spark", chartRamp(10)}}));
+    EXPECT_EQ(chart.statusText(), QStringLiteral("NO DATA"));
+    EXPECT_FALSE(chart.live());
+    EXPECT_TRUE(paints(&chart, QStringLiteral("Awaiting data\u2026")));
+
+    chart.onFetched(chartJson(chartSeries(10, {{"suffix", "%"}, {"as_of", "2026-08-01"}})));
+    EXPECT_EQ(chart.statusText(), QStringLiteral("LIVE"));
+    EXPECT_TRUE(paints(&chart, QStringLiteral("12.3%")));
+    chart.onFetchFailed(QStringLiteral("Connection refused"));
+    EXPECT_EQ(chart.statusText(), QStringLiteral("STALE"));
+    EXPECT_TRUE(chart.live());
+    EXPECT_TRUE(paints(&chart, QStringLiteral("12.3%"))) << "the data stays";
+    EXPECT_TRUE(paints(&chart, QStringLiteral("STALE"))) << "even with a fresh vintage";
+    chart.onFetched("[1,2]");
+    EXPECT_EQ(chart.lastError(), QStringLiteral("bad json"));
+    EXPECT_EQ(chart.spark().size(), 10);
+}
+
+TEST_F(Chart, FormatsLabelsDecimalsAndCompareSeries) {
+    chart.onFetched(chartJson(QJsonObject{{"value", 3.456}, {"data_state", "live"}, {"prefix", "$"}, {"suffix", "B"}}));
+    EXPECT_EQ(chart.fmt(3.456), QStringLiteral("$3.5 B"));
+    struct Case {
+        QJsonValue decimals;
+        const char* suffix;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {{QJsonValue(), "%", 1.2, "1.2%"},
+                          {2.5, "pts", 1.2, "1.2 pts"},
+                          {QStringLiteral("3"), "", 1.2, "1.2"},
+                          {3, "", 1.2, "1.200"},
+                          {-4, "", 1.26, "1"},
+                          {1e12, "", 0.5, "0.5000000000"}};
+    for (const Case& c : cases) {
+        chart.onFetched(chartJson(
+            QJsonObject{{"value", 1.0}, {"data_state", "live"}, {"suffix", c.suffix}, {"decimals", c.decimals}}));
+        EXPECT_EQ(chart.fmt(c.value), QLatin1String(c.text)) << c.text;
+    }
+    chart.onFetched(
+        chartJson(chartSeries(3, {{"spark_dates", QJsonArray{"2024-05-15", "2024-05", "Q2 2024"}},
+                                  {"extras", QJsonArray{QJsonObject{{"label", "empty"}, {"spark", QJsonArray{}}},
+                                                        QJsonObject{{"label", "prior"}, {"spark", chartRamp(3)}}}}})));
+    EXPECT_EQ(chart.longLabels(), (QStringList{"May 2024", "May 2024", "Q2 2024"}));
+    EXPECT_EQ(chart.shortLabels(), (QStringList{"15 May 24", "1 May 24", "Q2 2024"}));
+    EXPECT_FALSE(chart.pointDates()[2].isValid());
+    ASSERT_EQ(chart.compareSeries().size(), 1);
+    EXPECT_EQ(chart.compareSeries()[0].label, QStringLiteral("prior"));
+    EXPECT_TRUE(chart.upIsGood());
+}
+
+TEST_F(Chart, TheShownWindowIsResolvedAgainstTheLatestSeries) {
+    chart.onFetched(chartJson(chartSeries(60)));
+    chart.shotSetView(40, 30);
+    EXPECT_EQ(chart.shownWindow().first, 30);
+    EXPECT_EQ(chart.shownWindow().count, 30);
+    chart.onFetched(chartJson(chartSeries(20)));
+    EXPECT_EQ(chart.viewStart(), 40) << "new data keeps the stored zoom";
+    EXPECT_EQ(chart.shownWindow().count, 20) << "a count no longer below N shows all";
+    EXPECT_EQ(chart.shownWindow().first, 0);
+    chart.shotSetView(5, 3);
+    EXPECT_EQ(chart.shownWindow().count, 8) << "never fewer than eight";
+}
+
+// Zoom and hover map the pointer through the plot the chart drew (its value gutter is as wide as
+// its widest label), so the edges of the line are the edges of the series.
+TEST_F(Chart, TheWheelZoomsAtThePointerAndHoverReadsThePlot) {
+    chart.resize(1000, 300);
+    chart.onFetched(chartJson(QJsonObject{{"value", 12345.6},
+                                          {"data_state", "live"},
+                                          {"prefix", "$"},
+                                          {"decimals", 2},
+                                          {"spark", chartRamp(100, 12000, 7)}}));
+    picture(&chart);
+    const QRectF plot = chart.plotRect();
+    ASSERT_GT(plot.width(), 0);
+    const double midY = plot.center().y();
+
+    chartHover(&chart, QPointF(plot.right(), midY));
+    EXPECT_EQ(chart.hoverIndex(), 99) << "the right edge of the line is the last print";
+    chartHover(&chart, QPointF(plot.left(), midY));
+    EXPECT_EQ(chart.hoverIndex(), 0);
+
+    chartWheel(&chart, QPointF(plot.left(), midY), 120);
+    EXPECT_EQ(chart.viewStart(), 0);
+    EXPECT_EQ(chart.viewCount(), 80);
+    EXPECT_EQ(chart.hoverIndex(), -1) << "a zoom step clears the hover";
+    chartWheel(&chart, QPointF(plot.left(), midY), -120);
+    EXPECT_EQ(chart.viewCount(), 0) << "one step out from 80 of 100 is the whole series";
+    picture(&chart);
+    chartWheel(&chart, QPointF(chart.plotRect().right(), midY), 120);
+    EXPECT_EQ(chart.viewStart(), 20);
+    EXPECT_EQ(chart.viewCount(), 80);
+    for (int i = 0; i < 20; ++i)
+        chartWheel(&chart, QPointF(plot.center().x(), midY), 120);
+    EXPECT_EQ(chart.viewCount(), 8) << "9 steps in gives 7.2, raised to 8";
+
+    // Sideways scrolling is taken and changes nothing; outside the chart the wheel is not taken.
+    const int start = chart.viewStart();
+    chartWheel(&chart, QPointF(plot.center().x(), midY), 0, 120);
+    EXPECT_EQ(chart.viewStart(), start);
+    EXPECT_EQ(chart.viewCount(), 8);
+    chartWheel(&chart, QPointF(plot.center().x(), 5), -120);
+    EXPECT_EQ(chart.viewCount(), 8);
+    QTest::mouseDClick(&chart, Qt::LeftButton, {}, plot.center().toPoint());
+    EXPECT_EQ(chart.viewCount(), 0);
+    EXPECT_EQ(chart.viewStart(), 0);
+}
+
+TEST_F(Chart, TheWheelNeedsSixteenPointsAndTheHitAreaReachesTwoPixelsOut) {
+    chart.resize(800, 300);
+    for (const int n : {15, 16}) {
+        chart.onFetched(chartJson(chartSeries(n)));
+        picture(&chart);
+        chartWheel(&chart, chart.chartRect().center(), 120);
+        EXPECT_EQ(chart.viewCount() != 0, n == 16) << n;
+        chart.shotSetView(0, 0);
+    }
+    picture(&chart);
+    const QRect c = chart.chartRect();
+    chartHover(&chart, QPointF(c.center().x(), c.top() - 2));
+    EXPECT_NE(chart.hoverIndex(), -1);
+    chartHover(&chart, QPointF(c.center().x(), c.top() - 3));
+    EXPECT_EQ(chart.hoverIndex(), -1);
+    chartHover(&chart, QPointF(c.center().x(), c.bottom() + 2));
+    EXPECT_NE(chart.hoverIndex(), -1);
+}
+
+// A hover index left past the end of a series that shrank names no point: the chart is drawn as
+// if nothing were hovered.
+TEST_F(Chart, AHoverPastASeriesThatShrankDrawsNothing) {
+    chart.resize(800, 300);
+    chart.onFetched(chartJson(chartSeries(60)));
+    picture(&chart);
+    chartHover(&chart, QPointF(chart.plotRect().right(), chart.plotRect().center().y()));
+    ASSERT_EQ(chart.hoverIndex(), 59);
+    FredIndicatorWindow plain(nullptr, QStringLiteral("/api/panels/x"), QStringLiteral("UNEMPLOYMENT RATE"));
+    plain.resize(800, 300);
+    plain.onFetched(chartJson(chartSeries(60)));
+    EXPECT_NE(picture(&chart), picture(&plain)) << "the hover is drawn";
+
+    chart.onFetched(chartJson(chartSeries(20)));
+    plain.onFetched(chartJson(chartSeries(20)));
+    EXPECT_EQ(chart.hoverIndex(), 59);
+    EXPECT_EQ(picture(&chart), picture(&plain));
+}
+
+TEST_F(Chart, TheTableOfPrintsByWidthAndTheFooterByHeight) {
+    chart.onFetched(chartJson(chartSeries(40, {{"sub", "Monthly"}, {"avg", 11.0}})));
+    struct Case {
+        int width;
+        int table;
+    };
+    for (const Case c : {Case{619, 0}, Case{620, 186}, Case{743, 186}, Case{744, 186}, Case{1200, 250}}) {
+        chart.resize(c.width, 300);
+        picture(&chart);
+        EXPECT_EQ(chart.tableWidth(), c.table) << c.width;
+    }
+    chart.resize(1200, 300);
+    const testing_support::RecordedTexts texts = recordedTexts(&chart);
+    EXPECT_TRUE(texts.contains(QStringLiteral("PRINT")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("latest")));
+    EXPECT_TRUE(texts.contains(QString(QChar(0x2212)) + QStringLiteral("1")));
+    EXPECT_TRUE(texts.says(QStringLiteral("of 40 prints"))) << texts.all().join('|').toStdString();
+
+    chart.resize(700, 167);
+    picture(&chart);
+    EXPECT_EQ(chart.chartRect().bottom(), 167 - 3);
+    EXPECT_FALSE(paints(&chart, QStringLiteral("hover for value")));
+    chart.resize(700, 168);
+    picture(&chart);
+    EXPECT_EQ(chart.chartRect().bottom(), 168 - 16 - 3);
+    EXPECT_TRUE(paints(&chart, QStringLiteral("hover for value")));
+}
+
+TEST_F(Chart, ASinglePointPaintsNoChartAndSwitchesHoverOff) {
+    chart.resize(700, 300);
+    chart.onFetched(chartJson(chartSeries(1)));
+    picture(&chart);
+    EXPECT_LT(chart.chartRect().right(), chart.chartRect().left());
+    chartHover(&chart, QPointF(300, 200));
+    EXPECT_EQ(chart.hoverIndex(), -1);
+}
+
+// Moving the pointer over the chart redraws only the readout over the kept chart: the pictures
+// are those drawn whole, and the chart is drawn once for a whole sweep of the pointer, again
+// after a new reply.
+TEST_F(Chart, HoverStepsDrawTheReadoutOverTheKeptChart) {
+    chart.resize(1000, 360);
+    QJsonArray extras;
+    for (int e = 0; e < 3; ++e)
+        extras.append(QJsonObject{{"label", QStringLiteral("C%1").arg(e)}, {"spark", chartRamp(200, 9 + e, 0.4)}});
+    chart.onFetched(chartJson(chartSeries(200, {{"extras", extras}, {"primary_label", "Headline"}})));
+    picture(&chart);
+    const QRectF plot = chart.plotRect();
+    for (int step = 0; step < 6; ++step) {
+        chartHover(&chart, QPointF(plot.left() + plot.width() * step / 5.0, plot.center().y()));
+        const QImage kept = picture(&chart);
+        PaintStamps::bypassedRef() = true;
+        chart.shotSetView(chart.viewStart(), chart.viewCount()); // marks the picture stale
+        const QImage whole = picture(&chart);
+        PaintStamps::bypassedRef() = false;
+        EXPECT_EQ(kept, whole) << step;
+    }
+    EXPECT_EQ(chart.stamps().renders(), 1) << "one chart for the whole sweep";
+    chart.onFetched(chartJson(chartSeries(200)));
+    chartHover(&chart, QPointF(plot.center().x() + 3, plot.center().y()));
+    picture(&chart);
+    EXPECT_EQ(chart.stamps().renders(), 2) << "a new reply draws the chart afresh";
+    EXPECT_EQ(chart.stamps().size(), 1);
+}

@@ -1,0 +1,412 @@
+// The macro sheet: what a reply gives a row and what it refuses, the shared labels, the walk of a
+// series sheet against a real loopback service (one request at a time in row order, failures and
+// refusals moving on, a stale reply keeping the old values, one retry 90 s later, a show starting
+// again), a bulk sheet's waiting and failed states, and the picture: the columns a width admits,
+// the rows that fit, the change cells, the section banners, the header and the mouse.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "core/Theme.h"
+#include "panels/macro/MacroSheetWindow.h"
+#include "panels/tests/DataPanelTestKit.h"
+#include "selftest/FixedClock.h"
+#include "selftest/ShotWork.h"
+
+using namespace quorvane;
+using namespace quorvane::paneltest;
+
+namespace {
+
+constexpr int64_t kSheetNowMs = 1786492800000; // 2026-08-12 00:00 UTC
+
+using SeriesDef = MacroSheetWindow::SeriesDef;
+
+class MacroSheet : public ::testing::Test {
+protected:
+    void SetUp() override { fixedNowMsRef() = kSheetNowMs; }
+    void TearDown() override {
+        fixedNowMsRef() = 0;
+        qunsetenv("QUORVANE_MACROSHEETSHOT");
+    }
+};
+
+QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+QJsonObject live(double value, QJsonObject more = {}) {
+    more.insert("value", value);
+    more.insert("data_state", "live");
+    return more;
+}
+
+QList<SeriesDef> series(int n, const QString& group = QStringLiteral("G")) {
+    QList<SeriesDef> defs;
+    for (int i = 0; i < n; ++i)
+        defs.append({group, QStringLiteral("Series %1").arg(i), QStringLiteral("/api/panels/s%1").arg(i),
+                     QStringLiteral("key%1").arg(i)});
+    return defs;
+}
+
+// One reply for each row of a hidden series sheet, in order.
+void feed(MacroSheetWindow& sheet, const QList<QByteArray>& replies) {
+    for (const QByteArray& r : replies)
+        sheet.onFetched(r);
+}
+
+QStringList captions(QWidget* panel) { return recordedTexts(panel).all(); }
+
+QColor penOf(QWidget* panel, const QString& text) {
+    const testing_support::RecordedTexts texts = recordedTexts(panel);
+    const testing_support::RecordedText* t = texts.find(text);
+    return t ? t->colour : QColor();
+}
+
+} // namespace
+
+TEST_F(MacroSheet, AReplyIsTakenOnlyWhenLiveWithANumberAndARefusalKeepsTheLastValues) {
+    MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"), series(1));
+    sheet.onFetched(json(live(4.2, {{"prefix", "$"}, {"suffix", "%"}, {"decimals", 2}, {"mom", 0.1}})));
+    ASSERT_TRUE(sheet.rows()[0].hasData);
+    EXPECT_DOUBLE_EQ(sheet.rows()[0].value, 4.2);
+    EXPECT_EQ(sheet.rows()[0].decimals, 2);
+    EXPECT_TRUE(sheet.rows()[0].mom.has_value());
+    EXPECT_FALSE(sheet.rows()[0].yoyPct.has_value());
+
+    const QByteArray refused[] = {json(QJsonObject{{"value", 5.0}, {"data_state", "stale"}}),
+                                  json(QJsonObject{{"value", "5.0"}, {"data_state", "live"}}),
+                                  "{}",
+                                  "not json",
+                                  "[1]",
+                                  json(QJsonObject{{"rows", QJsonArray{live(9)}}})};
+    for (const QByteArray& body : refused) {
+        SCOPED_TRACE(body.toStdString());
+        MacroSheetWindow fresh(nullptr, QStringLiteral("T"), QStringLiteral("S"), series(1));
+        fresh.onFetched(body);
+        EXPECT_FALSE(fresh.rows()[0].hasData);
+        EXPECT_EQ(fresh.rows()[0].error, QStringLiteral("no data"));
+        EXPECT_EQ(fresh.failedCount(), 1);
+    }
+}
+
+TEST_F(MacroSheet, DecimalsFromTheServiceAreClampedBeforeAnyFormatting) {
+    MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"), series(4));
+    feed(sheet, {json(live(1234.5, {{"prefix", "$"}, {"decimals", 2}})), json(live(1234.4, {{"decimals", -2}})),
+                 json(live(1234.5, {{"decimals", 2.5}})), json(live(1.5, {{"decimals", 1e9}}))});
+    EXPECT_EQ(sheet.fmtValue(sheet.rows()[0], sheet.rows()[0].value), QStringLiteral("$1,234.50"));
+    EXPECT_EQ(sheet.fmtValue(sheet.rows()[1], sheet.rows()[1].value), QStringLiteral("1,234"));
+    EXPECT_EQ(sheet.fmtValue(sheet.rows()[2], sheet.rows()[2].value), QStringLiteral("1,234.5"));
+    EXPECT_EQ(sheet.rows()[3].decimals, 10);
+    EXPECT_EQ(sheet.fmtValue(sheet.rows()[3], -1.5), QStringLiteral("-1.5000000000"));
+    sheet.resize(1000, 400);
+    EXPECT_FALSE(picture(&sheet).isNull()) << "a huge decimals request still paints";
+}
+
+TEST_F(MacroSheet, RangeAndAverageLabelsAreSharedUntilTwoRowsDisagree) {
+    MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("/api/panels/t"));
+    const auto table = [](const char* second) {
+        return json(QJsonObject{{"rows", QJsonArray{live(1, {{"range_label", "5Y"}, {"avg_label", "3M AVG"}}),
+                                                    live(2, {{"range_label", second}})}}});
+    };
+    sheet.onFetched(table("5Y"));
+    EXPECT_EQ(sheet.commonRangeLabel(), QStringLiteral("5Y"));
+    EXPECT_EQ(sheet.commonAvgLabel(), QStringLiteral("3M AVG"));
+    sheet.onFetched(table("10Y"));
+    EXPECT_TRUE(sheet.commonRangeLabel().isEmpty());
+    // Once mixed, rows that agree again do not bring the label back.
+    sheet.onFetched(table("5Y"));
+    EXPECT_TRUE(sheet.commonRangeLabel().isEmpty());
+    EXPECT_EQ(sheet.commonAvgLabel(), QStringLiteral("3M AVG"));
+}
+
+// A bulk table answering a series row's path is a refused reply for that row; the row keeps its
+// path and panel key, so a click still asks for the row's own panel.
+TEST_F(MacroSheet, ARowsDocumentInASeriesSheetIsARefusedRowThatStillOpensItsPanel) {
+    MacroSheetWindow sheet(nullptr, QStringLiteral("OIL"), QStringLiteral("EIA"), series(2));
+    feed(sheet, {json(QJsonObject{{"rows", QJsonArray{live(1), live(2), live(3)}}}), json(live(7))});
+    ASSERT_EQ(sheet.rows().size(), 2) << "the series' rows are not replaced";
+    EXPECT_FALSE(sheet.rows()[0].hasData);
+    EXPECT_EQ(sheet.rows()[0].error, QStringLiteral("no data"));
+    EXPECT_EQ(sheet.rows()[0].path, QStringLiteral("/api/panels/s0"));
+    EXPECT_EQ(sheet.rows()[0].panelKey, QStringLiteral("key0"));
+    EXPECT_TRUE(sheet.rows()[1].hasData);
+
+    sheet.resize(900, 400);
+    picture(&sheet);
+    QSignalSpy asked(&sheet, &MacroSheetWindow::seriesActivated);
+    QTest::mouseClick(&sheet, Qt::LeftButton, {}, sheet.rowRects()[0].center());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0][0].toString(), QStringLiteral("key0"));
+}
+
+TEST_F(MacroSheet, ABulkSheetSaysLoadingThenFeedUnavailableWhenItsFirstFetchFails) {
+    MacroSheetWindow sheet(nullptr, QStringLiteral("US LABOR"), QStringLiteral("BLS"),
+                           QStringLiteral("/api/panels/bls-labor-table"));
+    sheet.resize(900, 400);
+    EXPECT_TRUE(paints(&sheet, QStringLiteral("LOADING")));
+    EXPECT_FALSE(paints(&sheet, QStringLiteral("NO VINTAGE")));
+    EXPECT_EQ(penOf(&sheet, QStringLiteral("LOADING")), kTextMuted);
+
+    sheet.onFetchFailed(QStringLiteral("Connection refused"));
+    EXPECT_TRUE(paints(&sheet, QStringLiteral("FEED UNAVAILABLE")));
+    EXPECT_TRUE(paints(&sheet, QStringLiteral("Couldn't reach the data feed")));
+    EXPECT_FALSE(paints(&sheet, QStringLiteral("NO VINTAGE")));
+    EXPECT_EQ(penOf(&sheet, QStringLiteral("FEED UNAVAILABLE")), kLedOffline);
+    EXPECT_TRUE(sheet.retryTimer()->isActive());
+    EXPECT_EQ(sheet.retryTimer()->interval(), MacroSheetWindow::kRetryMs);
+
+    // A document without rows is no table either.
+    MacroSheetWindow other(nullptr, QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("/api/panels/x"));
+    other.resize(900, 400);
+    other.onFetched(json(live(3)));
+    EXPECT_TRUE(other.rows().isEmpty());
+    EXPECT_TRUE(paints(&other, QStringLiteral("FEED UNAVAILABLE")));
+
+    // Rows arrive; an empty table later keeps them and stamps the time; a failure keeps them too.
+    sheet.onFetched(json(QJsonObject{{"rows", QJsonArray{live(1, {{"group", "A"}, {"label", "One"}}),
+                                                         live(2, {{"group", "A"}, {"label", "Two"}})}}}));
+    ASSERT_EQ(sheet.rows().size(), 2);
+    EXPECT_EQ(sheet.rows()[1].label, QStringLiteral("Two"));
+    EXPECT_TRUE(sheet.rows()[1].path.isEmpty());
+    fixedNowMsRef() += 60000;
+    sheet.onFetched(json(QJsonObject{{"rows", QJsonArray{}}}));
+    EXPECT_EQ(sheet.rows().size(), 2);
+    EXPECT_EQ(sheet.fetchedAtMs(), fixedNowMsRef());
+    sheet.onFetchFailed(QStringLiteral("timeout"));
+    EXPECT_TRUE(paints(&sheet, QStringLiteral("One")));
+    EXPECT_TRUE(paints(&sheet, QStringLiteral("2 DOWN")));
+}
+
+TEST_F(MacroSheet, AClickAfterABulkReplyShrankTheRowsStaysInBounds) {
+    MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("/api/panels/x"));
+    sheet.resize(900, 400);
+    QJsonArray five;
+    for (int i = 0; i < 5; ++i)
+        five.append(live(i, {{"label", QStringLiteral("Row %1").arg(i)}}));
+    sheet.onFetched(json(QJsonObject{{"rows", five}}));
+    sheet.show();
+    QTest::qWaitForWindowExposed(&sheet);
+    picture(&sheet);
+    const QPoint fourth = sheet.rowRects()[3].center();
+    QTest::mouseMove(&sheet, fourth);
+    EXPECT_EQ(sheet.hoverRow(), 3);
+    sheet.onFetched(json(QJsonObject{{"rows", QJsonArray{live(1), live(2)}}}));
+    QSignalSpy asked(&sheet, &MacroSheetWindow::seriesActivated);
+    QTest::mouseClick(&sheet, Qt::LeftButton, {}, fourth); // the rectangles are still the old five
+    QTest::mouseMove(&sheet, fourth + QPoint(1, 0));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(picture(&sheet).isNull());
+}
+
+TEST_F(MacroSheet, AsOfIsAdmittedFromFourHundredSixteenPixels) {
+    for (const int width : {415, 416}) {
+        MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"), series(1));
+        sheet.onFetched(json(live(1.5, {{"as_of", "2026-08-01"}})));
+        // Narrower than a docked sheet may be, to see the rule at its edge.
+        sheet.setMinimumSize(0, 0);
+        sheet.resize(width, 300);
+        EXPECT_EQ(captions(&sheet).contains(QStringLiteral("AS OF")), width == 416) << width;
+    }
+}
+
+TEST_F(MacroSheet, RowsThatDoNotFitAreCountedInTheLegend) {
+    MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"), series(60));
+    QList<QByteArray> replies;
+    for (int i = 0; i < 60; ++i)
+        replies << json(live(i));
+    feed(sheet, replies);
+    sheet.resize(700, 300);
+    recordedTexts(&sheet);
+    // 22 header, 3 + 14 captions, one 15 px banner, rows of 17 until y + 17 > 268.
+    EXPECT_EQ(sheet.paintedCount(), 12);
+    EXPECT_TRUE(recordedTexts(&sheet).says(QStringLiteral("showing 12/60")));
+    EXPECT_TRUE(sheet.rowRects()[12].isNull());
+    EXPECT_FALSE(sheet.rowRects()[11].isNull());
+}
+
+TEST_F(MacroSheet, ChangeCellsSectionsAndTheHeader) {
+    const QJsonArray dates{"2026-01-01", "2026-02-01", "2026-03-01", "2026-04-01",
+                           "2026-05-01", "2026-06-01", "2026-07-01"};
+    const auto history = [&](double first, double last) {
+        QJsonArray a;
+        for (int i = 0; i < 7; ++i)
+            a.append(first + (last - first) * i / 6.0);
+        return a;
+    };
+    QList<SeriesDef> defs = series(2, QStringLiteral("PRICES"));
+    defs.append({QStringLiteral("FLOWS"), QStringLiteral("Flow"), QStringLiteral("/x"), {}});
+    defs.append({QStringLiteral("FLOWS"), QStringLiteral("Stock"), QStringLiteral("/y"), {}});
+    defs.append({QStringLiteral("FLOWS"), QStringLiteral("Missing"), QStringLiteral("/z"), {}});
+    MacroSheetWindow sheet(nullptr, QStringLiteral("DESK"), QStringLiteral("EIA"), defs);
+    feed(sheet, {json(live(4.1, {{"suffix", "%"},
+                                 {"mom_str", "MoM"},
+                                 {"as_of", "2026-07-01"},
+                                 {"spark", history(3.9, 4.0)},
+                                 {"spark_dates", dates}})),
+                 json(live(3.0, {{"suffix", "%"},
+                                 {"mom_str", "MoM"},
+                                 {"as_of", "2026-07-01"},
+                                 {"spark", history(48.3, 48.3)},
+                                 {"spark_dates", dates}})),
+                 json(live(12001, {{"mom", 1},
+                                   {"sub", "Quarterly"},
+                                   {"as_of", "2026-07-01"},
+                                   {"spark", history(100, 1)},
+                                   {"spark_dates", dates}})),
+                 json(live(223.4, {{"suffix", "K"},
+                                   {"sub", "Monthly"},
+                                   {"as_of", "2026-04-01"},
+                                   {"spark", history(50, 100)},
+                                   {"spark_dates", dates}}))});
+    sheet.onFetchFailed(QStringLiteral("unavailable"));
+    sheet.resize(1200, 400);
+    const testing_support::RecordedTexts texts = recordedTexts(&sheet);
+    // The first section's loaded rows agree on "%" and monthly: one banner says so.
+    EXPECT_TRUE(texts.says(QStringLiteral("PRICES   \u00b7   %   \u00b7   monthly")));
+    EXPECT_TRUE(texts.says(QStringLiteral("FLOWS"))) << texts.all().join('|').toStdString();
+    EXPECT_FALSE(texts.says(QStringLiteral("FLOWS   \u00b7"))) << "the second section's units differ";
+    // Points in a "%" section; 12 000 % as >9999; and a row's failure beside its label.
+    EXPECT_TRUE(texts.contains(QStringLiteral("+0.1pp")));
+    EXPECT_TRUE(texts.contains(QString(QChar(0x2212)) + QStringLiteral("45.3pp")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("+>9999%"))) << texts.all().join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("   unavailable")));
+    EXPECT_EQ(penOf(&sheet, QStringLiteral("   unavailable")), kLedOffline);
+    // Header: the latest vintage, one overdue (April, monthly, 133 days), one down, amber LED.
+    EXPECT_TRUE(texts.says(QStringLiteral("LATEST 1 JUL \u00b7 1 OVERDUE \u00b7 1 DOWN")))
+        << texts.all().join('|').toStdString();
+}
+
+TEST_F(MacroSheet, HoverShowsARowsDetailAndLeavingBringsTheSummaryBack) {
+    MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("Census"), series(2));
+    feed(sheet,
+         {json(live(
+              5, {{"sub", "Monthly, SA"}, {"avg", 4.5}, {"range_lo", 1.0}, {"range_hi", 9.0}, {"as_of", "2026-07"}})),
+          "{}"});
+    sheet.resize(900, 300);
+    sheet.show();
+    QTest::qWaitForWindowExposed(&sheet);
+    picture(&sheet);
+    EXPECT_TRUE(recordedTexts(&sheet).says(QStringLiteral("2 series \u00b7 Census")));
+    QTest::mouseMove(&sheet, sheet.rowRects()[1].center());
+    EXPECT_TRUE(recordedTexts(&sheet).says(QStringLiteral("2 series \u00b7 Census"))) << "a row without data";
+    QTest::mouseMove(&sheet, sheet.rowRects()[0].center());
+    EXPECT_TRUE(recordedTexts(&sheet).says(
+        QStringLiteral("Series 0  \u00b7  Monthly, SA  \u00b7  AVG 4.5  \u00b7  range 1.0\u20139.0")))
+        << recordedTexts(&sheet).all().join('|').toStdString();
+    EXPECT_TRUE(recordedTexts(&sheet).says(QStringLiteral("as of 2026-07")));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&sheet, &leave);
+    EXPECT_EQ(sheet.hoverRow(), -1);
+}
+
+TEST_F(MacroSheet, TheOilDeskAndTheEuroBoardLists) {
+    const QList<SeriesDef> oil = MacroSheetWindow::oilDesk();
+    ASSERT_EQ(oil.size(), 11);
+    QStringList groups;
+    for (const SeriesDef& d : oil)
+        if (groups.isEmpty() || groups.last() != d.group)
+            groups << d.group;
+    EXPECT_EQ(groups, (QStringList{"CRUDE SUPPLY", "STOCKS", "REFINED OUTPUT", "PRICES"}));
+    EXPECT_EQ(oil[8].label, QStringLiteral("Henry Hub gas"));
+    EXPECT_EQ(oil[8].panelKey, QStringLiteral("natgasPrice"));
+    const QList<SeriesDef> fx = MacroSheetWindow::fxCrossBoard();
+    ASSERT_EQ(fx.size(), 12);
+    EXPECT_EQ(fx[10].label, QStringLiteral("ZAR"));
+    EXPECT_EQ(fx[11].label, QStringLiteral("TRY"));
+    EXPECT_EQ(fx[2].path, QStringLiteral("/api/panels/eur-jpy"));
+    EXPECT_EQ(fx[2].panelKey, QStringLiteral("fxEurJpy"));
+    for (const SeriesDef& d : fx)
+        EXPECT_EQ(d.group, QStringLiteral("EUR CROSSES"));
+}
+
+// The walk of a series sheet against a real service: one request at a time, in row order.
+TEST_F(MacroSheet, TheWalkAsksOneRowAtATimeInOrderAndRetriesOnceAfterFailures) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    backend.service.setReply(QStringLiteral("/api/panels/s0"), testkit::HttpReply::json(json(live(1))));
+    backend.service.setReply(QStringLiteral("/api/panels/s1"),
+                             testkit::HttpReply::json(json(QJsonObject{{"value", 2}, {"data_state", "stale"}})));
+    backend.service.setReply(QStringLiteral("/api/panels/s2"), testkit::HttpReply::json(R"({"error":"x"})", 404));
+    backend.service.setReply(QStringLiteral("/api/panels/s3"), testkit::HttpReply::json(json(live(4))));
+    MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"), series(4));
+    shortRetries(&sheet);
+    sheet.resize(900, 300);
+    // Never more than one request on the wire while the walk runs.
+    int most = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        int open = 0;
+        for (const QNetworkReply* reply : sheet.findChildren<QNetworkReply*>())
+            open += reply->isFinished() ? 0 : 1;
+        most = std::max(most, open);
+    });
+    watch.start(1);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.cursor() == 4 && sheet.fetchedAtMs() > 0; }, 10000));
+    watch.stop();
+    EXPECT_LE(most, 1);
+    QStringList order;
+    for (const testkit::HttpRequestRecord& r : backend.service.requests())
+        order << r.target;
+    EXPECT_EQ(order, (QStringList{"/api/panels/s0", "/api/panels/s1", "/api/panels/s2", "/api/panels/s3"}));
+    EXPECT_TRUE(sheet.rows()[0].hasData);
+    EXPECT_EQ(sheet.rows()[1].error, QStringLiteral("no data"));
+    EXPECT_FALSE(sheet.rows()[2].error.isEmpty());
+    EXPECT_TRUE(sheet.rows()[3].hasData);
+    EXPECT_EQ(sheet.failedCount(), 2);
+    EXPECT_TRUE(sheet.retryTimer()->isActive()) << "a pass with failures asks again in 90 s";
+    EXPECT_TRUE(sheet.retryTimer()->isSingleShot());
+
+    // The retry: the stale reply keeps row 0's values, and the pass is walked again once.
+    backend.service.setReply(QStringLiteral("/api/panels/s0"),
+                             testkit::HttpReply::json(json(QJsonObject{{"value", 99}, {"data_state", "stale"}})));
+    QMetaObject::invokeMethod(const_cast<QTimer*>(sheet.retryTimer()), "timeout", Qt::DirectConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.service.requests().size() == 8 && sheet.cursor() == 4; }, 10000));
+    EXPECT_DOUBLE_EQ(sheet.rows()[0].value, 1) << "a stale reply keeps the old values";
+    EXPECT_EQ(sheet.rows()[0].error, QStringLiteral("no data"));
+
+    // Hidden, the six-hour timer asks nothing; a show walks from the first row again.
+    sheet.hide();
+    sheet.refresh();
+    QTest::qWait(50);
+    EXPECT_EQ(backend.service.requests().size(), 8);
+    sheet.show();
+    ASSERT_TRUE(backend.service.waitForRequests(9));
+    EXPECT_EQ(backend.service.requests()[8].target, QStringLiteral("/api/panels/s0"));
+}
+
+TEST_F(MacroSheet, AScreenshotRunAsksNothing) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    qputenv("QUORVANE_MACROSHEETSHOT", "shot.png");
+    MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"), series(3));
+    sheet.show();
+    QTest::qWait(100);
+    EXPECT_FALSE(requestOnTheWire(&sheet));
+    EXPECT_TRUE(backend.service.requests().isEmpty());
+}
+
+// In a panel screenshot the sheet's whole pass is work the shot waits for, not only its first
+// answer: it ends when the walk passes the last row, saying what it came to.
+TEST_F(MacroSheet, AScreenshotWaitsForTheWholeWalk) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    for (int i = 0; i < 3; ++i)
+        backend.service.setReply(QStringLiteral("/api/panels/s%1").arg(i),
+                                 testkit::HttpReply::json(i == 1 ? QByteArray("{}") : json(live(i))));
+    qputenv("QUORVANE_PANELSHOT", "shot.png");
+    MacroSheetWindow sheet(nullptr, QStringLiteral("T"), QStringLiteral("S"), series(3));
+    EXPECT_TRUE(sheet.findChildren<ShotWork*>().isEmpty()) << "nothing asked while hidden";
+    sheet.show();
+    const QList<ShotWork*> works = sheet.findChildren<ShotWork*>();
+    ASSERT_EQ(works.size(), 1);
+    EXPECT_FALSE(works.first()->done());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return works.first()->done(); }, 10000));
+    EXPECT_EQ(works.first()->outcome(), QStringLiteral("3 rows, 1 failed"));
+    EXPECT_EQ(sheet.cursor(), 3);
+    qunsetenv("QUORVANE_PANELSHOT");
+}
