@@ -45,6 +45,7 @@
 #include "panels/rates/RatesPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/world_map/WorldMapPanels.h"
+#include "preferences/PreferencesWiring.h"
 #include "panels/scanners/ScannerDocks.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
@@ -146,6 +147,7 @@ void installSubsystems(AppCore& core) {
     registerResearchPanels(core);
     registerPlanning(core);
     registerWorldMapPanels(core);
+    registerPreferences(core);
 }
 
 } // namespace quorvane
