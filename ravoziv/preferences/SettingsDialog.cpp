@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -127,13 +128,22 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     setMinimumSize(560, 540);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("prefsTabs"));
-    m_tabs->addTab(buildGeneralTab(), QString::fromLatin1(kDialogTabTitles[General]));
-    m_tabs->addTab(buildRiskTab(), QString::fromLatin1(kDialogTabTitles[Risk]));
-    m_tabs->addTab(buildAudioTab(), QString::fromLatin1(kDialogTabTitles[Audio]));
-    m_tabs->addTab(buildVoiceTab(), QString::fromLatin1(kDialogTabTitles[Voice]));
-    m_tabs->addTab(buildAppearanceTab(), QString::fromLatin1(kDialogTabTitles[Appearance]));
-    m_tabs->addTab(buildHotkeysTab(), QString::fromLatin1(kDialogTabTitles[Hotkeys]));
-    m_tabs->addTab(buildHardwareTab(), QString::fromLatin1(kDialogTabTitles[Hardware]));
+    const auto addPage = [this](QWidget* page, Tab tab) {
+        // A page taller than the dialog scrolls instead of squeezing its rows together.
+        auto* scroll = new QScrollArea(m_tabs);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(page);
+        m_pages << page;
+        m_tabs->addTab(scroll, QString::fromLatin1(kDialogTabTitles[tab]));
+    };
+    addPage(buildGeneralTab(), General);
+    addPage(buildRiskTab(), Risk);
+    addPage(buildAudioTab(), Audio);
+    addPage(buildVoiceTab(), Voice);
+    addPage(buildAppearanceTab(), Appearance);
+    addPage(buildHotkeysTab(), Hotkeys);
+    addPage(buildHardwareTab(), Hardware);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("prefsButtons"));
@@ -184,7 +194,7 @@ SettingsDialog::~SettingsDialog() = default;
 
 void SettingsDialog::addRestoreDefaultsRows() {
     for (int i = 0; i < m_tabs->count(); ++i) {
-        QWidget* page = m_tabs->widget(i);
+        QWidget* page = m_pages.value(i);
         if (tabSettingKeys(i).isEmpty() || !page || !page->layout())
             continue;
         auto* row = new QHBoxLayout;
@@ -278,7 +288,7 @@ void SettingsDialog::applySettingsFilter(const QString& text) {
     const int before = m_tabs->currentIndex();
     int anyEnabled = 0;
     for (int i = 0; i < m_tabs->count(); ++i) {
-        QWidget* page = m_tabs->widget(i);
+        QWidget* page = m_pages.value(i);
         int hits = 0;
         for (QFormLayout* form : page->findChildren<QFormLayout*>()) {
             QString prefix;

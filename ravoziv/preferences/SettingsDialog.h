@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QIcon>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,8 @@ public:
     // The Appearance tab's interface theme ("Dark" or "Light") as OK found it; empty before.
     QString chosenThemeName() const { return m_chosenThemeName; }
     QTabWidget* tabs() const { return m_tabs; }
+    // A tab's own page (the tab widget holds it in a scroll area).
+    QWidget* page(int tabIndex) const { return m_pages.value(tabIndex); }
 
     void loadGeneralTab();
     void loadRiskTab();
@@ -140,6 +143,7 @@ private:
     void showImportRefusal(const QString& text);
 
     QTabWidget* m_tabs = nullptr;
+    QList<QWidget*> m_pages;
     QLineEdit* m_filter = nullptr;
     QLabel* m_saveError = nullptr;
     QStringList m_tabTitles;

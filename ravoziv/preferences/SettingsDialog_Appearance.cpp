@@ -150,7 +150,8 @@ void SettingsDialog::loadAppearanceTab() {
     m_uiTheme->setCurrentIndex(currentThemeRef() == Theme::Light ? 1 : 0);
     QSettings store;
     regv(store, QStringLiteral("ui/hide_trade_mode_labels"), false);
-    // The first of equally near sizes wins.
+    regv(store, QStringLiteral("ui/text_scale"), 1.0);
+    // The scale as the interface uses it (clamped); the first of equally near sizes wins.
     const double scale = uiTextScale();
     int best = 0;
     for (int i = 1; i < m_textSize->count(); ++i)

@@ -14,13 +14,20 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "RecordingVoice.h"
 #include "Sandbox.h"
+#include "shell/commands/CommandRegistry.h"
 #include "shell/commands/MidiDeck.h"
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
 #include "voice/TtsVoice.h"
+
+// Failures print texts as texts.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace quorvane::prefstest {
 
@@ -44,6 +51,31 @@ struct PrefsWorld {
         TtsVoice::setSoundEngineForTest(nullptr);
     }
 };
+
+// A registry of a few commands of our own for the life of a test.
+struct Commands {
+    Commands() {
+        CommandRegistry& r = CommandRegistry::instance();
+        r.clearForTest();
+        r.registerCommand({QStringLiteral("chart.reset"), QStringLiteral("Chart: Reset View"), QStringLiteral("Chart"),
+                           QStringLiteral("Ctrl+R"), {}});
+        r.registerCommand({QStringLiteral("chart.snap"), QStringLiteral("Chart: Copy Snapshot"), QStringLiteral("Chart"),
+                           QString(), {}});
+        r.registerCommand({QStringLiteral("app.palette"), QStringLiteral("App: Command Palette"), QStringLiteral("App"),
+                           QStringLiteral("Ctrl+P"), {}});
+        r.registerCommand({QStringLiteral("trade.buyMarket"), QStringLiteral("Trade: Buy Market"),
+                           QStringLiteral("Trade"), QString(), {}});
+        r.registerCommand({QStringLiteral("trade.armLadder"), QStringLiteral("Trade: Arm Ladder"),
+                           QStringLiteral("Trade"), QString(), {}});
+    }
+    ~Commands() { CommandRegistry::instance().clearForTest(); }
+};
+
+// A control of the dialog by its object name.
+template <typename T>
+T* child(const QObject& dialog, const char* name) {
+    return dialog.findChild<T*>(QString::fromLatin1(name));
+}
 
 // The words a modal dialog showed (its labels joined), for the question it asked.
 inline QString dialogText(QDialog* dialog) {

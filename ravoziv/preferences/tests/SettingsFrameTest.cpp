@@ -25,11 +25,6 @@ using namespace quorvane::prefstest;
 
 namespace {
 
-template <typename T>
-T* child(const SettingsDialog& d, const char* name) {
-    return d.findChild<T*>(QString::fromLatin1(name));
-}
-
 bool hasDot(const SettingsDialog& d, int tab) { return !d.tabs()->tabIcon(tab).isNull(); }
 
 TEST(SettingsFrame, OpensAtATabNamedInAnyCase) {
@@ -129,7 +124,7 @@ TEST(SettingsFrame, FilterShowsMatchingRowsAndTitlesTheTabsThatHaveThem) {
         EXPECT_TRUE(dialog.tabs()->isTabEnabled(tab)) << tab;
     EXPECT_EQ(dialog.tabs()->tabText(0), "General");
     EXPECT_EQ(dialog.tabs()->tabText(4), "Appearance");
-    auto* form = qobject_cast<QFormLayout*>(dialog.tabs()->widget(1)->layout());
+    auto* form = qobject_cast<QFormLayout*>(dialog.page(1)->layout());
     ASSERT_NE(form, nullptr);
     for (int row = 0; row < form->rowCount(); ++row)
         EXPECT_TRUE(form->isRowVisible(row)) << row;
@@ -141,7 +136,7 @@ TEST(SettingsFrame, ACheckBoxCaptionIsNotARowText) {
     auto* filter = child<QLineEdit>(dialog, "prefsFilter");
     // The caption of a box without a tool tip: its row hides, and no tab keeps a hit for it.
     filter->setText(QStringLiteral("Bring Alerts panel to front on fire"));
-    auto* form = qobject_cast<QFormLayout*>(dialog.tabs()->widget(0)->layout());
+    auto* form = qobject_cast<QFormLayout*>(dialog.page(0)->layout());
     ASSERT_NE(form, nullptr);
     int boxRow = -1;
     QFormLayout::ItemRole role{};
