@@ -95,6 +95,17 @@ TEST(HotkeysTab, OkWritesOnlyChangedRowsAndAClearedRowStaysUnbound) {
     EXPECT_TRUE(t->item(rowOf(t, "app.palette"), 2)->text().isEmpty());
 }
 
+TEST(HotkeysTab, AnUntouchedOkFreezesNoDefaultIntoAnOverride) {
+    PrefsWorld world;
+    Commands commands;
+    SettingsDialog dialog;
+    dialog.onAccept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    QSettings s;
+    s.beginGroup(QStringLiteral("hotkeys"));
+    EXPECT_TRUE(s.childKeys().isEmpty()) << s.childKeys().join(QLatin1Char(' ')).toStdString();
+}
+
 TEST(HotkeysTab, TheFilterKeepsRowsWithAMatchingCell) {
     PrefsWorld world;
     Commands commands;
