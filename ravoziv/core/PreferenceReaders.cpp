@@ -3,6 +3,7 @@
 
 #include "core/GlobalStyleSheet.h"
 #include "core/Theme.h"
+#include "market/WallClockZone.h"
 
 #include <QSettings>
 
@@ -54,7 +55,7 @@ bool autoOpenChartOnLaunch() { return readPref("prefs/auto_open_chart", true).to
 
 QString displayTzModeToken() { return readPref("prefs/display_tz_mode", QStringLiteral("exchange")).toString(); }
 
-QString displayTzIana() { return readPref("prefs/display_tz_iana", QStringLiteral("America/New_York")).toString(); }
+QString displayTzIana() { return readPref("prefs/display_tz_iana", QString::fromLatin1(newYorkZoneId())).toString(); }
 
 DisplayTzMode displayTzModeFor(const QString& token) {
     if (token == QLatin1String("custom"))
@@ -64,9 +65,7 @@ DisplayTzMode displayTzModeFor(const QString& token) {
     return DisplayTzMode::Exchange;
 }
 
-QString themeName() {
-    return currentThemeRef() == Theme::Light ? QStringLiteral("Light") : QStringLiteral("Dark");
-}
+QString themeName() { return currentThemeRef() == Theme::Light ? QStringLiteral("Light") : QStringLiteral("Dark"); }
 
 QString stylesheetFor(const QString&) { return scaledGlobalStyleSheet(); }
 

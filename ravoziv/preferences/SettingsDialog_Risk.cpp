@@ -47,8 +47,8 @@ QWidget* SettingsDialog::buildRiskTab() {
                                            "P&L). 0 disables the limit entirely."));
     form->addRow(QStringLiteral("Daily loss limit:"), m_dailyLoss);
 
-    m_lockout =
-        riskCheck(page, "riskLockout", "LOCK the terminal when the limit is hit (entries refused until the next session)");
+    m_lockout = riskCheck(page, "riskLockout",
+                          "LOCK the terminal when the limit is hit (entries refused until the next session)");
     m_autoFlatten = riskCheck(page, "riskAutoFlatten", "Auto-flatten everything on breach");
     m_vitals = riskCheck(page, "riskVitals", "State my pace and size when they leave my own baseline");
     m_vitals->setToolTip(QStringLiteral(
@@ -70,6 +70,8 @@ QWidget* SettingsDialog::buildRiskTab() {
     m_commission = new QPlainTextEdit(page);
     m_commission->setObjectName(QStringLiteral("riskCommission"));
     m_commission->setMaximumHeight(110);
+    // Neither the schedule nor its note takes the page's spare height: the rows stay together.
+    m_commission->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     m_commission->setPlaceholderText(QStringLiteral("ES = 2.50\nNQ = 2.50\nCL = 2.75"));
     m_commission->setToolTip(
         QStringLiteral("One SYMBOL = RATE per line. Rate is your all-in cost per contract PER SIDE (a round turn "
@@ -82,6 +84,7 @@ QWidget* SettingsDialog::buildRiskTab() {
                                            "anything unlisted is journaled as unknown, never as free."),
                             page);
     note->setWordWrap(true);
+    note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     form->addRow(QString(), note);
     return page;
 }

@@ -1,9 +1,11 @@
 // The Risk tab: its defaults, values clamped into the controls' ranges, the commission schedule
 // stored exactly as typed (and read by the journal's parser as the fills will be), and a Restore
 // Defaults that a Cancel does not undo.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 
@@ -30,6 +32,23 @@ TEST(RiskTab, AFirstOpeningShowsTheReadersDefaults) {
     EXPECT_EQ(child<QSpinBox>(dialog, "riskMaxPosition")->text(), "off");
     EXPECT_TRUE(child<QPlainTextEdit>(dialog, "riskCommission")->toPlainText().isEmpty());
     EXPECT_EQ(child<QPlainTextEdit>(dialog, "riskCommission")->placeholderText(), "ES = 2.50\nNQ = 2.50\nCL = 2.75");
+}
+
+TEST(RiskTab, InATallDialogTheRowsStayTogether) {
+    PrefsWorld world;
+    SettingsDialog dialog;
+    dialog.resize(900, 760);
+    dialog.tabs()->setCurrentIndex(SettingsDialog::Risk);
+    dialog.show();
+    QApplication::processEvents();
+    // The spare height goes below the rows, not between the schedule and its note.
+    auto* schedule = child<QPlainTextEdit>(dialog, "riskCommission");
+    auto* restore = child<QPushButton>(dialog, "restoreDefaults1");
+    EXPECT_LE(schedule->height(), 110);
+    const int scheduleBottom = schedule->mapTo(&dialog, QPoint(0, schedule->height())).y();
+    const int restoreTop = restore->mapTo(&dialog, QPoint(0, 0)).y();
+    EXPECT_LT(restoreTop - scheduleBottom, 120) << "note and Restore Defaults sit under the schedule";
+    EXPECT_GT(dialog.height() - restoreTop, 200) << "the spare height is at the page's end";
 }
 
 TEST(RiskTab, ValuesOutsideTheRangesShowAndStoreAsTheNearerBound) {
