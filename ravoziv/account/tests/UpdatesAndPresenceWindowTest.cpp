@@ -420,14 +420,20 @@ struct PlayedDiscord {
     }
 };
 
-TEST(PresenceWindow, FollowsTheSymbolAndTheFocusedDockAndClearsItselfOnClose) {
-    Sandbox sandbox;
+// A window on the real platform with a Discord application configured, whose IPC socket lives
+// in the sandbox's runtime folder.
+void presenceBesideAPlayedDiscord(Sandbox& sandbox) {
     QDir().mkpath(sandbox.path("run"));
     sandbox.setEnv("XDG_RUNTIME_DIR", sandbox.path("run").toUtf8());
     sandbox.setEnv("QT_QPA_PLATFORM", QByteArray());
     sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
     sandbox.setEnv("QUORVANE_NO_SELF_UPDATE", "1");
     sandbox.setEnv("QUORVANE_DISCORD_APP_ID", "123456789012345678");
+}
+
+TEST(PresenceWindow, FollowsTheSymbolAndTheFocusedDockAndClearsItselfOnClose) {
+    Sandbox sandbox;
+    presenceBesideAPlayedDiscord(sandbox);
     sandbox.setEnv("QUORVANE_DISCORD_ART", QByteArray());
     DiscordPresence::setSharingEnabled(true);
     DiscordPresence::setContextShared(true);
@@ -477,12 +483,7 @@ TEST(PresenceWindow, FollowsTheSymbolAndTheFocusedDockAndClearsItselfOnClose) {
 
 TEST(PresenceWindow, AcceptedPreferencesSwitchTheSharingOffAndOnAgain) {
     Sandbox sandbox;
-    QDir().mkpath(sandbox.path("run"));
-    sandbox.setEnv("XDG_RUNTIME_DIR", sandbox.path("run").toUtf8());
-    sandbox.setEnv("QT_QPA_PLATFORM", QByteArray());
-    sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
-    sandbox.setEnv("QUORVANE_NO_SELF_UPDATE", "1");
-    sandbox.setEnv("QUORVANE_DISCORD_APP_ID", "123456789012345678");
+    presenceBesideAPlayedDiscord(sandbox);
     DiscordPresence::setSharingEnabled(true);
     PlayedDiscord discord;
     ASSERT_TRUE(discord.server.listen(sandbox.path("run/discord-ipc-0")));

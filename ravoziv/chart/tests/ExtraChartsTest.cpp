@@ -219,16 +219,27 @@ TEST_F(ExtraChartsTest, ARestoredExtraChartKeepsItsNameAndLeavesThePrimaryAlone)
         << "the restored name's number is never handed out again";
 }
 
+namespace {
+
+// Two extra charts: one following the window's chart theme, one with the CRT theme of its own.
+std::pair<ChartCanvasV3*, ChartCanvasV3*> followerAndCrtChart(MainShellWindow& window) {
+    auto* follower = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
+    auto* own = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
+    if (own)
+        emit own->themeOverrideSelected(QStringLiteral("crt"));
+    return {follower, own};
+}
+
+} // namespace
+
 TEST_F(ExtraChartsTest, WindowStepsRecolourFollowersAndRefreshTheClock) {
     AppCore core(&engine, &dispatcher);
     registerChartDock(core);
     registerExtraCharts(core);
     MainShellWindow window(&core, nullptr, true);
     window.onAddChartCanvasV3Panel();
-    auto* follower = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
-    auto* own = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
+    const auto [follower, own] = followerAndCrtChart(window);
     ASSERT_TRUE(follower && own);
-    emit own->themeOverrideSelected(QStringLiteral("crt"));
     EXPECT_EQ(own->themeOverrideName(), QStringLiteral("crt"));
     const uint64_t crt = own->themeSignature();
 
@@ -254,10 +265,8 @@ TEST_F(ExtraChartsTest, TheWindowsChartThemeReachesEveryFollowerAndSparesOverrid
     window.onAddChartCanvasV3Panel();
     ChartCanvasV3* primary = PrimaryChartRegistry::of(window)->chart;
     ASSERT_NE(primary, nullptr);
-    auto* follower = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
-    auto* own = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
+    const auto [follower, own] = followerAndCrtChart(window);
     ASSERT_TRUE(follower && own);
-    emit own->themeOverrideSelected(QStringLiteral("crt"));
     const uint64_t crt = own->themeSignature();
 
     // The theme a preview shows is not stored: the window is handed it.
