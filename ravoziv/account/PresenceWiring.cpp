@@ -24,6 +24,9 @@ void registerPresence(AppCore& core) {
         DiscordPresence::instance()->setActivePanel(now ? now->windowTitle() : QString());
     });
     t.close.fill(CloseStep::PresenceShutdown, [](MainShellWindow&) { DiscordPresence::instance()->shutdown(); });
+    // Accepted preferences may switch sharing or its context on or off.
+    t.preferencesApplied.fill(PreferencesAppliedStep::Presence,
+                              [](MainShellWindow&) { DiscordPresence::instance()->applyPreferences(); });
 }
 
 } // namespace quorvane

@@ -50,6 +50,7 @@
 #include "panels/macro/MacroPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/world_map/WorldMapPanels.h"
+#include "preferences/PreferencesWiring.h"
 #include "panels/scanners/ScannerDocks.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
@@ -155,6 +156,7 @@ void installSubsystems(AppCore& core) {
     registerPlanning(core);
     registerWorldMapPanels(core);
     registerAnalytics(core);
+    registerPreferences(core);
     registerBriefingPanels(core);
 }
 

@@ -2,10 +2,13 @@
 #include "chart/ChartDock.h"
 #include "chart/StudyConfigDialog.h"
 
+#include "chart/ChartAppearanceDialog.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDrawings.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartThemeSettings.h"
+#include "core/PreferenceReaders.h"
+#include "core/Theme.h"
 #include "data/FeedReceivers.h"
 #include "data/LiveChartFetcher.h"
 #include "levels/alerts/AlertsWiring.h"
@@ -242,21 +245,52 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
     applyPrimaryChartSettings(chart);
 
     applyPersistedChartTheme(chart, kPrimaryChartKey, registry->chartTheme());
-    QPointer<PrimaryChartRegistry> reg(registry);
-    QPointer<MainShellWindow> win(&window);
-    QObject::connect(chart, &ChartCanvasV3::themeOverrideSelected, registry, [reg, chart](const QString& id) {
-        applyChartThemeChoice(chart, kPrimaryChartKey, id, reg->chartTheme());
-    });
-    QObject::connect(chart, &QObject::destroyed, registry, [win] {
-        if (win && !win->isClosing())
-            forgetChartThemeOverride(kPrimaryChartKey);
-    });
+    wireChartThemeOverride(window, chart, kPrimaryChartKey);
     wirePrimaryChartDrawings(window, chart);
     registry->announceBuilt(chart);
     return chart;
 }
 
+void wireChartThemeOverride(MainShellWindow& window, ChartCanvasV3* chart, const QString& chartKey) {
+    if (!chart)
+        return;
+    PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
+    QPointer<PrimaryChartRegistry> reg(registry);
+    QPointer<MainShellWindow> win(&window);
+    QObject::connect(chart, &ChartCanvasV3::themeOverrideSelected, registry, [reg, chart, chartKey](const QString& id) {
+        if (reg)
+            applyChartThemeChoice(chart, chartKey, id, reg->chartTheme());
+    });
+    QObject::connect(chart, &ChartCanvasV3::themeCustomizeRequested, registry, [win, chart, chartKey] {
+        if (win)
+            customizeChartTheme(win, chart, chartKey);
+    });
+    // While the window closes every chart goes and every override stays for the next run.
+    QObject::connect(chart, &QObject::destroyed, registry, [win, chartKey] {
+        if (win && !win->isClosing())
+            forgetChartThemeOverride(chartKey);
+    });
+}
+
+void applyGlobalChartTheme(MainShellWindow& window, const ChartTheme& theme) {
+    PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
+    registry->setChartTheme(theme);
+    if (registry->chart && registry->chart->themeOverrideName().isEmpty())
+        registry->chart->setChartTheme(theme);
+    // The followers of an interface switch take the window's theme, now this one; the palettes
+    // between them belong to the interface theme and are left alone.
+    AppCore* core = window.core();
+    if (!core)
+        return;
+    const bool light = currentThemeRef() == Theme::Light;
+    const auto& steps = core->tables().themeSwitch;
+    steps.callRange(ThemeSwitchStep::ExtraChartThemes, ThemeSwitchStep::LadderPalette, window, light);
+    steps.callRange(ThemeSwitchStep::OrderflowWindows, ThemeSwitchStep::HeaderPalette, window, light);
+    steps.callRange(ThemeSwitchStep::FilmThemes, ThemeSwitchStep::Count, window, light);
+}
+
 void registerChartDock(AppCore& core) {
+    ActionTargets::of(core).applyGlobalChartTheme = &applyGlobalChartTheme;
     core.dockBuilders().set(QStringLiteral("chartV3"), buildPrimaryChartDock);
     registerDrawingToolCommands();
 
@@ -274,7 +308,7 @@ void registerChartDock(AppCore& core) {
     // The chart dock opens in the centre at launch and is made current.
     core.tables().initialPanels.fill(InitialPanel::ChartWithFootprintAndTpo, [](MainShellWindow& w) {
         KeyedDocks* keyed = w.keyedDocks();
-        if (!autoOpenChartOnLaunch() || !keyed || !w.dockManager() || keyed->dockByStem("ChartCanvasV3"))
+        if (!prefs::autoOpenChartOnLaunch() || !keyed || !w.dockManager() || keyed->dockByStem("ChartCanvasV3"))
             return;
         // Through the window's own opener, so the dock is the one its slot, the ledger and the
         // lookup know: a dock without an area is surfaced into the centre.

@@ -62,6 +62,13 @@ void wireChartScrollBack(MainShellWindow& window, ChartCanvasV3* chart);
 // The overlay switches every chart shares, read from settings in the overlay menu's order.
 void applySharedChartOverlays(ChartCanvasV3* chart);
 
+// The chart's own theme: its menu's preset choice, its "Customize This Chart…" editor, and its
+// override forgotten when the trader closes it (kept while the window closes).
+void wireChartThemeOverride(MainShellWindow& window, ChartCanvasV3* chart, const QString& chartKey);
+// The window's chart theme becomes `theme`; every chart without an override of its own and the
+// themed panels take it.
+void applyGlobalChartTheme(MainShellWindow& window, const ChartTheme& theme);
+
 void registerChartDock(AppCore& core);
 
 } // namespace quorvane

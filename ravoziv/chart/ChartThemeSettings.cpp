@@ -3,6 +3,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartTheme.h"
+#include "core/PreferenceReaders.h"
 #include "core/Theme.h"
 
 #include <QJsonDocument>
@@ -18,8 +19,8 @@ constexpr const char* kThemeOverridesKey = "chartV3/themeOverrides";
 
 ChartTheme globalChartTheme() {
     QSettings s;
+    const QString id = regv(s, QStringLiteral("chartV3/theme"), QStringLiteral("quorvane")).toString();
     const bool stored = s.contains(QStringLiteral("chartV3/theme"));
-    const QString id = s.value(QStringLiteral("chartV3/theme"), QStringLiteral("quorvane")).toString();
     if (currentThemeRef() == Theme::Light && (!stored || id == QLatin1String("quorvane")))
         return *ChartTheme::preset(QStringLiteral("quorvane-light"));
     if (id == QLatin1String("custom")) {
@@ -34,8 +35,6 @@ ChartTheme globalChartTheme() {
         return *t;
     return ChartTheme::quorvane();
 }
-
-bool autoOpenChartOnLaunch() { return QSettings().value(QStringLiteral("prefs/auto_open_chart"), true).toBool(); }
 
 QJsonObject readChartThemeOverrides() {
     const QJsonDocument doc =

@@ -1,6 +1,5 @@
-// Where chart themes live in the settings store: the window-wide chart theme the user chose,
-// whether the chart opens at launch, and the per-chart overrides keyed by a chart's key
-// ("chartCanvasV3" for the primary chart).
+// Where chart themes live in the settings store: the window-wide chart theme the user chose
+// and the per-chart overrides keyed by a chart's key ("chartCanvasV3" for the primary chart).
 #pragma once
 
 #include <QString>
@@ -15,8 +14,6 @@ class ChartCanvasV3;
 // The theme every chart without an override follows ("chartV3/theme", "chartV3/themeCustom");
 // on the light interface an unset or default choice gives the light preset.
 ChartTheme globalChartTheme();
-// "prefs/auto_open_chart", on by default.
-bool autoOpenChartOnLaunch();
 
 // "chartV3/themeOverrides": an object of chart key -> preset id or a whole theme object.
 QJsonObject readChartThemeOverrides();

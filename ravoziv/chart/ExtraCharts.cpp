@@ -83,15 +83,8 @@ ChartCanvasV3* fillExtraChartDock(MainShellWindow& window, ads::CDockWidget* doc
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
     const QString key = dock->objectName();
     applyPersistedChartTheme(chart, key, registry->chartTheme());
-    QPointer<PrimaryChartRegistry> reg(registry);
-    QObject::connect(chart, &ChartCanvasV3::themeOverrideSelected, registry, [reg, chart, key](const QString& id) {
-        applyChartThemeChoice(chart, key, id, reg->chartTheme());
-    });
+    wireChartThemeOverride(window, chart, key);
     QPointer<MainShellWindow> win(&window);
-    QObject::connect(chart, &QObject::destroyed, registry, [win, key] {
-        if (win && !win->isClosing())
-            forgetChartThemeOverride(key);
-    });
     QObject::connect(chart, &ChartCanvasV3::filmRoomRequested, &window,
                      [win](const QString& symbol, qint64 from, qint64 to, const QString& label) {
                          if (win)

@@ -1,6 +1,8 @@
 // Readers of the shared UI preferences and the quantity and money text helpers.
 #include "core/UiPreferences.h"
 
+#include "core/PreferenceReaders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
@@ -13,15 +15,7 @@ const QString kMaskedMoneyGlyph = QStringLiteral("\u2013\u2013");
 
 bool minimalMode() { return QSettings().value(QStringLiteral("ui/minimal_mode"), false).toBool(); }
 
-QStringList marqueeSymbolsPref() {
-    const QString stored =
-        QSettings().value(QStringLiteral("prefs/marquee_symbols"), QStringLiteral("ES,NQ,RTY,YM,BTC,VIX")).toString();
-    QStringList out;
-    for (const QString& part : stored.split(QLatin1Char(',')))
-        if (!part.trimmed().isEmpty())
-            out.append(part.trimmed().toUpper());
-    return out;
-}
+QStringList marqueeSymbolsPref() { return prefs::marqueeSymbols(); }
 
 bool& captureLabelActiveRef() {
     static bool active = false;

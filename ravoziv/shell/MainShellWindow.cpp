@@ -43,6 +43,7 @@ MainShellWindow::MainShellWindow(std::unique_ptr<AppCore> owned, AppCore* core, 
 MainShellWindow::~MainShellWindow() { m_core->tables().teardown.call(*this); }
 
 void MainShellWindow::fillOwnSteps() {
+    fillPreferenceSteps();
     ShellTables& t = m_core->tables();
     using W = MainShellWindow;
     t.construction.fill(ConstructionStep::BeginSession,

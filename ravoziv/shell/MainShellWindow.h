@@ -37,6 +37,7 @@ class CDockWidget;
 namespace quorvane {
 
 class AppCore;
+struct ChartTheme;
 class CommandPalette;
 class PanelDocks;
 class KeyedDocks;
@@ -177,6 +178,14 @@ public:
     void openGameFilm(const QString& symbol, qint64 fromMs, qint64 toMs, bool sim, const QString& caption, bool blind,
                       qint64 referenceTradeId);
     QWidget* makeFilmDock(const QString& symbol, bool sim, const QString& title, bool blind, qint64 referenceTradeId);
+    // The preferences dialog at the tab of that title (empty: its first tab), run modally; once
+    // accepted the window applies what it wrote, through the core's preferences-applied table
+    // (shell/MainShellWindow_Preferences.cpp).
+    void openPreferencesDialog(const QString& tab = QString());
+    // The window's chart theme becomes this one, on every chart and themed panel that follows it.
+    void applyGlobalChartTheme(const ChartTheme& theme);
+    // Rebinds every command's shortcut from the defaults and the stored "hotkeys/" overrides.
+    void applyHotkeyOverrides();
     // The symbol's change since the previous day's close, from the engine's recent bars.
     bool dayChangePct(const QString& symbol, double* pctOut) const;
 
@@ -445,6 +454,7 @@ private:
 
     // Fills the positions of the core's tables that the window itself owns.
     void fillOwnSteps();
+    void fillPreferenceSteps();
 
     // Construction and teardown.
     void seedFirstRunVoiceDefaults();

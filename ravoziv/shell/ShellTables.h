@@ -236,7 +236,9 @@ enum class ArcChangeReceiver { CueAndMark, Count };
 
 // An interface theme switch, between the style kit's palette and the application palette:
 // the window-wide chart theme, the ladder, the panel headers, the blueprint, the world map.
-// The bool is true for the light theme.
+// The bool is true for the light theme. ChartTheme makes the window's chart theme; the extra
+// charts, the grid, the gamma panels, the order-flow windows and the films take it from there,
+// and MainShellWindow::applyGlobalChartTheme runs those followers again for a theme it is given.
 enum class ThemeSwitchStep {
     ChartTheme,
     ExtraChartThemes,
@@ -252,15 +254,18 @@ enum class ThemeSwitchStep {
 };
 
 // What the window applies after the preferences dialog is accepted, in this order. The dialog's
-// opener runs it; each subsystem fills the position of what it owns.
+// opener runs it; each subsystem fills the position of what it owns. LocalServices is the local
+// data feed, then the alert webhook.
 enum class PreferencesAppliedStep {
     UiTheme,
     MarqueeSymbols,
     LocalServices,
     ApplicationFont,
     StyleSheet,
-    HotkeysVoiceSquawkAndClock,
+    Hotkeys,
     VoicePreferences,
+    Squawk,
+    DisplayClock,
     StreamMask,
     Presence,
     Count

@@ -621,7 +621,7 @@ void TradingDesk::showOverlay(double dayPnl, double limit) {
                 if (overlay_)
                     overlay_->hide();
             },
-            [] {});
+            [this] { window_.openPreferencesDialog(QStringLiteral("Risk")); });
         row->addStretch();
         row->addWidget(card);
         row->addStretch();

@@ -98,6 +98,9 @@ void registerSquawk(AppCore& core) {
             return;
         QTimer::singleShot(6000, &w, [] { showVoiceStatusToast(); });
     });
+    // Accepted preferences: the squawk reads its switches, pace, volume and engine choice again.
+    t.preferencesApplied.fill(PreferencesAppliedStep::Squawk,
+                              [](MainShellWindow&) { SquawkEngine::instance()->reloadConfig(); });
     core.dockBuilders().set(QStringLiteral("veylorYesterday"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
         auto* card = new VeylorYesterdayCard(dock);
         dock->setWidget(card);

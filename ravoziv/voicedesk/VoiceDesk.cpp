@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "core/Logging.h"
+#include "core/PreferenceReaders.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -116,10 +117,8 @@ void VoiceDesk::setupVoiceEngine() {
     }
     applyVoicePreferences();
     // 4: the symbols voice phrases may name.
-    const QString marquee =
-        settings.value(QStringLiteral("prefs/marquee_symbols"), QStringLiteral("ES,NQ,RTY,YM,BTC,VIX")).toString();
     QStringList universe = {"ES", "NQ", "YM", "RTY", "CL", "GC", "SI", "ZB", "ZN", "SPY", "QQQ"};
-    universe << marquee.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    universe << prefs::marqueeSymbols();
     m_engine->setSymbolUniverse(universe);
 
     // 5-6: the talk button and the engine's state.

@@ -47,6 +47,7 @@
 #include "services/UpdateChecker.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/ToastManager.h"
 #include "shell/ToastWidget.h"
@@ -419,14 +420,20 @@ struct PlayedDiscord {
     }
 };
 
-TEST(PresenceWindow, FollowsTheSymbolAndTheFocusedDockAndClearsItselfOnClose) {
-    Sandbox sandbox;
+// A window on the real platform with a Discord application configured, whose IPC socket lives
+// in the sandbox's runtime folder.
+void presenceBesideAPlayedDiscord(Sandbox& sandbox) {
     QDir().mkpath(sandbox.path("run"));
     sandbox.setEnv("XDG_RUNTIME_DIR", sandbox.path("run").toUtf8());
     sandbox.setEnv("QT_QPA_PLATFORM", QByteArray());
     sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
     sandbox.setEnv("QUORVANE_NO_SELF_UPDATE", "1");
     sandbox.setEnv("QUORVANE_DISCORD_APP_ID", "123456789012345678");
+}
+
+TEST(PresenceWindow, FollowsTheSymbolAndTheFocusedDockAndClearsItselfOnClose) {
+    Sandbox sandbox;
+    presenceBesideAPlayedDiscord(sandbox);
     sandbox.setEnv("QUORVANE_DISCORD_ART", QByteArray());
     DiscordPresence::setSharingEnabled(true);
     DiscordPresence::setContextShared(true);
@@ -472,6 +479,34 @@ TEST(PresenceWindow, FollowsTheSymbolAndTheFocusedDockAndClearsItselfOnClose) {
     EXPECT_TRUE(discord.activity(4).isNull());
     EXPECT_TRUE(QTest::qWaitFor([&] { return discord.disconnected; }, 10000));
     EXPECT_TRUE(presence->isStopped());
+}
+
+TEST(PresenceWindow, AcceptedPreferencesSwitchTheSharingOffAndOnAgain) {
+    Sandbox sandbox;
+    presenceBesideAPlayedDiscord(sandbox);
+    DiscordPresence::setSharingEnabled(true);
+    PlayedDiscord discord;
+    ASSERT_TRUE(discord.server.listen(sandbox.path("run/discord-ipc-0")));
+    struct Reset {
+        ~Reset() { DiscordPresence::instance()->shutdown(); }
+    } reset;
+    UpdatesWindow w;
+    w.open();
+    ASSERT_TRUE(discord.waitFrames(1));
+
+    // The dialog stored sharing off; the window's application step lets go of the client.
+    DiscordPresence::setSharingEnabled(false);
+    w.core.tables().preferencesApplied.call(*w.window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return discord.disconnected; }, 10000));
+    EXPECT_TRUE(DiscordPresence::instance()->isStopped());
+
+    // Switched on again, it says hello again.
+    DiscordPresence::setSharingEnabled(true);
+    const int before = int(discord.received.size());
+    w.core.tables().preferencesApplied.call(*w.window);
+    ASSERT_TRUE(discord.waitFrames(before + 1));
+    EXPECT_EQ(discord.received.last().op, quint32(DiscordPresence::Handshake));
+    EXPECT_FALSE(DiscordPresence::instance()->isStopped());
 }
 
 } // namespace

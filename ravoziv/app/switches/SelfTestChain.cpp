@@ -55,6 +55,7 @@
 #include "app/switches/StartupRuleSwitches.h"
 #include "app/switches/StreamSwitches.h"
 #include "app/switches/WallTestSwitch.h"
+#include "app/switches/PrefsFilterSwitch.h"
 #include "app/switches/VoiceSwitches.h"
 
 namespace quorvane {
@@ -158,6 +159,7 @@ constexpr SelfTestSwitch kChain[] = {
     {103, "QUORVANE_PERFPANEL_TEST", &switches::runPerfPanelTest},
     {104, "QUORVANE_TICKGLASSTEST", &switches::runTickGlassTest},
     {105, "QUORVANE_KEYGLASSTEST", &switches::runKeyGlassTest},
+    {106, "QUORVANE_PREFSFILTERTEST", &switches::runPrefsFilterTest},
     {107, "QUORVANE_PANELGATETEST", &switches::runPanelGateTest},
     {108, "QUORVANE_AUDIORETRYTEST", &switches::runAudioRetryTest},
     {109, "QUORVANE_LEAKSOAK", &switches::runLeakSoak},

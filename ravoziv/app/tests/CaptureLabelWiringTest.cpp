@@ -315,6 +315,9 @@ TEST_F(GodMode, AcceptedPreferencesApplyTheStoredMask) {
     PnlStripWindow* strip = openStrip(window);
     ASSERT_NE(strip, nullptr);
     auto* journal = new JournalWindow(TradeStore::instance(), &window);
+    // Applying preferences also sets the application font and style sheet: the unmasked picture is
+    // the one after a first application.
+    core->tables().preferencesApplied.call(window);
     const QImage money = moneyOf(*strip);
 
     // The dialog's Appearance page stores the mask; only the application step shows it.

@@ -25,6 +25,7 @@
 #include <DockWidgetTab.h>
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -218,16 +219,27 @@ TEST_F(ExtraChartsTest, ARestoredExtraChartKeepsItsNameAndLeavesThePrimaryAlone)
         << "the restored name's number is never handed out again";
 }
 
+namespace {
+
+// Two extra charts: one following the window's chart theme, one with the CRT theme of its own.
+std::pair<ChartCanvasV3*, ChartCanvasV3*> followerAndCrtChart(MainShellWindow& window) {
+    auto* follower = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
+    auto* own = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
+    if (own)
+        emit own->themeOverrideSelected(QStringLiteral("crt"));
+    return {follower, own};
+}
+
+} // namespace
+
 TEST_F(ExtraChartsTest, WindowStepsRecolourFollowersAndRefreshTheClock) {
     AppCore core(&engine, &dispatcher);
     registerChartDock(core);
     registerExtraCharts(core);
     MainShellWindow window(&core, nullptr, true);
     window.onAddChartCanvasV3Panel();
-    auto* follower = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
-    auto* own = qobject_cast<ChartCanvasV3*>(addExtraChartV3(window)->widget());
+    const auto [follower, own] = followerAndCrtChart(window);
     ASSERT_TRUE(follower && own);
-    emit own->themeOverrideSelected(QStringLiteral("crt"));
     EXPECT_EQ(own->themeOverrideName(), QStringLiteral("crt"));
     const uint64_t crt = own->themeSignature();
 
@@ -243,4 +255,35 @@ TEST_F(ExtraChartsTest, WindowStepsRecolourFollowersAndRefreshTheClock) {
     core.tables().displayTimezone.callRange(DisplayTimezoneStep::RefreshExtraCharts,
                                             DisplayTimezoneStep::RefreshChartGrid, window);
     EXPECT_TRUE(follower->frameDirty());
+}
+
+TEST_F(ExtraChartsTest, TheWindowsChartThemeReachesEveryFollowerAndSparesOverrides) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerExtraCharts(core);
+    MainShellWindow window(&core, nullptr, true);
+    window.onAddChartCanvasV3Panel();
+    ChartCanvasV3* primary = PrimaryChartRegistry::of(window)->chart;
+    ASSERT_NE(primary, nullptr);
+    const auto [follower, own] = followerAndCrtChart(window);
+    ASSERT_TRUE(follower && own);
+    const uint64_t crt = own->themeSignature();
+
+    // The theme a preview shows is not stored: the window is handed it.
+    ChartTheme shown = *ChartTheme::preset(QStringLiteral("classic"));
+    shown.id = QStringLiteral("custom");
+    shown.bg = 0xFF223344;
+    window.applyGlobalChartTheme(shown);
+    EXPECT_EQ(PrimaryChartRegistry::of(window)->chartTheme(), shown);
+    EXPECT_EQ(primary->themeSignature(), shown.signature());
+    EXPECT_EQ(follower->themeSignature(), shown.signature());
+    EXPECT_EQ(own->themeSignature(), crt) << "a chart with its own theme keeps it";
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("chartV3/theme")));
+
+    // A primary chart with its own theme keeps it too.
+    emit primary->themeOverrideSelected(QStringLiteral("monochrome"));
+    const uint64_t mono = primary->themeSignature();
+    window.applyGlobalChartTheme(ChartTheme::quorvane());
+    EXPECT_EQ(primary->themeSignature(), mono);
+    EXPECT_EQ(follower->themeSignature(), ChartTheme::quorvane().signature());
 }

@@ -4,6 +4,7 @@
 #include "shell/commands/ActionTargets.h"
 
 #include "core/Logging.h"
+#include "core/PreferenceReaders.h"
 #include "core/Translation.h"
 #include "core/WinShellIntegration.h"
 #include "data/FeedReceivers.h"
@@ -66,8 +67,6 @@ std::function<void(const AlertEntry&, double)>& awFireSink() {
 }
 
 QString awTwo(double v) { return QString::number(v, 'f', 2); }
-
-bool awSetting(const char* key) { return QSettings().value(QLatin1String(key), true).toBool(); }
 
 // The alert cue. The sound engine's cue table decides what plays; until it knows the alert
 // cues (the sound issue adds them and the cue files), the system beep stands in, as it does
@@ -193,7 +192,7 @@ void AlertsWiring::onAlertFired(const AlertEntry& e, double price) {
                               : tr_("ALERTS  %1 ARMED  -  LAST %2 @ %3").arg(armed).arg(e.symbol, awTwo(price)));
     }
     logFormatted(LogLevel::Info, "Shell received alertFired — {}", line.toStdString());
-    if (awSetting("prefs/alert_audio")) {
+    if (prefs::alertAudioEnabled()) {
         ++m_cueRequests;
         m_lastCueKey = awPlayAlertCue();
     }
@@ -201,7 +200,7 @@ void AlertsWiring::onAlertFired(const AlertEntry& e, double price) {
     if (!book)
         SquawkEngine::instance()->announceAlertBreak(e.symbol, e.threshold, 0.0);
     ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Alert"), line);
-    if (awSetting("prefs/alert_pop_front") && m_dock) {
+    if (prefs::alertPopFrontEnabled() && m_dock) {
         m_dock->raise();
         m_dock->setAsCurrentTab();
     }

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "core/Logging.h"
+#include "core/PreferenceReaders.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
@@ -43,7 +44,6 @@ namespace {
 constexpr char kUniverseKey[] = "scanner/universe";
 constexpr char kAlertKey[] = "scanner/alert_on_hit";
 constexpr char kConditionsKey[] = "scanner/conditions";
-constexpr char kAlertAudioKey[] = "prefs/alert_audio";
 constexpr int kScanTimeoutMs = 9000;
 
 const char* const kSectorItems[] = {"All",   "Index",  "Vol",   "Tech", "Auto", "Media",
@@ -82,9 +82,6 @@ void selectItemData(QComboBox* box, int data) {
     const int i = box->findData(data);
     box->setCurrentIndex(i >= 0 ? i : 0);
 }
-
-// Whether alerts make a sound: the trader's preference, on unless switched off.
-bool alertAudioEnabled() { return QSettings().value(QLatin1String(kAlertAudioKey), true).toBool(); }
 
 } // namespace
 
@@ -428,7 +425,7 @@ void ScannerWindow::announce(const QStringList& newHits, qint64 nowMs) {
         symbols += QStringLiteral(" +%1").arg(hits.size() - 3);
     const QString message = QStringLiteral("HIT  %1  [%2]").arg(symbols, conditionsSummary());
     logFormatted(LogLevel::Info, "ScannerWindow scan hit — {}", message.toStdString());
-    if (alertAudioEnabled()) {
+    if (prefs::alertAudioEnabled()) {
         SoundEngine& sound = SoundEngine::instance();
         sound.play(sound.cueFilePath(SoundEngine::AlertInfo).isEmpty() ? SoundEngine::AlertTriggered
                                                                          : SoundEngine::AlertInfo);

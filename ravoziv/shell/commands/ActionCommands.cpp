@@ -107,6 +107,8 @@ void acCommandLine(W& w, const Row&) {
     bar->selectAll();
 }
 
+void acPreferences(W& w, const Row&) { w.openPreferencesDialog(); }
+
 void acThemeToggle(W& w, const Row&) {
     const bool light = currentThemeRef() == Theme::Light;
     menus::setUiTheme(w, !light, true);
@@ -348,7 +350,7 @@ void acReset(W& w, const Row&) { workspace::onResetWorkspace(w); }
 // The commands in registration order, group by group.
 constexpr Row kAcRows[] = {
     // Application, view and navigation.
-    {"app.preferences", "Edit: Preferences (Settings)", "Edit", "", acWindowAction, 0},
+    {"app.preferences", "Edit: Preferences (Settings)", "Edit", "", acPreferences, 0},
     {"app.commandLine", "Focus: Command Line (mnemonic bar)", "App", "Ctrl+L", acCommandLine, 0},
     {"view.theme.toggle", "View: Toggle light / dark theme", "View", "", acThemeToggle, 0},
     {"view.messageMonitor", "View: Message Monitor (everything the terminal said)", "View", "", acWindowAction, 0},

@@ -19,6 +19,7 @@ namespace quorvane {
 
 class AppCore;
 class MainShellWindow;
+struct ChartTheme;
 
 class ActionTargets : public QObject {
     Q_OBJECT
@@ -76,6 +77,13 @@ public:
     std::function<QWidget*(MainShellWindow& window, const QString& symbol, bool sim, const QString& title, bool blind,
                            qint64 referenceTradeId)>
         makeFilmDock;
+
+    // The preferences dialog, opened at the tab of that title (empty: its first tab) and run
+    // modally; the preferences side takes it.
+    std::function<void(MainShellWindow& window, const QString& tab)> openPreferencesDialog;
+    // Makes the theme the window's chart theme and hands it to every chart and themed panel that
+    // follows it (a chart with a theme of its own keeps that); the chart side takes it.
+    std::function<void(MainShellWindow& window, const ChartTheme& theme)> applyGlobalChartTheme;
 
     // Window operations of later subsystems, by command id ("journal.simGym", ...).
     QHash<QString, std::function<void(MainShellWindow&)>> windowActions;

@@ -101,7 +101,8 @@ MidiDeck& MidiDeck::instance() {
     return *deck;
 }
 
-MidiDeck::MidiDeck() { m_lastControllerValue.fill(-1); }
+// Off until its file says otherwise, and says so before the first load.
+MidiDeck::MidiDeck() : m_statusText(QStringLiteral("MIDI input is off")) { m_lastControllerValue.fill(-1); }
 
 MidiDeck::~MidiDeck() {
     // Forgets the device and the hold without a log line or a signal.

@@ -162,7 +162,7 @@ MenuFiller& editAdminFiller() {
 }
 
 void buildEditMenu(MainShellWindow& w, QMenu* menu) {
-    mbWaiting(menu, "&Preferences...", QKeySequence(QStringLiteral("Ctrl+,")));
+    mbPlain(w, menu, "&Preferences...", QKeySequence(QStringLiteral("Ctrl+,")), [&w] { w.openPreferencesDialog(); });
     menu->addSeparator();
     QAction* minimal = menu->addAction(QStringLiteral("&Minimal mode (quiet, no theatre)"));
     mbRemember(minimal, minimal->text(), nullptr, nullptr);
@@ -303,7 +303,11 @@ void buildPresetsMenu(MainShellWindow& w, QMenu* menu) {
     workspace::setLayoutsMenu(w, mbSubMenu(menu, "My &Layouts"));
     mbPlain(w, menu, "&Manage Layouts…", QKeySequence(), [&w] { workspace::onManageLayouts(w); });
     menu->addSeparator();
-    mbWaiting(menu, "&Opening Layout…");
+    QAction* opening = mbPlain(w, menu, "&Opening Layout…", QKeySequence(),
+                               [&w] { w.openPreferencesDialog(QStringLiteral("General")); });
+    opening->setToolTip(QStringLiteral(
+        "Which desk the terminal opens on every launch — or restore whatever you had open last time"));
+    opening->setProperty("i18nToolTip", opening->toolTip());
 
     // Desk keys reach the window from any of the application's windows, floating panels too.
     for (int n = 1; n <= 9; ++n) {

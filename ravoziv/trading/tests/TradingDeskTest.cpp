@@ -9,6 +9,7 @@
 #include "orderflow/DomRouting.h"
 #include "orderflow/DomV2Window.h"
 #include "shell/MainShellWindow.h"
+#include "shell/commands/ActionTargets.h"
 #include "trading/TradingDesk.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -163,6 +164,17 @@ TEST_F(TradingDeskTest, LockoutReachesLaddersStatusBarAndOverlay) {
     EXPECT_EQ(desk->riskLockOverlay()->objectName(), QStringLiteral("risk-lockout-overlay"));
     EXPECT_EQ(desk->riskLockOverlay()->geometry(), window->rect());
     EXPECT_TRUE(desk->property("riskLocked").toBool());
+
+    // The card's adjust button opens the preferences at the Risk tab.
+    QStringList opened;
+    ActionTargets::of(*window->core()).openPreferencesDialog = [&opened](MainShellWindow&, const QString& tab) {
+        opened << tab;
+    };
+    auto* adjust = desk->riskLockOverlay()->findChild<QPushButton*>(QStringLiteral("rl-adjust"));
+    ASSERT_NE(adjust, nullptr);
+    adjust->click();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Risk")});
+    ActionTargets::of(*window->core()).openPreferencesDialog = nullptr;
 
     DomV2Window later(nullptr, window.get());
     wireDomTrading(*window, &later);

@@ -390,7 +390,10 @@ TEST_F(TradingPanelsWiring, DisplayZoneChangeRerendersTheTape) {
     setDisplayClock(DisplayTzMode::Custom, QByteArrayLiteral("America/New_York"));
     const QString before = tape->model()->index(0, 0).data().toString();
     QSignalSpy changed(tape->model(), &QAbstractItemModel::dataChanged);
-    setDisplayClock(DisplayTzMode::Custom, QByteArrayLiteral("Asia/Tokyo"));
+    // The table's first position sets the clock from the stored preference, as after the
+    // preferences dialog's OK.
+    QSettings().setValue(QStringLiteral("prefs/display_tz_mode"), QStringLiteral("custom"));
+    QSettings().setValue(QStringLiteral("prefs/display_tz_iana"), QStringLiteral("Asia/Tokyo"));
     core.tables().displayTimezone.call(window);
     EXPECT_GE(changed.count(), 1) << "the time column is re-rendered";
     const QString after = tape->model()->index(0, 0).data().toString();

@@ -1,0 +1,70 @@
+// A chart's own appearance dialog; see ChartAppearanceDialog.h.
+#include "chart/ChartAppearanceDialog.h"
+
+#include <QDialogButtonBox>
+#include <QJsonObject>
+#include <QVBoxLayout>
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartThemeEditor.h"
+#include "chart/ChartThemeSettings.h"
+#include "core/Translation.h"
+
+namespace quorvane {
+
+ChartAppearanceDialog::ChartAppearanceDialog(QWidget* parent, ChartCanvasV3* chart, const QString& chartKey)
+    : QDialog(parent), m_chart(chart), m_chartKey(chartKey) {
+    if (chart) {
+        m_startTheme = chart->chartTheme();
+        m_startName = chart->themeOverrideName();
+    }
+    setWindowTitle(tr_("Chart Appearance \u2014 %1").arg(chart ? chart->symbol() : QString()));
+    auto* col = new QVBoxLayout(this);
+    m_editor = new ChartThemeEditor(this);
+    m_editor->setTheme(m_startTheme);
+    col->addWidget(m_editor);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    col->addWidget(buttons);
+    // The chart shows every edit while the dialog is open, so the trader judges it in place.
+    connect(m_editor, &ChartThemeEditor::themeEdited, this, [this](const ChartTheme& theme) {
+        if (m_chart)
+            m_chart->setChartTheme(theme);
+    });
+}
+
+void ChartAppearanceDialog::settle(bool accepted) {
+    if (!m_chart)
+        return;
+    if (!accepted) {
+        m_chart->setChartTheme(m_startTheme);
+        m_chart->setThemeOverrideName(m_startName);
+        return;
+    }
+    const ChartTheme result = m_editor->theme();
+    // Accepting an untouched editor on a chart that follows the window keeps it following.
+    if (result.id == m_startTheme.id && m_startName.isEmpty() && result.signature() == m_startTheme.signature()) {
+        m_chart->setChartTheme(m_startTheme);
+        m_chart->setThemeOverrideName(QString());
+        return;
+    }
+    QJsonObject overrides = readChartThemeOverrides();
+    if (result.id == QLatin1String("custom"))
+        overrides.insert(m_chartKey, result.toJson());
+    else
+        overrides.insert(m_chartKey, result.id);
+    writeChartThemeOverrides(overrides);
+    m_chart->setThemeOverrideName(result.id);
+    m_chart->setChartTheme(result);
+}
+
+void customizeChartTheme(QWidget* parent, ChartCanvasV3* chart, const QString& chartKey) {
+    if (!chart)
+        return;
+    ChartAppearanceDialog dialog(parent, chart, chartKey);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    dialog.settle(accepted);
+}
+
+} // namespace quorvane

@@ -1,0 +1,244 @@
+// The chart theme editor; see ChartThemeEditor.h.
+#include "chart/ChartThemeEditor.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/Translation.h"
+
+namespace quorvane {
+namespace {
+
+// The preset list's first four items, in list order.
+const char* const kEditorPresetIds[] = {"quorvane", "classic", "monochrome", "crt"};
+constexpr int kEditorCustomItem = 4;
+
+ChartThemeEditor::ColourChooser& editorColourChooser() {
+    static ChartThemeEditor::ColourChooser chooser;
+    return chooser;
+}
+
+std::optional<QColor> askPlatformColour(QWidget* parent, const QColor& initial, const QString& title, bool alpha) {
+    const QColor picked = QColorDialog::getColor(
+        initial, parent, title, alpha ? QColorDialog::ShowAlphaChannel : QColorDialog::ColorDialogOptions());
+    if (!picked.isValid())
+        return std::nullopt;
+    return picked;
+}
+
+ChartThemeEditor::Row memberRow(const char* label, uint32_t ChartTheme::*member, bool alpha) {
+    return ChartThemeEditor::Row{QString::fromUtf8(label), [member](const ChartTheme& t) { return t.*member; },
+                                 [member](ChartTheme& t, uint32_t v) { t.*member = v; }, alpha, nullptr};
+}
+
+} // namespace
+
+void ChartThemeEditor::setColourChooser(ColourChooser chooser) { editorColourChooser() = std::move(chooser); }
+
+QPixmap ChartThemeEditor::swatchPixmap(uint32_t argb) {
+    QPixmap pix(22, 14);
+    pix.fill(QColor(80, 80, 85));
+    QPainter p(&pix);
+    p.fillRect(pix.rect(), QColor::fromRgba(argb));
+    p.setPen(QColor(32, 32, 36));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 0, pix.width() - 1, pix.height() - 1);
+    return pix;
+}
+
+ChartThemeEditor::ChartThemeEditor(QWidget* parent) : QWidget(parent) {
+    buildRows();
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+
+    m_presets = new QComboBox(this);
+    m_presets->setObjectName(QStringLiteral("chartThemePresets"));
+    for (const char* name : {"Quorvane", "Classic", "Monochrome", "CRT Phosphor", "Custom"})
+        m_presets->addItem(QString::fromLatin1(name));
+    // Only the trader's own choice counts; the editor moving the list itself does nothing.
+    connect(m_presets, &QComboBox::activated, this, &ChartThemeEditor::onPresetActivated);
+    root->addWidget(m_presets);
+
+    auto* basic = new QGridLayout;
+    basic->setHorizontalSpacing(12);
+    basic->setVerticalSpacing(4);
+    placeRows(basic, 0, kBasicRows);
+    root->addLayout(basic);
+
+    m_advancedToggle = new QToolButton(this);
+    m_advancedToggle->setObjectName(QStringLiteral("chartThemeAdvanced"));
+    m_advancedToggle->setText(tr_("Advanced\u2026"));
+    m_advancedToggle->setCheckable(true);
+    m_advancedToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_advancedToggle->setArrowType(Qt::RightArrow);
+    root->addWidget(m_advancedToggle, 0, Qt::AlignLeft);
+
+    m_advancedPanel = new QWidget(this);
+    m_advancedPanel->setObjectName(QStringLiteral("chartThemeAdvancedPanel"));
+    auto* advanced = new QGridLayout(m_advancedPanel);
+    advanced->setContentsMargins(12, 0, 0, 0);
+    advanced->setHorizontalSpacing(12);
+    advanced->setVerticalSpacing(4);
+    placeRows(advanced, kBasicRows, int(m_rows.size()));
+    // The wash box sits one grid row below the last colour pair, leaving that row empty.
+    const int washRow = (int(m_rows.size()) - 9) / 2 + 1;
+    advanced->addWidget(new QLabel(QStringLiteral("Session wash alpha"), m_advancedPanel), washRow, 0);
+    m_washAlpha = new QSpinBox(m_advancedPanel);
+    m_washAlpha->setObjectName(QStringLiteral("chartThemeWashAlpha"));
+    m_washAlpha->setRange(0, 255);
+    m_washAlpha->setToolTip(tr_("Overnight-session wash alpha (0 = off, default 16)"));
+    advanced->addWidget(m_washAlpha, washRow, 1, Qt::AlignLeft);
+    connect(m_washAlpha, &QSpinBox::valueChanged, this, &ChartThemeEditor::onWashAlphaChanged);
+    m_advancedPanel->hide();
+    root->addWidget(m_advancedPanel);
+    connect(m_advancedToggle, &QToolButton::toggled, this, [this](bool open) {
+        m_advancedToggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        m_advancedPanel->setVisible(open);
+    });
+
+    refreshFromTheme();
+}
+
+void ChartThemeEditor::buildRows() {
+    using T = ChartTheme;
+    m_rows = {memberRow("Background", &T::bg, false),         memberRow("Text", &T::fg, true),
+              memberRow("Accent", &T::accent, true),          memberRow("Up body", &T::up, true),
+              memberRow("Up border", &T::upBorder, true),     memberRow("Down body", &T::down, true),
+              memberRow("Down border", &T::downBorder, true), memberRow("Grid", &T::gridMinor, true),
+              memberRow("Axis spine", &T::axisSpine, true),   memberRow("Zone", &T::zoneNeutral, true),
+              memberRow("Panel", &T::bgPanel, false),         memberRow("Text secondary", &T::fgSecondary, true),
+              memberRow("Text muted", &T::fgMuted, true),     memberRow("Text dimmed", &T::fgDimmed, true),
+              memberRow("Border strong", &T::borderStrong, true),
+              memberRow("HA up fill", &T::haNeutralUpFill, true),
+              memberRow("HA up wick", &T::haNeutralUpWick, true),
+              memberRow("HA down fill", &T::haNeutralDownFill, true),
+              memberRow("HA down wick", &T::haNeutralDownWick, true)};
+    // Tier 0 of the climax is "no climax" and is not offered.
+    for (int tier = 1; tier <= 6; ++tier)
+        m_rows.push_back(Row{QStringLiteral("Climax tier %1").arg(tier),
+                             [tier](const T& t) { return t.climax[size_t(tier)]; },
+                             [tier](T& t, uint32_t v) { t.climax[size_t(tier)] = v; }, true, nullptr});
+    m_rows.push_back(memberRow("Bubble buy fill", &T::bubbleBuyFill, true));
+    m_rows.push_back(memberRow("Bubble buy rim", &T::bubbleBuyRim, true));
+    m_rows.push_back(memberRow("Bubble sell fill", &T::bubbleSellFill, true));
+    m_rows.push_back(memberRow("Bubble sell rim", &T::bubbleSellRim, true));
+    // A heat stop is edited as an opaque colour; only its red, green and blue change, never where
+    // it sits on the ramp.
+    for (int stop = 0; stop < 4; ++stop)
+        m_rows.push_back(Row{QStringLiteral("Heat stop %1").arg(stop + 1),
+                             [stop](const T& t) {
+                                 const HeatStop& s = t.heatRamp[size_t(stop)];
+                                 return 0xFF000000u | (uint32_t(s.r) << 16) | (uint32_t(s.g) << 8) | uint32_t(s.b);
+                             },
+                             [stop](T& t, uint32_t v) {
+                                 HeatStop& s = t.heatRamp[size_t(stop)];
+                                 s.r = uint8_t((v >> 16) & 0xFF);
+                                 s.g = uint8_t((v >> 8) & 0xFF);
+                                 s.b = uint8_t(v & 0xFF);
+                             },
+                             false, nullptr});
+    m_rows.push_back(memberRow("Heat ref line", &T::heatRefLine, true));
+}
+
+void ChartThemeEditor::placeRows(QGridLayout* grid, int first, int end) {
+    QWidget* owner = grid->parentWidget() ? grid->parentWidget() : this;
+    for (int i = first; i < end; ++i) {
+        const int k = i - first;
+        Row& row = m_rows[size_t(i)];
+        auto* swatch = new QToolButton(owner);
+        swatch->setObjectName(QStringLiteral("chartThemeSwatch%1").arg(i));
+        swatch->setAutoRaise(true);
+        swatch->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        swatch->setIconSize(QSize(22, 14));
+        swatch->setToolTip(row.label);
+        connect(swatch, &QToolButton::clicked, this, [this, i] { onSwatchClicked(i); });
+        row.swatch = swatch;
+        grid->addWidget(new QLabel(row.label, owner), k / 2, (k % 2) * 2);
+        grid->addWidget(swatch, k / 2, (k % 2) * 2 + 1, Qt::AlignLeft);
+    }
+}
+
+void ChartThemeEditor::setTheme(const ChartTheme& theme) {
+    m_theme = theme;
+    refreshFromTheme();
+}
+
+void ChartThemeEditor::refreshFromTheme() {
+    m_updating = true;
+    int item = kEditorCustomItem;
+    for (int i = 0; i < kEditorCustomItem; ++i)
+        if (m_theme.id == QLatin1String(kEditorPresetIds[i]))
+            item = i;
+    m_presets->setCurrentIndex(item);
+    for (const Row& row : m_rows)
+        if (row.swatch)
+            row.swatch->setIcon(QIcon(swatchPixmap(row.get(m_theme))));
+    m_washAlpha->setValue(m_theme.ethShadeAlpha);
+    m_updating = false;
+}
+
+void ChartThemeEditor::markCustom() {
+    if (m_theme.id == QLatin1String("custom"))
+        return;
+    m_theme.id = QStringLiteral("custom");
+    m_theme.name = QStringLiteral("Custom");
+    m_updating = true;
+    m_presets->setCurrentIndex(kEditorCustomItem);
+    m_updating = false;
+}
+
+void ChartThemeEditor::onPresetActivated(int index) {
+    if (m_updating)
+        return;
+    if (index >= 0 && index < kEditorCustomItem) {
+        if (auto preset = ChartTheme::preset(QLatin1String(kEditorPresetIds[index])))
+            m_theme = *preset;
+        refreshFromTheme();
+        emit themeEdited(m_theme);
+        return;
+    }
+    if (index == kEditorCustomItem) {
+        markCustom();
+        emit themeEdited(m_theme);
+    }
+}
+
+void ChartThemeEditor::onSwatchClicked(int index) {
+    if (index < 0 || index >= int(m_rows.size()))
+        return;
+    Row& row = m_rows[size_t(index)];
+    const QColor initial = QColor::fromRgba(row.get(m_theme));
+    const QString title = QStringLiteral("Chart theme \u2014 %1").arg(row.label);
+    const ColourChooser& chooser = editorColourChooser();
+    const std::optional<QColor> picked = chooser ? chooser(this, initial, title, row.alphaAllowed)
+                                                 : askPlatformColour(this, initial, title, row.alphaAllowed);
+    if (!picked || !picked->isValid())
+        return;
+    uint32_t argb = picked->rgba();
+    if (!row.alphaAllowed)
+        argb |= 0xFF000000u;
+    row.set(m_theme, argb);
+    if (row.swatch)
+        row.swatch->setIcon(QIcon(swatchPixmap(row.get(m_theme))));
+    markCustom();
+    emit themeEdited(m_theme);
+}
+
+void ChartThemeEditor::onWashAlphaChanged(int value) {
+    if (m_updating)
+        return;
+    m_theme.ethShadeAlpha = uint8_t(std::clamp(value, 0, 255));
+    markCustom();
+    emit themeEdited(m_theme);
+}
+
+} // namespace quorvane

@@ -1,0 +1,51 @@
+// The general preferences the whole terminal reads with their defaults applied (alerts, launch,
+// marquee, display clock), and the registering read behind them: every read through regv records
+// the key's default, which is what the preferences dialog compares stored values against when it
+// marks a tab as changed. Nothing is cached: each call reads the store as it is now.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "core/DisplayClock.h"
+
+class QSettings;
+
+namespace quorvane {
+
+// Records key -> default (inserting or replacing), then answers the stored value or the default
+// when the store has no such key. GUI thread only.
+QVariant regv(QSettings& store, const QString& key, const QVariant& defaultValue);
+// Every key read through regv in this process, with the default it was last read with.
+const QHash<QString, QVariant>& registeredDefaults();
+
+// A comma-separated symbol list: pieces trimmed and upper-cased, empty ones dropped, duplicates
+// and order kept.
+QStringList parseSymbolCsv(const QString& text);
+
+namespace prefs {
+
+inline constexpr char kDefaultMarqueeSymbols[] = "ES,NQ,RTY,YM,BTC,VIX";
+
+bool alertAudioEnabled();    // "prefs/alert_audio", on
+bool alertPopFrontEnabled(); // "prefs/alert_pop_front", on
+int newsRefreshSecs();       // "prefs/news_refresh_secs", 60
+// "prefs/marquee_symbols" through parseSymbolCsv; a stored empty text is an empty strip.
+QStringList marqueeSymbols();
+bool autoOpenChartOnLaunch(); // "prefs/auto_open_chart", on
+// "prefs/display_tz_mode" ("exchange", "local" or "custom") and "prefs/display_tz_iana", as stored.
+QString displayTzModeToken();
+QString displayTzIana();
+// The clock a token stands for: "custom" the named zone, "local" the computer's, anything else
+// New York.
+DisplayTzMode displayTzModeFor(const QString& token);
+// "Light" while the light interface theme is on, else "Dark"; reads no setting.
+QString themeName();
+// The application style sheet for the current theme and text scale; the name is not used.
+QString stylesheetFor(const QString& themeName);
+
+} // namespace prefs
+
+} // namespace quorvane

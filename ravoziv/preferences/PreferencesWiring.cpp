@@ -1,0 +1,57 @@
+// The preferences dialog's opener and its place in the window's tables; see PreferencesWiring.h.
+#include "preferences/PreferencesWiring.h"
+
+#include <QPointer>
+#include <QString>
+
+#include "core/Theme.h"
+#include "preferences/SettingsDialog.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/commands/ActionTargets.h"
+#include "shell/menus/MenuChrome.h"
+
+namespace quorvane {
+namespace {
+
+// The dialog whose accepted settings the window is applying right now; the interface theme it
+// chose is read from it.
+QPointer<SettingsDialog>& dialogBeingApplied() {
+    static QPointer<SettingsDialog> dialog;
+    return dialog;
+}
+
+} // namespace
+
+void runPreferencesDialog(MainShellWindow& window, const QString& tab) {
+    SettingsDialog dialog(&window);
+    if (!tab.isEmpty())
+        dialog.showTab(tab);
+    QObject::connect(&dialog, &SettingsDialog::chartThemeChanged, &window,
+                     [&window](const ChartTheme& theme) { window.applyGlobalChartTheme(theme); });
+    QObject::connect(&dialog, &SettingsDialog::preferencesApplied, &window, [&window, &dialog] {
+        AppCore* core = window.core();
+        if (!core)
+            return;
+        dialogBeingApplied() = &dialog;
+        core->tables().preferencesApplied.call(window);
+        dialogBeingApplied() = nullptr;
+    });
+    dialog.exec();
+}
+
+void registerPreferences(AppCore& core) {
+    ActionTargets::of(core).openPreferencesDialog = &runPreferencesDialog;
+    core.tables().preferencesApplied.fill(PreferencesAppliedStep::UiTheme, [](MainShellWindow& window) {
+        const SettingsDialog* dialog = dialogBeingApplied();
+        const QString chosen = dialog ? dialog->chosenThemeName() : QString();
+        if (chosen.isEmpty())
+            return;
+        const bool light = chosen.compare(QLatin1String("Light"), Qt::CaseInsensitive) == 0;
+        if (light != (currentThemeRef() == Theme::Light))
+            menus::setUiTheme(window, light, true);
+    });
+}
+
+} // namespace quorvane

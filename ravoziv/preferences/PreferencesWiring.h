@@ -1,0 +1,18 @@
+// The preferences dialog in the window: its opener behind MainShellWindow::openPreferencesDialog
+// and the interface theme the dialog chose, first of what the window applies once it is accepted.
+#pragma once
+
+class QString;
+
+namespace quorvane {
+
+class AppCore;
+class MainShellWindow;
+
+// Builds the dialog over the window, at the tab of that title when it is not empty, and runs it
+// modally; its accepted settings go through the core's preferences-applied table.
+void runPreferencesDialog(MainShellWindow& window, const QString& tab);
+
+void registerPreferences(AppCore& core);
+
+} // namespace quorvane

@@ -1,0 +1,383 @@
+// The preferences dialog's frame: the tabs in order, the filter, the change dots, Restore
+// Defaults, OK and Cancel. Each tab's page lives in its SettingsDialog_<Tab>.cpp.
+#include "preferences/SettingsDialog.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "chart/ChartThemeSettings.h"
+#include "chart/ChartThemeEditor.h"
+#include "core/Logging.h"
+#include "core/PreferenceReaders.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
+#include "core/prompt.h"
+#include "shell/commands/MidiDeck.h"
+
+namespace quorvane {
+namespace {
+
+const char* const kDialogTabTitles[SettingsDialog::kTabCount] = {"General",    "Risk",    "Audio",   "Voice",
+                                                                 "Appearance", "Hotkeys", "Hardware"};
+
+QString dialogRowText(const QString& prefix, QLayoutItem* label, QLayoutItem* field) {
+    QString text = prefix;
+    if (label)
+        if (auto* l = qobject_cast<QLabel*>(label->widget()))
+            text += QLatin1Char(' ') + l->text();
+    if (field && field->widget()) {
+        text += QLatin1Char(' ') + field->widget()->toolTip();
+        if (auto* group = qobject_cast<QGroupBox*>(field->widget()))
+            text += QLatin1Char(' ') + group->title();
+    }
+    return text;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------ readers
+
+bool SettingsDialog::alertAudioEnabled() { return prefs::alertAudioEnabled(); }
+bool SettingsDialog::alertPopFrontEnabled() { return prefs::alertPopFrontEnabled(); }
+int SettingsDialog::newsRefreshSecs() { return prefs::newsRefreshSecs(); }
+QStringList SettingsDialog::marqueeSymbols() { return prefs::marqueeSymbols(); }
+bool SettingsDialog::autoOpenChartOnLaunch() { return prefs::autoOpenChartOnLaunch(); }
+QString SettingsDialog::displayTzModeToken() { return prefs::displayTzModeToken(); }
+QString SettingsDialog::displayTzIana() { return prefs::displayTzIana(); }
+QString SettingsDialog::themeName() { return prefs::themeName(); }
+ChartTheme SettingsDialog::globalChartTheme() { return quorvane::globalChartTheme(); }
+QString SettingsDialog::stylesheetFor(const QString& name) { return prefs::stylesheetFor(name); }
+
+QStringList SettingsDialog::tabSettingKeys(int tabIndex) {
+    switch (tabIndex) {
+    case General:
+        return {QStringLiteral("prefs/alert_audio"),        QStringLiteral("prefs/alert_pop_front"),
+                QStringLiteral("prefs/auto_open_chart"),    QStringLiteral("shell/opening_preset"),
+                QStringLiteral("prefs/news_refresh_secs"),  QStringLiteral("prefs/marquee_symbols"),
+                QStringLiteral("prefs/display_tz_mode"),    QStringLiteral("prefs/display_tz_iana"),
+                QStringLiteral("localfeed/enabled"),        QStringLiteral("localfeed/port"),
+                QStringLiteral("localfeed/webhook_enabled"), QStringLiteral("localfeed/webhook_url")};
+    case Risk:
+        return {QStringLiteral("risk/daily_loss_limit"),  QStringLiteral("risk/lockout_enabled"),
+                QStringLiteral("risk/lockout_autoflatten"), QStringLiteral("risk/vitals_enabled"),
+                QStringLiteral("risk/max_order_qty"),     QStringLiteral("risk/max_position_qty"),
+                QStringLiteral("risk/commission_schedule")};
+    case Audio:
+        return {QStringLiteral("audio/enabled"), QStringLiteral("audio/master_volume"), QStringLiteral("audio/folder"),
+                QStringLiteral("audio/ambient_persist")};
+    case Voice:
+        return {QStringLiteral("voice/enabled"),
+                QStringLiteral("voice/confirm_spoken"),
+                QStringLiteral("voice/wake_word_enabled"),
+                QStringLiteral("voice/engine"),
+                QStringLiteral("voice/push_to_talk_key"),
+                QStringLiteral("voice/trade_verbs_enabled"),
+                QStringLiteral("voice/confidence_threshold"),
+                QStringLiteral("voice/assistant_enabled"),
+                QStringLiteral("squawk/enabled"),
+                QStringLiteral("squawk/p0_enabled"),
+                QStringLiteral("squawk/p1_enabled"),
+                QStringLiteral("squawk/p2_enabled"),
+                QStringLiteral("squawk/p1_rate_cap_ms"),
+                QStringLiteral("squawk/model_dir"),
+                QStringLiteral("squawk/voice"),
+                QStringLiteral("squawk/voice_rate"),
+                QStringLiteral("squawk/voice_volume")};
+    case Appearance:
+        return {QStringLiteral("ui/text_scale"), QStringLiteral("ui/hide_trade_mode_labels")};
+    default:
+        return {};
+    }
+}
+
+QIcon SettingsDialog::changedDotIcon() {
+    static const QIcon dot = [] {
+        QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawEllipse(QRectF(2, 2, 6, 6));
+        p.end();
+        return QIcon(QPixmap::fromImage(image));
+    }();
+    return dot;
+}
+
+// --------------------------------------------------------------------------------- the frame
+
+SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Preferences"));
+    setMinimumSize(560, 540);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("prefsTabs"));
+    const auto addPage = [this](QWidget* page, Tab tab) {
+        // A page taller than the dialog scrolls instead of squeezing its rows together.
+        auto* scroll = new QScrollArea(m_tabs);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(page);
+        m_pages << page;
+        m_tabs->addTab(scroll, QString::fromLatin1(kDialogTabTitles[tab]));
+    };
+    addPage(buildGeneralTab(), General);
+    addPage(buildRiskTab(), Risk);
+    addPage(buildAudioTab(), Audio);
+    addPage(buildVoiceTab(), Voice);
+    addPage(buildAppearanceTab(), Appearance);
+    addPage(buildHotkeysTab(), Hotkeys);
+    addPage(buildHardwareTab(), Hardware);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("prefsButtons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::onAccept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Cancel, Escape and closing the window all take back the previews, in this order.
+    connect(this, &QDialog::rejected, this, [this] {
+        restoreAudioSnapshot();
+        restoreSquawkSnapshot();
+        restoreChartThemeSnapshot();
+    });
+    // A learn that is still waiting for a pad ends with the dialog, whichever way it closes.
+    connect(this, &QDialog::finished, this, [] { MidiDeck::instance().cancelLearn(); });
+
+    auto* root = new QVBoxLayout(this);
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_tabTitles << m_tabs->tabText(i);
+    addRestoreDefaultsRows();
+
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("prefsFilter"));
+    m_filter->setPlaceholderText(QStringLiteral("Filter settings\u2026  (name, shortcut, sound)"));
+    m_filter->setClearButtonEnabled(true);
+    connect(m_filter, &QLineEdit::textChanged, this, &SettingsDialog::applySettingsFilter);
+
+    // A store that could not be written is said here, beside the buttons that would close.
+    m_saveError = new QLabel(this);
+    m_saveError->setObjectName(QStringLiteral("prefsSaveError"));
+    m_saveError->setWordWrap(true);
+    m_saveError->setStyleSheet(QStringLiteral("color:#ef4444;"));
+    m_saveError->hide();
+
+    root->addWidget(m_filter);
+    root->addWidget(m_tabs, 1);
+    root->addWidget(m_saveError);
+    root->addWidget(buttons);
+
+    loadGeneralTab();
+    loadRiskTab();
+    loadAudioTab();
+    loadVoiceTab();
+    loadAppearanceTab();
+    refreshTabChangeDots();
+    translateWidgetTree(this);
+}
+
+SettingsDialog::~SettingsDialog() = default;
+
+void SettingsDialog::addRestoreDefaultsRows() {
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        QWidget* page = m_pages.value(i);
+        if (tabSettingKeys(i).isEmpty() || !page || !page->layout())
+            continue;
+        auto* row = new QHBoxLayout;
+        row->addStretch();
+        auto* button = new QPushButton(QStringLiteral("Restore Defaults"), page);
+        button->setObjectName(QStringLiteral("restoreDefaults%1").arg(i));
+        button->setToolTip(QStringLiteral("Reset only this tab to its factory values. Other tabs keep your changes."));
+        row->addWidget(button);
+        const QString title = m_tabTitles.value(i);
+        connect(button, &QPushButton::clicked, this, [this, i, title] {
+            if (prompt::confirm(this, QStringLiteral("Restore Defaults"),
+                                QStringLiteral("Reset every setting on the %1 tab to its factory value? Other tabs are "
+                                               "untouched.")
+                                    .arg(title),
+                                QStringLiteral("RESTORE"), QString()))
+                restoreTabDefaults(i);
+        });
+        if (auto* form = qobject_cast<QFormLayout*>(page->layout())) {
+            form->addRow(row);
+        } else if (auto* box = qobject_cast<QBoxLayout*>(page->layout())) {
+            box->addLayout(row);
+        } else {
+            delete button;
+            delete row;
+        }
+    }
+}
+
+void SettingsDialog::showTab(const QString& title) {
+    for (int i = 0; i < m_tabTitles.size(); ++i)
+        if (m_tabTitles.at(i).compare(title, Qt::CaseInsensitive) == 0) {
+            m_tabs->setCurrentIndex(i);
+            return;
+        }
+}
+
+void SettingsDialog::refreshTabChangeDots() {
+    const QHash<QString, QVariant>& defaults = registeredDefaults();
+    QSettings store;
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        bool changed = false;
+        for (const QString& key : tabSettingKeys(i)) {
+            const auto def = defaults.constFind(key);
+            if (def != defaults.constEnd() && store.contains(key) &&
+                store.value(key).toString() != def.value().toString()) {
+                changed = true;
+                break;
+            }
+        }
+        m_tabs->setTabIcon(i, changed ? changedDotIcon() : QIcon());
+    }
+}
+
+void SettingsDialog::restoreTabDefaults(int tabIndex) {
+    const QStringList keys = tabSettingKeys(tabIndex);
+    if (keys.isEmpty())
+        return;
+    {
+        QSettings store;
+        for (const QString& key : keys)
+            store.remove(key);
+        store.sync();
+    }
+    switch (tabIndex) {
+    case General:
+        loadGeneralTab();
+        break;
+    case Risk:
+        loadRiskTab();
+        break;
+    case Audio:
+        loadAudioTab();
+        break;
+    case Voice:
+        loadVoiceTab();
+        // The voice settings are applied now, before any OK.
+        emit preferencesApplied();
+        break;
+    case Appearance:
+        loadAppearanceTab();
+        break;
+    default:
+        break;
+    }
+    refreshTabChangeDots();
+}
+
+void SettingsDialog::applySettingsFilter(const QString& text) {
+    const QString needle = text.trimmed();
+    const bool filtering = !needle.isEmpty();
+    const int before = m_tabs->currentIndex();
+    int anyEnabled = 0;
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        QWidget* page = m_pages.value(i);
+        int hits = 0;
+        for (QFormLayout* form : page->findChildren<QFormLayout*>()) {
+            QString prefix;
+            if (auto* group = qobject_cast<QGroupBox*>(form->parent()))
+                prefix = group->title();
+            for (int row = 0; row < form->rowCount(); ++row) {
+                QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+                QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+                if (!field)
+                    field = form->itemAt(row, QFormLayout::SpanningRole);
+                const bool shown = !filtering || dialogRowText(prefix, label, field).contains(needle, Qt::CaseInsensitive);
+                form->setRowVisible(row, shown);
+                if (shown && filtering)
+                    ++hits;
+            }
+        }
+        for (QTableWidget* table : page->findChildren<QTableWidget*>()) {
+            for (int row = 0; row < table->rowCount(); ++row) {
+                bool shown = !filtering;
+                for (int col = 0; !shown && col < table->columnCount(); ++col)
+                    if (const QTableWidgetItem* item = table->item(row, col))
+                        shown = item->data(Qt::DisplayRole).toString().contains(needle, Qt::CaseInsensitive);
+                table->setRowHidden(row, !shown);
+                if (shown && filtering)
+                    ++hits;
+            }
+        }
+        const bool enabled = !filtering || hits > 0;
+        m_tabs->setTabEnabled(i, enabled);
+        anyEnabled += enabled ? 1 : 0;
+        const QString title = tr_(m_tabTitles.value(i));
+        m_tabs->setTabText(i, filtering && hits > 0 ? QStringLiteral("%1 (%2)").arg(title).arg(hits) : title);
+    }
+    if (!filtering)
+        return;
+    // The tab bar moves off a tab it disables by itself; with nothing left to show the trader
+    // stays where they were.
+    if (anyEnabled == 0) {
+        m_tabs->setCurrentIndex(before);
+        return;
+    }
+    if (!m_tabs->isTabEnabled(m_tabs->currentIndex()))
+        for (int i = 0; i < m_tabs->count(); ++i)
+            if (m_tabs->isTabEnabled(i)) {
+                m_tabs->setCurrentIndex(i);
+                break;
+            }
+}
+
+// ------------------------------------------------------------------------------- OK and Cancel
+
+void SettingsDialog::onAccept() {
+    if (!validateGeneralTab())
+        return;
+    m_saveError->hide();
+    writeGeneralPreferences();
+    writeRiskTab();
+    writeGeneralServices();
+    writeAppearanceTab();
+    writeHotkeysTab();
+    applyAudioToEngine();
+    writeVoiceTab();
+    const ChartTheme theme = m_themeEditor->theme();
+    writeGlobalChartTheme(theme);
+    // Nothing is applied, and the previews stay undoable, until the store says it holds it all.
+    if (!settingsReachedDisk())
+        return;
+    m_audioSnapshot.drop();
+    m_chartThemeSnapshotTaken = false;
+    emit chartThemeChanged(theme);
+    emit preferencesApplied();
+    refreshTabChangeDots();
+    accept();
+}
+
+bool SettingsDialog::settingsReachedDisk() {
+    QSettings store;
+    store.sync();
+    if (store.status() == QSettings::NoError)
+        return true;
+    const QString why = store.status() == QSettings::AccessError ? tr_("the file cannot be written")
+                                                                  : tr_("the file is not in a readable format");
+    logFormatted(LogLevel::Warn, "preferences: settings not saved to {} ({})", store.fileName().toStdString(),
+                 why.toStdString());
+    m_saveError->setText(tr_("Your preferences were NOT saved: %1 (%2). Nothing was applied; free the file and press "
+                             "OK again, or Cancel.")
+                             .arg(store.fileName(), why));
+    m_saveError->show();
+    return false;
+}
+
+} // namespace quorvane

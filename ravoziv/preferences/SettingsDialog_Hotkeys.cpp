@@ -1,0 +1,112 @@
+// The Hotkeys tab: one row per registered command, its shortcut edited in place. A typed
+// shortcut is read in any letter case and shown in the portable form; text that is no shortcut
+// goes back to the last accepted one. OK writes only the rows the trader changed, so a default
+// left alone stays a default; a cleared row is stored empty and stays unbound.
+#include "preferences/SettingsDialog.h"
+
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "shell/commands/CommandRegistry.h"
+
+namespace quorvane {
+namespace {
+
+constexpr int kHotkeyShortcutColumn = 2;
+
+QString hotkeyKey(const QString& commandId) { return QStringLiteral("hotkeys/%1").arg(commandId); }
+
+} // namespace
+
+QWidget* SettingsDialog::buildHotkeysTab() {
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 8, 0, 0);
+    auto* note = new QLabel(tr_("<small style='color:%1'>Double-click a Shortcut cell to edit. Format: "
+                                "<code>Ctrl+Shift+X</code>, <code>Alt+F4</code>, <code>F12</code>. Clear a cell to "
+                                "unbind. Changes apply immediately on OK.</small>")
+                                .arg(kTextMuted.name()),
+                            page);
+    note->setWordWrap(true);
+    col->addWidget(note);
+
+    m_hotkeys = new QTableWidget(0, 3, page);
+    m_hotkeys->setObjectName(QStringLiteral("hotkeysTable"));
+    m_hotkeys->setHorizontalHeaderLabels({QStringLiteral("Command"), QStringLiteral("Category"),
+                                          QStringLiteral("Shortcut")});
+    m_hotkeys->verticalHeader()->hide();
+    m_hotkeys->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_hotkeys->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_hotkeys->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_hotkeys->horizontalHeader()->setStretchLastSection(false);
+    m_hotkeys->setColumnWidth(1, 120);
+    m_hotkeys->setColumnWidth(2, 140);
+
+    QSettings store;
+    for (const Command& command : CommandRegistry::instance().all()) {
+        const int row = m_hotkeys->rowCount();
+        m_hotkeys->insertRow(row);
+        auto* title = new QTableWidgetItem(command.title);
+        title->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        title->setData(Qt::UserRole, command.id);
+        auto* category = new QTableWidgetItem(command.category);
+        category->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        const QString key = hotkeyKey(command.id);
+        const QString shown = store.contains(key) ? store.value(key).toString() : command.shortcut;
+        auto* shortcut = new QTableWidgetItem(shown);
+        shortcut->setData(Qt::UserRole, shown);
+        m_hotkeys->setItem(row, 0, title);
+        m_hotkeys->setItem(row, 1, category);
+        m_hotkeys->setItem(row, kHotkeyShortcutColumn, shortcut);
+        m_hotkeysShown << shown.trimmed();
+    }
+    connect(m_hotkeys, &QTableWidget::itemChanged, this, &SettingsDialog::onHotkeyCellChanged);
+    col->addWidget(m_hotkeys, 1);
+    return page;
+}
+
+void SettingsDialog::onHotkeyCellChanged(QTableWidgetItem* item) {
+    if (!item || item->column() != kHotkeyShortcutColumn)
+        return;
+    const QSignalBlocker quiet(m_hotkeys);
+    const QString typed = item->text().trimmed();
+    if (typed.isEmpty()) {
+        item->setText(QString());
+        item->setData(Qt::UserRole, QString());
+        return;
+    }
+    const QString portable =
+        QKeySequence::fromString(typed, QKeySequence::NativeText).toString(QKeySequence::PortableText);
+    // Text that forms no shortcut (or only an unknown key) leaves the last accepted one.
+    if (portable.isEmpty() || QKeySequence::fromString(portable, QKeySequence::PortableText)[0] ==
+                                  QKeyCombination::fromCombined(Qt::Key_unknown)) {
+        item->setText(item->data(Qt::UserRole).toString());
+        return;
+    }
+    item->setText(portable);
+    item->setData(Qt::UserRole, portable);
+}
+
+void SettingsDialog::writeHotkeysTab() {
+    QSettings store;
+    for (int row = 0; row < m_hotkeys->rowCount(); ++row) {
+        const QTableWidgetItem* title = m_hotkeys->item(row, 0);
+        const QTableWidgetItem* shortcut = m_hotkeys->item(row, kHotkeyShortcutColumn);
+        if (!title || !shortcut)
+            continue;
+        const QString text = shortcut->text().trimmed();
+        if (text == m_hotkeysShown.value(row))
+            continue;
+        // An empty value is an unbound command; an absent key would bring the default back.
+        store.setValue(hotkeyKey(title->data(Qt::UserRole).toString()), text);
+    }
+}
+
+} // namespace quorvane

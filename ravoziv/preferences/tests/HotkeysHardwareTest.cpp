@@ -1,0 +1,237 @@
+// The Hotkeys tab (typed shortcuts normalised or refused, only changed rows written, a cleared
+// row stored empty) and the Hardware tab over the MIDI deck without devices (learning refused
+// while nothing listens, a knob refused as the dead-man, the mappings and the hold ceiling).
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include "PrefsTestKit.h"
+#include "core/Theme.h"
+#include "preferences/SettingsDialog.h"
+
+using namespace quorvane;
+using namespace quorvane::prefstest;
+
+namespace {
+
+int rowOf(QTableWidget* t, const char* id) {
+    for (int r = 0; r < t->rowCount(); ++r)
+        if (t->item(r, 0)->data(Qt::UserRole).toString() == QLatin1String(id))
+            return r;
+    return -1;
+}
+
+TEST(HotkeysTab, RowsFollowTheRegistryAndShowTheStoredOverride) {
+    PrefsWorld world;
+    Commands commands;
+    QSettings().setValue(QStringLiteral("hotkeys/chart.reset"), QStringLiteral("Alt+R"));
+    SettingsDialog dialog;
+    auto* t = child<QTableWidget>(dialog, "hotkeysTable");
+    ASSERT_EQ(t->rowCount(), 5);
+    EXPECT_EQ(t->item(0, 1)->text(), "App");
+    EXPECT_EQ(t->item(rowOf(t, "chart.reset"), 2)->text(), "Alt+R");
+    EXPECT_EQ(t->item(rowOf(t, "app.palette"), 2)->text(), "Ctrl+P");
+    EXPECT_TRUE(t->item(rowOf(t, "chart.snap"), 2)->text().isEmpty());
+    EXPECT_FALSE(t->item(0, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(t->item(0, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(t->item(0, 2)->flags() & Qt::ItemIsEditable);
+}
+
+TEST(HotkeysTab, TypedTextIsNormalisedRefusedOrCleared) {
+    PrefsWorld world;
+    Commands commands;
+    SettingsDialog dialog;
+    auto* t = child<QTableWidget>(dialog, "hotkeysTable");
+    QTableWidgetItem* cell = t->item(rowOf(t, "chart.snap"), 2);
+    const struct {
+        const char* typed;
+        const char* shown;
+    } rows[] = {
+        {"ctrl+shift+x", "Ctrl+Shift+X"}, {"  alt+f4 ", "Alt+F4"},   {"not a key at all", "Alt+F4"},
+        {"Ctrl+Banana", "Alt+F4"},        {"F12", "F12"},             {"   ", ""},
+        {"junk-junk", ""},
+    };
+    for (const auto& row : rows) {
+        cell->setText(QString::fromLatin1(row.typed));
+        EXPECT_EQ(cell->text(), row.shown) << row.typed;
+    }
+}
+
+TEST(HotkeysTab, OkWritesOnlyChangedRowsAndAClearedRowStaysUnbound) {
+    PrefsWorld world;
+    Commands commands;
+    QSettings().setValue(QStringLiteral("hotkeys/chart.reset"), QStringLiteral("Alt+R"));
+    {
+        SettingsDialog dialog;
+        auto* t = child<QTableWidget>(dialog, "hotkeysTable");
+        t->item(rowOf(t, "app.palette"), 2)->setText(QString());
+        t->item(rowOf(t, "chart.snap"), 2)->setText(QStringLiteral("ctrl+shift+s"));
+        // Edited and put back as it was: unchanged.
+        t->item(rowOf(t, "chart.reset"), 2)->setText(QStringLiteral("F5"));
+        t->item(rowOf(t, "chart.reset"), 2)->setText(QStringLiteral("alt+r"));
+        dialog.onAccept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    QSettings s;
+    EXPECT_TRUE(s.contains(QStringLiteral("hotkeys/app.palette")));
+    EXPECT_EQ(s.value(QStringLiteral("hotkeys/app.palette")).toString(), "");
+    EXPECT_EQ(s.value(QStringLiteral("hotkeys/chart.snap")).toString(), "Ctrl+Shift+S");
+    EXPECT_EQ(s.value(QStringLiteral("hotkeys/chart.reset")).toString(), "Alt+R");
+    // Untouched defaults are not frozen into overrides.
+    EXPECT_FALSE(s.contains(QStringLiteral("hotkeys/trade.buyMarket")));
+    EXPECT_FALSE(s.contains(QStringLiteral("hotkeys/trade.armLadder")));
+    const Command palette{QStringLiteral("app.palette"), {}, {}, QStringLiteral("Ctrl+P"), {}};
+    EXPECT_TRUE(CommandRegistry::effectiveShortcut(palette).isEmpty()) << "the cleared command has no shortcut";
+    // The next opening shows the unbound row empty.
+    SettingsDialog again;
+    auto* t = child<QTableWidget>(again, "hotkeysTable");
+    EXPECT_TRUE(t->item(rowOf(t, "app.palette"), 2)->text().isEmpty());
+}
+
+TEST(HotkeysTab, AnUntouchedOkFreezesNoDefaultIntoAnOverride) {
+    PrefsWorld world;
+    Commands commands;
+    SettingsDialog dialog;
+    dialog.onAccept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    QSettings s;
+    s.beginGroup(QStringLiteral("hotkeys"));
+    EXPECT_TRUE(s.childKeys().isEmpty()) << s.childKeys().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(HotkeysTab, TheFilterKeepsRowsWithAMatchingCell) {
+    PrefsWorld world;
+    Commands commands;
+    SettingsDialog dialog;
+    auto* t = child<QTableWidget>(dialog, "hotkeysTable");
+    child<QLineEdit>(dialog, "prefsFilter")->setText(QStringLiteral("ctrl"));
+    int shown = 0;
+    for (int r = 0; r < t->rowCount(); ++r)
+        shown += t->isRowHidden(r) ? 0 : 1;
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(t->isRowHidden(rowOf(t, "chart.reset")));
+    EXPECT_TRUE(t->isRowHidden(rowOf(t, "chart.snap")));
+    EXPECT_EQ(dialog.tabs()->tabText(5), "Hotkeys (2)");
+}
+
+TEST(HardwareTab, WithoutDevicesTheDeckStillSwitchesAndSaysWhy) {
+    PrefsWorld world;
+    Commands commands;
+    SettingsDialog dialog;
+    auto* device = child<QComboBox>(dialog, "midiDevice");
+    EXPECT_FALSE(device->isEnabled());
+    EXPECT_EQ(device->currentText(), "No MIDI input devices detected");
+    auto* status = child<QLabel>(dialog, "midiStatus");
+    EXPECT_EQ(status->text(),
+              "Not listening \u2014 MIDI input is off.  No dead-man pad mapped \u2014 order pads stay inert until one is.");
+    child<QCheckBox>(dialog, "midiEnabled")->setChecked(true);
+    EXPECT_TRUE(MidiDeck::instance().isEnabled());
+    EXPECT_TRUE(status->text().startsWith("Not listening \u2014 no device selected.")) << status->text().toStdString();
+    // No arming command is ever offered.
+    auto* action = child<QComboBox>(dialog, "midiAction");
+    EXPECT_EQ(action->itemData(0).toString(), "");
+    EXPECT_EQ(action->findData(QStringLiteral("trade.armLadder")), -1);
+    EXPECT_GE(action->findData(QStringLiteral("trade.buyMarket")), 0);
+    // Learning needs a device that listens: only the status line changes.
+    auto* learn = child<QPushButton>(dialog, "midiLearn");
+    learn->click();
+    EXPECT_FALSE(MidiDeck::instance().isLearning());
+    EXPECT_EQ(learn->text(), "Learn pad\u2026");
+    EXPECT_EQ(status->text(), "Not listening \u2014 no device selected.");
+}
+
+TEST(HardwareTab, LearnedControlsAreMappedOrRefusedAsTheDeckRules) {
+    PrefsWorld world;
+    Commands commands;
+    SettingsDialog dialog;
+    MidiDeck& deck = MidiDeck::instance();
+    auto* action = child<QComboBox>(dialog, "midiAction");
+    auto* status = child<QLabel>(dialog, "midiStatus");
+    auto* bindings = child<QTableWidget>(dialog, "midiBindings");
+
+    action->setCurrentIndex(0);
+    emit deck.learned(QStringLiteral("cc:1:7"), QStringLiteral("CC 7 \u00B7 CH 1"));
+    QString why;
+    MidiDeck::canBeDeadMan(MidiSignal{MidiMsgKind::ControlChange, 0, 7}, &why);
+    EXPECT_EQ(status->text(), why);
+    EXPECT_TRUE(deck.bindings().isEmpty());
+
+    emit deck.learned(QStringLiteral("note:1:44"), QStringLiteral("NOTE 44 \u00B7 CH 1"));
+    ASSERT_EQ(bindings->rowCount(), 1);
+    EXPECT_EQ(bindings->item(0, 1)->text(), "DEAD-MAN");
+    EXPECT_EQ(bindings->item(0, 1)->foreground().color(), kAccent);
+    EXPECT_EQ(status->text(), "Mapped NOTE 44 \u00B7 CH 1.");
+    child<QPushButton>(dialog, "midiRescan")->click();
+    EXPECT_TRUE(status->text().endsWith("Dead-man: NOTE 44 \u00B7 CH 1 \u2014 released.")) << status->text().toStdString();
+
+    action->setCurrentIndex(action->findData(QStringLiteral("trade.buyMarket")));
+    emit deck.learned(QStringLiteral("note:1:36"), QStringLiteral("NOTE 36 \u00B7 CH 1"));
+    action->setCurrentIndex(action->findData(QStringLiteral("chart.reset")));
+    emit deck.learned(QStringLiteral("note:1:37"), QStringLiteral("NOTE 37 \u00B7 CH 1"));
+    ASSERT_EQ(bindings->rowCount(), 3);
+    EXPECT_EQ(bindings->item(1, 2)->text(), "Trade: Buy Market");
+    EXPECT_EQ(bindings->item(1, 2)->foreground().color(), kWarning);
+    EXPECT_FALSE(bindings->item(1, 2)->toolTip().isEmpty());
+    // The same pad learned again for another command: still one row for it.
+    emit deck.learned(QStringLiteral("note:1:37"), QStringLiteral("NOTE 37 \u00B7 CH 1"));
+    action->setCurrentIndex(action->findData(QStringLiteral("chart.snap")));
+    emit deck.learned(QStringLiteral("note:1:37"), QStringLiteral("NOTE 37 \u00B7 CH 1"));
+    ASSERT_EQ(bindings->rowCount(), 3);
+    EXPECT_EQ(bindings->item(2, 2)->text(), "Chart: Copy Snapshot");
+    // A token that does not read binds nothing.
+    emit deck.learned(QStringLiteral("cc:99:200"), QStringLiteral("?"));
+    EXPECT_EQ(bindings->rowCount(), 3);
+
+    // A command this build no longer has.
+    deck.bind(MidiSignal{MidiMsgKind::Note, 0, 50}, QStringLiteral("gone.command"));
+    dialog.refreshMidiBindings();
+    EXPECT_EQ(bindings->item(3, 2)->text(), "gone.command  \u2014 not a command in this build");
+
+    bindings->setCurrentCell(3, 0);
+    child<QPushButton>(dialog, "midiUnmap")->click();
+    EXPECT_EQ(bindings->rowCount(), 3);
+
+    declineNext();
+    child<QPushButton>(dialog, "midiClearAll")->click();
+    EXPECT_EQ(deck.bindings().size(), 3);
+    acceptNext(QStringLiteral("CLEAR"));
+    child<QPushButton>(dialog, "midiClearAll")->click();
+    EXPECT_TRUE(deck.bindings().isEmpty());
+    EXPECT_EQ(bindings->rowCount(), 0);
+    EXPECT_TRUE(status->text().endsWith("No dead-man pad mapped \u2014 order pads stay inert until one is."));
+}
+
+TEST(HardwareTab, TheHoldCeilingIsWholeSecondsWithinItsBounds) {
+    PrefsWorld world;
+    SettingsDialog dialog;
+    auto* hold = child<QSpinBox>(dialog, "midiHold");
+    EXPECT_EQ(hold->value(), 30);
+    hold->setValue(45);
+    EXPECT_EQ(MidiDeck::instance().holdCeilingMs(), 45000);
+    hold->setValue(1);
+    EXPECT_EQ(hold->value(), 2);
+    hold->setValue(999);
+    EXPECT_EQ(hold->value(), 300);
+    EXPECT_EQ(MidiDeck::instance().holdCeilingMs(), 300000);
+    MidiDeck::instance().setHoldCeilingMs(30000);
+}
+
+TEST(HardwareTab, ClosingTheDialogEitherWayEndsALearn) {
+    PrefsWorld world;
+    for (bool ok : {true, false}) {
+        SettingsDialog dialog;
+        MidiDeck::instance().beginLearn();
+        ASSERT_TRUE(MidiDeck::instance().isLearning());
+        ok ? dialog.onAccept() : dialog.reject();
+        EXPECT_FALSE(MidiDeck::instance().isLearning()) << ok;
+    }
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+// The Risk tab: its defaults, values clamped into the controls' ranges, the commission schedule
+// stored exactly as typed (and read by the journal's parser as the fills will be), and a Restore
+// Defaults that a Cancel does not undo.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include "PrefsTestKit.h"
+#include "journal/commission.h"
+#include "preferences/SettingsDialog.h"
+
+using namespace quorvane;
+using namespace quorvane::prefstest;
+
+namespace {
+
+TEST(RiskTab, AFirstOpeningShowsTheReadersDefaults) {
+    PrefsWorld world;
+    SettingsDialog dialog;
+    auto* loss = child<QDoubleSpinBox>(dialog, "riskDailyLoss");
+    EXPECT_EQ(loss->text(), "$ 500.00");
+    EXPECT_TRUE(child<QCheckBox>(dialog, "riskLockout")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(dialog, "riskAutoFlatten")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(dialog, "riskVitals")->isChecked());
+    EXPECT_EQ(child<QSpinBox>(dialog, "riskMaxOrder")->text(), "off");
+    EXPECT_EQ(child<QSpinBox>(dialog, "riskMaxPosition")->text(), "off");
+    EXPECT_TRUE(child<QPlainTextEdit>(dialog, "riskCommission")->toPlainText().isEmpty());
+    EXPECT_EQ(child<QPlainTextEdit>(dialog, "riskCommission")->placeholderText(), "ES = 2.50\nNQ = 2.50\nCL = 2.75");
+}
+
+TEST(RiskTab, InATallDialogTheRowsStayTogether) {
+    PrefsWorld world;
+    SettingsDialog dialog;
+    dialog.resize(900, 760);
+    dialog.tabs()->setCurrentIndex(SettingsDialog::Risk);
+    dialog.show();
+    QApplication::processEvents();
+    // The spare height goes below the rows, not between the schedule and its note.
+    auto* schedule = child<QPlainTextEdit>(dialog, "riskCommission");
+    auto* restore = child<QPushButton>(dialog, "restoreDefaults1");
+    EXPECT_LE(schedule->height(), 110);
+    const int scheduleBottom = schedule->mapTo(&dialog, QPoint(0, schedule->height())).y();
+    const int restoreTop = restore->mapTo(&dialog, QPoint(0, 0)).y();
+    EXPECT_LT(restoreTop - scheduleBottom, 120) << "note and Restore Defaults sit under the schedule";
+    EXPECT_GT(dialog.height() - restoreTop, 200) << "the spare height is at the page's end";
+}
+
+TEST(RiskTab, ValuesOutsideTheRangesShowAndStoreAsTheNearerBound) {
+    const struct {
+        const char* key;
+        QVariant stored;
+        QVariant written;
+    } rows[] = {
+        {"risk/max_order_qty", 20000, 10000},
+        {"risk/max_position_qty", -4, 0},
+        {"risk/daily_loss_limit", 5.0e6, 1.0e6},
+        {"risk/daily_loss_limit", -20.0, 0.0},
+    };
+    for (const auto& row : rows) {
+        PrefsWorld world;
+        QSettings().setValue(QLatin1String(row.key), row.stored);
+        SettingsDialog dialog;
+        dialog.onAccept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_DOUBLE_EQ(QSettings().value(QLatin1String(row.key)).toDouble(), row.written.toDouble()) << row.key;
+    }
+}
+
+TEST(RiskTab, TheScheduleIsStoredAsTypedAndOnlyItsValidLinesCost) {
+    PrefsWorld world;
+    const QString typed = QStringLiteral("# my broker, per side\n\nes: 2.1 # micro later\nNQ = -3\nZN = abc\n");
+    {
+        SettingsDialog dialog;
+        child<QPlainTextEdit>(dialog, "riskCommission")->setPlainText(typed);
+        child<QDoubleSpinBox>(dialog, "riskDailyLoss")->setValue(0.0);
+        dialog.onAccept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    QSettings s;
+    EXPECT_EQ(s.value(QStringLiteral("risk/commission_schedule")).toString(), typed);
+    const auto schedule = parseCommissionSchedule(s.value(QStringLiteral("risk/commission_schedule")).toString());
+    ASSERT_EQ(schedule.size(), 1);
+    EXPECT_DOUBLE_EQ(schedule.value(QStringLiteral("ES")), 2.1);
+    // A limit of 0 switches the limit off; the lock box keeps what it showed.
+    EXPECT_DOUBLE_EQ(s.value(QStringLiteral("risk/daily_loss_limit")).toDouble(), 0.0);
+    EXPECT_TRUE(s.value(QStringLiteral("risk/lockout_enabled")).toBool());
+    SettingsDialog again;
+    EXPECT_EQ(child<QPlainTextEdit>(again, "riskCommission")->toPlainText(), typed);
+}
+
+TEST(RiskTab, RestoreDefaultsThenCancelLeavesTheDefaultsInForce) {
+    PrefsWorld world;
+    QSettings s;
+    s.setValue(QStringLiteral("risk/daily_loss_limit"), 1200.0);
+    s.setValue(QStringLiteral("risk/max_order_qty"), 3);
+    s.setValue(QStringLiteral("risk/lockout_enabled"), false);
+    SettingsDialog dialog;
+    EXPECT_EQ(child<QSpinBox>(dialog, "riskMaxOrder")->value(), 3);
+    dialog.restoreTabDefaults(1);
+    dialog.reject();
+    for (const QString& key : SettingsDialog::tabSettingKeys(1))
+        EXPECT_FALSE(s.contains(key)) << key.toStdString();
+    EXPECT_DOUBLE_EQ(s.value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble(), 500.0);
+    EXPECT_EQ(child<QSpinBox>(dialog, "riskMaxOrder")->text(), "off");
+}
+
+} // namespace

@@ -1,0 +1,291 @@
+// The dialog's frame: opening at a tab, the change dots, the filter over every tab's rows,
+// Restore Defaults (asked first, never undone by Cancel) and OK, which either writes everything
+// and says so to the window or writes nothing and keeps the dialog open with the reason.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include "PrefsTestKit.h"
+#include "preferences/SettingsDialog.h"
+
+using namespace quorvane;
+using namespace quorvane::prefstest;
+
+namespace {
+
+bool hasDot(const SettingsDialog& d, int tab) { return !d.tabs()->tabIcon(tab).isNull(); }
+
+TEST(SettingsFrame, OpensAtATabNamedInAnyCase) {
+    PrefsWorld world;
+    SettingsDialog dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Preferences");
+    ASSERT_EQ(dialog.tabs()->count(), 7);
+    EXPECT_EQ(dialog.tabs()->currentIndex(), 0);
+    dialog.showTab(QStringLiteral("risk"));
+    EXPECT_EQ(dialog.tabs()->currentIndex(), 1);
+    dialog.showTab(QStringLiteral("HARDWARE"));
+    EXPECT_EQ(dialog.tabs()->currentIndex(), 6);
+    dialog.showTab(QStringLiteral("Nowhere"));
+    EXPECT_EQ(dialog.tabs()->currentIndex(), 6);
+    SettingsDialog fresh;
+    fresh.showTab(QStringLiteral("Nowhere"));
+    EXPECT_EQ(fresh.tabs()->currentIndex(), 0);
+}
+
+TEST(SettingsFrame, DotsMarkStoredDifferencesFromRegisteredDefaultsOnly) {
+    PrefsWorld world;
+    {
+        SettingsDialog dialog;
+        for (int tab = 0; tab < 7; ++tab)
+            EXPECT_FALSE(hasDot(dialog, tab)) << tab;
+        // Hotkeys and Hardware have no keys, so no Restore Defaults button.
+        EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("restoreDefaults5")), nullptr);
+        EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("restoreDefaults6")), nullptr);
+        for (int tab = 0; tab < 5; ++tab)
+            EXPECT_NE(dialog.findChild<QPushButton*>(QStringLiteral("restoreDefaults%1").arg(tab)), nullptr) << tab;
+
+        QSettings().setValue(QStringLiteral("prefs/alert_audio"), false);
+        dialog.refreshTabChangeDots();
+        EXPECT_TRUE(hasDot(dialog, 0));
+        EXPECT_FALSE(SettingsDialog::changedDotIcon().pixmap(10, 10).isNull());
+        dialog.restoreTabDefaults(0);
+        EXPECT_FALSE(hasDot(dialog, 0));
+        EXPECT_FALSE(QSettings().contains(QStringLiteral("prefs/alert_audio")));
+        EXPECT_TRUE(child<QCheckBox>(dialog, "prefAlertAudio")->isChecked());
+    }
+    // The feed's keys have no registered default: never a dot, yet Restore Defaults removes them.
+    QSettings().setValue(QStringLiteral("localfeed/port"), 50000);
+    SettingsDialog dialog;
+    EXPECT_FALSE(hasDot(dialog, 0));
+    dialog.restoreTabDefaults(0);
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("localfeed/port")));
+}
+
+TEST(SettingsFrame, FilterShowsMatchingRowsAndTitlesTheTabsThatHaveThem) {
+    PrefsWorld world;
+    SettingsDialog dialog;
+    dialog.tabs()->setCurrentIndex(1);
+    auto* filter = child<QLineEdit>(dialog, "prefsFilter");
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->placeholderText(), QStringLiteral("Filter settings\u2026  (name, shortcut, sound)"));
+
+    // "Text size:" is a label on Appearance only.
+    filter->setText(QStringLiteral("text size"));
+    for (int tab = 0; tab < 7; ++tab)
+        EXPECT_EQ(dialog.tabs()->isTabEnabled(tab), tab == 4) << tab;
+    EXPECT_EQ(dialog.tabs()->tabText(4), "Appearance (1)");
+    EXPECT_EQ(dialog.tabs()->currentIndex(), 4) << "the current tab had no match: the first that has one shows";
+
+    // Two tabs have a row about a device: the sound output and the MIDI input.
+    dialog.tabs()->setCurrentIndex(1);
+    filter->setText(QStringLiteral("DEVICE"));
+    for (int tab = 0; tab < 7; ++tab)
+        EXPECT_EQ(dialog.tabs()->isTabEnabled(tab), tab == 2 || tab == 6) << tab;
+    EXPECT_EQ(dialog.tabs()->tabText(2), "Audio (1)");
+    EXPECT_EQ(dialog.tabs()->tabText(6), "Hardware (1)");
+    EXPECT_EQ(dialog.tabs()->tabText(1), "Risk");
+    EXPECT_EQ(dialog.tabs()->currentIndex(), 2);
+
+    filter->setText(QStringLiteral("Voice volume"));
+    QList<int> enabled;
+    for (int tab = 0; tab < 7; ++tab)
+        if (dialog.tabs()->isTabEnabled(tab))
+            enabled << tab;
+    EXPECT_EQ(enabled, (QList<int>{3}));
+    EXPECT_TRUE(dialog.tabs()->tabText(3).startsWith("Voice ("));
+
+    filter->setText(QStringLiteral("master volume"));
+    EXPECT_TRUE(dialog.tabs()->isTabEnabled(2));
+    EXPECT_EQ(dialog.tabs()->tabText(2), "Audio (1)");
+
+    dialog.tabs()->setCurrentIndex(6);
+    filter->setText(QStringLiteral("zzzz-no-such-setting"));
+    const QStringList titles{"General", "Risk", "Audio", "Voice", "Appearance", "Hotkeys", "Hardware"};
+    for (int tab = 0; tab < 7; ++tab) {
+        EXPECT_FALSE(dialog.tabs()->isTabEnabled(tab)) << tab;
+        EXPECT_EQ(dialog.tabs()->tabText(tab), titles.at(tab));
+    }
+    EXPECT_EQ(dialog.tabs()->currentIndex(), 6) << "nothing matches: the current tab stays";
+
+    filter->setText(QStringLiteral("   "));
+    for (int tab = 0; tab < 7; ++tab)
+        EXPECT_TRUE(dialog.tabs()->isTabEnabled(tab)) << tab;
+    EXPECT_EQ(dialog.tabs()->tabText(0), "General");
+    EXPECT_EQ(dialog.tabs()->tabText(4), "Appearance");
+    auto* form = qobject_cast<QFormLayout*>(dialog.page(1)->layout());
+    ASSERT_NE(form, nullptr);
+    for (int row = 0; row < form->rowCount(); ++row)
+        EXPECT_TRUE(form->isRowVisible(row)) << row;
+}
+
+TEST(SettingsFrame, ACheckBoxCaptionIsNotARowText) {
+    PrefsWorld world;
+    SettingsDialog dialog;
+    auto* filter = child<QLineEdit>(dialog, "prefsFilter");
+    // The caption of a box without a tool tip: its row hides, and no tab keeps a hit for it.
+    filter->setText(QStringLiteral("Bring Alerts panel to front on fire"));
+    auto* form = qobject_cast<QFormLayout*>(dialog.page(0)->layout());
+    ASSERT_NE(form, nullptr);
+    int boxRow = -1;
+    QFormLayout::ItemRole role{};
+    form->getWidgetPosition(child<QCheckBox>(dialog, "prefAlertPopFront"), &boxRow, &role);
+    ASSERT_GE(boxRow, 0);
+    EXPECT_FALSE(form->isRowVisible(boxRow));
+    EXPECT_FALSE(dialog.tabs()->isTabEnabled(0));
+    // Its tool tip is, when it has one.
+    filter->setText(QStringLiteral("never your log file"));
+    int crashRow = -1;
+    form->getWidgetPosition(child<QCheckBox>(dialog, "prefCrashUpload"), &crashRow, &role);
+    EXPECT_TRUE(form->isRowVisible(crashRow));
+    EXPECT_EQ(dialog.tabs()->tabText(0), "General (1)");
+}
+
+TEST(SettingsFrame, RestoreDefaultsAsksAndADeclineChangesNothing) {
+    PrefsWorld world;
+    QSettings().setValue(QStringLiteral("risk/daily_loss_limit"), 4242.0);
+    SettingsDialog dialog;
+    auto* loss = child<QDoubleSpinBox>(dialog, "riskDailyLoss");
+    EXPECT_DOUBLE_EQ(loss->value(), 4242.0);
+    EXPECT_TRUE(hasDot(dialog, 1));
+    QString asked;
+    declineNext(&asked);
+    dialog.findChild<QPushButton*>(QStringLiteral("restoreDefaults1"))->click();
+    EXPECT_TRUE(asked.contains("Reset every setting on the Risk tab to its factory value? Other tabs are untouched."));
+    EXPECT_DOUBLE_EQ(QSettings().value(QStringLiteral("risk/daily_loss_limit")).toDouble(), 4242.0);
+    EXPECT_DOUBLE_EQ(loss->value(), 4242.0);
+    EXPECT_TRUE(hasDot(dialog, 1));
+
+    // Accepted, the tab's keys go at once and a Cancel does not bring them back.
+    acceptNext(QStringLiteral("RESTORE"));
+    dialog.findChild<QPushButton*>(QStringLiteral("restoreDefaults1"))->click();
+    EXPECT_DOUBLE_EQ(loss->value(), 500.0);
+    EXPECT_FALSE(hasDot(dialog, 1));
+    dialog.reject();
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("risk/daily_loss_limit")));
+}
+
+TEST(SettingsFrame, RestoringOneTabLeavesAnotherTabsStagedEditAlone) {
+    PrefsWorld world;
+    SettingsDialog dialog;
+    auto* master = dialog.findChild<QSlider*>(QStringLiteral("audioMasterVolume"));
+    master->setValue(master->value() == 5 ? 6 : 5);
+    const int staged = master->value();
+    dialog.restoreTabDefaults(1);
+    EXPECT_EQ(master->value(), staged);
+}
+
+TEST(SettingsFrame, RestoringTheVoiceTabAppliesItAtOnce) {
+    PrefsWorld world;
+    QSettings().setValue(QStringLiteral("voice/trade_verbs_enabled"), true);
+    SettingsDialog dialog;
+    QSignalSpy applied(&dialog, &SettingsDialog::preferencesApplied);
+    dialog.restoreTabDefaults(3);
+    EXPECT_EQ(applied.count(), 1);
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("voice/trade_verbs_enabled")));
+    dialog.restoreTabDefaults(1);
+    EXPECT_EQ(applied.count(), 1);
+}
+
+TEST(SettingsFrame, AnUnknownZoneStopsOkBeforeAnythingIsWritten) {
+    PrefsWorld world;
+    SettingsDialog dialog;
+    QSignalSpy applied(&dialog, &SettingsDialog::preferencesApplied);
+    QSignalSpy themed(&dialog, &SettingsDialog::chartThemeChanged);
+    child<QCheckBox>(dialog, "riskVitals")->setChecked(false);
+    child<QCheckBox>(dialog, "prefAlertAudio")->setChecked(false);
+    auto* mode = child<QComboBox>(dialog, "prefTzMode");
+    mode->setCurrentIndex(mode->findData(QStringLiteral("custom")));
+    child<QLineEdit>(dialog, "prefTzIana")->setText(QStringLiteral("  Mars/Olympus_Mons "));
+    dialog.tabs()->setCurrentIndex(4);
+    dialog.onAccept();
+    EXPECT_EQ(dialog.tabs()->currentIndex(), 0);
+    auto* error = child<QLabel>(dialog, "prefTzError");
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_EQ(error->text(), "Invalid timezone \"Mars/Olympus_Mons\" - use an IANA name like Europe/Brussels");
+    EXPECT_EQ(applied.count(), 0);
+    EXPECT_EQ(themed.count(), 0);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    QSettings s;
+    EXPECT_FALSE(s.contains(QStringLiteral("risk/vitals_enabled")));
+    EXPECT_FALSE(s.contains(QStringLiteral("prefs/alert_audio")));
+    EXPECT_FALSE(s.contains(QStringLiteral("chartV3/theme")));
+    // Choosing another zone item takes the message away.
+    mode->setCurrentIndex(0);
+    EXPECT_TRUE(error->isHidden());
+}
+
+TEST(SettingsFrame, OkWritesEverythingThenTellsTheWindowThemeFirst) {
+    PrefsWorld world;
+    SettingsDialog dialog;
+    QStringList order;
+    QObject::connect(&dialog, &SettingsDialog::chartThemeChanged, [&order] { order << "theme"; });
+    QObject::connect(&dialog, &SettingsDialog::preferencesApplied, [&order] { order << "applied"; });
+    child<QCheckBox>(dialog, "riskVitals")->setChecked(false);
+    dialog.onAccept();
+    EXPECT_EQ(order, (QStringList{"theme", "applied"}));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.chosenThemeName(), "Dark");
+    QSettings s;
+    EXPECT_FALSE(s.value(QStringLiteral("risk/vitals_enabled")).toBool());
+    EXPECT_EQ(s.value(QStringLiteral("chartV3/theme")).toString(), "quorvane");
+    EXPECT_EQ(s.value(QStringLiteral("prefs/marquee_symbols")).toString(), "ES,NQ,RTY,YM,BTC,VIX");
+}
+
+// The settings file made impossible to write: a folder where the file should be.
+struct UnwritableStore {
+    QString path = QSettings().fileName();
+    QByteArray saved;
+    UnwritableStore() {
+        QSettings().sync();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            saved = file.readAll();
+        file.close();
+        QFile::remove(path);
+        QDir().mkpath(path);
+    }
+    ~UnwritableStore() {
+        QDir(path).removeRecursively();
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(saved);
+    }
+};
+
+TEST(SettingsFrame, AStoreThatCannotBeWrittenIsReportedAndNothingIsApplied) {
+    PrefsWorld world;
+    SettingsDialog dialog;
+    QSignalSpy applied(&dialog, &SettingsDialog::preferencesApplied);
+    QSignalSpy themed(&dialog, &SettingsDialog::chartThemeChanged);
+    child<QCheckBox>(dialog, "riskVitals")->setChecked(false);
+    {
+        UnwritableStore blocked;
+        dialog.onAccept();
+        auto* error = child<QLabel>(dialog, "prefsSaveError");
+        EXPECT_FALSE(error->isHidden());
+        EXPECT_TRUE(error->text().contains("NOT saved")) << error->text().toStdString();
+        EXPECT_TRUE(error->text().contains(blocked.path));
+        EXPECT_EQ(applied.count(), 0);
+        EXPECT_EQ(themed.count(), 0);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
+    // Once the file can be written again, the same OK goes through.
+    dialog.onAccept();
+    EXPECT_TRUE(child<QLabel>(dialog, "prefsSaveError")->isHidden());
+    EXPECT_EQ(applied.count(), 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+// The Voice tab and its squawk group, with a squawk voice that records what it is handed: the
+// defaults, choices that cannot run here falling back to what OK will store, the stored forms of
+// the key, the threshold and the folder, and "Hear the ship" with its Cancel.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include "PrefsTestKit.h"
+#include "core/Theme.h"
+#include "preferences/SettingsDialog.h"
+#include "voice/AsrEngine.h"
+#include "voice/NeuralTtsVoice.h"
+
+using namespace quorvane;
+using namespace quorvane::prefstest;
+
+namespace {
+
+QHash<QString, QString> squawkKeys() {
+    QSettings s;
+    QHash<QString, QString> out;
+    for (const QString& key : s.allKeys())
+        if (key.startsWith(QLatin1String("squawk/")))
+            out.insert(key, s.value(key).toString());
+    return out;
+}
+
+TEST(VoiceTab, AFirstOpeningShowsTheDialogsDefaults) {
+    PrefsWorld world;
+    ASSERT_FALSE(AsrEngine::runtimeAvailable()) << "the headless run has no local recognition";
+    SettingsDialog dialog;
+    EXPECT_TRUE(child<QCheckBox>(dialog, "voiceEnabled")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(dialog, "voiceConfirm")->isChecked());
+    auto* engine = child<QComboBox>(dialog, "voiceEngine");
+    EXPECT_EQ(engine->currentData().toString(), "sapi");
+    EXPECT_EQ(engine->itemData(1, Qt::ToolTipRole).toString(),
+              "Local transcription unavailable: headless/harness run \u2014 ASR helper never spawned");
+    EXPECT_EQ(child<QComboBox>(dialog, "voiceMic")->currentText(), "System default");
+    EXPECT_EQ(child<QKeySequenceEdit>(dialog, "voicePushToTalk")->keySequence(), QKeySequence(QStringLiteral("Shift+9")));
+    EXPECT_FALSE(child<QCheckBox>(dialog, "voiceTradeVerbs")->isChecked());
+    EXPECT_EQ(child<QSlider>(dialog, "voiceConfidence")->value(), 35);
+    EXPECT_FALSE(child<QCheckBox>(dialog, "voiceAssistant")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(dialog, "voiceWakeWord")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(dialog, "voiceWakeWord")->isEnabled());
+    EXPECT_EQ(child<QCheckBox>(dialog, "voiceWakeWord")->text(), "Listen for \"Hey Quorvane\" without holding a key");
+
+    EXPECT_FALSE(child<QCheckBox>(dialog, "squawkEnabled")->isChecked());
+    for (const char* tier : {"squawkP0", "squawkP1", "squawkP2"})
+        EXPECT_TRUE(child<QCheckBox>(dialog, tier)->isChecked()) << tier;
+    EXPECT_EQ(child<QSlider>(dialog, "squawkSpacing")->value(), 2500);
+    EXPECT_EQ(child<QSlider>(dialog, "squawkPace")->value(), 0);
+    EXPECT_EQ(child<QSlider>(dialog, "squawkVolume")->value(), 85);
+    EXPECT_EQ(child<QComboBox>(dialog, "squawkVoice")->currentText(), "Auto (neural when installed, else Windows SAPI)");
+    EXPECT_TRUE(child<QLineEdit>(dialog, "squawkModelDir")->text().isEmpty());
+    EXPECT_EQ(child<QLabel>(dialog, "squawkActiveVoice")->text(), "Custom/test voice");
+}
+
+TEST(VoiceTab, StoredValuesComeBackInTheFormOkWrites) {
+    const struct {
+        const char* key;
+        QVariant stored;
+        QVariant written;
+    } rows[] = {
+        {"voice/engine", QStringLiteral("local"), QStringLiteral("sapi")},
+        {"voice/engine", QStringLiteral("whisper"), QStringLiteral("sapi")},
+        {"voice/confidence_threshold", 0.29, 0.29},
+        {"voice/input_device", QStringLiteral("USB Headset (unplugged)"), QString()},
+        {"voice/wake_word_enabled", true, true},
+        {"voice/push_to_talk_key", QStringLiteral("Ctrl+F9"), QStringLiteral("Ctrl+F9")},
+        {"squawk/p1_rate_cap_ms", 100, 1000},
+        {"squawk/p1_rate_cap_ms", 60000, 8000},
+        {"squawk/voice", QStringLiteral("robot"), QStringLiteral("auto")},
+        {"squawk/voice", QStringLiteral("sapi"), QStringLiteral("sapi")},
+        {"squawk/voice_rate", -40, -10},
+    };
+    for (const auto& row : rows) {
+        PrefsWorld world;
+        QSettings().setValue(QLatin1String(row.key), row.stored);
+        SettingsDialog dialog;
+        dialog.onAccept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted) << row.key;
+        EXPECT_EQ(QSettings().value(QLatin1String(row.key)).toString(), row.written.toString()) << row.key;
+    }
+}
+
+TEST(VoiceTab, AClearedKeyStoresTheDefaultKeyAndAFolderIsTrimmed) {
+    PrefsWorld world;
+    SettingsDialog dialog;
+    child<QKeySequenceEdit>(dialog, "voicePushToTalk")->clear();
+    child<QLineEdit>(dialog, "squawkModelDir")->setText(QStringLiteral("  /opt/voices/piper  "));
+    dialog.onAccept();
+    EXPECT_EQ(QSettings().value(QStringLiteral("voice/push_to_talk_key")).toString(), "Shift+9");
+    EXPECT_EQ(QSettings().value(QStringLiteral("squawk/model_dir")).toString(), "/opt/voices/piper");
+}
+
+TEST(VoiceTab, HearTheShipSpeaksThenCancelPutsTheSquawkBack) {
+    PrefsWorld world;
+    QSettings().setValue(QStringLiteral("squawk/voice_volume"), 40);
+    SquawkEngine::instance()->reloadConfig();
+    const QHash<QString, QString> before = squawkKeys();
+    ASSERT_FALSE(before.contains(QStringLiteral("squawk/enabled")));
+    EXPECT_TRUE(SquawkEngine::instance()->enabled());
+    SettingsDialog dialog;
+    child<QSlider>(dialog, "squawkVolume")->setValue(70);
+    auto* test = child<QPushButton>(dialog, "squawkTest");
+    test->click();
+    EXPECT_EQ(world.voice->said, (QStringList{"All systems nominal."})) << "spoken although squawk is off";
+    EXPECT_EQ(QSettings().value(QStringLiteral("squawk/voice_volume")).toInt(), 70);
+    EXPECT_FALSE(SquawkEngine::instance()->enabled()) << "the engine follows the unsaved pick";
+    auto* label = child<QLabel>(dialog, "squawkActiveVoice");
+    EXPECT_EQ(label->text(), "Custom/test voice");
+    EXPECT_EQ(label->styleSheet(), QStringLiteral("color:%1").arg(kTextMuted.name()));
+    // A second test keeps the copy from before the first.
+    child<QSlider>(dialog, "squawkVolume")->setValue(10);
+    test->click();
+    EXPECT_EQ(world.voice->said.size(), 2);
+    dialog.reject();
+    EXPECT_EQ(squawkKeys(), before);
+    EXPECT_TRUE(SquawkEngine::instance()->enabled()) << "the engine read its settings again";
+}
+
+TEST(VoiceTab, HearTheShipSaysWhyNoVoiceCouldSpeak) {
+    PrefsWorld world;
+    {
+        // The Windows voice on this platform.
+        SquawkEngine::instance()->setVoice(nullptr);
+        SettingsDialog dialog;
+        auto* engine = child<QComboBox>(dialog, "squawkVoice");
+        engine->setCurrentIndex(engine->findData(QStringLiteral("sapi")));
+        child<QPushButton>(dialog, "squawkTest")->click();
+        auto* label = child<QLabel>(dialog, "squawkActiveVoice");
+        // The Windows voice's own reason: it is Windows-only (a headless run says it is headless).
+        QString why;
+        SapiTtsVoice().available(&why);
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(label->text(), QStringLiteral("Voice unavailable \u2014 %1").arg(why));
+        EXPECT_EQ(label->styleSheet(), QStringLiteral("color:%1").arg(kError.name()));
+        dialog.reject();
+    }
+    // Sound switched off mutes the test line too.
+    PrefsWorld muted;
+    QSettings().setValue(QStringLiteral("audio/enabled"), false);
+    muted.sound->reloadConfig();
+    SettingsDialog dialog;
+    child<QPushButton>(dialog, "squawkTest")->click();
+    EXPECT_EQ(child<QLabel>(dialog, "squawkActiveVoice")->text(), "Voice unavailable \u2014 sound is muted");
+    EXPECT_TRUE(muted.voice->said.isEmpty());
+}
+
+TEST(VoiceTab, RestoreDefaultsRemovesTheSquawkKeysAndOnlyATestsCopyBringsThemBack) {
+    {
+        PrefsWorld world;
+        QSettings().setValue(QStringLiteral("squawk/voice_rate"), 4);
+        QSettings().setValue(QStringLiteral("voice/trade_verbs_enabled"), true);
+        SettingsDialog dialog;
+        dialog.restoreTabDefaults(3);
+        dialog.reject();
+        EXPECT_FALSE(QSettings().contains(QStringLiteral("squawk/voice_rate")));
+        EXPECT_FALSE(QSettings().contains(QStringLiteral("voice/trade_verbs_enabled")));
+    }
+    PrefsWorld world;
+    QSettings().setValue(QStringLiteral("squawk/voice_rate"), 4);
+    QSettings().setValue(QStringLiteral("voice/trade_verbs_enabled"), true);
+    SettingsDialog dialog;
+    child<QPushButton>(dialog, "squawkTest")->click();
+    dialog.restoreTabDefaults(3);
+    EXPECT_EQ(child<QSlider>(dialog, "squawkPace")->value(), 0);
+    dialog.reject();
+    EXPECT_EQ(QSettings().value(QStringLiteral("squawk/voice_rate")).toInt(), 4);
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("voice/trade_verbs_enabled")));
+}
+
+} // namespace
