@@ -36,6 +36,7 @@
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "desk/DeskPanels.h"
 #include "film/FilmRoom.h"
+#include "briefing/BriefingPanels.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
@@ -152,6 +153,7 @@ void installSubsystems(AppCore& core) {
     registerPlanning(core);
     registerWorldMapPanels(core);
     registerTools(core);
+    registerBriefingPanels(core);
 }
 
 } // namespace quorvane

@@ -218,6 +218,8 @@ public slots:
     void onShowCommandPalette();
     // The sim gym's picker, then a drill of the picked window.
     void onOpenSimGym();
+    // The evaluation gym's set-up, then its sessions on a drill dock ("journal.evalGym").
+    void onOpenEvalGym();
     // Help dialogs; each runs modally over the window and is destroyed when it closes.
     void onShowHotkeyCheatSheet();
     void onShowSymbolSwitcher();

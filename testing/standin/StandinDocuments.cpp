@@ -29,6 +29,7 @@ constexpr GeneratedDocument kDocuments[] = {
     {"/api/panels/tips-breakeven", &tipsBreakevenJson},
     {"/api/panels/treasury-auctions", &treasuryAuctionsJson},
     {"/api/panels/yield-curve", &yieldCurveJson},
+    {"/api/panels/yield-spreads", &yieldSpreadsJson},
     {"/api/panels/inflation-monitor", &inflationMonitorJson},
     {"/api/panels/fx-swap-lines", &fxSwapLinesJson},
     {"/api/panels/debt-composition", &debtCompositionJson},

@@ -53,6 +53,7 @@ QByteArray treasuryFiscalJson(const DocumentClock& clock);    // "/api/panels/tr
 QByteArray tipsBreakevenJson(const DocumentClock& clock);     // "/api/panels/tips-breakeven"
 QByteArray treasuryAuctionsJson(const DocumentClock& clock);  // "/api/panels/treasury-auctions"
 QByteArray yieldCurveJson(const DocumentClock& clock);        // "/api/panels/yield-curve"
+QByteArray yieldSpreadsJson(const DocumentClock& clock);      // "/api/panels/yield-spreads"
 QByteArray inflationMonitorJson(const DocumentClock& clock);  // "/api/panels/inflation-monitor"
 QByteArray fxSwapLinesJson(const DocumentClock& clock);       // "/api/panels/fx-swap-lines"
 QByteArray debtCompositionJson(const DocumentClock& clock);   // "/api/panels/debt-composition"

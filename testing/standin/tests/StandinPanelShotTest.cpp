@@ -41,6 +41,8 @@ const char* const kShotKeys[] = {
     "chokepoints", "intlMacro", "brazilFocus", "euMacro", "jolts",
     "activistStakes", "regsho", "put-call-ratio-panel", "cotReport", "shortVolume", "ftd", "shortInterest",
     "buybackFilings", "federalContracts", "filingsSheet", "dealsSheet",
+    "morningPacket", "dailyBriefing", "tradeIdea", "marketInternals", "newsAlerter", "symbolProfile", "yieldSpread",
+    "volSurface3D", "corrNet", "watchlistFilter",
 };
 
 struct ShotRun {
