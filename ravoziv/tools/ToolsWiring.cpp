@@ -84,6 +84,24 @@ void bindObjectTreeToPrimaryChart(MainShellWindow& window, ObjectTreeWindow* tre
     QObject::connect(registry, &PrimaryChartRegistry::chartBuilt, tree, bind);
 }
 
+void promptWelcomeOver(MainShellWindow& w) {
+    QPointer<MainShellWindow> window(&w);
+    FirstVoyage::promptWelcome(
+        &w,
+        [window](const QString& preset) {
+            if (window)
+                workspace::applyPreset(*window, preset);
+        },
+        [window](const QString& symbol) {
+            if (window && window->symbolBus())
+                window->symbolBus()->setSymbol(symbol);
+        },
+        [window](bool light) {
+            if (window)
+                menus::setUiTheme(*window, light, true);
+        });
+}
+
 void registerTools(AppCore& core) {
     DockBuilders& builders = core.dockBuilders();
     builders.set(QStringLiteral("commanderProfile"), &twPlainDock<CommanderProfileWindow>);
@@ -124,22 +142,8 @@ void registerTools(AppCore& core) {
     t.wire.fill(WireStep::ToolEntries, [](MainShellWindow& w) {
         QPointer<MainShellWindow> window(&w);
         menus::bringEntryToLife(w, QStringLiteral("&Welcome — choose your desk…"), [window] {
-            if (!window)
-                return;
-            FirstVoyage::promptWelcome(
-                window,
-                [window](const QString& preset) {
-                    if (window)
-                        workspace::applyPreset(*window, preset);
-                },
-                [window](const QString& symbol) {
-                    if (window && window->symbolBus())
-                        window->symbolBus()->setSymbol(symbol);
-                },
-                [window](bool light) {
-                    if (window)
-                        menus::setUiTheme(*window, light, true);
-                });
+            if (window)
+                promptWelcomeOver(*window);
         });
         menus::bringEntryToLife(w, QStringLiteral("&Report a Bug..."), [window] {
             if (!window)

@@ -37,6 +37,7 @@
 #include "selftest/HarnessSandbox.h"
 #include "selftest/ShotExit.h"
 #include "services/AuthToken.h"
+#include "tools/ToolsWiring.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/AppCore.h"
@@ -430,7 +431,7 @@ int runPanelShot(const SelfTestRun& run) {
         window->resize(1600, 900);
         window->show();
         psPump(8);
-        // The welcome chooser is offered here once the onboarding windows exist.
+        promptWelcomeOver(*window);
         psPump(8);
         if (psSet("QUORVANE_WELCOME_AUTOCONFIRM")) {
             trace(QStringLiteral("welcome-found"));
