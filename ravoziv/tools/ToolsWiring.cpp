@@ -22,6 +22,7 @@
 #include "shell/workspace/WorkspacePresetApply.h"
 #include "render/PerfOverlay.h"
 #include "tools/BugReportDialog.h"
+#include "tools/CodexFacts.h"
 #include "tools/CodexWindow.h"
 #include "tools/CommanderProfileWindow.h"
 #include "tools/ContractSpecsWindow.h"
@@ -103,6 +104,10 @@ void promptWelcomeOver(MainShellWindow& w) {
 }
 
 void registerTools(AppCore& core) {
+    // The codex reads the databank's facts for the panels this core's catalog holds.
+    QPointer<AppCore> owner(&core);
+    setCodexFactSource([owner] { return owner ? codexFactsFromCatalog(owner->panels()) : QList<CodexFact>(); });
+
     DockBuilders& builders = core.dockBuilders();
     builders.set(QStringLiteral("commanderProfile"), &twPlainDock<CommanderProfileWindow>);
     builders.set(QStringLiteral("codex"), &twPlainDock<CodexWindow>);
