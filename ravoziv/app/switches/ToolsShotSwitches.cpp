@@ -210,10 +210,10 @@ int runCodexShot(const SelfTestRun& run) {
     // The databank ships empty in this build: the run lends it three facts for the window's
     // own panels, and the codex reads them through the catalog as it does in the terminal.
     KnowledgeDatabank& bank = KnowledgeDatabank::instance();
-    bank.setFactForPanelKey(QStringLiteral("dom"),
+    bank.setFactForPanelKey(QStringLiteral("alerts"),
                             {QStringLiteral("Resting size per price, straight off the depth feed."),
                              QStringLiteral("Size that is pulled before price arrives was never there.")});
-    bank.setFactForPanelKey(QStringLiteral("chart"),
+    bank.setFactForPanelKey(QStringLiteral("chartCanvas"),
                             {QStringLiteral("The desk symbol's bars and studies."), QString()});
     bank.setFactForPanelKey(QStringLiteral("journal"),
                             {QStringLiteral("Every closed round trip, with its notes."), QString()});

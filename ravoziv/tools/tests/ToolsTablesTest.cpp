@@ -4,6 +4,7 @@
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "Sandbox.h"
 #include "render/PerfOverlay.h"
@@ -294,6 +295,52 @@ TEST(FirstVoyageRules, EnvironmentForcesAndHarnessSessions) {
     qunsetenv("QUORVANE_FIRST_VOYAGE");
     EXPECT_FALSE(FirstVoyage::forcedByEnvironment());
     EXPECT_TRUE(FirstVoyage::harnessByEnvironment()) << "the tests run offscreen";
+}
+
+} // namespace
+} // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(WelcomeChooserSwitches, PreselectClickAndAutoconfirmWriteThePrefs) {
+    testkit::Sandbox sandbox;
+    {
+        qputenv("QUORVANE_WELCOME_PRESELECT", "forex,eur/usd,usd/jpy,gamma");
+        qputenv("QUORVANE_WELCOME_AUTOCONFIRM", "1");
+        QStringList markets, instruments;
+        WelcomeChooser chooser(nullptr, {},
+                               [&](const QStringList& m, const QStringList& i, const QString&) {
+                                   markets = m;
+                                   instruments = i;
+                               },
+                               {});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chooser.finished(); }, 2000));
+        qunsetenv("QUORVANE_WELCOME_PRESELECT");
+        qunsetenv("QUORVANE_WELCOME_AUTOCONFIRM");
+        EXPECT_EQ(markets, QStringList{"forex"});
+        EXPECT_EQ(instruments, (QStringList{"EUR/USD", "USD/JPY"}));
+        QSettings s;
+        EXPECT_EQ(s.value("prefs/trader_markets").toString(), "forex");
+        EXPECT_EQ(s.value("prefs/trader_symbols").toString(), "EUR/USD,USD/JPY");
+        EXPECT_TRUE(s.value("prefs/extras_asked").toBool());
+        EXPECT_TRUE(s.value("prefs/want_gamma").toBool());
+        EXPECT_FALSE(s.value("prefs/want_tpo").toBool());
+        EXPECT_TRUE(s.value("squawk/shipwatch_enabled").toBool()) << "the voice is on unless taken off";
+    }
+    // A scripted click on the instruments page, then the trader confirms.
+    qputenv("QUORVANE_WELCOME_PRESELECT", "futures");
+    qputenv("QUORVANE_WELCOME_CLICK", "1");
+    WelcomeChooser chooser(nullptr, {}, {}, {});
+    chooser.resize(900, 520);
+    chooser.relayout();
+    qunsetenv("QUORVANE_WELCOME_PRESELECT");
+    qunsetenv("QUORVANE_WELCOME_CLICK");
+    EXPECT_EQ(chooser.page(), WelcomeChooser::Page::Instruments);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser.collect().instruments.isEmpty(); }, 4000));
+    EXPECT_EQ(chooser.collect().instruments, QStringList{"NQ"});
+    chooser.done(false);
+    EXPECT_EQ(QSettings().value("prefs/trader_symbols").toString(), "NQ");
 }
 
 } // namespace

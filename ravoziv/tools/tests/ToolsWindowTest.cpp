@@ -146,7 +146,8 @@ TEST_F(ToolsWindowTest, SymbolSearchDropsStaleRepliesClearsOnEmptyAndKeepsStars)
         EXPECT_TRUE(rows().contains(QStringLiteral("ZQFRESH")));
         EXPECT_GT(remoteSymbolCount(), 0);
         dialog.onRemoteReply(R"({"query":"zq","rows":[]})");
-        EXPECT_FALSE(rows().contains(QStringLiteral("ZQFRESH"))) << "a current reply without rows clears the remote set";
+        EXPECT_FALSE(rows().contains(QStringLiteral("ZQFRESH")))
+            << "a current reply without rows clears the remote set";
         EXPECT_GT(remoteSymbolCount(), 0) << "what the service taught stays learned";
 
         dialog.inputField()->setText(QStringLiteral("NQ"));
@@ -225,7 +226,8 @@ TEST_F(ToolsWindowTest, AForcedTourStoresNothingAndAGivenUpTourStaysPending) {
     EXPECT_FALSE(tour->tickTimer()->isActive());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(tour.isNull()) << "the 151st poll gives up";
-    EXPECT_EQ(settings.value(QLatin1String(FirstVoyage::kSentinelKey)).toString(), QLatin1String(FirstVoyage::kPending));
+    EXPECT_EQ(settings.value(QLatin1String(FirstVoyage::kSentinelKey)).toString(),
+              QLatin1String(FirstVoyage::kPending));
 }
 
 TEST_F(ToolsWindowTest, SpotlightPassesClicksAndGoesAway) {
