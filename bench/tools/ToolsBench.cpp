@@ -1,8 +1,5 @@
 // The codex filter per keystroke over 2,000 facts, beside a bare weighted-ratio pass over the
 // same titles, and the cost of recording one chart paint time (no allocation on that path).
-#include <QApplication>
-#include <QLineEdit>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 #include <rapidfuzz/fuzz.hpp>
@@ -10,10 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "BenchApp.h"
 #include "render/PerfOverlay.h"
 #include "tools/CodexFacts.h"
 #include "tools/CodexWindow.h"
@@ -43,6 +42,7 @@ QList<quorvane::CodexFact> tbFacts(int n) {
 }
 
 void BM_CodexFilterKeystroke(benchmark::State& state) {
+    quorvane::testkit::ensureBenchApplication("bench_tools");
     const QList<quorvane::CodexFact> facts = tbFacts(int(state.range(0)));
     quorvane::setCodexFactSource([facts] { return facts; });
     quorvane::CodexWindow window;
@@ -52,12 +52,13 @@ void BM_CodexFilterKeystroke(benchmark::State& state) {
     quorvane::setCodexFactSource({});
     state.SetLabel(kTbQueries[state.range(1)]);
 }
-BENCHMARK(BM_CodexFilterKeystroke)
-    ->Args({2000, 0})
-    ->Args({2000, 1})
-    ->Args({2000, 2})
-    ->Args({2000, 3})
-    ->Unit(benchmark::kMillisecond);
+// 2,000 facts, each query length.
+void tbQueryArgs(benchmark::internal::Benchmark* b) {
+    for (int q = 0; q < int(std::size(kTbQueries)); ++q)
+        b->Args({2000, q});
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_CodexFilterKeystroke)->Apply(tbQueryArgs);
 
 void BM_BareWRatioOverTitles(benchmark::State& state) {
     std::vector<std::string> titles;
@@ -72,12 +73,7 @@ void BM_BareWRatioOverTitles(benchmark::State& state) {
     }
     state.SetLabel(kTbQueries[state.range(1)]);
 }
-BENCHMARK(BM_BareWRatioOverTitles)
-    ->Args({2000, 0})
-    ->Args({2000, 1})
-    ->Args({2000, 2})
-    ->Args({2000, 3})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWRatioOverTitles)->Apply(tbQueryArgs);
 
 void BM_RecordChartPaint(benchmark::State& state) {
     double ms = 0.5;
@@ -102,16 +98,4 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Trading"));
-    QCoreApplication::setApplicationName(QStringLiteral("Quorvane Ravoziv Bench"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -34,6 +34,8 @@
 #include "shell/TimeframeBus.h"
 #include "market/SymbolUniverse.h"
 #include "shell/windows/SymbolSearchDialog.h"
+#include "orderflow/DomV2Window.h"
+#include "render/PerfOverlay.h"
 #include "tools/BugReportDialog.h"
 #include "tools/FirstVoyage.h"
 #include "tools/MnemonicBar.h"
@@ -106,6 +108,7 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
         {"tf 7m", false, "NQ"},
         {"es ch", true, "ES"},
         {"tf 1H", true, "ES"},
+        {"buy 5 es", true, "ES"}, // the paper desk's market road
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -113,6 +116,8 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
         EXPECT_EQ(w.symbolBus()->symbol(), QString::fromLatin1(c.symbolAfter));
     }
     EXPECT_EQ(w.timeframeBus()->timeframe(), QStringLiteral("1h")) << "the frame is passed in its own spelling";
+    EXPECT_FALSE(bar->tryExecute(QStringLiteral("sell %1 es").arg(tradeQtyCap() + 1)))
+        << "above the cap: refused whole";
 
     struct Query {
         const char* text;
@@ -128,6 +133,22 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
                             {"es", ""},           {"BTC-USD ch", ""}, {"es c x", ""}};
     for (const Query& g : ghosts)
         EXPECT_EQ(bar->computeGhost(QString::fromLatin1(g.text)), QString::fromLatin1(g.part)) << g.text;
+}
+
+TEST_F(ToolsWindowTest, ThePerformanceOverlayWaitsForF12AndCountsHeartbeats) {
+    MainShellWindow& w = launch();
+    auto* overlay = w.findChild<PerfOverlay*>(QStringLiteral("perfOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->isVisible()) << "hidden until asked for";
+    QTest::keyClick(&w, Qt::Key_F12);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(overlay->refreshTimer()->isActive());
+    EXPECT_EQ(overlay->geometry().right(), w.width() - 9) << "in the window's top-right corner";
+    emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(overlay->heartbeatCount(), 1);
+    QTest::keyClick(&w, Qt::Key_F12);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(overlay->refreshTimer()->isActive()) << "no refresh while hidden";
 }
 
 TEST_F(ToolsWindowTest, SymbolSearchDropsStaleRepliesClearsOnEmptyAndKeepsStars) {
