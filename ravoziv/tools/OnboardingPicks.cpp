@@ -55,7 +55,7 @@ void rememberInstruments(const QStringList& instruments) {
     QStringList regions;
     QStringList marquee;
     for (const QString& i : instruments) {
-        if (i == QLatin1String("US") || i == QLatin1String("CHINA") || i == QLatin1String("EUROPE"))
+        if (isStockRegion(i))
             regions.append(i);
         else if (i.contains(QLatin1Char('/')))
             marquee.append(QString(i).remove(QLatin1Char('/')) + QStringLiteral("=X"));

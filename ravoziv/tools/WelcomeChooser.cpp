@@ -589,7 +589,11 @@ void WelcomeChooser::drawChip(QPainter& p, const QRect& rect, const QString& lab
         p.drawText(r.adjusted(5, 2, -5, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(number));
     }
     if (!label.isEmpty()) {
-        p.setFont(wcFont(10, 600, 0.6));
+        // A label wider than its chip (a language's own name) is set smaller, never clipped.
+        QFont font = wcFont(10, 600, 0.6);
+        for (double pt = 10; pt > 6 && QFontMetrics(font).horizontalAdvance(label) > r.width() - 6; pt -= 0.5)
+            font = wcFont(pt - 0.5, 600, pt > 8 ? 0.6 : 0.0);
+        p.setFont(font);
         p.setPen(capped(selected ? kTextPrimary : dense::mixc(kTextSecondary, kTextPrimary, h)));
         p.drawText(r, Qt::AlignCenter, label);
     }

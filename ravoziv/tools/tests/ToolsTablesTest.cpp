@@ -2,6 +2,7 @@
 // scoring and sections, commander profile texts, overlay percentiles, tour placement.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,18 @@ TEST(OnboardingPicks, RememberedKeysLeaveEmptyListsAlone) {
     EXPECT_EQ(s.value("prefs/stock_style").toString(), "value");
     onboarding::rememberStockStyle("");
     EXPECT_FALSE(s.contains("prefs/stock_style"));
+}
+
+TEST(OnboardingPicks, TheTraceFileNamesWhatWasAllocated) {
+    testkit::Sandbox sandbox;
+    const QString path = sandbox.path(QStringLiteral("trace.txt"));
+    onboarding::traceAllocation({"forex"}, {"EUR/USD"}, "", "fx-desk", "EURUSD=X");
+    EXPECT_FALSE(QFile::exists(path)) << "no trace without the switch";
+    qputenv("QUORVANE_WELCOME_TRACE", path.toUtf8());
+    onboarding::traceAllocation({"stocks", "crypto"}, {"US", "BTC"}, "value", "", "BTC-PERP");
+    qunsetenv("QUORVANE_WELCOME_TRACE");
+    EXPECT_EQ(testkit::Sandbox::readFile(path),
+              "picks=stocks,crypto\ninstruments=US,BTC\nstyle=value\npreset=\nsymbol=BTC-PERP\n");
 }
 
 TEST(WelcomeChooserPreselect, TokensPickMarketsInstrumentsExtrasAndPage) {

@@ -3,7 +3,9 @@
 // object tree's requests and the bug report.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QClipboard>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,7 +38,10 @@
 #include "shell/windows/SymbolSearchDialog.h"
 #include "orderflow/DomV2Window.h"
 #include "render/PerfOverlay.h"
+#include "shell/menus/MenuBar.h"
+#include "shell/startup/FirstVoyageHooks.h"
 #include "tools/BugReportDialog.h"
+#include "tools/WelcomeChooser.h"
 #include "tools/FirstVoyage.h"
 #include "tools/MnemonicBar.h"
 #include "tools/ObjectTreeWindow.h"
@@ -151,6 +156,27 @@ TEST_F(ToolsWindowTest, ThePerformanceOverlayWaitsForF12AndCountsHeartbeats) {
     EXPECT_FALSE(overlay->refreshTimer()->isActive()) << "no refresh while hidden";
 }
 
+TEST_F(ToolsWindowTest, TheWelcomeAndBugReportEntriesComeAlive) {
+    ModalCloser closer;
+    MainShellWindow& w = launch();
+    QAction* welcome = menus::findEntry(w.menuBar(), QStringLiteral("&Welcome — choose your desk…"));
+    QAction* bug = menus::findEntry(w.menuBar(), QStringLiteral("&Report a Bug..."));
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_NE(bug, nullptr);
+    EXPECT_TRUE(welcome->isEnabled());
+    EXPECT_TRUE(bug->isEnabled());
+    welcome->trigger();
+    ASSERT_NE(FirstVoyage::sharedChooser(), nullptr);
+    EXPECT_EQ(FirstVoyage::sharedChooser()->parentWidget(), &w);
+    welcome->trigger();
+    EXPECT_EQ(w.findChildren<WelcomeChooser*>().size(), 1) << "a second ask raises the open chooser";
+    FirstVoyage::sharedChooser()->done(true);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FirstVoyage::sharedChooser(), nullptr);
+    bug->trigger();
+    EXPECT_EQ(w.findChildren<BugReportDialog*>().size(), 1);
+}
+
 TEST_F(ToolsWindowTest, SymbolSearchDropsStaleRepliesClearsOnEmptyAndKeepsStars) {
     {
         SymbolSearchDialog dialog(nullptr);
@@ -249,6 +275,39 @@ TEST_F(ToolsWindowTest, AForcedTourStoresNothingAndAGivenUpTourStaysPending) {
     EXPECT_TRUE(tour.isNull()) << "the 151st poll gives up";
     EXPECT_EQ(settings.value(QLatin1String(FirstVoyage::kSentinelKey)).toString(),
               QLatin1String(FirstVoyage::kPending));
+}
+
+TEST_F(ToolsWindowTest, TheArcWalksTheWindowsOwnPanels) {
+    MainShellWindow& w = launch();
+    qputenv("QUORVANE_FIRST_VOYAGE", "1");
+    FirstVoyage* tour = FirstVoyage::maybeStart(&w, startup::buildFirstVoyageHooks(w));
+    qunsetenv("QUORVANE_FIRST_VOYAGE");
+    ASSERT_NE(tour, nullptr);
+    QPointer<FirstVoyage> guard(tour);
+    tour->beginArc();
+    ASSERT_NE(tour->card(), nullptr);
+    EXPECT_EQ(tour->card()->counter, QStringLiteral("STEP 1 OF 4"));
+    EXPECT_EQ(tour->card()->title, QStringLiteral("YOUR SYMBOL"));
+    EXPECT_FALSE(tour->card()->actionButton()->isHidden()) << "the symbol switcher hook is there";
+    EXPECT_EQ(tour->card()->symbol, w.symbolBus()->symbol());
+    ASSERT_NE(tour->ring(), nullptr);
+    EXPECT_TRUE(tour->ring()->isVisible()) << "a ring around the chart";
+    EXPECT_TRUE(tour->card()->isVisible());
+    EXPECT_TRUE(QRect(QPoint(0, 0), w.size()).contains(tour->card()->geometry())) << "the card stays in the window";
+    w.symbolBus()->setSymbol(QStringLiteral("CL"));
+    QMetaObject::invokeMethod(tour->card()->nextButton(), "click");
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_NE(tour->stepIndex(), 0);
+    while (guard && tour->stepIndex() < 3)
+        QMetaObject::invokeMethod(tour->card()->nextButton(), "click");
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(tour->card()->counter, QStringLiteral("STEP 4 OF 4"));
+    EXPECT_EQ(tour->card()->nextButton()->text(), QStringLiteral("DONE"));
+    EXPECT_FALSE(tour->ring()->isVisible()) << "the last step points at nothing";
+    w.grab().save(sandbox.path(QStringLiteral("tour.png")));
+    QMetaObject::invokeMethod(tour->card()->nextButton(), "click");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull()) << "DONE ends the tour";
 }
 
 TEST_F(ToolsWindowTest, SpotlightPassesClicksAndGoesAway) {
