@@ -140,6 +140,20 @@ TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSym
         EXPECT_EQ(bar->computeGhost(QString::fromLatin1(g.text)), QString::fromLatin1(g.part)) << g.text;
 }
 
+TEST(PerfOverlaySwitch, PerfOneShowsTheOverlayAtStart) {
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+    qputenv("QUORVANE_PERF", "1");
+    auto* shown = new PerfOverlay(nullptr, &host);
+    qputenv("QUORVANE_PERF", "yes");
+    auto* hidden = new PerfOverlay(nullptr, &host);
+    qunsetenv("QUORVANE_PERF");
+    QApplication::processEvents();
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_FALSE(hidden->isVisible()) << "only \"1\" turns it on";
+}
+
 TEST_F(ToolsWindowTest, ThePerformanceOverlayWaitsForF12AndCountsHeartbeats) {
     MainShellWindow& w = launch();
     auto* overlay = w.findChild<PerfOverlay*>(QStringLiteral("perfOverlay"));
@@ -366,6 +380,15 @@ TEST_F(ToolsWindowTest, ObjectTreeHandsMuteAndDeleteToTheChartsOwnPath) {
     ASSERT_EQ(deletes.count(), 1);
     EXPECT_EQ(deletes.first().at(0).toLongLong(), id);
     EXPECT_EQ(LevelsStore::instance().byId(id).id, 0) << "deleted through the chart";
+
+    // A rebuilt primary chart takes the tree along; the old one hears nothing more.
+    ChartCanvasV3 rebuilt(&engine);
+    emit PrimaryChartRegistry::of(w)->chartBuilt(&rebuilt);
+    EXPECT_EQ(tree->canvas(), &rebuilt);
+    QSignalSpy newDeletes(&rebuilt, &ChartCanvasV3::levelDeleteRequested);
+    emit tree->levelDeleteRequested(77);
+    EXPECT_EQ(newDeletes.count(), 1);
+    EXPECT_EQ(deletes.count(), 1) << "the first chart is unbound";
 }
 
 TEST_F(ToolsWindowTest, BugReportPostsSortedKeysWithoutTokenAndAFailureKeepsTheText) {
