@@ -61,6 +61,7 @@
 #include "shell/menus/MenuBar.h"
 #include "shell/windows/SignInGateWiring.h"
 #include "shell/workspace/WorkspaceRegistration.h"
+#include "tools/ToolsWiring.h"
 #include "trading/TradingDesk.h"
 #include "trading/connections/ConnectionsWiring.h"
 #include "trading/TradingPanelRows.h"
@@ -155,6 +156,7 @@ void installSubsystems(AppCore& core) {
     registerPositioningPanels(core);
     registerPlanning(core);
     registerWorldMapPanels(core);
+    registerTools(core);
     registerAnalytics(core);
     registerPreferences(core);
     registerBriefingPanels(core);

@@ -215,25 +215,25 @@ GameFilmWindow::ComplianceGrade GameFilmWindow::gradeAttempt(int attempt) {
     const auto ofAll = [&](int count) { return count == m.roundTrips ? V::Pass : V::Miss; };
     if (haveAnyPlaybook())
         grade.add({QStringLiteral("SETUP NAMED"),
-                   QStringLiteral("%1 of %2 trips carry a playbook setup").arg(m.playbookTrades).arg(m.roundTrips),
-                   ofAll(m.playbookTrades)});
+                   QStringLiteral("%1 of %2 trips carry a playbook setup").arg(m.playbookTagged).arg(m.roundTrips),
+                   ofAll(m.playbookTagged)});
     else
         grade.add({QStringLiteral("SETUP NAMED"),
                    QStringLiteral("not evaluable — no playbook saved yet, so there is no setup to declare"),
                    V::NotEvaluable});
     grade.add({QStringLiteral("STOP PLANNED"),
-               QStringLiteral("%1 of %2 trips armed a protective stop").arg(m.riskPlanTrades).arg(m.roundTrips),
-               ofAll(m.riskPlanTrades)});
-    if (m.journaledTrades > 0)
+               QStringLiteral("%1 of %2 trips armed a protective stop").arg(m.riskPlanned).arg(m.roundTrips),
+               ofAll(m.riskPlanned)});
+    if (m.journaled > 0)
         grade.add({QStringLiteral("WROTE IT UP"),
-                   QStringLiteral("%1 of %2 trips written up").arg(m.journaledTrades).arg(m.roundTrips),
-                   ofAll(m.journaledTrades)});
+                   QStringLiteral("%1 of %2 trips written up").arg(m.journaled).arg(m.roundTrips),
+                   ofAll(m.journaled)});
     else
         grade.add({QStringLiteral("WROTE IT UP"),
                    QStringLiteral("not evaluable — a drill records no note or rating; write the attempt up in the "
                                   "journal and this grades"),
                    V::NotEvaluable});
-    const int marks = m.positiveTags + m.negativeTags;
+    const int marks = m.patientMarks + m.mistakeMarks;
     if (marks > 0)
         grade.add({QStringLiteral("TEMPER"),
                    QStringLiteral("score %1%2 over %3 marks")

@@ -63,4 +63,14 @@ QString codeFor(std::string_view panelKey) {
     return {};
 }
 
+QString commandIdFor(QStringView code) {
+    const QStringView trimmed = code.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    for (const PanelCode& row : table())
+        if (trimmed.compare(QLatin1String(row.code), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(row.commandId);
+    return {};
+}
+
 } // namespace quorvane::mnemonics

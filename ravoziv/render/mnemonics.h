@@ -18,5 +18,7 @@ struct PanelCode {
 const std::vector<PanelCode>& table();
 // Code of the first row whose command equals the trimmed key exactly, else empty.
 QString codeFor(std::string_view panelKey);
+// Command of the first row whose code equals the trimmed code in any case, else empty.
+QString commandIdFor(QStringView code);
 
 } // namespace quorvane::mnemonics

@@ -144,6 +144,9 @@ void setFolderImportStart(std::function<void(MainShellWindow&)> start);
 // MainShellWindow::wireStartup.
 enum class WireStep {
     RegisterCommands,
+    // The small tools' menu entries (the welcome chooser, the bug report) come alive before
+    // the menu's commands are harvested.
+    ToolEntries,
     HarvestMenuCommands,
     KeyboardHints,
     HotkeyDispatch,

@@ -1,5 +1,7 @@
 // The stand-in's instruments: a rough likeness of each market's price, liveliness and order
 // sizes. Tick sizes are not here: they come from the terminal's own table.
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStringList>
 
 #include "StandinMarket.h"
@@ -72,6 +74,25 @@ InstrumentSpec instrumentFor(const QString& canonicalSymbol) {
     if (spec.kind == K::Crypto)
         spec.lotSize = 1;
     return spec;
+}
+
+QJsonObject symbolSearchJson(const QString& query, int limit) {
+    const QString q = query.trimmed().toUpper();
+    const int cap = limit > 0 ? limit : 25;
+    static const char* const kKindNames[] = {"future", "equity", "crypto"};
+    QJsonArray rows;
+    if (!q.isEmpty())
+        for (const bool prefixPass : {true, false})
+            for (const InstrumentSpec& spec : kInstruments) {
+                const QString symbol = QString::fromLatin1(spec.symbol);
+                if (rows.size() >= cap || symbol.startsWith(q) != prefixPass || !symbol.contains(q))
+                    continue;
+                rows.append(
+                    QJsonObject{{QStringLiteral("ticker"), symbol},
+                                {QStringLiteral("name"),
+                                 QStringLiteral("%1 (%2)").arg(symbol, QLatin1String(kKindNames[int(spec.kind)]))}});
+            }
+    return QJsonObject{{QStringLiteral("query"), query}, {QStringLiteral("rows"), rows}};
 }
 
 } // namespace quorvane::standin

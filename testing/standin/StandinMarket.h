@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 
 #include <cstdint>
@@ -34,6 +35,10 @@ struct InstrumentSpec {
 
 // The built-in instruments, and a made-up but stable one for any other symbol.
 InstrumentSpec instrumentFor(const QString& canonicalSymbol);
+// "/api/panels/symbol-search": {"query": q as asked, "rows": [{"ticker", "name"}]} of the
+// instruments whose symbol contains q in any case, prefix matches first, at most `limit`
+// (25 when 0 or less); a blank q has no rows.
+QJsonObject symbolSearchJson(const QString& query, int limit);
 // One key per instrument whatever form it is named in (BTC-USD and BTC-PERP are one market).
 QString canonicalMarketSymbol(const QString& symbol);
 

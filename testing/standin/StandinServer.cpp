@@ -202,6 +202,18 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
         reply.delayMs = m_options.latencyMs;
         return reply;
     });
+    m_http->setHandler(QStringLiteral("/ravoziv/bug-report"), [this](const HttpRequestRecord& r) {
+        HttpReply reply = m_support.bugReport(r);
+        reply.delayMs = m_options.latencyMs;
+        return reply;
+    });
+    m_http->setHandler(QStringLiteral("/api/panels/symbol-search"), [this](const HttpRequestRecord& r) {
+        HttpReply reply = HttpReply::json(QJsonDocument(standin::symbolSearchJson(
+                                              r.queryItem(QStringLiteral("q")), r.queryItem(QStringLiteral("limit")).toInt()))
+                                              .toJson(QJsonDocument::Compact));
+        reply.delayMs = m_options.latencyMs;
+        return reply;
+    });
     // The volatility index's public hosts, answered here while the terminal's service is local.
     m_http->setHandler(QLatin1String(standin::kVixChartPath), [this](const HttpRequestRecord&) {
         HttpReply reply = HttpReply::json(standin::vixChartJson(wallNowNs() / 1000000000));

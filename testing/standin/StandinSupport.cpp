@@ -62,4 +62,19 @@ HttpReply StandinSupport::crashReport(const HttpRequestRecord& request) {
     return HttpReply::json(R"({"ok":true})");
 }
 
+HttpReply StandinSupport::bugReport(const HttpRequestRecord& request) {
+    if (request.method != "POST")
+        return HttpReply::withStatus(405);
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return HttpReply::json(R"({"ok":false,"error":"not a bug report"})", 400);
+    if (m_bugReports.size() >= kSsuMaxReports)
+        m_bugReports.removeFirst();
+    m_bugReports.append(doc.object());
+    if (m_verbose)
+        std::fprintf(stderr, "standin: bug report recorded (%d bytes)\n", int(request.body.size()));
+    return HttpReply::json(R"({"ok":true})");
+}
+
 } // namespace quorvane::standin

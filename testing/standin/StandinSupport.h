@@ -1,6 +1,6 @@
 // The stand-in's update and support answers: the update manifest always names the asking
 // build as the newest (so a terminal run against the stand-in is up to date and never
-// downloads), and crash reports are recorded as they arrive instead of going anywhere.
+// downloads), and crash and bug reports are recorded as they arrive instead of going anywhere.
 #pragma once
 
 #include <QJsonObject>
@@ -22,12 +22,18 @@ public:
     // answered 200; another method 405, another body 400.
     testkit::HttpReply crashReport(const testkit::HttpRequestRecord& request);
 
+    // "/ravoziv/bug-report": a POST of a JSON object is kept and answered 200; another method
+    // 405, another body 400.
+    testkit::HttpReply bugReport(const testkit::HttpRequestRecord& request);
+
     // The accepted reports, oldest first.
     const QList<QJsonObject>& crashReports() const { return m_crashReports; }
+    const QList<QJsonObject>& bugReports() const { return m_bugReports; }
     void setVerbose(bool on) { m_verbose = on; }
 
 private:
     QList<QJsonObject> m_crashReports;
+    QList<QJsonObject> m_bugReports;
     bool m_verbose = false;
 };
 

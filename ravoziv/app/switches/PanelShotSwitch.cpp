@@ -38,6 +38,7 @@
 #include "selftest/ShotExit.h"
 #include "selftest/ShotWork.h"
 #include "services/AuthToken.h"
+#include "tools/ToolsWiring.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/AppCore.h"
@@ -431,7 +432,7 @@ int runPanelShot(const SelfTestRun& run) {
         window->resize(1600, 900);
         window->show();
         psPump(8);
-        // The welcome chooser is offered here once the onboarding windows exist.
+        promptWelcomeOver(*window);
         psPump(8);
         if (psSet("QUORVANE_WELCOME_AUTOCONFIRM")) {
             trace(QStringLiteral("welcome-found"));

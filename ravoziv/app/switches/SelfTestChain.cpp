@@ -54,6 +54,7 @@
 #include "app/switches/SquawkSwitches.h"
 #include "app/switches/StartupRuleSwitches.h"
 #include "app/switches/StreamSwitches.h"
+#include "app/switches/ToolsShotSwitches.h"
 #include "app/switches/WallTestSwitch.h"
 #include "app/switches/PrefsFilterSwitch.h"
 #include "app/switches/VoiceSwitches.h"
@@ -93,8 +94,11 @@ constexpr SelfTestSwitch kChain[] = {
     {32, "QUORVANE_MACROSHEETSHOT", &switches::runMacroSheetShot},
     {33, "QUORVANE_SECTORSHOT", &switches::runSectorShot},
     {34, "QUORVANE_SOUNDLABSHOT", &switches::runSoundLabShot},
+    {35, "QUORVANE_COMMANDERSHOT", &switches::runCommanderShot},
     {36, "QUORVANE_SESSIONLOGTEST", &switches::runSessionLogTest},
     {37, "QUORVANE_FILMNOTETEST", &switches::runFilmNoteTest},
+    {38, "QUORVANE_CONTRACTSPECSSHOT", &switches::runContractSpecsShot},
+    {39, "QUORVANE_CODEXSHOT", &switches::runCodexShot},
     {40, "QUORVANE_CHARTV3SHOT", &switches::runChartV3Shot},
     {41, "QUORVANE_MACDSHOT", &switches::runMacdShot},
     {42, "QUORVANE_ALIVELAYERSHOT", &switches::runAliveLayerShot},
@@ -129,6 +133,7 @@ constexpr SelfTestSwitch kChain[] = {
     {72, "QUORVANE_INGEST_BENCH", &switches::runIngestBench},
     {73, "QUORVANE_WALLBOARDSHOT", &switches::runWallBoardShot},
     {74, "QUORVANE_MARQUEESHOT", &switches::runMarqueeShot},
+    {75, "QUORVANE_SPOTLIGHTSHOT", &switches::runSpotlightShot},
     {76, "QUORVANE_DOMLOADTEST", &switches::runDomLoadTest},
     {77, "QUORVANE_TRADEBUS_TEST", &switches::runTradeBusTest},
     {78, "QUORVANE_RISKLOCKSHOT", &switches::runRiskLockShot},

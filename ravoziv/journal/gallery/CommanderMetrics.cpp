@@ -63,23 +63,23 @@ CommanderMetrics computeCommanderMetrics(const QList<RoundTripTrade>& trades, co
             found->end = std::max(found->end, end);
         }
         if (isLinked(t)) {
-            ++m.playbookTrades;
+            ++m.playbookTagged;
             if (!t.playbookLabel.isEmpty())
                 ++labels[t.playbookLabel];
         }
         if (hasPlannedStop(t))
-            ++m.riskPlanTrades;
+            ++m.riskPlanned;
         if (!t.note.trimmed().isEmpty() || t.rating > 0)
-            ++m.journaledTrades;
+            ++m.journaled;
         for (int id : t.tagIds) {
             const auto score = tagScores.constFind(id);
             if (score == tagScores.constEnd())
                 continue;
             m.disciplineScore += *score;
             if (*score >= 1)
-                ++m.positiveTags;
+                ++m.patientMarks;
             else if (*score < 0)
-                ++m.negativeTags;
+                ++m.mistakeMarks;
         }
         if (t.closeMs >= 1 && t.openMs > 0)
             totalHold += t.closeMs - t.openMs;
@@ -92,9 +92,9 @@ CommanderMetrics computeCommanderMetrics(const QList<RoundTripTrade>& trades, co
     m.lastDay = newYorkDate(ordered.last().closeMs);
     m.avgHoldMs = double(totalHold) / m.roundTrips;
     for (auto it = labels.cbegin(); it != labels.cend(); ++it)
-        if (it.value() > m.topSetupTrades) {
+        if (it.value() > m.topSetupCount) {
             m.topSetup = it.key();
-            m.topSetupTrades = it.value();
+            m.topSetupCount = it.value();
         }
     m.playbookStreak = streakFromNewest(ordered, isLinked);
     m.riskStreak = streakFromNewest(ordered, hasPlannedStop);

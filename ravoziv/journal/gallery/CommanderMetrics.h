@@ -18,16 +18,16 @@ struct CommanderMetrics {
     double hoursOnTape = 0;
     QDate firstDay;
     QDate lastDay;
-    int playbookTrades = 0;
+    int playbookTagged = 0;
     int playbookStreak = 0;
     QString topSetup;
-    int topSetupTrades = 0;
-    int riskPlanTrades = 0;
+    int topSetupCount = 0;
+    int riskPlanned = 0;
     int riskStreak = 0;
-    int journaledTrades = 0;
+    int journaled = 0;
     int disciplineScore = 0;
-    int positiveTags = 0;
-    int negativeTags = 0;
+    int patientMarks = 0;
+    int mistakeMarks = 0;
     double avgHoldMs = 0;
 };
 

@@ -14,31 +14,43 @@
 
 namespace quorvane::startup {
 
+namespace {
+
+FirstVoyageStarter& fvStarter() {
+    static FirstVoyageStarter starter;
+    return starter;
+}
+
+} // namespace
+
+void setFirstVoyageStarter(FirstVoyageStarter starter) { fvStarter() = std::move(starter); }
+const FirstVoyageStarter& firstVoyageStarter() { return fvStarter(); }
+
 FirstVoyageHooks buildFirstVoyageHooks(MainShellWindow& window) {
     // A tour that outlives the window finds nothing rather than a dangling window.
     QPointer<MainShellWindow> w(&window);
     FirstVoyageHooks hooks;
-    hooks.widgetForKey = [w](const QString& key) -> QWidget* {
+    hooks.anchorFor = [w](const QString& key) -> QWidget* {
         ads::CDockWidget* dock = w ? w->dockForKey(key) : nullptr;
         if (!dock)
             return nullptr;
         return dock->widget() ? dock->widget() : dock;
     };
-    hooks.speak = [](const QString& text) { SquawkEngine::instance()->announceShipSpeak(tr_(text)); };
-    hooks.currentSymbol = [w] { return w && w->symbolBus() ? w->symbolBus()->symbol() : QString(); };
-    hooks.openSymbolSwitcher = [w] {
+    hooks.speakLine = [](const QString& text) { SquawkEngine::instance()->announceShipSpeak(tr_(text)); };
+    hooks.deskSymbol = [w] { return w && w->symbolBus() ? w->symbolBus()->symbol() : QString(); };
+    hooks.askForSymbol = [w] {
         if (w)
             w->onShowSymbolSwitcher();
     };
-    hooks.applyPreset = [w](const QString& name) {
+    hooks.applyDeskPreset = [w](const QString& name) {
         if (w)
             workspace::applyPreset(*w, name);
     };
-    hooks.setSymbol = [w](const QString& symbol) {
+    hooks.switchSymbol = [w](const QString& symbol) {
         if (w && w->symbolBus() && !symbol.isEmpty())
             w->symbolBus()->setSymbol(symbol);
     };
-    hooks.setLightTheme = [w](bool light) {
+    hooks.chooseTheme = [w](bool light) {
         if (w)
             menus::setUiTheme(*w, light, true);
     };

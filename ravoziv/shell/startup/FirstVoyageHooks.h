@@ -14,20 +14,26 @@ namespace quorvane {
 class MainShellWindow;
 
 struct FirstVoyageHooks {
-    std::function<QWidget*(const QString& panelKey)> widgetForKey;
-    std::function<void(const QString& text)> speak;
-    std::function<bool()> isSignedIn;
-    std::function<QString()> currentSymbol;
-    std::function<void()> openSymbolSwitcher;
-    std::function<void(const QString& presetName)> applyPreset;
-    std::function<void(const QString& symbol)> setSymbol;
-    std::function<void(bool light)> setLightTheme;
+    std::function<QWidget*(const QString& panelKey)> anchorFor;
+    std::function<void(const QString& text)> speakLine;
+    std::function<bool()> accountReady;
+    std::function<QString()> deskSymbol;
+    std::function<void()> askForSymbol;
+    std::function<void(const QString& presetName)> applyDeskPreset;
+    std::function<void(const QString& symbol)> switchSymbol;
+    std::function<void(bool light)> chooseTheme;
 };
 
 namespace startup {
 
 // The hooks over this window. The sign-in question stays empty until the account service exists.
 FirstVoyageHooks buildFirstVoyageHooks(MainShellWindow& window);
+
+// The tour lives above the shell: its folder says how a window starts it (and offers the
+// extras question once); until then the first launch only writes its mark.
+using FirstVoyageStarter = std::function<void(MainShellWindow& window, const FirstVoyageHooks& hooks)>;
+void setFirstVoyageStarter(FirstVoyageStarter starter);
+const FirstVoyageStarter& firstVoyageStarter();
 
 } // namespace startup
 } // namespace quorvane

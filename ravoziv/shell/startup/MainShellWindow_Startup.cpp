@@ -126,10 +126,10 @@ void MainShellWindow::runAuthSettledRefetch() {
 }
 
 void MainShellWindow::maybeGreetOnFirstLaunch() {
-    FirstVoyageHooks hooks = startup::buildFirstVoyageHooks(*this);
-    // The tour (its start and its one-time offer of the extras) takes the hooks here once the
-    // onboarding windows exist; both read the first-launch mark before it is written below.
-    Q_UNUSED(hooks);
+    // The tour and its one-time offer of the extras read the first-launch mark before it is
+    // written below.
+    if (const startup::FirstVoyageStarter& start = startup::firstVoyageStarter())
+        start(*this, startup::buildFirstVoyageHooks(*this));
     QSettings settings;
     if (!settings.value(QStringLiteral("prefs/has_launched_before"), false).toBool())
         settings.setValue(QStringLiteral("prefs/has_launched_before"), true);

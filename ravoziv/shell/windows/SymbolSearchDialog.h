@@ -1,17 +1,21 @@
-// The symbol search a view opens to pick a symbol for itself: type, and the ranked search over
-// the known instruments (and what remote searches taught this process) lists the matches; the
-// typed text itself can be taken too. In pick-only mode the choice goes to the caller alone and
-// is never published on a symbol bus.
+// The small modal picker for one symbol: the known instruments filtered as the trader types,
+// further matches asked of the service (listed companies and the like), starred favourites
+// listed first, and a pick that switches the global symbol or, in pick-only mode, only hands
+// the symbol back to the opener. A symbol nothing lists can still be taken as typed.
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
+class QTimer;
 
 namespace quorvane {
 
+class PanelDataFetcher;
 class SymbolBus;
 
 class SymbolSearchDialog : public QDialog {
@@ -20,25 +24,62 @@ public:
     // The bus is not owned and may be null.
     explicit SymbolSearchDialog(SymbolBus* bus, QWidget* parent = nullptr);
 
-    void setPickOnly(bool on) { m_pickOnly = on; }
-    bool isPickOnly() const { return m_pickOnly; }
-    // The symbol picked, upper case; empty until one was taken.
-    QString pickedSymbol() const { return m_picked; }
+    static constexpr char kStarredKey[] = "symbols/starred";
+    static constexpr int kDebounceMs = 140;
+    static constexpr int kRemoteLimit = 25;
+
+    // Set by the opener before exec: a pick leaves the bus alone.
+    bool pickOnly = false;
+    // The symbol picked, trimmed and upper case; empty until one was taken.
+    QString chosenSymbol;
+
+    void setPickOnly(bool on) { pickOnly = on; }
+    bool isPickOnly() const { return pickOnly; }
+    QString pickedSymbol() const { return chosenSymbol; }
+
+    // The stored favourites, trimmed, upper case, without blanks or repeats, in starring order.
+    static QStringList loadStarred();
+    QStringList starred() const { return m_starred; }
 
     QLineEdit* inputField() const { return m_input; }
     QListWidget* list() const { return m_list; }
+    QLabel* statusLabel() const { return m_status; }
+    QTimer* debounceTimer() const { return m_debounce; }
+
+signals:
+    void picked(const QString& symbol);
 
 public slots:
+    // Starred symbols among the items first, then the rest; row 0 current.
+    void setItems(const QStringList& items);
+    void onFilterTextChanged(const QString& text);
+    // The list and status for the field's text, without asking the service again.
     void refilter();
-    // Takes the current row (else the typed text) and accepts; an empty choice keeps the dialog.
-    void takeCurrent();
+    // Takes the current row and accepts; no current row keeps the dialog open.
+    void onPickCurrent();
+    void takeCurrent() { onPickCurrent(); }
+    void onContextMenu(const QPoint& viewportPos);
+    void toggleStarCurrent();
+    void queryRemote(const QString& text);
+    // A service reply ("query", "rows" of "ticker" and "name"); a reply to another query is dropped.
+    void onRemoteReply(const QByteArray& bytes);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void buildUi();
+    void sendRemoteQuery();
+    QString currentSymbol() const;
+
     SymbolBus* m_bus = nullptr;
-    bool m_pickOnly = false;
-    QString m_picked;
+    PanelDataFetcher* m_fetcher = nullptr;
+    QTimer* m_debounce = nullptr;
+    QString m_pendingQuery;
+    QStringList m_starred;
     QLineEdit* m_input = nullptr;
     QListWidget* m_list = nullptr;
+    QLabel* m_status = nullptr;
 };
 
 } // namespace quorvane

@@ -131,9 +131,9 @@ TEST(CommanderMetrics, StreaksCountBackFromTheNewestClose) {
     halfLinked.playbookSnapshotId = 3;
     trades.append(halfLinked);
     const CommanderMetrics m = computeCommanderMetrics(trades, {});
-    EXPECT_EQ(m.playbookTrades, 3);
+    EXPECT_EQ(m.playbookTagged, 3);
     EXPECT_EQ(m.playbookStreak, 2);
-    EXPECT_EQ(m.riskPlanTrades, 3);
+    EXPECT_EQ(m.riskPlanned, 3);
     EXPECT_EQ(m.riskStreak, 2);
     // Equal close times fall back to the id: the higher id is the newest.
     RoundTripTrade a = trip(5, 1, 1000), b = trip(4, 1, 1000);
@@ -157,7 +157,7 @@ TEST(CommanderMetrics, TopSetupTagScoresAndWriteUps) {
     for (QList<RoundTripTrade> order : {tie, QList<RoundTripTrade>(tie.crbegin(), tie.crend())}) {
         const CommanderMetrics m = computeCommanderMetrics(order, {});
         EXPECT_EQ(m.topSetup, QStringLiteral("Pullback"));
-        EXPECT_EQ(m.topSetupTrades, 2);
+        EXPECT_EQ(m.topSetupCount, 2);
     }
 
     RoundTripTrade tagged = trip(1, 1000, 2000);
@@ -171,9 +171,9 @@ TEST(CommanderMetrics, TopSetupTagScoresAndWriteUps) {
     written.note = QStringLiteral(" gave it back ");
     const CommanderMetrics m = computeCommanderMetrics({tagged, blank, rated, written}, {{7, -2}, {8, 0}, {9, 3}});
     EXPECT_EQ(m.disciplineScore, -1) << "-2 twice, 0, +3; a tag missing from the scores is nothing";
-    EXPECT_EQ(m.negativeTags, 2);
-    EXPECT_EQ(m.positiveTags, 1);
-    EXPECT_EQ(m.journaledTrades, 2) << "a blank note with rating 0 is not written up";
+    EXPECT_EQ(m.mistakeMarks, 2);
+    EXPECT_EQ(m.patientMarks, 1);
+    EXPECT_EQ(m.journaled, 2) << "a blank note with rating 0 is not written up";
     EXPECT_TRUE(m.topSetup.isEmpty());
-    EXPECT_EQ(m.topSetupTrades, 0);
+    EXPECT_EQ(m.topSetupCount, 0);
 }

@@ -207,23 +207,23 @@ TEST_F(StartupKicksWindowTest, FirstLaunchWritesItsMarkOnceAndHooksReachTheWindo
         << "a later launch does not write it again";
 
     FirstVoyageHooks hooks = buildFirstVoyageHooks(w);
-    ASSERT_TRUE(hooks.speak);
+    ASSERT_TRUE(hooks.speakLine);
     SquawkEngine::instance()->stopTalking();
-    hooks.speak(QStringLiteral("Welcome aboard."));
+    hooks.speakLine(QStringLiteral("Welcome aboard."));
     EXPECT_EQ(SquawkEngine::instance()->personaLineForTest(), QStringLiteral("Welcome aboard."))
         << "the tour speaks in the persona's voice";
     SquawkEngine::instance()->stopTalking();
-    EXPECT_FALSE(hooks.isSignedIn) << "no account service yet";
-    ASSERT_TRUE(hooks.setSymbol && hooks.currentSymbol && hooks.widgetForKey && hooks.applyPreset &&
-                hooks.openSymbolSwitcher && hooks.setLightTheme);
-    hooks.setSymbol(QStringLiteral("NQ"));
-    EXPECT_EQ(hooks.currentSymbol(), QStringLiteral("NQ"));
-    hooks.setSymbol(QString());
-    EXPECT_EQ(hooks.currentSymbol(), QStringLiteral("NQ")) << "an empty symbol changes nothing";
-    QWidget* journal = hooks.widgetForKey(QStringLiteral("journal"));
+    EXPECT_FALSE(hooks.accountReady) << "no account service yet";
+    ASSERT_TRUE(hooks.switchSymbol && hooks.deskSymbol && hooks.anchorFor && hooks.applyDeskPreset &&
+                hooks.askForSymbol && hooks.chooseTheme);
+    hooks.switchSymbol(QStringLiteral("NQ"));
+    EXPECT_EQ(hooks.deskSymbol(), QStringLiteral("NQ"));
+    hooks.switchSymbol(QString());
+    EXPECT_EQ(hooks.deskSymbol(), QStringLiteral("NQ")) << "an empty symbol changes nothing";
+    QWidget* journal = hooks.anchorFor(QStringLiteral("journal"));
     ASSERT_NE(journal, nullptr) << "the key's dock is opened and its content handed over";
     EXPECT_EQ(qobject_cast<ads::CDockWidget*>(journal), nullptr);
-    EXPECT_EQ(hooks.widgetForKey(QStringLiteral("no-such-panel-key")), nullptr);
+    EXPECT_EQ(hooks.anchorFor(QStringLiteral("no-such-panel-key")), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,209 @@
+// The commander profile; see CommanderProfileWindow.h.
+#include "tools/CommanderProfileWindow.h"
+
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/MonoFont.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "core/prompt.h"
+#include "journal/TradeStore.h"
+#include "market/JournalRecords.h"
+#include "render/dense.h"
+
+namespace quorvane {
+
+CommanderProfileWindow::CommanderProfileWindow(QWidget* parent) : PerfPanel(parent) {
+    setMinimumSize(320, 390);
+    TradeStore& store = TradeStore::instance();
+    connect(&store, &TradeStore::tradeClosed, this, &CommanderProfileWindow::recompute);
+    connect(&store, &TradeStore::tradeUpdated, this, &CommanderProfileWindow::recompute);
+    connect(&store, &TradeStore::tagsChanged, this, &CommanderProfileWindow::recompute);
+    connect(&store, &TradeStore::storeReset, this, &CommanderProfileWindow::recompute);
+    recompute();
+    startGatedRecompute(30000, [this] { recompute(); });
+}
+
+void CommanderProfileWindow::recompute() {
+    TradeFilter filter;
+    filter.excludeAccount = QStringLiteral("SIM");
+    filter.excludeSource = QStringLiteral("SIM_THEO");
+    filter.minRating = 0;
+    filter.includeOpen = false;
+    TradeStore& store = TradeStore::instance();
+    const QList<RoundTripTrade> trades = store.trades(filter);
+    QHash<int, int> scores;
+    for (const JournalTag& tag : store.tags())
+        scores.insert(tag.id, tag.score);
+    m_metrics = computeCommanderMetrics(trades, scores);
+    m_hasTrades = !trades.isEmpty();
+    markContentDirty();
+    update();
+}
+
+void CommanderProfileWindow::injectMetricsForTest(const CommanderMetrics& metrics, bool hasTrades) {
+    m_metrics = metrics;
+    m_hasTrades = hasTrades;
+    markContentDirty();
+    update();
+}
+
+QString CommanderProfileWindow::callsign() { return QSettings().value(QLatin1String(kCallsignKey)).toString(); }
+
+QString CommanderProfileWindow::normalizeCallsign(const QString& text) {
+    QString kept;
+    const QString upper = text.toUpper();
+    kept.reserve(upper.size());
+    for (const QChar c : upper)
+        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char(' '))
+            kept.append(c);
+    kept = kept.simplified();
+    if (kept.size() > kMaxCallsign)
+        kept.truncate(kMaxCallsign);
+    return kept;
+}
+
+void CommanderProfileWindow::setCallsign(const QString& text) {
+    QSettings().setValue(QLatin1String(kCallsignKey), normalizeCallsign(text));
+}
+
+QString CommanderProfileWindow::fmtPct(int count, int total) {
+    if (total <= 0)
+        return QStringLiteral("—");
+    if (count <= 0)
+        return QStringLiteral("0%");
+    if (count >= total)
+        return QStringLiteral("100%");
+    const int pct = std::clamp(int(double(count) / double(total) * 100.0 + 0.5), 1, 99);
+    return QString::number(pct) + QLatin1Char('%');
+}
+
+QString CommanderProfileWindow::fmtHold(double avgHoldMs) {
+    const qint64 ms = std::isfinite(avgHoldMs) ? qint64(avgHoldMs) : 0;
+    if (ms <= 0)
+        return QStringLiteral("—");
+    if (ms < 60000)
+        return QStringLiteral("%1s").arg(ms / 1000);
+    if (ms < 3600000)
+        return QStringLiteral("%1m").arg(ms / 60000);
+    if (ms < 86400000) {
+        const qint64 h = ms / 3600000;
+        const qint64 m = (ms / 60000) % 60;
+        return m == 0 ? QStringLiteral("%1h").arg(h) : QStringLiteral("%1h %2m").arg(h).arg(m, 2, 10, QLatin1Char('0'));
+    }
+    const qint64 d = ms / 86400000;
+    const qint64 h = (ms / 3600000) % 24;
+    return h == 0 ? QStringLiteral("%1d").arg(d) : QStringLiteral("%1d %2h").arg(d).arg(h);
+}
+
+void CommanderProfileWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_callsignRect.contains(event->position().toPoint())) {
+        bool ok = false;
+        const QString entered =
+            prompt::getText(this, tr_("Set Callsign"), tr_("Your desk callsign (letters, numbers, up to 16):"),
+                            QLineEdit::Normal, callsign(), &ok);
+        if (ok) {
+            setCallsign(entered);
+            markContentDirty();
+            update();
+        }
+        return;
+    }
+    PerfPanel::mousePressEvent(event);
+}
+
+void CommanderProfileWindow::paintContent(QPainter& p, const QRect& rect) {
+    const int w = rect.width();
+    const int bot = rect.height() - 1;
+    p.fillRect(rect, kBgCard);
+    const QString status =
+        m_hasTrades ? QString::number(m_metrics.roundTrips) + QStringLiteral(" ROUND TRIPS") : tr_("NO TRADES YET");
+    const int t = dense::panelHeader(p, w, QStringLiteral("COMMANDER PROFILE"), status, kTextMuted);
+
+    m_callsignRect = QRect(QPoint(0, t), QPoint(w - 1, t + 57));
+    p.fillRect(m_callsignRect, kBgInput);
+    const int e = t + 57;
+    p.save();
+    p.setPen(QPen(kBorder, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    p.drawLine(0, e, w, e);
+    p.restore();
+    const int x0 = 12;
+    const int x1 = w - 13;
+    const auto span = [&](int top, int bottom) { return QRect(QPoint(x0, top), QPoint(x1, bottom)); };
+    const QString sign = callsign();
+    p.save();
+    if (!sign.isEmpty()) {
+        p.setFont(monoFont(21, true));
+        p.setPen(kAccent);
+        p.drawText(span(t + 4, t + 39), Qt::AlignLeft | Qt::AlignVCenter, sign);
+        p.setFont(monoFont(7, false));
+        p.setPen(kTextMuted);
+        p.drawText(span(t + 6, t + 17), Qt::AlignRight | Qt::AlignTop, tr_("CLICK TO RENAME"));
+        if (m_hasTrades && m_metrics.firstDay.isValid()) {
+            p.setFont(monoFont(8, false));
+            p.drawText(
+                span(e - 18, e - 4), Qt::AlignLeft | Qt::AlignVCenter,
+                tr_("ON THE TAPE SINCE %1").arg(uiDate(m_metrics.firstDay, QStringLiteral("MMM d, yyyy")).toUpper()));
+        }
+    } else {
+        p.setFont(monoFont(17, true));
+        p.setPen(kTextMuted);
+        p.drawText(span(t, t + 41), Qt::AlignLeft | Qt::AlignVCenter, tr_("SET CALLSIGN"));
+        p.setFont(monoFont(7.5, false));
+        p.drawText(span(e - 16, e - 3), Qt::AlignLeft | Qt::AlignVCenter, tr_("click to name your desk"));
+    }
+    p.restore();
+
+    const QRect body(QPoint(0, e + 1), QPoint(w - 1, bot));
+    const QString footer = QStringLiteral("Process metrics from your journal — never P&L.");
+    if (!m_hasTrades) {
+        dense::honestEmpty(p, body,
+                           QStringLiteral("No closed trades logged yet — your discipline metrics build here."));
+        dense::legendFooter(p, body, footer, {});
+        return;
+    }
+    const CommanderMetrics& m = m_metrics;
+    const QRect tileArea(QPoint(8, e + 9), QPoint(w - 9, e + 8 + std::max(0, bot - e - 109)));
+    const QList<QRect> cells = dense::gridLayout(tileArea, 4, 2, 0, 6);
+    const QColor disciplineColour = m.disciplineScore > 0 ? kLong : (m.disciplineScore < 0 ? kShort : kTextMuted);
+    const struct {
+        const char* caption;
+        QString value;
+        QColor colour;
+    } tiles[] = {
+        {"ROUND TRIPS", QString::number(m.roundTrips), kTextPrimary},
+        {"DAYS ON TAPE", QString::number(m.daysOnTape), kTextPrimary},
+        {"HOURS ON TAPE", QString::number(m.hoursOnTape, 'f', 1) + QLatin1Char('h'), kTextPrimary},
+        {"AVG HOLD", fmtHold(m.avgHoldMs), kTextPrimary},
+        {"PLAYBOOK", fmtPct(m.playbookTagged, m.roundTrips), kTextPrimary},
+        {"RISK PLAN", fmtPct(m.riskPlanned, m.roundTrips), kTextPrimary},
+        {"JOURNALED", fmtPct(m.journaled, m.roundTrips), kTextPrimary},
+        {"DISCIPLINE", (m.disciplineScore > 0 ? QStringLiteral("+") : QString()) + QString::number(m.disciplineScore),
+         disciplineColour},
+    };
+    for (int i = 0; i < int(cells.size()) && i < 8; ++i)
+        dense::statTile(p, cells[i], QLatin1String(tiles[i].caption), tiles[i].value, tiles[i].colour);
+
+    const auto row = [&](int fromBottom, const char* key, const QString& value, const QColor& colour) {
+        dense::kvRow(p, QRect(QPoint(8, bot - fromBottom), QPoint(w - 9, bot - fromBottom + 17)), QLatin1String(key),
+                     value, colour);
+    };
+    if (m.topSetupCount >= 1)
+        row(92, "TOP SETUP", QStringLiteral("%1  ×%2").arg(m.topSetup).arg(m.topSetupCount), kTextPrimary);
+    else
+        row(92, "TOP SETUP", QStringLiteral("— none tagged"), kTextMuted);
+    const auto streak = [](int n) { return n >= 1 ? QStringLiteral("×%1 trades").arg(n) : QStringLiteral("—"); };
+    row(74, "PLAYBOOK STREAK", streak(m.playbookStreak), m.playbookStreak >= 1 ? kLong : kTextMuted);
+    row(56, "RISK STREAK", streak(m.riskStreak), m.riskStreak >= 1 ? kLong : kTextMuted);
+    row(38, "DISCIPLINE MARKS", QStringLiteral("+%1 patient  /  −%2 mistake").arg(m.patientMarks).arg(m.mistakeMarks),
+        kTextPrimary);
+    dense::legendFooter(p, body, footer, {});
+}
+
+} // namespace quorvane

@@ -1,0 +1,611 @@
+// The first-run tour, its ring and card, and the two other ways the welcome chooser opens.
+#include "tools/FirstVoyage.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRegion>
+#include <QSettings>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "core/Logging.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "core/UiPreferences.h"
+#include "render/dense.h"
+#include "tools/OnboardingPicks.h"
+#include "tools/WelcomeChooser.h"
+
+namespace quorvane {
+
+namespace {
+
+QPointer<WelcomeChooser>& fvSharedChooser() {
+    static QPointer<WelcomeChooser> chooser;
+    return chooser;
+}
+
+bool fvForcedCached() {
+    static const bool forced = FirstVoyage::forcedByEnvironment();
+    return forced;
+}
+
+bool fvHarnessCached() {
+    static const bool harness = FirstVoyage::harnessByEnvironment();
+    return harness;
+}
+
+void fvPrepareButton(QAbstractButton* b) {
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor);
+}
+
+// The inner rectangle of the ring: the hole, else the widget inset by 6 (invalid when too small).
+QRect fvInner(const QRect& hole, const QSize& size) {
+    if (hole.isValid())
+        return hole;
+    const QRect inset(QPoint(6, 6), QPoint(size.width() - 7, size.height() - 7));
+    return inset.right() >= 6 && inset.bottom() >= 6 ? inset : QRect();
+}
+
+} // namespace
+
+// ---- ring ----
+
+VoyageRing::VoyageRing(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+QRect VoyageRing::innerRect() const { return fvInner(m_hole, size()); }
+
+void VoyageRing::setHole(const QRect& hole) {
+    if (hole == m_hole)
+        return;
+    m_hole = hole;
+    applyMask();
+    update();
+}
+
+void VoyageRing::applyMask() {
+    const QRect inner = innerRect();
+    if (width() >= 16 && height() >= 16 && inner.isValid())
+        setMask(QRegion(rect()).subtracted(QRegion(inner)));
+    else
+        clearMask();
+}
+
+void VoyageRing::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyMask();
+}
+
+void VoyageRing::paintEvent(QPaintEvent*) {
+    const QRect in = innerRect();
+    if (!in.isValid())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(kAccent, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(QPoint(in.left() - 1, in.top() - 1), QPoint(in.right(), in.bottom())));
+    const int l = in.left(), t = in.top(), r = in.right(), b = in.bottom();
+    const auto bracket = [&](int x0, int y0, int x1, int y1) {
+        p.fillRect(QRect(QPoint(x0, y0), QPoint(x1, y1)), kAccentLift);
+    };
+    bracket(l - 6, t - 6, l + 7, t - 5);
+    bracket(l - 6, t - 6, l - 5, t + 7);
+    bracket(r - 7, t - 6, r + 6, t - 5);
+    bracket(r + 5, t - 6, r + 6, t + 7);
+    bracket(l - 6, b + 5, l + 7, b + 6);
+    bracket(l - 6, b - 7, l - 5, b + 6);
+    bracket(r - 7, b + 5, r + 6, b + 6);
+    bracket(r + 5, b - 7, r + 6, b + 6);
+}
+
+// ---- card ----
+
+VoyageCard::VoyageCard(QWidget* parent, std::function<void()> onAction, std::function<void()> onNext,
+                       std::function<void()> onSkip)
+    : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(false);
+    m_action = new QPushButton(this);
+    m_next = new QPushButton(this);
+    m_skip = new QToolButton(this);
+    m_skip->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_skip->setText(tr_("SKIP"));
+    m_skip->setToolTip(tr_("Close this for good - it does not come back"));
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(m_action), static_cast<QAbstractButton*>(m_next),
+                               static_cast<QAbstractButton*>(m_skip)})
+        fvPrepareButton(b);
+    connect(m_action, &QPushButton::clicked, this, [f = std::move(onAction)] {
+        if (f)
+            f();
+    });
+    connect(m_next, &QPushButton::clicked, this, [f = std::move(onNext)] {
+        if (f)
+            f();
+    });
+    connect(m_skip, &QToolButton::clicked, this, [f = std::move(onSkip)] {
+        if (f)
+            f();
+    });
+    hide();
+}
+
+void VoyageCard::relayoutChildren() {
+    const int w = width(), h = height();
+    const int top = h - 34;
+    int x = 12;
+    if (!m_action->isHidden()) {
+        const int aw = std::max(m_action->sizeHint().width(), 88);
+        m_action->setGeometry(x, top, aw, 22);
+        x += aw + 6;
+    }
+    m_next->setGeometry(x, top, std::max(m_next->sizeHint().width(), 64), 22);
+    const int sw = std::max(m_skip->sizeHint().width(), 48);
+    m_skip->setGeometry(w - 13 - sw + 1, top, sw, 22);
+}
+
+void VoyageCard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayoutChildren();
+}
+
+void VoyageCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const int w = width(), h = height();
+    p.fillRect(rect(), kBgCard);
+    p.setPen(QPen(kBorderStrong, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(QPoint(0, 0), QPoint(w - 2, h - 2)));
+    p.fillRect(QRect(QPoint(0, 0), QPoint(1, h - 1)), kAccent);
+
+    QFont head = uiFont(8, QFont::DemiBold);
+    head.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+    p.setFont(head);
+    const QRect headRow(QPoint(12, 12), QPoint(w - 13, 23));
+    p.setPen(kAccent);
+    p.drawText(headRow, Qt::AlignLeft | Qt::AlignVCenter, tr_("FIRST VOYAGE"));
+    p.setPen(kTextDimmed);
+    p.drawText(headRow, Qt::AlignRight | Qt::AlignVCenter, counter);
+    p.fillRect(QRect(QPoint(12, 28), QPoint(w - 13, 28)), kBorder);
+
+    p.setFont(uiFont(12, QFont::Bold));
+    p.setPen(kTextPrimary);
+    p.drawText(QRect(QPoint(12, 36), QPoint(w - 13, 52)), Qt::AlignLeft | Qt::AlignVCenter, title);
+
+    int y0 = 56;
+    if (showsSymbol) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setFont(uiFont(9));
+        const bool none = symbol.isEmpty();
+        dense::kvRow(p, QRect(QPoint(4, 56), QPoint(w - 5, 70)), QStringLiteral("SYMBOL"),
+                     none ? QStringLiteral("--") : symbol, none ? kTextDimmed : kTextPrimary);
+        y0 = 74;
+    }
+    p.setFont(uiFont(9));
+    p.setPen(kTextSecondary);
+    for (int k = 0; k < int(lines.size()); ++k)
+        p.drawText(QRect(QPoint(12, y0 + 14 * k), QPoint(w - 13, y0 + 14 * k + 13)), Qt::AlignLeft | Qt::AlignVCenter,
+                   lines.at(k));
+}
+
+// ---- the tour ----
+
+bool FirstVoyage::forcedByEnvironment() {
+    if (!qEnvironmentVariableIsSet(kForceEnv))
+        return false;
+    const QString v = QString::fromUtf8(qgetenv(kForceEnv)).trimmed().toLower();
+    return !(v == QLatin1String("0") || v == QLatin1String("no") || v == QLatin1String("off") ||
+             v == QLatin1String("false"));
+}
+
+bool FirstVoyage::harnessByEnvironment() {
+    if (qEnvironmentVariableIsSet("QUORVANE_SILENT") || qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH"))
+        return true;
+    if (QString::fromUtf8(qgetenv("QT_QPA_PLATFORM")).toLower().contains(QLatin1String("offscreen")))
+        return true;
+    for (const QString& name : QProcessEnvironment::systemEnvironment().keys())
+        if (name.startsWith(QLatin1String("QUORVANE_")) &&
+            (name.endsWith(QLatin1String("SHOT")) || name.endsWith(QLatin1String("TEST"))))
+            return true;
+    return false;
+}
+
+bool FirstVoyage::isHarnessSession() { return fvHarnessCached(); }
+
+WelcomeChooser* FirstVoyage::sharedChooser() { return fvSharedChooser().data(); }
+
+void FirstVoyage::retire() { QSettings().setValue(QLatin1String(kSentinelKey), QLatin1String(kDone)); }
+
+QList<VoyageStep> FirstVoyage::planFor() {
+    return {
+        {QStringLiteral("chart"), QStringLiteral("YOUR SYMBOL"),
+         QStringLiteral("Put the symbol you actually trade on the chart. The ladder, the tape and every linked panel "
+                        "follow the same one - you set it once, here."),
+         QStringLiteral("PICK A SYMBOL"), true},
+        {QStringLiteral("dom"), QStringLiteral("THE LADDER"),
+         QStringLiteral("Resting bid and ask size, one row per price, straight off the depth feed. It starts SAFE: "
+                        "arming it is a deliberate click on the ARM chip, so nothing fires while you are still "
+                        "reading it."),
+         QString(), false},
+        {QStringLiteral("gexProfile"), QStringLiteral("THE GAMMA WALLS"),
+         QStringLiteral("Dealer gamma by strike. The tall stacks are where hedging piles up - the levels price keeps "
+                        "stalling into. When the data is delayed or the session is closed I stamp it and say so "
+                        "rather than draw you a guess."),
+         QString(), false},
+        {QString(), QStringLiteral("THAT'S THE LOOP"),
+         QStringLiteral("The rest is keys. Ctrl+P is the command palette - type a panel name and it opens. F1 lists "
+                        "every shortcut. The ? on any panel's title bar explains that panel. I will not ask again."),
+         QString(), false},
+    };
+}
+
+QStringList FirstVoyage::wrapBody(const QString& body) {
+    const QFontMetrics fm(uiFont(9));
+    QStringList out;
+    QString line;
+    for (const QString& word : body.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && fm.horizontalAdvance(candidate) > 316) {
+            out.append(line);
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.isEmpty())
+        out.append(line);
+    return out;
+}
+
+QPoint FirstVoyage::cardPosition(const QRect& a, const QSize& card, const QSize& window) {
+    const int cw = card.width(), ch = card.height(), W = window.width(), H = window.height();
+    QList<QPoint> candidates;
+    if (a.isValid())
+        candidates = {{a.right() + 16, a.top()},
+                      {a.left() - cw - 16, a.top()},
+                      {a.left(), a.bottom() + 16},
+                      {a.left(), a.top() - ch - 16},
+                      {a.left() + 10, a.bottom() - ch - 10}};
+    candidates.append({W - 1 - cw - 10, H - 1 - ch - 40});
+    const QRect win(0, 0, W, H);
+    QPoint pick = candidates.last();
+    for (const QPoint& c : std::as_const(candidates))
+        if (win.contains(QRect(c, card))) {
+            pick = c;
+            break;
+        }
+    const auto clampTo = [](int p, int s, int L) { return p < 10 ? 10 : std::min(p, std::max(L - s, 20) - 10); };
+    return {clampTo(pick.x(), cw, W), clampTo(pick.y(), ch, H)};
+}
+
+FirstVoyage* FirstVoyage::maybeStart(QWidget* parent, const FirstVoyageHooks& hooks) {
+    if (!parent)
+        return nullptr;
+    if (fvForcedCached()) {
+        logFormatted(
+            LogLevel::Info,
+            "first voyage: forced by QUORVANE_FIRST_VOYAGE - running the arc, profile sentinel left untouched");
+        return new FirstVoyage(parent, hooks, true);
+    }
+    if (fvHarnessCached() || minimalMode())
+        return nullptr;
+    QSettings settings;
+    const QString state = settings.value(QLatin1String(kSentinelKey)).toString();
+    if (state == QLatin1String(kDone))
+        return nullptr;
+    if (state != QLatin1String(kPending)) {
+        if (settings.value(QLatin1String(kLaunchedKey), false).toBool()) {
+            settings.setValue(QLatin1String(kSentinelKey), QLatin1String(kDone));
+            return nullptr;
+        }
+        settings.setValue(QLatin1String(kSentinelKey), QLatin1String(kPending));
+    }
+    return new FirstVoyage(parent, hooks, false);
+}
+
+FirstVoyage::FirstVoyage(QWidget* window, const FirstVoyageHooks& hooks, bool forced)
+    : QObject(window), m_window(window), m_hooks(hooks), m_forced(forced) {
+    m_tickTimer = new QTimer(this);
+    m_tickTimer->setInterval(kTickMs);
+    connect(m_tickTimer, &QTimer::timeout, this, &FirstVoyage::tick);
+    m_tickTimer->start();
+}
+
+FirstVoyage::~FirstVoyage() {
+    // A tour deleted before its card and ring (the window going down) takes them along.
+    if (m_ring)
+        m_ring->deleteLater();
+    if (m_card)
+        m_card->deleteLater();
+}
+
+void FirstVoyage::tick() {
+    if (!m_window) {
+        deleteLater();
+        return;
+    }
+    if (m_ticks++ >= kMaxPolls) {
+        m_tickTimer->stop();
+        deleteLater();
+        return;
+    }
+    if (!m_window->isVisible() || QApplication::activeModalWidget())
+        return;
+    ++m_readyPolls;
+    if (m_hooks.accountReady && !m_hooks.accountReady() && m_readyPolls < 5)
+        return;
+    m_tickTimer->stop();
+    begin();
+}
+
+void FirstVoyage::begin() {
+    if (!m_window || m_running)
+        return;
+    if (m_hooks.applyDeskPreset && !m_chooser) {
+        m_running = true;
+        QPointer<FirstVoyage> self(this);
+        auto* chooser = new WelcomeChooser(
+            m_window,
+            [self](bool light) {
+                if (self && self->m_hooks.chooseTheme)
+                    self->m_hooks.chooseTheme(light);
+            },
+            [self](const QStringList& markets, const QStringList& instruments, const QString& style) {
+                if (self)
+                    self->onPicks(markets, instruments, style);
+            },
+            [self](const QString& line) {
+                if (self && self->m_hooks.speakLine)
+                    self->m_hooks.speakLine(line);
+            });
+        m_chooser = chooser;
+        chooser->move((m_window->width() - chooser->width()) / 2, (m_window->height() - chooser->height()) / 2);
+        chooser->show();
+        chooser->raise();
+        return;
+    }
+    beginArc();
+}
+
+void FirstVoyage::onPicks(const QStringList& markets, const QStringList& instruments, const QString& style) {
+    if (m_chooser)
+        m_chooser->deleteLater();
+    m_chooser = nullptr;
+    if (!m_forced) {
+        QSettings().setValue(QStringLiteral("prefs/first_run_archetype"), markets.join(QLatin1Char(',')));
+        onboarding::rememberStockStyle(style);
+        onboarding::rememberInstruments(instruments);
+    }
+    const QString preset = onboarding::presetForPicks(markets);
+    if (!preset.isEmpty() && m_hooks.applyDeskPreset)
+        m_hooks.applyDeskPreset(preset);
+    const QString symbol = onboarding::openingSymbolFor(instruments);
+    onboarding::traceAllocation(markets, instruments, style, preset, symbol);
+    if (!symbol.isEmpty() && m_hooks.switchSymbol)
+        m_hooks.switchSymbol(symbol);
+    m_running = false;
+    beginArc();
+}
+
+void FirstVoyage::beginArc() {
+    if (!m_window || m_running)
+        return;
+    m_running = true;
+    m_steps = planFor();
+    m_ring = new VoyageRing(m_window);
+    QPointer<FirstVoyage> self(this);
+    m_card = new VoyageCard(
+        m_window,
+        [self] {
+            if (self && self->m_hooks.askForSymbol)
+                self->m_hooks.askForSymbol();
+            if (self)
+                self->refreshSymbol();
+        },
+        [self] {
+            if (!self)
+                return;
+            if (self->m_index + 1 < int(self->m_steps.size()))
+                self->showStep(self->m_index + 1);
+            else
+                self->finish();
+        },
+        [self] {
+            if (self)
+                self->finish();
+        });
+    m_symbolTimer = new QTimer(this);
+    m_symbolTimer->setInterval(1000);
+    connect(m_symbolTimer, &QTimer::timeout, this, &FirstVoyage::refreshSymbol);
+    m_window->installEventFilter(this);
+    showStep(0);
+}
+
+void FirstVoyage::showStep(int index) {
+    if (!m_window || !m_card) {
+        finish();
+        return;
+    }
+    int i = index;
+    QWidget* anchor = nullptr;
+    for (; i < int(m_steps.size()); ++i) {
+        const VoyageStep& step = m_steps.at(i);
+        if (step.panelKey.isEmpty())
+            break;
+        QWidget* w = m_hooks.anchorFor ? m_hooks.anchorFor(step.panelKey) : nullptr;
+        if (!m_window || !m_card) {
+            finish();
+            return;
+        }
+        if (w && w->isVisible() && w->window() == m_window->window()) {
+            anchor = w;
+            break;
+        }
+    }
+    if (i >= int(m_steps.size())) {
+        finish();
+        return;
+    }
+    m_index = i;
+    watchAnchor(anchor);
+    const VoyageStep& step = m_steps.at(i);
+    m_card->title = step.title;
+    m_card->counter = QStringLiteral("STEP %1 OF %2").arg(i + 1).arg(m_steps.size());
+    m_card->showsSymbol = step.showsSymbol;
+    m_card->symbol = m_hooks.deskSymbol ? m_hooks.deskSymbol().trimmed() : QString();
+    m_card->lines = wrapBody(step.body);
+    m_card->actionButton()->setText(step.actionLabel);
+    m_card->actionButton()->setVisible(m_hooks.askForSymbol && !step.actionLabel.isEmpty());
+    m_card->nextButton()->setText(i == int(m_steps.size()) - 1 ? QStringLiteral("DONE") : QStringLiteral("NEXT"));
+    const int lines = int(m_card->lines.size());
+    m_card->resize(340, 14 * lines + (step.showsSymbol ? 118 : 100));
+    m_card->relayoutChildren();
+    m_card->update();
+    if (step.showsSymbol)
+        m_symbolTimer->start();
+    else
+        m_symbolTimer->stop();
+    reposition();
+}
+
+void FirstVoyage::watchAnchor(QWidget* anchor) {
+    if (m_anchor)
+        m_anchor->removeEventFilter(this);
+    m_anchor = anchor;
+    if (anchor)
+        anchor->installEventFilter(this);
+}
+
+void FirstVoyage::reposition() {
+    if (!m_window || !m_card || m_card->width() <= 0 || m_card->height() <= 0)
+        return;
+    QRect a;
+    if (m_anchor && m_anchor->isVisible() && m_anchor->window() == m_window->window())
+        a = QRect(m_window->mapFromGlobal(m_anchor->mapToGlobal(QPoint(0, 0))), m_anchor->size());
+    const QRect win(0, 0, m_window->width(), m_window->height());
+    if (m_ring) {
+        if (a.isValid()) {
+            const QRect ringRect = a.adjusted(-6, -6, 6, 6).intersected(win);
+            m_ring->setGeometry(ringRect);
+            m_ring->setHole(a.translated(-ringRect.topLeft()));
+            m_ring->show();
+            m_ring->raise();
+        } else {
+            m_ring->hide();
+        }
+    }
+    m_card->move(cardPosition(a, m_card->size(), m_window->size()));
+    m_card->show();
+    m_card->raise();
+}
+
+bool FirstVoyage::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == m_window.data() || (m_anchor && watched == m_anchor.data())) &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+         event->type() == QEvent::Hide))
+        reposition();
+    return QObject::eventFilter(watched, event);
+}
+
+void FirstVoyage::refreshSymbol() {
+    if (!m_running || !m_card || !m_card->showsSymbol)
+        return;
+    const QString s = m_hooks.deskSymbol ? m_hooks.deskSymbol().trimmed() : QString();
+    if (s != m_card->symbol) {
+        m_card->symbol = s;
+        m_card->update();
+    }
+}
+
+void FirstVoyage::finish() {
+    if (!m_forced)
+        retire();
+    m_running = false;
+    if (m_symbolTimer)
+        m_symbolTimer->stop();
+    m_tickTimer->stop();
+    if (m_window)
+        m_window->removeEventFilter(this);
+    if (m_anchor)
+        m_anchor->removeEventFilter(this);
+    m_anchor = nullptr;
+    if (m_card) {
+        m_card->hide();
+        m_card->deleteLater();
+    }
+    if (m_ring) {
+        m_ring->hide();
+        m_ring->deleteLater();
+    }
+    deleteLater();
+}
+
+void FirstVoyage::maybeAskExtrasOnce(QWidget* parent) {
+    if (!parent || fvHarnessCached() || minimalMode() || fvSharedChooser())
+        return;
+    QSettings settings;
+    if (settings.value(QStringLiteral("prefs/extras_asked"), false).toBool() ||
+        !settings.value(QLatin1String(kLaunchedKey), false).toBool())
+        return;
+    auto* chooser = new WelcomeChooser(
+        parent, [](bool) {},
+        [](const QStringList&, const QStringList&, const QString&) {
+            if (WelcomeChooser* c = fvSharedChooser().data())
+                c->deleteLater();
+            fvSharedChooser() = nullptr;
+        },
+        {});
+    chooser->setExtrasOnly(true);
+    chooser->setPage(WelcomeChooser::Page::Extras);
+    chooser->relayout();
+    chooser->restartAnim();
+    fvSharedChooser() = chooser;
+    chooser->show();
+    chooser->raise();
+}
+
+void FirstVoyage::promptWelcome(QWidget* parent, std::function<void(const QString&)> onPreset,
+                                std::function<void(const QString&)> onSymbol, std::function<void(bool)> onTheme) {
+    if (!parent)
+        return;
+    if (WelcomeChooser* open = fvSharedChooser().data()) {
+        open->raise();
+        return;
+    }
+    auto* chooser =
+        new WelcomeChooser(parent, std::move(onTheme),
+                           [onPreset = std::move(onPreset), onSymbol = std::move(onSymbol)](
+                               const QStringList& markets, const QStringList& instruments, const QString& style) {
+                               if (WelcomeChooser* c = fvSharedChooser().data())
+                                   c->deleteLater();
+                               fvSharedChooser() = nullptr;
+                               onboarding::rememberStockStyle(style);
+                               onboarding::rememberInstruments(instruments);
+                               const QString preset = onboarding::presetForPicks(markets);
+                               if (!preset.isEmpty() && onPreset)
+                                   onPreset(preset);
+                               const QString symbol = onboarding::openingSymbolFor(instruments);
+                               onboarding::traceAllocation(markets, instruments, style, preset, symbol);
+                               if (!symbol.isEmpty() && onSymbol)
+                                   onSymbol(symbol);
+                           },
+                           {});
+    fvSharedChooser() = chooser;
+    chooser->move((parent->width() - chooser->width()) / 2, (parent->height() - chooser->height()) / 2);
+    chooser->show();
+    chooser->raise();
+}
+
+} // namespace quorvane

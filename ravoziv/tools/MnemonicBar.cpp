@@ -1,0 +1,465 @@
+// The command line; see MnemonicBar.h.
+#include "tools/MnemonicBar.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStringListModel>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTimer>
+#include <QUrl>
+
+#include <limits>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/PanelDataFetcher.h"
+#include "levels/alerts/AlertsWiring.h"
+#include "orderflow/DomV2Window.h"
+#include "render/mnemonics.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/TimeframeBus.h"
+#include "shell/commands/CommandRegistry.h"
+#include "shell/menus/MenuChrome.h"
+#include "shell/workspace/NamedLayouts.h"
+#include "trading/paper/PaperDesk.h"
+
+namespace quorvane {
+
+namespace {
+
+const char* const kMbStyle =
+    "QLineEdit { background: #14141a; color: #ff6b35; border: 1px solid #2a2a32; border-left: 2px solid #ff6b35; "
+    "padding: 3px 8px; font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; font-size: 10pt; "
+    "letter-spacing: 0.04em; selection-background-color: #ff6b35; selection-color: #0a0c10; }"
+    "QLineEdit:focus { border: 1px solid #ff6b35; border-left: 2px solid #ff6b35; }";
+const char* const kMbRefusedStyle =
+    "QLineEdit { background: #2a1414; color: #ff8a8a; border: 1px solid #ff5a5a; padding: 3px 8px; "
+    "font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; font-size: 10pt; }";
+const QString kMbSuggestionSep = QStringLiteral("  —  ");
+
+QStringList mbWords(const QString& text) { return text.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+// The verbs a symbol takes, and the slot each opens.
+struct MbVerb {
+    const char* word;
+    const char* slot;
+};
+constexpr MbVerb kMbVerbs[] = {{"CHART", "onAddChartCanvasV3Panel"}, {"DOM", "onAddDomV2Panel"},
+                               {"FP", "onAddFootprintV2Panel"},      {"FOOTPRINT", "onAddFootprintV2Panel"},
+                               {"TPO", "onAddTpoV2Panel"},           {"QUOTE", "onAddSymbolQuotePanel"}};
+// The verbs the ghost completes (FP is already whole when typed).
+constexpr const char* kMbGhostVerbs[] = {"CHART", "DOM", "FOOTPRINT", "TPO", "QUOTE"};
+
+QString mbPercentEncoded(const QString& q) { return QString::fromLatin1(QUrl::toPercentEncoding(q)); }
+
+} // namespace
+
+MnemonicBar::MnemonicBar(MainShellWindow* window, QWidget* parent) : QLineEdit(parent), m_window(window) {
+    setObjectName(QStringLiteral("mnemonicBar"));
+    setPlaceholderText(tr_("ES <CHART>   /   BUY 100 ES <GO>   /   ALERT ES 5850 <GO>"));
+    setClearButtonEnabled(true);
+    setMaxLength(64);
+    setMinimumWidth(360);
+    setMaximumWidth(540);
+    setStyleSheet(QLatin1String(kMbStyle));
+
+    m_model = new QStringListModel(this);
+    m_completer = new QCompleter(m_model, this);
+    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_completer->setWidget(this);
+    m_suggestionTimer = new QTimer(this);
+    m_suggestionTimer->setSingleShot(true);
+    m_suggestionTimer->setInterval(kSuggestionDebounceMs);
+
+    connect(this, &QLineEdit::textEdited, this, &MnemonicBar::requestSuggestions);
+    connect(this, &QLineEdit::returnPressed, this, &MnemonicBar::onReturn);
+    connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this, &MnemonicBar::onSuggestionPicked);
+    connect(m_suggestionTimer, &QTimer::timeout, this, &MnemonicBar::sendSuggestionRequest);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_ghost = computeGhost(text);
+        update();
+    });
+
+    QPalette pal = m_completer->popup()->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, kBgInput);
+        pal.setColor(group, QPalette::Window, kBgInput);
+        pal.setColor(group, QPalette::Text, kTextSecondary);
+        pal.setColor(group, QPalette::WindowText, kTextSecondary);
+        pal.setColor(group, QPalette::Highlight, kAccent);
+        pal.setColor(group, QPalette::HighlightedText, kBg);
+    }
+    m_completer->popup()->setPalette(pal);
+    m_completer->popup()->setAlternatingRowColors(false);
+}
+
+bool MnemonicBar::isSymbolToken(const QString& word) {
+    if (word.isEmpty())
+        return false;
+    for (const QChar c : word) {
+        if (c.unicode() < 128) {
+            if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                  (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
+                return false;
+        } else if (!c.isLetterOrNumber()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MnemonicBar::isCommandWord(const QString& upperWord) {
+    static const QStringList words{QStringLiteral("BUY"),    QStringLiteral("SELL"),  QStringLiteral("ALERT"),
+                                   QStringLiteral("LAYOUT"), QStringLiteral("THEME"), QStringLiteral("TF"),
+                                   QStringLiteral("HELP")};
+    return words.contains(upperWord);
+}
+
+void MnemonicBar::status(const QString& text, int ms) const {
+    if (m_window && m_window->statusBar())
+        m_window->statusBar()->showMessage(text, ms);
+}
+
+bool MnemonicBar::runOrder(const QString& side, const QString& qtyWord, const QString& symbolWord) {
+    bool ok = false;
+    const qlonglong qty = qtyWord.toLongLong(&ok, 10);
+    if (!ok || qty <= 0 || qty > std::numeric_limits<int>::max())
+        return false;
+    const QString symbol = symbolWord.toUpper();
+    if (!m_window)
+        return false;
+    // A typed size above the order cap is refused whole, never shrunk to the cap in silence.
+    const int cap = tradeQtyCap();
+    if (qty > cap) {
+        status(tr_("%1 %2 %3 NOT sent — above the order cap of %4").arg(side).arg(qty).arg(symbol).arg(cap), 6000);
+        return false;
+    }
+    // The paper desk's market road only: it asks the trading desk's entry verdict (the lockout,
+    // the caps, a live route online) before anything reaches the book.
+    PaperDesk* desk = PaperDesk::of(*m_window);
+    return desk && desk->submitMarketOrder(side, int(qty), symbol, false);
+}
+
+bool MnemonicBar::tryExecute(const QString& line) {
+    const QStringList words = mbWords(line.trimmed());
+    if (words.isEmpty())
+        return false;
+    const QString head = words.first().toUpper();
+    MainShellWindow* w = m_window.data();
+    if (head == QLatin1String("?") || head == QLatin1String("HELP")) {
+        if (w)
+            QMetaObject::invokeMethod(w, "onShowCommandPalette", Qt::DirectConnection);
+        return true;
+    }
+    if (head == QLatin1String("TF") && words.size() >= 2) {
+        static const QStringList frames{QStringLiteral("1m"),  QStringLiteral("5m"), QStringLiteral("15m"),
+                                        QStringLiteral("30m"), QStringLiteral("1h"), QStringLiteral("4h"),
+                                        QStringLiteral("1d"),  QStringLiteral("1w")};
+        const QString frame = words.at(1).toLower();
+        for (const QString& f : frames) {
+            if (f.compare(frame, Qt::CaseInsensitive) == 0) {
+                if (w && w->timeframeBus())
+                    w->timeframeBus()->setTimeframe(f);
+                return true;
+            }
+        }
+        return false;
+    }
+    if ((head == QLatin1String("BUY") || head == QLatin1String("SELL")) && words.size() >= 3)
+        return runOrder(head, words.at(1), words.at(2));
+    if (head == QLatin1String("ALERT") && words.size() >= 3) {
+        bool ok = false;
+        const double price = words.at(2).toDouble(&ok);
+        if (!ok || !(price > 0) || !w)
+            return false;
+        return addAboveAlert(*w, words.at(1).toUpper(), price);
+    }
+    if (head == QLatin1String("THEME") && words.size() >= 2) {
+        const QString choice = words.at(1);
+        const bool light = choice.compare(QLatin1String("Light"), Qt::CaseInsensitive) == 0;
+        if (!light && choice.compare(QLatin1String("Dark"), Qt::CaseInsensitive) != 0)
+            return false;
+        if (!w || window() != w)
+            return false;
+        menus::setUiTheme(*w, light, true);
+        return true;
+    }
+    if (head == QLatin1String("LAYOUT") && words.size() >= 2) {
+        const QString name = words.mid(1).join(QLatin1Char(' '));
+        if (!w)
+            return false;
+        for (const char* builtin : {"Trading", "Research", "Orderflow"}) {
+            if (name.compare(QLatin1String(builtin), Qt::CaseInsensitive) == 0) {
+                workspace::applyBuiltinLayout(*w, QLatin1String(builtin));
+                return true;
+            }
+        }
+        // A name with no saved layout changed nothing, so the line did not run.
+        return workspace::loadLayout(*w, name);
+    }
+    if (words.size() == 1) {
+        const QString id = mnemonics::commandIdFor(head);
+        if (!id.isEmpty() && CommandRegistry::instance().exec(id))
+            return true;
+    }
+    // A command word without its arguments is an incomplete command, never a symbol.
+    if (isCommandWord(head) || !isSymbolToken(words.first()))
+        return false;
+    if (w && w->symbolBus())
+        w->symbolBus()->setSymbol(head);
+    if (words.size() >= 2 && w) {
+        const QString verb = words.at(1).toUpper();
+        for (const MbVerb& v : kMbVerbs)
+            if (verb == QLatin1String(v.word)) {
+                QMetaObject::invokeMethod(w, v.slot, Qt::DirectConnection);
+                break;
+            }
+    }
+    return true;
+}
+
+void MnemonicBar::onReturn() {
+    const QString t = text().trimmed();
+    if (t.isEmpty())
+        return;
+    if (tryExecute(t)) {
+        historyPush(t);
+        clear();
+        m_ghost.clear();
+        status(QStringLiteral("> %1").arg(t.toUpper()), 4000);
+        return;
+    }
+    flashRefused();
+}
+
+void MnemonicBar::flashRefused() {
+    const QString saved = styleSheet();
+    setStyleSheet(QLatin1String(kMbRefusedStyle));
+    QPointer<MnemonicBar> guard(this);
+    QTimer::singleShot(600, this, [guard, saved] {
+        if (guard)
+            guard->setStyleSheet(saved);
+    });
+}
+
+void MnemonicBar::historyPush(const QString& line) {
+    if (m_history.isEmpty() || m_history.last() != line) {
+        m_history.append(line);
+        if (m_history.size() > kHistoryMax)
+            m_history.removeFirst();
+    }
+    m_historyIndex = -1;
+}
+
+void MnemonicBar::historyUp() {
+    if (m_history.isEmpty())
+        return;
+    if (m_historyIndex < 0)
+        m_historyIndex = int(m_history.size()) - 1;
+    else if (m_historyIndex > 0)
+        --m_historyIndex;
+    setText(m_history.at(m_historyIndex));
+    selectAll();
+}
+
+void MnemonicBar::historyDown() {
+    if (m_history.isEmpty() || m_historyIndex < 0)
+        return;
+    if (m_historyIndex >= int(m_history.size()) - 1) {
+        m_historyIndex = -1;
+        clear();
+        return;
+    }
+    ++m_historyIndex;
+    setText(m_history.at(m_historyIndex));
+}
+
+QString MnemonicBar::symbolQueryPart(const QString& text) const {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    QStringList words = mbWords(t);
+    if (isCommandWord(words.first().toUpper()))
+        return {};
+    if (words.size() > 1) {
+        const QString last = words.last().toUpper();
+        for (const MbVerb& v : kMbVerbs)
+            if (QLatin1String(v.word).startsWith(last)) {
+                words.removeLast();
+                break;
+            }
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+QString MnemonicBar::computeGhost(const QString& text) const {
+    if (text.isEmpty() || text.endsWith(QLatin1Char(' ')))
+        return {};
+    const QStringList words = mbWords(text);
+    if (words.size() != 2 || !isSymbolToken(words.first()))
+        return {};
+    const QString prefix = words.at(1).toUpper();
+    QString found;
+    int count = 0;
+    for (const char* verb : kMbGhostVerbs) {
+        const QLatin1String v(verb);
+        if (v.startsWith(prefix) && v.size() > prefix.size()) {
+            found = QString(v).mid(prefix.size());
+            ++count;
+        }
+    }
+    return count == 1 ? found : QString();
+}
+
+void MnemonicBar::requestSuggestions(const QString& text) {
+    const QString q = symbolQueryPart(text);
+    if (q.trimmed().size() > 1) {
+        m_pendingQuery = q;
+        m_suggestionTimer->start();
+    } else {
+        m_completer->popup()->hide();
+    }
+}
+
+void MnemonicBar::sendSuggestionRequest() {
+    const QString q = m_pendingQuery.trimmed();
+    if (q.size() <= 1)
+        return;
+    if (!m_fetcher) {
+        m_fetcher = new PanelDataFetcher(this);
+        connect(m_fetcher, &PanelDataFetcher::fetched, this, &MnemonicBar::onSuggestionReply);
+    }
+    m_fetcher->fetch(QStringLiteral("/api/panels/symbol-search?q=%1&limit=12").arg(mbPercentEncoded(q)), 8000);
+}
+
+void MnemonicBar::onSuggestionReply(const QByteArray& bytes) {
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    if (!doc.isObject())
+        return;
+    const QJsonObject root = doc.object();
+    // A reply to a query the trader has already typed away from is stale.
+    if (root.value(QStringLiteral("query"))
+            .toString()
+            .trimmed()
+            .compare(symbolQueryPart(text()).trimmed(), Qt::CaseInsensitive) != 0)
+        return;
+    QStringList entries;
+    for (const QJsonValue& v : root.value(QStringLiteral("rows")).toArray()) {
+        const QJsonObject row = v.toObject();
+        const QString ticker = row.value(QStringLiteral("ticker")).toString();
+        if (ticker.isEmpty())
+            continue;
+        const QString name = row.value(QStringLiteral("name")).toString();
+        entries.append(name.isEmpty() ? ticker : ticker + kMbSuggestionSep + name);
+    }
+    m_model->setStringList(entries);
+    if (entries.isEmpty())
+        m_completer->popup()->hide();
+    else
+        m_completer->complete();
+}
+
+void MnemonicBar::onSuggestionPicked(const QString& entry) {
+    const qsizetype sep = entry.indexOf(kMbSuggestionSep);
+    const QString sym = (sep >= 0 ? entry.left(sep) : entry).trimmed();
+    if (sym.isEmpty())
+        return;
+    const QString cur = text().trimmed();
+    const QString part = symbolQueryPart(cur);
+    QString rest;
+    const int partWords = int(mbWords(part).size());
+    if (partWords > 0) {
+        // The text after the query's words, from the blank that follows its last word.
+        qsizetype pos = 0;
+        int seen = 0;
+        while (pos < cur.size() && seen < partWords) {
+            while (pos < cur.size() && cur.at(pos) == QLatin1Char(' '))
+                ++pos;
+            while (pos < cur.size() && cur.at(pos) != QLatin1Char(' '))
+                ++pos;
+            ++seen;
+        }
+        rest = cur.mid(pos);
+    }
+    setText(rest.trimmed().isEmpty() ? sym + QLatin1Char(' ') : sym + rest);
+    setCursorPosition(int(text().size()));
+}
+
+void MnemonicBar::acceptGhost() {
+    const QString g = m_ghost;
+    setText(text() + g);
+    setCursorPosition(int(text().size()));
+}
+
+bool MnemonicBar::event(QEvent* e) {
+    // Tab takes the ghost before focus handling would move the focus on.
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab && !m_ghost.isEmpty()) {
+        acceptGhost();
+        return true;
+    }
+    return QLineEdit::event(e);
+}
+
+void MnemonicBar::keyPressEvent(QKeyEvent* e) {
+    QAbstractItemView* popup = m_completer->popup();
+    if (popup && popup->isVisible()) {
+        switch (e->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QCoreApplication::sendEvent(popup, e);
+            return;
+        case Qt::Key_Tab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (popup->currentIndex().isValid()) {
+                onSuggestionPicked(popup->currentIndex().data().toString());
+                popup->hide();
+                return;
+            }
+            break;
+        case Qt::Key_Escape:
+            popup->hide();
+            return;
+        default:
+            break;
+        }
+    }
+    if (e->key() == Qt::Key_Right && !m_ghost.isEmpty() && cursorPosition() == text().size()) {
+        acceptGhost();
+        return;
+    }
+    if (e->key() == Qt::Key_Down) {
+        historyDown();
+        return;
+    }
+    if (e->key() == Qt::Key_Up) {
+        historyUp();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void MnemonicBar::paintEvent(QPaintEvent* e) {
+    QLineEdit::paintEvent(e);
+    if (m_ghost.isEmpty() || !hasFocus())
+        return;
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(QColor(0x70, 0x77, 0x80));
+    const QRect cursor = cursorRect();
+    const QRect area(QPoint(cursor.right() + 1, cursor.top()), QPoint(width() - 3, cursor.bottom()));
+    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, m_ghost);
+}
+
+} // namespace quorvane

@@ -1,0 +1,397 @@
+// The object tree; see ObjectTreeWindow.h.
+#include "tools/ObjectTreeWindow.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/StudyConfigDialog.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "journal/JournalTagPalette.h"
+#include "levels/LevelsStore.h"
+
+namespace quorvane {
+
+namespace {
+
+QString otNum(double v) { return QString::number(v, 'g', 10); }
+
+QString otTsShort(qint64 ms) { return uiDateTime(QDateTime::fromMSecsSinceEpoch(ms), QStringLiteral("MMM d HH:mm")); }
+
+QIcon otSwatch(const QColor& colour) {
+    QPixmap pix(10, 10);
+    pix.fill(colour);
+    return QIcon(pix);
+}
+
+} // namespace
+
+ObjectTreeWindow::ObjectTreeWindow(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(220, 160);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 6);
+    root->setSpacing(4);
+    m_tree = new QTreeWidget(this);
+    m_tree->setColumnCount(3);
+    m_tree->setHeaderHidden(true);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setAlternatingRowColors(true);
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tree->setIndentation(12);
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_tree->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    m_tree->header()->setSectionResizeMode(2, QHeaderView::Fixed);
+    m_tree->header()->resizeSection(1, 52);
+    m_tree->header()->resizeSection(2, 22);
+    connect(m_tree, &QTreeWidget::itemClicked, this, &ObjectTreeWindow::onItemClicked);
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &ObjectTreeWindow::onItemDoubleClicked);
+    root->addWidget(m_tree, 1);
+
+    const auto makeRoot = [this](const QString& text) {
+        auto* item = new QTreeWidgetItem(m_tree);
+        item->setText(0, text);
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setData(0, Qt::UserRole, int(PlaceholderRow));
+        QFont f = item->font(0);
+        f.setWeight(QFont::Bold);
+        item->setFont(0, f);
+        item->setForeground(0, kTextMuted);
+        item->setExpanded(true);
+        return item;
+    };
+    m_drawingsRoot = makeRoot(QStringLiteral("DRAWINGS"));
+    m_studiesRoot = makeRoot(QStringLiteral("STUDIES"));
+
+    m_footer = new QLabel(this);
+    m_footer->setFont(uiFont(8, QFont::Normal));
+    QPalette pal = m_footer->palette();
+    pal.setColor(QPalette::WindowText, kTextDimmed);
+    m_footer->setPalette(pal);
+    root->addWidget(m_footer);
+
+    connect(&LevelsStore::instance(), &LevelsStore::levelsChanged, this, [this](const QString&) {
+        refreshDrawings();
+        updateFooter();
+    });
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setInterval(1000);
+    connect(m_pollTimer, &QTimer::timeout, this, &ObjectTreeWindow::pollStudies);
+    refreshDrawings();
+    refreshStudies();
+    updateFooter();
+}
+
+void ObjectTreeWindow::setCanvas(ChartCanvasV3* canvas) {
+    if (canvas == m_canvas.data())
+        return;
+    if (m_canvas)
+        disconnect(m_canvas.data(), nullptr, this, nullptr);
+    m_canvas = canvas;
+    if (canvas) {
+        connect(canvas, &ChartCanvasV3::symbolChanged, this, [this](const QString&) { refreshAll(); });
+        connect(canvas, &ChartCanvasV3::studyRemoved, this, [this](const QString&) {
+            refreshStudies();
+            updateFooter();
+        });
+    }
+    refreshDrawings();
+    refreshStudies();
+    updateFooter();
+}
+
+void ObjectTreeWindow::refreshAll() {
+    refreshDrawings();
+    refreshStudies();
+    updateFooter();
+}
+
+void ObjectTreeWindow::addPlaceholderRow(QTreeWidgetItem* parent, const QString& text) {
+    auto* item = new QTreeWidgetItem(parent);
+    item->setText(0, text);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setData(0, Qt::UserRole, int(PlaceholderRow));
+    item->setForeground(0, kTextDimmed);
+}
+
+QString ObjectTreeWindow::drawingText(const LevelObject& l) {
+    const int kind = int(l.kind);
+    const QString arrow = QStringLiteral("→");
+    QString detail;
+    switch (kind) {
+    case 0:
+        detail = otNum(l.price1);
+        break;
+    case 1:
+        detail = otNum(std::min(l.price1, l.price2)) + QStringLiteral("–") + otNum(std::max(l.price1, l.price2));
+        break;
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 14:
+        detail = otNum(l.price1) + arrow + otNum(l.price2);
+        break;
+    case 5:
+    case 13:
+        detail = otTsShort(l.t1Ms);
+        break;
+    case 8:
+        detail = otNum(l.price1) + QStringLiteral(" @ ") + otTsShort(l.t1Ms);
+        break;
+    case 9:
+        detail = QStringLiteral("E %1  S %2  T %3").arg(otNum(l.price1), otNum(l.price2), otNum(l.price3));
+        break;
+    case 10:
+        detail = otTsShort(l.t1Ms) + arrow + otTsShort(l.t2Ms);
+        break;
+    case 11:
+        detail = QStringLiteral("(auto pivots)");
+        break;
+    case 12:
+        detail = l.note;
+        break;
+    default:
+        break;
+    }
+    QString text = QLatin1String(levelKindLabel(kind));
+    if (!detail.isEmpty())
+        text += QStringLiteral("  ") + detail;
+    if (kind != 12 && !l.note.isEmpty())
+        text += QStringLiteral(" · ") + l.note;
+    return text;
+}
+
+QColor ObjectTreeWindow::drawingColour(int colorIndex) {
+    if (colorIndex >= 2 && colorIndex <= 11)
+        return QColor::fromRgb(kJournalTagPalette[colorIndex]);
+    return kAccent;
+}
+
+void ObjectTreeWindow::refreshDrawings() {
+    qDeleteAll(m_drawingsRoot->takeChildren());
+    m_drawingCount = 0;
+    if (!m_canvas) {
+        m_drawingsRoot->setText(0, QStringLiteral("DRAWINGS"));
+        addPlaceholderRow(m_drawingsRoot, QStringLiteral("no chart pane — open the Chart panel and this fills in"));
+        m_drawingsRoot->setExpanded(true);
+        return;
+    }
+    const QString symbol = m_canvas->symbol();
+    const QList<LevelObject> levels = LevelsStore::instance().forSymbol(symbol);
+    m_drawingCount = int(levels.size());
+    m_drawingsRoot->setText(0, tr_("DRAWINGS — %1%2%3").arg(m_drawingCount).arg(QStringLiteral(" · "), symbol));
+    if (levels.isEmpty())
+        addPlaceholderRow(m_drawingsRoot,
+                          QStringLiteral("none on %1 — arm a draw tool on the chart to place one").arg(symbol));
+    for (const LevelObject& l : levels) {
+        auto* item = new QTreeWidgetItem(m_drawingsRoot);
+        item->setData(0, Qt::UserRole, int(DrawingRow));
+        item->setData(0, kIdRole, qint64(l.id));
+        item->setData(0, kMutedRole, l.muted);
+        item->setText(0, drawingText(l));
+        item->setForeground(0, l.muted ? kTextDisabled : drawingColour(l.colorIndex));
+        item->setToolTip(0, tr_("Double-click: restyle (color / width / line style) — the same style set as the "
+                                "chart's right-click menu."));
+        item->setText(1, l.muted ? QStringLiteral("MUTED") : QStringLiteral("ON"));
+        item->setForeground(1, l.muted ? kTextDisabled : kTextMuted);
+        item->setToolTip(1, l.muted ? tr_("Click: unmute — restore full paint + re-arm the alert.")
+                                    : tr_("Click: mute — dim the drawing and silence its alert."));
+        item->setText(2, QStringLiteral("×"));
+        item->setForeground(2, kTextDimmed);
+        item->setToolTip(2, tr_("Delete this drawing (undoable with Ctrl+Z on the chart)."));
+    }
+    m_drawingsRoot->setExpanded(true);
+}
+
+void ObjectTreeWindow::refreshStudies() {
+    qDeleteAll(m_studiesRoot->takeChildren());
+    m_studyCount = 0;
+    if (!m_canvas) {
+        m_studiesRoot->setText(0, QStringLiteral("STUDIES"));
+        addPlaceholderRow(m_studiesRoot, QStringLiteral("no chart pane"));
+        m_studiesRoot->setExpanded(true);
+        m_studiesJson.clear();
+        return;
+    }
+    const QList<QPair<QString, quint64>> studies = m_canvas->activeStudies();
+    m_studyCount = int(studies.size());
+    m_studiesRoot->setText(0, tr_("STUDIES — %1").arg(m_studyCount));
+    m_studiesJson = m_canvas->serializeStudies();
+    // -1 unknown, 0 hidden, 1 shown.
+    QList<int> visibility(studies.size(), -1);
+    const QJsonDocument doc = QJsonDocument::fromJson(m_studiesJson);
+    if (doc.isArray() && doc.array().size() == studies.size()) {
+        const QJsonArray array = doc.array();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QJsonValue vis = array.at(i).toObject().value(QStringLiteral("vis"));
+            visibility[i] = vis.isUndefined() ? 1 : (vis.toBool(true) ? 1 : 0);
+        }
+    }
+    if (studies.isEmpty())
+        addPlaceholderRow(m_studiesRoot, QStringLiteral("none — add one from the chart's STUDIES button"));
+    for (qsizetype i = 0; i < studies.size(); ++i) {
+        const int vis = visibility[i];
+        auto* item = new QTreeWidgetItem(m_studiesRoot);
+        item->setData(0, Qt::UserRole, int(StudyRow));
+        item->setData(0, kIdRole, quint64(studies[i].second));
+        item->setText(0, studies[i].first);
+        item->setForeground(0, vis == 0 ? kTextDisabled : kTextPrimary);
+        item->setToolTip(0, tr_("Double-click: configure (the study's settings dialog, edits apply live)."));
+        item->setText(1, vis == 1 ? QStringLiteral("ON") : (vis == 0 ? QStringLiteral("HIDDEN") : QStringLiteral("—")));
+        item->setForeground(1, vis == 0 ? kTextDisabled : kTextMuted);
+        item->setToolTip(1, tr_("Show/hide lives on the chart legend's eye — the chart has no external toggle yet, so "
+                                "this cell only reports."));
+        item->setText(2, QStringLiteral("×"));
+        item->setForeground(2, kTextDimmed);
+        item->setToolTip(2, tr_("Remove this study from the chart."));
+    }
+    m_studiesRoot->setExpanded(true);
+}
+
+void ObjectTreeWindow::updateFooter() {
+    if (!m_canvas) {
+        m_footer->setText(tr_("no chart pane bound"));
+        return;
+    }
+    const QString sep = QStringLiteral(" · ");
+    m_footer->setText(tr_("%1 drawings%2%3 studies%4%5%6dbl-click edits%7× deletes")
+                          .arg(m_drawingCount)
+                          .arg(sep)
+                          .arg(m_studyCount)
+                          .arg(sep, m_canvas->symbol(), sep, sep));
+}
+
+void ObjectTreeWindow::onItemClicked(QTreeWidgetItem* item, int column) {
+    if (!item)
+        return;
+    const int kind = item->data(0, Qt::UserRole).toInt();
+    if (kind == DrawingRow) {
+        const qint64 id = item->data(0, kIdRole).toLongLong();
+        if (column == 2)
+            emit levelDeleteRequested(id);
+        else if (column == 1)
+            emit levelMuteToggleRequested(id, !item->data(0, kMutedRole).toBool());
+    } else if (kind == StudyRow && column == 2 && m_canvas) {
+        m_canvas->removeStudy(item->data(0, kIdRole).toULongLong());
+        refreshStudies();
+        updateFooter();
+    }
+}
+
+void ObjectTreeWindow::onItemDoubleClicked(QTreeWidgetItem* item, int column) {
+    if (!item || column != 0)
+        return;
+    const int kind = item->data(0, Qt::UserRole).toInt();
+    if (kind == StudyRow && m_canvas) {
+        StudyConfigDialog dialog(m_canvas.data(), item->data(0, kIdRole).toULongLong(), this);
+        dialog.exec();
+        refreshStudies();
+        updateFooter();
+    } else if (kind == DrawingRow) {
+        openDrawingStyleMenu(item->data(0, kIdRole).toLongLong());
+    }
+}
+
+void ObjectTreeWindow::openDrawingStyleMenu(qint64 id) {
+    const LevelObject level = LevelsStore::instance().byId(id);
+    if (level.id < 1) {
+        refreshDrawings();
+        updateFooter();
+        return;
+    }
+    QMenu menu(this);
+    QMenu* colours = menu.addMenu(QStringLiteral("Color"));
+    QAction* chrome = colours->addAction(otSwatch(kAccent), QStringLiteral("Chrome Default"));
+    chrome->setCheckable(true);
+    chrome->setChecked(level.colorIndex < 2);
+    chrome->setData(-1);
+    QList<QAction*> colourActions{chrome};
+    for (int i = 2; i <= 11; ++i) {
+        QAction* a = colours->addAction(otSwatch(QColor::fromRgb(kJournalTagPalette[i])),
+                                        QString::fromLatin1(kJournalTagPaletteName[i]));
+        a->setCheckable(true);
+        a->setChecked(level.colorIndex == i);
+        a->setData(i);
+        colourActions.append(a);
+    }
+    QMenu* widths = menu.addMenu(QStringLiteral("Line Width"));
+    QList<QAction*> widthActions;
+    for (int w = 0; w <= 4; ++w) {
+        QAction* a = widths->addAction(w == 0 ? QStringLiteral("Default") : QStringLiteral("%1 px").arg(w));
+        a->setCheckable(true);
+        a->setChecked(level.lineWidth == w);
+        a->setData(w);
+        widthActions.append(a);
+    }
+    QMenu* styles = menu.addMenu(QStringLiteral("Line Style"));
+    QList<QAction*> styleActions;
+    const char* styleNames[] = {"Solid", "Dashed", "Dotted"};
+    for (int s = 0; s <= 2; ++s) {
+        QAction* a = styles->addAction(QLatin1String(styleNames[s]));
+        a->setCheckable(true);
+        a->setChecked(level.lineStyle == s);
+        a->setData(s);
+        styleActions.append(a);
+    }
+    menu.addSeparator();
+    QAction* mute = menu.addAction(level.muted ? QStringLiteral("Unmute Alert") : QStringLiteral("Mute Alert"));
+    QAction* del = menu.addAction(QStringLiteral("Delete Drawing"));
+    QAction* chosen = menu.exec(QCursor::pos());
+    if (!chosen)
+        return;
+    if (chosen == mute) {
+        emit levelMuteToggleRequested(id, !level.muted);
+        return;
+    }
+    if (chosen == del) {
+        emit levelDeleteRequested(id);
+        return;
+    }
+    LevelObject edited = level;
+    if (colourActions.contains(chosen))
+        edited.colorIndex = chosen->data().toInt();
+    else if (widthActions.contains(chosen))
+        edited.lineWidth = chosen->data().toInt();
+    else if (styleActions.contains(chosen))
+        edited.lineStyle = chosen->data().toInt();
+    else
+        return;
+    emit levelEditRequested(edited);
+}
+
+void ObjectTreeWindow::pollStudies() {
+    if (!m_canvas)
+        return;
+    if (m_canvas->serializeStudies() != m_studiesJson) {
+        refreshStudies();
+        updateFooter();
+    }
+}
+
+void ObjectTreeWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshDrawings();
+    refreshStudies();
+    updateFooter();
+    m_pollTimer->start();
+}
+
+void ObjectTreeWindow::hideEvent(QHideEvent* event) {
+    m_pollTimer->stop();
+    QWidget::hideEvent(event);
+}
+
+} // namespace quorvane

@@ -1,0 +1,168 @@
+// The registrations of the inspectors and small tools; see ToolsWiring.h.
+#include "tools/ToolsWiring.h"
+
+#include <DockWidget.h>
+
+#include <QKeySequence>
+#include <QPointer>
+#include <QShortcut>
+#include <QToolBar>
+
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "engine_bridge/EventDispatcher.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/SymbolBus.h"
+#include "shell/menus/MenuBar.h"
+#include "shell/menus/MenuChrome.h"
+#include "shell/startup/FirstVoyageHooks.h"
+#include "shell/workspace/WorkspacePresetApply.h"
+#include "render/PerfOverlay.h"
+#include "tools/BugReportDialog.h"
+#include "tools/CodexFacts.h"
+#include "tools/CodexWindow.h"
+#include "tools/CommanderProfileWindow.h"
+#include "tools/ContractSpecsWindow.h"
+#include "tools/FirstVoyage.h"
+#include "tools/MnemonicBar.h"
+#include "tools/ObjectTreeWindow.h"
+
+namespace quorvane {
+
+namespace {
+
+template <typename Window>
+QWidget* twPlainDock(MainShellWindow&, ads::CDockWidget* dock) {
+    auto* window = new Window(dock);
+    dock->setWidget(window);
+    return window;
+}
+
+QWidget* twContractSpecsDock(MainShellWindow& w, ads::CDockWidget* dock) {
+    auto* card = new ContractSpecsWindow(dock);
+    dock->setWidget(card);
+    if (SymbolBus* bus = w.symbolBus()) {
+        card->setSymbol(bus->symbol());
+        QObject::connect(bus, &SymbolBus::symbolChanged, card, &ContractSpecsWindow::setSymbol);
+    }
+    return card;
+}
+
+QWidget* twObjectTreeDock(MainShellWindow& w, ads::CDockWidget* dock) {
+    auto* tree = new ObjectTreeWindow(dock);
+    dock->setWidget(tree);
+    bindObjectTreeToPrimaryChart(w, tree);
+    return tree;
+}
+
+PerfOverlay* twOverlayOf(MainShellWindow& w) {
+    return w.findChild<PerfOverlay*>(QStringLiteral("perfOverlay"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+void bindObjectTreeToPrimaryChart(MainShellWindow& window, ObjectTreeWindow* tree) {
+    PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
+    QPointer<ObjectTreeWindow> guard(tree);
+    const auto bind = [guard](ChartCanvasV3* chart) {
+        if (!guard || guard->canvas() == chart)
+            return;
+        if (ChartCanvasV3* old = guard->canvas())
+            QObject::disconnect(guard, nullptr, old, nullptr);
+        guard->setCanvas(chart);
+        if (!chart)
+            return;
+        // Signal to signal: the chart's own request path does the store work and the undo.
+        QObject::connect(guard, &ObjectTreeWindow::levelEditRequested, chart, &ChartCanvasV3::levelEditRequested);
+        QObject::connect(guard, &ObjectTreeWindow::levelDeleteRequested, chart, &ChartCanvasV3::levelDeleteRequested);
+        QObject::connect(guard, &ObjectTreeWindow::levelMuteToggleRequested, chart,
+                         &ChartCanvasV3::levelMuteToggleRequested);
+    };
+    bind(registry->chart.data());
+    QObject::connect(registry, &PrimaryChartRegistry::chartBuilt, tree, bind);
+}
+
+void promptWelcomeOver(MainShellWindow& w) {
+    QPointer<MainShellWindow> window(&w);
+    FirstVoyage::promptWelcome(
+        &w,
+        [window](const QString& preset) {
+            if (window)
+                workspace::applyPreset(*window, preset);
+        },
+        [window](const QString& symbol) {
+            if (window && window->symbolBus())
+                window->symbolBus()->setSymbol(symbol);
+        },
+        [window](bool light) {
+            if (window)
+                menus::setUiTheme(*window, light, true);
+        });
+}
+
+void registerTools(AppCore& core) {
+    // The codex reads the databank's facts for the panels this core's catalog holds.
+    QPointer<AppCore> owner(&core);
+    setCodexFactSource([owner] { return owner ? codexFactsFromCatalog(owner->panels()) : QList<CodexFact>(); });
+
+    DockBuilders& builders = core.dockBuilders();
+    builders.set(QStringLiteral("commanderProfile"), &twPlainDock<CommanderProfileWindow>);
+    builders.set(QStringLiteral("codex"), &twPlainDock<CodexWindow>);
+    builders.set(QStringLiteral("contractSpecs"), &twContractSpecsDock);
+    builders.set(QStringLiteral("objectTree"), &twObjectTreeDock);
+
+    ShellTables& t = core.tables();
+    t.marquee.fill(MarqueeStep::CommandLine, [](MainShellWindow& w, QToolBar* bar) {
+        auto* line = new MnemonicBar(&w, bar);
+        line->setObjectName(QStringLiteral("mnemonicBar"));
+        bar->addWidget(line);
+    });
+
+    t.finalize.fill(FinalizeStep::PerfOverlay, [](MainShellWindow& w) {
+        auto* overlay = new PerfOverlay(w.core() ? w.core()->engine() : nullptr, &w);
+        overlay->setObjectName(QStringLiteral("perfOverlay"));
+    });
+    t.finalize.fill(FinalizeStep::PerfOverlayToggle, [](MainShellWindow& w) {
+        auto* key = new QShortcut(QKeySequence(Qt::Key_F12), &w);
+        key->setContext(Qt::ApplicationShortcut);
+        QObject::connect(key, &QShortcut::activated, &w, [window = &w] {
+            if (PerfOverlay* overlay = twOverlayOf(*window)) {
+                overlay->setVisible(!overlay->isVisible());
+                if (overlay->isVisible())
+                    overlay->raise();
+            }
+        });
+    });
+    t.finalize.fill(FinalizeStep::OverlayHeartbeat, [](MainShellWindow& w) {
+        PerfOverlay* overlay = twOverlayOf(w);
+        EventDispatcher* dispatcher = w.core() ? w.core()->dispatcher() : nullptr;
+        if (overlay && dispatcher)
+            QObject::connect(dispatcher, &EventDispatcher::heartbeatReceived, overlay,
+                             [overlay](const QDateTime&) { overlay->noteHeartbeat(); });
+    });
+
+    t.wire.fill(WireStep::ToolEntries, [](MainShellWindow& w) {
+        QPointer<MainShellWindow> window(&w);
+        menus::bringEntryToLife(w, QStringLiteral("&Welcome — choose your desk…"), [window] {
+            if (window)
+                promptWelcomeOver(*window);
+        });
+        menus::bringEntryToLife(w, QStringLiteral("&Report a Bug..."), [window] {
+            if (!window)
+                return;
+            auto* dialog = new BugReportDialog(window->core() ? window->core()->engine() : nullptr, window);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->show();
+        });
+    });
+
+    startup::setFirstVoyageStarter([](MainShellWindow& w, const FirstVoyageHooks& hooks) {
+        FirstVoyage::maybeStart(&w, hooks);
+        FirstVoyage::maybeAskExtrasOnce(&w);
+    });
+}
+
+} // namespace quorvane

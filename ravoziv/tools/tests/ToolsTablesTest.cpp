@@ -1,0 +1,360 @@
+// The rules behind the small tools, as tables: picks to desk, contract card values, codex
+// scoring and sections, commander profile texts, overlay percentiles, tour placement.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Sandbox.h"
+#include "render/PerfOverlay.h"
+#include "tools/CodexWindow.h"
+#include "tools/CommanderProfileWindow.h"
+#include "tools/ContractSpecsWindow.h"
+#include "tools/FirstVoyage.h"
+#include "tools/OnboardingPicks.h"
+#include "tools/WelcomeChooser.h"
+
+namespace quorvane {
+namespace {
+
+TEST(OnboardingPicks, PresetAndOpeningSymbol) {
+    struct PresetCase {
+        QStringList markets;
+        QString preset;
+    };
+    const PresetCase presets[] = {
+        {{"futures"}, ""},
+        {{"forex"}, "fx-desk"},
+        {{"options"}, "options-desk"},
+        {{"stocks"}, "equity-research"},
+        {{"crypto"}, "crypto-desk"},
+        {{"crypto", "forex"}, ""},
+        {{}, ""},
+        {{"Forex"}, ""},
+    };
+    for (const PresetCase& c : presets)
+        EXPECT_EQ(onboarding::presetForPicks(c.markets), c.preset) << c.markets.join(',').toStdString();
+
+    struct SymbolCase {
+        QStringList instruments;
+        QString symbol;
+    };
+    const SymbolCase symbols[] = {
+        {{"US", "BTC"}, "BTC-PERP"},
+        {{"EUR/USD"}, "EURUSD=X"},
+        {{"US", "EUROPE", "MOMENTUM"}, ""},
+        {{"ES", "NQ"}, "ES"},
+        {{"SOL"}, "SOL-PERP"},
+        {{"us", "GC"}, "us"},
+        {{}, ""},
+    };
+    for (const SymbolCase& c : symbols)
+        EXPECT_EQ(onboarding::openingSymbolFor(c.instruments), c.symbol) << c.instruments.join(',').toStdString();
+}
+
+TEST(OnboardingPicks, RememberedKeysLeaveEmptyListsAlone) {
+    testkit::Sandbox sandbox;
+    QSettings s;
+    s.setValue("prefs/board_region", "CHINA");
+    onboarding::rememberInstruments({"EUR/USD", "ES"});
+    EXPECT_EQ(s.value("prefs/marquee_symbols").toString(), "EURUSD=X,ES");
+    EXPECT_EQ(s.value("prefs/board_region").toString(), "CHINA") << "no region picked: the key stays";
+    onboarding::rememberInstruments({"EUROPE", "US"});
+    EXPECT_EQ(s.value("prefs/board_region").toString(), "EUROPE");
+    EXPECT_EQ(s.value("prefs/marquee_symbols").toString(), "EURUSD=X,ES") << "no marquee symbol: the key stays";
+    onboarding::rememberStockStyle("value");
+    EXPECT_EQ(s.value("prefs/stock_style").toString(), "value");
+    onboarding::rememberStockStyle("");
+    EXPECT_FALSE(s.contains("prefs/stock_style"));
+}
+
+TEST(OnboardingPicks, TheTraceFileNamesWhatWasAllocated) {
+    testkit::Sandbox sandbox;
+    const QString path = sandbox.path(QStringLiteral("trace.txt"));
+    onboarding::traceAllocation({"forex"}, {"EUR/USD"}, "", "fx-desk", "EURUSD=X");
+    EXPECT_FALSE(QFile::exists(path)) << "no trace without the switch";
+    qputenv("QUORVANE_WELCOME_TRACE", path.toUtf8());
+    onboarding::traceAllocation({"stocks", "crypto"}, {"US", "BTC"}, "value", "", "BTC-PERP");
+    qunsetenv("QUORVANE_WELCOME_TRACE");
+    EXPECT_EQ(testkit::Sandbox::readFile(path),
+              "picks=stocks,crypto\ninstruments=US,BTC\nstyle=value\npreset=\nsymbol=BTC-PERP\n");
+}
+
+TEST(WelcomeChooserPreselect, TokensPickMarketsInstrumentsExtrasAndPage) {
+    testkit::Sandbox sandbox;
+    struct Case {
+        QString tokens;
+        WelcomeChooser::Page page;
+        QStringList markets;
+        QStringList instruments;
+        QString style;
+    };
+    const Case cases[] = {
+        {"futures", WelcomeChooser::Page::Instruments, {"futures"}, {}, ""},
+        {"FUTURES, es ,nq", WelcomeChooser::Page::Review, {"futures"}, {"ES", "NQ"}, ""},
+        {"stocks,US", WelcomeChooser::Page::Style, {"stocks"}, {"US"}, ""},
+        {"stocks,US,value,review", WelcomeChooser::Page::Review, {"stocks"}, {"US"}, "value"},
+        {"forex,eur/usd,extras", WelcomeChooser::Page::Extras, {"forex"}, {"EUR/USD"}, ""},
+        {"crypto,futures,btc,cl", WelcomeChooser::Page::Review, {"futures", "crypto"}, {"CL", "BTC"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tokens.toStdString());
+        WelcomeChooser chooser(nullptr, {}, {}, {});
+        chooser.applyPreselect(c.tokens);
+        EXPECT_EQ(chooser.page(), c.page);
+        const WelcomeChooser::Choice picks = chooser.collect();
+        EXPECT_EQ(picks.markets, c.markets);
+        EXPECT_EQ(picks.instruments, c.instruments);
+        EXPECT_EQ(picks.style, c.style);
+    }
+    WelcomeChooser chooser(nullptr, {}, {}, {});
+    chooser.applyPreselect("gamma,tpo");
+    EXPECT_EQ(chooser.extrasPicks(), (QSet<int>{0, 2, WelcomeChooser::kVeylorExtra})) << "Veylor is on by default";
+    chooser.applyPreselect(" , ,");
+    EXPECT_EQ(chooser.page(), WelcomeChooser::Page::Splash) << "blank tokens change nothing";
+}
+
+TEST(PerfOverlayPercentiles, IndicesAndValues) {
+    struct Case {
+        int count, p50, p95;
+    };
+    const Case cases[] = {{0, 0, 0},  {1, 0, 0},    {2, 1, 1},     {3, 1, 2},
+                          {10, 5, 9}, {20, 10, 18}, {100, 50, 94}, {256, 128, 242}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(PerfOverlay::p50Index(c.count), c.p50) << c.count;
+        EXPECT_EQ(PerfOverlay::p95Index(c.count), c.p95) << c.count;
+    }
+    const double samples[] = {9, 1, 8, 2, 7, 3, 6, 4, 5, 10};
+    const PerfOverlay::Percentiles p = PerfOverlay::percentiles(samples, 10);
+    EXPECT_DOUBLE_EQ(p.p50, 6);
+    EXPECT_DOUBLE_EQ(p.p95, 10);
+    EXPECT_DOUBLE_EQ(PerfOverlay::percentiles(samples, 0).p95, 0);
+}
+
+TEST(PerfOverlayHeadline, TimesTheChartsFramesNotItsOwnTick) {
+    static std::int64_t now = 1'000'000;
+    PerfOverlay overlay(nullptr);
+    overlay.setClockForTest([] { return now; });
+    overlay.tick();
+    // 250 ms with 15 chart frames painted: 60 frames a second, not the tick's own 4.
+    for (int i = 0; i < 15; ++i)
+        PerfOverlay::recordChartPaint(2.0);
+    now += 250;
+    overlay.tick();
+    EXPECT_NEAR(overlay.frameRate(), 60.0, 0.01);
+    // An idle chart reads slow rather than keeping its busy figure.
+    now += 250;
+    overlay.tick();
+    EXPECT_LT(overlay.frameRate(), 60.0);
+    EXPECT_NEAR(overlay.smoothedIntervalMs(), 0.8 * (250.0 / 15) + 0.2 * 250.0, 1e-9);
+}
+
+TEST(ContractSpecs, TickTextAndNotTabled) {
+    struct TickCase {
+        double tick;
+        QString text;
+    };
+    const TickCase ticks[] = {{0.25, "0.25"}, {1, "1"}, {0.0000005, "0.0000005"}, {0.03125, "0.03125"}, {10, "10"}};
+    for (const TickCase& c : ticks)
+        EXPECT_EQ(ContractSpecsWindow::fmtTick(c.tick), c.text) << c.tick;
+
+    const ContractSpecsWindow::Spec es = ContractSpecsWindow::specFor("ES");
+    EXPECT_TRUE(es.futures);
+    EXPECT_FALSE(es.notTabled);
+    EXPECT_DOUBLE_EQ(es.tick * es.multiplier, 12.5);
+    EXPECT_EQ(es.exchange, "CME");
+    const ContractSpecsWindow::Spec fdax = ContractSpecsWindow::specFor("FDAX");
+    EXPECT_EQ(fdax.exchange, "EUREX");
+    EXPECT_EQ(fdax.money, "€");
+    const ContractSpecsWindow::Spec pl = ContractSpecsWindow::specFor("PL");
+    EXPECT_TRUE(pl.futures);
+    EXPECT_TRUE(pl.notTabled) << "futures, tick 0.01 and multiplier 1: the tables do not know it";
+    const ContractSpecsWindow::Spec cl = ContractSpecsWindow::specFor("CL");
+    EXPECT_FALSE(cl.notTabled) << "tick 0.01 but multiplier 1000";
+    const ContractSpecsWindow::Spec aapl = ContractSpecsWindow::specFor("AAPL");
+    EXPECT_FALSE(aapl.futures);
+    EXPECT_FALSE(aapl.notTabled) << "only a futures root is not tabled";
+    EXPECT_EQ(aapl.exchange, "—");
+}
+
+TEST(Codex, ScoresAndSections) {
+    EXPECT_EQ(CodexWindow::kShowThreshold, 58);
+    struct Case {
+        QString query, title, id;
+        int atLeast, atMost;
+    };
+    const Case cases[] = {
+        {"gam", "Gamma walls", "", 96, 100},
+        {"walls", "Gamma walls", "", 82, 100},
+        {"vwap", "Session anchor", "gloss_vwap", 78, 100},
+        {"glo", "Session anchor", "gloss_vwap", 90, 100},
+        {"gmw", "Gamma walls", "", 68, 100},
+        {"zzqx", "Gamma walls", "", 0, 57},
+    };
+    for (const Case& c : cases) {
+        const int s = CodexWindow::bestScore(c.query, c.title, c.id);
+        EXPECT_GE(s, c.atLeast) << c.query.toStdString() << " / " << c.title.toStdString();
+        EXPECT_LE(s, c.atMost) << c.query.toStdString() << " / " << c.title.toStdString();
+    }
+    EXPECT_EQ(CodexWindow::bestScore("GAM", "gamma", ""), 96) << "case does not matter";
+
+    struct Section {
+        QString id, panelKey, section;
+    };
+    const Section sections[] = {
+        {"gloss_vwap", "", "Glossary"},   {"concept_gamma", "", "Concepts"}, {"how_arm", "", "How-To"},
+        {"op_flatten", "", "How-To"},     {"hist_1987", "", "Market Lore"},  {"sym_es", "", "Symbols"},
+        {"product_ship", "", "The Ship"}, {"panel_dom", "", "Panels"},       {"misc", "dom", "Panels"},
+        {"misc", "", "Concepts"},         {"Gloss_x", "", "Concepts"},
+    };
+    for (const Section& s : sections) {
+        CodexFact f;
+        f.id = s.id;
+        f.panelKey = s.panelKey;
+        EXPECT_EQ(CodexWindow::categoryForFact(f), s.section) << s.id.toStdString();
+    }
+}
+
+TEST(CommanderProfile, PercentHoldAndCallsign) {
+    struct Pct {
+        int count, total;
+        QString text;
+    };
+    const Pct pcts[] = {{0, 0, "—"},     {3, -1, "—"},       {0, 5, "0%"},  {5, 5, "100%"}, {7, 5, "100%"},
+                        {1, 1000, "1%"}, {999, 1000, "99%"}, {1, 3, "33%"}, {2, 3, "67%"}};
+    for (const Pct& c : pcts)
+        EXPECT_EQ(CommanderProfileWindow::fmtPct(c.count, c.total), c.text) << c.count << "/" << c.total;
+
+    struct Hold {
+        double ms;
+        QString text;
+    };
+    const Hold holds[] = {{0, "—"},
+                          {-5, "—"},
+                          {999, "0s"},
+                          {59'999, "59s"},
+                          {60'000, "1m"},
+                          {3'599'999, "59m"},
+                          {3'600'000, "1h"},
+                          {5'400'000, "1h 30m"},
+                          {3'660'000, "1h 01m"},
+                          {86'400'000, "1d"},
+                          {90'000'000, "1d 1h"}};
+    for (const Hold& c : holds)
+        EXPECT_EQ(CommanderProfileWindow::fmtHold(c.ms), c.text) << c.ms;
+
+    struct Callsign {
+        QString typed, stored;
+    };
+    const Callsign callsigns[] = {{"  red   leader-one!!  ", "RED LEADER-ONE"},
+                                  {"abcdefghijklmnopqrstu", "ABCDEFGHIJKLMNOP"},
+                                  {"!!!", ""},
+                                  {"  ", ""}};
+    for (const Callsign& c : callsigns)
+        EXPECT_EQ(CommanderProfileWindow::normalizeCallsign(c.typed), c.stored) << c.typed.toStdString();
+    testkit::Sandbox sandbox;
+    CommanderProfileWindow::setCallsign(" alpha 7 ");
+    EXPECT_EQ(QSettings().value("commander/callsign").toString(), "ALPHA 7");
+    CommanderProfileWindow::setCallsign("");
+    EXPECT_EQ(CommanderProfileWindow::callsign(), "") << "an empty callsign clears it";
+}
+
+TEST(FirstVoyageRules, CardPlacementAndWrapping) {
+    const QSize card(340, 160), window(1400, 900);
+    struct Case {
+        QRect anchor;
+        QPoint at;
+    };
+    const Case cases[] = {
+        // Top-left anchor: to its right.
+        {QRect(0, 0, 400, 300), QPoint(415, 10)},
+        // A full-window anchor: inside it, 10 px from its bottom-left corner.
+        {QRect(0, 0, 1400, 900), QPoint(10, 899 - 160 - 10)},
+        // No anchor: the window's bottom-right corner.
+        {QRect(), QPoint(1399 - 340 - 10, 899 - 160 - 40)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FirstVoyage::cardPosition(c.anchor, card, window), c.at) << c.anchor.x() << "," << c.anchor.width();
+    // Nothing fits: clamped at least 10 px from the left and top edges.
+    EXPECT_EQ(FirstVoyage::cardPosition(QRect(), QSize(600, 600), QSize(300, 300)), QPoint(10, 10));
+
+    const QList<VoyageStep> plan = FirstVoyage::planFor();
+    ASSERT_EQ(plan.size(), 4);
+    EXPECT_EQ(plan.at(0).panelKey, "chart");
+    EXPECT_TRUE(plan.at(0).showsSymbol);
+    EXPECT_EQ(plan.at(2).panelKey, "gexProfile");
+    EXPECT_TRUE(plan.at(3).panelKey.isEmpty());
+    for (const VoyageStep& step : plan) {
+        const QStringList lines = FirstVoyage::wrapBody(step.body);
+        EXPECT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.join(' '), step.body.simplified()) << "wrapping keeps every word in order";
+    }
+    EXPECT_EQ(FirstVoyage::wrapBody("  one   two "), QStringList{"one two"});
+}
+
+TEST(FirstVoyageRules, EnvironmentForcesAndHarnessSessions) {
+    struct Case {
+        const char* value;
+        bool forced;
+    };
+    const Case cases[] = {{"", true},       {"1", true},   {"yes", true}, {" OFF ", false},
+                          {"False", false}, {"no", false}, {"0", false}};
+    for (const Case& c : cases) {
+        qputenv("QUORVANE_FIRST_VOYAGE", c.value);
+        EXPECT_EQ(FirstVoyage::forcedByEnvironment(), c.forced) << c.value;
+    }
+    qunsetenv("QUORVANE_FIRST_VOYAGE");
+    EXPECT_FALSE(FirstVoyage::forcedByEnvironment());
+    EXPECT_TRUE(FirstVoyage::harnessByEnvironment()) << "the tests run offscreen";
+}
+
+} // namespace
+} // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(WelcomeChooserSwitches, PreselectClickAndAutoconfirmWriteThePrefs) {
+    testkit::Sandbox sandbox;
+    {
+        qputenv("QUORVANE_WELCOME_PRESELECT", "forex,eur/usd,usd/jpy,gamma");
+        qputenv("QUORVANE_WELCOME_AUTOCONFIRM", "1");
+        QStringList markets, instruments;
+        WelcomeChooser chooser(nullptr, {},
+                               [&](const QStringList& m, const QStringList& i, const QString&) {
+                                   markets = m;
+                                   instruments = i;
+                               },
+                               {});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chooser.finished(); }, 2000));
+        qunsetenv("QUORVANE_WELCOME_PRESELECT");
+        qunsetenv("QUORVANE_WELCOME_AUTOCONFIRM");
+        EXPECT_EQ(markets, QStringList{"forex"});
+        EXPECT_EQ(instruments, (QStringList{"EUR/USD", "USD/JPY"}));
+        QSettings s;
+        EXPECT_EQ(s.value("prefs/trader_markets").toString(), "forex");
+        EXPECT_EQ(s.value("prefs/trader_symbols").toString(), "EUR/USD,USD/JPY");
+        EXPECT_TRUE(s.value("prefs/extras_asked").toBool());
+        EXPECT_TRUE(s.value("prefs/want_gamma").toBool());
+        EXPECT_FALSE(s.value("prefs/want_tpo").toBool());
+        EXPECT_TRUE(s.value("squawk/shipwatch_enabled").toBool()) << "the voice is on unless taken off";
+    }
+    // A scripted click on the instruments page, then the trader confirms.
+    qputenv("QUORVANE_WELCOME_PRESELECT", "futures");
+    qputenv("QUORVANE_WELCOME_CLICK", "1");
+    WelcomeChooser chooser(nullptr, {}, {}, {});
+    chooser.resize(900, 520);
+    chooser.relayout();
+    qunsetenv("QUORVANE_WELCOME_PRESELECT");
+    qunsetenv("QUORVANE_WELCOME_CLICK");
+    EXPECT_EQ(chooser.page(), WelcomeChooser::Page::Instruments);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser.collect().instruments.isEmpty(); }, 4000));
+    EXPECT_EQ(chooser.collect().instruments, QStringList{"NQ"});
+    chooser.done(false);
+    EXPECT_EQ(QSettings().value("prefs/trader_symbols").toString(), "NQ");
+}
+
+} // namespace
+} // namespace quorvane

@@ -1,0 +1,462 @@
+// The small tools on a real window and against the kit's loopback service: the command line,
+// the symbol search's remote rows and stars, the tour's stored state, the spotlight, the
+// object tree's requests and the bug report.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <DockWidget.h>
+
+#include "HttpService.h"
+#include "Sandbox.h"
+#include "TerminalWorld.h"
+#include "app/Subsystems.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "levels/LevelsStore.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/SymbolBus.h"
+#include "shell/TimeframeBus.h"
+#include "market/SymbolUniverse.h"
+#include "shell/windows/SymbolSearchDialog.h"
+#include "orderflow/DomV2Window.h"
+#include "render/PerfOverlay.h"
+#include "shell/menus/MenuBar.h"
+#include "shell/startup/FirstVoyageHooks.h"
+#include "tools/BugReportDialog.h"
+#include "tools/WelcomeChooser.h"
+#include "tools/FirstVoyage.h"
+#include "tools/MnemonicBar.h"
+#include "tools/ObjectTreeWindow.h"
+#include "tools/SpotlightOverlay.h"
+
+namespace quorvane {
+namespace {
+
+// Closes whatever modal message a tool raises, so a test is never left waiting on it.
+class ModalCloser {
+public:
+    ModalCloser() {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+class ToolsWindowTest : public testkit::TerminalFixture {
+protected:
+    MainShellWindow& launch() {
+        core = std::make_unique<AppCore>(&engine, &dispatcher);
+        installSubsystems(*core);
+        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        window->resize(1400, 900);
+        window->show();
+        QApplication::processEvents();
+        return *window;
+    }
+    void TearDown() override {
+        window.reset();
+        core.reset();
+    }
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<MainShellWindow> window;
+};
+
+TEST_F(ToolsWindowTest, CommandLineRunsWhatItCanAndNeverTurnsCommandWordsIntoSymbols) {
+    MainShellWindow& w = launch();
+    auto* bar = w.findChild<MnemonicBar*>(QStringLiteral("mnemonicBar"));
+    ASSERT_NE(bar, nullptr) << "the command line sits in the marquee under the name the focus command finds";
+    w.symbolBus()->setSymbol(QStringLiteral("NQ"));
+
+    EXPECT_EQ(bar->computeGhost(QStringLiteral("es ch")), QStringLiteral("ART"));
+    struct Case {
+        const char* line;
+        bool runs;
+        const char* symbolAfter;
+    };
+    const Case cases[] = {
+        {"buy 100", false, "NQ"}, // a command word without its arguments
+        {"BUY", false, "NQ"},
+        {"sell 2", false, "NQ"},
+        {"alert es", false, "NQ"},
+        {"layout", false, "NQ"},
+        {"theme", false, "NQ"},
+        {"tf", false, "NQ"},
+        {"layout No Such Desk", false, "NQ"}, // a layout nobody saved changed nothing
+        {"theme purple", false, "NQ"},
+        {"BTC-USD", false, "NQ"},           // no symbol token
+        {"buy 5000000000 es", false, "NQ"}, // beyond any size
+        {"buy 0 es", false, "NQ"},
+        {"tf 7m", false, "NQ"},
+        {"es ch", true, "ES"},
+        {"tf 1H", true, "ES"},
+        {"buy 5 es", true, "ES"}, // the paper desk's market road
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(bar->tryExecute(QString::fromLatin1(c.line)), c.runs);
+        EXPECT_EQ(w.symbolBus()->symbol(), QString::fromLatin1(c.symbolAfter));
+    }
+    EXPECT_EQ(w.timeframeBus()->timeframe(), QStringLiteral("1h")) << "the frame is passed in its own spelling";
+    EXPECT_FALSE(bar->tryExecute(QStringLiteral("sell %1 es").arg(tradeQtyCap() + 1)))
+        << "above the cap: refused whole";
+
+    struct Query {
+        const char* text;
+        const char* part;
+    };
+    const Query queries[] = {{"es ch", "es"},  {"es", "es"},   {"  ", ""},
+                             {"buy 5 es", ""}, {"tf 5m", ""},  {"apple inc", "apple inc"},
+                             {"nq dom", "nq"}, {"nq fo", "nq"}};
+    for (const Query& q : queries)
+        EXPECT_EQ(bar->symbolQueryPart(QString::fromLatin1(q.text)), QString::fromLatin1(q.part)) << q.text;
+    const Query ghosts[] = {{"es ch", "ART"},     {"es d", "OM"},     {"es t", "PO"},
+                            {"es fo", "OTPRINT"}, {"es chart", ""},   {"es ", ""},
+                            {"es", ""},           {"BTC-USD ch", ""}, {"es c x", ""}};
+    for (const Query& g : ghosts)
+        EXPECT_EQ(bar->computeGhost(QString::fromLatin1(g.text)), QString::fromLatin1(g.part)) << g.text;
+}
+
+TEST(PerfOverlaySwitch, PerfOneShowsTheOverlayAtStart) {
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+    qputenv("QUORVANE_PERF", "1");
+    auto* shown = new PerfOverlay(nullptr, &host);
+    qputenv("QUORVANE_PERF", "yes");
+    auto* hidden = new PerfOverlay(nullptr, &host);
+    qunsetenv("QUORVANE_PERF");
+    QApplication::processEvents();
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_FALSE(hidden->isVisible()) << "only \"1\" turns it on";
+}
+
+TEST_F(ToolsWindowTest, ThePerformanceOverlayWaitsForF12AndCountsHeartbeats) {
+    MainShellWindow& w = launch();
+    auto* overlay = w.findChild<PerfOverlay*>(QStringLiteral("perfOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->isVisible()) << "hidden until asked for";
+    QTest::keyClick(&w, Qt::Key_F12);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(overlay->refreshTimer()->isActive());
+    EXPECT_EQ(overlay->geometry().right(), w.width() - 9) << "in the window's top-right corner";
+    emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(overlay->heartbeatCount(), 1);
+    QTest::keyClick(&w, Qt::Key_F12);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(overlay->refreshTimer()->isActive()) << "no refresh while hidden";
+}
+
+TEST_F(ToolsWindowTest, TheWelcomeAndBugReportEntriesComeAlive) {
+    ModalCloser closer;
+    MainShellWindow& w = launch();
+    QAction* welcome = menus::findEntry(w.menuBar(), QStringLiteral("&Welcome — choose your desk…"));
+    QAction* bug = menus::findEntry(w.menuBar(), QStringLiteral("&Report a Bug..."));
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_NE(bug, nullptr);
+    EXPECT_TRUE(welcome->isEnabled());
+    EXPECT_TRUE(bug->isEnabled());
+    welcome->trigger();
+    ASSERT_NE(FirstVoyage::sharedChooser(), nullptr);
+    EXPECT_EQ(FirstVoyage::sharedChooser()->parentWidget(), &w);
+    welcome->trigger();
+    EXPECT_EQ(w.findChildren<WelcomeChooser*>().size(), 1) << "a second ask raises the open chooser";
+    FirstVoyage::sharedChooser()->done(true);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FirstVoyage::sharedChooser(), nullptr);
+    bug->trigger();
+    EXPECT_EQ(w.findChildren<BugReportDialog*>().size(), 1);
+}
+
+TEST_F(ToolsWindowTest, SymbolSearchDropsStaleRepliesClearsOnEmptyAndKeepsStars) {
+    {
+        SymbolSearchDialog dialog(nullptr);
+        dialog.inputField()->setText(QStringLiteral("zq"));
+        const auto rows = [&] {
+            QStringList out;
+            for (int i = 0; i < dialog.list()->count(); ++i)
+                out << dialog.list()->item(i)->data(Qt::UserRole).toString();
+            return out;
+        };
+        dialog.onRemoteReply(R"({"query":"z","rows":[{"ticker":"ZQSTALE","name":"late"}]})");
+        EXPECT_FALSE(rows().contains(QStringLiteral("ZQSTALE"))) << "a reply to an earlier text is dropped";
+        dialog.onRemoteReply(R"({"query":"ZQ","rows":[{"ticker":"zqfresh","name":"Fresh Co"}]})");
+        EXPECT_TRUE(rows().contains(QStringLiteral("ZQFRESH")));
+        EXPECT_GT(remoteSymbolCount(), 0);
+        dialog.onRemoteReply(R"({"query":"zq","rows":[]})");
+        EXPECT_FALSE(rows().contains(QStringLiteral("ZQFRESH")))
+            << "a current reply without rows clears the remote set";
+        EXPECT_GT(remoteSymbolCount(), 0) << "what the service taught stays learned";
+
+        dialog.inputField()->setText(QStringLiteral("NQ"));
+        dialog.list()->setCurrentRow(0);
+        dialog.toggleStarCurrent();
+        EXPECT_EQ(dialog.starred(), QStringList{QStringLiteral("NQ")});
+    }
+    SymbolSearchDialog again(nullptr);
+    EXPECT_EQ(again.starred(), QStringList{QStringLiteral("NQ")}) << "stars survive a new dialog";
+    ASSERT_GT(again.list()->count(), 0);
+    EXPECT_EQ(again.list()->item(0)->data(Qt::UserRole).toString(), QStringLiteral("NQ")) << "starred first";
+    QSettings().setValue(QLatin1String(SymbolSearchDialog::kStarredKey), QStringList{" es ", "ES", "", "nq"});
+    EXPECT_EQ(SymbolSearchDialog::loadStarred(), (QStringList{"ES", "NQ"}));
+}
+
+TEST_F(ToolsWindowTest, SymbolSearchAsksTheServiceAndShowsItsRows) {
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    service.setHandler(QStringLiteral("/api/panels/symbol-search"), [](const testkit::HttpRequestRecord& r) {
+        return testkit::HttpReply::json(
+            QJsonDocument(QJsonObject{{"query", r.queryItem("q")},
+                                      {"rows", QJsonArray{QJsonObject{{"ticker", "QXRZ"}, {"name", "Remote Co"}}}}})
+                .toJson(QJsonDocument::Compact));
+    });
+    qputenv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    SymbolSearchDialog dialog(nullptr);
+    dialog.inputField()->setText(QStringLiteral("qx"));
+    const auto hasRemote = [&] {
+        for (int i = 0; i < dialog.list()->count(); ++i)
+            if (dialog.list()->item(i)->data(Qt::UserRole).toString() == QLatin1String("QXRZ"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(hasRemote, 5000));
+    ASSERT_FALSE(service.requests().isEmpty());
+    EXPECT_EQ(service.requests().last().queryItem("limit"), QStringLiteral("25"));
+    qunsetenv("QUORVANE_BACKEND_URL");
+}
+
+TEST_F(ToolsWindowTest, AForcedTourStoresNothingAndAGivenUpTourStaysPending) {
+    MainShellWindow& w = launch();
+    QSettings settings;
+    settings.remove(QLatin1String(FirstVoyage::kSentinelKey));
+    FirstVoyageHooks hooks;
+    hooks.deskSymbol = [] { return QStringLiteral("ES"); };
+    {
+        qputenv("QUORVANE_FIRST_VOYAGE", "1");
+        // The forced rule is read once per process; the tour's own flag is what counts here.
+        FirstVoyage* tour = FirstVoyage::maybeStart(&w, hooks);
+        qunsetenv("QUORVANE_FIRST_VOYAGE");
+        ASSERT_NE(tour, nullptr);
+        EXPECT_TRUE(tour->isForced());
+        tour->beginArc();
+        ASSERT_NE(tour->card(), nullptr);
+        EXPECT_EQ(tour->card()->counter, QStringLiteral("STEP 4 OF 4")) << "no anchors hook: straight to the last step";
+        EXPECT_EQ(tour->card()->nextButton()->text(), QStringLiteral("DONE"));
+        EXPECT_TRUE(tour->card()->actionButton()->isHidden());
+        QPointer<FirstVoyage> guard(tour);
+        tour->finish();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(guard.isNull());
+        EXPECT_FALSE(settings.contains(QLatin1String(FirstVoyage::kSentinelKey))) << "a forced tour stores nothing";
+        EXPECT_FALSE(settings.contains(QStringLiteral("prefs/first_run_archetype")));
+    }
+    // A window that never shows: the tour polls 150 times, then gives up and leaves the state.
+    settings.setValue(QLatin1String(FirstVoyage::kSentinelKey), QLatin1String(FirstVoyage::kPending));
+    QWidget hidden;
+    QPointer<FirstVoyage> tour(FirstVoyage::maybeStart(&hidden, hooks));
+    ASSERT_FALSE(tour.isNull());
+    for (int i = 0; i < FirstVoyage::kMaxPolls; ++i)
+        tour->tick();
+    EXPECT_EQ(tour->ticks(), 150);
+    EXPECT_TRUE(tour->tickTimer()->isActive()) << "still polling after 150 polls";
+    tour->tick();
+    EXPECT_FALSE(tour->tickTimer()->isActive());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tour.isNull()) << "the 151st poll gives up";
+    EXPECT_EQ(settings.value(QLatin1String(FirstVoyage::kSentinelKey)).toString(),
+              QLatin1String(FirstVoyage::kPending));
+}
+
+TEST_F(ToolsWindowTest, TheArcWalksTheWindowsOwnPanels) {
+    MainShellWindow& w = launch();
+    qputenv("QUORVANE_FIRST_VOYAGE", "1");
+    FirstVoyage* tour = FirstVoyage::maybeStart(&w, startup::buildFirstVoyageHooks(w));
+    qunsetenv("QUORVANE_FIRST_VOYAGE");
+    ASSERT_NE(tour, nullptr);
+    QPointer<FirstVoyage> guard(tour);
+    tour->beginArc();
+    ASSERT_NE(tour->card(), nullptr);
+    EXPECT_EQ(tour->card()->counter, QStringLiteral("STEP 1 OF 4"));
+    EXPECT_EQ(tour->card()->title, QStringLiteral("YOUR SYMBOL"));
+    EXPECT_FALSE(tour->card()->actionButton()->isHidden()) << "the symbol switcher hook is there";
+    EXPECT_EQ(tour->card()->symbol, w.symbolBus()->symbol());
+    ASSERT_NE(tour->ring(), nullptr);
+    EXPECT_TRUE(tour->ring()->isVisible()) << "a ring around the chart";
+    EXPECT_TRUE(tour->card()->isVisible());
+    EXPECT_TRUE(QRect(QPoint(0, 0), w.size()).contains(tour->card()->geometry())) << "the card stays in the window";
+    w.symbolBus()->setSymbol(QStringLiteral("CL"));
+    QMetaObject::invokeMethod(tour->card()->nextButton(), "click");
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_NE(tour->stepIndex(), 0);
+    while (guard && tour->stepIndex() < 3)
+        QMetaObject::invokeMethod(tour->card()->nextButton(), "click");
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(tour->card()->counter, QStringLiteral("STEP 4 OF 4"));
+    EXPECT_EQ(tour->card()->nextButton()->text(), QStringLiteral("DONE"));
+    EXPECT_FALSE(tour->ring()->isVisible()) << "the last step points at nothing";
+    w.grab().save(sandbox.path(QStringLiteral("tour.png")));
+    QMetaObject::invokeMethod(tour->card()->nextButton(), "click");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull()) << "DONE ends the tour";
+}
+
+TEST_F(ToolsWindowTest, SpotlightPassesClicksAndGoesAway) {
+    QWidget host;
+    host.resize(800, 500);
+    auto* button = new QPushButton(QStringLiteral("under"), &host);
+    button->setGeometry(300, 200, 200, 100);
+    host.show();
+    auto* overlay = new SpotlightOverlay(&host);
+    overlay->spotlight(button->geometry(), 0);
+    ASSERT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), host.rect());
+    EXPECT_EQ(overlay->dismissTimer()->interval(), 8000) << "gone after 8 s by default";
+    EXPECT_EQ(host.childAt(button->geometry().center()), button) << "the overlay takes no clicks";
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+    overlay->spotlight(button->geometry(), 30);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !overlay->isVisible(); }, 2000));
+}
+
+TEST_F(ToolsWindowTest, ObjectTreeHandsMuteAndDeleteToTheChartsOwnPath) {
+    MainShellWindow& w = launch();
+    ChartCanvasV3* chart = PrimaryChartRegistry::of(w)->chart.data();
+    ASSERT_NE(chart, nullptr);
+    ads::CDockWidget* dock = w.openPanel(QStringLiteral("objectTree"));
+    ASSERT_NE(dock, nullptr);
+    auto* tree = qobject_cast<ObjectTreeWindow*>(dock->widget());
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->canvas(), chart) << "bound to the main chart";
+
+    LevelObject level;
+    level.symbol = chart->symbol();
+    level.kind = LevelKind::Horizontal;
+    level.price1 = 5000;
+    const qint64 id = LevelsStore::instance().upsert(level);
+    ASSERT_GT(id, 0);
+    tree->refreshAll();
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < tree->drawingsRoot()->childCount(); ++i)
+        if (tree->drawingsRoot()->child(i)->data(0, ObjectTreeWindow::kIdRole).toLongLong() == id)
+            row = tree->drawingsRoot()->child(i);
+    ASSERT_NE(row, nullptr);
+    QSignalSpy mutes(chart, &ChartCanvasV3::levelMuteToggleRequested);
+    QSignalSpy deletes(chart, &ChartCanvasV3::levelDeleteRequested);
+    tree->onItemClicked(row, 1);
+    ASSERT_EQ(mutes.count(), 1);
+    EXPECT_EQ(mutes.first().at(0).toLongLong(), id);
+    EXPECT_TRUE(mutes.first().at(1).toBool());
+    EXPECT_TRUE(LevelsStore::instance().byId(id).muted) << "the chart's path did the store work";
+    tree->refreshAll();
+    for (int i = 0; i < tree->drawingsRoot()->childCount(); ++i)
+        if (tree->drawingsRoot()->child(i)->data(0, ObjectTreeWindow::kIdRole).toLongLong() == id)
+            row = tree->drawingsRoot()->child(i);
+    tree->onItemClicked(row, 2);
+    ASSERT_EQ(deletes.count(), 1);
+    EXPECT_EQ(deletes.first().at(0).toLongLong(), id);
+    EXPECT_EQ(LevelsStore::instance().byId(id).id, 0) << "deleted through the chart";
+
+    // A rebuilt primary chart takes the tree along; the old one hears nothing more.
+    ChartCanvasV3 rebuilt(&engine);
+    emit PrimaryChartRegistry::of(w)->chartBuilt(&rebuilt);
+    EXPECT_EQ(tree->canvas(), &rebuilt);
+    QSignalSpy newDeletes(&rebuilt, &ChartCanvasV3::levelDeleteRequested);
+    emit tree->levelDeleteRequested(77);
+    EXPECT_EQ(newDeletes.count(), 1);
+    EXPECT_EQ(deletes.count(), 1) << "the first chart is unbound";
+}
+
+TEST_F(ToolsWindowTest, BugReportPostsSortedKeysWithoutTokenAndAFailureKeepsTheText) {
+    ModalCloser closer;
+    testkit::HttpService service;
+    ASSERT_TRUE(service.start());
+    service.setHandler(QStringLiteral("/ravoziv/bug-report"),
+                       [](const testkit::HttpRequestRecord&) { return testkit::HttpReply::json(R"({"ok":true})"); });
+    qputenv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+    {
+        BugReportDialog dialog(nullptr);
+        dialog.descriptionBox()->setPlainText(QStringLiteral("the ladder froze"));
+        dialog.emailField()->setText(QStringLiteral(" me@example.com "));
+        QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+        QSignalSpy done(&dialog, &BugReportDialog::sendFinished);
+        dialog.onSendReport();
+        ASSERT_TRUE(done.wait(5000));
+        EXPECT_TRUE(done.first().at(0).toBool());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"))
+            << "a sent report stays off the clipboard";
+    }
+    ASSERT_EQ(service.requests().size(), 1);
+    const testkit::HttpRequestRecord& r = service.requests().first();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.header("content-type"), "application/json");
+    EXPECT_EQ(r.header("x-quorvane-ravoziv"), "1");
+    EXPECT_FALSE(r.hasHeader("authorization"));
+    EXPECT_FALSE(r.hasHeader("cookie"));
+    EXPECT_FALSE(r.body.contains(testkit::WorldKeychain::worldToken().toUtf8()));
+    const QByteArray body = r.body;
+    const QList<QByteArray> order{"\"appVersion\"", "\"description\"", "\"systemInfo\"", "\"userEmail\"",
+                                  "\"userName\""};
+    qsizetype last = -1;
+    for (const QByteArray& key : order) {
+        const qsizetype at = body.indexOf(key);
+        ASSERT_GT(at, last) << key.constData() << " in " << body.constData();
+        last = at;
+    }
+    EXPECT_EQ(QJsonDocument::fromJson(body).object().value("userEmail").toString(), QStringLiteral("me@example.com"));
+
+    // A service that is not there: the whole report waits on the clipboard.
+    qputenv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    BugReportDialog dialog(nullptr);
+    dialog.descriptionBox()->setPlainText(QStringLiteral("orders vanished"));
+    QSignalSpy done(&dialog, &BugReportDialog::sendFinished);
+    dialog.onSendReport();
+    ASSERT_TRUE(done.wait(8000));
+    EXPECT_FALSE(done.first().at(0).toBool());
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("orders vanished")));
+    EXPECT_EQ(dialog.descriptionBox()->toPlainText(), QStringLiteral("orders vanished")) << "the text is kept";
+    qunsetenv("QUORVANE_BACKEND_URL");
+}
+
+TEST(BugReportText, VersionLineAndLogTailFromTheEnd) {
+    testkit::Sandbox sandbox;
+    QByteArray log;
+    for (int i = 0; i < 20000; ++i)
+        log += "line " + QByteArray::number(i) + "\n";
+    log += "\n\n";
+    const QString path = sandbox.writeFile(QStringLiteral("big.log"), log);
+    const QString tail = BugReportDialog::readLogTail(path, 3);
+    EXPECT_EQ(tail, QStringLiteral("line 19997\nline 19998\nline 19999\n"));
+    EXPECT_EQ(BugReportDialog::readLogTail(sandbox.path("none.log"), 3), QStringLiteral("(log file not found)\n"));
+    BugReportDialog dialog(nullptr);
+    const QString info = dialog.buildSystemInfo();
+    EXPECT_TRUE(info.contains(QStringLiteral("App version: ") + QStringLiteral(QUORVANE_APP_VERSION)))
+        << info.toStdString();
+}
+
+} // namespace
+} // namespace quorvane
