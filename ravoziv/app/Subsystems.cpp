@@ -65,6 +65,7 @@
 #include "trading/paper/PaperDesk.h"
 #include "trading/planning/PlanningWiring.h"
 #include "trading/panels/TradingPanels.h"
+#include "trading/risk/CockpitVitalsWatch.h"
 #include "voicedesk/SoundWiring.h"
 #include "voicedesk/SquawkWiring.h"
 #include "voicedesk/VoicedeskPanelRows.h"
@@ -144,6 +145,7 @@ void installSubsystems(AppCore& core) {
     registerRatesPanels(core);
     registerEconomyPanels(core);
     registerLocalFeed(core);
+    registerCockpitVitals(core);
     registerIndicatorPanels(core);
     registerDeskPanels(core);
     registerFilingsPanels(core);

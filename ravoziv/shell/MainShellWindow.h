@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -55,6 +56,8 @@ class TimeframeBus;
 class TradeBus;
 class TurretStrip;
 class WsStreamClient;
+struct SessionEvent;
+struct VitalsTape;
 
 class MainShellWindow : public QMainWindow {
     Q_OBJECT
@@ -87,6 +90,12 @@ public:
     static QList<double> tradeStorePrices(const SymAgg& agg);
     static bool snapFromBook(const DepthBook& book, int64_t nowMs, BookImbalanceSnap* out);
     static double feedRateEstimate();
+
+    // The futures trade day of an instant (the next date from 18:00 New York on) and when the
+    // current one began; the session log's fills and order moves by hand for the cockpit vitals.
+    static QDate futuresTradeDayFor(const QDateTime& instant);
+    static qint64 riskTradeDayStartMs();
+    static VitalsTape vitalsTapeFrom(const QList<SessionEvent>& events);
 
     // Parts of the window that panels, tests and later wiring reach; the core owns them.
     SymbolBus* symbolBus() const;
