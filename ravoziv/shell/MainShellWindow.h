@@ -129,6 +129,8 @@ public:
     bool isStartupComplete() const { return m_startupComplete; }
     bool isClosing() const { return m_closing; }
     bool isBulkDockChange() const { return m_bulkDockChange; }
+    // Raised while one operation opens or moves many docks at once: the dock sounds stay quiet.
+    void setBulkDockChange(bool on) { m_bulkDockChange = on; }
     int engineHeartbeatCount() const { return m_engineHeartbeatCount; }
     int unseenAlertCount() const { return m_unseenAlertCount; }
     // One more alert or scanner hit while the trader was away; the new count.
