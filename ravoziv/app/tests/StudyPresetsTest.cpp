@@ -1,16 +1,19 @@
 // The Add Study submenu of a real window: the seven built-in presets in order and what each
 // does to the primary chart, the catalog by category, the trader's own presets saved (named
 // through the dialog, trimmed), shown again after a restart and applied back, deleted first of
-// two of one name, and stored text that is no list counted as none.
+// two of one name, and stored text that is no list counted as none; a preset's studies are
+// saved with the desk.
 #include "app/StudyPluginWiring.h"
 #include "app/StudyPresets.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
+#include "chart/ChartWorkspaceKeys.h"
 #include "core/Translation.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/menus/MenuBar.h"
+#include "shell/workspace/WorkspaceSession.h"
 #include "studies/StudyBench.h"
 #include "studies/StudyManager.h"
 
@@ -78,6 +81,7 @@ protected:
         buildPanelCatalog(*core);
         menus::registerMenus(*core);
         registerChartDock(*core);
+        registerChartWorkspaceKeys(*core);
         registerStudyPlugins(*core);
         window = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
     }
@@ -189,6 +193,15 @@ TEST_F(StudyPresetsTest, BuiltInPresetsSetTheChartsStudiesTimeframeAndOverlays) 
                     periods << row.value.intValue;
     EXPECT_EQ(periods, (QList<int64_t>{50, 200}));
     EXPECT_FALSE(window->isBulkDockChange()) << "the dock sounds come back after the preset";
+
+    // The preset's studies are the chart's: saved with the desk, the next start has them.
+    QSettings().setValue(QStringLiteral("studies/chartV3"),
+                         workspace::buildWorkspaceMap(*window).value("studies/chartV3"));
+    close();
+    open();
+    c = bringUpPrimaryChart(*window);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(typesOf(*c), (QStringList{"ema", "ema", "rsi", "macd", "volume"}));
 
     presetAction(QStringLiteral("1-Min Scalp"))->trigger();
     EXPECT_EQ(typesOf(*c), QStringList{"vwap"});
