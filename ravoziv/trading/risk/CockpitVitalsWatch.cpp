@@ -9,6 +9,7 @@
 #include "journal/TradeStore.h"
 #include "market/NewYorkClock.h"
 #include "shell/AppCore.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ToastManager.h"
 #include "trading/autodesk/AutoDeskWiring.h"
@@ -206,6 +207,9 @@ void CockpitVitalsWatch::showCockpitVitals(const QList<QString>& facts) {
 }
 
 void registerCockpitVitals(AppCore& core) {
+    ActionTargets::of(core).orderMoved = [](MainShellWindow& w, const QString& symbol) {
+        CockpitVitalsWatch::ensure(w).noteVitalsMove(symbol);
+    };
     TradeStoreReactions& reactions = tradeStoreReactions(core);
     reactions.opened.fill(TradeOpenedReaction::CockpitVitals, [](MainShellWindow& w, qint64 id) {
         CockpitVitalsWatch::ensure(w).evaluateCockpitVitals(id, true);

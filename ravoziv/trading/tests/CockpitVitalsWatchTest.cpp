@@ -13,6 +13,7 @@
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
+#include "shell/commands/ActionTargets.h"
 
 #include "TerminalWorld.h"
 #include "WsGateway.h"
@@ -208,7 +209,11 @@ TEST_F(CockpitVitalsWatchTest, OrderMovesAreCountedAndStatedAgainstTheFilmedFit)
 
     QStringList chipTexts;
     for (int n = 1; n <= 7; ++n) {
-        watch->noteVitalsMove(QStringLiteral(" es "));
+        // The first move comes as the ladders hand it over, the rest straight to the watch.
+        if (n == 1)
+            ActionTargets::of(core).orderMoved(*window, QStringLiteral("ES"));
+        else
+            watch->noteVitalsMove(QStringLiteral(" es "));
         chipTexts << (watch->chip() && watch->chip()->isVisibleTo(window.get()) ? watch->chip()->text() : QString());
         if (watch->chip())
             watch->chip()->hide();
