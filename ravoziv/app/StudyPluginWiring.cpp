@@ -15,6 +15,7 @@
 #include "shell/menus/MenuBar.h"
 #include "app/StudyEditorWindow.h"
 #include "app/StudyPluginsDialog.h"
+#include "app/StudyPresets.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
 #include "chart/StudyConfigDialog.h"
@@ -113,12 +114,6 @@ QAction* pluginWiringEntry(QMenu* menu, const char* english) {
     return action;
 }
 
-void pluginWiringWaiting(QAction* action) {
-    action->setEnabled(false);
-    action->setToolTip(tr_(menus::kNotAvailableYet));
-    action->setProperty("i18nToolTip", QString::fromLatin1(menus::kNotAvailableYet));
-}
-
 } // namespace
 
 ChartCanvasV3* bringUpPrimaryChart(MainShellWindow& w) {
@@ -139,8 +134,8 @@ ChartCanvasV3* bringUpPrimaryChart(MainShellWindow& w) {
 }
 
 uint64_t onStudyEditorLoaded(MainShellWindow& w, const QString& typeId) {
-    // The Add Study submenu stands in until the Custom Studies menu is built, so there is
-    // nothing to rebuild yet; the chart still takes the new build at once.
+    // The new type joins the Add Study submenu, and the chart takes the new build at once.
+    StudyPresetsMenu::ensure(w).rebuildStudiesMenu();
     ChartCanvasV3* chart = bringUpPrimaryChart(w);
     if (!chart) {
         logFormatted(LogLevel::Info, "study editor: '{}' loaded, but no chart could be brought up",
@@ -172,10 +167,12 @@ uint64_t onStudyEditorWindTunnel(MainShellWindow& w, const QString& typeId) {
 
 namespace {
 
-// The studies' share of the Custom Studies menu; the rest of the menu stands in until its
-// subsystems exist.
+// The studies' share of the Custom Studies menu: the Add Study submenu with the presets and the
+// catalog, configuring, the editor and the plug-ins.
 void pluginWiringMenu(MainShellWindow& w, QMenu* menu) {
-    pluginWiringWaiting(pluginWiringEntry(menu, menus::kNotAvailableYet));
+    QMenu* addStudy = menu->addMenu(tr_("&Add Study"));
+    addStudy->menuAction()->setProperty("i18nEnglish", QStringLiteral("&Add Study"));
+    StudyPresetsMenu::ensure(w).attach(addStudy);
     QAction* configure = pluginWiringEntry(menu, "&Configure Study...");
     QObject::connect(configure, &QAction::triggered, &w,
                      [&w] { configureStudyFromMenu(PrimaryChartRegistry::of(w)->chart, &w); });
@@ -200,6 +197,7 @@ void pluginWiringMenu(MainShellWindow& w, QMenu* menu) {
     QObject::connect(manage, &QAction::triggered, &w, [&w] {
         StudyPluginsDialog dialog(quarantinedStudyPlugins(w), &w);
         dialog.exec();
+        StudyPresetsMenu::ensure(w).rebuildStudiesMenu(); // a plug-in may have come or gone
     });
 }
 

@@ -69,6 +69,7 @@
 #include "trading/paper/PaperDesk.h"
 #include "trading/planning/PlanningWiring.h"
 #include "trading/panels/TradingPanels.h"
+#include "trading/risk/CockpitVitalsWatch.h"
 #include "voicedesk/SoundWiring.h"
 #include "voicedesk/SquawkWiring.h"
 #include "voicedesk/VoicedeskPanelRows.h"
@@ -149,6 +150,7 @@ void installSubsystems(AppCore& core) {
     registerEconomyPanels(core);
     registerMacroPanels(core);
     registerLocalFeed(core);
+    registerCockpitVitals(core);
     registerIndicatorPanels(core);
     registerDeskPanels(core);
     registerFilingsPanels(core);

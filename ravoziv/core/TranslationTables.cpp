@@ -18,6 +18,7 @@ extern const TranslationRowSource kTranslationRows_ja;
 extern const TranslationRowSource kTranslationRows_pt;
 extern const TranslationRowSource kTranslationRows_it;
 extern const TranslationRowSource kTranslationRows_ar;
+extern const TranslationRowSource kTranslationRows_vitals;
 extern const PanelTitleSets kPanelTitleRows;
 extern const std::span<const TranslationPair> kOnboardingPairs_es;
 extern const std::span<const TranslationPair> kOnboardingPairs_zh;
@@ -28,6 +29,7 @@ namespace {
 constexpr const TranslationRowSource* kSources[] = {
     &kTranslationRows_es, &kTranslationRows_zh, &kTranslationRows_ko, &kTranslationRows_de, &kTranslationRows_fr,
     &kTranslationRows_ja, &kTranslationRows_pt, &kTranslationRows_it, &kTranslationRows_ar,
+    &kTranslationRows_vitals,
 };
 
 const i18n_testing::RowFixture*& rowFixture() {

@@ -17,6 +17,7 @@
 #include "film/EvalGymDialog.h"
 #include "film/GameFilmWindow.h"
 #include "film/SimGymDialog.h"
+#include "journal/JournalWiring.h"
 #include "journal/gallery/EvalRun.h"
 #include "market/Instruments.h"
 #include "selftest/FixedClock.h"
@@ -164,6 +165,10 @@ void registerFilmRoom(AppCore& core) {
     targets.windowActions.insert(QStringLiteral("journal.simGym"), &openSimGym);
     targets.windowActions.insert(QStringLiteral("journal.evalGym"),
                                  [&core](MainShellWindow& w) { openEvalGym(core, w); });
+    // The Journal menu's two gyms open the same dialogs as their commands.
+    setJournalMenuEntry(core, QStringLiteral("Sim &Gym — Trade a Past Session…"), &openSimGym);
+    setJournalMenuEntry(core, QStringLiteral("&Eval Gym — Rehearse a Funded Evaluation…"),
+                        [&core](MainShellWindow& w) { openEvalGym(core, w); });
     // Film docks follow the window's chart theme; the display clock reaches them with the
     // extra charts (their records answer onDisplayClockChanged).
     core.tables().themeSwitch.fill(ThemeSwitchStep::FilmThemes, [](MainShellWindow& w, bool) {

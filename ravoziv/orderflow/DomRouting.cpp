@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "orderflow/DomV2Window.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ToastManager.h"
 
@@ -153,11 +154,14 @@ void wireDomTrading(MainShellWindow& window, DomV2Window* dom) {
             if (desk)
                 QMetaObject::invokeMethod(desk, "ladderCancel", Q_RETURN_ARG(bool, ok), Q_ARG(qulonglong, id));
         });
-        QObject::connect(dom, &DomV2Window::modifyOrderRequested, dom, [desk](qulonglong id, double price) {
+        QObject::connect(dom, &DomV2Window::modifyOrderRequested, dom, [desk, guard, win](qulonglong id, double price) {
             bool ok = false;
             if (desk)
                 QMetaObject::invokeMethod(desk, "ladderModify", Q_RETURN_ARG(bool, ok), Q_ARG(qulonglong, id),
                                           Q_ARG(double, price));
+            ActionTargets* targets = win ? ActionTargets::find(win->core()) : nullptr;
+            if (ok && guard && targets && targets->orderMoved)
+                targets->orderMoved(*win, guard->symbol());
         });
         QObject::connect(dom, &DomV2Window::hedgingToggleRequested, dom, [desk] {
             bool on = false;

@@ -84,10 +84,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     }
     if (rowPrice > 0) {
         QAction* alert = menu->addAction(tr_("Alert at %1").arg(alertPriceText(rowPrice)));
-        // Price alerts are not built yet: the entry says so instead of pretending to set one.
-        alert->setEnabled(false);
-        alert->setToolTip(tr_("Not available yet"));
-        alert->setStatusTip(tr_("Not available yet"));
+        // The window's routing hands the request to the price alerts.
         connect(alert, &QAction::triggered, this, [this, rowPrice] {
             const double ref = m_bestBid > 0 ? m_bestBid : m_bookMid;
             emit alertAtPriceRequested(m_symbol, rowPrice, ref <= rowPrice);

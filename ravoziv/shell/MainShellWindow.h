@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -56,6 +57,8 @@ class TimeframeBus;
 class TradeBus;
 class TurretStrip;
 class WsStreamClient;
+struct SessionEvent;
+struct VitalsTape;
 
 class MainShellWindow : public QMainWindow {
     Q_OBJECT
@@ -89,6 +92,12 @@ public:
     static bool snapFromBook(const DepthBook& book, int64_t nowMs, BookImbalanceSnap* out);
     static double feedRateEstimate();
 
+    // The futures trade day of an instant (the next date from 18:00 New York on) and when the
+    // current one began; the session log's fills and order moves by hand for the cockpit vitals.
+    static QDate futuresTradeDayFor(const QDateTime& instant);
+    static qint64 riskTradeDayStartMs();
+    static VitalsTape vitalsTapeFrom(const QList<SessionEvent>& events);
+
     // Parts of the window that panels, tests and later wiring reach; the core owns them.
     SymbolBus* symbolBus() const;
     TimeframeBus* timeframeBus() const;
@@ -121,6 +130,8 @@ public:
     bool isStartupComplete() const { return m_startupComplete; }
     bool isClosing() const { return m_closing; }
     bool isBulkDockChange() const { return m_bulkDockChange; }
+    // Raised while one operation opens or moves many docks at once: the dock sounds stay quiet.
+    void setBulkDockChange(bool on) { m_bulkDockChange = on; }
     int engineHeartbeatCount() const { return m_engineHeartbeatCount; }
     int unseenAlertCount() const { return m_unseenAlertCount; }
     // One more alert or scanner hit while the trader was away; the new count.

@@ -1,3 +1,4 @@
+#include "trading/risk/CockpitVitalsWatch.h"
 #include "trading/TradingDesk.h"
 
 #include "core/Logging.h"
@@ -677,8 +678,10 @@ void registerTrading(AppCore& core) {
             ticket->scheduleEdgeRefresh();
     });
     reactions.opened.fill(TradeOpenedReaction::EntrySnapshot, [deskOf](MainShellWindow& w, qint64 id) {
+        CockpitVitalsWatch* vitals = CockpitVitalsWatch::of(w);
+        const QStringList lines = vitals ? QStringList(vitals->takeLinesAtOpen(id)) : QStringList();
         if (TradingDesk* d = deskOf(w))
-            d->captureEntrySnapshot(id);
+            d->captureEntrySnapshot(id, lines);
     });
     t.finalize.fill(FinalizeStep::FixSession, [](MainShellWindow& w) {
         TradingDesk& desk = TradingDesk::ensure(w);

@@ -1,6 +1,8 @@
 // See SoundWiring.h.
 #include "voicedesk/SoundWiring.h"
 
+#include "voicedesk/PanelHelp.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
@@ -394,7 +396,7 @@ void registerSound(AppCore& core) {
             if (w.isStartupComplete() && !w.isBulkDockChange())
                 SoundEngine::instance().play(SoundEngine::UiDockOpen);
         }
-        // The dock's help button (installPanelHelpButton) joins here with the panel help.
+        installPanelHelpButton(w, dock);
     });
     t.dockFloat.fill(DockFloatReceiver::Cue, [](W& w) {
         if (w.isStartupComplete() && !w.isBulkDockChange())

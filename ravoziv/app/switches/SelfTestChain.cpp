@@ -58,6 +58,7 @@
 #include "app/switches/WallTestSwitch.h"
 #include "app/switches/PrefsFilterSwitch.h"
 #include "app/switches/VoiceSwitches.h"
+#include "app/switches/VitalsSwitches.h"
 
 namespace quorvane {
 
@@ -84,6 +85,8 @@ constexpr SelfTestSwitch kChain[] = {
     {18, "QUORVANE_VOICEPACKLIVETEST", &switches::runVoicePackLiveTest},
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
     {20, "QUORVANE_CONFLUENCETEST", &switches::runConfluenceTest},
+    {21, "QUORVANE_VITALSTEST", &switches::runVitalsTest},
+    {22, "QUORVANE_VITALSWIRETEST", &switches::runVitalsWireTest},
     {24, "QUORVANE_GEXEXPTEST", &switches::runGexExpTest},
     {25, "QUORVANE_EDGARSHEETTEST", &switches::runEdgarSheetTest},
     {26, "QUORVANE_CALLOUTLOGTEST", &switches::runCalloutLogTest},

@@ -12,6 +12,7 @@
 #include "shell/menus/MenuBar.h"
 #include "studies/StudyManager.h"
 
+#include "ModalAnswers.h"
 #include "TerminalWorld.h"
 
 #include <QAction>
@@ -30,28 +31,7 @@
 namespace quorvane {
 namespace {
 
-// Answers the modal dialogs as they come up, one handler each, in order.
-class ModalAnswers : public QObject {
-public:
-    explicit ModalAnswers(QList<std::function<void(QDialog*)>> answers) : m_answers(std::move(answers)) {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog == m_last || m_answers.isEmpty())
-                return;
-            m_last = dialog;
-            titles << dialog->windowTitle();
-            m_answers.takeFirst()(dialog);
-        });
-        m_timer.start();
-    }
-    QStringList titles;
-
-private:
-    QList<std::function<void(QDialog*)>> m_answers;
-    QPointer<QDialog> m_last;
-    QTimer m_timer;
-};
+using ModalAnswers = apptest::ModalAnswers;
 
 class ConfigureStudyMenu : public testkit::TerminalFixture {
 protected:

@@ -1,7 +1,8 @@
 // The loopback services in a real window on the stand-in's simulated market: an ES price alert
 // fired by the stand-in's tape reaches a receiver on this machine as "alert.fired" with the
 // tape and the book the window itself recorded, the loopback feed serves the same ES quote to
-// another program, and quitting stops the server.
+// another program, the trade day's own fills are served oldest first with drills and synthetic
+// legs left out, and quitting stops the server.
 #include "HttpService.h"
 #include "LocalFeedClient.h"
 #include "Sandbox.h"
@@ -11,10 +12,12 @@
 #include "engine_bridge/EventDispatcher.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWiring.h"
+#include "journal/TradeStore.h"
 #include "localfeed/AlertWebhook.h"
 #include "localfeed/LocalDataServer.h"
 #include "localfeed/LocalFeedWiring.h"
 #include "localfeed/LocalMarketCache.h"
+#include "market/NewYorkClock.h"
 #include "orderflow/DomDocks.h"
 #include "services/AuthToken.h"
 #include "shell/AppCore.h"
@@ -27,6 +30,7 @@
 #include <DockWidget.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -166,4 +170,77 @@ TEST(LocalFeedEndToEnd, AppliedPreferencesSwitchTheServerOnAndOff) {
     LocalDataServer::setPrefEnabled(false);
     core.tables().preferencesApplied.call(window);
     EXPECT_FALSE(server.isListening());
+}
+
+// Another program reads the trade day's fills from the window's loopback server: the trader's
+// own fills oldest first, each with its leg, side and open flag, a drill and a synthetic option
+// leg left out, yesterday's fills left out, and the notes that say so.
+TEST(LocalFeedEndToEnd, TheFillsFeedServesTheTradeDaysOwnFillsOldestFirst) {
+    testkit::Sandbox sandbox;
+    AlertWebhook::setPrefEnabled(false);
+    LocalDataServer::setPrefEnabled(true);
+    LocalDataServer::setPrefPort(feedtest::freePort());
+    EngineHandle engine;
+    EventDispatcher dispatcher;
+    AppCore core(&engine, &dispatcher);
+    registerLocalFeed(core);
+    MainShellWindow window(&core, nullptr, true);
+    LocalDataServer& server = LocalDataServer::instance();
+    ASSERT_TRUE(server.isListening()) << server.statusLine().toStdString();
+
+    TradeStore& store = TradeStore::instance();
+    const qint64 start = futuresTradeDayStartMs(QDateTime::currentMSecsSinceEpoch());
+    const auto fill = [&store](const char* symbol, const char* side, int qty, double price, qint64 ms,
+                               const char* account, const char* source = "") {
+        return store.recordFillAt(QString::fromLatin1(symbol), QString::fromLatin1(side), qty, price, 0,
+                                  QStringLiteral("ord-%1").arg(ms), 0, QString::fromLatin1(account), ms,
+                                  QString::fromLatin1(source),
+                                  QString::fromLatin1(source).isEmpty() ? QString() : QStringLiteral("k%1").arg(ms), 0);
+    };
+    ASSERT_TRUE(fill("YM", "BUY", 1, 40000, start - 1, "FEEDTEST"));               // yesterday, 1 ms before the window
+    ASSERT_TRUE(fill("YM", "SELL", 1, 40010, start, "FEEDTEST"));                  // at the window start: in
+    ASSERT_TRUE(fill("RTY", "SELL", 2, 2100, start + 3000, "FEEDTEST"));           // an open short
+    ASSERT_TRUE(fill("RTY", "BUY", 9, 2100, start + 1000, "SIM"));                 // a drill
+    ASSERT_TRUE(fill("SPXW", "BUY", 1, 10, start + 2000, "FEEDTEST", "SIM_THEO")); // a synthetic leg
+
+    const feedtest::Answer answer = feedtest::exchange(server.port(), feedtest::get("/fills", server.port()));
+    ASSERT_EQ(answer.status, 200) << answer.raw.constData();
+    const QJsonObject env = QJsonDocument::fromJson(answer.body).object();
+    EXPECT_TRUE(env.value("available").toBool());
+    QJsonArray rows;
+    for (const QJsonValue& row : env.value("data").toArray())
+        if (row.toObject().value("account").toString() == QLatin1String("FEEDTEST"))
+            rows.append(row); // this test's own; the process journal may hold others
+    ASSERT_EQ(rows.size(), 2) << answer.body.constData();
+    EXPECT_EQ(env.value("count").toInt(), env.value("data").toArray().size());
+    qint64 last = 0;
+    for (const QJsonValue& row : env.value("data").toArray()) {
+        const qint64 at = row.toObject().value("unixMs").toInteger();
+        EXPECT_GE(at, last) << "oldest first";
+        EXPECT_GE(at, start) << "nothing from before the trade day";
+        EXPECT_NE(row.toObject().value("account").toString(), QStringLiteral("SIM"));
+        EXPECT_NE(row.toObject().value("source").toString(), QStringLiteral("SIM_THEO"));
+        last = at;
+    }
+    const QJsonObject ymEntry = rows.at(0).toObject();
+    EXPECT_EQ(ymEntry.value("symbol").toString(), QStringLiteral("YM"));
+    EXPECT_EQ(ymEntry.value("leg").toString(), QStringLiteral("exit")) << "the entry was before the window";
+    EXPECT_EQ(ymEntry.value("unixMs").toInteger(), start);
+    EXPECT_EQ(ymEntry.value("side").toString(), QStringLiteral("sell"));
+    EXPECT_FALSE(ymEntry.value("tripOpen").toBool(true));
+    const QJsonObject rty = rows.at(1).toObject();
+    EXPECT_EQ(rty.value("symbol").toString(), QStringLiteral("RTY"));
+    EXPECT_EQ(rty.value("leg").toString(), QStringLiteral("entry"));
+    EXPECT_EQ(rty.value("side").toString(), QStringLiteral("sell"));
+    EXPECT_EQ(rty.value("qty").toInt(), 2);
+    EXPECT_TRUE(rty.value("tripOpen").toBool());
+    EXPECT_EQ(rty.value("orderId").toString(), QStringLiteral("ord-%1").arg(start + 3000));
+    EXPECT_FALSE(rty.contains("intentPrice")) << "no intent price, no key";
+    EXPECT_EQ(env.value("asOfMs").toInteger(), last);
+    const QJsonArray excluded = env.value("excluded").toArray();
+    ASSERT_EQ(excluded.size(), 3);
+    EXPECT_EQ(excluded.at(2).toString(),
+              QStringLiteral("Any fill before this trade day started (windowStartMs %1).").arg(start));
+    LocalDataServer::setPrefEnabled(false);
+    server.applyPreferences();
 }

@@ -113,12 +113,17 @@ TEST_F(DomMenuTest, ArmedRightClickBeyondTheInsideSendsAStopOtherwiseTheMenuOpen
     EXPECT_FALSE(dom->tryRightClickStop(QPointF(2, 2))) << "outside the columns";
 }
 
-TEST_F(DomMenuTest, AlertEntryStandsDisabledUntilAlertsExistAndOnlyOverARow) {
+TEST_F(DomMenuTest, AlertEntryAsksForAPriceAlertOnlyOverARow) {
     std::unique_ptr<QMenu> onRow(dom->buildSettingsMenu(rowPoint(5001.00, true), nullptr));
     QAction* alert = menuAction(onRow.get(), "Alert at 5001.00");
     ASSERT_NE(alert, nullptr);
-    EXPECT_FALSE(alert->isEnabled());
-    EXPECT_EQ(alert->toolTip(), QStringLiteral("Not available yet"));
+    EXPECT_TRUE(alert->isEnabled());
+    EXPECT_NE(alert->toolTip(), QStringLiteral("Not available yet"));
+    QSignalSpy asked(dom.get(), &DomV2Window::alertAtPriceRequested);
+    alert->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0][0].toString(), dom->symbol());
+    EXPECT_DOUBLE_EQ(asked[0][1].toDouble(), 5001.00);
     std::unique_ptr<QMenu> outside(dom->buildSettingsMenu(QPointF(1, 1), nullptr));
     for (QAction* a : outside->actions())
         EXPECT_FALSE(a->text().startsWith(QStringLiteral("Alert at")));

@@ -56,6 +56,10 @@ public:
     // side takes it; while nobody does, the hit is dropped.
     std::function<void(MainShellWindow& window, const QString& symbol, const QString& detail)> externalAlert;
 
+    // A working order moved by the trader's hand on a ladder or chart, by symbol: the cockpit
+    // vitals count it; while nobody does, a move is only a move.
+    std::function<void(MainShellWindow& window, const QString& symbol)> orderMoved;
+
     // "panel." commands by id: the class the focused dock's panel must be, and what to do on it.
     struct PanelAction {
         QByteArray className;

@@ -255,7 +255,9 @@ void registerAutoDesk(AppCore& core) {
                                 if (!dock)
                                     return nullptr;
                                 auto* view = new AutoDeskWindow(&ensureAutoDesk(window), dock);
-                                dock->setWidget(view);
+                                dock->setWidget(view, ads::CDockWidget::AutoScrollArea);
+                                // Closing the panel only hides it: the desk trades on unseen.
+                                dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
                                 return view;
                             });
 }

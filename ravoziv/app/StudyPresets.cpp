@@ -1,0 +1,355 @@
+// Chart presets and the study catalog; see StudyPresets.h.
+#include "app/StudyPresets.h"
+
+#include "app/StudyPluginWiring.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
+#include "core/Translation.h"
+#include "core/prompt.h"
+#include "orderflow/DomV2Window.h"
+#include "orderflow/footprint/FootprintV2Window.h"
+#include "shell/MainShellWindow.h"
+#include "shell/menus/MenuBar.h"
+#include "studies/StudyRegistry.h"
+#include "voice/SoundEngine.h"
+
+#include <QAction>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QStatusBar>
+
+#include <cmath>
+
+namespace quorvane {
+
+const QList<StudyPreset>& builtinStudyPresets() {
+    static const QList<StudyPreset> presets = {
+        {"scalp-1m", "1-Min Scalp", "1m", {{"vwap", {}}}, 1, 1, -1, true, "put-call-ratio-panel"},
+        {"flow-micro",
+         "Order Flow Micro",
+         "1m",
+         {{"cvd", {}}, {"delta", {}}, {"vwapbands", {}}, {"volume", {}}},
+         1,
+         1,
+         1,
+         true,
+         ""},
+        {"macro-swing",
+         "Macro Swing",
+         "1D",
+         {{"ema", {{"period", 50, 0}}}, {"ema", {{"period", 200, 0}}}, {"rsi", {}}, {"macd", {}}, {"volume", {}}},
+         1,
+         -1,
+         0,
+         true,
+         ""},
+        {"auto-ta",
+         "Auto-TA Read",
+         "",
+         {{"swings", {}}, {"srzones", {}}, {"sessions", {}}, {"vwapbands", {}}, {"trendarchitect", {}}},
+         -1,
+         -1,
+         -1,
+         true,
+         ""},
+        {"mean-reversion",
+         "Mean Reversion",
+         "5m",
+         {{"bb", {}}, {"rsi", {}}, {"vwapbands", {}}, {"sigma", {}}},
+         1,
+         -1,
+         -1,
+         true,
+         ""},
+        {"trend-day",
+         "Trend Day",
+         "5m",
+         {{"supertrend", {}}, {"adx", {}}, {"ema", {{"period", 50, 0}}}, {"cvd", {}}},
+         -1,
+         -1,
+         -1,
+         true,
+         ""},
+        {"gamma-lens", "Gamma Lens", "15m", {{"sigma", {}}, {"algocone", {}}}, -1, 1, -1, true, "put-call-ratio-panel"},
+    };
+    return presets;
+}
+
+namespace {
+
+QAction* presetEntry(QMenu* menu, const char* english) {
+    QAction* action = menu->addAction(tr_(QString::fromUtf8(english)));
+    action->setProperty("i18nEnglish", QString::fromUtf8(english));
+    return action;
+}
+
+studies::InputValue presetInputValue(const StudyPresetInput& input) {
+    if (input.kind == 0)
+        return studies::InputValue::ofInt(int64_t(std::round(input.value)));
+    if (input.kind == 1)
+        return studies::InputValue::ofReal(input.value);
+    return studies::InputValue::ofBool(input.value != 0);
+}
+
+QJsonArray presetArrayOf(const QByteArray& json) {
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    return doc.isArray() ? doc.array() : QJsonArray();
+}
+
+// Every ladder of the window; the primary one among them.
+void presetLaddersGex(MainShellWindow& w, bool on) {
+    for (DomV2Window* dom : w.findChildren<DomV2Window*>())
+        dom->setGexEnabled(on);
+}
+
+} // namespace
+
+StudyPresetsMenu::StudyPresetsMenu(MainShellWindow& window) : QObject(&window), m_window(window) {
+    setObjectName(QStringLiteral("studyPresetsMenu"));
+}
+
+StudyPresetsMenu& StudyPresetsMenu::ensure(MainShellWindow& window) {
+    if (auto* menu =
+            window.findChild<StudyPresetsMenu*>(QStringLiteral("studyPresetsMenu"), Qt::FindDirectChildrenOnly))
+        return *menu;
+    return *new StudyPresetsMenu(window);
+}
+
+void StudyPresetsMenu::attach(QMenu* addStudyMenu) {
+    m_menu = addStudyMenu;
+    loadUserStudyPresets();
+    rebuildStudiesMenu();
+}
+
+QMenu* StudyPresetsMenu::addStudyMenu() const { return m_menu.data(); }
+
+void StudyPresetsMenu::loadUserStudyPresets() {
+    m_userStudyPresets = QSettings().value(QLatin1String(kUserStudyPresetsKey)).toByteArray();
+}
+
+ChartCanvasV3* StudyPresetsMenu::ensurePrimaryChart() {
+    if (ChartCanvasV3* chart = PrimaryChartRegistry::of(m_window)->chart)
+        return chart;
+    return bringUpPrimaryChart(m_window);
+}
+
+void StudyPresetsMenu::rebuildStudiesMenu() {
+    if (!m_menu)
+        return;
+    for (QMenu* child : m_menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
+    m_menu->clear();
+    QMenu* presets = m_menu->addMenu(tr_("Chart &Presets"));
+    presets->menuAction()->setProperty("i18nEnglish", QStringLiteral("Chart &Presets"));
+    for (const StudyPreset& preset : builtinStudyPresets()) {
+        QAction* a = presets->addAction(tr_(QString::fromUtf8(preset.name)));
+        a->setProperty("i18nEnglish", QString::fromUtf8(preset.name));
+        connect(a, &QAction::triggered, this, [this, &preset] { applyStudyPreset(preset); });
+    }
+    const QJsonArray user = presetArrayOf(m_userStudyPresets);
+    if (!user.isEmpty()) {
+        presets->addSeparator();
+        for (const QJsonValue& v : user) {
+            const QJsonObject o = v.toObject();
+            const QString label = o.value(QLatin1String("label")).toString();
+            if (!v.isObject() || label.isEmpty())
+                continue;
+            QAction* a = presets->addAction(label);
+            connect(a, &QAction::triggered, this, [this, o] { applyUserStudyPreset(o); });
+        }
+    }
+    presets->addSeparator();
+    connect(presetEntry(presets, "&Save Current Chart as Preset…"), &QAction::triggered, this,
+            [this] { onSaveChartPreset(); });
+    connect(presetEntry(presets, "&Manage Presets…"), &QAction::triggered, this, [this] { onManageChartPresets(); });
+    m_menu->addSeparator();
+
+    QHash<QString, QMenu*> categories; // lives only for this rebuild
+    for (const studies::StudyMeta& meta : studies::StudyRegistry::instance().catalog()) {
+        // Plug-in types are the replaceable ones: a newer build of the library takes their place.
+        const bool plugin = meta.replaceable;
+        QString category = plugin ? QStringLiteral("Plugin") : QString::fromStdString(meta.category);
+        if (category.isEmpty())
+            category = QStringLiteral("Other");
+        QMenu*& sub = categories[category];
+        if (!sub)
+            sub = m_menu->addMenu(category);
+        const QString typeId = QString::fromStdString(meta.typeId);
+        QAction* a = sub->addAction(QString::fromStdString(meta.displayName) +
+                                    (plugin ? QStringLiteral("   [plugin]") : QString()));
+        a->setData(typeId);
+        connect(a, &QAction::triggered, this, [this, typeId] {
+            if (ChartCanvasV3* chart = ensurePrimaryChart())
+                chart->addStudy(typeId);
+            if (typeId == QLatin1String("trendarchitect"))
+                QSettings().setValue(QStringLiteral("studies/trendArchitectDismissed"), false);
+        });
+    }
+}
+
+void StudyPresetsMenu::announce(const QString& english, const QString& name) {
+    if (QStatusBar* bar = m_window.statusBar())
+        bar->showMessage(tr_(english).arg(name), 3000);
+}
+
+void StudyPresetsMenu::applyStudyPreset(const StudyPreset& preset) {
+    ChartCanvasV3* chart = ensurePrimaryChart();
+    if (!chart)
+        return;
+    // The companion panel opens without the dock sounds.
+    const bool bulk = m_window.isBulkDockChange();
+    m_window.setBulkDockChange(true);
+    if (preset.replaceStudies)
+        chart->clearStudies();
+    if (preset.timeframe[0] != '\0')
+        chart->setTimeframe(QString::fromUtf8(preset.timeframe));
+    for (const StudyPresetMember& member : preset.members) {
+        if (member.typeId[0] == '\0')
+            continue;
+        const uint64_t handle = chart->addStudy(QString::fromUtf8(member.typeId));
+        if (handle == 0)
+            continue; // an unknown type: the rest still apply
+        for (const StudyPresetInput& input : member.inputs)
+            if (input.key[0] != '\0')
+                chart->setStudyInput(handle, input.key, presetInputValue(input));
+    }
+    if (preset.volumeProfile >= 0)
+        chart->setVolumeProfileEnabled(preset.volumeProfile != 0);
+    if (preset.gex >= 0) {
+        const bool on = preset.gex != 0;
+        for (ChartCanvasV3* any : m_window.findChildren<ChartCanvasV3*>())
+            any->setGexEnabled(on);
+        presetLaddersGex(m_window, on);
+        for (FootprintV2Window* footprint : m_window.findChildren<FootprintV2Window*>()) {
+            footprint->setGexEnabled(on);
+            footprint->update();
+        }
+    }
+    if (preset.heatmap >= 0)
+        chart->setHeatmapEnabled(preset.heatmap != 0);
+    syncOverlayToggleActions();
+    if (preset.companionPanel[0] != '\0')
+        m_window.dockForKey(QString::fromUtf8(preset.companionPanel));
+    if (m_window.isStartupComplete())
+        SoundEngine::instance().play(SoundEngine::PresetApplied);
+    m_window.setBulkDockChange(bulk);
+    announce(QStringLiteral("Applied chart preset \"%1\""), QString::fromUtf8(preset.name));
+}
+
+void StudyPresetsMenu::applyUserStudyPreset(const QJsonObject& preset) {
+    ChartCanvasV3* chart = ensurePrimaryChart();
+    if (!chart)
+        return;
+    const bool bulk = m_window.isBulkDockChange();
+    m_window.setBulkDockChange(true);
+    chart->clearStudies();
+    const QString timeframe = preset.value(QLatin1String("timeframe")).toString();
+    if (!timeframe.isEmpty())
+        chart->setTimeframe(timeframe);
+    if (preset.value(QLatin1String("studies")).isArray())
+        chart->restoreStudies(
+            QJsonDocument(preset.value(QLatin1String("studies")).toArray()).toJson(QJsonDocument::Compact));
+    const QJsonObject overlays = preset.value(QLatin1String("overlays")).toObject();
+    if (overlays.contains(QLatin1String("vp")))
+        chart->setVolumeProfileEnabled(overlays.value(QLatin1String("vp")).toBool(false));
+    if (overlays.contains(QLatin1String("gex"))) {
+        // The saved preset carries the primary chart's gamma; the ladders follow it, the extra
+        // charts and the footprint keep their own.
+        const bool on = overlays.value(QLatin1String("gex")).toBool(false);
+        chart->setGexEnabled(on);
+        presetLaddersGex(m_window, on);
+    }
+    if (overlays.contains(QLatin1String("heatmap")))
+        chart->setHeatmapEnabled(overlays.value(QLatin1String("heatmap")).toBool(false));
+    syncOverlayToggleActions();
+    if (m_window.isStartupComplete())
+        SoundEngine::instance().play(SoundEngine::PresetApplied);
+    m_window.setBulkDockChange(bulk);
+    announce(QStringLiteral("Applied chart preset \"%1\""), preset.value(QLatin1String("label")).toString());
+}
+
+void StudyPresetsMenu::storeUserPresets(const QByteArray& json) {
+    m_userStudyPresets = json;
+    QSettings().setValue(QLatin1String(kUserStudyPresetsKey), json);
+}
+
+void StudyPresetsMenu::onSaveChartPreset() {
+    ChartCanvasV3* chart = PrimaryChartRegistry::of(m_window)->chart;
+    if (!chart) {
+        prompt::alert(&m_window, tr_("Chart Presets"), tr_("Open a chart first, then save it as a preset."));
+        return;
+    }
+    bool ok = false;
+    const QString name =
+        prompt::getText(&m_window, tr_("Save Chart Preset"), tr_("Preset name:"), QLineEdit::Normal, QString(), &ok)
+            .trimmed();
+    if (!ok || name.isEmpty())
+        return;
+    const QJsonDocument studies = QJsonDocument::fromJson(chart->serializeStudies());
+    const QJsonObject preset{
+        {QStringLiteral("label"), name},
+        {QStringLiteral("timeframe"), chart->timeframe()},
+        {QStringLiteral("studies"), studies.isArray() ? studies.array() : QJsonArray()},
+        {QStringLiteral("overlays"), QJsonObject{{QStringLiteral("vp"), chart->isVolumeProfileEnabled()},
+                                                 {QStringLiteral("gex"), chart->isGexEnabled()},
+                                                 {QStringLiteral("heatmap"), chart->isHeatmapEnabled()}}},
+    };
+    QJsonArray all = presetArrayOf(m_userStudyPresets); // anything else stored is dropped
+    all.append(preset);
+    storeUserPresets(QJsonDocument(all).toJson(QJsonDocument::Compact));
+    rebuildStudiesMenu();
+    announce(QStringLiteral("Saved chart preset \"%1\""), name);
+}
+
+void StudyPresetsMenu::onManageChartPresets() {
+    QJsonArray all = presetArrayOf(m_userStudyPresets);
+    if (all.isEmpty()) {
+        prompt::alert(&m_window, tr_("Manage Chart Presets"),
+                      tr_("No saved chart presets yet. Use \"Save Current Chart as Preset…\" to create one."));
+        return;
+    }
+    QStringList labels; // list positions are array positions
+    for (const QJsonValue& v : all)
+        labels << v.toObject().value(QLatin1String("label")).toString();
+    bool ok = false;
+    const QString chosen =
+        prompt::getItem(&m_window, tr_("Delete Chart Preset"), tr_("Preset to delete:"), labels, 0, false, &ok);
+    if (!ok || chosen.isEmpty())
+        return;
+    const qsizetype at = labels.indexOf(chosen);
+    if (at < 0)
+        return;
+    all.removeAt(at);
+    storeUserPresets(QJsonDocument(all).toJson(QJsonDocument::Compact));
+    rebuildStudiesMenu();
+    announce(QStringLiteral("Deleted chart preset \"%1\""), chosen);
+}
+
+void StudyPresetsMenu::syncOverlayToggleActions() {
+    ChartCanvasV3* chart = PrimaryChartRegistry::of(m_window)->chart;
+    if (!chart)
+        return;
+    const struct {
+        const char* english;
+        bool on;
+    } overlays[] = {
+        {"&Volume Profile", chart->isVolumeProfileEnabled()},
+        {"Cluster &Bubbles", chart->isClusterBubblesEnabled()},
+        {"&Liquidity Heatmap", chart->isHeatmapEnabled()},
+        {"&GEX Levels", chart->isGexEnabled()},
+    };
+    for (const auto& o : overlays) {
+        QAction* action = menus::findEntry(m_window.menuBar(), QString::fromLatin1(o.english));
+        if (!action)
+            continue;
+        const QSignalBlocker quiet(action);
+        action->setChecked(o.on);
+    }
+}
+
+} // namespace quorvane

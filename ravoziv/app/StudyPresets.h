@@ -1,0 +1,78 @@
+// Chart presets and the study catalog of the Add Study submenu: seven built-in presets, the
+// trader's own saved in settings, saving and deleting them, and every study type by category.
+// Each acts on the window's primary chart, made and surfaced first when there is none.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QMenu;
+
+namespace quorvane {
+
+class ChartCanvasV3;
+class MainShellWindow;
+
+struct StudyPresetInput {
+    const char* key;
+    double value;
+    int kind; // 0 integer, 1 real, 2 or more boolean
+};
+
+struct StudyPresetMember {
+    const char* typeId;
+    QList<StudyPresetInput> inputs;
+};
+
+struct StudyPreset {
+    const char* id;
+    const char* name;
+    const char* timeframe; // empty keeps the chart's
+    QList<StudyPresetMember> members;
+    int volumeProfile; // -1 as is, 0 off, 1 on
+    int gex;
+    int heatmap;
+    bool replaceStudies;
+    const char* companionPanel; // empty opens nothing
+};
+
+// The seven built-in presets, in menu order.
+const QList<StudyPreset>& builtinStudyPresets();
+
+inline constexpr char kUserStudyPresetsKey[] = "studies/userPresets";
+
+// The window's presets and Add Study submenu, a child of the window.
+class StudyPresetsMenu : public QObject {
+    Q_OBJECT
+public:
+    explicit StudyPresetsMenu(MainShellWindow& window);
+    static StudyPresetsMenu& ensure(MainShellWindow& window);
+
+    // The submenu this fills; rebuilt at once.
+    void attach(QMenu* addStudyMenu);
+    QMenu* addStudyMenu() const;
+
+    void loadUserStudyPresets();
+    void rebuildStudiesMenu();
+    void applyStudyPreset(const StudyPreset& preset);
+    void applyUserStudyPreset(const QJsonObject& preset);
+    void onSaveChartPreset();
+    void onManageChartPresets();
+    void syncOverlayToggleActions();
+    QByteArray userStudyPresets() const { return m_userStudyPresets; }
+
+private:
+    ChartCanvasV3* ensurePrimaryChart();
+    void storeUserPresets(const QByteArray& json);
+    void announce(const QString& english, const QString& name);
+
+    MainShellWindow& m_window;
+    QPointer<QMenu> m_menu;
+    QByteArray m_userStudyPresets;
+};
+
+} // namespace quorvane

@@ -1,0 +1,57 @@
+// The "Auto Desk" dock of a real window opened by its key: its name, title and the desk's window
+// inside; closing it only hides it and the one desk of the window goes on, and asking for the
+// desk again gives the same desk with one range fetcher.
+#include "TerminalWorld.h"
+
+#include "data/PanelDataFetcher.h"
+#include "panels/CatalogRegistration.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "trading/autodesk/AutoDesk.h"
+#include "trading/autodesk/AutoDeskWindow.h"
+#include "trading/autodesk/AutoDeskWiring.h"
+
+#include <DockWidget.h>
+
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+
+namespace {
+
+class AutoDeskDockTest : public testkit::TerminalFixture {};
+
+TEST_F(AutoDeskDockTest, TheDockShowsTheOneDeskAndClosingItKeepsTheDeskTrading) {
+    AppCore core(&engine, &dispatcher);
+    buildPanelCatalog(core);
+    registerAutoDesk(core);
+    MainShellWindow window(&core, nullptr, true);
+    window.resize(1200, 800);
+    window.show();
+
+    ads::CDockWidget* dock = window.openPanel(QStringLiteral("autoDesk"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->objectName(), QStringLiteral("auto-desk-panel"));
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Auto Desk"));
+    EXPECT_FALSE(dock->features().testFlag(ads::CDockWidget::DockWidgetDeleteOnClose));
+    auto* view = dock->findChild<AutoDeskWindow*>();
+    ASSERT_NE(view, nullptr);
+    AutoDesk* desk = autoDeskOf(window);
+    ASSERT_NE(desk, nullptr);
+
+    AutoDesk& again = ensureAutoDesk(window);
+    EXPECT_EQ(&again, desk) << "one desk per window";
+    EXPECT_EQ(window.findChildren<PanelDataFetcher*>(QStringLiteral("autoDeskRangeFetcher")).size(), 1)
+        << "no second fetcher";
+    EXPECT_EQ(window.findChildren<AutoDesk*>().size(), 1);
+
+    dock->closeDockWidget();
+    EXPECT_TRUE(dock->isClosed());
+    EXPECT_EQ(autoDeskOf(window), desk) << "the desk runs on with no panel open";
+    EXPECT_NE(dock->findChild<AutoDeskWindow*>(), nullptr) << "closing hides the window, it is not deleted";
+    EXPECT_EQ(window.openPanel(QStringLiteral("autoDesk")), dock) << "opening again surfaces the same dock";
+}
+
+} // namespace
