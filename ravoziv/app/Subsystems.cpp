@@ -36,6 +36,7 @@
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "desk/DeskPanels.h"
 #include "film/FilmRoom.h"
+#include "taperesearch/TapeResearch.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
@@ -108,6 +109,7 @@ void installSubsystems(AppCore& core) {
     registerStudyPlugins(core);
     registerJournal(core);
     registerFilmRoom(core);
+    registerTapeResearch(core);
     registerTradeGallery(core);
     registerShowTradeOnChart(core);
     registerPlaybook(core);

@@ -18,6 +18,7 @@ class QWidget;
 namespace quorvane {
 
 class AppCore;
+class ChartCanvasV3;
 class MainShellWindow;
 
 class ActionTargets : public QObject {
@@ -76,6 +77,13 @@ public:
     std::function<QWidget*(MainShellWindow& window, const QString& symbol, bool sim, const QString& title, bool blind,
                            qint64 referenceTradeId)>
         makeFilmDock;
+
+    // The chart's research tools, each in one floating dock of the window: the pattern memory
+    // asked about a symbol at a moment (ms) with the caption of the bar it came from, and the
+    // wind tunnel aimed at one study (its instance id) of a chart.
+    std::function<void(MainShellWindow& window, const QString& symbol, qint64 timeMs, const QString& caption)>
+        openPatternMemory;
+    std::function<void(MainShellWindow& window, ChartCanvasV3* chart, quint64 studyId)> openWindTunnel;
 
     // Window operations of later subsystems, by command id ("journal.simGym", ...).
     QHash<QString, std::function<void(MainShellWindow&)>> windowActions;
