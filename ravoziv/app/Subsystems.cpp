@@ -37,12 +37,14 @@
 #include "desk/DeskPanels.h"
 #include "film/FilmRoom.h"
 #include "taperesearch/TapeResearch.h"
+#include "briefing/BriefingPanels.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
 #include "panels/indicators/IndicatorPanels.h"
 #include "panels/filings/FilingsPanels.h"
 #include "panels/research/ResearchPanels.h"
+#include "panels/positioning/PositioningPanels.h"
 #include "panels/rates/RatesPanels.h"
 #include "panels/economy/EconomyPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
@@ -148,8 +150,10 @@ void installSubsystems(AppCore& core) {
     registerDeskPanels(core);
     registerFilingsPanels(core);
     registerResearchPanels(core);
+    registerPositioningPanels(core);
     registerPlanning(core);
     registerWorldMapPanels(core);
+    registerBriefingPanels(core);
 }
 
 } // namespace quorvane

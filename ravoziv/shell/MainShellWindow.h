@@ -226,6 +226,8 @@ public slots:
     void onOpenSimGym();
     // The wind tunnel for a study of the primary chart, asking which when it carries several.
     void onOpenWindTunnel();
+    // The evaluation gym's set-up, then its sessions on a drill dock ("journal.evalGym").
+    void onOpenEvalGym();
     // Help dialogs; each runs modally over the window and is destroyed when it closes.
     void onShowHotkeyCheatSheet();
     void onShowSymbolSwitcher();
