@@ -351,25 +351,30 @@ int PatternMemoryWindow::paintOutcomeTable(QPainter& p, int W, int top) {
     return rowTop;
 }
 
-int PatternMemoryWindow::paintPathChart(QPainter& p, int W, int top) {
-    const int C0 =
-        dense::sectionBanner(p, 10, top, W - 20, QStringLiteral("NEXT 60 MIN \u00b7 MEDIAN WITH P25-P75"), 15);
-    if (m_path.size() < 2)
-        return C0;
+std::pair<double, double> PatternMemoryWindow::pathRange(const QList<PathPt>& path) {
     double hi = 0, lo = 0;
-    for (const PathPt& pt : m_path) {
+    for (const PathPt& pt : path) {
         if (std::isfinite(pt.p75))
             hi = std::max(hi, pt.p75);
         if (std::isfinite(pt.p25))
             lo = std::min(lo, pt.p25);
     }
+    // A flat path still gets a readable scale around zero.
     if (hi - lo < 1e-9) {
         lo -= 1;
         hi += 1;
     }
     const double pad = 0.08 * (hi - lo);
-    lo -= pad;
-    hi += pad;
+    return {lo - pad, hi + pad};
+}
+
+int PatternMemoryWindow::paintPathChart(QPainter& p, int W, int top) {
+    const int C0 =
+        dense::sectionBanner(p, 10, top, W - 20, QStringLiteral("NEXT 60 MIN \u00b7 MEDIAN WITH P25-P75"), 15);
+    if (m_path.size() < 2)
+        return C0;
+    const std::pair<double, double> range = pathRange(m_path);
+    const double lo = range.first, hi = range.second;
     const int bottom = C0 + 73;
     const int PW = W - 68;
     const auto yOf = [&](double v) { return bottom - (v - lo) / (hi - lo) * 70; };

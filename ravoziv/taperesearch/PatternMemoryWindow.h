@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "render/PerfPanel.h"
@@ -44,6 +45,9 @@ public:
     QString statusText() const;
     static QString whenText(int64_t ms, const QString& format);
     bool replayMatch(int index);
+    // The path chart's value range (low, high): every finite percentile and zero, widened by
+    // 8 percent of its height (a flat path reads -1.16 to +1.16).
+    static std::pair<double, double> pathRange(const QList<PathPt>& path);
     // Row 0 to 3 of the outcome table as painted: "caption | UP | P25 | MEDIAN | P75 | ALL DAYS
     // UP | ALL DAYS MED".
     QString outcomeRowForTest(int row) const;

@@ -21,6 +21,7 @@
 #include "app/switches/JournalSwitches.h"
 #include "app/switches/JournalAnalyticsSwitches.h"
 #include "app/switches/GammaSwitches.h"
+#include "app/switches/TapeResearchSwitches.h"
 #include "app/switches/GexLiveSwitch.h"
 #include "app/switches/IngestBenchSwitch.h"
 #include "app/switches/KbTradeSwitch.h"
@@ -185,7 +186,9 @@ constexpr SelfTestSwitch kChain[] = {
     {135, "QUORVANE_MECHTAGS", &switches::runMechTags},
     {136, "QUORVANE_FILLBOARDTEST", &switches::runFillBoardTest},
     {137, "QUORVANE_RETRADETEST", &switches::runRetradeTest},
+    {138, "QUORVANE_PATTERNMEMORYTEST", &switches::runPatternMemoryTest},
     {139, "QUORVANE_GEXPROJTEST", &switches::runGexProjTest},
+    {140, "QUORVANE_HEDGETAPETEST", &switches::runHedgeTapeTest},
     {141, "QUORVANE_EVALGYMTEST", &switches::runEvalGymTest},
     {142, "QUORVANE_EVALWINDOWTEST", &switches::runEvalWindowTest},
     {144, "QUORVANE_CLIPEXPORTTEST", &switches::runClipExportTest},
