@@ -56,7 +56,7 @@ TEST(HedgeCurve, FixtureMovesIntegrateExactly) {
         {"and buys the way back", &kLong, 7001, 7000, 100000},
         {"a symmetric move over a zero crossing hedges to nothing", &kCrossing, 6950, 7050, 0},
         {"the half above the crossing is -g'h^2/2", &kCrossing, 7000, 7100, -5000000},
-        {"the half below it, the same sign", &kCrossing, 6900, 7000, -5000000},
+        {"short gamma below the crossing buys the rise into it", &kCrossing, 6900, 7000, 5000000},
         {"equal prices trade nothing", &kCrossing, 7000, 7000, 0},
         {"grid edges are on the grid", &kLong, 6900, 7100, -20000000},
     };

@@ -149,15 +149,15 @@ TEST(WindTunnelTape, ReadsSecondsOrMillisAndKeepsTheFirstOfADuplicate) {
     std::vector<windtunnel::PendingBar> pending;
     bool firstHand = true;
     const QByteArray page = R"({"ohlc":[
-        {"time":1000020000,"open":10,"high":11,"low":9,"close":10.5,"source":"trades"},
-        {"time":1000020,"open":20,"high":21,"low":19,"close":20.5,"source":"trades"},
-        {"time":1000080,"open":10,"high":11,"low":9,"close":10.25,"source":"trades","buy_volume":3,"sell_volume":2},
-        {"time":1000140,"open":0,"high":11,"low":9,"close":10.25},
-        {"time":1000200,"open":10,"high":11,"low":9,"close":10.25}],
+        {"time":1790000020000,"open":10,"high":11,"low":9,"close":10.5,"source":"trades"},
+        {"time":1790000020,"open":20,"high":21,"low":19,"close":20.5,"source":"trades"},
+        {"time":1790000080,"open":10,"high":11,"low":9,"close":10.25,"source":"trades","buy_volume":3,"sell_volume":2},
+        {"time":1790000140,"open":0,"high":11,"low":9,"close":10.25},
+        {"time":1790000200,"open":10,"high":11,"low":9,"close":10.25}],
         "provenance":{"first_hand":true}})";
-    ASSERT_TRUE(windtunnel::readPage(page, {1000000, 1000200}, pending, firstHand));
+    ASSERT_TRUE(windtunnel::readPage(page, {1790000000, 1790000200}, pending, firstHand));
     ASSERT_EQ(pending.size(), 3u) << "a bar with a zero price and one at the page's end are not read";
-    EXPECT_EQ(pending[0].first.time, 1000020) << "ms times read as seconds";
+    EXPECT_EQ(pending[0].first.time, 1790000020) << "ms times read as seconds";
     EXPECT_EQ(pending[2].first.buyVolume, 3);
     EXPECT_TRUE(firstHand);
     int64_t leftOut = 0;
@@ -361,9 +361,10 @@ TEST(WindTunnelRun, AHeikinAshiRuleIsMeasuredOnRecordedPrices) {
     for (const auto& f : real.outcome()->report.firings)
         realTimes.push_back(f.time);
     EXPECT_NE(smoothTimes, realTimes);
-    // ...and each is priced at the close that really traded.
+    // ...and each is priced at the close that really traded (a firing is timed at its bar's close).
     for (const auto& f : fired) {
-        const auto at = std::find_if(bars.begin(), bars.end(), [&](const studies::Bar& b) { return b.time == f.time; });
+        const auto at =
+            std::find_if(bars.begin(), bars.end(), [&](const studies::Bar& b) { return b.time + 60 == f.time; });
         ASSERT_NE(at, bars.end());
         EXPECT_DOUBLE_EQ(f.close, at->close);
     }
