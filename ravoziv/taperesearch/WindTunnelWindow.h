@@ -6,6 +6,7 @@
 // film room.
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -31,6 +32,10 @@ namespace quorvane {
 
 class ChartCanvasV3;
 class PanelDataFetcher;
+
+// The verdict banner's text colour on its background: the theme's primary text unless both
+// are dark, then a light one.
+QColor verdictTextOn(const QColor& background);
 
 class WindTunnelWindow : public PerfPanel {
     Q_OBJECT

@@ -39,6 +39,18 @@ void tunnelFont(QPainter& p, QFont::Weight weight) {
     p.setFont(f);
 }
 
+} // namespace
+
+QColor verdictTextOn(const QColor& background) {
+    // The verdict backgrounds are dark in both themes; the light theme's primary text is dark
+    // too and would vanish on them, so it gives way to a light text there.
+    if (kTextPrimary.lightnessF() < 0.5 && background.lightnessF() < 0.5)
+        return QColor(0xe8, 0xea, 0xee);
+    return kTextPrimary;
+}
+
+namespace {
+
 QColor tunnelSign(double x) { return research::signColour(x, kTextDimmed); }
 
 QString grouped(qint64 n) { return research::englishGrouped(n); }
@@ -142,7 +154,7 @@ void WindTunnelWindow::paintReport(QPainter& p, int W, int H, int h) {
     tunnelFont(p, QFont::Bold);
     const int b = p.fontMetrics().horizontalAdvance(verdict) > W - 32 ? 32 : 20;
     p.fillRect(tunnelEdges(10, y1, W - 11, y1 + b - 1), verdictBg);
-    p.setPen(kTextPrimary);
+    p.setPen(verdictTextOn(verdictBg));
     p.drawText(tunnelEdges(16, y1 + 2, W - 17, y1 + b - 3), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter,
                verdict);
     tunnelFont(p, QFont::Normal);

@@ -388,6 +388,22 @@ TEST(WindTunnelReport, VerdictHorizonsCurveAndFiringsInBothThemes) {
                                                 : QStringLiteral("windtunnel-light.png"));
         EXPECT_GT(inkOf(image, QRect(0, 60, 760, 120)), 0.03) << "the verdict and the horizon table";
         EXPECT_GT(inkOf(image, QRect(0, 180, 760, 280)), 0.03) << "the curve and the side panels";
+        // The verdict banner (dark in both themes) carries text a trader can read.
+        int bannerRows = 0, lightText = 0;
+        for (int y = 60; y < 220; ++y) {
+            int navy = 0, light = 0;
+            for (int x = 12; x < 748; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                navy += c == QColor(0x0f, 0x22, 0x3d);
+                light += c.lightnessF() > 0.7;
+            }
+            if (navy > 300) {
+                ++bannerRows;
+                lightText += light;
+            }
+        }
+        ASSERT_GE(bannerRows, 18) << "the better-than banner is painted";
+        EXPECT_GT(lightText, 300) << "the banner's words stand out of its background";
         ASSERT_FALSE(w.rowRects().empty()) << "the firing list is painted";
         const QRect row = w.rowRects().front();
         EXPECT_GT(inkOf(image, row), 0.02);
