@@ -5,7 +5,12 @@
 #include <DockWidget.h>
 #include <FloatingDockContainer.h>
 
+#include <QDateTime>
 #include <QGuiApplication>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
 #include <QPointer>
 #include <QScreen>
 
@@ -17,6 +22,7 @@
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "data/MarketFeed.h"
+#include "data/PanelDataFetcher.h"
 #include "shell/SymbolBus.h"
 #include "data/TradeBus.h"
 #include "data/gamma/GexPayload.h"
@@ -161,10 +167,47 @@ GexProjection latestProjectionFor(const AppCore* core, const QString& symbol) {
     return {};
 }
 
+// The tape's own read of the gamma document, for when no gamma window's fetch holds the
+// root's projection (the tape opened alone): at most one request per root every 10 s; the
+// answer is applied when it lands and kept for the next pulls.
+class HedgeGammaRead : public QObject {
+public:
+    HedgeGammaRead(HedgeTapeWindow* tape) : QObject(tape), m_tape(tape), m_fetcher(new PanelDataFetcher(this)) {
+        QObject::connect(m_fetcher, &PanelDataFetcher::fetched, this, [this](const QByteArray& body) {
+            const QJsonObject doc = QJsonDocument::fromJson(body).object();
+            const GexProjection p = parseGexProjection(doc.value(QLatin1String("projection")).toObject());
+            m_held.insert(m_asked, p);
+            if (m_asked == m_tape->root())
+                m_tape->applyProjection(p);
+        });
+    }
+    GexProjection projectionFor(const QString& root) {
+        const int64_t now = QDateTime::currentMSecsSinceEpoch();
+        if (root != m_asked || now - m_askedAtMs >= 10000) {
+            m_asked = root;
+            m_askedAtMs = now;
+            m_fetcher->fetch(
+                QStringLiteral("/api/gex/public?symbol=") + QString::fromLatin1(QUrl::toPercentEncoding(root)), 9000);
+        }
+        return m_held.value(root);
+    }
+
+private:
+    HedgeTapeWindow* m_tape;
+    PanelDataFetcher* m_fetcher;
+    QHash<QString, GexProjection> m_held;
+    QString m_asked;
+    int64_t m_askedAtMs = 0;
+};
+
 QWidget* buildHedgeTape(AppCore& core, QWidget* parent) {
     auto* tape = new HedgeTapeWindow(parent);
     const AppCore* owner = &core;
-    tape->setProjectionSource([owner](const QString& root) { return latestProjectionFor(owner, root); });
+    auto* own = new HedgeGammaRead(tape);
+    tape->setProjectionSource([owner, own](const QString& root) {
+        const GexProjection held = latestProjectionFor(owner, root);
+        return held.present ? held : own->projectionFor(root);
+    });
     if (SymbolBus* bus = core.symbolBus()) {
         if (!bus->symbol().isEmpty())
             tape->setSymbol(bus->symbol());

@@ -214,6 +214,11 @@ testkit::HttpReply StandinServer::similarReply(const testkit::HttpRequestRecord&
     const int64_t asOf = t / 60 * 60;
     if (asOf > edge)
         return refuse(422, "past the recorded tape", QJsonObject{{"reason", "past_tape_edge"}, {"asOf", double(edge)}});
+    // Like the service's tape, the history reaches back a year: a moment older than that has
+    // no window to match, and no earlier session is searched past it.
+    const int64_t earliest = nowSec - SymbolMarket::kTapeRetentionMs / 1000;
+    if (asOf - int64_t(k) * 60 < earliest)
+        return refuse(422, "no clean window at that moment", QJsonObject{{"reason", "no_clean_window"}});
     SimilarQuery q;
     q.symbol = symbol.toLatin1();
     q.root = root.toLatin1();
@@ -224,7 +229,7 @@ testkit::HttpReply StandinServer::similarReply(const testkit::HttpRequestRecord&
     SymbolMarket& m = m_market->symbol(root);
     m.advanceTo(nowSec * 1000000000LL, nullptr);
     // Enough calendar days for the sessions searched, with the window and the hour after.
-    const int64_t from = asOf - int64_t(q.sessions * 7 / 5 + 6) * 86400 - 3 * 3600;
+    const int64_t from = std::max(earliest, asOf - int64_t(q.sessions * 7 / 5 + 6) * 86400 - 3 * 3600);
     const int64_t to = std::min(edge + 60, asOf + 86400);
     MinuteCloses tape;
     tape.firstSec = from / 60 * 60;
