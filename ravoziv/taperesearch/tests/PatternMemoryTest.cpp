@@ -11,6 +11,9 @@
 #include "market/PatternMemoryRoot.h"
 #include "services/AuthToken.h"
 #include "taperesearch/PatternMemoryWindow.h"
+#include "data/replay/ReplayFeed.h"
+#include "engine_bridge/EngineHandle.h"
+#include "film/GameFilmWindow.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -277,6 +280,13 @@ TEST(PatternMemory, OnTheStandinAQueryListsMatchesAndAClickPlaysAFilm) {
     QCoreApplication::sendEvent(&w, &press);
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy[0][2].toLongLong() - spy[0][1].toLongLong(), 1800000 + 3660000);
+    // The film of that span loads the stand-in's recorded prints of the matched session.
+    EngineHandle engine;
+    GameFilmWindow film(&engine, GameFilmWindow::Mode::Film);
+    film.resize(1200, 760);
+    film.start(spy[0][0].toString(), spy[0][1].toLongLong(), spy[0][2].toLongLong(), spy[0][3].toString());
+    ASSERT_TRUE(pumpFor([&] { return film.feed()->state() == ReplayFeed::Ready; }, 15000));
+    EXPECT_GT(film.feed()->ticks().size(), 60u);
 }
 
 } // namespace
