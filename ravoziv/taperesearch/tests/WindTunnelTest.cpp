@@ -79,6 +79,7 @@ struct TunnelTape {
     int64_t span = 3 * 86400; // seconds of bars before the forming one
     bool intoFormingBar = false;
     bool millis = false;
+    bool firstHand = true;
     QByteArray brokenPageFrom; // a page starting here answers with this body
     int64_t brokenFrom = -1;
     testkit::HttpReply answer(const testkit::HttpRequestRecord& r) const {
@@ -103,7 +104,7 @@ struct TunnelTape {
                                     {"source", "trades"}});
         }
         return testkit::HttpReply::json(
-            QJsonDocument(QJsonObject{{"ohlc", ohlc}, {"provenance", QJsonObject{{"first_hand", true}}}})
+            QJsonDocument(QJsonObject{{"ohlc", ohlc}, {"provenance", QJsonObject{{"first_hand", firstHand}}}})
                 .toJson(QJsonDocument::Compact));
     }
 };
@@ -213,6 +214,20 @@ TEST_F(TunnelRig, TwentySixWeeksOfFiveMinuteBarsAreFourPagesNewestFirst) {
     EXPECT_LT(w.cachedBars()->back().time, forming) << "the bar still forming is left out";
     EXPECT_EQ(w.cachedBars()->size(), size_t(3 * 86400 / 300));
     EXPECT_GE(w.firingsForTest(), 0);
+}
+
+TEST_F(TunnelRig, APageOfVendorBarsMarksTheRun) {
+    const bool said[] = {true, false};
+    for (bool firstHand : said) {
+        tape.firstHand = firstHand;
+        tape.span = 1000 * 60;
+        WindTunnelWindow w;
+        aim(w, QStringLiteral("1m"));
+        w.run();
+        ASSERT_TRUE(pumpFor([&] { return finished(w); }, 10000));
+        ASSERT_EQ(w.state(), WindTunnelWindow::Done) << w.errorText().toStdString();
+        EXPECT_EQ(w.firstHand(), firstHand) << "the report says \"vendor bars\" when a page said so";
+    }
 }
 
 TEST_F(TunnelRig, FiveHundredBarsRunAndFourHundredNinetyNineDoNot) {
