@@ -2,6 +2,7 @@
 #include "taperesearch/ReplayWindow.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +21,12 @@ namespace quorvane {
 namespace {
 
 constexpr int64_t kSessionSeconds = 23400; // 14:30 to 21:00
+
+// The transport's symbol, or a plain stand-in when the button's font has no such glyph: a
+// box where "jump to start" should be tells the trader nothing.
+QString replayGlyph(const QWidget* parent, char32_t glyph, const char* fallback) {
+    return QFontMetrics(parent->font()).inFontUcs4(glyph) ? QString::fromUcs4(&glyph, 1) : QString::fromUtf8(fallback);
+}
 
 QPushButton* replayButton(QHBoxLayout* row, const QString& text, const char* tip, int fixedWidth, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -76,15 +83,17 @@ void ReplayWindow::buildLayout() {
     auto* transport = new QHBoxLayout;
     transport->setContentsMargins(0, 0, 0, 0);
     transport->setSpacing(4);
-    m_jumpStartButton = replayButton(transport, QStringLiteral("\u23ee"), "Jump to session start", 36, this);
+    m_jumpStartButton =
+        replayButton(transport, replayGlyph(this, 0x23ee, "|\u25c0"), "Jump to session start", 36, this);
     m_stepBackButton = replayButton(transport, QStringLiteral("\u25c0"), "Step back 1% (pauses)", 36, this);
     transport->addSpacing(6);
     m_playButton = replayButton(transport, QStringLiteral("\u25b6 Play"), nullptr, 0, this);
-    m_pauseButton = replayButton(transport, QStringLiteral("\u23f8 Pause"), nullptr, 0, this);
+    m_pauseButton =
+        replayButton(transport, replayGlyph(this, 0x23f8, "\u2016") + QStringLiteral(" Pause"), nullptr, 0, this);
     m_stopButton = replayButton(transport, QStringLiteral("\u25a0 Stop"), nullptr, 0, this);
     transport->addSpacing(6);
     m_stepForwardButton = replayButton(transport, QStringLiteral("\u25b6"), "Step forward 1% (pauses)", 36, this);
-    m_jumpEndButton = replayButton(transport, QStringLiteral("\u23ed"), "Jump to session end", 36, this);
+    m_jumpEndButton = replayButton(transport, replayGlyph(this, 0x23ed, "\u25b6|"), "Jump to session end", 36, this);
     transport->addSpacing(12);
     transport->addWidget(new QLabel(QStringLiteral("Speed:"), this));
     m_speedCombo = new QComboBox(this);

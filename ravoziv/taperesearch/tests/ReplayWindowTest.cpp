@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -83,6 +84,17 @@ TEST_F(PinnedReplay, StartsStoppedAtTheSessionStart) {
     EXPECT_FALSE(w.stopButton()->isEnabled());
     EXPECT_TRUE(w.titleLabel()->text().contains(QStringLiteral("ES"))) << w.titleLabel()->text().toStdString();
     EXPECT_EQ(w.currentTime(), w.sessionStart());
+}
+
+TEST_F(PinnedReplay, EveryTransportCaptionIsDrawnWithGlyphsItsFontHas) {
+    ReplayWindow w(nullptr);
+    const QList<QPushButton*> buttons = w.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 7);
+    for (QPushButton* b : buttons) {
+        const QFontMetrics metrics(b->font());
+        for (char32_t c : b->text().toUcs4())
+            EXPECT_TRUE(metrics.inFontUcs4(c)) << b->toolTip().toStdString() << " U+" << std::hex << uint32_t(c);
+    }
 }
 
 TEST_F(PinnedReplay, TheTransportStates) {
