@@ -10,6 +10,7 @@
 #include "taperesearch/HedgeCurve.h"
 #include "taperesearch/HedgeTapeWindow.h"
 #include "taperesearch/PatternMemoryWindow.h"
+#include "taperesearch/ResearchFixtures.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -50,61 +51,11 @@ void researchSavePicture(QWidget& w, const QString& path) {
 
 const int64_t kResearchT = QDateTime(QDate(2026, 9, 22), QTime(14, 30), Qt::UTC).toMSecsSinceEpoch();
 
-QJsonObject researchDist(int n, double up, double p25, double p50, double p75) {
-    return QJsonObject{{"n", n}, {"up", up}, {"p25", p25}, {"p50", p50}, {"p75", p75}};
-}
-
-QByteArray patternAnswerFixture(int64_t t0) {
-    QJsonArray matches;
-    const double rows[3][6] = {{0, 0.75, -6.5, -33.89, 2.25, -35.0},
-                               {518400, 0.74, 1.25, -3.0, 6.5, -8.25},
-                               {1036800, 0.73, 3.0, 7.65, 11.0, -1.5}};
-    for (const auto& r : rows)
-        matches.append(QJsonObject{{"t", double(t0 + int64_t(r[0]))},
-                                   {"score", r[1]},
-                                   {"fwd15", r[2]},
-                                   {"fwd60", r[3]},
-                                   {"best60", r[4]},
-                                   {"worst60", r[5]}});
-    QJsonArray path;
-    for (int m = 1; m <= 60; ++m)
-        path.append(QJsonObject{{"m", m}, {"p25", -0.2 * m}, {"p50", -0.05 * m}, {"p75", 0.15 * m}});
-    const QJsonObject o{
-        {"symbol", "ES"},
-        {"root", "ES"},
-        {"asOf", double(kResearchT / 1000)},
-        {"k", 30},
-        {"query", QJsonObject{{"close", 7831.75}}},
-        {"coverage", QJsonObject{{"sessions", 107}, {"first", "2026-04-16"}, {"last", "2026-09-21"}}},
-        {"matches", matches},
-        {"stats", QJsonObject{{"fwd15", researchDist(3, 0.67, -2.63, 1.25, 2.13)},
-                              {"fwd60", researchDist(3, 0.33, -18.45, -3.0, 2.33)},
-                              {"best60", researchDist(3, 1.0, 4.38, 6.5, 8.75)},
-                              {"worst60", researchDist(3, 0.0, -21.63, -8.25, -4.88)}}},
-        {"baseline", QJsonObject{{"fwd15", researchDist(104, 0.42, -4.1, -1.65, 3.2)},
-                                 {"fwd60", researchDist(104, 0.53, -9.29, 1.44, 10.92)}}},
-        {"path", path},
-    };
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
 // The waiting state without a request: a query to nowhere, its request given up at once.
 void patternWaiting(PatternMemoryWindow& w) {
     qputenv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
     w.query(QStringLiteral("ES"), kResearchT, QString());
     w.fetcher()->abandon();
-}
-
-GexProjection hedgeSwitchFixture(const QList<double>& units) {
-    GexProjection p;
-    p.present = true;
-    p.spotAxis = {6900, 7000, 7100};
-    p.horizonsMin = {0};
-    QList<double> row;
-    for (qsizetype i = 0; i < 3; ++i)
-        row.append(units[i] * p.spotAxis[i] * p.spotAxis[i]);
-    p.netGex = {row};
-    return p;
 }
 
 } // namespace
@@ -125,7 +76,7 @@ int runPatternMemoryTest(const SelfTestRun& run) {
     patternWaiting(w);
     check(w.statusText() == QLatin1String("READING TAPE"), QStringLiteral("a fresh card says it is reading the tape"));
     const int64_t t0 = QDateTime(QDate(2026, 4, 21), QTime(14, 32), Qt::UTC).toSecsSinceEpoch();
-    w.onFetched(patternAnswerFixture(t0));
+    w.onFetched(research::patternAnswerFixture(kResearchT / 1000, t0));
     check(w.matches().size() == 3 && w.statusText() == QLatin1String("3 MATCHES"),
           QStringLiteral("the answer lands: 3 matches (got %1, '%2')").arg(w.matches().size()).arg(w.statusText()));
     const QString r1 = w.outcomeRowForTest(1);
@@ -174,8 +125,8 @@ int runHedgeTapeTest(const SelfTestRun& run) {
     const auto store = enterHarnessRun(run.app, QStringLiteral("hedgetape"), HarnessIsolation::TemporarySettings);
     int failures = 0;
     const auto check = researchChecker("hedgetape", failures);
-    const HedgeCurve c1 = hedgeCurveFrom(hedgeSwitchFixture({100000, 100000, 100000}));
-    const HedgeCurve c2 = hedgeCurveFrom(hedgeSwitchFixture({-100000, 0, 100000}));
+    const HedgeCurve c1 = hedgeCurveFrom(research::hedgeFixtureProjection({100000, 100000, 100000}));
+    const HedgeCurve c2 = hedgeCurveFrom(research::hedgeFixtureProjection({-100000, 0, 100000}));
     check(c1.spotAxis.size() >= 2 && c1.unitsPerPoint.size() == c1.spotAxis.size() &&
               std::fabs(hedgeUnits(c1, 7000, 7001) / 50 + 2000) < 1e-6,
           QStringLiteral("long gamma 100k units/pt: +1 pt sells 2,000 ES"));
@@ -192,7 +143,7 @@ int runHedgeTapeTest(const SelfTestRun& run) {
     applyTheme(Theme::Dark);
     HedgeTapeWindow tape;
     tape.setSymbol(QStringLiteral("ES"));
-    tape.applyProjection(hedgeSwitchFixture({100000, 100000, 100000}));
+    tape.applyProjection(research::hedgeFixtureProjection({100000, 100000, 100000}));
     tape.onPrint(7000, kResearchT);
     tape.onPrint(7001, kResearchT + 10000);
     tape.onPrint(7000.5, kResearchT + 70000);

@@ -11,6 +11,7 @@
 #include "market/PatternMemoryRoot.h"
 #include "services/AuthToken.h"
 #include "taperesearch/PatternMemoryWindow.h"
+#include "taperesearch/ResearchFixtures.h"
 #include "data/replay/ReplayFeed.h"
 #include "engine_bridge/EngineHandle.h"
 #include "film/GameFilmWindow.h"
@@ -34,41 +35,8 @@ namespace {
 const int64_t kAskT = QDateTime(QDate(2026, 9, 22), QTime(14, 30), Qt::UTC).toMSecsSinceEpoch();
 const int64_t kFirstMatch = QDateTime(QDate(2026, 4, 21), QTime(14, 32), Qt::UTC).toSecsSinceEpoch();
 
-QJsonObject dist(int n, double up, double p25, double p50, double p75) {
-    return QJsonObject{{"n", n}, {"up", up}, {"p25", p25}, {"p50", p50}, {"p75", p75}};
-}
-
 QJsonObject answerObject() {
-    QJsonArray matches;
-    const double rows[3][6] = {{0, 0.75, -6.5, -33.89, 2.25, -35.0},
-                               {518400, 0.74, 1.25, -3.0, 6.5, -8.25},
-                               {1036800, 0.73, 3.0, 7.65, 11.0, -1.5}};
-    for (const auto& r : rows)
-        matches.append(QJsonObject{{"t", double(kFirstMatch + int64_t(r[0]))},
-                                   {"score", r[1]},
-                                   {"fwd15", r[2]},
-                                   {"fwd60", r[3]},
-                                   {"best60", r[4]},
-                                   {"worst60", r[5]}});
-    QJsonArray path;
-    for (int m = 1; m <= 60; ++m)
-        path.append(QJsonObject{{"m", m}, {"p25", -0.2 * m}, {"p50", -0.05 * m}, {"p75", 0.15 * m}});
-    return QJsonObject{
-        {"symbol", "ES"},
-        {"root", "ES"},
-        {"asOf", double(kAskT / 1000)},
-        {"k", 30},
-        {"query", QJsonObject{{"close", 7831.75}}},
-        {"coverage", QJsonObject{{"sessions", 107}, {"first", "2026-04-16"}, {"last", "2026-09-21"}}},
-        {"matches", matches},
-        {"stats", QJsonObject{{"fwd15", dist(3, 0.67, -2.63, 1.25, 2.13)},
-                              {"fwd60", dist(3, 0.33, -18.45, -3.0, 2.33)},
-                              {"best60", dist(3, 1.0, 4.38, 6.5, 8.75)},
-                              {"worst60", dist(3, 0.0, -21.63, -8.25, -4.88)}}},
-        {"baseline",
-         QJsonObject{{"fwd15", dist(104, 0.42, -4.1, -1.65, 3.2)}, {"fwd60", dist(104, 0.53, -9.29, 1.44, 10.92)}}},
-        {"path", path},
-    };
+    return QJsonDocument::fromJson(research::patternAnswerFixture(kAskT / 1000, kFirstMatch)).object();
 }
 
 QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }

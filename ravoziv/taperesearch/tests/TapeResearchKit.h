@@ -14,25 +14,12 @@
 #include <functional>
 
 #include "data/gamma/GexPayload.h"
+#include "taperesearch/ResearchFixtures.h"
 
 namespace quorvane::researchtest {
 
-// A projection on the grid 6900, 7000, 7100 whose first horizon holds the given units per
-// point at each spot (the net gamma is that times the spot squared).
 inline GexProjection hedgeFixture(const QList<double>& unitsPerPoint) {
-    GexProjection p;
-    p.present = true;
-    p.spotRef = 7000;
-    p.spotAxis = {6900, 7000, 7100};
-    p.horizonsMin = {0};
-    QList<double> row;
-    for (qsizetype i = 0; i < p.spotAxis.size(); ++i)
-        row.append(unitsPerPoint[i] * p.spotAxis[i] * p.spotAxis[i]);
-    p.netGex = {row};
-    p.flip = {0};
-    p.oiBasis = QStringLiteral("frozen_at_cycle");
-    p.ivSource = QStringLiteral("chain_iv_held_constant");
-    return p;
+    return research::hedgeFixtureProjection(unitsPerPoint);
 }
 
 inline bool pumpFor(const std::function<bool()>& done, int budgetMs) {
