@@ -13,6 +13,8 @@ PanelShotOutcome runPanelShot(const PanelShotRequest& request, int waitMs) {
     Sandbox sandbox;
     const QString picture = sandbox.path(QStringLiteral("shot.png"));
     QDir().mkpath(sandbox.path(QStringLiteral("tmp")));
+    if (request.prepareHome)
+        request.prepareHome(sandbox.root());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QPair<QString, QString> vars[] = {
         {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},

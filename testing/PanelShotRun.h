@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 namespace quorvane::testkit {
 
 struct PanelShotOutcome {
@@ -24,6 +26,9 @@ struct PanelShotRequest {
     QString settleMs = QStringLiteral("800");
     QString fetchWaitMs = QStringLiteral("2000");
     QList<QPair<QString, QString>> extra; // set after the others; an empty value removes the variable
+    // Called with the run's home folder before the terminal starts: what a trader's earlier
+    // sessions would have left there (a paper book, a journal).
+    std::function<void(const QString& home)> prepareHome;
 };
 
 PanelShotOutcome runPanelShot(const PanelShotRequest& request, int waitMs = 180000);

@@ -16,6 +16,7 @@
 #include "app/StartupRefetchWiring.h"
 #include "shell/startup/StartupKicks.h"
 
+#include "analytics/AnalyticsPanels.h"
 #include "chart/ChartDock.h"
 #include "chart/ChartPanelRows.h"
 #include "chart/ChartWorkspaceKeys.h"
@@ -153,6 +154,7 @@ void installSubsystems(AppCore& core) {
     registerPositioningPanels(core);
     registerPlanning(core);
     registerWorldMapPanels(core);
+    registerAnalytics(core);
     registerBriefingPanels(core);
 }
 

@@ -101,4 +101,10 @@ double contractMultiplier(const QString& symbol) {
     return 1.0;
 }
 
+QString optionUnderlyingSymbol(const QString& symbol) {
+    if (!symbol.contains(QLatin1String("_CALL_")) && !symbol.contains(QLatin1String("_PUT_")))
+        return symbol;
+    return symbol.left(symbol.indexOf(QLatin1Char('_')));
+}
+
 } // namespace quorvane

@@ -136,8 +136,9 @@ constexpr ChainRowSpec kTable[] = {
     {.name = "QUORVANE_DIALOGSHOT", .expect = Expect::Partial, .value = "@HOME@/dialogshot.png",
      .options = {"QUORVANE_DIALOGSHOT_NAME=data_sources,strategy_builder,conditional_alert,news_feed,positions,"
                  "log_viewer,twap_slicer,walkforward"},
-     .notBuilt = {"dialogshot[conditional_alert]", "dialogshot[twap_slicer]", "dialogshot[walkforward]"},
-     .lines = {{"^dialogshot\\[(data_sources|strategy_builder|news_feed|positions|log_viewer)\\]: PASS ", 5}}, .exitCode = 1},
+     .notBuilt = {"dialogshot[conditional_alert]", "dialogshot[twap_slicer]"},
+     .lines = {{"^dialogshot\\[(data_sources|strategy_builder|news_feed|positions|log_viewer|walkforward)\\]: PASS ", 6}},
+     .exitCode = 1},
     {.name = "QUORVANE_PNLSHOT", .value = "@HOME@/pnlstrip.png", .lines = {{"^pnlshot -> .*pnlstrip\\.png ok=1$"}}},
     {.name = "QUORVANE_MODIFYTEST", .lines = {{"^modify: PASS ", 17}, {"^QUORVANE_MODIFYTEST: PASS \\(0 failure\\(s\\)\\)$"}}},
     {.name = "QUORVANE_FLATTENTEST", .lines = {{"^flatten: PASS ", 30}, {"^flatten: ALL PASS \\(0 failure\\(s\\)\\)$"}}},

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "analytics/WalkForwardWindow.h"
 #include "app/switches/SelfTestSwitch.h"
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
@@ -48,7 +49,7 @@ const std::vector<DialogRow>& dialogRows() {
         {"positions", {980, 420}, [](EngineHandle* e) { return new PositionsWindow(e); }, ""},
         {"log_viewer", {760, 520}, [](EngineHandle*) { return new LogViewerWindow; }, ""},
         {"twap_slicer", {760, 520}, {}, "TwapSlicerWindow"},
-        {"walkforward", {980, 640}, {}, "WalkForwardWindow"},
+        {"walkforward", {980, 640}, [](EngineHandle* e) { return new WalkForwardWindow(e, nullptr); }, ""},
     };
     return rows;
 }

@@ -136,7 +136,7 @@ TEST(SelfTestRuns, ADialogWhoseWindowIsNotBuiltSaysSoAndPicturesNothing) {
     const Case cases[] = {
         {"conditional_alert", 1, "dialogshot: FAIL dialogshot[conditional_alert]: not built (ConditionalAlertDialog)\n",
          false},
-        {"walkforward", 1, "dialogshot: FAIL dialogshot[walkforward]: not built (WalkForwardWindow)\n", false},
+        {"walkforward", 0, "dialogshot[walkforward]: PASS whitefrac=", true},
         {"no_such_dialog", 1, "dialogshot: FAIL unknown name 'no_such_dialog'\n", false},
         {"log_viewer", 0, "dialogshot[log_viewer]: PASS whitefrac=", true},
         {"news_feed", 0, "dialogshot[news_feed]: PASS whitefrac=", true},

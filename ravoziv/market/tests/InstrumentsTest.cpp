@@ -68,3 +68,20 @@ TEST(Instruments, Table) {
         EXPECT_DOUBLE_EQ(contractMultiplier(s), c.multiplier) << c.symbol;
     }
 }
+
+TEST(Instruments, AnOptionSymbolNamesItsUnderlyingByItsRoot) {
+    const struct {
+        const char* symbol;
+        const char* underlying;
+    } cases[] = {
+        {"ES_CALL_7450", "ES"},
+        {"AAPL_PUT_200_260116", "AAPL"},
+        {"ES", "ES"},
+        {"BTC_USD", "BTC_USD"},
+        {"es_call_7450", "es_call_7450"},
+        {"_CALL_5", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(optionUnderlyingSymbol(QString::fromLatin1(c.symbol)), QString::fromLatin1(c.underlying)) << c.symbol;
+}

@@ -92,10 +92,11 @@ INSTANTIATE_TEST_SUITE_P(BreadthAndRotation, ScannerPanelShot, ::testing::Values
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The market board opens on the stand-in's catalogue, then asks for the board it chose, and
-// says LIVE once that is priced.
+// says LIVE once that is priced. The board is a second round trip after the catalogue: the
+// settle leaves a loaded machine room for it, as the replay board's does.
 TEST(MarketBoardPanelShot, RendersLiveAgainstTheStandin) {
     const ShotResult shot =
-        shootAgainstTheStandin(QStringLiteral("marketBoardDesk"), "/api/panels/board?preset=us-live", "3000");
+        shootAgainstTheStandin(QStringLiteral("marketBoardDesk"), "/api/panels/board?preset=us-live", "6000");
     EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
     EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: marketBoardDesk OK nonbg=")))
         << shot.standardError.toStdString();

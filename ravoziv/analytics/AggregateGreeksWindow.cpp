@@ -1,0 +1,150 @@
+// The aggregate greeks window; see AggregateGreeksWindow.h.
+#include "analytics/AggregateGreeksWindow.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "analytics/BookFollow.h"
+#include "analytics/portfolio.h"
+#include "analytics/AnalyticsPaint.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "market/Instruments.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+#include "trading/panels/PositionsModel.h"
+
+namespace quorvane {
+
+namespace {
+
+QString signedDollars(double v) {
+    return QStringLiteral("%1$%2").arg(v < 0 ? QStringLiteral("-") : QStringLiteral("+"),
+                                       QString::number(std::fabs(v), 'f', 0));
+}
+
+} // namespace
+
+AggregateGreeksWindow::AggregateGreeksWindow(PositionsModel* model, QWidget* parent)
+    : QWidget(parent), m_model(model), m_flashes(this, [this] { update(); }) {
+    setMinimumSize(820, 400);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_follow = new BookFollow(this, model, kPeriodMs, [this] { recompute(); });
+    recompute();
+}
+
+void AggregateGreeksWindow::recompute() {
+    m_rows.clear();
+    m_netDollarDelta = 0.0;
+    m_netTheta = 0.0;
+    if (!m_model) {
+        update();
+        return;
+    }
+    std::vector<portfolio::AggLeg> legs;
+    for (const PositionLegSnapshot& s : m_model->legSnapshot()) {
+        if (s.symbol.isEmpty() || s.qty == 0)
+            continue;
+        const QString underlying = optionUnderlyingSymbol(s.symbol);
+        legs.push_back({underlying.toStdString(), s.delta, s.gamma, s.thetaPerDay, s.multiplier, s.underlying,
+                        contractMultiplier(underlying)});
+    }
+    for (const portfolio::AggRow& r : portfolio::aggregateByUnderlying(legs)) {
+        m_rows.append({QString::fromStdString(r.underlying), r.legs, r.delta, r.gamma, r.thetaDollars, r.dollarDelta});
+        m_netDollarDelta += r.dollarDelta;
+        m_netTheta += r.thetaDollars;
+    }
+    const int64_t now = fixedOrWallNowMs();
+    for (const Row& r : m_rows)
+        m_flashes.note(r.underlying, r.delta, kFlashThreshold, now);
+    if (m_flashes.anyRecorded())
+        m_flashes.startTimer();
+    update();
+}
+
+QList<dense::HeaderField> AggregateGreeksWindow::headerFields() const {
+    return {
+        {QStringLiteral("NET $DELTA"), signedDollars(m_netDollarDelta), QColor()},
+        {QStringLiteral("NET THETA / DAY"), signedDollars(m_netTheta), m_netTheta >= 0 ? kLong : kShort},
+        {QStringLiteral("UNDERLYINGS"), QString::number(m_rows.size()), QColor()},
+    };
+}
+
+void AggregateGreeksWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    analyticspaint::beginPaint(p, rect(), kBg);
+    const int w = width();
+    const int64_t now = fixedOrWallNowMs();
+    const QString title = QStringLiteral("PORTFOLIO GREEKS - BY UNDERLYING");
+    if (m_rows.isEmpty()) {
+        const int h = dense::securityHeader(p, w, title, QString(), {}, tr_("NO POSITIONS"), kTextMuted);
+        dense::honestEmpty(p, QRect(16, h, w - 32, height() - h), QStringLiteral("No open option positions"));
+        return;
+    }
+    const dense::StatusText status = dense::freshnessStatus(m_follow->lastChangeMs(), true, QString(), now);
+    const int h = dense::securityHeader(p, w, title, QString(), headerFields(), status.text, status.colour);
+    const int y0 = dense::sectionBanner(p, 10, h + 4, w - 20, QStringLiteral("EXPOSURE BY UNDERLYING"));
+    const int c = (w - 168) / 3;
+    const auto span = [](int x1, int x2, int y, int hh) { return QRect(QPoint(x1, y), QPoint(x2, y + hh - 1)); };
+
+    QFont head = p.font();
+    head.setPointSizeF(8.5);
+    head.setWeight(QFont::Bold);
+    p.setFont(head);
+    p.setPen(kAccent);
+    p.drawText(span(10, 102, y0, 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("Underlying"));
+    p.drawText(span(106, 154, y0, 16), Qt::AlignRight | Qt::AlignVCenter, tr_("Legs"));
+    p.drawText(span(158, 154 + c, y0, 16), Qt::AlignRight | Qt::AlignVCenter, tr_("Net D"));
+    p.drawText(span(158 + c, 154 + 2 * c, y0, 16), Qt::AlignRight | Qt::AlignVCenter, tr_("Net G"));
+    p.drawText(span(158 + 2 * c, w - 14, y0, 16), Qt::AlignRight | Qt::AlignVCenter, tr_("Net T $/d"));
+    p.setPen(QPen(kBorder, 1));
+    p.drawLine(10, y0 + 16, w - 10, y0 + 16);
+
+    double largest = 0.0;
+    for (const Row& r : m_rows)
+        largest = std::max(largest, std::fabs(r.dollarDelta));
+    QFont body = p.font();
+    body.setPointSizeF(9);
+    QFont bold = body;
+    body.setWeight(QFont::Normal);
+    bold.setWeight(QFont::Bold);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const int y = y0 + 19 + 17 * i;
+        if (y + 17 > height() - 17)
+            break;
+        const Row& r = m_rows[i];
+        dense::flashRow(p, span(10, w - 11, y, 17), i, m_flashes.endMs(r.underlying), m_flashes.direction(r.underlying),
+                        now);
+        p.setFont(bold);
+        p.setPen(kAccent);
+        p.drawText(span(10, 102, y, 17), Qt::AlignLeft | Qt::AlignVCenter, r.underlying);
+        p.setFont(body);
+        p.setPen(kTextMuted);
+        p.drawText(span(106, 154, y, 17), Qt::AlignRight | Qt::AlignVCenter, QString::number(r.legs));
+        const QColor dc = r.dollarDelta >= 0 ? kLong : kShort;
+        dense::dataBar(p, QRect(QPoint(160, y + 2), QPoint(155 + c, y + 14)),
+                       largest > 0 ? std::fabs(r.dollarDelta) / largest : 0.0, dc);
+        // The bar measures dollars while the figure counts shares or contracts: the dollars are
+        // written on the bar so two ES contracts and a hundred shares read in one unit.
+        p.setPen(kTextSecondary);
+        p.drawText(span(164, 154 + c, y, 17), Qt::AlignLeft | Qt::AlignVCenter,
+                   dense::fmtCompactDollars(r.dollarDelta));
+        p.setFont(bold);
+        p.setPen(r.delta >= 0 ? kLong : kShort);
+        p.drawText(span(158, 154 + c, y, 17), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%+.2f", r.delta));
+        p.setFont(body);
+        p.setPen(r.gamma >= 0 ? kLong : kShort);
+        p.drawText(span(158 + c, 154 + 2 * c, y, 17), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("%+.3f", r.gamma));
+        p.setPen(r.theta >= 0 ? kLong : kShort);
+        p.drawText(span(158 + 2 * c, w - 14, y, 17), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("%+.2f", r.theta));
+    }
+    dense::legendFooter(p, rect(),
+                        QStringLiteral("delta and gamma in shares or contracts of the underlying - sorted by |$delta|"),
+                        {{QStringLiteral("long/+"), kLong}, {QStringLiteral("short/-"), kShort}});
+}
+
+} // namespace quorvane

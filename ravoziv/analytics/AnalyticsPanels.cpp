@@ -1,0 +1,132 @@
+// The dock builders of the portfolio risk views and the local analytics; see AnalyticsPanels.h.
+#include "analytics/AnalyticsPanels.h"
+
+#include <DockWidget.h>
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QStatusBar>
+#include <QString>
+
+#include "analytics/AggregateGreeksWindow.h"
+#include "analytics/BetaDeltaWindow.h"
+#include "analytics/ConcentrationRiskWindow.h"
+#include "analytics/GreeksSlideWindow.h"
+#include "analytics/OptionsPayoffWindow.h"
+#include "analytics/RiskParityWindow.h"
+#include "analytics/SlippageAnalyzerWindow.h"
+#include "analytics/StatArbScannerWindow.h"
+#include "analytics/TodHeatmapWindow.h"
+#include "analytics/BetaTrackerWindow.h"
+#include "analytics/WalkForwardWindow.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/feeds/WindowFeeds.h"
+#include "data/feeds/BarFeed.h"
+#include "desk/SpreadChartWindow.h"
+#include "trading/panels/PositionsWindow.h"
+#include "trading/paper/PaperDesk.h"
+
+namespace quorvane {
+
+namespace {
+
+QWidget* keep(ads::CDockWidget* dock, QWidget* panel) {
+    dock->setWidget(panel);
+    return panel;
+}
+
+using Build = QWidget* (*)(MainShellWindow& window, ads::CDockWidget* dock);
+
+struct AnalyticsDock {
+    const char* key;
+    Build build;
+};
+
+EngineHandle* engineOf(MainShellWindow& window) { return window.core() ? window.core()->engine() : nullptr; }
+SymbolBus* busOf(MainShellWindow& window) { return window.core() ? window.core()->symbolBus() : nullptr; }
+
+QWidget* buildStatArb(MainShellWindow& window, ads::CDockWidget* dock) {
+    auto* scanner = new StatArbScannerWindow(engineOf(window), dock);
+    QPointer<MainShellWindow> owner(&window);
+    QObject::connect(scanner, &StatArbScannerWindow::pairSelected, scanner,
+                     [owner](const QString& a, const QString& b) {
+                         if (!owner)
+                             return;
+                         // The chart takes the clicked pair, not whatever legs it was last given.
+                         ads::CDockWidget* chartDock = owner->openPanel(QStringLiteral("spreadChart"));
+                         if (auto* chart = chartDock ? chartDock->findChild<SpreadChartWindow*>() : nullptr) {
+                             chart->symbolA()->setText(a);
+                             chart->symbolB()->setText(b);
+                         }
+                         owner->statusBar()->showMessage(QStringLiteral("Spread Chart: %1/%2").arg(a, b), 4000);
+                     });
+    return keep(dock, scanner);
+}
+
+// A walk-forward opened before its symbol's bars were loaded runs when they arrive; results it
+// already shows are replaced only by the trader's run or a symbol change.
+QWidget* buildWalkForward(MainShellWindow& window, ads::CDockWidget* dock) {
+    auto* wf = new WalkForwardWindow(engineOf(window), busOf(window), dock);
+    if (WindowFeeds* feeds = WindowFeeds::of(&window); feeds && feeds->barFeed())
+        QObject::connect(feeds->barFeed(), &BarFeed::barsIngested, wf, [wf](const QString& symbol, int) {
+            const WalkForwardStatsPanel::Agg& agg = wf->statsPanel()->agg;
+            if (symbol == wf->symbol() && !(agg.hasResults && agg.symbol == symbol))
+                wf->recompute();
+        });
+    return keep(dock, wf);
+}
+
+const AnalyticsDock kDocks[] = {
+    {"optionsPayoff",
+     [](MainShellWindow&, ads::CDockWidget* dock) { return keep(dock, new OptionsPayoffWindow(dock)); }},
+    {"greeksSlide",
+     [](MainShellWindow& w, ads::CDockWidget* dock) {
+         return keep(dock, new GreeksSlideWindow(positionsModelOf(w), dock));
+     }},
+    {"aggregateGreeks",
+     [](MainShellWindow& w, ads::CDockWidget* dock) {
+         return keep(dock, new AggregateGreeksWindow(positionsModelOf(w), dock));
+     }},
+    {"betaDelta",
+     [](MainShellWindow& w, ads::CDockWidget* dock) {
+         return keep(dock, new BetaDeltaWindow(engineOf(w), positionsModelOf(w), dock));
+     }},
+    {"concentrationRisk",
+     [](MainShellWindow& w, ads::CDockWidget* dock) {
+         return keep(dock, new ConcentrationRiskWindow(positionsModelOf(w), dock));
+     }},
+    {"statArb", &buildStatArb},
+    {"walkForward", &buildWalkForward},
+    {"todHeatmap", [](MainShellWindow&, ads::CDockWidget* dock) { return keep(dock, new TodHeatmapWindow(dock)); }},
+    {"betaTracker",
+     [](MainShellWindow& w, ads::CDockWidget* dock) {
+         return keep(dock, new BetaTrackerWindow(engineOf(w), busOf(w), dock));
+     }},
+    {"slippageAnalyzer",
+     [](MainShellWindow&, ads::CDockWidget* dock) { return keep(dock, new SlippageAnalyzerWindow(dock)); }},
+    {"riskParity",
+     [](MainShellWindow& w, ads::CDockWidget* dock) { return keep(dock, new RiskParityWindow(engineOf(w), dock)); }},
+};
+
+} // namespace
+
+PositionsModel* positionsModelOf(MainShellWindow& window) {
+    PaperDesk& desk = PaperDesk::ensure(window);
+    if (!desk.positionsWindow())
+        window.openPanel(QStringLiteral("positions"));
+    return desk.positionsWindow() ? desk.positionsWindow()->model() : nullptr;
+}
+
+void registerAnalytics(AppCore& core) {
+    for (const AnalyticsDock& d : kDocks) {
+        const Build build = d.build;
+        core.dockBuilders().set(QString::fromLatin1(d.key),
+                                [build](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                    return dock ? build(window, dock) : nullptr;
+                                });
+    }
+}
+
+} // namespace quorvane

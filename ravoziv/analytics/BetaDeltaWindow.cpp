@@ -1,0 +1,208 @@
+// The beta-weighted delta window; see BetaDeltaWindow.h.
+#include "analytics/BetaDeltaWindow.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "analytics/BookFollow.h"
+#include "analytics/barstats.h"
+#include "analytics/portfolio.h"
+#include "analytics/AnalyticsPaint.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "market/Instruments.h"
+#include "market/PairedSeries.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+#include "trading/panels/PositionsModel.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int64_t kDayMs = 86400000;
+
+QString money(double v) { return QStringLiteral("$") + analyticspaint::wholeDollars(v); }
+
+QColor betaSignColour(double v) { return v > 1e-9 ? kLong : (v < -1e-9 ? kShort : kTextMuted); }
+
+} // namespace
+
+BetaDeltaWindow::BetaDeltaWindow(EngineHandle* engine, PositionsModel* model, QWidget* parent)
+    : QWidget(parent), m_read(recentBarsOf(engine)), m_model(model) {
+    setMinimumSize(640, 440);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_follow = new BookFollow(this, model, kPeriodMs, [this] { recompute(); });
+    // A beta taken as 1 for want of bars is measured again once they may have arrived.
+    m_follow->setRetry(
+        [this] { return std::any_of(m_legs.cbegin(), m_legs.cend(), [](const Leg& l) { return !l.betaEstimated; }); });
+    recompute();
+}
+
+double BetaDeltaWindow::grossBetaDollars() const {
+    double gross = 0.0;
+    for (const Leg& l : m_legs)
+        gross += std::fabs(l.betaDollars);
+    return gross;
+}
+
+std::int64_t BetaDeltaWindow::neutralisingShares() const {
+    return portfolio::neutralisingShares(m_net, m_referenceLast);
+}
+
+void BetaDeltaWindow::recompute() {
+    m_legs.clear();
+    m_net = 0.0;
+    if (!m_model || m_model->rowCount() == 0 || !m_read) {
+        m_referenceLast = 0.0;
+        update();
+        return;
+    }
+    const int64_t day = fixedOrWallNowMs() / kDayMs;
+    const auto read = [this](const QString& symbol, std::size_t count) -> std::vector<QuorvaneBar> {
+        ++m_barReads;
+        try {
+            return m_read(count, barSymbolId(symbol));
+        } catch (...) { // any failure reads as no bars
+            return {};
+        }
+    };
+    const QVector<PositionLegSnapshot> snapshot = m_model->legSnapshot();
+    const auto needsBars = [&](const QString& underlying) {
+        const auto it = m_betas.constFind(underlying);
+        return it == m_betas.cend() || it->day != day;
+    };
+    bool fresh = false;
+    for (const PositionLegSnapshot& s : snapshot)
+        fresh = fresh || (s.qty != 0 && needsBars(optionUnderlyingSymbol(s.symbol)));
+
+    // The whole reference history only when some beta has to be measured; its last close
+    // otherwise.
+    const QString reference = QString::fromLatin1(kReference);
+    const std::vector<QuorvaneBar> refBars = read(reference, fresh ? kBarCount : 1);
+    m_referenceLast = refBars.empty() ? 0.0 : refBars.back().close;
+    const std::vector<TimedValue> refSeries = fresh ? barstats::closeSeries(refBars) : std::vector<TimedValue>{};
+
+    for (const PositionLegSnapshot& s : snapshot) {
+        if (s.qty == 0)
+            continue;
+        Leg leg;
+        leg.label = legLabel(s);
+        leg.underlying = optionUnderlyingSymbol(s.symbol);
+        leg.qty = s.qty;
+        if (const auto it = m_betas.constFind(leg.underlying); it != m_betas.cend() && it->day == day) {
+            leg.beta = it->beta;
+            leg.betaEstimated = true;
+        } else if (!refSeries.empty()) {
+            const std::vector<TimedValue> legSeries = barstats::closeSeries(read(leg.underlying, kBarCount));
+            const PairedSeries aligned = tailOf(pairByTime(refSeries, legSeries, JoinGrid::Day), portfolio::kBetaTail);
+            const portfolio::BetaEstimate estimate = portfolio::betaToReference(aligned);
+            leg.beta = estimate.beta;
+            leg.betaEstimated = estimate.estimated;
+            if (estimate.estimated)
+                m_betas.insert(leg.underlying, {day, estimate.beta});
+        }
+        leg.dollarDelta = s.underlying * s.delta * s.multiplier;
+        leg.betaDollars = leg.beta * leg.dollarDelta;
+        m_net += leg.betaDollars;
+        m_legs.append(leg);
+    }
+    update();
+}
+
+void BetaDeltaWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    analyticspaint::beginPaint(p, rect(), kBg);
+    const int w = width();
+    const QString title = QStringLiteral("Beta-Weighted Delta");
+    if (m_legs.isEmpty()) {
+        const int h = dense::securityHeader(p, w, title, QString(), {}, tr_("NO LIVE FEED"), kTextMuted);
+        dense::honestEmpty(p, QRect(16, h, w - 32, height() - h), QStringLiteral("No live feed — awaiting positions…"));
+        return;
+    }
+    const int64_t now = fixedOrWallNowMs();
+    const dense::StatusText status = dense::freshnessStatus(m_follow->lastChangeMs(), true, QString(), now);
+    const double per1 = m_net * 0.01;
+    const int h = dense::securityHeader(p, w, title, QString(),
+                                        {{QStringLiteral("NET $DELTA-SPY"), money(m_net), betaSignColour(m_net)},
+                                         {QStringLiteral("GROSS"), money(grossBetaDollars()), QColor()},
+                                         {QStringLiteral("PER 1% SPY"), money(per1), betaSignColour(per1)}},
+                                        status.text, status.colour);
+    const auto span = [](int x1, int x2, int y, int hh) { return QRect(QPoint(x1, y), QPoint(x2, y + hh - 1)); };
+    if (m_referenceLast > 1e-6) {
+        const std::int64_t shares = neutralisingShares();
+        dense::kvRow(p, span(10, w - 11, h + 4, 17), QStringLiteral("Neutralize"),
+                     QStringLiteral("%1 %2 SPY @ $%3 to neutralize")
+                         .arg(shares < 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT"))
+                         .arg(std::llabs(shares))
+                         .arg(QString::number(m_referenceLast, 'f', 2)),
+                     kAccentMag);
+    } else {
+        dense::kvRow(p, span(10, w - 11, h + 4, 17), QStringLiteral("Neutralize"), tr_("SPY reference unavailable"),
+                     kTextMuted);
+    }
+    dense::sectionBanner(p, 10, h + 25, w - 20, QStringLiteral("BOOK LEDGER"));
+    const int y0 = h + 40;
+    const int c = (w - 130) / 4;
+    QFont head = p.font();
+    head.setPointSizeF(8);
+    head.setWeight(QFont::Bold);
+    p.setFont(head);
+    p.setPen(kAccent);
+    p.drawText(span(12, 117, y0, 17), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SYMBOL"));
+    p.drawText(span(120, c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("QTY"));
+    p.drawText(span(c + 120, 2 * c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("BETA"));
+    p.drawText(span(2 * c + 120, 3 * c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("$DELTA"));
+    p.drawText(span(3 * c + 120, 4 * c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("$D-SPY"));
+
+    double scale = 1e-9;
+    bool anyAssumed = false;
+    for (const Leg& l : m_legs) {
+        scale = std::max(scale, std::fabs(l.betaDollars));
+        anyAssumed = anyAssumed || !l.betaEstimated;
+    }
+    const int shown = std::min<int>(std::max(0, (height() - y0 - 40) / 17), int(m_legs.size()));
+    QFont label = p.font();
+    label.setPointSizeF(8.5);
+    label.setWeight(QFont::Bold);
+    QFont body = label;
+    body.setWeight(QFont::Normal);
+    for (int i = 0; i < shown; ++i) {
+        const Leg& l = m_legs[i];
+        const int y = y0 + 17 + 17 * i;
+        dense::zebraRow(p, span(10, w - 11, y, 17), i);
+        p.setFont(label);
+        p.setPen(kTextPrimary);
+        p.drawText(span(12, 115, y, 17), Qt::AlignLeft | Qt::AlignVCenter, l.label);
+        p.setFont(body);
+        p.setPen(kTextMuted);
+        p.drawText(span(120, c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter, QString::number(l.qty));
+        dense::heatCellSigned(p, span(c + 120, 2 * c + 119, y, 17), l.beta - 1.0, 1.5);
+        // A beta taken as 1 for want of history says so.
+        p.setPen(l.betaEstimated ? kTextPrimary : kWarning);
+        p.drawText(span(c + 120, 2 * c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(l.beta, 'f', 2) + (l.betaEstimated ? QString() : QStringLiteral("*")));
+        p.setPen(betaSignColour(l.dollarDelta));
+        p.drawText(span(2 * c + 120, 3 * c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter, money(l.dollarDelta));
+        dense::divergingBar(p, span(3 * c + 120, 4 * c + 119, y, 17), l.betaDollars / scale);
+        p.setPen(betaSignColour(l.betaDollars));
+        p.drawText(span(3 * c + 120, 4 * c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter, money(l.betaDollars));
+    }
+    if (shown < m_legs.size()) {
+        QFont more = body;
+        more.setPointSizeF(8);
+        p.setFont(more);
+        p.setPen(kTextMuted);
+        p.drawText(span(10, w - 11, y0 + 17 + 17 * shown, 17), Qt::AlignLeft | Qt::AlignVCenter,
+                   tr_("+%1 more...").arg(m_legs.size() - shown));
+    }
+    dense::legendFooter(
+        p, rect(),
+        anyAssumed ? QStringLiteral("beta-weighted book Δ in SPY-equivalents · * too little history: beta taken as 1")
+                   : QStringLiteral("beta-weighted book Δ in SPY-equivalents"),
+        {{QStringLiteral("long"), kLong}, {QStringLiteral("short"), kShort}, {QStringLiteral("beta"), kAccentMag}});
+}
+
+} // namespace quorvane

@@ -1,0 +1,207 @@
+// The beta tracker; see BetaTrackerWindow.h.
+#include "analytics/BetaTrackerWindow.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "analytics/barstats.h"
+#include "analytics/AnalyticsPaint.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "engine_bridge/EngineError.h"
+#include "market/PairedSeries.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+#include "shell/SymbolBus.h"
+
+namespace quorvane {
+
+using analyticspaint::edges;
+
+const QStringList& BetaTrackerWindow::symbols() {
+    static const QStringList list{QStringLiteral("AAPL"), QStringLiteral("MSFT"), QStringLiteral("NVDA"),
+                                  QStringLiteral("TSLA"), QStringLiteral("META"), QStringLiteral("GOOGL"),
+                                  QStringLiteral("AMZN"), QStringLiteral("ES")};
+    return list;
+}
+
+QString BetaTrackerWindow::profileOf(double beta) {
+    if (beta > 1.5)
+        return QStringLiteral("Aggressive long-beta");
+    if (beta > 1)
+        return QStringLiteral("High beta");
+    if (beta > 0.5)
+        return QStringLiteral("Moderate beta");
+    if (beta > -0.2)
+        return QStringLiteral("Low beta / idio");
+    return QStringLiteral("Market hedge");
+}
+
+BetaTrackerWindow::BetaTrackerWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
+    : QWidget(parent), m_read(recentBarsOf(engine)), m_bus(bus), m_timer(new QTimer(this)),
+      m_flashes(this, [this] { update(); }) {
+    setMinimumSize(700, 360);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::PointingHandCursor);
+    connect(m_timer, &QTimer::timeout, this, &BetaTrackerWindow::onTick);
+    m_timer->start(kPeriodMs);
+    recompute();
+}
+
+void BetaTrackerWindow::onTick() {
+    if (!isVisible())
+        return;
+    recompute();
+    update();
+}
+
+void BetaTrackerWindow::recompute() {
+    m_rows.clear();
+    m_hidden = 0;
+    if (!m_read)
+        return;
+    std::vector<QuorvaneBar> benchBars;
+    try {
+        benchBars = m_read(kBarCount, barSymbolId(QString::fromLatin1(kBenchmark)));
+    } catch (const EngineError&) {
+        return;
+    }
+    if (benchBars.size() < 10)
+        return;
+    const std::vector<TimedValue> bench = barstats::closeSeries(benchBars);
+    for (const QString& symbol : symbols()) {
+        std::vector<QuorvaneBar> bars;
+        try {
+            bars = m_read(kBarCount, barSymbolId(symbol));
+        } catch (const EngineError&) {
+            continue;
+        }
+        const PairedSeries paired = pairByTime(bench, barstats::closeSeries(bars), JoinGrid::Day);
+        if (barstats::coverage(paired) < kMinCoverage) {
+            ++m_hidden;
+            continue;
+        }
+        const PairedSeries window = tailOf(paired, kWindow);
+        if (window.times.size() <= 10)
+            continue;
+        const barstats::BetaFit fit = barstats::regressOnBenchmark(window.valuesA, window.valuesB);
+        m_rows.append({symbol, fit.beta, fit.alpha, fit.r2, fit.volRatio, fit.hedge});
+    }
+    if (m_rows.isEmpty())
+        return;
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const Row& a, const Row& b) { return std::fabs(a.beta) > std::fabs(b.beta); });
+    const int64_t now = fixedOrWallNowMs();
+    markFlashes(now);
+    m_lastComputedMs = now;
+    if (m_flashes.anyRecorded())
+        m_flashes.startTimer();
+}
+
+void BetaTrackerWindow::markFlashes(int64_t nowMs) {
+    for (const Row& r : m_rows)
+        m_flashes.note(r.symbol, r.beta, kFlashThreshold, nowMs);
+}
+
+void BetaTrackerWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    analyticspaint::beginPaint(p, rect(), kBg);
+    const int width = this->width();
+    const int height = this->height();
+    const int64_t now = fixedOrWallNowMs();
+    const QString bench = QString::fromLatin1(kBenchmark);
+    if (m_rows.isEmpty()) {
+        dense::panelHeader(p, width, QStringLiteral("BETA TRACKER"), QStringLiteral("..."), kTextMuted);
+        dense::honestEmpty(p, edges(16, width - 17, 22, height - 1),
+                           m_hidden == 0 ? tr_("Computing rolling beta vs benchmark...")
+                                         : tr_("No symbol shares enough of %1's calendar to measure beta.").arg(bench));
+        return;
+    }
+    const dense::StatusText fresh = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
+    dense::panelHeader(p, width, QStringLiteral("BETA TRACKER"), fresh.text, fresh.colour);
+    dense::sectionBanner(p, 10, 26, width - 20, tr_("60-BAR REGRESSION vs %1").arg(bench));
+    QFont head = p.font();
+    head.setPointSizeF(8);
+    head.setWeight(QFont::Bold);
+    p.setFont(head);
+    p.setPen(kAccent);
+    const int profileEnd = std::max(width, 574) - 11;
+    p.drawText(edges(10, 73, 45, 58), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
+    const struct {
+        int x1, x2;
+        const char* text;
+    } cols[] = {{74, 147, "Beta"}, {152, 233, "Alpha"}, {238, 303, "R2"}, {308, 399, "Vol x"}, {404, 469, "Hedge"}};
+    for (const auto& c : cols)
+        p.drawText(edges(c.x1, c.x2, 45, 58), Qt::AlignRight | Qt::AlignVCenter, tr_(c.text));
+    p.drawText(edges(474, profileEnd, 45, 58), Qt::AlignLeft | Qt::AlignVCenter, tr_("Profile"));
+    p.setPen(QPen(kBorder, 1));
+    p.drawLine(10, 60, width - 10, 60);
+
+    m_tableTop = 63;
+    m_rowHeight = 17;
+    double maxVol = 0.0;
+    for (const Row& r : m_rows)
+        maxVol = std::max(maxVol, r.volRatio);
+    const double volScale = maxVol > 0 ? maxVol : 1.0;
+    QFont body = p.font();
+    body.setPointSizeF(9);
+    body.setWeight(QFont::Normal);
+    QFont bold = body;
+    bold.setWeight(QFont::Bold);
+    QFont profile = body;
+    profile.setPointSizeF(8.5);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const int y = 63 + 17 * i;
+        if (y + 17 > height - 17)
+            break;
+        const Row& r = m_rows[i];
+        dense::flashRow(p, edges(10, width - 11, y, y + 16), i, m_flashes.endMs(r.symbol),
+                        m_flashes.direction(r.symbol), now);
+        const auto cell = [&](int x1, int x2, const QString& text, const QColor& c, Qt::Alignment align) {
+            p.setPen(c);
+            p.drawText(edges(x1, x2, y, y + 16), align | Qt::AlignVCenter, text);
+        };
+        p.setFont(bold);
+        cell(10, 73, r.symbol, kAccent, Qt::AlignLeft);
+        const QColor bc = r.beta < 0 ? kShort : (r.beta >= 1 ? kLong : (r.beta >= 0.5 ? kChart4 : kTextMuted));
+        cell(74, 147, QString::asprintf("%+.3f", r.beta), bc, Qt::AlignRight);
+        cell(152, 233, QString::asprintf("%+.2f%%", r.alpha), r.alpha >= 0 ? kLong : kShort, Qt::AlignRight);
+        dense::heatCell(p, edges(238, 307, y, y + 16), std::clamp(r.r2, 0.0, 1.0));
+        p.setFont(r.r2 >= 0.6 ? bold : body);
+        cell(238, 303, QString::asprintf("%.2f", r.r2), kTextPrimary, Qt::AlignRight);
+        p.setFont(body);
+        dense::dataBar(p, edges(310, 401, y, y + 16), std::clamp(r.volRatio / volScale, 0.0, 1.0), kTextMuted);
+        cell(308, 399, QString::asprintf("%.2fx", r.volRatio), r.volRatio >= 1.25 ? kAccent : kTextMuted,
+             Qt::AlignRight);
+        cell(404, 469, QString::asprintf("%+.2f", r.hedge), r.hedge >= 0 ? kLong : kShort, Qt::AlignRight);
+        p.setFont(profile);
+        cell(474, profileEnd, tr_(profileOf(r.beta)), kTextMuted, Qt::AlignLeft);
+    }
+    const QString note =
+        m_hidden == 0
+            ? tr_("Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, "
+                  "|Beta| desc")
+            : tr_("Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 "
+                  "symbol(s) hidden: too few bars shared with %2")
+                  .arg(m_hidden)
+                  .arg(bench);
+    dense::legendFooter(p, rect(), note,
+                        {{tr_("hi-beta/up"), kLong}, {tr_("hedge/down"), kShort}, {tr_("moderate"), kChart4}}, true);
+}
+
+void BetaTrackerWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || m_rowHeight < 1)
+        return;
+    const int y = int(std::lround(event->position().y()));
+    if (y < m_tableTop)
+        return;
+    const int index = (y - m_tableTop) / m_rowHeight;
+    if (index < m_rows.size() && m_bus)
+        m_bus->setSymbol(m_rows[index].symbol);
+}
+
+} // namespace quorvane

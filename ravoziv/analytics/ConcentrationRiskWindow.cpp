@@ -1,0 +1,227 @@
+// The concentration risk window; see ConcentrationRiskWindow.h.
+#include "analytics/ConcentrationRiskWindow.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "analytics/BookFollow.h"
+#include "analytics/portfolio.h"
+#include "core/MonoFont.h"
+#include "analytics/AnalyticsPaint.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "market/Instruments.h"
+#include "render/dense.h"
+#include "trading/panels/PositionsModel.h"
+
+namespace quorvane {
+
+namespace {
+
+const QHash<QString, QString>& sectorTable() {
+    static const QHash<QString, QString> table = [] {
+        const struct {
+            const char* sector;
+            std::initializer_list<const char*> symbols;
+        } rows[] = {
+            {"Tech", {"AAPL", "MSFT", "GOOGL", "NVDA", "META"}},
+            {"Consumer", {"AMZN", "TSLA", "WMT", "COST", "KO", "PEP"}},
+            {"Financials", {"JPM", "BAC", "GS"}},
+            {"Energy", {"XOM", "CVX", "OXY"}},
+            {"Healthcare", {"JNJ", "PFE", "UNH"}},
+            {"Index", {"SPY", "QQQ", "IWM"}},
+            {"Commodity", {"GLD", "SLV", "USO"}},
+        };
+        QHash<QString, QString> t;
+        for (const auto& row : rows)
+            for (const char* s : row.symbols)
+                t.insert(QString::fromLatin1(s), QString::fromLatin1(row.sector));
+        return t;
+    }();
+    return table;
+}
+
+QColor weightColour(double pct) { return pct > 20 ? kShort : (pct > 10 ? kWarning : kLong); }
+
+} // namespace
+
+ConcentrationRiskWindow::ConcentrationRiskWindow(PositionsModel* model, QWidget* parent)
+    : PerfPanel(parent), m_model(model) {
+    setMinimumSize(640, 460);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(group, QPalette::Window, kBg);
+    setPalette(pal);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* room = new QWidget(this);
+    room->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(room);
+    recompute();
+    m_follow = new BookFollow(this, model, kPeriodMs, [this] { recompute(); });
+}
+
+QString ConcentrationRiskWindow::sectorOf(const QString& symbol) {
+    return sectorTable().value(symbol, QStringLiteral("Other"));
+}
+
+void ConcentrationRiskWindow::setHoldings(const QList<Holding>& holdings) {
+    m_holdings = holdings;
+    m_handedIn = true;
+    recompute();
+}
+
+void ConcentrationRiskWindow::loadHoldings() {
+    if (!m_handedIn) {
+        // The names of the open book and their exposure.
+        m_holdings.clear();
+        if (m_model) {
+            std::vector<portfolio::AggLeg> legs;
+            for (const PositionLegSnapshot& s : m_model->legSnapshot()) {
+                if (s.symbol.isEmpty() || s.qty == 0)
+                    continue;
+                const QString name = optionUnderlyingSymbol(s.symbol);
+                legs.push_back({name.toStdString(), s.delta, s.gamma, s.thetaPerDay, s.multiplier, s.underlying,
+                                contractMultiplier(name)});
+            }
+            for (const portfolio::AggRow& r : portfolio::aggregateByUnderlying(legs))
+                if (std::fabs(r.dollarDelta) > 1e-9)
+                    m_holdings.append({QString::fromStdString(r.underlying), QString(), std::fabs(r.dollarDelta)});
+        }
+    }
+    m_total = 0.0;
+    for (Holding& h : m_holdings) {
+        if (h.sector.isEmpty())
+            h.sector = sectorOf(h.symbol);
+        m_total += h.notional;
+    }
+    std::stable_sort(m_holdings.begin(), m_holdings.end(),
+                     [](const Holding& a, const Holding& b) { return a.notional > b.notional; });
+}
+
+void ConcentrationRiskWindow::recompute() {
+    loadHoldings();
+    if (m_holdings.isEmpty()) {
+        m_total = m_gini = m_hhi = 0.0;
+        markContentDirty();
+        return;
+    }
+    std::vector<double> notionals;
+    for (const Holding& h : m_holdings)
+        notionals.push_back(h.notional);
+    const portfolio::ConcentrationFigures f = portfolio::concentrationOf(notionals);
+    m_hhi = f.hhi;
+    m_gini = f.gini;
+    markContentDirty();
+}
+
+double ConcentrationRiskWindow::topShare() const {
+    return m_holdings.isEmpty() || m_total <= 1e-6 ? 0.0 : m_holdings.front().notional / m_total * 100.0;
+}
+
+double ConcentrationRiskWindow::top5Share() const {
+    if (m_total <= 1e-6)
+        return 0.0;
+    double sum = 0.0;
+    for (int i = 0; i < std::min<int>(5, int(m_holdings.size())); ++i)
+        sum += m_holdings[i].notional;
+    return sum / m_total * 100.0;
+}
+
+double ConcentrationRiskWindow::effectiveN() const { return m_hhi > 1e-9 ? 1.0 / m_hhi : 0.0; }
+
+QString ConcentrationRiskWindow::verdict() const {
+    const double points = m_hhi * 10000.0;
+    if (topShare() > 30 || points > 2500)
+        return QStringLiteral("HIGHLY CONCENTRATED · single name > 30% or HHI > 2500");
+    if (topShare() > 15 || points > 1500)
+        return QStringLiteral("MODERATELY CONCENTRATED");
+    return QStringLiteral("WELL DIVERSIFIED");
+}
+
+void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
+    analyticspaint::beginPaint(p, rect, kBgCard);
+    const int w = rect.width();
+    const QString title = QStringLiteral("Concentration Risk");
+    if (m_holdings.isEmpty()) {
+        const int h =
+            dense::securityHeader(p, w, title, QString(), {}, tr_("NO LIVE FEED · awaiting positions"), kTextDimmed);
+        if (w < 140)
+            return;
+        dense::honestEmpty(p, QRect(QPoint(10, h), QPoint(w - 11, rect.bottom())),
+                           QStringLiteral("No live feed — awaiting positions…"));
+        return;
+    }
+    const double points = m_hhi * 10000.0;
+    const double top = topShare();
+    const double top5 = top5Share();
+    const QColor verdictColour = top > 30 || points > 2500 ? kShort : (top > 15 || points > 1500 ? kWarning : kLong);
+    const QColor hhiColour = points > 2500 ? kShort : (points > 1500 ? kWarning : kLong);
+    const QColor top5Colour = top5 > 70 ? kShort : (top5 > 50 ? kWarning : kLong);
+    const int h = dense::securityHeader(p, w, title, QString(),
+                                        {{QStringLiteral("HHI"), QString::number(points, 'f', 0), hhiColour},
+                                         {QStringLiteral("EFF N"), QString::number(effectiveN(), 'f', 1), QColor()},
+                                         {QStringLiteral("TOP-5"), QString::asprintf("%.1f%%", top5), top5Colour}},
+                                        tr_(verdict()), verdictColour);
+    if (w < 140)
+        return;
+    const auto span = [](int x1, int x2, int y, int hh) { return QRect(QPoint(x1, y), QPoint(x2, y + hh - 1)); };
+    const QFont body = monoFont(8.5, false);
+    const QFont bold = monoFont(8.5, true);
+    p.setFont(body);
+    p.setPen(kTextMuted);
+    p.drawText(span(10, (w - 20) / 2 + 9, h, 14), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("GINI  %1   ·   TOP NAME  %2  (%3%)")
+                   .arg(QString::number(m_gini, 'f', 3), m_holdings.front().symbol, QString::number(top, 'f', 1)));
+    dense::sectionBanner(p, 10, h + 18, w - 20, QStringLiteral("LARGEST WEIGHTS"));
+    const int y0 = h + 33;
+    p.setFont(bold);
+    p.setPen(kAccent);
+    p.drawText(span(10, 94, y0, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Symbol"));
+    p.drawText(span(98, 226, y0, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Sector"));
+    p.drawText(span(230, 358, y0, 16), Qt::AlignRight | Qt::AlignVCenter, tr_("Notional"));
+    p.drawText(span(362, 478, y0, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Weight %"));
+    const int r = std::min(w - 20, 472);
+    p.setPen(QPen(kBorder, 1));
+    p.drawLine(10, y0 + 16, r + 10, y0 + 16);
+    const double largestWeight = m_total > 1e-6 ? m_holdings.front().notional / m_total : 0.0;
+    for (int i = 0; i < m_holdings.size(); ++i) {
+        const int y = y0 + 19 + 17 * i;
+        if (y + 17 > rect.height() - 17)
+            break;
+        const Holding& hd = m_holdings[i];
+        const double weight = m_total > 1e-6 ? hd.notional / m_total : 0.0;
+        const QColor wc = weightColour(weight * 100.0);
+        dense::zebraRow(p, span(10, r + 9, y, 17), i);
+        p.setFont(bold);
+        p.setPen(kAccent);
+        p.drawText(span(10, 94, y, 17), Qt::AlignLeft | Qt::AlignVCenter, hd.symbol.left(8));
+        p.setFont(body);
+        p.setPen(kAccentMag);
+        p.drawText(span(98, 226, y, 17), Qt::AlignLeft | Qt::AlignVCenter, hd.sector);
+        p.setPen(kTextSecondary);
+        p.drawText(span(230, 358, y, 17), Qt::AlignRight | Qt::AlignVCenter, dense::fmtCompactDollars(hd.notional));
+        dense::dataBar(p, QRect(QPoint(364, y + 2), QPoint(479, y + 14)),
+                       largestWeight > 0 ? weight / largestWeight : 0.0, wc);
+        p.setFont(bold);
+        p.setPen(wc);
+        p.drawText(span(362, 478, y, 17), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("%.2f%%", weight * 100.0));
+    }
+    dense::legendFooter(p, rect,
+                        QStringLiteral("HHI = Σw² (>2500 concentrated) · effective-N = 1/Σw² · top-5 weight · per-name "
+                                       ">20% = oversized · sorted by notional"),
+                        {{QStringLiteral("oversized"), kShort},
+                         {QStringLiteral("caution"), kWarning},
+                         {QStringLiteral("balanced"), kLong},
+                         {QStringLiteral("sector"), kAccentMag}});
+}
+
+} // namespace quorvane

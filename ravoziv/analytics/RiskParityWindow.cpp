@@ -1,0 +1,282 @@
+// The risk parity calculator; see RiskParityWindow.h.
+#include "analytics/RiskParityWindow.h"
+
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "analytics/barstats.h"
+#include "analytics/AnalyticsPaint.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "engine_bridge/EngineError.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+using analyticspaint::edges;
+
+namespace {
+
+const char* const kParityStyle =
+    "QWidget { background:#0E1014; color:#D8DCE2; }QLabel#title { color:#E8ECF2; font-size:13pt; font-weight:700; "
+    "}QLabel#statKey { color:#80868F; font-size:9.5pt; }QLineEdit, QDoubleSpinBox { background:#1A1E25;   "
+    "border:1px solid #2A2F36; padding:3px 6px; color:#D8DCE2; }QFrame#sep { background:#26262e; max-height:1px; }";
+
+} // namespace
+
+RiskParityWindow::RiskParityWindow(EngineHandle* engine, QWidget* parent)
+    : PerfPanel(parent), m_read(decimatedBarsOf(engine)) {
+    setMinimumSize(720, 420);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    buildUi();
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &RiskParityWindow::onTick);
+    m_timer->start(kPeriodMs);
+    recompute();
+}
+
+void RiskParityWindow::buildUi() {
+    setStyleSheet(QString::fromLatin1(kParityStyle));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(12, 10, 12, 10);
+    root->setSpacing(8);
+    auto* title = new QLabel(QStringLiteral("Risk Parity Calculator"), this);
+    title->setObjectName(QStringLiteral("title"));
+    root->addWidget(title);
+    auto* sep = new QFrame(this);
+    sep->setObjectName(QStringLiteral("sep"));
+    sep->setFrameShape(QFrame::HLine);
+    root->addWidget(sep);
+
+    auto* inputs = new QHBoxLayout;
+    auto* symbolsKey = new QLabel(QStringLiteral("Symbols (comma-sep):"), this);
+    symbolsKey->setObjectName(QStringLiteral("statKey"));
+    inputs->addWidget(symbolsKey);
+    m_symbols = new QLineEdit(QStringLiteral("ES, NQ, GC, CL, BTC"), this);
+    m_symbols->setMaxLength(120);
+    inputs->addWidget(m_symbols, 1);
+    auto* totalKey = new QLabel(QStringLiteral("Total $:"), this);
+    totalKey->setObjectName(QStringLiteral("statKey"));
+    inputs->addWidget(totalKey);
+    m_total = new QDoubleSpinBox(this);
+    m_total->setRange(1000, 1000000000);
+    m_total->setDecimals(0);
+    m_total->setValue(100000);
+    m_total->setPrefix(QStringLiteral("$ "));
+    m_total->setSingleStep(10000);
+    inputs->addWidget(m_total);
+    root->addLayout(inputs);
+
+    auto* results = new QHBoxLayout;
+    auto* basketKey = new QLabel(QStringLiteral("Basket σ (ann):"), this);
+    basketKey->setObjectName(QStringLiteral("statKey"));
+    results->addWidget(basketKey);
+    m_basketLabel = new QLabel(QStringLiteral("—"), this);
+    m_basketLabel->setStyleSheet(QStringLiteral("color:#FF6B35; font-size:11pt; font-weight:700;"));
+    results->addWidget(m_basketLabel);
+    results->addSpacing(20);
+    auto* divKey = new QLabel(QStringLiteral("Diversification:"), this);
+    divKey->setObjectName(QStringLiteral("statKey"));
+    results->addWidget(divKey);
+    m_diversificationLabel = new QLabel(QStringLiteral("—"), this);
+    m_diversificationLabel->setStyleSheet(QStringLiteral("color:#3B82F6; font-size:11pt; font-weight:700;"));
+    results->addWidget(m_diversificationLabel);
+    results->addStretch(1);
+    root->addLayout(results);
+    root->addStretch(1);
+
+    connect(m_symbols, &QLineEdit::textChanged, this, &RiskParityWindow::onInputsChanged);
+    connect(m_total, &QDoubleSpinBox::valueChanged, this, &RiskParityWindow::onInputsChanged);
+}
+
+void RiskParityWindow::onTick() {
+    if (!isVisible())
+        return;
+    recompute();
+    markContentDirty();
+}
+
+void RiskParityWindow::onInputsChanged() {
+    recompute();
+    markContentDirty();
+}
+
+double RiskParityWindow::diversification() const { return m_basketSigma > 1e-9 ? m_avgLegSigma / m_basketSigma : 0.0; }
+
+void RiskParityWindow::clearLabels() {
+    // A basket that gives no legs shows nothing of the one before it.
+    m_basketLabel->setText(QStringLiteral("—"));
+    m_diversificationLabel->setText(QStringLiteral("—"));
+    m_diversificationLabel->setStyleSheet(QStringLiteral("color:#3B82F6; font-size:11pt; font-weight:700;"));
+}
+
+void RiskParityWindow::recompute() {
+    m_rows.clear();
+    m_basketSigma = 0.0;
+    m_avgLegSigma = 0.0;
+    if (!m_read) {
+        clearLabels();
+        return;
+    }
+    QStringList symbols;
+    for (const QString& piece : m_symbols->text().split(QLatin1Char(','))) {
+        const QString s = piece.trimmed().toUpper();
+        if (!s.isEmpty())
+            symbols.append(s);
+    }
+    int unavailable = 0;
+    int64_t oldest = std::numeric_limits<int64_t>::max();
+    for (const QString& symbol : symbols) {
+        std::vector<QuorvaneBar> bars;
+        try {
+            bars = m_read(kBarCount, barSymbolId(symbol));
+        } catch (const EngineError&) {
+            ++unavailable;
+            continue;
+        }
+        std::vector<double> closes;
+        closes.reserve(bars.size());
+        for (const QuorvaneBar& b : bars)
+            closes.push_back(b.close);
+        const std::optional<double> sigma = barstats::annualisedSigma(closes);
+        if (!sigma)
+            continue;
+        Row row;
+        row.symbol = symbol;
+        row.sigma = *sigma;
+        row.invSigma = 1.0 / *sigma;
+        row.price = bars.back().close;
+        const int64_t t = bars.back().time;
+        oldest = std::min(oldest, t <= 1000000000000LL ? t * 1000 : t / 1000 * 1000);
+        m_rows.append(row);
+    }
+    const QString status =
+        unavailable > 0 ? QStringLiteral("%1/%2 symbols unavailable").arg(unavailable).arg(symbols.size()) : QString();
+    if (m_rows.isEmpty()) {
+        if (unavailable > 0)
+            m_statusText = status;
+        clearLabels();
+        return;
+    }
+    m_oldestBarMs = oldest;
+    m_statusText = status;
+    std::vector<double> sigmas;
+    std::vector<double> prices;
+    for (const Row& r : m_rows) {
+        sigmas.push_back(r.sigma);
+        prices.push_back(r.price);
+    }
+    const barstats::ParityAllocation a = barstats::riskParity(sigmas, prices, m_total->value());
+    for (int i = 0; i < m_rows.size(); ++i) {
+        m_rows[i].weight = a.weight[std::size_t(i)];
+        m_rows[i].alloc = a.alloc[std::size_t(i)];
+        m_rows[i].shares = a.shares[std::size_t(i)];
+    }
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row& x, const Row& y) { return x.weight > y.weight; });
+    m_avgLegSigma = a.avgLegSigma;
+    m_basketSigma = a.basketSigma;
+    m_basketLabel->setText(QString::asprintf("%.2f%%", m_basketSigma * 100.0));
+    const double d = a.diversification;
+    m_diversificationLabel->setText(QString::asprintf("%.2fx", d));
+    const char* colour = d >= 1.5 ? "#3b82f6" : (d >= 1.2 ? "#ff6b35" : "#e09a6f");
+    m_diversificationLabel->setStyleSheet(
+        QStringLiteral("color:%1; font-size:11pt; font-weight:700;").arg(QLatin1String(colour)));
+}
+
+void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
+    analyticspaint::beginPaint(p, rect, kBg);
+    const int width = rect.width();
+    const int height = rect.height();
+    if (m_rows.isEmpty()) {
+        dense::honestEmpty(p, edges(12, width - 13, 122, height - 1), QStringLiteral("Enter symbols above..."));
+        return;
+    }
+    dense::sectionBanner(p, 12, 122, width - 24, QStringLiteral("PORTFOLIO RISK"));
+    const dense::StatusText fresh = dense::freshnessStatus(m_oldestBarMs, true, m_statusText, fixedOrWallNowMs());
+    QFont status = p.font();
+    status.setPointSizeF(8.5);
+    status.setWeight(QFont::Normal);
+    p.setFont(status);
+    p.setPen(fresh.colour);
+    p.drawText(edges(12, width - 13, 122, 136), Qt::AlignRight | Qt::AlignVCenter, fresh.text);
+
+    const int tile = (width - 36) / 3;
+    const double d = diversification();
+    dense::statTile(p, QRect(12, 139, tile, 38), QStringLiteral("BASKET SIGMA (ANN)"),
+                    QString::asprintf("%.2f%%", m_basketSigma * 100.0), kTextPrimary);
+    dense::statTile(p, QRect(12 + tile + 6, 139, tile, 38), QStringLiteral("DIVERSIFICATION"),
+                    QString::asprintf("%.2fx", d), d >= 1.5 ? kLong : (d >= 1.2 ? kAccent : kShort));
+    dense::statTile(p, QRect(12 + 2 * (tile + 6), 139, tile, 38), QStringLiteral("AVG LEG SIGMA"),
+                    QString::asprintf("%.2f%%", m_avgLegSigma * 100.0), kTextMuted);
+    dense::sectionBanner(p, 12, 181, width - 24, QStringLiteral("INVERSE-VOL ALLOCATION"));
+
+    QFont head = p.font();
+    head.setPointSizeF(8.5);
+    head.setWeight(QFont::Bold);
+    p.setFont(head);
+    p.setPen(kAccent);
+    p.drawText(edges(12, 76, 196, 211), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
+    const struct {
+        int x1, x2;
+        const char* text;
+    } cols[] = {
+        {80, 154, "Sigma"}, {158, 218, "1/Sigma"}, {222, 334, "Weight %"}, {338, 452, "$ Alloc"}, {456, 544, "Shares"}};
+    for (const auto& c : cols)
+        p.drawText(edges(c.x1, c.x2, 196, 211), Qt::AlignRight | Qt::AlignVCenter, tr_(c.text));
+    p.setPen(QPen(kBorder, 1));
+    p.drawLine(12, 212, 548, 212);
+
+    double maxSigma = 0.0;
+    double maxWeight = 0.0;
+    for (const Row& r : m_rows) {
+        maxSigma = std::max(maxSigma, r.sigma);
+        maxWeight = std::max(maxWeight, r.weight);
+    }
+    if (!(maxSigma > 1e-9))
+        maxSigma = 1.0;
+    QFont body = head;
+    body.setWeight(QFont::Normal);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const int y = 215 + 16 * i;
+        if (y + 16 > height - 17)
+            break;
+        const Row& r = m_rows[i];
+        dense::zebraRow(p, edges(12, 547, y, y + 15), i);
+        const auto cell = [&](int x1, int x2, const QString& text, const QColor& c, Qt::Alignment align) {
+            p.setPen(c);
+            p.drawText(edges(x1, x2, y, y + 15), align | Qt::AlignVCenter, text);
+        };
+        p.setFont(head);
+        cell(12, 76, r.symbol.left(7), kAccent, Qt::AlignLeft);
+        p.setFont(body);
+        dense::heatCell(p, edges(80, 157, y, y + 15), std::clamp(1.0 - r.sigma / maxSigma, 0.0, 1.0));
+        cell(80, 154, QString::asprintf("%.1f%%", r.sigma * 100.0), kTextPrimary, Qt::AlignRight);
+        cell(158, 218, QString::asprintf("%.3f", r.invSigma), kTextMuted, Qt::AlignRight);
+        dense::dataBar(p, edges(224, 335, y + 2, y + 13), maxWeight > 0 ? r.weight / maxWeight : 0.0, kAccent);
+        p.setFont(head);
+        cell(222, 334, QString::asprintf("%.1f%%", r.weight * 100.0), kTextPrimary, Qt::AlignRight);
+        cell(338, 452, dense::fmtCompactDollars(r.alloc), kLong, Qt::AlignRight);
+        p.setFont(body);
+        cell(456, 544, r.shares >= 100 ? QString::asprintf("%.0f", r.shares) : QString::asprintf("%.2f", r.shares),
+             kTextSecondary, Qt::AlignRight);
+    }
+    dense::legendFooter(p, rect,
+                        QStringLiteral("inverse-vol weighting: w ~ 1/sigma - diversification >= 1.5x = "
+                                       "well-diversified - sorted by weight"),
+                        {{QStringLiteral("low vol"), kLong},
+                         {QStringLiteral("high vol"), kShort},
+                         {QStringLiteral("weight"), kAccent}});
+}
+
+} // namespace quorvane

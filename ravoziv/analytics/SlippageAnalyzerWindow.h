@@ -1,0 +1,67 @@
+// What slippage costs: every fill of the journal against the price its order was submitted
+// at, in basis points and dollars, summed per symbol and largest drag first, with the overall
+// drag in the header. Positive is worse than submitted. Follows every change of the trade store
+// at once, shown or not, and recomputes each second while shown; a symbol's row flashes when its
+// total moves.
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+#include "panels/kit/FlashTable.h"
+
+class QTimer;
+
+namespace quorvane {
+
+class TradeStore;
+
+class SlippageAnalyzerWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct Row {
+        QString symbol;
+        int fills = 0;
+        int mktFills = 0;
+        int lmtFills = 0;
+        double avgBps = 0.0;
+        double worstBps = 0.0;
+        double avgDollars = 0.0;
+        double totalDollars = 0.0;
+    };
+
+    static constexpr int kPeriodMs = 1000;
+    static constexpr double kFlashThreshold = 1e-9;
+
+    // Null store: the process-wide one.
+    explicit SlippageAnalyzerWindow(QWidget* parent = nullptr, TradeStore* store = nullptr);
+
+    const QList<Row>& rows() const { return m_rows; }
+    double totalDrag() const { return m_totalDrag; }
+    int fillCount() const { return m_fillCount; }
+    int64_t lastComputedMs() const { return m_lastComputedMs; }
+    int recomputeCount() const { return m_recomputes; }
+    const FlashTable<QString>& flashes() const { return m_flashes; }
+
+public slots:
+    void recompute();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPointer<TradeStore> m_store;
+    QTimer* m_timer;
+    QList<Row> m_rows;
+    double m_totalDrag = 0.0;
+    int m_fillCount = 0;
+    int64_t m_lastComputedMs = 0;
+    int m_recomputes = 0;
+    FlashTable<QString> m_flashes;
+};
+
+} // namespace quorvane

@@ -1,0 +1,306 @@
+// The walk-forward window and its statistics panel; see WalkForwardWindow.h.
+#include "analytics/WalkForwardWindow.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/MonoFont.h"
+#include "analytics/AnalyticsPaint.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "engine_bridge/EngineError.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+#include "shell/SymbolBus.h"
+
+namespace quorvane {
+
+using analyticspaint::edges;
+
+namespace {
+
+QColor sharpeColour(double v) { return v >= 0 ? kLong : kShort; }
+
+const char* const kWalkForwardStyle =
+    "QLabel#inputKey { color:#a0a5aa; font-family:'Tahoma','Verdana','Segoe UI','Arial',"
+    "sans-serif; font-size:8pt; }"
+    "QSpinBox { background:#0a0a0c; border:1px solid #1a1a1e; border-radius:0; padding:1px "
+    "3px; color:#f0f0f0; font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; "
+    "font-size:8pt; }"
+    "QPushButton { background:#14141a; border:none; border-radius:0; padding:2px 10px; "
+    "color:#a0a5aa; font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; "
+    "font-size:8pt; }"
+    "QPushButton:hover { background:#1e1e25; color:#f0f0f0; }"
+    "QFrame#sep { background:#1a1a1e; max-height:1px; }";
+
+} // namespace
+
+// ---- the statistics panel ----
+
+WalkForwardStatsPanel::WalkForwardStatsPanel(QWidget* parent) : QWidget(parent), m_repaintTimer(new QTimer(this)) {
+    setMinimumHeight(320);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(m_repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_repaintTimer->start(1000);
+}
+
+void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    analyticspaint::beginPaint(p, rect(), kBgCard);
+    const int width = this->width();
+    const int height = this->height();
+    QString status = QStringLiteral("READY");
+    QColor statusColour = kTextMuted;
+    QList<dense::HeaderField> fields;
+    if (agg.hasResults) {
+        const dense::StatusText fresh = dense::freshnessStatus(ranAtMs, true, QString(), fixedOrWallNowMs());
+        status = QStringLiteral("%1 · %2").arg(agg.verdict, fresh.text);
+        statusColour = agg.verdictColor;
+        fields = {{QStringLiteral("WF EFFICIENCY"), QString::asprintf("%.2f", agg.efficiency), agg.verdictColor},
+                  {QStringLiteral("AVG IS SHARPE"), QString::asprintf("%+.2f", agg.avgIsSharpe),
+                   sharpeColour(agg.avgIsSharpe)},
+                  {QStringLiteral("AVG OOS SHARPE"), QString::asprintf("%+.2f", agg.avgOosSharpe),
+                   sharpeColour(agg.avgOosSharpe)}};
+    }
+    const int h = dense::securityHeader(p, width, QStringLiteral("WALK-FORWARD"), symbol, fields, status, statusColour);
+    if (!agg.hasResults) {
+        dense::honestEmpty(p, edges(16, width - 17, h, height - 1),
+                           QStringLiteral("Run Walk-Forward to analyze in-sample vs out-of-sample robustness across "
+                                          "rolling windows. No results until a run completes."));
+        return;
+    }
+    const int k = int(agg.windows.size());
+    dense::sectionBanner(p, 10, h + 4, width - 20, QStringLiteral("PER-WINDOW SHARPE"));
+    const int y1 = h + 19;
+    const int c = height - 1 - y1 - 16 * std::min(k, 12) - 43;
+    int y = y1;
+    if (c >= 60) {
+        const int ch = std::min(c, 150);
+        drawPairedSharpe(p, edges(10, width - 11, y1, y1 + ch - 1));
+        y = y1 + ch + 6;
+    }
+    if (y + 30 < height - 17) {
+        dense::sectionBanner(p, 10, y, width - 20, QStringLiteral("WINDOW LEDGER"));
+        const int y2 = y + 15;
+        p.setFont(monoFont(8, false));
+        const int wp = width - 28;
+        const int isEnd = 14 + int(std::floor(0.62 * wp)) - 1;
+        const int oosEnd = 14 + int(std::floor(0.8 * wp)) - 1;
+        p.setPen(kAccent);
+        p.drawText(edges(14, width - 15, y2, y2 + 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("WINDOW"));
+        p.drawText(edges(14, width - 15, y2, y2 + 12), Qt::AlignHCenter | Qt::AlignVCenter, tr_("OS / OB"));
+        p.drawText(edges(14, isEnd, y2, y2 + 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("IS"));
+        p.drawText(edges(14, oosEnd, y2, y2 + 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("OOS"));
+        p.drawText(edges(14, width - 15, y2, y2 + 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Δ"));
+        const int rows = std::min(k, (height - 30 - y2) / 16);
+        for (int i = 0; i < rows; ++i) {
+            const barstats::WalkWindow& r = agg.windows[std::size_t(i)];
+            const int top = y2 + 13 + 16 * i;
+            dense::zebraRow(p, edges(10, width - 11, top, top + 14), i, 0, 0);
+            const QRect row = edges(14, width - 15, top, top + 14);
+            p.setPen(kTextPrimary);
+            p.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("W%1").arg(r.index + 1));
+            p.setPen(kTextMuted);
+            p.drawText(row, Qt::AlignHCenter | Qt::AlignVCenter,
+                       QStringLiteral("%1 / %2").arg(r.entryLevel).arg(r.exitLevel));
+            p.setPen(sharpeColour(r.isSharpe));
+            p.drawText(edges(14, isEnd, top, top + 14), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::asprintf("%+.2f", r.isSharpe));
+            p.setPen(sharpeColour(r.oosSharpe));
+            p.drawText(edges(14, oosEnd, top, top + 14), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::asprintf("%+.2f", r.oosSharpe));
+            const double d = r.oosSharpe - r.isSharpe;
+            p.setPen(sharpeColour(d));
+            p.drawText(row, Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%+.2f", d));
+        }
+    }
+    dense::legendFooter(p, rect(), QStringLiteral("walk-forward robustness · IS optimise → OOS validate"),
+                        {{QStringLiteral("gain/held"), kLong},
+                         {QStringLiteral("caution"), kWarning},
+                         {QStringLiteral("loss/decayed"), kShort}});
+}
+
+void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {
+    const int k = int(agg.windows.size());
+    if (k == 0)
+        return;
+    const int x1 = r.left();
+    const int y1 = r.top();
+    const int x2 = r.right();
+    const int y2 = r.bottom();
+    p.save();
+    p.fillRect(r, QColor(0x05, 0x05, 0x08));
+    p.setPen(QPen(kBorder, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+    double hi = 0.0;
+    double lo = 0.0;
+    for (const barstats::WalkWindow& w : agg.windows) {
+        hi = std::max({hi, w.isSharpe, w.oosSharpe});
+        lo = std::min({lo, w.isSharpe, w.oosSharpe});
+    }
+    const double pad = std::max(0.1 * (hi - lo), 0.5);
+    double loP = lo - pad;
+    double hiP = hi + pad;
+    if (hiP - loP < 1e-9)
+        hiP = loP + 1;
+    const double left = x1 + 46;
+    const double pw = x2 - x1 - 55;
+    const double ph = y2 - y1 - 27;
+    const double base = y1 + 10 + ph;
+    const auto yOf = [&](double v) { return base - (v - loP) / (hiP - loP) * ph; };
+    const double slot = pw / k;
+    p.setFont(monoFont(8, false));
+    for (int j = 0; j <= 4; ++j) {
+        const double v = hiP - j * (hiP - loP) / 4;
+        p.setPen(QPen(kBorder, 1));
+        p.drawLine(QPointF(left, yOf(v)), QPointF(left + pw, yOf(v)));
+        p.setPen(kTextDimmed);
+        p.drawText(QRectF(x1 + 2, yOf(v) - 7, 40, 14), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("%+.2f", v));
+    }
+    const double y0 = yOf(0.0);
+    p.setPen(QPen(kTextDimmed, 1, Qt::DashLine));
+    p.drawLine(QPointF(left, y0), QPointF(left + pw, y0));
+    const double bw = std::max((slot - 12) / 2, 2.0);
+    for (int i = 0; i < k; ++i) {
+        const barstats::WalkWindow& w = agg.windows[std::size_t(i)];
+        const double x = left + i * slot + 6;
+        const double yi = yOf(w.isSharpe);
+        p.fillRect(QRectF(x, std::min(y0, yi), bw, std::fabs(yi - y0)), sharpeColour(w.isSharpe));
+        const double yo = yOf(w.oosSharpe);
+        p.fillRect(QRectF(x + bw + 2, std::min(y0, yo), bw, std::fabs(yo - y0)),
+                   analyticspaint::withAlpha(sharpeColour(w.oosSharpe), 120));
+        p.setPen(kTextMuted);
+        p.drawText(QRectF(x, base + 2, 2 * bw + 2, 14), Qt::AlignCenter, QStringLiteral("W%1").arg(i + 1));
+    }
+    p.fillRect(edges(x2 - 150, x2 - 142, y1 + 6, y1 + 14), kLong);
+    p.setPen(kTextMuted);
+    p.drawText(edges(x2 - 138, x2 - 89, y1 + 4, y1 + 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("IS"));
+    p.fillRect(edges(x2 - 110, x2 - 102, y1 + 6, y1 + 14), analyticspaint::withAlpha(kLong, 120));
+    p.drawText(edges(x2 - 98, x2 - 9, y1 + 4, y1 + 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("OOS"));
+    p.restore();
+}
+
+// ---- the window ----
+
+WalkForwardWindow::WalkForwardWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
+    : QWidget(parent), m_read(decimatedBarsOf(engine)), m_bus(bus) {
+    buildUi();
+    if (bus) {
+        m_symbol = bus->symbol();
+        connect(bus, &SymbolBus::symbolChanged, this, &WalkForwardWindow::onSymbolChanged);
+    }
+    if (m_symbol.isEmpty())
+        m_symbol = QStringLiteral("ES");
+    m_panel->symbol = m_symbol;
+    m_panel->update();
+    m_symbolKey = barSymbolId(m_symbol);
+    recompute();
+}
+
+void WalkForwardWindow::buildUi() {
+    setStyleSheet(QString::fromLatin1(kWalkForwardStyle));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    auto* strip = new QWidget(this);
+    strip->setFixedHeight(28);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(8, 2, 8, 2);
+    row->setSpacing(6);
+    auto* windowsKey = new QLabel(QStringLiteral("WINDOWS"), strip);
+    windowsKey->setObjectName(QStringLiteral("inputKey"));
+    row->addWidget(windowsKey);
+    m_windows = new QSpinBox(strip);
+    m_windows->setRange(3, 12);
+    m_windows->setValue(6);
+    m_windows->setFixedWidth(52);
+    row->addWidget(m_windows);
+    row->addSpacing(8);
+    auto* barsKey = new QLabel(QStringLiteral("TOTAL BARS"), strip);
+    barsKey->setObjectName(QStringLiteral("inputKey"));
+    row->addWidget(barsKey);
+    m_totalBars = new QSpinBox(strip);
+    m_totalBars->setRange(120, 2000);
+    m_totalBars->setValue(600);
+    m_totalBars->setFixedWidth(64);
+    row->addWidget(m_totalBars);
+    row->addSpacing(8);
+    m_run = new QPushButton(QStringLiteral("RUN WALK-FORWARD"), strip);
+    row->addWidget(m_run);
+    row->addStretch(1);
+    root->addWidget(strip);
+    auto* sep = new QFrame(this);
+    sep->setObjectName(QStringLiteral("sep"));
+    sep->setFrameShape(QFrame::HLine);
+    root->addWidget(sep);
+    m_panel = new WalkForwardStatsPanel(this);
+    root->addWidget(m_panel, 1);
+    connect(m_run, &QPushButton::clicked, this, &WalkForwardWindow::onRunClicked);
+}
+
+void WalkForwardWindow::onSymbolChanged(const QString& symbol) {
+    if (symbol.isEmpty() || symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    m_symbolKey = barSymbolId(symbol);
+    m_panel->symbol = symbol;
+    m_panel->update();
+    recompute();
+}
+
+void WalkForwardWindow::onRunClicked() { recompute(); }
+
+void WalkForwardWindow::stopped() {
+    if (m_panel->agg.hasResults && m_panel->agg.symbol != m_symbol) {
+        m_panel->agg = {};
+        m_panel->ranAtMs = 0;
+        m_panel->update();
+    }
+}
+
+void WalkForwardWindow::recompute() {
+    if (!m_read)
+        return stopped();
+    const int windows = m_windows->value();
+    const int total = m_totalBars->value();
+    std::vector<QuorvaneBar> bars;
+    try {
+        bars = m_read(std::size_t(total), m_symbolKey);
+    } catch (const EngineError&) {
+        return stopped();
+    }
+    if (bars.size() < std::size_t(30 * windows))
+        return stopped();
+    std::vector<double> closes;
+    closes.reserve(bars.size());
+    for (const QuorvaneBar& b : bars)
+        closes.push_back(b.close);
+    const barstats::WalkForward run = barstats::walkForward(closes, windows);
+    WalkForwardStatsPanel::Agg agg;
+    agg.hasResults = !run.windows.empty();
+    agg.symbol = m_symbol;
+    agg.efficiency = run.efficiency;
+    agg.avgIsSharpe = run.avgIsSharpe;
+    agg.avgOosSharpe = run.avgOosSharpe;
+    agg.verdict = QString::fromLatin1(barstats::verdictText(run.verdict));
+    agg.verdictColor = run.verdict == barstats::Verdict::Robust     ? kLong
+                       : run.verdict == barstats::Verdict::Marginal ? kWarning
+                                                                    : kShort;
+    agg.windows = run.windows;
+    m_panel->agg = agg;
+    m_panel->ranAtMs = fixedOrWallNowMs();
+    m_panel->update();
+}
+
+} // namespace quorvane

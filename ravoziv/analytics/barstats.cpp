@@ -1,0 +1,287 @@
+// The bar statistics of the local analytics windows; see barstats.h.
+#include "analytics/barstats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "studies/BarTime.h"
+
+namespace quorvane::barstats {
+
+std::int64_t barSeconds(std::int64_t stored) { return stored > studies::kMsThreshold ? stored / 1000 : stored; }
+
+std::vector<TimedValue> closeSeries(const std::vector<QuorvaneBar>& bars) {
+    std::vector<TimedValue> out;
+    out.reserve(bars.size());
+    for (const QuorvaneBar& bar : bars)
+        out.push_back({barSeconds(bar.time), bar.close});
+    return out;
+}
+
+std::vector<double> logReturns(const std::vector<double>& prices, double floor) {
+    std::vector<double> out;
+    if (prices.size() < 2)
+        return out;
+    out.reserve(prices.size() - 1);
+    for (std::size_t i = 0; i + 1 < prices.size(); ++i)
+        out.push_back(prices[i] > floor && prices[i + 1] > floor ? std::log(prices[i + 1] / prices[i]) : 0.0);
+    return out;
+}
+
+CoMoments coMoments(const std::vector<double>& a, const std::vector<double>& b) {
+    CoMoments m;
+    m.n = std::min(a.size(), b.size());
+    if (m.n == 0)
+        return m;
+    for (std::size_t i = 0; i < m.n; ++i) {
+        m.meanA += a[i];
+        m.meanB += b[i];
+    }
+    m.meanA /= double(m.n);
+    m.meanB /= double(m.n);
+    for (std::size_t i = 0; i < m.n; ++i) {
+        m.sumAA += (a[i] - m.meanA) * (a[i] - m.meanA);
+        m.sumBB += (b[i] - m.meanB) * (b[i] - m.meanB);
+        m.sumAB += (a[i] - m.meanA) * (b[i] - m.meanB);
+    }
+    return m;
+}
+
+CoMoments returnCoMoments(const std::vector<double>& a, const std::vector<double>& b, std::size_t points,
+                          double floor) {
+    const std::size_t n = std::min({points, a.size(), b.size()});
+    return coMoments(logReturns(std::vector<double>(a.begin(), a.begin() + long(n)), floor),
+                     logReturns(std::vector<double>(b.begin(), b.begin() + long(n)), floor));
+}
+
+double coverage(const PairedSeries& series) {
+    const double m = double(series.times.size());
+    const double u = double(std::min(series.unmatchedA, series.unmatchedB));
+    return m + u > 0 ? m / (m + u) : 0.0;
+}
+
+namespace {
+
+double meanOf(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+}
+
+} // namespace
+
+SpreadStats spreadStats(const std::vector<double>& a, const std::vector<double>& b) {
+    SpreadStats out;
+    const std::size_t n = std::min(a.size(), b.size());
+    if (n == 0)
+        return out;
+    out.series.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out.series.push_back(a[i] - b[i]);
+    const std::vector<double>& s = out.series;
+    out.spread = s.back();
+    out.mean = meanOf(s);
+    double ss = 0.0;
+    for (double v : s)
+        ss += (v - out.mean) * (v - out.mean);
+    out.sd = std::sqrt(ss / double(n));
+    out.z = out.sd > 1e-9 ? (out.spread - out.mean) / out.sd : 0.0;
+
+    double num = 0.0;
+    double den = 0.0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        num += (s[i] - out.mean) * (s[i + 1] - s[i]);
+        den += (s[i] - out.mean) * (s[i] - out.mean);
+    }
+    const double theta = den > 1e-9 ? -num / den : 0.0;
+    out.halfLife = theta > 1e-9 ? std::log(2.0) / theta : 0.0;
+
+    const CoMoments r = returnCoMoments(a, b, n);
+    const double root = std::sqrt(r.sumAA * r.sumBB);
+    out.corr = root > 1e-12 ? r.sumAB / root : 0.0;
+    return out;
+}
+
+BetaFit regressOnBenchmark(const std::vector<double>& benchmark, const std::vector<double>& symbol) {
+    BetaFit out;
+    const std::size_t points = std::min(benchmark.size(), symbol.size());
+    if (points < 2)
+        return out;
+    const CoMoments r = returnCoMoments(benchmark, symbol, points);
+    const double n = double(r.n);
+    const double mb = r.meanA;
+    const double ms = r.meanB;
+    const double varB = r.sumAA / n;
+    const double varS = r.sumBB / n;
+    const double cov = r.sumAB / n;
+    out.beta = varB > 1e-12 ? cov / varB : 0.0;
+    out.r2 = varB > 1e-12 && varS > 1e-12 ? std::min(cov * cov / (varB * varS), 1.0) : 0.0;
+    out.alpha = (ms - out.beta * mb) * 252.0 * 100.0;
+    const double sdB = std::sqrt(varB);
+    out.volRatio = sdB > 1e-12 ? std::sqrt(varS) / sdB : 0.0;
+    out.hedge = out.beta;
+    return out;
+}
+
+std::vector<double> rsi(const std::vector<double>& x) {
+    std::vector<double> out(x.size(), 50.0);
+    double avgGain = 0.0;
+    double avgLoss = 0.0;
+    for (std::size_t j = 1; j < x.size(); ++j) {
+        const double d = x[j] - x[j - 1];
+        const double gain = std::max(d, 0.0);
+        const double loss = d < 0 ? -d : 0.0;
+        if (j <= std::size_t(kRsiPeriod)) {
+            avgGain += gain / kRsiPeriod;
+            avgLoss += loss / kRsiPeriod;
+        } else {
+            avgGain = (avgGain * (kRsiPeriod - 1) + gain) / kRsiPeriod;
+            avgLoss = (avgLoss * (kRsiPeriod - 1) + loss) / kRsiPeriod;
+        }
+        if (j >= std::size_t(kRsiPeriod))
+            out[j] = avgLoss > 1e-9 ? 100.0 - 100.0 / (avgGain / avgLoss + 1.0) : 100.0 - 100.0 / 100.0;
+    }
+    return out;
+}
+
+RuleRun runRule(const std::vector<double>& ind, const std::vector<double>& close, int entryLevel, int exitLevel) {
+    RuleRun out;
+    const std::size_t n = close.size();
+    if (ind.size() != n || n < 20)
+        return out;
+    std::vector<double> returns;
+    bool open = false;
+    double entry = 0.0;
+    for (std::size_t t = 15; t < n; ++t) {
+        const double p = ind[t - 1];
+        const double c = ind[t];
+        if (!open) {
+            if (p < entryLevel && entryLevel <= c) {
+                open = true;
+                entry = close[t];
+            }
+            continue;
+        }
+        if ((p < exitLevel && exitLevel <= c) || close[t] / entry - 1.0 <= -0.02 || t == n - 1) {
+            returns.push_back((close[t] - entry) / entry);
+            open = false;
+        }
+    }
+    out.trades = int(returns.size());
+    if (returns.empty())
+        return out;
+    const double k = double(returns.size());
+    const double m = meanOf(returns);
+    double ss = 0.0;
+    for (double r : returns)
+        ss += (r - m) * (r - m);
+    const double s = returns.size() >= 2 ? std::sqrt(ss / (k - 1.0)) : 0.0;
+    out.sharpe = returns.size() >= 2 && s > 1e-9 ? m / s * kSqrt252 : 0.0;
+    out.totalPct = std::accumulate(returns.begin(), returns.end(), 0.0) * 100.0;
+    return out;
+}
+
+WalkForward walkForward(const std::vector<double>& closes, int windowCount) {
+    WalkForward out;
+    if (windowCount < 1)
+        return out;
+    const std::size_t n = closes.size();
+    const std::size_t w = n / std::size_t(windowCount);
+    const std::size_t isLen = w / 2;
+    for (int i = 0; i < windowCount; ++i) {
+        const std::size_t start = std::size_t(i) * w;
+        if (isLen < 20 || w - isLen < 20)
+            continue;
+        const std::vector<double> isCloses(closes.begin() + long(start), closes.begin() + long(start + isLen));
+        const std::vector<double> oosCloses(closes.begin() + long(start + isLen), closes.begin() + long(start + w));
+        const std::vector<double> isRsi = rsi(isCloses);
+        const std::vector<double> oosRsi = rsi(oosCloses);
+        double best = -1e9;
+        int entry = 30;
+        int exit = 70;
+        for (int e : kEntryLevels)
+            for (int x : kExitLevels) {
+                const double sharpe = runRule(isRsi, isCloses, e, x).sharpe;
+                if (sharpe > best) {
+                    best = sharpe;
+                    entry = e;
+                    exit = x;
+                }
+            }
+        const RuleRun in = runRule(isRsi, isCloses, entry, exit);
+        const RuleRun outOf = runRule(oosRsi, oosCloses, entry, exit);
+        out.windows.push_back({i, entry, exit, in.sharpe, outOf.sharpe, in.totalPct, outOf.totalPct});
+    }
+    if (!out.windows.empty()) {
+        for (const WalkWindow& r : out.windows) {
+            out.avgIsSharpe += r.isSharpe;
+            out.avgOosSharpe += r.oosSharpe;
+        }
+        out.avgIsSharpe /= double(out.windows.size());
+        out.avgOosSharpe /= double(out.windows.size());
+    }
+    out.efficiency = std::fabs(out.avgIsSharpe) > 1e-9 ? out.avgOosSharpe / out.avgIsSharpe : 0.0;
+    if (out.avgOosSharpe > 0 && out.efficiency >= 0.5)
+        out.verdict = Verdict::Robust;
+    else if (out.efficiency >= 0.3)
+        out.verdict = Verdict::Marginal;
+    else
+        out.verdict = Verdict::Overfit;
+    return out;
+}
+
+const char* verdictText(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Robust:
+        return "ROBUST";
+    case Verdict::Marginal:
+        return "MARGINAL";
+    case Verdict::Overfit:
+        break;
+    }
+    return "OVERFIT";
+}
+
+std::optional<double> annualisedSigma(const std::vector<double>& closes) {
+    if (closes.size() < 10)
+        return std::nullopt;
+    std::vector<double> r;
+    for (std::size_t i = 1; i < closes.size(); ++i)
+        if (closes[i] > 0 && closes[i - 1] > 0)
+            r.push_back(std::log(closes[i] / closes[i - 1]));
+    if (r.size() < 5)
+        return std::nullopt;
+    const double m = meanOf(r);
+    double ss = 0.0;
+    for (double v : r)
+        ss += (v - m) * (v - m);
+    const double sigma = std::sqrt(ss / double(r.size() - 1)) * kSqrt252;
+    if (sigma < 1e-6)
+        return std::nullopt;
+    return sigma;
+}
+
+ParityAllocation riskParity(const std::vector<double>& sigmas, const std::vector<double>& prices, double total) {
+    ParityAllocation out;
+    const std::size_t n = sigmas.size();
+    if (n == 0)
+        return out;
+    double sumInv = 0.0;
+    for (double s : sigmas)
+        sumInv += 1.0 / s;
+    double var = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = sumInv > 0 ? (1.0 / sigmas[i]) / sumInv : 0.0;
+        const double alloc = total * w;
+        const double price = i < prices.size() ? prices[i] : 0.0;
+        out.weight.push_back(w);
+        out.alloc.push_back(alloc);
+        out.shares.push_back(price > 0 ? alloc / price : 0.0);
+        var += w * w * sigmas[i] * sigmas[i];
+    }
+    out.avgLegSigma = meanOf(sigmas);
+    out.basketSigma = std::sqrt(var);
+    out.diversification = out.basketSigma > 1e-9 ? out.avgLegSigma / out.basketSigma : 0.0;
+    return out;
+}
+
+} // namespace quorvane::barstats

@@ -1,0 +1,289 @@
+// The portfolio risk arithmetic; see portfolio.h.
+#include "analytics/portfolio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+#include "analytics/barstats.h"
+#include "market/PairedSeries.h"
+
+namespace quorvane::portfolio {
+
+// ---- option payoff ----
+
+std::vector<PayoffLeg> presetLegs(int preset, double spot) {
+    const double s = spot;
+    const double atm = std::round(s); // halves away from zero
+    const double w = std::max(std::round(0.05 * s), 1.0);
+    switch (preset) {
+    case 0:
+        return {{LongCall, atm, 0.025 * s, 1}};
+    case 1:
+        return {{LongCall, atm, 0.03 * s, 1}, {ShortCall, atm + w, 0.015 * s, 1}};
+    case 2:
+        return {{LongPut, atm - 2 * w, 0.008 * s, 1},
+                {ShortPut, atm - w, 0.018 * s, 1},
+                {ShortCall, atm + w, 0.018 * s, 1},
+                {LongCall, atm + 2 * w, 0.008 * s, 1}};
+    case 3:
+        return {{LongCall, atm - w, 0.035 * s, 1}, {ShortCall, atm, 0.02 * s, 2}, {LongCall, atm + w, 0.01 * s, 1}};
+    case 4:
+        return {{LongCall, atm, 0.025 * s, 1}, {LongPut, atm, 0.022 * s, 1}};
+    case 5:
+        return {{LongCall, atm + w, 0.015 * s, 1}, {LongPut, atm - w, 0.013 * s, 1}};
+    case 6:
+        // The call is covered: without the shares it is a naked short call.
+        return {{ShortCall, atm, 0.02 * s, 1}, {LongStock, s, 0.0, 1}};
+    default:
+        return {};
+    }
+}
+
+namespace {
+
+double perShare(const PayoffLeg& leg, double x) {
+    switch (leg.kind) {
+    case LongCall:
+        return std::max(x - leg.strike, 0.0) - leg.premium;
+    case ShortCall:
+        return leg.premium - std::max(x - leg.strike, 0.0);
+    case LongPut:
+        return std::max(leg.strike - x, 0.0) - leg.premium;
+    case ShortPut:
+        return leg.premium - std::max(leg.strike - x, 0.0);
+    case LongStock:
+        return x - leg.strike;
+    default:
+        return 0.0;
+    }
+}
+
+bool isOption(const PayoffLeg& leg) { return leg.kind >= LongCall && leg.kind <= ShortPut; }
+
+// The Part-wide crossing rule, shared by the exact summary and the sampled diagram.
+bool crosses(double prev, double v) { return (prev < 0 && v >= 0) || (prev > 0 && v <= 0); }
+
+} // namespace
+
+double payoffAt(const std::vector<PayoffLeg>& legs, double price) {
+    double sum = 0.0;
+    for (const PayoffLeg& leg : legs)
+        sum += perShare(leg, price) * leg.qty;
+    return sum * kSharesPerContract;
+}
+
+double payoffSlopeAbove(const std::vector<PayoffLeg>& legs) {
+    double slope = 0.0;
+    for (const PayoffLeg& leg : legs) {
+        if (leg.kind == LongCall || leg.kind == LongStock)
+            slope += leg.qty;
+        else if (leg.kind == ShortCall)
+            slope -= leg.qty;
+    }
+    return slope * kSharesPerContract;
+}
+
+PayoffSummary summarisePayoff(const std::vector<PayoffLeg>& legs) {
+    PayoffSummary out;
+    if (legs.empty())
+        return out;
+    // Between two neighbouring kinks (0 and the positive strikes) the payoff is a line, so its
+    // extremes and roots there follow from the ends.
+    std::vector<double> kinks{0.0};
+    for (const PayoffLeg& leg : legs)
+        if (isOption(leg) && leg.strike > 0.0)
+            kinks.push_back(leg.strike);
+    std::sort(kinks.begin(), kinks.end());
+    kinks.erase(std::unique(kinks.begin(), kinks.end()), kinks.end());
+
+    std::vector<double> values;
+    values.reserve(kinks.size());
+    for (double k : kinks)
+        values.push_back(payoffAt(legs, k));
+    out.maxProfit = *std::max_element(values.begin(), values.end());
+    out.maxLoss = *std::min_element(values.begin(), values.end());
+    const double slope = payoffSlopeAbove(legs);
+    out.profitUnlimited = slope > 0.0;
+    out.lossUnlimited = slope < 0.0;
+
+    for (std::size_t j = 0; j + 1 < kinks.size(); ++j) {
+        const double prev = values[j];
+        const double v = values[j + 1];
+        if (crosses(prev, v)) {
+            const double t = prev == v ? 0.0 : prev / (prev - v);
+            out.breakevens.push_back(kinks[j] + t * (kinks[j + 1] - kinks[j]));
+        }
+    }
+    // Past the last kink the line runs on with the slope.
+    const double last = values.back();
+    if (slope != 0.0 && ((last < 0 && slope > 0) || (last > 0 && slope < 0)))
+        out.breakevens.push_back(kinks.back() - last / slope);
+    return out;
+}
+
+double payoffGridPrice(double spot, int i) {
+    const double lo = 0.6 * spot;
+    const double hi = 1.4 * spot;
+    return lo + (double(i) / kPayoffGridSteps) * (hi - lo);
+}
+
+std::vector<double> sampledCrossings(const std::vector<double>& prices, const std::vector<double>& values) {
+    std::vector<double> out;
+    const std::size_t n = std::min(prices.size(), values.size());
+    for (std::size_t j = 0; j + 1 < n; ++j) {
+        if (!crosses(values[j], values[j + 1]))
+            continue;
+        const double t = values[j] == values[j + 1] ? 0.0 : values[j] / (values[j] - values[j + 1]);
+        out.push_back(prices[j] + t * (prices[j + 1] - prices[j]));
+    }
+    return out;
+}
+
+// ---- greeks slide ----
+
+double slideShock(int i) { return double(i) * 0.2 / double(kSlidePoints - 1) - 0.1; }
+
+double slidePnl(const std::vector<SlideLeg>& legs, double shock) {
+    double sum = 0.0;
+    for (const SlideLeg& leg : legs) {
+        const double d = shock * leg.underlying;
+        sum += (leg.delta * d + 0.5 * leg.gamma * d * d) * leg.multiplier;
+    }
+    return sum;
+}
+
+double slideDollarDelta(const std::vector<SlideLeg>& legs, double shock) {
+    double sum = 0.0;
+    for (const SlideLeg& leg : legs)
+        sum += (leg.delta + leg.gamma * shock * leg.underlying) * leg.multiplier;
+    return sum;
+}
+
+double slideDollarGamma(const std::vector<SlideLeg>& legs) {
+    double sum = 0.0;
+    for (const SlideLeg& leg : legs)
+        sum += leg.gamma * leg.multiplier;
+    return sum;
+}
+
+double slideReference(const std::vector<SlideLeg>& legs) {
+    double best = -1.0;
+    double ref = 0.0;
+    for (const SlideLeg& leg : legs) {
+        if (!(leg.underlying > 0.0))
+            continue;
+        const double size = std::fabs(leg.delta * leg.multiplier);
+        if (size > best) {
+            best = size;
+            ref = leg.underlying;
+        }
+    }
+    return ref;
+}
+
+SlideBreakevens slideBreakevens(const std::vector<SlideLeg>& legs, double range) {
+    SlideBreakevens out;
+    double a = 0.0;
+    double b = 0.0;
+    for (const SlideLeg& leg : legs) {
+        a += leg.delta * leg.underlying * leg.multiplier;
+        b += 0.5 * leg.gamma * leg.underlying * leg.underlying * leg.multiplier;
+    }
+    if (b == 0.0 || a == 0.0)
+        return out; // a line through 0, or a parabola touching 0 there: no other root
+    const double root = -a / b;
+    if (std::fabs(root) > range)
+        return out;
+    if (root < 0) {
+        out.hasBelow = true;
+        out.below = root;
+    } else {
+        out.hasAbove = true;
+        out.above = root;
+    }
+    return out;
+}
+
+// ---- per underlying ----
+
+std::vector<AggRow> aggregateByUnderlying(const std::vector<AggLeg>& legs) {
+    std::vector<AggRow> rows;
+    std::unordered_map<std::string, std::size_t> at;
+    for (const AggLeg& leg : legs) {
+        auto [it, fresh] = at.try_emplace(leg.underlying, rows.size());
+        if (fresh) {
+            rows.emplace_back();
+            rows.back().underlying = leg.underlying;
+        }
+        AggRow& row = rows[it->second];
+        const double unit = leg.underlyingMultiplier > 0.0 ? leg.underlyingMultiplier : 1.0;
+        row.legs += 1;
+        row.delta += leg.delta * leg.multiplier / unit;
+        row.gamma += leg.gamma * leg.multiplier / unit;
+        row.thetaDollars += leg.thetaPerDay * leg.multiplier;
+        row.dollarDelta += leg.delta * leg.multiplier * leg.price;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const AggRow& x, const AggRow& y) {
+        return std::fabs(x.dollarDelta) > std::fabs(y.dollarDelta);
+    });
+    return rows;
+}
+
+// ---- beta to the reference ----
+
+BetaEstimate betaToReference(const std::vector<double>& reference, const std::vector<double>& leg) {
+    BetaEstimate out;
+    const std::size_t n = std::min(reference.size(), leg.size());
+    if (n == 0 || n - 1 < 5)
+        return out;
+    const barstats::CoMoments r = barstats::returnCoMoments(reference, leg, n, 1e-6);
+    const double var = r.sumAA / double(r.n);
+    const double cov = r.sumAB / double(r.n);
+    if (var > 1e-12) {
+        out.beta = cov / var;
+        out.estimated = true;
+    }
+    return out;
+}
+
+BetaEstimate betaToReference(const PairedSeries& aligned) { return betaToReference(aligned.valuesA, aligned.valuesB); }
+
+std::int64_t neutralisingShares(double netBetaDollars, double referenceLast) {
+    if (!(referenceLast > 1e-6))
+        return 0;
+    return std::int64_t(std::round(netBetaDollars / referenceLast));
+}
+
+// ---- concentration ----
+
+ConcentrationFigures concentrationOf(std::vector<double> notionals) {
+    ConcentrationFigures out;
+    const std::size_t n = notionals.size();
+    if (n == 0)
+        return out;
+    std::sort(notionals.begin(), notionals.end(), std::greater<>());
+    out.total = std::accumulate(notionals.begin(), notionals.end(), 0.0);
+    const double t = out.total;
+    if (t > 1e-6) {
+        for (double v : notionals)
+            out.hhi += (v / t) * (v / t);
+        out.topShare = notionals.front() / t * 100.0;
+        out.top5Share =
+            std::accumulate(notionals.begin(), notionals.begin() + long(std::min<std::size_t>(5, n)), 0.0) / t * 100.0;
+    }
+    std::vector<double> w;
+    w.reserve(n);
+    for (double v : notionals)
+        w.push_back(v / std::max(t, 1e-6));
+    std::sort(w.begin(), w.end());
+    double weighted = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        weighted += double(i + 1) * w[i];
+    out.gini = 2.0 * weighted / double(n) - double(n + 1) / double(n);
+    out.effectiveN = out.hhi > 1e-9 ? 1.0 / out.hhi : 0.0;
+    return out;
+}
+
+} // namespace quorvane::portfolio

@@ -1,0 +1,349 @@
+// The bar windows of the local analytics over the engine's real bar registry, bars held under the
+// FNV-1a id of each symbol: the stat-arb scanner, the beta tracker, the walk-forward test and the
+// risk parity split; hidden and skipped legs, flashes, clicks, refusals, and pictures.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+
+#include "AnalyticsTestKit.h"
+#include "analytics/BetaTrackerWindow.h"
+#include "analytics/RiskParityWindow.h"
+#include "analytics/StatArbScannerWindow.h"
+#include "analytics/WalkForwardWindow.h"
+#include "analytics/barstats.h"
+#include "engine_bridge/EngineError.h"
+#include "shell/SymbolBus.h"
+
+using namespace quorvane;
+using namespace quorvane::analyticstest;
+
+namespace {
+
+class BarAnalytics : public AnalyticsTest {
+protected:
+    // NQ follows ES with a mean-reverting spread.
+    void ingestPair(int days = 140, double nqShift = 0.0) {
+        const std::vector<double> es = walk(days, 5000.0, 0.01, 11);
+        std::vector<double> nq;
+        double s = 0.0;
+        unsigned seed = 5;
+        for (double c : es) {
+            seed = seed * 1664525u + 1013904223u;
+            s = 0.7 * s + (double((seed >> 9) & 0xfff) / 4095.0 - 0.5) * 60.0;
+            nq.push_back(0.25 * c + 400.0 + s);
+        }
+        nq.back() += nqShift;
+        ingest(QStringLiteral("ES"), dailyBars(es));
+        ingest(QStringLiteral("NQ"), dailyBars(nq));
+    }
+    static void click(QWidget& w, int y, Qt::MouseButton button = Qt::LeftButton) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, y), QPointF(40, y), button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &press);
+    }
+};
+
+// ---- stat-arb ----
+
+TEST_F(BarAnalytics, ScannerRowsHiddenAndSkippedPairs) {
+    ingestPair();
+    std::vector<QuorvaneBar> rty = dailyBars(walk(140, 2000, 0.01, 2));
+    for (std::size_t i = 0; i < rty.size(); i += 5)
+        rty[i].time += 3 * 86400 * 400; // far away: RTY shares four days of five with ES
+    ingest(QStringLiteral("RTY"), rty);
+    ingest(QStringLiteral("CL"), dailyBars(walk(15, 80, 0.02, 3)));
+    ingest(QStringLiteral("RB"), dailyBars(walk(15, 2.5, 0.02, 4)));
+    ingest(QStringLiteral("GC"), dailyBars(std::vector<double>(60, 2400.0)));
+    ingest(QStringLiteral("SI"), dailyBars(std::vector<double>(60, 30.0)));
+    StatArbScannerWindow w(&engine);
+    ASSERT_EQ(w.rows().size(), 2);
+    EXPECT_EQ(w.rows()[0].symA, QStringLiteral("ES"));
+    EXPECT_EQ(w.rows()[0].symB, QStringLiteral("NQ"));
+    EXPECT_NE(w.rows()[0].z, 0.0);
+    EXPECT_EQ(int(w.rows()[0].series.size()), 100);
+    // A constant spread: z 0, sorted after every row with a z.
+    EXPECT_EQ(w.rows()[1].symA, QStringLiteral("GC"));
+    EXPECT_DOUBLE_EQ(w.rows()[1].z, 0.0);
+    EXPECT_DOUBLE_EQ(w.rows()[1].halfLife, 0.0);
+    EXPECT_DOUBLE_EQ(w.rows()[1].corr, 0.0);
+    // Hidden: YM (none) twice, RTY (four days of five), BZ, ZB and the six crypto and FX pairs;
+    // CL/RB share only 15 days and drop out uncounted.
+    EXPECT_EQ(w.hiddenCount(), 11);
+    EXPECT_EQ(w.lastComputedMs(), kNowMs);
+
+    // The figures are the ones of the pure statistics on the last 100 common days.
+    const PairedSeries paired = tailOf(
+        pairByTime(barstats::closeSeries(engine.getRecentBars(8192, EngineHandle::seedForKey("ES"))),
+                   barstats::closeSeries(engine.getRecentBars(8192, EngineHandle::seedForKey("NQ"))), JoinGrid::Day),
+        100);
+    const barstats::SpreadStats s = barstats::spreadStats(paired.valuesA, paired.valuesB);
+    EXPECT_DOUBLE_EQ(w.rows()[0].z, s.z);
+    EXPECT_DOUBLE_EQ(w.rows()[0].halfLife, s.halfLife);
+    shoot(w, QStringLiteral("statArb"), QSize(900, 380));
+}
+
+TEST_F(BarAnalytics, ScannerReadsMillisecondBarTimesByTheirDay) {
+    ingestPair();
+    std::vector<QuorvaneBar> es = engine.getRecentBars(8192, EngineHandle::seedForKey("ES"));
+    for (QuorvaneBar& b : es)
+        b.time *= 1000;
+    ingest(QStringLiteral("ES"), es);
+    StatArbScannerWindow w(&engine);
+    ASSERT_FALSE(w.rows().isEmpty());
+    EXPECT_EQ(w.rows()[0].symA, QStringLiteral("ES"));
+}
+
+TEST_F(BarAnalytics, ScannerFlashesClicksAndRefusals) {
+    ingestPair();
+    StatArbScannerWindow w(&engine);
+    ASSERT_EQ(w.rows().size(), 1);
+    const QString key = QStringLiteral("ES/NQ");
+    EXPECT_EQ(w.flashes().endMs(key), 0) << "a first measurement never flashes";
+    const double z0 = std::fabs(w.rows()[0].z);
+    ingestPair(140, 150.0); // NQ's last close moves: |z| changes
+    fixedNowMsRef() = kNowMs + 1000;
+    w.recompute();
+    ASSERT_EQ(w.rows().size(), 1);
+    const double z1 = std::fabs(w.rows()[0].z);
+    EXPECT_GT(std::fabs(z1 - z0), 1e-6);
+    EXPECT_EQ(w.flashes().endMs(key), kNowMs + 1120);
+    EXPECT_EQ(w.flashes().direction(key), z1 > z0 ? +1 : -1);
+    EXPECT_TRUE(w.flashes().timerActive());
+    fixedNowMsRef() = kNowMs + 2000;
+    w.recompute();
+    EXPECT_EQ(w.flashes().endMs(key), kNowMs + 1120) << "an unchanged |z| starts nothing";
+
+    QSignalSpy picked(&w, &StatArbScannerWindow::pairSelected);
+    click(w, 70);
+    EXPECT_TRUE(picked.isEmpty()) << "no row has been painted yet";
+    shoot(w, QStringLiteral("statArb-one"), QSize(900, 380));
+    click(w, 50);
+    EXPECT_TRUE(picked.isEmpty()) << "above the table";
+    click(w, 58 + 5, Qt::RightButton);
+    EXPECT_TRUE(picked.isEmpty());
+    click(w, 58 + 5);
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked[0][0].toString(), QStringLiteral("ES"));
+    EXPECT_EQ(picked[0][1].toString(), QStringLiteral("NQ"));
+    click(w, 58 + 17 + 5);
+    EXPECT_EQ(picked.size(), 1) << "below the last row";
+
+    // A refused read skips the pair without counting it hidden.
+    const std::uint64_t nq = EngineHandle::seedForKey(QStringLiteral("NQ"));
+    w.setBarReaderForTest([this, nq](std::size_t n, std::uint64_t id) -> std::vector<QuorvaneBar> {
+        if (id == nq)
+            throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("getRecentBars: refused"));
+        return engine.getRecentBars(n, id);
+    });
+    w.recompute();
+    EXPECT_TRUE(w.rows().isEmpty());
+    EXPECT_EQ(w.hiddenCount(), 12) << "ES/NQ and NQ/YM skipped; the twelve others share nothing";
+
+    StatArbScannerWindow none(nullptr);
+    EXPECT_TRUE(none.rows().isEmpty());
+    EXPECT_EQ(none.lastComputedMs(), 0);
+    shoot(none, QStringLiteral("statArb-warmingUp"), QSize(900, 380));
+}
+
+// ---- beta tracker ----
+
+TEST_F(BarAnalytics, TrackerRegressesOnSpyAndCountsWhatItHides) {
+    const std::vector<double> spy = walk(120, 500.0, 0.01, 9);
+    ingest(QStringLiteral("SPY"), dailyBars(spy));
+    std::vector<double> aapl;
+    std::vector<double> tsla;
+    for (double c : spy) {
+        aapl.push_back(2.0 * c);                             // beta 1
+        tsla.push_back(100.0 * (c / spy[0]) * (c / spy[0])); // beta 2
+    }
+    ingest(QStringLiteral("AAPL"), dailyBars(aapl));
+    ingest(QStringLiteral("TSLA"), dailyBars(tsla));
+    ingest(QStringLiteral("ES"), dailyBars(walk(8, 5000, 0.01, 1), 112)); // covered, too short
+    BetaTrackerWindow w(&engine, nullptr);
+    ASSERT_EQ(w.rows().size(), 2);
+    EXPECT_EQ(w.rows()[0].symbol, QStringLiteral("TSLA"));
+    EXPECT_NEAR(w.rows()[0].beta, 2.0, 1e-9);
+    EXPECT_NEAR(w.rows()[0].r2, 1.0, 1e-9);
+    EXPECT_DOUBLE_EQ(w.rows()[0].hedge, w.rows()[0].beta);
+    EXPECT_NEAR(w.rows()[1].beta, 1.0, 1e-9);
+    EXPECT_EQ(BetaTrackerWindow::profileOf(w.rows()[0].beta), QStringLiteral("Aggressive long-beta"));
+    EXPECT_EQ(w.hiddenCount(), 5) << "MSFT, NVDA, META, GOOGL and AMZN have no bars; ES is only short";
+    shoot(w, QStringLiteral("betaTracker"), QSize(900, 360));
+
+    // A click publishes the row's symbol on the bus.
+    SymbolBus bus;
+    BetaTrackerWindow clicked(&engine, &bus);
+    shoot(clicked, QStringLiteral("betaTracker-bus"), QSize(900, 360));
+    click(clicked, 63 + 17 + 4);
+    EXPECT_EQ(bus.symbol(), QStringLiteral("AAPL"));
+    click(clicked, 60);
+    EXPECT_EQ(bus.symbol(), QStringLiteral("AAPL"));
+}
+
+TEST_F(BarAnalytics, TrackerFlatBenchmarkAndBetaFlashes) {
+    ingest(QStringLiteral("SPY"), dailyBars(std::vector<double>(80, 400.0)));
+    const std::vector<double> aapl = walk(80, 150.0, 0.02, 4);
+    ingest(QStringLiteral("AAPL"), dailyBars(aapl));
+    BetaTrackerWindow w(&engine, nullptr);
+    ASSERT_EQ(w.rows().size(), 1);
+    EXPECT_DOUBLE_EQ(w.rows()[0].beta, 0.0);
+    EXPECT_DOUBLE_EQ(w.rows()[0].hedge, 0.0);
+    EXPECT_DOUBLE_EQ(w.rows()[0].r2, 0.0);
+    const std::vector<double> r = barstats::logReturns(std::vector<double>(aapl.end() - 60, aapl.end()));
+    double mean = 0;
+    for (double v : r)
+        mean += v / double(r.size());
+    EXPECT_NEAR(w.rows()[0].alpha, mean * 25200.0, 1e-9);
+    EXPECT_EQ(w.flashes().endMs(QStringLiteral("AAPL")), 0);
+
+    const std::vector<double> spy = walk(80, 400.0, 0.01, 6);
+    ingest(QStringLiteral("SPY"), dailyBars(spy));
+    std::vector<double> up;
+    for (double c : spy)
+        up.push_back(c * 0.5);
+    ingest(QStringLiteral("AAPL"), dailyBars(up));
+    w.recompute();
+    EXPECT_NEAR(w.rows()[0].beta, 1.0, 1e-9);
+    EXPECT_EQ(w.flashes().direction(QStringLiteral("AAPL")), +1);
+    EXPECT_EQ(w.flashes().endMs(QStringLiteral("AAPL")), kNowMs + 120);
+
+    BetaTrackerWindow none(nullptr, nullptr);
+    EXPECT_TRUE(none.rows().isEmpty());
+    shoot(none, QStringLiteral("betaTracker-empty"), QSize(900, 360));
+}
+
+// ---- walk-forward ----
+
+TEST_F(BarAnalytics, WalkForwardRunsTheDeskSymbolAndFollowsTheBus) {
+    std::vector<double> closes;
+    double p = 100.0;
+    unsigned seed = 17;
+    while (closes.size() < 1000) {
+        for (int i = 0; i < 8; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            p *= 1 - 0.004 - 0.008 * double((seed >> 8) & 0xff) / 255.0;
+            closes.push_back(p);
+        }
+        for (int i = 0; i < 6; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            p *= 1 + 0.012 * double((seed >> 8) & 0xff) / 255.0;
+            closes.push_back(p);
+        }
+    }
+    closes.resize(1000);
+    ingest(QStringLiteral("ES"), dailyBars(closes));
+    SymbolBus bus;
+    WalkForwardWindow w(&engine, &bus);
+    EXPECT_EQ(w.symbol(), QStringLiteral("ES"));
+    ASSERT_TRUE(w.statsPanel()->agg.hasResults);
+    EXPECT_EQ(w.statsPanel()->agg.windows.size(), 6u);
+
+    w.windowsSpin()->setValue(12);
+    w.totalBarsSpin()->setValue(2000);
+    w.runButton()->click();
+    const barstats::WalkForward want = barstats::walkForward(closes, 12);
+    const WalkForwardStatsPanel::Agg& agg = w.statsPanel()->agg;
+    ASSERT_EQ(agg.windows.size(), 12u) << "windows of 83, the newest 4 closes unused";
+    for (std::size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(agg.windows[i].entryLevel, want.windows[i].entryLevel);
+        EXPECT_DOUBLE_EQ(agg.windows[i].oosSharpe, want.windows[i].oosSharpe);
+    }
+    EXPECT_DOUBLE_EQ(agg.efficiency, want.efficiency);
+    EXPECT_EQ(agg.verdict, QString::fromLatin1(barstats::verdictText(want.verdict)));
+    EXPECT_EQ(w.statsPanel()->ranAtMs, kNowMs);
+    // Same bars without the newest four closes: the same windows.
+    const barstats::WalkForward trimmed =
+        barstats::walkForward(std::vector<double>(closes.begin(), closes.begin() + 996), 12);
+    EXPECT_DOUBLE_EQ(trimmed.avgOosSharpe, want.avgOosSharpe);
+    shoot(w, QStringLiteral("walkForward"), QSize(980, 640));
+
+    // A symbol without bars: its header never shows the earlier symbol's results.
+    bus.setSymbol(QStringLiteral("NQ"));
+    EXPECT_EQ(w.symbol(), QStringLiteral("NQ"));
+    EXPECT_EQ(w.statsPanel()->symbol, QStringLiteral("NQ"));
+    EXPECT_FALSE(w.statsPanel()->agg.hasResults);
+    shoot(w, QStringLiteral("walkForward-noBars"), QSize(980, 640));
+
+    // A run of the same symbol that stops keeps that symbol's results.
+    bus.setSymbol(QStringLiteral("ES"));
+    ASSERT_TRUE(w.statsPanel()->agg.hasResults);
+    w.setBarReaderForTest([](std::size_t, std::uint64_t) -> std::vector<QuorvaneBar> {
+        throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("getDecimatedBars: refused"));
+    });
+    w.runButton()->click();
+    EXPECT_TRUE(w.statsPanel()->agg.hasResults);
+    EXPECT_EQ(w.statsPanel()->agg.symbol, QStringLiteral("ES"));
+}
+
+TEST_F(BarAnalytics, WalkForwardTooFewBarsAndAQuietInSampleHalf) {
+    std::vector<double> quiet;
+    for (int i = 0; i < 20; ++i)
+        quiet.push_back(100.0 + 0.5 * i);
+    for (int i = 0; i < 100; ++i)
+        quiet.push_back(110.0 + ((i * 37) % 11 - 5) * 0.6);
+    ingest(QStringLiteral("QQQ"), dailyBars(quiet));
+    WalkForwardWindow w(&engine, nullptr);
+    EXPECT_FALSE(w.statsPanel()->agg.hasResults) << "ES has no bars here";
+    w.onSymbolChanged(QStringLiteral("QQQ"));
+    EXPECT_FALSE(w.statsPanel()->agg.hasResults) << "120 bars are fewer than 30 x 6";
+    w.windowsSpin()->setValue(3);
+    w.runButton()->click();
+    const WalkForwardStatsPanel::Agg& agg = w.statsPanel()->agg;
+    ASSERT_TRUE(agg.hasResults);
+    ASSERT_EQ(agg.windows.size(), 3u);
+    EXPECT_EQ(agg.windows[0].entryLevel, 20) << "no combination trades in-sample: the first one";
+    EXPECT_EQ(agg.windows[0].exitLevel, 60);
+    EXPECT_DOUBLE_EQ(agg.windows[0].isSharpe, 0.0);
+}
+
+// ---- risk parity ----
+
+TEST_F(BarAnalytics, ParitySplitsTheBasketAndForgetsAnEmptyOne) {
+    ingest(QStringLiteral("ES"), dailyBars(walk(60, 5000, 0.012, 21)));
+    ingest(QStringLiteral("NQ"), dailyBars(walk(60, 20000, 0.024, 22)));
+    RiskParityWindow w(&engine);
+    w.symbolsEdit()->setText(QStringLiteral(" es , nq ,, "));
+    ASSERT_EQ(w.rows().size(), 2);
+    EXPECT_EQ(w.rows()[0].symbol, QStringLiteral("ES")) << "the calmer leg weighs more";
+    const std::optional<double> es = barstats::annualisedSigma([&] {
+        std::vector<double> c;
+        for (const QuorvaneBar& b : engine.getDecimatedBars(60, EngineHandle::seedForKey("ES")))
+            c.push_back(b.close);
+        return c;
+    }());
+    ASSERT_TRUE(es);
+    EXPECT_DOUBLE_EQ(w.rows()[0].sigma, *es);
+    EXPECT_NEAR(w.rows()[0].weight + w.rows()[1].weight, 1.0, 1e-12);
+    EXPECT_DOUBLE_EQ(w.rows()[0].alloc, 100000.0 * w.rows()[0].weight);
+    EXPECT_EQ(w.basketLabel()->text(), QString::asprintf("%.2f%%", w.basketSigma() * 100));
+    EXPECT_EQ(w.diversificationLabel()->text(), QString::asprintf("%.2fx", w.diversification()));
+    shoot(w, QStringLiteral("riskParity"), QSize(900, 420));
+
+    // No usable leg: the labels show no earlier basket's figures.
+    w.symbolsEdit()->setText(QStringLiteral(" , ,"));
+    EXPECT_TRUE(w.rows().isEmpty());
+    EXPECT_EQ(w.basketLabel()->text(), QStringLiteral("—"));
+    EXPECT_EQ(w.diversificationLabel()->text(), QStringLiteral("—"));
+    shoot(w, QStringLiteral("riskParity-empty"), QSize(900, 420));
+}
+
+TEST_F(BarAnalytics, ParityWithARefusedSymbolReadsStale) {
+    ingest(QStringLiteral("ES"), dailyBars(walk(60, 5000, 0.012, 21)));
+    ingest(QStringLiteral("GC"), dailyBars(walk(60, 2400, 0.01, 23)));
+    RiskParityWindow w(&engine);
+    const std::uint64_t cl = EngineHandle::seedForKey(QStringLiteral("CL"));
+    w.setBarReaderForTest([this, cl](std::size_t n, std::uint64_t id) -> std::vector<QuorvaneBar> {
+        if (id == cl)
+            throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("getDecimatedBars: refused"));
+        return engine.getDecimatedBars(n, id);
+    });
+    w.symbolsEdit()->setText(QStringLiteral("ES, GC, CL"));
+    EXPECT_EQ(w.rows().size(), 2);
+    EXPECT_EQ(w.statusText(), QStringLiteral("1/3 symbols unavailable"));
+    const QImage img = shoot(w, QStringLiteral("riskParity-stale"), QSize(900, 420));
+    EXPECT_GT(pixelsNear(img, kLedReconnecting, QRect(600, 120, 300, 18), 30), 5) << "STALE in the banner";
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// The journal windows of the local analytics on a real SQLite journal in the sandbox: slippage
+// from fills with intent prices, the week of closed P&L in a pinned zone, and both following the
+// trade store while hidden.
+#include "AnalyticsTestKit.h"
+#include "analytics/SlippageAnalyzerWindow.h"
+#include "analytics/TodHeatmapWindow.h"
+#include "core/Translation.h"
+
+using namespace quorvane;
+using namespace quorvane::analyticstest;
+
+namespace {
+
+class JournalAnalytics : public AnalyticsTest {
+protected:
+    void fill(const QString& symbol, const char* side, int qty, double price, double intent, qint64 atMs) {
+        ASSERT_TRUE(store().recordFillAt(symbol, QLatin1String(side), qty, price, 0.0, QString(), intent,
+                                         QStringLiteral("PAPER"), atMs, QString(), QStringLiteral("k%1").arg(++m_keys),
+                                         0));
+    }
+    // A one-share round trip of net P&L `pnl`, closed at closeMs.
+    void closedTrip(double pnl, qint64 closeMs) {
+        fill(QStringLiteral("XYZ"), "BUY", 1, 1000.0, 0.0, closeMs - 60000);
+        fill(QStringLiteral("XYZ"), "SELL", 1, 1000.0 + pnl, 0.0, closeMs);
+    }
+    static const SlippageAnalyzerWindow::Row* rowOf(const SlippageAnalyzerWindow& w, const char* symbol) {
+        for (const SlippageAnalyzerWindow::Row& r : w.rows())
+            if (r.symbol == QLatin1String(symbol))
+                return &r;
+        return nullptr;
+    }
+    int m_keys = 0;
+};
+
+TEST_F(JournalAnalytics, SlippageInBasisPointsAndDollarsPerSymbol) {
+    SlippageAnalyzerWindow w(nullptr, &store());
+    EXPECT_TRUE(w.rows().isEmpty());
+    // A buy filled at 100.05 against 100 is 5 bps worse; the sell at 100.05 is 5 bps better.
+    fill(QStringLiteral("AAPL"), "BUY", 100, 100.05, 100.0, kNowMs - 7200000);
+    fill(QStringLiteral("AAPL"), "SELL", 100, 100.05, 100.0, kNowMs - 3600000);
+    // Two lots of ES (50 a point) a quarter point above intent: $25.
+    fill(QStringLiteral("ES"), "BUY", 2, 7450.25, 7450.0, kNowMs - 3000000);
+    // A market order without an intent price.
+    fill(QStringLiteral("NQ"), "BUY", 1, 21000.0, 0.0, kNowMs - 2000000);
+    ASSERT_EQ(w.rows().size(), 3);
+    const SlippageAnalyzerWindow::Row* aapl = rowOf(w, "AAPL");
+    ASSERT_NE(aapl, nullptr);
+    EXPECT_EQ(aapl->fills, 2);
+    EXPECT_EQ(aapl->lmtFills, 2);
+    EXPECT_NEAR(aapl->worstBps, 5.0, 1e-9);
+    EXPECT_NEAR(aapl->avgBps, 0.0, 1e-9) << "+5 and -5";
+    EXPECT_NEAR(aapl->totalDollars, 0.0, 1e-9);
+    const SlippageAnalyzerWindow::Row* es = rowOf(w, "ES");
+    ASSERT_NE(es, nullptr);
+    EXPECT_NEAR(es->totalDollars, 25.0, 1e-9);
+    EXPECT_NEAR(es->avgBps, 0.25 / 7450.0 * 10000.0, 1e-9);
+    const SlippageAnalyzerWindow::Row* nq = rowOf(w, "NQ");
+    ASSERT_NE(nq, nullptr);
+    EXPECT_EQ(nq->mktFills, 1);
+    EXPECT_DOUBLE_EQ(nq->avgBps, 0.0);
+    EXPECT_EQ(w.rows()[0].symbol, QStringLiteral("ES")) << "largest drag first";
+    EXPECT_NEAR(w.totalDrag(), 25.0, 1e-9);
+    EXPECT_EQ(w.fillCount(), 4);
+    shoot(w, QStringLiteral("slippageAnalyzer"), QSize(900, 360));
+}
+
+TEST_F(JournalAnalytics, SlippageFollowsTheStoreWhileHiddenAndFlashesItsTotals) {
+    SlippageAnalyzerWindow w(nullptr, &store());
+    ASSERT_FALSE(w.isVisible());
+    const int before = w.recomputeCount();
+    fill(QStringLiteral("ES"), "BUY", 2, 7450.25, 7450.0, kNowMs - 60000);
+    EXPECT_GT(w.recomputeCount(), before) << "the open trip reached the hidden window";
+    ASSERT_EQ(w.rows().size(), 1);
+    EXPECT_EQ(w.flashes().endMs(QStringLiteral("ES")), 0);
+    fixedNowMsRef() = kNowMs + 1000;
+    // Closed at a worse price than asked: more drag, a short-coloured flash.
+    fill(QStringLiteral("ES"), "SELL", 2, 7449.75, 7450.0, kNowMs - 30000);
+    ASSERT_EQ(w.rows().size(), 1);
+    EXPECT_NEAR(w.rows()[0].totalDollars, 50.0, 1e-9);
+    EXPECT_EQ(w.flashes().direction(QStringLiteral("ES")), -1);
+    EXPECT_EQ(w.flashes().endMs(QStringLiteral("ES")), kNowMs + 1120);
+}
+
+TEST_F(JournalAnalytics, ClosesLandInTheirLocalWeekdayAndHour) {
+    TodHeatmapWindow w(nullptr, &store());
+    w.setTimeZone(QTimeZone("America/New_York"));
+    EXPECT_FALSE(w.grid().anyTrade());
+    const QImage empty = shoot(w, QStringLiteral("todHeatmap-empty"), QSize(900, 360));
+    Q_UNUSED(empty);
+    w.hide();
+    const int before = w.recomputeCount();
+    // Sunday 14 July 2024, 23:30 New York (03:30 UTC on Monday).
+    closedTrip(120.0, 1721014200000);
+    EXPECT_GT(w.recomputeCount(), before) << "a close reaches the hidden window";
+    EXPECT_EQ(w.grid().cellCount[6][23], 1);
+    EXPECT_DOUBLE_EQ(w.grid().cellPnl[6][23], 120.0);
+    // Two trades of one cell, +500 then -400 in the store's order (newest first): the cell
+    // holds +100, the colour bound stays 500.
+    closedTrip(-400.0, 1720800000000); // Friday 12 July 2024, 12:00 New York
+    closedTrip(500.0, 1720800000000 + 120000);
+    EXPECT_DOUBLE_EQ(w.grid().cellPnl[4][12], 100.0);
+    EXPECT_DOUBLE_EQ(w.grid().scaleMax, 500.0);
+    EXPECT_DOUBLE_EQ(w.grid().dayPnl[4], 100.0);
+    EXPECT_DOUBLE_EQ(w.grid().hourPnl[12], 100.0);
+    // The same closes in another zone fall elsewhere.
+    w.setTimeZone(QTimeZone::utc());
+    EXPECT_EQ(w.grid().cellCount[0][3], 1) << "Monday 03:30 UTC";
+    w.setTimeZone(QTimeZone("America/New_York"));
+    const QImage img = shoot(w, QStringLiteral("todHeatmap"), QSize(900, 360));
+    EXPECT_GT(pixelsNear(img, kLong, QRect(), 60), 10);
+}
+
+TEST_F(JournalAnalytics, AWeekOfZeroesIsNeutralButNotEmpty) {
+    TodHeatmapWindow w(nullptr, &store());
+    closedTrip(0.0, kNowMs - 86400000);
+    EXPECT_TRUE(w.grid().anyTrade());
+    EXPECT_DOUBLE_EQ(w.grid().scaleMax, 1.0);
+    EXPECT_EQ(TodHeatmapWindow::dayLabel(6), QStringLiteral("Sun"));
+    setCurrentLocale(QStringLiteral("de"));
+    EXPECT_EQ(TodHeatmapWindow::dayLabel(0), QLocale(QStringLiteral("de")).dayName(1, QLocale::ShortFormat));
+    setCurrentLocale(QStringLiteral("en"));
+}
+
+} // namespace

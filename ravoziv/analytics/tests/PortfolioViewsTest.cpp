@@ -1,0 +1,414 @@
+// The portfolio risk views on a real positions model (greeks through the engine): the option
+// payoff's presets and their summary, the greeks slide, greeks netted per underlying, the
+// beta-weighted delta over the engine's bars and the book's concentration; each painted and
+// saved for a look.
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QMouseEvent>
+#include <QTableWidget>
+
+#include "AnalyticsTestKit.h"
+#include "analytics/AggregateGreeksWindow.h"
+#include "analytics/BetaDeltaWindow.h"
+#include "analytics/BookFollow.h"
+#include "analytics/ConcentrationRiskWindow.h"
+#include "analytics/GreeksSlideWindow.h"
+#include "analytics/OptionsPayoffWindow.h"
+#include "analytics/portfolio.h"
+#include "engine_bridge/EngineError.h"
+
+using namespace quorvane;
+using namespace quorvane::analyticstest;
+
+namespace {
+
+class PortfolioViews : public AnalyticsTest {};
+
+// ---- option payoff ----
+
+TEST_F(PortfolioViews, PayoffSummariesOfTheSevenPresetsAtOneHundred) {
+    const struct {
+        int preset;
+        const char* profit;
+        const char* loss;
+        const char* breakevens;
+    } cases[] = {
+        {0, "Max Profit: unlimited", "Max Loss: $-250", "B/E: 102.50"},
+        {1, "Max Profit: $350", "Max Loss: $-150", "B/E: 101.50"},
+        {2, "Max Profit: $200", "Max Loss: $-300", "B/E: 93.00, 107.00"},
+        {3, "Max Profit: $450", "Max Loss: $-50", "B/E: 95.50, 104.50"},
+        {4, "Max Profit: unlimited", "Max Loss: $-470", "B/E: 95.30, 104.70"},
+        {5, "Max Profit: unlimited", "Max Loss: $-280", "B/E: 92.20, 107.80"},
+        // The shares cover the call: the loss ends at a stock worth nothing, not at the grid's edge.
+        {6, "Max Profit: $200", "Max Loss: $-9800", "B/E: 98.00"},
+    };
+    OptionsPayoffWindow w;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset);
+        w.presetBox()->setCurrentIndex(c.preset);
+        EXPECT_EQ(w.maxProfitText(), QLatin1String(c.profit));
+        EXPECT_EQ(w.maxLossText(), QLatin1String(c.loss));
+        EXPECT_EQ(w.breakevenText(), QLatin1String(c.breakevens));
+    }
+}
+
+TEST_F(PortfolioViews, PayoffLegsTableTheCoveredCallsSharesAndATinyPrice) {
+    OptionsPayoffWindow w;
+    EXPECT_EQ(w.legsTable()->rowCount(), 1);
+    EXPECT_EQ(w.legsTable()->item(0, 0)->text(), QStringLiteral("Long Call"));
+    EXPECT_EQ(w.legsTable()->item(0, 1)->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(w.legsTable()->item(0, 2)->text(), QStringLiteral("2.50"));
+    EXPECT_EQ(w.legsTable()->item(0, 3)->text(), QStringLiteral("1"));
+    // The diagram's breakeven lies where the line crosses, between two grid prices.
+    ASSERT_EQ(w.diagramBreakevens().size(), 1u);
+    EXPECT_NEAR(w.diagramBreakevens()[0], 102.5, 1e-9);
+
+    w.presetBox()->setCurrentIndex(OptionsPayoffWindow::CoveredCall);
+    ASSERT_EQ(w.legsTable()->rowCount(), 2);
+    EXPECT_EQ(w.legsTable()->item(1, 0)->text(), QStringLiteral("Long Stock"));
+    EXPECT_EQ(w.legsTable()->item(1, 3)->text(), QStringLiteral("100 sh"));
+    EXPECT_DOUBLE_EQ(w.payoffAt(140.0), 200.0) << "capped, not a naked call's -3800";
+    EXPECT_DOUBLE_EQ(w.payoffAt(0.0), -9800.0);
+
+    // Changing the price keeps the preset and rebuilds it from the new price.
+    w.presetBox()->setCurrentIndex(OptionsPayoffWindow::IronCondor);
+    w.spotBox()->setValue(0.01);
+    ASSERT_EQ(w.legs().size(), 4u);
+    const double strikes[] = {-2, -1, 1, 2};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(w.legs()[std::size_t(i)].strike, strikes[i]);
+    EXPECT_EQ(w.presetBox()->currentIndex(), int(OptionsPayoffWindow::IronCondor));
+    w.spotBox()->setValue(200.0);
+    EXPECT_DOUBLE_EQ(w.legs()[1].strike, 190.0);
+}
+
+TEST_F(PortfolioViews, PayoffDiagramHoverAndSmallWindow) {
+    OptionsPayoffWindow w;
+    w.presetBox()->setCurrentIndex(OptionsPayoffWindow::Straddle);
+    const QImage plain = shoot(w, QStringLiteral("optionsPayoff-straddle"), QSize(900, 620));
+    const QRect plot(44, 230, 900 - 88 - 56, 620 - 274);
+    EXPECT_GT(pixelsNear(plain, kLong, plot), 200);
+    EXPECT_GT(pixelsNear(plain, kShort, plot), 40);
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 400), QPointF(300, 400), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &move);
+    const QImage hovered = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    hovered.save(QStringLiteral("analytics_shots/optionsPayoff-hover.png"));
+    EXPECT_NE(hovered, plain);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&w, &leave);
+    EXPECT_EQ(w.grab().toImage().convertToFormat(QImage::Format_RGB32), plain);
+
+    w.presetBox()->setCurrentIndex(OptionsPayoffWindow::CoveredCall);
+    shoot(w, QStringLiteral("optionsPayoff-coveredCall"), QSize(900, 620));
+    // Below 138 x 324 the controls stay and no diagram is painted.
+    w.setMinimumSize(0, 0);
+    const QImage small = shoot(w, QStringLiteral("optionsPayoff-small"), QSize(300, 300));
+    EXPECT_EQ(pixelsNear(small, kBgChart, QRect(44, 230, 200, 20), 4), 0);
+}
+
+// ---- greeks slide ----
+
+TEST_F(PortfolioViews, SlideOfALinearBookAndItsLabels) {
+    PositionsModel model(&engine);
+    model.setRows({stock(QStringLiteral("XYZ"), 100, 50.0)});
+    GreeksSlideWindow w(&model);
+    ASSERT_EQ(w.pnlSeries().size(), portfolio::kSlidePoints);
+    EXPECT_DOUBLE_EQ(w.pnlSeries().first(), -500.0);
+    EXPECT_DOUBLE_EQ(w.pnlSeries().last(), 500.0);
+    EXPECT_DOUBLE_EQ(w.pnlSeries()[20], 0.0);
+    EXPECT_DOUBLE_EQ(w.refSpot(), 50.0);
+    w.shockBox()->setValue(2.0);
+    EXPECT_EQ(w.pnlText(), QStringLiteral("P&L at 2.0%: $100"));
+    EXPECT_TRUE(w.pnlStyle().contains(kLong.name()));
+    EXPECT_EQ(w.maxGainText(), QStringLiteral("Max gain in range: $500"));
+    EXPECT_EQ(w.maxLossText(), QStringLiteral("Max loss in range: $-500"));
+    // The P&L is 0 at 0 % by construction; a straight line has no other breakeven.
+    EXPECT_EQ(w.breakevenText(), QStringLiteral("B/E: none in range"));
+    shoot(w, QStringLiteral("greeksSlide-linear"), QSize(900, 560));
+}
+
+TEST_F(PortfolioViews, SlideBreakevensAreTheBooksOtherRoots) {
+    PositionsModel model(&engine);
+    // A long call against short stock: long gamma, a small long delta, a root just below spot.
+    model.setRows(
+        {option(QStringLiteral("AAPL_CALL_190"), 1, true, 190, 190, 100), stock(QStringLiteral("AAPL"), -40, 190.0)});
+    GreeksSlideWindow w(&model);
+    const portfolio::SlideBreakevens be = w.breakevens();
+    ASSERT_TRUE(be.hasBelow);
+    EXPECT_FALSE(be.hasAbove);
+    EXPECT_LT(be.below, -0.01);
+    EXPECT_GT(be.below, -0.1);
+    EXPECT_NEAR(portfolio::slidePnl({{w.legs()[0].delta, w.legs()[0].gamma, 190, 100}, {w.legs()[1].delta, 0, 190, 1}},
+                                    be.below),
+                0.0, 1e-6);
+    EXPECT_EQ(w.breakevenText(),
+              QStringLiteral("B/E: %1 (%2%)")
+                  .arg(QString::number(190 * (1 + be.below), 'f', 2), QString::number(be.below * 100, 'f', 2)));
+    EXPECT_FALSE(w.breakevenText().contains(QLatin1String("(0.00%)")));
+    shoot(w, QStringLiteral("greeksSlide-longGamma"), QSize(900, 560));
+
+    // A short call alone: short gamma with a short delta, P&L falling through 0 at spot and back.
+    model.setRows({option(QStringLiteral("AAPL_CALL_190"), -1, true, 190, 190, 100)});
+    w.recompute();
+    EXPECT_TRUE(w.breakevens().hasBelow || w.breakevens().hasAbove || w.breakevenText().contains("none"));
+    EXPECT_FALSE(w.breakevenText().contains(QLatin1String("(0.00%)")));
+}
+
+TEST_F(PortfolioViews, SlideFollowsTheModelOnADirtyMarkAtItsOwnPeriod) {
+    PositionsModel model(&engine);
+    model.setRows({stock(QStringLiteral("XYZ"), 100, 50.0)});
+    GreeksSlideWindow w(&model);
+    w.show();
+    pump();
+    const int before = w.follow()->recomputeCount();
+    // A burst of ticks recomputes nothing at once...
+    for (int i = 0; i < 50; ++i)
+        model.setLast(0, 50.0 + i * 0.01);
+    pump();
+    EXPECT_EQ(w.follow()->recomputeCount(), before);
+    EXPECT_TRUE(w.follow()->dirty());
+    // ...and the period's tick recomputes once.
+    w.follow()->tick();
+    EXPECT_EQ(w.follow()->recomputeCount(), before + 1);
+    w.follow()->tick();
+    EXPECT_EQ(w.follow()->recomputeCount(), before + 1) << "clean: the tick only repaints";
+
+    // Closing the last position empties the chart at once, without waiting for the timer.
+    model.setRows({});
+    pump();
+    EXPECT_TRUE(w.pnlSeries().isEmpty());
+    EXPECT_EQ(w.pnlText(), QStringLiteral("NO LIVE FEED — awaiting positions"));
+    EXPECT_EQ(w.breakevenText(), QStringLiteral("B/E: —"));
+}
+
+// ---- greeks per underlying ----
+
+TEST_F(PortfolioViews, GreeksNetPerUnderlyingFromTheUnroundedSnapshot) {
+    PositionsModel model(&engine);
+    model.setRows({stock(QStringLiteral("AAPL"), 100, 190.0),
+                   option(QStringLiteral("AAPL_CALL_200"), 1, true, 200, 190, 100),
+                   stock(QStringLiteral("ES"), 1, 7450.0, 50.0),
+                   option(QStringLiteral("ES_CALL_7450"), 2, true, 7450, 7450, 50)});
+    const QVector<PositionLegSnapshot> snap = model.legSnapshot();
+    ASSERT_GT(std::fabs(snap[1].delta), 0.01) << "the engine gave the call its greeks";
+    AggregateGreeksWindow w(&model);
+    ASSERT_EQ(w.rows().size(), 2);
+    const auto rowOf = [&](const char* u) {
+        for (const AggregateGreeksWindow::Row& r : w.rows())
+            if (r.underlying == QLatin1String(u))
+                return r;
+        return AggregateGreeksWindow::Row{};
+    };
+    const AggregateGreeksWindow::Row aapl = rowOf("AAPL");
+    EXPECT_EQ(aapl.legs, 2);
+    // Shares: 100 plus the call's delta times its 100 shares, at full precision.
+    EXPECT_DOUBLE_EQ(aapl.delta, 100.0 + snap[1].delta * 100.0);
+    const double fromText = 100.0 + model.data(model.index(1, 6)).toString().toDouble();
+    EXPECT_GT(std::fabs(aapl.delta - fromText), 1.0) << "not the display text's 100.5-style sum";
+    EXPECT_DOUBLE_EQ(aapl.gamma, snap[1].gamma * 100.0);
+    const AggregateGreeksWindow::Row es = rowOf("ES");
+    EXPECT_EQ(es.legs, 2) << "ES_CALL_7450 joins the ES future";
+    EXPECT_DOUBLE_EQ(es.delta, 1.0 + snap[3].delta) << "contracts of ES";
+    EXPECT_DOUBLE_EQ(es.gamma, snap[3].gamma);
+    EXPECT_DOUBLE_EQ(es.theta, snap[3].thetaPerDay * 50.0);
+    EXPECT_DOUBLE_EQ(w.netThetaDollars(), snap[1].thetaPerDay * 100.0 + snap[3].thetaPerDay * 50.0);
+    EXPECT_DOUBLE_EQ(w.netDollarDelta(), aapl.dollarDelta + es.dollarDelta);
+    EXPECT_GE(std::fabs(w.rows()[0].dollarDelta), std::fabs(w.rows()[1].dollarDelta));
+    for (const dense::HeaderField& f : w.headerFields())
+        EXPECT_FALSE(f.label.contains(QLatin1String("GAMMA"))) << "gamma is never summed across underlyings";
+    shoot(w, QStringLiteral("aggregateGreeks"), QSize(900, 420));
+}
+
+TEST_F(PortfolioViews, GreeksRowFlashesWhenItsNetDeltaMoves) {
+    PositionsModel model(&engine);
+    model.setRows({stock(QStringLiteral("ES"), 1, 7450.0, 50.0)});
+    AggregateGreeksWindow w(&model);
+    EXPECT_EQ(w.flashes().endMs(QStringLiteral("ES")), 0) << "a first appearance never flashes";
+    model.applyFill(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 7451.0, 50.0);
+    pump();
+    w.recompute();
+    EXPECT_EQ(w.flashes().direction(QStringLiteral("ES")), +1);
+    EXPECT_EQ(w.flashes().endMs(QStringLiteral("ES")), kNowMs + 120);
+    EXPECT_TRUE(w.flashes().timerActive());
+    fixedNowMsRef() = kNowMs + 500;
+    model.applyFill(QStringLiteral("ES"), QStringLiteral("SELL"), 1, 7450.0, 50.0);
+    pump();
+    w.recompute();
+    EXPECT_EQ(w.flashes().direction(QStringLiteral("ES")), -1);
+    fixedNowMsRef() = kNowMs + 1000;
+    w.recompute();
+    EXPECT_EQ(w.flashes().endMs(QStringLiteral("ES")), kNowMs + 620) << "an unchanged delta starts nothing";
+
+    AggregateGreeksWindow none(nullptr);
+    EXPECT_TRUE(none.rows().isEmpty());
+    shoot(none, QStringLiteral("aggregateGreeks-empty"), QSize(900, 420));
+}
+
+// ---- beta-weighted delta ----
+
+class BetaDelta : public AnalyticsTest {
+protected:
+    void SetUp() override {
+        AnalyticsTest::SetUp();
+        spy = walk(200, 500.0, 0.01, 7);
+        ingest(QStringLiteral("SPY"), dailyBars(spy));
+        std::vector<double> doubled;
+        for (double c : spy)
+            doubled.push_back(40.0 * (c / spy[0]) * (c / spy[0]));
+        ingest(QStringLiteral("NVDA"), dailyBars(doubled));
+        std::vector<double> es;
+        for (double c : spy)
+            es.push_back(c * 10.0);
+        ingest(QStringLiteral("ES"), dailyBars(es));
+        // Five days in common with SPY, the rest long before.
+        std::vector<QuorvaneBar> five = dailyBars({10, 11, 12, 13, 14}, 195);
+        const std::vector<QuorvaneBar> old = dailyBars(walk(30, 10.0, 0.02, 3), -400);
+        five.insert(five.begin(), old.begin(), old.end());
+        ingest(QStringLiteral("FIVE"), five);
+    }
+    std::vector<double> spy;
+};
+
+TEST_F(BetaDelta, BetasFromDailyClosesAndAnOptionReadsItsUnderlying) {
+    PositionsModel model(&engine);
+    model.setRows({stock(QStringLiteral("NVDA"), 100, 40.0),
+                   option(QStringLiteral("ES_CALL_7450"), 1, true, 5000, spy.back() * 10.0, 50),
+                   stock(QStringLiteral("FIVE"), 10, 14.0)});
+    BetaDeltaWindow w(&engine, &model);
+    ASSERT_EQ(w.legs().size(), 3);
+    EXPECT_NEAR(w.legs()[0].beta, 2.0, 1e-9);
+    EXPECT_TRUE(w.legs()[0].betaEstimated);
+    EXPECT_EQ(w.legs()[1].label, QStringLiteral("ES_CALL_7450 C"));
+    EXPECT_EQ(w.legs()[1].underlying, QStringLiteral("ES"));
+    EXPECT_NEAR(w.legs()[1].beta, 1.0, 1e-9) << "ES moves with SPY: measured, not assumed";
+    EXPECT_TRUE(w.legs()[1].betaEstimated);
+    EXPECT_DOUBLE_EQ(w.legs()[2].beta, 1.0);
+    EXPECT_FALSE(w.legs()[2].betaEstimated) << "five common days are too few";
+    EXPECT_DOUBLE_EQ(w.referenceLast(), spy.back());
+    const QVector<PositionLegSnapshot> snap = model.legSnapshot();
+    double net = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double dd = snap[i].underlying * snap[i].delta * snap[i].multiplier;
+        EXPECT_DOUBLE_EQ(w.legs()[i].dollarDelta, dd);
+        net += w.legs()[i].beta * dd;
+    }
+    EXPECT_NEAR(w.netBetaDollars(), net, 1e-6);
+    EXPECT_EQ(w.neutralisingShares(), portfolio::neutralisingShares(net, spy.back()));
+    shoot(w, QStringLiteral("betaDelta"), QSize(900, 440));
+}
+
+TEST_F(BetaDelta, BetasAreKeptPerSymbolAndDaySoTicksReadNoHistory) {
+    PositionsModel model(&engine);
+    model.setRows({stock(QStringLiteral("NVDA"), 100, 40.0), stock(QStringLiteral("ES"), 1, 5000.0, 50)});
+    BetaDeltaWindow w(&engine, &model);
+    w.show();
+    pump();
+    const int first = w.barReads();
+    EXPECT_EQ(first, 3) << "SPY's history and each leg's, once";
+    EXPECT_EQ(w.cachedBetas(), 2);
+    for (int i = 0; i < 20; ++i)
+        model.setLast(0, 40.0 + i * 0.01);
+    pump();
+    EXPECT_EQ(w.barReads(), first) << "a tick only marks the view dirty";
+    w.follow()->tick();
+    EXPECT_EQ(w.barReads(), first + 1) << "the period reads SPY's last close alone";
+    EXPECT_NEAR(w.legs()[0].beta, 2.0, 1e-9);
+    // A new day measures again.
+    fixedNowMsRef() = kNowMs + 86400000;
+    w.recompute();
+    EXPECT_EQ(w.barReads(), first + 1 + 3);
+}
+
+TEST_F(BetaDelta, AReferenceThatFailsLeavesEveryBetaAssumed) {
+    PositionsModel model(&engine);
+    model.setRows({stock(QStringLiteral("NVDA"), 100, 40.0)});
+    BetaDeltaWindow w(&engine, &model);
+    w.clearBetaCache();
+    const std::uint64_t spyId = EngineHandle::seedForKey(QStringLiteral("SPY"));
+    w.setBarReaderForTest([this, spyId](std::size_t n, std::uint64_t id) -> std::vector<QuorvaneBar> {
+        if (id == spyId)
+            throw EngineError(QUORVANE_INTERNAL_ERROR, QStringLiteral("getRecentBars: refused"));
+        return engine.getRecentBars(n, id);
+    });
+    w.recompute();
+    EXPECT_DOUBLE_EQ(w.referenceLast(), 0.0);
+    ASSERT_EQ(w.legs().size(), 1);
+    EXPECT_DOUBLE_EQ(w.legs()[0].beta, 1.0);
+    EXPECT_FALSE(w.legs()[0].betaEstimated);
+    EXPECT_EQ(w.neutralisingShares(), 0);
+    shoot(w, QStringLiteral("betaDelta-noReference"), QSize(900, 440));
+
+    EXPECT_EQ(portfolio::neutralisingShares(60000, 500), 120);
+    EXPECT_EQ(portfolio::neutralisingShares(-60000, 500), -120);
+    EXPECT_EQ(portfolio::neutralisingShares(250, 500), 1) << "half a share rounds away from zero";
+    EXPECT_EQ(portfolio::neutralisingShares(250, 1e-7), 0);
+
+    BetaDeltaWindow empty(&engine, nullptr);
+    EXPECT_TRUE(empty.legs().isEmpty());
+    EXPECT_DOUBLE_EQ(empty.referenceLast(), 0.0);
+}
+
+// ---- concentration ----
+
+TEST_F(PortfolioViews, ConcentrationOfTheOpenBook) {
+    PositionsModel model(&engine);
+    model.setRows({stock(QStringLiteral("AAPL"), 100, 190.0), stock(QStringLiteral("MSFT"), 50, 400.0),
+                   stock(QStringLiteral("XOM"), -100, 110.0), stock(QStringLiteral("ES"), 1, 5000.0, 50)});
+    ConcentrationRiskWindow w(&model);
+    ASSERT_EQ(w.holdings().size(), 4) << "the book's names, not an empty list for ever";
+    EXPECT_EQ(w.holdings()[0].symbol, QStringLiteral("ES"));
+    EXPECT_DOUBLE_EQ(w.holdings()[0].notional, 250000.0);
+    EXPECT_EQ(w.holdings()[0].sector, QStringLiteral("Other"));
+    EXPECT_DOUBLE_EQ(w.holdings()[3].notional, 11000.0) << "a short name weighs by its size";
+    EXPECT_EQ(w.holdings()[3].sector, QStringLiteral("Energy"));
+    EXPECT_DOUBLE_EQ(w.totalNotional(), 250000.0 + 20000.0 + 19000.0 + 11000.0);
+    EXPECT_TRUE(w.verdict().startsWith(QLatin1String("HIGHLY")));
+    shoot(w, QStringLiteral("concentrationRisk"), QSize(900, 460));
+
+    model.setRows({});
+    pump();
+    EXPECT_TRUE(w.holdings().isEmpty());
+    EXPECT_DOUBLE_EQ(w.hhi(), 0.0);
+}
+
+TEST_F(PortfolioViews, ConcentrationMeasuresAndThresholds) {
+    ConcentrationRiskWindow w(nullptr);
+    w.setHoldings({{QStringLiteral("AAPL"), QString(), 100000}});
+    EXPECT_DOUBLE_EQ(w.hhi() * 10000, 10000);
+    EXPECT_DOUBLE_EQ(w.effectiveN(), 1.0);
+    EXPECT_DOUBLE_EQ(w.gini(), 0.0);
+    EXPECT_EQ(w.verdict(), QStringLiteral("HIGHLY CONCENTRATED · single name > 30% or HHI > 2500"));
+
+    QList<ConcentrationRiskWindow::Holding> ten;
+    for (const char* s : {"AAPL", "MSFT", "GOOGL", "NVDA", "META", "AMZN", "TSLA", "WMT", "COST", "KO"})
+        ten.append({QString::fromLatin1(s), QString(), 1000});
+    w.setHoldings(ten);
+    EXPECT_NEAR(w.hhi() * 10000, 1000, 1e-9);
+    EXPECT_NEAR(w.effectiveN(), 10.0, 1e-9);
+    EXPECT_NEAR(w.gini(), 0.0, 1e-12);
+    EXPECT_NEAR(w.top5Share(), 50.0, 1e-9);
+    EXPECT_EQ(w.verdict(), QStringLiteral("WELL DIVERSIFIED"));
+
+    // A top share of exactly 30 % with HHI under 2500 points is moderate.
+    w.setHoldings({{QStringLiteral("a"), QString(), 30},
+                   {QStringLiteral("b"), QString(), 20},
+                   {QStringLiteral("c"), QString(), 20},
+                   {QStringLiteral("d"), QString(), 15},
+                   {QStringLiteral("e"), QString(), 15}});
+    EXPECT_LE(w.hhi() * 10000, 2500);
+    EXPECT_EQ(w.verdict(), QStringLiteral("MODERATELY CONCENTRATED"));
+
+    EXPECT_EQ(ConcentrationRiskWindow::sectorOf(QStringLiteral("aapl")), QStringLiteral("Other"));
+    EXPECT_EQ(ConcentrationRiskWindow::sectorOf(QStringLiteral("GLD")), QStringLiteral("Commodity"));
+    w.setHoldings(
+        {{QStringLiteral("AAPL"), QStringLiteral("Mine"), 10}, {QStringLiteral("VERYLONGNAME"), QString(), 5}});
+    EXPECT_EQ(w.holdings()[0].sector, QStringLiteral("Mine")) << "a sector given is kept";
+    shoot(w, QStringLiteral("concentrationRisk-handed"), QSize(900, 460));
+    w.setMinimumSize(0, 0);
+    const QImage narrow = shoot(w, QStringLiteral("concentrationRisk-narrow"), QSize(130, 300));
+    EXPECT_EQ(pixelsNear(narrow, kBorder, QRect(0, 60, 130, 200), 3), 0) << "only the header below 140 px";
+}
+
+} // namespace
