@@ -248,6 +248,18 @@ TEST(PatternMemory, OnTheStandinAQueryListsMatchesAndAClickPlaysAFilm) {
     QCoreApplication::sendEvent(&w, &press);
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy[0][2].toLongLong() - spy[0][1].toLongLong(), 1800000 + 3660000);
+    // Past the tape's edge, and older than its year of history, the stand-in answers 422.
+    const std::pair<int64_t, const char*> edges[] = {
+        {QDateTime::currentMSecsSinceEpoch() + 3600000, "stops at"},
+        {QDateTime::currentMSecsSinceEpoch() - 400LL * 86400000, "clean window"},
+    };
+    for (const auto& [when, text] : edges) {
+        PatternMemoryWindow edge;
+        edge.query(QStringLiteral("MESZ6"), when, {});
+        ASSERT_TRUE(pumpFor([&] { return edge.phase() != PatternMemoryWindow::Reading; }, 10000));
+        EXPECT_EQ(edge.phase(), PatternMemoryWindow::Failed);
+        EXPECT_TRUE(edge.message().contains(QString::fromLatin1(text))) << edge.message().toStdString();
+    }
     // The film of that span loads the stand-in's recorded prints of the matched session.
     EngineHandle engine;
     GameFilmWindow film(&engine, GameFilmWindow::Mode::Film);
