@@ -159,9 +159,7 @@ uint64_t onStudyEditorWindTunnel(MainShellWindow& w, const QString& typeId) {
     if (id == 0)
         id = chart->reloadStudyType(typeId);
     if (id != 0)
-        // The wind tunnel's window is not built yet; its computations are.
-        logFormatted(LogLevel::Info, "study editor: wind tunnel asked for '{}' (study {}; window not available yet)",
-                     type, id);
+        w.openWindTunnel(chart, id);
     return id;
 }
 
@@ -176,6 +174,8 @@ void pluginWiringMenu(MainShellWindow& w, QMenu* menu) {
     QAction* configure = pluginWiringEntry(menu, "&Configure Study...");
     QObject::connect(configure, &QAction::triggered, &w,
                      [&w] { configureStudyFromMenu(PrimaryChartRegistry::of(w)->chart, &w); });
+    QAction* tunnel = pluginWiringEntry(menu, "&Wind Tunnel \u2014 Test a Study on Recorded Tape...");
+    QObject::connect(tunnel, &QAction::triggered, &w, [&w] { w.onOpenWindTunnel(); });
     menu->addSeparator();
     QAction* editor = pluginWiringEntry(menu, "Study &Editor...");
     QObject::connect(editor, &QAction::triggered, &w, [&w] {

@@ -37,6 +37,7 @@
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "desk/DeskPanels.h"
 #include "film/FilmRoom.h"
+#include "taperesearch/TapeResearch.h"
 #include "briefing/BriefingPanels.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
@@ -115,6 +116,7 @@ void installSubsystems(AppCore& core) {
     registerStudyPlugins(core);
     registerJournal(core);
     registerFilmRoom(core);
+    registerTapeResearch(core);
     registerTradeGallery(core);
     registerShowTradeOnChart(core);
     registerPlaybook(core);

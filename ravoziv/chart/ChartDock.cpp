@@ -231,8 +231,12 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
                          if (alertWindow)
                              alertWindow->openGameFilm(symbol, from, to, false, label, false, 0);
                      });
-    // The pattern memory, the studies menu and study settings are connected here once their
-    // windows exist.
+    QObject::connect(chart, &ChartCanvasV3::patternMemoryRequested, &window,
+                     [alertWindow](const QString& symbol, qint64 timeMs, const QString& caption) {
+                         if (alertWindow)
+                             alertWindow->openPatternMemory(symbol, timeMs, caption);
+                     });
+    // The studies menu and study settings are connected here once their windows exist.
     QObject::connect(chart, &ChartCanvasV3::snapshotCopied, chart, [](const QString& caption) {
         chartToast(QStringLiteral("Chart snapshot copied \u2014 %1").arg(caption),
                    QStringLiteral("Pixel-exact PNG on the clipboard. Paste it anywhere."));

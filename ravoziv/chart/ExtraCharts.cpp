@@ -90,6 +90,11 @@ ChartCanvasV3* fillExtraChartDock(MainShellWindow& window, ads::CDockWidget* doc
                          if (win)
                              win->openGameFilm(symbol, from, to, false, label, false, 0);
                      });
+    QObject::connect(chart, &ChartCanvasV3::patternMemoryRequested, &window,
+                     [win](const QString& symbol, qint64 timeMs, const QString& caption) {
+                         if (win)
+                             win->openPatternMemory(symbol, timeMs, caption);
+                     });
 
     dock->setWidget(chart);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, true);

@@ -84,7 +84,9 @@ QWidget* makeCalloutLogWindow(AppCore& core, const CatalogEntryTexts& entry, QWi
     return catalogPlaceholder(entry, parent);
 }
 
-QWidget* makeHedgeTapeWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
+QWidget* makeHedgeTapeWindow(AppCore& core, const CatalogEntryTexts& entry, QWidget* parent) {
+    if (const CatalogPanelBuilder* build = core.dockBuilders().findCatalogPanel(entry.key))
+        return (*build)(core, parent);
     return catalogPlaceholder(entry, parent);
 }
 

@@ -44,6 +44,7 @@ class PanelDocks;
 class KeyedDocks;
 struct ExtraPanel;
 struct PanelRow;
+class ChartCanvasV3;
 class ConnectionStatusBar;
 class KeyboardBindings;
 class CrosshairBus;
@@ -197,6 +198,11 @@ public:
     void applyGlobalChartTheme(const ChartTheme& theme);
     // Rebinds every command's shortcut from the defaults and the stored "hotkeys/" overrides.
     void applyHotkeyOverrides();
+    // The chart's research tools (taperesearch/), each in one floating dock created on first use
+    // and re-aimed by every later call: the sessions most like a moment of a symbol, and a
+    // study's signal measured over recorded bars.
+    void openPatternMemory(const QString& symbol, qint64 timeMs, const QString& caption);
+    void openWindTunnel(ChartCanvasV3* chart, quint64 studyId);
     // The symbol's change since the previous day's close, from the engine's recent bars.
     bool dayChangePct(const QString& symbol, double* pctOut) const;
 
@@ -238,6 +244,8 @@ public slots:
     void onShowCommandPalette();
     // The sim gym's picker, then a drill of the picked window.
     void onOpenSimGym();
+    // The wind tunnel for a study of the primary chart, asking which when it carries several.
+    void onOpenWindTunnel();
     // The evaluation gym's set-up, then its sessions on a drill dock ("journal.evalGym").
     void onOpenEvalGym();
     // Help dialogs; each runs modally over the window and is destroyed when it closes.

@@ -123,6 +123,26 @@ QWidget* MainShellWindow::makeFilmDock(const QString& symbol, bool sim, const QS
                                             : nullptr;
 }
 
+// The research tools register their docks; without them the requests go nowhere.
+void MainShellWindow::openPatternMemory(const QString& symbol, qint64 timeMs, const QString& caption) {
+    const ActionTargets* targets = ActionTargets::find(m_core);
+    if (targets && targets->openPatternMemory)
+        targets->openPatternMemory(*this, symbol, timeMs, caption);
+}
+
+void MainShellWindow::openWindTunnel(ChartCanvasV3* chart, quint64 studyId) {
+    const ActionTargets* targets = ActionTargets::find(m_core);
+    if (targets && targets->openWindTunnel)
+        targets->openWindTunnel(*this, chart, studyId);
+}
+
+void MainShellWindow::onOpenWindTunnel() {
+    const ActionTargets* targets = ActionTargets::find(m_core);
+    const auto action = targets ? targets->windowActions.value(QStringLiteral("studies.windTunnel")) : nullptr;
+    if (action)
+        action(*this);
+}
+
 void MainShellWindow::onOpenSimGym() {
     const ActionTargets* targets = ActionTargets::find(m_core);
     const auto action = targets ? targets->windowActions.value(QStringLiteral("journal.simGym")) : nullptr;

@@ -64,6 +64,7 @@ enum class DisplayTimezoneStep {
     RefreshTimeSales,
     RefreshEconCalendar,
     RefreshReconTape,
+    RefreshReplay,
     Count
 };
 // The workspace restore; the boot cues of its beginning and of the applied state stand around

@@ -37,6 +37,34 @@ double standinGammaStep(double price) {
 
 double standinGammaSnap(double price, double step) { return std::round(price / step) * step; }
 
+// The dealers' net gamma recomputed at spots around the live price, now and half an hour on,
+// crossing zero at the flip: long gamma above it, short below, as the strikes' shape says.
+QJsonObject standinGammaProjection(double spot, double atm, double step) {
+    const double flip = atm - step;
+    QJsonArray axis, now, later;
+    for (int j = -40; j <= 40; ++j) {
+        const double s = atm + j * step / 2;
+        axis.append(s);
+        const double shape = std::tanh((s - flip) / (6 * step));
+        now.append(2.0e5 * s * s * shape);
+        later.append(1.6e5 * s * s * shape);
+    }
+    return QJsonObject{
+        {"kind", "model_projection"},
+        {"iv_source", "chain_iv_held_constant"},
+        {"oi_basis", "frozen_at_cycle"},
+        {"greeks_assumptions", QJsonObject{{"risk_free", 0.045}, {"dividend_yield", 0.013}, {"stale", false}}},
+        {"contracts", 820},
+        {"total_oi", 1.9e6},
+        {"spot_ref", spot},
+        {"spot_axis", axis},
+        {"horizons_min", QJsonArray{0, 30}},
+        {"net_gex", QJsonArray{now, later}},
+        {"flip", QJsonArray{flip, flip}},
+        {"live_contracts", QJsonArray{820, 760}},
+        {"expired_oi_share", QJsonArray{0, 0.07}}};
+}
+
 } // namespace
 
 HttpReply StandinServer::gexReply(const HttpRequestRecord& request) {
@@ -79,6 +107,7 @@ HttpReply StandinServer::gexReply(const HttpRequestRecord& request) {
                           {"zeroDtePct", 38},
                           {"updatedAt", now},
                           {"strikes", strikes},
+                          {"projection", standinGammaProjection(spot, atm, step)},
                           {"expiries", standinGexExpiries(atm, step, QDateTime::currentMSecsSinceEpoch())},
                           {"topLevels", QJsonArray{QJsonObject{{"price", atm + 6 * step}, {"gamma", 1.2e8}},
                                                    QJsonObject{{"price", atm - 7 * step}, {"gamma", -1.0e8}}}}};

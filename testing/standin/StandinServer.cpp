@@ -68,7 +68,8 @@ void appendBars(QByteArray& out, const std::vector<Bar>& bars, const SymbolMarke
         if (b.buyVolume > 0 || b.sellVolume > 0)
             out += ",\"buy_volume\":" + QByteArray::number(b.buyVolume, 'f', 2) +
                    ",\"sell_volume\":" + QByteArray::number(b.sellVolume, 'f', 2);
-        out += "}";
+        // Every bar here is built from the stand-in's own prints.
+        out += ",\"source\":\"trades\"}";
     }
     out += "]";
 }
@@ -158,6 +159,7 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
         };
     };
     m_http->setHandler(QStringLiteral("/api/chart"), delayed(&StandinServer::chartReply));
+    m_http->setHandler(QStringLiteral("/api/chart/similar"), delayed(&StandinServer::similarReply));
     m_http->setHandler(QStringLiteral("/replay/ticks"), delayed(&StandinServer::ticksReply));
     m_http->setHandler(QStringLiteral("/api/depth"), delayed(&StandinServer::depthReply));
     m_http->setHandler(QStringLiteral("/replay/depth"), delayed(&StandinServer::replayDepthReply));
@@ -511,7 +513,7 @@ HttpReply StandinServer::chartReply(const HttpRequestRecord& request) {
         body += ",\"delayed\":false,\"ohlc\":";
         appendVolumeBarsWithLevels(body, volumeBars, m);
     } else {
-        body += ",\"delayed\":false,\"ohlc\":";
+        body += ",\"delayed\":false,\"provenance\":{\"first_hand\":true},\"ohlc\":";
         appendBars(body, bars, m);
     }
     body += "}";

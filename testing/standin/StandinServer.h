@@ -72,6 +72,8 @@ public:
     void pump();
 
     testkit::HttpReply chartReply(const testkit::HttpRequestRecord& request);
+    // "/api/chart/similar" (StandinSimilar.cpp): the earlier sessions most like a moment.
+    testkit::HttpReply similarReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply quoteReply(const testkit::HttpRequestRecord& request);
     testkit::HttpReply ticksReply(const testkit::HttpRequestRecord& request);
     // "/api/depth" (StandinDepth.cpp): the books recorded since the run's start.

@@ -21,6 +21,8 @@
 #include "app/switches/JournalSwitches.h"
 #include "app/switches/JournalAnalyticsSwitches.h"
 #include "app/switches/GammaSwitches.h"
+#include "app/switches/TapeResearchSwitches.h"
+#include "app/switches/WindTunnelSwitches.h"
 #include "app/switches/GexLiveSwitch.h"
 #include "app/switches/IngestBenchSwitch.h"
 #include "app/switches/KbTradeSwitch.h"
@@ -198,12 +200,16 @@ constexpr SelfTestSwitch kChain[] = {
     {135, "QUORVANE_MECHTAGS", &switches::runMechTags},
     {136, "QUORVANE_FILLBOARDTEST", &switches::runFillBoardTest},
     {137, "QUORVANE_RETRADETEST", &switches::runRetradeTest},
+    {138, "QUORVANE_PATTERNMEMORYTEST", &switches::runPatternMemoryTest},
     {139, "QUORVANE_GEXPROJTEST", &switches::runGexProjTest},
+    {140, "QUORVANE_HEDGETAPETEST", &switches::runHedgeTapeTest},
     {141, "QUORVANE_EVALGYMTEST", &switches::runEvalGymTest},
     {142, "QUORVANE_EVALWINDOWTEST", &switches::runEvalWindowTest},
+    {143, "QUORVANE_WINDTUNNELTEST", &switches::runWindTunnelTest},
     {144, "QUORVANE_CLIPEXPORTTEST", &switches::runClipExportTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},
+    {147, "QUORVANE_WINDTUNNELSHOT", &switches::runWindTunnelShot},
     {148, "QUORVANE_VOLTERMSHOT", &switches::runVolTermShot},
     {149, "QUORVANE_SECTORTRACESHOT", &switches::runSectorTraceShot},
     {150, "QUORVANE_PLANREPLAYTEST", &switches::runPlanReplayTest},

@@ -18,6 +18,7 @@ class QWidget;
 namespace quorvane {
 
 class AppCore;
+class ChartCanvasV3;
 class MainShellWindow;
 struct ChartTheme;
 
@@ -88,6 +89,12 @@ public:
     // Makes the theme the window's chart theme and hands it to every chart and themed panel that
     // follows it (a chart with a theme of its own keeps that); the chart side takes it.
     std::function<void(MainShellWindow& window, const ChartTheme& theme)> applyGlobalChartTheme;
+    // The chart's research tools, each in one floating dock of the window: the pattern memory
+    // asked about a symbol at a moment (ms) with the caption of the bar it came from, and the
+    // wind tunnel aimed at one study (its instance id) of a chart.
+    std::function<void(MainShellWindow& window, const QString& symbol, qint64 timeMs, const QString& caption)>
+        openPatternMemory;
+    std::function<void(MainShellWindow& window, ChartCanvasV3* chart, quint64 studyId)> openWindTunnel;
 
     // Window operations of later subsystems, by command id ("journal.simGym", ...).
     QHash<QString, std::function<void(MainShellWindow&)>> windowActions;

@@ -1,0 +1,194 @@
+// The hedge curve as the model defines it (exact integrals on the fixture grids, nothing off
+// the grid, the two covered roots) and the hedge tape over it: a row a minute with its running
+// total, a bounded tape, the grid re-read on the pull timer, and a symbol without a projection.
+#include "taperesearch/tests/TapeResearchKit.h"
+
+#include "core/Theme.h"
+#include "selftest/FixedClock.h"
+#include "taperesearch/HedgeCurve.h"
+#include "taperesearch/HedgeTapeWindow.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::researchtest;
+
+// Allocation counting for the "allocates nothing" case: only while the flag is on, only on
+// this thread's count.
+namespace {
+thread_local bool g_hedgeCounting = false;
+thread_local long g_hedgeAllocations = 0;
+} // namespace
+
+void* operator new(std::size_t n) {
+    if (g_hedgeCounting)
+        ++g_hedgeAllocations;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+const HedgeCurve kLong = hedgeCurveFrom(hedgeFixture({100000, 100000, 100000}));
+const HedgeCurve kCrossing = hedgeCurveFrom(hedgeFixture({-100000, 0, 100000}));
+
+TEST(HedgeCurve, FixtureMovesIntegrateExactly) {
+    ASSERT_EQ(kLong.spotAxis.size(), 3);
+    ASSERT_EQ(kLong.unitsPerPoint.size(), 3);
+    struct Case {
+        const char* what;
+        const HedgeCurve* curve;
+        double from, to, units;
+    };
+    const Case cases[] = {
+        {"long gamma sells a rise", &kLong, 7000, 7001, -100000},
+        {"and buys the way back", &kLong, 7001, 7000, 100000},
+        {"a symmetric move over a zero crossing hedges to nothing", &kCrossing, 6950, 7050, 0},
+        {"the half above the crossing is -g'h^2/2", &kCrossing, 7000, 7100, -5000000},
+        {"short gamma below the crossing buys the rise into it", &kCrossing, 6900, 7000, 5000000},
+        {"equal prices trade nothing", &kCrossing, 7000, 7000, 0},
+        {"grid edges are on the grid", &kLong, 6900, 7100, -20000000},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(hedgeUnits(*c.curve, c.from, c.to), c.units, 1e-3) << c.what;
+    EXPECT_NEAR(hedgeUnits(kLong, 7000, 7001) / 50, -2000, 1e-6);
+}
+
+TEST(HedgeCurve, NothingIsValuedOffTheGrid) {
+    EXPECT_TRUE(std::isnan(hedgeUnits(kLong, 7000, 7200)));
+    EXPECT_TRUE(std::isnan(hedgeUnits(kLong, 6899.75, 7000)));
+    EXPECT_TRUE(std::isnan(hedgeGammaAt(kLong, 6899)));
+    EXPECT_TRUE(std::isnan(hedgeGammaAt(kLong, 7100.01)));
+    EXPECT_TRUE(std::isnan(hedgeUnits(HedgeCurve{}, 7000, 7001)));
+    EXPECT_NEAR(hedgeGammaAt(kCrossing, 7050), 50000, 1e-6);
+}
+
+TEST(HedgeCurve, OnlyAWholeProjectionMakesACurve) {
+    GexProjection later = hedgeFixture({1, 1, 1});
+    later.horizonsMin = {30};
+    GexProjection shortRow = hedgeFixture({1, 1, 1});
+    shortRow.netGex.front().removeLast();
+    GexProjection falling = hedgeFixture({1, 1, 1});
+    falling.spotAxis = {7100, 7000, 6900};
+    GexProjection absent = hedgeFixture({1, 1, 1});
+    absent.present = false;
+    for (const GexProjection* p : {&later, &shortRow, &falling, &absent})
+        EXPECT_TRUE(hedgeCurveFrom(*p).spotAxis.isEmpty());
+}
+
+TEST(HedgeCurve, TheTwoCoveredRoots) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"MESZ6", "ES"}, {"MNQ", "NQ"}, {"ES", "ES"}, {"NQH27", "NQ"}, {"/ES", "ES"},
+        {"RTY", ""},     {"SPY", ""},   {"CL", ""},   {"YM", ""},      {"", ""},
+    };
+    for (const auto& [symbol, root] : cases)
+        EXPECT_EQ(hedgeRoot(QString::fromLatin1(symbol)), QString::fromLatin1(root)) << symbol;
+}
+
+TEST(HedgeCurve, UnitsAllocateNothing) {
+    double sum = 0;
+    g_hedgeAllocations = 0;
+    g_hedgeCounting = true;
+    for (int i = 0; i < 1000; ++i)
+        sum += hedgeUnits(kCrossing, 6950 + i * 0.1, 7050 - i * 0.1);
+    sum += hedgeUnits(kLong, 7000, 7300);
+    g_hedgeCounting = false;
+    EXPECT_EQ(g_hedgeAllocations, 0);
+    EXPECT_TRUE(std::isnan(sum));
+}
+
+const int64_t kTapeT = QDateTime(QDate(2026, 9, 22), QTime(14, 30), Qt::UTC).toMSecsSinceEpoch();
+
+TEST(HedgeTape, ARowAMinuteNewestFirstWithARunningTotal) {
+    applyTheme(Theme::Dark);
+    HedgeTapeWindow tape;
+    tape.setSymbol(QStringLiteral("ES"));
+    tape.applyProjection(hedgeFixture({100000, 100000, 100000}));
+    tape.onPrint(7000, kTapeT);
+    tape.onPrint(7001, kTapeT + 10000);
+    tape.onPrint(7000.5, kTapeT + 70000);
+    ASSERT_EQ(tape.rows().size(), 2);
+    EXPECT_EQ(tape.rowForTest(0), QStringLiteral("14:31 | 7000.50 | \u22120.50 | 1000 | -1000"));
+    EXPECT_TRUE(tape.rowForTest(1).startsWith(QStringLiteral("14:30 | 7001.00 | +1.00 | -2000")))
+        << tape.rowForTest(1).toStdString();
+    EXPECT_TRUE(tape.rowForTest(2).isEmpty());
+    // An off-grid print is counted apart and adds nothing.
+    tape.onPrint(7300, kTapeT + 75000);
+    EXPECT_TRUE(tape.rowForTest(0).contains(QStringLiteral("OFF GRID")));
+    EXPECT_NEAR(tape.runningTotal(), -1000, 1e-6);
+    // NQ is 20 dollars a point: the same units are more contracts.
+    tape.setSymbol(QStringLiteral("MNQZ6"));
+    EXPECT_TRUE(tape.rows().isEmpty()) << "another root's tape means nothing on this grid";
+    EXPECT_EQ(tape.dollarsPerPoint(), 20);
+}
+
+TEST(HedgeTape, KeepsTheLast240Minutes) {
+    HedgeTapeWindow tape;
+    tape.applyProjection(hedgeFixture({100000, 100000, 100000}));
+    for (int m = 0; m < 300; ++m)
+        tape.onPrint(m % 2 ? 7000.25 : 7000, kTapeT + int64_t(m) * 60000);
+    ASSERT_EQ(tape.rows().size(), HedgeTapeWindow::kMaxRows);
+    EXPECT_EQ(tape.rows().front().minuteMs, kTapeT + 60 * 60000);
+    EXPECT_EQ(tape.rows().back().minuteMs, kTapeT + 299 * 60000);
+}
+
+TEST(HedgeTape, ReReadsTheGridOnItsFifteenSecondPull) {
+    int asked = 0;
+    QList<double> units{100000, 100000, 100000};
+    HedgeTapeWindow tape;
+    tape.setProjectionSource([&](const QString& root) {
+        ++asked;
+        EXPECT_EQ(root, QStringLiteral("ES"));
+        return hedgeFixture(units);
+    });
+    EXPECT_EQ(asked, 1) << "the grid is read when the source arrives";
+    ASSERT_TRUE(tape.pullTimer()->isActive());
+    EXPECT_EQ(tape.pullTimer()->interval(), 15000);
+    // The timer's own beat, shortened: what a pull does is what the 15 s pull does.
+    units = {200000, 200000, 200000};
+    tape.pullTimer()->setInterval(5);
+    ASSERT_TRUE(pumpFor([&] { return asked >= 2; }, 2000));
+    EXPECT_NEAR(hedgeGammaAt(tape.curve(), 7000), 200000, 1e-6);
+    // The prints it values are timed by the pinned clock, not by the wall.
+    fixedNowMsRef() = kTapeT + 125000;
+    TradeTick t;
+    t.symbol = QStringLiteral("ESZ6");
+    t.price = 7000;
+    TradeTick u = t;
+    u.price = 7000.5;
+    tape.onTrades({t, u});
+    fixedNowMsRef() = 0;
+    ASSERT_EQ(tape.rows().size(), 1);
+    EXPECT_TRUE(tape.rowForTest(0).startsWith(QStringLiteral("14:32 | 7000.50"))) << tape.rowForTest(0).toStdString();
+}
+
+TEST(HedgeTape, ASymbolWithoutProjectionStartsNoTapeAndSaysSo) {
+    applyTheme(Theme::Dark);
+    HedgeTapeWindow tape;
+    tape.setProjectionSource([](const QString&) { return GexProjection{}; });
+    tape.onPrint(7000, kTapeT);
+    tape.onPrint(7001, kTapeT + 1000);
+    // Without a curve every move is off the grid: nothing is made up.
+    EXPECT_NEAR(tape.runningTotal(), 0, 1e-12);
+    EXPECT_TRUE(tape.rowForTest(0).contains(QStringLiteral("OFF GRID")));
+    tape.setSymbol(QStringLiteral("CL"));
+    tape.onPrint(70, kTapeT + 90000);
+    EXPECT_TRUE(tape.rows().isEmpty());
+    tape.resize(560, 640);
+    const QImage image = tape.grab().toImage();
+    keepPicture(image, QStringLiteral("hedgetape-uncovered.png"));
+    EXPECT_GT(inkOf(image, QRect(0, 0, 560, 640)), 0.002) << "the panel says why it is empty";
+}
+
+} // namespace

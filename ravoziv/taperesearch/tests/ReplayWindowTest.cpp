@@ -1,0 +1,182 @@
+// The demo replay transport: its session on a pinned clock (a UTC day, whatever the local
+// clock's daylight saving did), and the states, steps, jumps, speed and scrubber of the clock.
+#include "taperesearch/tests/TapeResearchKit.h"
+
+#include "selftest/FixedClock.h"
+#include "taperesearch/ReplayWindow.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimeZone>
+
+#include <cstdlib>
+#include <ctime>
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+
+namespace {
+
+// Runs the body under a local time zone, restoring the old one.
+struct LocalZone {
+    QByteArray old;
+    bool had;
+    explicit LocalZone(const char* zone) : old(qgetenv("TZ")), had(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone() {
+        if (had)
+            qputenv("TZ", old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+};
+
+int64_t utcMs(int y, int mo, int d, int h, int mi) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toMSecsSinceEpoch();
+}
+
+TEST(DemoReplay, TheSessionIsThePreviousUtcDayAcrossDaylightSavingChanges) {
+    LocalZone zone("America/New_York");
+    struct Case {
+        const char* what;
+        int64_t now;
+        QDate day;
+    };
+    const Case cases[] = {
+        {"the morning after clocks went forward", utcMs(2026, 3, 9, 12, 0), QDate(2026, 3, 8)},
+        {"the evening after, before local midnight", utcMs(2026, 3, 9, 3, 30), QDate(2026, 3, 8)},
+        {"the day after clocks went back", utcMs(2026, 11, 2, 4, 30), QDate(2026, 11, 1)},
+        {"a plain winter day", utcMs(2026, 1, 14, 23, 59), QDate(2026, 1, 13)},
+        {"just after UTC midnight", utcMs(2026, 7, 1, 0, 0), QDate(2026, 6, 30)},
+    };
+    for (const Case& c : cases) {
+        const QDateTime start = demoSessionStartAt(c.now);
+        EXPECT_EQ(start.toUTC(), QDateTime(c.day, QTime(14, 30), Qt::UTC)) << c.what;
+        fixedNowMsRef() = c.now;
+        ReplayWindow w(nullptr);
+        fixedNowMsRef() = 0;
+        EXPECT_EQ(w.sessionStart().toUTC(), QDateTime(c.day, QTime(14, 30), Qt::UTC)) << c.what;
+        EXPECT_EQ(w.sessionEnd().toUTC(), QDateTime(c.day, QTime(21, 0), Qt::UTC)) << c.what;
+    }
+}
+
+struct PinnedReplay : ::testing::Test {
+    void SetUp() override { fixedNowMsRef() = utcMs(2026, 9, 23, 12, 0); }
+    void TearDown() override { fixedNowMsRef() = 0; }
+};
+
+TEST_F(PinnedReplay, StartsStoppedAtTheSessionStart) {
+    ReplayWindow w(nullptr);
+    w.tickTimer()->stop();
+    EXPECT_EQ(w.state(), ReplayWindow::PlayState::Stopped);
+    EXPECT_EQ(w.percentLabel()->text(), QStringLiteral("0%"));
+    EXPECT_TRUE(w.statusLabel()->text().contains(QStringLiteral("Stopped")));
+    EXPECT_TRUE(w.playButton()->isEnabled());
+    EXPECT_FALSE(w.pauseButton()->isEnabled());
+    EXPECT_FALSE(w.stopButton()->isEnabled());
+    EXPECT_TRUE(w.titleLabel()->text().contains(QStringLiteral("ES"))) << w.titleLabel()->text().toStdString();
+    EXPECT_EQ(w.currentTime(), w.sessionStart());
+}
+
+TEST_F(PinnedReplay, EveryTransportCaptionIsDrawnWithGlyphsItsFontHas) {
+    ReplayWindow w(nullptr);
+    const QList<QPushButton*> buttons = w.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 7);
+    for (QPushButton* b : buttons) {
+        const QFontMetrics metrics(b->font());
+        for (char32_t c : b->text().toUcs4())
+            EXPECT_TRUE(metrics.inFontUcs4(c)) << b->toolTip().toStdString() << " U+" << std::hex << uint32_t(c);
+    }
+}
+
+TEST_F(PinnedReplay, TheTransportStates) {
+    ReplayWindow w(nullptr);
+    w.tickTimer()->stop();
+    const int64_t span = 23400000;
+    const int64_t step = span / 100;
+    const auto at = [&] { return w.sessionStart().msecsTo(w.currentTime()); };
+    const auto buttons = [&] {
+        return QString("%1%2%3")
+            .arg(w.playButton()->isEnabled())
+            .arg(w.pauseButton()->isEnabled())
+            .arg(w.stopButton()->isEnabled());
+    };
+    w.onStepBackward();
+    EXPECT_EQ(at(), 0) << "no step before the start";
+    EXPECT_EQ(w.state(), ReplayWindow::PlayState::Stopped);
+    w.onStepForward();
+    EXPECT_EQ(at(), step);
+    EXPECT_EQ(w.state(), ReplayWindow::PlayState::Stopped) << "a step while stopped stays stopped";
+    w.onPlay();
+    EXPECT_EQ(buttons(), QStringLiteral("011"));
+    for (int i = 0; i < 100; ++i)
+        w.tick();
+    EXPECT_EQ(at(), step + 10000) << "1x: a hundred ticks are ten seconds";
+    w.speedCombo()->setCurrentIndex(6);
+    EXPECT_EQ(w.speed(), 16);
+    w.tick();
+    EXPECT_EQ(at(), step + 11600);
+    w.onStepForward();
+    EXPECT_EQ(w.state(), ReplayWindow::PlayState::Paused) << "a step while playing pauses";
+    EXPECT_EQ(buttons(), QStringLiteral("101"));
+    w.tick();
+    EXPECT_EQ(at(), 2 * step + 11600) << "a paused clock does not move";
+    w.onScrubberChanged(505);
+    EXPECT_EQ(at(), span * 505 / 1000);
+    EXPECT_EQ(w.percentLabel()->text(), QStringLiteral("50%"));
+    w.onPlay();
+    w.onJumpStart();
+    EXPECT_EQ(w.state(), ReplayWindow::PlayState::Paused);
+    EXPECT_EQ(at(), 0);
+    w.onJumpEnd();
+    EXPECT_EQ(w.state(), ReplayWindow::PlayState::Stopped);
+    EXPECT_EQ(w.progressPercent(), 100);
+    w.onStepForward();
+    EXPECT_EQ(at(), span) << "no step past the end";
+    w.onPlay();
+    w.tick();
+    EXPECT_EQ(w.state(), ReplayWindow::PlayState::Stopped) << "the clock at the end stops";
+    EXPECT_EQ(buttons(), QStringLiteral("100"));
+    w.onPlay();
+    w.onStop();
+    EXPECT_EQ(at(), 0);
+    EXPECT_EQ(w.scrubber()->value(), 0);
+    EXPECT_EQ(buttons(), QStringLiteral("100"));
+}
+
+TEST_F(PinnedReplay, AtSixteenTimesTheSessionEndsStopped) {
+    ReplayWindow w(nullptr);
+    w.tickTimer()->stop();
+    w.speedCombo()->setCurrentIndex(6);
+    w.onPlay();
+    int ticks = 0;
+    while (w.state() == ReplayWindow::PlayState::Playing && ticks < 20000) {
+        w.tick();
+        ++ticks;
+    }
+    // 23 400 s at 1.6 s a tick.
+    EXPECT_EQ(ticks, 14625);
+    EXPECT_EQ(w.progressPercent(), 100);
+    EXPECT_EQ(w.currentTime(), w.sessionEnd());
+}
+
+TEST_F(PinnedReplay, ADisplayZoneChangeRewritesTheTextsNotTheClock) {
+    ReplayWindow w(nullptr);
+    w.tickTimer()->stop();
+    w.onScrubberChanged(250);
+    const QDateTime clock = w.currentTime();
+    w.refreshTimeDisplay();
+    EXPECT_EQ(w.currentTime(), clock);
+    EXPECT_EQ(w.percentLabel()->text(), QStringLiteral("25%"));
+    EXPECT_FALSE(w.timeLabel()->text().isEmpty());
+}
+
+} // namespace

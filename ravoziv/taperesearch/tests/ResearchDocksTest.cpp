@@ -1,0 +1,126 @@
+// The research tools on a main window: the pattern memory and the wind tunnel each in one
+// floating dock made on first use and re-aimed by later requests, their replays reaching the
+// film room, the wind tunnel's command with no study on the chart, the replay dock from its
+// builder following a display-zone change, and the floating geometry on a screen.
+#include "TerminalWorld.h"
+
+#include "film/FilmRoom.h"
+#include "shell/AppCore.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/commands/ActionTargets.h"
+#include "taperesearch/PatternMemoryWindow.h"
+#include "taperesearch/ReplayWindow.h"
+#include "taperesearch/TapeResearch.h"
+#include "taperesearch/WindTunnelWindow.h"
+
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+
+namespace {
+
+void researchSettle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+struct ResearchShell {
+    AppCore core;
+    bool registered;
+    MainShellWindow window;
+    ResearchShell(EngineHandle& engine, EventDispatcher& dispatcher)
+        : core(&engine, &dispatcher), registered((registerFilmRoom(core), registerTapeResearch(core), true)),
+          window(&core, nullptr, true) {
+        window.resize(1400, 900);
+        window.show();
+        researchSettle();
+    }
+    QList<ads::CDockWidget*> docksNamed(const QString& name) const {
+        QList<ads::CDockWidget*> out;
+        for (ads::CDockWidget* d : window.dockManager()->dockWidgetsMap())
+            if (d->objectName() == name)
+                out << d;
+        return out;
+    }
+};
+
+class ResearchDocksTest : public testkit::TerminalFixture {};
+
+TEST(ResearchDockGeometry, NearTheRightEdgeInsideTheScreen) {
+    struct Row {
+        QRect area;
+        int w, h, top;
+        QRect expected;
+    };
+    const Row rows[] = {
+        {QRect(0, 0, 1920, 1080), 700, 720, 80, QRect(1239, 80, 620, 640)},
+        {QRect(0, 0, 600, 500), 700, 720, 80, QRect(19, 79, 520, 420)},
+        {QRect(1920, 0, 1920, 1080), 840, 840, 60, QRect(3019, 60, 760, 760)},
+    };
+    for (const Row& r : rows) {
+        const QRect g = toolDockGeometry(r.area, r.w, r.h, r.top);
+        EXPECT_EQ(g, r.expected) << r.area.width();
+        EXPECT_TRUE(r.area.contains(g)) << r.area.width() << " the window stays on its screen";
+    }
+}
+
+TEST_F(ResearchDocksTest, OneDockPerToolReAimedAndReplaysReachTheFilmRoom) {
+    ResearchShell shell(engine, dispatcher);
+    shell.window.openPatternMemory(QStringLiteral("ES"), 1790000000000, QStringLiteral("bar"));
+    shell.window.openPatternMemory(QStringLiteral("NQ"), 1790000060000, QStringLiteral("bar"));
+    researchSettle();
+    const QList<ads::CDockWidget*> memory = shell.docksNamed(QStringLiteral("patternMemory"));
+    ASSERT_EQ(memory.size(), 1);
+    EXPECT_EQ(memory.front()->windowTitle(), QStringLiteral("What Happened Last Time"));
+    auto* pattern = qobject_cast<PatternMemoryWindow*>(memory.front()->widget());
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(pattern->symbol(), QStringLiteral("NQ")) << "the later question re-aims the same window";
+    EXPECT_TRUE(memory.front()->isFloating());
+
+    // A replay of the window opens a film dock.
+    emit pattern->replayRequested(QStringLiteral("NQ"), 1790000000000 - 1800000, 1790000000000 + 3660000,
+                                  QStringLiteral("PATTERN MATCH"));
+    researchSettle();
+    int films = 0;
+    for (ads::CDockWidget* d : shell.window.dockManager()->dockWidgetsMap())
+        films += d->objectName().startsWith(QLatin1String("gameFilm"));
+    EXPECT_GE(films, 1);
+
+    shell.window.openWindTunnel(nullptr, 3);
+    shell.window.openWindTunnel(nullptr, 4);
+    researchSettle();
+    const QList<ads::CDockWidget*> tunnel = shell.docksNamed(QStringLiteral("windTunnel"));
+    ASSERT_EQ(tunnel.size(), 1);
+    EXPECT_EQ(tunnel.front()->windowTitle(), QStringLiteral("Study Wind Tunnel"));
+    auto* w = qobject_cast<WindTunnelWindow*>(tunnel.front()->widget());
+    ASSERT_NE(w, nullptr);
+    w->run();
+    EXPECT_EQ(w->state(), WindTunnelWindow::NoAnswer) << "a tunnel whose chart is gone says so";
+}
+
+TEST_F(ResearchDocksTest, TheReplayDockFollowsADisplayZoneChange) {
+    ResearchShell shell(engine, dispatcher);
+    const DockBuilder* build = shell.core.dockBuilders().find(QStringLiteral("replay"));
+    ASSERT_NE(build, nullptr);
+    auto* dock = new ads::CDockWidget(QStringLiteral("Replay"));
+    QWidget* made = (*build)(shell.window, dock);
+    auto* replay = qobject_cast<ReplayWindow*>(made);
+    ASSERT_NE(replay, nullptr);
+    replay->titleLabel()->setText(QStringLiteral("stale"));
+    ASSERT_TRUE(shell.core.tables().displayTimezone.isFilled(DisplayTimezoneStep::RefreshReplay));
+    shell.core.tables().displayTimezone.call(shell.window);
+    EXPECT_TRUE(replay->titleLabel()->text().startsWith(QStringLiteral("Demo Session")))
+        << replay->titleLabel()->text().toStdString();
+    delete dock;
+}
+
+} // namespace
