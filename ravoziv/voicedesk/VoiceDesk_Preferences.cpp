@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "core/fnv1a.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
@@ -94,14 +95,21 @@ void VoiceDesk::speakStartupGreeting() {
         speakMarketOverview();
         return;
     }
-    QString line = composeStartupGreeting() + QLatin1Char(' ') + bootvoice::standingByOffer();
-    if (s.value(QStringLiteral("squawk/enabled"), true).toBool() &&
-        s.value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool())
-        line += QLatin1Char(' ') + bootvoice::onWatchOffer();
+    SquawkEngine* squawk = SquawkEngine::instance();
+    const bool watch = squawk->enabled() && s.value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool();
+    bool shortened = false;
+    QString text = bootvoice::startupLineForDesk(
+        composeStartupGreeting(), watch, [squawk](const QString& line) { return squawk->speaksInDeskLanguage(line); },
+        &shortened);
+    if (shortened)
+        logFormatted(LogLevel::Info, "startup greet+offer: no clips in \"{}\" for the greeting — {}",
+                     currentLocale().toStdString(), text.isEmpty() ? "staying silent" : "offer only");
     bool blocked = false;
-    const QString safe = VoiceAssistant::applyHonestyRail(line, &blocked);
-    if (!blocked)
-        SquawkEngine::instance()->announceSessionMark(safe);
+    if (!text.isEmpty())
+        text = VoiceAssistant::applyHonestyRail(text, &blocked);
+    logFormatted(LogLevel::Info, "startup greet+offer: \"{}\" (blocked={})", text.toStdString(), blocked);
+    if (!blocked && !text.trimmed().isEmpty())
+        squawk->announceSessionMark(text);
 }
 
 void VoiceDesk::warmUpRecognition() {
