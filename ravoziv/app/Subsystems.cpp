@@ -17,6 +17,7 @@
 #include "shell/startup/StartupKicks.h"
 
 #include "chart/ChartDock.h"
+#include "copilot/CopilotWiring.h"
 #include "chart/ChartPanelRows.h"
 #include "chart/ChartWorkspaceKeys.h"
 #include "chart/ExtraCharts.h"
@@ -138,6 +139,7 @@ void installSubsystems(AppCore& core) {
     registerSquawk(core);
     registerVoice(core);
     registerShipWatch(core);
+    registerCopilot(core);
     registerRatesPanels(core);
     registerLocalFeed(core);
     registerIndicatorPanels(core);

@@ -218,6 +218,8 @@ public slots:
     void onShowCommandPalette();
     // The sim gym's picker, then a drill of the picked window.
     void onOpenSimGym();
+    // The co-pilot's chat window ("Zev ode Vaze"), made on first use by the voice layer.
+    void openChatWindow();
     // Help dialogs; each runs modally over the window and is destroyed when it closes.
     void onShowHotkeyCheatSheet();
     void onShowSymbolSwitcher();

@@ -130,6 +130,13 @@ void MainShellWindow::onOpenSimGym() {
         action(*this);
 }
 
+void MainShellWindow::openChatWindow() {
+    const ActionTargets* targets = ActionTargets::find(m_core);
+    const auto action = targets ? targets->windowActions.value(QStringLiteral("voice.openChat")) : nullptr;
+    if (action)
+        action(*this);
+}
+
 #define QV_KEYED_SLOT(Stem)                                                                                            \
     void MainShellWindow::onAdd##Stem##Panel() {                                                                       \
         if (m_keyedDocks)                                                                                              \

@@ -17,6 +17,7 @@
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "voice/AsrEngine.h"
+#include "voice/LlmModelSync.h"
 #include "voice/BootVoice.h"
 #include "voice/SquawkEngine.h"
 #include "voice/TranscriptRouter.h"
@@ -52,7 +53,8 @@ void VoiceDesk::applyVoicePreferences() {
         m_noteKey = key;
         m_noteMods = mods;
     }
-    // The assistant's model sync belongs to the co-pilot, which starts it with its own preferences.
+    if (m_llmSync && s.value(QStringLiteral("voice/assistant_enabled"), false).toBool())
+        m_llmSync->start();
 }
 
 QString VoiceDesk::composeStartupGreeting() const {
@@ -110,6 +112,11 @@ void VoiceDesk::speakStartupGreeting() {
     logFormatted(LogLevel::Info, "startup greet+offer: \"{}\" (blocked={})", text.toStdString(), blocked);
     if (!blocked && !text.trimmed().isEmpty())
         squawk->announceSessionMark(text);
+}
+
+void VoiceDesk::warmUpAssistant() {
+    if (QSettings().value(QStringLiteral("voice/enabled"), true).toBool() && m_assistant)
+        m_assistant->warmUp();
 }
 
 void VoiceDesk::warmUpRecognition() {
