@@ -110,7 +110,8 @@ void CopilotDesk::wireAssistant(VoiceDesk& desk) {
         connect(a, &VoiceAssistant::answerReady, strip, [strip](const QString& text) {
             if (text.isEmpty())
                 return;
-            strip->noteActivity(TurretStrip::Ship, text.size() >= 73 ? text.left(69) + QStringLiteral("...") : text, 1.0);
+            strip->noteActivity(TurretStrip::Ship, text.size() >= 73 ? text.left(69) + QStringLiteral("...") : text,
+                                1.0);
         });
     connect(a, &VoiceAssistant::answerReady, this, [this, d](const QString& text) { onAssistantAnswer(*d, text); });
     connect(a, &VoiceAssistant::answerStreaming, this, [this](quint32, const QString& text) {
@@ -189,8 +190,8 @@ QString CopilotDesk::composeVoiceShipStateLine() const {
     const NewYorkTime ny = newYorkTime(nowMs() / 1000);
     const int phase = usEquityPhase(int(ny.date.year()), int(unsigned(ny.date.month())), int(unsigned(ny.date.day())),
                                     int(ny.weekday.iso_encoding()), ny.minute / 60, ny.minute % 60);
-    parts << QStringLiteral("US CASH SESSION: %1.").arg(phase == UsRegular ? QStringLiteral("open")
-                                                                            : QStringLiteral("closed"));
+    parts << QStringLiteral("US CASH SESSION: %1.")
+                 .arg(phase == UsRegular ? QStringLiteral("open") : QStringLiteral("closed"));
     return QStringLiteral("SHIP STATE: ") + parts.join(QLatin1Char(' '));
 }
 
@@ -209,20 +210,28 @@ QString CopilotDesk::resolveSymbol(const QString& text) const {
 // ---- Docks of spoken panel commands --------------------------------------------------------------
 
 ads::CDockWidget* CopilotDesk::voiceDockForCommand(const QString& commandId) {
+    // Every panel is a row of the one panel table; command keys that are not row keys (the
+    // ladder's "domV2", the chart's "chartCanvas", ...) name their dock through the alias table.
     const QString key = commandKey(commandId);
-    const PanelRow* row = m_window.core()->panels().find(key);
-    if (row && row->isCatalogPanel() && m_window.panelDocks())
-        return m_window.panelDocks()->openCatalogPanel(key);
+    if (m_window.core()->panels().find(key))
+        return m_window.openPanel(key);
     const auto alias = commandDockAliases().constFind(key);
     return alias == commandDockAliases().constEnd() ? nullptr : m_window.dockForKey(alias.value());
 }
 
 ads::CDockWidget* CopilotDesk::voiceExistingDockForCommand(const QString& commandId) const {
     const QString key = commandKey(commandId);
-    const PanelRow* row = m_window.core()->panels().find(key);
-    if (row && row->isCatalogPanel())
-        return m_window.panelDocks() ? m_window.panelDocks()->catalogDocks().value(key) : nullptr;
-    // The window's own docks, found by their panel's object name and never made here.
+    ads::CDockManager* manager = m_window.dockManager();
+    const auto existing = [&](const PanelRow* row, const QString& rowKey) -> ads::CDockWidget* {
+        if (!row || !manager)
+            return nullptr;
+        if (row->isCatalogPanel())
+            return m_window.panelDocks() ? m_window.panelDocks()->catalogDocks().value(rowKey) : nullptr;
+        return manager->findDockWidget(row->objectName);
+    };
+    if (const PanelRow* row = m_window.core()->panels().find(key))
+        return existing(row, key);
+    // The window's own docks, found by their panel and never made here.
     static const QHash<QString, QString> own = [] {
         QHash<QString, QString> keys = commandDockAliases();
         keys.insert(QStringLiteral("news"), QStringLiteral("news"));
@@ -231,9 +240,8 @@ ads::CDockWidget* CopilotDesk::voiceExistingDockForCommand(const QString& comman
     const auto it = own.constFind(key);
     if (it == own.constEnd())
         return nullptr;
-    const PanelRow* ownRow = m_window.core()->panels().find(it.value(), true);
-    ads::CDockManager* manager = m_window.dockManager();
-    return ownRow && manager ? manager->findDockWidget(ownRow->objectName) : nullptr;
+    const PanelRow* row = m_window.core()->panels().find(it.value(), true);
+    return existing(row, row ? row->key : QString());
 }
 
 } // namespace quorvane

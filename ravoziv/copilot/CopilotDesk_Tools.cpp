@@ -157,7 +157,7 @@ QString CopilotDesk::toolGammaRead(const QString& symbol) {
     if (snapshot.spot <= 0)
         if (EngineHandle* engine = m_window.core()->engine()) {
             try {
-                const std::vector<QuorvaneBar> bars = engine->getRecentBars(1, copilottools::barKey(instrument));
+                const std::vector<QuorvaneBar> bars = engine->getRecentBars(1, EngineHandle::seedForKey(instrument));
                 if (!bars.empty())
                     snapshot.spot = bars.back().close;
             } catch (const EngineError&) {
@@ -165,15 +165,16 @@ QString CopilotDesk::toolGammaRead(const QString& symbol) {
             }
         }
     const NewYorkTime ny = newYorkTime(nowMs() / 1000);
-    snapshot.marketClosed = usEquityPhase(int(ny.date.year()), int(unsigned(ny.date.month())),
-                                          int(unsigned(ny.date.day())), int(ny.weekday.iso_encoding()), ny.minute / 60,
-                                          ny.minute % 60) != UsRegular;
+    snapshot.marketClosed =
+        usEquityPhase(int(ny.date.year()), int(unsigned(ny.date.month())), int(unsigned(ny.date.day())),
+                      int(ny.weekday.iso_encoding()), ny.minute / 60, ny.minute % 60) != UsRegular;
     return voicetools::composeGammaReadContext(instrument, snapshot);
 }
 
 QString CopilotDesk::toolCalendarRead() {
     QList<VoiceCalEvent> events;
-    if (auto* watch = m_window.findChild<ShipWatchWiring*>(QStringLiteral("shipWatchWiring"), Qt::FindDirectChildrenOnly))
+    if (auto* watch =
+            m_window.findChild<ShipWatchWiring*>(QStringLiteral("shipWatchWiring"), Qt::FindDirectChildrenOnly))
         for (const EconRelease& r : watch->releases())
             events << VoiceCalEvent{r.spoken, r.atMs};
     m_window.dockForKey(QStringLiteral("econCalendar"));
@@ -230,7 +231,7 @@ QString CopilotDesk::toolQuoteRead(const QString& tool, const QString& symbol, c
         return QStringLiteral("Market data is unavailable for %1 right now.").arg(instrument);
     std::vector<QuorvaneBar> bars;
     try {
-        bars = engine->getRecentBars(5, copilottools::barKey(instrument));
+        bars = engine->getRecentBars(5, EngineHandle::seedForKey(instrument));
     } catch (const EngineError&) {
         bars.clear();
     }

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "core/fnv1a.h"
 #include "market/CryptoSymbols.h"
 #include "market/NormalizedSymbol.h"
 #include "market/SessionClock.h"
@@ -29,11 +28,6 @@ QDate qdateOf(const std::chrono::year_month_day& d) {
 }
 
 } // namespace
-
-quint64 barKey(const QString& instrument) {
-    const QByteArray utf8 = instrument.toUtf8();
-    return fnv1a64(utf8.constData(), std::size_t(utf8.size()));
-}
 
 qint64 sessionDayOf(const QString& instrument, qint64 barTime) {
     const qint64 sec = barTime > 1000000000000LL ? barTime / 1000 : barTime;
@@ -126,7 +120,8 @@ QString setAlertReply(const QString& instrument, bool levelRead, double level) {
     if (levelRead && level > 0)
         return QStringLiteral("I've opened the alert dialog for %1 at %2 — confirm it to arm the alert.")
             .arg(instrument, QString::number(level, 'f', level < 100 ? 2 : 0));
-    return QStringLiteral("I've opened the alert dialog for %1 — set your level and confirm to arm it.").arg(instrument);
+    return QStringLiteral("I've opened the alert dialog for %1 — set your level and confirm to arm it.")
+        .arg(instrument);
 }
 
 double dataAgeMinutes(const QString& updatedAt, qint64 nowUtcMs) {

@@ -12,8 +12,6 @@
 
 namespace quorvane::copilottools {
 
-// The bar key the engine holds an instrument's bars under (FNV-1a of its UTF-8 bytes).
-quint64 barKey(const QString& instrument);
 // The trading session a bar belongs to, as a day number: the futures trade day (18:00 New York
 // reopen) for a futures symbol, the New York date for anything else. Bar times above 1e12 are
 // milliseconds.

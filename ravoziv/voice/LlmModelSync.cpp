@@ -2,7 +2,6 @@
 // LlmModelSync.h.
 #include "voice/LlmModelSync.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -29,6 +28,7 @@
 
 #include "core/Logging.h"
 #include "services/ServiceAddress.h"
+#include "services/StreamSha256.h"
 #include "voice/LlmEngine.h"
 #include "voice/ModelInstall.h"
 
@@ -186,8 +186,7 @@ void LlmModelSync::fetchModel() {
     for (const QString& stale :
          QDir(folder).entryList({QStringLiteral(".tmp-*.gguf")}, QDir::Files | QDir::Hidden | QDir::System))
         QFile::remove(folder + QLatin1Char('/') + stale);
-    const QString tempPath =
-        folder + QStringLiteral("/.tmp-%1.gguf").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString tempPath = folder + QStringLiteral("/.tmp-%1.gguf").arg(QDateTime::currentMSecsSinceEpoch());
     QNetworkReply* reply = get(QStringLiteral("/models/llm/") + m_fileName, 0);
     if (!reply) {
         m_running = false;
@@ -201,7 +200,7 @@ void LlmModelSync::fetchModel() {
         m_running = false;
         return;
     }
-    auto hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
+    auto hash = std::make_shared<StreamSha256>();
     auto* idle = new QTimer(reply);
     idle->setSingleShot(true);
     idle->setInterval(m_idleTimeoutMs);
@@ -216,7 +215,7 @@ void LlmModelSync::fetchModel() {
     connect(reply, &QNetworkReply::readyRead, reply, [reply, file, hash] {
         const QByteArray chunk = reply->readAll();
         file->write(chunk);
-        hash->addData(chunk);
+        hash->add(chunk);
     });
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, idle, ceiling](qint64 received, qint64 total) {
         idle->start();
@@ -233,15 +232,10 @@ void LlmModelSync::fetchModel() {
             // What is left in the reply's buffer belongs to the file too.
             const QByteArray rest = reply->readAll();
             file->write(rest);
-            hash->addData(rest);
+            hash->add(rest);
         }
-        file->flush();
-#ifdef Q_OS_UNIX
-        // On the disk before the marker says it is installed.
-        ::fsync(file->handle());
-#endif
         file->close();
-        finishDownload(reply, tempPath, QString::fromLatin1(hash->result().toHex()));
+        finishDownload(reply, tempPath, hash->hex());
     });
 }
 
@@ -266,6 +260,11 @@ void LlmModelSync::finishDownload(QNetworkReply* reply, const QString& tempPath,
     }
     const QString folder = hostedModelDir();
     const QString finalPath = folder + QLatin1Char('/') + m_fileName;
+#ifdef Q_OS_UNIX
+    // On the disk before the marker says it is installed.
+    if (QFile written(tempPath); written.open(QIODevice::ReadOnly))
+        ::fsync(written.handle());
+#endif
     if (!replacingRename(tempPath, finalPath)) {
         logFormatted(LogLevel::Warn, "LlmModelSync: cannot commit model (in use?) — will retry next launch");
         QFile::remove(tempPath);
