@@ -17,6 +17,12 @@ find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 # The gateway frame reader of the data group reads with simdjson; the benchmarks use it as a peer.
 find_package(simdjson REQUIRED)
+# The film room's MP4 clips: FFmpeg 5.1 of Debian 12 (H.264 through the libx264 inside its
+# libavcodec, the native AAC encoder, the mp4 muxer, the pixel and sample converters).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(QUORVANE_FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
+add_library(quorvane_ffmpeg INTERFACE)
+target_link_libraries(quorvane_ffmpeg INTERFACE PkgConfig::QUORVANE_FFMPEG)
 if(QUORVANE_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()

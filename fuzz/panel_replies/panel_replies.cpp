@@ -18,11 +18,39 @@
 #include <functional>
 #include <vector>
 
+#include "panels/economy/BankCreditWindow.h"
+#include "panels/economy/BrazilFocusWindow.h"
+#include "panels/economy/BusinessPulseWindow.h"
+#include "panels/economy/ChokepointMonitorWindow.h"
+#include "panels/economy/ConfidenceHeatmapWindow.h"
+#include "panels/economy/ConsumerPulseWindow.h"
+#include "panels/economy/EconSurpriseWindow.h"
+#include "panels/economy/EuMacroWindow.h"
+#include "panels/economy/GdpNowcastWindow.h"
+#include "panels/economy/IndustrialProductionWindow.h"
+#include "panels/economy/IntlMacroWindow.h"
+#include "panels/economy/JoblessClaimsWindow.h"
+#include "panels/economy/JoltsWindow.h"
+#include "panels/economy/LoanDelinquencyWindow.h"
+#include "panels/economy/MoneySupplyWindow.h"
+#include "panels/economy/NationalActivityWindow.h"
+#include "panels/economy/OecdCliWindow.h"
+#include "panels/economy/ProductSuppliedWindow.h"
+#include "panels/filings/ActivistStakesWindow.h"
+#include "panels/filings/AwardTapeWindow.h"
 #include "panels/filings/CorporateBlueprintWindow.h"
+#include "panels/filings/EdgarSheetWindow.h"
+#include "panels/filings/EdgarTapeWindow.h"
 #include "panels/filings/FinancialsSheetWindow.h"
 #include "panels/filings/StockScorecardWindow.h"
 #include "panels/filings/StockScreenerWindow.h"
 #include "panels/kit/FeedStatus.h"
+#include "panels/positioning/CotReportWindow.h"
+#include "panels/positioning/FtdWindow.h"
+#include "panels/positioning/PutCallRatioWindow.h"
+#include "panels/positioning/RegShoWindow.h"
+#include "panels/positioning/ShortInterestWindow.h"
+#include "panels/positioning/ShortVolumeWindow.h"
 #include "panels/research/AnalystRatingsWindow.h"
 #include "panels/research/CapitalReturnsWindow.h"
 #include "panels/research/DarkPoolWindow.h"
@@ -93,6 +121,8 @@ struct PanelReplyWorld {
     std::vector<std::function<void()>> checks;
     // Panels whose reply slots have names of their own, each with its slot.
     std::vector<std::pair<QWidget*, const char*>> named;
+    // Panels fed another way than one slot taking the body.
+    std::vector<std::function<void(const QByteArray&)>> feeders;
     // Panels of public sources: onFetched(source id, body), once per id.
     std::vector<std::pair<QWidget*, QStringList>> outside;
 
@@ -297,6 +327,174 @@ struct PanelReplyWorld {
         addCompanyPanels();
         addResearchPanels();
         addOutsidePanels();
+        addEconomyPanels();
+        addPositioningPanels();
+    }
+
+    // The pulse panels keep their bare words and show data only under LIVE or STALE; the
+    // boards keep named rows, one value per forecast year, and their own status words.
+    void addEconomyPanels() {
+        for (PulsePanel* pulse : {static_cast<PulsePanel*>(add(new NationalActivityWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new GdpNowcastWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new JoblessClaimsWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new ConsumerPulseWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new IndustrialProductionWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new ProductSuppliedWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new BusinessPulseWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new JoltsWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new BankCreditWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new LoanDelinquencyWindow(nullptr))),
+                                  static_cast<PulsePanel*>(add(new MoneySupplyWindow(nullptr)))}) {
+            checks.push_back([pulse] {
+                const QString s = pulse->statusText();
+                replyCheck(s == QStringLiteral("Loading\u2026") || s == QLatin1String("LIVE") ||
+                               s == QLatin1String("NO DATA") || s == QLatin1String("STALE") ||
+                               s == QLatin1String("OFFLINE"),
+                           "pulse status");
+                replyCheck(pulse->isLive() == (s == QLatin1String("LIVE") || s == QLatin1String("STALE")),
+                           "pulse data without its word");
+            });
+        }
+        auto* cli = add(new OecdCliWindow(nullptr));
+        checks.push_back([cli] {
+            replyCheck(feedWord(cli->statusText()), "leading-indicator status");
+            for (const OecdCliWindow::Row& r : cli->rows())
+                replyCheck(!r.country.isEmpty(), "a leading indicator without a country");
+        });
+        auto* confidence = add(new ConfidenceHeatmapWindow(nullptr));
+        checks.push_back([confidence] {
+            replyCheck(confidence->hasData() == !confidence->rows().isEmpty(), "confidence data without rows");
+            replyCheck(std::isfinite(confidence->averageBusinessConfidence()),
+                       "a confidence average that is no number");
+        });
+        auto* surprise = add(new EconSurpriseWindow(nullptr));
+        checks.push_back([surprise] {
+            replyCheck(feedWord(surprise->statusText()), "surprise status");
+            for (const EconSurpriseWindow::Row& r : surprise->rows())
+                replyCheck(!r.label.isEmpty(), "a release without a label");
+        });
+        auto* straits = add(new ChokepointMonitorWindow(nullptr));
+        checks.push_back([straits] {
+            replyCheck(feedWord(straits->statusText()) || straits->statusText().startsWith(QLatin1String("AS OF ")),
+                       "chokepoint status");
+            for (const ChokepointMonitorWindow::Row& r : straits->rows())
+                replyCheck(!r.name.isEmpty(), "a chokepoint without a name");
+        });
+        auto* matrix = add(new IntlMacroWindow(nullptr));
+        checks.push_back([matrix] {
+            for (const IntlMacroWindow::Row& r : matrix->rows())
+                replyCheck(!r.country.isEmpty(), "an economy without a name");
+        });
+        auto* focus = add(new BrazilFocusWindow(nullptr));
+        checks.push_back([focus] {
+            for (const BrazilFocusWindow::Row& r : focus->rows())
+                replyCheck(!r.label.isEmpty() && r.values.size() == focus->years().size() &&
+                               r.present.size() == r.values.size(),
+                           "a forecast row without one value per year");
+        });
+        auto* eu = add(new EuMacroWindow(nullptr));
+        checks.push_back([eu] {
+            for (const EuMacroWindow::Row& r : eu->rows())
+                replyCheck(!r.name.isEmpty(), "an EU row without a name");
+            const EuMacroWindow::Range hicp = eu->hicpRange();
+            replyCheck(hicp.low < hicp.high, "an inflation range without span");
+        });
+    }
+
+    // The tapes, the sheet and the positioning panels: named rows only, their words, the ranked
+    // tables in order, the sheet newest first with every row from a tape of its own.
+    void addPositioningPanels() {
+        static const QStringList kTapeWords = {QStringLiteral("Loading\u2026"), QStringLiteral("LIVE"),
+                                               QStringLiteral("NO DATA"), QStringLiteral("STALE"),
+                                               QStringLiteral("OFFLINE")};
+        auto* tape = add(
+            new EdgarTapeWindow(nullptr, QStringLiteral("/api/panels/buyback-filings"), QStringLiteral("BUYBACKS")));
+        checks.push_back([tape] {
+            for (const EdgarTapeWindow::Filing& f : tape->filings())
+                replyCheck(!f.ticker.isEmpty() || !f.detail.isEmpty(), "a filing naming nothing");
+            replyCheck(tape->hasData() == !tape->filings().isEmpty(), "tape data without filings");
+            replyCheck(kTapeWords.contains(tape->statusText()), "tape status");
+        });
+        auto* awards = add(new AwardTapeWindow(nullptr, QStringLiteral("/api/panels/federal-contracts"),
+                                               QStringLiteral("FEDERAL CONTRACTS")));
+        checks.push_back([awards] {
+            for (const AwardTapeWindow::Award& a : awards->awards())
+                replyCheck(!a.recipient.isEmpty(), "an award without a recipient");
+            replyCheck(kTapeWords.contains(awards->statusText()), "awards status");
+        });
+        auto* activists = add(new ActivistStakesWindow(nullptr));
+        checks.push_back([activists] {
+            for (const ActivistStakesWindow::Filing& f : activists->filings())
+                replyCheck(!f.ticker.isEmpty() || !f.company.isEmpty(), "a stake naming no company");
+        });
+        auto* reg = add(new RegShoWindow(nullptr));
+        checks.push_back([reg] {
+            for (const RegShoWindow::Item& i : reg->thresholdItems() + reg->ssrItems())
+                replyCheck(!i.symbol.isEmpty(), "a Reg SHO name without a symbol");
+            for (const auto& [rect, symbol] : reg->clickTargets())
+                replyCheck(!symbol.isEmpty() && rect.isValid(), "an empty click target");
+            const QString s = reg->statusText();
+            replyCheck(feedWord(s) || s == QLatin1String("NONE"), "reg sho status");
+        });
+        auto* pcr = add(new PutCallRatioWindow(nullptr));
+        checks.push_back([pcr] {
+            for (qsizetype i = 0; i < pcr->rows().size(); ++i) {
+                replyCheck(!pcr->rows().at(i).symbol.isEmpty(), "a ratio without a symbol");
+                replyCheck(i == 0 || !(pcr->rows().at(i).volumeRatio > pcr->rows().at(i - 1).volumeRatio),
+                           "ratios out of order");
+            }
+            replyCheck(feedWord(pcr->statusText()), "put/call status");
+        });
+        auto* cot = add(new CotReportWindow(nullptr));
+        cot->setSymbol(QStringLiteral("MESZ5"));
+        checks.push_back([cot] {
+            for (qsizetype i = 0; i < cot->rows().size(); ++i)
+                replyCheck(i == 0 || !(cot->rows().at(i).mmNetRank > cot->rows().at(i - 1).mmNetRank),
+                           "ranks out of order");
+            replyCheck(cot->displayRows().size() == cot->rows().size(), "the pinned order lost a row");
+            replyCheck(feedWord(cot->statusText()), "cot status");
+        });
+        auto* volume = add(new ShortVolumeWindow(nullptr));
+        checks.push_back([volume] {
+            for (const ShortVolumeWindow::Row& r : volume->rows())
+                replyCheck(!r.symbol.isEmpty(), "a short-volume row without a symbol");
+            replyCheck(feedWord(volume->statusText()), "short-volume status");
+        });
+        auto* ftd = add(new FtdWindow(nullptr));
+        checks.push_back([ftd] {
+            for (const FtdWindow::Row& r : ftd->rows())
+                replyCheck(!r.symbol.isEmpty(), "a fail without a symbol");
+            replyCheck(feedWord(ftd->statusText()), "ftd status");
+        });
+        auto* interest = add(new ShortInterestWindow(nullptr));
+        checks.push_back([interest] {
+            for (qsizetype i = 0; i < interest->rows().size(); ++i)
+                replyCheck(i == 0 || !(interest->rows().at(i).shortPctFloat > interest->rows().at(i - 1).shortPctFloat),
+                           "short interest out of order");
+            const QString s = interest->statusText();
+            replyCheck(feedWord(s), "short-interest status");
+        });
+        auto* sheet = new EdgarSheetWindow(
+            nullptr, QStringLiteral("FILINGS RADAR"),
+            {{QStringLiteral("A"), QStringLiteral("/a"), 0}, {QStringLiteral("B"), QStringLiteral("/b"), 1}},
+            {QStringLiteral("ONE"), QStringLiteral("TWO")}, QStringLiteral("legend"));
+        sheet->resize(640, 420);
+        // Each reply lands on one tape or the other, and the view moves with the bytes.
+        feeders.push_back([sheet](const QByteArray& body) {
+            sheet->onSourceFetched(body.size() % 2, body);
+            sheet->setView(int(body.size() % 4));
+            sheet->ensureContentCache(1.0);
+        });
+        checks.push_back([sheet] {
+            const auto& rows = sheet->mergedRows();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                replyCheck(!(rows.at(i).date > (i == 0 ? rows.at(i).date : rows.at(i - 1).date)),
+                           "sheet rows out of order");
+                replyCheck(rows.at(i).source >= 0 && rows.at(i).source < 2, "a row from no tape");
+                replyCheck(!rows.at(i).ticker.isEmpty() || !rows.at(i).detail.isEmpty(), "a sheet row naming nothing");
+            }
+            replyCheck(sheet->view() >= 0 && sheet->view() <= 2, "a view past the last");
+        });
     }
 
     // The company research panels: keyed rows only, their orders kept, marks only for real
@@ -506,6 +704,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (auto* cached = qobject_cast<PerfPanel*>(panel))
             cached->ensureContentCache(1.0);
     }
+    for (const auto& feed : world.feeders)
+        feed(body);
     for (const auto& [panel, tags] : world.outside) {
         for (const QString& tag : tags) {
             const bool invoked = QMetaObject::invokeMethod(panel, "onFetched", Qt::DirectConnection,

@@ -37,13 +37,16 @@
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "desk/DeskPanels.h"
 #include "film/FilmRoom.h"
+#include "briefing/BriefingPanels.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
 #include "panels/indicators/IndicatorPanels.h"
 #include "panels/filings/FilingsPanels.h"
 #include "panels/research/ResearchPanels.h"
+#include "panels/positioning/PositioningPanels.h"
 #include "panels/rates/RatesPanels.h"
+#include "panels/economy/EconomyPanels.h"
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/world_map/WorldMapPanels.h"
 #include "panels/scanners/ScannerDocks.h"
@@ -141,13 +144,16 @@ void installSubsystems(AppCore& core) {
     registerShipWatch(core);
     registerCopilot(core);
     registerRatesPanels(core);
+    registerEconomyPanels(core);
     registerLocalFeed(core);
     registerIndicatorPanels(core);
     registerDeskPanels(core);
     registerFilingsPanels(core);
     registerResearchPanels(core);
+    registerPositioningPanels(core);
     registerPlanning(core);
     registerWorldMapPanels(core);
+    registerBriefingPanels(core);
 }
 
 } // namespace quorvane

@@ -19,7 +19,7 @@ QStringList marqueeSymbolsPref() {
     QStringList out;
     for (const QString& part : stored.split(QLatin1Char(',')))
         if (!part.trimmed().isEmpty())
-            out.append(part.trimmed());
+            out.append(part.trimmed().toUpper());
     return out;
 }
 

@@ -20,7 +20,7 @@ void setHideTradeModeLabels(bool hide);
 QString maskedMoney(const QString& text);
 QString sizeStr(double q);
 // The index marquee's symbols, "prefs/marquee_symbols" (comma-separated, default
-// "ES,NQ,RTY,YM,BTC,VIX"), trimmed, blanks dropped.
+// "ES,NQ,RTY,YM,BTC,VIX"), trimmed and upper-cased, blanks dropped, in their stored order.
 QStringList marqueeSymbolsPref();
 QString appResourceDir();
 

@@ -28,8 +28,4 @@ std::vector<QuorvaneBar> readRecentBars(EngineHandle& engine, std::size_t count,
     }
 }
 
-std::int64_t barTimeMs(std::int64_t time) { return time <= 100000000000LL ? time * 1000 : time; }
-
-std::int64_t barTimeSeconds(std::int64_t time) { return time > 1000000000000LL ? time / 1000 : time; }
-
 } // namespace quorvane

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "market/BarTime.h"
 #include "quorvane_engine.h"
 
 namespace quorvane {
@@ -19,9 +20,6 @@ std::uint64_t deskBarKey(const QString& symbol);
 // Empty when the engine throws or knows no bars under the key.
 std::vector<QuorvaneBar> readDecimatedBars(EngineHandle& engine, std::size_t count, std::uint64_t key);
 std::vector<QuorvaneBar> readRecentBars(EngineHandle& engine, std::size_t count, std::uint64_t key);
-// A bar time of at most 1e11 is seconds; the result is milliseconds.
-std::int64_t barTimeMs(std::int64_t time);
-// A bar time above 1e12 is milliseconds; the result is seconds.
-std::int64_t barTimeSeconds(std::int64_t time);
+// Bar times to ms or seconds: market/BarTime.h.
 
 } // namespace quorvane

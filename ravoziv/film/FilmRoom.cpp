@@ -14,8 +14,13 @@
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
 #include "core/Logging.h"
+#include "film/EvalGymDialog.h"
 #include "film/GameFilmWindow.h"
 #include "film/SimGymDialog.h"
+#include "journal/gallery/EvalRun.h"
+#include "market/Instruments.h"
+#include "selftest/FixedClock.h"
+#include "shell/ToastManager.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
@@ -53,6 +58,9 @@ QWidget* makeFilmDockFor(AppCore& core, MainShellWindow& window, const QString& 
     film->setChartTheme(PrimaryChartRegistry::of(window)->chartTheme());
     dock->setWidget(film);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, true);
+    // A clip being filmed holds its dock open: the film grabs the window frame by frame.
+    QObject::connect(film, &GameFilmWindow::filmingChanged, dock,
+                     [dock](bool on) { dock->setFeature(ads::CDockWidget::DockWidgetClosable, !on); });
     ExtraPanel record;
     record.dock = dock;
     record.widget = film;
@@ -107,6 +115,32 @@ void openSimGym(MainShellWindow& window) {
     window.openGameFilm(dialog.symbol(), dialog.fromMs(), dialog.toMs(), true, dialog.contextLine(), dialog.blind(), 0);
 }
 
+// The evaluation gym: the rules and sessions from its dialog, started on a drill dock of their
+// own. Ten spare weekdays stand in for days the service has no tape of.
+void openEvalGym(AppCore& core, MainShellWindow& window) {
+    EvalGymDialog dialog(&window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const EvalRules rules = dialog.rules();
+    QStringList labels;
+    const QList<GameFilmWindow::EvalWindow> windows = EvalGymDialog::sessionWindows(
+        dialog.startDate(), dialog.windowKind(), rules.sessions + 10, fixedOrWallNowMs(), &labels);
+    if (windows.isEmpty()) {
+        ToastManager::instance().push(ToastManager::Info, QStringLiteral("Eval Gym"),
+                                      QStringLiteral("No finished session from that date on - pick an earlier start."));
+        return;
+    }
+    const QString symbol = dialog.symbol();
+    auto run = std::make_shared<EvalRun>(rules, contractMultiplier(symbol));
+    auto* film = qobject_cast<GameFilmWindow*>(makeFilmDockFor(
+        core, window, symbol.toUpper(), true, QStringLiteral("Eval Gym · %1 · %2").arg(rules.name, symbol), false, 0));
+    if (!film)
+        return;
+    logFormatted(LogLevel::Info, "Film: evaluation {} {} over {} windows", rules.name.toStdString(),
+                 symbol.toStdString(), windows.size());
+    film->startEval(symbol, std::move(run), windows, labels);
+}
+
 } // namespace
 
 QRect filmDockGeometry(const QRect& screen) {
@@ -128,6 +162,8 @@ void registerFilmRoom(AppCore& core) {
         return makeFilmDockFor(core, w, symbol.toUpper(), sim, title, blind, reference);
     };
     targets.windowActions.insert(QStringLiteral("journal.simGym"), &openSimGym);
+    targets.windowActions.insert(QStringLiteral("journal.evalGym"),
+                                 [&core](MainShellWindow& w) { openEvalGym(core, w); });
     // Film docks follow the window's chart theme; the display clock reaches them with the
     // extra charts (their records answer onDisplayClockChanged).
     core.tables().themeSwitch.fill(ThemeSwitchStep::FilmThemes, [](MainShellWindow& w, bool) {

@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QCloseEvent>
 #include <QResizeEvent>
 #include <QSettings>
+#include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
@@ -170,6 +172,12 @@ void GameFilmWindow::buildUi() {
     m_simBanner->setVisible(drill);
     root->addWidget(m_simBanner);
 
+    m_evalBar = new QLabel(this);
+    m_evalBar->setAlignment(Qt::AlignCenter);
+    m_evalBar->setTextFormat(Qt::PlainText);
+    m_evalBar->hide();
+    root->addWidget(m_evalBar);
+
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
     m_chart = new ChartCanvasV3(m_engine, split);
@@ -296,13 +304,19 @@ void GameFilmWindow::buildTransport(QVBoxLayout* root) {
     m_clockLabel->setStyleSheet(QStringLiteral("color:%1; font-size:9px;").arg(grey));
     bar->addWidget(m_clockLabel);
 
-    // The clip export of this room comes with the clip encoder; until then the chip says so.
     m_clipButton = makeChip(tr_("CLIP"), transport, orange, QStringLiteral("#14141a"));
     m_clipButton->setEnabled(false);
     m_clipButton->setToolTip(tr_("Film a clip from the clock forward: an MP4 of this room at 1x to 8x, your voice "
-                                 "notes where you spoke them, watermarked. Key: C") +
-                             QStringLiteral("\n") + tr_("Not available yet"));
+                                 "notes where you spoke them, watermarked. Key: C"));
+    connect(m_clipButton, &QPushButton::clicked, this, &GameFilmWindow::onClipRequested);
     bar->addWidget(m_clipButton);
+    // C films from anywhere inside the window, the chart and the ladder included, while CLIP can.
+    auto* clipKey = new QShortcut(QKeySequence(Qt::Key_C), this);
+    clipKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(clipKey, &QShortcut::activated, this, [this] {
+        if (m_clipButton && m_clipButton->isEnabled())
+            onClipRequested();
+    });
 
     if (drill)
         buildDrillControls(bar);
@@ -327,6 +341,12 @@ void GameFilmWindow::buildDrillControls(QHBoxLayout* bar) {
         "attempt-over-attempt curve."));
     connect(m_runAgainButton, &QPushButton::clicked, this, &GameFilmWindow::runItAgain);
     bar->addWidget(m_runAgainButton);
+
+    m_evalNextButton = makeChip(QStringLiteral("NEXT SESSION"), transport, orange, QStringLiteral("#14141a"));
+    m_evalNextButton->hide();
+    connect(m_evalNextButton, &QPushButton::clicked, this,
+            [this] { startEvalSession(m_evalIndex + (m_evalRetryPending ? 0 : 1)); });
+    bar->addWidget(m_evalNextButton);
 
     m_attemptLabel = new QLabel(tr_("ATTEMPT 1"), transport);
     m_attemptLabel->setStyleSheet(badgeQss(orange));
@@ -436,8 +456,10 @@ void GameFilmWindow::wireFeed() {
 
 void GameFilmWindow::setBlindMode(bool on) {
     m_blind = m_mode == Mode::Drill && on;
-    // A blind drill's chart tells the time of day only, never the day.
+    // A blind drill's chart tells the time of day only, never the day, and no clip films ahead.
     m_chart->setDatesHidden(m_blind);
+    if (m_blind)
+        m_clipButton->setEnabled(false);
     rebuildContextLabel();
 }
 
@@ -479,6 +501,7 @@ void GameFilmWindow::beginSession(const QString& symbol, int64_t fromMs, int64_t
     m_declaredSetup = SetupDecl();
     updateSetupChip();
     m_sessionStartedAtMs = fixedOrWallNowMs();
+    m_clipButton->setEnabled(false);
     ++m_heatGen;
     m_heatEpisodesSeeded = 0;
     m_depthFixture.clear();
@@ -634,6 +657,8 @@ void GameFilmWindow::onLoaded(int tickCount, bool truncated) {
     const int64_t span = std::clamp<int64_t>(m_feed->toMs() - m_feed->fromMs(), 0, 2147483647);
     m_scrubber->setRange(0, int(span));
     m_scrubber->setValue(0);
+    if (tickCount == 0 && evalLoadedEmpty())
+        return;
     m_partialBadge->setVisible(truncated || m_feed->isClamped());
     m_noTapeBadge->setVisible(tickCount == 0);
     const bool tape = tickCount != 0;
@@ -641,6 +666,7 @@ void GameFilmWindow::onLoaded(int tickCount, bool truncated) {
     m_playButton->setEnabled(tape);
     if (m_runAgainButton)
         m_runAgainButton->setEnabled(tape);
+    m_clipButton->setEnabled(tape && !m_blind);
     m_ladder->setVisible(tape);
     m_tapeReplayLabel->setVisible(tape);
     m_noTapeOverlay->setVisible(!tape);
@@ -650,6 +676,7 @@ void GameFilmWindow::onLoaded(int tickCount, bool truncated) {
         ensureDomGrid(m_feed->ticks().isEmpty() ? 0.0 : m_feed->ticks().first().price, false);
         m_revealedMinute = -1;
         revealChartThrough(m_feed->fromMs());
+        evalLoadedTape(tickCount);
         return;
     }
     m_tapeMissing = true;
@@ -683,6 +710,8 @@ void GameFilmWindow::onFeedState(ReplayFeed::State state) {
         SoundEngine::instance().play(SoundEngine::DrillComplete);
         if (SquawkEngine* squawk = SquawkEngine::instance())
             squawk->announceSessionMark(QStringLiteral("Drill complete. Scorecard ready."));
+        if (m_evalSessionOpen)
+            endEvalSession();
         if (m_hasReference && m_scorecardFrame) {
             if (m_scorecardChip && !m_scorecardChip->isChecked()) {
                 m_scorecardChip->setChecked(true);
@@ -714,6 +743,7 @@ void GameFilmWindow::onFeedError(const QString& message) {
     if (m_runAgainButton)
         m_runAgainButton->setEnabled(false);
     m_scrubber->setEnabled(false);
+    evalLoadFailed();
     // A failure after prints were replayed (a later chunk of a long session) keeps what the
     // ladder already shows.
     if (!m_ladderFed) {
@@ -807,6 +837,16 @@ void GameFilmWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (m_scorecardFrame && !m_scorecardFrame->isHidden())
         placeScorecard();
+}
+
+// A clip being filmed holds the window: the film grabs it frame by frame and the tape is
+// stepped through it, so closing it then would pull both from under the export.
+void GameFilmWindow::closeEvent(QCloseEvent* event) {
+    if (m_filming) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 QString GameFilmWindow::stripTextForTest() const { return m_tapeReplayLabel->text(); }

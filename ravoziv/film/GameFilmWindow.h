@@ -2,10 +2,13 @@
 // chart and a depth ladder of its own, never showing what the replay clock has not reached.
 // As a drill it also trades the replay on a paper book of its own, attempt after attempt, every
 // fill journaled under account "SIM", with a scorecard graded against the declared setup.
+// As an evaluation rehearsal it replays a run of past sessions under an account's rules with a
+// report card at the end, and any stretch of it can be filmed into an MP4 clip.
 // The class is split by concern: GameFilmWindow.cpp (layout, sessions, the feed's slots),
 // _Chart.cpp (bars, reveal, lanes), _Clock.cpp (clock, seeks, bar replay), _Depth.cpp (book
 // and heat), _Sim.cpp (the paper book and the journal), _Scorecard.cpp, _Drills.cpp (saved
-// scenarios) and _Compliance.cpp (declared setups and grading).
+// scenarios), _Compliance.cpp (declared setups and grading), _Eval.cpp (evaluation sessions
+// and the report card) and _Clip.cpp (voice notes and clip export).
 #pragma once
 
 #include <QByteArray>
@@ -13,16 +16,21 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "data/replay/ReplayFeed.h"
+#include "film/clip/ClipVoice.h"
 #include "market/JournalRecords.h"
 
+class QCloseEvent;
 class QFrame;
 class QGridLayout;
 class QLabel;
@@ -38,6 +46,7 @@ namespace quorvane {
 class ChartCanvasV3;
 class DomV2Window;
 class EngineHandle;
+class EvalRun;
 class PaperTradingEngine;
 class TradeStore;
 struct ChartTheme;
@@ -59,10 +68,17 @@ public:
         int64_t tMs = 0;
         int kind = 0; // 1 orders and fills, 2 cancels and flattens, 3 switches, 0 the rest
     };
-    struct FilmNote {
-        int64_t tMs = 0;
+    using FilmNote = ClipNote;
+    // One clip to film from the replay clock forward.
+    struct ClipSpec {
+        int lengthSeconds = 30; // the longest film to make
+        double speed = 2.0;     // tape seconds per film second, 0.25 to 16
+        bool voiceNotes = true;
+        int fps = 30; // 10 to 60
         QString path;
     };
+    // A session window of an evaluation: start and end in ms since the epoch.
+    using EvalWindow = QPair<qint64, qint64>;
     // The setup the trader drills, a node of one of the saved playbooks.
     struct SetupDecl {
         qint64 playbookId = -1;
@@ -171,8 +187,57 @@ public:
     QString scorecardCellForTest(int row, int column) const;
     QString stripTextForTest() const;
 
+    // The evaluation rehearsal (_Eval.cpp): a run of past sessions, one after another, under
+    // an account's rules, in drill mode only.
+    void startEval(const QString& symbol, std::shared_ptr<EvalRun> run, const QList<EvalWindow>& windows,
+                   const QStringList& labels);
+    void startEvalSession(int index);
+    void endEvalSession();
+    void enforceEval();
+    void refreshEvalBar();
+    void showEvalReport();
+    // Saves the report card as a PNG and copies it to the clipboard; the path, empty when the
+    // save failed.
+    QString saveEvalReport();
+    // The report card's text, as the card shows it.
+    QString evalReportText() const;
+    const std::shared_ptr<EvalRun>& evalRun() const { return m_evalRun; }
+    int evalIndex() const { return m_evalIndex; }
+    bool evalSessionOpen() const { return m_evalSessionOpen; }
+    bool evalRetryPending() const { return m_evalRetryPending; }
+    QString evalRefusal() const { return m_evalRefusal; }
+    QWidget* evalReportPanel() const;
+    // Self-test accessors.
+    void attachEvalForTest(std::shared_ptr<EvalRun> run, const QStringList& labels);
+    bool evalNextVisibleForTest() const;
+    QString evalNextTextForTest() const;
+    QString evalBarTextForTest() const;
+    bool evalReportVisibleForTest() const;
+
+    // Voice notes and clips (_Clip.cpp).
+    // The trader's voice notes spoken in [from, to] for this symbol whose files are there.
+    QList<ClipNote> voiceNotesIn(int64_t fromMs, int64_t toMs) const;
+    // CLIP and the key C: the clip dialog, then the film.
+    void onClipRequested();
+    // Films the window from the replay clock forward into `spec.path` (or the first free name
+    // beside it) and returns the path written; empty with the reason in `error` otherwise. The
+    // callback gets (frames done, total) after every frame and stops the film by answering false.
+    QString exportClip(const ClipSpec& spec, QString* error, const std::function<bool(int, int)>& progress = {});
+    bool clipButtonForTest() const;
+    bool filming() const { return m_filming; }
+    // The clip's file name: "film-<symbol>-<clock as yyyyMMdd-HHmmss>.mp4" in the display zone.
+    static QString clipFileName(const QString& symbol, int64_t clockMs);
+    // A note's WAV file in the session log's folder from the file name the log gives, empty
+    // when the name is no plain file name there or the file is missing.
+    static QString notePathOf(const QString& folder, const QString& detail);
+
+signals:
+    // While a clip is filmed the window must stay: its dock holds its close button meanwhile.
+    void filmingChanged(bool on);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void onTick(const QString& symbol, double price, double size, bool isBuy, qint64 tMs);
@@ -248,6 +313,17 @@ private:
     bool haveAnyPlaybook();
     void rebuildRuleLedger(const ComplianceGrade& grade);
 
+    // The evaluation's hooks in the window's paths (_Eval.cpp).
+    bool evalLoadedEmpty();
+    void evalLoadedTape(int tickCount);
+    void evalLoadFailed();
+    void evalOnPrint(double price, qint64 tMs);
+    void evalOnFill(bool buy, int qty, double price);
+    bool evalAllows(const QString& symbol, bool buy, int qty);
+    void queueEnforcement();
+    void buildEvalReport();
+    QString evalLabelAt(int index) const;
+
     const Mode m_mode;
     EngineHandle* m_engine;
     TradeStore& m_store;
@@ -318,6 +394,22 @@ private:
     int m_playbookCount = -1;
     QHash<QString, QStringList> m_ruleCache;
 
+    // The evaluation.
+    std::shared_ptr<EvalRun> m_evalRun;
+    QList<EvalWindow> m_evalWindows;
+    QStringList m_evalSessions;
+    int m_evalIndex = 0;
+    bool m_evalSessionOpen = false;
+    bool m_evalRetryPending = false;
+    bool m_enforceQueued = false;
+    QString m_evalRefusal;
+    QTimer* m_evalTimer = nullptr;
+    QFrame* m_evalReport = nullptr;
+    QLabel* m_evalReportLabel = nullptr;
+
+    // Clips.
+    bool m_filming = false;
+
     // Widgets.
     QLabel* m_titleLabel = nullptr;
     QLabel* m_contextLabel = nullptr;
@@ -336,6 +428,8 @@ private:
     QLabel* m_clockLabel = nullptr;
     QPushButton* m_clipButton = nullptr;
     QPushButton* m_runAgainButton = nullptr;
+    QPushButton* m_evalNextButton = nullptr;
+    QLabel* m_evalBar = nullptr;
     QLabel* m_attemptLabel = nullptr;
     QPushButton* m_scorecardChip = nullptr;
     QPushButton* m_saveDrillChip = nullptr;

@@ -183,11 +183,9 @@ int GameFilmWindow::loadMySessionEvents() {
         m_filmNotes.clear();
         for (const SessionEvent& e : log.eventsInRange(m_fromMs, m_toMs, mine)) {
             m_sessionMoves.append({e.tMs, markKindOf(e.kind)});
-            if (e.kind == SessionEventKind::Note && !e.detail.isEmpty()) {
-                const QString path = log.sessionDir() + QLatin1Char('/') + e.detail;
-                if (QFileInfo::exists(path))
+            if (e.kind == SessionEventKind::Note)
+                if (const QString path = notePathOf(log.sessionDir(), e.detail); !path.isEmpty())
                     m_filmNotes.append({e.tMs, path});
-            }
         }
         recountNotes(replayClockMs());
     }

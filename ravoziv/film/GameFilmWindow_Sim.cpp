@@ -81,11 +81,16 @@ void GameFilmWindow::wireSim() {
     });
     connect(m_ladder, &DomV2Window::cancelOrderRequested, engine, [engine](qulonglong id) { engine->cancel(id); });
     connect(m_chart, &ChartCanvasV3::cancelOrderRequested, engine, [engine](quint64 id) { engine->cancel(id); });
+    // After the book and the journal have had the print: an evaluation marks to it.
+    connect(m_feed, &ReplayFeed::tick, this,
+            [this](const QString&, double price, double, bool, qint64 tMs) { evalOnPrint(price, tMs); });
 }
 
 void GameFilmWindow::simSubmit(const QString& symbol, bool buy, int qty, double price, bool market, int targetTicks,
                                int stopTicks, double tick, int bracketMode) {
     if (!m_simEngine || qty <= 0 || symbol.isEmpty())
+        return;
+    if (!evalAllows(symbol, buy, qty))
         return;
     SoundEngine::instance().play(SoundEngine::OrderSubmit);
     m_simEngine->submit(symbol, buy, qty, price, market, targetTicks, stopTicks, tick,
@@ -120,6 +125,7 @@ void GameFilmWindow::bookSimFill(const QString& symbol, bool buy, int qty, doubl
     m_attemptFills.append({m_feed->cursorUs() / 1000, price, qty, buy});
     if (m_closing)
         return;
+    evalOnFill(buy, qty, price);
     if (bracketLeg && kind == QLatin1String("STP"))
         SoundEngine::instance().play(SoundEngine::OrderStopHit);
     else if (bracketLeg && kind == QLatin1String("LMT"))

@@ -2,6 +2,10 @@
 // restore the real panels later.
 #include "panels/CatalogWindows.h"
 
+#include "panels/economy/JoltsWindow.h"
+#include "panels/filings/AwardTapeWindow.h"
+#include "panels/filings/EdgarSheetWindow.h"
+#include "panels/filings/EdgarTapeWindow.h"
 #include "panels/scanners/TrialSetbacksWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
@@ -20,12 +24,13 @@ QWidget* makeFredIndicatorWindow(AppCore&, const CatalogEntryTexts& entry, QWidg
     return catalogPlaceholder(entry, parent);
 }
 
-QWidget* makeEdgarTapeWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
-    return catalogPlaceholder(entry, parent);
+// The heading is the tape's title; registration tied it to the catalog title for translation.
+QWidget* makeEdgarTapeWindow(AppCore& core, const CatalogEntryTexts& entry, QWidget* parent) {
+    return new EdgarTapeWindow(core.engine(), entry.endpoint, entry.heading, parent);
 }
 
-QWidget* makeAwardTapeWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
-    return catalogPlaceholder(entry, parent);
+QWidget* makeAwardTapeWindow(AppCore& core, const CatalogEntryTexts& entry, QWidget* parent) {
+    return new AwardTapeWindow(core.engine(), entry.endpoint, entry.heading, parent);
 }
 
 QWidget* makeMacroSheetBulkWindow(AppCore&, const CatalogEntryTexts& entry, const BulkSheetTexts&, QWidget* parent) {
@@ -37,12 +42,12 @@ QWidget* makeMacroSheetSeriesWindow(AppCore&, const CatalogEntryTexts& entry, co
     return catalogPlaceholder(entry, parent);
 }
 
-QWidget* makeEdgarSheetWindow(AppCore&, const CatalogEntryTexts& entry, const EdgarSheetTexts&, QWidget* parent) {
-    return catalogPlaceholder(entry, parent);
+QWidget* makeEdgarSheetWindow(AppCore& core, const CatalogEntryTexts&, const EdgarSheetTexts& sheet, QWidget* parent) {
+    return new EdgarSheetWindow(core.engine(), sheet.title, sheet.sources, sheet.views, sheet.legend, parent);
 }
 
-QWidget* makeJoltsWindow(AppCore&, const CatalogEntryTexts& entry, QWidget* parent) {
-    return catalogPlaceholder(entry, parent);
+QWidget* makeJoltsWindow(AppCore& core, const CatalogEntryTexts&, QWidget* parent) {
+    return new JoltsWindow(core.engine(), parent);
 }
 
 QWidget* makeCalloutLogWindow(AppCore& core, const CatalogEntryTexts& entry, QWidget* parent) {

@@ -51,8 +51,15 @@ bool useHarnessSandbox(QCoreApplication* app, const QString& runName) {
     return true;
 }
 
+namespace {
+bool g_inHarnessRun = false;
+}
+
+bool inHarnessRun() { return g_inHarnessRun; }
+
 std::unique_ptr<TemporarySettingsStore> enterHarnessRun(QCoreApplication* app, const QString& runName,
                                                         HarnessIsolation isolation) {
+    g_inHarnessRun = true;
     if (isolation != HarnessIsolation::TemporarySettings && !useHarnessSandbox(app, runName))
         shotExit(harness::kExitSandboxUnavailable);
     if (isolation == HarnessIsolation::Sandbox)

@@ -31,6 +31,10 @@ bool useHarnessSandbox(QCoreApplication* app, const QString& runName);
 std::unique_ptr<TemporarySettingsStore> enterHarnessRun(QCoreApplication* app, const QString& runName,
                                                         HarnessIsolation isolation);
 
+// Whether this process entered a harness run (enterHarnessRun): what a trader's start does by
+// itself (the packet opening on a weekday) stays out of a run that checks something else.
+bool inHarnessRun();
+
 // The temporary folder when it is an existing folder, else empty. Qt answers an unusable
 // TMPDIR with an empty temporary path, and a name built below an empty path lands in the root
 // folder: a run's scratch folder is made only below what this returns.

@@ -220,6 +220,8 @@ public slots:
     void onOpenSimGym();
     // The co-pilot's chat window ("Zev ode Vaze"), made on first use by the voice layer.
     void openChatWindow();
+    // The evaluation gym's set-up, then its sessions on a drill dock ("journal.evalGym").
+    void onOpenEvalGym();
     // Help dialogs; each runs modally over the window and is destroyed when it closes.
     void onShowHotkeyCheatSheet();
     void onShowSymbolSwitcher();

@@ -137,6 +137,13 @@ void MainShellWindow::openChatWindow() {
         action(*this);
 }
 
+void MainShellWindow::onOpenEvalGym() {
+    const ActionTargets* targets = ActionTargets::find(m_core);
+    const auto action = targets ? targets->windowActions.value(QStringLiteral("journal.evalGym")) : nullptr;
+    if (action)
+        action(*this);
+}
+
 #define QV_KEYED_SLOT(Stem)                                                                                            \
     void MainShellWindow::onAdd##Stem##Panel() {                                                                       \
         if (m_keyedDocks)                                                                                              \

@@ -67,8 +67,9 @@ enum class DisplayTimezoneStep {
     Count
 };
 // The workspace restore; the boot cues of its beginning and of the applied state stand around
-// the stages that do the work.
-enum class RestoreStep { BootCueRestoreBegins, Begin, OpenPendingPanels, ApplyState, BootCueLayoutRestored, Finalize, ClassicDrawings, QueueStartupKicks, Count };
+// the stages that do the work. MorningPacket: the packet surfaces once a weekday, on top of
+// what the restore placed.
+enum class RestoreStep { BootCueRestoreBegins, Begin, OpenPendingPanels, ApplyState, BootCueLayoutRestored, Finalize, ClassicDrawings, QueueStartupKicks, MorningPacket, Count };
 // MainShellWindow::deferStartupKicks, after the bar feed and before the settled connection cues.
 enum class StartupKickStep {
     HeadlessAlerts,

@@ -7,8 +7,11 @@
 
 #include <cmath>
 
+#include "StandinDocuments.h"
 #include "StandinMarket.h"
 #include "StandinVolatilityIndex.h"
+#include "market/NewYorkClock.h"
+#include "market/UsMarketCalendar.h"
 
 namespace quorvane::standin {
 namespace {
@@ -27,6 +30,23 @@ QString screenerSector(const QString& shortName) {
 
 double round2(double v) { return std::round(v * 100) / 100; }
 
+constexpr int kLargeCapFiller = 110;
+
+// The cash equity session's state at the instant, as the screener names it.
+QString equityMarketState(int64_t nowMs) {
+    const QDate day = newYorkDate(nowMs);
+    if (day.dayOfWeek() > 5 || isUsMarketHoliday(day.year(), day.month(), day.day()))
+        return QStringLiteral("CLOSED");
+    const QTime t = newYorkClockTime(nowMs);
+    if (t < QTime(4, 0))
+        return QStringLiteral("CLOSED");
+    if (t < QTime(9, 30))
+        return QStringLiteral("PRE");
+    if (t < QTime(16, 0))
+        return QStringLiteral("REGULAR");
+    return t < QTime(20, 0) ? QStringLiteral("POST") : QStringLiteral("CLOSED");
+}
+
 // The last close at or before the instant, from hourly bars of the day before it.
 double priceAt(SymbolMarket& m, int64_t atSec) {
     const std::vector<Bar> bars = m.timeBars(3600, atSec - kDaySec, atSec + 1);
@@ -35,19 +55,53 @@ double priceAt(SymbolMarket& m, int64_t atSec) {
 
 } // namespace
 
-QByteArray stockScreenerJson(const QList<EquitySnapshot>& equities) {
+QByteArray stockScreenerJson(const QList<EquitySnapshot>& equities, int64_t nowMs) {
     QJsonArray stocks;
+    double marketChange = 0;
     for (const EquitySnapshot& e : equities) {
+        if (e.symbol == QLatin1String("SPY"))
+            marketChange = e.change;
         if (e.sector == QLatin1String("Index"))
             continue;
         stocks.append(QJsonObject{{"symbol", e.symbol},
                                   {"sector", screenerSector(e.sector)},
                                   {"price", e.last},
                                   {"changePercent", e.change * 100},
+                                  {"volume", e.volume},
                                   {"fiftyTwoWeekHigh", e.yearHigh},
                                   {"fiftyTwoWeekLow", e.yearLow}});
     }
-    return QJsonDocument(QJsonObject{{"stocks", stocks}}).toJson(QJsonDocument::Compact);
+    // The rest of the large-cap universe: each name follows the market with its own beta and a
+    // wander of its own, so breadth leans with the index and still has two sides.
+    static const char* const kSectors[] = {"Technology",        "Energy",          "Communication Services",
+                                           "Consumer Cyclical", "Basic Materials", "Financials"};
+    static const char kConsonants[] = "BCDFGHJKLMNPRSTVWZ";
+    static const char kVowels[] = "AEIOU";
+    for (int i = 0; i < kLargeCapFiller; ++i) {
+        const QString symbol = QStringLiteral("%1%2%3%4")
+                                   .arg(QLatin1Char(kConsonants[i % 18]))
+                                   .arg(QLatin1Char(kVowels[(i / 18) % 5]))
+                                   .arg(QLatin1Char(kConsonants[(i * 7 + 3) % 18]))
+                                   .arg(QLatin1Char('X' + char((i / 90) % 3)));
+        const uint64_t key = docnoise::mix(docnoise::keyOf("large-cap"), uint64_t(i));
+        const double beta = 0.6 + 0.9 * docnoise::unit(key, 1);
+        const double change = beta * marketChange + 0.012 * docnoise::drift(key, 2, nowMs);
+        const double price = std::round((40.0 + 360.0 * docnoise::unit(key, 3)) * (1.0 + change) * 100) / 100;
+        const double volume =
+            std::round((2.0e6 + 2.8e7 * docnoise::unit(key, 4)) * (0.6 + 0.4 * docnoise::unit(key, 5, nowMs / 60000)));
+        stocks.append(
+            QJsonObject{{"symbol", symbol},
+                        {"sector", kSectors[i % 6]},
+                        {"price", price},
+                        {"changePercent", std::round(change * 10000) / 100},
+                        {"volume", volume},
+                        {"fiftyTwoWeekHigh", std::round(price * (1.08 + 0.3 * docnoise::unit(key, 6)) * 100) / 100},
+                        {"fiftyTwoWeekLow", std::round(price * (0.62 + 0.3 * docnoise::unit(key, 7)) * 100) / 100}});
+    }
+    return QJsonDocument(QJsonObject{{"stocks", stocks},
+                                     {"marketState", equityMarketState(nowMs)},
+                                     {"quoteAsOfMs", double(nowMs)}})
+        .toJson(QJsonDocument::Compact);
 }
 
 QByteArray macroIndicesJson(const QList<EquitySnapshot>& equities, Market& market, int64_t nowMs) {

@@ -15,8 +15,10 @@ namespace quorvane::standin {
 
 class Market;
 
-// Funds ("Index") are not stocks and stay out of the screener.
-QByteArray stockScreenerJson(const QList<EquitySnapshot>& equities);
+// Funds ("Index") are not stocks and stay out of the screener; the rest of a large-cap universe
+// follows the market, so breadth has a sample of its size. The session state and quote time are
+// those of the instant.
+QByteArray stockScreenerJson(const QList<EquitySnapshot>& equities, int64_t nowMs);
 QByteArray macroIndicesJson(const QList<EquitySnapshot>& equities, Market& market, int64_t nowMs);
 
 } // namespace quorvane::standin

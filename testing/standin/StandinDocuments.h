@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -52,12 +53,33 @@ QByteArray treasuryFiscalJson(const DocumentClock& clock);    // "/api/panels/tr
 QByteArray tipsBreakevenJson(const DocumentClock& clock);     // "/api/panels/tips-breakeven"
 QByteArray treasuryAuctionsJson(const DocumentClock& clock);  // "/api/panels/treasury-auctions"
 QByteArray yieldCurveJson(const DocumentClock& clock);        // "/api/panels/yield-curve"
+QByteArray yieldSpreadsJson(const DocumentClock& clock);      // "/api/panels/yield-spreads"
 QByteArray inflationMonitorJson(const DocumentClock& clock);  // "/api/panels/inflation-monitor"
 QByteArray fxSwapLinesJson(const DocumentClock& clock);       // "/api/panels/fx-swap-lines"
 QByteArray debtCompositionJson(const DocumentClock& clock);   // "/api/panels/debt-composition"
 QByteArray treasuryBuybacksJson(const DocumentClock& clock);  // "/api/panels/treasury-buybacks"
 QByteArray bankFinancialsJson(const DocumentClock& clock);    // "/api/panels/bank-financials"
 QByteArray kelvoxJson(const DocumentClock& clock);            // "/live/kelvox"
+// The pulse documents (StandinPulse.cpp): one envelope around each slug's members.
+QByteArray nationalActivityJson(const DocumentClock& clock);     // "/api/panels/national-activity"
+QByteArray gdpNowcastJson(const DocumentClock& clock);           // "/api/panels/gdp-nowcast"
+QByteArray joblessClaimsJson(const DocumentClock& clock);        // "/api/panels/jobless-claims"
+QByteArray consumerPulseJson(const DocumentClock& clock);        // "/api/panels/consumer-pulse"
+QByteArray industrialProductionJson(const DocumentClock& clock); // "/api/panels/industrial-production"
+QByteArray productSuppliedJson(const DocumentClock& clock);      // "/api/panels/product-supplied"
+QByteArray businessPulseJson(const DocumentClock& clock);        // "/api/panels/business-pulse"
+QByteArray joltsJson(const DocumentClock& clock);                // "/api/panels/jolts"
+QByteArray bankCreditJson(const DocumentClock& clock);           // "/api/panels/bank-credit"
+QByteArray loanDelinquencyJson(const DocumentClock& clock);      // "/api/panels/loan-delinquency"
+QByteArray moneySupplyJson(const DocumentClock& clock);          // "/api/panels/money-supply"
+// The economy desk's country boards (StandinEconomyBoards.cpp).
+QByteArray oecdCliJson(const DocumentClock& clock);           // "/api/panels/oecd-cli"
+QByteArray confidenceHeatmapJson(const DocumentClock& clock); // "/api/panels/confidence-heatmap"
+QByteArray economicSurpriseJson(const DocumentClock& clock);  // "/api/panels/economic-surprise"
+QByteArray chokepointsJson(const DocumentClock& clock);       // "/api/panels/chokepoints"
+QByteArray intlMacroJson(const DocumentClock& clock);         // "/api/panels/intl-macro"
+QByteArray brazilFocusJson(const DocumentClock& clock);       // "/api/panels/brazil-focus"
+QByteArray euMacroJson(const DocumentClock& clock);           // "/api/panels/eu-macro"
 // The company filings documents echo the company asked for ("symbol", NVDA when absent); a
 // futures or crypto symbol has no filings and gets "no_filer".
 QByteArray financialsJson(const DocumentClock& clock);             // "/api/panels/financials"
@@ -78,6 +100,42 @@ QByteArray insiderActivityJson(const DocumentClock& clock); // "/api/panels/insi
 QByteArray filingDiffJson(const DocumentClock& clock);      // "/api/panels/filing-diff"
 // The roster of 13F funds, or with "cik" one fund's book.
 QByteArray fundHoldingsJson(const DocumentClock& clock); // "/api/panels/fund-holdings"
+
+// The market-wide positioning documents (StandinPositioning.cpp).
+QByteArray regShoJson(const DocumentClock& clock);        // "/api/panels/regsho"
+QByteArray putCallRatioJson(const DocumentClock& clock);  // "/api/panels/put-call-ratio"
+QByteArray cotReportJson(const DocumentClock& clock);     // "/api/panels/cot-report"
+QByteArray shortVolumeJson(const DocumentClock& clock);   // "/api/panels/short-volume"
+QByteArray ftdJson(const DocumentClock& clock);           // "/api/panels/ftd"
+QByteArray shortInterestJson(const DocumentClock& clock); // "/api/panels/short-interest"
+
+// The filings tapes and the awards tapes (StandinFilingTapes.cpp): one generator each over its
+// list of tapes, in the catalog's order (a test holds the lists to the catalog), and the
+// activist 13D stakes.
+inline constexpr const char* kFilingTapePaths[] = {
+    "/api/panels/going-private",      "/api/panels/late-filers",         "/api/panels/tender-offers",
+    "/api/panels/passive-stakes",     "/api/panels/drug-shortages",      "/api/panels/tariff-tape",
+    "/api/panels/buyback-filings",    "/api/panels/spinoff-filings",     "/api/panels/bond-issuance",
+    "/api/panels/bankruptcy-filings", "/api/panels/restatement-filings", "/api/panels/going-concern",
+    "/api/panels/material-weakness",
+};
+inline constexpr const char* kAwardTapePaths[] = {
+    "/api/panels/federal-contracts",   "/api/panels/defense-contracts",  "/api/panels/federal-grants",
+    "/api/panels/nasa-contracts",      "/api/panels/transport-contracts", "/api/panels/homeland-contracts",
+    "/api/panels/health-contracts",
+};
+// The document of the tape at a path of the lists above (an unknown path gets an empty tape).
+QByteArray filingTapeJson(const char* path, const DocumentClock& clock);
+QByteArray awardTapeJson(const char* path, const DocumentClock& clock);
+template <std::size_t I>
+QByteArray filingTapeDocument(const DocumentClock& clock) {
+    return filingTapeJson(kFilingTapePaths[I], clock);
+}
+template <std::size_t I>
+QByteArray awardTapeDocument(const DocumentClock& clock) {
+    return awardTapeJson(kAwardTapePaths[I], clock);
+}
+QByteArray activistStakesJson(const DocumentClock& clock); // "/api/panels/activist-stakes"
 
 // The world map's live feeds (StandinWorldMap.cpp); its "/map-data/" files are fixtures.
 QByteArray worldMapWorldBankJson(const DocumentClock& clock); // "/api/panels/world-map/worldbank"

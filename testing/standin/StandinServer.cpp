@@ -176,6 +176,7 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
                                "/api/panels/catalysts", "/api/panels/corp-actions-feed", "/api/panels/ipo-pipeline",
                                "/api/panels/fda-catalysts", "/api/panels/trial-setbacks", "/api/panels/intel-screen",
                                "/api/panels/earnings-calendar", "/api/panels/econ-calendar", "/api/panels/prediction-markets", "/api/panels/opex",
+                               "/api/calendar",
                                "/api/stocks/screener", "/api/panels/macro-indices", "/api/panels/board",
                                "/api/panels/market-monitor"})
         m_http->setHandler(QString::fromLatin1(screen), delayed(&StandinServer::screenReply));
@@ -589,7 +590,7 @@ HttpReply StandinServer::screenReply(const HttpRequestRecord& request) {
     if (path == QLatin1String("/api/panels/market-movers"))
         return HttpReply::json(marketMoversJson(m_board->snapshots(nowMs)));
     if (path == QLatin1String("/api/stocks/screener"))
-        return HttpReply::json(stockScreenerJson(m_board->snapshots(nowMs)));
+        return HttpReply::json(stockScreenerJson(m_board->snapshots(nowMs), nowMs));
     if (path == QLatin1String("/api/panels/macro-indices"))
         return HttpReply::json(macroIndicesJson(m_board->snapshots(nowMs), *m_market, nowMs));
     if (path == QLatin1String("/api/panels/market-monitor")) {
@@ -627,6 +628,7 @@ HttpReply StandinServer::screenReply(const HttpRequestRecord& request) {
         {QStringLiteral("/api/panels/trial-setbacks"), &trialSetbacksJson},
         {QStringLiteral("/api/panels/earnings-calendar"), &earningsCalendarJson},
         {QStringLiteral("/api/panels/econ-calendar"), &econCalendarJson},
+        {QStringLiteral("/api/calendar"), &todaysCalendarJson},
         {QStringLiteral("/api/panels/prediction-markets"), &predictionMarketsJson},
         {QStringLiteral("/api/panels/opex"), &opexJson},
     };

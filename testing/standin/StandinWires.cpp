@@ -323,6 +323,14 @@ QByteArray intelScreenJson(int64_t nowMs, const QHash<QString, double>& previous
     return compact(QJsonObject{{"day", isoDate(lastBusinessDayBefore(newYorkDate(nowMs)))}, {"signals", signals_}});
 }
 
+// The options market's expected move through the report, a fraction: a fixed 2 to 9 % per name.
+static double impliedMoveOf(const char* symbol) {
+    unsigned sum = 0;
+    for (const char* c = symbol; *c; ++c)
+        sum = sum * 31u + unsigned(static_cast<unsigned char>(*c));
+    return double(20u + sum % 71u) / 1000.0;
+}
+
 QByteArray earningsCalendarJson(int64_t nowMs) {
     const QDate today = newYorkDate(nowMs);
     QJsonArray entries;
@@ -333,6 +341,7 @@ QByteArray earningsCalendarJson(int64_t nowMs) {
                                    {"company_name", r.company},
                                    {"report_date", isoDate(date)},
                                    {"days_to_report", int(today.daysTo(date))},
+                                   {"implied_move", impliedMoveOf(r.symbol)},
                                    {"time_of_day", r.timeOfDay},
                                    {"eps_estimate", r.eps},
                                    {"revenue_estimate", r.revenue},
@@ -341,25 +350,41 @@ QByteArray earningsCalendarJson(int64_t nowMs) {
     return compact(QJsonObject{{"entries", entries}});
 }
 
+namespace {
+
+struct Release {
+    int days; // from today's New York date
+    const char* name;
+    const char* importance;
+};
+constexpr Release kReleases[] = {
+    {-1, "Initial Jobless Claims", "medium"},  {0, "CPI", "high"},
+    {0, "Existing Home Sales", "medium"},      {0, "FOMC Statement", "high"},
+    {1, "Industrial Production", "medium"},    {1, "Michigan Sentiment", "medium"},
+    {2, "Retail Sales", "high"},               {3, "ISM Manufacturing", "high"},
+    {4, "Job Openings", "medium"},             {5, "Beige Book", "medium"},
+    {6, "Nonfarm Payrolls", "high"},           {8, "Consumer Confidence", "medium"},
+    {9, "PPI", "medium"},
+};
+
+} // namespace
+
 QByteArray econCalendarJson(int64_t nowMs) {
-    struct Release {
-        int days;
-        const char* name;
-        const char* importance;
-    };
-    static constexpr Release kReleases[] = {
-        {-1, "Initial Jobless Claims", "medium"},  {0, "CPI", "high"},
-        {0, "Existing Home Sales", "medium"},      {0, "FOMC Statement", "high"},
-        {1, "Industrial Production", "medium"},    {1, "Michigan Sentiment", "medium"},
-        {2, "Retail Sales", "high"},               {3, "ISM Manufacturing", "high"},
-        {4, "Job Openings", "medium"},             {5, "Beige Book", "medium"},
-        {6, "Nonfarm Payrolls", "high"},           {8, "Consumer Confidence", "medium"},
-        {9, "PPI", "medium"},
-    };
     const QDate today = newYorkDate(nowMs);
     QJsonArray events;
     for (const Release& r : kReleases)
         events.append(QJsonObject{{"date", isoDate(today.addDays(r.days))}, {"name", r.name}, {"importance", r.importance}});
+    return compact(QJsonObject{{"events", events}});
+}
+
+QByteArray todaysCalendarJson(int64_t nowMs) {
+    QJsonArray events;
+    for (const Release& r : kReleases)
+        if (r.days == 0)
+            events.append(
+                QJsonObject{{"time", usReleaseTime(QString::fromLatin1(r.name)).toString(QStringLiteral("HH:mm"))},
+                            {"event", r.name},
+                            {"impact", r.importance}});
     return compact(QJsonObject{{"events", events}});
 }
 

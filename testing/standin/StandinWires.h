@@ -23,6 +23,8 @@ QByteArray earningsCalendarJson(int64_t nowMs);
 // US releases from yesterday to nine days ahead (New York dates), named so that each of the
 // calendar's release times of day shows.
 QByteArray econCalendarJson(int64_t nowMs);
+// "/api/calendar": today's releases of the same table, at their New York release times.
+QByteArray todaysCalendarJson(int64_t nowMs);
 QByteArray predictionMarketsJson(int64_t nowMs);
 // The standard monthly ("quad" in March, June, September and December) and VIX expirations of
 // the next six months, from the New York day of nowMs on.

@@ -2,11 +2,15 @@
 // points with the clock, its one-day and one-week changes, the three spreads and the 2s10s
 // change, the two forwards, 79 weekly 2s10s readings and eight earlier curves (newest first, so
 // the panel, which draws its ghosts in the reverse order with rising strength, fades the oldest).
+// "/api/panels/yield-spreads": a year of daily 10Y-2Y, 10Y-3M and 30Y-10Y readings that climb out
+// of inversion to the spreads of the curve above.
 #include "StandinDocuments.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <QDateTime>
 
 #include <cmath>
 
@@ -106,6 +110,34 @@ QByteArray yieldCurveJson(const DocumentClock& clock) {
         {QStringLiteral("history"), ghosts},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+QByteArray yieldSpreadsJson(const DocumentClock& clock) {
+    constexpr int kDays = 260;
+    struct Spread {
+        const char* key;
+        const char* shortTenor;
+        const char* longTenor;
+        double yearAgo; // bps, where the climb starts
+    };
+    const Spread spreads[] = {
+        {"s10y2y", "Y2", "Y10", -42.0}, {"s10y3m", "M3", "Y10", -95.0}, {"s30y10y", "Y10", "Y30", 8.0}};
+    QJsonArray points;
+    for (int d = kDays - 1; d >= 0; --d) {
+        const int64_t at = clock.nowMs - int64_t(d) * kDayMs;
+        const double share = 1.0 - double(d) / double(kDays - 1);
+        QJsonObject point;
+        for (const Spread& sp : spreads) {
+            const double now =
+                bps(tenorYield(clock, sp.longTenor, clock.nowMs) - tenorYield(clock, sp.shortTenor, clock.nowMs));
+            const double wander = d == 0 ? 0.0 : 5.0 * docnoise::drift(clock.seed, docnoise::keyOf(sp.key), at);
+            point.insert(QLatin1String(sp.key), docnoise::rounded(sp.yearAgo + (now - sp.yearAgo) * share + wander, 1));
+        }
+        points.append(point);
+    }
+    const QString asOf = QDateTime::fromMSecsSinceEpoch(clock.nowMs, Qt::UTC).date().toString(Qt::ISODate);
+    return QJsonDocument(QJsonObject{{QStringLiteral("as_of"), asOf}, {QStringLiteral("points"), points}})
+        .toJson(QJsonDocument::Compact);
 }
 
 } // namespace quorvane::standin

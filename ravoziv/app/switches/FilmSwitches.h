@@ -19,4 +19,18 @@ int runGameFilmShot(const SelfTestRun& run);
 // exit = failures.
 int runRetradeTest(const SelfTestRun& run);
 
+// QUORVANE_EVALGYMTEST: the evaluation rules driven with fills and marked prices; one
+// "evalgym: PASS|FAIL <check>" line per check; exit = failures.
+int runEvalGymTest(const SelfTestRun& run);
+
+// QUORVANE_EVALWINDOWTEST: an evaluation run in a drill over a fixture tape (start, cap,
+// daily lockout, end, a failed load offered again); "evalwindow: ..." lines; a value ending in
+// ".png" also saves the window; exit = failures.
+int runEvalWindowTest(const SelfTestRun& run);
+
+// QUORVANE_CLIPEXPORTTEST: voice-note WAVs, their mix into a clip's sound track, the MP4
+// writer and the film room's export on real files; "clipexport: ..." lines; a value ending in
+// ".png" also saves the film window; exit = failures.
+int runClipExportTest(const SelfTestRun& run);
+
 } // namespace quorvane::switches

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 
 #include <cstdio>
@@ -23,6 +25,8 @@
 #include "selftest/HarnessCheckPrinter.h"
 #include "selftest/HarnessExit.h"
 #include "selftest/HarnessSandbox.h"
+#include "panels/CatalogEntries.h"
+#include "panels/filings/EdgarSheetWindow.h"
 #include "trading/panels/GexExpiriesWindow.h"
 
 namespace quorvane::switches {
@@ -47,6 +51,21 @@ QString readText(const QString& path) {
 int64_t newYorkCloseMs(int days) {
     const QDate today = newYorkDate(fixedOrWallNowMs());
     return newYorkMs(today.addDays(days), QTime(16, 0));
+}
+
+QJsonObject filing(const char* date, const char* ticker, const char* company, const char* detail, bool isNew) {
+    return {{"date", date}, {"ticker", ticker}, {"company", company}, {"detail", detail}, {"is_new", isNew}};
+}
+
+QByteArray tape(const QJsonArray& rows) {
+    return QJsonDocument(QJsonObject{{"rows", rows}, {"total_count", rows.size()}}).toJson(QJsonDocument::Compact);
+}
+
+bool everyTapeAnswered(const EdgarSheetWindow& sheet) {
+    for (const EdgarSheetWindow::SourceState& s : sheet.sourceStates())
+        if (!s.answered && !s.failed)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -200,6 +219,76 @@ int runGexExpTest(const SelfTestRun& run) {
         window.grab().save(run.value);
     }
     print.line(print.failsSummary(QStringLiteral("GEXEXPTEST")));
+    return print.exitCode();
+}
+
+int runEdgarSheetTest(const SelfTestRun& run) {
+    HarnessCheckPrinter print(QStringLiteral("edgarsheet"), QString());
+    const QList<EdgarSheetSource> sources{{QStringLiteral("BUYBACKS"), QStringLiteral("/api/panels/__harness_a"), 0},
+                                          {QStringLiteral("SPIN-OFFS"), QStringLiteral("/api/panels/__harness_b"), 0},
+                                          {QStringLiteral("GOING CONCERN"), QStringLiteral("/api/panels/__harness_c"), 1}};
+    const QStringList views{QStringLiteral("CATALYSTS"), QStringLiteral("DISTRESS")};
+    EdgarSheetWindow sheet(nullptr, QStringLiteral("FILINGS RADAR"), sources, views, QStringLiteral("footer"));
+    print.check(sheet.statusForTest() == QLatin1String("OFFLINE") && sheet.rowsForTest().isEmpty(),
+                QStringLiteral("nothing answered yet: OFFLINE, no rows"));
+
+    sheet.onSourceFetched(0, tape({filing("2026-09-21", "AAPL", "Apple", "$90B repurchase", true),
+                                   filing("2026-09-18", "MSFT", "Microsoft", "", false)}));
+    sheet.onSourceFetched(1, tape({filing("2026-09-22", "", "Holdco Inc", "separation of the energy unit", true),
+                                   filing("2026-09-21", "XYZ", "XYZ Corp", "spin-off record date", true)}));
+    QStringList rows = sheet.rowsForTest();
+    const bool merged = rows.size() == 4 && rows.at(0).startsWith(QStringLiteral("2026-09-22 | SPIN-OFFS | - | NEW")) &&
+                        rows.at(1).startsWith(QStringLiteral("2026-09-21 | BUYBACKS | AAPL")) &&
+                        rows.at(2).startsWith(QStringLiteral("2026-09-21 | SPIN-OFFS | XYZ")) &&
+                        rows.at(3).contains(QStringLiteral("| MSFT | AMD | Microsoft"));
+    print.check(merged, QStringLiteral("merged newest first, same day in tape order, empty detail falls back to the "
+                                       "company: ") +
+                            rows.join(QStringLiteral(" // ")));
+    const QString counts = sheet.countsLine();
+    print.check(counts == QStringLiteral("BUYBACKS 2 \u00b7 SPIN-OFFS 2 \u00b7 GOING CONCERN -"),
+                QStringLiteral("a tape that never answered is '-', not 0: ") + counts);
+    print.check(sheet.statusForTest() == QLatin1String("2/3 FEEDS"),
+                QStringLiteral("two of three up: ") + sheet.statusForTest());
+
+    sheet.onSourceFetched(2, tape({filing("2026-09-20", "DOOM", "Doom Co", "substantial doubt", true)}));
+    print.check(sheet.statusForTest() == QLatin1String("LIVE") && sheet.rowsForTest().size() == 5,
+                QStringLiteral("all three up: LIVE, five rows"));
+    sheet.setView(2);
+    rows = sheet.rowsForTest();
+    print.check(rows.size() == 1 && rows.at(0).contains(QStringLiteral("GOING CONCERN | DOOM")),
+                QStringLiteral("view 2 = DISTRESS only: ") + rows.join(QStringLiteral(" // ")));
+    sheet.setView(1);
+    print.check(sheet.rowsForTest().size() == 4, QStringLiteral("view 1 = CATALYSTS only (4 rows)"));
+    sheet.setView(9);
+    print.check(sheet.rowsForTest().size() == 1, QStringLiteral("a view past the last clamps to the last"));
+    sheet.setView(0);
+    sheet.onSourceFailed(0, QStringLiteral("timeout"));
+    print.check(sheet.statusForTest() == QLatin1String("2/3 FEEDS") && sheet.rowsForTest().size() == 5,
+                QStringLiteral("a tape that drops keeps its last rows and counts as down"));
+    sheet.onSourceFetched(1, "not json");
+    print.check(sheet.statusForTest() == QLatin1String("1/3 FEEDS") && sheet.rowsForTest().size() == 5,
+                QStringLiteral("a bad body is a failure, not an empty tape"));
+
+    if (run.value.endsWith(QLatin1String(".png"))) {
+        applyDarkTheme(run.app);
+        const EdgarSheetTexts radar = edgarSheetFor(BespokePanel::FilingsSheet);
+        EdgarSheetWindow real(nullptr, radar.title, radar.sources, radar.views, radar.legend);
+        real.resize(760, 560);
+        real.show();
+        // Up to 12 s for the live tapes; the picture is taken as soon as every tape has had its
+        // answer, so a quick backend does not keep the run waiting.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 12000 && !everyTapeAnswered(real)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(20);
+        }
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        real.grab().save(run.value);
+        print.line(QStringLiteral("edgarsheet: real render %1 (%2)").arg(real.statusForTest(), real.countsLine()));
+    }
+    print.line(print.failsSummary(QStringLiteral("EDGARSHEETTEST")));
     return print.exitCode();
 }
 

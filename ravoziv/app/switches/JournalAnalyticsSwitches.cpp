@@ -1,5 +1,6 @@
 // The journal analytics' check sets; see JournalAnalyticsSwitches.h.
 #include "app/switches/JournalAnalyticsSwitches.h"
+#include "app/switches/SwitchRounds.h"
 
 #include "app/switches/SelfTestSwitch.h"
 #include "core/SessionEventLog.h"
@@ -39,11 +40,6 @@ namespace {
 constexpr double kJaNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool jaNear(double a, double b) { return std::abs(a - b) <= 1e-9; }
-
-void jaRounds(int n) {
-    for (int i = 0; i < n; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // The summary line with the verdict word of these runs ("PASSED" or "FAILED").
 QString jaPassedSummary(const HarnessCheckPrinter& print) {
@@ -382,7 +378,7 @@ QByteArray jaBarsPayload(qint64 openMs) {
 }
 
 bool jaSaveView(QWidget& view, const QString& path) {
-    jaRounds(10);
+    eventRounds(10);
     return view.grab().toImage().save(path);
 }
 
@@ -600,7 +596,7 @@ int runPlaybookEdgeShot(const SelfTestRun& run) {
     window.selectAllRange();
     window.show();
     window.setViewMode(2);
-    jaRounds(25);
+    eventRounds(25);
     const bool saved = !run.value.isEmpty() && window.grab().toImage().save(run.value);
     check(saved, "render saved to PNG");
     std::fprintf(stderr, "playbookedgeshot: %s -> %s (%d assert failure(s))\n", saved ? "saved" : "FAILED",

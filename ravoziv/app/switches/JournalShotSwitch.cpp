@@ -3,6 +3,7 @@
 // the harness sandbox as three pictures: the blotter with the open trade in the editor, the
 // analytics board and the exits board.
 #include "app/switches/JournalSwitches.h"
+#include "app/switches/SwitchRounds.h"
 
 #include "app/switches/SelfTestSwitch.h"
 #include "chart/ChartCanvasV3.h"
@@ -38,11 +39,6 @@ namespace quorvane::switches {
 namespace {
 
 constexpr qint64 kPinnedMs = 1719705600000;
-
-void rounds(int n) {
-    for (int i = 0; i < n; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // "x.png" -> "x_analytics.png"; "x" -> "x_analytics.png".
 QString variant(const QString& path, const char* marker) {
@@ -156,7 +152,7 @@ void captureBlackBox(TradeStore& store, qint64 id) {
     chart->setSymbol(QStringLiteral("ES"));
     chart->resize(520, 300);
     chart->show();
-    rounds(12);
+    eventRounds(12);
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/blackbox");
     QDir().mkpath(folder);
@@ -211,15 +207,15 @@ int runJournalShot(const SelfTestRun& run) {
         translateWidgetTree(&window);
     if (open != 0) {
         window.selectTradeForTest(open);
-        rounds(20);
+        eventRounds(20);
     }
-    rounds(10);
+    eventRounds(10);
     save(window, path, "journalshot");
     window.setViewMode(1);
-    rounds(20);
+    eventRounds(20);
     save(window, variant(path, "_analytics"), "journalshot[analytics]");
     window.setViewMode(4);
-    rounds(20);
+    eventRounds(20);
     save(window, variant(path, "_exits"), "journalshot[exits]");
     fixedNowMsRef() = 0;
     return 0;

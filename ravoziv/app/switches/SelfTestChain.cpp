@@ -27,6 +27,7 @@
 #include "app/switches/MidiDeckSwitch.h"
 #include "app/switches/PanelMeasureSwitches.h"
 #include "app/switches/PaperSwitches.h"
+#include "app/switches/PacketShotSwitch.h"
 #include "app/switches/PlaybookShotSwitch.h"
 #include "app/switches/OrderflowShotSwitches.h"
 #include "app/switches/PanelShotSwitch.h"
@@ -81,6 +82,7 @@ constexpr SelfTestSwitch kChain[] = {
     {19, "QUORVANE_CHARTPOLLTEST", &switches::runChartPollTest},
     {20, "QUORVANE_CONFLUENCETEST", &switches::runConfluenceTest},
     {24, "QUORVANE_GEXEXPTEST", &switches::runGexExpTest},
+    {25, "QUORVANE_EDGARSHEETTEST", &switches::runEdgarSheetTest},
     {26, "QUORVANE_CALLOUTLOGTEST", &switches::runCalloutLogTest},
     {27, "QUORVANE_IPSIMPORTTEST", &switches::runIpsImportTest},
     {28, "QUORVANE_CONNECTIONSSHOT", &switches::runConnectionsShot},
@@ -164,6 +166,7 @@ constexpr SelfTestSwitch kChain[] = {
     {115, "QUORVANE_JOURNALSHOT", &switches::runJournalShot},
     {116, "QUORVANE_PLAYBOOKEDGESHOT", &switches::runPlaybookEdgeShot},
     {117, "QUORVANE_REPORTCARDSHOT", &switches::runReportCardShot},
+    {118, "QUORVANE_PACKETSHOT", &switches::runPacketShot},
     {119, "QUORVANE_PLAYBOOKSHOT", &switches::runPlaybookShot},
     {120, "QUORVANE_IMPORTTEST", &switches::runImportTest},
     {121, "QUORVANE_WALLTEST", &switches::runWallTest},
@@ -183,6 +186,9 @@ constexpr SelfTestSwitch kChain[] = {
     {136, "QUORVANE_FILLBOARDTEST", &switches::runFillBoardTest},
     {137, "QUORVANE_RETRADETEST", &switches::runRetradeTest},
     {139, "QUORVANE_GEXPROJTEST", &switches::runGexProjTest},
+    {141, "QUORVANE_EVALGYMTEST", &switches::runEvalGymTest},
+    {142, "QUORVANE_EVALWINDOWTEST", &switches::runEvalWindowTest},
+    {144, "QUORVANE_CLIPEXPORTTEST", &switches::runClipExportTest},
     {145, "QUORVANE_ARABICSHAPETEST", &switches::runArabicShapeTest},
     {146, "QUORVANE_POPUPI18NTEST", &switches::runPopupI18nTest},
     {148, "QUORVANE_VOLTERMSHOT", &switches::runVolTermShot},

@@ -375,3 +375,12 @@ TEST(UiPreferences, ResourceDirBesideTheExecutable) {
 
 } // namespace
 } // namespace quorvane
+
+// The index symbols the marquee and the morning packet follow: the stored list split at commas,
+// each trimmed and upper-cased, blanks dropped, in the stored order; the default when unset.
+TEST(UiPreferences, MarqueeSymbolsAreTrimmedAndUpperCased) {
+    quorvane::testkit::Sandbox sandbox;
+    EXPECT_EQ(quorvane::marqueeSymbolsPref(), (QStringList{"ES", "NQ", "RTY", "YM", "BTC", "VIX"}));
+    QSettings().setValue(QStringLiteral("prefs/marquee_symbols"), QStringLiteral(" es, ,nq ,Gc,,"));
+    EXPECT_EQ(quorvane::marqueeSymbolsPref(), (QStringList{"ES", "NQ", "GC"}));
+}

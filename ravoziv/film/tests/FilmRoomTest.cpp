@@ -1,9 +1,16 @@
 // The film room on a main window: film docks numbered and recorded as extra panels, their
 // titles by mode, their floating geometry on a screen, the journal's replay and re-trade
-// reaching a dock, and a closed dock leaving the other's record in place.
+// reaching a dock, a closed dock leaving the other's record in place, and the evaluation gym's
+// run on a drill dock of its own.
 #include "TerminalWorld.h"
+#include "film/EvalGymDialog.h"
 #include "film/FilmRoom.h"
 #include "film/GameFilmWindow.h"
+#include "journal/gallery/EvalRun.h"
+#include "selftest/FixedClock.h"
+#include "shell/ToastManager.h"
+#include "shell/ToastWidget.h"
+#include "shell/commands/ActionTargets.h"
 #include "journal/JournalWiring.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -13,7 +20,11 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -28,6 +39,19 @@ void settle() {
 }
 
 class FilmRoomTest : public testkit::TerminalFixture {};
+
+// A main window shown with the film room registered on its core.
+struct FilmShell {
+    AppCore core;
+    bool registered;
+    MainShellWindow window;
+    FilmShell(EngineHandle& engine, EventDispatcher& dispatcher)
+        : core(&engine, &dispatcher), registered((registerFilmRoom(core), true)), window(&core, nullptr, true) {
+        window.resize(1400, 900);
+        window.show();
+        settle();
+    }
+};
 
 } // namespace
 
@@ -44,12 +68,8 @@ TEST(FilmDockGeometry, AFilmFloatsInsideItsScreen) {
 }
 
 TEST_F(FilmRoomTest, FilmDocksAreNumberedRecordedAndTitledByMode) {
-    AppCore core(&engine, &dispatcher);
-    registerFilmRoom(core);
-    MainShellWindow window(&core, nullptr, true);
-    window.resize(1400, 900);
-    window.show();
-    settle();
+    FilmShell shell(engine, dispatcher);
+    MainShellWindow& window = shell.window;
     const int64_t from = QDateTime::currentMSecsSinceEpoch() - 3600000;
     window.openGameFilm("es", from, from + 600000, false, "film", false, 0);
     window.openGameFilm("nq", from, from + 600000, true, "drill", false, 42);
@@ -77,4 +97,60 @@ TEST_F(FilmRoomTest, FilmDocksAreNumberedRecordedAndTitledByMode) {
     settle();
     EXPECT_EQ(window.panelDocks()->extraPanels().records().size(), 2);
     EXPECT_EQ(window.panelDocks()->extraPanels().records().first().dock, records[1].dock);
+}
+
+TEST_F(FilmRoomTest, TheEvalGymStartsItsRunOnADrillDockOrSaysThereIsNoFinishedSession) {
+    FilmShell shell(engine, dispatcher);
+    MainShellWindow& window = shell.window;
+    ASSERT_TRUE(ActionTargets::of(shell.core).windowActions.contains("journal.evalGym"));
+    // The dialog as the trader leaves it: the 50K preset, five sessions back from yesterday.
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<EvalGymDialog*>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            dialog->accept();
+        }
+    });
+    window.onOpenEvalGym();
+    ASSERT_FALSE(title.isEmpty()) << "the dialog ran";
+    const QList<ExtraPanel> records = window.panelDocks()->extraPanels().records();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].dock->windowTitle(), QStringLiteral("Eval Gym · 50K · ES"));
+    auto* film = qobject_cast<GameFilmWindow*>(records[0].widget);
+    ASSERT_NE(film, nullptr);
+    EXPECT_EQ(film->mode(), GameFilmWindow::Mode::Drill);
+    ASSERT_TRUE(film->evalRun());
+    EXPECT_EQ(film->evalRun()->rules.name, QStringLiteral("50K"));
+    EXPECT_DOUBLE_EQ(film->evalRun()->multiplier, 50) << "ES points are 50 dollars";
+    EXPECT_EQ(film->evalIndex(), 0);
+    EXPECT_TRUE(film->evalBarTextForTest().startsWith("EVAL 50K · session 1 of 5 · "));
+    EXPECT_FALSE(film->fromMs() == 0) << "the first window is loading";
+
+    // While it films, its dock cannot be closed.
+    ads::CDockWidget* dock = records[0].dock;
+    EXPECT_TRUE(dock->features().testFlag(ads::CDockWidget::DockWidgetClosable));
+    emit film->filmingChanged(true);
+    EXPECT_FALSE(dock->features().testFlag(ads::CDockWidget::DockWidgetClosable));
+    emit film->filmingChanged(false);
+    EXPECT_TRUE(dock->features().testFlag(ads::CDockWidget::DockWidgetClosable));
+
+    // On a Sunday, a start on Saturday has no finished session yet: a toast, no dock.
+    fixedNowMsRef() = 1773000000000; // Sunday 2026-03-08 16:00 New York
+    ToastManager::instance().setAnchor(&window);
+    const int toastsBefore = int(ToastManager::instance().cards().size());
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<EvalGymDialog*>(QApplication::activeModalWidget())) {
+            dialog->firstSessionEdit()->setDate(QDate(2026, 3, 7));
+            dialog->accept();
+        }
+    });
+    window.onOpenEvalGym();
+    fixedNowMsRef() = 0;
+    EXPECT_EQ(window.panelDocks()->extraPanels().records().size(), 1);
+    ASSERT_EQ(int(ToastManager::instance().cards().size()), toastsBefore + 1);
+    EXPECT_TRUE(ToastManager::instance().cards().last()->findChildren<QLabel*>().size() > 0);
+    bool said = false;
+    for (const QLabel* l : ToastManager::instance().cards().last()->findChildren<QLabel*>())
+        said = said || l->text() == QStringLiteral("No finished session from that date on - pick an earlier start.");
+    EXPECT_TRUE(said);
 }

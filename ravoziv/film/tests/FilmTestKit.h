@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -106,6 +108,21 @@ inline bool pumpUntil(const std::function<bool()>& done, int budgetMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Turns of the event loop, each processing for up to 20 ms.
+inline void passes(int n) {
+    for (int i = 0; i < n; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Keeps a picture for a look, in QUORVANE_TEST_PNG_DIR when it is set.
+inline void keepPicture(const QImage& img, const QString& name) {
+    const QByteArray dir = qgetenv("QUORVANE_TEST_PNG_DIR");
+    if (dir.isEmpty() || img.isNull())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    img.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
 }
 
 // A sandbox with its own journal file and a pinned clock.

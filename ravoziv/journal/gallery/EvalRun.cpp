@@ -19,20 +19,36 @@ bool atLeast(double a, double b) { return a >= b - kTolerance; }
 
 } // namespace
 
-EvalRules EvalRules::preset50K() {
-    EvalRules r;
-    r.name = QStringLiteral("50K");
-    r.startBalance = 50000;
-    r.profitTarget = 3000;
-    r.dailyLossLimit = 1000;
-    r.dailyLossFails = false;
-    r.trailingDrawdown = 2000;
-    r.trailingIntraday = true;
-    r.maxContracts = 5;
-    r.minDays = 5;
-    r.sessions = 20;
-    return r;
+QList<EvalRules> evalPresets() {
+    struct Row {
+        const char* name;
+        double start, target, daily, trailing;
+        int contracts;
+    };
+    static constexpr Row kRows[] = {
+        {"50K", 50000, 3000, 1000, 2000, 5},
+        {"100K", 100000, 6000, 2000, 3000, 10},
+        {"150K", 150000, 9000, 3000, 4500, 15},
+    };
+    QList<EvalRules> out;
+    for (const Row& row : kRows) {
+        EvalRules r;
+        r.name = QString::fromLatin1(row.name);
+        r.startBalance = row.start;
+        r.profitTarget = row.target;
+        r.dailyLossLimit = row.daily;
+        r.dailyLossFails = false;
+        r.trailingDrawdown = row.trailing;
+        r.trailingIntraday = true;
+        r.maxContracts = row.contracts;
+        r.minDays = 2;
+        r.sessions = 5;
+        out.append(r);
+    }
+    return out;
 }
+
+EvalRules EvalRules::preset50K() { return evalPresets().first(); }
 
 EvalRun::EvalRun(const EvalRules& r, double m) : rules(r), multiplier(m > 0 ? m : 1.0), peakEquity(r.startBalance) {}
 
@@ -40,7 +56,9 @@ double EvalRun::openPnl() const {
     return position != 0 && lastPrice > 0 ? multiplier * (lastPrice - avgPrice) * position : 0.0;
 }
 
-double EvalRun::equity() const { return rules.startBalance + realized + openPnl(); }
+double EvalRun::balance() const { return rules.startBalance + realized; }
+
+double EvalRun::equity() const { return balance() + openPnl(); }
 
 double EvalRun::floor() const { return std::min(rules.startBalance, peakEquity - rules.trailingDrawdown); }
 
@@ -155,35 +173,37 @@ void EvalRun::endSession(qint64 time) {
     if (!inSession)
         return;
     inSession = false;
-    const double eq = equity();
-    today.pnl = dayRealized;
-    today.closeEquity = eq;
-    today.floor = floor();
-    days.append(today);
+    // The day closes on what the account shows at the bell, an open position marked at its
+    // last price (the caller flattens before this, so it is normally flat).
+    const double open = openPnl();
+    today.pnl = dayRealized + open;
+    today.closeEquity = rules.startBalance + realized + open;
     if (today.fills > 0)
         ++daysTraded;
-    if (!rules.trailingIntraday)
-        peakEquity = std::max(peakEquity, eq);
+    if (!rules.trailingIntraday && outcome == Running)
+        peakEquity = std::max(peakEquity, today.closeEquity);
+    today.floor = floor();
+    days.append(today);
     if (outcome != Running)
         return;
     if (atLeast(realized, rules.profitTarget) && daysTraded >= rules.minDays) {
         outcome = Passed;
         resultText = tr_("Target reached: balance %1 on day %2, %3 days traded")
-                         .arg(money(rules.startBalance + realized))
+                         .arg(money(balance()))
                          .arg(session)
                          .arg(daysTraded);
         event(time, resultText, false);
     } else if (session >= rules.sessions) {
         outcome = Ended;
-        resultText = (session == 1 ? tr_("Target not reached in %1 session: %2 of %3")
-                                   : tr_("Target not reached in %1 sessions: %2 of %3"))
-                         .arg(session)
-                         .arg(signedMoney(realized), money(rules.profitTarget));
+        resultText = (rules.sessions == 1 ? tr_("Target not reached in %1 session: %2 of %3")
+                                          : tr_("Target not reached in %1 sessions: %2 of %3"))
+                         .arg(rules.sessions)
+                         .arg(signedMoney(realized), signedMoney(rules.profitTarget));
         event(time, resultText, false);
     }
 }
 
-bool EvalRun::allowOrder(bool buy, int quantity, int pos, int workingBuy, int workingSell, QString* reason) const {
+bool EvalRun::allowOrder(bool buy, int quantity, int workingBuy, int workingSell, QString* reason) const {
     auto refuse = [reason](const QString& why) {
         if (reason)
             *reason = why;
@@ -195,10 +215,13 @@ bool EvalRun::allowOrder(bool buy, int quantity, int pos, int workingBuy, int wo
         return refuse(tr_("Between sessions"));
     if (dayLocked)
         return refuse(tr_("Daily loss limit reached: no more trades this session"));
-    // The worst case: every working order on the order's side fills too.
-    const int exposure = buy ? std::abs(pos + workingBuy + quantity) : std::abs(pos - workingSell - quantity);
-    if (rules.maxContracts > 0 && exposure > rules.maxContracts)
-        return refuse(tr_("Max %1 contracts: this order could take you to %2").arg(rules.maxContracts).arg(exposure));
+    // The worst case on each side: every working order of that side fills too, and an order on
+    // the other side never offsets it (it may be cancelled).
+    const int longSide = position + workingBuy + (buy ? quantity : 0);
+    const int shortSide = workingSell + (buy ? 0 : quantity) - position;
+    const int worst = std::max(longSide, shortSide);
+    if (worst > rules.maxContracts)
+        return refuse(tr_("Max %1 contracts: this order could take you to %2").arg(rules.maxContracts).arg(worst));
     return true;
 }
 

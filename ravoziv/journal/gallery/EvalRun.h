@@ -22,10 +22,14 @@ struct EvalRules {
     int minDays = 0;
     int sessions = 0;
 
-    // The "50K" preset: start 50,000, target 3,000, daily limit 1,000 ending the day,
-    // trailing 2,000 intraday.
+    // The "50K" preset, the first of evalPresets(): start 50,000, target 3,000, daily limit
+    // 1,000 ending the day, trailing 2,000 intraday, 5 contracts, 2 days, 5 sessions.
     static EvalRules preset50K();
 };
+
+// The account presets the evaluation gym offers, shaped like common evaluations: "50K",
+// "100K" and "150K", a new list on every call.
+QList<EvalRules> evalPresets();
 
 struct EvalDay {
     QString label;
@@ -54,13 +58,18 @@ public:
     void beginSession(const QString& label, qint64 time);
     void onFill(bool buy, int quantity, double price, qint64 time);
     void endSession(qint64 time);
-    bool allowOrder(bool buy, int quantity, int position, int workingBuy, int workingSell, QString* reason) const;
+    // Whether a new order may go: the session must be open and unlocked, and the worst position
+    // the order and the working orders (bracket children left out by the caller) could lead to
+    // stays within the contract cap. The reason of a refusal goes to `reason` when given.
+    bool allowOrder(bool buy, int quantity, int workingBuy, int workingSell, QString* reason) const;
 
     // The rules at this replay time: after every booked fill and every simulated price.
     void check(qint64 time);
     void event(qint64 time, const QString& text, bool alarm);
 
     double openPnl() const;
+    // Starting balance plus realized P&L, open P&L left out.
+    double balance() const;
     double equity() const;
     double floor() const;
     QString outcomeLabel() const;

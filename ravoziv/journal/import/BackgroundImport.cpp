@@ -53,7 +53,7 @@ bool BackgroundImport::start(QList<TradeStore::ImportedFill> fills, const QStrin
     auto shared = std::make_shared<Shared>();
     shared_ = shared;
     const QString path = store_.database().dbPath();
-    worker_ = QThread::create([=, fills = std::move(fills)]() mutable {
+    worker_ = QThread::create([=, this, fills = std::move(fills)]() mutable {
         shared->handover = TradeStore::importOnOwnConnection(
             path, std::move(fills), defaultAccount, tagName, source, [this, shared](int done, int total) {
                 if (shared->cancelled.load())

@@ -1,14 +1,18 @@
-// How a panel group's dock builder puts a panel that takes the engine handle and the symbol bus
-// into its dock: built with the new dock as parent, kept when the dock is closed, nothing else
-// connected.
+// How a panel group's dock builder puts a panel into its dock: built with the new dock as
+// parent and kept when the dock is closed; a panel taking the engine handle (and the symbol bus)
+// has nothing else connected, while a feed whose rows carry symbols publishes a row's click to
+// the dock's link group and offers the group menu in the dock's title bar.
 #pragma once
 
 #include <DockWidget.h>
+
+#include <QPointer>
 
 #include <initializer_list>
 
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 
 namespace quorvane::paneldocks {
@@ -23,6 +27,17 @@ struct KeyedBuilder {
 void registerBuilders(AppCore& core, std::initializer_list<KeyedBuilder> builders);
 
 template <typename Window>
+QWidget* buildEnginePanel(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    AppCore* core = window.core();
+    auto* panel = new Window(core ? core->engine() : nullptr, dock);
+    dock->setWidget(panel);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+    return panel;
+}
+
+template <typename Window>
 QWidget* buildEngineBusPanel(MainShellWindow& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
@@ -30,6 +45,37 @@ QWidget* buildEngineBusPanel(MainShellWindow& window, ads::CDockWidget* dock) {
     auto* panel = new Window(core ? core->engine() : nullptr, core ? core->symbolBus() : nullptr, dock);
     dock->setWidget(panel);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+    return panel;
+}
+
+// A row's symbol goes to the dock's link group, looked up by the dock's object name at the
+// moment of the click (group 1, the global symbol, for a dock never assigned): changing the
+// group from the title bar takes effect on the next click. Without a manager nothing is wired.
+template <typename Panel>
+void publishRowClicks(MainShellWindow& window, ads::CDockWidget* dock, Panel* panel) {
+    LinkGroupManager* groups = window.linkGroups();
+    if (!groups)
+        return;
+    const QString name = dock->objectName();
+    QPointer<LinkGroupManager> guard(groups);
+    QObject::connect(panel, &Panel::symbolActivated, &window, [guard, name](const QString& symbol) {
+        if (guard)
+            guard->publish(guard->groupOf(name), symbol);
+    });
+}
+
+// A feed dock: the engine handle, a row click to the link group, the group menu on the title
+// bar; the panel scrolls inside its dock when the dock is smaller than the panel.
+template <typename Panel>
+QWidget* buildFeedDock(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    AppCore* core = window.core();
+    auto* panel = new Panel(core ? core->engine() : nullptr, dock);
+    dock->setWidget(panel, ads::CDockWidget::AutoScrollArea);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+    publishRowClicks(window, dock, panel);
+    installLinkGroupSelector(window.linkGroups(), dock);
     return panel;
 }
 

@@ -13,7 +13,7 @@
 
 namespace quorvane {
 
-FreshnessPanel::FreshnessPanel(EngineHandle* engine, const char* path, int refreshMs, QWidget* parent)
+FreshnessPanel::FreshnessPanel(EngineHandle* engine, const QString& path, int refreshMs, QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_path(path), m_fetcher(new PanelDataFetcher(this)),
       m_refreshTimer(new QTimer(this)), m_statusText(QStringLiteral("Loading\u2026")) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -24,7 +24,9 @@ FreshnessPanel::FreshnessPanel(EngineHandle* engine, const char* path, int refre
     refresh();
 }
 
-void FreshnessPanel::refresh() { m_fetcher->fetch(QString::fromLatin1(m_path), 9000); }
+int FreshnessPanel::refreshIntervalMs() const { return m_refreshTimer->interval(); }
+
+void FreshnessPanel::refresh() { m_fetcher->fetch(m_path, 9000); }
 
 void FreshnessPanel::onFetched(const QByteArray& bytes) {
     const auto root = feed::replyObject(bytes);

@@ -1,4 +1,5 @@
-// The small body the swap-line, debt-mix, buyback and bank-stress panels share: one service
+// The small body the swap-line, debt-mix, buyback and bank-stress panels share (and the
+// filings and awards tapes, panels/filings/HeroTapePanel.h): one service
 // document asked at construction and on a long timer (shown or not), a reply that is not a
 // non-empty JSON object failing as "bad json" (an empty object is no answer here), the bare
 // status words ("Loading…", "LIVE", "NO DATA", "STALE", "OFFLINE"), and a header that shows the
@@ -23,6 +24,8 @@ class FreshnessPanel : public PerfPanel {
     Q_OBJECT
 public:
     EngineHandle* engine() const { return m_engine; }
+    const QString& path() const { return m_path; }
+    int refreshIntervalMs() const;
     const QString& statusText() const { return m_statusText; }
     const QString& lastError() const { return m_lastError; }
     int64_t lastGoodMs() const { return m_lastGoodMs; }
@@ -42,7 +45,7 @@ protected:
         bool translateOfflineNote; // the offline note passes through tr_
     };
 
-    FreshnessPanel(EngineHandle* engine, const char* path, int refreshMs, QWidget* parent);
+    FreshnessPanel(EngineHandle* engine, const QString& path, int refreshMs, QWidget* parent);
 
     // Reads a non-empty document; true when it gave something to show.
     virtual bool readDocument(const QJsonObject& root) = 0;
@@ -52,7 +55,7 @@ protected:
 
 private:
     EngineHandle* m_engine;
-    const char* m_path;
+    QString m_path;
     PanelDataFetcher* m_fetcher;
     QTimer* m_refreshTimer;
     QString m_statusText;

@@ -15,6 +15,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/kit/ChartHover.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
@@ -64,14 +65,7 @@ QColor NetLiquidityWindow::componentChangeColour(Component component, double wow
     return grows ? kShort : kLong;
 }
 
-int NetLiquidityWindow::indexUnder(const QRectF& plot, qsizetype n, double x) {
-    if (n <= 0 || plot.isEmpty())
-        return -1;
-    if (n == 1)
-        return 0;
-    const double t = (x - plot.left()) / plot.width() * double(n - 1);
-    return int(std::clamp<double>(std::round(t), 0.0, double(n - 1)));
-}
+int NetLiquidityWindow::indexUnder(const QRectF& plot, qsizetype n, double x) { return hover::pointUnder(plot, n, x); }
 
 void NetLiquidityWindow::onFetched(const QByteArray& bytes) {
     const auto root = feed::replyObject(bytes);

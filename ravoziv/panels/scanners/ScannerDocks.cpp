@@ -1,6 +1,5 @@
-// A feed's row click publishes to the dock's link group, looked up by the dock's object name at
-// the moment of the click (group 1, the global symbol, for a dock never assigned): changing the
-// group from the dock's title bar takes effect on the next click.
+// The scanner and event-feed docks. A feed's row click publishes to the dock's link group
+// through the kit's publishRowClicks (panels/kit/PanelDocks.h).
 #include "panels/scanners/ScannerDocks.h"
 
 #include <QPointer>
@@ -8,6 +7,7 @@
 
 #include <DockWidget.h>
 
+#include "panels/kit/PanelDocks.h"
 #include "panels/scanners/BreadthScannerWindow.h"
 #include "panels/scanners/CatalystFeedWindow.h"
 #include "panels/scanners/CorpActionsFeedWindow.h"
@@ -44,31 +44,8 @@ void installPanel(ads::CDockWidget* dock, QWidget* panel) {
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
 }
 
-template <typename Panel>
-void publishRowClicks(MainShellWindow& window, ads::CDockWidget* dock, Panel* panel) {
-    LinkGroupManager* groups = window.linkGroups();
-    if (!groups)
-        return;
-    const QString name = dock->objectName();
-    QPointer<LinkGroupManager> guard(groups);
-    QObject::connect(panel, &Panel::symbolActivated, &window, [guard, name](const QString& symbol) {
-        if (guard)
-            guard->publish(guard->groupOf(name), symbol);
-    });
-}
-
-// The feed docks: built with the engine handle, a row click to the link group, and the group
-// menu on the dock's title bar.
-template <typename Panel>
-QWidget* buildFeedDock(MainShellWindow& window, ads::CDockWidget* dock) {
-    if (!dock)
-        return nullptr;
-    auto* panel = new Panel(engineOf(window), dock);
-    installPanel(dock, panel);
-    publishRowClicks(window, dock, panel);
-    installLinkGroupSelector(window.linkGroups(), dock);
-    return panel;
-}
+using paneldocks::buildFeedDock;
+using paneldocks::publishRowClicks;
 
 // The data panels without a click of their own to wire.
 template <typename Panel>

@@ -15,6 +15,13 @@
 
 #include "DataPanelTestKit.h"
 #include "StandinDocuments.h"
+#include "panels/economy/BrazilFocusWindow.h"
+#include "panels/economy/ChokepointMonitorWindow.h"
+#include "panels/economy/ConfidenceHeatmapWindow.h"
+#include "panels/economy/EconSurpriseWindow.h"
+#include "panels/economy/EuMacroWindow.h"
+#include "panels/economy/IntlMacroWindow.h"
+#include "panels/economy/OecdCliWindow.h"
 #include "panels/filings/FinancialsSheetWindow.h"
 #include "panels/filings/StockScorecardWindow.h"
 #include "panels/filings/StockScreenerWindow.h"
@@ -130,6 +137,22 @@ const StateRow kStateRows[] = {
     {"bankFinancials", [] { return new BankFinancialsWindow(nullptr); }, BankFinancialsWindow::kPath,
      &standin::bankFinancialsJson, QStringLiteral("LARGEST BANKS"),
      QStringLiteral("Couldn't reach the bank-financials feed"), {}, true, true},
+    {"oecdCli", [] { return new OecdCliWindow(nullptr); }, OecdCliWindow::kPath, &standin::oecdCliJson,
+     QStringLiteral("United States"), QStringLiteral("Awaiting data\u2026"), {}, true},
+    {"confidenceHeatmap", [] { return new ConfidenceHeatmapWindow(nullptr); }, ConfidenceHeatmapWindow::kPath,
+     &standin::confidenceHeatmapJson, QStringLiteral("BY COUNTRY"),
+     QStringLiteral("Couldn't reach the confidence feed"), {}, true, true},
+    {"econSurprise", [] { return new EconSurpriseWindow(nullptr); }, EconSurpriseWindow::kPath,
+     &standin::economicSurpriseJson, QStringLiteral("Nonfarm payrolls"), QStringLiteral("Awaiting releases\u2026"),
+     {}, true},
+    {"chokepoints", [] { return new ChokepointMonitorWindow(nullptr); }, ChokepointMonitorWindow::kPath,
+     &standin::chokepointsJson, QStringLiteral("Suez Canal"), QStringLiteral("Awaiting transit data..."), {}, true},
+    {"intlMacro", [] { return new IntlMacroWindow(nullptr); }, IntlMacroWindow::kPath, &standin::intlMacroJson,
+     QStringLiteral("United States"), QStringLiteral("Awaiting data...")},
+    {"brazilFocus", [] { return new BrazilFocusWindow(nullptr); }, BrazilFocusWindow::kPath,
+     &standin::brazilFocusJson, QStringLiteral("IPCA"), QStringLiteral("Awaiting EM consensus..."), {}, true},
+    {"euMacro", [] { return new EuMacroWindow(nullptr); }, EuMacroWindow::kPath, &standin::euMacroJson,
+     QStringLiteral("Austria"), QStringLiteral("Awaiting EU macro data...")},
     {"financialsSheet", [] { return new FinancialsSheetWindow(nullptr, nullptr); }, FinancialsSheetWindow::kPath,
      &standin::financialsJson, QStringLiteral("INCOME STATEMENT"), QStringLiteral("Loading statements\u2026")},
     {"stockScorecard", [] { return new StockScorecardWindow(nullptr, nullptr); }, StockScorecardWindow::kPath,

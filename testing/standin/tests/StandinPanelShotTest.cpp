@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
+
 #include "Sandbox.h"
 #include "StandinServer.h"
 #include "WsGateway.h"
@@ -34,6 +36,13 @@ const char* const kShotKeys[] = {
     "yieldCurve", "inflationMonitor", "fxSwapLines", "debtComposition", "treasuryBuybacks", "bankFinancials",
     "fundBrowser",
     "cryptoFunding", "stablecoinPeg", "cryptoOi", "gridLmp", "volTerm", "correlatedMarkets", "deribitOptions",
+    "nationalActivity", "gdpNowcast", "joblessClaims", "consumerPulse", "industrialProduction", "productSupplied",
+    "businessPulse", "bankCredit", "loanDelinquency", "moneySupply", "oecdCli", "confidenceHeatmap", "econSurprise",
+    "chokepoints", "intlMacro", "brazilFocus", "euMacro", "jolts",
+    "activistStakes", "regsho", "put-call-ratio-panel", "cotReport", "shortVolume", "ftd", "shortInterest",
+    "buybackFilings", "federalContracts", "filingsSheet", "dealsSheet",
+    "morningPacket", "dailyBriefing", "tradeIdea", "marketInternals", "newsAlerter", "symbolProfile", "yieldSpread",
+    "volSurface3D", "corrNet", "watchlistFilter",
 };
 
 struct ShotRun {
@@ -108,8 +117,13 @@ TEST_P(StandinDataPanelShot, EndsOkAgainstTheStandin) {
     EXPECT_FALSE(QImage(output).isNull());
 }
 
+// A key may hold hyphens, which a case name may not.
 INSTANTIATE_TEST_SUITE_P(EveryDataPanelKey, StandinDataPanelShot, ::testing::ValuesIn(kShotKeys),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name(info.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The playbook tree needs no service: against the stand-in it paints the example playbook the
 // first start saves, never an empty canvas.

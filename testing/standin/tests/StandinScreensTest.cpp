@@ -207,7 +207,7 @@ TEST(StandinScreens, TheScreenerAndHeadlineIndicesComeFromTheMarket) {
     Market market(options);
     EquityBoard board(market);
     const QList<EquitySnapshot> equities = board.snapshots(midSessionMs());
-    const QJsonArray stocks = parsed(stockScreenerJson(equities)).value("stocks").toArray();
+    const QJsonArray stocks = parsed(stockScreenerJson(equities, midSessionMs())).value("stocks").toArray();
     ASSERT_GE(stocks.size(), 20);
     const QStringList screenerSectors = {"Technology", "Energy", "Communication Services", "Consumer Cyclical",
                                          "Basic Materials", "Financials"};

@@ -197,9 +197,11 @@ TEST(ArchiveExport, WritesWhatTheBookHoldsAndProvesIt) {
     EXPECT_EQ(entries.value(QStringLiteral("captures/chart_3.png")), readAll(chart3));
     EXPECT_EQ(entries.value(QStringLiteral("captures/shot")), readAll(shot1));
     EXPECT_EQ(entries.value(QStringLiteral("captures/shot_2.")), readAll(shot2));
-    for (const ArchiveFile& f : r.manifest.files)
-        if (f.path == QLatin1String("captures/chart_2.png"))
+    for (const ArchiveFile& f : r.manifest.files) {
+        if (f.path == QLatin1String("captures/chart_2.png")) {
             EXPECT_EQ(f.origin, chart2);
+        }
+    }
 
     const QStringList csv = QString::fromUtf8(entries.value(QStringLiteral("trades.csv"))).split(QLatin1Char('\n'));
     EXPECT_EQ(csv.first(), QStringLiteral("trade_id,account,symbol,side,qty_max,multiplier,opened_utc,closed_utc,hold_ms,"

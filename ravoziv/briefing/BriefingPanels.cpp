@@ -1,0 +1,95 @@
+// The briefing panels' registration; see BriefingPanels.h. Each dock keeps its panel when
+// closed, so reopening shows the same panel with its state.
+#include "briefing/BriefingPanels.h"
+
+#include <DockWidget.h>
+
+#include <QPointer>
+
+#include "briefing/BriefingKit.h"
+#include "briefing/CorrelationNetworkWindow.h"
+#include "briefing/DailyBriefingWindow.h"
+#include "briefing/MarketInternalsWindow.h"
+#include "briefing/MorningPacketWindow.h"
+#include "briefing/NewsAlerterWindow.h"
+#include "briefing/SymbolProfileWindow.h"
+#include "briefing/TradeIdeaWindow.h"
+#include "briefing/VolSurface3DWindow.h"
+#include "briefing/WatchlistFilterWindow.h"
+#include "briefing/YieldSpreadWindow.h"
+#include "core/Logging.h"
+#include "levels/alerts/AlertsWiring.h"
+#include "shell/AppCore.h"
+#include "shell/BusPanelDock.h"
+#include "shell/DockBuilders.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "selftest/HarnessSandbox.h"
+#include "shell/workspace/WorkspaceSession.h"
+#include "trading/paper/PaperDesk.h"
+
+namespace quorvane {
+
+// A named namespace: the group builds in unity batches, where helpers of one file meet another's.
+namespace briefing_docks {
+
+QWidget* keepInDock(ads::CDockWidget* dock, QWidget* panel) {
+    dock->setWidget(panel);
+    dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+    return panel;
+}
+
+QWidget* buildMorningPacket(MainShellWindow& window, ads::CDockWidget* dock) {
+    if (!dock)
+        return nullptr;
+    AppCore* core = window.core();
+    AlertsWiring* alerts = AlertsWiring::of(window);
+    auto* packet =
+        new MorningPacketWindow(core ? core->engine() : nullptr, &PaperDesk::ensure(window).ensurePaperEngine(),
+                                alerts ? alerts->model() : nullptr, dock);
+    // An alerts panel made later hands its model to the packet.
+    if (alerts) {
+        QPointer<MorningPacketWindow> guard(packet);
+        QObject::connect(alerts, &AlertsWiring::alertsWindowCreated, packet, [guard, alerts](AlertsWindow*) {
+            if (guard)
+                guard->setAlertsModel(alerts->model());
+        });
+    }
+    return keepInDock(dock, packet);
+}
+
+// The packet opens itself once each weekday, on top of what the restore placed. Screenshot and
+// self-test runs keep the desk they were asked to picture or check.
+void surfaceMorningPacket(MainShellWindow& window) {
+    if (briefing::screenshotRun() || inHarnessRun() || !MorningPacketWindow::shouldAutoOpenToday())
+        return;
+    const WorkspaceSession* session = WorkspaceSession::find(window);
+    if (session && session->openingLayoutActive)
+        return;
+    ads::CDockWidget* dock = window.openPanel(QStringLiteral("morningPacket"));
+    if (!dock)
+        return;
+    window.surfaceSingletonDock(dock, "morningPacket");
+    MorningPacketWindow::markShownToday();
+    logFormatted(LogLevel::Info, "Morning packet: opened for today");
+}
+
+} // namespace briefing_docks
+using namespace briefing_docks;
+
+void registerBriefingPanels(AppCore& core) {
+    DockBuilders& builders = core.dockBuilders();
+    builders.set(QStringLiteral("morningPacket"), &buildMorningPacket);
+    builders.set(QStringLiteral("dailyBriefing"), &buildEnginePanelDock<DailyBriefingWindow>);
+    builders.set(QStringLiteral("tradeIdea"), &buildBusPanelDock<TradeIdeaWindow>);
+    builders.set(QStringLiteral("marketInternals"), &buildPlainPanelDock<MarketInternalsWindow>);
+    builders.set(QStringLiteral("newsAlerter"), &buildPlainPanelDock<NewsAlerterWindow>);
+    builders.set(QStringLiteral("symbolProfile"), &buildBusPanelDock<SymbolProfileWindow>);
+    builders.set(QStringLiteral("yieldSpread"), &buildEnginePanelDock<YieldSpreadWindow>);
+    builders.set(QStringLiteral("volSurface3D"), &buildBusPanelDock<VolSurface3DWindow>);
+    builders.set(QStringLiteral("corrNet"), &buildEnginePanelDock<CorrelationNetworkWindow>);
+    builders.set(QStringLiteral("watchlistFilter"), &buildBusPanelDock<WatchlistFilterWindow>);
+    core.tables().restore.fill(RestoreStep::MorningPacket, &surfaceMorningPacket);
+}
+
+} // namespace quorvane

@@ -1,0 +1,379 @@
+// The daily briefing; see DailyBriefingWindow.h. The tiles read at most 30 decimated bars per
+// macro symbol every 2 s; the feeds reload every minute while shown and at once on a show.
+#include "briefing/DailyBriefingWindow.h"
+
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QPainter>
+#include <QShowEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "briefing/BriefingKit.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/PanelDataFetcher.h"
+#include "engine_bridge/EngineError.h"
+#include "engine_bridge/EngineHandle.h"
+#include "panels/kit/FeedStatus.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+// A named namespace: the group builds in unity batches, where helpers of one file meet another's.
+namespace daily_briefing {
+
+struct MacroSymbol {
+    const char* symbol;
+    const char* format;
+};
+constexpr MacroSymbol kMacroSymbols[] = {{"DXY", "%.2f"}, {"10Y", "%.3f%%"}, {"VIX", "%.2f"},
+                                         {"GLD", "%.2f"}, {"WTI", "%.2f"},   {"BTC", "%.0f"}};
+constexpr int kBriefingTickMs = 2000;
+constexpr int kBriefingFlashMs = 33;
+constexpr int kBriefingFeedTicks = 29;
+constexpr int kListed = 5;
+constexpr int kEvents = 6;
+
+void cellText(QPainter& p, const QRect& box, const QString& s, const QColor& c, Qt::Alignment a, const QFont& f) {
+    p.setFont(f);
+    p.setPen(c);
+    p.drawText(box, int(a | Qt::AlignVCenter), QFontMetrics(f).elidedText(s, Qt::ElideRight, std::max(box.width(), 0)));
+}
+
+} // namespace daily_briefing
+using namespace daily_briefing;
+
+QList<DailyBriefingWindow::GapperRow> DailyBriefingWindow::gappersOf(const QJsonObject& root) {
+    QList<GapperRow> rows;
+    for (const QJsonValue& v : root.value(QLatin1String("rows")).toArray()) {
+        const QJsonObject o = v.toObject();
+        GapperRow r;
+        r.symbol = o.value(QLatin1String("symbol")).toString();
+        if (r.symbol.isEmpty())
+            continue;
+        r.gapPct = o.value(QLatin1String("gap_pct")).toDouble(0) * 100;
+        const double rvol = o.value(QLatin1String("rvol")).toDouble(0);
+        r.tag = r.gapPct >= 2    ? QStringLiteral("Gap Up")
+                : r.gapPct <= -2 ? QStringLiteral("Gap Dn")
+                : rvol >= 3      ? QStringLiteral("Unusual Vol")
+                                 : QStringLiteral("Mover");
+        if (std::isfinite(r.gapPct))
+            rows.append(r);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const GapperRow& a, const GapperRow& b) { return std::fabs(a.gapPct) > std::fabs(b.gapPct); });
+    if (rows.size() > kListed)
+        rows.resize(kListed);
+    return rows;
+}
+
+QList<DailyBriefingWindow::EarningRow> DailyBriefingWindow::earningsOf(const QJsonObject& root) {
+    QList<QJsonObject> entries;
+    for (const QJsonValue& v : root.value(QLatin1String("entries")).toArray())
+        entries.append(v.toObject());
+    const auto due = [](const QJsonObject& o) {
+        const QJsonValue d = o.value(QLatin1String("days_to_report"));
+        return d.isNull() ? 1e9 : d.toDouble(0);
+    };
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const QJsonObject& a, const QJsonObject& b) { return due(a) < due(b); });
+    QList<EarningRow> rows;
+    for (const QJsonObject& o : entries) {
+        EarningRow r;
+        r.symbol = o.value(QLatin1String("symbol")).toString();
+        if (r.symbol.isEmpty())
+            continue;
+        r.when = briefing::reportSlot(o.value(QLatin1String("time_of_day")).toString(), QStringLiteral("\u2014"));
+        const QJsonValue eps = o.value(QLatin1String("eps_estimate"));
+        r.estimate = eps.isNull() ? QStringLiteral("est \u2014") : QString::asprintf("est %.2f", eps.toDouble(0));
+        rows.append(r);
+        if (rows.size() == kListed)
+            break;
+    }
+    return rows;
+}
+
+QList<DailyBriefingWindow::EconRow> DailyBriefingWindow::eventsOf(const QJsonObject& root) {
+    QList<EconRow> high;
+    QList<EconRow> medium;
+    for (const QJsonValue& v : root.value(QLatin1String("events")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QString impact = o.value(QLatin1String("impact")).toString();
+        EconRow r{o.value(QLatin1String("time")).toString(), o.value(QLatin1String("event")).toString(), {}};
+        if (impact == QLatin1String("high")) {
+            r.impact = QStringLiteral("High");
+            high.append(r);
+        } else if (impact == QLatin1String("medium")) {
+            r.impact = QStringLiteral("Med");
+            medium.append(r);
+        }
+    }
+    QList<EconRow> out = high;
+    for (const EconRow& r : medium) {
+        if (out.size() > kListed)
+            break;
+        out.append(r);
+    }
+    if (out.size() > kEvents)
+        out.resize(kEvents);
+    return out;
+}
+
+DailyBriefingWindow::DailyBriefingWindow(EngineHandle* engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_tickTimer(new QTimer(this)), m_flashTimer(new QTimer(this)),
+      m_moversFetcher(new PanelDataFetcher(this)), m_earningsFetcher(new PanelDataFetcher(this)),
+      m_econFetcher(new PanelDataFetcher(this)) {
+    setMinimumSize(820, 540);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(m_moversFetcher, &PanelDataFetcher::fetched, this, &DailyBriefingWindow::onGappersFetched);
+    connect(m_earningsFetcher, &PanelDataFetcher::fetched, this, &DailyBriefingWindow::onEarningsFetched);
+    connect(m_econFetcher, &PanelDataFetcher::fetched, this, &DailyBriefingWindow::onEconFetched);
+    connect(m_moversFetcher, &PanelDataFetcher::failed, this, [this](const QString& m) {
+        m_gappersError = m;
+        update();
+    });
+    connect(m_earningsFetcher, &PanelDataFetcher::failed, this, [this](const QString& m) {
+        m_earningsError = m;
+        update();
+    });
+    connect(m_econFetcher, &PanelDataFetcher::failed, this, [this](const QString& m) {
+        m_eventsError = m;
+        update();
+    });
+    connect(m_tickTimer, &QTimer::timeout, this, &DailyBriefingWindow::onTick);
+    m_tickTimer->start(kBriefingTickMs);
+    m_flashTimer->setInterval(kBriefingFlashMs);
+    connect(m_flashTimer, &QTimer::timeout, this, &DailyBriefingWindow::onFlashTick);
+    recomputeMacro();
+    refreshFeeds();
+}
+
+void DailyBriefingWindow::refreshFeeds() {
+    m_moversFetcher->fetch(QString::fromLatin1(kMoversPath), briefing::kServiceTimeoutMs);
+    m_earningsFetcher->fetch(QString::fromLatin1(kEarningsPath), briefing::kServiceTimeoutMs);
+    m_econFetcher->fetch(QString::fromLatin1(kCalendarPath), briefing::kServiceTimeoutMs);
+}
+
+void DailyBriefingWindow::recomputeMacro() {
+    m_tiles.clear();
+    if (!m_engine)
+        return;
+    const int64_t now = fixedOrWallNowMs();
+    bool flashStarted = false;
+    for (const MacroSymbol& m : kMacroSymbols) {
+        const QString symbol = QString::fromLatin1(m.symbol);
+        std::vector<QuorvaneBar> bars;
+        try {
+            bars = m_engine->getDecimatedBars(30, EngineHandle::seedForKey(symbol));
+        } catch (const EngineError&) {
+            continue;
+        }
+        if (bars.empty())
+            continue;
+        const double last = bars.back().close;
+        const double first = bars.front().close;
+        m_tiles.append({symbol, last, first > 0 ? (last / first - 1) * 100 : 0.0, QString::fromLatin1(m.format)});
+        const auto previous = m_previous.constFind(symbol);
+        if (previous != m_previous.cend() && std::fabs(*previous - last) > 1e-9) {
+            m_flashUntil[symbol] = dense::flashUntil(now);
+            m_flashDir[symbol] = last > *previous ? 1 : -1;
+            flashStarted = true;
+        }
+        m_previous[symbol] = last;
+    }
+    if (flashStarted && !m_flashTimer->isActive())
+        m_flashTimer->start();
+}
+
+void DailyBriefingWindow::onTick() {
+    recomputeMacro();
+    const bool reload = m_tickCounter >= kBriefingFeedTicks;
+    ++m_tickCounter;
+    if (reload) {
+        m_tickCounter = 0;
+        if (isVisible())
+            refreshFeeds();
+    }
+    update();
+}
+
+void DailyBriefingWindow::onFlashTick() {
+    const int64_t now = fixedOrWallNowMs();
+    for (auto it = m_flashUntil.cbegin(); it != m_flashUntil.cend(); ++it)
+        if (it.value() > now) {
+            update();
+            return;
+        }
+    update();
+    m_flashTimer->stop();
+}
+
+void DailyBriefingWindow::onGappersFetched(const QByteArray& body) {
+    QString failure;
+    const auto root = briefing::replyOrFailure(body, &failure);
+    if (!root) {
+        m_gappersError = failure;
+        update();
+        return;
+    }
+    m_lastFetchMs = fixedOrWallNowMs();
+    m_gappersError.clear();
+    const QList<GapperRow> rows = gappersOf(*root);
+    if (!rows.isEmpty())
+        m_gappers = rows;
+    update();
+}
+
+void DailyBriefingWindow::onEarningsFetched(const QByteArray& body) {
+    QString failure;
+    const auto root = briefing::replyOrFailure(body, &failure);
+    if (!root) {
+        m_earningsError = failure;
+        update();
+        return;
+    }
+    m_lastFetchMs = fixedOrWallNowMs();
+    m_earningsError.clear();
+    const QList<EarningRow> rows = earningsOf(*root);
+    if (!rows.isEmpty())
+        m_earnings = rows;
+    update();
+}
+
+void DailyBriefingWindow::onEconFetched(const QByteArray& body) {
+    QString failure;
+    const auto root = briefing::replyOrFailure(body, &failure);
+    if (!root) {
+        m_eventsError = failure;
+        update();
+        return;
+    }
+    m_lastFetchMs = fixedOrWallNowMs();
+    m_eventsError.clear();
+    const QList<EconRow> rows = eventsOf(*root);
+    if (!rows.isEmpty())
+        m_events = rows;
+    update();
+}
+
+void DailyBriefingWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_tickCounter = 0;
+    refreshFeeds();
+}
+
+void DailyBriefingWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const int W = width();
+    const int H = height();
+    const int64_t now = fixedOrWallNowMs();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(rect(), kBg);
+
+    const bool empty = m_tiles.isEmpty() && m_gappers.isEmpty() && m_earnings.isEmpty() && m_events.isEmpty();
+    QString status;
+    QColor statusColour = kTextMuted;
+    if (empty) {
+        status = tr_("Awaiting feeds...");
+    } else {
+        const QString error =
+            !m_gappersError.isEmpty() ? m_gappersError : (!m_earningsError.isEmpty() ? m_earningsError : m_eventsError);
+        const dense::StatusText fresh = dense::freshnessStatus(m_lastFetchMs, true, error, now);
+        status = QStringLiteral("%1  %2").arg(
+            fresh.text, uiDate(QDateTime::fromMSecsSinceEpoch(now).date(), QStringLiteral("ddd MMM d")));
+        statusColour = fresh.colour;
+    }
+    const int h0 = dense::panelHeader(p, W, QStringLiteral("DAILY BRIEFING"), status, statusColour);
+    if (empty) {
+        dense::honestEmpty(p, briefing::edges(16, h0, W - 17, H - 1), QStringLiteral("Awaiting morning feeds..."));
+        return;
+    }
+
+    int y = h0 + 4;
+    if (!m_tiles.isEmpty()) {
+        const int t = dense::sectionBanner(p, 10, y, W - 20, QStringLiteral("MACRO SNAPSHOT"), 15);
+        const int n = int(m_tiles.size());
+        const int w = (W - 4 * n - 16) / n;
+        QFont changeFont = uiFont(8, QFont::Bold);
+        changeFont.setPointSizeF(7.5);
+        for (int i = 0; i < n; ++i) {
+            const MacroTile& tile = m_tiles.at(i);
+            const QRect r(10 + (w + 4) * i, t, w, 40);
+            const int64_t until = m_flashUntil.value(tile.symbol);
+            if (until > now) {
+                QColor tint = m_flashDir.value(tile.symbol) < 0 ? kShort : kLong;
+                tint.setAlpha(int(std::min(1.0, double(until - now) / 400.0) * 120));
+                p.fillRect(r, tint);
+            }
+            dense::statTile(p, r, tile.symbol, QString::asprintf(tile.format.toLatin1().constData(), tile.last),
+                            kTextPrimary);
+            p.setFont(changeFont);
+            p.setPen(tile.changePct >= 0 ? kLong : kShort);
+            p.drawText(r.adjusted(6, 0, -5, -3), int(Qt::AlignRight | Qt::AlignBottom),
+                       QString::asprintf("%+.2f%%", tile.changePct));
+        }
+        y = t + 46;
+    }
+
+    const int c = (W - 36) / 3;
+    const QFont normal = [] {
+        QFont f = uiFont(8);
+        f.setPointSizeF(8.5);
+        return f;
+    }();
+    QFont bold = normal;
+    bold.setWeight(QFont::Bold);
+    const auto column = [&](int left, int right, const char* title, const char* emptyText, int count,
+                            const std::function<void(int, int)>& row) {
+        const int top = dense::sectionBanner(p, left, y, c, QString::fromLatin1(title), 15);
+        if (count == 0) {
+            dense::honestEmpty(p, briefing::edges(left, top, right, H - 22), QString::fromLatin1(emptyText));
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            const int rt = top + 16 * i;
+            if (rt + 16 > H - 21)
+                break;
+            dense::zebraRow(p, briefing::edges(left, rt, right, rt + 15), i);
+            row(i, rt);
+        }
+    };
+    column(10, c + 9, "TOP GAPPERS", "No movers", int(m_gappers.size()), [&](int i, int rt) {
+        const GapperRow& g = m_gappers.at(i);
+        cellText(p, briefing::edges(14, rt, 69, rt + 15), g.symbol, kAccent, Qt::AlignLeft, bold);
+        cellText(p, briefing::edges(70, rt, 127, rt + 15), QString::asprintf("%+.2f%%", g.gapPct),
+                 g.gapPct >= 0 ? kLong : kShort, Qt::AlignRight, normal);
+        cellText(p, briefing::edges(132, rt, c + 5, rt + 15), g.tag, kChart4, Qt::AlignRight, normal);
+    });
+    column(c + 18, 2 * c + 17, "TODAY'S EARNINGS", "None today", int(m_earnings.size()), [&](int i, int rt) {
+        const EarningRow& e = m_earnings.at(i);
+        cellText(p, briefing::edges(c + 22, rt, c + 77, rt + 15), e.symbol, kAccent, Qt::AlignLeft, bold);
+        const QColor whenColour =
+            e.when == QLatin1String("BMO") ? kLong : (e.when == QLatin1String("AMC") ? kAccent : kTextMuted);
+        cellText(p, briefing::edges(c + 78, rt, c + 121, rt + 15), e.when, whenColour, Qt::AlignLeft, normal);
+        cellText(p, briefing::edges(c + 122, rt, 2 * c + 13, rt + 15), e.estimate, kTextMuted, Qt::AlignRight, normal);
+    });
+    column(2 * c + 26, 3 * c + 25, "ECON EVENTS", "None scheduled", int(m_events.size()), [&](int i, int rt) {
+        const EconRow& e = m_events.at(i);
+        cellText(p, briefing::edges(2 * c + 30, rt, 2 * c + 79, rt + 15), e.time, kTextMuted, Qt::AlignLeft, normal);
+        cellText(p, briefing::edges(2 * c + 80, rt, 3 * c - 19, rt + 15), e.event, kTextPrimary, Qt::AlignLeft, normal);
+        const QColor impactColour = e.impact == QLatin1String("Med")    ? kAccent
+                                    : e.impact == QLatin1String("High") ? kShort
+                                                                        : kTextMuted;
+        cellText(p, briefing::edges(3 * c - 18, rt, 3 * c + 21, rt + 15), e.impact, impactColour, Qt::AlignRight, bold);
+    });
+
+    dense::legendFooter(p, rect(), QStringLiteral("morning brief - macro / gappers / earnings / econ - computed"),
+                        {{QStringLiteral("up/BMO/buy"), kLong},
+                         {QStringLiteral("down/high-impact"), kShort},
+                         {QStringLiteral("AMC/med"), kAccent}});
+}
+
+} // namespace quorvane

@@ -1,0 +1,221 @@
+// The morning packet: what a trader reviews before the US cash open, in one panel. Yesterday's
+// journal result and the streak, the followed index symbols' prior session and overnight range
+// with the overnight volume against the same elapsed window of earlier days, the trader's own
+// levels that held or broke overnight, today's releases at their typical New York times, the
+// armed alerts nearest to price, the open journal positions and the working paper orders. The
+// shell opens it by itself once each weekday (shouldAutoOpenToday, markShownToday).
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "market/JournalRecords.h"
+#include "market/LevelObject.h"
+#include "market/PaperTypes.h"
+#include "quorvane_engine.h"
+#include "render/PerfPanel.h"
+
+class QTimer;
+
+namespace quorvane {
+
+class AlertsModel;
+class EngineHandle;
+class PanelDataFetcher;
+class PaperTradingEngine;
+
+class MorningPacketWindow : public PerfPanel {
+    Q_OBJECT
+public:
+    static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    // Recent bars read for a symbol's own series and for the packet's 5-minute series.
+    static constexpr std::size_t kRecapBars = 8192;
+    static constexpr std::size_t kIntradayBars = 4000;
+    static constexpr int kLevelTouches = 64;
+    static constexpr int kTickMs = 5000;
+    static constexpr int kFetchTimeoutMs = 9000;
+    static constexpr const char* kCalendarPath = "/api/panels/econ-calendar";
+    static constexpr const char* kLastShownKey = "morningPacket/lastShownDate";
+
+    struct CalendarEvent {
+        QDate date;
+        QString name;
+        QString typicalTime; // New York "HH:mm"
+        bool highImportance = false;
+        bool today = false;
+    };
+    struct RecapRow {
+        QString symbol;
+        bool hasData = false;
+        double last = kNaN;
+        double pdh = kNaN;
+        double pdl = kNaN;
+        double pdc = kNaN;
+        double onh = kNaN;
+        double onl = kNaN;
+        double vx = kNaN;
+    };
+    struct LevelRow {
+        QString symbol;
+        double price = 0;
+        int status = 0; // 2 broke, 1 held, 0 tested only
+        int touches = 0;
+        double maxReaction = kNaN;
+        bool retested = false;
+        bool partialCover = false;
+    };
+    struct PositionRow {
+        QString symbol;
+        int direction = 0;
+        int quantity = 0;
+        double averageEntry = 0;
+        double netPnl = 0;
+    };
+    struct OrderRow {
+        QString symbol;
+        bool buy = true;
+        int quantity = 0;
+        double price = 0;
+        QString kind;
+        bool bracketLeg = false;
+    };
+    struct AlertRow {
+        QString symbol;
+        QString description;
+        double distance = kNaN;
+    };
+    struct PacketData {
+        QDate yesterday;
+        double yesterdayNet = kNaN;
+        int yesterdayTrades = 0;
+        int yesterdayWins = 0;
+        int yesterdayLosses = 0;
+        int streak = 0;
+        int openPositions = 0;
+        double openNet = 0;
+        int workingOrders = -1;
+        int armedAlerts = 0;
+        int eventsToday = 0;
+        int highEventsToday = 0;
+        QVector<CalendarEvent> events;
+        QVector<RecapRow> recap;
+        QVector<PositionRow> positions;
+        QVector<OrderRow> orders;
+        QVector<AlertRow> alerts;
+        QVector<LevelRow> levels;
+        int activeLevels = 0;
+        int deadLevels = 0;
+        bool calendarLoaded = false;
+    };
+
+    // ---- the packet's rules, each on its inputs alone ----
+
+    // A bar time in seconds (millisecond stamps brought down) and its UTC day.
+    static int64_t barSeconds(int64_t time);
+    static int64_t utcDayOf(int64_t time);
+    // 09:30 New York on the UTC calendar date of the day, as epoch seconds.
+    static int64_t rthOpenSecs(int64_t utcDay);
+    // That open as a UTC clock label: "13:30Z" under daylight saving time, "14:30Z" otherwise.
+    static QString rthOpenZLabel(int64_t utcDay);
+    // The engine id of the packet's own 5-minute series of a symbol.
+    static uint64_t intradaySeed(const QString& symbol);
+    // The New York slot a release usually comes out in, by its name.
+    static QString typicalReleaseTime(const QString& name);
+    // The overnight range and volume multiple of the last UTC day of the bars.
+    static void computeOvernight(const std::vector<QuorvaneBar>& bars, RecapRow& row);
+    // One recap row: the symbol's own series first; the packet's 5-minute series for the
+    // overnight when the own series has too little of the prior day, and for everything when
+    // the own series is empty.
+    static void recapFrom(const std::vector<QuorvaneBar>& own, const std::vector<QuorvaneBar>& intraday, RecapRow& row);
+
+    struct CalendarReply {
+        bool object = false; // false: a failed reply (`failure` says why), nothing replaced
+        QString failure;
+        QVector<CalendarEvent> events;
+        int today = 0;
+        int highToday = 0;
+    };
+    static CalendarReply parseCalendar(const QByteArray& body, const QDate& today);
+
+    // The levels of one symbol that were tested between the window start and the open.
+    struct LevelGrades {
+        QVector<LevelRow> rows;
+        int active = 0;
+        int dead = 0;
+    };
+    using TouchReader = std::function<QList<LevelTouchRow>(int64_t levelId, int limit)>;
+    static LevelGrades gradeLevels(const QString& symbol, const QList<LevelObject>& levels,
+                                   const QHash<qint64, LevelTouchSummary>& summaries, const TouchReader& touches,
+                                   int64_t nowMs);
+    static void sortLevelRows(QVector<LevelRow>& rows);
+
+    // +N for N closed trips in a row that made money, -N for losing ones, newest first, a
+    // scratch skipped; open trips are not read.
+    static int streakOf(const QList<RoundTripTrade>& trips);
+    static PositionRow positionOf(const RoundTripTrade& openTrip);
+    // Nearest first, rules without a distance last.
+    static void sortAlertRows(QVector<AlertRow>& rows);
+
+    // ---- the window ----
+
+    MorningPacketWindow(EngineHandle* engine, PaperTradingEngine* paper, AlertsModel* alerts,
+                        QWidget* parent = nullptr);
+    ~MorningPacketWindow() override;
+
+    // False on Saturday and Sunday and once the packet was surfaced today (local date).
+    static bool shouldAutoOpenToday();
+    static void markShownToday();
+
+    void setAlertsModel(AlertsModel* model);
+    void recompute();
+    void refreshIntraday();
+    // Asks the service for the calendar again (construction and every five minutes do).
+    void fetchCalendar();
+
+    const PacketData& packet() const { return m_packet; }
+    // The recap row of a followed symbol; null when it is not followed.
+    const RecapRow* recapRow(const QString& symbol) const;
+    const QStringList& followedSymbols() const { return m_followed; }
+    int64_t calendarFetchedMs() const { return m_calendarFetchedMs; }
+    const QString& calendarError() const { return m_calendarError; }
+    int tickCounter() const { return m_tickCounter; }
+
+public slots:
+    void onTick();
+    void onCalendarFetched(const QByteArray& body);
+    void onCalendarFailed(const QString& message);
+    void onIntradayFetched(const QString& symbol, const QByteArray& body);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintContent(QPainter& painter, const QRect& rect) override;
+
+private:
+    void recomputeRecap();
+    void recomputeLevels();
+    void recomputeTraderState();
+
+    EngineHandle* m_engine = nullptr;
+    // The paper book and the alerts belong to the window and its alerts panel.
+    QPointer<PaperTradingEngine> m_paper;
+    QPointer<AlertsModel> m_alerts;
+    PanelDataFetcher* m_calendarFetcher = nullptr;
+    QHash<QString, PanelDataFetcher*> m_intradayFetchers;
+    QTimer* m_tickTimer = nullptr;
+    int m_tickCounter = 0;
+    QStringList m_followed;
+    PacketData m_packet;
+    int64_t m_calendarFetchedMs = 0;
+    QString m_calendarError;
+};
+
+} // namespace quorvane

@@ -1,0 +1,470 @@
+// The morning packet's painting: header, six tiles, the overnight recap, the trader's levels,
+// the calendar, event-day and alert columns, positions and working orders, and the footer.
+#include "briefing/MorningPacketWindow.h"
+
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "briefing/BriefingKit.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "core/UiPreferences.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+// A named namespace: the group builds in unity batches, where helpers of one file meet another's.
+namespace packet_paint {
+
+QRect span(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right, bottom)); }
+
+void put(QPainter& p, const QRect& box, const QString& text, const QColor& colour, Qt::Alignment align = Qt::AlignLeft,
+         const QFont* font = nullptr) {
+    if (font)
+        p.setFont(*font);
+    p.setPen(colour);
+    p.drawText(box, int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
+               QFontMetrics(p.font()).elidedText(text, Qt::ElideRight, std::max(box.width(), 0)));
+}
+
+QString priceOrDash(double v) { return std::isnan(v) ? QStringLiteral("\u2014") : QString::asprintf("%.2f", v); }
+
+// "+" or "-" and the compact amount; two en dashes for every amount while trade-mode labels hide.
+QString signedDollars(double x) {
+    if (hideTradeModeLabels())
+        return QStringLiteral("\u2013\u2013");
+    return (x < 0 ? QStringLiteral("-") : QStringLiteral("+")) + dense::fmtCompactDollars(std::fabs(x));
+}
+
+struct Painter {
+    QPainter& p;
+    QFont body;
+    QFont bold;
+    QFont small;
+
+    void caption(int y, int x, int width, const QString& text, bool right) {
+        p.setFont(small);
+        p.setPen(kTextDimmed);
+        p.drawText(QRect(x, y, width, 12), int((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter), text);
+    }
+    void overflow(int x, int y, int width, int bottom, int shown, int total) {
+        if (shown >= total || bottom < y + 11)
+            return;
+        p.setFont(small);
+        p.setPen(kTextDimmed);
+        p.drawText(span(x + 4, y, x + width - 5, y + 10), int(Qt::AlignLeft | Qt::AlignVCenter),
+                   tr_("+%1 more").arg(total - shown));
+    }
+};
+
+} // namespace packet_paint
+using namespace packet_paint;
+
+void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
+    const int W = rect.width();
+    const int H = rect.height();
+    const int64_t now = fixedOrWallNowMs();
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+    const int64_t utcToday = now / 1000 / 86400;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(rect, kBg);
+
+    Painter k{p, p.font(), p.font(), p.font()};
+    k.body.setPointSizeF(8.5);
+    k.body.setWeight(QFont::Normal);
+    k.bold = k.body;
+    k.bold.setWeight(QFont::Bold);
+    k.small = k.body;
+    k.small.setPointSizeF(7);
+    const PacketData& d = m_packet;
+
+    bool ready = d.calendarLoaded || !std::isnan(d.yesterdayNet) || d.openPositions > 0 || d.armedAlerts > 0 ||
+                 d.workingOrders > 0;
+    for (const RecapRow& r : d.recap)
+        ready = ready || r.hasData;
+
+    QString status;
+    QColor statusColour = kTextMuted;
+    const QString dateText = uiDate(today, QStringLiteral("ddd MMM d"));
+    if (!ready) {
+        status = tr_("Preparing the desk...");
+    } else if (m_calendarFetchedMs <= 0 && m_calendarError.isEmpty()) {
+        status = QStringLiteral("CAL LOADING  %1").arg(dateText);
+    } else {
+        const dense::StatusText fresh = dense::freshnessStatus(m_calendarFetchedMs, true, m_calendarError, now);
+        status = QStringLiteral("CAL %1  %2").arg(fresh.text, dateText);
+        statusColour = fresh.colour;
+    }
+    const int hdr = dense::panelHeader(p, W, QStringLiteral("MORNING PACKET"), status, statusColour);
+    if (!ready) {
+        dense::honestEmpty(p, span(16, hdr, W - 17, H - 1),
+                           QStringLiteral("Your desk is preparing the morning packet \u2014 awaiting bars, calendar "
+                                          "and journal..."));
+        return;
+    }
+
+    // ---- tiles ----
+    {
+        const int tileW = (W - 40) / 6;
+        struct Tile {
+            QString caption, value;
+            QColor colour;
+            QString sub;
+            QColor subColour;
+        };
+        Tile tiles[6];
+        tiles[0].caption = d.yesterday.isValid()
+                               ? tr_("YDAY P&L  %1").arg(uiDate(d.yesterday, QStringLiteral("MMM d")).toUpper())
+                               : tr_("YDAY P&L");
+        tiles[0].value = std::isnan(d.yesterdayNet) ? QStringLiteral("\u2014") : signedDollars(d.yesterdayNet);
+        tiles[0].colour = std::isnan(d.yesterdayNet) ? kTextMuted : (d.yesterdayNet >= 0 ? kLong : kShort);
+        if (d.yesterdayTrades > 0) {
+            tiles[0].sub =
+                QStringLiteral("%1W/%2L of %3").arg(d.yesterdayWins).arg(d.yesterdayLosses).arg(d.yesterdayTrades);
+            tiles[0].subColour = kTextMuted;
+        }
+        tiles[1].caption = QStringLiteral("STREAK");
+        tiles[1].value = d.streak == 0 ? QStringLiteral("\u2014")
+                                       : QStringLiteral("%1%2").arg(std::abs(d.streak)).arg(d.streak > 0 ? 'W' : 'L');
+        tiles[1].colour = d.streak > 0 ? kLong : (d.streak < 0 ? kShort : kTextMuted);
+        tiles[2].caption = QStringLiteral("OPEN POSITIONS");
+        tiles[2].value = d.openPositions == 0 ? QStringLiteral("FLAT") : QString::number(d.openPositions);
+        tiles[2].colour = d.openPositions == 0 ? kTextMuted : kTextPrimary;
+        if (d.openPositions > 0) {
+            tiles[2].sub = signedDollars(d.openNet);
+            tiles[2].subColour = d.openNet >= 0 ? kLong : kShort;
+        }
+        tiles[3].caption = tr_("WORKING ORDERS");
+        tiles[3].value = d.workingOrders == -1 ? QStringLiteral("\u2014") : QString::number(d.workingOrders);
+        tiles[3].colour = d.workingOrders >= 1 ? kTextPrimary : kTextMuted;
+        if (d.workingOrders != -1) {
+            tiles[3].sub = tr_("FOLLOWED+OPEN");
+            tiles[3].subColour = kTextMuted;
+        }
+        tiles[4].caption = tr_("ALERTS ARMED");
+        tiles[4].value = QString::number(d.armedAlerts);
+        tiles[4].colour = d.armedAlerts >= 1 ? kTextPrimary : kTextMuted;
+        tiles[5].caption = tr_("EVENTS TODAY");
+        tiles[5].value = d.calendarLoaded ? QString::number(d.eventsToday) : QStringLiteral("\u2014");
+        tiles[5].colour = d.eventsToday >= 1 ? kTextPrimary : kTextMuted;
+        if (d.highEventsToday > 0) {
+            tiles[5].sub = QStringLiteral("%1 HIGH").arg(d.highEventsToday);
+            tiles[5].subColour = kShort;
+        }
+        QFont subFont = k.bold;
+        subFont.setPointSizeF(7.5);
+        for (int i = 0; i < 6; ++i) {
+            const QRect tile(10 + i * (tileW + 4), hdr + 4, tileW, 44);
+            dense::statTile(p, tile, tiles[i].caption, tiles[i].value, tiles[i].colour);
+            if (!tiles[i].sub.isEmpty()) {
+                p.setFont(subFont);
+                p.setPen(tiles[i].subColour);
+                p.drawText(tile.adjusted(6, 0, -6, -4), int(Qt::AlignRight | Qt::AlignBottom), tiles[i].sub);
+            }
+        }
+    }
+
+    // ---- overnight recap ----
+    const int y0 = dense::sectionBanner(p, 10, hdr + 54, W - 20,
+                                        QStringLiteral("OVERNIGHT RECAP \u00b7 PRIOR SESSION (00Z) + GLOBEX"), 15);
+    p.fillRect(span(10, y0, W - 11, y0 + 11), kBgCard);
+    const bool rangeBars = W > 916;
+    const QString openLabel = rthOpenZLabel(utcToday);
+    k.caption(y0, 16, 52, QStringLiteral("SYM"), false);
+    k.caption(y0, 68, 86, QStringLiteral("LAST"), true);
+    k.caption(y0, 162, 72, QStringLiteral("vs PDC"), true);
+    k.caption(y0, 244, 168, tr_("O/N RANGE (00Z-%1)").arg(openLabel), true);
+    k.caption(y0, 422, 90, QStringLiteral("PDH"), true);
+    k.caption(y0, 512, 72, QStringLiteral("dist"), true);
+    k.caption(y0, 594, 90, QStringLiteral("PDL"), true);
+    k.caption(y0, 684, 72, QStringLiteral("dist"), true);
+    k.caption(y0, 768, 56, QStringLiteral("O/N Vx"), true);
+    if (rangeBars)
+        k.caption(y0, 836, W - 856, QStringLiteral("PDL / LAST / PDH"), false);
+
+    const int n = int(d.recap.size());
+    const int maxSide = int(std::max(d.positions.size(), d.orders.size()));
+    const int posEst = maxSide < 2 ? 32 : 16 * std::min(maxSide, 12);
+    bool anyLater = false;
+    for (const CalendarEvent& e : d.events)
+        anyLater = anyLater || !e.today;
+    const int calEst =
+        !d.calendarLoaded ? 64 : 16 * (int(d.events.size()) + (d.eventsToday == 0 ? 1 : 0)) + (anyLater ? 14 : 0);
+    const int midEst = std::max({16 * int(d.alerts.size()), calEst, 96});
+    const int room = H - y0 - 33;
+    const int reserve = std::min(std::max(room - 20 * std::min(n, 8), 154), posEst + midEst + 46);
+    const int fit = std::max((room - reserve) / 20, 0);
+    const int shown = std::min(n, fit);
+    const bool cut = shown > 0 && fit < n;
+    for (int i = 0; i < shown; ++i) {
+        const int top = y0 + 12 + 20 * i;
+        const QRect row = span(10, top, W - 11, top + 19);
+        dense::zebraRow(p, row, i);
+        if (cut && i == shown - 1) {
+            put(p, span(16, top, W - 21, top + 19), tr_("+%1 more symbols").arg(n - (shown - 1)), kTextDimmed,
+                Qt::AlignLeft, &k.body);
+            break;
+        }
+        const RecapRow& r = d.recap.at(i);
+        const auto cellBox = [&](int x, int w) { return QRect(x, top, w, 20); };
+        put(p, span(16, top, 67, top + 19), r.symbol, kAccent, Qt::AlignLeft, &k.bold);
+        put(p, cellBox(68, 86), priceOrDash(r.last), r.hasData ? kTextPrimary : kTextMuted, Qt::AlignRight, &k.bold);
+        p.setFont(k.body);
+        const bool change = !std::isnan(r.last) && r.pdc > 0;
+        const double pct = change ? (r.last / r.pdc - 1) * 100 : 0;
+        put(p, cellBox(162, 72), change ? QString::asprintf("%+.2f%%", pct) : QStringLiteral("\u2014"),
+            change ? (pct >= 0 ? kLong : kShort) : kTextMuted, Qt::AlignRight);
+        const bool range = !std::isnan(r.onl) && !std::isnan(r.onh);
+        put(p, cellBox(244, 168),
+            range ? QStringLiteral("%1 - %2").arg(priceOrDash(r.onl), priceOrDash(r.onh)) : QStringLiteral("\u2014"),
+            kTextSecondary, Qt::AlignRight);
+        put(p, cellBox(422, 90), priceOrDash(r.pdh), kTextSecondary, Qt::AlignRight);
+        const auto dist = [](double level, double last) {
+            return std::isnan(level) || std::isnan(last) ? QStringLiteral("\u2014")
+                                                         : QString::asprintf("%+.2f", level - last);
+        };
+        put(p, cellBox(512, 72), dist(r.pdh, r.last), kTextMuted, Qt::AlignRight);
+        put(p, cellBox(594, 90), priceOrDash(r.pdl), kTextSecondary, Qt::AlignRight);
+        put(p, cellBox(684, 72), dist(r.pdl, r.last), kTextMuted, Qt::AlignRight);
+        put(p, cellBox(768, 56), std::isnan(r.vx) ? QStringLiteral("\u2014") : QString::asprintf("%.1fx", r.vx),
+            std::isnan(r.vx) ? kTextMuted : (r.vx >= 1.5 ? kAccent : kTextSecondary), Qt::AlignRight);
+        if (rangeBars && !std::isnan(r.pdh) && !std::isnan(r.pdl) && r.pdh > r.pdl && !std::isnan(r.last))
+            dense::rangeBar(p, span(836, top + 3, W - 27, top + 16), std::min(r.last, r.pdl), std::max(r.pdh, r.last),
+                            r.last, r.pdc, r.last >= r.pdc ? kLong : kShort);
+    }
+
+    // ---- vertical budget below the recap ----
+    const int yA = y0 + 12 + 20 * shown;
+    const int avail = std::max(H - yA - 27, 0);
+    const int hB = std::min(posEst + 21, avail / 2);
+    const int rest = std::max(avail - hB, 6);
+    const int hM = std::min(midEst + 19, rest - 6);
+    const int yB = H - 21 - hB;
+    const int yMEnd = yB - 6;
+    const int yM = yMEnd - hM;
+    const int yL = yM - 4;
+
+    // ---- the trader's levels ----
+    int y = yA;
+    int zebra = 0;
+    if (d.activeLevels > 0 && yL - yA > 33) {
+        y = dense::sectionBanner(p, 10, yA, W - 20, QStringLiteral("YOUR LEVELS OVERNIGHT \u00b7 HELD OR BROKE"), 15);
+        if (d.levels.isEmpty()) {
+            const QRect row = span(10, y, W - 11, y + 19);
+            dense::zebraRow(p, row, zebra++);
+            dense::honestEmpty(p, row,
+                               (d.activeLevels == 1
+                                    ? QStringLiteral("Your %1 scored level \u2014 none tested overnight")
+                                    : QStringLiteral("Your %1 scored levels \u2014 none tested overnight"))
+                                   .arg(d.activeLevels));
+            y += 20;
+        } else {
+            const int limit = d.deadLevels > 0 ? yL - 20 : yL;
+            int painted = 0;
+            for (const LevelRow& l : d.levels) {
+                if (y + 20 > limit)
+                    break;
+                dense::zebraRow(p, span(10, y, W - 11, y + 19), zebra++);
+                put(p, span(14, y, 71, y + 19), l.symbol, kAccent, Qt::AlignLeft, &k.bold);
+                put(p, span(74, y, 147, y + 19), QString::asprintf("%.2f", l.price), kTextPrimary, Qt::AlignLeft,
+                    &k.body);
+                const QString word = l.status == 2 ? tr_("BROKE") : (l.status == 1 ? tr_("HELD") : tr_("tested"));
+                put(p, span(152, y, 211, y + 19), word, l.status == 2 ? kShort : (l.status == 1 ? kLong : kTextMuted),
+                    Qt::AlignLeft, &k.bold);
+                QString details = (l.touches == 1 ? tr_("%1 test") : tr_("%1 tests")).arg(l.touches);
+                if (!std::isnan(l.maxReaction))
+                    details +=
+                        QStringLiteral(" \u00b7 ") + tr_("%1t react").arg(QString::asprintf("%.0f", l.maxReaction));
+                if (l.retested)
+                    details += QStringLiteral(" \u00b7 ") + tr_("retest");
+                if (l.partialCover)
+                    details += QStringLiteral(" \u00b7 ") + tr_("partial cover");
+                put(p, span(216, y, W - 15, y + 19), details, kTextSecondary, Qt::AlignLeft, &k.body);
+                y += 20;
+                ++painted;
+            }
+            const int remaining = int(d.levels.size()) - painted;
+            if (remaining > 0 && y + 20 <= yL) {
+                dense::zebraRow(p, span(10, y, W - 11, y + 19), zebra++);
+                put(p, span(14, y, W - 15, y + 19),
+                    (remaining == 1 ? tr_("+%1 more level") : tr_("+%1 more levels")).arg(remaining), kTextDimmed,
+                    Qt::AlignLeft, &k.body);
+                y += 20;
+            }
+        }
+        if (d.deadLevels > 0 && y + 20 <= yL) {
+            dense::zebraRow(p, span(10, y, W - 11, y + 19), zebra++);
+            put(p, span(14, y, W - 15, y + 19),
+                (d.deadLevels == 1 ? QStringLiteral("%1 dead level \u2014 cleanup")
+                                   : QStringLiteral("%1 dead levels \u2014 cleanup"))
+                    .arg(d.deadLevels),
+                kTextDimmed, Qt::AlignLeft, &k.body);
+            y += 20;
+        }
+    }
+    while (y + 20 <= yL) {
+        dense::zebraRow(p, span(10, y, W - 11, y + 19), zebra++);
+        y += 20;
+    }
+
+    // ---- middle row: calendar, event-day edge, armed alerts ----
+    const int cw = (W - 36) / 3;
+    {
+        int ry = dense::sectionBanner(p, 10, yM, cw, QStringLiteral("TODAY'S CALENDAR \u00b7 TIMES TYPICAL ET"), 15);
+        if (!d.calendarLoaded) {
+            dense::honestEmpty(p, span(10, ry, cw + 9, yB - 7),
+                               m_calendarError.isEmpty() ? QStringLiteral("Awaiting calendar feed...")
+                                                         : QStringLiteral("Calendar feed unavailable"));
+        } else {
+            int idx = 0;
+            if (d.eventsToday == 0) {
+                dense::zebraRow(p, span(10, ry, cw + 9, ry + 15), idx++);
+                put(p, span(14, ry, cw + 5, ry + 15), tr_("No market-moving releases today"), kTextMuted, Qt::AlignLeft,
+                    &k.body);
+                ry += 16;
+            }
+            int painted = 0;
+            bool aheadShown = false;
+            bool stopped = false;
+            for (const CalendarEvent& e : d.events) {
+                if (!e.today && !aheadShown) {
+                    aheadShown = true;
+                    put(p, span(14, ry, cw + 5, ry + 13), tr_("AHEAD"), kTextDimmed, Qt::AlignLeft, &k.small);
+                    ry += 14;
+                    if (ry + 16 > yMEnd) {
+                        stopped = true;
+                        break;
+                    }
+                }
+                if (ry + 16 > yMEnd)
+                    break;
+                dense::zebraRow(p, span(10, ry, cw + 9, ry + 15), idx++);
+                put(p, span(14, ry, 59, ry + 15), e.today ? e.typicalTime : uiDate(e.date, QStringLiteral("ddd d")),
+                    e.today ? kTextMuted : kTextDimmed, Qt::AlignLeft, &k.body);
+                put(p, QRect(62, ry, std::max(cw - 94, 0), 16), e.name, e.today ? kTextPrimary : kTextDimmed,
+                    Qt::AlignLeft, &k.body);
+                put(p, span(cw - 28, ry, cw + 5, ry + 15), e.highImportance ? tr_("HIGH") : tr_("MED"),
+                    e.highImportance ? kShort : kAccent, Qt::AlignRight, &k.bold);
+                ry += 16;
+                ++painted;
+            }
+            if (!stopped)
+                k.overflow(10, ry, cw, yMEnd, painted, int(d.events.size()));
+        }
+    }
+    {
+        const int x = cw + 18;
+        const int ry = dense::sectionBanner(p, x, yM, cw, QStringLiteral("YOUR EDGE ON EVENT DAYS"), 15);
+        dense::honestEmpty(p, span(cw + 26, ry, 2 * cw + 9, yB - 7),
+                           QStringLiteral("Your event-day P&L ('CPI days, last 6') needs PAST release dates \u2014 the "
+                                          "calendar feed is upcoming-only today. This section stays honestly empty "
+                                          "until that feed extension lands."));
+    }
+    {
+        const int x = 2 * cw + 26;
+        int ry = dense::sectionBanner(p, x, yM, cw, QStringLiteral("ARMED ALERTS \u00b7 NEAREST FIRST"), 15);
+        if (d.alerts.isEmpty()) {
+            dense::honestEmpty(p, span(x, ry, 3 * cw + 25, yB - 7), QStringLiteral("No armed alerts"));
+        } else {
+            int painted = 0;
+            for (const AlertRow& a : d.alerts) {
+                if (ry + 16 > yMEnd)
+                    break;
+                dense::zebraRow(p, span(x, ry, 3 * cw + 25, ry + 15), painted);
+                put(p, span(2 * cw + 30, ry, 2 * cw + 77, ry + 15), a.symbol, kAccent, Qt::AlignLeft, &k.bold);
+                put(p, span(2 * cw + 80, ry, 3 * cw - 51, ry + 15), a.description, kTextSecondary, Qt::AlignLeft,
+                    &k.body);
+                if (std::isnan(a.distance))
+                    put(p, span(3 * cw - 48, ry, 3 * cw + 21, ry + 15), QStringLiteral("\u2014"), kTextDimmed,
+                        Qt::AlignRight, &k.body);
+                else
+                    put(p, span(3 * cw - 48, ry, 3 * cw + 21, ry + 15),
+                        tr_("%.2f pts").replace(QLatin1String("%.2f"), QString::asprintf("%.2f", a.distance)),
+                        kTextPrimary, Qt::AlignRight, &k.body);
+                ry += 16;
+                ++painted;
+            }
+            k.overflow(x, ry, cw, yMEnd, painted, int(d.alerts.size()));
+        }
+    }
+
+    // ---- bottom row: positions and working orders ----
+    const int bw = (W - 28) / 2;
+    const bool masked = hideTradeModeLabels();
+    {
+        int ry = dense::sectionBanner(p, 10, yB, bw, QStringLiteral("OPEN POSITIONS \u00b7 JOURNAL"), 15);
+        if (d.positions.isEmpty()) {
+            dense::honestEmpty(p, span(10, ry, bw + 9, H - 22), QStringLiteral("Flat \u2014 no open positions"));
+        } else {
+            int painted = 0;
+            for (const PositionRow& pos : d.positions) {
+                if (ry + 16 > H - 21)
+                    break;
+                dense::zebraRow(p, span(10, ry, bw + 9, ry + 15), painted);
+                put(p, span(14, ry, 65, ry + 15), pos.symbol, kAccent, Qt::AlignLeft, &k.bold);
+                put(p, span(68, ry, 123, ry + 15), pos.direction > 0 ? tr_("LONG") : tr_("SHORT"),
+                    pos.direction > 0 ? kLong : kShort, Qt::AlignLeft, &k.bold);
+                put(p, span(126, ry, bw - 81, ry + 15),
+                    QStringLiteral("%1 @ %2").arg(pos.quantity).arg(priceOrDash(pos.averageEntry)), kTextSecondary,
+                    Qt::AlignLeft, &k.body);
+                put(p, span(bw - 78, ry, bw + 5, ry + 15),
+                    std::isnan(pos.netPnl) ? QStringLiteral("\u2014") : signedDollars(pos.netPnl),
+                    std::isnan(pos.netPnl) ? kTextMuted : (pos.netPnl >= 0 ? kLong : kShort), Qt::AlignRight, &k.bold);
+                ry += 16;
+                ++painted;
+            }
+            k.overflow(10, ry, bw, H - 21, painted, int(d.positions.size()));
+        }
+    }
+    {
+        const int x = bw + 18;
+        int ry =
+            dense::sectionBanner(p, x, yB, bw,
+                                 masked ? QStringLiteral("WORKING ORDERS \u00b7 FOLLOWED + OPEN SYMS")
+                                        : QStringLiteral("WORKING ORDERS \u00b7 PAPER \u00b7 FOLLOWED + OPEN SYMS"),
+                                 15);
+        if (d.workingOrders == -1) {
+            dense::honestEmpty(p, span(x, ry, 2 * bw + 17, H - 22),
+                               masked ? QStringLiteral("Order book not attached")
+                                      : QStringLiteral("Paper book not attached"));
+        } else if (d.orders.isEmpty()) {
+            dense::honestEmpty(p, span(x, ry, 2 * bw + 17, H - 22), QStringLiteral("No working orders"));
+        } else {
+            int painted = 0;
+            for (const OrderRow& o : d.orders) {
+                if (ry + 16 > H - 21)
+                    break;
+                dense::zebraRow(p, span(x, ry, 2 * bw + 17, ry + 15), painted);
+                put(p, span(bw + 22, ry, bw + 73, ry + 15), o.symbol, kAccent, Qt::AlignLeft, &k.bold);
+                put(p, span(bw + 76, ry, bw + 121, ry + 15), o.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"),
+                    o.buy ? kLong : kShort, Qt::AlignLeft, &k.bold);
+                put(p, span(bw + 124, ry, 2 * bw - 53, ry + 15),
+                    QStringLiteral("%1 @ %2 %3").arg(o.quantity).arg(priceOrDash(o.price), o.kind), kTextSecondary,
+                    Qt::AlignLeft, &k.body);
+                if (o.bracketLeg)
+                    put(p, span(2 * bw - 48, ry, 2 * bw + 13, ry + 15), tr_("TP/SL leg"), kTextDimmed, Qt::AlignRight,
+                        &k.body);
+                ry += 16;
+                ++painted;
+            }
+            k.overflow(x, ry, bw, H - 21, painted, int(d.orders.size()));
+        }
+    }
+
+    dense::legendFooter(
+        p, rect,
+        QStringLiteral("morning packet \u00b7 sessions roll 00Z \u00b7 O/N = 00Z-%1, Vx vs prior days' SAME ELAPSED "
+                       "window \u00b7 calendar times = typical ET slots \u00b7 journal stats exclude %2")
+            .arg(openLabel, masked ? QStringLiteral("practice drills") : QStringLiteral("SIM")),
+        {{QStringLiteral("up/long/buy"), kLong},
+         {QStringLiteral("down/short/high"), kShort},
+         {QStringLiteral("med/chrome"), kAccent}});
+}
+
+} // namespace quorvane

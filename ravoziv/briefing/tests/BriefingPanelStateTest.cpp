@@ -1,0 +1,282 @@
+// The briefing panels against a real loopback service, one table of panels by replies: a good
+// document (from the stand-in's own generators where it has one) is shown; a reply that is not
+// an object, one that carries the service's "error", and an HTTP failure after the fetcher's
+// retries each keep the rows under the panel's stale word; a document whose keys have the wrong
+// types keeps the rows or replaces them as the panel's rule says, and never crashes.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "StandinBreadth.h"
+#include "StandinDocuments.h"
+#include "StandinMarket.h"
+#include "StandinMovers.h"
+#include "StandinWires.h"
+#include "briefing/CorrelationNetworkWindow.h"
+#include "briefing/DailyBriefingWindow.h"
+#include "briefing/MarketInternalsWindow.h"
+#include "briefing/MorningPacketWindow.h"
+#include "briefing/NewsAlerterWindow.h"
+#include "briefing/SymbolProfileWindow.h"
+#include "briefing/TradeIdeaWindow.h"
+#include "briefing/VolSurface3DWindow.h"
+#include "briefing/YieldSpreadWindow.h"
+#include "engine_bridge/EngineHandle.h"
+#include "panels/tests/DataPanelTestKit.h"
+
+using namespace quorvane;
+using namespace quorvane::paneltest;
+
+namespace {
+
+int64_t docNow() {
+    static const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    return now;
+}
+
+// The stand-in's equities at one instant; built only by the rows that read them.
+const QList<standin::EquitySnapshot>& equities() {
+    static const QList<standin::EquitySnapshot> snapshots = [] {
+        standin::MarketOptions options;
+        options.startNs = (docNow() - 3600000) * 1000000;
+        standin::Market market(options);
+        standin::EquityBoard board(market);
+        return board.snapshots(docNow());
+    }();
+    return snapshots;
+}
+
+using Document = QByteArray (*)();
+QByteArray moversDoc() { return standin::marketMoversJson(equities()); }
+QByteArray screenerDoc() { return standin::stockScreenerJson(equities(), docNow()); }
+QByteArray earningsDoc() { return standin::earningsCalendarJson(docNow()); }
+QByteArray econDoc() { return standin::econCalendarJson(docNow()); }
+QByteArray todayDoc() { return standin::todaysCalendarJson(docNow()); }
+QByteArray newsDoc() { return standin::newsJson({7, docNow()}); }
+QByteArray correlationDoc() { return standin::correlationMatrixJson({7, docNow()}); }
+QByteArray fundamentalsDoc() {
+    return standin::fundamentalsJson({7, docNow(), QUrlQuery(QStringLiteral("symbol=AAPL"))});
+}
+QByteArray spreadsDoc() { return standin::yieldSpreadsJson({7, docNow()}); }
+QByteArray surfaceDoc() {
+    QJsonArray strikes;
+    QJsonArray grid;
+    for (int k = 0; k < 9; ++k)
+        strikes.append(560 + 10 * k);
+    for (int r = 0; r < 4; ++r) {
+        QJsonArray row;
+        for (int k = 0; k < 9; ++k)
+            row.append(18 + r + 0.5 * std::abs(k - 4));
+        grid.append(row);
+    }
+    return QJsonDocument(
+               QJsonObject{
+                   {"spot", 600.5}, {"strikes", strikes}, {"dtes", QJsonArray{7, 14, 30, 60}}, {"iv_grid", grid}})
+        .toJson(QJsonDocument::Compact);
+}
+
+EngineHandle& sharedEngine() {
+    static EngineHandle engine;
+    return engine;
+}
+
+struct StateRow {
+    const char* key;
+    std::function<QWidget*()> make;
+    const char* path;                                // the reply under test
+    QList<std::pair<const char*, Document>> replies; // every path the panel asks, good
+    std::function<int(QWidget*)> rows;
+    QString dataText;  // painted only while rows are held
+    QString staleWord; // painted after a failure with rows held
+    QByteArray wrongTypes;
+    bool wrongTypesKeep; // the rows stay (true) or the reply's empty lists replace them
+    std::function<void(QWidget*)> ask;
+};
+
+template <typename W>
+W* as(QWidget* w) {
+    return static_cast<W*>(w);
+}
+
+const StateRow kRows[] = {
+    {"morningPacket",
+     [] { return new MorningPacketWindow(nullptr, nullptr, nullptr); },
+     MorningPacketWindow::kCalendarPath,
+     {{MorningPacketWindow::kCalendarPath, &econDoc}},
+     [](QWidget* w) { return int(as<MorningPacketWindow>(w)->packet().events.size()); },
+     QStringLiteral("TODAY'S CALENDAR"),
+     QStringLiteral("CAL STALE"),
+     R"({"events":"soon"})",
+     false,
+     [](QWidget* w) { as<MorningPacketWindow>(w)->fetchCalendar(); }},
+    {"dailyBriefing",
+     [] { return new DailyBriefingWindow(nullptr); },
+     DailyBriefingWindow::kMoversPath,
+     {{DailyBriefingWindow::kMoversPath, &moversDoc},
+      {DailyBriefingWindow::kEarningsPath, &earningsDoc},
+      {DailyBriefingWindow::kCalendarPath, &todayDoc}},
+     [](QWidget* w) { return int(as<DailyBriefingWindow>(w)->gappers().size()); },
+     QStringLiteral("Gap "),
+     QStringLiteral("STALE"),
+     R"({"rows":{"symbol":"X"}})",
+     true,
+     [](QWidget* w) { as<DailyBriefingWindow>(w)->refreshFeeds(); }},
+    {"tradeIdea",
+     [] { return new TradeIdeaWindow(&sharedEngine(), nullptr); },
+     TradeIdeaWindow::kMoversPath,
+     {{TradeIdeaWindow::kMoversPath, &moversDoc}, {TradeIdeaWindow::kEarningsPath, &earningsDoc}},
+     [](QWidget* w) { return int(as<TradeIdeaWindow>(w)->heldGapperIdeas().size()); },
+     QStringLiteral("LONG break"),
+     QStringLiteral("FEEDS STALE"),
+     R"({"rows":[{"symbol":7,"gap_pct":"big"}]})",
+     false,
+     [](QWidget* w) { as<TradeIdeaWindow>(w)->refreshFeeds(); }},
+    {"marketInternals",
+     [] { return new MarketInternalsWindow(nullptr); },
+     MarketInternalsWindow::kPath,
+     {{MarketInternalsWindow::kPath, &screenerDoc}},
+     [](QWidget* w) { return as<MarketInternalsWindow>(w)->priced(); },
+     QStringLiteral("US LARGE CAPS"),
+     QStringLiteral("STALE"),
+     R"({"stocks":[{"changePercent":"up","volume":"lots"}],"marketState":5})",
+     true,
+     [](QWidget* w) { as<MarketInternalsWindow>(w)->refresh(); }},
+    {"newsAlerter",
+     [] { return new NewsAlerterWindow(nullptr); },
+     NewsAlerterWindow::kPath,
+     {{NewsAlerterWindow::kPath, &newsDoc}},
+     [](QWidget* w) { return as<NewsAlerterWindow>(w)->totalCount(); },
+     QStringLiteral("Matches: "),
+     QStringLiteral("Matches: "),
+     R"({"headlines":[{"id":5,"title":["x"]}]})",
+     true,
+     [](QWidget* w) { as<NewsAlerterWindow>(w)->refresh(); }},
+    {"symbolProfile",
+     [] { return new SymbolProfileWindow(nullptr, nullptr); },
+     SymbolProfileWindow::kPath,
+     {{SymbolProfileWindow::kPath, &fundamentalsDoc}},
+     [](QWidget* w) { return as<SymbolProfileWindow>(w)->hasData() ? 1 : 0; },
+     QStringLiteral("VALUATION"),
+     QStringLiteral("STALE - "),
+     R"({"overview":[1],"valuation":"x","consensus":{"current_price":"12"}})",
+     false,
+     [](QWidget* w) { as<SymbolProfileWindow>(w)->refresh(); }},
+    {"yieldSpread",
+     [] { return new YieldSpreadWindow(nullptr); },
+     YieldSpreadWindow::kPath,
+     {{YieldSpreadWindow::kPath, &spreadsDoc}},
+     [](QWidget* w) { return int(as<YieldSpreadWindow>(w)->tenTwo().size()); },
+     QStringLiteral("10Y-3M"),
+     QStringLiteral("STALE"),
+     R"({"points":{"s10y2y":1},"as_of":3})",
+     false,
+     [](QWidget* w) { as<YieldSpreadWindow>(w)->refresh(); }},
+    {"volSurface3D",
+     [] { return new VolSurface3DWindow(nullptr, nullptr); },
+     VolSurface3DWindow::kPath,
+     {{VolSurface3DWindow::kPath, &surfaceDoc}},
+     [](QWidget* w) { return int(as<VolSurface3DWindow>(w)->surface().days.size()); },
+     QStringLiteral("strikes near the money"),
+     QStringLiteral("STALE"),
+     R"({"strikes":"many","dtes":{"a":7},"iv_grid":5})",
+     false,
+     [](QWidget* w) { as<VolSurface3DWindow>(w)->refresh(); }},
+    {"corrNet",
+     [] { return new CorrelationNetworkWindow(nullptr); },
+     CorrelationNetworkWindow::kPath,
+     {{CorrelationNetworkWindow::kPath, &correlationDoc}},
+     [](QWidget* w) { return int(as<CorrelationNetworkWindow>(w)->rowOrder().size()); },
+     QStringLiteral("MARKET COUPLING"),
+     QStringLiteral("STALE"),
+     R"({"symbols":{"symbol":"ES"},"cells":"x"})",
+     true,
+     [](QWidget* w) { as<CorrelationNetworkWindow>(w)->refresh(); }},
+};
+
+// Runs the ask and waits until the path had `requests` more requests and nothing is on the wire.
+bool askAndWait(const StateRow& row, QWidget* panel, testkit::HttpService& service, int requests) {
+    const QString path = QString::fromLatin1(row.path);
+    const int before = int(service.requestsFor(path).size());
+    row.ask(panel);
+    if (!QTest::qWaitFor([&] { return int(service.requestsFor(path).size()) >= before + requests; }, 10000))
+        return false;
+    return answered(panel) && QTest::qWaitFor([&] { return !requestOnTheWire(panel); }, 5000);
+}
+
+} // namespace
+
+// One case per panel, so the table grows without any one case running long.
+class BriefingPanelState : public ::testing::TestWithParam<const StateRow*> {};
+
+TEST_P(BriefingPanelState, KeepsItsRowsThroughFailedRepliesAndSaysSo) {
+    {
+        const StateRow& row = *GetParam();
+        BackendOnLoopback backend;
+        ASSERT_TRUE(backend.started);
+        for (const auto& [path, doc] : row.replies)
+            backend.service.setReply(QString::fromLatin1(path), testkit::HttpReply::json(doc()));
+        std::unique_ptr<QWidget> panel(row.make());
+        shortRetries(panel.get());
+        panel->resize(1000, 600);
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return row.rows(panel.get()) > 0; }, 10000)) << "a good document is shown";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !requestOnTheWire(panel.get()); }, 10000));
+        const int held = row.rows(panel.get());
+        EXPECT_TRUE(paints(panel.get(), row.dataText)) << paintedTexts(panel.get()).join('|').toStdString();
+        if (row.staleWord != row.dataText)
+            EXPECT_FALSE(paints(panel.get(), row.staleWord));
+        picture(panel.get()).save(shotPath(QStringLiteral("briefing-%1.png").arg(QLatin1String(row.key))));
+
+        struct Bad {
+            const char* what;
+            testkit::HttpReply reply;
+            int requests;
+        };
+        const Bad bad[] = {
+            {"not an object", testkit::HttpReply::json("[1,2,3]"), 1},
+            {"the service's error", testkit::HttpReply::json(R"({"error":"upstream down"})"), 1},
+            {"an HTTP failure", testkit::HttpReply::json(R"({"detail":"boom"})", 500), 4},
+        };
+        const QString path = QString::fromLatin1(row.path);
+        const QByteArray good = row.replies.first().second();
+        for (const Bad& b : bad) {
+            SCOPED_TRACE(b.what);
+            backend.service.setReply(path, b.reply);
+            ASSERT_TRUE(askAndWait(row, panel.get(), backend.service, b.requests));
+            EXPECT_EQ(row.rows(panel.get()), held) << "the rows stay";
+            EXPECT_TRUE(paints(panel.get(), row.dataText));
+            EXPECT_TRUE(paints(panel.get(), row.staleWord)) << paintedTexts(panel.get()).join('|').toStdString();
+            backend.service.setReply(path, testkit::HttpReply::json(good));
+            ASSERT_TRUE(askAndWait(row, panel.get(), backend.service, 1));
+            EXPECT_GT(row.rows(panel.get()), 0);
+            if (row.staleWord != row.dataText)
+                EXPECT_FALSE(paints(panel.get(), row.staleWord)) << "a good reply clears the failure";
+        }
+
+        backend.service.setReply(path, testkit::HttpReply::json(row.wrongTypes));
+        ASSERT_TRUE(askAndWait(row, panel.get(), backend.service, 1));
+        if (row.wrongTypesKeep)
+            EXPECT_EQ(row.rows(panel.get()), held);
+        else
+            EXPECT_EQ(row.rows(panel.get()), 0);
+        EXPECT_FALSE(picture(panel.get()).isNull());
+    }
+}
+
+std::vector<const StateRow*> stateRows() {
+    std::vector<const StateRow*> rows;
+    for (const StateRow& r : kRows)
+        rows.push_back(&r);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBriefingPanel, BriefingPanelState, ::testing::ValuesIn(stateRows()),
+                         [](const ::testing::TestParamInfo<const StateRow*>& info) {
+                             return std::string(info.param->key);
+                         });

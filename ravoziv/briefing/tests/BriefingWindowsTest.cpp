@@ -1,0 +1,333 @@
+// The other briefing windows on their own rules: the volatility surface's chain symbol, strike
+// choice and shape check, the symbol profile's figures and states, the daily briefing's lists
+// and flashing tiles, the watchlist filter's metrics and predicates, and the yield spreads.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cmath>
+
+#include "briefing/DailyBriefingWindow.h"
+#include "briefing/SymbolProfileWindow.h"
+#include "briefing/VolSurface3DWindow.h"
+#include "briefing/WatchlistFilterWindow.h"
+#include "briefing/YieldSpreadWindow.h"
+#include "engine_bridge/EngineHandle.h"
+#include "panels/tests/DataPanelTestKit.h"
+#include "selftest/FixedClock.h"
+#include "shell/SymbolBus.h"
+
+using namespace quorvane;
+using namespace quorvane::paneltest;
+
+namespace {
+
+QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+QByteArray surface(int rows, int dtes, double spot = 600) {
+    QJsonArray strikes;
+    for (int k = 0; k < 11; ++k)
+        strikes.append(550 + 10 * k);
+    QJsonArray grid;
+    for (int r = 0; r < rows; ++r) {
+        QJsonArray row;
+        for (int k = 0; k < 11; ++k)
+            row.append(k == 0 ? 0.0 : 15 + r + std::abs(k - 5));
+        grid.append(row);
+    }
+    QJsonArray days;
+    for (int d = 0; d < dtes; ++d)
+        days.append(7 * (d + 1));
+    return json({{"spot", spot}, {"strikes", strikes}, {"dtes", days}, {"iv_grid", grid}});
+}
+
+std::vector<QuorvaneBar> closesOf(const std::vector<double>& closes) {
+    std::vector<QuorvaneBar> bars;
+    for (std::size_t i = 0; i < closes.size(); ++i) {
+        QuorvaneBar b{};
+        b.time = 1767225600 + int64_t(i) * 86400;
+        b.open = closes[i];
+        b.close = closes[i];
+        b.high = closes[i] + 1;
+        b.low = closes[i] - 1;
+        b.volume = 1000 + 10 * double(i % 3);
+        bars.push_back(b);
+    }
+    return bars;
+}
+
+} // namespace
+
+TEST(VolSurface, IndexFuturesAreShownThroughTheirFunds) {
+    const struct {
+        const char* in;
+        const char* chain;
+    } cases[] = {{" es.c ", "SPY"}, {"ESZ5", "SPY"}, {"ESZ25", "SPY"},     {"MES", "SPY"},   {"NQH6", "QQQ"},
+                 {"M2KU24", "IWM"}, {"ESZ", "ESZ"},  {"ESZ255", "ESZ255"}, {"ESTC", "ESTC"}, {"AAPL.US", "AAPL"},
+                 {".X", ".X"},      {"mym", "DIA"},  {"YMM6", "DIA"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VolSurface3DWindow::chainSymbolFor(QString::fromLatin1(c.in)), QLatin1String(c.chain)) << c.in;
+}
+
+TEST(VolSurface, AtMostFifteenStrikesKeepTheAnchor) {
+    QList<double> strikes;
+    QList<double> row;
+    for (int k = 0; k < 40; ++k) {
+        strikes.append(100 + k);
+        row.append(20);
+    }
+    const QList<int> picked = VolSurface3DWindow::selectStrikes(strikes, {row}, 120.2);
+    ASSERT_EQ(picked.size(), 13);
+    EXPECT_EQ(picked.first(), 2);
+    EXPECT_EQ(picked.last(), 38);
+    EXPECT_TRUE(picked.contains(20));
+    // Spot 0: the anchor is the quoted strike nearest the middle entry.
+    QList<double> sparse = {0, 0, 0};
+    const QList<int> middle = VolSurface3DWindow::selectStrikes({10, 20, 30}, {sparse}, 0);
+    EXPECT_EQ(middle, (QList<int>{1}));
+    // Only quoted strikes are columns.
+    EXPECT_EQ(VolSurface3DWindow::selectStrikes({10, 20, 30, 40}, {{0, 5, 0}, {0, 0, 0, 7}}, 25), (QList<int>{1, 3}));
+}
+
+// A grid whose rows do not answer the expiries is a broken document: the last surface stays
+// under a stale header.
+TEST(VolSurface, ABadShapeKeepsTheLastSurface) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    sandbox.setEnv("QUORVANE_PANELSHOT", "1");
+    VolSurface3DWindow w(nullptr, nullptr);
+    w.resize(800, 500);
+    w.onSurface(surface(4, 3));
+    EXPECT_TRUE(w.surface().days.isEmpty());
+    EXPECT_TRUE(paints(&w, QStringLiteral("OFFLINE")));
+    EXPECT_TRUE(paints(&w, QStringLiteral("No chain snapshot for SPY yet")));
+    w.onSurface(surface(4, 4));
+    ASSERT_EQ(w.surface().days.size(), 4);
+    EXPECT_EQ(w.buildProgress(), 1.0) << "screenshot runs start finished";
+    EXPECT_TRUE(paints(&w, QStringLiteral("strikes near the money")));
+    picture(&w).save(shotPath(QStringLiteral("vol-surface-3d.png")));
+    w.onSurface(surface(2, 4));
+    EXPECT_EQ(w.surface().days.size(), 4);
+    EXPECT_EQ(w.errorText(), QStringLiteral("bad surface shape"));
+    EXPECT_TRUE(paints(&w, QStringLiteral("STALE")));
+    w.onSurface(R"({"error":"chain busy"})");
+    EXPECT_EQ(w.errorText(), QStringLiteral("chain busy"));
+    EXPECT_EQ(w.surface().days.size(), 4);
+}
+
+TEST(VolSurface, AChangeWithinTheChainOnlyRetitlesAndSymbolsAreEncoded) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    backend.service.setReply(QString::fromLatin1(VolSurface3DWindow::kPath), testkit::HttpReply::json(surface(3, 3)));
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ES"));
+    VolSurface3DWindow w(nullptr, &bus);
+    EXPECT_EQ(backend.service.requestCount(), 0) << "nothing asked while hidden";
+    ASSERT_TRUE(answerAfter(&w, [&] { w.show(); }));
+    const int asked = int(backend.service.requestsFor(QString::fromLatin1(VolSurface3DWindow::kPath)).size());
+    bus.setSymbol(QStringLiteral("MES"));
+    QTest::qWait(50);
+    EXPECT_EQ(int(backend.service.requestsFor(QString::fromLatin1(VolSurface3DWindow::kPath)).size()), asked);
+    EXPECT_TRUE(paints(&w, QStringLiteral("SPY \u00b7 proxy for MES")));
+    ASSERT_TRUE(answerAfter(&w, [&] { bus.setSymbol(QStringLiteral("BRK/B&X=1")); }));
+    const QList<testkit::HttpRequestRecord> requests =
+        backend.service.requestsFor(QString::fromLatin1(VolSurface3DWindow::kPath));
+    EXPECT_TRUE(requests.last().target.endsWith(QLatin1String("?symbol=BRK%2FB%26X%3D1")))
+        << requests.last().target.toStdString();
+}
+
+TEST(SymbolProfile, FiguresStatesAndTheSymbolAskedFor) {
+    BackendOnLoopback backend;
+    ASSERT_TRUE(backend.started);
+    const QString path = QString::fromLatin1(SymbolProfileWindow::kPath);
+    backend.service.setReply(path,
+                             testkit::HttpReply::json(json({{"consensus", QJsonObject{{"current_price", 187.5}}}})));
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("A&B"));
+    SymbolProfileWindow w(nullptr, &bus);
+    w.resize(700, 500);
+    ASSERT_TRUE(answered(&w));
+    QTest::qWaitFor([&] { return w.hasData(); }, 5000);
+    EXPECT_TRUE(backend.service.requestsFor(path).last().target.endsWith(QLatin1String("?symbol=A%26B")));
+    ASSERT_TRUE(w.hasData()) << "a price alone is data";
+    EXPECT_TRUE(paints(&w, QStringLiteral("187.50")));
+    EXPECT_FALSE(paints(&w, QStringLiteral("52-WEEK RANGE")));
+    EXPECT_TRUE(paints(&w, QStringLiteral("Rating")));
+
+    w.onFetched(json({{"overview", QJsonObject{{"beta", -1.5}}}, {"valuation", QJsonObject{{"pb", 3.0}}}}));
+    EXPECT_EQ(w.statusText(), QStringLiteral("NO DATA"));
+    EXPECT_TRUE(paints(&w, QStringLiteral("Awaiting fundamentals for A&B...")));
+
+    w.onFetched(json(
+        {{"overview", QJsonObject{{"name", "Acme"}, {"week_52_high", 200}, {"week_52_low", 200}}},
+         {"consensus", QJsonObject{{"current_price", 0}, {"target_price", 220}, {"rating_label", "STRONG BUY"}}}}));
+    EXPECT_TRUE(w.hasData());
+    EXPECT_TRUE(paints(&w, QStringLiteral("220.00")));
+    EXPECT_FALSE(paints(&w, QStringLiteral("(+"))) << "no upside against a price of 0";
+    EXPECT_FALSE(paints(&w, QStringLiteral("52-WEEK RANGE"))) << "a low equal to the high";
+    w.onFetchFailed(QStringLiteral("timeout"));
+    EXPECT_EQ(w.statusText(), QStringLiteral("STALE - timeout"));
+    EXPECT_TRUE(paints(&w, QStringLiteral("220.00")));
+    w.onSymbolChanged(QStringLiteral("MSFT"));
+    EXPECT_TRUE(paints(&w, QStringLiteral("Awaiting fundamentals for MSFT...")));
+    SymbolProfileWindow fresh(nullptr, nullptr);
+    EXPECT_EQ(fresh.symbol(), QStringLiteral("AAPL"));
+}
+
+TEST(DailyBriefing, TheListsOfTheThreeFeeds) {
+    const QList<DailyBriefingWindow::GapperRow> gappers = DailyBriefingWindow::gappersOf(
+        QJsonObject{{"rows", QJsonArray{QJsonObject{{"symbol", "UP"}, {"gap_pct", 0.02}},
+                                        QJsonObject{{"symbol", "DN"}, {"gap_pct", -0.02}},
+                                        QJsonObject{{"symbol", "VOL"}, {"gap_pct", 0.019}, {"rvol", 3}},
+                                        QJsonObject{{"symbol", "MOV"}, {"gap_pct", 0.019}, {"rvol", 2.9}},
+                                        QJsonObject{{"symbol", "SMALL"}, {"gap_pct", 0.001}},
+                                        QJsonObject{{"symbol", "BIG"}, {"gap_pct", -0.3}},
+                                        QJsonObject{{"symbol", ""}, {"gap_pct", 0.9}}}}});
+    ASSERT_EQ(gappers.size(), 5);
+    EXPECT_EQ(gappers[0].symbol, QStringLiteral("BIG"));
+    const auto tagOf = [&](const char* s) {
+        for (const auto& g : gappers)
+            if (g.symbol == QLatin1String(s))
+                return g.tag;
+        return QString();
+    };
+    EXPECT_EQ(tagOf("UP"), QStringLiteral("Gap Up"));
+    EXPECT_EQ(tagOf("DN"), QStringLiteral("Gap Dn"));
+    EXPECT_EQ(tagOf("VOL"), QStringLiteral("Unusual Vol"));
+    EXPECT_EQ(tagOf("MOV"), QStringLiteral("Mover"));
+    EXPECT_TRUE(tagOf("SMALL").isEmpty()) << "the smallest gap is cut";
+
+    const QList<DailyBriefingWindow::EarningRow> earnings = DailyBriefingWindow::earningsOf(QJsonObject{
+        {"entries",
+         QJsonArray{QJsonObject{{"symbol", "LATE"}, {"days_to_report", QJsonValue::Null}},
+                    QJsonObject{{"symbol", "TWO"}, {"days_to_report", 2}, {"eps_estimate", QJsonValue::Null}},
+                    QJsonObject{{"symbol", "NOKEY"}, {"time_of_day", "AFTERCLOSE"}, {"eps_estimate", 1.234}},
+                    QJsonObject{{"symbol", ""}, {"days_to_report", -1}}}}});
+    ASSERT_EQ(earnings.size(), 3);
+    EXPECT_EQ(earnings[0].symbol, QStringLiteral("NOKEY"));
+    EXPECT_EQ(earnings[0].when, QStringLiteral("AMC"));
+    EXPECT_EQ(earnings[0].estimate, QStringLiteral("est 1.23"));
+    EXPECT_EQ(earnings[1].estimate, QStringLiteral("est \u2014"));
+    EXPECT_EQ(earnings[2].symbol, QStringLiteral("LATE"));
+
+    QJsonArray highs;
+    for (int i = 0; i < 8; ++i)
+        highs.append(QJsonObject{{"impact", "high"}, {"event", QStringLiteral("H%1").arg(i)}, {"time", "08:30"}});
+    EXPECT_EQ(DailyBriefingWindow::eventsOf(QJsonObject{{"events", highs}}).size(), 6);
+    QJsonArray mixed;
+    for (int i = 0; i < 5; ++i)
+        mixed.append(QJsonObject{{"impact", "medium"}, {"event", QStringLiteral("M%1").arg(i)}});
+    mixed.append(QJsonObject{{"impact", "high"}, {"event", "H0"}});
+    mixed.append(QJsonObject{{"impact", "low"}, {"event", "L0"}});
+    mixed.append(QJsonObject{{"impact", "high"}, {"event", "H1"}});
+    const auto events = DailyBriefingWindow::eventsOf(QJsonObject{{"events", mixed}});
+    ASSERT_EQ(events.size(), 6);
+    EXPECT_EQ(events[0].event, QStringLiteral("H0"));
+    EXPECT_EQ(events[1].event, QStringLiteral("H1"));
+    EXPECT_EQ(events[5].event, QStringLiteral("M3"));
+    EXPECT_EQ(events[5].impact, QStringLiteral("Med"));
+}
+
+TEST(DailyBriefing, AMacroTileFlashesWhenItsValueMoves) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    fixedNowMsRef() = 1784640600000;
+    EngineHandle engine;
+    const uint64_t dxy = EngineHandle::seedForKey(QStringLiteral("DXY"));
+    engine.ingestBars(dxy, closesOf({100, 101, 102}));
+    DailyBriefingWindow w(&engine);
+    w.resize(900, 560);
+    ASSERT_FALSE(w.tiles().isEmpty());
+    EXPECT_EQ(w.tiles()[0].symbol, QStringLiteral("DXY"));
+    EXPECT_NEAR(w.tiles()[0].changePct, 2.0, 1e-9);
+    EXPECT_FALSE(w.flashing(QStringLiteral("DXY"), fixedOrWallNowMs())) << "a first value never flashes";
+    engine.ingestBars(dxy, closesOf({100, 101, 101.5}));
+    w.recomputeMacro();
+    EXPECT_TRUE(w.flashing(QStringLiteral("DXY"), fixedOrWallNowMs()));
+    EXPECT_EQ(w.flashDirection(QStringLiteral("DXY")), -1);
+    EXPECT_FALSE(w.flashing(QStringLiteral("DXY"), fixedOrWallNowMs() + 121));
+    EXPECT_TRUE(paints(&w, QStringLiteral("MACRO SNAPSHOT")));
+    engine.ingestBars(dxy, {});
+    fixedNowMsRef() = 0;
+}
+
+TEST(WatchlistFilter, MetricsPredicatesAndRouting) {
+    std::vector<double> rising;
+    for (int i = 0; i < 60; ++i)
+        rising.push_back(100 + i);
+    const WatchlistFilterWindow::Metrics m = WatchlistFilterWindow::metricsOf(closesOf(rising));
+    EXPECT_NEAR(m.values[0], 100 - 100 / 101.0, 1e-9) << "no losses: RSI about 99.01";
+    EXPECT_NEAR(m.values[1], (159.0 / 154.0 - 1) * 100, 1e-9);
+    EXPECT_NEAR(m.values[3], (159 - 149.5) / 149.5 * 100, 1e-9);
+    EXPECT_NEAR(m.values[4], (159 - 134.5) / 134.5 * 100, 1e-9);
+    EXPECT_NEAR(m.values[5], 2.0 / 159.0 * 100, 1e-9) << "true range 2 a bar";
+    const WatchlistFilterWindow::Predicate below{0, 0, 30};
+    const WatchlistFilterWindow::Predicate equal{0, 1, m.values[0]};
+    EXPECT_FALSE(WatchlistFilterWindow::holds(below, m));
+    EXPECT_FALSE(WatchlistFilterWindow::holds(equal, m));
+    EXPECT_FALSE(WatchlistFilterWindow::holds({0, 0, m.values[0]}, m)) << "equal holds neither way";
+
+    EngineHandle engine;
+    const QStringList& list = WatchlistFilterWindow::scanList();
+    for (int i = 0; i < list.size(); ++i)
+        engine.ingestBars(EngineHandle::seedForKey(list[i]), closesOf(i < 3 ? rising : std::vector<double>(40, 50.0)));
+    SymbolBus bus;
+    WatchlistFilterWindow w(&engine, &bus);
+    w.onScan();
+    EXPECT_EQ(w.results()->rowCount(), 3) << "no predicates: every symbol with 55 bars";
+    EXPECT_TRUE(w.resultsLabel()->text().contains(QLatin1String("3 / 20 match")));
+    w.onAddPredicate();
+    EXPECT_EQ(w.predicateList()->item(0)->text(), QStringLiteral("RSI(14) < 30.00"));
+    w.onScan();
+    EXPECT_EQ(w.results()->rowCount(), 0);
+    w.metricBox()->setCurrentIndex(1);
+    w.comparisonBox()->setCurrentIndex(1);
+    w.thresholdBox()->setValue(1);
+    w.onAddPredicate();
+    w.predicateList()->setCurrentRow(0);
+    EXPECT_EQ(w.metricBox()->currentIndex(), 0) << "selecting a predicate loads it";
+    w.onRemovePredicate();
+    ASSERT_EQ(w.predicates().size(), 1);
+    w.onScan();
+    ASSERT_EQ(w.results()->rowCount(), 3);
+    emit w.results()->cellDoubleClicked(1, 3);
+    EXPECT_EQ(bus.symbol(), list[1]);
+    WatchlistFilterWindow noBus(&engine, nullptr);
+    noBus.onScan();
+    emit noBus.results()->cellDoubleClicked(0, 0);
+    WatchlistFilterWindow noEngine(nullptr, nullptr);
+    noEngine.onScan();
+    EXPECT_EQ(noEngine.results()->rowCount(), 0);
+    for (const QString& s : list)
+        engine.ingestBars(EngineHandle::seedForKey(s), {});
+}
+
+TEST(YieldSpreads, TheStripAndTheInversionBand) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    YieldSpreadWindow w(nullptr);
+    w.resize(800, 420);
+    w.onFetched(json({{"as_of", ""},
+                      {"points", QJsonArray{QJsonObject{{"s10y2y", 12}, {"s30y10y", 20}},
+                                            QJsonObject{{"s10y2y", -35.4}, {"s10y3m", -20}, {"s30y10y", 25}}}}}));
+    ASSERT_EQ(w.tenThreeMonth().size(), 2);
+    EXPECT_EQ(w.tenThreeMonth()[0], 0) << "a missing spread reads 0";
+    EXPECT_TRUE(paints(&w, QStringLiteral("-35")));
+    EXPECT_TRUE(paints(&w, QStringLiteral("10Y-2Y canonical \u00b7 \u2014")));
+    const QImage image = picture(&w);
+    image.save(shotPath(QStringLiteral("yield-spreads.png")));
+    w.onFetchFailed(QStringLiteral("timeout"));
+    EXPECT_EQ(w.statusText(), QStringLiteral("STALE \u2014 timeout"));
+    EXPECT_TRUE(paints(&w, QStringLiteral("STALE")));
+    w.onFetched(R"({"points":[]})");
+    EXPECT_EQ(w.statusText(), QStringLiteral("NO DATA"));
+    EXPECT_TRUE(paints(&w, QStringLiteral("Awaiting yield-curve data")));
+}

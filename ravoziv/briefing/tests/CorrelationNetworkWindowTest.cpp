@@ -1,0 +1,180 @@
+// The correlation network: the anchor by the largest mean |rho| (or the one clicked), rows by
+// |rho|, the noise band, the reveal replayed only when the shown ranking moves, the matrix's
+// shape checked before anything is replaced, and a failed fetch shown as stale.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <cmath>
+
+#include "briefing/CorrelationNetworkWindow.h"
+#include "panels/tests/DataPanelTestKit.h"
+#include "selftest/FixedClock.h"
+
+using namespace quorvane;
+using W = CorrelationNetworkWindow;
+
+namespace {
+
+constexpr int64_t kNow = 1784640600000;
+
+// n symbols S0.., rho(i, j) from the function, n_obs 60, pair series of three points.
+QByteArray matrix(int n, const std::function<double(int, int)>& rho, int cellsMissing = 0, int obs = 60,
+                  int rollingExtra = 0) {
+    QJsonArray symbols;
+    for (int i = 0; i < n; ++i)
+        symbols.append(QJsonObject{{"symbol", QStringLiteral("S%1").arg(i)}, {"group", "G"}, {"display_name", "Name"}});
+    QJsonArray cells;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            cells.append(QJsonObject{
+                {"rho", i == j ? 1.0 : rho(std::min(i, j), std::max(i, j))}, {"n_obs", obs}, {"beta", 0.5}});
+    for (int k = 0; k < cellsMissing; ++k)
+        cells.removeLast();
+    QJsonArray rolling;
+    for (int p = 0; p < n * (n - 1) / 2 + rollingExtra; ++p)
+        rolling.append(QJsonArray{0.1, 0.2, 0.3});
+    return QJsonDocument(QJsonObject{{"symbols", symbols},
+                                     {"cells", cells},
+                                     {"rolling", rolling},
+                                     {"coupling", QJsonArray{0.30, 0.36}},
+                                     {"window_label", "60D"}})
+        .toJson(QJsonDocument::Compact);
+}
+
+class CorrNet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+        sandbox.setEnv("QUORVANE_PANELSHOT", {});
+        sandbox.setEnv("QUORVANE_PRESETWS", {});
+        fixedNowMsRef() = kNow;
+    }
+    void TearDown() override { fixedNowMsRef() = 0; }
+    testkit::Sandbox sandbox;
+};
+
+} // namespace
+
+TEST(CorrNetRules, PairIndicesAndTheNoiseBand) {
+    EXPECT_EQ(W::pairIndex(0, 1, 4), 0);
+    EXPECT_EQ(W::pairIndex(0, 3, 4), 2);
+    EXPECT_EQ(W::pairIndex(1, 2, 4), 3);
+    EXPECT_EQ(W::pairIndex(3, 2, 4), 5);
+    EXPECT_EQ(W::pairIndex(2, 2, 4), -1);
+    EXPECT_EQ(W::pairIndex(0, 4, 4), -1);
+    EXPECT_EQ(W::pairIndex(-1, 2, 4), -1);
+    EXPECT_NEAR(W::noiseBand(101), 0.196, 1e-12);
+    EXPECT_LT(0.19, W::noiseBand(101));
+    EXPECT_GE(0.20, W::noiseBand(101));
+    EXPECT_EQ(W::noiseBand(3), 1.0) << "three observations: only |rho| = 1 is outside";
+    EXPECT_LT(0.99, W::noiseBand(3));
+}
+
+TEST_F(CorrNet, TheRevealReplaysOnlyWhenTheShownRankingMoves) {
+    W w(nullptr);
+    double r = 0.51;
+    w.onFetched(matrix(2, [&](int, int) { return r; }));
+    EXPECT_EQ(w.anchor(), 0) << "equal means: the first symbol";
+    EXPECT_EQ(w.rowOrder(), (QList<int>{1}));
+    EXPECT_EQ(w.traceStarts(), 1);
+    r = 0.52;
+    w.onFetched(matrix(2, [&](int, int) { return r; }));
+    EXPECT_EQ(w.traceStarts(), 1) << "0.51 and 0.52 are both ten twentieths";
+    r = 0.53;
+    w.onFetched(matrix(2, [&](int, int) { return r; }));
+    EXPECT_EQ(w.traceStarts(), 2);
+}
+
+TEST_F(CorrNet, TheAnchorIsTheMostCoupledSymbolUntilOneIsClicked) {
+    W w(nullptr);
+    // S2 moves most with the others.
+    const auto rho = [](int i, int j) { return (i == 2 || j == 2) ? 0.8 : 0.1; };
+    w.onFetched(matrix(4, rho));
+    EXPECT_EQ(w.anchor(), 2);
+    w.setAnchor(0);
+    EXPECT_TRUE(w.anchorPinned());
+    w.onFetched(matrix(4, rho));
+    EXPECT_EQ(w.anchor(), 0) << "a clicked anchor stays";
+    w.setAnchor(3);
+    w.onFetched(matrix(3, rho));
+    EXPECT_EQ(w.anchor(), 2) << "the list shrank below the pinned position";
+}
+
+TEST_F(CorrNet, AFailedFetchTurnsTheHeaderStaleAndABadShapeReplacesNothing) {
+    W w(nullptr);
+    w.resize(900, 520);
+    w.onFetchFailed(QStringLiteral("timeout"));
+    EXPECT_EQ(w.statusText(), QStringLiteral("NO DATA"));
+    w.onFetched(matrix(3, [](int, int) { return 0.4; }));
+    fixedNowMsRef() = kNow + 5000;
+    EXPECT_TRUE(paneltest::paints(&w, QStringLiteral("LIVE \u00b7 5s")))
+        << "the age of a millisecond stamp, in seconds";
+    w.onFetchFailed(QStringLiteral("timeout"));
+    EXPECT_TRUE(paneltest::paints(&w, QStringLiteral("STALE")));
+    EXPECT_FALSE(paneltest::paints(&w, QStringLiteral("LIVE")));
+    EXPECT_EQ(w.rowOrder().size(), 2) << "the matrix stays on screen";
+    w.onFetched(matrix(3, [](int, int) { return 0.4; }));
+    EXPECT_TRUE(paneltest::paints(&w, QStringLiteral("LIVE")));
+
+    const QByteArray shapes[] = {matrix(
+                                     3, [](int, int) { return 0.4; }, 1),
+                                 matrix(
+                                     3, [](int, int) { return 0.4; }, 0, 60, 1),
+                                 matrix(1, [](int, int) { return 0.4; }), "{\"symbols\":5}"};
+    for (const QByteArray& body : shapes) {
+        w.onFetched(body);
+        EXPECT_EQ(w.matrix().symbols.size(), 3);
+        EXPECT_EQ(w.rowOrder().size(), 2);
+        EXPECT_TRUE(paneltest::paints(&w, QStringLiteral("STALE")));
+        w.onFetched(matrix(3, [](int, int) { return 0.4; }));
+    }
+    W empty(nullptr);
+    empty.resize(900, 520);
+    empty.onFetched(matrix(
+        3, [](int, int) { return 0.4; }, 1));
+    EXPECT_EQ(empty.statusText(), QStringLiteral("NO DATA"));
+    EXPECT_TRUE(paneltest::paints(&empty, QStringLiteral("Awaiting the correlation window")));
+}
+
+TEST_F(CorrNet, RowsInsideTheNoiseBandAreMuted) {
+    W w(nullptr);
+    w.resize(900, 520);
+    // S0 against S1 +0.20 with 101 sessions (outside), S2 -0.19 (inside), S3 +1 with 3 (outside).
+    w.onFetched(matrix(
+        4,
+        [](int i, int j) {
+            if (i == 0)
+                return j == 1 ? 0.20 : (j == 2 ? -0.19 : 0.99);
+            return 0.0;
+        },
+        0, 101));
+    ASSERT_EQ(w.anchor(), 0);
+    const QList<sheet::Row> rows = W::sheetRows(w.matrix(), w.anchor(), w.rowOrder());
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].name, QStringLiteral("S3"));
+    EXPECT_EQ(rows[1].name, QStringLiteral("S1"));
+    EXPECT_FALSE(rows[1].muted) << "0.20 with 101 sessions";
+    EXPECT_EQ(rows[2].name, QStringLiteral("S2"));
+    EXPECT_TRUE(rows[2].muted) << "-0.19 with 101 sessions";
+    EXPECT_EQ(rows[0].cells, (QStringList{"+0.50", "0.98", "101"}));
+    paneltest::picture(&w).save(paneltest::shotPath(QStringLiteral("correlation-network.png")));
+
+    W few(nullptr);
+    few.onFetched(matrix(
+        3, [](int, int j) { return j == 1 ? 1.0 : 0.99; }, 0, 3));
+    const QList<sheet::Row> thin = W::sheetRows(few.matrix(), 0, {1, 2});
+    EXPECT_FALSE(thin[0].muted) << "|rho| = 1 with three sessions";
+    EXPECT_TRUE(thin[1].muted) << "0.99 with three sessions";
+}
+
+TEST_F(CorrNet, ScreenshotRunsShowTheRowsAtOnce) {
+    sandbox.setEnv("QUORVANE_PANELSHOT", "/tmp/unused.png");
+    W w(nullptr);
+    w.onFetched(matrix(3, [](int, int) { return 0.4; }));
+    EXPECT_EQ(w.traceProgress(), 1.0);
+    EXPECT_FALSE(w.traceRunning());
+}

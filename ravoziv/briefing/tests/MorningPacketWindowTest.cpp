@@ -1,0 +1,216 @@
+// The morning packet over the real stores: the journal's SQLite file in a sandbox, the
+// engine's bars under the symbols' FNV-1a ids, a paper book with resting orders, an alerts
+// model and the levels of the journal's file; the service a closed loopback port, so the
+// calendar comes from the slot and the feed's failure turns the header stale. Also the recap
+// read from whole bars rather than decimated buckets, and the weekday opening across two
+// starts of the window.
+#include <gtest/gtest.h>
+
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include <QDateTime>
+#include <QImage>
+#include <QSettings>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "Sandbox.h"
+#include "TerminalWorld.h"
+#include "briefing/BriefingPanels.h"
+#include "briefing/MorningPacketFixture.h"
+#include "briefing/MorningPacketWindow.h"
+#include "core/Theme.h"
+#include "engine_bridge/EngineHandle.h"
+#include "journal/TradeStore.h"
+#include "levels/LevelsStore.h"
+#include "levels/alerts/AlertsModel.h"
+#include "panels/tests/DataPanelTestKit.h"
+#include "selftest/FixedClock.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/workspace/WorkspaceRegistration.h"
+#include "trading/paper/PaperTradingEngine.h"
+
+using namespace quorvane;
+using quorvane::testkit::TerminalFixture;
+
+namespace {
+
+bool hasPixelOf(const QImage& image, const QColor& colour, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// The whole fixture desk: every figure of the packet from its own store, then a calendar
+// failure that keeps the rows under STALE.
+TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    const int64_t nowMs = QDateTime::currentMSecsSinceEpoch();
+    const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
+    const int64_t utcDay = nowMs / 1000 / 86400;
+    EngineHandle engine;
+    packetfixture::seedJournal(TradeStore::instance(), today, nowMs);
+    // Practice trades never reach the packet.
+    TradeStore::instance().recordFillAt(QStringLiteral("ES"), QStringLiteral("BUY"), 1, 6000, 0, QString(), 6000,
+                                        QStringLiteral("SIM"), nowMs - 3600000, QString(), QString(), 1);
+    TradeStore::instance().recordFillAt(QStringLiteral("ES"), QStringLiteral("SELL"), 1, 5900, 0, QString(), 5900,
+                                        QStringLiteral("SIM"), nowMs - 3500000, QString(), QString(), 1);
+    packetfixture::seedBars(engine, utcDay);
+    PaperTradingEngine paper;
+    packetfixture::seedOrders(paper);
+    AlertsModel alerts;
+    alerts.setCommitHook([] {});
+    packetfixture::seedAlerts(alerts);
+    packetfixture::seedLevels(LevelsStore::instance(), utcDay);
+
+    MorningPacketWindow window(&engine, &paper, &alerts);
+    paneltest::shortRetries(&window);
+    window.resize(1280, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.calendarError().isEmpty(); }, 10000));
+    EXPECT_FALSE(window.packet().calendarLoaded);
+    EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("Calendar feed unavailable")));
+    window.onCalendarFetched(packetfixture::calendarJson(today, nowMs));
+    window.onTick();
+
+    const MorningPacketWindow::PacketData& p = window.packet();
+    ASSERT_EQ(p.recap.size(), 6);
+    const MorningPacketWindow::RecapRow* es = window.recapRow(QStringLiteral("ES"));
+    ASSERT_TRUE(es && es->hasData);
+    EXPECT_NEAR(es->vx, 1.0, 1e-9);
+    EXPECT_GT(es->pdh, es->pdl);
+    EXPECT_GE(es->onh, es->onl);
+    const MorningPacketWindow::RecapRow* vix = window.recapRow(QStringLiteral("VIX"));
+    ASSERT_TRUE(vix);
+    EXPECT_FALSE(vix->hasData);
+    const MorningPacketWindow::RecapRow* rty = window.recapRow(QStringLiteral("RTY"));
+    ASSERT_TRUE(rty);
+    EXPECT_DOUBLE_EQ(rty->last, 2149.25);
+    EXPECT_DOUBLE_EQ(rty->pdc, 2145);
+    EXPECT_TRUE(std::isnan(rty->pdh));
+
+    EXPECT_EQ(p.yesterday, packetfixture::weekdaysBefore(today, 1).last());
+    EXPECT_EQ(p.yesterdayTrades, 3) << "the SIM trip stays out";
+    EXPECT_EQ(p.yesterdayWins, 2);
+    EXPECT_EQ(p.yesterdayLosses, 1);
+    EXPECT_GT(p.yesterdayNet, 0);
+    EXPECT_EQ(p.streak, 2);
+    ASSERT_EQ(p.openPositions, 2);
+    for (const MorningPacketWindow::PositionRow& r : p.positions) {
+        EXPECT_GT(r.netPnl, 0) << r.symbol.toStdString();
+        EXPECT_EQ(r.direction, 1);
+    }
+    EXPECT_EQ(p.workingOrders, 3);
+    EXPECT_EQ(p.orders.last().symbol, QStringLiteral("GC")) << "the open position's symbol joins the followed ones";
+    ASSERT_EQ(p.alerts.size(), 2);
+    EXPECT_EQ(p.alerts[0].symbol, QStringLiteral("ES"));
+    EXPECT_LT(p.alerts[0].distance, p.alerts[1].distance);
+    EXPECT_EQ(p.activeLevels, 3);
+    ASSERT_EQ(p.levels.size(), 2);
+    EXPECT_EQ(p.levels[0].status, 2);
+    EXPECT_EQ(p.levels[1].status, 1);
+    EXPECT_EQ(p.eventsToday, 2);
+    EXPECT_EQ(p.highEventsToday, 1);
+
+    EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("CAL LIVE")));
+    EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("2W")));
+    EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("HELD")));
+    EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("BROKE")));
+    EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("AHEAD")));
+    const QImage full = paneltest::picture(&window);
+    full.save(paneltest::shotPath(QStringLiteral("morning-packet-full.png")));
+    EXPECT_TRUE(hasPixelOf(full, kLong, QRect(0, 0, 1280, 80))) << "a winning streak tile in the gain colour";
+
+    const int events = int(p.events.size());
+    window.onCalendarFailed(QStringLiteral("feed down"));
+    EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("CAL STALE")));
+    EXPECT_EQ(int(window.packet().events.size()), events);
+    EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("Consumer Price Index (CPI)")));
+    paneltest::picture(&window).save(paneltest::shotPath(QStringLiteral("morning-packet-stale.png")));
+}
+
+// Decimated buckets merge bars across 00:00 UTC: the first bucket of the night then starts on
+// the prior day and carries the night's first high into the prior day's range. The recap reads
+// whole bars, so the prior day's high is that day's own.
+TEST(MorningPacketWindowDesk, ThePriorDayIsReadFromWholeBars) {
+    testkit::Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    QSettings().setValue(QStringLiteral("prefs/marquee_symbols"), QStringLiteral("WHOLEBARS"));
+    const int64_t today = QDateTime::currentMSecsSinceEpoch() / 1000 / 86400;
+    std::vector<QuorvaneBar> bars;
+    // Two days of minute bars and the night up to 10:00: 3480 bars, the night's first at 2880.
+    for (int i = 0; i < 3480; ++i) {
+        QuorvaneBar b{};
+        b.time = (today - 2) * 86400 + 60 * int64_t(i);
+        b.open = b.close = 100;
+        b.high = 101;
+        b.low = 99;
+        b.volume = 10;
+        bars.push_back(b);
+    }
+    bars[2880].high = 500; // the night's first bar
+    EngineHandle engine;
+    const uint64_t id = EngineHandle::seedForKey(QStringLiteral("WHOLEBARS"));
+    engine.ingestBars(id, bars);
+    // The buckets the old read used do straddle midnight here.
+    const std::vector<QuorvaneBar> buckets = engine.getDecimatedBars(1500, id);
+    bool straddles = false;
+    for (const QuorvaneBar& b : buckets)
+        straddles = straddles || (b.high == 500 && b.time / 86400 == today - 1);
+    ASSERT_TRUE(straddles);
+
+    MorningPacketWindow window(&engine, nullptr, nullptr);
+    const MorningPacketWindow::RecapRow* row = window.recapRow(QStringLiteral("WHOLEBARS"));
+    ASSERT_TRUE(row && row->hasData);
+    EXPECT_DOUBLE_EQ(row->pdh, 101);
+    EXPECT_DOUBLE_EQ(row->onh, 500);
+    engine.ingestBars(id, {});
+}
+
+// The first restore of a weekday brings the packet to the front; the trader closes it, and the
+// next start of the same day leaves it closed.
+class MorningPacketAutoOpen : public TerminalFixture {
+protected:
+    void TearDown() override { fixedNowMsRef() = 0; }
+};
+
+TEST_F(MorningPacketAutoOpen, TheFirstRestoreOfAWeekdaySurfacesThePacketAndTheSecondDoesNot) {
+    sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    QSettings().setValue(QStringLiteral("shell/opening_preset"), QString());
+    fixedNowMsRef() = QDateTime(QDate(2026, 7, 22), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch(); // a Wednesday
+    const auto packetDock = [](MainShellWindow& w) {
+        return w.dockManager() ? w.dockManager()->findDockWidget(QStringLiteral("morning-packet-panel")) : nullptr;
+    };
+    // One start of the window on the store; `look` sees the packet's dock (or null) once it stands.
+    const auto start = [&](const std::function<void(ads::CDockWidget*)>& look) {
+        AppCore core(&engine, &dispatcher);
+        registerWorkspace(core);
+        registerBriefingPanels(core);
+        MainShellWindow w(&core, nullptr, false);
+        w.show();
+        QCoreApplication::processEvents();
+        look(packetDock(w));
+        w.close();
+    };
+    start([](ads::CDockWidget* dock) {
+        ASSERT_TRUE(dock) << "the first restore of the day opens the packet";
+        EXPECT_FALSE(dock->isClosed());
+        EXPECT_TRUE(qobject_cast<MorningPacketWindow*>(dock->widget()));
+        EXPECT_FALSE(MorningPacketWindow::shouldAutoOpenToday());
+        dock->toggleView(false);
+    });
+    start([](ads::CDockWidget* dock) { EXPECT_TRUE(!dock || dock->isClosed()) << "surfaced once a day only"; });
+    // The next weekday it opens again.
+    fixedNowMsRef() = QDateTime(QDate(2026, 7, 23), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+    EXPECT_TRUE(MorningPacketWindow::shouldAutoOpenToday());
+}

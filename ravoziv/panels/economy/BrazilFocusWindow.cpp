@@ -1,0 +1,206 @@
+// The Brazil consensus forecast panel; see BrazilFocusWindow.h.
+#include "panels/economy/BrazilFocusWindow.h"
+
+#include <QJsonArray>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/PanelDataFetcher.h"
+#include "panels/economy/pulse.h"
+#include "panels/kit/FeedStatus.h"
+#include "panels/rates/RatesFormats.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+namespace brazil_focus_panel {
+
+constexpr double kFlashThreshold = 1e-6;
+
+} // namespace brazil_focus_panel
+
+BrazilFocusWindow::BrazilFocusWindow(EngineHandle* engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_fetcher(nullptr), m_refreshTimer(nullptr),
+      m_statusText(feed::connectingText()), m_flashes(this, [this] { update(); }) {
+    setMinimumSize(360, 220);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_fetcher = new PanelDataFetcher(this);
+    connect(m_fetcher, &PanelDataFetcher::fetched, this, &BrazilFocusWindow::onFetched);
+    connect(m_fetcher, &PanelDataFetcher::failed, this, &BrazilFocusWindow::onFetchFailed);
+    m_refreshTimer = new QTimer(this);
+    connect(m_refreshTimer, &QTimer::timeout, this, &BrazilFocusWindow::refresh);
+    m_refreshTimer->start(3600000);
+    refresh();
+}
+
+void BrazilFocusWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath), 9000); }
+
+void BrazilFocusWindow::onFetched(const QByteArray& body) {
+    const auto root = feed::replyObject(body);
+    if (!root) {
+        onFetchFailed(feed::badJsonText());
+        return;
+    }
+    m_years.clear();
+    for (const QJsonValue& v : root->value(QLatin1String("years")).toArray())
+        m_years.append(v.toString());
+    // A count with a fraction is no count.
+    const qint64 count = root->value(QLatin1String("n")).toInteger(0);
+    m_forecasterCount = count >= INT_MIN && count <= INT_MAX ? int(count) : 0;
+    m_asOf = root->value(QLatin1String("as_of")).toString();
+
+    QList<Row> rows;
+    for (const QJsonValue& v : root->value(QLatin1String("rows")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Row row;
+        row.label = o.value(QLatin1String("label")).toString();
+        if (row.label.isEmpty())
+            continue;
+        row.unit = o.value(QLatin1String("unit")).toString();
+        const QJsonObject values = o.value(QLatin1String("values")).toObject();
+        for (const QString& year : std::as_const(m_years)) {
+            const pulse::Number n = pulse::numberOf(values, year);
+            row.values.append(n.present ? n.value : 0.0);
+            row.present.append(n.present);
+        }
+        rows.append(row);
+    }
+
+    const int64_t now = fixedOrWallNowMs();
+    for (const Row& row : std::as_const(rows)) {
+        const qsizetype cells = std::min(m_years.size(), row.values.size());
+        for (qsizetype i = 0; i < cells; ++i)
+            if (row.present.at(i))
+                m_flashes.note(cellKey(row.label, m_years.at(i)), row.values.at(i), brazil_focus_panel::kFlashThreshold,
+                               now);
+    }
+    m_rows = rows;
+    if (m_flashes.anyRecorded())
+        m_flashes.startTimer();
+    m_statusText = feed::replyStatus(!m_rows.isEmpty());
+    m_fetchedAtMs = now;
+    m_lastError.clear();
+    update();
+}
+
+void BrazilFocusWindow::onFetchFailed(const QString& message) {
+    m_lastError = message;
+    m_statusText = feed::failureStatus(!m_rows.isEmpty(), message, feed::Separator::Hyphen);
+    update();
+}
+
+BrazilFocusWindow::Scale BrazilFocusWindow::scaleOf(const Row& row) const {
+    Scale s;
+    const qsizetype cells = std::min(m_years.size(), row.values.size());
+    for (qsizetype i = 0; i < cells; ++i) {
+        if (!row.present.at(i))
+            continue;
+        const double v = row.values.at(i);
+        s.lo = s.any ? std::min(s.lo, v) : v;
+        s.hi = s.any ? std::max(s.hi, v) : v;
+        s.any = true;
+    }
+    return s;
+}
+
+double BrazilFocusWindow::heatPosition(const Row& row, const Scale& scale, double value) {
+    const double t = (value - scale.lo) / scale.span();
+    // A higher GDP forecast is the favourable one; for prices, rates and the currency a lower one.
+    return row.label == QLatin1String("GDP") ? t : 1 - t;
+}
+
+void BrazilFocusWindow::paintEvent(QPaintEvent*) {
+    using rates::span;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const int W = width();
+    const int H = height();
+    p.fillRect(rect(), kBgCard);
+    const int64_t now = fixedOrWallNowMs();
+    const bool live = !m_rows.isEmpty() && m_statusText == QLatin1String("LIVE");
+    const dense::StatusText status = dense::freshnessStatus(m_fetchedAtMs, live, m_lastError, now);
+    const int headerBottom =
+        dense::panelHeader(p, W, QStringLiteral("BRAZIL FOCUS"), status.text, status.colour, QString(), false);
+    if (m_rows.isEmpty() || m_years.isEmpty()) {
+        dense::honestEmpty(p, span(16, headerBottom, W - 17, H - 1),
+                           feed::isOffline(m_statusText) ? m_statusText : QStringLiteral("Awaiting EM consensus..."));
+        return;
+    }
+    const int top =
+        dense::sectionBanner(p, 10, headerBottom + 4, W - 20, QStringLiteral("CONSENSUS MEDIAN BY FORECAST YEAR"), 15);
+    const int Y = int(m_years.size());
+    const int colW = (W - 176) / Y;
+    const int rangeLeft = Y * colW + 102;
+    const QFont base = p.font();
+
+    p.setPen(kAccentDim);
+    p.setFont(pulse::fontOf(base, 700, 8));
+    p.drawText(span(16, top + 1, 91, top + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("Indicator"));
+    for (int k = 0; k < Y; ++k) {
+        p.setFont(pulse::fontOf(base, k == 0 ? 700 : 400, 8));
+        p.drawText(span(96 + k * colW, top + 1, 89 + (k + 1) * colW, top + 14), Qt::AlignRight | Qt::AlignVCenter,
+                   m_years.at(k));
+    }
+    p.setFont(pulse::fontOf(base, 700, 8));
+    p.drawText(span(rangeLeft, top + 1, rangeLeft + 61, top + 14), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("range"));
+    p.setPen(kBorder);
+    p.drawLine(10, top + 16, W - 10, top + 16);
+
+    const QFont labelFont = pulse::fontOf(base, 700, 9);
+    const QFont cellFont = pulse::fontOf(base, 400, 9);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const int y = top + 18 + 22 * i;
+        if (y + 22 > H - 17)
+            break;
+        const Row& row = m_rows.at(i);
+        const Scale scale = scaleOf(row);
+        const bool spread = scale.any && scale.span() > 1e-9;
+        dense::zebraRow(p, QRect(10, y, W - 20, 22), i, 0.0, 0);
+        p.setFont(labelFont);
+        p.setPen(kAccentDim);
+        p.drawText(span(16, y, 93, y + 21), Qt::AlignLeft | Qt::AlignVCenter, row.label);
+        p.setFont(cellFont);
+        const int cells = int(std::min<qsizetype>(Y, row.values.size()));
+        for (int k = 0; k < cells; ++k) {
+            const QRect cell(96 + k * colW, y + 2, colW - 2, 18);
+            const bool present = row.present.at(k);
+            if (present && spread)
+                dense::heatCell(p, cell, heatPosition(row, scale, row.values.at(k)));
+            const QString key = cellKey(row.label, m_years.at(k));
+            const int64_t end = m_flashes.endMs(key);
+            if (end > now) {
+                QColor wash = m_flashes.direction(key) < 0 ? kShort : kLong;
+                wash.setAlphaF(float(std::min(double(end - now) / 400.0 * 0.37, 0.37)));
+                p.fillRect(cell, wash);
+            }
+            p.setPen(present ? kTextPrimary : kTextMuted);
+            p.drawText(QRect(96 + k * colW, y, colW - 6, 22), Qt::AlignRight | Qt::AlignVCenter,
+                       present ? QString::asprintf("%.2f", row.values.at(k)) + row.unit : QStringLiteral("-"));
+        }
+        if (spread && cells > 0 && row.present.at(0)) {
+            const double s = heatPosition(row, scale, row.values.at(0)) - 0.5;
+            const QColor colour = s > 0 ? kLong : (s < 0 ? kShort : kTextMuted);
+            dense::rangeBar(p, QRect(rangeLeft, y + 7, 62, 8), scale.lo, scale.hi, row.values.at(0), 0.0, colour);
+        } else {
+            p.setPen(kTextMuted);
+            p.drawText(QRect(rangeLeft, y, 62, 22), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("-"));
+        }
+    }
+    p.setFont(base);
+
+    const QString footer = tr_("~%1 forecasters%2")
+                               .arg(m_forecasterCount)
+                               .arg(m_asOf.isEmpty() ? QString() : QStringLiteral(" - %1").arg(m_asOf));
+    dense::legendFooter(p, rect(), footer, {{QStringLiteral("favourable"), kLong}, {QStringLiteral("adverse"), kShort}},
+                        false);
+}
+
+} // namespace quorvane

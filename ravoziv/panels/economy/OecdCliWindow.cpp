@@ -1,0 +1,118 @@
+// The leading indicators panel; see OecdCliWindow.h. The footer's date follows every good reply:
+// a date kept from the first reply would stamp a month-old vintage on this month's rows.
+#include "panels/economy/OecdCliWindow.h"
+
+#include <QJsonArray>
+#include <QPainter>
+#include <QTimer>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/PanelDataFetcher.h"
+#include "panels/economy/pulse.h"
+#include "panels/kit/FeedStatus.h"
+#include "panels/rates/RatesFormats.h"
+
+namespace quorvane {
+
+OecdCliWindow::OecdCliWindow(EngineHandle* engine, QWidget* parent)
+    : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)),
+      m_statusText(feed::connectingText()) {
+    setMinimumSize(320, 240);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(m_fetcher, &PanelDataFetcher::fetched, this, &OecdCliWindow::onFetched);
+    connect(m_fetcher, &PanelDataFetcher::failed, this, &OecdCliWindow::onFetchFailed);
+    connect(m_refreshTimer, &QTimer::timeout, this, &OecdCliWindow::refresh);
+    m_refreshTimer->start(21600000);
+    refresh();
+}
+
+void OecdCliWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath), 9000); }
+
+QColor OecdCliWindow::changeColour(double change) {
+    if (change > 0.001)
+        return kLong;
+    return change < -0.001 ? kShort : kTextMuted;
+}
+
+void OecdCliWindow::onFetched(const QByteArray& body) {
+    const auto root = feed::replyObject(body);
+    if (!root) {
+        onFetchFailed(feed::badJsonText());
+        return;
+    }
+    QList<Row> rows;
+    QString asOf;
+    for (const QJsonValue& v : root->value(QLatin1String("rows")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Row row;
+        row.country = o.value(QLatin1String("country")).toString();
+        if (row.country.isEmpty())
+            continue;
+        row.cli = o.value(QLatin1String("cli")).toDouble();
+        row.change = o.value(QLatin1String("change")).toDouble();
+        if (asOf.isEmpty())
+            asOf = o.value(QLatin1String("date")).toString();
+        rows.append(row);
+    }
+    m_rows = rows;
+    m_asOfDate = asOf;
+    m_statusText = feed::replyStatus(!m_rows.isEmpty());
+    markContentDirty();
+}
+
+void OecdCliWindow::onFetchFailed(const QString& error) {
+    m_statusText = feed::failureStatus(!m_rows.isEmpty(), error, feed::Separator::EmDash);
+    markContentDirty();
+}
+
+void OecdCliWindow::paintContent(QPainter& p, const QRect& rect) {
+    using rates::span;
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const int W = rect.width();
+    const int H = rect.height();
+    const int R = W - 1;
+    pulse::paintBandHeader(p, rect, tr_("LEADING INDICATORS"), m_statusText);
+    if (m_rows.isEmpty()) {
+        pulse::paintCentredNote(p, rect, m_statusText, tr_("Awaiting data\u2026"));
+        return;
+    }
+    const QFont base = p.font();
+
+    p.setFont(pulse::fontOf(base, 700, 8));
+    p.setPen(kColHeaderAmber);
+    p.drawText(span(10, 30, R - 174, 43), Qt::AlignLeft | Qt::AlignVCenter, tr_("Country"));
+    p.drawText(span(R - 167, 30, R - 94, 43), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("CLI"));
+    p.drawText(span(R - 87, 30, R - 16, 43), Qt::AlignRight | Qt::AlignVCenter, tr_("MoM"));
+    p.setPen(kBorder);
+    p.drawLine(10, 45, R - 9, 45);
+
+    const QFont rowFont = pulse::fontOf(base, 400, 9);
+    const QFont countryFont = pulse::fontOf(base, 700, 9);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const int T = 48 + 19 * i;
+        if (T > H - 35)
+            break;
+        const int B = T + 18;
+        const Row& row = m_rows.at(i);
+        if (i % 2 == 0)
+            p.fillRect(span(10, T, R - 10, B), kZebra);
+        p.setFont(countryFont);
+        p.setPen(kTextPrimary);
+        p.drawText(span(10, T, R - 174, B), Qt::AlignLeft | Qt::AlignVCenter, row.country);
+        p.setFont(rowFont);
+        p.setPen(row.cli >= 100 ? kLong : kShort);
+        p.drawText(span(R - 167, T, R - 94, B), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%.1f", row.cli));
+        p.setPen(changeColour(row.change));
+        p.drawText(span(R - 87, T, R - 16, B), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("%+.2f", row.change));
+    }
+
+    p.setFont(pulse::fontOf(base, 400, 8));
+    p.setPen(kTextMuted);
+    p.drawText(span(10, H - 15, R - 10, H - 2), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("CLI \u00b7 100 = trend \u00b7 %1").arg(m_asOfDate.isEmpty() ? pulse::dash() : m_asOfDate));
+    p.setFont(base);
+}
+
+} // namespace quorvane

@@ -1,0 +1,125 @@
+// The petroleum demand panel; see ProductSuppliedWindow.h.
+#include "panels/economy/ProductSuppliedWindow.h"
+
+#include <QJsonArray>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "render/dense.h"
+
+namespace quorvane {
+
+namespace product_supplied_panel {
+
+constexpr PulsePanelFrame kFrame{ProductSuppliedWindow::kPath,
+                                 21600000,
+                                 {360, 290},
+                                 "PETROLEUM DEMAND",
+                                 "Couldn't reach the petroleum-demand feed",
+                                 "Awaiting product-supplied data\u2026"};
+
+// Thousands of barrels a day shown as millions.
+constexpr double kToMillions = 0.001;
+
+} // namespace product_supplied_panel
+
+ProductSuppliedWindow::ProductSuppliedWindow(EngineHandle* engine, QWidget* parent)
+    : PulsePanel(engine, product_supplied_panel::kFrame, parent) {}
+
+void ProductSuppliedWindow::readIndicators(const QJsonObject& root) {
+    const QJsonObject total = root.value(QLatin1String("total")).toObject();
+    m_total = pulse::numberOf(total, "value");
+    m_weekChange = pulse::numberOf(total, "wow");
+    m_fourWeekChange = pulse::numberOf(total, "avg4_chg");
+    m_products.clear();
+    for (const QJsonValue& v : root.value(QLatin1String("products")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Product product;
+        product.label = o.value(QLatin1String("label")).toString();
+        if (product.label.isEmpty())
+            continue;
+        product.volume = o.value(QLatin1String("value")).toDouble();
+        const pulse::Number change = pulse::numberOf(o, "wow");
+        product.weekChange = change.value;
+        product.weekChangePresent = change.present;
+        m_products.append(product);
+    }
+    m_spark = pulse::numbersOf(root, "total_spark");
+}
+
+PulsePanel::Headline ProductSuppliedWindow::headline() const {
+    using product_supplied_panel::kToMillions;
+    Headline h;
+    h.value = QString::asprintf("%.1f", m_total.value * kToMillions);
+    h.colour = kTextPrimary;
+    h.unit = tr_("Mb/d");
+    if (m_weekChange.present) {
+        h.side = QString::asprintf("%+.2f WoW", m_weekChange.value * kToMillions);
+        h.sideColour = pulse::signColour(m_weekChange.value);
+    }
+    h.caption = tr_("implied petroleum demand \u00b7 weekly");
+    if (m_fourWeekChange.present)
+        h.caption += QString::asprintf("  \u00b7  4wk %+.2f Mb/d", m_fourWeekChange.value * kToMillions);
+    return h;
+}
+
+int ProductSuppliedWindow::paintMiddle(QPainter& p, int W, int H, int y0) {
+    using product_supplied_panel::kToMillions;
+    const int b = dense::sectionBanner(p, 10, y0 + 50, W - 20, QStringLiteral("BY PRODUCT (Mb/d)"), 15);
+    double largest = 0;
+    for (const Product& product : m_products)
+        largest = std::max(largest, product.volume);
+    const QFont base = p.font();
+    int t = b + 1;
+    for (int i = 0; i < m_products.size(); ++i, t += 18) {
+        if (t > H - 1 - 34)
+            break;
+        const Product& product = m_products.at(i);
+        dense::zebraRow(p, QRect(10, t, W - 20, 18), i, 0, 0);
+        p.setFont(pulse::fontOf(base, 700, 8.5));
+        p.setPen(kTextPrimary);
+        p.drawText(QRect(16, t, 88, 18), Qt::AlignLeft | Qt::AlignVCenter, product.label);
+        if (largest > 0)
+            dense::dataBar(p, QRect(106, t + 3, W - 196, 12), product.volume / largest, kAccentDim);
+        p.setPen(kTextPrimary);
+        p.drawText(QRect(106, t, W - 200, 18), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::asprintf("%.1f", product.volume * kToMillions));
+        p.setFont(pulse::fontOf(base, 700, 8));
+        if (product.weekChangePresent) {
+            p.setPen(pulse::signColour(product.weekChange));
+            p.drawText(QRect(W - 86, t, 76, 18), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::asprintf("%+.2f", product.weekChange * kToMillions));
+        } else {
+            p.setPen(kTextMuted);
+            p.drawText(QRect(W - 86, t, 76, 18), Qt::AlignRight | Qt::AlignVCenter, pulse::dash());
+        }
+    }
+    p.setFont(base);
+    return t;
+}
+
+PulsePanel::Chart ProductSuppliedWindow::chart() const {
+    using product_supplied_panel::kToMillions;
+    Chart c;
+    c.guard = 40;
+    c.bannerGap = true;
+    c.caption = tr_("TOTAL DEMAND \u00b7 LAST %1 WEEKS").arg(m_spark.size());
+    for (double v : m_spark)
+        c.values.append(v * kToMillions);
+    const qsizetype n = m_spark.size();
+    const double base = n >= 5 ? m_spark.at(n - 5) : (n > 0 ? m_spark.first() : 0.0);
+    c.colour = pulse::signColour(n > 0 ? m_spark.last() - base : 0.0);
+    c.format = [](double v) { return QString::number(v, 'f', 1); };
+    return c;
+}
+
+PulsePanel::Footer ProductSuppliedWindow::footer(const QString& asOfPart) const {
+    return {QStringLiteral("weekly implied demand \u00b7 rising = blue / falling = red%1").arg(asOfPart),
+            {{QStringLiteral("rising"), kLong}, {QStringLiteral("falling"), kShort}},
+            false};
+}
+
+} // namespace quorvane

@@ -1,0 +1,409 @@
+// The pulse panels, one row per member over the stand-in's own document: the headline gate (a
+// data state of "Live" is not live, an empty object, an array or a body that is no JSON fail as
+// "bad json", a headline that is not a number gives NO DATA), the road from Loading through LIVE
+// to STALE or OFFLINE with the data kept, and the hover: at each point's own x the panel selects
+// that point and the chart draws its marker in the cursor's column, on a wide chart (whose value
+// gutter is as wide as its labels) as on a narrow one. A hover index left from a longer series
+// draws nothing.
+#include <QJsonArray>
+#include <QTimer>
+#include <QMouseEvent>
+
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include "StandinDocuments.h"
+#include "panels/economy/BankCreditWindow.h"
+#include "panels/economy/BusinessPulseWindow.h"
+#include "panels/economy/ConsumerPulseWindow.h"
+#include "panels/economy/GdpNowcastWindow.h"
+#include "panels/economy/IndustrialProductionWindow.h"
+#include "panels/economy/JoblessClaimsWindow.h"
+#include "panels/economy/JoltsWindow.h"
+#include "panels/economy/LoanDelinquencyWindow.h"
+#include "panels/economy/MoneySupplyWindow.h"
+#include "panels/economy/NationalActivityWindow.h"
+#include "panels/economy/ProductSuppliedWindow.h"
+#include "EconomyTestKit.h"
+#include "panels/rates/tests/RatesTestKit.h"
+#include "panels/tests/DataPanelTestKit.h"
+
+using namespace quorvane;
+using namespace quorvane::paneltest;
+using namespace quorvane::ratestest;
+using namespace quorvane::economytest;
+
+namespace {
+
+struct PulseRow {
+    const char* key;
+    std::function<PulsePanel*()> make;
+    standin::DocumentGenerator good;
+    std::initializer_list<const char*> headline; // the headline number's place in the document
+    QString dataText;                            // painted only while the panel is live
+    QString offlineText;
+    QString awaitingText;
+    int refreshMs;
+    QSize minimum;
+};
+
+const PulseRow kPulseRows[] = {
+    {"nationalActivity",
+     [] { return new NationalActivityWindow(nullptr); },
+     &standin::nationalActivityJson,
+     {"ma3"},
+     "COMPONENTS",
+     "Couldn't reach the activity-index feed",
+     "Awaiting national-activity data\u2026",
+     3600000,
+     {360, 290}},
+    {"gdpNowcast",
+     [] { return new GdpNowcastWindow(nullptr); },
+     &standin::gdpNowcastJson,
+     {"nowcast_pct"},
+     "CONTEXT",
+     "Couldn't reach the GDP-nowcast feed",
+     "Awaiting GDP-nowcast data\u2026",
+     3600000,
+     {360, 290}},
+    {"joblessClaims",
+     [] { return new JoblessClaimsWindow(nullptr); },
+     &standin::joblessClaimsJson,
+     {"initial", "value"},
+     "DETAIL",
+     "Couldn't reach the jobless-claims feed",
+     "Awaiting weekly claims data\u2026",
+     3600000,
+     {360, 290}},
+    {"consumerPulse",
+     [] { return new ConsumerPulseWindow(nullptr); },
+     &standin::consumerPulseJson,
+     {"retail", "yoy_pct"},
+     "THE CONSUMER",
+     "Couldn't reach the consumer feed",
+     "Awaiting consumer-spending data\u2026",
+     21600000,
+     {360, 290}},
+    {"industrialProduction",
+     [] { return new IndustrialProductionWindow(nullptr); },
+     &standin::industrialProductionJson,
+     {"indpro", "yoy_pct"},
+     "OUTPUT DETAIL",
+     "Couldn't reach the industrial-output feed",
+     "Awaiting industrial-production data\u2026",
+     21600000,
+     {360, 290}},
+    {"productSupplied",
+     [] { return new ProductSuppliedWindow(nullptr); },
+     &standin::productSuppliedJson,
+     {"total", "value"},
+     "BY PRODUCT (Mb/d)",
+     "Couldn't reach the petroleum-demand feed",
+     "Awaiting product-supplied data\u2026",
+     21600000,
+     {360, 290}},
+    {"businessPulse",
+     [] { return new BusinessPulseWindow(nullptr); },
+     &standin::businessPulseJson,
+     {"sales_exp", "value"},
+     "OUTLOOK",
+     "Couldn't reach the business-survey feed",
+     "Awaiting business-expectations data\u2026",
+     21600000,
+     {360, 280}},
+    {"jolts",
+     [] { return new JoltsWindow(nullptr); },
+     &standin::joltsJson,
+     {"vu_ratio", "value"},
+     "TURNOVER \u00b7 PER MONTH",
+     "Couldn't reach the labor-turnover feed",
+     "Awaiting JOLTS data\u2026",
+     21600000,
+     {360, 300}},
+    {"bankCredit",
+     [] { return new BankCreditWindow(nullptr); },
+     &standin::bankCreditJson,
+     {"headline", "value_b"},
+     "LOAN COMPOSITION",
+     "Couldn't reach the bank-credit feed",
+     "Awaiting commercial-bank credit data\u2026",
+     1800000,
+     {380, 300}},
+    {"loanDelinquency",
+     [] { return new LoanDelinquencyWindow(nullptr); },
+     &standin::loanDelinquencyJson,
+     {"headline", "rate_pct"},
+     "BY LOAN TYPE",
+     "Couldn't reach the delinquency feed",
+     "Awaiting commercial-bank delinquency rates\u2026",
+     3600000,
+     {380, 300}},
+    {"moneySupply",
+     [] { return new MoneySupplyWindow(nullptr); },
+     &standin::moneySupplyJson,
+     {"m2", "value_b"},
+     "AGGREGATES",
+     "Couldn't reach the money-supply feed",
+     "Awaiting M2 money-stock data\u2026",
+     3600000,
+     {360, 300}},
+};
+
+QJsonObject goodDocument(const PulseRow& row) { return QJsonDocument::fromJson(row.good({1, kNowMs})).object(); }
+
+// The document with the value at a path of keys replaced.
+QJsonObject withValue(QJsonObject root, std::initializer_list<const char*> path, const QJsonValue& value) {
+    std::function<QJsonObject(QJsonObject, const char* const*, const char* const*)> set =
+        [&](QJsonObject o, const char* const* key, const char* const* end) {
+            const QString name = QString::fromLatin1(*key);
+            if (key + 1 == end)
+                o.insert(name, value);
+            else
+                o.insert(name, set(o.value(name).toObject(), key + 1, end));
+            return o;
+        };
+    return set(std::move(root), path.begin(), path.end());
+}
+
+// Pixels of the column (x - 1 .. x + 1) inside the rectangle that turned to the accent colour
+// from one picture to the next.
+int accentTurnedOn(const QImage& before, const QImage& after, int x, const QRect& inside) {
+    int turned = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QRgb now = after.pixel(x + dx, y);
+            turned += nearColour(now, kAccent, 40) && !nearColour(before.pixel(x + dx, y), kAccent, 40);
+        }
+    return turned;
+}
+
+} // namespace
+
+class PulsePanels : public RatesPanel {};
+
+// Against a real loopback service: each member asks at construction, shown or not, and again on
+// its timer at its own interval; a 404 after data keeps it under STALE.
+TEST_F(PulsePanels, EachAsksAtConstructionAndOnItsTimer) {
+    for (const PulseRow& row : kPulseRows) {
+        SCOPED_TRACE(row.key);
+        BackendOnLoopback backend;
+        ASSERT_TRUE(backend.started);
+        std::unique_ptr<PulsePanel> panel(row.make());
+        const QString path = QString::fromLatin1(panel->path());
+        EXPECT_EQ(panel->minimumSize(), row.minimum);
+        EXPECT_TRUE(panel->refreshTimer()->isActive());
+        EXPECT_EQ(panel->refreshTimer()->interval(), row.refreshMs);
+        EXPECT_FALSE(panel->refreshTimer()->isSingleShot());
+        EXPECT_TRUE(requestOnTheWire(panel.get())) << "asked at construction, hidden";
+        backend.service.setReply(path, testkit::HttpReply::json(row.good({1, kNowMs})));
+        ASSERT_TRUE(answered(panel.get()));
+        ASSERT_TRUE(answerAfter(panel.get(), [&] { panel->refresh(); }));
+        EXPECT_EQ(panel->statusText(), "LIVE");
+        backend.service.setReply(path, testkit::HttpReply::json(R"({"error":"gone"})", 404));
+        ASSERT_TRUE(answerAfter(panel.get(), [&] { panel->refresh(); }));
+        EXPECT_EQ(panel->statusText(), "STALE");
+        EXPECT_FALSE(panel->lastError().isEmpty());
+        panel->resize(900, 620);
+        EXPECT_TRUE(paints(panel.get(), row.dataText));
+        EXPECT_EQ(backend.service.requestsFor(path).size(), 3);
+    }
+}
+
+TEST_F(PulsePanels, TheHeadlineGatesWhatIsShown) {
+    for (const PulseRow& row : kPulseRows) {
+        SCOPED_TRACE(row.key);
+        std::unique_ptr<PulsePanel> panel(row.make());
+        panel->resize(900, 620);
+        EXPECT_NE(standin::generatedDocumentFor(QString::fromLatin1(panel->path())), nullptr) << "the stand-in answers";
+        EXPECT_EQ(panel->statusText(), QStringLiteral("Loading\u2026"));
+        EXPECT_TRUE(paints(panel.get(), row.awaitingText)) << paintedTexts(panel.get()).join('|').toStdString();
+        const testing_support::RecordedTexts loading = recordedTexts(panel.get());
+        ASSERT_NE(loading.find(QStringLiteral("Loading\u2026")), nullptr);
+        EXPECT_TRUE(sameColour(loading.find(QStringLiteral("Loading\u2026"))->colour, kTextMuted));
+
+        const QJsonObject good = goodDocument(row);
+        panel->onFetched(doc(good));
+        EXPECT_TRUE(panel->isLive());
+        EXPECT_EQ(panel->statusText(), "LIVE");
+        EXPECT_TRUE(paints(panel.get(), row.dataText)) << paintedTexts(panel.get()).join('|').toStdString();
+        EXPECT_TRUE(paints(panel.get(), QStringLiteral("LIVE \u00b7 0s")));
+        EXPECT_FALSE(panel->asOf().isEmpty());
+        EXPECT_TRUE(paints(panel.get(), QStringLiteral("as of ") + panel->asOf()));
+
+        // Not live: the state in another case, or a headline that is not a number.
+        for (const QJsonObject& notLive :
+             {withValue(good, {"data_state"}, "Live"), withValue(good, {"data_state"}, "LIVE"),
+              withValue(good, row.headline, "12.5"), withValue(good, row.headline, QJsonValue())}) {
+            std::unique_ptr<PulsePanel> fresh(row.make());
+            fresh->resize(900, 620);
+            fresh->onFetched(doc(notLive));
+            EXPECT_FALSE(fresh->isLive());
+            EXPECT_EQ(fresh->statusText(), "NO DATA");
+            EXPECT_TRUE(paints(fresh.get(), row.awaitingText));
+            EXPECT_FALSE(paints(fresh.get(), row.dataText));
+            EXPECT_TRUE(fresh->lastError().isEmpty());
+        }
+
+        // Bodies that are no answer fail as "bad json": the live data stays under STALE; before
+        // any data the panel is OFFLINE with its offline text.
+        for (const QByteArray& bad :
+             {QByteArray("{}"), QByteArray("[]"), doc(good).prepend('['), QByteArray("no json")}) {
+            SCOPED_TRACE(bad.left(20).toStdString());
+            panel->onFetched(doc(good));
+            panel->onFetched(bad);
+            EXPECT_EQ(panel->lastError(), "bad json");
+            EXPECT_EQ(panel->statusText(), "STALE");
+            EXPECT_TRUE(panel->isLive());
+            EXPECT_TRUE(paints(panel.get(), row.dataText));
+            EXPECT_TRUE(paints(panel.get(), "STALE"));
+            std::unique_ptr<PulsePanel> fresh(row.make());
+            fresh->resize(900, 620);
+            fresh->onFetched(bad);
+            EXPECT_EQ(fresh->statusText(), "OFFLINE");
+            EXPECT_TRUE(paints(fresh.get(), row.offlineText)) << paintedTexts(fresh.get()).join('|').toStdString();
+        }
+    }
+}
+
+TEST_F(PulsePanels, LoadingThenLiveThenStaleOrOfflineKeepingTheData) {
+    for (const PulseRow& row : kPulseRows) {
+        SCOPED_TRACE(row.key);
+        std::unique_ptr<PulsePanel> panel(row.make());
+        panel->resize(900, 620);
+        panel->onFetchFailed("Connection refused");
+        EXPECT_EQ(panel->statusText(), "OFFLINE");
+        EXPECT_TRUE(paints(panel.get(), row.offlineText));
+        EXPECT_FALSE(paints(panel.get(), "Connection refused")) << "the failure text is not shown";
+
+        const QJsonObject good = goodDocument(row);
+        panel->onFetched(doc(good));
+        EXPECT_EQ(panel->statusText(), "LIVE");
+        EXPECT_TRUE(panel->lastError().isEmpty());
+        EXPECT_EQ(panel->lastSuccessMs(), kNowMs);
+        const QStringList live = paintedTexts(panel.get());
+
+        fixedNowMsRef() = kNowMs + 5000;
+        panel->onFetchFailed("timed out");
+        EXPECT_EQ(panel->statusText(), "STALE");
+        EXPECT_EQ(panel->lastError(), "timed out");
+        EXPECT_EQ(panel->lastSuccessMs(), kNowMs) << "the last success stays";
+        QStringList stale = paintedTexts(panel.get());
+        EXPECT_TRUE(stale.contains("STALE"));
+        stale.removeAll("STALE");
+        QStringList liveBody = live;
+        liveBody.removeAll(QStringLiteral("LIVE \u00b7 0s"));
+        EXPECT_EQ(stale, liveBody) << "every value stays on screen";
+
+        panel->onFetched(doc(good));
+        EXPECT_EQ(panel->statusText(), "LIVE");
+        EXPECT_TRUE(panel->lastError().isEmpty());
+        EXPECT_TRUE(paints(panel.get(), QStringLiteral("LIVE \u00b7 0s")));
+        fixedNowMsRef() = kNowMs;
+    }
+}
+
+TEST_F(PulsePanels, TheHoverSelectsThePointDrawnUnderTheCursor) {
+    for (const PulseRow& row : kPulseRows) {
+        for (const int width : {900, 165}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QLatin1String(row.key)).arg(width).toStdString());
+            std::unique_ptr<PulsePanel> panel(row.make());
+            panel->setMinimumSize(0, 0);
+            panel->resize(width, 720);
+            panel->onFetched(doc(goodDocument(row)));
+            const QImage plain = picture(panel.get());
+            ASSERT_TRUE(panel->plotRect().isValid());
+            EXPECT_EQ(panel->plotRect().width() > 149, width == 900);
+            const QRectF plot = panel->linePlot();
+            ASSERT_FALSE(plot.isEmpty());
+            const qsizetype n = panel->hoverSeries().size();
+            ASSERT_GE(n, 20);
+            for (const qsizetype i : {qsizetype(0), n / 3, n / 2 + 1, n - 2, n - 1}) {
+                SCOPED_TRACE(i);
+                const int x = int(std::lround(plot.left() + double(i) / double(n - 1) * plot.width()));
+                moveTo(panel.get(), QPoint(x, panel->plotRect().center().y()));
+                ASSERT_EQ(panel->hoverIndex(), i);
+                const QImage hovered = picture(panel.get());
+                EXPECT_GT(accentTurnedOn(plain, hovered, x, plot.toAlignedRect()), 2)
+                    << "the marker is drawn in the cursor's column";
+            }
+            // Two pixels above the chart still hovers, three do not; leaving clears the hover.
+            const QRect chart = panel->plotRect();
+            moveTo(panel.get(), QPoint(int(plot.left()), chart.top() - 2));
+            EXPECT_EQ(panel->hoverIndex(), 0);
+            moveTo(panel.get(), QPoint(int(plot.left()), chart.top() - 3));
+            EXPECT_EQ(panel->hoverIndex(), -1);
+            moveTo(panel.get(), QPoint(chart.right(), chart.bottom() + 2));
+            EXPECT_EQ(panel->hoverIndex(), n - 1);
+            picture(panel.get());
+            const int regens = panel->regenCount();
+            moveTo(panel.get(), QPoint(chart.right() - 1, chart.bottom() + 2));
+            picture(panel.get());
+            EXPECT_EQ(panel->regenCount(), regens) << "moving within one point's band repaints nothing";
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(panel.get(), &leave);
+            EXPECT_EQ(panel->hoverIndex(), -1);
+        }
+    }
+}
+
+TEST_F(PulsePanels, AHoverLeftFromALongerSeriesDrawsNothing) {
+    for (const PulseRow& row : kPulseRows) {
+        SCOPED_TRACE(row.key);
+        std::unique_ptr<PulsePanel> panel(row.make());
+        panel->resize(900, 720);
+        const QJsonObject good = goodDocument(row);
+        panel->onFetched(doc(good));
+        picture(panel.get());
+        const QRect chart = panel->plotRect();
+        moveTo(panel.get(), QPoint(chart.right(), chart.center().y()));
+        const int last = panel->hoverIndex();
+        ASSERT_EQ(last, panel->hoverSeries().size() - 1);
+
+        // The next reply carries only a few points: the index is kept, and nothing is drawn for it.
+        QJsonObject shorter = good;
+        for (auto it = shorter.begin(); it != shorter.end(); ++it) {
+            if (it.value().isArray() && it.key() != QLatin1String("rows") && it.key() != QLatin1String("products")) {
+                QJsonArray a = it.value().toArray();
+                while (a.size() > 5)
+                    a.removeFirst();
+                it.value() = a;
+            }
+        }
+        panel->onFetched(doc(shorter));
+        EXPECT_EQ(panel->hoverIndex(), last);
+        const QImage leftOver = picture(panel.get());
+        std::unique_ptr<PulsePanel> unhovered(row.make());
+        unhovered->resize(900, 720);
+        unhovered->onFetched(doc(shorter));
+        EXPECT_EQ(leftOver, picture(unhovered.get())) << "the same picture as a panel never hovered";
+    }
+}
+
+// Where the chart section is left out, most members forget its place and no cursor selects a
+// point; the bank credit, delinquency and industrial panels keep mapping the cursor over the
+// area of the last chart they painted.
+TEST_F(PulsePanels, ALeftOutChartSelectsNothingUnlessItsPlaceIsKept) {
+    for (const PulseRow& row : kPulseRows) {
+        SCOPED_TRACE(row.key);
+        std::unique_ptr<PulsePanel> panel(row.make());
+        panel->resize(900, 720);
+        const QJsonObject good = goodDocument(row);
+        panel->onFetched(doc(good));
+        picture(panel.get());
+        const QRect chart = panel->plotRect();
+        ASSERT_TRUE(chart.isValid());
+        QJsonObject single = good;
+        for (auto it = single.begin(); it != single.end(); ++it)
+            if (it.value().isArray() && it.key() != QLatin1String("rows") && it.key() != QLatin1String("products"))
+                it.value() = QJsonArray{it.value().toArray().last()};
+        panel->onFetched(doc(single));
+        picture(panel.get());
+        moveTo(panel.get(), chart.center());
+        const bool keeps = QByteArray(row.key) == "bankCredit" || QByteArray(row.key) == "loanDelinquency" ||
+                           QByteArray(row.key) == "industrialProduction";
+        EXPECT_EQ(panel->plotRect().isValid(), keeps);
+        EXPECT_EQ(panel->hoverIndex(), keeps ? 0 : -1);
+    }
+}

@@ -1,0 +1,48 @@
+// A filings tape; see EdgarTapeWindow.h.
+#include "panels/filings/EdgarTapeWindow.h"
+
+#include <QJsonArray>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/research/research.h"
+#include "render/dense.h"
+
+namespace quorvane {
+
+EdgarTapeWindow::EdgarTapeWindow(EngineHandle* engine, const QString& endpoint, const QString& title, QWidget* parent)
+    : HeroTapePanel(engine, endpoint, title, kRefreshMs, QSize(360, 290), parent) {}
+
+bool EdgarTapeWindow::readDocument(const QJsonObject& root) {
+    m_filings = filings::readFilingRows(root.value(QLatin1String("rows")).toArray(), filings::FilingText::AsSent);
+    m_newCount = research::wholeNumber(root.value(QLatin1String("new_count")));
+    m_heroLabel = root.value(QLatin1String("hero_label")).toString();
+    m_subLine = root.value(QLatin1String("sub")).toString();
+    m_footer = root.value(QLatin1String("footer")).toString();
+    return !m_filings.isEmpty();
+}
+
+QString EdgarTapeWindow::emptyNote(bool offline) const {
+    if (offline)
+        return tr_("Couldn't reach the filings feed");
+    return m_subLine.isEmpty() ? tr_("Awaiting filings\u2026") : m_subLine;
+}
+
+HeroTapePanel::Hero EdgarTapeWindow::hero() const {
+    return {QString::number(m_newCount), m_newCount > 0 ? kLong : kTextPrimary, m_heroLabel, -1, m_subLine};
+}
+
+QString EdgarTapeWindow::bannerText() const { return QStringLiteral("RECENT FILINGS"); }
+
+int EdgarTapeWindow::rowCount() const { return int(m_filings.size()); }
+
+void EdgarTapeWindow::paintRow(QPainter& p, int index, int top, int W) const {
+    const Filing& f = m_filings.at(index);
+    paintFilingRow(p, top, W, f.ticker, f.detail, f.isNew, f.date);
+}
+
+void EdgarTapeWindow::paintFooter(QPainter& p, const QRect& rect) const {
+    dense::legendFooter(p, rect, trNumbered(m_footer), {{QStringLiteral("new"), kLong}});
+}
+
+} // namespace quorvane

@@ -1,0 +1,31 @@
+// One reading of a filings tape's rows, shared by the single tapes and the sheets that merge
+// them: a filing's date, ticker and detail (the company standing in for an empty detail) and
+// whether it is a fresh filing or an amendment. A row naming neither a ticker nor a detail is
+// no filing and is dropped.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QJsonArray;
+
+namespace quorvane::filings {
+
+struct FilingRow {
+    QString date; // as sent, an ISO date when the service keeps to its form
+    QString ticker;
+    QString detail;
+    bool isNew = false; // a fresh filing; an amendment otherwise
+};
+
+// The tape shows what it was sent; the sheet trims before it merges.
+enum class FilingText { AsSent, Trimmed };
+
+QList<FilingRow> readFilingRows(const QJsonArray& rows, FilingText form);
+
+// "NEW" for a fresh filing, "AMD" for an amendment.
+QString filingKind(bool isNew);
+// The last five characters of a date of ten or more (09-21 of 2026-09-21), else the whole.
+QString dateTail(const QString& date);
+
+} // namespace quorvane::filings

@@ -1,0 +1,208 @@
+// The filings tapes, the awards tapes and the activist stakes read their documents and paint
+// their rows: which rows are kept, what an empty detail or ticker shows, how dates are cut, the
+// hero figure's colour and place, the failure words before and after data, and where the award
+// columns end. Replies are handed to the panels as their fetcher would.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+#include "FilingsTestKit.h"
+#include "core/Theme.h"
+#include "panels/filings/ActivistStakesWindow.h"
+#include "panels/filings/AwardTapeWindow.h"
+#include "panels/filings/EdgarTapeWindow.h"
+
+using namespace quorvane;
+using namespace quorvane::paneltest;
+
+namespace {
+
+constexpr int kW = 600;
+constexpr int kH = 420;
+
+QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+class FilingTapes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixedNowMsRef() = filingstest::kFilingsNowMs;
+        backend = std::make_unique<BackendOnLoopback>();
+        ASSERT_TRUE(backend->started);
+    }
+    void TearDown() override { fixedNowMsRef() = 0; }
+
+    template <typename Panel, typename... Args>
+    std::unique_ptr<Panel> make(Args&&... args) {
+        auto panel = std::make_unique<Panel>(nullptr, std::forward<Args>(args)...);
+        panel->resize(kW, kH);
+        return panel;
+    }
+
+    std::unique_ptr<BackendOnLoopback> backend;
+};
+
+const testing_support::RecordedText* textOf(const testing_support::RecordedTexts& texts, const QString& text) {
+    return texts.find(text);
+}
+
+TEST_F(FilingTapes, TheFilingsTapeKeepsNamedRowsAndShowsTheCompanyForAnEmptyDetail) {
+    auto tape = make<EdgarTapeWindow>(QStringLiteral("/api/panels/buyback-filings"), QStringLiteral("BUYBACKS"));
+    EXPECT_EQ(tape->statusText(), QStringLiteral("Loading\u2026"));
+    EXPECT_TRUE(paints(tape.get(), QStringLiteral("Awaiting filings\u2026")));
+    EXPECT_EQ(tape->refreshIntervalMs(), 600000);
+    EXPECT_EQ(tape->minimumSize(), QSize(360, 290));
+
+    const QJsonArray rows{
+        QJsonObject{{"date", "2026-09-21"}, {"ticker", "AAPL"}, {"company", "Apple"}, {"detail", ""}, {"is_new", true}},
+        QJsonObject{{"date", "2026-09-20"}, {"ticker", ""}, {"company", ""}, {"detail", ""}, {"is_new", true}},
+        QJsonObject{{"date", "2026-09-19"}, {"ticker", "MSFT"}},
+        QJsonObject{{"date", "2026-9-1"}, {"company", "Holdco Inc"}, {"detail", " spin "}},
+        QJsonObject{{"date", "2026-09-18T10:31"}, {"ticker", "XYZ"}, {"detail", "notes"}},
+    };
+    tape->onFetched(json({{"rows", rows},
+                          {"new_count", 3},
+                          {"hero_label", "NEW BUYBACKS"},
+                          {"sub", "last 30 days"},
+                          {"footer", "12 filers this week"}}));
+    ASSERT_EQ(tape->filings().size(), 4) << "the row naming nothing is dropped";
+    EXPECT_EQ(tape->filings().at(0).detail, QStringLiteral("Apple"));
+    EXPECT_EQ(tape->filings().at(1).detail, QString()) << "a ticker alone is a filing with no text";
+    EXPECT_EQ(tape->filings().at(2).detail, QStringLiteral(" spin ")) << "the tape shows what it was sent";
+    EXPECT_FALSE(tape->filings().at(1).isNew) << "no flag: an amendment";
+    EXPECT_EQ(tape->statusText(), QStringLiteral("LIVE"));
+
+    const auto texts = recordedTexts(tape.get());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Apple")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("09-21")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("2026-9-1"))) << "a short date whole";
+    EXPECT_TRUE(texts.contains(QStringLiteral("10:31"))) << "a long date's last five characters";
+    EXPECT_TRUE(texts.contains(QStringLiteral("\u2014"))) << "the missing ticker";
+    EXPECT_TRUE(texts.contains(QStringLiteral("AMD")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("NEW BUYBACKS")));
+    EXPECT_TRUE(texts.says(QStringLiteral("12 filers this week")));
+    const auto* count = textOf(texts, QStringLiteral("3"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->colour, kLong) << "new filings count in the long colour";
+    // The label starts 18 pixels after the count's own width.
+    const auto* label = textOf(texts, QStringLiteral("NEW BUYBACKS"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_NEAR(label->pos.x(), count->pos.x() + count->width + 8, 2.0);
+    EXPECT_NEAR(count->pos.x(), 10, 1.0);
+
+    // A count of nought in the primary colour.
+    tape->onFetched(json({{"rows", rows}, {"new_count", 0}}));
+    const auto* zero = textOf(recordedTexts(tape.get()), QStringLiteral("0"));
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->colour, kTextPrimary);
+}
+
+TEST_F(FilingTapes, AnEmptyOrMissingRowListIsNoDataAndABadBodyAFailure) {
+    auto tape = make<EdgarTapeWindow>(QStringLiteral("/api/panels/late-filers"), QStringLiteral("LATE FILERS"));
+    // Before any data a failure says the feed cannot be reached.
+    tape->onFetched("not json");
+    EXPECT_EQ(tape->statusText(), QStringLiteral("OFFLINE"));
+    EXPECT_EQ(tape->lastError(), QStringLiteral("bad json"));
+    EXPECT_TRUE(paints(tape.get(), QStringLiteral("Couldn't reach the filings feed")));
+    tape->onFetched("{}");
+    EXPECT_EQ(tape->statusText(), QStringLiteral("OFFLINE")) << "an empty object is no answer";
+
+    for (const QJsonObject& doc :
+         {QJsonObject{{"sub", "quiet week"}}, QJsonObject{{"rows", 5}, {"sub", "quiet week"}}}) {
+        tape->onFetched(json(doc));
+        EXPECT_EQ(tape->statusText(), QStringLiteral("NO DATA"));
+        EXPECT_TRUE(tape->lastError().isEmpty());
+        EXPECT_TRUE(paints(tape.get(), QStringLiteral("quiet week"))) << "the sub line stands for the rows";
+    }
+    tape->onFetched(json({{"rows", QJsonArray()}, {"new_count", 0}}));
+    EXPECT_TRUE(paints(tape.get(), QStringLiteral("Awaiting filings\u2026")));
+
+    // Data, then a failure: the rows stay under STALE; the next good reply is live again.
+    const QJsonObject good{{"rows", QJsonArray{QJsonObject{{"date", "2026-09-21"}, {"ticker", "NKLA"}}}}};
+    tape->onFetched(json(good));
+    tape->onFetchFailed(QStringLiteral("timeout"));
+    EXPECT_EQ(tape->statusText(), QStringLiteral("STALE"));
+    const auto stale = recordedTexts(tape.get());
+    EXPECT_TRUE(stale.contains(QStringLiteral("NKLA")));
+    ASSERT_NE(stale.find(QStringLiteral("STALE")), nullptr);
+    EXPECT_EQ(stale.find(QStringLiteral("STALE"))->colour, kLedReconnecting);
+    tape->onFetched("[1]");
+    EXPECT_EQ(tape->lastError(), QStringLiteral("bad json"));
+    EXPECT_TRUE(paints(tape.get(), QStringLiteral("NKLA")));
+    tape->onFetched(json(good));
+    EXPECT_TRUE(tape->lastError().isEmpty());
+    EXPECT_TRUE(paints(tape.get(), QStringLiteral("LIVE")));
+}
+
+TEST_F(FilingTapes, TheAwardsTapeDropsUnnamedRecipientsAndKeepsItsColumns) {
+    auto tape = make<AwardTapeWindow>(QStringLiteral("/api/panels/nasa-contracts"), QStringLiteral("NASA"));
+    EXPECT_EQ(tape->refreshIntervalMs(), 3600000);
+    EXPECT_EQ(tape->minimumSize(), QSize(380, 290));
+    EXPECT_TRUE(paints(tape.get(), QStringLiteral("Awaiting awards\u2026")));
+    const QString longName =
+        QStringLiteral("Consolidated Orbital Launch and Deep Space Exploration Systems Incorporated "
+                       "of the Greater Pacific Northwest");
+    tape->onFetched(json({{"rows", QJsonArray{QJsonObject{{"recipient", ""}, {"agency", "NASA"}, {"amount_str", "$9B"}},
+                                              QJsonObject{{"recipient", longName},
+                                                          {"agency", "NASA Goddard Space Flight Center"},
+                                                          {"amount_str", "$1.2B"}}}},
+                          {"hero_str", ""},
+                          {"hero_label", "SPACE AWARDS"}}));
+    ASSERT_EQ(tape->awards().size(), 1) << "an award without a recipient is dropped";
+    const auto texts = recordedTexts(tape.get());
+    const auto* label = texts.find(QStringLiteral("SPACE AWARDS"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_NEAR(label->pos.x(), 18, 1.0) << "no hero figure: the label starts at 18";
+    const auto* amount = texts.find(QStringLiteral("$1.2B"));
+    ASSERT_NE(amount, nullptr);
+    EXPECT_NEAR(amount->pos.x() + amount->width, kW - 11, 2.0) << "the amount ends at the right margin";
+    EXPECT_EQ(amount->colour, kLong);
+    for (const testing_support::RecordedText& t : texts.texts()) {
+        if (t.text.startsWith(QStringLiteral("Consolidated"))) {
+            EXPECT_TRUE(t.text.endsWith(QStringLiteral("\u2026"))) << "a long recipient is elided";
+            EXPECT_LT(t.pos.x() + t.width, kW - 144) << "and never reaches the agency column";
+        }
+        if (t.text.startsWith(QStringLiteral("NASA Goddard")))
+            FAIL() << "a long agency is elided";
+    }
+
+    tape->onFetched(json({{"rows", "none"}, {"sub", "no awards over $25M yet"}}));
+    EXPECT_EQ(tape->statusText(), QStringLiteral("NO DATA"));
+    EXPECT_TRUE(paints(tape.get(), QStringLiteral("no awards over $25M yet")));
+    tape->onFetchFailed(QStringLiteral("refused"));
+    EXPECT_EQ(tape->statusText(), QStringLiteral("OFFLINE"));
+    EXPECT_TRUE(paints(tape.get(), QStringLiteral("Couldn't reach the awards feed")));
+}
+
+TEST_F(FilingTapes, ActivistStakesKeepACompanyWithoutTickerAndTakeTheTotalAsSent) {
+    auto panel = make<ActivistStakesWindow>();
+    EXPECT_EQ(panel->path(), QString::fromLatin1(ActivistStakesWindow::kPath));
+    EXPECT_TRUE(paints(panel.get(), QStringLiteral("Awaiting activist 13D filings\u2026")));
+    panel->onFetched(json({{"rows", QJsonArray{QJsonObject{{"date", "2026-09-21"},
+                                                           {"company", "Holdco"},
+                                                           {"activist", "Starboard Value"},
+                                                           {"is_new", true}},
+                                               QJsonObject{{"date", "2026-09-20"}, {"activist", "Elliott"}}}},
+                           {"new_count", 0}}));
+    ASSERT_EQ(panel->filings().size(), 1) << "an activist alone names no company";
+    EXPECT_EQ(panel->totalCount(), 0) << "the total is the service's, never the rows'";
+    const auto texts = recordedTexts(panel.get());
+    EXPECT_TRUE(texts.contains(QStringLiteral("\u2014")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Starboard Value")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Holdco"))) << "the company only decides whether the row is kept";
+    EXPECT_TRUE(texts.says(QStringLiteral("last 21 days \u00b7 0 total")));
+    ASSERT_NE(texts.find(QStringLiteral("0")), nullptr);
+    EXPECT_EQ(texts.find(QStringLiteral("0"))->colour, kTextPrimary);
+    EXPECT_TRUE(texts.contains(QStringLiteral("NEW 5%+ STAKES")));
+
+    panel->onFetched(json({{"total_count", 9}}));
+    EXPECT_EQ(panel->statusText(), QStringLiteral("NO DATA"));
+    EXPECT_TRUE(paints(panel.get(), QStringLiteral("Awaiting activist 13D filings\u2026")));
+    panel->onFetchFailed(QStringLiteral("refused"));
+    EXPECT_TRUE(paints(panel.get(), QStringLiteral("Couldn't reach the 13D-filings feed")));
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// The COT positioning table; see CotReportWindow.h.
+#include "panels/positioning/CotReportWindow.h"
+
+#include <QJsonArray>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/filings/filings.h"
+#include "panels/research/research.h"
+#include "panels/scanners/wire.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+namespace {
+
+bool monthCode(QChar c) { return QStringView(u"FGHJKMNQUVXZ").contains(c); }
+
+struct MicroRoot {
+    const char* micro;
+    const char* full;
+};
+constexpr MicroRoot kMicroRoots[] = {{"MES", "ES"},  {"MNQ", "NQ"}, {"MYM", "YM"},
+                                     {"M2K", "RTY"}, {"MGC", "GC"}, {"MCL", "CL"}};
+
+QString thousands(double v) { return QString::asprintf("%+.0fK", v / 1000.0); }
+
+} // namespace
+
+CotReportWindow::CotReportWindow(EngineHandle* engine, QWidget* parent)
+    : RankedTablePanel(engine, kPath, kRefreshMs, Asks::Always, QSize(640, 240), parent) {}
+
+QString CotReportWindow::rootOf(const QString& symbol) {
+    QString s = symbol.trimmed().toUpper();
+    const qsizetype n = s.size();
+    if (n >= 3) {
+        // The one-digit year first, so ESZ5 and ESZ25 both give ES; a root must remain.
+        if (monthCode(s.at(n - 2)) && s.at(n - 1).isDigit() && n - 2 >= 1)
+            s.chop(2);
+        else if (monthCode(s.at(n - 3)) && s.at(n - 2).isDigit() && s.at(n - 1).isDigit() && n - 3 >= 1)
+            s.chop(3);
+    }
+    for (const MicroRoot& m : kMicroRoots)
+        if (s == QLatin1String(m.micro))
+            return QString::fromLatin1(m.full);
+    return s;
+}
+
+void CotReportWindow::setSymbol(const QString& symbol) {
+    const QString root = rootOf(symbol);
+    if (root == m_linkedRoot)
+        return;
+    m_linkedRoot = root;
+    markContentDirty();
+}
+
+void CotReportWindow::sortRows(QList<Row>& rows) {
+    // Stable, so rows of one rank keep the service's order and do not swap between refreshes.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.mmNetRank > b.mmNetRank; });
+}
+
+void CotReportWindow::readDocument(const QJsonObject& root) {
+    using research::number;
+    QList<Row> rows;
+    QString date;
+    for (const QJsonValue& value : root.value(QLatin1String("entries")).toArray()) {
+        const QJsonObject o = value.toObject();
+        const QString symbol = o.value(QLatin1String("symbol")).toString();
+        if (symbol.isEmpty())
+            continue;
+        rows.append({symbol, number(o.value(QLatin1String("managed_money_net"))),
+                     number(o.value(QLatin1String("managed_money_net_change_wow"))),
+                     number(o.value(QLatin1String("managed_money_net_pct_rank"))),
+                     number(o.value(QLatin1String("open_interest"))), number(o.value(QLatin1String("producer_net")))});
+        if (date.isEmpty())
+            date = o.value(QLatin1String("report_date")).toString();
+    }
+    sortRows(rows);
+    m_rows = std::move(rows);
+    m_reportDate = date;
+}
+
+QList<CotReportWindow::Row> CotReportWindow::displayRows(int* pinned) const {
+    QList<Row> rows = m_rows;
+    int at = -1;
+    if (!m_linkedRoot.isEmpty()) {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).symbol.compare(m_linkedRoot, Qt::CaseInsensitive) == 0) {
+                at = i;
+                break;
+            }
+        }
+    }
+    if (at > 0)
+        rows.move(at, 0);
+    if (pinned)
+        *pinned = at >= 0 ? 0 : -1;
+    return rows;
+}
+
+void CotReportWindow::paintContent(QPainter& p, const QRect& rect) {
+    using filings::span;
+    const int H = rect.height();
+    const int top = paintFrame(p, rect, "COT \u2014 MANAGED MONEY", "COT data unavailable: %1",
+                               "Awaiting Commitments of Traders weekly report\u2026");
+    if (top < 0)
+        return;
+
+    const QFont base = p.font();
+    p.setFont(wire::font(base, 8.5, 700));
+    p.setPen(kAccent);
+    const int hy0 = top + 4;
+    const int hy1 = top + 22;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    p.drawText(span(10, hy0, 79, hy1), left, QStringLiteral("Symbol"));
+    p.drawText(span(80, hy0, 189, hy1), right, tr_("MM Net"));
+    p.drawText(span(190, hy0, 279, hy1), right, tr_("\u0394WoW"));
+    p.drawText(span(280, hy0, 354, hy1), right, tr_("%Rank"));
+    p.drawText(span(355, hy0, 449, hy1), right, QStringLiteral("OI"));
+    p.drawText(span(450, hy0, 564, hy1), right, tr_("Producer Net"));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(kBorder, 1));
+    p.drawLine(10, top + 23, 565, top + 23);
+    p.restore();
+
+    double largestNet = 0;
+    double oiLow = 1e18;
+    double oiHigh = 0;
+    for (const Row& r : m_rows) {
+        largestNet = std::max(largestNet, std::fabs(r.mmNet));
+        if (r.openInterest > 0) {
+            oiLow = std::min(oiLow, r.openInterest);
+            oiHigh = std::max(oiHigh, r.openInterest);
+        }
+    }
+    const double oiSpan = oiHigh > oiLow ? oiHigh - oiLow : 1.0;
+
+    int pinned = -1;
+    const QList<Row> rows = displayRows(&pinned);
+    for (int i = 0; i < rows.size(); ++i) {
+        const int y = top + 27 + 20 * i;
+        if (y + 20 > H - 17)
+            break;
+        const int y1 = y + 19;
+        const Row& r = rows.at(i);
+        dense::zebraRow(p, span(10, y, 564, y1), i);
+        const bool isPinned = i == pinned;
+        if (isPinned) {
+            p.fillRect(span(10, y, 564, y1), kBgInput);
+            p.fillRect(span(10, y, 11, y1), kAccent);
+        }
+        p.setFont(wire::font(base, 9, isPinned ? 700 : 400));
+        p.setPen(isPinned ? kAccent : kTextPrimary);
+        p.drawText(isPinned ? span(14, y, 83, y1) : span(10, y, 79, y1), left, r.symbol.left(8));
+
+        const QColor netColour = r.mmNet >= 0 ? kLong : kShort;
+        dense::dataBar(p, span(82, y + 2, 187, y1 - 2), largestNet > 0 ? std::fabs(r.mmNet) / largestNet : 0.0,
+                       netColour);
+        p.setFont(wire::font(base, 9, 700));
+        p.setPen(netColour);
+        p.drawText(span(80, y, 186, y1), right, thousands(r.mmNet));
+
+        p.setFont(wire::font(base, 9, r.mmNetChange != 0 ? 700 : 400));
+        p.setPen(r.mmNetChange >= 0 ? kLong : kShort);
+        p.drawText(span(190, y, 276, y1), right, thousands(r.mmNetChange));
+
+        dense::heatCell(p, span(280, y, 354, y1), r.mmNetRank / 100.0);
+        p.setFont(wire::font(base, 9, r.mmNetRank <= 20 || r.mmNetRank >= 80 ? 700 : 400));
+        p.setPen(kTextPrimary);
+        p.drawText(span(280, y, 354, y1), Qt::AlignCenter, QString::asprintf("%.0f", r.mmNetRank));
+
+        const double oiFraction = r.openInterest > 0 ? std::clamp((r.openInterest - oiLow) / oiSpan, 0.0, 1.0) : 0.0;
+        dense::dataBar(p, span(357, y + 2, 447, y1 - 2), oiFraction, kTextMuted);
+        p.setFont(wire::font(base, 8.5, 400));
+        p.setPen(kTextMuted);
+        p.drawText(span(355, y, 446, y1), right, dense::fmtCompactCount(r.openInterest));
+
+        p.setFont(wire::font(base, 9, 700));
+        p.setPen(r.producerNet >= 0 ? kLong : kShort);
+        p.drawText(span(450, y, 561, y1), right, thousands(r.producerNet));
+    }
+    p.setFont(base);
+
+    QString footer = tr_("COT \u00b7 %1 \u00b7 %Rank = 5y percentile (heat = low\u2192crowded)")
+                         .arg(m_reportDate.isEmpty() ? QStringLiteral("\u2014") : m_reportDate);
+    if (pinned >= 0)
+        footer += QStringLiteral(" \u00b7 linked %1").arg(rows.first().symbol);
+    dense::legendFooter(p, rect, footer, {{QStringLiteral("MM long"), kLong}, {QStringLiteral("MM short"), kShort}},
+                        true);
+}
+
+} // namespace quorvane

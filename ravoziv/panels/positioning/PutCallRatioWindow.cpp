@@ -1,0 +1,126 @@
+// The put/call ratio table; see PutCallRatioWindow.h.
+#include "panels/positioning/PutCallRatioWindow.h"
+
+#include <QJsonArray>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/filings/filings.h"
+#include "panels/research/research.h"
+#include "panels/scanners/wire.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+namespace {
+
+QString fixed2(double v) { return QString::number(v, 'f', 2); }
+
+} // namespace
+
+PutCallRatioWindow::PutCallRatioWindow(EngineHandle* engine, QWidget* parent)
+    : RankedTablePanel(engine, kPath, kRefreshMs, Asks::WhileShown, QSize(560, 280), parent) {}
+
+void PutCallRatioWindow::sortRows(QList<Row>& rows) {
+    // Stable, so rows of one ratio stay where the service put them and do not trade places
+    // from one refresh to the next.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.volumeRatio > b.volumeRatio; });
+}
+
+std::pair<double, double> PutCallRatioWindow::barScale(const QList<Row>& rows) {
+    double lo = 0.3;
+    double hi = 1.3;
+    for (const Row& r : rows) {
+        if (r.volumeRatio > 0) {
+            lo = std::min(lo, r.volumeRatio);
+            hi = std::max(hi, r.volumeRatio);
+        }
+    }
+    return {lo, hi > lo ? hi - lo : 1.0};
+}
+
+void PutCallRatioWindow::readDocument(const QJsonObject& root) {
+    using research::number;
+    QList<Row> rows;
+    for (const QJsonValue& value : root.value(QLatin1String("rows")).toArray()) {
+        const QJsonObject o = value.toObject();
+        const QString symbol = o.value(QLatin1String("symbol")).toString();
+        if (symbol.isEmpty())
+            continue;
+        rows.append({symbol, number(o.value(QLatin1String("pcr_volume"))), number(o.value(QLatin1String("pcr_oi"))),
+                     number(o.value(QLatin1String("put_volume"))), number(o.value(QLatin1String("call_volume")))});
+    }
+    sortRows(rows);
+    const QJsonObject s = root.value(QLatin1String("summary")).toObject();
+    m_summary = QStringLiteral("SPX PCR %1  \u00b7  Most put-heavy: %2 (%3)  \u00b7  Most call-heavy: %4 (%5)")
+                    .arg(fixed2(number(s.value(QLatin1String("spx_pcr_volume")))),
+                         s.value(QLatin1String("most_put_heavy")).toString(),
+                         fixed2(number(s.value(QLatin1String("most_put_heavy_ratio")))),
+                         s.value(QLatin1String("most_call_heavy")).toString(),
+                         fixed2(number(s.value(QLatin1String("most_call_heavy_ratio")))));
+    m_rows = std::move(rows);
+}
+
+void PutCallRatioWindow::paintContent(QPainter& p, const QRect& rect) {
+    using filings::span;
+    const int H = rect.height();
+    const int top = paintFrame(p, rect, "PUT / CALL RATIO", "Put/call data unavailable: %1",
+                               "Awaiting put/call ratio data from options chains\u2026");
+    if (top < 0)
+        return;
+
+    const QFont base = p.font();
+    p.setFont(wire::font(base, 8.5, 700));
+    p.setPen(kAccent);
+    const int hy0 = top + 4;
+    const int hy1 = top + 23;
+    p.drawText(span(10, hy0, 109, hy1), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Symbol"));
+    p.drawText(span(110, hy0, 204, hy1), Qt::AlignRight | Qt::AlignVCenter, tr_("PCR Vol"));
+    p.drawText(span(205, hy0, 299, hy1), Qt::AlignRight | Qt::AlignVCenter, tr_("PCR OI"));
+    p.drawText(span(300, hy0, 399, hy1), Qt::AlignRight | Qt::AlignVCenter, tr_("Put Vol"));
+    p.drawText(span(400, hy0, 499, hy1), Qt::AlignRight | Qt::AlignVCenter, tr_("Call Vol"));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(kBorder, 1));
+    p.drawLine(10, top + 24, 500, top + 24);
+    p.restore();
+
+    const auto [lo, spanWidth] = barScale(m_rows);
+    const QFont body = wire::font(base, 9, 400);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const int y = top + 28 + 21 * i;
+        if (y + 21 > H - 18)
+            break;
+        const Row& r = m_rows.at(i);
+        const int y1 = y + 20;
+        dense::zebraRow(p, span(10, y, 499, y1), i);
+        p.setFont(body);
+        p.setPen(kTextPrimary);
+        p.drawText(span(10, y, 109, y1), Qt::AlignLeft | Qt::AlignVCenter, r.symbol.left(15));
+        const bool fear = r.volumeRatio >= 1.0;
+        const bool complacent = r.volumeRatio <= 0.7;
+        const QColor ratioColour = fear ? kShort : complacent ? kLong : kTextPrimary;
+        dense::dataBar(p, span(112, y + 2, 202, y + 18), std::clamp((r.volumeRatio - lo) / spanWidth, 0.0, 1.0),
+                       ratioColour);
+        p.setFont(wire::font(base, 9, fear || complacent ? 700 : 400));
+        p.setPen(ratioColour);
+        p.drawText(span(110, y, 204, y1), Qt::AlignCenter, QString::asprintf("%.2f", r.volumeRatio));
+        p.setFont(body);
+        p.setPen(kTextMuted);
+        p.drawText(span(205, y, 299, y1), Qt::AlignCenter, QString::asprintf("%.2f", r.oiRatio));
+        p.setPen(kShort);
+        p.drawText(span(300, y, 399, y1), Qt::AlignCenter, dense::fmtCompactCount(r.putVolume));
+        p.setPen(kLong);
+        p.drawText(span(400, y, 499, y1), Qt::AlignCenter, dense::fmtCompactCount(r.callVolume));
+    }
+    p.setFont(base);
+    dense::legendFooter(p, rect, m_summary, {{QStringLiteral("fear"), kShort}, {QStringLiteral("complacent"), kLong}},
+                        true);
+}
+
+} // namespace quorvane

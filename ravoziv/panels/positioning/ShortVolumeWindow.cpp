@@ -1,0 +1,115 @@
+// The short-sale volume heat map; see ShortVolumeWindow.h.
+#include "panels/positioning/ShortVolumeWindow.h"
+
+#include <QJsonArray>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "panels/filings/filings.h"
+#include "panels/research/research.h"
+#include "panels/scanners/wire.h"
+#include "render/dense.h"
+#include "selftest/FixedClock.h"
+
+namespace quorvane {
+
+ShortVolumeWindow::ShortVolumeWindow(EngineHandle* engine, QWidget* parent)
+    : FlashingListPanel(engine, kPath, kRefreshMs, kFlashPoints, parent) {}
+
+FlashingListPanel::Keyed ShortVolumeWindow::readDocument(const QJsonObject& root) {
+    using research::number;
+    m_date = root.value(QLatin1String("date")).toString();
+    m_rows.clear();
+    Keyed keyed;
+    for (const QJsonValue& value : root.value(QLatin1String("rows")).toArray()) {
+        const QJsonObject o = value.toObject();
+        const QString symbol = o.value(QLatin1String("symbol")).toString();
+        if (symbol.isEmpty())
+            continue;
+        m_rows.append({symbol, number(o.value(QLatin1String("short_pct"))),
+                       number(o.value(QLatin1String("exempt_pct"))), number(o.value(QLatin1String("short_vol"))),
+                       number(o.value(QLatin1String("total_vol")))});
+        keyed.append({symbol, m_rows.last().shortPct});
+    }
+    return keyed;
+}
+
+FlashingListPanel::Frame ShortVolumeWindow::frame() const {
+    return {"SHORT SALE HEAT MAP", "Awaiting daily short-volume file..."};
+}
+
+QString ShortVolumeWindow::displayDate(const QString& date) {
+    if (date.isEmpty())
+        return QStringLiteral("-");
+    if (date.size() == 8)
+        return QStringLiteral("%1-%2-%3").arg(date.left(4), date.mid(4, 2), date.right(2));
+    return date;
+}
+
+void ShortVolumeWindow::paintBody(QPainter& p, int w, int h, int top, int64_t now) {
+    using filings::span;
+    const int B = dense::sectionBanner(p, 10, top + 4, w - 20, QStringLiteral("SHORT % OF CONSOLIDATED VOLUME"), 15);
+
+    const QFont base = p.font();
+    p.setFont(wire::font(base, 8, 700));
+    p.setPen(kAccentDim);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    p.drawText(span(10, B + 2, 69, B + 15), left, QStringLiteral("Symbol"));
+    p.drawText(span(74, B + 2, 133, B + 15), right, tr_("Short%"));
+    p.drawText(span(138, B + 2, 203, B + 15), right, tr_("ShortVol"));
+    p.drawText(span(208, B + 2, 273, B + 15), right, tr_("TotVol"));
+    p.drawText(span(278, B + 2, w - 15, B + 15), right, tr_("Exmpt%"));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(kBorder, 1));
+    p.drawLine(10, B + 17, w - 10, B + 17);
+    p.restore();
+
+    double lo = 100;
+    double hi = 0;
+    for (const Row& r : m_rows) {
+        lo = std::min(lo, r.shortPct);
+        hi = std::max(hi, r.shortPct);
+    }
+    const double heatSpan = std::max(hi - lo, 1.0);
+
+    const QFont body = wire::font(base, 9, 400);
+    const QFont bold = wire::font(base, 9, 700);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const int y = B + 20 + 18 * i;
+        if (y > h - 34)
+            break;
+        const Row& r = m_rows.at(i);
+        const int y1 = y + 17;
+        paintRowBackground(p, span(10, y, w - 11, y1), i, r.symbol, now);
+        p.setFont(bold);
+        p.setPen(kTextPrimary);
+        p.drawText(span(10, y, 69, y1), left, r.symbol);
+        dense::heatCell(p, span(75, y + 1, 136, y + 16), std::clamp((r.shortPct - lo) / heatSpan, 0.0, 1.0));
+        const bool heavy = r.shortPct >= 50;
+        p.setFont(heavy ? bold : body);
+        p.setPen(heavy ? kShort : r.shortPct <= 35 ? kLong : kTextPrimary);
+        p.drawText(span(74, y, 133, y1), right, QString::asprintf("%.1f%%", r.shortPct));
+        dense::dataBar(p, span(138, y + 1, 203, y + 16), r.totalVolume > 0 ? r.shortVolume / r.totalVolume : 0.0,
+                       kShort);
+        p.setFont(body);
+        p.setPen(kTextMuted);
+        p.drawText(span(138, y, 203, y1), right, dense::fmtCompactCount(r.shortVolume));
+        p.drawText(span(208, y, 273, y1), right, dense::fmtCompactCount(r.totalVolume));
+        p.setPen(r.exemptPct >= 1 ? kAccent : kTextMuted);
+        p.drawText(span(278, y, w - 15, y1), right, QString::asprintf("%.1f%%", r.exemptPct));
+    }
+    p.setFont(base);
+    dense::legendFooter(
+        p, QRect(0, 0, w, h),
+        QStringLiteral(
+            "consolidated short volume %1 - heat: low short%-to-high short% - bar = short share - click to chart")
+            .arg(displayDate(m_date)),
+        {{tr_("rising short"), kShort}, {QStringLiteral("falling"), kLong}}, true);
+}
+
+} // namespace quorvane
