@@ -25,13 +25,17 @@ QString chatLineHtml(const QString& text, bool fromShip) {
     const QDateTime at = fixed != 0 ? QDateTime::fromMSecsSinceEpoch(fixed) : QDateTime::currentDateTime();
     const QString stamp = at.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
     const QString escaped = text.toHtmlEscaped();
+    // The line colours are tuned for the dark card; on the light card the ship's pale grey would
+    // all but vanish, so the light look takes the palette's own text colours instead.
+    const bool light = currentThemeRef() == Theme::Light;
+    const QString stampColour = light ? kTextMuted.name() : QStringLiteral("#3c4640");
     if (fromShip)
-        return QStringLiteral("<div style='margin:1px 0;'><span style='color:#3c4640;'>%1</span><span "
-                              "style='color:#c8d2cc;'>  %2</span></div>")
-            .arg(stamp, escaped);
-    return QStringLiteral("<div style='margin:1px 0;'><span style='color:#3c4640;'>%1</span><span "
-                          "style='color:#5f7a70;'>  &gt; %2</span></div>")
-        .arg(stamp, escaped);
+        return QStringLiteral("<div style='margin:1px 0;'><span style='color:%1;'>%2</span><span "
+                              "style='color:%3;'>  %4</span></div>")
+            .arg(stampColour, stamp, light ? kTextPrimary.name() : QStringLiteral("#c8d2cc"), escaped);
+    return QStringLiteral("<div style='margin:1px 0;'><span style='color:%1;'>%2</span><span "
+                          "style='color:%3;'>  &gt; %4</span></div>")
+        .arg(stampColour, stamp, light ? kTextSecondary.name() : QStringLiteral("#5f7a70"), escaped);
 }
 
 QString greetingLine() {
@@ -103,8 +107,8 @@ QWidget* buildShipChatBody(QTextBrowser** transcript, QLineEdit** input, QToolBu
 
     auto* status = new QLabel(body);
     status->setObjectName(QStringLiteral("ship-chat-status"));
-    status->setStyleSheet(QStringLiteral("QLabel { color:%1; font-size:9pt; %2 }")
-                              .arg(kTextMuted.name(), QLatin1String(kFontStack)));
+    status->setStyleSheet(
+        QStringLiteral("QLabel { color:%1; font-size:9pt; %2 }").arg(kTextMuted.name(), QLatin1String(kFontStack)));
     layout->addWidget(status);
 
     if (transcript)

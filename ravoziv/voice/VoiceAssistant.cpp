@@ -472,28 +472,34 @@ void VoiceAssistant::onLlmFinal(quint32 id, const QString& text) {
     }
 }
 
-void VoiceAssistant::onActReply(const QString& text) {
-    const QString trimmed = text.trimmed();
-    const QJsonDocument doc = QJsonDocument::fromJson(trimmed.toUtf8());
-    if (!doc.isObject() || !toolHandler) {
-        logFormatted(LogLevel::Warn, "VoiceAssistant: unusable ACT reply: {}", trimmed.toStdString());
-        resetTurn();
-        emit unavailable(QStringLiteral("could not understand that"));
-        return;
-    }
+VoiceAssistant::Turn VoiceAssistant::parseToolCall(const QString& reply) {
+    const QJsonDocument doc = QJsonDocument::fromJson(reply.trimmed().toUtf8());
+    if (!doc.isObject())
+        return {};
     const QJsonObject call = doc.object();
     const auto field = [&call](const char* key) {
         const QJsonValue v = call.value(QLatin1String(key));
         return v.isString() ? v.toString() : v.isDouble() ? QString::number(v.toDouble()) : QString();
     };
-    m_tool = field("tool");
-    m_symbol = field("symbol").toUpper();
-    m_metric = field("metric");
-    if (m_tool.isEmpty()) {
+    Turn turn;
+    turn.tool = field("tool");
+    turn.symbol = field("symbol").toUpper();
+    turn.metric = field("metric");
+    return turn;
+}
+
+void VoiceAssistant::onActReply(const QString& text) {
+    const QString trimmed = text.trimmed();
+    const Turn call = parseToolCall(trimmed);
+    if (!toolHandler || call.tool.isEmpty()) {
+        logFormatted(LogLevel::Warn, "VoiceAssistant: unusable ACT reply: {}", trimmed.toStdString());
         resetTurn();
         emit unavailable(QStringLiteral("could not understand that"));
         return;
     }
+    m_tool = call.tool;
+    m_symbol = call.symbol;
+    m_metric = call.metric;
     if (m_tool == QLatin1String("set_alert")) {
         const double level = parseAlertLevel(m_question);
         m_metric = level > 0 ? QString::number(level, 'f', 4) : QString();

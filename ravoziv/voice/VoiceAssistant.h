@@ -72,6 +72,10 @@ public:
     // confirmations and refusals are never tickers.
     static QString resolveSymbolFromText(const QString& text, const QHash<QString, QString>& aliases,
                                          const QSet<QString>& tickers);
+    // The tool pass's reply, a JSON object naming "tool" and maybe "symbol" and "metric" (strings
+    // or numbers); the symbol upper-cased. A reply that is no object, or names no tool, gives an
+    // empty tool.
+    static Turn parseToolCall(const QString& reply);
 
     // Whether the language model can run (the engine's reason when not). Virtual so a test's
     // stand-in model can answer for the narration.

@@ -195,6 +195,13 @@ TEST_F(CopilotChatTest, TheBodysPictureInBothThemes) {
             for (int x = 10; x < 530; ++x)
                 ink += std::abs(QColor(img.pixel(x, y)).lightness() - card.lightness()) > 40 ? 1 : 0;
         EXPECT_GT(ink, 300) << "the three lines are drawn";
+        // The ship's answer (third line and its wrap, right of the stamps) reads against the card
+        // in either look: strong contrast, not a pale grey on white.
+        int strong = 0;
+        for (int y = 50; y < 100; ++y)
+            for (int x = 95; x < 500; ++x)
+                strong += std::abs(QColor(img.pixel(x, y)).lightness() - card.lightness()) > 100 ? 1 : 0;
+        EXPECT_GT(strong, 300) << (theme == Theme::Dark ? "dark" : "light");
         EXPECT_TRUE(transcriptView->toPlainText().contains("00:00:00") ||
                     transcriptView->toPlainText().contains(":00:00"))
             << "the fixed clock's time of day";
