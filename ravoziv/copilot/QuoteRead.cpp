@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "market/CryptoSymbols.h"
+#include "market/FuturesSymbols.h"
 #include "market/NormalizedSymbol.h"
 #include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
@@ -19,6 +20,9 @@ namespace quorvane::copilottools {
 namespace {
 
 bool futuresKind(const QString& instrument, const QDate& nyDate) {
+    // A bare root ("ES", "CL") reads as a plain ticker to the generic normaliser.
+    if (isFuturesRootSymbol(instrument))
+        return true;
     const AssetClass kind = normalizeSymbol(instrument, SourcePlatform::Generic, nyDate).assetClass;
     return kind == AssetClass::Future || kind == AssetClass::FutureOption;
 }

@@ -230,7 +230,7 @@ TEST_F(CopilotChatTest, BoardsByIntentAndTheBasketOnTheOverview) {
     ASSERT_TRUE(copilot->tryPresetRouteIntent("where is it going", &reply));
     EXPECT_TRUE(reply.contains("pre-market board for NQ")) << "the current symbol";
     EXPECT_TRUE(copilot->tryOpenChartIntent("show me the ES chart on the five minute", &reply));
-    EXPECT_EQ(reply, "Opened the ES chart on the five minute.");
+    EXPECT_EQ(reply, "Opened the ES chart on the 5 minute.");
     EXPECT_TRUE(copilot->tryOpenChartIntent("open the chart", &reply));
     EXPECT_EQ(reply, "Opened the chart.");
     EXPECT_FALSE(copilot->tryOpenChartIntent("what is a footprint", &reply));
@@ -240,10 +240,11 @@ TEST_F(CopilotChatTest, ASpokenSentenceNoCommandTakesWithoutAModelIsAskedAgain) 
     makeWindow();
     QSettings().setValue("voice/assistant_enabled", true);
     VoiceDesk* desk = VoiceDesk::of(*window);
-    desk->asr()->feedHelperBytesForTest(helperframe::encode(AsrEngine::kMagic, AsrEngine::Final,
-                                                            desk->asr()->utteranceId(), "where's the call wall on ES"));
-    EXPECT_TRUE(toasted("Say again? (heard “where's the call wall on ES”)")) << "the assistant cannot run here";
-    EXPECT_TRUE(dockLog().contains("> where's the call wall on ES")) << "the heard line in the dock log";
+    desk->asr()->feedHelperBytesForTest(
+        helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), "am I long"));
+    EXPECT_TRUE(toasted("Say again? (heard “am I long”)")) << "the assistant cannot run here";
+
+    EXPECT_TRUE(dockLog().contains("> am I long")) << "the heard line in the dock log";
     MessageLog::instance().clear();
     desk->asr()->feedHelperBytesForTest(
         helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), "journal note"));

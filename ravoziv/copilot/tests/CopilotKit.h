@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 #include <memory>
+#include <ostream>
 
 #include "RecordingVoice.h"
 #include "StandinServer.h"
@@ -20,6 +21,9 @@
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "voice/SquawkEngine.h"
+
+// Failures show the text, not its bytes.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace quorvane::copilotkit {
 

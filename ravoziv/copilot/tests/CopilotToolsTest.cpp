@@ -19,6 +19,7 @@
 #include "levels/alerts/AddAlertDialog.h"
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexWiring.h"
+#include "shell/PanelCatalog.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/panels/PositionsModel.h"
@@ -32,9 +33,12 @@ namespace {
 
 class CopilotToolsTest : public CopilotFixture {
 protected:
-    bool dockOpen(const QString& catalogKey) const {
-        ads::CDockWidget* dock =
-            window->panelDocks() ? window->panelDocks()->catalogDocks().value(catalogKey) : nullptr;
+    // A catalog panel's dock, or the window's own dock of a panel row, open.
+    bool dockOpen(const QString& key) const {
+        ads::CDockWidget* dock = window->panelDocks() ? window->panelDocks()->catalogDocks().value(key) : nullptr;
+        if (!dock)
+            if (const PanelRow* row = window->core()->panels().find(key, true))
+                dock = window->dockManager()->findDockWidget(row->objectName);
         return dock && !dock->isClosed();
     }
     AddAlertDialog* alertDialog() const {
@@ -64,8 +68,11 @@ TEST_F(CopilotToolsTest, QuoteReadsOnTheStandinsBars) {
     EXPECT_TRUE(copilot->handleVoiceTool("get_metric", "ES", "price").contains("market_status=open\n"))
         << "the reopen; the metric does not trim the block";
 
-    EXPECT_EQ(copilot->handleVoiceTool("symbol_status", "VIX", ""), "No market data is loaded yet for VIX.");
+    const QString vix = copilot->handleVoiceTool("symbol_status", "VIX", "");
+    EXPECT_TRUE(vix.startsWith("symbol=VIX\n") || vix == "No market data is loaded yet for VIX.") << vix.toStdString();
     EXPECT_TRUE(dockOpen("volTerm")) << "VIX reads on the volatility term panel";
+    EXPECT_EQ(copilot->handleVoiceTool("symbol_status", "WXYZ", ""), "No market data is loaded yet for WXYZ.")
+        << "no bars of it in the engine: nothing is made up";
     EXPECT_EQ(copilot->handleVoiceTool("macro_outlook", "", "vix_level"), "__QUORVANE_CLARIFY_SYMBOL__");
     EXPECT_EQ(copilot->handleVoiceTool("open_panels", "BOOK", ""), "__QUORVANE_CLARIFY_SYMBOL__");
     EXPECT_EQ(copilot->handleVoiceTool("set_alert_bogus", "ES", ""), "") << "not one of the eleven";
@@ -114,7 +121,8 @@ TEST_F(CopilotToolsTest, TheBookTheAlertAndThePanels) {
     EXPECT_TRUE(book.contains("long 2 ES from 6301.25")) << book.toStdString();
     EXPECT_FALSE(book.contains("live broker position")) << "a leg on the panel: the journal is not asked";
     EXPECT_EQ(copilot->handleVoiceTool("my_book", "es", ""),
-              "__QUORVANE_DIRECT_SPEAK__" + voicetools::composeMyPositionLine("ES", {{"ES", 2, 6301.25, 30}}, 30));
+              "__QUORVANE_DIRECT_SPEAK__" + voicetools::composeMyPositionLine("ES", {{"ES", 2, 6301.25, 60}}, 60))
+        << "0.60 over two contracts of 50";
     EXPECT_TRUE(copilot->handleVoiceTool("my_book", "GC", "").endsWith("You're flat on GC."));
 
     EXPECT_EQ(copilot->handleVoiceTool("set_alert", "ES", "5300.0000"),

@@ -74,6 +74,16 @@ TEST_F(JournalDictationDeskTest, ArmingAndItsSixtySeconds) {
 
 TEST_F(JournalDictationDeskTest, TheTargetAndTheSave) {
     makeWindow();
+    // The journal is one per process: trades other cases left behind are not this case's.
+    TradeStore& store = TradeStore::instance();
+    for (const RoundTripTrade& t : store.trades(TradeFilter()))
+        if (t.closeMs <= 0)
+            store.recordFillAt(t.symbol, t.direction > 0 ? "SELL" : "BUY", int(t.qtyMax), 1, 0, QString(), 0, t.account,
+                               QDateTime::currentMSecsSinceEpoch() - 7200000, QString(),
+                               QStringLiteral("dictation-flatten-%1").arg(t.id), 0, QString());
+    for (const RoundTripTrade& t : store.trades(TradeFilter()))
+        store.removeTrade(t.id);
+    ASSERT_TRUE(store.trades(TradeFilter()).isEmpty());
     now = QDateTime::currentMSecsSinceEpoch();
     const qint64 dayStart = now - 3600000;
     // Only a simulator trade: the day note.
@@ -102,7 +112,12 @@ TEST_F(JournalDictationDeskTest, TheTargetAndTheSave) {
                                         0, QString());
     copilot->openJournalDictation("scaled out", false);
     const qint64 target = copilot->dictationTarget();
-    EXPECT_TRUE(target == open || target == closedToday);
+    qint64 closedOp = 0;
+    for (const RoundTripTrade& t : TradeStore::instance().trades(TradeFilter()))
+        if (t.symbol == "DICTOP" && t.closeMs > 0)
+            closedOp = t.id;
+    ASSERT_NE(closedOp, 0);
+    EXPECT_EQ(target, closedOp) << "closed last of today's trades (it keeps a stored id of its own once closed)";
     // The trade is gone before the save: the note goes to today's day note.
     ASSERT_TRUE(TradeStore::instance().removeTrade(target));
     const QDate today = QDateTime::fromMSecsSinceEpoch(now).toLocalTime().date();
