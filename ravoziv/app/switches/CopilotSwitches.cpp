@@ -14,23 +14,20 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Subsystems.h"
 #include "app/switches/DialogShotSwitch.h"
 #include "app/switches/SelfTestSwitch.h"
+#include "app/switches/ShellHarness.h"
 #include "copilot/ChatIntents.h"
 #include "copilot/CopilotDesk.h"
 #include "copilot/ShipChat.h"
 #include "core/Theme.h"
 #include "core/UiPreferences.h"
-#include "engine_bridge/EngineHandle.h"
-#include "engine_bridge/EventDispatcher.h"
 #include "market/FuturesSymbols.h"
 #include "market/UsMarketCalendar.h"
 #include "selftest/FixedClock.h"
 #include "selftest/HarnessCheckPrinter.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
-#include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelKeyMatch.h"
 #include "voice/KnowledgeDatabank.h"
@@ -102,11 +99,6 @@ int copilotFirstRefusedPiece(const QStringList& pieces) {
             return i;
     }
     return -1;
-}
-
-void copilotPump(int rounds) {
-    for (int i = 0; i < rounds; ++i)
-        QApplication::processEvents();
 }
 
 } // namespace
@@ -633,7 +625,7 @@ int runChatShot(const SelfTestRun& run) {
                        "read who is leaning on the book."),
         true));
     host.show();
-    copilotPump(12);
+    ShellHarness::pump(12);
     const QImage image = host.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const bool saved = !run.value.isEmpty() && image.save(run.value, "PNG");
     const DialogShotMeasures m = measureDialogShot(image);
@@ -653,22 +645,14 @@ int runChatStream(const SelfTestRun& run) {
     const auto store =
         enterHarnessRun(run.app, QStringLiteral("chatstream"), HarnessIsolation::SandboxAndTemporarySettings);
     applyTheme(Theme::Dark);
-    EngineHandle engine;
-    EventDispatcher dispatcher(qApp);
-    AppCore core(&engine, &dispatcher);
-    installSubsystems(core);
-    auto* window = new MainShellWindow(&core, nullptr, false);
-    window->resize(1400, 900);
-    window->show();
-    copilotPump(20);
+    ShellHarness shell(QSize(1400, 900), 20);
     QString diag;
-    const bool pass = CopilotDesk::of(*window)->chatStreamSelfTest(&diag);
+    const bool pass = CopilotDesk::of(shell.window())->chatStreamSelfTest(&diag);
     std::fprintf(stderr, "chatstream: %s\n", qPrintable(diag));
     std::fprintf(stderr, "chatstream: RESULT %s\n", pass ? "ALL PASS" : "FAILED");
     if (QFile out(QStringLiteral("chatstream_diag.txt")); out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         out.write(
             (diag + (pass ? QStringLiteral("\nRESULT ALL PASS\n") : QStringLiteral("\nRESULT FAILED\n"))).toUtf8());
-    delete window;
     return pass ? 0 : 1;
 }
 
