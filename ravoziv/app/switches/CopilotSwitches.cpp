@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QImage>
 #include <QTextBrowser>
-#include <QTimeZone>
 
 #include <cmath>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "core/Theme.h"
 #include "core/UiPreferences.h"
 #include "market/FuturesSymbols.h"
+#include "market/NewYorkClock.h"
 #include "market/UsMarketCalendar.h"
 #include "selftest/FixedClock.h"
 #include "selftest/HarnessCheckPrinter.h"
@@ -84,7 +84,7 @@ QString copilotFactContext(bool upDay) {
 }
 
 qint64 copilotNewYorkMs(int year, int month, int day, int hour, int minute) {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone("America/New_York")).toMSecsSinceEpoch();
+    return newYorkMs(QDate(year, month, day), QTime(hour, minute));
 }
 
 // A streamed answer run through the rail piece by piece: the index of the piece on which it

@@ -108,6 +108,31 @@ TEST_F(CopilotChatTest, TypedLinesTakeTheRoadOfASpokenOne) {
     // Whole lines reach the co-pilot dock log too.
     EXPECT_TRUE(dockLog().contains("> open the ES chart"));
     EXPECT_TRUE(dockLog().contains("Opened the ES chart."));
+
+    // The pictures of the exchange, the chat window and the co-pilot's dock log: each has its
+    // lines drawn against its card.
+    const QString shots = qEnvironmentVariable("QUORVANE_CHAT_SHOT_DIR", sandbox.path("shots"));
+    QDir().mkpath(shots);
+    copilot->chatWindow()->resize(560, 520);
+    window->openPanel("voice");
+    auto* log = window->findChild<QTextBrowser*>("ship-dock-log");
+    ASSERT_NE(log, nullptr);
+    for (int i = 0; i < 8; ++i)
+        QApplication::processEvents();
+    const struct {
+        QWidget* widget;
+        const char* file;
+    } views[] = {{copilot->chatWindow(), "/chat-window.png"}, {log, "/copilot-dock-log.png"}};
+    for (const auto& v : views) {
+        const QImage img = v.widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        img.save(shots + QLatin1String(v.file));
+        const int card = QColor(img.pixel(img.width() - 2, img.height() - 2)).lightness();
+        int ink = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                ink += std::abs(QColor(img.pixel(x, y)).lightness() - card) > 40 ? 1 : 0;
+        EXPECT_GT(ink, 500) << v.file;
+    }
 }
 
 TEST_F(CopilotChatTest, AStreamedAnswerLeavesOneShipLine) {
