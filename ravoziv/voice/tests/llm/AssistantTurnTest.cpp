@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordingVoice.h"
+
 #include "LlmKit.h"
 #include "Sandbox.h"
 #include "voice/KnowledgeDatabank.h"
@@ -261,6 +263,9 @@ TEST_F(AssistantTurnTest, AnExplanationSaysTheFactsSpokenLine) {
         "databank.json", R"([{"id": "footprint", "title": "Footprint", "fact": "Volume at each price inside a bar.",
                              "spoken": "Footprints show volume by price."}])");
     KnowledgeDatabank::instance().loadFromFile(path);
+    // What the squawk says, recorded: its pump may take the line before the check looks.
+    testkit::RecordingVoice voice;
+    SquawkEngine::instance()->setVoice(&voice);
     script({"final\t{\"tool\":\"explain_feature\",\"symbol\":\"footprint\"}",
             "final\tA footprint shows the volume at every price of a bar."});
     toolReplies["explain_feature"] = "FEATURE: Footprint\nDEFINITION: Volume at each price inside a bar.\n";
@@ -268,6 +273,10 @@ TEST_F(AssistantTurnTest, AnExplanationSaysTheFactsSpokenLine) {
     ASSERT_TRUE(waitFor([&] { return !answers->isEmpty(); }));
     EXPECT_EQ(answers->last().at(0).toString(), "A footprint shows the volume at every price of a bar.")
         << "an explanation is railed by the phrase rail alone";
-    EXPECT_EQ(SquawkEngine::instance()->personaLineForTest(), "Footprints show volume by price.");
+    EXPECT_TRUE(waitFor([&] {
+        return SquawkEngine::instance()->personaLineForTest() == "Footprints show volume by price." ||
+               voice.said.contains("Footprints show volume by price.");
+    })) << "the fact's spoken line is what is said";
+    SquawkEngine::instance()->setVoice(nullptr);
     KnowledgeDatabank::instance().resetForTest();
 }
