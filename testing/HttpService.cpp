@@ -1,6 +1,7 @@
 #include "HttpService.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -11,6 +12,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <algorithm>
+#include <memory>
 
 namespace quorvane::testkit {
 namespace {
@@ -206,6 +210,35 @@ void HttpService::answer(QTcpSocket* socket, const HttpRequestRecord& request) {
         }
         if (!hasType)
             out += "Content-Type: application/json\r\n";
+        if (!reply.bodyFile.isEmpty()) {
+            auto* file = new QFile(reply.bodyFile, guard);
+            if (!file->open(QIODevice::ReadOnly)) {
+                guard->abort();
+                return;
+            }
+            out += "Content-Length: " + QByteArray::number(file->size()) + "\r\n";
+            out += "Connection: close\r\n\r\n";
+            guard->write(out);
+            const qint64 stopAt = reply.stallAfterBytes >= 0 ? reply.stallAfterBytes : file->size();
+            auto sent = std::make_shared<qint64>(0);
+            auto more = [guard, file, stopAt, sent] {
+                if (!guard)
+                    return;
+                // A few slices in flight at a time: the file is never read whole.
+                while (guard->bytesToWrite() < 16 * 1048576 && *sent < stopAt) {
+                    const QByteArray slice = file->read(std::min<qint64>(4 * 1048576, stopAt - *sent));
+                    if (slice.isEmpty())
+                        break;
+                    *sent += slice.size();
+                    guard->write(slice);
+                }
+                if (*sent >= file->size())
+                    guard->disconnectFromHost();
+            };
+            QObject::connect(guard, &QTcpSocket::bytesWritten, guard, more);
+            more();
+            return;
+        }
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         out += "Connection: close\r\n\r\n";
         out += reply.body;

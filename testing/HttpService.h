@@ -22,6 +22,12 @@ struct HttpReply {
     int delayMs = 0;             // wait this long before answering
     bool dropConnection = false; // close the socket without an answer
     QList<std::pair<QByteArray, QByteArray>> headers;
+    // The body read from this file as it is sent, in slices, so a test can serve a body larger
+    // than it wants to hold in memory (a sparse file of a few hundred megabytes).
+    QString bodyFile;
+    // With a body file: stop sending after this many body bytes and keep the connection open
+    // (a download that stalls); negative sends everything.
+    qint64 stallAfterBytes = -1;
 
     static HttpReply json(const QByteArray& body, int status = 200) {
         HttpReply r;

@@ -6,6 +6,8 @@
 // commands': a transcript through the router over a terminal-sized phrase table against
 // rapidfuzz's extractOne over the same phrases; the recogniser's 8 MiB frame read in 64 KiB
 // pieces against copying them; and the wake word's gate over a 100 ms chunk against one RMS pass.
+// The co-pilot's: a 2 KB answer streamed in 200 pieces, the honesty rail run again on the text so
+// far after each piece as a turn does, against one rail of the whole answer.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,7 @@
 #include "voice/ConcatTtsVoice.h"
 #include "voice/HelperFrames.h"
 #include "voice/TranscriptRouter.h"
+#include "voice/VoiceAssistant.h"
 #include "voice/VoiceCommands.h"
 #include "voice/VoiceEngine.h"
 #include "voice/WakeWord.h"
@@ -351,5 +354,41 @@ void BM_Peer_RmsPass(benchmark::State& state) {
 BENCHMARK(BM_Peer_RmsPass)->Unit(benchmark::kNanosecond);
 
 } // namespace
+
+// A grounded read of about 2 KB (no phrase the rail refuses, so every piece is checked to the end).
+const QString& railAnswer() {
+    static const QString text = [] {
+        const QString sentence = QStringLiteral(
+            "ES traded at 5300.25 after the open, up 12.25 points on the session with buyers in control; ");
+        QString all;
+        while (all.size() < 2048)
+            all += sentence;
+        return all.left(2048);
+    }();
+    return text;
+}
+
+void BM_RailStreamed2KBIn200Pieces(benchmark::State& state) {
+    const QString& answer = railAnswer();
+    const qsizetype piece = (answer.size() + 199) / 200;
+    for (auto _ : state) {
+        QString soFar;
+        bool refused = false;
+        for (qsizetype at = 0; at < answer.size() && !refused; at += piece) {
+            soFar += QStringView(answer).mid(at, piece);
+            benchmark::DoNotOptimize(VoiceAssistant::applyHonestyRail(soFar, &refused));
+        }
+    }
+}
+BENCHMARK(BM_RailStreamed2KBIn200Pieces)->Unit(benchmark::kMicrosecond);
+
+void BM_Peer_RailWhole2KB(benchmark::State& state) {
+    const QString& answer = railAnswer();
+    for (auto _ : state) {
+        bool refused = false;
+        benchmark::DoNotOptimize(VoiceAssistant::applyHonestyRail(answer, &refused));
+    }
+}
+BENCHMARK(BM_Peer_RailWhole2KB)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

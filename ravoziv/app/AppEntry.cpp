@@ -21,6 +21,7 @@
 #include "app/TimedApplication.h"
 #include "app/switches/SelfTestSwitch.h"
 #include "core/ChromeStyle.h"
+#include "core/FirstStart.h"
 #include "core/Logging.h"
 #include "core/SettingsFileGuard.h"
 #include "ui/SplashVideoWindow.h"
@@ -89,6 +90,8 @@ int runMode(TimedApplication& app, const QStringList& arguments) {
          nativeSettingsFilePath(QStringLiteral("Quorvane"), QStringLiteral("Terminal"))});
     for (const QString& line : setAside)
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    // Whether this is the machine's first start, before the agreement or anything else writes.
+    firststart::noteProcessStart();
     if (const auto code = runSwitchStage(SwitchStage::BeforeServices, &app))
         return *code;
     runStartupServices(&app);

@@ -18,6 +18,7 @@
 
 #include "analytics/AnalyticsPanels.h"
 #include "chart/ChartDock.h"
+#include "copilot/CopilotWiring.h"
 #include "chart/ChartPanelRows.h"
 #include "chart/ChartWorkspaceKeys.h"
 #include "chart/ExtraCharts.h"
@@ -148,6 +149,7 @@ void installSubsystems(AppCore& core) {
     registerSquawk(core);
     registerVoice(core);
     registerShipWatch(core);
+    registerCopilot(core);
     registerRatesPanels(core);
     registerEconomyPanels(core);
     registerMacroPanels(core);

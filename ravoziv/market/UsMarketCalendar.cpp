@@ -81,4 +81,15 @@ int usEquityPhase(int year, int month, int day, int weekday, int hour, int minut
     return UsAfterClose;
 }
 
+bool usFuturesSessionOpen(int year, int month, int day, int weekday, int hour, int minute) {
+    if (isUsMarketHoliday(year, month, day) || weekday == 6)
+        return false;
+    const int m = hour * 60 + minute;
+    if (weekday == 5)
+        return m < 17 * 60;
+    if (weekday == 7)
+        return m >= 18 * 60;
+    return m < 17 * 60 || m >= 18 * 60;
+}
+
 } // namespace quorvane

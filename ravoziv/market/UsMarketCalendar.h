@@ -17,5 +17,9 @@ bool isUsMarketHoliday(int year, int month, int day);
 bool isUsMarketHoliday(const std::chrono::year_month_day& date);
 // weekday: 1 Monday .. 7 Sunday; hour and minute in New York local time.
 int usEquityPhase(int year, int month, int day, int weekday, int hour, int minute);
+// Whether the CME futures session trades at this New York time: closed on a US market holiday,
+// all Saturday, Friday from 17:00, Sunday before 18:00 and in the daily halt from 17:00 to 17:59,
+// Monday to Thursday. weekday: 1 Monday .. 7 Sunday.
+bool usFuturesSessionOpen(int year, int month, int day, int weekday, int hour, int minute);
 
 } // namespace quorvane

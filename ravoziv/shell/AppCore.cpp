@@ -2,6 +2,7 @@
 // watches construction sees the same sequence with or without a window.
 #include "shell/AppCore.h"
 
+#include "core/FirstStart.h"
 #include "data/LiveChartFetcher.h"
 #include "data/MarketFeed.h"
 #include "data/TickCoalescer.h"
@@ -24,7 +25,8 @@ std::atomic<AppCore::WindowPanelRows> g_windowPanelRows{nullptr};
 void AppCore::setWindowPanelRows(WindowPanelRows install) { g_windowPanelRows.store(install); }
 
 AppCore::AppCore(EngineHandle* engine, EventDispatcher* dispatcher, QObject* parent)
-    : QObject(parent), m_engine(engine), m_dispatcher(dispatcher), m_panels(std::make_unique<PanelCatalog>()),
+    : QObject(parent), m_engine(engine), m_firstStart(firststart::takeForNewStart()), m_dispatcher(dispatcher),
+      m_panels(std::make_unique<PanelCatalog>()),
       m_dockBuilders(std::make_unique<DockBuilders>()), m_tables(std::make_unique<ShellTables>()) {
     if (WindowPanelRows install = g_windowPanelRows.load())
         install(*m_panels);

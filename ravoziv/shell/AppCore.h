@@ -34,6 +34,9 @@ public:
     ~AppCore() override;
 
     EngineHandle* engine() const { return m_engine; }
+    // Whether this start is the first on this machine: the settings store held nothing when it
+    // began (taken before the start's own writes; core/FirstStart.h).
+    bool firstStart() const { return m_firstStart; }
     EventDispatcher* dispatcher() const { return m_dispatcher; }
 
     LiveChartFetcher* chartFetcher() const { return m_chartFetcher; }
@@ -63,6 +66,7 @@ public:
 
 private:
     EngineHandle* m_engine;
+    bool m_firstStart = false;
     EventDispatcher* m_dispatcher;
     LiveChartFetcher* m_chartFetcher = nullptr;
     SymbolBus* m_symbolBus = nullptr;

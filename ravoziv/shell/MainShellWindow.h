@@ -246,6 +246,8 @@ public slots:
     void onOpenSimGym();
     // The wind tunnel for a study of the primary chart, asking which when it carries several.
     void onOpenWindTunnel();
+    // The co-pilot's chat window ("Zev ode Vaze"), made on first use by the voice layer.
+    void openChatWindow();
     // The evaluation gym's set-up, then its sessions on a drill dock ("journal.evalGym").
     void onOpenEvalGym();
     // Help dialogs; each runs modally over the window and is destroyed when it closes.

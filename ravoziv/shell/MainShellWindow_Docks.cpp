@@ -150,6 +150,13 @@ void MainShellWindow::onOpenSimGym() {
         action(*this);
 }
 
+void MainShellWindow::openChatWindow() {
+    const ActionTargets* targets = ActionTargets::find(m_core);
+    const auto action = targets ? targets->windowActions.value(QStringLiteral("voice.openChat")) : nullptr;
+    if (action)
+        action(*this);
+}
+
 void MainShellWindow::onOpenEvalGym() {
     const ActionTargets* targets = ActionTargets::find(m_core);
     const auto action = targets ? targets->windowActions.value(QStringLiteral("journal.evalGym")) : nullptr;

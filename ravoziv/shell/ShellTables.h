@@ -167,6 +167,8 @@ enum class WireStep {
     TokenChanges,
     StreamAuthSignals,
     NarratorAndCrossMarket,
+    // The voice layer's assistant handed to the narrator for its background prompts.
+    NarratorAssistant,
     PanelFetchers,
     StreamConnectionState,
     StreamLife,

@@ -21,7 +21,7 @@ void setCodexFactSource(CodexFactSource source) { codexSource() = std::move(sour
 
 QList<CodexFact> codexFactsFromCatalog(const PanelCatalog& catalog) {
     QList<CodexFact> facts;
-    const KnowledgeDatabank& bank = KnowledgeDatabank::instance();
+    KnowledgeDatabank& bank = KnowledgeDatabank::instance();
     for (const PanelRow& row : catalog.rows()) {
         if (row.key.isEmpty())
             continue;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 namespace quorvane::bootvoice {
@@ -32,10 +33,11 @@ QStringList allOverviewSentences();
 // The day phase of an instant on the New York clock (weekend first, then holiday, then the
 // windows of the trading day).
 WelcomePhase welcomePhaseAt(qint64 utcMs);
-// This start's welcome clip: the first-run clip on a settings store that holds nothing yet, the
-// weekend or holiday brief on those days, else the next of the phase's pool after the one played
-// last ("voice/boot_welcome_last"), which it then remembers.
-int nextWelcomeIndex(WelcomePhase phase, qint64 nowMs);
+// This start's welcome clip: the first-run clip when the settings store held nothing as the start
+// began (`firstStart`: by now the start has written its own settings) and no welcome was played
+// yet, the weekend or holiday brief on those days, else the next of the phase's pool after the one
+// played last ("voice/boot_welcome_last"), which it then remembers.
+int nextWelcomeIndex(WelcomePhase phase, qint64 nowMs, bool firstStart);
 
 // The start-up greeting: the greeting word of the local clock hour, a blank and the sentence of the
 // cash session on the New York clock at `utcSec` (weekend, holiday, not open yet, opens in N
@@ -46,6 +48,13 @@ QString startupGreeting(int localHour, qint64 utcSec);
 // The spoken briefing after the greeting: one sentence per index future with a change (NaN skips
 // it), in the order of overviewIndices, then the volatility sentence when the VIX close is above 0.
 QString startupBriefing(const QString& greeting, const QList<double>& changePercents, double vixClose);
+
+// The start-up line as the squawk can say it in the desk language: the greeting, the offer and
+// (when `watchWanted`) the watch line; when `speakable` refuses that, the offer alone, or the
+// offer and the watch line when those can be said together; empty when even the shorter line
+// cannot. `shortened` is set when the full line was refused.
+QString startupLineForDesk(const QString& greeting, bool watchWanted,
+                           const std::function<bool(const QString& line)>& speakable, bool* shortened = nullptr);
 
 // The pieces themselves, for the clip vocabulary.
 QStringList dayPartGreetings();

@@ -50,10 +50,10 @@ WelcomePhase welcomePhaseAt(qint64 utcMs) {
     return WelcomePhase::Closed;
 }
 
-int nextWelcomeIndex(WelcomePhase phase, qint64 nowMs) {
+int nextWelcomeIndex(WelcomePhase phase, qint64 nowMs, bool firstStart) {
     QSettings settings;
     const QString key = QStringLiteral("voice/boot_welcome_last");
-    if (!settings.contains(key) && settings.allKeys().isEmpty()) {
+    if (!settings.contains(key) && firstStart) {
         settings.setValue(key, -1);
         return 4;
     }
@@ -98,6 +98,23 @@ QString cashSessionSentence(qint64 utcSec) {
 
 QString startupGreeting(int localHour, qint64 utcSec) {
     return greetingWord(localHour) + QLatin1Char(' ') + cashSessionSentence(utcSec);
+}
+
+QString startupLineForDesk(const QString& greeting, bool watchWanted,
+                           const std::function<bool(const QString& line)>& speakable, bool* shortened) {
+    const QString offer = standingByOffer();
+    const QString watch = watchWanted ? QLatin1Char(' ') + onWatchOffer() : QString();
+    const QString full = greeting + QLatin1Char(' ') + offer + watch;
+    const bool fits = !speakable || speakable(full);
+    if (shortened)
+        *shortened = !fits;
+    if (fits)
+        return full;
+    // The greeting word and the session sentence are what a thin clip set most often lacks.
+    QString text = offer;
+    if (watchWanted && speakable(offer + watch))
+        text = offer + watch;
+    return speakable(text) ? text : QString();
 }
 
 QString startupBriefing(const QString& greeting, const QList<double>& changePercents, double vixClose) {

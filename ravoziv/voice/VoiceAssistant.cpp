@@ -1,10 +1,22 @@
-// The co-pilot's honesty rails and its absent language model.
+// The co-pilot's honesty rails and its turns; see VoiceAssistant.h.
 #include "voice/VoiceAssistant.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStringList>
+#include <QTimer>
+
+#include "core/Logging.h"
+#include "voice/KnowledgeDatabank.h"
+#include "voice/LlmEngine.h"
+#include "voice/SquawkEngine.h"
+#include "voice/VoiceTools.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -151,12 +163,476 @@ QString VoiceAssistant::applyHonestyRail(const QString& text, bool* refused) {
     return text;
 }
 
-bool VoiceAssistant::available(QString* reason) const {
-    if (reason)
-        *reason = QStringLiteral("no language model on this platform");
-    return false;
+
+namespace {
+
+constexpr char kDirectSpeak[] = "__QUORVANE_DIRECT_SPEAK__";
+constexpr char kPanelOpenedNoFact[] = "__QUORVANE_PANEL_OPENED_NO_FACT__";
+constexpr char kClarifySymbol[] = "__QUORVANE_CLARIFY_SYMBOL__";
+
+constexpr char kActRules[] =
+    "Use the ticker the user named (for example XLK, ES, NQ, GC). For VIX or general volatility questions "
+    "use the symbol VIX. Always include a symbol field.\nA SHIP STATE line may precede the request with "
+    "the terminal's CURRENT SYMBOL and session status. When the user names no instrument or says 'this' / "
+    "'here' / 'the one I'm on', use that CURRENT SYMBOL.\nA question about DEALER GAMMA - the call wall, "
+    "put wall, gamma flip, zero gamma, max pain, vol trigger, or the gamma regime - routes to gamma_read. "
+    "A question about the user's OWN positions, holdings, trades, or P and L routes to my_book with "
+    "symbol BOOK. A question about the ECONOMIC CALENDAR - what data or news comes out today and when "
+    "(CPI, payrolls, the Fed) - routes to calendar_read with symbol BOOK.\nA request for a FORECAST, "
+    "outlook, prediction, analysis, 'set me up', or 'where is it going / what's next' routes to "
+    "analyze_symbol: the ship lays out the analysis BOARD linked to the instrument and reads the present "
+    "structure. It reads the tell, not the trade, and NEVER calls a future move. (A plain quick read or "
+    "single number - 'how's ES', 'price of NQ' - stays symbol_status / get_metric.)\nYou may be given "
+    "RECENT TURNS for context. If the new request is elliptical - 'the same', 'it', 'that', 'again', "
+    "'what about X', or only a new symbol or timeframe - carry the most recent tool forward and reuse the "
+    "previous symbol unless a new one is named. Otherwise treat it as a fresh request.";
+
+constexpr char kAnswerRules[] =
+    "You are the spoken voice of a trading terminal. Answer using ONLY the values in the CONTEXT block, "
+    "in one or two short, natural sentences suitable for text-to-speech. For a read on an instrument you "
+    "may state its level and change, where it sits in the day's range (the regime field), and the "
+    "order-flow lean (the tape field) - a present-tense description of what the tape is doing right now. "
+    "Describe what the data shows, never what to do about it: NEVER predict where it will go, give "
+    "advice, or name a price target. For a single specific metric, answer in ONE short sentence. If the "
+    "context says data is unavailable, say you don't have that yet. Never invent or guess a number. If "
+    "the context says market_status is closed (a weekend, after-hours, or a holiday), the numbers are the "
+    "LAST session's, so describe them in the PAST tense - what it DID into the close, not what it 'is' "
+    "doing right now. If the context carries data_age_minutes greater than about five, the values are "
+    "that many minutes old - say so ('as of about N minutes ago'), never present them as this second's. "
+    "No markdown, no preamble - just the answer.";
+
+// Confirmations, refusals and fillers a follow-up may be: never tickers, even where such a
+// ticker exists.
+const QSet<QString>& fillerWords() {
+    static const QSet<QString> words = [] {
+        QSet<QString> s;
+        for (const char* w : {"yes", "yeah", "yep", "yup", "ya", "yah", "yea", "ye", "yeh", "y", "sure", "ok", "okay", "okey", "k", "kay", "fine", "correct", "right", "affirm", "confirm", "confirmed", "roger", "aye", "yessir", "proceed", "continue", "indeed", "ofc", "bet", "true", "no", "nope", "nah", "naw", "n", "cancel", "stop", "wait", "hold", "never", "dont", "false", "please", "thanks", "thx", "ty", "cheers", "go", "what", "huh", "hmm", "um", "umm", "uh", "uhh", "eh", "oh", "hi", "hey", "hello", "yo", "it", "that", "this", "the", "and", "or", "my", "me", "dunno", "idk", "maybe", "none", "nothing", "nada"})
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return words;
 }
 
-quint32 VoiceAssistant::requestBackground(const QString&, const QString&) { return 0; }
+const QSet<QString>& alertCueWords() {
+    static const QSet<QString> words = [] {
+        QSet<QString> s;
+        for (const char* w : {"at", "to", "@", "hits", "hit", "cross", "crosses", "break", "breaks", "reaches", "reach",
+                              "above", "below", "level", "of", "near", "touches"})
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return words;
+}
+
+const QString& toolGrammar() {
+    static const QString grammar = voicetools::buildGrammar();
+    return grammar;
+}
+
+} // namespace
+
+// ---- Prompts and their pieces -----------------------------------------------------------------
+
+QString VoiceAssistant::composePersonaLine(const QString& name, const QString& temperament) {
+    const QString n = name.trimmed().isEmpty() ? QStringLiteral("the Quorvane ship's computer") : name.trimmed();
+    const QString t = temperament.trimmed().isEmpty()
+                          ? QStringLiteral("a calm, competent ship's computer who reads the conditions and calls what "
+                                           "you see - never the trade; terse, grounded, never hyped")
+                          : temperament.trimmed();
+    return QStringLiteral("You are %1 - %2. ").arg(n, t);
+}
+
+QString VoiceAssistant::personaSystemPrefix() {
+    const QSettings s;
+    return composePersonaLine(s.value(QStringLiteral("voice/ship_name"), QStringLiteral("Veylor")).toString(),
+                              s.value(QStringLiteral("voice/ship_temperament")).toString());
+}
+
+QString VoiceAssistant::actSystemPrompt() {
+    return personaSystemPrefix() +
+           QStringLiteral("You route spoken requests in a trading terminal to exactly ONE tool call. Output ONLY a "
+                          "single JSON object, no prose. Tools:\n") +
+           voicetools::actToolPromptBlock() + QLatin1String(kActRules);
+}
+
+QString VoiceAssistant::answerSystemPrompt() { return personaSystemPrefix() + QLatin1String(kAnswerRules); }
+
+QString VoiceAssistant::composeActUser(const QList<Turn>& turns, const QString& request) {
+    if (turns.isEmpty())
+        return request;
+    QString out = QStringLiteral("RECENT TURNS (oldest first):\n");
+    for (const Turn& t : turns) {
+        out += QStringLiteral("- \"%1\" -> %2").arg(t.text, t.tool);
+        if (!t.symbol.isEmpty())
+            out += QLatin1Char(' ') + t.symbol;
+        if (!t.metric.isEmpty())
+            out += QStringLiteral(" (%1)").arg(t.metric);
+        out += QLatin1Char('\n');
+    }
+    return out + QStringLiteral("NEW REQUEST: ") + request;
+}
+
+void VoiceAssistant::recordTurn(QList<Turn>& turns, const Turn& turn) {
+    turns.append(turn);
+    while (turns.size() > 4)
+        turns.removeFirst();
+}
+
+double VoiceAssistant::parseAlertLevel(const QString& text) {
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    static const QRegularExpression number(QStringLiteral("^\\$?(\\d{1,7}(?:\\.\\d{1,4})?)$"));
+    const QStringList tokens = text.split(space, Qt::SkipEmptyParts);
+    double last = 0;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        QString token = tokens.at(i);
+        token.remove(QLatin1Char(','));
+        const QRegularExpressionMatch m = number.match(token);
+        if (!m.hasMatch())
+            continue;
+        const double value = m.captured(1).toDouble();
+        if (!(value > 0))
+            continue;
+        if (i > 0 && alertCueWords().contains(tokens.at(i - 1).toLower()))
+            return value;
+        last = value;
+    }
+    return last;
+}
+
+QString VoiceAssistant::resolveSymbolFromText(const QString& text, const QHash<QString, QString>& aliases,
+                                              const QSet<QString>& tickers) {
+    static const QRegularExpression ticker(QStringLiteral("^[A-Za-z0-9]{1,6}$"));
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    const QString lower = trimmed.toLower();
+    if (const auto it = aliases.constFind(lower); it != aliases.constEnd())
+        return it.value();
+    if (fillerWords().contains(lower))
+        return QString();
+    if (!ticker.match(trimmed).hasMatch())
+        return QString();
+    const QString upper = trimmed.toUpper();
+    return tickers.isEmpty() || tickers.contains(upper) ? upper : QString();
+}
+
+// ---- The turn ---------------------------------------------------------------------------------
+
+VoiceAssistant::VoiceAssistant(QObject* parent) : QObject(parent) {
+    m_engine = new LlmEngine(this);
+    m_watchdog = new QTimer(this);
+    m_watchdog->setSingleShot(true);
+    m_watchdog->setInterval(kWatchdogMs);
+    connect(m_watchdog, &QTimer::timeout, this, &VoiceAssistant::onTurnWatchdog);
+    m_loadDeadline = new QTimer(this);
+    m_loadDeadline->setSingleShot(true);
+    m_loadDeadline->setInterval(kLoadDeadlineMs);
+    connect(m_loadDeadline, &QTimer::timeout, this, &VoiceAssistant::onLoadDeadline);
+    connect(m_engine, &LlmEngine::partial, this, &VoiceAssistant::onLlmPartial);
+    connect(m_engine, &LlmEngine::finalText, this, &VoiceAssistant::onLlmFinal);
+    connect(m_engine, &LlmEngine::failed, this, &VoiceAssistant::onLlmFailed);
+    connect(m_engine, &LlmEngine::ready, this, &VoiceAssistant::onEngineReady);
+}
+
+VoiceAssistant::~VoiceAssistant() {
+    if (m_engine)
+        m_engine->shutdown();
+}
+
+void VoiceAssistant::setTimingForTest(int watchdogMs, int loadDeadlineMs) {
+    m_watchdog->setInterval(watchdogMs);
+    m_loadDeadline->setInterval(loadDeadlineMs);
+}
+
+bool VoiceAssistant::available(QString* reason) const { return m_engine && m_engine->available(reason); }
+
+bool VoiceAssistant::modelReady() const { return m_engine && m_engine->helperReady(); }
+
+void VoiceAssistant::warmUp() {
+    if (m_engine)
+        m_engine->warmUp();
+}
+
+quint32 VoiceAssistant::requestBackground(const QString& systemPrompt, const QString& userPrompt) {
+    if (!m_engine)
+        return 0;
+    const quint32 id = m_engine->generate(systemPrompt, userPrompt, QString());
+    if (id != 0)
+        m_backgroundRequestIds.insert(id);
+    return id;
+}
+
+void VoiceAssistant::setState(State state) {
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void VoiceAssistant::resetTurn() {
+    m_actRequestId = 0;
+    m_answerRequestId = 0;
+    m_streamedAnswer.clear();
+    m_factContext.clear();
+    m_question.clear();
+    m_streamBlocked = false;
+    m_watchdog->stop();
+    m_loadDeadline->stop();
+    setState(Idle);
+}
+
+void VoiceAssistant::armTurnWatchdog() {
+    // Until the helper has its model loaded the load deadline stands instead: a first request
+    // may wait through the load, but not for ever.
+    if (modelReady()) {
+        m_loadDeadline->stop();
+        m_watchdog->start();
+    } else if (!m_loadDeadline->isActive()) {
+        m_loadDeadline->start();
+    }
+}
+
+void VoiceAssistant::onEngineReady() {
+    m_loadDeadline->stop();
+    if (turnOutstanding() && modelReady())
+        m_watchdog->start();
+}
+
+void VoiceAssistant::cancelTurn() {
+    if (!turnOutstanding() && m_state == Idle)
+        return;
+    m_actRequestId = 0;
+    m_answerRequestId = 0;
+    m_question.clear();
+    setState(Idle);
+}
+
+void VoiceAssistant::beginTurn(const QString& heard, bool speak) {
+    const QString text = heard.trimmed();
+    if (text.isEmpty())
+        return;
+    QString reason;
+    if (!(m_engine && m_engine->available(&reason))) {
+        emit unavailable(reason);
+        return;
+    }
+    QString request = text;
+    if (m_clarifyPending) {
+        m_clarifyPending = false;
+        const QString instrument = symbolResolver ? symbolResolver(text) : QString();
+        const QString kept = std::exchange(m_pendingRequest, QString());
+        if (!instrument.isEmpty() && !kept.isEmpty())
+            request = kept + QLatin1Char(' ') + instrument;
+    }
+    m_question = request;
+    m_speak = speak;
+    setState(Thinking);
+    QString user = composeActUser(m_recentTurns, m_question);
+    if (shipStateProvider)
+        if (const QString state = shipStateProvider(); !state.isEmpty())
+            user = state + QLatin1Char('\n') + user;
+    const quint32 id = m_engine->generate(actSystemPrompt(), user, toolGrammar());
+    if (id == 0) {
+        resetTurn();
+        emit unavailable(QStringLiteral("voice assistant unavailable"));
+        return;
+    }
+    m_actRequestId = id;
+    m_answerRequestId = 0;
+    armTurnWatchdog();
+}
+
+void VoiceAssistant::onLlmPartial(quint32 id, const QString& piece) {
+    if (m_answerRequestId == 0 || id != m_answerRequestId || m_streamBlocked)
+        return;
+    armTurnWatchdog();
+    m_streamedAnswer += piece;
+    bool refused = false;
+    applyHonestyRail(m_streamedAnswer, &refused);
+    if (refused) {
+        m_streamBlocked = true;
+        return;
+    }
+    emit answerStreaming(id, m_streamedAnswer);
+}
+
+void VoiceAssistant::onLlmFinal(quint32 id, const QString& text) {
+    if (m_backgroundRequestIds.remove(id)) {
+        emit backgroundReady(id, text);
+        return;
+    }
+    if (id == 0)
+        return;
+    if (id == m_actRequestId) {
+        m_actRequestId = 0;
+        onActReply(text);
+    } else if (id == m_answerRequestId) {
+        m_answerRequestId = 0;
+        onAnswerReply(text);
+    }
+}
+
+VoiceAssistant::Turn VoiceAssistant::parseToolCall(const QString& reply) {
+    const QJsonDocument doc = QJsonDocument::fromJson(reply.trimmed().toUtf8());
+    if (!doc.isObject())
+        return {};
+    const QJsonObject call = doc.object();
+    const auto field = [&call](const char* key) {
+        const QJsonValue v = call.value(QLatin1String(key));
+        return v.isString() ? v.toString() : v.isDouble() ? QString::number(v.toDouble()) : QString();
+    };
+    Turn turn;
+    turn.tool = field("tool");
+    turn.symbol = field("symbol").toUpper();
+    turn.metric = field("metric");
+    return turn;
+}
+
+void VoiceAssistant::onActReply(const QString& text) {
+    const QString trimmed = text.trimmed();
+    const Turn call = parseToolCall(trimmed);
+    if (!toolHandler || call.tool.isEmpty()) {
+        logFormatted(LogLevel::Warn, "VoiceAssistant: unusable ACT reply: {}", trimmed.toStdString());
+        resetTurn();
+        emit unavailable(QStringLiteral("could not understand that"));
+        return;
+    }
+    m_tool = call.tool;
+    m_symbol = call.symbol;
+    m_metric = call.metric;
+    if (m_tool == QLatin1String("set_alert")) {
+        const double level = parseAlertLevel(m_question);
+        m_metric = level > 0 ? QString::number(level, 'f', 4) : QString();
+    }
+    const QString reply = toolHandler(m_tool, m_symbol, m_metric);
+
+    if (reply.startsWith(QLatin1String(kDirectSpeak))) {
+        QString line = reply.mid(int(qstrlen(kDirectSpeak))).trimmed();
+        if (line.isEmpty())
+            line = QStringLiteral("I don't have that yet.");
+        deliver(line, line, true, true);
+        return;
+    }
+    if (m_tool == QLatin1String("explain_feature") && reply.startsWith(QLatin1String(kPanelOpenedNoFact))) {
+        QString line = reply.mid(int(qstrlen(kPanelOpenedNoFact))).trimmed();
+        if (line.isEmpty())
+            line = QStringLiteral("I've opened that panel.");
+        deliver(line, line, true, false);
+        return;
+    }
+    if (reply == QLatin1String(kClarifySymbol)) {
+        m_pendingRequest = m_question;
+        m_clarifyPending = true;
+        const QString line = QStringLiteral("Which instrument? Say a ticker - for example ES, NQ, or XLK.");
+        deliver(line, line, false, false);
+        return;
+    }
+    const bool blank = reply.trimmed().isEmpty();
+    if (m_tool == QLatin1String("set_alert")) {
+        const QString line =
+            blank ? QStringLiteral("I've opened the alert dialog — set your level and confirm to arm it.") : reply;
+        deliver(line, line, true, false);
+        return;
+    }
+    if (m_tool == QLatin1String("analyze_symbol")) {
+        const QString line =
+            blank ? QStringLiteral("I've laid out the analysis board — read the structure yourself.") : reply;
+        deliver(line, line, true, false);
+        return;
+    }
+    if (m_tool == QLatin1String("explain_feature") && blank) {
+        const QString line = KnowledgeDatabank::notFoundReply();
+        deliver(line, line, true, false);
+        return;
+    }
+    // "open_panels" answers with the quote read's facts like the other quote tools, so it takes
+    // the answer pass below; only a panel opened by its name is a finished sentence.
+    if (m_tool == QLatin1String("open_named_panel")) {
+        bool refused = false;
+        QString line = applyHonestyRail(reply, &refused);
+        if (refused || line.trimmed().isEmpty())
+            line = QStringLiteral("Opened that panel.");
+        deliver(line, line, true, false);
+        return;
+    }
+    startAnswerPass(reply);
+}
+
+void VoiceAssistant::startAnswerPass(const QString& factBlock) {
+    const QString user = QStringLiteral("Question: %1\n\nCONTEXT:\n%2").arg(m_question, factBlock);
+    m_streamedAnswer.clear();
+    m_streamBlocked = false;
+    m_factContext = factBlock;
+    const quint32 id = m_engine->generate(answerSystemPrompt(), user, QString());
+    if (id == 0) {
+        resetTurn();
+        emit unavailable(QStringLiteral("voice assistant unavailable"));
+        return;
+    }
+    m_answerRequestId = id;
+    armTurnWatchdog();
+}
+
+void VoiceAssistant::onAnswerReply(const QString& text) {
+    QString answer = text.trimmed();
+    if (answer.isEmpty())
+        answer = QStringLiteral("I don't have a clean read on that right now.");
+    bool refused = false;
+    const bool explain = m_tool == QLatin1String("explain_feature");
+    const QString railed =
+        explain ? applyHonestyRail(answer, &refused) : applyHonestyRail(answer, m_factContext, &refused);
+    if (refused)
+        logFormatted(LogLevel::Warn,
+                     "VoiceAssistant: honesty rail blocked an advice/target/P&L/unverified-number answer: {}",
+                     text.trimmed().toStdString());
+    QString spoken = railed;
+    if (explain)
+        if (const DatabankFact* fact = KnowledgeDatabank::instance().lookup(m_symbol))
+            spoken = fact->spoken.isEmpty() ? fact->fact : fact->spoken;
+    deliver(railed, spoken, true, false);
+}
+
+void VoiceAssistant::deliver(const QString& line, const QString& spoken, bool record, bool bookSymbol) {
+    setState(Speaking);
+    emit answerReady(line);
+    if (m_speak)
+        SquawkEngine::instance()->announceShipSpeak(spoken);
+    if (record) {
+        Turn turn{m_question, m_tool, m_symbol, m_metric};
+        if (bookSymbol && turn.symbol == QLatin1String("BOOK"))
+            turn.symbol.clear();
+        recordTurn(m_recentTurns, turn);
+    }
+    resetTurn();
+}
+
+void VoiceAssistant::onLlmFailed(const QString& reason) {
+    logFormatted(LogLevel::Warn, "VoiceAssistant: LLM failed - {}", reason.toStdString());
+    const bool outstanding = turnOutstanding();
+    resetTurn();
+    m_backgroundRequestIds.clear();
+    if (outstanding)
+        emit unavailable(reason);
+}
+
+void VoiceAssistant::onTurnWatchdog() {
+    if (!turnOutstanding())
+        return;
+    logFormatted(LogLevel::Warn, "VoiceAssistant: turn watchdog fired — LLM turn wedged; cancelling + respawning the "
+                                 "helper");
+    resetTurn();
+    m_engine->restart();
+    emit unavailable(QStringLiteral("The ship's mind stalled on that one — say it again."));
+}
+
+void VoiceAssistant::onLoadDeadline() {
+    if (!turnOutstanding() || modelReady())
+        return;
+    logFormatted(LogLevel::Warn, "VoiceAssistant: the language model did not load in time — cancelling + respawning "
+                                 "the helper");
+    resetTurn();
+    m_engine->restart();
+    emit unavailable(QStringLiteral("The ship's mind is still loading — say it again in a moment."));
+}
 
 } // namespace quorvane

@@ -103,6 +103,8 @@ QString metricCsv() { return metricIds().join(QStringLiteral(", ")); }
 
 bool isKnownTool(const QString& id) { return toolIds().contains(id); }
 
+QString priceStr(double value) { return vtTrimmedPrice(value); }
+
 QString buildGrammar() {
     return QLatin1String(kHead) + vtAlternatives(toolIds()) + QStringLiteral("\nmetric    ::= ") +
            vtAlternatives(metricIds()) + QLatin1String(kTail);

@@ -46,6 +46,9 @@ QString composeMyBookLine(const QList<VoiceBookLeg>& legs, double openPnl, doubl
                           bool liveBrokerPositionOpen);
 QString composeMyPositionLine(const QString& symbol, const QList<VoiceBookLeg>& legs, double openPnl);
 QString spokenDollars(double amount);
+// A price as the fact blocks write it: two decimals, then trailing zeros and point dropped
+// (5300.00 -> "5300", 5300.50 -> "5300.5").
+QString priceStr(double value);
 QString spokenMinutes(qint64 minutes);
 QString spokenLeg(const VoiceBookLeg& leg);
 

@@ -135,7 +135,7 @@ QString helpPanelKeyForObjectName(const QString& objectName) {
 const DatabankFact* helpFactForDock(const ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
-    const KnowledgeDatabank& bank = KnowledgeDatabank::instance();
+    KnowledgeDatabank& bank = KnowledgeDatabank::instance();
     const QString key = helpPanelKeyForObjectName(dock->objectName());
     if (!key.isEmpty())
         return bank.factForPanelKey(key);

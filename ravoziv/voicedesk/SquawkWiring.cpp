@@ -58,11 +58,11 @@ void showVoiceStatusToast() {
     logFormatted(LogLevel::Info, "voice-status toast: clips={} active=\"{}\"", clips, description.toStdString());
 }
 
-QString playWelcomeClip(qint64 nowMs) {
+QString playWelcomeClip(qint64 nowMs, bool firstStart) {
     if (!QSettings().value(QStringLiteral("voice/boot_greeting"), true).toBool())
         return QString();
     const bootvoice::WelcomePhase phase = bootvoice::welcomePhaseAt(nowMs);
-    const int index = bootvoice::nextWelcomeIndex(phase, nowMs);
+    const int index = bootvoice::nextWelcomeIndex(phase, nowMs, firstStart);
     const QStringList ids = bootvoice::welcomeClipIds(), texts = bootvoice::welcomeVariants();
     const QString id = index >= 0 && index < ids.size() ? ids.at(index) : QString();
     const QString text = index >= 0 && index < texts.size() ? texts.at(index) : QString();
@@ -90,7 +90,9 @@ void registerSquawk(AppCore& core) {
     });
     SquawkEngine::firstLineMarker() = [](const QString& detail) { activation::mark(QStringLiteral("first_veylor_line"), detail); };
     ShellTables& t = core.tables();
-    t.startupKicks.fill(StartupKickStep::Welcome, [](MainShellWindow&) { playWelcomeClip(QDateTime::currentMSecsSinceEpoch()); });
+    t.startupKicks.fill(StartupKickStep::Welcome, [](MainShellWindow& w) {
+        playWelcomeClip(QDateTime::currentMSecsSinceEpoch(), w.core() && w.core()->firstStart());
+    });
     // Milestones listen to the journal's closed trades and the session close from the start.
     t.startupKicks.fill(StartupKickStep::VoiceStatusToast, [](MainShellWindow& w) {
         TradeMilestones::instance()->arm();

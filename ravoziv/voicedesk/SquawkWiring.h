@@ -16,8 +16,9 @@ void registerSquawk(AppCore& core);
 
 // The welcome clip of this start by day phase (when "voice/boot_greeting"), through the sound
 // engine's clip player; an English desk falls back to the boot voice when the clip does not
-// play. Returns the clip path asked for (empty when switched off).
-QString playWelcomeClip(qint64 nowMs);
+// play. `firstStart`: the settings store held nothing when this start began. Returns the clip
+// path asked for (empty when switched off).
+QString playWelcomeClip(qint64 nowMs, bool firstStart);
 
 // The start-up toast naming the active voice and how many clips its vocabulary holds.
 void showVoiceStatusToast();

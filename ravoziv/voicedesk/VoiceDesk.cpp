@@ -33,6 +33,7 @@
 #include "shell/workspace/MultiMonitorPresets.h"
 #include "voice/AsrEngine.h"
 #include "voice/AsrModelSync.h"
+#include "voice/LlmModelSync.h"
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
 #include "voice/TranscriptRouter.h"
@@ -208,10 +209,17 @@ void VoiceDesk::setupVoiceEngine() {
     connect(m_asr, &AsrEngine::finalTranscript, this, &VoiceDesk::onFinalTranscript);
     connect(m_asr, &AsrEngine::failed, this, &VoiceDesk::onRecognizerFailed);
 
-    // 12: the recogniser's model.
+    // 12: the recogniser's model, then the assistant's.
     m_asrSync = new AsrModelSync(&m_window);
     connect(m_asrSync, &AsrModelSync::modelReady, this, &VoiceDesk::onModelReady);
     m_asrSync->start();
+    m_llmSync = new LlmModelSync(&m_window);
+    connect(m_llmSync, &LlmModelSync::modelReady, this, [this](const QString&) {
+        logFormatted(LogLevel::Info, "LlmModelSync: assistant model ready");
+        m_window.statusBar()->showMessage(tr_("Voice assistant model ready."), 4000);
+    });
+    connect(m_llmSync, &LlmModelSync::progress, this, &VoiceDesk::onAssistantModelProgress);
+    m_llmSync->start();
 
     // The voice dock was built before the desk: its waveform and transcript line join now.
     if (QWidget* body = m_window.findChild<QWidget*>(QStringLiteral("voice-dock-body")))
@@ -506,6 +514,16 @@ void VoiceDesk::onRecognizerFailed(const QString& reason) {
     m_hud->stopListening();
     warnToast(QStringLiteral("Voice"),
               QStringLiteral("Local STT failed — release and re-hold push-to-talk (now on grammar)."));
+}
+
+void VoiceDesk::onAssistantModelProgress(qint64 received, qint64 total) {
+    if (total <= 0)
+        return;
+    const int pct = int(received * 100 / total);
+    if (pct % 5 != 0 || pct == m_lastModelPct)
+        return;
+    m_lastModelPct = pct;
+    m_window.statusBar()->showMessage(tr_("Downloading voice assistant model... %1%").arg(pct));
 }
 
 void VoiceDesk::onModelReady(const QString&) {

@@ -26,6 +26,7 @@ namespace quorvane {
 
 class AsrEngine;
 class AsrModelSync;
+class LlmModelSync;
 class MainShellWindow;
 class TranscriptRouter;
 class VoiceAssistant;
@@ -53,6 +54,7 @@ public:
     WakeWord* wakeWord() const { return m_wake; }
     VoiceHud* hud() const { return m_hud; }
     AsrModelSync* modelSync() const { return m_asrSync; }
+    LlmModelSync* assistantModelSync() const { return m_llmSync; }
     VoiceWaveformWidget* waveform() const;
     QLabel* transcriptLabel() const;
     int captureMode() const { return m_captureMode; }
@@ -84,6 +86,8 @@ public:
     void speakStartupGreeting();
     // The recogniser's warm-up and the first arming of hands-free listening.
     void warmUpRecognition();
+    // The language model's warm-up, so the first question does not wait for the load.
+    void warmUpAssistant();
 
     // The key filter's part: true when the event was consumed.
     bool filterEvent(QObject* watched, QEvent* event);
@@ -92,6 +96,8 @@ public:
     void onFinalTranscript(const QString& text);
     void onPartialTranscript(const QString& text);
     void executeCommand(const QString& id, const QVariantMap& args);
+    // "Say again?" with what was heard, as a warning toast.
+    void toastSayAgain(const QString& heard);
     // The talk button's look for the phrase-table engine's state code.
     void applyTalkButtonState(int state);
     void onTalkClicked();
@@ -119,10 +125,10 @@ private:
     void setupVoiceEngine();
     void connectEngine();
     void connectCapture();
-    void toastSayAgain(const QString& heard);
     void onMicrophoneError(const QString& text);
     void onRecognizerFailed(const QString& reason);
     void onModelReady(const QString& path);
+    void onAssistantModelProgress(qint64 received, qint64 total);
     void pulseTick();
     void setTalkButton(const QString& text, const QString& style);
     void endClickToTalk();
@@ -141,6 +147,8 @@ private:
     WakeWord* m_wake = nullptr;
     VoiceHud* m_hud = nullptr;
     AsrModelSync* m_asrSync = nullptr;
+    LlmModelSync* m_llmSync = nullptr;
+    int m_lastModelPct = -1;
     QPointer<QPushButton> m_talkButton;
     QPointer<VoiceWaveformWidget> m_waveform;
     QPointer<QLabel> m_transcriptLabel;

@@ -145,6 +145,11 @@ bool VoiceDesk::filterEvent(QObject* watched, QEvent* event) {
 }
 
 bool VoiceDesk::beginLocalVoice() {
+    // A new utterance ends the turn the trader no longer waits for, and starts the model loading.
+    if (m_assistant) {
+        m_assistant->cancelTurn();
+        m_assistant->warmUp();
+    }
     if (m_wake)
         m_wake->setSuspended(true);
     if (!m_asr || !m_capture)

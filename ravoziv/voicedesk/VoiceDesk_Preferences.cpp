@@ -10,12 +10,14 @@
 #include <cmath>
 
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "core/fnv1a.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "voice/AsrEngine.h"
+#include "voice/LlmModelSync.h"
 #include "voice/BootVoice.h"
 #include "voice/SquawkEngine.h"
 #include "voice/TranscriptRouter.h"
@@ -51,7 +53,8 @@ void VoiceDesk::applyVoicePreferences() {
         m_noteKey = key;
         m_noteMods = mods;
     }
-    // The assistant's model sync belongs to the co-pilot, which starts it with its own preferences.
+    if (m_llmSync && s.value(QStringLiteral("voice/assistant_enabled"), false).toBool())
+        m_llmSync->start();
 }
 
 QString VoiceDesk::composeStartupGreeting() const {
@@ -94,14 +97,26 @@ void VoiceDesk::speakStartupGreeting() {
         speakMarketOverview();
         return;
     }
-    QString line = composeStartupGreeting() + QLatin1Char(' ') + bootvoice::standingByOffer();
-    if (s.value(QStringLiteral("squawk/enabled"), true).toBool() &&
-        s.value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool())
-        line += QLatin1Char(' ') + bootvoice::onWatchOffer();
+    SquawkEngine* squawk = SquawkEngine::instance();
+    const bool watch = squawk->enabled() && s.value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool();
+    bool shortened = false;
+    QString text = bootvoice::startupLineForDesk(
+        composeStartupGreeting(), watch, [squawk](const QString& line) { return squawk->speaksInDeskLanguage(line); },
+        &shortened);
+    if (shortened)
+        logFormatted(LogLevel::Info, "startup greet+offer: no clips in \"{}\" for the greeting — {}",
+                     currentLocale().toStdString(), text.isEmpty() ? "staying silent" : "offer only");
     bool blocked = false;
-    const QString safe = VoiceAssistant::applyHonestyRail(line, &blocked);
-    if (!blocked)
-        SquawkEngine::instance()->announceSessionMark(safe);
+    if (!text.isEmpty())
+        text = VoiceAssistant::applyHonestyRail(text, &blocked);
+    logFormatted(LogLevel::Info, "startup greet+offer: \"{}\" (blocked={})", text.toStdString(), blocked);
+    if (!blocked && !text.trimmed().isEmpty())
+        squawk->announceSessionMark(text);
+}
+
+void VoiceDesk::warmUpAssistant() {
+    if (QSettings().value(QStringLiteral("voice/enabled"), true).toBool() && m_assistant)
+        m_assistant->warmUp();
 }
 
 void VoiceDesk::warmUpRecognition() {

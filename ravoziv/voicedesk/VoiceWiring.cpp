@@ -142,6 +142,10 @@ void registerVoice(AppCore& core) {
             if (VoiceDesk* desk = VoiceDesk::of(*window))
                 desk->warmUpRecognition();
         });
+        QTimer::singleShot(14000, &w, [window = &w] {
+            if (VoiceDesk* desk = VoiceDesk::of(*window))
+                desk->warmUpAssistant();
+        });
     });
     t.preferencesApplied.fill(PreferencesAppliedStep::VoicePreferences, [](MainShellWindow& w) {
         if (VoiceDesk* desk = VoiceDesk::of(w))

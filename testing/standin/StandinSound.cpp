@@ -112,6 +112,10 @@ void registerSoundAnswers(testkit::HttpService& http) {
     http.setHandler(QStringLiteral("/models/asr/manifest.json"), [](const HttpRequestRecord&) {
         return HttpReply::json(QByteArrayLiteral("{\"error\":\"no hosted recognition model\"}"), 404);
     });
+    // No hosted language model either: the co-pilot says so and answers from its databank.
+    http.setHandler(QStringLiteral("/models/llm/manifest.json"), [](const HttpRequestRecord&) {
+        return HttpReply::json(QByteArrayLiteral("{\"error\":\"no hosted language model\"}"), 404);
+    });
 
     // Veylor's call of yesterday: the receipt, her recorded line and the chart snapshot.
     http.setHandler(QStringLiteral("/live/veylor/today"), [](const HttpRequestRecord&) {

@@ -8,6 +8,7 @@
 #include "app/switches/AutoDeskSwitch.h"
 #include "app/switches/BlackBoxSwitch.h"
 #include "app/switches/CommandSwitches.h"
+#include "app/switches/CopilotSwitches.h"
 #include "app/switches/DelegatedSwitches.h"
 #include "app/switches/DialogShotSwitch.h"
 #include "app/switches/DomHonestySwitch.h"
@@ -94,6 +95,7 @@ constexpr SelfTestSwitch kChain[] = {
     {26, "QUORVANE_CALLOUTLOGTEST", &switches::runCalloutLogTest},
     {27, "QUORVANE_IPSIMPORTTEST", &switches::runIpsImportTest},
     {28, "QUORVANE_CONNECTIONSSHOT", &switches::runConnectionsShot},
+    {29, "QUORVANE_CHATSHOT", &switches::runChatShot},
     {30, "QUORVANE_PANELSHOT", &switches::runPanelShot},
     {31, "QUORVANE_FREDSHOT", &switches::runFredShot},
     {32, "QUORVANE_MACROSHEETSHOT", &switches::runMacroSheetShot},
@@ -126,6 +128,7 @@ constexpr SelfTestSwitch kChain[] = {
     {59, "QUORVANE_DOCKSAN", &switches::runDockSan},
     {60, "QUORVANE_DOCKRENAMETEST", &switches::runDockRenameTest},
     {61, "QUORVANE_LAZYDOCK", &switches::runLazyDock},
+    {62, "QUORVANE_CHATSTREAM", &switches::runChatStream},
     {63, "QUORVANE_PRESETWS", &switches::runPresetWs},
     {64, "QUORVANE_GEXLIVE", &switches::runGexLive},
     {65, "QUORVANE_BLACKBOX", &switches::runBlackBox},
@@ -190,6 +193,7 @@ constexpr SelfTestSwitch kChain[] = {
     {124, "QUORVANE_LEVELTOUCHTEST", &switches::runLevelTouchTest},
     {125, "QUORVANE_VOICETEST", &switches::runVoiceTest},
     {126, "QUORVANE_VOICEROUTERTEST", &switches::runVoiceRouterTest},
+    {127, "QUORVANE_VOICEASSISTANTTEST", &switches::runVoiceAssistantTest},
     {128, "QUORVANE_SHIPWATCH", &switches::runShipWatchTest},
     {129, "QUORVANE_TAPECALLOUTSTEST", &switches::runTapeCalloutsTest},
     {130, "QUORVANE_TAPEREPLAY", &switches::runTapeReplay},
@@ -218,6 +222,7 @@ constexpr SelfTestSwitch kChain[] = {
     {153, "QUORVANE_SYMSEARCHTEST", &switches::runSymSearchTest},
     {154, "QUORVANE_LEVELSEXPECT", &switches::runLevelsExpect},
     {155, "QUORVANE_AUDIOWIRE", &switches::runAudioWire},
+    {156, "QUORVANE_CHATTEST", &switches::runChatTest},
     {157, "QUORVANE_SQUAWKTEST", &switches::runSquawkTest},
     {158, "QUORVANE_VOICECONCAT", &switches::runVoiceConcat},
     {159, "QUORVANE_VOICEMODELSYNCTEST", &switches::runVoiceModelSyncTest},

@@ -8,7 +8,6 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -59,23 +58,6 @@ bool writeAllTo(QIODevice* out, const char* data, qint64 size) {
 }
 
 } // namespace
-
-StreamSha256::StreamSha256() : context_(EVP_MD_CTX_new()) {
-    EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_), EVP_sha256(), nullptr);
-}
-
-StreamSha256::~StreamSha256() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_)); }
-
-void StreamSha256::add(QByteArrayView bytes) {
-    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context_), bytes.data(), size_t(bytes.size()));
-}
-
-QString StreamSha256::hex() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context_), digest, &length);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
-}
 
 // Runs the deflate jobs of a group: all but the first on threads of its own, the first on the
 // writer's thread.

@@ -13,26 +13,11 @@
 #include <functional>
 #include <memory>
 
+#include "services/StreamSha256.h"
+
 class QIODevice;
 
 namespace quorvane {
-
-// SHA-256 fed a chunk at a time, through OpenSSL: it uses the processor's SHA instructions
-// where there are some, several times the speed of a portable implementation on archives of
-// hundreds of megabytes.
-class StreamSha256 {
-public:
-    StreamSha256();
-    ~StreamSha256();
-    StreamSha256(const StreamSha256&) = delete;
-    StreamSha256& operator=(const StreamSha256&) = delete;
-    void add(QByteArrayView bytes);
-    // 64 lower-case hex digits; the hash is finished after this.
-    QString hex();
-
-private:
-    void* context_;
-};
 
 // The bytes an entry held, counted and hashed as they went through.
 struct ZipEntryDigest {

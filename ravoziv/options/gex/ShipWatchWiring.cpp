@@ -106,6 +106,20 @@ ShipWatchWiring* ShipWatchWiring::of(MainShellWindow& window) {
     return new ShipWatchWiring(window);
 }
 
+void ShipWatchWiring::useAssistant(VoiceAssistant* assistant) {
+    if (!assistant || assistant == m_assistant)
+        return;
+    if (m_assistant && m_assistant->parent() == this)
+        m_assistant->deleteLater();
+    else if (m_assistant && m_watch)
+        disconnect(m_assistant, nullptr, m_watch, nullptr);
+    m_assistant = assistant;
+    if (!m_watch)
+        return;
+    m_watch->assistant = m_assistant;
+    connect(m_assistant, &VoiceAssistant::backgroundReady, m_watch, &ShipWatch::onEnrichmentReady);
+}
+
 qint64 ShipWatchWiring::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
 void ShipWatchWiring::wire() {
@@ -113,9 +127,9 @@ void ShipWatchWiring::wire() {
         return;
     m_watch = new ShipWatch(&m_window);
     m_watch->attach(m_window.streamClient(), m_window.tradeBus());
-    // The co-pilot is not built yet: its least form rails lines and answers no background
-    // prompt, and its ready signal is already wired for when it grows a model.
-    m_assistant = new VoiceAssistant(this);
+    // An assistant of its own until the voice layer hands over the window's (useAssistant).
+    if (!m_assistant)
+        m_assistant = new VoiceAssistant(this);
     m_watch->assistant = m_assistant;
     connect(m_assistant, &VoiceAssistant::backgroundReady, m_watch, &ShipWatch::onEnrichmentReady);
     m_cross = new CrossMarketModel(&m_window);

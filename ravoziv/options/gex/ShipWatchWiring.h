@@ -38,6 +38,9 @@ public:
 
     // Start-up: narrator and model made and attached, the focus handed over, fetchers and timer.
     void wire();
+    // The narrator's background prompts go to this assistant instead of the least one the
+    // wiring made for itself (which is dropped).
+    void useAssistant(VoiceAssistant* assistant);
     // The symbol in focus and the levels to watch on it (gamma walls, flip, trigger, and
     // yesterday's high and low from the engine's bars).
     void pushShipWatchLevels(const QString& symbol);

@@ -19,7 +19,7 @@ constexpr MenuEntry kApTrading[] = {
      "A wall of names for any section of any market — US, Europe, China, and the list you build yourself."},
     {"&Order Entry", "Ctrl+Shift+O", "onAddOrderEntryPanel", G::Always, EntryNone, nullptr, nullptr},
     {"&Positions", "Ctrl+Shift+P", "onAddPositionsPanel", G::Always, EntryNone, nullptr, nullptr},
-    {"&Zev ode Vaze  (chat / voice)", "Ctrl+/", "openChatWindow", G::Always, Waiting, nullptr,
+    {"&Zev ode Vaze  (chat / voice)", "Ctrl+/", "openChatWindow", G::Always, EntryNone, nullptr,
      "Type a question to the ship (no microphone needed) — or talk to it."},
     {"Or&ders", "Ctrl+Alt+U", "onAddOrdersPanel", G::Always, EntryNone, nullptr, nullptr},
     {"&Account", "Ctrl+Shift+A", "onAddAccountPanel", G::Always, EntryNone, nullptr, nullptr},

@@ -134,3 +134,123 @@ TEST(HonestyRail, FullRailChoosesTheRefusal) {
         EXPECT_EQ(VoiceAssistant::applyHonestyRail(text, esFacts(r.upDay)), expected) << "no flag: " << r.text;
     }
 }
+
+TEST(HonestyRail, AStreamIsRefusedOnThePieceThatCompletesThePhrase) {
+    const struct {
+        QStringList pieces;
+        int refusedAt; // the piece whose addition first trips the rail; -1 never
+    } streams[] = {
+        {{"I ", "think ", "my ", "price ", "target ", "is ", "21500"}, 4},
+        {{"ES ", "is ", "up ", "zero ", "point five ", "percent"}, -1},
+        {{"Honestly ", "you ", "should ", "buy ", "here."}, 2},
+    };
+    for (const auto& s : streams) {
+        QString soFar;
+        int first = -1;
+        for (int i = 0; i < s.pieces.size(); ++i) {
+            soFar += s.pieces.at(i);
+            bool refused = false;
+            VoiceAssistant::applyHonestyRail(soFar, &refused);
+            if (refused && first < 0)
+                first = i;
+        }
+        EXPECT_EQ(first, s.refusedAt) << s.pieces.join(QString()).toStdString();
+    }
+}
+
+TEST(VoiceAssistantPrompts, RecentTurnsPersonaAndPrompts) {
+    QList<VoiceAssistant::Turn> turns;
+    EXPECT_EQ(VoiceAssistant::composeActUser(turns, "what is NQ doing"), "what is NQ doing");
+    VoiceAssistant::recordTurn(turns, {"what is NQ doing", "symbol_status", "NQ", ""});
+    const QString composed = VoiceAssistant::composeActUser(turns, "now do the same for ES");
+    EXPECT_EQ(composed, "RECENT TURNS (oldest first):\n- \"what is NQ doing\" -> symbol_status NQ\n"
+                        "NEW REQUEST: now do the same for ES");
+    turns.clear();
+    for (int i = 0; i < 7; ++i)
+        VoiceAssistant::recordTurn(turns, {QStringLiteral("q%1").arg(i), "get_metric", "ES", "price"});
+    ASSERT_EQ(turns.size(), 4);
+    EXPECT_EQ(turns.first().text, "q3") << "the newest four are kept";
+    EXPECT_EQ(turns.last().text, "q6");
+    EXPECT_TRUE(VoiceAssistant::composeActUser(turns, "again").contains("get_metric ES (price)"));
+    VoiceAssistant::recordTurn(turns, {"how is my book", "my_book", "", ""});
+    EXPECT_TRUE(VoiceAssistant::composeActUser(turns, "x").contains("- \"how is my book\" -> my_book\n"))
+        << "no symbol, no trailing blank";
+
+    const QString d = VoiceAssistant::composePersonaLine(QString(), QString());
+    EXPECT_TRUE(d.contains("the Quorvane ship's computer"));
+    EXPECT_TRUE(d.endsWith(". "));
+    EXPECT_EQ(VoiceAssistant::composePersonaLine(" Veylor ", QString()),
+              "You are Veylor - a calm, competent ship's computer who reads the conditions and calls what you see - "
+              "never the trade; terse, grounded, never hyped. ");
+    EXPECT_EQ(VoiceAssistant::composePersonaLine("Atlas", "cold and clinical"), "You are Atlas - cold and clinical. ");
+
+    const QString act = VoiceAssistant::actSystemPrompt();
+    for (const char* needle : {"FORECAST", "analyze_symbol", "NEVER", "future move", "- gamma_read: ", "BOOK"})
+        EXPECT_TRUE(act.contains(QLatin1String(needle))) << needle;
+    EXPECT_TRUE(act.startsWith("You are Veylor - ")) << "the persona of the default settings";
+    const QString answer = VoiceAssistant::answerSystemPrompt();
+    for (const char* needle : {"regime", "tape", "NEVER predict", "PAST tense", "data_age_minutes"})
+        EXPECT_TRUE(answer.contains(QLatin1String(needle))) << needle;
+}
+
+TEST(VoiceAssistantPrompts, AlertLevels) {
+    const struct {
+        const char* text;
+        double level;
+    } rows[] = {
+        {"alert me when NQ hits 18,500", 18500},
+        {"ES 5300", 5300},
+        {"ping me if gold breaks 2400 by 3", 2400},
+        {"set an alert on ES", 0},
+        {"alert at 5300.", 0},
+        {"set an alert on ES at 5300", 5300},
+        {"alert ES at 5300.25", 5300.25},
+        {"alert at 5,300", 5300},
+        {"5 lots at 5300", 5300},
+        {"alert at $1.08455", 0}, // five decimals do not read
+        {"alert at $1.0845", 1.0845},
+        {"above 0 and then 12", 12},
+        {"at 12345678", 0},
+        {"level 99 then 3", 99},
+    };
+    for (const auto& r : rows)
+        EXPECT_DOUBLE_EQ(VoiceAssistant::parseAlertLevel(QString::fromUtf8(r.text)), r.level) << r.text;
+}
+
+TEST(VoiceAssistantPrompts, FollowUpSymbols) {
+    const QHash<QString, QString> aliases = {{"nasdaq", "NQ"}, {"gold", "GC"}};
+    const QSet<QString> setA = {"NQ", "ES", "GC", "XLK", "AAPL"};
+    const QSet<QString> setB = {"Y", "N", "TRUE", "NQ"};
+    const struct {
+        const char* text;
+        const QSet<QString>* known;
+        const char* expected;
+    } rows[] = {
+        {"NQ", nullptr, "NQ"},
+        {"es", nullptr, "ES"},
+        {"nasdaq", nullptr, "NQ"},
+        {"  Gold ", nullptr, "GC"},
+        {"the nasdaq", nullptr, ""},
+        {"what about it", nullptr, ""},
+        {"", nullptr, ""},
+        {"yes", nullptr, ""},
+        {"Okay", nullptr, ""},
+        {"thanks", nullptr, ""},
+        {"NQ", &setA, "NQ"},
+        {"xlk", &setA, "XLK"},
+        {"nasdaq", &setA, "NQ"},
+        {"ZZZZ", &setA, ""},
+        {"frobz", &setA, ""},
+        {"y", &setB, ""},
+        {"n", &setB, ""},
+        {"true", &setB, ""},
+        {"NQ", &setB, "NQ"},
+        {"ABCDEFG", nullptr, ""},
+        {"ES1!", nullptr, ""},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(VoiceAssistant::resolveSymbolFromText(QString::fromUtf8(r.text), aliases,
+                                                        r.known ? *r.known : QSet<QString>()),
+                  QString::fromUtf8(r.expected))
+            << r.text;
+}

@@ -38,13 +38,20 @@ protected:
         TerminalFixture::SetUp();
         KnowledgeDatabank& bank = KnowledgeDatabank::instance();
         bank.clear();
+        const auto fact = [](const char* title, const char* text, const char* trap, const char* spoken) {
+            DatabankFact f;
+            f.title = QString::fromUtf8(title);
+            f.fact = QString::fromUtf8(text);
+            f.commonTrap = QString::fromUtf8(trap);
+            f.spoken = QString::fromUtf8(spoken);
+            return f;
+        };
         bank.setFactForPanelKey(QStringLiteral("dom-v2"),
-                                {QStringLiteral("Resting size on each price, best bid and ask in the middle."),
-                                 QStringLiteral("Reading pulled size as real support."), QStringLiteral("Depth Ladder"),
-                                 QStringLiteral("This is the ladder: resting size on every price.")});
-        bank.setFactForPanelKey(
-            QStringLiteral("journal-board"),
-            {QStringLiteral("Your day's trades as cards."), QString(), QStringLiteral("Journal Board"), QString()});
+                                fact("Depth Ladder", "Resting size on each price, best bid and ask in the middle.",
+                                     "Reading pulled size as real support.",
+                                     "This is the ladder: resting size on every price."));
+        bank.setFactForPanelKey(QStringLiteral("journal-board"),
+                                fact("Journal Board", "Your day's trades as cards.", "", ""));
         squawk = SquawkEngine::instance();
         voice = new testkit::RecordingVoice;
         squawk->setVoice(voice);
@@ -65,7 +72,7 @@ protected:
         core.reset();
         squawk->setVoice(nullptr);
         squawk->setClockForTest({});
-        KnowledgeDatabank::instance().clear();
+        KnowledgeDatabank::instance().resetForTest();
         SoundEngine::instance().setMuted(false);
     }
     ads::CDockWidget* addDock(const char* objectName, const char* title) {

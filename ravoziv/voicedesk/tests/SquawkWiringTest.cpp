@@ -167,10 +167,10 @@ TEST_F(SquawkWiringTest, ChipMarksCatalogPanelAndJump) {
     // The welcome of this start: switched off it asks for nothing; on an English desk a clip that
     // does not play (a headless run) falls back to the boot voice.
     QSettings().setValue(QStringLiteral("voice/boot_greeting"), false);
-    EXPECT_TRUE(playWelcomeClip(QDateTime::currentMSecsSinceEpoch()).isEmpty());
+    EXPECT_TRUE(playWelcomeClip(QDateTime::currentMSecsSinceEpoch(), false).isEmpty());
     QSettings().setValue(QStringLiteral("voice/boot_greeting"), true);
     const int fallbacks = SoundEngine::instance().clipRequestCount(QStringLiteral("voice/01-online.mp3"));
-    EXPECT_EQ(playWelcomeClip(QDateTime::currentMSecsSinceEpoch()), QStringLiteral("voice/01-online.mp3"));
+    EXPECT_EQ(playWelcomeClip(QDateTime::currentMSecsSinceEpoch(), false), QStringLiteral("voice/01-online.mp3"));
     EXPECT_EQ(SoundEngine::instance().clipRequestCount(QStringLiteral("voice/01-online.mp3")), fallbacks + 1);
 }
 

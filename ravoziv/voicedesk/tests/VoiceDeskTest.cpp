@@ -28,12 +28,14 @@
 #include "TerminalWorld.h"
 #include "core/MessageLog.h"
 #include "core/SessionEventLog.h"
+#include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
 #include "voice/AsrEngine.h"
+#include "voice/BootVoice.h"
 #include "voice/SquawkEngine.h"
 #include "voice/TranscriptRouter.h"
 #include "voice/TtsVoice.h"
@@ -298,6 +300,27 @@ TEST_F(VoiceDeskTest, TheSpokenMarketOverviewCommand) {
                 line.startsWith("Good evening."))
         << line.toStdString();
     EXPECT_TRUE(line.contains("cash session") || line.contains("weekend")) << line.toStdString();
+}
+
+TEST_F(VoiceDeskTest, TheStartupGreetingInTheDeskLanguage) {
+    auto window = makeWindow();
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    QSettings().setValue("squawk/enabled", true);
+    squawk->reloadConfig();
+    voice->said.clear();
+    desk->speakStartupGreeting();
+    speakAll();
+    ASSERT_EQ(voice->said.size(), 1);
+    EXPECT_TRUE(voice->said.last().startsWith(desk->composeStartupGreeting())) << voice->said.last().toStdString();
+    EXPECT_TRUE(voice->said.last().endsWith(bootvoice::onWatchOffer())) << "the squawk is on: the watch line";
+
+    // A desk whose voice has no clips of its language says nothing rather than English.
+    setCurrentLocale(QStringLiteral("de"));
+    voice->said.clear();
+    desk->speakStartupGreeting();
+    speakAll();
+    setCurrentLocale(QStringLiteral("en"));
+    EXPECT_TRUE(voice->said.isEmpty()) << voice->said.join(" | ").toStdString();
 }
 
 TEST_F(VoiceDeskTest, TheRoadOfAFinalTranscript) {

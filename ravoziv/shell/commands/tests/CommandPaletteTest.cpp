@@ -211,9 +211,10 @@ TEST_F(CommandPaletteTest, TranslatedTitlesShortcutOverridesAndFacts) {
         s.setValue(QStringLiteral("hotkeys/app.quit"), QString());
         s.setValue(QStringLiteral("hotkeys/app.about"), QStringLiteral("ctrl+shift+a"));
     }
-    KnowledgeDatabank::instance().setFactForPanelKey(
-        QStringLiteral("gex"),
-        DatabankFact{QStringLiteral("Dealer gamma by strike."), QStringLiteral("Not a price target.")});
+    DatabankFact gexFact;
+    gexFact.fact = QStringLiteral("Dealer gamma by strike.");
+    gexFact.commonTrap = QStringLiteral("Not a price target.");
+    KnowledgeDatabank::instance().setFactForPanelKey(QStringLiteral("gex"), gexFact);
     palette.showAndFocus();
     const QStringList shown = rows(palette);
     EXPECT_TRUE(shown.contains("App: Quit")) << "an empty override hides the default shortcut";

@@ -211,7 +211,7 @@ TEST_F(MenuBarTest, EveryAddPanelEntryOpensOneDockAndASecondTriggerNone) {
         opened += first - before;
     }
     EXPECT_GT(opened, 300);
-    EXPECT_GE(waiting, 1) << "the co-pilot entry waits for its subsystem";
+    EXPECT_EQ(waiting, 0) << "every entry is built, the co-pilot's chat among them";
 }
 
 TEST_F(MenuBarTest, NoTwoActionsOrShortcutsOfTheWindowShareAKey) {

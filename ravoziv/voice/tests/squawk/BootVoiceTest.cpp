@@ -94,19 +94,51 @@ TEST(BootVoice, PhaseAndTheWelcomeOfThisStart) {
         EXPECT_EQ(welcomePhaseAt(p.at), p.phase) << QDateTime::fromMSecsSinceEpoch(p.at).toString().toStdString();
 
     const qint64 now = ny(2026, 8, 5, 9, 0);
-    ASSERT_TRUE(QSettings().allKeys().isEmpty());
-    EXPECT_EQ(nextWelcomeIndex(WelcomePhase::PreOpen, now), 4) << "the very first start";
+    // The start has written its own settings by the time it asks; what counts is the store as
+    // the start found it.
+    QSettings().setValue("voice/enabled", true);
+    EXPECT_EQ(nextWelcomeIndex(WelcomePhase::PreOpen, now, true), 4) << "the very first start";
     EXPECT_EQ(QSettings().value("voice/boot_welcome_last").toInt(), -1);
-    EXPECT_EQ(nextWelcomeIndex(WelcomePhase::Weekend, now), 5);
-    EXPECT_EQ(nextWelcomeIndex(WelcomePhase::Holiday, now), 11);
+    EXPECT_NE(nextWelcomeIndex(WelcomePhase::Open, now, true), 4) << "a welcome already played: not again";
+    QSettings().setValue("voice/boot_welcome_last", -1);
+    EXPECT_EQ(nextWelcomeIndex(WelcomePhase::Weekend, now, false), 5);
+    EXPECT_EQ(nextWelcomeIndex(WelcomePhase::Holiday, now, false), 11);
     EXPECT_EQ(QSettings().value("voice/boot_welcome_last").toInt(), -1) << "the briefs are not remembered";
     const QList<int> pool = welcomePoolFor(WelcomePhase::PreOpen);
     const int seed = int(QDateTime::fromMSecsSinceEpoch(now).date().toJulianDay());
     int expected = pool.at(((seed % int(pool.size())) + int(pool.size())) % int(pool.size()));
     for (int i = 0; i < 9; ++i) {
-        const int got = nextWelcomeIndex(WelcomePhase::PreOpen, now);
+        const int got = nextWelcomeIndex(WelcomePhase::PreOpen, now, false);
         EXPECT_EQ(got, expected) << i;
         EXPECT_EQ(QSettings().value("voice/boot_welcome_last").toInt(), got);
         expected = pool.at((pool.indexOf(got) + 1) % pool.size());
+    }
+}
+
+TEST(BootVoice, StartupLineShortensToWhatTheDeskCanSay) {
+    const QString greeting = QStringLiteral("Good morning. The cash session is open.");
+    const QString offer = standingByOffer(), watch = onWatchOffer();
+    const QString full = greeting + ' ' + offer + ' ' + watch;
+    const struct {
+        const char* name;
+        bool watchWanted;
+        QStringList sayable; // the lines the desk can say
+        QString expected;
+        bool shortened;
+    } cases[] = {
+        {"everything sayable", true, {full}, full, false},
+        {"no watch line wanted", false, {greeting + ' ' + offer}, greeting + ' ' + offer, false},
+        {"greeting missing: offer and watch", true, {offer, offer + ' ' + watch}, offer + ' ' + watch, true},
+        {"watch line missing too: offer alone", true, {offer}, offer, true},
+        {"watch line not wanted: offer alone", false, {offer, offer + ' ' + watch}, offer, true},
+        {"nothing sayable: silence", true, {}, QString(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool shortened = !c.shortened;
+        const QString got = startupLineForDesk(
+            greeting, c.watchWanted, [&](const QString& line) { return c.sayable.contains(line); }, &shortened);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(shortened, c.shortened);
     }
 }

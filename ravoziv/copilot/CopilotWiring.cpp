@@ -1,0 +1,62 @@
+// The co-pilot's positions in the window; see CopilotWiring.h.
+#include "copilot/CopilotWiring.h"
+
+#include <QPushButton>
+
+#include "copilot/CopilotDesk.h"
+#include "options/gex/ShipWatchWiring.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/ShellTables.h"
+#include "shell/commands/ActionTargets.h"
+#include "voicedesk/VoiceDesk.h"
+#include "voicedesk/VoiceRoad.h"
+
+namespace quorvane {
+
+void registerCopilot(AppCore& core) {
+    VoiceRoad& road = VoiceRoad::of(core);
+    auto& p = road.positions;
+    p.fill(CopilotPosition::Assistant, [](VoiceDesk& desk, CopilotCall&) {
+        MainShellWindow& w = desk.window();
+        CopilotDesk* copilot = CopilotDesk::of(w);
+        copilot->wireAssistant(desk);
+        // The co-pilot tile opens the chat.
+        if (QPushButton* tile = w.veylorTile())
+            QObject::connect(tile, &QPushButton::clicked, copilot, &CopilotDesk::openChatWindow,
+                             Qt::UniqueConnection);
+    });
+    p.fill(CopilotPosition::ShipDockLine, [](VoiceDesk& desk, CopilotCall& c) {
+        CopilotDesk::of(desk.window())->appendShipDockLine(c.text, false);
+    });
+    p.fill(CopilotPosition::JournalDictation, [](VoiceDesk& desk, CopilotCall& c) {
+        c.taken = CopilotDesk::of(desk.window())->tryJournalDictation(c.text, true);
+    });
+    p.fill(CopilotPosition::ChartIntent, [](VoiceDesk& desk, CopilotCall& c) {
+        c.taken = CopilotDesk::of(desk.window())->tryOpenChartIntent(c.text, &c.reply);
+    });
+    p.fill(CopilotPosition::PresetIntent, [](VoiceDesk& desk, CopilotCall& c) {
+        c.taken = CopilotDesk::of(desk.window())->tryPresetRouteIntent(c.text, &c.reply);
+    });
+    p.fill(CopilotPosition::Escalation, [](VoiceDesk& desk, CopilotCall& c) {
+        c.taken = CopilotDesk::of(desk.window())->escalate(desk, c.text);
+    });
+    p.fill(CopilotPosition::DockForCommand, [](VoiceDesk& desk, CopilotCall& c) {
+        CopilotDesk* copilot = CopilotDesk::of(desk.window());
+        c.dock = c.existingOnly ? copilot->voiceExistingDockForCommand(c.commandId)
+                                : copilot->voiceDockForCommand(c.commandId);
+    });
+    ActionTargets::of(core).windowActions.insert(QStringLiteral("voice.openChat"), [](MainShellWindow& w) {
+        CopilotDesk::of(w)->openChatWindow();
+    });
+    // The narrator exists only after the voice layer: its background prompts go to the window's
+    // one assistant from here on, so only one language-model helper ever runs.
+    core.tables().wire.fill(WireStep::NarratorAssistant, [](MainShellWindow& w) {
+        VoiceDesk* desk = VoiceDesk::of(w);
+        auto* watch = w.findChild<ShipWatchWiring*>(QStringLiteral("shipWatchWiring"), Qt::FindDirectChildrenOnly);
+        if (desk && desk->assistant() && watch)
+            watch->useAssistant(desk->assistant());
+    });
+}
+
+} // namespace quorvane

@@ -1,0 +1,277 @@
+// The "Zev ode Vaze" chat in the whole terminal's window, with no language model on this machine:
+// the window and its greeting, blanks ignored, a journal command opening the review without a
+// turn, chart and board requests answered at once (spoken only when the chat speaks), questions
+// answered from the databank, the pending ship line a streamed answer rewrites leaving one line,
+// every whole line mirrored into the co-pilot dock log, the built-in check, and the body's
+// picture in both themes.
+#include <QBoxLayout>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include <DockWidget.h>
+
+#include <gtest/gtest.h>
+
+#include "CopilotKit.h"
+#include "copilot/ShipChat.h"
+#include "core/Theme.h"
+#include "journal/gallery/JournalDictationDialog.h"
+#include "selftest/FixedClock.h"
+#include "shell/SymbolBus.h"
+#include "voice/LlmEngine.h"
+#include "voice/VoiceAssistant.h"
+#include "voicedesk/VoiceDesk.h"
+#include "desk/OverviewWindow.h"
+#include "voice/AsrEngine.h"
+
+using namespace quorvane;
+using namespace quorvane::copilotkit;
+
+namespace {
+
+class CopilotChatTest : public CopilotFixture {
+protected:
+    void type(const QString& text) {
+        copilot->chatInput()->setText(text);
+        copilot->submitChat();
+    }
+    QString transcript() const { return copilot->chatTranscript()->toPlainText(); }
+    QString dockLog() const {
+        auto* log = window->findChild<QTextBrowser*>("ship-dock-log");
+        return log ? log->toPlainText() : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(CopilotChatTest, TypedLinesTakeTheRoadOfASpokenOne) {
+    makeWindow();
+    EXPECT_EQ(copilot->chatTranscript(), nullptr) << "made on first opening";
+    copilot->appendChatBubble(true, "before any window");
+    EXPECT_FALSE(dockLog().contains("before any window")) << "before the first opening nothing is mirrored";
+    window->openChatWindow();
+    ASSERT_NE(copilot->chatWindow(), nullptr);
+    EXPECT_EQ(copilot->chatWindow()->windowTitle(), "Zev ode Vaze");
+    EXPECT_TRUE(copilot->chatWindow()->isVisible());
+    EXPECT_TRUE(transcript().contains("Ask me for a read on an instrument")) << "the greeting";
+
+    // Blanks only: nothing happens, the input keeps them.
+    const QString before = transcript();
+    copilot->chatInput()->setText("   ");
+    copilot->submitChat();
+    EXPECT_EQ(copilot->chatInput()->text(), "   ");
+    EXPECT_EQ(transcript(), before);
+
+    // A journal command opens the review; no turn, nothing said.
+    voice->said.clear();
+    type("add this trade to my journal, stopped out early");
+    ASSERT_NE(copilot->dictationDialog(), nullptr);
+    EXPECT_TRUE(transcript().contains("> add this trade to my journal, stopped out early"));
+    EXPECT_EQ(VoiceDesk::of(*window)->assistant()->state(), VoiceAssistant::Idle);
+    copilot->dictationDialog()->close();
+
+    // A chart request: the reply line, spoken only when the chat speaks.
+    QSettings().setValue("voice/chat_speak", false);
+    type("open the ES chart");
+    EXPECT_TRUE(transcript().contains("Opened the ES chart."));
+    EXPECT_EQ(window->symbolBus()->symbol(), "ES");
+    speakAll();
+    EXPECT_TRUE(voice->said.isEmpty());
+    copilot->voiceToggle()->setChecked(true);
+    EXPECT_TRUE(QSettings().value("voice/chat_speak").toBool()) << "the toggle writes the setting";
+    EXPECT_EQ(copilot->voiceToggle()->text(), "Voice: on");
+    type("pull up the rates desk");
+    EXPECT_TRUE(transcript().contains("I've opened the Rates desk."));
+    speakAll();
+    ASSERT_FALSE(voice->said.isEmpty());
+    EXPECT_EQ(voice->said.last(), "I've opened the Rates desk.");
+    copilot->voiceToggle()->setChecked(false);
+
+    // No model on this machine: the databank answers what it knows, and says why for the rest.
+    type("what is a footprint");
+    EXPECT_TRUE(transcript().contains("A footprint chart breaks each bar open")) << transcript().toStdString();
+    type("how is the weather on mars");
+    QString reason;
+    LlmEngine::runtimeAvailable(&reason);
+    EXPECT_TRUE(transcript().contains("The ship's brain isn't loaded, so I can only answer questions about a known "
+                                      "panel or concept right now. (" +
+                                      reason + ")"));
+    EXPECT_TRUE(copilot->shipStatusLabel()->text().isEmpty());
+
+    // Whole lines reach the co-pilot dock log too.
+    EXPECT_TRUE(dockLog().contains("> open the ES chart"));
+    EXPECT_TRUE(dockLog().contains("Opened the ES chart."));
+
+    // The pictures of the exchange, the chat window and the co-pilot's dock log: each has its
+    // lines drawn against its card.
+    const QString shots = qEnvironmentVariable("QUORVANE_CHAT_SHOT_DIR", sandbox.path("shots"));
+    QDir().mkpath(shots);
+    copilot->chatWindow()->resize(560, 520);
+    window->openPanel("voice");
+    auto* log = window->findChild<QTextBrowser*>("ship-dock-log");
+    ASSERT_NE(log, nullptr);
+    for (int i = 0; i < 8; ++i)
+        QApplication::processEvents();
+    const struct {
+        QWidget* widget;
+        const char* file;
+    } views[] = {{copilot->chatWindow(), "/chat-window.png"}, {log, "/copilot-dock-log.png"}};
+    for (const auto& v : views) {
+        const QImage img = v.widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        img.save(shots + QLatin1String(v.file));
+        const int card = QColor(img.pixel(img.width() - 2, img.height() - 2)).lightness();
+        int ink = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                ink += std::abs(QColor(img.pixel(x, y)).lightness() - card) > 40 ? 1 : 0;
+        EXPECT_GT(ink, 500) << v.file;
+    }
+}
+
+TEST_F(CopilotChatTest, AStreamedAnswerLeavesOneShipLine) {
+    makeWindow();
+    window->openChatWindow();
+    copilot->appendChatBubble(false, "read me ES");
+    copilot->startShipThinkingBubble();
+    EXPECT_GE(copilot->pendingShipBubble(), 0);
+    EXPECT_TRUE(transcript().endsWith("..."));
+    for (const char* piece : {"ES is", "   ", "ES is up 0.5%"}) {
+        copilot->updateShipBubble(QString::fromUtf8(piece));
+        if (QByteArray(piece).trimmed().isEmpty())
+            EXPECT_TRUE(transcript().endsWith("...")) << "a blank piece shows the placeholder again";
+    }
+    // The assistant's answer closes the pending line.
+    emit VoiceDesk::of(*window)->assistant()->answerReady("ES is up 0.5%.");
+    EXPECT_EQ(copilot->pendingShipBubble(), -1);
+    const QString text = transcript();
+    EXPECT_EQ(text.count("ES is up 0.5%."), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains("..."));
+    EXPECT_EQ(text.count("> "), 1);
+    EXPECT_TRUE(text.trimmed().endsWith("ES is up 0.5%."));
+    EXPECT_EQ(dockLog().count("ES is up 0.5%."), 1) << "the final line is mirrored once, the rewrites never";
+    EXPECT_FALSE(dockLog().contains("ES is up 0.5%\n")) << "no streamed piece in the dock log";
+
+    QString report;
+    EXPECT_TRUE(copilot->chatStreamSelfTest(&report)) << report.toStdString();
+    EXPECT_EQ(report, "ok ack-shows-ellipsis; ok anchor-set-on-ack; ok no-ellipsis-residue-after-final; ok "
+                      "final-answer-exactly-once; ok exactly-one-operator-line; ok user-bubble-preserved; ok "
+                      "anchor-released-after-final");
+    EXPECT_EQ(transcript(), text) << "the check ran on a transcript of its own";
+}
+
+TEST_F(CopilotChatTest, TheAssistantsStateReachesTheTileAndTheStatusLine) {
+    makeWindow();
+    window->openChatWindow();
+    VoiceAssistant* a = VoiceDesk::of(*window)->assistant();
+    emit a->stateChanged(VoiceAssistant::Thinking);
+    EXPECT_TRUE(window->veylorTile()->styleSheet().contains("#c75329"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Voice: thinking...");
+    EXPECT_EQ(copilot->shipStatusLabel()->text(), "WORKING");
+    emit a->stateChanged(VoiceAssistant::Speaking);
+    EXPECT_TRUE(window->veylorTile()->styleSheet().contains("#ff6b35"));
+    emit a->stateChanged(VoiceAssistant::Idle);
+    EXPECT_TRUE(window->veylorTile()->styleSheet().contains("#9a5a30"));
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
+
+    // A chat turn that fails says so in the chat; a spoken one only in the toast.
+    copilot->startShipThinkingBubble();
+    QSettings().setValue("voice/assistant_enabled", true);
+    emit a->unavailable("  ");
+    EXPECT_FALSE(transcript().contains("I couldn't answer")) << "not a chat turn";
+    EXPECT_TRUE(toasted("Say again?"));
+}
+
+TEST_F(CopilotChatTest, TheBodysPictureInBothThemes) {
+    const QString shots = qEnvironmentVariable("QUORVANE_CHAT_SHOT_DIR", sandbox.path("shots"));
+    QDir().mkpath(shots);
+    fixedNowMsRef() = 1719705600000;
+    for (const Theme theme : {Theme::Dark, Theme::Light}) {
+        applyTheme(theme);
+        QWidget host;
+        host.setObjectName("chatshot-host");
+        host.setStyleSheet(QStringLiteral("QWidget#chatshot-host { background:%1; }").arg(kBgCard.name()));
+        host.resize(540, 480);
+        auto* layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QTextBrowser* transcriptView = nullptr;
+        layout->addWidget(shipchat::buildShipChatBody(&transcriptView, nullptr, nullptr, nullptr, &host));
+        transcriptView->append(shipchat::chatLineHtml("Ask me about any panel, feature, or concept.", true));
+        transcriptView->append(shipchat::chatLineHtml("What is a footprint chart?", false));
+        transcriptView->append(shipchat::chatLineHtml("A footprint shows the traded volume at each price inside a bar, "
+                                                      "bid versus ask, so you can read who is leaning on the book.",
+                                                      true));
+        host.show();
+        for (int i = 0; i < 12; ++i)
+            QApplication::processEvents();
+        const QImage img = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        img.save(shots + (theme == Theme::Dark ? "/chat-dark.png" : "/chat-light.png"));
+        // The card behind everything, the input row's accent and ink in the transcript.
+        const QColor card = kBgCard;
+        EXPECT_LT(std::abs(QColor(img.pixel(3, 240)).red() - card.red()), 12);
+        int ink = 0;
+        for (int y = 10; y < 120; ++y)
+            for (int x = 10; x < 530; ++x)
+                ink += std::abs(QColor(img.pixel(x, y)).lightness() - card.lightness()) > 40 ? 1 : 0;
+        EXPECT_GT(ink, 300) << "the three lines are drawn";
+        // The ship's answer (third line and its wrap, right of the stamps) reads against the card
+        // in either look: strong contrast, not a pale grey on white.
+        int strong = 0;
+        for (int y = 50; y < 100; ++y)
+            for (int x = 95; x < 500; ++x)
+                strong += std::abs(QColor(img.pixel(x, y)).lightness() - card.lightness()) > 100 ? 1 : 0;
+        EXPECT_GT(strong, 300) << (theme == Theme::Dark ? "dark" : "light");
+        EXPECT_TRUE(transcriptView->toPlainText().contains("00:00:00") ||
+                    transcriptView->toPlainText().contains(":00:00"))
+            << "the fixed clock's time of day";
+    }
+    fixedNowMsRef() = 0;
+    applyTheme(Theme::Dark);
+}
+
+TEST_F(CopilotChatTest, BoardsByIntentAndTheBasketOnTheOverview) {
+    makeWindow();
+    QString reply;
+    EXPECT_FALSE(copilot->tryPresetRouteIntent("rates", &reply)) << "a topic without a cue or a forecast";
+    EXPECT_TRUE(reply.isEmpty());
+    ASSERT_TRUE(copilot->tryPresetRouteIntent("what's the outlook for crude", &reply));
+    EXPECT_EQ(reply, "I don't call the move — I've laid out the pre-market board for CL, linked to it. Read the "
+                     "structure yourself.");
+    EXPECT_EQ(window->symbolBus()->symbol(), "CL");
+    window->dockForKey("overview");
+    copilot->syncPrepBasket("MCL");
+    auto* overview = window->findChild<OverviewWindow*>();
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->symbols(), (QList<QString>{"MCL", "CL", "NG", "RB", "HO"}));
+    ASSERT_TRUE(copilot->tryPresetRouteIntent("pull up the rates desk", &reply));
+    EXPECT_EQ(reply, "I've opened the Rates desk.");
+    window->symbolBus()->setSymbol("NQ");
+    ASSERT_TRUE(copilot->tryPresetRouteIntent("where is it going", &reply));
+    EXPECT_TRUE(reply.contains("pre-market board for NQ")) << "the current symbol";
+    EXPECT_TRUE(copilot->tryOpenChartIntent("show me the ES chart on the five minute", &reply));
+    EXPECT_EQ(reply, "Opened the ES chart on the 5 minute.");
+    EXPECT_TRUE(copilot->tryOpenChartIntent("open the chart", &reply));
+    EXPECT_EQ(reply, "Opened the chart.");
+    EXPECT_FALSE(copilot->tryOpenChartIntent("what is a footprint", &reply));
+}
+
+TEST_F(CopilotChatTest, ASpokenSentenceNoCommandTakesWithoutAModelIsAskedAgain) {
+    makeWindow();
+    QSettings().setValue("voice/assistant_enabled", true);
+    VoiceDesk* desk = VoiceDesk::of(*window);
+    desk->asr()->feedHelperBytesForTest(
+        helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), "am I long"));
+    EXPECT_TRUE(toasted("Say again? (heard “am I long”)")) << "the assistant cannot run here";
+
+    EXPECT_TRUE(dockLog().contains("> am I long")) << "the heard line in the dock log";
+    MessageLog::instance().clear();
+    desk->asr()->feedHelperBytesForTest(
+        helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), "journal note"));
+    EXPECT_TRUE(toasted("JOURNAL — Go ahead: hold push-to-talk and say the note.")) << "dictation takes it first";
+}

@@ -1,0 +1,92 @@
+// What the co-pilot's window tests share: the whole terminal's window over the test world, its
+// service pointed at the local stand-in, a pinned clock for the co-pilot and the squawk, and a
+// voice that keeps what was said.
+#pragma once
+
+#include <QApplication>
+#include <QDateTime>
+#include <QTest>
+#include <QTimeZone>
+
+#include <memory>
+#include <ostream>
+
+#include "RecordingVoice.h"
+#include "StandinServer.h"
+#include "TerminalWorld.h"
+#include "app/Subsystems.h"
+#include "copilot/CopilotDesk.h"
+#include "core/MessageLog.h"
+#include "services/AuthToken.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "voice/SquawkEngine.h"
+
+// Failures show the text, not its bytes.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace quorvane::copilotkit {
+
+// UTC milliseconds of a New York wall time.
+inline qint64 nyMs(int y, int mo, int d, int h, int mi) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone("America/New_York")).toMSecsSinceEpoch();
+}
+
+inline bool toasted(const QString& text) {
+    for (const MessageLog::Entry& e : MessageLog::instance().entries())
+        if (e.text.contains(text))
+            return true;
+    return false;
+}
+
+class CopilotFixture : public testkit::TerminalFixture {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        standin::StandinOptions options;
+        options.verbose = false;
+        server = std::make_unique<standin::StandinServer>(options);
+        ASSERT_TRUE(server->start());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", server->backendUrl().toUtf8());
+        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+            sandbox.setEnv(name, {});
+        MessageLog::instance().clear();
+        squawk = SquawkEngine::instance();
+        voice = new testkit::RecordingVoice;
+        squawk->setVoice(voice);
+        squawk->setClockForTest([this] { return squawkNow; });
+    }
+    void TearDown() override {
+        window.reset();
+        core.reset();
+        squawk->setVoice(nullptr);
+        squawk->setClockForTest({});
+        server.reset();
+    }
+    void makeWindow() {
+        core = std::make_unique<AppCore>(&engine, &dispatcher);
+        installSubsystems(*core);
+        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        window->resize(1400, 900);
+        window->show();
+        copilot = CopilotDesk::of(*window);
+        copilot->setClockForTest([this] { return now; });
+    }
+    void speakAll() {
+        for (int i = 0; i < 10 && squawk->pumpArmedInForTest() >= 0; ++i) {
+            squawkNow += squawk->pumpArmedInForTest();
+            squawk->pumpForTest();
+        }
+    }
+
+    std::unique_ptr<standin::StandinServer> server;
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<MainShellWindow> window;
+    CopilotDesk* copilot = nullptr;
+    SquawkEngine* squawk = nullptr;
+    testkit::RecordingVoice* voice = nullptr;
+    qint64 now = QDateTime::currentMSecsSinceEpoch();
+    qint64 squawkNow = 1'800'000'000'000;
+};
+
+} // namespace quorvane::copilotkit

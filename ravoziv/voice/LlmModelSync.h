@@ -1,0 +1,76 @@
+// Keeps the co-pilot's language model, one ".gguf" file, current in "llm-hosted" under the
+// per-user data folder, for traders who switched the assistant on: once per start a manifest is
+// asked for; when its SHA-256 differs from the installed marker (or the file it installed is
+// gone) the model is streamed to a hidden temporary file beside its place, hashed as it arrives,
+// and put in place by one replacing rename. The installed name is recorded and is the one file
+// the language model loads; other ".gguf" files of the folder are removed once it is in. Plain
+// GETs without credentials, and only over TLS or to this machine.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace quorvane {
+
+class LlmModelSync : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kMinimumModelBytes = 209715200; // more than 209,715,199
+    static constexpr qint64 kMaxModelBytes = 5368709120;
+    static constexpr int kIdleTimeoutMs = 60000;
+    static constexpr int kManifestTimeoutMs = 15000;
+
+    struct Manifest {
+        QString file;   // empty: not usable
+        QString sha256; // lower case
+        qint64 bytes = 0;
+    };
+    // "file" must be a plain visible ".gguf" name ("model.gguf", never "../x.gguf", ".x.gguf",
+    // "a/b.gguf"); an unusable manifest has an empty file or digest.
+    static Manifest readManifest(const QByteArray& bytes);
+    static bool plainModelName(const QString& name);
+    // 1.1 times the declared size (truncated), at most 5 GiB; 5 GiB when undeclared.
+    static qint64 ceilingFor(qint64 declaredBytes);
+
+    explicit LlmModelSync(QObject* parent = nullptr);
+
+    static QString hostedModelDir();
+    static QString readMarker();
+    static void writeMarker(const QString& sha);
+    // The name the last install recorded, empty when none (or not a plain name).
+    static QString installedName();
+    // The file the last install put in place: the recorded name when it is there; without a
+    // record, the first visible ".gguf" of the folder; empty otherwise.
+    static QString installedModelPath();
+    // The recorded file is there and large enough to be a model.
+    static bool modelPresent();
+
+    void start();
+    bool running() const { return m_running; }
+
+    // ---- Test seam -------------------------------------------------------------------------
+    void setIdleTimeoutForTest(int ms) { m_idleTimeoutMs = ms; }
+
+signals:
+    void modelReady(const QString& path);
+    void error(const QString& reason);
+    void progress(qint64 received, qint64 total);
+
+private:
+    void onManifest(const QByteArray& bytes);
+    void fetchModel();
+    void finishDownload(QNetworkReply* reply, const QString& tempPath, const QString& digest);
+    QNetworkReply* get(const QString& path, int transferTimeoutMs);
+
+    QNetworkAccessManager* m_net = nullptr;
+    bool m_running = false;
+    QString m_fileName;
+    QString m_expectedSha;
+    qint64 m_declaredBytes = 0;
+    int m_idleTimeoutMs = kIdleTimeoutMs;
+};
+
+} // namespace quorvane

@@ -1,0 +1,17 @@
+// The language model's tests run in a process that is neither offscreen nor silenced, on a plain
+// QCoreApplication, so the engine and the assistant take the paths a trader's terminal takes.
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qunsetenv("QT_QPA_PLATFORM");
+    qunsetenv("QUORVANE_SILENT");
+    qunsetenv("QUORVANE_LLM_MODEL");
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Trading"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvane Ravoziv"));
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
