@@ -1,6 +1,5 @@
-// Every entry of the full window's menu bar walked: none answers "Not available yet" except the
-// ones named below, each waiting for the subsystem that makes it live; a named one that came
-// alive must leave the list. Action commands with no target are listed the same way.
+// Every entry of the full window's menu bar walked: none answers "Not available yet", the
+// text an entry carries while the subsystem that makes it live is missing.
 #include "app/Subsystems.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -19,15 +18,6 @@ namespace quorvane {
 namespace {
 
 class MenuAuditTest : public testkit::TerminalFixture {};
-
-// Menu paths (entries by their English text, joined by " > ") still waiting.
-constexpr const char* kWaitingEntries[] = {
-    "&File > &Welcome — choose your desk…",                  // the welcome chooser
-    "&Edit > &Preferences...",                               // the preferences dialog
-    "&Add Panel > &Trading > &Zev ode Vaze  (chat / voice)", // the co-pilot's dock
-    "&Presets > &Opening Layout…",                           // the opening-layout chooser
-    "&Help > &Report a Bug...",                              // the bug report
-};
 
 void auditWalk(QMenu* menu, const QString& path, QStringList& waiting) {
     for (QAction* a : menu->actions()) {
@@ -56,18 +46,8 @@ TEST_F(MenuAuditTest, NoMenuEntryAnswersNotAvailableYet) {
                       top->property("i18nEnglish").toString().isEmpty() ? top->text()
                                                                         : top->property("i18nEnglish").toString(),
                       found);
-    QSet<QString> listed;
-    for (const char* e : kWaitingEntries)
-        listed.insert(QString::fromUtf8(e));
-    QStringList unexpected;
-    for (const QString& f : found)
-        if (!listed.contains(f))
-            unexpected << f;
-    EXPECT_TRUE(unexpected.isEmpty()) << "entries answering \"Not available yet\":\n"
-                                      << unexpected.join(QLatin1Char('\n')).toStdString();
-    const QSet<QString> seen(found.cbegin(), found.cend());
-    for (const QString& l : listed)
-        EXPECT_TRUE(seen.contains(l)) << l.toStdString() << " is live now: strike it from the list";
+    EXPECT_TRUE(found.isEmpty()) << "entries answering \"Not available yet\":\n"
+                                 << found.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
