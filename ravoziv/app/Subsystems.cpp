@@ -37,6 +37,7 @@
 #include "desk/DeskPanels.h"
 #include "film/FilmRoom.h"
 #include "briefing/BriefingPanels.h"
+#include "quant/QuantPanels.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
@@ -152,6 +153,7 @@ void installSubsystems(AppCore& core) {
     registerPlanning(core);
     registerWorldMapPanels(core);
     registerBriefingPanels(core);
+    registerQuantPanels(core);
 }
 
 } // namespace quorvane

@@ -1,0 +1,21 @@
+// The quant windows' registration; see QuantPanels.h. Each dock keeps its window when closed,
+// so reopening shows the same symbols and parameters.
+#include "quant/QuantPanels.h"
+
+#include "quant/CointegrationWindow.h"
+#include "quant/KalmanHedgeWindow.h"
+#include "quant/PairSpreadWindow.h"
+#include "shell/AppCore.h"
+#include "shell/BusPanelDock.h"
+#include "shell/DockBuilders.h"
+
+namespace quorvane {
+
+void registerQuantPanels(AppCore& core) {
+    DockBuilders& builders = core.dockBuilders();
+    builders.set(QStringLiteral("pairSpread"), &buildEnginePanelDock<PairSpreadWindow>);
+    builders.set(QStringLiteral("cointegration"), &buildEnginePanelDock<CointegrationWindow>);
+    builders.set(QStringLiteral("kalmanHedge"), &buildEnginePanelDock<KalmanHedgeWindow>);
+}
+
+} // namespace quorvane

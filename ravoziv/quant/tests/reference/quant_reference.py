@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+# Reference figures for the quantitative windows, worked in plain Python from the formulas the
+# windows follow (not from their C++), over the committed bar fixtures. Writes the goldens the
+# C++ tests compare against; with --check it recomputes and fails on any drift from them.
+import csv
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def read_bars(name):
+    legs = {}
+    with open(os.path.join(HERE, name), newline="") as f:
+        for row in csv.DictReader(f):
+            legs.setdefault(row["symbol"], []).append((int(row["time"]), float(row["close"])))
+    return legs
+
+
+def seconds(t):
+    return t // 1000 if t > 1000000000000 else t
+
+
+def pair_days(a, b):
+    """Closes keyed by UTC day, the later bar of a day winning; days both legs hold."""
+    da, db = {}, {}
+    for t, c in a:
+        s = seconds(t)
+        da[s // 86400] = (s, c)
+    for t, c in b:
+        s = seconds(t)
+        db[s // 86400] = (s, c)
+    keys = sorted(k for k in da if k in db)
+    matched = len(keys)
+    unmatched_a = len(da) - matched
+    unmatched_b = max(len(db) - matched, 0)
+    denom = matched + min(unmatched_a, unmatched_b)
+    coverage = matched / denom if denom > 0 else 0.0
+    kept = [(da[k][1], db[k][1]) for k in keys if da[k][1] > 0 and db[k][1] > 0]
+    dropped = matched - len(kept)
+    return {"matched": matched, "unmatchedA": unmatched_a, "unmatchedB": unmatched_b,
+            "coverage": coverage, "dropped": dropped}, kept
+
+
+def pair_spread(longs, shorts, w):
+    n = len(longs)
+    r = [l / s if s > 1e-6 else 0.0 for l, s in zip(longs, shorts)]
+    z = [0.0] * n
+    for i in range(w, n):
+        win = r[i - w + 1:i + 1]
+        mu = sum(win) / w
+        var = max(sum(x * x for x in win) / w - mu * mu, 0.0)
+        sd = math.sqrt(var)
+        if sd > 1e-9:
+            z[i] = (r[i] - mu) / sd
+    sa = sb = sab = sbb = 0.0
+    m = 0
+    for j in range(n - 1):
+        if longs[j] > 1e-6 and shorts[j] > 1e-6:
+            a = math.log(longs[j + 1] / longs[j])
+            b = math.log(shorts[j + 1] / shorts[j])
+            sa += a; sb += b; sab += a * b; sbb += b * b
+            m += 1
+    beta = 0.0
+    d = m * sbb - sb * sb
+    if m >= 3 and abs(d) > 1e-12:
+        beta = (m * sab - sa * sb) / d
+    sp = sd_ = spd = spp = 0.0
+    m = 0
+    for k in range(1, n):
+        p = r[k - 1]
+        dd = r[k] - r[k - 1]
+        if abs(p) < 1e-9 and abs(dd) < 1e-9:
+            continue
+        sp += p; sd_ += dd; spd += p * dd; spp += p * p
+        m += 1
+    half = -1.0
+    d = m * spp - sp * sp
+    if m >= 3 and abs(d) > 1e-12:
+        slope = (m * spd - sp * sd_) / d
+        if -1 < slope < 0:
+            half = -math.log(2) / math.log(1 + slope)
+    return {"ratio": r, "z": z, "latestZ": z[-1], "beta": beta, "halfLife": half}
+
+
+def det3(m):
+    return (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
+            - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
+            + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]))
+
+
+def solve3(m, v):
+    """Cramer's rule: each unknown is the determinant with its column replaced."""
+    d = det3(m)
+    out = []
+    for c in range(3):
+        mc = [row[:] for row in m]
+        for r in range(3):
+            mc[r][c] = v[r]
+        out.append(det3(mc) / d)
+    return out
+
+
+def engle_granger(ca, cb):
+    n = len(ca)
+    y = [math.log(a) if a > 0 and b > 0 else 0.0 for a, b in zip(ca, cb)]
+    x = [math.log(b) if a > 0 and b > 0 else 0.0 for a, b in zip(ca, cb)]
+    sx, sy = sum(x), sum(y)
+    sxx = sum(v * v for v in x)
+    sxy = sum(p * q for p, q in zip(x, y))
+    d = n * sxx - sx * sx
+    beta = (n * sxy - sx * sy) / d if abs(d) > 1e-12 else 0.0
+    alpha = (sy - beta * sx) / n
+    e = [y[t] - alpha - beta * x[t] for t in range(n)]
+    rows = [(e[t - 1], e[t - 1] - e[t - 2], e[t] - e[t - 1]) for t in range(2, n)]
+    N = len(rows)
+    suu = sum(u * u for u, v, dd in rows)
+    suv = sum(u * v for u, v, dd in rows)
+    svv = sum(v * v for u, v, dd in rows)
+    su = sum(u for u, v, dd in rows)
+    sv = sum(v for u, v, dd in rows)
+    sud = sum(u * dd for u, v, dd in rows)
+    svd = sum(v * dd for u, v, dd in rows)
+    sd = sum(dd for u, v, dd in rows)
+    sdd = sum(dd * dd for u, v, dd in rows)
+    xtx = [[suu, suv, su], [suv, svv, sv], [su, sv, float(N)]]
+    det = det3(xtx)
+    t_stat, half = 0.0, math.inf
+    if abs(det) > 1e-18:
+        g, phi, c = solve3(xtx, [sud, svd, sd])
+        ssr = sdd - (g * sud + phi * svd + c * sd)
+        s2 = max(ssr / (n - 5), 1e-12)
+        # First diagonal entry of the inverse: its cofactor over the determinant.
+        inv11 = (xtx[1][1] * xtx[2][2] - xtx[1][2] * xtx[2][1]) / det
+        se = math.sqrt(s2 * inv11)
+        t_stat = g / se if se > 1e-12 else 0.0
+        if g < -1e-6:
+            half = math.log(2) / abs(g)
+    return {"alpha": alpha, "beta": beta, "t": t_stat,
+            "halfLife": half if math.isfinite(half) else None, "residuals": e}
+
+
+def kalman(ca, cb, R, Q):
+    y = [math.log(max(a, 1e-6)) for a in ca]
+    x = [math.log(max(b, 1e-6)) for b in cb]
+    n = len(y)
+    al, be = 0.0, 1.0
+    p11, p12, p21, p22 = 1.0, 0.0, 0.0, 1.0
+    betas, sds, innov = [0.0] * n, [0.0] * n, [0.0] * n
+    for t in range(n):
+        p11 += Q
+        p22 += Q
+        xt = x[t]
+        g1 = p11 + p12 * xt
+        g2 = p21 + p22 * xt
+        s = g1 + xt * g2 + R
+        if s < 1e-15:
+            continue
+        e = y[t] - (al + be * xt)
+        k1, k2 = g1 / s, g2 / s
+        al += k1 * e
+        be += k2 * e
+        n11 = (1 - k1) * p11 - k1 * xt * p21
+        n12 = (1 - k1) * p12 - k1 * xt * p22
+        n21 = (1 - k2 * xt) * p21 - k2 * p11
+        n22 = (1 - k2 * xt) * p22 - k2 * p12
+        p11, p12, p21, p22 = n11, n12, n21, n22
+        betas[t] = be
+        sds[t] = math.sqrt(max(n22, 0.0))
+        innov[t] = e
+    last_b, last_sd = betas[-1], sds[-1]
+    t_stat = last_b / last_sd if last_sd > 1e-9 else 0.0
+    mb = sum(betas) / n
+    drift = math.sqrt(sum((b - mb) ** 2 for b in betas) / n)
+    mi = sum(innov) / n
+    si = math.sqrt(sum((v - mi) ** 2 for v in innov) / n)
+    z = (innov[-1] - mi) / si if si > 1e-12 else 0.0
+    return {"alpha": al, "beta": last_b, "betaSd": last_sd, "t": t_stat, "drift": drift, "z": z,
+            "betas": betas, "betaSds": sds, "innovations": innov}
+
+
+def goldens():
+    legs = read_bars("pair_legs.csv")
+    prelude, kept = pair_days(legs["KO"], legs["PEP"])
+    kept = kept[-250:]
+    prelude["kept"] = len(kept)
+    ca = [a for a, b in kept]
+    cb = [b for a, b in kept]
+    return {
+        "prelude": prelude,
+        "pairSpread": {"window": 60, **pair_spread(ca, cb, 60)},
+        "cointegration": engle_granger(ca, cb),
+        "kalman": {"R": 1e-4, "Q": 1e-6, **kalman(ca, cb, 1e-4, 1e-6)},
+    }
+
+
+def drift(a, b, path="$"):
+    if isinstance(a, dict):
+        if not isinstance(b, dict) or set(a) != set(b):
+            return [path + ": keys differ"]
+        return [m for k in a for m in drift(a[k], b[k], path + "." + k)]
+    if isinstance(a, list):
+        if not isinstance(b, list) or len(a) != len(b):
+            return [path + ": lengths differ"]
+        return [m for i, (p, q) in enumerate(zip(a, b)) for m in drift(p, q, "%s[%d]" % (path, i))]
+    if isinstance(a, float) or isinstance(b, float):
+        if a is None or b is None or abs(a - b) > 1e-12 * max(1.0, abs(a), abs(b)):
+            return ["%s: %r != %r" % (path, a, b)]
+        return []
+    return [] if a == b else ["%s: %r != %r" % (path, a, b)]
+
+
+def main():
+    out = os.path.join(HERE, "quant_goldens.json")
+    figures = goldens()
+    if "--check" in sys.argv:
+        with open(out) as f:
+            committed = json.load(f)
+        problems = drift(json.loads(json.dumps(figures)), committed)
+        for p in problems[:20]:
+            print("drift:", p)
+        return 1 if problems else 0
+    with open(out, "w") as f:
+        json.dump(figures, f, indent=1, sort_keys=True)
+        f.write("\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
