@@ -3,6 +3,7 @@
 #include "quant/QuantPanels.h"
 
 #include "quant/CointegrationWindow.h"
+#include "quant/GrangerCausalityWindow.h"
 #include "quant/KalmanHedgeWindow.h"
 #include "quant/PairSpreadWindow.h"
 #include "shell/AppCore.h"
@@ -16,6 +17,7 @@ void registerQuantPanels(AppCore& core) {
     builders.set(QStringLiteral("pairSpread"), &buildEnginePanelDock<PairSpreadWindow>);
     builders.set(QStringLiteral("cointegration"), &buildEnginePanelDock<CointegrationWindow>);
     builders.set(QStringLiteral("kalmanHedge"), &buildEnginePanelDock<KalmanHedgeWindow>);
+    builders.set(QStringLiteral("granger"), &buildEnginePanelDock<GrangerCausalityWindow>);
 }
 
 } // namespace quorvane

@@ -16,22 +16,6 @@ using namespace quanttest;
 
 namespace {
 
-constexpr std::int64_t kDay0 = 1735761600; // 2025-01-01 20:00 UTC
-
-std::vector<QuorvaneBar> dayBars(int from, int count, double (*close)(int), bool millis = false) {
-    std::vector<QuorvaneBar> bars;
-    for (int d = from; d < from + count; ++d) {
-        QuorvaneBar b{};
-        b.time = (kDay0 + std::int64_t(d) * 86400) * (millis ? 1000 : 1);
-        b.open = b.high = b.low = b.close = close(d);
-        bars.push_back(b);
-    }
-    return bars;
-}
-
-double rising(int d) { return 50.0 + 0.1 * d + std::sin(d * 0.7); }
-double other(int d) { return 40.0 + 0.05 * d + std::cos(d * 1.3); }
-
 RecentBarsRead legsOf(std::vector<QuorvaneBar> a, std::vector<QuorvaneBar> b, bool refuse = false) {
     return [a, b, refuse](std::size_t, std::uint64_t id) -> std::optional<std::vector<QuorvaneBar>> {
         if (refuse)
@@ -109,7 +93,7 @@ TEST(TwoLegStart, CoverageOfExactlyNinetyPercentPasses) {
     };
     for (const Case& c : cases) {
         const TwoLegDays legs =
-            readTwoLegDays(legsOf(dayBars(0, c.daysA, rising), dayBars(c.lateStartB, c.daysB, other)), 1, 2);
+            readTwoLegDays(legsOf(dayBars(0, c.daysA, legA), dayBars(c.lateStartB, c.daysB, legB)), 1, 2);
         EXPECT_EQ(legs.state, c.state) << c.daysA << " / " << c.lateStartB << ": coverage " << legs.coverage;
     }
 }
@@ -121,27 +105,27 @@ TEST(TwoLegStart, EachFailureIsToldApart) {
         TwoLegState state;
     };
     const Case cases[] = {
-        {"a refused read", legsOf(dayBars(0, 80, rising), dayBars(0, 80, other), true), TwoLegState::EngineError},
-        {"an empty leg", legsOf({}, dayBars(0, 80, other)), TwoLegState::EmptyLeg},
-        {"the other leg empty", legsOf(dayBars(0, 80, rising), {}), TwoLegState::EmptyLeg},
-        {"no common day", legsOf(dayBars(0, 80, rising), dayBars(200, 80, other)), TwoLegState::NoOverlap},
-        {"a thin overlap", legsOf(dayBars(0, 80, rising), dayBars(40, 80, other)), TwoLegState::LowCoverage},
-        {"a full overlap", legsOf(dayBars(0, 80, rising), dayBars(0, 80, other)), TwoLegState::Paired},
+        {"a refused read", legsOf(dayBars(0, 80, legA), dayBars(0, 80, legB), true), TwoLegState::EngineError},
+        {"an empty leg", legsOf({}, dayBars(0, 80, legB)), TwoLegState::EmptyLeg},
+        {"the other leg empty", legsOf(dayBars(0, 80, legA), {}), TwoLegState::EmptyLeg},
+        {"no common day", legsOf(dayBars(0, 80, legA), dayBars(200, 80, legB)), TwoLegState::NoOverlap},
+        {"a thin overlap", legsOf(dayBars(0, 80, legA), dayBars(40, 80, legB)), TwoLegState::LowCoverage},
+        {"a full overlap", legsOf(dayBars(0, 80, legA), dayBars(0, 80, legB)), TwoLegState::Paired},
     };
     for (const Case& c : cases)
         EXPECT_EQ(readTwoLegDays(c.read, 1, 2).state, c.state) << c.what;
 }
 
 TEST(TwoLegStart, AMillisecondLegMeetsASecondsLeg) {
-    const TwoLegDays legs = readTwoLegDays(legsOf(dayBars(0, 80, rising, true), dayBars(0, 80, other)), 1, 2);
+    const TwoLegDays legs = readTwoLegDays(legsOf(dayBars(0, 80, legA, true), dayBars(0, 80, legB)), 1, 2);
     ASSERT_EQ(legs.state, TwoLegState::Paired);
     EXPECT_EQ(legs.closesA.size(), 80u);
-    EXPECT_DOUBLE_EQ(legs.closesA.back(), rising(79));
+    EXPECT_DOUBLE_EQ(legs.closesA.back(), legA(79));
 }
 
 TEST(TwoLegStart, ADayWithACloseAtOrBelowZeroLeavesBothLegs) {
-    std::vector<QuorvaneBar> a = dayBars(0, 80, rising);
-    std::vector<QuorvaneBar> b = dayBars(0, 80, other);
+    std::vector<QuorvaneBar> a = dayBars(0, 80, legA);
+    std::vector<QuorvaneBar> b = dayBars(0, 80, legB);
     a[10].close = 0.0;
     b[20].close = -3.0;
     const TwoLegDays legs = readTwoLegDays(legsOf(a, b), 1, 2);
@@ -153,14 +137,14 @@ TEST(TwoLegStart, ADayWithACloseAtOrBelowZeroLeavesBothLegs) {
         EXPECT_GT(legs.closesB[i], 0.0);
     }
     // The day after the bad print follows the day before it on both legs.
-    EXPECT_DOUBLE_EQ(legs.closesA[10], rising(11));
-    EXPECT_DOUBLE_EQ(legs.closesB[10], other(11));
+    EXPECT_DOUBLE_EQ(legs.closesA[10], legA(11));
+    EXPECT_DOUBLE_EQ(legs.closesB[10], legB(11));
     // No fit sees a log of zero: the cointegration slope is that of the clean days alone.
     std::vector<double> ca, cb;
     for (int d = 0; d < 80; ++d)
         if (d != 10 && d != 20) {
-            ca.push_back(rising(d));
-            cb.push_back(other(d));
+            ca.push_back(legA(d));
+            cb.push_back(legB(d));
         }
     EXPECT_DOUBLE_EQ(pairstats::engleGranger(legs.closesA, legs.closesB).beta, pairstats::engleGranger(ca, cb).beta);
 }
@@ -193,7 +177,7 @@ TEST(PairSpreadStats, FlatRatioAndTheHalfLifeBounds) {
 TEST(CointegrationStats, IdenticalSeriesAreSingular) {
     std::vector<double> a(80);
     for (int i = 0; i < 80; ++i)
-        a[std::size_t(i)] = rising(i);
+        a[std::size_t(i)] = legA(i);
     const pairstats::EngleGranger eg = pairstats::engleGranger(a, a);
     EXPECT_NEAR(eg.beta, 1.0, 1e-12);
     EXPECT_NEAR(eg.alpha, 0.0, 1e-12);
@@ -222,7 +206,7 @@ TEST(KalmanStats, AConstantRegressorKeepsBetaAtOne) {
     const double q = 1e-6;
     std::vector<double> a(n), b(n, 1.0);
     for (int i = 0; i < n; ++i)
-        a[std::size_t(i)] = rising(i);
+        a[std::size_t(i)] = legA(i);
     const pairstats::KalmanHedge k = pairstats::kalmanHedge(a, b, 1e-4, q);
     for (double beta : k.beta)
         EXPECT_EQ(beta, 1.0);

@@ -181,6 +181,65 @@ def kalman(ca, cb, R, Q):
             "betas": betas, "betaSds": sds, "innovations": innov}
 
 
+def ols_rss(rows, y):
+    """Normal equations [X'X | X'y] by Gauss-Jordan with partial pivoting; 0 when singular."""
+    if not rows or not y or not rows[0]:
+        return 0.0
+    k = len(rows[0])
+    a = [[0.0] * (k + 1) for _ in range(k)]
+    for r, t in zip(rows, y):
+        for i in range(k):
+            for j in range(k):
+                a[i][j] += r[i] * r[j]
+            a[i][k] += r[i] * t
+    for c in range(k):
+        piv = max(range(c, k), key=lambda r: (abs(a[r][c]), -r))
+        if abs(a[piv][c]) < 1e-14:
+            return 0.0
+        a[c], a[piv] = a[piv], a[c]
+        for r in range(k):
+            if r != c:
+                f = a[r][c] / a[c][c]
+                a[r] = [a[r][j] - f * a[c][j] for j in range(k + 1)]
+    beta = [a[c][k] / a[c][c] for c in range(k)]
+    return sum((t - sum(ri * b for ri, b in zip(r, beta))) ** 2 for r, t in zip(rows, y))
+
+
+def granger_f(y, x, p):
+    m = len(y)
+    if m < 2 * p + 5:
+        return 0.0, p, m - 2 * p - 1
+    restricted, unrestricted, targets = [], [], []
+    for t in range(p, m):
+        row = [1.0] + [y[t - l] for l in range(1, p + 1)]
+        restricted.append(row)
+        unrestricted.append(row + [x[t - l] for l in range(1, p + 1)])
+        targets.append(y[t])
+    rss_r = ols_rss(restricted, targets)
+    rss_u = ols_rss(unrestricted, targets)
+    T = m - p
+    den = T - 2 * p - 1
+    if den < 1 or rss_u < 1e-12:
+        return 0.0, p, den
+    return ((rss_r - rss_u) / p) / (rss_u / den), p, den
+
+
+def granger(cx, cy):
+    n = len(cx)
+    rx, ry = [0.0] * (n - 1), [0.0] * (n - 1)
+    for i in range(1, n):
+        if min(cx[i - 1], cx[i], cy[i - 1], cy[i]) > 1e-6:
+            rx[i - 1] = math.log(cx[i] / cx[i - 1])
+            ry[i - 1] = math.log(cy[i] / cy[i - 1])
+    out = {"n": n - 1, "byLag": []}
+    for p in range(1, 11):
+        fxy = granger_f(ry, rx, p)
+        fyx = granger_f(rx, ry, p)
+        out["byLag"].append({"p": p, "fXY": fxy[0], "dfXY": [fxy[1], fxy[2]],
+                             "fYX": fyx[0], "dfYX": [fyx[1], fyx[2]]})
+    return out
+
+
 def goldens():
     legs = read_bars("pair_legs.csv")
     prelude, kept = pair_days(legs["KO"], legs["PEP"])
@@ -188,7 +247,12 @@ def goldens():
     prelude["kept"] = len(kept)
     ca = [a for a, b in kept]
     cb = [b for a, b in kept]
+    lead = read_bars("lead_lag.csv")
+    lead_prelude, lead_kept = pair_days(lead["SPY"], lead["QQQ"])
+    lead_kept = lead_kept[-250:]
     return {
+        "granger": {"matched": lead_prelude["matched"],
+                    **granger([a for a, b in lead_kept], [b for a, b in lead_kept])},
         "prelude": prelude,
         "pairSpread": {"window": 60, **pair_spread(ca, cb, 60)},
         "cointegration": engle_granger(ca, cb),
