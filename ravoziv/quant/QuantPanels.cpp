@@ -6,6 +6,7 @@
 #include "quant/GrangerCausalityWindow.h"
 #include "quant/KalmanHedgeWindow.h"
 #include "quant/PairSpreadWindow.h"
+#include "quant/RiskOfRuinWindow.h"
 #include "shell/AppCore.h"
 #include "shell/BusPanelDock.h"
 #include "shell/DockBuilders.h"
@@ -18,6 +19,7 @@ void registerQuantPanels(AppCore& core) {
     builders.set(QStringLiteral("cointegration"), &buildEnginePanelDock<CointegrationWindow>);
     builders.set(QStringLiteral("kalmanHedge"), &buildEnginePanelDock<KalmanHedgeWindow>);
     builders.set(QStringLiteral("granger"), &buildEnginePanelDock<GrangerCausalityWindow>);
+    builders.set(QStringLiteral("riskOfRuin"), &buildPlainPanelDock<RiskOfRuinWindow>);
 }
 
 } // namespace quorvane

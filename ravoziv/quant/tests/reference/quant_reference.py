@@ -240,6 +240,45 @@ def granger(cx, cy):
     return out
 
 
+def ruin_dp(p, W, L, r, T, N):
+    """Exact odds of ruin and of the target within N trades: the probability mass of every
+    (wins, losses) count still alive after each trade, split at the ruin and target stops."""
+    up, down = 1 + r * W, 1 - r * L
+    alive = {(0, 0): 1.0}
+    ruin = target = 0.0
+    for _ in range(N):
+        nxt = {}
+        for (w, l), m in alive.items():
+            for win, q in ((True, p), (False, 1 - p)):
+                w2, l2 = (w + 1, l) if win else (w, l + 1)
+                if up ** w2 * down ** l2 <= 0.01:
+                    ruin += m * q
+                elif W * w2 - L * l2 >= T:
+                    target += m * q
+                else:
+                    nxt[(w2, l2)] = nxt.get((w2, l2), 0.0) + m * q
+        alive = nxt
+    return ruin, target
+
+
+def closed_form_ruin(p, W, L, r):
+    g = p * W - (1 - p) * L
+    if g <= 0:
+        return 1.0
+    q = min(max((1 - g) / (1 + g), 0.0), 1.0)
+    return q ** (1 / max(r, 1e-6))
+
+
+def ruin_figures():
+    p, W, L, r, T, N = 0.40, 1.5, 1.0, 0.1, 20.0, 400
+    dp_ruin, dp_target = ruin_dp(p, W, L, r, T, N)
+    return {
+        "defaultsClosedForm": closed_form_ruin(0.55, 1.5, 1.0, 0.005),
+        "dp": {"p": p, "W": W, "L": L, "r": r, "T": T, "N": N, "ruin": dp_ruin, "target": dp_target,
+               "closedForm": closed_form_ruin(p, W, L, r)},
+    }
+
+
 def goldens():
     legs = read_bars("pair_legs.csv")
     prelude, kept = pair_days(legs["KO"], legs["PEP"])
@@ -254,6 +293,7 @@ def goldens():
         "granger": {"matched": lead_prelude["matched"],
                     **granger([a for a, b in lead_kept], [b for a, b in lead_kept])},
         "prelude": prelude,
+        "ruin": ruin_figures(),
         "pairSpread": {"window": 60, **pair_spread(ca, cb, 60)},
         "cointegration": engle_granger(ca, cb),
         "kalman": {"R": 1e-4, "Q": 1e-6, **kalman(ca, cb, 1e-4, 1e-6)},
