@@ -1,0 +1,74 @@
+// The quant windows' heavy sums: the risk-of-ruin simulation at its worst (10 000 runs of
+// 10 000 trades that neither ruin nor reach the target), per trade; the Granger window's
+// least-squares solve at lag order 10 (239 rows of 21 columns); a whole Granger run at p = 10.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "quant/granger.h"
+#include "quant/ruin.h"
+
+using namespace quorvane;
+
+namespace {
+
+void BM_RuinWorstCase(benchmark::State& state) {
+    ruin::Edge e;
+    e.winRate = 0.5;
+    e.winR = 1;
+    e.lossR = 1;
+    e.risk = 0.0005; // equity never falls to 1 %
+    e.targetR = 1000; // ten standard deviations of a 10 000-trade walk
+    e.horizon = 10000;
+    std::uint64_t seed = 1;
+    for (auto _ : state) {
+        const ruin::Result r = ruin::simulate(e, seed++);
+        benchmark::DoNotOptimize(r.mcRuin);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(ruin::kRuns) * e.horizon);
+}
+BENCHMARK(BM_RuinWorstCase)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+std::vector<double> returnsOf(std::uint64_t seed, int n) {
+    std::mt19937_64 rng(seed);
+    std::vector<double> r(std::size_t(n));
+    for (double& v : r)
+        v = (ruin::uniform(rng) - 0.5) * 0.02;
+    return r;
+}
+
+void BM_OlsRssLag10(benchmark::State& state) {
+    const int p = 10;
+    const std::vector<double> y = returnsOf(1, 249), x = returnsOf(2, 249);
+    std::vector<std::vector<double>> rows;
+    std::vector<double> targets;
+    for (int t = p; t < 249; ++t) {
+        std::vector<double> row{1.0};
+        for (int l = 1; l <= p; ++l)
+            row.push_back(y[std::size_t(t - l)]);
+        for (int l = 1; l <= p; ++l)
+            row.push_back(x[std::size_t(t - l)]);
+        rows.push_back(row);
+        targets.push_back(y[std::size_t(t)]);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(granger::olsRss(rows, targets));
+}
+BENCHMARK(BM_OlsRssLag10)->Unit(benchmark::kMicrosecond);
+
+void BM_GrangerRunLag10(benchmark::State& state) {
+    const std::vector<double> y = returnsOf(3, 249), x = returnsOf(4, 249);
+    for (auto _ : state) {
+        double best = 0;
+        for (int k = 1; k <= 10; ++k)
+            best = std::max({best, granger::grangerF(y, x, k).f, granger::grangerF(x, y, k).f});
+        benchmark::DoNotOptimize(best);
+    }
+}
+BENCHMARK(BM_GrangerRunLag10)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
