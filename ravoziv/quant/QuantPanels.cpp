@@ -5,6 +5,7 @@
 #include "quant/CointegrationWindow.h"
 #include "quant/GrangerCausalityWindow.h"
 #include "quant/KalmanHedgeWindow.h"
+#include "quant/MonteCarloWindow.h"
 #include "quant/PairSpreadWindow.h"
 #include "quant/RiskOfRuinWindow.h"
 #include "shell/AppCore.h"
@@ -20,6 +21,7 @@ void registerQuantPanels(AppCore& core) {
     builders.set(QStringLiteral("kalmanHedge"), &buildEnginePanelDock<KalmanHedgeWindow>);
     builders.set(QStringLiteral("granger"), &buildEnginePanelDock<GrangerCausalityWindow>);
     builders.set(QStringLiteral("riskOfRuin"), &buildPlainPanelDock<RiskOfRuinWindow>);
+    builders.set(QStringLiteral("monteCarlo"), &buildPlainPanelDock<MonteCarloWindow>);
 }
 
 } // namespace quorvane

@@ -43,7 +43,7 @@ const char* const kShotKeys[] = {
     "buybackFilings", "federalContracts", "filingsSheet", "dealsSheet",
     "morningPacket", "dailyBriefing", "tradeIdea", "marketInternals", "newsAlerter", "symbolProfile", "yieldSpread",
     "volSurface3D", "corrNet", "watchlistFilter",
-    "riskOfRuin",
+    "riskOfRuin", "monteCarlo",
 };
 
 struct ShotRun {
