@@ -7,6 +7,7 @@
 #include "quant/KalmanHedgeWindow.h"
 #include "quant/MonteCarloWindow.h"
 #include "quant/PairSpreadWindow.h"
+#include "quant/RegressionChannelWindow.h"
 #include "quant/RiskOfRuinWindow.h"
 #include "shell/AppCore.h"
 #include "shell/BusPanelDock.h"
@@ -22,6 +23,7 @@ void registerQuantPanels(AppCore& core) {
     builders.set(QStringLiteral("granger"), &buildEnginePanelDock<GrangerCausalityWindow>);
     builders.set(QStringLiteral("riskOfRuin"), &buildPlainPanelDock<RiskOfRuinWindow>);
     builders.set(QStringLiteral("monteCarlo"), &buildPlainPanelDock<MonteCarloWindow>);
+    builders.set(QStringLiteral("regressionChannel"), &buildBusPanelDock<RegressionChannelWindow>);
 }
 
 } // namespace quorvane

@@ -257,3 +257,9 @@ TEST(StandinPanelShots, APanelWithNoServiceBehindItFails) {
     EXPECT_TRUE(run.standardError.contains("BLANK") || run.standardError.contains("the panel shows only a message"))
         << run.standardError.constData();
 }
+
+// The regression channel fits the engine's bars of the symbol the shot names.
+TEST(StandinPanelShots, TheRegressionChannelPaintsItsSymbolsBars) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    shootIndicatorWindows({{"regressionChannel", "AAPL", nullptr}});
+}

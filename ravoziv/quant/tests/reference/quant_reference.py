@@ -279,6 +279,26 @@ def ruin_figures():
     }
 
 
+def regression_channel(closes):
+    L = len(closes)
+    xs = range(L)
+    sx = sum(xs)
+    sy = sum(closes)
+    sxy = sum(x * y for x, y in zip(xs, closes))
+    sxx = sum(x * x for x in xs)
+    d = L * sxx - sx * sx
+    b = (L * sxy - sy * sx) / d if abs(d) > 1e-12 else 0.0
+    a = (sy - b * sx) / L
+    ss_res = sum((y - (a + b * x)) ** 2 for x, y in zip(xs, closes))
+    mean = sy / L
+    ss_tot = sum((y - mean) ** 2 for y in closes)
+    sigma = math.sqrt(max(ss_res / L, 0.0))
+    r2 = 1 - ss_res / ss_tot if ss_tot > 1e-12 else 0.0
+    z = (closes[-1] - (a + b * (L - 1))) / max(sigma, 1e-9)
+    bps = b / mean * 10000 if mean > 1e-6 else 0.0
+    return {"L": L, "a": a, "b": b, "sigma": sigma, "r2": r2, "z": z, "bps": bps}
+
+
 def goldens():
     legs = read_bars("pair_legs.csv")
     prelude, kept = pair_days(legs["KO"], legs["PEP"])
@@ -293,6 +313,8 @@ def goldens():
         "granger": {"matched": lead_prelude["matched"],
                     **granger([a for a, b in lead_kept], [b for a, b in lead_kept])},
         "prelude": prelude,
+        "regressionChannel": [regression_channel([c for t, c in read_bars("one_symbol.csv")["AAPL"]][-L:])
+                              for L in (20, 100, 240)],
         "ruin": ruin_figures(),
         "pairSpread": {"window": 60, **pair_spread(ca, cb, 60)},
         "cointegration": engle_granger(ca, cb),
