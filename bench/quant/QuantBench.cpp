@@ -1,13 +1,16 @@
 // The quant windows' heavy sums: the risk-of-ruin simulation at its worst (10 000 runs of
 // 10 000 trades that neither ruin nor reach the target), per trade; the Granger window's
-// least-squares solve at lag order 10 (239 rows of 21 columns); a whole Granger run at p = 10.
+// least-squares solve at lag order 10 (239 rows of 21 columns); a whole Granger run at p = 10;
+// the periodogram's direct DFT at n = 256 beside a radix-2 FFT of the same returns.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <complex>
 #include <random>
 #include <vector>
 
 #include "quant/granger.h"
+#include "quant/periodogram.h"
 #include "quant/ruin.h"
 
 using namespace quorvane;
@@ -19,7 +22,7 @@ void BM_RuinWorstCase(benchmark::State& state) {
     e.winRate = 0.5;
     e.winR = 1;
     e.lossR = 1;
-    e.risk = 0.0005; // equity never falls to 1 %
+    e.risk = 0.0005;  // equity never falls to 1 %
     e.targetR = 1000; // ten standard deviations of a 10 000-trade walk
     e.horizon = 10000;
     std::uint64_t seed = 1;
@@ -33,7 +36,7 @@ BENCHMARK(BM_RuinWorstCase)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::vector<double> returnsOf(std::uint64_t seed, int n) {
     std::mt19937_64 rng(seed);
-    std::vector<double> r(std::size_t(n));
+    std::vector<double> r(static_cast<std::size_t>(n));
     for (double& v : r)
         v = (ruin::uniform(rng) - 0.5) * 0.02;
     return r;
@@ -68,6 +71,55 @@ void BM_GrangerRunLag10(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GrangerRunLag10)->Unit(benchmark::kMicrosecond);
+
+// The peer: an iterative radix-2 FFT giving the same bins' power.
+std::vector<double> fftPower(const std::vector<double>& x) {
+    const std::size_t n = x.size();
+    std::vector<std::complex<double>> a(x.begin(), x.end());
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2 * M_PI / double(len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> wk = 1;
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                wk *= w;
+            }
+        }
+    }
+    std::vector<double> power(n / 2, 0.0);
+    for (std::size_t k = 1; k < n / 2; ++k)
+        power[k] = std::norm(a[k]);
+    return power;
+}
+
+void BM_DftPower256(benchmark::State& state) {
+    const std::vector<double> x = returnsOf(5, 256);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(periodogram::dftPower(x));
+}
+BENCHMARK(BM_DftPower256)->Unit(benchmark::kMicrosecond);
+
+void BM_FftPower256Peer(benchmark::State& state) {
+    const std::vector<double> x = returnsOf(5, 256);
+    // The two agree bin for bin before either is timed.
+    const std::vector<double> direct = periodogram::dftPower(x), fast = fftPower(x);
+    for (std::size_t k = 1; k < direct.size(); ++k)
+        if (std::abs(direct[k] - fast[k]) > 1e-9 * std::max(1e-12, direct[k]))
+            state.SkipWithError("the FFT peer disagrees with the DFT");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fftPower(x));
+}
+BENCHMARK(BM_FftPower256Peer)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "quant/QuantPanels.h"
 
 #include "quant/CointegrationWindow.h"
+#include "quant/FftPeriodogramWindow.h"
 #include "quant/GrangerCausalityWindow.h"
 #include "quant/KalmanHedgeWindow.h"
 #include "quant/MonteCarloWindow.h"
@@ -24,6 +25,7 @@ void registerQuantPanels(AppCore& core) {
     builders.set(QStringLiteral("riskOfRuin"), &buildPlainPanelDock<RiskOfRuinWindow>);
     builders.set(QStringLiteral("monteCarlo"), &buildPlainPanelDock<MonteCarloWindow>);
     builders.set(QStringLiteral("regressionChannel"), &buildBusPanelDock<RegressionChannelWindow>);
+    builders.set(QStringLiteral("fftPeriodogram"), &buildBusPanelDock<FftPeriodogramWindow>);
 }
 
 } // namespace quorvane

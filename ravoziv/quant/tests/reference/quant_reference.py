@@ -299,6 +299,35 @@ def regression_channel(closes):
     return {"L": L, "a": a, "b": b, "sigma": sigma, "r2": r2, "z": z, "bps": bps}
 
 
+def periodogram(closes, N):
+    m = len(closes)
+    n = 1
+    while n * 2 <= min(m - 1, N):
+        n *= 2
+    x = []
+    for j in range(n):
+        a, b = closes[m - n - 1 + j], closes[m - n + j]
+        x.append(math.log(b / a) if a > 1e-6 and b > 1e-6 else 0.0)
+    mean = sum(x) / n
+    x = [v - mean for v in x]
+    power = [0.0] * (n // 2)
+    for k in range(1, n // 2):
+        re = sum(v * math.cos(2 * math.pi * k * j / n) for j, v in enumerate(x))
+        im = sum(v * math.sin(2 * math.pi * k * j / n) for j, v in enumerate(x))
+        power[k] = re * re + im * im
+    peak = second = 0
+    best = runner = 0.0
+    for k in range(1, n // 2):
+        if power[k] > best:
+            second, runner = peak, best
+            peak, best = k, power[k]
+        elif power[k] > runner:
+            second, runner = k, power[k]
+    total = sum(power)
+    share = 100 * power[peak] / total if total > 1e-15 else 0.0
+    return {"N": N, "n": n, "power": power, "peak": peak, "second": second, "share": share}
+
+
 def goldens():
     legs = read_bars("pair_legs.csv")
     prelude, kept = pair_days(legs["KO"], legs["PEP"])
@@ -312,6 +341,8 @@ def goldens():
     return {
         "granger": {"matched": lead_prelude["matched"],
                     **granger([a for a, b in lead_kept], [b for a, b in lead_kept])},
+        "periodogram": [periodogram([c for t, c in read_bars("one_symbol.csv")["AAPL"]][-(N + 5):], N)
+                        for N in (16, 128, 144, 256)],
         "prelude": prelude,
         "regressionChannel": [regression_channel([c for t, c in read_bars("one_symbol.csv")["AAPL"]][-L:])
                               for L in (20, 100, 240)],
