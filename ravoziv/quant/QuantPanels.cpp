@@ -10,6 +10,7 @@
 #include "quant/PairSpreadWindow.h"
 #include "quant/RegressionChannelWindow.h"
 #include "quant/RiskOfRuinWindow.h"
+#include "quant/VolForecastWindow.h"
 #include "shell/AppCore.h"
 #include "shell/BusPanelDock.h"
 #include "shell/DockBuilders.h"
@@ -26,6 +27,7 @@ void registerQuantPanels(AppCore& core) {
     builders.set(QStringLiteral("monteCarlo"), &buildPlainPanelDock<MonteCarloWindow>);
     builders.set(QStringLiteral("regressionChannel"), &buildBusPanelDock<RegressionChannelWindow>);
     builders.set(QStringLiteral("fftPeriodogram"), &buildBusPanelDock<FftPeriodogramWindow>);
+    builders.set(QStringLiteral("volForecast"), &buildBusPanelDock<VolForecastWindow>);
 }
 
 } // namespace quorvane

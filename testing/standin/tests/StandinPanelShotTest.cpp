@@ -258,8 +258,9 @@ TEST(StandinPanelShots, APanelWithNoServiceBehindItFails) {
         << run.standardError.constData();
 }
 
-// The regression channel fits the engine's bars of the symbol the shot names.
-TEST(StandinPanelShots, TheRegressionChannelPaintsItsSymbolsBars) {
+// The single-symbol quant windows read the engine's bars of the symbol the shot names.
+TEST(StandinPanelShots, TheSingleSymbolQuantWindowsPaintTheirSymbolsBars) {
     QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
-    shootIndicatorWindows({{"regressionChannel", "AAPL", nullptr}});
+    shootIndicatorWindows(
+        {{"regressionChannel", "AAPL", nullptr}, {"volForecast", "AAPL", nullptr}, {"fftPeriodogram", "AAPL", nullptr}});
 }

@@ -328,6 +328,28 @@ def periodogram(closes, N):
     return {"N": N, "n": n, "power": power, "peak": peak, "second": second, "share": share}
 
 
+def vol_forecast(closes, lam, h):
+    n = len(closes)
+    r = [math.log(closes[i + 1] / closes[i]) if closes[i] > 1e-6 and closes[i + 1] > 1e-6 else 0.0
+         for i in range(n - 1)]
+    m = len(r)
+    w = min(m, 20)
+    mean = sum(r[:w]) / w
+    v = sum((x - mean) ** 2 for x in r[:w]) / w
+    history = []
+    for x in r:
+        v = lam * v + (1 - lam) * x * x
+        history.append(math.sqrt(v))
+    sigma = history[-1]
+    ordered = sorted(history)
+
+    def pct(q):
+        return ordered[min(m - 1, int((m - 1) * q))]
+    return {"lambda": lam, "h": h, "history": history,
+            "forecast": [sigma * math.sqrt(k) for k in range(1, h + 1)],
+            "p25": pct(0.25), "p50": pct(0.5), "p75": pct(0.75), "p95": pct(0.95)}
+
+
 def goldens():
     legs = read_bars("pair_legs.csv")
     prelude, kept = pair_days(legs["KO"], legs["PEP"])
@@ -344,6 +366,8 @@ def goldens():
         "periodogram": [periodogram([c for t, c in read_bars("one_symbol.csv")["AAPL"]][-(N + 5):], N)
                         for N in (16, 128, 144, 256)],
         "prelude": prelude,
+        "volForecast": [vol_forecast([c for t, c in read_bars("one_symbol.csv")["AAPL"]], lam, h)
+                        for lam, h in ((0.94, 10), (0.97, 1))],
         "regressionChannel": [regression_channel([c for t, c in read_bars("one_symbol.csv")["AAPL"]][-L:])
                               for L in (20, 100, 240)],
         "ruin": ruin_figures(),
