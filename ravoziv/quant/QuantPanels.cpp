@@ -8,6 +8,7 @@
 #include "quant/KalmanHedgeWindow.h"
 #include "quant/MonteCarloWindow.h"
 #include "quant/PairSpreadWindow.h"
+#include "quant/RegimeClassifierWindow.h"
 #include "quant/RegressionChannelWindow.h"
 #include "quant/RiskOfRuinWindow.h"
 #include "quant/VolForecastWindow.h"
@@ -28,6 +29,7 @@ void registerQuantPanels(AppCore& core) {
     builders.set(QStringLiteral("regressionChannel"), &buildBusPanelDock<RegressionChannelWindow>);
     builders.set(QStringLiteral("fftPeriodogram"), &buildBusPanelDock<FftPeriodogramWindow>);
     builders.set(QStringLiteral("volForecast"), &buildBusPanelDock<VolForecastWindow>);
+    builders.set(QStringLiteral("regimeClassifier"), &buildBusPanelDock<RegimeClassifierWindow>);
 }
 
 } // namespace quorvane

@@ -11,6 +11,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+def read_ohlc(name, symbol):
+    with open(os.path.join(HERE, name), newline="") as f:
+        return [(float(r["high"]), float(r["low"]), float(r["close"]))
+                for r in csv.DictReader(f) if r["symbol"] == symbol]
+
+
 def read_bars(name):
     legs = {}
     with open(os.path.join(HERE, name), newline="") as f:
@@ -350,6 +356,54 @@ def vol_forecast(closes, lam, h):
             "p25": pct(0.25), "p50": pct(0.5), "p75": pct(0.75), "p95": pct(0.95)}
 
 
+def regimes(bars):
+    """Wilder's ATR(14), +DI/-DI and ADX(14), then each bar from the 89th labelled by ADX and
+    the rank of its ATR among the last 60."""
+    n = len(bars)
+    H = [b[0] for b in bars]
+    L = [b[1] for b in bars]
+    C = [b[2] for b in bars]
+    tr = [0.0] * n
+    for i in range(1, n):
+        tr[i] = max(H[i] - L[i], abs(H[i] - C[i - 1]), abs(L[i] - C[i - 1]))
+    atr = [0.0] * n
+    atr[14] = sum(tr[1:15]) / 14
+    for i in range(15, n):
+        atr[i] = (13 * atr[i - 1] + tr[i]) / 14
+    pdm, mdm = [0.0] * n, [0.0] * n
+    for i in range(1, n):
+        up, down = H[i] - H[i - 1], L[i - 1] - L[i]
+        pdm[i] = up if up > 0 and up > down else 0.0
+        mdm[i] = down if down > up and down > 0 else 0.0
+    sp, sm = sum(pdm[1:15]), sum(mdm[1:15])
+    pdi, mdi, dx = [0.0] * n, [0.0] * n, [0.0] * n
+    for i in range(15, n):
+        sp = sp - sp / 14 + pdm[i]
+        sm = sm - sm / 14 + mdm[i]
+        if atr[i] > 1e-9:
+            pdi[i] = 100 * (sp / 14) / atr[i]
+            mdi[i] = 100 * (sm / 14) / atr[i]
+            dx[i] = 100 * abs(pdi[i] - mdi[i]) / (pdi[i] + mdi[i]) if pdi[i] + mdi[i] > 1e-9 else 0.0
+    adx = [0.0] * n
+    adx[28] = sum(dx[15:29]) / 14
+    for i in range(29, n):
+        adx[i] = (13 * adx[i - 1] + dx[i]) / 14
+    labels = [4] * n
+    pct = [0.0] * n
+    for i in range(88, n):
+        p = 100 * sum(1 for j in range(i - 59, i + 1) if atr[j] <= atr[i]) / 60
+        pct[i] = p
+        if adx[i] > 25 and 40 <= p <= 95:
+            labels[i] = 0
+        elif 15 < adx[i] <= 25:
+            labels[i] = 1
+        elif adx[i] <= 15 and p > 80:
+            labels[i] = 3
+        else:
+            labels[i] = 2
+    return {"atr": atr, "plusDI": pdi, "minusDI": mdi, "adx": adx, "percentile": pct, "regimes": labels}
+
+
 def goldens():
     legs = read_bars("pair_legs.csv")
     prelude, kept = pair_days(legs["KO"], legs["PEP"])
@@ -366,6 +420,7 @@ def goldens():
         "periodogram": [periodogram([c for t, c in read_bars("one_symbol.csv")["AAPL"]][-(N + 5):], N)
                         for N in (16, 128, 144, 256)],
         "prelude": prelude,
+        "regimeClassifier": regimes(read_ohlc("one_symbol.csv", "AAPL")),
         "volForecast": [vol_forecast([c for t, c in read_bars("one_symbol.csv")["AAPL"]], lam, h)
                         for lam, h in ((0.94, 10), (0.97, 1))],
         "regressionChannel": [regression_channel([c for t, c in read_bars("one_symbol.csv")["AAPL"]][-L:])
