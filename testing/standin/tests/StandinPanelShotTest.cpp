@@ -26,92 +26,24 @@ using quorvane::testkit::WsGateway;
 namespace {
 
 const char* const kShotKeys[] = {
-    "newsFeed",
-    "correlation",
-    "currencyStrength",
-    "fxMatrix",
-    "sectorRotation",
-    "etfFlows",
-    "creditSpreads",
-    "fedFunding",
-    "nyfedRrp",
-    "netLiquidity",
-    "centralBanks",
-    "regulatory",
-    "bankStress",
-    "cds",
-    "financialStress",
-    "treasuryFiscal",
-    "tipsBreakeven",
-    "treasuryAuctions",
-    "econCalendar",
-    "spreadChart",
-    "financialsSheet",
-    "stockScorecard",
-    "stockScreener",
-    "corporateBlueprint",
-    "riskDashboard",
-    "positionCalc",
-    "reconTape",
-    "overview",
-    "multiChart",
+    "newsFeed",      "correlation",  "currencyStrength", "fxMatrix",       "sectorRotation", "etfFlows",
+    "creditSpreads", "fedFunding",   "nyfedRrp",         "netLiquidity",   "centralBanks",   "regulatory",
+    "bankStress",    "cds",          "financialStress",  "treasuryFiscal", "tipsBreakeven",  "treasuryAuctions",
+    "econCalendar",  "spreadChart",  "financialsSheet",  "stockScorecard", "stockScreener",  "corporateBlueprint",
+    "riskDashboard", "positionCalc", "reconTape",        "overview",       "multiChart",
     "tradeGallery",
     "worldMap",
-    "yieldCurve",
-    "inflationMonitor",
-    "fxSwapLines",
-    "debtComposition",
-    "treasuryBuybacks",
-    "bankFinancials",
+    "yieldCurve", "inflationMonitor", "fxSwapLines", "debtComposition", "treasuryBuybacks", "bankFinancials",
     "fundBrowser",
-    "cryptoFunding",
-    "stablecoinPeg",
-    "cryptoOi",
-    "gridLmp",
-    "volTerm",
-    "correlatedMarkets",
-    "deribitOptions",
-    "nationalActivity",
-    "gdpNowcast",
-    "joblessClaims",
-    "consumerPulse",
-    "industrialProduction",
-    "productSupplied",
-    "businessPulse",
-    "bankCredit",
-    "loanDelinquency",
-    "moneySupply",
-    "oecdCli",
-    "confidenceHeatmap",
-    "econSurprise",
-    "chokepoints",
-    "intlMacro",
-    "brazilFocus",
-    "euMacro",
-    "jolts",
-    "activistStakes",
-    "regsho",
-    "put-call-ratio-panel",
-    "cotReport",
-    "shortVolume",
-    "ftd",
-    "shortInterest",
-    "buybackFilings",
-    "federalContracts",
-    "filingsSheet",
-    "dealsSheet",
-    "morningPacket",
-    "dailyBriefing",
-    "tradeIdea",
-    "marketInternals",
-    "newsAlerter",
-    "symbolProfile",
-    "yieldSpread",
-    "volSurface3D",
-    "corrNet",
-    "watchlistFilter",
-    "riskOfRuin",
-    "monteCarlo",
+    "cryptoFunding", "stablecoinPeg", "cryptoOi", "gridLmp", "volTerm", "correlatedMarkets", "deribitOptions",
+    "nationalActivity", "gdpNowcast", "joblessClaims", "consumerPulse", "industrialProduction", "productSupplied",
+    "businessPulse", "bankCredit", "loanDelinquency", "moneySupply", "oecdCli", "confidenceHeatmap", "econSurprise",
+    "chokepoints", "intlMacro", "brazilFocus", "euMacro", "jolts",
+    "activistStakes", "regsho", "put-call-ratio-panel", "cotReport", "shortVolume", "ftd", "shortInterest",
+    "buybackFilings", "federalContracts", "filingsSheet", "dealsSheet",
+    "morningPacket", "dailyBriefing", "tradeIdea", "marketInternals", "newsAlerter", "symbolProfile", "yieldSpread",
+    "volSurface3D", "corrNet", "watchlistFilter",
+    "riskOfRuin", "monteCarlo",
 };
 
 struct ShotRun {
@@ -178,7 +110,8 @@ TEST_P(StandinDataPanelShot, EndsOkAgainstTheStandin) {
     const char* key = GetParam();
     const QString output = shotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(key));
     QFile::remove(output);
-    const ShotRun run = shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output);
+    const ShotRun run =
+        shootPanel(sandbox, QString::fromLatin1(key), server.backendUrl(), server.gatewayUrl(), output);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
     EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + key + " OK nonbg="))
         << run.standardError.constData();
@@ -226,8 +159,8 @@ void shootIndicatorWindows(std::initializer_list<IndicatorShot> shots) {
             env.append({QStringLiteral("QUORVANE_PANELSHOT_ADD"), QLatin1String(shot.opener)});
             env.append({QStringLiteral("QUORVANE_RAVOZIV_SYMBOL"), QLatin1String(shot.symbol)});
         }
-        const ShotRun run =
-            shootPanel(sandbox, QString::fromLatin1(shot.key), server.backendUrl(), server.gatewayUrl(), output, env);
+        const ShotRun run = shootPanel(sandbox, QString::fromLatin1(shot.key), server.backendUrl(),
+                                       server.gatewayUrl(), output, env);
         EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
         EXPECT_TRUE(run.standardError.contains(" OK nonbg=")) << run.standardError.constData();
         EXPECT_FALSE(QImage(output).isNull());
@@ -308,7 +241,8 @@ TEST_P(StandinCompanyPanelShot, PaintsTheSymbolAsked) {
 
 INSTANTIATE_TEST_SUITE_P(CompanyResearch, StandinCompanyPanelShot,
                          ::testing::Values("ownership", "securityMaster", "analystRatings", "darkPool", "wikiBuzz",
-                                           "fundamentals", "peerComparison", "capitalReturns", "insider", "filingDiff"),
+                                           "fundamentals", "peerComparison", "capitalReturns", "insider",
+                                           "filingDiff"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(StandinPanelShots, APanelWithNoServiceBehindItFails) {
