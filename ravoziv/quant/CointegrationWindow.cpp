@@ -18,6 +18,7 @@
 #include "quant/QuantNotes.h"
 #include "quant/TwoLegDays.h"
 #include "quant/pairstats.h"
+#include "quant/QuantStrip.h"
 #include "render/dense.h"
 
 namespace quorvane {
@@ -28,10 +29,7 @@ CointegrationWindow::CointegrationWindow(EngineHandle* engine, QWidget* parent)
         m_read = recentBarsOf(*m_engine);
     setMinimumSize(560, 420);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBg);
-    setPalette(pal);
+    quantstrip::fillBackground(this);
     buildUi();
     onRun();
 }
@@ -42,49 +40,22 @@ void CointegrationWindow::setBarSource(RecentBarsRead read) {
 }
 
 void CointegrationWindow::buildUi() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* strip = new QWidget(this);
-    strip->setFixedHeight(28);
-    strip->setStyleSheet(QStringLiteral(
-        "QLabel{font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;}QLineEdit{background:#"
-        "0a0a0c;color:#f0f0f0;border:1px solid #1a1a1e;border-radius:0;font-family:'Tahoma','Verdana','Segoe "
-        "UI','Arial',sans-serif;font-size:8pt;padding:1px 3px;}"));
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(8, 2, 8, 2);
-    row->setSpacing(6);
-    const auto label = [strip](const char* text, const QColor& colour) {
-        auto* l = new QLabel(QString::fromLatin1(text), strip);
-        l->setStyleSheet(QStringLiteral("color:%1;font-weight:600;").arg(colour.name()));
-        return l;
-    };
-    const auto field = [this, strip](const QString& text) {
-        auto* f = new QLineEdit(text, strip);
-        f->setMaxLength(8);
-        f->setFixedWidth(64);
-        connect(f, &QLineEdit::editingFinished, this, &CointegrationWindow::onRun);
-        return f;
-    };
-    m_fieldA = field(m_a);
-    m_fieldB = field(m_b);
-    m_run = new QPushButton(QStringLiteral("RUN"), strip);
-    m_run->setFixedHeight(20);
-    m_run->setStyleSheet(QStringLiteral(
-        "QPushButton{background:#0a0a0c;color:#a0a5aa;border:1px solid #1a1a1e;border-radius:0;font-family:'Tahoma',"
-        "'Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;padding:1px "
-        "12px;}QPushButton:hover{color:#f0f0f0;border-color:#ff6b35;}"));
-    connect(m_run, &QPushButton::clicked, this, &CointegrationWindow::onRun);
-    row->addWidget(label("A", kLong));
-    row->addWidget(m_fieldA);
-    row->addWidget(label("B", kShort));
-    row->addWidget(m_fieldB);
-    row->addWidget(m_run);
+    QHBoxLayout* row = quantstrip::addStrip(
+        this,
+        QStringLiteral("QLabel{font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;}QLineEdit{"
+                       "background:#0a0a0c;color:#f0f0f0;border:1px solid #1a1a1e;border-radius:0;font-family:'Tahoma',"
+                       "'Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;padding:1px 3px;}"),
+        380);
+    QWidget* strip = row->parentWidget();
+    quantstrip::addStyledLabel(row, "A", QStringLiteral("color:%1;font-weight:600;").arg(kLong.name()));
+    m_fieldA = quantstrip::addSymbolField(row, m_a, 64);
+    quantstrip::addStyledLabel(row, "B", QStringLiteral("color:%1;font-weight:600;").arg(kShort.name()));
+    m_fieldB = quantstrip::addSymbolField(row, m_b, 64);
+    m_run = quantstrip::addRunButton(row, strip);
     row->addStretch();
-    layout->addWidget(strip);
-    auto* canvas = new QWidget(this);
-    canvas->setMinimumHeight(380);
-    layout->addWidget(canvas, 1);
+    connect(m_fieldA, &QLineEdit::editingFinished, this, &CointegrationWindow::onRun);
+    connect(m_fieldB, &QLineEdit::editingFinished, this, &CointegrationWindow::onRun);
+    connect(m_run, &QPushButton::clicked, this, &CointegrationWindow::onRun);
 }
 
 CointegrationWindow::Verdict CointegrationWindow::verdictFor(double t) {

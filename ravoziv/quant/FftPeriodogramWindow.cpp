@@ -16,6 +16,7 @@
 #include "core/Translation.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "quant/QuantStrip.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
 
@@ -26,35 +27,21 @@ FftPeriodogramWindow::FftPeriodogramWindow(EngineHandle* engine, SymbolBus* bus,
     setMinimumSize(640, 460);
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildUi();
-    if (bus)
-        connect(bus, &SymbolBus::symbolChanged, this, [this](const QString& symbol) {
-            if (symbol.isEmpty())
-                return;
-            m_symbol = symbol;
-            m_symbolField->setText(symbol);
-            recompute();
-        });
+    quantstrip::followSymbol(this, bus, [this](const QString& symbol) {
+        m_symbol = symbol;
+        m_symbolField->setText(symbol);
+        recompute();
+    });
     startGatedRecompute(8000, [this] { recompute(); });
     recompute();
 }
 
 void FftPeriodogramWindow::buildUi() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* strip = new QWidget(this);
-    strip->setFixedHeight(28);
-    dense::applyParamStrip(strip);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(8, 2, 8, 2);
-    row->setSpacing(6);
-    row->addWidget(new QLabel(QStringLiteral("SYM"), strip));
-    m_symbolField = new QLineEdit(m_symbol, strip);
-    m_symbolField->setMaxLength(8);
-    m_symbolField->setFixedWidth(60);
-    row->addWidget(m_symbolField);
-    row->addWidget(new QLabel(QStringLiteral("N (BARS)"), strip));
-    m_lengthBox = new QSpinBox(strip);
+    QHBoxLayout* row = quantstrip::addStrip(this);
+    quantstrip::addLabel(row, "SYM");
+    m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
+    quantstrip::addLabel(row, "N (BARS)");
+    m_lengthBox = new QSpinBox(row->parentWidget());
     m_lengthBox->setRange(16, 256);
     m_lengthBox->setSingleStep(16);
     m_lengthBox->setValue(m_length);
@@ -63,8 +50,6 @@ void FftPeriodogramWindow::buildUi() {
     row->addStretch();
     connect(m_symbolField, &QLineEdit::editingFinished, this, &FftPeriodogramWindow::onParamsChanged);
     connect(m_lengthBox, &QSpinBox::valueChanged, this, &FftPeriodogramWindow::onParamsChanged);
-    layout->addWidget(strip);
-    layout->addWidget(new QWidget(this), 1);
 }
 
 void FftPeriodogramWindow::onParamsChanged() {

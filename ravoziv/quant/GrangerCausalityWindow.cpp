@@ -17,6 +17,7 @@
 #include "quant/QuantChart.h"
 #include "quant/QuantNotes.h"
 #include "quant/TwoLegDays.h"
+#include "quant/QuantStrip.h"
 #include "render/dense.h"
 
 namespace quorvane {
@@ -27,10 +28,7 @@ GrangerCausalityWindow::GrangerCausalityWindow(EngineHandle* engine, QWidget* pa
         m_read = recentBarsOf(*m_engine);
     setMinimumSize(560, 420);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBg);
-    setPalette(pal);
+    quantstrip::fillBackground(this);
     buildUi();
     onRun();
 }
@@ -41,56 +39,29 @@ void GrangerCausalityWindow::setBarSource(RecentBarsRead read) {
 }
 
 void GrangerCausalityWindow::buildUi() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* strip = new QWidget(this);
-    strip->setFixedHeight(28);
-    strip->setStyleSheet(QStringLiteral(
-        "QLabel{font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;}QLineEdit,QSpinBox{"
-        "background:#0a0a0c;color:#f0f0f0;border:1px solid #1a1a1e;border-radius:0;font-family:'Tahoma','Verdana',"
-        "'Segoe UI','Arial',sans-serif;font-size:8pt;padding:1px 3px;}"));
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(8, 2, 8, 2);
-    row->setSpacing(6);
-    const auto label = [strip, row](const char* text, const QString& style) {
-        auto* l = new QLabel(QString::fromLatin1(text), strip);
-        l->setStyleSheet(style);
-        row->addWidget(l);
-    };
-    const auto field = [this, strip, row](const QString& text) {
-        auto* f = new QLineEdit(text, strip);
-        f->setMaxLength(8);
-        f->setFixedWidth(64);
-        row->addWidget(f);
-        return f;
-    };
-    label("X", QStringLiteral("color:%1;font-weight:600;").arg(kLong.name()));
-    m_fieldX = field(m_x);
-    label("Y", QStringLiteral("color:%1;font-weight:600;").arg(kShort.name()));
-    m_fieldY = field(m_y);
-    label("LAG p", QStringLiteral("color:%1;").arg(kTextMuted.name()));
+    QHBoxLayout* row = quantstrip::addStrip(
+        this,
+        QStringLiteral("QLabel{font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;}QLineEdit,"
+                       "QSpinBox{background:#0a0a0c;color:#f0f0f0;border:1px solid #1a1a1e;border-radius:0;font-family:"
+                       "'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;padding:1px 3px;}"),
+        380);
+    QWidget* strip = row->parentWidget();
+    quantstrip::addStyledLabel(row, "X", QStringLiteral("color:%1;font-weight:600;").arg(kLong.name()));
+    m_fieldX = quantstrip::addSymbolField(row, m_x, 64);
+    quantstrip::addStyledLabel(row, "Y", QStringLiteral("color:%1;font-weight:600;").arg(kShort.name()));
+    m_fieldY = quantstrip::addSymbolField(row, m_y, 64);
+    quantstrip::addStyledLabel(row, "LAG p", QStringLiteral("color:%1;").arg(kTextMuted.name()));
     m_lagBox = new QSpinBox(strip);
     m_lagBox->setRange(1, 10);
     m_lagBox->setValue(m_p);
     m_lagBox->setFixedWidth(52);
     row->addWidget(m_lagBox);
-    auto* run = new QPushButton(QStringLiteral("RUN"), strip);
-    run->setFixedHeight(20);
-    run->setStyleSheet(QStringLiteral(
-        "QPushButton{background:#0a0a0c;color:#a0a5aa;border:1px solid #1a1a1e;border-radius:0;font-family:'Tahoma',"
-        "'Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;padding:1px "
-        "12px;}QPushButton:hover{color:#f0f0f0;border-color:#ff6b35;}"));
-    row->addWidget(run);
+    QPushButton* run = quantstrip::addRunButton(row, strip);
     row->addStretch();
     connect(m_fieldX, &QLineEdit::editingFinished, this, &GrangerCausalityWindow::onRun);
     connect(m_fieldY, &QLineEdit::editingFinished, this, &GrangerCausalityWindow::onRun);
     connect(m_lagBox, &QSpinBox::valueChanged, this, &GrangerCausalityWindow::onRun);
     connect(run, &QPushButton::clicked, this, &GrangerCausalityWindow::onRun);
-    layout->addWidget(strip);
-    auto* canvas = new QWidget(this);
-    canvas->setMinimumHeight(380);
-    layout->addWidget(canvas, 1);
 }
 
 int GrangerCausalityWindow::bestLag() const {

@@ -19,6 +19,7 @@
 #include "quant/QuantNotes.h"
 #include "quant/TwoLegDays.h"
 #include "quant/pairstats.h"
+#include "quant/QuantStrip.h"
 #include "render/dense.h"
 
 namespace quorvane {
@@ -29,10 +30,7 @@ KalmanHedgeWindow::KalmanHedgeWindow(EngineHandle* engine, QWidget* parent)
         m_read = recentBarsOf(*m_engine);
     setMinimumSize(640, 480);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBg);
-    setPalette(pal);
+    quantstrip::fillBackground(this);
     buildUi();
     onRun();
 }
@@ -43,27 +41,10 @@ void KalmanHedgeWindow::setBarSource(RecentBarsRead read) {
 }
 
 void KalmanHedgeWindow::buildUi() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* strip = new QWidget(this);
-    strip->setFixedHeight(28);
-    dense::applyParamStrip(strip);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(8, 2, 8, 2);
-    row->setSpacing(6);
-    const auto label = [strip, row](const char* text, const QColor& colour) {
-        auto* l = new QLabel(QString::fromUtf8(text), strip);
-        l->setStyleSheet(QStringLiteral("color:%1;font-weight:600;").arg(colour.name()));
-        row->addWidget(l);
-    };
-    const auto field = [this, strip, row](const QString& text) {
-        auto* f = new QLineEdit(text, strip);
-        f->setMaxLength(8);
-        f->setFixedWidth(60);
-        connect(f, &QLineEdit::editingFinished, this, &KalmanHedgeWindow::onRun);
-        row->addWidget(f);
-        return f;
+    QHBoxLayout* row = quantstrip::addStrip(this, QString(), 420);
+    QWidget* strip = row->parentWidget();
+    const auto label = [row](const char* text, const QColor& colour) {
+        quantstrip::addStyledLabel(row, text, QStringLiteral("color:%1;font-weight:600;").arg(colour.name()));
     };
     const auto spin = [this, strip, row](double lo, double hi, int decimals, double step, double value, int width) {
         auto* s = new QDoubleSpinBox(strip);
@@ -77,18 +58,16 @@ void KalmanHedgeWindow::buildUi() {
         return s;
     };
     label("A (DEP)", kLong);
-    m_fieldA = field(m_a);
+    m_fieldA = quantstrip::addSymbolField(row, m_a, 60);
     label("B (REG)", kAccentMag);
-    m_fieldB = field(m_b);
+    m_fieldB = quantstrip::addSymbolField(row, m_b, 60);
     label("R (OBS)", kTextMuted);
     m_r = spin(0.000001, 1, 6, 0.00001, 0.0001, 96);
     label("Q (PROC)", kTextMuted);
     m_q = spin(0.000000001, 0.01, 9, 0.0000001, 0.000001, 112);
     row->addStretch();
-    layout->addWidget(strip);
-    auto* canvas = new QWidget(this);
-    canvas->setMinimumHeight(420);
-    layout->addWidget(canvas, 1);
+    connect(m_fieldA, &QLineEdit::editingFinished, this, &KalmanHedgeWindow::onRun);
+    connect(m_fieldB, &QLineEdit::editingFinished, this, &KalmanHedgeWindow::onRun);
 }
 
 QString KalmanHedgeWindow::verdictFor(double drift, QColor* colour) {

@@ -38,10 +38,7 @@ QString mcDollars(double v) { return QStringLiteral("$%1").arg(QString::number(v
 MonteCarloWindow::MonteCarloWindow(QWidget* parent)
     : PerfPanel(parent), m_rng(std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())) {
     setMinimumSize(640, 480);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBg);
-    setPalette(pal);
+    quantstrip::fillBackground(this);
     setMouseTracking(true);
     buildUi();
     simulate();
@@ -51,7 +48,7 @@ void MonteCarloWindow::buildUi() {
     QHBoxLayout* row = quantstrip::addSimulatorStrip(this);
     QWidget* strip = row->parentWidget();
     const auto dspin = [&](const char* label, double lo, double hi, double value) {
-        quantstrip::addLabel(row, strip, label);
+        quantstrip::addLabel(row, label);
         auto* s = new QDoubleSpinBox(strip);
         s->setDecimals(2);
         s->setRange(lo, hi);
@@ -60,7 +57,7 @@ void MonteCarloWindow::buildUi() {
         return s;
     };
     const auto ispin = [&](const char* label, int lo, int hi, int value) {
-        quantstrip::addLabel(row, strip, label);
+        quantstrip::addLabel(row, label);
         auto* s = new QSpinBox(strip);
         s->setRange(lo, hi);
         s->setValue(value);

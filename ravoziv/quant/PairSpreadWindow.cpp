@@ -19,6 +19,7 @@
 #include "quant/QuantNotes.h"
 #include "quant/TwoLegDays.h"
 #include "quant/pairstats.h"
+#include "quant/QuantStrip.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 
@@ -30,10 +31,7 @@ PairSpreadWindow::PairSpreadWindow(EngineHandle* engine, QWidget* parent)
         m_read = recentBarsOf(*m_engine);
     setMinimumSize(640, 520);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBg);
-    setPalette(pal);
+    quantstrip::fillBackground(this);
     buildUi();
     recompute();
     m_recomputeTimer = new QTimer(this);

@@ -14,6 +14,7 @@
 #include "core/Translation.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "quant/QuantStrip.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
 
@@ -22,42 +23,23 @@ namespace quorvane {
 RegimeClassifierWindow::RegimeClassifierWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
     : PerfPanel(parent), m_engine(engine) {
     setMinimumSize(640, 360);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBg);
-    setPalette(pal);
+    quantstrip::fillBackground(this);
     buildUi();
-    if (bus)
-        connect(bus, &SymbolBus::symbolChanged, this, [this](const QString& symbol) {
-            if (symbol.isEmpty())
-                return;
-            m_symbol = symbol;
-            m_symbolField->setText(symbol);
-            recompute();
-        });
+    quantstrip::followSymbol(this, bus, [this](const QString& symbol) {
+        m_symbol = symbol;
+        m_symbolField->setText(symbol);
+        recompute();
+    });
     startGatedRecompute(5000, [this] { recompute(); });
     recompute();
 }
 
 void RegimeClassifierWindow::buildUi() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* strip = new QWidget(this);
-    strip->setFixedHeight(28);
-    dense::applyParamStrip(strip);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(8, 2, 8, 2);
-    row->setSpacing(6);
-    row->addWidget(new QLabel(QStringLiteral("SYM"), strip));
-    m_symbolField = new QLineEdit(m_symbol, strip);
-    m_symbolField->setMaxLength(8);
-    m_symbolField->setFixedWidth(60);
-    row->addWidget(m_symbolField);
+    QHBoxLayout* row = quantstrip::addStrip(this);
+    quantstrip::addLabel(row, "SYM");
+    m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
     row->addStretch();
     connect(m_symbolField, &QLineEdit::editingFinished, this, &RegimeClassifierWindow::onSymbolEdited);
-    layout->addWidget(strip);
-    layout->addWidget(new QWidget(this), 1);
 }
 
 void RegimeClassifierWindow::onSymbolEdited() {

@@ -18,6 +18,7 @@
 #include "core/Translation.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "quant/QuantStrip.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
 #include "ui/graph.h"
@@ -27,46 +28,30 @@ namespace quorvane {
 RegressionChannelWindow::RegressionChannelWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
     : PerfPanel(parent), m_engine(engine) {
     setMinimumSize(640, 440);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBg);
-    setPalette(pal);
+    quantstrip::fillBackground(this);
     buildUi();
-    if (bus)
-        connect(bus, &SymbolBus::symbolChanged, this, [this](const QString& symbol) {
-            if (symbol.isEmpty())
-                return;
-            m_symbol = symbol;
-            m_symbolField->setText(symbol);
-            recompute();
-        });
+    quantstrip::followSymbol(this, bus, [this](const QString& symbol) {
+        m_symbol = symbol;
+        m_symbolField->setText(symbol);
+        recompute();
+    });
     startGatedRecompute(5000, [this] { recompute(); });
     recompute();
 }
 
 void RegressionChannelWindow::buildUi() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* strip = new QWidget(this);
-    strip->setFixedHeight(28);
-    dense::applyParamStrip(strip);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(8, 2, 8, 2);
-    row->setSpacing(6);
-    row->addWidget(new QLabel(QStringLiteral("SYM"), strip));
-    m_symbolField = new QLineEdit(m_symbol, strip);
-    m_symbolField->setMaxLength(8);
-    m_symbolField->setFixedWidth(60);
-    row->addWidget(m_symbolField);
-    row->addWidget(new QLabel(QStringLiteral("LOOKBACK"), strip));
+    QHBoxLayout* row = quantstrip::addStrip(this);
+    QWidget* strip = row->parentWidget();
+    quantstrip::addLabel(row, "SYM");
+    m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
+    quantstrip::addLabel(row, "LOOKBACK");
     m_lookbackBox = new QSpinBox(strip);
     m_lookbackBox->setRange(20, 240);
     m_lookbackBox->setSingleStep(10);
     m_lookbackBox->setValue(m_lookback);
     m_lookbackBox->setFixedWidth(56);
     row->addWidget(m_lookbackBox);
-    row->addWidget(new QLabel(QStringLiteral("K·σ"), strip));
+    quantstrip::addLabel(row, "K·σ");
     m_widthBox = new QDoubleSpinBox(strip);
     m_widthBox->setDecimals(2);
     m_widthBox->setRange(0.5, 5);
@@ -77,8 +62,6 @@ void RegressionChannelWindow::buildUi() {
     connect(m_symbolField, &QLineEdit::editingFinished, this, &RegressionChannelWindow::onParamsChanged);
     connect(m_lookbackBox, &QSpinBox::valueChanged, this, &RegressionChannelWindow::onParamsChanged);
     connect(m_widthBox, &QDoubleSpinBox::valueChanged, this, &RegressionChannelWindow::onParamsChanged);
-    layout->addWidget(strip);
-    layout->addWidget(new QWidget(this), 1);
 }
 
 void RegressionChannelWindow::onParamsChanged() {

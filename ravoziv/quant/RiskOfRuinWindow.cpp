@@ -38,7 +38,7 @@ void RiskOfRuinWindow::buildUi() {
     QHBoxLayout* row = quantstrip::addSimulatorStrip(this);
     QWidget* strip = row->parentWidget();
     const auto dspin = [&](const char* label, double lo, double hi, double value) {
-        quantstrip::addLabel(row, strip, label);
+        quantstrip::addLabel(row, label);
         auto* s = new QDoubleSpinBox(strip);
         s->setDecimals(2);
         s->setRange(lo, hi);
@@ -53,7 +53,7 @@ void RiskOfRuinWindow::buildUi() {
     m_lossR = dspin("LOSS-R", 0.1, 20, 1);
     m_risk = dspin("RISK%", 0.05, 10, 0.5);
     m_target = dspin("TGT-R", 1, 1000, 50);
-    quantstrip::addLabel(row, strip, "HORIZON");
+    quantstrip::addLabel(row, "HORIZON");
     m_horizon = new QSpinBox(strip);
     m_horizon->setRange(50, 10000);
     m_horizon->setSingleStep(100);

@@ -18,6 +18,7 @@
 #include "core/Translation.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
+#include "quant/QuantStrip.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
 
@@ -26,19 +27,13 @@ namespace quorvane {
 VolForecastWindow::VolForecastWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
     : PerfPanel(parent), m_engine(engine) {
     setMinimumSize(620, 460);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBg);
-    setPalette(pal);
+    quantstrip::fillBackground(this);
     buildUi();
-    if (bus)
-        connect(bus, &SymbolBus::symbolChanged, this, [this](const QString& symbol) {
-            if (symbol.isEmpty())
-                return;
-            m_symbol = symbol;
-            m_symbolField->setText(symbol);
-            recompute();
-        });
+    quantstrip::followSymbol(this, bus, [this](const QString& symbol) {
+        m_symbol = symbol;
+        m_symbolField->setText(symbol);
+        recompute();
+    });
     auto* timer = new QTimer(this);
     timer->setInterval(8000);
     connect(timer, &QTimer::timeout, this, &VolForecastWindow::onTick);
@@ -47,21 +42,11 @@ VolForecastWindow::VolForecastWindow(EngineHandle* engine, SymbolBus* bus, QWidg
 }
 
 void VolForecastWindow::buildUi() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* strip = new QWidget(this);
-    strip->setFixedHeight(28);
-    dense::applyParamStrip(strip);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(8, 2, 8, 2);
-    row->setSpacing(6);
-    row->addWidget(new QLabel(QStringLiteral("SYM"), strip));
-    m_symbolField = new QLineEdit(m_symbol, strip);
-    m_symbolField->setMaxLength(8);
-    m_symbolField->setFixedWidth(60);
-    row->addWidget(m_symbolField);
-    row->addWidget(new QLabel(QStringLiteral("λ"), strip));
+    QHBoxLayout* row = quantstrip::addStrip(this);
+    QWidget* strip = row->parentWidget();
+    quantstrip::addLabel(row, "SYM");
+    m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
+    quantstrip::addLabel(row, "λ");
     m_decayBox = new QDoubleSpinBox(strip);
     m_decayBox->setDecimals(3);
     m_decayBox->setRange(0.5, 0.999);
@@ -69,7 +54,7 @@ void VolForecastWindow::buildUi() {
     m_decayBox->setValue(m_lambda);
     m_decayBox->setFixedWidth(72);
     row->addWidget(m_decayBox);
-    row->addWidget(new QLabel(QStringLiteral("HORIZON"), strip));
+    quantstrip::addLabel(row, "HORIZON");
     m_horizonBox = new QSpinBox(strip);
     m_horizonBox->setRange(1, 252);
     m_horizonBox->setValue(m_horizon);
@@ -79,8 +64,6 @@ void VolForecastWindow::buildUi() {
     connect(m_symbolField, &QLineEdit::editingFinished, this, &VolForecastWindow::onParamsChanged);
     connect(m_decayBox, &QDoubleSpinBox::valueChanged, this, &VolForecastWindow::onParamsChanged);
     connect(m_horizonBox, &QSpinBox::valueChanged, this, &VolForecastWindow::onParamsChanged);
-    layout->addWidget(strip);
-    layout->addWidget(new QWidget(this), 1);
 }
 
 void VolForecastWindow::onTick() { recompute(); }
