@@ -110,9 +110,7 @@ QString FftPeriodogramWindow::status(QColor* colour) const {
 }
 
 void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(rect, kBgCard);
+    quantstrip::beginPaint(p, rect, kBgCard);
     const int width = rect.width();
     const int height = rect.height();
     QColor statusColour;

@@ -127,9 +127,7 @@ void MonteCarloWindow::leaveEvent(QEvent* event) {
 }
 
 void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(rect, kBgCard);
+    quantstrip::beginPaint(p, rect, kBgCard);
     const int width = rect.width();
     const int height = rect.height();
     const bool have = !m_fan.paths.empty();

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -13,6 +14,12 @@
 #include "shell/SymbolBus.h"
 
 namespace quorvane::quantstrip {
+
+void beginPaint(QPainter& p, const QRect& rect, const QColor& fill) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.fillRect(rect, fill);
+}
 
 void fillBackground(QWidget* window) {
     window->setAutoFillBackground(true);

@@ -9,7 +9,10 @@
 
 class QHBoxLayout;
 class QLineEdit;
+class QColor;
 class QObject;
+class QPainter;
+class QRect;
 class QPushButton;
 class QWidget;
 
@@ -19,6 +22,8 @@ class SymbolBus;
 
 namespace quorvane::quantstrip {
 
+// Antialiased shapes and text over the whole rectangle filled with the colour.
+void beginPaint(QPainter& p, const QRect& rect, const QColor& fill);
 // The window's background is kBg wherever a child leaves it uncovered.
 void fillBackground(QWidget* window);
 // Lays the window out as strip over body and returns the strip's row for the controls. An empty

@@ -108,9 +108,7 @@ QString RegressionChannelWindow::subtitle(QColor* colour) const {
 }
 
 void RegressionChannelWindow::paintContent(QPainter& p, const QRect& rect) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(rect, kBgCard);
+    quantstrip::beginPaint(p, rect, kBgCard);
     const int W = rect.width();
     const int H = rect.height();
     QColor subColour;

@@ -135,9 +135,7 @@ int RiskOfRuinWindow::paintRows(QPainter& p, int x, int y, int width, int firstI
 }
 
 void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(rect, kBgCard);
+    quantstrip::beginPaint(p, rect, kBgCard);
     const int w = rect.width();
     const int h = rect.height();
     const ruin::Result& r = m_result;

@@ -109,9 +109,7 @@ QString VolForecastWindow::subtitle(QColor* colour) const {
 }
 
 void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(rect, kBgCard);
+    quantstrip::beginPaint(p, rect, kBgCard);
     const int W = rect.width();
     const int H = rect.height();
     QColor subColour;
