@@ -6,7 +6,12 @@
 
 namespace quorvane::ruin {
 
-double edgePerTrade(const Edge& e) { return e.winRate * e.winR - (1 - e.winRate) * e.lossR; }
+double edgePerTrade(const Edge& e) {
+    // 40 % at 1.5R against 1R is no edge at all, but in floating point it comes out 1e-16 above
+    // zero: without this an even bet would read as a tiny edge with a ruin just below certain.
+    const double g = e.winRate * e.winR - (1 - e.winRate) * e.lossR;
+    return std::abs(g) < 1e-12 ? 0.0 : g;
+}
 
 double sigmaPerTrade(const Edge& e) {
     const double g = edgePerTrade(e);

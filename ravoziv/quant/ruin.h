@@ -22,7 +22,7 @@ struct Edge {
 inline constexpr int kRuns = 10000;
 inline constexpr int kSamplePathMax = 500;
 
-// p W - (1 - p) L, in R.
+// p W - (1 - p) L, in R; within 1e-12 of zero it is zero (a break-even edge).
 double edgePerTrade(const Edge& e);
 // sqrt(p (W - g)^2 + (1 - p) (L + g)^2), in R.
 double sigmaPerTrade(const Edge& e);

@@ -41,6 +41,13 @@ TEST(RuinSimulation, ClosedFormAtTheDefaultsAndForNoEdge) {
     none.lossR = 1;
     EXPECT_EQ(ruin::closedFormRuin(none), 1.0);
     EXPECT_NEAR(ruin::sigmaPerTrade(none), std::sqrt(0.4 * 1.2 * 1.2 + 0.6 * 0.8 * 0.8), 1e-15);
+    // A break-even edge is no edge, though 0.4 x 1.5 - 0.6 x 1 is 1e-16 in floating point.
+    ruin::Edge even;
+    even.winRate = 0.4;
+    even.winR = 1.5;
+    even.lossR = 1;
+    EXPECT_EQ(ruin::edgePerTrade(even), 0.0);
+    EXPECT_EQ(ruin::closedFormRuin(even), 1.0);
 }
 
 TEST(RuinSimulation, MonteCarloMeetsTheExactOdds) {

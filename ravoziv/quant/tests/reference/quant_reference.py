@@ -269,7 +269,7 @@ def ruin_dp(p, W, L, r, T, N):
 
 def closed_form_ruin(p, W, L, r):
     g = p * W - (1 - p) * L
-    if g <= 0:
+    if g <= 1e-12:  # a break-even edge, whatever the last bits say
         return 1.0
     q = min(max((1 - g) / (1 + g), 0.0), 1.0)
     return q ** (1 / max(r, 1e-6))
