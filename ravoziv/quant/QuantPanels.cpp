@@ -11,6 +11,7 @@
 #include "quant/RegimeClassifierWindow.h"
 #include "quant/RegressionChannelWindow.h"
 #include "quant/RiskOfRuinWindow.h"
+#include "quant/SymbolCompareWindow.h"
 #include "quant/VolForecastWindow.h"
 #include "shell/AppCore.h"
 #include "shell/BusPanelDock.h"
@@ -24,6 +25,7 @@ void registerQuantPanels(AppCore& core) {
     builders.set(QStringLiteral("cointegration"), &buildEnginePanelDock<CointegrationWindow>);
     builders.set(QStringLiteral("kalmanHedge"), &buildEnginePanelDock<KalmanHedgeWindow>);
     builders.set(QStringLiteral("granger"), &buildEnginePanelDock<GrangerCausalityWindow>);
+    builders.set(QStringLiteral("symbolCompare"), &buildEnginePanelDock<SymbolCompareWindow>);
     builders.set(QStringLiteral("riskOfRuin"), &buildPlainPanelDock<RiskOfRuinWindow>);
     builders.set(QStringLiteral("monteCarlo"), &buildPlainPanelDock<MonteCarloWindow>);
     builders.set(QStringLiteral("regressionChannel"), &buildBusPanelDock<RegressionChannelWindow>);

@@ -404,6 +404,205 @@ def regimes(bars):
     return {"atr": atr, "plusDI": pdi, "minusDI": mdi, "adx": adx, "percentile": pct, "regimes": labels}
 
 
+def read_rows(name, symbol):
+    with open(os.path.join(HERE, name), newline="") as f:
+        return [(int(r["time"]), float(r["close"]), float(r["volume"]))
+                for r in csv.DictReader(f) if r["symbol"] == symbol]
+
+
+def symbol_compare(legs, n):
+    """Closes rebased to 100 over the last n times every leg holds exactly; r of each pair."""
+    maps = [dict(leg) for leg in legs]
+    times = sorted(set.intersection(*[set(m) for m in maps]))[-n:]
+    curves = [[100.0 * m[t] / m[times[0]] for t in times] for m in maps]
+
+    def r(a, b):
+        ma, mb = sum(a) / len(a), sum(b) / len(b)
+        num = sum((x - ma) * (y - mb) for x, y in zip(a, b))
+        return num / math.sqrt(sum((x - ma) ** 2 for x in a) * sum((y - mb) ** 2 for y in b))
+
+    return {"n": n, "times": len(times), "curves": curves,
+            "corr": [r(curves[0], curves[1]), r(curves[0], curves[2]), r(curves[1], curves[2])]}
+
+
+def log_return(a, b):
+    return math.log(b / a) if a > 1e-6 and b > 1e-6 else 0.0
+
+
+def cusum(closes, k, h, win):
+    r = [log_return(closes[i], closes[i + 1]) for i in range(len(closes) - 1)]
+
+    def ref(seg):
+        mu = sum(seg) / len(seg)
+        var = sum((x - mu) ** 2 for x in seg) / (len(seg) if len(seg) > 1 else 1)
+        return mu, math.sqrt(max(var, 1e-12))
+
+    mu, sd = ref(r[:win])
+    sp_list, sm_list, points = [0.0] * len(r), [0.0] * len(r), []
+    sp = sm = 0.0
+    i = win
+    while i < len(r):
+        d = r[i] - mu
+        sp = max(0.0, sp + d - k * sd)
+        sm = max(0.0, sm - d - k * sd)
+        sp_list[i], sm_list[i] = sp, sm
+        if sp > h * sd or sm > h * sd:
+            points.append(i + 1)
+            sp = sm = 0.0
+            if len(r) - (i + 1) > win:
+                mu, sd = ref(r[i + 1:i + 1 + win])
+        i += 1
+    return {"k": k, "h": h, "window": win, "plus": sp_list, "minus": sm_list, "points": points,
+            "sigma": sd, "threshold": h * sd}
+
+
+def anomalies(rows, win, thr):
+    closes = [c for t, c, v in rows]
+    vols = [v for t, c, v in rows]
+    r = [0.0] + [log_return(closes[i - 1], closes[i]) for i in range(1, len(closes))]
+
+    def z(series, i):
+        seg = series[i - win:i]
+        m = sum(seg) / win
+        s = math.sqrt(max(sum(x * x for x in seg) / win - m * m, 0.0))
+        return (series[i] - m) / s if s > 1e-9 else 0.0
+
+    scores = [0.0] * len(rows)
+    flags = []
+    for i in range(win + 1, len(rows)):
+        pz, vz = abs(z(r, i)), abs(z(vols, i))
+        scores[i] = max(pz, vz)
+        if pz >= thr or vz >= thr:
+            flags.append([i, 2 if (pz >= thr and vz >= thr) else (0 if pz >= thr else 1), scores[i]])
+    return {"window": win, "threshold": thr, "scores": scores, "flags": flags, "scanned": len(rows) - win - 1}
+
+
+def ls_slope(pts):
+    n = len(pts)
+    sx = sum(x for x, y in pts)
+    sy = sum(y for x, y in pts)
+    d = n * sum(x * x for x, y in pts) - sx * sx
+    return (n * sum(x * y for x, y in pts) - sx * sy) / d
+
+
+def hurst(closes):
+    r = [log_return(closes[i - 1], closes[i]) for i in range(1, len(closes))]
+    m = len(r)
+    lags = [L for L in (8, 12, 16, 24, 32, 48, 64, 96) if m >= 4 * L]
+    rs = []
+    for L in lags:
+        vals = []
+        for b in range(m // L):
+            blk = r[b * L:(b + 1) * L]
+            mu = sum(blk) / L
+            cum, walk = 0.0, []
+            for x in blk:
+                cum += x - mu
+                walk.append(cum)
+            s = math.sqrt(max(sum((x - mu) ** 2 for x in blk) / L, 1e-12))
+            v = (max(walk) - min(walk)) / s
+            if v > 1e-9:
+                vals.append(v)
+        if vals:
+            rs.append([math.log(L), math.log(sum(vals) / len(vals))])
+    mean = sum(r) / m
+    prof, cum = [], 0.0
+    for x in r:
+        cum += x - mean
+        prof.append(cum)
+    dfa = []
+    for L in lags:
+        B = m // L
+        total = 0.0
+        xs = list(range(L))
+        for b in range(B):
+            seg = prof[b * L:(b + 1) * L]
+            slope = ls_slope(list(zip(xs, seg)))
+            icpt = sum(seg) / L - slope * sum(xs) / L
+            total += sum((y - (icpt + slope * x)) ** 2 for x, y in zip(xs, seg))
+        F = math.sqrt(total / (L * B))
+        if F > 1e-9:
+            dfa.append([math.log(L), math.log(F)])
+    return {"bars": len(closes), "rs": rs, "dfa": dfa, "hRs": ls_slope(rs), "hDfa": ls_slope(dfa),
+            "lags": lags}
+
+
+def hmm(closes, iters):
+    r = [log_return(closes[t], closes[t + 1]) for t in range(len(closes) - 1)]
+    T = len(r)
+    med = sorted(abs(x) for x in r)[T // 2]
+    calm = [x for x in r if abs(x) < med]
+    hot = [x for x in r if abs(x) >= med]
+    mu = [sum(g) / len(g) if g else 0.0 for g in (calm, hot)]
+    sd = [math.sqrt(max(sum((x - mu[s]) ** 2 for x in g) / max(len(g), 1), 1e-12)) for s, g in enumerate((calm, hot))]
+    A = [[0.95, 0.05], [0.1, 0.9]]
+    pi = [0.5, 0.5]
+
+    def dens(s, x):
+        q = max(sd[s], 1e-9)
+        return math.exp(-0.5 * ((x - mu[s]) / q) ** 2) / (q * math.sqrt(2 * math.pi))
+
+    for _ in range(iters):
+        B = [[dens(0, x), dens(1, x)] for x in r]
+        al, c = [], []
+        for t in range(T):
+            if t == 0:
+                a = [pi[s] * B[0][s] for s in (0, 1)]
+            else:
+                a = [sum(al[t - 1][i] * A[i][s] for i in (0, 1)) * B[t][s] for s in (0, 1)]
+            ct = max(a[0] + a[1], 1e-300)
+            c.append(ct)
+            al.append([a[0] / ct, a[1] / ct])
+        be = [None] * T
+        be[T - 1] = [1.0, 1.0]
+        for t in range(T - 2, -1, -1):
+            be[t] = [sum(A[i][j] * B[t + 1][j] * be[t + 1][j] for j in (0, 1)) / c[t + 1] for i in (0, 1)]
+        ga = []
+        for t in range(T):
+            d = max(al[t][0] * be[t][0] + al[t][1] * be[t][1], 1e-300)
+            ga.append([al[t][s] * be[t][s] / d for s in (0, 1)])
+        xi = [[0.0, 0.0], [0.0, 0.0]]
+        for t in range(T - 1):
+            e = [[al[t][i] * A[i][j] * B[t + 1][j] * be[t + 1][j] for j in (0, 1)] for i in (0, 1)]
+            tot = max(sum(e[0]) + sum(e[1]), 1e-300)
+            for i in (0, 1):
+                for j in (0, 1):
+                    xi[i][j] += e[i][j] / tot
+        pi = [ga[0][0], ga[0][1]]
+        A = [[xi[i][j] / max(sum(ga[t][i] for t in range(T - 1)), 1e-300) for j in (0, 1)] for i in (0, 1)]
+        for s in (0, 1):
+            g = sum(ga[t][s] for t in range(T))
+            if g > 1e-300:
+                mu[s] = sum(ga[t][s] * r[t] for t in range(T)) / g
+                sd[s] = math.sqrt(max(sum(ga[t][s] * (r[t] - mu[s]) ** 2 for t in range(T)) / g, 1e-12))
+            else:
+                mu[s], sd[s] = 0.0, math.sqrt(1e-12)
+        if sd[0] > sd[1]:
+            mu.reverse()
+            sd.reverse()
+            pi.reverse()
+            A = [[A[1][1], A[1][0]], [A[0][1], A[0][0]]]
+    # The most likely path by dynamic programming over the log scores.
+    ln = lambda v: math.log(max(v, 1e-300))
+    score = [ln(pi[s]) + ln(dens(s, r[0])) for s in (0, 1)]
+    back = []
+    for t in range(1, T):
+        nxt, bp = [], []
+        for s in (0, 1):
+            f0 = max(score[0] + ln(A[0][s]), -1e300)
+            f1 = score[1] + ln(A[1][s])
+            bp.append(1 if f1 > f0 else 0)
+            nxt.append(max(f0, f1) + ln(dens(s, r[t])))
+        score = nxt
+        back.append(bp)
+    path = [0 if score[0] > score[1] else 1]
+    for bp in reversed(back):
+        path.append(bp[path[-1]])
+    path.reverse()
+    return {"iterations": iters, "returns": T, "mu": mu, "sigma": sd, "A": [A[0][0], A[0][1], A[1][0], A[1][1]],
+            "pi": pi, "path": path}
+
+
 def goldens():
     legs = read_bars("pair_legs.csv")
     prelude, kept = pair_days(legs["KO"], legs["PEP"])
@@ -426,6 +625,13 @@ def goldens():
         "regressionChannel": [regression_channel([c for t, c in read_bars("one_symbol.csv")["AAPL"]][-L:])
                               for L in (20, 100, 240)],
         "ruin": ruin_figures(),
+        "symbolCompare": [symbol_compare([[(t, c) for t, c in legs["KO"]], [(t, c) for t, c in legs["PEP"]],
+                                           read_bars("one_symbol.csv")["AAPL"]], n) for n in (60, 480)],
+        "cusum": [cusum([c for t, c in read_bars("one_symbol.csv")["AAPL"]], k, h, w)
+                  for k, h, w in ((0.5, 5.0, 60), (0.25, 2.0, 30), (0.0, 1.0, 20))],
+        "anomaly": [anomalies(read_rows("one_symbol.csv", "AAPL"), w, thr) for w, thr in ((30, 3.0), (10, 2.0))],
+        "hurst": [hurst([c for t, c in read_bars("one_symbol.csv")["AAPL"]][-n:]) for n in (60, 240)],
+        "hmm": [hmm([c for t, c in read_bars("one_symbol.csv")["AAPL"]][-n:], it) for n, it in ((40, 30), (240, 30), (240, 1))],
         "pairSpread": {"window": 60, **pair_spread(ca, cb, 60)},
         "cointegration": engle_granger(ca, cb),
         "kalman": {"R": 1e-4, "Q": 1e-6, **kalman(ca, cb, 1e-4, 1e-6)},
