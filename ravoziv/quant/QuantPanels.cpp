@@ -3,6 +3,7 @@
 #include "quant/QuantPanels.h"
 
 #include "quant/CointegrationWindow.h"
+#include "quant/CusumWindow.h"
 #include "quant/FftPeriodogramWindow.h"
 #include "quant/GrangerCausalityWindow.h"
 #include "quant/KalmanHedgeWindow.h"
@@ -31,6 +32,7 @@ void registerQuantPanels(AppCore& core) {
     builders.set(QStringLiteral("regressionChannel"), &buildBusPanelDock<RegressionChannelWindow>);
     builders.set(QStringLiteral("fftPeriodogram"), &buildBusPanelDock<FftPeriodogramWindow>);
     builders.set(QStringLiteral("volForecast"), &buildBusPanelDock<VolForecastWindow>);
+    builders.set(QStringLiteral("cusum"), &buildBusPanelDock<CusumWindow>);
     builders.set(QStringLiteral("regimeClassifier"), &buildBusPanelDock<RegimeClassifierWindow>);
 }
 
