@@ -2,6 +2,7 @@
 // so reopening shows the same symbols and parameters.
 #include "quant/QuantPanels.h"
 
+#include "quant/AnomalyDetectorWindow.h"
 #include "quant/CointegrationWindow.h"
 #include "quant/CusumWindow.h"
 #include "quant/FftPeriodogramWindow.h"
@@ -33,6 +34,7 @@ void registerQuantPanels(AppCore& core) {
     builders.set(QStringLiteral("fftPeriodogram"), &buildBusPanelDock<FftPeriodogramWindow>);
     builders.set(QStringLiteral("volForecast"), &buildBusPanelDock<VolForecastWindow>);
     builders.set(QStringLiteral("cusum"), &buildBusPanelDock<CusumWindow>);
+    builders.set(QStringLiteral("anomalyDetector"), &buildBusPanelDock<AnomalyDetectorWindow>);
     builders.set(QStringLiteral("regimeClassifier"), &buildBusPanelDock<RegimeClassifierWindow>);
 }
 
