@@ -7,6 +7,7 @@
 #include "quant/CusumWindow.h"
 #include "quant/FftPeriodogramWindow.h"
 #include "quant/GrangerCausalityWindow.h"
+#include "quant/HurstDfaWindow.h"
 #include "quant/KalmanHedgeWindow.h"
 #include "quant/MonteCarloWindow.h"
 #include "quant/PairSpreadWindow.h"
@@ -35,6 +36,7 @@ void registerQuantPanels(AppCore& core) {
     builders.set(QStringLiteral("volForecast"), &buildBusPanelDock<VolForecastWindow>);
     builders.set(QStringLiteral("cusum"), &buildBusPanelDock<CusumWindow>);
     builders.set(QStringLiteral("anomalyDetector"), &buildBusPanelDock<AnomalyDetectorWindow>);
+    builders.set(QStringLiteral("hurstDfa"), &buildBusPanelDock<HurstDfaWindow>);
     builders.set(QStringLiteral("regimeClassifier"), &buildBusPanelDock<RegimeClassifierWindow>);
 }
 
