@@ -7,6 +7,7 @@
 #include "quant/CusumWindow.h"
 #include "quant/FftPeriodogramWindow.h"
 #include "quant/GrangerCausalityWindow.h"
+#include "quant/HmmRegimeWindow.h"
 #include "quant/HurstDfaWindow.h"
 #include "quant/KalmanHedgeWindow.h"
 #include "quant/MonteCarloWindow.h"
@@ -37,6 +38,7 @@ void registerQuantPanels(AppCore& core) {
     builders.set(QStringLiteral("cusum"), &buildBusPanelDock<CusumWindow>);
     builders.set(QStringLiteral("anomalyDetector"), &buildBusPanelDock<AnomalyDetectorWindow>);
     builders.set(QStringLiteral("hurstDfa"), &buildBusPanelDock<HurstDfaWindow>);
+    builders.set(QStringLiteral("hmmRegime"), &buildBusPanelDock<HmmRegimeWindow>);
     builders.set(QStringLiteral("regimeClassifier"), &buildBusPanelDock<RegimeClassifierWindow>);
 }
 
