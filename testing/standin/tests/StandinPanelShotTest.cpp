@@ -266,3 +266,12 @@ TEST(StandinPanelShots, TheSingleSymbolQuantWindowsPaintTheirSymbolsBars) {
                            {"fftPeriodogram", "AAPL", nullptr},
                            {"regimeClassifier", "AAPL", nullptr}});
 }
+
+TEST(StandinPanelShots, TheChangeAnomalyPersistenceRegimeAndCompareWindowsPaintTheirBars) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    shootIndicatorWindows({{"cusum", "AAPL", nullptr},
+                           {"anomalyDetector", "AAPL", nullptr},
+                           {"hurstDfa", "AAPL", nullptr},
+                           {"hmmRegime", "AAPL", nullptr},
+                           {"symbolCompare", "ES", nullptr}});
+}
