@@ -13,7 +13,6 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
-#include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantStrip.h"
 #include "ui/graph.h"
@@ -35,6 +34,8 @@ QString signedPercent(double change) {
 } // namespace
 
 SymbolCompareWindow::SymbolCompareWindow(EngineHandle* engine, QWidget* parent) : PerfPanel(parent), m_engine(engine) {
+    if (engine)
+        m_read = recentBarsOf(*engine);
     setMinimumSize(640, 420);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QHBoxLayout* row = quantstrip::addStrip(this);
@@ -68,7 +69,7 @@ void SymbolCompareWindow::onTick() {
 void SymbolCompareWindow::onInputsChanged() { recompute(); }
 
 void SymbolCompareWindow::recompute() {
-    if (!m_engine) {
+    if (!m_read) {
         markContentDirty();
         return;
     }
@@ -79,12 +80,10 @@ void SymbolCompareWindow::recompute() {
         m_changes[s] = 0.0;
         if (m_symbols[s].isEmpty())
             continue;
-        try {
-            for (const QuorvaneBar& b : m_engine->getRecentBars(8192, EngineHandle::seedForKey(m_symbols[s])))
+        // A refused read leaves that slot out; the others go on.
+        if (const auto bars = m_read(8192, EngineHandle::seedForKey(m_symbols[s])))
+            for (const QuorvaneBar& b : *bars)
                 legs[s].push_back({b.time, b.close});
-        } catch (const EngineError&) {
-            legs[s].clear(); // that slot sits out; the others go on
-        }
     }
     m_curves = compare::rebase(legs, m_barsBox->value());
     for (std::size_t s = 0; s < 3; ++s)

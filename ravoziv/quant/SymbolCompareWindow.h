@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "data/PairedLegs.h"
 #include "quant/compare.h"
 #include "render/PerfPanel.h"
 #include "render/dense.h"
@@ -31,6 +32,8 @@ public:
     double change(int slot) const { return m_changes[std::size_t(slot)]; }
     QLineEdit* symbolField(int slot) const { return m_edits[std::size_t(slot)]; }
     QSpinBox* barsBox() const { return m_barsBox; }
+    // Tests hand in a reader of their own (one that refuses, say) in place of the engine's.
+    void setReadForTest(RecentBarsRead read) { m_read = std::move(read); }
     // The header's subtitle and its colour.
     QString subtitle(QColor* colour) const;
     // The header's two fields (none while nothing is shown).
@@ -48,6 +51,7 @@ protected:
 
 private:
     EngineHandle* m_engine = nullptr;
+    RecentBarsRead m_read;
     QTimer* m_timer = nullptr;
     std::array<QLineEdit*, 3> m_edits{};
     QSpinBox* m_barsBox = nullptr;

@@ -108,6 +108,17 @@ TEST(SymbolCompare, Edges) {
     EXPECT_EQ(SymbolCompareWindow::pillCentres({203, 200}, 100, 400), (std::vector<int>{200, 218}));
     EXPECT_EQ(SymbolCompareWindow::pillCentres({399}, 100, 400), (std::vector<int>{391}));
 
+    // A refused read takes only its own slot out.
+    w.setReadForTest([&engine](std::size_t count, std::uint64_t id) -> std::optional<std::vector<QuorvaneBar>> {
+        if (id == EngineHandle::seedForKey(QStringLiteral("UPB")))
+            return std::nullopt;
+        return engine.getRecentBars(count, id);
+    });
+    setSymbols(w, "UPA", "UPB", "DNC");
+    EXPECT_EQ(w.curves()[0].size(), 60u);
+    EXPECT_TRUE(w.curves()[1].empty());
+    EXPECT_EQ(w.curves()[2].size(), 60u);
+
     SymbolCompareWindow none(nullptr);
     EXPECT_TRUE(none.curves()[0].empty());
 }

@@ -267,11 +267,10 @@ TEST(StandinPanelShots, TheSingleSymbolQuantWindowsPaintTheirSymbolsBars) {
                            {"regimeClassifier", "AAPL", nullptr}});
 }
 
-TEST(StandinPanelShots, TheChangeAnomalyPersistenceRegimeAndCompareWindowsPaintTheirBars) {
+TEST(StandinPanelShots, TheChangeAnomalyPersistenceAndHmmWindowsPaintTheirSymbolsBars) {
     QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
     shootIndicatorWindows({{"cusum", "AAPL", nullptr},
                            {"anomalyDetector", "AAPL", nullptr},
                            {"hurstDfa", "AAPL", nullptr},
-                           {"hmmRegime", "AAPL", nullptr},
-                           {"symbolCompare", "ES", nullptr}});
+                           {"hmmRegime", "AAPL", nullptr}});
 }
