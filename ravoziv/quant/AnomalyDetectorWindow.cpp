@@ -25,11 +25,7 @@ AnomalyDetectorWindow::AnomalyDetectorWindow(EngineHandle* engine, SymbolBus* bu
     setAttribute(Qt::WA_OpaquePaintEvent);
     quantstrip::fillBackground(this);
     buildUi();
-    quantstrip::followSymbol(this, bus, [this](const QString& symbol) {
-        m_symbol = symbol;
-        m_symbolField->setText(symbol);
-        recompute();
-    });
+    quantstrip::followSymbolInto(this, bus, &m_symbol, m_symbolField, [this] { recompute(); });
     startGatedRecompute(5000, [this] { recompute(); });
     recompute();
 }
@@ -58,10 +54,7 @@ void AnomalyDetectorWindow::buildUi() {
 }
 
 void AnomalyDetectorWindow::onParamsChanged() {
-    m_symbol = m_symbolField->text().trimmed().toUpper();
-    if (m_symbol.isEmpty())
-        m_symbol = QStringLiteral("AAPL");
-    m_symbolField->setText(m_symbol);
+    m_symbol = quantstrip::takeSymbol(m_symbolField);
     m_window = m_windowBox->value();
     m_threshold = m_thresholdBox->value();
     recompute();

@@ -52,20 +52,13 @@ CusumWindow::CusumWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent) 
     row->addStretch();
     connect(m_windowBox, &QSpinBox::valueChanged, this, &CusumWindow::onParamsChanged);
     connect(m_symbolField, &QLineEdit::editingFinished, this, &CusumWindow::onParamsChanged);
-    quantstrip::followSymbol(this, bus, [this](const QString& symbol) {
-        m_symbol = symbol;
-        m_symbolField->setText(symbol);
-        recompute();
-    });
+    quantstrip::followSymbolInto(this, bus, &m_symbol, m_symbolField, [this] { recompute(); });
     startGatedRecompute(5000, [this] { recompute(); });
     recompute();
 }
 
 void CusumWindow::onParamsChanged() {
-    m_symbol = m_symbolField->text().trimmed().toUpper();
-    if (m_symbol.isEmpty())
-        m_symbol = QStringLiteral("AAPL");
-    m_symbolField->setText(m_symbol);
+    m_symbol = quantstrip::takeSymbol(m_symbolField);
     m_k = m_kBox->value();
     m_h = m_hBox->value();
     m_window = m_windowBox->value();

@@ -27,11 +27,7 @@ FftPeriodogramWindow::FftPeriodogramWindow(EngineHandle* engine, SymbolBus* bus,
     setMinimumSize(640, 460);
     setAttribute(Qt::WA_OpaquePaintEvent);
     buildUi();
-    quantstrip::followSymbol(this, bus, [this](const QString& symbol) {
-        m_symbol = symbol;
-        m_symbolField->setText(symbol);
-        recompute();
-    });
+    quantstrip::followSymbolInto(this, bus, &m_symbol, m_symbolField, [this] { recompute(); });
     startGatedRecompute(8000, [this] { recompute(); });
     recompute();
 }
@@ -53,10 +49,7 @@ void FftPeriodogramWindow::buildUi() {
 }
 
 void FftPeriodogramWindow::onParamsChanged() {
-    m_symbol = m_symbolField->text().trimmed().toUpper();
-    if (m_symbol.isEmpty())
-        m_symbol = QStringLiteral("AAPL");
-    m_symbolField->setText(m_symbol);
+    m_symbol = quantstrip::takeSymbol(m_symbolField);
     m_length = m_lengthBox->value();
     recompute();
 }

@@ -34,11 +34,7 @@ HmmRegimeWindow::HmmRegimeWindow(EngineHandle* engine, SymbolBus* bus, QWidget* 
     setMinimumSize(640, 460);
     quantstrip::fillBackground(this);
     buildUi();
-    quantstrip::followSymbol(this, bus, [this](const QString& symbol) {
-        m_symbol = symbol;
-        m_symbolField->setText(symbol);
-        recompute();
-    });
+    quantstrip::followSymbolInto(this, bus, &m_symbol, m_symbolField, [this] { recompute(); });
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &HmmRegimeWindow::onTick);
     timer->start(8000);
@@ -54,10 +50,7 @@ void HmmRegimeWindow::buildUi() {
 }
 
 void HmmRegimeWindow::onSymbolEdited() {
-    m_symbol = m_symbolField->text().trimmed().toUpper();
-    if (m_symbol.isEmpty())
-        m_symbol = QStringLiteral("AAPL");
-    m_symbolField->setText(m_symbol);
+    m_symbol = quantstrip::takeSymbol(m_symbolField);
     recompute();
 }
 

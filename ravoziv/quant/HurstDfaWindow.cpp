@@ -27,11 +27,7 @@ HurstDfaWindow::HurstDfaWindow(EngineHandle* engine, SymbolBus* bus, QWidget* pa
     setMinimumSize(560, 440);
     quantstrip::fillBackground(this);
     buildUi();
-    quantstrip::followSymbol(this, bus, [this](const QString& symbol) {
-        m_symbol = symbol;
-        m_symbolField->setText(symbol);
-        recompute();
-    });
+    quantstrip::followSymbolInto(this, bus, &m_symbol, m_symbolField, [this] { recompute(); });
     auto* tick = new QTimer(this);
     connect(tick, &QTimer::timeout, this, &HurstDfaWindow::onTick);
     tick->start(8000);
@@ -67,10 +63,7 @@ void HurstDfaWindow::buildUi() {
 }
 
 void HurstDfaWindow::onParamsChanged() {
-    m_symbol = m_symbolField->text().trimmed().toUpper();
-    if (m_symbol.isEmpty())
-        m_symbol = QStringLiteral("AAPL");
-    m_symbolField->setText(m_symbol);
+    m_symbol = quantstrip::takeSymbol(m_symbolField);
     m_lookback = m_lookbackBox->value();
     recompute();
 }

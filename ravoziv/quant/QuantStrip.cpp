@@ -98,4 +98,20 @@ void followSymbol(QObject* context, SymbolBus* bus, std::function<void(const QSt
     });
 }
 
+QString takeSymbol(QLineEdit* field, const QString& fallback) {
+    QString symbol = field->text().trimmed().toUpper();
+    if (symbol.isEmpty())
+        symbol = fallback;
+    field->setText(symbol);
+    return symbol;
+}
+
+void followSymbolInto(QObject* context, SymbolBus* bus, QString* symbol, QLineEdit* field, std::function<void()> then) {
+    followSymbol(context, bus, [symbol, field, then = std::move(then)](const QString& s) {
+        *symbol = s;
+        field->setText(s);
+        then();
+    });
+}
+
 } // namespace quorvane::quantstrip

@@ -38,7 +38,13 @@ void addStyledLabel(QHBoxLayout* row, const char* text, const QString& style);
 QPushButton* addRunButton(QHBoxLayout* row, QWidget* strip);
 // A symbol field of at most 8 characters in the strip.
 QLineEdit* addSymbolField(QHBoxLayout* row, const QString& text, int width);
+// The typed symbol trimmed and upper-cased, the fallback when that leaves nothing; written back
+// into the field so the trader sees what is searched.
+QString takeSymbol(QLineEdit* field, const QString& fallback = QStringLiteral("AAPL"));
 // Every non-empty symbol the bus announces goes to apply (nothing when there is no bus).
 void followSymbol(QObject* context, SymbolBus* bus, std::function<void(const QString&)> apply);
+// The same for a window with one symbol field: the announced symbol is taken as it arrives, shown
+// in the field, and then runs.
+void followSymbolInto(QObject* context, SymbolBus* bus, QString* symbol, QLineEdit* field, std::function<void()> then);
 
 } // namespace quorvane::quantstrip

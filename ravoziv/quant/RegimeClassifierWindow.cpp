@@ -25,11 +25,7 @@ RegimeClassifierWindow::RegimeClassifierWindow(EngineHandle* engine, SymbolBus* 
     setMinimumSize(640, 360);
     quantstrip::fillBackground(this);
     buildUi();
-    quantstrip::followSymbol(this, bus, [this](const QString& symbol) {
-        m_symbol = symbol;
-        m_symbolField->setText(symbol);
-        recompute();
-    });
+    quantstrip::followSymbolInto(this, bus, &m_symbol, m_symbolField, [this] { recompute(); });
     startGatedRecompute(5000, [this] { recompute(); });
     recompute();
 }
@@ -43,10 +39,7 @@ void RegimeClassifierWindow::buildUi() {
 }
 
 void RegimeClassifierWindow::onSymbolEdited() {
-    m_symbol = m_symbolField->text().trimmed().toUpper();
-    if (m_symbol.isEmpty())
-        m_symbol = QStringLiteral("AAPL");
-    m_symbolField->setText(m_symbol);
+    m_symbol = quantstrip::takeSymbol(m_symbolField);
     recompute();
 }
 

@@ -30,11 +30,7 @@ RegressionChannelWindow::RegressionChannelWindow(EngineHandle* engine, SymbolBus
     setMinimumSize(640, 440);
     quantstrip::fillBackground(this);
     buildUi();
-    quantstrip::followSymbol(this, bus, [this](const QString& symbol) {
-        m_symbol = symbol;
-        m_symbolField->setText(symbol);
-        recompute();
-    });
+    quantstrip::followSymbolInto(this, bus, &m_symbol, m_symbolField, [this] { recompute(); });
     startGatedRecompute(5000, [this] { recompute(); });
     recompute();
 }
@@ -65,10 +61,7 @@ void RegressionChannelWindow::buildUi() {
 }
 
 void RegressionChannelWindow::onParamsChanged() {
-    m_symbol = m_symbolField->text().trimmed().toUpper();
-    if (m_symbol.isEmpty())
-        m_symbol = QStringLiteral("AAPL");
-    m_symbolField->setText(m_symbol);
+    m_symbol = quantstrip::takeSymbol(m_symbolField);
     m_lookback = m_lookbackBox->value();
     m_k = m_widthBox->value();
     recompute();

@@ -29,11 +29,7 @@ VolForecastWindow::VolForecastWindow(EngineHandle* engine, SymbolBus* bus, QWidg
     setMinimumSize(620, 460);
     quantstrip::fillBackground(this);
     buildUi();
-    quantstrip::followSymbol(this, bus, [this](const QString& symbol) {
-        m_symbol = symbol;
-        m_symbolField->setText(symbol);
-        recompute();
-    });
+    quantstrip::followSymbolInto(this, bus, &m_symbol, m_symbolField, [this] { recompute(); });
     auto* timer = new QTimer(this);
     timer->setInterval(8000);
     connect(timer, &QTimer::timeout, this, &VolForecastWindow::onTick);
@@ -69,10 +65,7 @@ void VolForecastWindow::buildUi() {
 void VolForecastWindow::onTick() { recompute(); }
 
 void VolForecastWindow::onParamsChanged() {
-    m_symbol = m_symbolField->text().trimmed().toUpper();
-    if (m_symbol.isEmpty())
-        m_symbol = QStringLiteral("AAPL");
-    m_symbolField->setText(m_symbol);
+    m_symbol = quantstrip::takeSymbol(m_symbolField);
     m_lambda = m_decayBox->value();
     m_horizon = m_horizonBox->value();
     recompute();
