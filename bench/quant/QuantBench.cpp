@@ -1,15 +1,25 @@
 // The quant windows' heavy sums: the risk-of-ruin simulation at its worst (10 000 runs of
 // 10 000 trades that neither ruin nor reach the target), per trade; the Granger window's
 // least-squares solve at lag order 10 (239 rows of 21 columns); a whole Granger run at p = 10;
-// the periodogram's direct DFT at n = 256 beside a radix-2 FFT of the same returns.
+// the periodogram's direct DFT at n = 256 beside a radix-2 FFT of the same returns; the HMM
+// window's 30 Baum-Welch steps on 249 returns; the Monte Carlo window at its largest (5000 paths
+// of 365 days: the simulation with its per-day sorts, then the simulation and a paint).
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSpinBox>
 
 #include <cmath>
 #include <complex>
 #include <random>
 #include <vector>
 
+#include "quant/MonteCarloWindow.h"
+#include "quant/gbm.h"
 #include "quant/granger.h"
+#include "quant/hmm.h"
 #include "quant/periodogram.h"
 #include "quant/ruin.h"
 
@@ -120,6 +130,55 @@ void BM_FftPower256Peer(benchmark::State& state) {
         benchmark::DoNotOptimize(fftPower(x));
 }
 BENCHMARK(BM_FftPower256Peer)->Unit(benchmark::kMicrosecond);
+
+void BM_BaumWelch30On249(benchmark::State& state) {
+    // Calm and stressed stretches so both states carry weight.
+    std::vector<double> r = returnsOf(6, 249);
+    for (std::size_t t = 100; t < 160; ++t)
+        r[t] *= 4;
+    for (auto _ : state) {
+        const hmm::Model m = hmm::fit(r, 30);
+        benchmark::DoNotOptimize(m.sigma[0]);
+    }
+}
+BENCHMARK(BM_BaumWelch30On249)->Unit(benchmark::kMicrosecond);
+
+void BM_MonteCarlo5000x365Simulate(benchmark::State& state) {
+    gbm::Params params;
+    params.days = 365;
+    params.paths = 5000;
+    std::mt19937_64 rng(7);
+    for (auto _ : state) {
+        const gbm::Fan fan = gbm::simulate(params, rng);
+        benchmark::DoNotOptimize(fan.touch);
+    }
+}
+BENCHMARK(BM_MonteCarlo5000x365Simulate)->Unit(benchmark::kMillisecond);
+
+QApplication& benchApp() {
+    static int argc = 1;
+    static char name[] = "bench_quant";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+void BM_MonteCarlo5000x365SimulateAndPaint(benchmark::State& state) {
+    benchApp();
+    MonteCarloWindow window;
+    window.reseedForTest(7);
+    window.daysBox()->setValue(365);
+    window.pathsBox()->setValue(5000);
+    window.resize(960, 640);
+    QImage img(window.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        window.onResimulate();
+        QPainter p(&img);
+        window.paintContentOnto(p);
+    }
+}
+BENCHMARK(BM_MonteCarlo5000x365SimulateAndPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
