@@ -134,3 +134,25 @@ TEST(CusumWindowTest, ScansTheEnginesBars) {
     EXPECT_EQ(pixelsLike(empty, QRect(QPoint(10, 60), QPoint(940, 610)), kShort, kBgCard), 0);
     BarCache::instance().clearForTest();
 }
+
+TEST(CusumWindowTest, ALowWindowPaintsNothingBelowTheHeader) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), fixtureBars("one_symbol.csv").value("AAPL"));
+    CusumWindow w(&engine, nullptr);
+    w.setMinimumSize(0, 0);
+    // Header 28 + 22: the body is height - 50; the sums panel is (height - 25) - (2 (A - 24) / 5 + 57) + 1.
+    const auto bodyPixels = [&](int height) {
+        w.resize(700, height);
+        QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        w.paintContentOnto(p);
+        p.end();
+        return pixelsLike(img, QRect(QPoint(0, 52), QPoint(699, height - 1)), kTextMuted, kBgCard) +
+               pixelsLike(img, QRect(QPoint(0, 52), QPoint(699, height - 1)), kTextMuted, QColor(5, 5, 8));
+    };
+    EXPECT_EQ(bodyPixels(165), 0) << "a sums panel of 49 pixels or less: nothing, footer included";
+    EXPECT_GT(bodyPixels(170), 50);
+    BarCache::instance().clearForTest();
+}

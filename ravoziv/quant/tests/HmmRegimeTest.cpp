@@ -155,3 +155,24 @@ TEST(HmmRegimeWindowTest, FitsTheEnginesBars) {
     EXPECT_EQ(pixelsLike(empty, QRect(QPoint(10, 90), QPoint(940, 610)), kShort, kBgCard), 0);
     BarCache::instance().clearForTest();
 }
+
+TEST(HmmRegimeWindowTest, AShortWindowShowsOnlyTheStateRows) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), fixtureBars("one_symbol.csv").value("AAPL"));
+    HmmRegimeWindow w(&engine, nullptr);
+    w.setMinimumSize(0, 0);
+    const auto stripPixels = [&](int height) {
+        w.resize(700, height);
+        QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        w.paintContentOnto(p);
+        p.end();
+        return pixelsLike(img, QRect(QPoint(10, 95), QPoint(690, 110)), kShort, kBgCard) +
+               pixelsLike(img, QRect(QPoint(10, 95), QPoint(690, 110)), kLong, kBgCard);
+    };
+    EXPECT_EQ(stripPixels(195), 0) << "no strip, chart or footer below 196 pixels";
+    EXPECT_GT(stripPixels(196), 1000);
+    BarCache::instance().clearForTest();
+}
