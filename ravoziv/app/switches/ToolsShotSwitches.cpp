@@ -210,13 +210,14 @@ int runCodexShot(const SelfTestRun& run) {
     // The databank ships empty in this build: the run lends it three facts for the window's
     // own panels, and the codex reads them through the catalog as it does in the terminal.
     KnowledgeDatabank& bank = KnowledgeDatabank::instance();
-    bank.setFactForPanelKey(QStringLiteral("alerts"),
-                            {QStringLiteral("Resting size per price, straight off the depth feed."),
-                             QStringLiteral("Size that is pulled before price arrives was never there.")});
+    bank.setFactForPanelKey(
+        QStringLiteral("alerts"),
+        {.fact = QStringLiteral("Resting size per price, straight off the depth feed."),
+         .commonTrap = QStringLiteral("Size that is pulled before price arrives was never there.")});
     bank.setFactForPanelKey(QStringLiteral("chartCanvas"),
-                            {QStringLiteral("The desk symbol's bars and studies."), QString()});
+                            {.fact = QStringLiteral("The desk symbol's bars and studies.")});
     bank.setFactForPanelKey(QStringLiteral("journal"),
-                            {QStringLiteral("Every closed round trip, with its notes."), QString()});
+                            {.fact = QStringLiteral("Every closed round trip, with its notes.")});
     PanelCatalog catalog;
     installWindowPanelRows(catalog);
     setCodexFactSource([&catalog] { return codexFactsFromCatalog(catalog); });
