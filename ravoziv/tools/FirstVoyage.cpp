@@ -35,9 +35,14 @@ bool fvForcedCached() {
     return forced;
 }
 
+std::optional<bool>& fvHarnessOverride() {
+    static std::optional<bool> harness;
+    return harness;
+}
+
 bool fvHarnessCached() {
     static const bool harness = FirstVoyage::harnessByEnvironment();
-    return harness;
+    return fvHarnessOverride().value_or(harness);
 }
 
 void fvPrepareButton(QAbstractButton* b) {
@@ -223,6 +228,8 @@ bool FirstVoyage::harnessByEnvironment() {
 }
 
 bool FirstVoyage::isHarnessSession() { return fvHarnessCached(); }
+
+void FirstVoyage::setHarnessSessionForTesting(std::optional<bool> harness) { fvHarnessOverride() = harness; }
 
 WelcomeChooser* FirstVoyage::sharedChooser() { return fvSharedChooser().data(); }
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "shell/startup/FirstVoyageHooks.h"
 
@@ -94,6 +95,9 @@ public:
     // The tour for this launch, or null (not the first launch, a harness run, minimal mode).
     static FirstVoyage* maybeStart(QWidget* parent, const FirstVoyageHooks& hooks);
     static bool isHarnessSession();
+    // Offscreen test runs count as harness sessions; a window test of the real first-launch path
+    // sets the answer (nullopt: the environment's again).
+    static void setHarnessSessionForTesting(std::optional<bool> harness);
     // The extras question once, for those who used the terminal before the tour existed.
     static void maybeAskExtrasOnce(QWidget* parent);
     // The whole chooser on demand (the menu, the harness); its picks go to the callbacks.

@@ -8,6 +8,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 #include "shell/menus/MenuChrome.h"
+#include "shell/windows/SignInGateWiring.h"
 #include "shell/workspace/WorkspacePresetApply.h"
 #include "core/Translation.h"
 #include "voice/SquawkEngine.h"
@@ -37,6 +38,12 @@ FirstVoyageHooks buildFirstVoyageHooks(MainShellWindow& window) {
         return dock->widget() ? dock->widget() : dock;
     };
     hooks.speakLine = [](const QString& text) { SquawkEngine::instance()->announceShipSpeak(tr_(text)); };
+    // The tour gives the sign-in a few polls before it starts; a terminal without a sign-in
+    // service, or with nobody signed in, is not ready.
+    hooks.accountReady = [w] {
+        const SignInService* service = w ? SignInService::find(w->core()) : nullptr;
+        return service && service->isSignedIn && service->isSignedIn();
+    };
     hooks.deskSymbol = [w] { return w && w->symbolBus() ? w->symbolBus()->symbol() : QString(); };
     hooks.askForSymbol = [w] {
         if (w)

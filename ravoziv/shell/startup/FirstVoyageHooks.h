@@ -26,7 +26,7 @@ struct FirstVoyageHooks {
 
 namespace startup {
 
-// The hooks over this window. The sign-in question stays empty until the account service exists.
+// The hooks over this window; the account is ready once the sign-in service says someone is signed in.
 FirstVoyageHooks buildFirstVoyageHooks(MainShellWindow& window);
 
 // The tour lives above the shell: its folder says how a window starts it (and offers the

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -26,10 +27,14 @@
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
+#include "account/AccountWiring.h"
 #include "app/Subsystems.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
+#include "chart/StudyConfigDialog.h"
+#include "studies/StudyManager.h"
 #include "levels/LevelsStore.h"
+#include "services/AuthManager.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
@@ -291,6 +296,130 @@ TEST_F(ToolsWindowTest, AForcedTourStoresNothingAndAGivenUpTourStaysPending) {
               QLatin1String(FirstVoyage::kPending));
 }
 
+// The extras question on the real first-launch path: not on the very first launch (the tour
+// greets that one), once on the next, and never again once answered, over the same settings.
+TEST_F(ToolsWindowTest, TheExtrasQuestionIsAskedOnceAndNeverAgainAfterARestart) {
+    struct RealLaunch {
+        RealLaunch() { FirstVoyage::setHarnessSessionForTesting(false); }
+        ~RealLaunch() { FirstVoyage::setHarnessSessionForTesting(std::nullopt); }
+    } realLaunch;
+    QSettings settings;
+    settings.setValue(QLatin1String(FirstVoyage::kSentinelKey), QLatin1String(FirstVoyage::kDone));
+    for (const char* key :
+         {"prefs/has_launched_before", "prefs/extras_asked", "prefs/want_gamma", "prefs/want_footprint",
+          "prefs/want_tpo", "squawk/shipwatch_enabled", "prefs/trader_markets", "prefs/trader_symbols"})
+        settings.remove(QLatin1String(key));
+    const auto restart = [this]() -> MainShellWindow& {
+        window.reset();
+        core.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MainShellWindow& w = launch();
+        w.maybeGreetOnFirstLaunch();
+        return w;
+    };
+
+    restart();
+    EXPECT_EQ(FirstVoyage::sharedChooser(), nullptr) << "a first launch gets no extras question";
+    EXPECT_TRUE(settings.value(QStringLiteral("prefs/has_launched_before")).toBool());
+
+    MainShellWindow& asked = restart();
+    WelcomeChooser* chooser = FirstVoyage::sharedChooser();
+    ASSERT_NE(chooser, nullptr) << "a returning trader who never answered is asked";
+    EXPECT_EQ(chooser->parentWidget(), &asked);
+    EXPECT_TRUE(chooser->extrasOnly());
+    EXPECT_EQ(chooser->page(), WelcomeChooser::Page::Extras);
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_EQ(chooser->pos(), QPoint(0, 0)) << "not moved: at the window's top-left corner";
+    EXPECT_EQ(chooser->extrasPicks(), QSet<int>{WelcomeChooser::kVeylorExtra});
+    chooser->back();
+    EXPECT_EQ(chooser->page(), WelcomeChooser::Page::Extras) << "there is no page before it";
+    QTest::qWait(400);
+    asked.grab().save(sandbox.path(QStringLiteral("extras-question.png")));
+    EXPECT_FALSE(settings.contains(QStringLiteral("prefs/extras_asked"))) << "nothing stored while it is open";
+
+    chooser->clickTarget(WelcomeChooser::Target(WelcomeChooser::TargetChoice0));     // GAMMA
+    chooser->clickTarget(WelcomeChooser::Target(WelcomeChooser::TargetChoice0 + 2)); // TPO
+    chooser->clickTarget(WelcomeChooser::Target(WelcomeChooser::TargetChoice0 + 2)); // TPO again: off
+    EXPECT_EQ(chooser->extrasPicks(), (QSet<int>{0, WelcomeChooser::kVeylorExtra}));
+    QPointer<WelcomeChooser> guard(chooser);
+    chooser->clickTarget(WelcomeChooser::TargetContinue);
+    EXPECT_TRUE(chooser->finished()) << "continue on the only page answers it";
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull()) << "the answer takes the chooser away";
+    EXPECT_EQ(FirstVoyage::sharedChooser(), nullptr);
+    EXPECT_TRUE(settings.value(QStringLiteral("prefs/extras_asked")).toBool());
+    EXPECT_TRUE(settings.value(QStringLiteral("prefs/want_gamma")).toBool());
+    EXPECT_FALSE(settings.value(QStringLiteral("prefs/want_footprint"), true).toBool());
+    EXPECT_FALSE(settings.value(QStringLiteral("prefs/want_tpo"), true).toBool());
+    EXPECT_TRUE(settings.value(QStringLiteral("squawk/shipwatch_enabled")).toBool());
+    EXPECT_FALSE(settings.contains(QStringLiteral("prefs/trader_markets"))) << "the markets were not asked";
+    EXPECT_FALSE(settings.contains(QStringLiteral("prefs/trader_symbols")));
+
+    MainShellWindow& again = restart();
+    EXPECT_EQ(FirstVoyage::sharedChooser(), nullptr) << "answered once: never asked again";
+    EXPECT_TRUE(again.findChildren<WelcomeChooser*>().isEmpty());
+}
+
+// The window's session decides when the tour may start: signed in (the world's keychain holds a
+// session) it starts at the first poll; signed out the sign-in gate holds it until the trader
+// signs in again; where nothing is ready and nothing is in the way it waits five polls.
+TEST_F(ToolsWindowTest, TheTourWaitsForTheSignIn) {
+    MainShellWindow& w = launch();
+    AuthManager* auth = authManagerOf(core.get());
+    ASSERT_NE(auth, nullptr);
+    ASSERT_TRUE(auth->isSignedIn()) << "the session restored from the keychain";
+    FirstVoyageHooks hooks = startup::buildFirstVoyageHooks(w);
+    ASSERT_TRUE(hooks.accountReady);
+    EXPECT_TRUE(hooks.accountReady());
+    hooks.applyDeskPreset = {}; // straight to the arc: no chooser in between
+    const auto forcedTour = [&](QWidget* host) {
+        qputenv("QUORVANE_FIRST_VOYAGE", "1");
+        FirstVoyage* tour = FirstVoyage::maybeStart(host, hooks);
+        qunsetenv("QUORVANE_FIRST_VOYAGE");
+        return QPointer<FirstVoyage>(tour);
+    };
+    const auto endTour = [](QPointer<FirstVoyage>& tour) {
+        if (tour)
+            tour->finish();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    QPointer<FirstVoyage> ready = forcedTour(&w);
+    ASSERT_FALSE(ready.isNull());
+    ready->tick();
+    EXPECT_TRUE(ready->isRunning()) << "signed in: the first poll starts";
+    endTour(ready);
+
+    const QString session = auth->accessToken();
+    auth->clearToken();
+    ASSERT_FALSE(auth->isSignedIn());
+    EXPECT_FALSE(hooks.accountReady()) << "nobody signed in";
+    QPointer<FirstVoyage> gated = forcedTour(&w);
+    ASSERT_FALSE(gated.isNull());
+    for (int i = 0; i < 8; ++i)
+        gated->tick();
+    EXPECT_FALSE(gated->isRunning()) << "the sign-in gate holds the tour";
+    auth->signInWithTokens(session, QStringLiteral("refresh"), 3600);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 2000));
+    EXPECT_TRUE(hooks.accountReady());
+    gated->tick();
+    EXPECT_TRUE(gated->isRunning()) << "signed in again: the next poll starts";
+    endTour(gated);
+
+    hooks.accountReady = [] { return false; };
+    QWidget host;
+    host.resize(600, 400);
+    host.show();
+    QPointer<FirstVoyage> waiting = forcedTour(&host);
+    ASSERT_FALSE(waiting.isNull());
+    for (int i = 0; i < 4; ++i) {
+        waiting->tick();
+        EXPECT_FALSE(waiting->isRunning()) << "poll " << i + 1 << " waits for the account";
+    }
+    waiting->tick();
+    EXPECT_TRUE(waiting->isRunning()) << "the fifth poll starts without it";
+    endTour(waiting);
+}
+
 TEST_F(ToolsWindowTest, TheArcWalksTheWindowsOwnPanels) {
     MainShellWindow& w = launch();
     qputenv("QUORVANE_FIRST_VOYAGE", "1");
@@ -389,6 +518,82 @@ TEST_F(ToolsWindowTest, ObjectTreeHandsMuteAndDeleteToTheChartsOwnPath) {
     emit tree->levelDeleteRequested(77);
     EXPECT_EQ(newDeletes.count(), 1);
     EXPECT_EQ(deletes.count(), 1) << "the first chart is unbound";
+}
+
+// Studies go to the bound chart itself: × removes the instance from the chart's list, a double
+// click opens that instance's settings over the tree and an edit there reaches the chart live.
+TEST_F(ToolsWindowTest, ObjectTreeRemovesAndConfiguresStudiesOnTheChart) {
+    MainShellWindow& w = launch();
+    ChartCanvasV3* chart = PrimaryChartRegistry::of(w)->chart.data();
+    ASSERT_NE(chart, nullptr);
+    ads::CDockWidget* dock = w.openPanel(QStringLiteral("objectTree"));
+    ASSERT_NE(dock, nullptr);
+    auto* tree = qobject_cast<ObjectTreeWindow*>(dock->widget());
+    ASSERT_NE(tree, nullptr);
+    chart->clearStudies();
+    const quint64 ema = chart->addStudy(QStringLiteral("ema"));
+    const quint64 rsi = chart->addStudy(QStringLiteral("rsi"));
+    ASSERT_NE(ema, 0u);
+    ASSERT_NE(rsi, 0u);
+    tree->refreshAll();
+    const auto rowOf = [tree](quint64 id) -> QTreeWidgetItem* {
+        for (int i = 0; i < tree->studiesRoot()->childCount(); ++i) {
+            QTreeWidgetItem* row = tree->studiesRoot()->child(i);
+            if (row->data(0, Qt::UserRole).toInt() == ObjectTreeWindow::StudyRow &&
+                row->data(0, ObjectTreeWindow::kIdRole).toULongLong() == id)
+                return row;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(rowOf(ema), nullptr);
+    ASSERT_NE(rowOf(rsi), nullptr);
+    EXPECT_EQ(tree->studyCount(), 2);
+
+    // The settings: the dialog is modal over the tree and edits the instance of the row.
+    const auto periodOf = [chart](quint64 id) {
+        for (const studies::InputRow& row : chart->studyInputs(id))
+            if (row.spec.key == "period")
+                return row.value.intValue;
+        return std::int64_t(-1);
+    };
+    const auto emaPeriod = periodOf(ema);
+    const auto rsiPeriod = periodOf(rsi);
+    ASSERT_GT(emaPeriod, 0);
+    bool opened = false;
+    QTimer::singleShot(0, tree, [&] {
+        auto* dialog = qobject_cast<StudyConfigDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no settings dialog";
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+            return;
+        }
+        opened = true;
+        EXPECT_EQ(dialog->parentWidget(), tree);
+        QSpinBox* spin = dialog->findChild<QSpinBox*>();
+        ASSERT_NE(spin, nullptr);
+        spin->setValue(int(emaPeriod) + 5);
+        dialog->accept();
+    });
+    tree->onItemDoubleClicked(rowOf(ema), 0);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(periodOf(ema), emaPeriod + 5) << "the edit reached the chart's study";
+    EXPECT_EQ(periodOf(rsi), rsiPeriod) << "the other study is untouched";
+    ASSERT_NE(rowOf(ema), nullptr) << "rows rebuilt after the dialog";
+    tree->onItemDoubleClicked(rowOf(ema), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "only the name column opens the settings";
+
+    // Removal: other columns do nothing, × takes the study off the chart and the row away.
+    tree->onItemClicked(rowOf(rsi), 0);
+    EXPECT_EQ(chart->studyCount(), 2);
+    tree->onItemClicked(rowOf(rsi), 2);
+    EXPECT_EQ(chart->studyCount(), 1);
+    const auto left = chart->activeStudies();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.first().second, ema);
+    EXPECT_EQ(rowOf(rsi), nullptr);
+    EXPECT_EQ(tree->studyCount(), 1);
+    EXPECT_TRUE(tree->footer()->text().contains(QStringLiteral("1 studies"))) << tree->footer()->text().toStdString();
 }
 
 TEST_F(ToolsWindowTest, BugReportPostsSortedKeysWithoutTokenAndAFailureKeepsTheText) {

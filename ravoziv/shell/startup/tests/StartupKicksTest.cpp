@@ -24,6 +24,7 @@
 #include "shell/SymbolBus.h"
 #include "shell/startup/FirstVoyageHooks.h"
 #include "shell/startup/StartupKicks.h"
+#include "shell/windows/SignInGateWiring.h"
 #include "shell/workspace/WorkspaceSession.h"
 #include "voice/SquawkEngine.h"
 
@@ -213,7 +214,14 @@ TEST_F(StartupKicksWindowTest, FirstLaunchWritesItsMarkOnceAndHooksReachTheWindo
     EXPECT_EQ(SquawkEngine::instance()->personaLineForTest(), QStringLiteral("Welcome aboard."))
         << "the tour speaks in the persona's voice";
     SquawkEngine::instance()->stopTalking();
-    EXPECT_FALSE(hooks.accountReady) << "no account service yet";
+    ASSERT_TRUE(hooks.accountReady);
+    EXPECT_FALSE(hooks.accountReady()) << "no sign-in service: not ready";
+    bool signedIn = false;
+    SignInService::of(*core).isSignedIn = [&signedIn] { return signedIn; };
+    EXPECT_FALSE(hooks.accountReady()) << "nobody signed in";
+    signedIn = true;
+    EXPECT_TRUE(hooks.accountReady()) << "the service says someone is signed in";
+    SignInService::of(*core).isSignedIn = {};
     ASSERT_TRUE(hooks.switchSymbol && hooks.deskSymbol && hooks.anchorFor && hooks.applyDeskPreset &&
                 hooks.askForSymbol && hooks.chooseTheme);
     hooks.switchSymbol(QStringLiteral("NQ"));
