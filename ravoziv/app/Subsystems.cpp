@@ -40,6 +40,7 @@
 #include "film/FilmRoom.h"
 #include "taperesearch/TapeResearch.h"
 #include "briefing/BriefingPanels.h"
+#include "quant/QuantPanels.h"
 #include "panels/CatalogRegistration.h"
 #include "panels/DataPanelRows.h"
 #include "panels/backtest/BacktestDocks.h"
@@ -166,6 +167,7 @@ void installSubsystems(AppCore& core) {
     registerAnalytics(core);
     registerPreferences(core);
     registerBriefingPanels(core);
+    registerQuantPanels(core);
 }
 
 } // namespace quorvane

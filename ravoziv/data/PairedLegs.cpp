@@ -33,6 +33,23 @@ double pairCoverage(const PairedSeries& series) {
     return denominator > 0 ? matched / denominator : 0.0;
 }
 
+std::size_t dropNonPositiveDays(PairedSeries& series) {
+    std::size_t kept = 0;
+    const std::size_t n = series.times.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(series.valuesA[i] > 0.0) || !(series.valuesB[i] > 0.0))
+            continue;
+        series.times[kept] = series.times[i];
+        series.valuesA[kept] = series.valuesA[i];
+        series.valuesB[kept] = series.valuesB[i];
+        ++kept;
+    }
+    series.times.resize(kept);
+    series.valuesA.resize(kept);
+    series.valuesB.resize(kept);
+    return n - kept;
+}
+
 DailyLegs pairDailyLegs(const RecentBarsRead& read, const DailyLegsRequest& request) {
     DailyLegs out;
     if (!read) {
@@ -45,13 +62,17 @@ DailyLegs pairDailyLegs(const RecentBarsRead& read, const DailyLegsRequest& requ
         out.outcome = DailyLegsOutcome::Refused;
         return out;
     }
-    const PairedSeries all = pairByTime(closeSamples(*a), closeSamples(*b), JoinGrid::Day);
+    out.barsA = a->size();
+    out.barsB = b->size();
+    PairedSeries all = pairByTime(closeSamples(*a), closeSamples(*b), JoinGrid::Day);
     const double matched = double(all.matched);
     const double denominator = matched + double(std::min(all.unmatchedA, all.unmatchedB));
     out.coverage = pairCoverage(all);
     if (denominator <= 0 || out.coverage < request.minCoverage)
         return out;
     out.outcome = DailyLegsOutcome::Paired;
+    if (request.dropNonPositive)
+        out.dropped = dropNonPositiveDays(all);
     out.pairs = tailOf(all, request.keepLast);
     return out;
 }

@@ -29,6 +29,10 @@ struct DailyLegsRequest {
     std::size_t barsPerLeg = 8192;
     double minCoverage = 0.9;
     std::size_t keepLast = 100; // 0 keeps every point
+    // A day on which either leg closed at or below zero is a bad print, not a price: it leaves
+    // both legs (before the last points are kept) and is counted, so no fit takes a log or a
+    // ratio of it.
+    bool dropNonPositive = false;
 };
 
 enum class DailyLegsOutcome {
@@ -40,7 +44,10 @@ enum class DailyLegsOutcome {
 struct DailyLegs {
     DailyLegsOutcome outcome = DailyLegsOutcome::Uncovered;
     double coverage = 0.0;
-    PairedSeries pairs; // empty unless Paired
+    PairedSeries pairs;    // empty unless Paired
+    std::size_t barsA = 0; // bars each leg's read returned, so an empty leg is told from no overlap
+    std::size_t barsB = 0;
+    std::size_t dropped = 0; // paired days left out for a close at or below zero
 };
 
 // (time in seconds, close) of each bar; a millisecond stamp is brought to seconds first, so a
@@ -48,6 +55,9 @@ struct DailyLegs {
 std::vector<TimedValue> closeSamples(const std::vector<QuorvaneBar>& bars);
 // matched / (matched + the smaller unmatched count); 0 when that sum is 0.
 double pairCoverage(const PairedSeries& series);
+// Removes the days on which either value is at or below zero (or not a number); returns how
+// many left. The counters stay those of the whole pairing.
+std::size_t dropNonPositiveDays(PairedSeries& series);
 // Reads both legs, pairs their closes on the day grid and keeps the last points when the
 // coverage reaches the minimum. How many points the caller then needs is the caller's rule.
 DailyLegs pairDailyLegs(const RecentBarsRead& read, const DailyLegsRequest& request);

@@ -207,16 +207,19 @@ int runCodexShot(const SelfTestRun& run) {
     failures += tsLine(p, CodexWindow::categoryForFact(panel) == QLatin1String("Panels"),
                        QStringLiteral("a set panelKey files under Panels"));
 
-    // The databank ships empty in this build: the run lends it three facts for the window's
-    // own panels, and the codex reads them through the catalog as it does in the terminal.
+    // The compiled-in facts explain no panel of the window: the run lends the bank three for
+    // the window's own panels, and the codex reads them through the catalog as it does in the terminal.
     KnowledgeDatabank& bank = KnowledgeDatabank::instance();
-    bank.setFactForPanelKey(QStringLiteral("alerts"),
-                            {QStringLiteral("Resting size per price, straight off the depth feed."),
-                             QStringLiteral("Size that is pulled before price arrives was never there.")});
-    bank.setFactForPanelKey(QStringLiteral("chartCanvas"),
-                            {QStringLiteral("The desk symbol's bars and studies."), QString()});
-    bank.setFactForPanelKey(QStringLiteral("journal"),
-                            {QStringLiteral("Every closed round trip, with its notes."), QString()});
+    const auto lend = [&bank](const char* key, const char* text, const char* trap) {
+        DatabankFact f;
+        f.fact = QString::fromUtf8(text);
+        f.commonTrap = QString::fromUtf8(trap);
+        bank.setFactForPanelKey(QString::fromLatin1(key), f);
+    };
+    lend("alerts", "Resting size per price, straight off the depth feed.",
+         "Size that is pulled before price arrives was never there.");
+    lend("chartCanvas", "The desk symbol's bars and studies.", "");
+    lend("journal", "Every closed round trip, with its notes.", "");
     PanelCatalog catalog;
     installWindowPanelRows(catalog);
     setCodexFactSource([&catalog] { return codexFactsFromCatalog(catalog); });

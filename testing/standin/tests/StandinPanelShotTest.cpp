@@ -48,6 +48,7 @@ const char* const kShotKeys[] = {
     "volSurface3D", "corrNet", "watchlistFilter",
     "unemployment", "oilSheet", "fxCrossBoard", "laborSheet", "energy", "recession", "mmfMonitor", "federalDebtCost",
     "housing",
+    "riskOfRuin", "monteCarlo",
 };
 
 struct ShotRun {
@@ -359,4 +360,21 @@ TEST(StandinPanelShots, TheNotesPadShowsThePlanItTypedAsReadBackFromTheStore) {
     ASSERT_FALSE(picture.isNull());
     // Below the header row, inside the editor: the typed lines in the editor's bright ink.
     EXPECT_GT(brightIn(picture, QRect(20, 44, 860, 300)), 200);
+}
+
+// The single-symbol quant windows read the engine's bars of the symbol the shot names.
+TEST(StandinPanelShots, TheSingleSymbolQuantWindowsPaintTheirSymbolsBars) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    shootIndicatorWindows({{"regressionChannel", "AAPL", nullptr},
+                           {"volForecast", "AAPL", nullptr},
+                           {"fftPeriodogram", "AAPL", nullptr},
+                           {"regimeClassifier", "AAPL", nullptr}});
+}
+
+TEST(StandinPanelShots, TheChangeAnomalyPersistenceAndHmmWindowsPaintTheirSymbolsBars) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    shootIndicatorWindows({{"cusum", "AAPL", nullptr},
+                           {"anomalyDetector", "AAPL", nullptr},
+                           {"hurstDfa", "AAPL", nullptr},
+                           {"hmmRegime", "AAPL", nullptr}});
 }

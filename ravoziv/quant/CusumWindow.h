@@ -1,0 +1,61 @@
+// Shifts in the mean of one symbol's log returns by a two-sided tabular CUSUM: the change points
+// on the close chart, both sums against h sigma, and the latest state. Follows the shared symbol;
+// recomputes every 5 s while shown.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <vector>
+
+#include "quant/cusum.h"
+#include "render/PerfPanel.h"
+
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace quorvane {
+
+class EngineHandle;
+class SymbolBus;
+
+class CusumWindow : public PerfPanel {
+    Q_OBJECT
+public:
+    CusumWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent = nullptr);
+
+    const QString& symbol() const { return m_symbol; }
+    const std::vector<double>& closes() const { return m_closes; }
+    const cusum::Run& run() const { return m_run; }
+    // The header status and its colour.
+    QString status(QColor* colour) const;
+    QString caption() const;
+    QLineEdit* symbolField() const { return m_symbolField; }
+    QDoubleSpinBox* kBox() const { return m_kBox; }
+    QDoubleSpinBox* hBox() const { return m_hBox; }
+    QSpinBox* windowBox() const { return m_windowBox; }
+
+public slots:
+    void onParamsChanged();
+    void onTick();
+    void recompute();
+
+protected:
+    void paintContent(QPainter& painter, const QRect& rect) override;
+
+private:
+    EngineHandle* m_engine = nullptr;
+    QLineEdit* m_symbolField = nullptr;
+    QDoubleSpinBox* m_kBox = nullptr;
+    QDoubleSpinBox* m_hBox = nullptr;
+    QSpinBox* m_windowBox = nullptr;
+    QString m_symbol = QStringLiteral("AAPL");
+    double m_k = 0.5;
+    double m_h = 5.0;
+    int m_window = 60;
+    std::vector<double> m_closes;
+    cusum::Run m_run;
+};
+
+} // namespace quorvane

@@ -1,0 +1,179 @@
+// The FFT periodogram window; see FftPeriodogramWindow.h.
+#include "quant/FftPeriodogramWindow.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/MonoFont.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/BarCache.h"
+#include "engine_bridge/EngineHandle.h"
+#include "quant/QuantStrip.h"
+#include "render/dense.h"
+#include "shell/SymbolBus.h"
+
+namespace quorvane {
+
+FftPeriodogramWindow::FftPeriodogramWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
+    : PerfPanel(parent), m_engine(engine) {
+    setMinimumSize(640, 460);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    buildUi();
+    quantstrip::followSymbolInto(this, bus, &m_symbol, m_symbolField, [this] { recompute(); });
+    startGatedRecompute(8000, [this] { recompute(); });
+    recompute();
+}
+
+void FftPeriodogramWindow::buildUi() {
+    QHBoxLayout* row = quantstrip::addStrip(this);
+    quantstrip::addLabel(row, "SYM");
+    m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
+    quantstrip::addLabel(row, "N (BARS)");
+    m_lengthBox = new QSpinBox(row->parentWidget());
+    m_lengthBox->setRange(16, 256);
+    m_lengthBox->setSingleStep(16);
+    m_lengthBox->setValue(m_length);
+    m_lengthBox->setFixedWidth(60);
+    row->addWidget(m_lengthBox);
+    row->addStretch();
+    connect(m_symbolField, &QLineEdit::editingFinished, this, &FftPeriodogramWindow::onParamsChanged);
+    connect(m_lengthBox, &QSpinBox::valueChanged, this, &FftPeriodogramWindow::onParamsChanged);
+}
+
+void FftPeriodogramWindow::onParamsChanged() {
+    m_symbol = quantstrip::takeSymbol(m_symbolField);
+    m_length = m_lengthBox->value();
+    recompute();
+}
+
+void FftPeriodogramWindow::onTick() {
+    if (isVisible())
+        recompute();
+}
+
+void FftPeriodogramWindow::recompute() {
+    m_spectrum = {};
+    if (!m_engine) {
+        markContentDirty();
+        return;
+    }
+    const std::vector<QuorvaneBar> bars =
+        BarCache::instance().get(m_engine, m_length + 5, EngineHandle::seedForKey(m_symbol), 2000);
+    std::vector<double> closes;
+    closes.reserve(bars.size());
+    for (const QuorvaneBar& b : bars)
+        closes.push_back(b.close);
+    m_spectrum = periodogram::compute(closes, m_length);
+    markContentDirty();
+}
+
+QString FftPeriodogramWindow::verdictFor(double share, QColor* colour) {
+    if (share > 25) {
+        *colour = kLong;
+        return QStringLiteral("STRONG CYCLE");
+    }
+    if (share > 10) {
+        *colour = kAccentMag;
+        return QStringLiteral("MODERATE");
+    }
+    *colour = kTextMuted;
+    return QStringLiteral("NEAR-FLAT");
+}
+
+QString FftPeriodogramWindow::status(QColor* colour) const {
+    const periodogram::Spectrum& s = m_spectrum;
+    if (s.peak < 1 || s.power.size() < 4) {
+        *colour = kTextMuted;
+        return m_symbol + QStringLiteral(" · —");
+    }
+    const QString verdict = verdictFor(s.share, colour);
+    return QStringLiteral("%1 · %2 · %3 bars (k=%4) · %5% power · N=%6")
+        .arg(m_symbol, verdict, QString::number(periodogram::period(s.n, s.peak), 'f', 1))
+        .arg(s.peak)
+        .arg(QString::number(s.share, 'f', 1))
+        .arg(s.n);
+}
+
+void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
+    quantstrip::beginPaint(p, rect, kBgCard);
+    const int width = rect.width();
+    const int height = rect.height();
+    QColor statusColour;
+    const QString text = status(&statusColour);
+    p.save();
+    p.translate(0, 28);
+    const int h = dense::panelHeader(p, width, QStringLiteral("FFT PERIODOGRAM"), text, statusColour);
+    p.restore();
+    const periodogram::Spectrum& s = m_spectrum;
+    if (s.power.size() < 4 || s.peak < 1) {
+        dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()),
+                           tr_("Awaiting bars for %1").arg(m_symbol) + QStringLiteral("…"));
+        return;
+    }
+    const QRect chart(QPoint(8, h + 34), QPoint(width - 9, height - 31));
+    if (width < 76 || chart.height() < 50)
+        return;
+    p.fillRect(chart, QColor(0x05, 0x05, 0x08));
+    p.save();
+    p.setPen(QPen(kBorder, 1));
+    p.drawRect(chart);
+    p.restore();
+    const double top = *std::max_element(s.power.begin(), s.power.end());
+    const double max = top < 1e-15 ? 1.0 : top;
+    const int K = int(s.power.size());
+    const int W = chart.width();
+    const int Hc = chart.height();
+    const int slot = W / K;
+    const int b = slot > 2 ? slot - 2 : 0;
+    const auto xAt = [&](int k) { return chart.left() + int(double(k) * W / K); };
+    int peakTop = chart.bottom();
+    QColor other = kTextDimmed;
+    other.setAlpha(190);
+    for (int k = 1; k < K; ++k) {
+        const int barTop = chart.bottom() - int(s.power[std::size_t(k)] / max * Hc);
+        const QColor fill = k == s.peak ? kAccentMag : k == s.second ? kLong : other;
+        p.fillRect(QRect(QPoint(xAt(k), barTop), QPoint(xAt(k) + b, chart.bottom() - 1)), fill);
+        if (k == s.peak)
+            peakTop = barTop;
+    }
+    p.save();
+    p.setPen(QPen(kAccentMag, 1, Qt::DashLine));
+    p.drawLine(xAt(s.peak), chart.top(), xAt(s.peak), chart.bottom());
+    const QFont bold = monoFont(8, true);
+    const QFont plain = monoFont(8, false);
+    const QString label = tr_("%1 bars").arg(QString::number(periodogram::period(s.n, s.peak), 'f', 1));
+    p.setFont(bold);
+    const int tw = QFontMetrics(bold).horizontalAdvance(label);
+    p.setPen(kAccentMag);
+    p.drawText(QPoint(std::max(chart.left() + 2, std::min(chart.right() - tw - 2, xAt(s.peak) - tw / 2)),
+                      std::max(chart.top() + 12, peakTop - 4)),
+               label);
+    p.setFont(plain);
+    p.setPen(kTextDimmed);
+    p.drawText(QPoint(chart.left() + 5, chart.top() + 13), tr_("|X(k)|² vs frequency (k = cycles per N)"));
+    if (s.second >= 1) {
+        p.setPen(kLong);
+        p.drawText(
+            QPoint(chart.left() + 5, chart.top() + 26),
+            tr_("2nd: %1 bars (k=%2)").arg(QString::number(periodogram::period(s.n, s.second), 'f', 1)).arg(s.second));
+    }
+    p.setPen(kTextDimmed);
+    p.drawText(QPoint(chart.left(), chart.bottom() + 14), tr_("low freq"));
+    const QString nyquist = tr_("Nyquist");
+    p.drawText(QPoint(chart.right() + 1 - QFontMetrics(plain).horizontalAdvance(nyquist), chart.bottom() + 14),
+               nyquist);
+    p.restore();
+    dense::legendFooter(p, QRect(QPoint(8, height - 20), QPoint(width - 9, height - 3)),
+                        tr_("Magenta=dominant cycle · Blue=secondary · naive DFT on demeaned log-returns"),
+                        {{tr_("PEAK"), kAccentMag}, {tr_("2ND"), kLong}}, true);
+}
+
+} // namespace quorvane

@@ -1,0 +1,226 @@
+// The Granger causality window; see GrangerCausalityWindow.h.
+#include "quant/GrangerCausalityWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "engine_bridge/EngineHandle.h"
+#include "quant/QuantChart.h"
+#include "quant/QuantNotes.h"
+#include "quant/TwoLegDays.h"
+#include "quant/QuantStrip.h"
+#include "render/dense.h"
+
+namespace quorvane {
+
+GrangerCausalityWindow::GrangerCausalityWindow(EngineHandle* engine, QWidget* parent)
+    : PerfPanel(parent), m_engine(engine), m_messageColour(kTextMuted) {
+    if (m_engine)
+        m_read = recentBarsOf(*m_engine);
+    setMinimumSize(560, 420);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    quantstrip::fillBackground(this);
+    buildUi();
+    onRun();
+}
+
+void GrangerCausalityWindow::setBarSource(RecentBarsRead read) {
+    m_read = std::move(read);
+    onRun();
+}
+
+void GrangerCausalityWindow::buildUi() {
+    QHBoxLayout* row = quantstrip::addStrip(
+        this,
+        QStringLiteral("QLabel{font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;}QLineEdit,"
+                       "QSpinBox{background:#0a0a0c;color:#f0f0f0;border:1px solid #1a1a1e;border-radius:0;font-family:"
+                       "'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;padding:1px 3px;}"),
+        380);
+    QWidget* strip = row->parentWidget();
+    quantstrip::addStyledLabel(row, "X", QStringLiteral("color:%1;font-weight:600;").arg(kLong.name()));
+    m_fieldX = quantstrip::addSymbolField(row, m_x, 64);
+    quantstrip::addStyledLabel(row, "Y", QStringLiteral("color:%1;font-weight:600;").arg(kShort.name()));
+    m_fieldY = quantstrip::addSymbolField(row, m_y, 64);
+    quantstrip::addStyledLabel(row, "LAG p", QStringLiteral("color:%1;").arg(kTextMuted.name()));
+    m_lagBox = new QSpinBox(strip);
+    m_lagBox->setRange(1, 10);
+    m_lagBox->setValue(m_p);
+    m_lagBox->setFixedWidth(52);
+    row->addWidget(m_lagBox);
+    QPushButton* run = quantstrip::addRunButton(row, strip);
+    row->addStretch();
+    connect(m_fieldX, &QLineEdit::editingFinished, this, &GrangerCausalityWindow::onRun);
+    connect(m_fieldY, &QLineEdit::editingFinished, this, &GrangerCausalityWindow::onRun);
+    connect(m_lagBox, &QSpinBox::valueChanged, this, &GrangerCausalityWindow::onRun);
+    connect(run, &QPushButton::clicked, this, &GrangerCausalityWindow::onRun);
+}
+
+int GrangerCausalityWindow::bestLag() const {
+    if (!m_hasResult || m_fByLag.isEmpty())
+        return 0;
+    return 1 + int(std::max_element(m_fByLag.begin(), m_fByLag.end()) - m_fByLag.begin());
+}
+
+void GrangerCausalityWindow::onRun() {
+    m_fByLag.clear();
+    m_hasResult = false;
+    if (!m_read) {
+        markContentDirty();
+        return;
+    }
+    m_x = m_fieldX->text().trimmed().toUpper();
+    m_y = m_fieldY->text().trimmed().toUpper();
+    m_fieldX->setText(m_x);
+    m_fieldY->setText(m_y);
+    m_p = m_lagBox->value();
+    const auto fail = [this](const QString& message) {
+        m_message = message;
+        m_messageColour = kTextMuted;
+        markContentDirty();
+    };
+    const TwoLegDays legs = readTwoLegDays(m_read, EngineHandle::seedForKey(m_x), EngineHandle::seedForKey(m_y));
+    m_dropped = legs.dropped;
+    switch (legs.state) {
+    case TwoLegState::EngineError:
+        return fail(QStringLiteral("ENGINE ERROR"));
+    case TwoLegState::NoOverlap:
+        return fail(QStringLiteral("NO SHARED BARS"));
+    case TwoLegState::LowCoverage:
+        return fail(QStringLiteral("ONLY %1% OF BARS SHARED").arg(QString::number(legs.coverage * 100.0, 'f', 1)));
+    case TwoLegState::EmptyLeg:
+    case TwoLegState::Paired:
+        break;
+    }
+    if (int(legs.closesA.size()) < 2 * m_p + 20)
+        return fail(QStringLiteral("NOT ENOUGH BARS"));
+    const granger::Returns r = granger::pairedLogReturns(legs.closesA, legs.closesB);
+    m_n = int(r.x.size());
+    m_fXY = granger::grangerF(r.y, r.x, m_p);
+    m_fYX = granger::grangerF(r.x, r.y, m_p);
+    m_crit = granger::criticalValue(m_p);
+    for (int k = 1; k <= m_p; ++k)
+        m_fByLag.append(std::max(granger::grangerF(r.y, r.x, k).f, granger::grangerF(r.x, r.y, k).f));
+    const bool xLeads = m_fXY.f > m_crit;
+    const bool yLeads = m_fYX.f > m_crit;
+    if (xLeads && !yLeads) {
+        m_message = QStringLiteral("%1 → %2").arg(m_x, m_y);
+        m_messageColour = kLong;
+    } else if (yLeads && !xLeads) {
+        m_message = QStringLiteral("%1 → %2").arg(m_y, m_x);
+        m_messageColour = kLong;
+    } else if (xLeads && yLeads) {
+        m_message = QStringLiteral("BIDIRECTIONAL");
+        m_messageColour = kAccentMag;
+    } else {
+        m_message = QStringLiteral("NONE");
+        m_messageColour = kTextMuted;
+    }
+    m_hasResult = true;
+    markContentDirty();
+}
+
+QString GrangerCausalityWindow::emptyText() const {
+    if (!m_message.isEmpty())
+        return QStringLiteral("%1 — %2 / %3").arg(m_message, m_x, m_y);
+    return tr_("Awaiting bars for %1 / %2…").arg(m_x, m_y);
+}
+
+void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const int W = rect.width();
+    const int H = rect.height();
+    p.fillRect(rect, kBgCard);
+    const QString subtitle = m_hasResult ? QStringLiteral("%1 · p %2 · n %3").arg(m_message).arg(m_p).arg(m_n)
+                             : m_message.isEmpty() ? QStringLiteral("NO DATA")
+                                                   : m_message;
+    const QColor xyColour = m_fXY.f > m_crit ? kLong : kShort;
+    const QColor yxColour = m_fYX.f > m_crit ? kLong : kShort;
+    QList<dense::HeaderField> fields;
+    if (m_hasResult)
+        fields << dense::HeaderField{QStringLiteral("%1→%2 F").arg(m_x, m_y), QString::number(m_fXY.f, 'f', 3),
+                                     xyColour}
+               << dense::HeaderField{QStringLiteral("%1→%2 F").arg(m_y, m_x), QString::number(m_fYX.f, 'f', 3),
+                                     yxColour}
+               << dense::HeaderField{QStringLiteral("CRIT"), QString::number(m_crit, 'f', 2), QColor()}
+               << dense::HeaderField{QStringLiteral("BEST LAG"), QString::number(bestLag()), QColor()};
+    p.save();
+    p.translate(0, 28);
+    const int Hh =
+        dense::securityHeader(p, W, QStringLiteral("GRANGER CAUSALITY"), QStringLiteral("%1 / %2").arg(m_x, m_y),
+                              fields, subtitle, m_hasResult ? m_messageColour : kTextMuted);
+    p.restore();
+    if (!m_hasResult) {
+        dense::honestEmpty(
+            p, QRect(QPoint(rect.left() + 16, rect.top() + Hh + 28), QPoint(rect.right() - 16, rect.bottom() - 17)),
+            emptyText());
+        return;
+    }
+    const QRect card(QPoint(10, Hh + 32), QPoint(W - 11, Hh + 61));
+    quantchart::chartBox(p, card, kBgChart, kBorder);
+    p.save();
+    p.setFont(uiFont(7, QFont::Normal));
+    p.setPen(kTextDimmed);
+    p.drawText(QPoint(16, Hh + 43), tr_("LEAD-LAG VERDICT"));
+    p.setFont(uiFont(13, QFont::Bold));
+    p.setPen(m_messageColour);
+    p.drawText(QRect(QPoint(16, Hh + 42), QPoint(W - 17, Hh + 59)), Qt::AlignLeft | Qt::AlignVCenter, m_message);
+    p.restore();
+    const QRect row0(QPoint(10, Hh + 68), QPoint(W - 11, Hh + 83));
+    dense::zebraRow(p, row0, 0);
+    dense::kvRow(p, row0, QStringLiteral("%1→%2  df").arg(m_x, m_y),
+                 QStringLiteral("(%1, %2)").arg(m_fXY.dfNum).arg(m_fXY.dfDen), xyColour);
+    const QRect row1(QPoint(10, Hh + 84), QPoint(W - 11, Hh + 99));
+    dense::zebraRow(p, row1, 1);
+    dense::kvRow(p, row1, QStringLiteral("%1→%2  df").arg(m_y, m_x),
+                 QStringLiteral("(%1, %2)").arg(m_fYX.dfNum).arg(m_fYX.dfDen), yxColour);
+    const int B =
+        dense::sectionBanner(p, 10, Hh + 106, W - 20,
+                             tr_("F-STAT BY LAG  (max direction · crit %1)").arg(QString::number(m_crit, 'f', 2)), 15);
+    const QRect box(QPoint(10, B + 2), QPoint(W - 11, H - 22));
+    if (W >= 80 && box.height() >= 40)
+        paintBars(p, box);
+    dense::legendFooter(p, rect,
+                        quantnotes::withDroppedDays(tr_("F past crit ⇒ that series LEADS; both ⇒ feedback"), m_dropped),
+                        {{tr_("lead"), kLong}, {tr_("crit"), kAccentMag}, {tr_("none"), kTextMuted}}, true);
+}
+
+void GrangerCausalityWindow::paintBars(QPainter& p, const QRect& box) {
+    quantchart::chartBox(p, box, QColor(5, 5, 8), kBorder);
+    double top = m_crit;
+    for (double f : m_fByLag)
+        top = std::max(top, f);
+    if (top < 1e-6)
+        top = 1;
+    const int x1 = box.left(), x2 = box.right(), y1 = box.top(), y2 = box.bottom();
+    const auto v = [&](double f) { return y2 - int(f / top * double(y2 - y1 - 3)) - 2; };
+    p.save();
+    p.setPen(QPen(kAccentMag, 1, Qt::DashLine));
+    p.drawLine(x1 + 1, v(m_crit), x2 - 1, v(m_crit));
+    const int lags = int(m_fByLag.size());
+    const int s = lags > 0 ? (x2 - x1 + 1) / lags : 0;
+    const int b = std::max(s, 8) - 6;
+    p.setFont(uiFont(7, QFont::Normal));
+    for (int k = 1; k <= lags; ++k) {
+        const double f = m_fByLag[k - 1];
+        const int slot = x1 + (k - 1) * s;
+        QColor fill = f > m_crit ? kLong : kTextDimmed;
+        fill.setAlpha(220);
+        p.fillRect(QRect(QPoint(slot + s / 2 - b / 2, v(f)), QPoint(slot + s / 2 - b / 2 + b - 1, y2 - 3)), fill);
+        p.setPen(kTextDimmed);
+        p.drawText(QRect(QPoint(slot, y2 - 12), QPoint(slot + s - 1, y2 - 2)), Qt::AlignCenter, QString::number(k));
+    }
+    p.restore();
+    quantchart::caption(p, QPoint(x1 + 6, y1 + 13), tr_("F by lag · crit magenta · clears = blue"), kTextDimmed);
+}
+
+} // namespace quorvane

@@ -1,0 +1,62 @@
+// How persistent one symbol's moves are: the Hurst exponent of its log returns by rescaled range
+// and by detrended fluctuation analysis, their mean read as mean-reverting, random walk or
+// trending, with the log-log points and fits. Follows the shared symbol; recomputes every 8 s
+// while shown and repaints every second so the newest bar's age stays current.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+
+#include "quant/hurst.h"
+#include "render/PerfPanel.h"
+#include "render/dense.h"
+
+class QLineEdit;
+class QSpinBox;
+
+namespace quorvane {
+
+class EngineHandle;
+class SymbolBus;
+
+class HurstDfaWindow : public PerfPanel {
+    Q_OBJECT
+public:
+    HurstDfaWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent = nullptr);
+
+    const QString& symbol() const { return m_symbol; }
+    const hurst::Estimate& estimate() const { return m_e; }
+    int barCount() const { return m_bars; }
+    const QString& message() const { return m_message; }
+    // The verdict on the mean of the two slopes, and its colour.
+    static QString verdict(double h, QColor* colour);
+    QList<dense::HeaderField> fields() const;
+    QString emptyText() const;
+    QLineEdit* symbolField() const { return m_symbolField; }
+    QSpinBox* lookbackBox() const { return m_lookbackBox; }
+
+public slots:
+    void onParamsChanged();
+    void onTick();
+    void recompute();
+
+protected:
+    void paintContent(QPainter& painter, const QRect& rect) override;
+
+private:
+    void buildUi();
+
+    EngineHandle* m_engine = nullptr;
+    QLineEdit* m_symbolField = nullptr;
+    QSpinBox* m_lookbackBox = nullptr;
+    QString m_symbol = QStringLiteral("AAPL");
+    int m_lookback = 250;
+    hurst::Estimate m_e;
+    int m_bars = 0;
+    std::int64_t m_newestMs = 0;
+    QString m_message;
+};
+
+} // namespace quorvane

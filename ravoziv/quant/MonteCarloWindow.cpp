@@ -1,0 +1,363 @@
+// The Monte Carlo window; see MonteCarloWindow.h.
+#include "quant/MonteCarloWindow.h"
+
+#include <QDoubleSpinBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "quant/QuantStrip.h"
+#include "render/dense.h"
+#include "ui/graph.h"
+
+namespace quorvane {
+
+namespace {
+
+QColor mcAlpha(QColor c, int alpha) {
+    c.setAlpha(alpha);
+    return c;
+}
+
+QList<double> mcList(const std::vector<double>& v) { return QList<double>(v.begin(), v.end()); }
+
+QString mcDollars(double v) { return QStringLiteral("$%1").arg(QString::number(v, 'f', 2)); }
+
+} // namespace
+
+MonteCarloWindow::MonteCarloWindow(QWidget* parent)
+    : PerfPanel(parent), m_rng(std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())) {
+    setMinimumSize(640, 480);
+    quantstrip::fillBackground(this);
+    setMouseTracking(true);
+    buildUi();
+    simulate();
+}
+
+void MonteCarloWindow::buildUi() {
+    QHBoxLayout* row = quantstrip::addSimulatorStrip(this);
+    QWidget* strip = row->parentWidget();
+    const auto dspin = [&](const char* label, double lo, double hi, double value) {
+        quantstrip::addLabel(row, label);
+        auto* s = new QDoubleSpinBox(strip);
+        s->setDecimals(2);
+        s->setRange(lo, hi);
+        s->setValue(value);
+        row->addWidget(s);
+        return s;
+    };
+    const auto ispin = [&](const char* label, int lo, int hi, int value) {
+        quantstrip::addLabel(row, label);
+        auto* s = new QSpinBox(strip);
+        s->setRange(lo, hi);
+        s->setValue(value);
+        row->addWidget(s);
+        return s;
+    };
+    m_spot = dspin("SPOT", 0.01, 1000000, 100);
+    m_mu = dspin("MU%", -50, 50, 8);
+    m_sigma = dspin("SIGMA%", 0.1, 200, 25);
+    m_days = ispin("DAYS", 1, 365, 30);
+    m_paths = ispin("PATHS", 10, 5000, 200);
+    m_barrier = dspin("BARRIER", 0.01, 1000000, 110);
+    auto* resim = new QPushButton(QStringLiteral("RE-SIM"), strip);
+    resim->setFixedHeight(20);
+    connect(resim, &QPushButton::clicked, this, &MonteCarloWindow::onResimulate);
+    row->addWidget(resim);
+    row->addStretch();
+}
+
+gbm::Params MonteCarloWindow::params() const {
+    gbm::Params p;
+    p.spot = m_spot->value();
+    p.mu = m_mu->value() / 100.0;
+    p.sigma = m_sigma->value() / 100.0;
+    p.days = m_days->value();
+    p.paths = m_paths->value();
+    p.barrier = m_barrier->value();
+    return p;
+}
+
+void MonteCarloWindow::simulate() { m_fan = gbm::simulate(params(), m_rng); }
+
+void MonteCarloWindow::onResimulate() {
+    simulate();
+    markContentDirty();
+}
+
+int MonteCarloWindow::hoverDayAt(int x) const {
+    const int n = m_fan.paths.empty() ? 0 : int(m_fan.paths.front().size());
+    if (n < 2)
+        return -1;
+    const int W = width() - 1;
+    const int L = std::min(int(std::floor((W - 45) * 0.3)), 80);
+    const int R = W - L - 10;
+    if (x < 35 || x > R + 4 || R < 40)
+        return -1;
+    const double t = std::clamp(double(x - 39) / double(R - 39), 0.0, 1.0);
+    return std::clamp(int(std::round(t * (n - 1))), 0, n - 1);
+}
+
+void MonteCarloWindow::setHoverDay(int day) {
+    if (day == m_hoverDay)
+        return;
+    m_hoverDay = day;
+    markContentDirty();
+}
+
+void MonteCarloWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_fan.paths.empty() && m_fan.paths.front().size() >= 2)
+        setHoverDay(hoverDayAt(int(event->position().x())));
+    PerfPanel::mouseMoveEvent(event);
+}
+
+void MonteCarloWindow::leaveEvent(QEvent* event) {
+    setHoverDay(-1);
+    PerfPanel::leaveEvent(event);
+}
+
+void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
+    quantstrip::beginPaint(p, rect, kBgCard);
+    const int width = rect.width();
+    const int height = rect.height();
+    const bool have = !m_fan.paths.empty();
+    const int pathCount = int(m_fan.paths.size());
+    QString status = QStringLiteral("—");
+    QColor statusColour = kTextMuted;
+    QList<dense::HeaderField> fields;
+    const double spot = m_spot->value();
+    const double barrier = m_barrier->value();
+    if (have) {
+        const double last50 = m_fan.p50.back();
+        const char* word = last50 > spot ? "DRIFT UP" : last50 < spot ? "DRIFT DOWN" : "FLAT";
+        statusColour = last50 > spot ? kLong : last50 < spot ? kShort : kTextPrimary;
+        status = QStringLiteral("%1 · %2 PATHS").arg(QLatin1String(word)).arg(pathCount);
+        fields << dense::HeaderField{QStringLiteral("P90"), mcDollars(m_fan.p90.back()), kLong}
+               << dense::HeaderField{QStringLiteral("P50"), mcDollars(last50), kAccentMag}
+               << dense::HeaderField{QStringLiteral("P10"), mcDollars(m_fan.p10.back()), kShort}
+               << dense::HeaderField{QStringLiteral("P(TOUCH)"),
+                                     QStringLiteral("%1%").arg(QString::number(m_fan.touch * 100.0, 'f', 1)), kShort};
+    }
+    p.save();
+    p.translate(0, 28);
+    const int H =
+        dense::securityHeader(p, width, QStringLiteral("Monte Carlo"), QString(), fields, status, statusColour);
+    p.restore();
+    if (!have) {
+        dense::honestEmpty(p, QRect(QPoint(0, H + 28), rect.bottomRight()),
+                           tr_("Set parameters to simulate forecast paths…"));
+        return;
+    }
+    const QRect area(QPoint(36, H + 32), QPoint(width - 11, height - 19));
+    const auto footer = [&] {
+        dense::legendFooter(
+            p, rect, tr_("geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone").arg(pathCount),
+            {{tr_("P90 up"), kLong}, {tr_("median"), kAccentMag}, {tr_("P10 / barrier"), kShort}}, true);
+    };
+    if (width < 106 || area.height() < 60) {
+        footer();
+        return;
+    }
+    p.fillRect(area, kBgChart);
+    p.save();
+    p.setPen(QPen(kBorder, 1));
+    p.drawRect(area);
+    p.restore();
+
+    double lo = 1e9, hi = -1e9;
+    for (const std::vector<double>* s : {&m_fan.p10, &m_fan.p90})
+        for (double v : *s) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    lo = std::min({lo, barrier, spot});
+    hi = std::max({hi, barrier, spot});
+    if (hi - lo < 1e-6)
+        hi = lo + 1;
+    const double step = dense::niceNum(dense::niceNum(hi - lo, false) * 0.25, true);
+    hi = step * std::ceil(hi / step);
+    lo = step * std::floor(lo / step);
+
+    QFont labelFont = p.font();
+    labelFont.setPointSizeF(8.5);
+    labelFont.setBold(true);
+    const int t = std::min(QFontMetrics(labelFont).horizontalAdvance(mcDollars(hi)), int(area.width() * 0.34));
+    const int labelColumn = std::max(t, 43) + 13;
+    graph::Plot plot;
+    plot.x = area.left() + 3;
+    plot.y = area.top() + 4;
+    plot.w = area.width() - labelColumn - 3;
+    plot.h = area.height() - 20;
+    plot.lo = lo;
+    plot.hi = hi;
+    const QList<double> ticks = graph::drawGrid(p, plot, 0);
+    const std::size_t N = m_fan.paths.front().size();
+    const auto xAt = [&](std::size_t i) {
+        return plot.x + plot.w * double(i) / double(std::max<std::size_t>(N - 1, 1));
+    };
+    const QRectF plotRect(plot.x, plot.y, plot.w, plot.h);
+
+    p.save();
+    p.setClipRect(plotRect);
+    p.setPen(QPen(mcAlpha(kLong, 14), 1));
+    p.setBrush(Qt::NoBrush);
+    for (const std::vector<double>& path : m_fan.paths) {
+        QPolygonF line;
+        for (std::size_t i = 0; i < path.size(); ++i)
+            line << QPointF(xAt(i), plot.pixelOf(path[i]));
+        p.drawPolyline(line);
+    }
+    const auto band = [&](const std::vector<double>& upper, const std::vector<double>& lower, int alpha) {
+        QPainterPath path;
+        for (std::size_t i = 0; i < N; ++i)
+            i == 0 ? path.moveTo(xAt(i), plot.pixelOf(upper[i])) : path.lineTo(xAt(i), plot.pixelOf(upper[i]));
+        for (std::size_t i = N; i-- > 0;)
+            path.lineTo(xAt(i), plot.pixelOf(lower[i]));
+        path.closeSubpath();
+        p.fillPath(path, mcAlpha(kSpark, alpha));
+    };
+    band(m_fan.p90, m_fan.p10, 18);
+    band(m_fan.p84, m_fan.p16, 32);
+    graph::drawSeries(p, plot, mcList(m_fan.p90), mcAlpha(kSpark, 102), graph::Series::Line, 1.1);
+    graph::drawSeries(p, plot, mcList(m_fan.p10), mcAlpha(kSpark, 102), graph::Series::Line, 1.1);
+    graph::drawSeries(p, plot, mcList(m_fan.p84), mcAlpha(kSpark, 204), graph::Series::Line, 1.1);
+    graph::drawSeries(p, plot, mcList(m_fan.p16), mcAlpha(kSpark, 204), graph::Series::Line, 1.1);
+    graph::drawSeries(p, plot, mcList(m_fan.p50), kAccentMag, graph::Series::Line, 1.6);
+    p.restore();
+
+    QFont small = p.font();
+    small.setPointSizeF(6.8);
+    small.setBold(false);
+    p.save();
+    if (barrier >= lo && barrier <= hi) {
+        const double by = plot.pixelOf(barrier);
+        QPen dash(kShort, 1);
+        dash.setDashPattern({4, 4});
+        p.setPen(dash);
+        p.drawLine(QPointF(plot.x, by), QPointF(plot.x + plot.w, by));
+        p.setFont(small);
+        p.setPen(kShort);
+        p.drawText(QRectF(plot.x + 4, by - 12, 140, 11), Qt::AlignLeft | Qt::AlignVCenter,
+                   tr_("barrier %1").arg(QString::number(barrier, 'f', 2)));
+    }
+    QPen spotPen(mcAlpha(kSpark, 192), 1.2);
+    spotPen.setDashPattern({2, 3});
+    p.setPen(spotPen);
+    p.drawLine(QPointF(plot.x, plot.y), QPointF(plot.x, plot.y + plot.h));
+    p.setPen(Qt::NoPen);
+    const auto disc = [&](double x, double y, double d, const QColor& c) {
+        p.setBrush(c);
+        p.drawEllipse(QPointF(x, y), d / 2, d / 2);
+    };
+    disc(plot.x, plot.pixelOf(spot), 7.2, kBgChart);
+    disc(plot.x, plot.pixelOf(spot), 4.4, kSpark);
+    p.setFont(small);
+    p.setPen(mcAlpha(kSpark, 204));
+    p.drawText(QRectF(plot.x + 4, plot.y + 1, plot.w - 6, 11), Qt::AlignLeft | Qt::AlignVCenter,
+               tr_("MONTE-CARLO · %1 paths · %2d").arg(pathCount).arg(m_days->value()));
+    p.restore();
+    graph::drawSpine(p, plot);
+    graph::drawValueLabels(p, plot, ticks, 0);
+
+    struct Pill {
+        double y;
+        QColor colour;
+        QString text;
+    };
+    QList<Pill> pills{{plot.pixelOf(m_fan.p90.back()), kLong, mcDollars(m_fan.p90.back())},
+                      {plot.pixelOf(m_fan.p50.back()), kAccentMag, mcDollars(m_fan.p50.back())},
+                      {plot.pixelOf(m_fan.p10.back()), kShort, mcDollars(m_fan.p10.back())}};
+    const double right = plot.x + plot.w;
+    p.save();
+    p.setPen(Qt::NoPen);
+    for (const Pill& pill : pills) {
+        disc(right, pill.y, 6.8, kBgChart);
+        disc(right, pill.y, 4.0, pill.colour);
+    }
+    p.restore();
+    std::sort(pills.begin(), pills.end(), [](const Pill& a, const Pill& b) { return a.y < b.y; });
+    const double top = plot.y + 9, bottom = plot.y + plot.h - 9;
+    double previous = -1e9;
+    for (Pill& pill : pills) {
+        double y = std::clamp(pill.y, top, std::max(top, bottom));
+        if (y < previous + 18)
+            y = previous + 18;
+        y = std::min(y, bottom);
+        previous = y;
+        dense::endLabelPill(p, QRect(int(right) + 2, int(y) - 9, labelColumn - 2, 18), pill.colour, pill.text);
+    }
+
+    p.save();
+    QFont dayFont = p.font();
+    dayFont.setPointSizeF(7);
+    dayFont.setBold(false);
+    p.setFont(dayFont);
+    p.setPen(kTextDimmed);
+    const double below = plot.y + plot.h + 2;
+    p.drawText(QRectF(plot.x, below, 60, 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("day 0"));
+    p.drawText(QRectF(right - 60, below, 60, 12), Qt::AlignRight | Qt::AlignVCenter,
+               tr_("day %1").arg(m_days->value()));
+    p.restore();
+
+    if (m_hoverDay >= 0 && std::size_t(m_hoverDay) < N) {
+        const std::size_t d = std::size_t(m_hoverDay);
+        const double x = xAt(d);
+        p.save();
+        p.setPen(QPen(mcAlpha(kAccentMag, 136), 1, Qt::DashLine));
+        p.drawLine(QPointF(x, plot.y), QPointF(x, plot.y + plot.h));
+        p.setPen(Qt::NoPen);
+        const std::pair<double, QColor> marks[] = {
+            {m_fan.p90[d], kLong}, {m_fan.p50[d], kAccentMag}, {m_fan.p10[d], kShort}};
+        for (const auto& [v, c] : marks) {
+            disc(x, plot.pixelOf(v), 6.8, kBgChart);
+            disc(x, plot.pixelOf(v), 3.8, c);
+        }
+        const QString rows[] = {QStringLiteral("P90  %1").arg(mcDollars(m_fan.p90[d])),
+                                QStringLiteral("P50  %1").arg(mcDollars(m_fan.p50[d])),
+                                QStringLiteral("P10  %1").arg(mcDollars(m_fan.p10[d]))};
+        const QString caption = tr_("day %1").arg(m_hoverDay);
+        QFont cardFont = p.font();
+        cardFont.setPointSizeF(7.5);
+        cardFont.setBold(true);
+        const QFontMetrics fm(cardFont);
+        int widest = fm.horizontalAdvance(caption);
+        for (const QString& r : rows)
+            widest = std::max(widest, fm.horizontalAdvance(r));
+        const int cw = widest + 14;
+        const int ch = 13 * 3 + 17;
+        double left = x + 10;
+        if (left + cw > right)
+            left = x - 10 - cw;
+        left = std::max(std::min(left, right - cw), plot.x);
+        double cardTop = plot.y + 14;
+        if (cardTop + ch > plot.y + plot.h)
+            cardTop = plot.y + plot.h - ch;
+        p.setPen(QPen(kBorderStrong, 1));
+        p.setBrush(mcAlpha(kBgInput, 242));
+        p.drawRoundedRect(QRectF(left, cardTop, cw, ch), 3, 3);
+        p.setFont(cardFont);
+        const QColor colours[] = {kLong, kAccentMag, kShort};
+        for (int i = 0; i < 3; ++i) {
+            p.setPen(colours[i]);
+            p.drawText(QRectF(left + 7, cardTop + 3 + 13 * i, widest + 2, 13), Qt::AlignLeft | Qt::AlignVCenter,
+                       rows[i]);
+        }
+        p.setFont(small);
+        p.setPen(kTextDimmed);
+        p.drawText(QRectF(left + 7, cardTop + 3 + 39, widest + 2, 12), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        p.restore();
+    }
+    footer();
+}
+
+} // namespace quorvane

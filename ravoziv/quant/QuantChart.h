@@ -1,0 +1,35 @@
+// The line charts of the quant windows: a point i of n at left + floor(i / (n - 1) * width)
+// and a value at bottom - floor((v - lo) / (hi - lo) * height), truncated toward zero, as each
+// window's chart is laid out.
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+
+#include <vector>
+
+class QPainter;
+
+namespace quorvane::quantchart {
+
+struct Frame {
+    QRect box;
+    double lo = 0.0;
+    double hi = 1.0;
+    int x(std::size_t i, std::size_t n) const;
+    int y(double v) const;
+};
+
+// Background and a 1-pixel frame.
+void chartBox(QPainter& p, const QRect& box, const QColor& fill, const QColor& frame);
+// Segments between consecutive points (nothing for fewer than two).
+void line(QPainter& p, const Frame& f, const std::vector<double>& values, const QColor& colour, double width);
+// A dashed 1-pixel line across the chart at the value.
+void rail(QPainter& p, const Frame& f, double v, const QColor& colour);
+// A filled dot without outline centred on the last value (x = right + 1).
+void endDot(QPainter& p, const Frame& f, double v, const QColor& colour, double diameter);
+// Normal-weight 8-point caption at a baseline point.
+void caption(QPainter& p, const QPoint& at, const QString& text, const QColor& colour);
+
+} // namespace quorvane::quantchart

@@ -1,0 +1,15 @@
+// The quant windows' shared footer words; see QuantNotes.h.
+#include "quant/QuantNotes.h"
+
+#include "core/Translation.h"
+
+namespace quorvane::quantnotes {
+
+QString withDroppedDays(const QString& note, std::size_t dropped) {
+    if (dropped == 0)
+        return note;
+    return note + QStringLiteral("  ·  ") +
+           tr_("%1 day(s) with a close <= 0 left out").arg(QString::number(qulonglong(dropped)));
+}
+
+} // namespace quorvane::quantnotes

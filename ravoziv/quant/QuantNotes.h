@@ -1,0 +1,13 @@
+// The footer words the quant windows share.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+
+namespace quorvane::quantnotes {
+
+// The note, and when days were left out for a close at or below zero, how many (translated).
+QString withDroppedDays(const QString& note, std::size_t dropped);
+
+} // namespace quorvane::quantnotes

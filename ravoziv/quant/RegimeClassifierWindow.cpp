@@ -1,0 +1,205 @@
+// The regime classifier window; see RegimeClassifierWindow.h.
+#include "quant/RegimeClassifierWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/MonoFont.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "data/BarCache.h"
+#include "engine_bridge/EngineHandle.h"
+#include "quant/QuantStrip.h"
+#include "render/dense.h"
+#include "shell/SymbolBus.h"
+
+namespace quorvane {
+
+RegimeClassifierWindow::RegimeClassifierWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
+    : PerfPanel(parent), m_engine(engine) {
+    setMinimumSize(640, 360);
+    quantstrip::fillBackground(this);
+    buildUi();
+    quantstrip::followSymbolInto(this, bus, &m_symbol, m_symbolField, [this] { recompute(); });
+    startGatedRecompute(5000, [this] { recompute(); });
+    recompute();
+}
+
+void RegimeClassifierWindow::buildUi() {
+    QHBoxLayout* row = quantstrip::addStrip(this);
+    quantstrip::addLabel(row, "SYM");
+    m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
+    row->addStretch();
+    connect(m_symbolField, &QLineEdit::editingFinished, this, &RegimeClassifierWindow::onSymbolEdited);
+}
+
+void RegimeClassifierWindow::onSymbolEdited() {
+    m_symbol = quantstrip::takeSymbol(m_symbolField);
+    recompute();
+}
+
+void RegimeClassifierWindow::onTick() { recompute(); }
+
+void RegimeClassifierWindow::recompute() {
+    m_closes.clear();
+    m_c = {};
+    if (!m_engine) {
+        markContentDirty();
+        return;
+    }
+    const std::vector<QuorvaneBar> bars =
+        BarCache::instance().get(m_engine, 250, EngineHandle::seedForKey(m_symbol), 2000);
+    // The guard is the first bar count that classifies anything, so the waiting note's number
+    // is the one that ends the wait.
+    if (int(bars.size()) < regime::kMinBars) {
+        markContentDirty();
+        return;
+    }
+    std::vector<regime::Bar> hlc;
+    hlc.reserve(bars.size());
+    for (const QuorvaneBar& b : bars) {
+        hlc.push_back({b.high, b.low, b.close});
+        m_closes.push_back(b.close);
+    }
+    m_c = regime::compute(hlc);
+    markContentDirty();
+}
+
+QString RegimeClassifierWindow::nameOf(regime::Regime r) {
+    switch (r) {
+    case regime::Regime::StrongTrend:
+        return QStringLiteral("STRONG TREND");
+    case regime::Regime::WeakTrend:
+        return QStringLiteral("WEAK TREND");
+    case regime::Regime::Range:
+        return QStringLiteral("RANGE");
+    case regime::Regime::VolatileRange:
+        return QStringLiteral("VOLATILE RANGE");
+    case regime::Regime::NotClassified:
+        break;
+    }
+    return QStringLiteral("—");
+}
+
+QColor RegimeClassifierWindow::colourOf(regime::Regime r) {
+    switch (r) {
+    case regime::Regime::StrongTrend:
+        return kLong;
+    case regime::Regime::WeakTrend:
+        return kAccentMag;
+    case regime::Regime::Range:
+        return kTextDimmed;
+    case regime::Regime::VolatileRange:
+        return kShort;
+    case regime::Regime::NotClassified:
+        break;
+    }
+    return kBorderStrong;
+}
+
+QString RegimeClassifierWindow::status(QColor* colour) const {
+    const regime::Regime newest = m_c.regimes.empty() ? regime::Regime::NotClassified : m_c.regimes.back();
+    if (newest == regime::Regime::NotClassified || m_c.classified < 1) {
+        *colour = kTextMuted;
+        return QStringLiteral("—");
+    }
+    const int P = std::min(m_c.classified, 20);
+    int run = 0;
+    for (auto it = m_c.regimes.rbegin(); it != m_c.regimes.rend() && *it == newest && run < P; ++it)
+        ++run;
+    *colour = colourOf(newest);
+    return QStringLiteral("conf %1%").arg(QString::number(100.0 * run / P, 'f', 0));
+}
+
+QString RegimeClassifierWindow::emptyText() const {
+    return tr_("Awaiting bars for %1 — need ≥ %2 to classify…").arg(m_symbol).arg(regime::kMinBars);
+}
+
+void RegimeClassifierWindow::paintContent(QPainter& p, const QRect& rect) {
+    quantstrip::beginPaint(p, rect, kBgCard);
+    const int width = rect.width();
+    const int height = rect.height();
+    QColor statusColour;
+    const QString text = status(&statusColour);
+    const bool data = hasData();
+    QList<dense::HeaderField> fields;
+    if (data) {
+        const regime::Regime newest = m_c.regimes.back();
+        const double adx = m_c.adx.back(), atr = m_c.atr.back(), pct = m_c.percentile.back();
+        fields << dense::HeaderField{QStringLiteral("REGIME"), nameOf(newest), colourOf(newest)}
+               << dense::HeaderField{QStringLiteral("ADX"), QString::number(adx, 'f', 1),
+                                     adx > 25   ? kLong
+                                     : adx > 15 ? kAccentMag
+                                                : QColor()}
+               << dense::HeaderField{QStringLiteral("ATR"), QString::number(atr, 'f', 3), QColor()}
+               << dense::HeaderField{tr_("ATR %ILE"), QString::number(pct, 'f', 0) + QStringLiteral("%"),
+                                     pct > 80 ? kShort : QColor()};
+    }
+    p.save();
+    p.translate(0, 28);
+    const int h =
+        dense::securityHeader(p, width, QStringLiteral("MARKET REGIME"), m_symbol, fields, text, statusColour);
+    p.restore();
+    if (!data) {
+        dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()), emptyText());
+        return;
+    }
+    const int avail = height - (h + 34);
+    if (avail < 104)
+        return;
+    const int t = std::min((avail - 24) / 4, 28);
+    const QRect tape(QPoint(8, h + 34), QPoint(width - 9, h + 33 + t));
+    const QRect chart(QPoint(8, h + t + 41), QPoint(width - 9, height - 25));
+    if (width < 76 || height - h - t - 65 < 40)
+        return;
+    p.fillRect(tape, QColor(0x05, 0x05, 0x08));
+    const int n = int(m_c.regimes.size());
+    const int W = tape.width();
+    for (int i = 0; i < n; ++i) {
+        const int x0 = tape.left() + int(double(i) * W / n);
+        const int x1 = std::max(x0, tape.left() + int(double(i + 1) * W / n) - 1);
+        p.fillRect(QRect(QPoint(x0, tape.top()), QPoint(x1, tape.bottom())), colourOf(m_c.regimes[std::size_t(i)]));
+    }
+    p.save();
+    p.setPen(QPen(kBorder, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(tape);
+    p.setFont(monoFont(8, false));
+    p.setPen(kTextDimmed);
+    p.drawText(QPoint(tape.left() + 5, tape.top() + 11), tr_("regime tape (oldest → newest)"));
+    p.fillRect(chart, QColor(0x05, 0x05, 0x08));
+    p.setPen(QPen(kBorder, 1));
+    p.drawRect(chart);
+    const auto [mn, mx] = std::minmax_element(m_closes.begin(), m_closes.end());
+    double lo = *mn, hi = *mx;
+    if (hi - lo < 1e-6)
+        hi = lo + 1;
+    const double pad = 0.04 * (hi - lo);
+    const double span = (hi + pad) - (lo - pad);
+    const std::size_t m = m_closes.size();
+    const auto pt = [&](std::size_t i) {
+        return QPoint(chart.left() + int(double(i) / double(std::max<std::size_t>(m - 1, 1)) * chart.width()),
+                      chart.bottom() - int((m_closes[i] - (lo - pad)) / span * chart.height()));
+    };
+    p.setPen(QPen(kTextMuted, 1));
+    for (std::size_t i = 1; i < m; ++i)
+        p.drawLine(pt(i - 1), pt(i));
+    p.setPen(kTextDimmed);
+    p.drawText(QPoint(chart.left() + 5, chart.top() + 11), QStringLiteral("CLOSE"));
+    p.restore();
+    dense::legendFooter(p, rect,
+                        tr_("%1 classified · trend %2  weak %3  range %4  volatile %5")
+                            .arg(m_c.classified)
+                            .arg(m_c.counts[0])
+                            .arg(m_c.counts[1])
+                            .arg(m_c.counts[2])
+                            .arg(m_c.counts[3]),
+                        {{tr_("TREND"), kLong}, {tr_("WEAK"), kAccentMag}, {tr_("VOLATILE"), kShort}}, true);
+}
+
+} // namespace quorvane

@@ -1,0 +1,217 @@
+// The risk-of-ruin window; see RiskOfRuinWindow.h.
+#include "quant/RiskOfRuinWindow.h"
+
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/Theme.h"
+#include "core/Translation.h"
+#include "quant/QuantChart.h"
+#include "quant/QuantStrip.h"
+#include "render/dense.h"
+
+namespace quorvane {
+
+RiskOfRuinWindow::RiskOfRuinWindow(QWidget* parent) : PerfPanel(parent) {
+    setMinimumSize(640, 480);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, &RiskOfRuinWindow::simulate);
+    m_slot.wire(this, [this](const std::shared_ptr<ruin::Result>& r) { onResult(r); });
+    buildUi();
+    simulate();
+}
+
+// A simulation still running for a closed window stops at its next run.
+RiskOfRuinWindow::~RiskOfRuinWindow() { ++*m_generation; }
+
+void RiskOfRuinWindow::buildUi() {
+    QHBoxLayout* row = quantstrip::addSimulatorStrip(this);
+    QWidget* strip = row->parentWidget();
+    const auto dspin = [&](const char* label, double lo, double hi, double value) {
+        quantstrip::addLabel(row, label);
+        auto* s = new QDoubleSpinBox(strip);
+        s->setDecimals(2);
+        s->setRange(lo, hi);
+        s->setSingleStep(1);
+        s->setValue(value);
+        connect(s, &QDoubleSpinBox::valueChanged, this, &RiskOfRuinWindow::recompute);
+        row->addWidget(s);
+        return s;
+    };
+    m_winRate = dspin("WIN%", 1, 99, 55);
+    m_winR = dspin("WIN-R", 0.1, 20, 1.5);
+    m_lossR = dspin("LOSS-R", 0.1, 20, 1);
+    m_risk = dspin("RISK%", 0.05, 10, 0.5);
+    m_target = dspin("TGT-R", 1, 1000, 50);
+    quantstrip::addLabel(row, "HORIZON");
+    m_horizon = new QSpinBox(strip);
+    m_horizon->setRange(50, 10000);
+    m_horizon->setSingleStep(100);
+    m_horizon->setValue(1000);
+    connect(m_horizon, &QSpinBox::valueChanged, this, &RiskOfRuinWindow::recompute);
+    row->addWidget(m_horizon);
+    auto* resim = new QPushButton(QStringLiteral("RE-SIM"), strip);
+    resim->setFixedHeight(20);
+    connect(resim, &QPushButton::clicked, this, &RiskOfRuinWindow::simulate);
+    row->addWidget(resim);
+    row->addStretch();
+}
+
+ruin::Edge RiskOfRuinWindow::edge() const {
+    ruin::Edge e;
+    e.winRate = m_winRate->value() / 100.0;
+    e.winR = m_winR->value();
+    e.lossR = m_lossR->value();
+    e.risk = m_risk->value() / 100.0;
+    e.targetR = m_target->value();
+    e.horizon = m_horizon->value();
+    return e;
+}
+
+void RiskOfRuinWindow::recompute() {
+    // Spin boxes announce their first values while the strip is being built.
+    if (!m_horizon)
+        return;
+    m_settle.start();
+}
+
+void RiskOfRuinWindow::simulate() {
+    if (!m_horizon)
+        return;
+    m_settle.stop();
+    const ruin::Edge e = edge();
+    const std::uint64_t seed =
+        m_testSeed ? *m_testSeed : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::uint64_t generation = ++*m_generation;
+    const std::shared_ptr<std::atomic<std::uint64_t>> current = m_generation;
+    ++m_submitted;
+    m_slot.submit([e, seed, generation, current] {
+        return ruin::simulate(e, seed, ruin::kRuns, [&] { return current->load() != generation; });
+    });
+}
+
+void RiskOfRuinWindow::onResult(const std::shared_ptr<ruin::Result>& result) {
+    if (!result || result->stopped)
+        return;
+    m_result = *result;
+    m_hasResult = true;
+    ++m_shown;
+    markContentDirty();
+    emit simulated();
+}
+
+QString RiskOfRuinWindow::pct(double value, int decimals) {
+    return QStringLiteral("%1%").arg(QString::number(value * 100.0, 'f', decimals));
+}
+
+QString RiskOfRuinWindow::statusFor(const ruin::Result& r) {
+    if (r.g <= 0)
+        return QStringLiteral("NEGATIVE EDGE · RUIN CERTAIN");
+    if (r.closedForm >= 0.05)
+        return QStringLiteral("HIGH RISK");
+    return QStringLiteral("SURVIVABLE");
+}
+
+int RiskOfRuinWindow::paintRows(QPainter& p, int x, int y, int width, int firstIndex,
+                                const QList<std::tuple<QString, QString, QColor>>& rows) {
+    int index = firstIndex;
+    for (const auto& [key, value, colour] : rows) {
+        const QRect row(x, y, width, 17);
+        dense::zebraRow(p, row, index++);
+        dense::kvRow(p, row, key, value, colour);
+        y += 17;
+    }
+    return y;
+}
+
+void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
+    quantstrip::beginPaint(p, rect, kBgCard);
+    const int w = rect.width();
+    const int h = rect.height();
+    const ruin::Result& r = m_result;
+    const bool shown = m_hasResult && !r.samplePath.empty();
+    const QColor ruinColour = r.g <= 0 || r.closedForm >= 0.05 ? kShort : kLong;
+    const QColor edgeColour = r.g > 0 ? kLong : kShort;
+    QList<dense::HeaderField> fields;
+    if (shown)
+        fields << dense::HeaderField{QStringLiteral("P(RUIN) VINCE"), pct(r.closedForm, 3), ruinColour}
+               << dense::HeaderField{QStringLiteral("WIN RATE"), pct(r.edge.winRate, 1), QColor()}
+               << dense::HeaderField{QStringLiteral("EDGE / TRADE"), QStringLiteral("%1R").arg(r.g, 0, 'f', 3),
+                                     edgeColour};
+    p.save();
+    p.translate(0, 28);
+    const int H = dense::securityHeader(p, w, QStringLiteral("Risk of Ruin"), QString(), fields,
+                                        m_hasResult ? statusFor(r) : QString(), ruinColour);
+    p.restore();
+    if (!shown) {
+        dense::honestEmpty(p, QRect(QPoint(0, H + 28), rect.bottomRight()), tr_("Set an edge to simulate ruin paths…"));
+        return;
+    }
+    const int top = H + 28;
+    int y = dense::sectionBanner(p, 10, top + 4, w - 20, QStringLiteral("RUIN PROBABILITY"), 15);
+    y = paintRows(
+        p, 10, y, w - 20, 0,
+        {{QStringLiteral("P(ruin) · closed-form Vince"), pct(r.closedForm, 3), ruinColour},
+         {QStringLiteral("P(ruin) · Monte Carlo (10k)"), pct(r.mcRuin, 2), r.mcRuin >= 0.05 ? kShort : kLong},
+         {tr_("P(reach %1R target / %2 trades)").arg(QString::number(r.edge.targetR, 'f', 0)).arg(r.edge.horizon),
+          pct(r.mcTarget, 2), kLong}});
+    const int col = (w - 30) / 2;
+    const int colTop = y + 4;
+    int left = dense::sectionBanner(p, 10, colTop, col, QStringLiteral("EDGE PROFILE"), 15);
+    left =
+        paintRows(p, 10, left, col, 0,
+                  {{QStringLiteral("Edge / trade"), QStringLiteral("%1R").arg(r.g, 0, 'f', 3), edgeColour},
+                   {QStringLiteral("Per-trade sigma"), QStringLiteral("%1R").arg(r.sigma, 0, 'f', 3), kTextPrimary},
+                   {QStringLiteral("Avg win / Avg loss"),
+                    QStringLiteral("%1R / %2R").arg(r.edge.winR, 0, 'f', 2).arg(r.edge.lossR, 0, 'f', 2), kTextPrimary},
+                   {QStringLiteral("Risk per trade"), pct(r.edge.risk, 2), kTextPrimary}});
+    const auto mean = [](std::int64_t v, const QColor& colour) {
+        return v < 0 ? std::pair{tr_("none in 10k"), kTextMuted} : std::pair{QString::number(v), colour};
+    };
+    const auto [toRuin, toRuinColour] = mean(r.meanTradesToRuin, kShort);
+    const auto [toTarget, toTargetColour] = mean(r.meanTradesToTarget, kLong);
+    int right = dense::sectionBanner(p, col + 20, colTop, col, QStringLiteral("EXPECTED TRADES"), 15);
+    right = paintRows(p, col + 20, right, col, 0,
+                      {{QStringLiteral("E[trades to ruin | ruin]"), toRuin, toRuinColour},
+                       {QStringLiteral("E[trades to target | hit]"), toTarget, toTargetColour},
+                       {QStringLiteral("Horizon"), tr_("%1 trades").arg(r.edge.horizon), kTextPrimary}});
+    const int Y = std::max(left, right);
+    if (Y + 64 < h - 17)
+        paintPath(p, rect, Y);
+    dense::legendFooter(p, rect, tr_("gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo"),
+                        {{tr_("ruin / risk"), kShort}, {tr_("safe / target"), kLong}}, true);
+}
+
+void RiskOfRuinWindow::paintPath(QPainter& p, const QRect& rect, int Y) {
+    const int w = rect.width();
+    const int bannerBottom =
+        dense::sectionBanner(p, 10, Y + 4, w - 20, QStringLiteral("SAMPLE EQUITY PATH (CUMULATIVE R)"), 15);
+    const int A = rect.height() - 17 - bannerBottom;
+    if (A <= 40)
+        return;
+    const QRect box(QPoint(12, bannerBottom), QPoint(w - 13, bannerBottom + std::min(A, 124) - 5));
+    quantchart::chartBox(p, box, kBgChart, kBorder);
+    const std::vector<double>& path = m_result.samplePath;
+    const double T = m_result.edge.targetR;
+    const auto [mn, mx] = std::minmax_element(path.begin(), path.end());
+    quantchart::Frame f{box, std::min(-0.5 * T, *mn), std::max(*mx, T)};
+    if (f.hi - f.lo < 1e-6)
+        f.hi = f.lo + 1;
+    quantchart::rail(p, f, T, kLong);
+    quantchart::rail(p, f, 0.0, kTextDimmed);
+    quantchart::line(p, f, path, path.back() >= 0 ? kLong : kShort, 1.5);
+    quantchart::caption(p, QPoint(box.left() + 5, box.top() + 13), tr_("first MC walk · target rail blue"),
+                        kTextDimmed);
+}
+
+} // namespace quorvane

@@ -1,0 +1,149 @@
+// The Granger F-test against the reference (every lag 1..10, both ways, on the lead-lag fixture
+// whose Y leg is stamped in milliseconds), the least-squares solve's singular and tie cases,
+// the degrees of freedom at the bound, and the window's verdicts, bounds and best lag.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <cmath>
+#include <optional>
+
+#include "QuantFixture.h"
+#include "core/Theme.h"
+#include "engine_bridge/EngineHandle.h"
+#include "quant/GrangerCausalityWindow.h"
+#include "quant/TwoLegDays.h"
+#include "quant/granger.h"
+
+using namespace quorvane;
+using namespace quanttest;
+
+namespace {
+
+RecentBarsRead fixtureRead() {
+    const auto bars = fixtureBars("lead_lag.csv");
+    const auto spy = bars.value("SPY");
+    const auto qqq = bars.value("QQQ");
+    return [spy, qqq](std::size_t, std::uint64_t id) -> std::optional<std::vector<QuorvaneBar>> {
+        return id == 1 || id == EngineHandle::seedForKey(QStringLiteral("SPY")) ? spy : qqq;
+    };
+}
+
+granger::Returns fixtureReturns() {
+    const TwoLegDays legs = readTwoLegDays(fixtureRead(), 1, 2);
+    return granger::pairedLogReturns(legs.closesA, legs.closesB);
+}
+
+std::vector<QuorvaneBar> noisyDays(int count, int seed) {
+    std::vector<QuorvaneBar> bars;
+    double price = 100.0 + seed;
+    for (int d = 0; d < count; ++d) {
+        price *= std::exp(0.01 * std::sin(d * (1.1 + 0.37 * seed)) + 0.004 * std::cos(d * d * 0.13 + seed));
+        QuorvaneBar b{};
+        b.time = 1735761600 + std::int64_t(d) * 86400;
+        b.close = price;
+        bars.push_back(b);
+    }
+    return bars;
+}
+
+} // namespace
+
+TEST(GrangerGoldens, FByLagMatchesTheReferenceBothWays) {
+    const QJsonObject g = goldens().value("granger").toObject();
+    const TwoLegDays legs = readTwoLegDays(fixtureRead(), 1, 2);
+    ASSERT_EQ(legs.state, TwoLegState::Paired) << "a millisecond leg pairs with a seconds leg";
+    const granger::Returns r = fixtureReturns();
+    ASSERT_EQ(int(r.x.size()), g.value("n").toInt());
+    for (const QJsonValue& v : g.value("byLag").toArray()) {
+        const QJsonObject lag = v.toObject();
+        const int p = lag.value("p").toInt();
+        const granger::FTest xy = granger::grangerF(r.y, r.x, p);
+        const granger::FTest yx = granger::grangerF(r.x, r.y, p);
+        EXPECT_TRUE(near(xy.f, lag.value("fXY").toDouble())) << "X -> Y at lag " << p;
+        EXPECT_TRUE(near(yx.f, lag.value("fYX").toDouble())) << "Y -> X at lag " << p;
+        EXPECT_EQ(xy.dfNum, lag.value("dfXY").toArray()[0].toInt());
+        EXPECT_EQ(xy.dfDen, lag.value("dfXY").toArray()[1].toInt());
+        EXPECT_EQ(yx.dfDen, lag.value("dfYX").toArray()[1].toInt());
+    }
+}
+
+TEST(GrangerF, SingularAndShortInputs) {
+    // The same series on both sides: the unrestricted rows repeat columns, the solve is
+    // singular, olsRss gives 0 and with it F = 0.
+    const granger::Returns r = fixtureReturns();
+    EXPECT_EQ(granger::grangerF(r.x, r.x, 3).f, 0.0);
+    // No rows, no columns.
+    EXPECT_EQ(granger::olsRss({}, {1.0}), 0.0);
+    EXPECT_EQ(granger::olsRss({{}, {}}, {1.0, 2.0}), 0.0);
+    // An exact fit leaves no residual.
+    EXPECT_NEAR(granger::olsRss({{1, 0}, {1, 1}, {1, 2}}, {1, 3, 5}), 0.0, 1e-24);
+    // y = (1, 2, 4) on (1, x): the line 0.8333 + 1.5x leaves 1/6.
+    EXPECT_NEAR(granger::olsRss({{1, 0}, {1, 1}, {1, 2}}, {1, 2, 4}), 1.0 / 6.0, 1e-14);
+    // Under 2p + 5 values: F 0 with the degrees of freedom still told.
+    const std::vector<double> y(14, 0.01), x(14, 0.02);
+    const granger::FTest shortRun = granger::grangerF(y, x, 5);
+    EXPECT_EQ(shortRun.f, 0.0);
+    EXPECT_EQ(shortRun.dfNum, 5);
+    EXPECT_EQ(shortRun.dfDen, 3);
+}
+
+TEST(GrangerF, CriticalValuesByLagOrder) {
+    const struct {
+        int p;
+        double c;
+    } cases[] = {{0, 3.84}, {1, 3.84}, {2, 3.00}, {5, 2.21}, {10, 1.84}, {11, 1.83}};
+    for (const auto& c : cases)
+        EXPECT_EQ(granger::criticalValue(c.p), c.c) << c.p;
+}
+
+TEST(GrangerWindow, TheFixtureLeaderAndItsBestLag) {
+    const QJsonObject g = goldens().value("granger").toObject();
+    GrangerCausalityWindow w(nullptr);
+    w.setBarSource(fixtureRead());
+    // The fixture's symbols are read under ids 1 and 2 whatever the fields say.
+    ASSERT_TRUE(w.hasResult()) << w.message().toStdString();
+    const QJsonObject lag5 = g.value("byLag").toArray()[4].toObject();
+    EXPECT_TRUE(near(w.fXY().f, lag5.value("fXY").toDouble()));
+    EXPECT_TRUE(near(w.fYX().f, lag5.value("fYX").toDouble()));
+    EXPECT_EQ(w.message(), QStringLiteral("SPY → QQQ"));
+    EXPECT_EQ(w.returnCount(), 249);
+    ASSERT_EQ(w.fByLag().size(), 5);
+    EXPECT_EQ(w.bestLag(), 1) << "the fixture's Y follows X by one day";
+
+    // Every lag clears the critical value: five blue bars, the first the tallest.
+    const QImage img = painted(w, "quant-granger.png");
+    const int slot = (949 - 10 + 1) / 5;
+    for (int k = 0; k < 5; ++k)
+        EXPECT_GT(pixelsLike(img, QRect(QPoint(10 + k * slot + 10, 560), QPoint(10 + (k + 1) * slot - 10, 600)), kLong,
+                             QColor(5, 5, 8)),
+                  500)
+            << "lag " << k + 1;
+}
+
+TEST(GrangerWindow, BoundsWordsAndTheEditedSymbol) {
+    EngineHandle engine;
+    const auto set = [&](const std::vector<QuorvaneBar>& x, const std::vector<QuorvaneBar>& y) {
+        engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("SPY")), x);
+        engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("QQQ")), y);
+    };
+    GrangerCausalityWindow w(&engine);
+    EXPECT_EQ(w.emptyText(), QStringLiteral("NOT ENOUGH BARS — SPY / QQQ"));
+    const struct {
+        int p, days;
+        bool result;
+    } bounds[] = {{5, 29, false}, {5, 30, true}, {10, 39, false}, {10, 40, true}};
+    for (const auto& b : bounds) {
+        set(noisyDays(b.days, 1), noisyDays(b.days, 2));
+        w.lagBox()->setValue(b.p);
+        w.onRun();
+        EXPECT_EQ(w.hasResult(), b.result) << "p " << b.p << ", " << b.days << " days";
+    }
+    w.fieldX()->setText(QStringLiteral("  spy "));
+    w.onRun();
+    EXPECT_EQ(w.fieldX()->text(), QStringLiteral("SPY"));
+    w.setBarSource([](std::size_t, std::uint64_t) -> std::optional<std::vector<QuorvaneBar>> { return std::nullopt; });
+    EXPECT_EQ(w.emptyText(), QStringLiteral("ENGINE ERROR — SPY / QQQ"));
+    set({}, {});
+}

@@ -1,0 +1,143 @@
+// Monte Carlo paths: the polar normals, the percentile picks (10 paths give P10 = the second
+// lowest and P90 = the highest), the barrier rules (a barrier at the spot is a lower one, the
+// spot itself never touches), the cone against the lognormal at 5000 paths within three
+// standard errors of a sample quantile, and the window's fan, hover and pixels.
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QDoubleSpinBox>
+
+#include <algorithm>
+#include <cmath>
+
+#include "QuantFixture.h"
+#include "core/Theme.h"
+#include "quant/MonteCarloWindow.h"
+#include "quant/gbm.h"
+
+using namespace quorvane;
+using namespace quanttest;
+
+TEST(GbmPaths, PolarNormalsAreStandardAndPaired) {
+    std::mt19937_64 rng(5);
+    gbm::PolarNormal normal(rng);
+    double sum = 0, sq = 0;
+    const int n = 200000;
+    for (int i = 0; i < n; ++i) {
+        const double z = normal.next();
+        sum += z;
+        sq += z * z;
+    }
+    EXPECT_NEAR(sum / n, 0.0, 4.0 / std::sqrt(n));
+    EXPECT_NEAR(sq / n, 1.0, 4.0 * std::sqrt(2.0 / n));
+    // The first pair by hand: two outputs give u and v; the u deviate comes first.
+    std::mt19937_64 a(9), b(9);
+    gbm::PolarNormal pn(a);
+    for (;;) {
+        const double u = 2.0 * (double(b()) * 0x1p-64) - 1.0;
+        const double v = 2.0 * (double(b()) * 0x1p-64) - 1.0;
+        const double s = u * u + v * v;
+        if (s > 1.0 || s == 0.0)
+            continue;
+        const double f = std::sqrt(-2.0 * std::log(s) / s);
+        EXPECT_EQ(pn.next(), u * f);
+        EXPECT_EQ(pn.next(), v * f);
+        break;
+    }
+}
+
+TEST(GbmPaths, TenPathsPickTheSecondLowestAndTheHighest) {
+    EXPECT_EQ(gbm::percentileIndex(10, 0.10), 1u);
+    EXPECT_EQ(gbm::percentileIndex(10, 0.90), 9u);
+    EXPECT_EQ(gbm::percentileIndex(10, 0.16), 1u);
+    EXPECT_EQ(gbm::percentileIndex(10, 0.50), 5u);
+    EXPECT_EQ(gbm::percentileIndex(1, 0.90), 0u);
+    gbm::Params prm;
+    prm.paths = 10;
+    std::mt19937_64 rng(1);
+    const gbm::Fan fan = gbm::simulate(prm, rng);
+    for (std::size_t d = 0; d < fan.p10.size(); ++d) {
+        std::vector<double> day;
+        for (const auto& path : fan.paths)
+            day.push_back(path[d]);
+        std::sort(day.begin(), day.end());
+        EXPECT_EQ(fan.p10[d], day[1]);
+        EXPECT_EQ(fan.p90[d], day[9]);
+    }
+    EXPECT_EQ(fan.p50.front(), prm.spot) << "day 0 is the spot";
+}
+
+TEST(GbmPaths, BarrierRules) {
+    gbm::Params prm;
+    prm.paths = 400;
+    prm.barrier = prm.spot; // a lower barrier: any daily close at or below the spot touches
+    std::mt19937_64 rng(2);
+    const gbm::Fan fan = gbm::simulate(prm, rng);
+    int touching = 0;
+    for (const auto& path : fan.paths)
+        touching += std::any_of(path.begin() + 1, path.end(), [&](double v) { return v <= prm.barrier; }) ? 1 : 0;
+    EXPECT_DOUBLE_EQ(fan.touch, touching / 400.0);
+    EXPECT_GT(fan.touch, 0.5);
+    // A barrier far above is never touched, and the spot itself never counts.
+    prm.barrier = 1e6;
+    std::mt19937_64 rng2(2);
+    EXPECT_EQ(gbm::simulate(prm, rng2).touch, 0.0);
+}
+
+TEST(GbmPaths, TheConeMeetsTheLognormal) {
+    gbm::Params prm;
+    prm.paths = 5000;
+    prm.days = 60;
+    std::mt19937_64 rng(104);
+    const gbm::Fan fan = gbm::simulate(prm, rng);
+    const double m = (prm.mu - prm.sigma * prm.sigma / 2) / 252.0 * prm.days;
+    const double s = prm.sigma / std::sqrt(252.0) * std::sqrt(double(prm.days));
+    // z of 0.16, 0.5 and 0.84 (the 0.16 quantile of the standard normal is -0.994457883...).
+    const struct {
+        double q, z;
+        double got;
+    } cones[] = {{0.16, -0.9944578832097535, fan.p16.back()},
+                 {0.50, 0.0, fan.p50.back()},
+                 {0.84, 0.9944578832097535, fan.p84.back()}};
+    for (const auto& c : cones) {
+        const double x = prm.spot * std::exp(m + s * c.z);
+        const double pdf = std::exp(-c.z * c.z / 2) / (x * s * std::sqrt(2 * M_PI));
+        const double se = std::sqrt(c.q * (1 - c.q) / prm.paths) / pdf;
+        EXPECT_LE(std::abs(c.got - x), 3 * se) << "q " << c.q << ": " << c.got << " vs " << x;
+    }
+}
+
+TEST(MonteCarloWindowTest, OpensWithAFanAndEachResimDrawsANewOne) {
+    MonteCarloWindow w;
+    ASSERT_EQ(w.fan().paths.size(), 200u);
+    EXPECT_EQ(w.fan().paths.front().size(), 31u);
+    const double first = w.fan().paths.front().back();
+    w.onResimulate();
+    EXPECT_NE(w.fan().paths.front().back(), first) << "the stream goes on; the fan is new";
+    // Editing a control alone does not simulate.
+    w.daysBox()->setValue(60);
+    EXPECT_EQ(w.fan().paths.front().size(), 31u);
+    w.onResimulate();
+    EXPECT_EQ(w.fan().paths.front().size(), 61u);
+}
+
+TEST(MonteCarloWindowTest, HoverAndPixels) {
+    MonteCarloWindow w;
+    w.reseedForTest(7);
+    w.onResimulate();
+    w.resize(960, 640);
+    EXPECT_EQ(w.hoverDayAt(20), -1);
+    EXPECT_EQ(w.hoverDayAt(39), 0);
+    const int W = 959, L = std::min(int((W - 45) * 0.3), 80), R = W - L - 10;
+    EXPECT_EQ(w.hoverDayAt(R), 30);
+    EXPECT_EQ(w.hoverDayAt(R + 5), -1);
+    QMouseEvent move(QEvent::MouseMove, QPointF(R, 300), QPointF(R, 300), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &move);
+    EXPECT_EQ(w.hoverDay(), 30);
+
+    const QImage img = painted(w, "quant-monte-carlo.png");
+    EXPECT_GT(pixelsLike(img, QRect(QPoint(40, 100), QPoint(850, 600)), kAccentMag, kBgChart), 100) << "the median";
+    EXPECT_GT(pixelsLike(img, QRect(QPoint(40, 100), QPoint(850, 600)), kShort, kBgChart), 30) << "the barrier";
+}

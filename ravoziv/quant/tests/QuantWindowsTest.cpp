@@ -1,0 +1,266 @@
+// The two-leg windows over the engine's bars (ingested under the symbols' FNV-1a ids): the
+// fixture's figures as the reference worked them, each window's empty state and words for no
+// bars, a refused read, no common day and too few days (at the exact bounds), the fields'
+// defaults, and pixel probes of the painted charts (pictures saved beside the build).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSpinBox>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#include "QuantFixture.h"
+#include "core/Theme.h"
+#include "engine_bridge/EngineHandle.h"
+#include "quant/CointegrationWindow.h"
+#include "quant/KalmanHedgeWindow.h"
+#include "quant/PairSpreadWindow.h"
+
+using namespace quorvane;
+using namespace quanttest;
+
+// The engine's series under the default symbols, cleared again when the case ends.
+class QuantEngineLegs : public ::testing::Test {
+protected:
+    void TearDown() override { set({}, {}); }
+    void set(const std::vector<QuorvaneBar>& a, const std::vector<QuorvaneBar>& b, const char* symA = "KO",
+             const char* symB = "PEP") {
+        engine.ingestBars(EngineHandle::seedForKey(QLatin1String(symA)), a);
+        engine.ingestBars(EngineHandle::seedForKey(QLatin1String(symB)), b);
+    }
+    void setFixture() {
+        const auto bars = fixtureBars();
+        set(bars.value("KO"), bars.value("PEP"));
+    }
+    void setDays(int count) { set(dayBars(0, count, legA), dayBars(0, count, legB)); }
+    EngineHandle engine;
+};
+
+namespace {
+
+RecentBarsRead refusing() {
+    return [](std::size_t, std::uint64_t) -> std::optional<std::vector<QuorvaneBar>> { return std::nullopt; };
+}
+
+} // namespace
+
+using PairSpreadWindowTest = QuantEngineLegs;
+using CointegrationWindowTest = QuantEngineLegs;
+using KalmanHedgeWindowTest = QuantEngineLegs;
+
+TEST_F(PairSpreadWindowTest, FixtureFiguresAreTheReferenceOnes) {
+    setFixture();
+    const QJsonObject g = goldens().value("pairSpread").toObject();
+    PairSpreadWindow w(&engine);
+    ASSERT_TRUE(w.hasData()) << w.message().toStdString();
+    expectSeries(w.zSeries(), g.value("z"), "z");
+    EXPECT_TRUE(near(w.latestZ(), g.value("latestZ").toDouble()));
+    EXPECT_TRUE(near(w.hedgeBeta(), g.value("beta").toDouble()));
+    EXPECT_TRUE(near(w.halfLife(), g.value("halfLife").toDouble()));
+    EXPECT_EQ(w.droppedDays(), 2u);
+    EXPECT_EQ(w.signalText(), PairSpreadWindow::signalFor(w.latestZ(), nullptr));
+
+    const QImage img = painted(w, "quant-pair-spread.png");
+    EXPECT_GT(pixelsLike(img, QRect(QPoint(10, 160), QPoint(949, 610)), kLong, kBgChart), 100) << "the long leg's line";
+    EXPECT_GT(pixelsLike(img, QRect(QPoint(10, 160), QPoint(949, 610)), kShort, kBgChart), 100)
+        << "the short leg's line";
+    EXPECT_GT(pixelsLike(img, QRect(QPoint(935, 100), QPoint(946, 129)), kAccent, kBg), 20)
+        << "the latest cell's outline";
+}
+
+TEST_F(PairSpreadWindowTest, EmptyStatesAndTheirWords) {
+    PairSpreadWindow w(&engine);
+    EXPECT_FALSE(w.hasData());
+    EXPECT_EQ(w.emptyText(), QStringLiteral("Awaiting engine bars for KO / PEP..."));
+    const QImage empty = painted(w, "quant-pair-spread-empty.png");
+    EXPECT_EQ(pixelsLike(empty, QRect(QPoint(10, 160), QPoint(949, 610)), kLong, kBg), 0);
+
+    set(dayBars(0, 80, legA), dayBars(100, 80, legB));
+    w.recompute();
+    EXPECT_EQ(w.emptyText(), QStringLiteral("KO and PEP have no overlapping bars — different session calendars."));
+    set(dayBars(0, 80, legA), dayBars(40, 80, legB));
+    w.recompute();
+    EXPECT_EQ(w.emptyText(), QStringLiteral("KO / PEP share only 50.0% of their bars — no spread to compute."));
+    set(dayBars(0, 80, legA), {});
+    w.recompute();
+    EXPECT_EQ(w.emptyText(), QStringLiteral("Awaiting engine bars for KO / PEP...")) << "an empty leg has no words";
+
+    setDays(80);
+    w.setBarSource(refusing());
+    EXPECT_FALSE(w.hasData());
+    EXPECT_EQ(w.emptyText(), QStringLiteral("Awaiting engine bars for KO / PEP...")) << "an engine error is silent";
+}
+
+TEST_F(PairSpreadWindowTest, WindowPlusTwoDaysAreTheLeast) {
+    PairSpreadWindow w(&engine);
+    for (const auto& [days, data] : {std::pair{61, false}, std::pair{62, true}}) {
+        setDays(days);
+        w.recompute();
+        EXPECT_EQ(w.hasData(), data) << days << " days";
+    }
+    setDays(300);
+    w.windowBox()->setValue(249);
+    EXPECT_FALSE(w.hasData()) << "250 kept days never meet a window of 249";
+    w.windowBox()->setValue(248);
+    EXPECT_TRUE(w.hasData());
+    EXPECT_EQ(w.zSeries().size(), 250u);
+}
+
+TEST_F(PairSpreadWindowTest, SignalsAtTheirBoundsAndClearedFields) {
+    const struct {
+        double z;
+        const char* text;
+    } cases[] = {{2.0, "SHORT spread (z >= +2s)"},
+                 {-2.0, "LONG spread (z <= -2s)"},
+                 {0.5, "FLAT (z within +/-0.5s)"},
+                 {-0.5, "FLAT (z within +/-0.5s)"},
+                 {0.5001, "Hold"},
+                 {1.99, "Hold"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PairSpreadWindow::signalFor(c.z, nullptr), QLatin1String(c.text)) << c.z;
+
+    PairSpreadWindow w(&engine);
+    w.longField()->setText(QStringLiteral("  "));
+    w.shortField()->setText(QStringLiteral(" xle "));
+    w.onParametersChanged();
+    EXPECT_EQ(w.longField()->text(), QStringLiteral("KO"));
+    EXPECT_EQ(w.shortSymbol(), QStringLiteral("XLE"));
+}
+
+TEST_F(CointegrationWindowTest, FixtureFiguresAreTheReferenceOnes) {
+    setFixture();
+    const QJsonObject g = goldens().value("cointegration").toObject();
+    CointegrationWindow w(&engine);
+    ASSERT_TRUE(w.hasResult()) << w.status().toStdString();
+    EXPECT_TRUE(near(w.alpha(), g.value("alpha").toDouble()));
+    EXPECT_TRUE(near(w.beta(), g.value("beta").toDouble()));
+    EXPECT_TRUE(near(w.tStat(), g.value("t").toDouble()));
+    EXPECT_TRUE(near(w.halfLife(), g.value("halfLife").toDouble()));
+    expectSeries(w.residuals(), g.value("residuals"), "residuals");
+    // t = -3.18: past the 10 % value only.
+    EXPECT_EQ(w.significance(), QStringLiteral("p < 10%  (weak)"));
+    EXPECT_EQ(w.status(), QStringLiteral("WEAKLY COINTEGRATED"));
+    EXPECT_EQ(w.droppedDays(), 2u);
+
+    const QImage img = painted(w, "quant-cointegration.png");
+    EXPECT_GT(pixelsLike(img, QRect(QPoint(12, 200), QPoint(947, 610)), kTextPrimary, QColor(5, 5, 8)), 100)
+        << "the residuals";
+    EXPECT_GT(pixelsLike(img, QRect(QPoint(12, 200), QPoint(947, 610)), kAccentMag, QColor(5, 5, 8)), 100)
+        << "the mean rail";
+}
+
+TEST_F(CointegrationWindowTest, FailureWordsAndTheSixtyDayBound) {
+    CointegrationWindow w(&engine);
+    EXPECT_EQ(w.emptyText(), QStringLiteral("NOT ENOUGH BARS — KO / PEP"));
+    const QImage empty = painted(w, "quant-cointegration-empty.png");
+    EXPECT_EQ(pixelsLike(empty, QRect(QPoint(12, 200), QPoint(947, 610)), kAccentMag, kBgCard), 0);
+
+    const struct {
+        int days;
+        bool result;
+    } bounds[] = {{59, false}, {60, true}};
+    for (const auto& b : bounds) {
+        setDays(b.days);
+        w.onRun();
+        EXPECT_EQ(w.hasResult(), b.result) << b.days << " days: " << w.status().toStdString();
+    }
+    set(dayBars(0, 80, legA), dayBars(100, 80, legB));
+    w.onRun();
+    EXPECT_EQ(w.status(), QStringLiteral("NO SHARED BARS"));
+    set(dayBars(0, 100, legA), dayBars(10, 100, legB));
+    w.onRun();
+    EXPECT_TRUE(w.hasResult()) << "90 of 100 days shared is enough: " << w.status().toStdString();
+    set(dayBars(0, 100, legA), dayBars(15, 100, legB));
+    w.onRun();
+    EXPECT_EQ(w.status(), QStringLiteral("ONLY 85.0% OF BARS SHARED"));
+    w.setBarSource(refusing());
+    EXPECT_EQ(w.emptyText(), QStringLiteral("ENGINE ERROR — KO / PEP"));
+}
+
+TEST_F(CointegrationWindowTest, IdenticalLegsAreNotCointegratedAndAClearedFieldStaysEmpty) {
+    set(dayBars(0, 80, legA), dayBars(0, 80, legA));
+    CointegrationWindow w(&engine);
+    ASSERT_TRUE(w.hasResult());
+    EXPECT_EQ(w.tStat(), 0.0);
+    EXPECT_EQ(w.significance(), QStringLiteral("p >= 10%"));
+    EXPECT_EQ(w.status(), QStringLiteral("NOT COINTEGRATED"));
+    EXPECT_TRUE(std::isinf(w.halfLife()));
+
+    w.fieldA()->setText(QString());
+    w.onRun();
+    EXPECT_EQ(w.fieldA()->text(), QString());
+    EXPECT_EQ(w.emptyText(), QStringLiteral("NOT ENOUGH BARS —  / PEP"));
+}
+
+TEST_F(KalmanHedgeWindowTest, FixtureFiguresAreTheReferenceOnes) {
+    setFixture();
+    const QJsonObject g = goldens().value("kalman").toObject();
+    KalmanHedgeWindow w(&engine);
+    ASSERT_TRUE(w.hasResult()) << w.message().toStdString();
+    EXPECT_EQ(w.observationNoise()->value(), g.value("R").toDouble());
+    EXPECT_EQ(w.processNoise()->value(), g.value("Q").toDouble());
+    expectSeries(w.betaSeries(), g.value("betas"), "beta");
+    expectSeries(w.betaSdSeries(), g.value("betaSds"), "beta sd");
+    expectSeries(w.innovations(), g.value("innovations"), "innovation");
+    EXPECT_TRUE(near(w.alpha(), g.value("alpha").toDouble()));
+    EXPECT_TRUE(near(w.beta(), g.value("beta").toDouble()));
+    EXPECT_TRUE(near(w.tStat(), g.value("t").toDouble()));
+    EXPECT_TRUE(near(w.spreadZ(), g.value("z").toDouble()));
+    EXPECT_EQ(w.dayCount(), 250);
+    // drift 0.056
+    EXPECT_EQ(w.verdict(), QStringLiteral("MILD DRIFT"));
+
+    const QImage img = painted(w, "quant-kalman.png");
+    EXPECT_GT(pixelsLike(img, QRect(QPoint(12, 120), QPoint(947, 360)), kAccentMag, kBgChart), 100) << "the beta path";
+    EXPECT_GT(pixelsLike(img, QRect(QPoint(12, 360), QPoint(947, 610)), kTextPrimary, kBgChart), 100)
+        << "the innovations";
+}
+
+TEST_F(KalmanHedgeWindowTest, FailureMessagesAndTheTwentyDayBound) {
+    KalmanHedgeWindow w(&engine);
+    EXPECT_EQ(w.message(), QStringLiteral("Not enough bars for KO / PEP (need 20+)."));
+    const struct {
+        int days;
+        bool result;
+    } bounds[] = {{19, false}, {20, true}};
+    for (const auto& b : bounds) {
+        setDays(b.days);
+        w.onRun();
+        EXPECT_EQ(w.hasResult(), b.result) << b.days << " days";
+    }
+    set(dayBars(0, 80, legA), dayBars(100, 80, legB));
+    w.onRun();
+    EXPECT_EQ(w.message(), QStringLiteral("KO and PEP have no overlapping bars — different session calendars."));
+    set(dayBars(0, 100, legA), dayBars(15, 100, legB));
+    w.onRun();
+    EXPECT_EQ(w.message(), QStringLiteral("KO / PEP share only 85.0% of their bars — no hedge ratio to fit."));
+    w.setBarSource(refusing());
+    EXPECT_FALSE(w.hasResult());
+    EXPECT_EQ(w.message(), QStringLiteral("Engine error fetching KO / PEP."));
+    const QImage empty = painted(w, "quant-kalman-empty.png");
+    EXPECT_EQ(pixelsLike(empty, QRect(QPoint(12, 120), QPoint(947, 360)), kAccentMag, kBg), 0);
+}
+
+TEST_F(KalmanHedgeWindowTest, VerdictsAndAClearedFieldFiltersTheDefault) {
+    QColor c;
+    EXPECT_EQ(KalmanHedgeWindow::verdictFor(0.0199, &c), QStringLiteral("STABLE β · static OLS sufficient"));
+    EXPECT_EQ(c, kLong);
+    EXPECT_EQ(KalmanHedgeWindow::verdictFor(0.02, &c), QStringLiteral("MILD DRIFT"));
+    EXPECT_EQ(KalmanHedgeWindow::verdictFor(0.1, &c), QStringLiteral("β DRIFT · re-hedge often"));
+    EXPECT_EQ(c, kShort);
+
+    setDays(60);
+    KalmanHedgeWindow w(&engine);
+    w.fieldA()->setText(QStringLiteral(" "));
+    w.onRun();
+    EXPECT_EQ(w.fieldA()->text(), QString());
+    EXPECT_EQ(w.symbolA(), QStringLiteral("KO"));
+    EXPECT_TRUE(w.hasResult());
+}

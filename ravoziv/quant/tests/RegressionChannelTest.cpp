@@ -1,0 +1,104 @@
+// The regression channel: the fit against the reference at three lookbacks, flat and constant
+// closes, and the window over the engine's bars through the bar cache: the lookback needs more
+// bars than it spans, the shared symbol is followed, the subtitle's words and the pixels.
+#include <gtest/gtest.h>
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "QuantFixture.h"
+#include "core/Theme.h"
+#include "data/BarCache.h"
+#include "engine_bridge/EngineHandle.h"
+#include "quant/RegressionChannelWindow.h"
+#include "quant/channel.h"
+#include "shell/SymbolBus.h"
+
+using namespace quorvane;
+using namespace quanttest;
+
+namespace {
+
+std::vector<double> fixtureCloses() {
+    std::vector<double> closes;
+    for (const QuorvaneBar& b : fixtureBars("one_symbol.csv").value("AAPL"))
+        closes.push_back(b.close);
+    return closes;
+}
+
+} // namespace
+
+TEST(ChannelFit, MatchesTheReferenceAtEachLookback) {
+    const std::vector<double> all = fixtureCloses();
+    for (const QJsonValue& v : goldens().value("regressionChannel").toArray()) {
+        const QJsonObject g = v.toObject();
+        const int L = g.value("L").toInt();
+        const channel::Fit f = channel::fit(std::vector<double>(all.end() - L, all.end()));
+        EXPECT_TRUE(near(f.a, g.value("a").toDouble())) << L;
+        EXPECT_TRUE(near(f.b, g.value("b").toDouble())) << L;
+        EXPECT_TRUE(near(f.sigma, g.value("sigma").toDouble())) << L;
+        EXPECT_TRUE(near(f.r2, g.value("r2").toDouble())) << L;
+        EXPECT_TRUE(near(f.z, g.value("z").toDouble())) << L;
+        EXPECT_TRUE(near(f.bps, g.value("bps").toDouble())) << L;
+    }
+}
+
+TEST(ChannelFit, ConstantAndExactCloses) {
+    const channel::Fit flat = channel::fit(std::vector<double>(30, 12.5));
+    EXPECT_EQ(flat.b, 0.0);
+    EXPECT_EQ(flat.r2, 0.0);
+    EXPECT_EQ(flat.sigma, 0.0);
+    std::vector<double> line;
+    for (int i = 0; i < 30; ++i)
+        line.push_back(10 + 0.5 * i);
+    const channel::Fit exact = channel::fit(line);
+    EXPECT_NEAR(exact.b, 0.5, 1e-12);
+    EXPECT_NEAR(exact.r2, 1.0, 1e-12);
+    EXPECT_NEAR(exact.z, 0.0, 1e-3) << "the last close on the line";
+}
+
+TEST(RegressionChannelWindowTest, FitsTheEnginesBarsAndFollowsTheSymbol) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), fixtureBars("one_symbol.csv").value("AAPL"));
+    SymbolBus bus;
+    RegressionChannelWindow w(&engine, &bus);
+    const QJsonObject g = goldens().value("regressionChannel").toArray()[1].toObject();
+    ASSERT_EQ(w.closes().size(), 100u);
+    EXPECT_TRUE(near(w.fitted().a, g.value("a").toDouble()));
+    EXPECT_TRUE(near(w.fitted().sigma, g.value("sigma").toDouble()));
+    EXPECT_TRUE(near(w.fitted().r2, g.value("r2").toDouble()));
+    QColor colour;
+    EXPECT_EQ(w.subtitle(&colour), QStringLiteral("AAPL · UP · 7.7 bps/bar · R² 0.452 · 0.65σ · 100 bars"));
+    EXPECT_EQ(colour, kLong);
+
+    const QImage img = painted(w, "quant-regression-channel.png");
+    EXPECT_GT(pixelsLike(img, QRect(QPoint(10, 90), QPoint(890, 620)), kTextPrimary, QColor(5, 5, 8)), 100)
+        << "the closes";
+    EXPECT_GT(pixelsLike(img, QRect(QPoint(10, 90), QPoint(890, 620)), kLong, QColor(5, 5, 8)), 100) << "the fit";
+
+    // 240 bars held: a lookback of 240 needs at least 241.
+    w.lookbackBox()->setValue(240);
+    EXPECT_TRUE(w.closes().empty());
+    EXPECT_EQ(w.subtitle(&colour), QStringLiteral("AAPL · —"));
+    w.lookbackBox()->setValue(230);
+    EXPECT_EQ(w.closes().size(), 230u);
+
+    bus.setSymbol(QStringLiteral("MSFT"));
+    EXPECT_EQ(w.symbol(), QStringLiteral("MSFT"));
+    EXPECT_EQ(w.symbolField()->text(), QStringLiteral("MSFT"));
+    EXPECT_TRUE(w.closes().empty()) << "no bars held for MSFT";
+    w.symbolField()->setText(QStringLiteral(" "));
+    w.onParamsChanged();
+    EXPECT_EQ(w.symbol(), QStringLiteral("AAPL"));
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), {});
+    BarCache::instance().clearForTest();
+}
+
+TEST(RegressionChannelWindowTest, NoEngineWaitsForBars) {
+    RegressionChannelWindow w(nullptr, nullptr);
+    EXPECT_TRUE(w.closes().empty());
+    const QImage img = painted(w, "quant-regression-channel-empty.png");
+    EXPECT_EQ(pixelsLike(img, QRect(QPoint(10, 90), QPoint(890, 620)), kLong, kBgCard), 0);
+}

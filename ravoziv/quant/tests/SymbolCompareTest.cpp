@@ -1,0 +1,130 @@
+// Symbol compare: the rebased curves and the pair correlations against the reference over the
+// engine's bars, and the edges a trader reads: one symbol alone, the oldest shared time dropped
+// past N, identical and opposite moves, a typed symbol in lower case, and the end pills' spacing.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "QuantFixture.h"
+#include "core/Theme.h"
+#include "engine_bridge/EngineHandle.h"
+#include "quant/SymbolCompareWindow.h"
+#include "quant/compare.h"
+
+using namespace quorvane;
+using namespace quanttest;
+
+namespace {
+
+void ingest(EngineHandle& engine, const char* symbol, const std::vector<QuorvaneBar>& bars) {
+    engine.ingestBars(EngineHandle::seedForKey(QLatin1String(symbol)), bars);
+}
+
+void setSymbols(SymbolCompareWindow& w, const char* a, const char* b, const char* c) {
+    w.symbolField(0)->setText(QLatin1String(a));
+    w.symbolField(1)->setText(QLatin1String(b));
+    w.symbolField(2)->setText(QLatin1String(c));
+    w.onInputsChanged();
+}
+
+} // namespace
+
+TEST(SymbolCompare, CurvesAndCorrelationsMatchTheReference) {
+    EngineHandle engine;
+    const auto pairs = fixtureBars();
+    ingest(engine, "KO", pairs.value("KO"));
+    ingest(engine, "PEP", pairs.value("PEP"));
+    ingest(engine, "AAPL", fixtureBars("one_symbol.csv").value("AAPL"));
+    SymbolCompareWindow w(&engine);
+    setSymbols(w, "KO", "PEP", "AAPL");
+    for (const QJsonValue& v : goldens().value("symbolCompare").toArray()) {
+        const QJsonObject g = v.toObject();
+        w.barsBox()->setValue(g.value("n").toInt());
+        const QJsonArray curves = g.value("curves").toArray();
+        for (int s = 0; s < 3; ++s)
+            expectSeries(w.curves()[std::size_t(s)], curves[s], "curve");
+        const QJsonArray corr = g.value("corr").toArray();
+        const std::pair<int, int> pairs3[3] = {{0, 1}, {0, 2}, {1, 2}};
+        for (int k = 0; k < 3; ++k) {
+            const auto r =
+                compare::pearson(w.curves()[std::size_t(pairs3[k].first)], w.curves()[std::size_t(pairs3[k].second)]);
+            ASSERT_TRUE(r.has_value());
+            EXPECT_TRUE(near(*r, corr[k].toDouble())) << k;
+        }
+    }
+    w.barsBox()->setValue(60);
+    const QImage img = painted(w, "quant-symbol-compare.png");
+    for (const QColor& c : {kLong, kShort, kAccentMag})
+        EXPECT_GT(pixelsLike(img, QRect(QPoint(10, 100), QPoint(880, 620)), c, kBgChart), 80) << c.name().toStdString();
+    const QList<dense::HeaderField> f = w.fields();
+    ASSERT_EQ(f.size(), 2);
+    EXPECT_TRUE(f[1].label.startsWith(QStringLiteral("MIN CORR ")));
+}
+
+TEST(SymbolCompare, Edges) {
+    EngineHandle engine;
+    // 61 shared days; the oldest drops out at N = 60 and the curves start at 100 on the second.
+    ingest(engine, "UPA", dayBars(0, 61, [](int d) { return 100.0 + d; }));
+    ingest(engine, "UPB", dayBars(0, 61, [](int d) { return 2 * (100.0 + d); }));
+    ingest(engine, "DNC", dayBars(0, 61, [](int d) { return 300.0 - d; }));
+    SymbolCompareWindow w(&engine);
+    setSymbols(w, "UPA", "", "");
+    ASSERT_EQ(w.curves()[0].size(), 60u) << "a single symbol is drawn alone";
+    EXPECT_DOUBLE_EQ(w.curves()[0].front(), 100.0);
+    EXPECT_DOUBLE_EQ(w.curves()[0].back(), 100.0 * 160 / 101);
+    QList<dense::HeaderField> f = w.fields();
+    ASSERT_EQ(f.size(), 2);
+    EXPECT_EQ(f[0].label, QStringLiteral("REL SPREAD"));
+    EXPECT_TRUE(f[0].value.isEmpty() && f[1].value.isEmpty()) << "both values read as a dash";
+
+    setSymbols(w, " upa", "UPB", "");
+    EXPECT_EQ(w.symbols()[0], QStringLiteral("UPA")) << "searched upper-cased";
+    EXPECT_EQ(w.symbolField(0)->text(), QStringLiteral(" upa")) << "the edit keeps what was typed";
+    f = w.fields();
+    EXPECT_EQ(f[1].value, QStringLiteral("1.00"));
+    EXPECT_EQ(f[1].colour, kLong);
+
+    setSymbols(w, "UPA", "DNC", "");
+    f = w.fields();
+    EXPECT_EQ(f[0].label, QStringLiteral("REL SPREAD UPA vs DNC"));
+    EXPECT_EQ(f[1].value, QStringLiteral("-1.00"));
+    EXPECT_EQ(f[1].colour, kAccentMag);
+    QColor colour;
+    EXPECT_EQ(w.subtitle(&colour), QStringLiteral("LEAD UPA +58.42%  ·  2 sym · 60 bars"));
+    EXPECT_EQ(colour, kLong);
+
+    // Bars whose times never coincide leave no curve; nor does an unknown symbol.
+    ingest(engine, "HALF",
+           dayBars(
+               0, 61, [](int d) { return 10.0 + d; }, true));
+    setSymbols(w, "UPA", "HALF", "NOSUCH");
+    EXPECT_TRUE(w.curves()[0].empty() && w.curves()[1].empty() && w.curves()[2].empty());
+    EXPECT_EQ(w.subtitle(&colour), QStringLiteral("— · 60 bars"));
+    const QImage img = painted(w, "quant-symbol-compare-empty.png");
+    EXPECT_EQ(pixelsLike(img, QRect(QPoint(10, 100), QPoint(880, 620)), kLong, kBgCard), 0);
+
+    // Pills 3 px apart: the upper placed first, the centres 18 px apart.
+    EXPECT_EQ(SymbolCompareWindow::pillCentres({203, 200}, 100, 400), (std::vector<int>{200, 218}));
+    EXPECT_EQ(SymbolCompareWindow::pillCentres({399}, 100, 400), (std::vector<int>{391}));
+
+    // A refused read takes only its own slot out.
+    w.setReadForTest([&engine](std::size_t count, std::uint64_t id) -> std::optional<std::vector<QuorvaneBar>> {
+        if (id == EngineHandle::seedForKey(QStringLiteral("UPB")))
+            return std::nullopt;
+        return engine.getRecentBars(count, id);
+    });
+    setSymbols(w, "UPA", "UPB", "DNC");
+    EXPECT_EQ(w.curves()[0].size(), 60u);
+    EXPECT_TRUE(w.curves()[1].empty());
+    EXPECT_EQ(w.curves()[2].size(), 60u);
+
+    SymbolCompareWindow none(nullptr);
+    EXPECT_TRUE(none.curves()[0].empty());
+}
+
+TEST(SymbolCompare, PearsonGuards) {
+    EXPECT_FALSE(compare::pearson({1, 1, 1}, {1, 2, 3}).has_value()) << "no spread";
+    EXPECT_FALSE(compare::pearson({1}, {1}).has_value());
+    EXPECT_NEAR(*compare::pearson({9, 9, 1, 2, 3}, {2, 4, 6}), 1.0, 1e-15) << "the last m of the longer";
+}

@@ -1,0 +1,77 @@
+// The EWMA volatility forecast against the reference (history, the square-root-of-time
+// projection and the regime percentiles at two decays), the thirty-bar bound, a flat price, and
+// the window over the engine's bars with its words and pixels.
+#include <gtest/gtest.h>
+
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+
+#include <cmath>
+
+#include "QuantFixture.h"
+#include "core/Theme.h"
+#include "data/BarCache.h"
+#include "engine_bridge/EngineHandle.h"
+#include "quant/VolForecastWindow.h"
+#include "quant/ewma.h"
+#include "shell/SymbolBus.h"
+
+using namespace quorvane;
+using namespace quanttest;
+
+TEST(EwmaForecast, MatchesTheReference) {
+    std::vector<double> closes;
+    for (const QuorvaneBar& b : fixtureBars("one_symbol.csv").value("AAPL"))
+        closes.push_back(b.close);
+    for (const QJsonValue& v : goldens().value("volForecast").toArray()) {
+        const QJsonObject g = v.toObject();
+        const ewma::Forecast f = ewma::compute(closes, g.value("lambda").toDouble(), g.value("h").toInt());
+        expectSeries(f.history, g.value("history"), "history");
+        expectSeries(f.forecast, g.value("forecast"), "forecast");
+        for (const auto& [q, key] : {std::pair{0.25, "p25"}, {0.5, "p50"}, {0.75, "p75"}, {0.95, "p95"}})
+            EXPECT_TRUE(near(ewma::percentile(f.history, q), g.value(key).toDouble())) << key;
+    }
+}
+
+TEST(EwmaForecast, ThirtyBarsAndAFlatPrice) {
+    EXPECT_TRUE(ewma::compute(std::vector<double>(29, 10.0), 0.94, 10).history.empty());
+    std::vector<double> closes;
+    for (int i = 0; i < 30; ++i)
+        closes.push_back(100 + std::sin(i));
+    const ewma::Forecast f = ewma::compute(closes, 0.94, 10);
+    EXPECT_EQ(f.history.size(), 29u);
+    ASSERT_EQ(f.forecast.size(), 10u);
+    EXPECT_DOUBLE_EQ(f.forecast.back(), f.history.back() * std::sqrt(10.0));
+    const ewma::Forecast flat = ewma::compute(std::vector<double>(40, 10.0), 0.94, 1);
+    for (double v : flat.history)
+        EXPECT_EQ(v, 0.0);
+    EXPECT_EQ(flat.forecast.size(), 1u);
+}
+
+TEST(VolForecastWindowTest, TheEnginesBarsAndTheWaitingNote) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), fixtureBars("one_symbol.csv").value("AAPL"));
+    SymbolBus bus;
+    VolForecastWindow w(&engine, &bus);
+    const QJsonObject g = goldens().value("volForecast").toArray()[0].toObject();
+    expectSeries(w.forecast().history, g.value("history"), "history");
+    QColor colour;
+    const QString sub = w.subtitle(&colour);
+    EXPECT_TRUE(sub.startsWith(QStringLiteral("AAPL · σ "))) << sub.toStdString();
+    EXPECT_TRUE(sub.endsWith(QStringLiteral(" · 10d→") +
+                             QString::number(100 * w.forecast().history.back() * std::sqrt(10.0), 'f', 2) +
+                             QStringLiteral("% · λ=0.940")))
+        << sub.toStdString();
+    const QImage img = painted(w, "quant-vol-forecast.png");
+    EXPECT_GT(pixelsLike(img, QRect(QPoint(10, 60), QPoint(560, 620)), kTextPrimary, QColor(5, 5, 8)), 100)
+        << "the history";
+    EXPECT_GT(pixelsLike(img, QRect(QPoint(580, 60), QPoint(950, 620)), kAccentMag, QColor(5, 5, 8)), 20)
+        << "the forecast";
+
+    bus.setSymbol(QStringLiteral("NONE"));
+    EXPECT_TRUE(w.forecast().history.empty());
+    EXPECT_EQ(w.subtitle(&colour), QStringLiteral("NONE · —"));
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), {});
+    BarCache::instance().clearForTest();
+}
