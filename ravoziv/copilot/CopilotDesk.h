@@ -26,6 +26,7 @@ class CDockWidget;
 namespace quorvane {
 
 class MainShellWindow;
+class OverviewWindow;
 class VoiceAssistant;
 class VoiceDesk;
 
@@ -55,6 +56,9 @@ public:
     QString instrumentPrepBoard(const QString& instrument) const;
     void applyPresetAndLink(const QString& preset, const QString& instrument);
     void syncPrepBasket(const QString& instrument);
+    // The overview panel's body, wherever its dock sits (docked, floating or behind a tab), or
+    // none while it was never opened.
+    OverviewWindow* overviewPanel() const;
 
     // ---- Journal dictation -----------------------------------------------------------------
     // True when dictation took the line: a review opened, or the next line was armed as the note.
@@ -68,6 +72,9 @@ public:
     // ---- The chat --------------------------------------------------------------------------
     void openChatWindow();
     void submitChat();
+    // A line the chart or board intents take, answered in the chat as if typed there; false
+    // (and nothing appended) when neither route takes it.
+    bool routeChatIntent(const QString& text);
     // A whole line, into the transcript and the co-pilot dock log.
     void appendChatBubble(bool fromShip, const QString& text);
     // A line into the co-pilot dock log only.

@@ -94,14 +94,8 @@ void CopilotDesk::submitChat() {
             m_statusLabel->clear();
         return;
     }
-    QString reply;
-    if (tryOpenChartIntent(text, &reply) || tryPresetRouteIntent(text, &reply)) {
-        appendChatBubble(true, reply);
-        if (m_statusLabel)
-            m_statusLabel->clear();
-        speakChatReply(reply);
+    if (routeChatIntent(text))
         return;
-    }
     VoiceAssistant* a = assistant();
     if (!a) {
         appendChatBubble(true, QStringLiteral("The ship's brain isn't loaded yet."));
@@ -129,6 +123,17 @@ void CopilotDesk::submitChat() {
     appendChatBubble(true, QStringLiteral("The ship's brain isn't loaded, so I can only answer questions about a known "
                                           "panel or concept right now. (%1)")
                                .arg(reason));
+}
+
+bool CopilotDesk::routeChatIntent(const QString& text) {
+    QString reply;
+    if (!tryOpenChartIntent(text, &reply) && !tryPresetRouteIntent(text, &reply))
+        return false;
+    appendChatBubble(true, reply);
+    if (m_statusLabel)
+        m_statusLabel->clear();
+    speakChatReply(reply);
+    return true;
 }
 
 QTextBrowser* CopilotDesk::shipDockLog() const {

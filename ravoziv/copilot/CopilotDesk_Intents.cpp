@@ -5,6 +5,7 @@
 
 #include <QSettings>
 
+#include <DockManager.h>
 #include <DockWidget.h>
 
 #include "chart/ChartCanvasV3.h"
@@ -64,16 +65,25 @@ void CopilotDesk::applyPresetAndLink(const QString& preset, const QString& instr
         syncPrepBasket(instrument);
 }
 
+OverviewWindow* CopilotDesk::overviewPanel() const {
+    // A dock the preset laid out need not hang below the window (a floating container is a
+    // window of its own), so the dock manager's list is asked first.
+    if (ads::CDockManager* manager = m_window.dockManager())
+        for (ads::CDockWidget* dock : manager->dockWidgetsMap())
+            if (auto* overview = qobject_cast<OverviewWindow*>(dock->widget()))
+                return overview;
+    return m_window.findChild<OverviewWindow*>();
+}
+
 void CopilotDesk::syncPrepBasket(const QString& instrument) {
     if (instrument.isEmpty())
         return;
-    if (auto* overview = m_window.findChild<OverviewWindow*>())
+    if (OverviewWindow* overview = overviewPanel())
         overview->setSymbols(chatintents::correlatedBasket(instrument));
 }
 
 bool CopilotDesk::tryPresetRouteIntent(const QString& text, QString* reply) {
-    const QString instrument =
-        chatintents::extractForecastSymbol(text, VoiceEngine::symbolAliases(), symbolUniverse());
+    const QString instrument = chatintents::extractForecastSymbol(text, VoiceEngine::symbolAliases(), symbolUniverse());
     const bool forecast = chatintents::isForecastIntent(text);
     const auto preMarket = [](const QString& symbol) {
         return QStringLiteral("I don't call the move — I've laid out the pre-market board for %1, linked to it. Read "

@@ -1,9 +1,8 @@
 // QUORVANE_CHARTOPENTEST: the chart-open request parser and the timeframe functions, then one
 // real window through its scenarios in turn: the chart surfacing after each kind of loss,
 // several charts side by side and independent, the per-chart print filter, the gamma fan-out
-// to every chart, the "flight-deck" preset, and the order-flow windows' gamma. Chat and
-// forecast routes need the voice co-pilot, which this version does not build: those checks
-// say "not built".
+// to every chart, the "flight-deck" preset, the order-flow windows' gamma, and the chat lines
+// that open a chart or lay out a forecast or topic board.
 #include "app/switches/ChartOpenSwitch.h"
 
 #include <QApplication>
@@ -24,6 +23,8 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "app/switches/ShellHarness.h"
 #include "chart/ChartCanvasV3.h"
+#include "copilot/CopilotDesk.h"
+#include "desk/OverviewWindow.h"
 #include "core/Theme.h"
 #include "market/Timeframe.h"
 #include "orderflow/footprint/FootprintV2Window.h"
@@ -43,8 +44,6 @@ namespace quorvane::switches {
 
 namespace {
 
-constexpr char kCoPilot[] = "voice co-pilot chat";
-
 // Check lines and information lines alike go to standard error at once and into the list the
 // report file receives.
 class ChartOpenReport {
@@ -52,11 +51,6 @@ public:
     void check(bool pass, const QString& label) {
         failures += pass ? 0 : 1;
         info(QStringLiteral("chartopentest: %1 %2").arg(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"), label));
-    }
-    void notBuilt(const char* label) {
-        ++failures;
-        info(QStringLiteral("chartopentest: FAIL %1: not built (%2)")
-                 .arg(QString::fromUtf8(label), QLatin1String(kCoPilot)));
     }
     void info(const QString& line) {
         lines.append(line);
@@ -245,6 +239,18 @@ void textFunctions(ChartOpenReport& r) {
     r.check(folds, QStringLiteral("minuteTimeframeToken folds 60/240/1440 onto the named tokens"));
 }
 
+// A line typed into the chat, as far as its chart and board intents go; true when one took it.
+bool submitChatLine(MainShellWindow& w, const QString& text) {
+    CopilotDesk* desk = CopilotDesk::of(w);
+    return desk && desk->routeChatIntent(text);
+}
+
+QStringList overviewSymbols(MainShellWindow& w) {
+    CopilotDesk* desk = CopilotDesk::of(w);
+    const OverviewWindow* overview = desk ? desk->overviewPanel() : nullptr;
+    return overview ? QStringList(overview->symbols()) : QStringList();
+}
+
 // The trader's own saved layout, read (never written) before the run isolates its settings.
 struct RealLayout {
     QByteArray dockState, mainState, mainGeometry;
@@ -322,10 +328,19 @@ int runChartOpenTest(const SelfTestRun& run) {
                     QStringLiteral("scenario '%1': chart SURFACED after menu open").arg(QLatin1String(mode)));
         }
 
-        for (const char* label :
-             {"chat: chart-open intent HANDLED the line", "chat: chart dock SURFACED after 'open ES chart'",
-              "chat: active symbol == ES after open", "chat: chart timeframe == 1m after open"})
-            r.notBuilt(label);
+        const bool chartHandled = submitChatLine(w, QStringLiteral("open a 1 minute ES chart"));
+        pump(12);
+        const bool chatSurfaced = surfaced(w.chartDockStateForTest());
+        r.info(QStringLiteral("chartopentest: chat 'open a 1 minute ES chart' -> handled=%1 sym='%2' tf='%3' "
+                              "surfaced=%4")
+                   .arg(int(chartHandled))
+                   .arg(w.activeSymbolForTest(), w.chartTimeframeForTest())
+                   .arg(int(chatSurfaced)));
+        r.check(chartHandled, QStringLiteral("chat: chart-open intent HANDLED the line"));
+        r.check(chatSurfaced, QStringLiteral("chat: chart dock SURFACED after 'open ES chart'"));
+        r.check(w.activeSymbolForTest() == QLatin1String("ES"), QStringLiteral("chat: active symbol == ES after open"));
+        r.check(w.chartTimeframeForTest() == QLatin1String("1m"),
+                QStringLiteral("chat: chart timeframe == 1m after open"));
 
         r.info(QStringLiteral(
                    "chartopentest: multi-chart BEFORE add: visibleChartDocks=%1 extras=%2 (OLD code: 'add another' "
@@ -496,11 +511,27 @@ int runChartOpenTest(const SelfTestRun& run) {
         shell.injectGex(QStringLiteral("ES"), kEsLevels);
         pump(4);
 
-        for (const char* label :
-             {"chat: forecast fast-lane HANDLED the typo'd line", "chat: forecast linked the board to XLK",
-              "chat: topic route HANDLED 'overview of macro oil'", "chat: futures forecast laid out ES prep board",
-              "chat: ES prep Overview = index complex", "chat: CL prep Overview = energy complex"})
-            r.notBuilt(label);
+        const bool forecastHandled = submitChatLine(w, QStringLiteral("give me a forcast for XLK"));
+        pump(12);
+        r.info(QStringLiteral("chartopentest: chat 'give me a forcast for XLK' -> handled=%1 sym='%2'")
+                   .arg(int(forecastHandled))
+                   .arg(w.activeSymbolForTest()));
+        r.check(forecastHandled, QStringLiteral("chat: forecast fast-lane HANDLED the typo'd line"));
+        r.check(w.activeSymbolForTest() == QLatin1String("XLK"),
+                QStringLiteral("chat: forecast linked the board to XLK"));
+        const bool topicHandled = submitChatLine(w, QStringLiteral("give me an overview of macro oil"));
+        pump(12);
+        r.check(topicHandled, QStringLiteral("chat: topic route HANDLED 'overview of macro oil'"));
+        const bool esHandled = submitChatLine(w, QStringLiteral("forecast ES"));
+        pump(12);
+        r.check(esHandled && w.activeSymbolForTest() == QLatin1String("ES"),
+                QStringLiteral("chat: futures forecast laid out ES prep board"));
+        r.check(overviewSymbols(w) == QStringList{"ES", "NQ", "YM", "RTY", "VIX"},
+                QStringLiteral("chat: ES prep Overview = index complex"));
+        submitChatLine(w, QStringLiteral("forecast CL"));
+        pump(12);
+        r.check(overviewSymbols(w) == QStringList{"CL", "NG", "RB", "HO"},
+                QStringLiteral("chat: CL prep Overview = energy complex"));
     }
 
     r.info(QStringLiteral("chartopentest: %1 failure(s)").arg(r.failures));

@@ -244,6 +244,9 @@ TEST_F(CopilotChatTest, BoardsByIntentAndTheBasketOnTheOverview) {
     EXPECT_EQ(reply, "I don't call the move — I've laid out the pre-market board for CL, linked to it. Read the "
                      "structure yourself.");
     EXPECT_EQ(window->symbolBus()->symbol(), "CL");
+    ASSERT_NE(copilot->overviewPanel(), nullptr) << "the pre-market board lays out the overview";
+    EXPECT_EQ(copilot->overviewPanel()->symbols(), (QList<QString>{"CL", "NG", "RB", "HO"}))
+        << "the basket reaches the board's own overview, wherever its dock sits";
     window->dockForKey("overview");
     copilot->syncPrepBasket("MCL");
     auto* overview = window->findChild<OverviewWindow*>();

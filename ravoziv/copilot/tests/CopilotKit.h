@@ -63,8 +63,9 @@ protected:
         squawk->setClockForTest({});
         server.reset();
     }
-    void makeWindow() {
-        core = std::make_unique<AppCore>(&engine, &dispatcher);
+    // Without the engine the window has no bars to read: the quote tools must say so.
+    void makeWindow(bool withEngine = true) {
+        core = std::make_unique<AppCore>(withEngine ? &engine : nullptr, &dispatcher);
         installSubsystems(*core);
         window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
         window->resize(1400, 900);

@@ -78,6 +78,19 @@ TEST_F(CopilotToolsTest, QuoteReadsOnTheStandinsBars) {
     EXPECT_EQ(copilot->handleVoiceTool("set_alert_bogus", "ES", ""), "") << "not one of the eleven";
 }
 
+TEST_F(CopilotToolsTest, QuoteReadsWithoutAnEngineSayDataIsUnavailable) {
+    makeWindow(false);
+    now = nyMs(2026, 7, 8, 11, 0);
+    for (const auto& [tool, metric] : {std::pair{"symbol_status", ""}, std::pair{"get_metric", "price"}}) {
+        EXPECT_EQ(copilot->handleVoiceTool(tool, "spooz", metric), "Market data is unavailable for ES right now.")
+            << tool;
+    }
+    EXPECT_EQ(window->symbolBus()->symbol(), "ES") << "the board still follows the question";
+    EXPECT_TRUE(dockOpen("symbolQuote"));
+    EXPECT_EQ(copilot->handleVoiceTool("symbol_status", "", ""), "__QUORVANE_CLARIFY_SYMBOL__")
+        << "no instrument named: ask which, before any data is looked for";
+}
+
 TEST_F(CopilotToolsTest, DealerGammaUnderItsBook) {
     makeWindow();
     window->symbolBus()->setSymbol("ES");
