@@ -97,6 +97,14 @@ QVariantMap baseArgs(bool panel) {
             {QStringLiteral("action"), panel ? QStringLiteral("open") : QStringLiteral("exec")}};
 }
 
+// A bracket piece such as "S-1" cleans down to a lone letter ("s"): nobody says that as a name,
+// and as a phrase it would take any line holding "'s" ("where's the call wall on ES") away from
+// the co-pilot at a full fuzzy score. An alias keeps a word of two characters or more.
+bool aliasHasASpokenWord(const QString& alias) {
+    const QStringList words = alias.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return std::any_of(words.cbegin(), words.cend(), [](const QString& w) { return w.size() >= 2; });
+}
+
 } // namespace
 
 VoiceEngine::VoiceEngine(QObject* parent) : QObject(parent) {}
@@ -234,7 +242,8 @@ void VoiceEngine::rebuildPhraseTable() {
         for (const QString& inner : parenthesised(command.title))
             for (const QString& piece : inner.split(QLatin1String(" / "), Qt::SkipEmptyParts)) {
                 const QString alias = cleanPhrase(piece);
-                if (!alias.isEmpty() && alias.count(QLatin1Char(' ')) <= 2 && !aliases.contains(alias))
+                if (!alias.isEmpty() && alias.count(QLatin1Char(' ')) <= 2 && !aliases.contains(alias) &&
+                    aliasHasASpokenWord(alias))
                     aliases << alias;
             }
         for (const QString& alias : std::as_const(aliases)) {

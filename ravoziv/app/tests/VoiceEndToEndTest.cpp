@@ -23,6 +23,7 @@
 #include "shell/commands/CommandRegistry.h"
 #include "voice/AsrEngine.h"
 #include "voice/SquawkEngine.h"
+#include "voice/TranscriptRouter.h"
 #include "voice/TtsVoice.h"
 #include "voice/VoiceEngine.h"
 #include "voice/WakeWord.h"
@@ -135,4 +136,23 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     for (const MessageLog::Entry& e : MessageLog::instance().entries())
         refused = refused || e.text.contains("\"trade.flattenAll\" ignored — ARM a DOM ladder first.");
     EXPECT_TRUE(refused);
+}
+
+// A sentence about the market that names no panel is the co-pilot's, never a panel's: the
+// terminal's whole phrase table (every menu entry's aliases included) places none of these.
+TEST_F(VoiceEndToEndTest, QuestionsAboutTheMarketAreNotPlacedOnAPanel) {
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    MainShellWindow window(&core, nullptr, false);
+    VoiceDesk* desk = VoiceDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    for (const char* line :
+         {"where's the call wall on ES", "am I long", "where is the put wall on NQ", "what's the gamma flip on SPX"}) {
+        const TranscriptRouteResult r = desk->router()->resolve(QString::fromUtf8(line));
+        EXPECT_FALSE(r.matched) << line << " went to " << r.commandId.toStdString() << " by ["
+                                << r.matchedPhrase.toStdString() << "]";
+    }
+    const TranscriptRouteResult open = desk->router()->resolve(QStringLiteral("open NQ dom"));
+    EXPECT_TRUE(open.matched);
+    EXPECT_EQ(open.commandId, "view.panel.domV2");
 }

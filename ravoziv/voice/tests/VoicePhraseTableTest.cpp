@@ -113,6 +113,15 @@ TEST(VoicePhraseTable, TitleAliasesFromBrackets) {
     EXPECT_FALSE(table.contains(QStringLiteral("open depth detached"))) << "detached forms are the title's only";
 }
 
+TEST(VoicePhraseTable, ABracketPieceOfOneLetterIsNoAlias) {
+    Engine e({{"view.panel.menu.ipo", "&IPO / M&A Pipeline (S-1 / 424B4 / DEFM14A)", "Panels", ""}});
+    const auto& table = e.engine.phraseTable();
+    EXPECT_TRUE(table.contains(QStringLiteral("defm14a")));
+    EXPECT_TRUE(table.contains(QStringLiteral("open 424b4")));
+    for (const char* p : {"s", "open s", "close s"})
+        EXPECT_FALSE(table.contains(QLatin1String(p))) << p;
+}
+
 TEST(VoicePhraseTable, TradeCommandsOnlyWhileEnabledByTheOneRule) {
     Engine e({{"trade.flattenAll", "Trade: FLATTEN ALL positions (emergency close)", "Trade", ""},
               {"Trade.Upper", "Trade: Shout", "Misc", ""},
