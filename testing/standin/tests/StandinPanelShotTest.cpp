@@ -396,17 +396,8 @@ void PrintTo(const TwoLegShot& shot, std::ostream* os) { *os << shot.key << " ov
 // Rows of the box holding at least three pixels far from the background.
 int inkedRows(const QImage& image, const QRect& box, QRgb background) {
     int rows = 0;
-    for (int y = box.top(); y <= box.bottom() && y < image.height(); ++y) {
-        int inked = 0;
-        for (int x = box.left(); x <= box.right() && x < image.width() && inked < 3; ++x) {
-            const QRgb c = image.pixel(x, y);
-            if (std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background)) +
-                    std::abs(qBlue(c) - qBlue(background)) >
-                90)
-                ++inked;
-        }
-        rows += inked >= 3 ? 1 : 0;
-    }
+    for (int y = box.top(); y <= box.bottom() && y < image.height(); ++y)
+        rows += inkIn(image, QRect(box.left(), y, box.width(), 1), background) >= 3 ? 1 : 0;
     return rows;
 }
 
