@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -218,7 +219,7 @@ struct PsRun {
     PsTrace trace;
     int pending = 0;
     bool settled = false;
-    bool barsDone = false;
+    QSet<QString> barsDone; // symbols whose bars are in, or whose fetch failed
     int framesSaved = 0;
     int framesInked = 0;
     QTimer* quitPulse = nullptr;
@@ -375,6 +376,18 @@ int panelShotRehookDelayMs(int64_t settleMs) { return settleMs <= 2000 ? 500 : i
 int panelShotFrameIntervalMs(int64_t requested) { return int(std::max<int64_t>(40, requested)); }
 
 int panelShotWatchdogSeconds(int64_t fetchWaitMs) { return int((fetchWaitMs + 999) / 1000 + 45); }
+
+QStringList panelShotBarSymbols(const QString& shotSymbol, const QString& barsList) {
+    QStringList symbols;
+    if (!shotSymbol.isEmpty())
+        symbols.append(shotSymbol);
+    for (const QString& part : barsList.split(QLatin1Char(','))) {
+        const QString symbol = part.trimmed();
+        if (!symbol.isEmpty() && !symbols.contains(symbol))
+            symbols.append(symbol);
+    }
+    return symbols;
+}
 
 int panelShotExitCode(int64_t frames, int inkedFrames, bool finalOk) {
     if (frames < 2)
@@ -546,6 +559,8 @@ int runPanelShot(const SelfTestRun& run) {
         });
 
     const bool barWait = !symbol.isEmpty() && !psSet("QUORVANE_PANELSHOT_NO_BARS");
+    const QString barsList = psEnv("QUORVANE_PANELSHOT_BARS");
+    const QStringList barSymbols = panelShotBarSymbols(barWait ? symbol : QString(), barsList);
     const QList<PanelDataFetcher*> fetchers = target->findChildren<PanelDataFetcher*>();
     // Work the panel started for the shot (a trade, a typed note) that is not over yet.
     QList<ShotWork*> works;
@@ -554,7 +569,7 @@ int runPanelShot(const SelfTestRun& run) {
             works.append(work);
     // A panel of public sources counts as answered once its fetcher has nothing left in flight.
     const QList<ByodFetcher*> outsideFetchers = target->findChildren<ByodFetcher*>();
-    state->pending = int(fetchers.size()) + int(outsideFetchers.size()) + int(works.size()) + (barWait ? 1 : 0);
+    state->pending = int(fetchers.size()) + int(outsideFetchers.size()) + int(works.size()) + int(barSymbols.size());
     state->settled = state->pending == 0;
     for (PanelDataFetcher* fetcher : fetchers) {
         // A fetcher settles once, at its first answer: a panel that walks several requests
@@ -586,30 +601,50 @@ int runPanelShot(const SelfTestRun& run) {
         QObject::connect(fetcher, &ByodFetcher::fetched, target, [once](const QString&, const QByteArray&) { once(); });
         QObject::connect(fetcher, &ByodFetcher::failed, target, [once](const QString&, const QString&) { once(); });
     }
-    if (barWait) {
+    if (!barSymbols.isEmpty()) {
         auto* feed = new BarFeed(engine, target);
-        QObject::connect(feed, &BarFeed::barsIngested, target, [state](const QString&, int count) {
-            state->trace(QStringLiteral("bars-ingested=%1").arg(count));
-            if (count > 19 && !state->barsDone) {
-                state->barsDone = true;
-                state->settleOne();
+        // A window over symbols of its own reads them on its own refresh, which the bars of its
+        // second leg may come after: once every leg is in, it is asked to read again.
+        const bool refresh = !barsList.trimmed().isEmpty();
+        const auto legDone = [state, barSymbols, refresh](const QString& symbol) {
+            if (!barSymbols.contains(symbol) || state->barsDone.contains(symbol))
+                return;
+            state->barsDone.insert(symbol);
+            if (refresh && state->barsDone.size() == barSymbols.size() && state->target) {
+                QObject* taker = psFirstAccepting(state->target, [](QObject* o) {
+                    return QMetaObject::invokeMethod(o, "recompute", Qt::DirectConnection) ||
+                           QMetaObject::invokeMethod(o, "onRun", Qt::DirectConnection);
+                });
+                state->trace(taker ? QStringLiteral("bars-refreshed") : QStringLiteral("bars-no-refresh-slot"));
             }
+            state->settleOne();
+        };
+        QObject::connect(feed, &BarFeed::barsIngested, target, [state, legDone](const QString& symbol, int count) {
+            state->trace(QStringLiteral("bars-ingested=%1 %2").arg(count).arg(symbol));
+            if (count > 19)
+                legDone(symbol);
         });
-        QObject::connect(feed, &BarFeed::fetchFailed, target, [state](const QString&, const QString&) {
-            state->trace(QStringLiteral("bars-failed"));
-            if (!state->barsDone) {
-                state->barsDone = true;
-                state->settleOne();
-            }
+        QObject::connect(feed, &BarFeed::fetchFailed, target, [state, legDone](const QString& symbol, const QString&) {
+            state->trace(QStringLiteral("bars-failed %1").arg(symbol));
+            legDone(symbol);
         });
-        feed->setUniverse({symbol});
+        feed->setUniverse(barSymbols);
         feed->start();
-        feed->ensureSymbol(symbol);
+        for (const QString& barSymbol : barSymbols)
+            feed->ensureSymbol(barSymbol);
+        // The feed has only a quote for some symbols and fetches no history for them: a listed
+        // one is not waited for, and the window reads what the others bring.
+        if (refresh)
+            for (const QString& barSymbol : barSymbols)
+                if (BarFeed::isQuoteOnly(barSymbol)) {
+                    state->trace(QStringLiteral("bars-quote-only %1").arg(barSymbol));
+                    legDone(barSymbol);
+                }
     }
     trace(QStringLiteral("fetchers=%1 works=%2%3")
               .arg(fetchers.size())
               .arg(works.size())
-              .arg(barWait ? QStringLiteral("+bars") : QString()));
+              .arg(barSymbols.isEmpty() ? QString() : QStringLiteral("+bars")));
 
     const auto capture = [state, frames, frameMs, output] {
         if (frames < 2) {

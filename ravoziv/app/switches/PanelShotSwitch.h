@@ -5,6 +5,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -42,6 +43,11 @@ int panelShotRehookDelayMs(int64_t settleMs);
 int panelShotFrameIntervalMs(int64_t requested);
 // How long the watchdog lets a quit be swallowed before it ends the run.
 int panelShotWatchdogSeconds(int64_t fetchWaitMs);
+
+// The symbols whose daily bars a shot waits for: the shot symbol as given (none when empty),
+// then the comma list of QUORVANE_PANELSHOT_BARS (a window over two or three symbols of its
+// own), each trimmed and named once; empty entries are skipped.
+QStringList panelShotBarSymbols(const QString& shotSymbol, const QString& barsList);
 
 // The run's exit code: a single shot passes on a good final picture; frame capture also needs
 // one inked frame, and frames never make up for a final picture that failed.

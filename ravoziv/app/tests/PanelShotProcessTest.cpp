@@ -51,6 +51,27 @@ TEST(PanelShotRules, TimingsAndNumbers) {
     EXPECT_EQ(panelShotNumber(QString(), 7), 7);
 }
 
+// The bars a shot waits for: the shot symbol alone when no list is given, so a one-symbol shot
+// waits as it always did; a list adds each symbol once, in its order.
+TEST(PanelShotRules, BarSymbolsNameEachSymbolOnce) {
+    struct Case {
+        const char* symbol;
+        const char* list;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"AAPL", "", {QStringLiteral("AAPL")}},
+        {"", "", {}},
+        {"", "KO,PEP", {QStringLiteral("KO"), QStringLiteral("PEP")}},
+        {"", " KO , ,PEP,KO,", {QStringLiteral("KO"), QStringLiteral("PEP")}},
+        {"ES", "NQ,ES,BTC", {QStringLiteral("ES"), QStringLiteral("NQ"), QStringLiteral("BTC")}},
+        {"", ",,", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(panelShotBarSymbols(QString::fromLatin1(c.symbol), QString::fromLatin1(c.list)), c.expected)
+            << c.symbol << " | " << c.list;
+}
+
 TEST(PanelShotRules, ExitCodes) {
     struct Case {
         int frames;

@@ -378,3 +378,60 @@ TEST(StandinPanelShots, TheChangeAnomalyPersistenceAndHmmWindowsPaintTheirSymbol
                            {"hurstDfa", "AAPL", nullptr},
                            {"hmmRegime", "AAPL", nullptr}});
 }
+
+// The windows over two or three symbols of their own read the engine's bars of each: the shot
+// feeds every leg named in its bar list and asks the window to read again once all are in, so
+// the picture holds the computed chart, not the empty state that said a leg had no bars. That
+// state is a line or two of text in a band a dozen rows high; a chart's lines, bars and rails
+// fill rows down much of the body, which is what the probe counts.
+namespace {
+
+struct TwoLegShot {
+    const char* key;
+    const char* bars;
+};
+
+void PrintTo(const TwoLegShot& shot, std::ostream* os) { *os << shot.key << " over " << shot.bars; }
+
+// Rows of the box holding at least three pixels far from the background.
+int inkedRows(const QImage& image, const QRect& box, QRgb background) {
+    int rows = 0;
+    for (int y = box.top(); y <= box.bottom() && y < image.height(); ++y)
+        rows += inkIn(image, QRect(box.left(), y, box.width(), 1), background) >= 3 ? 1 : 0;
+    return rows;
+}
+
+class StandinTwoLegShot : public ::testing::TestWithParam<TwoLegShot> {};
+
+} // namespace
+
+TEST_P(StandinTwoLegShot, PaintsTheChartOfItsLegsBars) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS();
+    Sandbox sandbox;
+    StandinOptions options;
+    options.verbose = false;
+    StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    const TwoLegShot shot = GetParam();
+    const QString output = shotFolder() + QStringLiteral("/%1.png").arg(QLatin1String(shot.key));
+    QFile::remove(output);
+    const ShotRun run =
+        shootPanel(sandbox, QString::fromLatin1(shot.key), server.backendUrl(), server.gatewayUrl(), output,
+                   {{QStringLiteral("QUORVANE_PANELSHOT_BARS"), QLatin1String(shot.bars)},
+                    {QStringLiteral("QUORVANE_PANELSHOT_SETTLE_MS"), QStringLiteral("1500")}});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
+    EXPECT_TRUE(run.standardError.contains(QByteArray("panelshot: ") + shot.key + " OK nonbg="))
+        << run.standardError.constData();
+    EXPECT_FALSE(run.standardError.contains("placeholder")) << run.standardError.constData();
+    const QImage picture(output);
+    ASSERT_FALSE(picture.isNull());
+    // Below the symbol fields and the header, above the footer's legend.
+    const QRect body(0, 70, picture.width(), picture.height() - 70 - 20);
+    EXPECT_GT(inkedRows(picture, body, picture.pixel(picture.width() - 3, picture.height() / 2)), body.height() / 5)
+        << shot.key;
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoLegQuant, StandinTwoLegShot,
+                         ::testing::Values(TwoLegShot{"pairSpread", "KO,PEP"}, TwoLegShot{"cointegration", "KO,PEP"},
+                                           TwoLegShot{"kalmanHedge", "KO,PEP"}, TwoLegShot{"granger", "SPY,QQQ"}),
+                         [](const ::testing::TestParamInfo<TwoLegShot>& info) { return std::string(info.param.key); });
