@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QDate>
-#include <QDateTime>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -58,8 +57,6 @@ class TimeframeBus;
 class TradeBus;
 class TurretStrip;
 class WsStreamClient;
-struct SessionEvent;
-struct VitalsTape;
 
 class MainShellWindow : public QMainWindow {
     Q_OBJECT
@@ -92,12 +89,6 @@ public:
     static QList<double> tradeStorePrices(const SymAgg& agg);
     static bool snapFromBook(const DepthBook& book, int64_t nowMs, BookImbalanceSnap* out);
     static double feedRateEstimate();
-
-    // The futures trade day of an instant (the next date from 18:00 New York on) and when the
-    // current one began; the session log's fills and order moves by hand for the cockpit vitals.
-    static QDate futuresTradeDayFor(const QDateTime& instant);
-    static qint64 riskTradeDayStartMs();
-    static VitalsTape vitalsTapeFrom(const QList<SessionEvent>& events);
 
     // Parts of the window that panels, tests and later wiring reach; the core owns them.
     SymbolBus* symbolBus() const;
@@ -242,8 +233,6 @@ public slots:
     // The first-run tour's hooks and the first-launch mark, called once by the entry.
     void maybeGreetOnFirstLaunch();
     void onShowCommandPalette();
-    // The sim gym's picker, then a drill of the picked window.
-    void onOpenSimGym();
     // The wind tunnel for a study of the primary chart, asking which when it carries several.
     void onOpenWindTunnel();
     // The co-pilot's chat window ("Zev ode Vaze"), made on first use by the voice layer.

@@ -143,13 +143,6 @@ void MainShellWindow::onOpenWindTunnel() {
         action(*this);
 }
 
-void MainShellWindow::onOpenSimGym() {
-    const ActionTargets* targets = ActionTargets::find(m_core);
-    const auto action = targets ? targets->windowActions.value(QStringLiteral("journal.simGym")) : nullptr;
-    if (action)
-        action(*this);
-}
-
 void MainShellWindow::openChatWindow() {
     const ActionTargets* targets = ActionTargets::find(m_core);
     const auto action = targets ? targets->windowActions.value(QStringLiteral("voice.openChat")) : nullptr;

@@ -11,6 +11,7 @@
 #include "selftest/HarnessCheckPrinter.h"
 #include "selftest/HarnessSandbox.h"
 #include "shell/MainShellWindow.h"
+#include "trading/risk/RiskLockout.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -201,8 +202,8 @@ int runVitalsWireTest(const SelfTestRun& run) {
     QFile::remove(dbPath);
     HarnessCheckPrinter print(QStringLiteral("vitalswire"), run.value);
     TradeStore& store = TradeStore::instance();
-    const qint64 d = MainShellWindow::riskTradeDayStartMs();
-    const QDate day = MainShellWindow::futuresTradeDayFor(QDateTime::currentDateTime());
+    const qint64 d = RiskLockout::riskTradeDayStartMs(QDateTime::currentMSecsSinceEpoch());
+    const QDate day = RiskLockout::futuresTradeDayFor(QDateTime::currentMSecsSinceEpoch());
     const QString es = QStringLiteral("ES");
     const auto fill = [&store](const char* symbol, const char* side, int qty, double price, qint64 ms,
                                const char* account) {
@@ -229,9 +230,7 @@ int runVitalsWireTest(const SelfTestRun& run) {
     const qint64 e = std::max(d + 60000, QDateTime::currentMSecsSinceEpoch() - 10 * kVtMin);
     fill("ES", "BUY", 1, 5000, e, "PAPER");
 
-    const auto dayOf = [](qint64 ms) {
-        return MainShellWindow::futuresTradeDayFor(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
-    };
+    const auto dayOf = [](qint64 ms) { return RiskLockout::futuresTradeDayFor(ms); };
     const auto wire = [&](bool includeOpen) {
         TradeFilter filter;
         filter.includeOpen = includeOpen;
@@ -296,7 +295,7 @@ int runVitalsWireTest(const SelfTestRun& run) {
                     {}});
     }
     const QList<SessionEvent> events = QList<SessionEvent>(log.eventsInRange(d - 20 * 24 * 3600000LL, d));
-    const VitalsMoveBaseline moves = fitVitalsMoves(in.history, MainShellWindow::vitalsTapeFrom(events));
+    const VitalsMoveBaseline moves = fitVitalsMoves(in.history, vitalsTapeFromEvents(events));
     print.check(
         moves.samples == 30 && moves.p90 == 1,
         QStringLiteral("film-read baseline: %1 filmed trades, p90 %2 (the trail stop's moves are not the trader's)")

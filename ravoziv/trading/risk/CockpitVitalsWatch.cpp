@@ -7,6 +7,8 @@
 #include "core/Translation.h"
 #include "journal/JournalWiring.h"
 #include "journal/TradeStore.h"
+#include "core/CockpitVitals.h"
+#include "trading/risk/RiskLockout.h"
 #include "market/NewYorkClock.h"
 #include "shell/AppCore.h"
 #include "shell/commands/ActionTargets.h"
@@ -31,9 +33,7 @@ namespace {
 constexpr int kVitalsChipMs = 600000;
 constexpr qint64 kVitalsOpenWindowMs = 120000;
 
-QDate cvwDayOf(qint64 ms) {
-    return MainShellWindow::futuresTradeDayFor(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
-}
+QDate cvwDayOf(qint64 ms) { return RiskLockout::futuresTradeDayFor(ms); }
 
 QString cvwTr(const QString& english) { return tr_(english); }
 
@@ -160,7 +160,7 @@ void CockpitVitalsWatch::scheduleVitalsMoveFit(const QList<VitalsTrip>& history,
     QThread* thread = QThread::create([history, from, dayStartMs, result] {
         const QList<SessionEvent> events =
             QList<SessionEvent>(SessionEventLog::instance().eventsInRange(from - 5000, dayStartMs, QString()));
-        *result = fitVitalsMoves(history, MainShellWindow::vitalsTapeFrom(events));
+        *result = fitVitalsMoves(history, vitalsTapeFromEvents(events));
     });
     thread->setObjectName(QStringLiteral("vitals-move-fit"));
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
