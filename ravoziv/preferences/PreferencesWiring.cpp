@@ -1,9 +1,15 @@
 // The preferences dialog's opener and its place in the window's tables; see PreferencesWiring.h.
 #include "preferences/PreferencesWiring.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QPointer>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/PreferenceReaders.h"
 #include "core/Theme.h"
 #include "preferences/SettingsDialog.h"
 #include "shell/AppCore.h"
@@ -51,6 +57,18 @@ void registerPreferences(AppCore& core) {
         const bool light = chosen.compare(QLatin1String("Light"), Qt::CaseInsensitive) == 0;
         if (light != (currentThemeRef() == Theme::Light))
             menus::setUiTheme(window, light, true);
+    });
+    core.tables().preferencesApplied.fill(PreferencesAppliedStep::ApplicationFont, [](MainShellWindow&) {
+        if (!qApp)
+            return;
+        QFont font = QApplication::font();
+        // std::lround takes halves away from zero: a scale of 0.85 gives 9 points.
+        font.setPointSize(std::max(8, int(std::lround(10.0 * uiTextScale()))));
+        QApplication::setFont(font);
+    });
+    core.tables().preferencesApplied.fill(PreferencesAppliedStep::StyleSheet, [](MainShellWindow&) {
+        if (qApp)
+            qApp->setStyleSheet(prefs::stylesheetFor(prefs::themeName()));
     });
 }
 

@@ -1,18 +1,11 @@
-// The preferences opener and what the window itself applies after the dialog is accepted: the
-// application font and style sheet from the text scale, the hotkeys and the display clock. The
-// dialog, the chart themes and the other services fill their own positions of the table.
+// The preferences opener and what the window itself applies after the dialog is accepted: its
+// hotkeys and its display clock. The dialog, the chart themes and the other services fill their
+// own positions of the table.
 #include "shell/MainShellWindow.h"
-
-#include <QApplication>
-#include <QFont>
-
-#include <algorithm>
-#include <cmath>
 
 #include "core/DisplayClock.h"
 #include "core/Logging.h"
 #include "core/PreferenceReaders.h"
-#include "core/Theme.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
@@ -45,18 +38,6 @@ void MainShellWindow::fillPreferenceSteps() {
     using W = MainShellWindow;
     t.displayTimezone.fill(DisplayTimezoneStep::SetDisplayClock, [](W&) {
         setDisplayClock(prefs::displayTzModeFor(prefs::displayTzModeToken()), prefs::displayTzIana().toUtf8());
-    });
-    t.preferencesApplied.fill(PreferencesAppliedStep::ApplicationFont, [](W&) {
-        if (!qApp)
-            return;
-        QFont font = QApplication::font();
-        // std::lround takes halves away from zero: a scale of 0.85 gives 9 points.
-        font.setPointSize(std::max(8, int(std::lround(10.0 * uiTextScale()))));
-        QApplication::setFont(font);
-    });
-    t.preferencesApplied.fill(PreferencesAppliedStep::StyleSheet, [](W&) {
-        if (qApp)
-            qApp->setStyleSheet(prefs::stylesheetFor(prefs::themeName()));
     });
     t.preferencesApplied.fill(PreferencesAppliedStep::Hotkeys, [](W& w) { w.applyHotkeyOverrides(); });
     t.preferencesApplied.fill(PreferencesAppliedStep::DisplayClock, [](W& w) { w.applyDisplayTimezonePreference(); });
