@@ -142,9 +142,7 @@ TEST(AnomalyDetectorWindowTest, RowsPastTheCutoffAreDropped) {
             ++rows;
         return rows;
     };
-    const struct {
-        int height, rows;
-    } cases[] = {{269, 0}, {270, 1}, {294, 1}, {295, 2}, {640, 15}};
+    const struct { int height, rows; } cases[] = {{269, 0}, {270, 1}, {294, 1}, {295, 2}, {640, 15}};
     for (const auto& c : cases) {
         ASSERT_EQ(rowsFitting(c.height), c.rows) << c.height;
         const QImage img = paintedAt(w, 700, c.height);

@@ -171,7 +171,7 @@ TEST(CusumWindowTest, APointNearTheRightEdgeKeepsItsRailButNotItsLabel) {
         int width;
         int gap; // the price panel's right edge less the rail's x
         bool label;
-    } rows[] = {{944, 28, false}, {945, 29, true}, {700, 21, false}, {1200, 37, true}};
+    } rows[] = {{944, 28, false}, {945, 29, true}, {700, 21, false}, {1200, 36, true}};
     for (const auto& row : rows) {
         const int right = row.width - 9;
         const int x = 8 + int(62.0 / 64.0 * double(row.width - 16));

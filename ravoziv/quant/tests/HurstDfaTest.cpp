@@ -137,9 +137,9 @@ TEST(HurstDfaWindowTest, APlotBelowItsMinimumSizeIsLeftOut) {
         // The rows' values and the footer's legend are there either way.
         EXPECT_GT(pixelsLike(img, QRect(QPoint(10, 88), QPoint(row.width - 11, 151)), kTextPrimary, kBg), 10)
             << row.width << "x" << row.height;
-        EXPECT_GT(pixelsLike(img, QRect(QPoint(0, row.height - 20), QPoint(row.width - 1, row.height - 1)), kTextMuted,
-                             kBg),
-                  10)
+        EXPECT_GT(
+            pixelsLike(img, QRect(QPoint(0, row.height - 20), QPoint(row.width - 1, row.height - 1)), kTextMuted, kBg),
+            10)
             << row.width << "x" << row.height;
     }
     BarCache::instance().clearForTest();

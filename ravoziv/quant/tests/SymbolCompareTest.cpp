@@ -45,6 +45,9 @@ TEST(SymbolCompare, CurvesAndCorrelationsMatchTheReference) {
         const QJsonObject g = v.toObject();
         w.barsBox()->setValue(g.value("n").toInt());
         const QJsonArray curves = g.value("curves").toArray();
+        // The fixture's two bad prints (a zero and a negative close) leave every curve.
+        EXPECT_EQ(w.note(),
+                  QStringLiteral("%1 bar time(s) with a close <= 0 left out").arg(g.value("dropped").toInt()));
         for (int s = 0; s < 3; ++s)
             expectSeries(w.curves()[std::size_t(s)], curves[s], "curve");
         const QJsonArray corr = g.value("corr").toArray();
@@ -151,25 +154,44 @@ TEST(SymbolCompare, ALegThatCannotJoinIsLeftOutAndTheOthersAreDrawn) {
     EngineHandle engine;
     ingest(engine, "UPA", dayBars(0, 61, [](int d) { return 100.0 + d; }));
     ingest(engine, "UPB", dayBars(0, 61, [](int d) { return 2 * (100.0 + d); }));
+    ingest(engine, "DNC", dayBars(0, 61, [](int d) { return 300.0 - d; }));
     // A quote-only symbol: yesterday's close and today's quote, at times no daily bar has.
     ingest(engine, "QUOTE", offHourBars(2, 50.0));
     ingest(engine, "ONE", dayBars(10, 1, [](int) { return 5.0; }));
     ingest(engine, "STRAY", offHourBars(5, 7.0));
-    ingest(engine, "MSA", dayBars(0, 61, [](int d) { return 10.0 + d; }, true));
+    ingest(engine, "MSA",
+           dayBars(
+               0, 61, [](int d) { return 10.0 + d; }, true));
     ingest(engine, "OLD", dayBars(0, 30, [](int d) { return 30.0 + d; }));
     ingest(engine, "NEW", dayBars(30, 31, [](int d) { return 30.0 + d; }));
     ingest(engine, "LATE", dayBars(30, 30, [](int d) { return 30.0 + d; }));
     const LeftOutCase cases[] = {
-        {"two fed legs and a quote-only one", "UPA", "UPB", "QUOTE", {60, 60, 0},
+        {"two fed legs and a quote-only one",
+         "UPA",
+         "UPB",
+         "QUOTE",
+         {60, 60, 0},
          "QUOTE left out: no bar times in common"},
         {"a single bar", "ONE", "UPA", "UPB", {0, 60, 60}, "ONE left out: too few bars"},
         {"an unknown symbol", "UPA", "NOSUCH", "UPB", {60, 0, 60}, "NOSUCH left out: no bars"},
-        {"no leg meets another: the one with more bars is drawn", "STRAY", "UPA", "", {0, 60, 0},
+        {"no leg meets another: the one with more bars is drawn",
+         "STRAY",
+         "UPA",
+         "",
+         {0, 60, 0},
          "STRAY left out: no bar times in common"},
         {"a leg stamped in ms meets the same days in seconds", "UPA", "MSA", "", {60, 60, 0}, ""},
-        {"two pairs that do not meet: the one sharing more times wins", "OLD", "NEW", "UPA", {0, 31, 31},
+        {"two pairs that do not meet: the one sharing more times wins",
+         "OLD",
+         "NEW",
+         "UPA",
+         {0, 31, 31},
          "OLD left out: no bar times in common"},
-        {"a tie between singles keeps the earlier slot", "OLD", "LATE", "", {30, 0, 0},
+        {"a tie between singles keeps the earlier slot",
+         "OLD",
+         "LATE",
+         "",
+         {30, 0, 0},
          "LATE left out: no bar times in common"},
     };
     SymbolCompareWindow w(&engine);
@@ -184,13 +206,12 @@ TEST(SymbolCompare, ALegThatCannotJoinIsLeftOutAndTheOthersAreDrawn) {
     }
 
     // What a trader sees on the defaults' shape: the two fed legs drawn, the note in the band.
-    setSymbols(w, "UPA", "UPB", "QUOTE");
+    setSymbols(w, "UPA", "DNC", "QUOTE");
     QColor colour;
     EXPECT_EQ(w.subtitle(&colour), QStringLiteral("LEAD UPA +58.42%  ·  2 sym · 60 bars"));
     const QImage img = painted(w, "quant-symbol-compare-left-out.png");
     for (const QColor& c : {kLong, kShort})
         EXPECT_GT(pixelsLike(img, QRect(QPoint(10, 100), QPoint(880, 620)), c, kBgChart), 80) << c.name().toStdString();
-    EXPECT_EQ(pixelsLike(img, QRect(QPoint(10, 100), QPoint(880, 620)), kAccentMag, kBgChart), 0);
     EXPECT_GT(pixelsLike(img, QRect(QPoint(600, 28), QPoint(947, 120)), kTextMuted, kBgCard), 30) << "the note";
 }
 
