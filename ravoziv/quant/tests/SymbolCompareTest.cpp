@@ -165,35 +165,21 @@ TEST(SymbolCompare, ALegThatCannotJoinIsLeftOutAndTheOthersAreDrawn) {
     ingest(engine, "OLD", dayBars(0, 30, [](int d) { return 30.0 + d; }));
     ingest(engine, "NEW", dayBars(30, 31, [](int d) { return 30.0 + d; }));
     ingest(engine, "LATE", dayBars(30, 30, [](int d) { return 30.0 + d; }));
+    // clang-format off
     const LeftOutCase cases[] = {
-        {"two fed legs and a quote-only one",
-         "UPA",
-         "UPB",
-         "QUOTE",
-         {60, 60, 0},
+        {"two fed legs and a quote-only one", "UPA", "UPB", "QUOTE", {60, 60, 0},
          "QUOTE left out: no bar times in common"},
         {"a single bar", "ONE", "UPA", "UPB", {0, 60, 60}, "ONE left out: too few bars"},
         {"an unknown symbol", "UPA", "NOSUCH", "UPB", {60, 0, 60}, "NOSUCH left out: no bars"},
-        {"no leg meets another: the one with more bars is drawn",
-         "STRAY",
-         "UPA",
-         "",
-         {0, 60, 0},
+        {"no leg meets another: the one with more bars is drawn", "STRAY", "UPA", "", {0, 60, 0},
          "STRAY left out: no bar times in common"},
         {"a leg stamped in ms meets the same days in seconds", "UPA", "MSA", "", {60, 60, 0}, ""},
-        {"two pairs that do not meet: the one sharing more times wins",
-         "OLD",
-         "NEW",
-         "UPA",
-         {0, 31, 31},
+        {"two pairs that do not meet: the one sharing more times wins", "OLD", "NEW", "UPA", {0, 31, 31},
          "OLD left out: no bar times in common"},
-        {"a tie between singles keeps the earlier slot",
-         "OLD",
-         "LATE",
-         "",
-         {30, 0, 0},
+        {"a tie between singles keeps the earlier slot", "OLD", "LATE", "", {30, 0, 0},
          "LATE left out: no bar times in common"},
     };
+    // clang-format on
     SymbolCompareWindow w(&engine);
     for (const LeftOutCase& c : cases) {
         setSymbols(w, c.a, c.b, c.c);
