@@ -103,8 +103,10 @@ void SymbolCompareWindow::recompute() {
             why = tr_("read refused");
         else if (legs[s].empty())
             why = tr_("no bars");
-        else if (rebased.fates[s] == compare::Fate::Absent || rebased.fates[s] == compare::Fate::TooFewBars)
+        else if (rebased.fates[s] == compare::Fate::Absent)
             why = tr_("too few bars");
+        else if (rebased.fates[s] == compare::Fate::TooFewBars)
+            why = tr_("too few closes above 0");
         else if (rebased.fates[s] == compare::Fate::NoCommonTimes)
             why = tr_("no bar times in common");
         if (!why.isEmpty())

@@ -234,7 +234,7 @@ TEST(SymbolCompare, ACloseAtOrBelowZeroLeavesItsTimeAndIsCounted) {
     setSymbols(w, "ZERO", "UPB", "");
     EXPECT_TRUE(w.curves()[0].empty());
     EXPECT_EQ(w.curves()[1].size(), 60u);
-    EXPECT_EQ(w.note(), QStringLiteral("ZERO left out: too few bars"));
+    EXPECT_EQ(w.note(), QStringLiteral("ZERO left out: too few closes above 0"));
 }
 
 TEST(SymbolCompare, PearsonGuards) {
