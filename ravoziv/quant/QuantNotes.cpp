@@ -12,4 +12,11 @@ QString withDroppedDays(const QString& note, std::size_t dropped) {
            tr_("%1 day(s) with a close <= 0 left out").arg(QString::number(qulonglong(dropped)));
 }
 
+QString withDroppedBars(const QString& note, std::size_t dropped) {
+    if (dropped == 0)
+        return note;
+    const QString count = tr_("%1 bar time(s) with a close <= 0 left out").arg(QString::number(qulonglong(dropped)));
+    return note.isEmpty() ? count : note + QStringLiteral("  ·  ") + count;
+}
+
 } // namespace quorvane::quantnotes

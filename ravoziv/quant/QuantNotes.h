@@ -9,5 +9,7 @@ namespace quorvane::quantnotes {
 
 // The note, and when days were left out for a close at or below zero, how many (translated).
 QString withDroppedDays(const QString& note, std::size_t dropped);
+// The same for shared bar times rather than days; with no note before it, the count alone.
+QString withDroppedBars(const QString& note, std::size_t dropped);
 
 } // namespace quorvane::quantnotes

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
+#include "quant/QuantNotes.h"
 #include "quant/QuantStrip.h"
 #include "ui/graph.h"
 
@@ -74,20 +76,43 @@ void SymbolCompareWindow::recompute() {
         return;
     }
     std::array<compare::TimedCloses, 3> legs;
+    std::array<bool, 3> refused{};
     for (std::size_t s = 0; s < 3; ++s) {
         m_symbols[s] = m_edits[s]->text().trimmed().toUpper();
         m_curves[s].clear();
         m_changes[s] = 0.0;
         if (m_symbols[s].isEmpty())
             continue;
-        // A refused read leaves that slot out; the others go on.
-        if (const auto bars = m_read(8192, EngineHandle::seedForKey(m_symbols[s])))
-            for (const QuorvaneBar& b : *bars)
-                legs[s].push_back({b.time, b.close});
+        // A refused read leaves that slot out; the others go on. Millisecond stamps are brought
+        // to seconds, so a leg stored in ms still meets the same days of a leg in seconds.
+        const auto bars = m_read(8192, EngineHandle::seedForKey(m_symbols[s]));
+        refused[s] = !bars;
+        if (bars)
+            for (const TimedValue& v : closeSamples(*bars))
+                legs[s].push_back({v.time, v.value});
     }
-    m_curves = compare::rebase(legs, m_barsBox->value());
-    for (std::size_t s = 0; s < 3; ++s)
+    compare::Rebased rebased = compare::rebase(legs, m_barsBox->value());
+    m_curves = std::move(rebased.curves);
+    QStringList leftOut;
+    for (std::size_t s = 0; s < 3; ++s) {
         m_changes[s] = m_curves[s].empty() ? 0.0 : m_curves[s].back() - 100.0;
+        if (m_symbols[s].isEmpty())
+            continue;
+        QString why;
+        if (refused[s])
+            why = tr_("read refused");
+        else if (legs[s].empty())
+            why = tr_("no bars");
+        else if (rebased.fates[s] == compare::Fate::Absent)
+            why = tr_("too few bars");
+        else if (rebased.fates[s] == compare::Fate::TooFewBars)
+            why = tr_("too few closes above 0");
+        else if (rebased.fates[s] == compare::Fate::NoCommonTimes)
+            why = tr_("no bar times in common");
+        if (!why.isEmpty())
+            leftOut.append(tr_("%1 left out: %2").arg(m_symbols[s], why));
+    }
+    m_note = quantnotes::withDroppedBars(leftOut.join(QStringLiteral("  ·  ")), rebased.dropped);
     markContentDirty();
 }
 
@@ -143,6 +168,14 @@ std::vector<int> SymbolCompareWindow::pillCentres(std::vector<double> ys, double
     return centres;
 }
 
+void SymbolCompareWindow::paintNote(QPainter& p, int left, int right, int Hh) const {
+    if (m_note.isEmpty() || right - left < 40)
+        return;
+    const QString text = p.fontMetrics().elidedText(m_note, Qt::ElideRight, right - left);
+    p.setPen(kTextMuted);
+    p.drawText(QRect(QPoint(left, Hh + 32), QPoint(right, Hh + 49)), Qt::AlignRight | Qt::AlignVCenter, text);
+}
+
 void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
     quantstrip::beginPaint(p, rect, kBgCard);
     const int W = rect.width(), H = rect.height();
@@ -154,14 +187,16 @@ void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::securityHeader(p, W, QStringLiteral("SYMBOL COMPARE"), QString(), fields(), sub, subColour, QString());
     p.restore();
     const compare::Summary s = compare::summarise(m_curves);
-    if (s.shown == 0) {
-        dense::honestEmpty(p, QRect(QPoint(0, Hh + 28), QPoint(W - 1, H - 1)),
-                           tr_("Enter symbols above to overlay their normalized (rebased-to-100) curves."));
-        return;
-    }
     QFont legendFont = p.font();
     legendFont.setPointSizeF(7.5);
     legendFont.setWeight(QFont::Normal);
+    if (s.shown == 0) {
+        dense::honestEmpty(p, QRect(QPoint(0, Hh + 28), QPoint(W - 1, H - 1)),
+                           tr_("Enter symbols above to overlay their normalized (rebased-to-100) curves."));
+        p.setFont(legendFont);
+        paintNote(p, 10, W - 12, Hh);
+        return;
+    }
     p.setFont(legendFont);
     int x = 10;
     for (int slot = 0; slot < 3; ++slot) {
@@ -179,6 +214,7 @@ void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
                    text);
         x += tw + 30;
     }
+    paintNote(p, x, W - 12, Hh);
     QFont small = legendFont;
     small.setPointSizeF(7);
     p.setFont(small);

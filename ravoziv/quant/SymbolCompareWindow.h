@@ -1,7 +1,8 @@
 // Up to three symbols' closes rebased to 100 at the first bar time they all share, over the last
 // N shared times: the overlay, who gained most, the gap to the worst and the least correlated
-// pair. Its symbols are its own (it does not follow the shared symbol); recomputes every 2 s
-// while shown.
+// pair. A symbol that cannot join the others (no bars, a refused read, no shared times) is left
+// out and named in the legend band's note, so the rest are still drawn. Its symbols are its own
+// (it does not follow the shared symbol); recomputes every 2 s while shown.
 #pragma once
 
 #include <QString>
@@ -30,6 +31,9 @@ public:
     const std::array<std::vector<double>, 3>& curves() const { return m_curves; }
     const std::array<QString, 3>& symbols() const { return m_symbols; }
     double change(int slot) const { return m_changes[std::size_t(slot)]; }
+    // Who was left out and why, and the shared times dropped for a close at or below zero;
+    // empty when every named symbol is drawn.
+    const QString& note() const { return m_note; }
     QLineEdit* symbolField(int slot) const { return m_edits[std::size_t(slot)]; }
     QSpinBox* barsBox() const { return m_barsBox; }
     // Tests hand in a reader of their own (one that refuses, say) in place of the engine's.
@@ -50,6 +54,9 @@ protected:
     void paintContent(QPainter& painter, const QRect& rect) override;
 
 private:
+    // The note, right-aligned in the legend band between left and right, cut to fit.
+    void paintNote(QPainter& p, int left, int right, int Hh) const;
+
     EngineHandle* m_engine = nullptr;
     RecentBarsRead m_read;
     QTimer* m_timer = nullptr;
@@ -58,6 +65,7 @@ private:
     std::array<QString, 3> m_symbols;
     std::array<std::vector<double>, 3> m_curves;
     std::array<double, 3> m_changes{};
+    QString m_note;
 };
 
 } // namespace quorvane

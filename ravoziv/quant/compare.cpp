@@ -7,42 +7,102 @@
 
 namespace quorvane::compare {
 
-std::array<std::vector<double>, 3> rebase(const std::array<TimedCloses, 3>& legs, int n) {
-    std::array<std::vector<double>, 3> curves;
-    std::vector<std::map<std::int64_t, double>> byTime;
-    std::vector<int> active;
-    for (int s = 0; s < 3; ++s) {
-        if (legs[std::size_t(s)].size() < 2)
+namespace {
+
+// The times every leg of the group holds, oldest first, less those where one of them closed at
+// or below zero (counted in `bad`).
+std::vector<std::int64_t> sharedPositiveTimes(const std::vector<const std::map<std::int64_t, double>*>& group,
+                                              std::size_t& bad) {
+    std::vector<std::int64_t> times;
+    bad = 0;
+    for (const auto& [t, c] : *group.front()) {
+        bool everywhere = true, positive = c > 0;
+        for (std::size_t k = 1; k < group.size() && everywhere; ++k) {
+            const auto it = group[k]->find(t);
+            everywhere = it != group[k]->end();
+            positive = positive && everywhere && it->second > 0;
+        }
+        if (!everywhere)
             continue;
-        std::map<std::int64_t, double> m;
-        for (const auto& [t, c] : legs[std::size_t(s)])
-            m[t] = c; // a time held twice keeps the later close
-        byTime.push_back(std::move(m));
-        active.push_back(s);
+        if (positive)
+            times.push_back(t);
+        else
+            ++bad;
     }
-    if (active.empty())
-        return curves;
-    std::vector<std::int64_t> common;
-    for (const auto& [t, c] : byTime.front()) {
-        bool everywhere = true;
-        for (std::size_t k = 1; k < byTime.size() && everywhere; ++k)
-            everywhere = byTime[k].count(t) > 0;
-        if (everywhere)
-            common.push_back(t);
-    }
-    if (common.size() > std::size_t(std::max(n, 0)))
-        common.erase(common.begin(), common.end() - std::max(n, 0));
-    if (common.size() < 2)
-        return curves;
-    for (std::size_t k = 0; k < active.size(); ++k) {
-        const double base = byTime[k].at(common.front());
-        if (!(base > 0))
+    return times;
+}
+
+} // namespace
+
+Rebased rebase(const std::array<TimedCloses, 3>& legs, int n) {
+    Rebased out;
+    std::array<std::map<std::int64_t, double>, 3> byTime;
+    unsigned activeMask = 0;
+    for (std::size_t s = 0; s < 3; ++s) {
+        if (legs[s].size() < 2)
             continue;
-        std::vector<double>& curve = curves[std::size_t(active[k])];
-        for (std::int64_t t : common)
-            curve.push_back(100.0 * byTime[k].at(t) / base);
+        for (const auto& [t, c] : legs[s])
+            byTime[s][t] = c; // a time held twice keeps the later close
+        activeMask |= 1u << s;
     }
-    return curves;
+    // Masks ascend A, B, AB, C, AC, BC, ABC: within one size the earlier slots come first, so
+    // only a strictly better group replaces the one kept.
+    unsigned best = 0;
+    int bestSize = 0;
+    std::vector<std::int64_t> bestTimes;
+    std::size_t bestBad = 0;
+    for (unsigned mask = 1; mask < 8; ++mask) {
+        if ((mask & activeMask) != mask)
+            continue;
+        std::vector<const std::map<std::int64_t, double>*> group;
+        for (std::size_t s = 0; s < 3; ++s)
+            if (mask & (1u << s))
+                group.push_back(&byTime[s]);
+        std::size_t bad = 0;
+        std::vector<std::int64_t> times = sharedPositiveTimes(group, bad);
+        if (times.size() < 2)
+            continue;
+        const int size = int(group.size());
+        if (size > bestSize || (size == bestSize && times.size() > bestTimes.size())) {
+            best = mask;
+            bestSize = size;
+            bestTimes = std::move(times);
+            bestBad = bad;
+        }
+    }
+    for (std::size_t s = 0; s < 3; ++s) {
+        if (!(activeMask & (1u << s)))
+            continue;
+        if (best & (1u << s)) {
+            out.fates[s] = Fate::Shown;
+            continue;
+        }
+        std::size_t positive = 0;
+        for (const auto& [t, c] : byTime[s])
+            positive += c > 0 ? 1 : 0;
+        out.fates[s] = positive < 2 ? Fate::TooFewBars : Fate::NoCommonTimes;
+    }
+    if (best == 0)
+        return out;
+    out.dropped = bestBad;
+    const std::size_t keep = std::size_t(std::max(n, 0));
+    if (bestTimes.size() > keep)
+        bestTimes.erase(bestTimes.begin(), bestTimes.end() - std::ptrdiff_t(keep));
+    if (bestTimes.size() < 2) {
+        for (std::size_t s = 0; s < 3; ++s)
+            if (out.fates[s] == Fate::Shown)
+                out.fates[s] = Fate::NoCommonTimes;
+        return out;
+    }
+    for (std::size_t s = 0; s < 3; ++s) {
+        if (out.fates[s] != Fate::Shown)
+            continue;
+        const double base = byTime[s].at(bestTimes.front());
+        std::vector<double>& curve = out.curves[s];
+        for (std::int64_t t : bestTimes)
+            curve.push_back(100.0 * byTime[s].at(t) / base);
+    }
+    return out;
 }
 
 std::optional<double> pearson(const std::vector<double>& a, const std::vector<double>& b) {

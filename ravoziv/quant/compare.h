@@ -1,8 +1,9 @@
 // The symbol compare window's figures: up to three symbols' closes rebased to 100 over the bar
-// times all of them share, the leader and laggard by change, and the least correlated pair.
+// times the shown ones share, the leader and laggard by change, and the least correlated pair.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -12,9 +13,27 @@ namespace quorvane::compare {
 
 using TimedCloses = std::vector<std::pair<std::int64_t, double>>;
 
-// Curves of the legs with at least two bars over their last n common times, 100 at the first;
-// a slot that takes no part, or whose base close is not above zero, keeps an empty curve.
-std::array<std::vector<double>, 3> rebase(const std::array<TimedCloses, 3>& legs, int n);
+// What became of a slot. A leg that cannot join the others is left out on its own so the rest
+// are still compared: one symbol with two stray bars must not blank the whole overlay.
+enum class Fate {
+    Absent,        // fewer than two bars read: takes no part
+    Shown,         // has a curve
+    TooFewBars,    // two bars or more, but fewer than two with a close above zero
+    NoCommonTimes, // enough bars, none at the times the shown legs share
+};
+
+struct Rebased {
+    std::array<std::vector<double>, 3> curves; // empty unless Shown
+    std::array<Fate, 3> fates{Fate::Absent, Fate::Absent, Fate::Absent};
+    // Shared times left out of every curve because a shown leg closed at or below zero there
+    // (a bad print, not a price), counted before the last n are kept.
+    std::size_t dropped = 0;
+};
+
+// The legs with at least two bars are compared over the largest group of them that shares at
+// least two times with every close above zero; between groups of one size the one sharing more
+// times wins, then the earlier slots. Its curves run over the last n such times, 100 at the first.
+Rebased rebase(const std::array<TimedCloses, 3>& legs, int n);
 
 // Pearson r of the last m values of each, m the shorter length; none when either spread is zero,
 // fewer than two values are shared or r is not a number.

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <cmath>
+
 #include "QuantFixture.h"
 #include "core/Theme.h"
 #include "data/BarCache.h"
@@ -112,5 +114,45 @@ TEST(AnomalyDetectorWindowTest, ScansTheEnginesBars) {
     EXPECT_EQ(w.symbol(), QStringLiteral("AAPL"));
     bus.setSymbol(QStringLiteral("SPY"));
     EXPECT_EQ(w.symbolField()->text(), QStringLiteral("SPY"));
+    BarCache::instance().clearForTest();
+}
+
+// Flagged rows run newest first from y 165 (the 37-pixel header 28 down, two banners and the
+// column titles) in 16-pixel steps, each drawn only while its bottom is within the top 62 % of
+// the body; the rest are dropped. Every flag here is a volume spike, so each row's KIND is
+// magenta and the close chart's orange banner below the last row is not mistaken for one.
+TEST(AnomalyDetectorWindowTest, RowsPastTheCutoffAreDropped) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    std::vector<QuorvaneBar> bars = dayBars(0, 250, [](int d) { return d % 2 ? 101.0 : 100.0; });
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        bars[i].volume = i >= 40 && i % 5 == 0 ? 5000 : i % 2 ? 1100 : 1000;
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("SPIKE")), bars);
+    SymbolBus bus;
+    AnomalyDetectorWindow w(&engine, &bus);
+    bus.setSymbol(QStringLiteral("SPIKE"));
+    w.thresholdBox()->setValue(1.5);
+    ASSERT_GE(w.scan().flags.size(), 20u);
+    for (const anomaly::Flag& f : w.scan().flags)
+        ASSERT_EQ(f.kind, anomaly::Volume) << f.index;
+    const auto rowsFitting = [](int height) {
+        const int bottom = 37 + 28 + int(std::floor(0.62 * (height - 1 - 37 - 44)));
+        int rows = 0;
+        while (165 + 16 * rows + 16 <= bottom)
+            ++rows;
+        return rows;
+    };
+    const struct { int height, rows; } cases[] = {{269, 0}, {270, 1}, {294, 1}, {295, 2}, {640, 15}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(rowsFitting(c.height), c.rows) << c.height;
+        const QImage img = paintedAt(w, 700, c.height);
+        const auto kindInk = [&img](int row) {
+            const int y = 165 + 16 * row;
+            return pixelsLike(img, QRect(QPoint(110, y), QPoint(161, y + 15)), kAccentMag, kBg);
+        };
+        for (int row = 0; row < c.rows; ++row)
+            EXPECT_GT(kindInk(row), 5) << c.height << " row " << row;
+        EXPECT_EQ(kindInk(c.rows), 0) << c.height << ": the first row past the cutoff";
+    }
     BarCache::instance().clearForTest();
 }

@@ -140,19 +140,51 @@ TEST(CusumWindowTest, ALowWindowPaintsNothingBelowTheHeader) {
     BarCache::instance().clearForTest();
     engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), fixtureBars("one_symbol.csv").value("AAPL"));
     CusumWindow w(&engine, nullptr);
-    w.setMinimumSize(0, 0);
     // Header 28 + 22: the body is height - 50; the sums panel is (height - 25) - (2 (A - 24) / 5 + 57) + 1.
     const auto bodyPixels = [&](int height) {
-        w.resize(700, height);
-        QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::black);
-        QPainter p(&img);
-        w.paintContentOnto(p);
-        p.end();
+        const QImage img = paintedAt(w, 700, height);
         return pixelsLike(img, QRect(QPoint(0, 52), QPoint(699, height - 1)), kTextMuted, kBgCard) +
                pixelsLike(img, QRect(QPoint(0, 52), QPoint(699, height - 1)), kTextMuted, QColor(5, 5, 8));
     };
     EXPECT_EQ(bodyPixels(165), 0) << "a sums panel of 49 pixels or less: nothing, footer included";
     EXPECT_GT(bodyPixels(170), 50);
+    BarCache::instance().clearForTest();
+}
+
+// A change point's rail always shows; its "CP" label only when the rail's x + 28 is left of the
+// price panel's right edge. One point at bar 62 of 65: the rail sits ceil((width - 16) / 32) - 1
+// pixels from that edge, so 944 and 945 pixels wide put it 28 and 29 pixels away.
+TEST(CusumWindowTest, APointNearTheRightEdgeKeepsItsRailButNotItsLabel) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    std::vector<double> closes = stepCloses(2);
+    closes.push_back(closes.back() * std::exp(0.01));
+    closes.push_back(closes.back() * std::exp(-0.01));
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("EDGE")),
+                      dayBars(0, int(closes.size()), [&closes](int d) { return closes[std::size_t(d)]; }));
+    SymbolBus bus;
+    CusumWindow w(&engine, &bus);
+    bus.setSymbol(QStringLiteral("EDGE"));
+    ASSERT_EQ(w.closes().size(), 65u);
+    ASSERT_EQ(w.run().points, (std::vector<int>{62}));
+    const struct {
+        int width;
+        int gap; // the price panel's right edge less the rail's x
+        bool label;
+    } rows[] = {{944, 28, false}, {945, 29, true}, {700, 21, false}, {1200, 36, true}};
+    for (const auto& row : rows) {
+        const int right = row.width - 9;
+        const int x = 8 + int(62.0 / 64.0 * double(row.width - 16));
+        ASSERT_EQ(right - x, row.gap) << row.width;
+        const QImage img = paintedAt(w, row.width, 640);
+        // The price panel's top rows, from just right of the 2-px rail to the panel's edge.
+        const int rail = pixelsLike(img, QRect(QPoint(x - 1, 70), QPoint(x, 200)), kShort, QColor(5, 5, 8));
+        const int label = pixelsLike(img, QRect(QPoint(x + 3, 51), QPoint(right - 1, 66)), kShort, QColor(5, 5, 8));
+        EXPECT_GT(rail, 100) << row.width << ": the rail is always drawn";
+        if (row.label)
+            EXPECT_GT(label, 10) << row.width;
+        else
+            EXPECT_EQ(label, 0) << row.width;
+    }
     BarCache::instance().clearForTest();
 }

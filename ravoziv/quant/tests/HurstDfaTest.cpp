@@ -108,3 +108,39 @@ TEST(HurstDfaWindowTest, EstimatesTheEnginesBarsAndSaysWhyNot) {
     EXPECT_EQ(none.emptyText(), QStringLiteral("No engine."));
     BarCache::instance().clearForTest();
 }
+
+// The log-log plot runs from y 171 (two banners and four rows under the 73-pixel top) to 22
+// pixels above the bottom: it is drawn only at least 60 pixels high and 80 pixels wide, while the
+// estimation rows and the footer stay.
+TEST(HurstDfaWindowTest, APlotBelowItsMinimumSizeIsLeftOut) {
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), fixtureBars("one_symbol.csv").value("AAPL"));
+    HurstDfaWindow w(&engine, nullptr);
+    ASSERT_TRUE(w.estimate().valid);
+    const struct {
+        int width, height;
+        bool plot;
+    } rows[] = {{960, 252, true}, {960, 251, false}, {80, 640, true}, {79, 640, false}};
+    for (const auto& row : rows) {
+        const QImage img = paintedAt(w, row.width, row.height);
+        const QRect plot(QPoint(10, 171), QPoint(row.width - 11, row.height - 22));
+        const int chart = pixelsLike(img, plot, kBgChart, kBg);
+        const int points = pixelsLike(img, plot, kChart4, kBgChart) + pixelsLike(img, plot, kChart5, kBgChart);
+        if (row.plot) {
+            EXPECT_GT(chart, plot.width() * plot.height() / 2) << row.width << "x" << row.height;
+            EXPECT_GT(points, 20) << row.width << "x" << row.height;
+        } else {
+            EXPECT_EQ(points, 0) << row.width << "x" << row.height;
+            EXPECT_LT(chart, plot.width() * plot.height() / 10) << row.width << "x" << row.height;
+        }
+        // The rows' values and the footer's legend are there either way.
+        EXPECT_GT(pixelsLike(img, QRect(QPoint(10, 88), QPoint(row.width - 11, 151)), kTextPrimary, kBg), 10)
+            << row.width << "x" << row.height;
+        EXPECT_GT(
+            pixelsLike(img, QRect(QPoint(0, row.height - 20), QPoint(row.width - 1, row.height - 1)), kTextMuted, kBg),
+            10)
+            << row.width << "x" << row.height;
+    }
+    BarCache::instance().clearForTest();
+}

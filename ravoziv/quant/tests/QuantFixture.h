@@ -100,6 +100,18 @@ inline QImage painted(quorvane::PerfPanel& panel, const char* name) {
     return img;
 }
 
+// The content at a size of its own, below the window's minimum (nothing saved).
+inline QImage paintedAt(quorvane::PerfPanel& panel, int width, int height) {
+    panel.setMinimumSize(0, 0);
+    panel.resize(width, height);
+    QImage img(panel.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    panel.paintContentOnto(p);
+    p.end();
+    return img;
+}
+
 inline QImage painted(QWidget& window, const char* name) {
     window.resize(960, 640);
     QImage img = window.grab().toImage();

@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <array>
+
 #include "QuantFixture.h"
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
@@ -42,6 +45,9 @@ TEST(SymbolCompare, CurvesAndCorrelationsMatchTheReference) {
         const QJsonObject g = v.toObject();
         w.barsBox()->setValue(g.value("n").toInt());
         const QJsonArray curves = g.value("curves").toArray();
+        // The fixture's two bad prints (a zero and a negative close) leave every curve.
+        EXPECT_EQ(w.note(),
+                  QStringLiteral("%1 bar time(s) with a close <= 0 left out").arg(g.value("dropped").toInt()));
         for (int s = 0; s < 3; ++s)
             expectSeries(w.curves()[std::size_t(s)], curves[s], "curve");
         const QJsonArray corr = g.value("corr").toArray();
@@ -94,13 +100,11 @@ TEST(SymbolCompare, Edges) {
     EXPECT_EQ(w.subtitle(&colour), QStringLiteral("LEAD UPA +58.42%  ·  2 sym · 60 bars"));
     EXPECT_EQ(colour, kLong);
 
-    // Bars whose times never coincide leave no curve; nor does an unknown symbol.
-    ingest(engine, "HALF",
-           dayBars(
-               0, 61, [](int d) { return 10.0 + d; }, true));
-    setSymbols(w, "UPA", "HALF", "NOSUCH");
+    // Nothing to draw: an unknown symbol alone leaves the empty state, and the note says why.
+    setSymbols(w, "NOSUCH", "", "");
     EXPECT_TRUE(w.curves()[0].empty() && w.curves()[1].empty() && w.curves()[2].empty());
     EXPECT_EQ(w.subtitle(&colour), QStringLiteral("— · 60 bars"));
+    EXPECT_EQ(w.note(), QStringLiteral("NOSUCH left out: no bars"));
     const QImage img = painted(w, "quant-symbol-compare-empty.png");
     EXPECT_EQ(pixelsLike(img, QRect(QPoint(10, 100), QPoint(880, 620)), kLong, kBgCard), 0);
 
@@ -118,9 +122,119 @@ TEST(SymbolCompare, Edges) {
     EXPECT_EQ(w.curves()[0].size(), 60u);
     EXPECT_TRUE(w.curves()[1].empty());
     EXPECT_EQ(w.curves()[2].size(), 60u);
+    EXPECT_EQ(w.note(), QStringLiteral("UPB left out: read refused"));
 
     SymbolCompareWindow none(nullptr);
     EXPECT_TRUE(none.curves()[0].empty());
+}
+
+namespace {
+
+// One bar a day an hour past kDay0's time of day, so none meets a daily bar of dayBars.
+std::vector<QuorvaneBar> offHourBars(int count, double close) {
+    std::vector<QuorvaneBar> bars = dayBars(0, count, [close](int) { return close; });
+    for (QuorvaneBar& b : bars)
+        b.time += 3600;
+    return bars;
+}
+
+struct LeftOutCase {
+    const char* what;
+    const char* a;
+    const char* b;
+    const char* c;
+    std::array<std::size_t, 3> lengths; // of each slot's curve
+    const char* note;
+};
+
+} // namespace
+
+// A symbol that cannot join the others is left out and named; the rest are still compared.
+TEST(SymbolCompare, ALegThatCannotJoinIsLeftOutAndTheOthersAreDrawn) {
+    EngineHandle engine;
+    ingest(engine, "UPA", dayBars(0, 61, [](int d) { return 100.0 + d; }));
+    ingest(engine, "UPB", dayBars(0, 61, [](int d) { return 2 * (100.0 + d); }));
+    ingest(engine, "DNC", dayBars(0, 61, [](int d) { return 300.0 - d; }));
+    // A quote-only symbol: yesterday's close and today's quote, at times no daily bar has.
+    ingest(engine, "QUOTE", offHourBars(2, 50.0));
+    ingest(engine, "ONE", dayBars(10, 1, [](int) { return 5.0; }));
+    ingest(engine, "STRAY", offHourBars(5, 7.0));
+    ingest(engine, "MSA",
+           dayBars(
+               0, 61, [](int d) { return 10.0 + d; }, true));
+    ingest(engine, "OLD", dayBars(0, 30, [](int d) { return 30.0 + d; }));
+    ingest(engine, "NEW", dayBars(30, 31, [](int d) { return 30.0 + d; }));
+    ingest(engine, "LATE", dayBars(30, 30, [](int d) { return 30.0 + d; }));
+    // clang-format off
+    const LeftOutCase cases[] = {
+        {"two fed legs and a quote-only one", "UPA", "UPB", "QUOTE", {60, 60, 0},
+         "QUOTE left out: no bar times in common"},
+        {"a single bar", "ONE", "UPA", "UPB", {0, 60, 60}, "ONE left out: too few bars"},
+        {"an unknown symbol", "UPA", "NOSUCH", "UPB", {60, 0, 60}, "NOSUCH left out: no bars"},
+        {"no leg meets another: the one with more bars is drawn", "STRAY", "UPA", "", {0, 60, 0},
+         "STRAY left out: no bar times in common"},
+        {"a leg stamped in ms meets the same days in seconds", "UPA", "MSA", "", {60, 60, 0}, ""},
+        {"two pairs that do not meet: the one sharing more times wins", "OLD", "NEW", "UPA", {0, 31, 31},
+         "OLD left out: no bar times in common"},
+        {"a tie between singles keeps the earlier slot", "OLD", "LATE", "", {30, 0, 0},
+         "LATE left out: no bar times in common"},
+    };
+    // clang-format on
+    SymbolCompareWindow w(&engine);
+    for (const LeftOutCase& c : cases) {
+        setSymbols(w, c.a, c.b, c.c);
+        for (std::size_t s = 0; s < 3; ++s)
+            EXPECT_EQ(w.curves()[s].size(), c.lengths[s]) << c.what << " slot " << s;
+        EXPECT_EQ(w.note(), QLatin1String(c.note)) << c.what;
+        for (std::size_t s = 0; s < 3; ++s)
+            if (!w.curves()[s].empty())
+                EXPECT_DOUBLE_EQ(w.curves()[s].front(), 100.0) << c.what;
+    }
+
+    // What a trader sees on the defaults' shape: the two fed legs drawn, the note in the band.
+    setSymbols(w, "UPA", "DNC", "QUOTE");
+    QColor colour;
+    EXPECT_EQ(w.subtitle(&colour), QStringLiteral("LEAD UPA +58.42%  ·  2 sym · 60 bars"));
+    const QImage img = painted(w, "quant-symbol-compare-left-out.png");
+    for (const QColor& c : {kLong, kShort})
+        EXPECT_GT(pixelsLike(img, QRect(QPoint(10, 100), QPoint(880, 620)), c, kBgChart), 80) << c.name().toStdString();
+    EXPECT_GT(pixelsLike(img, QRect(QPoint(600, 28), QPoint(947, 120)), kTextMuted, kBgCard), 30) << "the note";
+}
+
+// A close at or below zero is a bad print: its time leaves every curve and is counted, so no
+// curve dips to 0 and a zero base does not blank its symbol.
+TEST(SymbolCompare, ACloseAtOrBelowZeroLeavesItsTimeAndIsCounted) {
+    struct Case {
+        const char* what;
+        int badDay; // the day UPZ closes at the bad value; day 1 is the first of the last 60
+        double bad;
+    } const cases[] = {
+        {"a zero in the middle", 30, 0.0},
+        {"a negative close", 45, -3.0},
+        {"a zero base", 1, 0.0},
+    };
+    for (const Case& c : cases) {
+        EngineHandle engine;
+        ingest(engine, "UPZ", dayBars(0, 61, [&c](int d) { return d == c.badDay ? c.bad : 100.0 + d; }));
+        ingest(engine, "UPB", dayBars(0, 61, [](int d) { return 2 * (100.0 + d); }));
+        SymbolCompareWindow w(&engine);
+        setSymbols(w, "UPZ", "UPB", "");
+        // 60 good shared days remain, so day 0 comes back in as the base.
+        ASSERT_EQ(w.curves()[0].size(), 60u) << c.what;
+        ASSERT_EQ(w.curves()[1].size(), 60u) << c.what;
+        EXPECT_DOUBLE_EQ(*std::min_element(w.curves()[0].begin(), w.curves()[0].end()), 100.0) << c.what;
+        EXPECT_DOUBLE_EQ(w.curves()[1].back(), 160.0) << c.what;
+        EXPECT_EQ(w.note(), QStringLiteral("1 bar time(s) with a close <= 0 left out")) << c.what;
+    }
+    // Every close of a leg at zero: that leg is left out, the other drawn alone.
+    EngineHandle engine;
+    ingest(engine, "ZERO", dayBars(0, 61, [](int) { return 0.0; }));
+    ingest(engine, "UPB", dayBars(0, 61, [](int d) { return 2 * (100.0 + d); }));
+    SymbolCompareWindow w(&engine);
+    setSymbols(w, "ZERO", "UPB", "");
+    EXPECT_TRUE(w.curves()[0].empty());
+    EXPECT_EQ(w.curves()[1].size(), 60u);
+    EXPECT_EQ(w.note(), QStringLiteral("ZERO left out: too few closes above 0"));
 }
 
 TEST(SymbolCompare, PearsonGuards) {

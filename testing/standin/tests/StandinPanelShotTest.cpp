@@ -433,5 +433,6 @@ TEST_P(StandinTwoLegShot, PaintsTheChartOfItsLegsBars) {
 
 INSTANTIATE_TEST_SUITE_P(TwoLegQuant, StandinTwoLegShot,
                          ::testing::Values(TwoLegShot{"pairSpread", "KO,PEP"}, TwoLegShot{"cointegration", "KO,PEP"},
-                                           TwoLegShot{"kalmanHedge", "KO,PEP"}, TwoLegShot{"granger", "SPY,QQQ"}),
+                                           TwoLegShot{"kalmanHedge", "KO,PEP"}, TwoLegShot{"granger", "SPY,QQQ"},
+                                           TwoLegShot{"symbolCompare", "ES,NQ,BTC"}),
                          [](const ::testing::TestParamInfo<TwoLegShot>& info) { return std::string(info.param.key); });

@@ -411,9 +411,14 @@ def read_rows(name, symbol):
 
 
 def symbol_compare(legs, n):
-    """Closes rebased to 100 over the last n times every leg holds exactly; r of each pair."""
+    """Closes rebased to 100 over the last n times every leg holds exactly; r of each pair.
+
+    A shared time where any leg closed at or below zero is a bad print: it leaves every curve and
+    is counted (over all shared times, before the last n are kept)."""
     maps = [dict(leg) for leg in legs]
-    times = sorted(set.intersection(*[set(m) for m in maps]))[-n:]
+    shared = sorted(set.intersection(*[set(m) for m in maps]))
+    good = [t for t in shared if all(m[t] > 0 for m in maps)]
+    times = good[-n:]
     curves = [[100.0 * m[t] / m[times[0]] for t in times] for m in maps]
 
     def r(a, b):
@@ -421,7 +426,7 @@ def symbol_compare(legs, n):
         num = sum((x - ma) * (y - mb) for x, y in zip(a, b))
         return num / math.sqrt(sum((x - ma) ** 2 for x in a) * sum((y - mb) ** 2 for y in b))
 
-    return {"n": n, "times": len(times), "curves": curves,
+    return {"n": n, "times": len(times), "dropped": len(shared) - len(good), "curves": curves,
             "corr": [r(curves[0], curves[1]), r(curves[0], curves[2]), r(curves[1], curves[2])]}
 
 
