@@ -9,12 +9,17 @@
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
+#include "shell/hooks/TestHookSources.h"
 #include "voicedesk/VoiceDesk.h"
 #include "voicedesk/VoiceRoad.h"
 
 namespace quorvane {
 
 void registerCopilot(AppCore& core) {
+    // The self-test hooks type into the chat's command intents, answered in its transcript.
+    TestHookSources::of(core).submitChatText = [](MainShellWindow& w, const QString& text) {
+        return CopilotDesk::of(w)->routeChatIntent(text);
+    };
     VoiceRoad& road = VoiceRoad::of(core);
     auto& p = road.positions;
     p.fill(CopilotPosition::Assistant, [](VoiceDesk& desk, CopilotCall&) {
@@ -23,12 +28,10 @@ void registerCopilot(AppCore& core) {
         copilot->wireAssistant(desk);
         // The co-pilot tile opens the chat.
         if (QPushButton* tile = w.veylorTile())
-            QObject::connect(tile, &QPushButton::clicked, copilot, &CopilotDesk::openChatWindow,
-                             Qt::UniqueConnection);
+            QObject::connect(tile, &QPushButton::clicked, copilot, &CopilotDesk::openChatWindow, Qt::UniqueConnection);
     });
-    p.fill(CopilotPosition::ShipDockLine, [](VoiceDesk& desk, CopilotCall& c) {
-        CopilotDesk::of(desk.window())->appendShipDockLine(c.text, false);
-    });
+    p.fill(CopilotPosition::ShipDockLine,
+           [](VoiceDesk& desk, CopilotCall& c) { CopilotDesk::of(desk.window())->appendShipDockLine(c.text, false); });
     p.fill(CopilotPosition::JournalDictation, [](VoiceDesk& desk, CopilotCall& c) {
         c.taken = CopilotDesk::of(desk.window())->tryJournalDictation(c.text, true);
     });
@@ -38,17 +41,15 @@ void registerCopilot(AppCore& core) {
     p.fill(CopilotPosition::PresetIntent, [](VoiceDesk& desk, CopilotCall& c) {
         c.taken = CopilotDesk::of(desk.window())->tryPresetRouteIntent(c.text, &c.reply);
     });
-    p.fill(CopilotPosition::Escalation, [](VoiceDesk& desk, CopilotCall& c) {
-        c.taken = CopilotDesk::of(desk.window())->escalate(desk, c.text);
-    });
+    p.fill(CopilotPosition::Escalation,
+           [](VoiceDesk& desk, CopilotCall& c) { c.taken = CopilotDesk::of(desk.window())->escalate(desk, c.text); });
     p.fill(CopilotPosition::DockForCommand, [](VoiceDesk& desk, CopilotCall& c) {
         CopilotDesk* copilot = CopilotDesk::of(desk.window());
         c.dock = c.existingOnly ? copilot->voiceExistingDockForCommand(c.commandId)
                                 : copilot->voiceDockForCommand(c.commandId);
     });
-    ActionTargets::of(core).windowActions.insert(QStringLiteral("voice.openChat"), [](MainShellWindow& w) {
-        CopilotDesk::of(w)->openChatWindow();
-    });
+    ActionTargets::of(core).windowActions.insert(QStringLiteral("voice.openChat"),
+                                                 [](MainShellWindow& w) { CopilotDesk::of(w)->openChatWindow(); });
     // The narrator exists only after the voice layer: its background prompts go to the window's
     // one assistant from here on, so only one language-model helper ever runs.
     core.tables().wire.fill(WireStep::NarratorAssistant, [](MainShellWindow& w) {

@@ -2,6 +2,7 @@
 // so reopening shows the same panel with its state.
 #include "desk/DeskPanels.h"
 
+#include <DockManager.h>
 #include <DockWidget.h>
 
 #include <QPointer>
@@ -12,6 +13,8 @@
 #include <QMenuBar>
 #include <QSettings>
 
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
 #include "core/UiPreferences.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
@@ -38,6 +41,7 @@
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
+#include "shell/hooks/TestHookSources.h"
 #include "shell/SymbolBus.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "data/feeds/BarFeed.h"
@@ -179,6 +183,14 @@ void registerWallMode(AppCore& core, DeskPanelsOwner* owner) {
 
 void registerDeskPanels(AppCore& core) {
     auto* owner = new DeskPanelsOwner(&core);
+    // The self-test hooks read the Overview panel's symbols wherever its dock sits.
+    TestHookSources::of(core).overviewSymbols = [](MainShellWindow& w) -> std::optional<QList<QString>> {
+        if (ads::CDockManager* manager = w.dockManager())
+            for (ads::CDockWidget* dock : manager->dockWidgetsMap())
+                if (auto* overview = qobject_cast<OverviewWindow*>(dock->widget()))
+                    return overview->symbols();
+        return std::nullopt;
+    };
     registerAliveLayer(core, owner);
     registerMarquee(core, owner);
     registerWallMode(core, owner);
@@ -205,69 +217,72 @@ void registerDeskPanels(AppCore& core) {
             owner->quote->setBidAsk(symbol, book->bestBid, book->bestAsk);
     });
 
-    core.dockBuilders().set(QStringLiteral("positionCalc"),
-                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-                                if (!dock)
-                                    return nullptr;
-                                auto* calc = new PositionCalcWindow(dock);
-                                QPointer<MainShellWindow> host(&window);
-                                // The size lands in the ticket's quantity; nothing is submitted.
-                                QObject::connect(calc, &PositionCalcWindow::sendToOrderEntry, calc,
-                                                 [host](int contracts, double, double) {
-                                                     if (!host)
-                                                         return;
-                                                     auto* ticket = panelOfDock<OrderEntryWindow>(
-                                                         host->openPanel(QStringLiteral("orderEntry")));
-                                                     if (ticket && ticket->qtyBox())
-                                                         ticket->qtyBox()->setValue(contracts);
-                                                 });
-                                return keepInDock(dock, calc);
-                            });
+    core.dockBuilders().set(
+        QStringLiteral("positionCalc"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+            if (!dock)
+                return nullptr;
+            auto* calc = new PositionCalcWindow(dock);
+            QPointer<MainShellWindow> host(&window);
+            // The size lands in the ticket's quantity; nothing is submitted.
+            QObject::connect(calc, &PositionCalcWindow::sendToOrderEntry, calc, [host](int contracts, double, double) {
+                if (!host)
+                    return;
+                auto* ticket = panelOfDock<OrderEntryWindow>(host->openPanel(QStringLiteral("orderEntry")));
+                if (ticket && ticket->qtyBox())
+                    ticket->qtyBox()->setValue(contracts);
+            });
+            return keepInDock(dock, calc);
+        });
 
-    core.dockBuilders().set(QStringLiteral("volumeProfile"),
-                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-                                if (!dock)
-                                    return nullptr;
-                                AppCore* c = window.core();
-                                auto* profile = new VolumeProfileWindow(c ? c->engine() : nullptr,
-                                                                        c ? c->symbolBus() : nullptr, dock);
-                                owner->profile = profile;
-                                refreshOnBars(window, profile);
-                                return keepInDock(dock, profile);
-                            });
+    core.dockBuilders().set(
+        QStringLiteral("volumeProfile"), [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+            if (!dock)
+                return nullptr;
+            AppCore* c = window.core();
+            auto* profile = new VolumeProfileWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
+            owner->profile = profile;
+            refreshOnBars(window, profile);
+            return keepInDock(dock, profile);
+        });
     // Each batch's last trade per symbol moves the marker; the profile itself comes from bars.
     core.receivers().summaries.fill(SummaryReceiver::VolumeProfileWindow, [owner](const SymAgg& a) {
         if (owner->profile)
             owner->profile->setLastTrade(a.symbol, a.lastPrice, a.lastSize, a.lastBuy);
     });
 
-    core.dockBuilders().set(QStringLiteral("sessionStats"),
-                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-                                if (!dock)
-                                    return nullptr;
-                                AppCore* c = window.core();
-                                auto* stats = new SessionStatsWindow(c ? c->engine() : nullptr,
-                                                                     c ? c->symbolBus() : nullptr, dock);
-                                refreshOnBars(window, stats);
-                                return keepInDock(dock, stats);
-                            });
+    core.dockBuilders().set(
+        QStringLiteral("sessionStats"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+            if (!dock)
+                return nullptr;
+            AppCore* c = window.core();
+            auto* stats = new SessionStatsWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
+            refreshOnBars(window, stats);
+            return keepInDock(dock, stats);
+        });
 
-    core.dockBuilders().set(QStringLiteral("econCalendar"),
-                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-                                if (!dock)
-                                    return nullptr;
-                                auto* calendar =
-                                    new EconCalendarWindow(window.core() ? window.core()->symbolBus() : nullptr, dock);
-                                owner->calendar = calendar;
-                                // Its events are the program's list: every chart marks them.
-                                QPointer<MainShellWindow> host(&window);
-                                QObject::connect(calendar->model(), &QAbstractItemModel::modelReset, calendar,
-                                                 [host, calendar] {
-                                                     if (host)
-                                                         markEconEventsOnCharts(*host, *calendar->model());
-                                                 });
-                                return keepInDock(dock, calendar);
-                            });
+    core.dockBuilders().set(
+        QStringLiteral("econCalendar"), [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+            if (!dock)
+                return nullptr;
+            auto* calendar = new EconCalendarWindow(window.core() ? window.core()->symbolBus() : nullptr, dock);
+            owner->calendar = calendar;
+            // Its events are the program's list: every chart marks them.
+            QPointer<MainShellWindow> host(&window);
+            QObject::connect(calendar->model(), &QAbstractItemModel::modelReset, calendar, [host, calendar] {
+                if (host)
+                    markEconEventsOnCharts(*host, *calendar->model());
+            });
+            // A chart opened later, beside the primary one or as a new
+            // primary, marks them from its first frame.
+            const auto markNewChart = [calendar](ChartCanvasV3* chart) {
+                if (chart)
+                    chart->setEconEvents(econChartMarks(*calendar->model()));
+            };
+            PrimaryChartRegistry* charts = PrimaryChartRegistry::of(window);
+            QObject::connect(charts, &PrimaryChartRegistry::extraChartBuilt, calendar, markNewChart);
+            QObject::connect(charts, &PrimaryChartRegistry::chartBuilt, calendar, markNewChart);
+            return keepInDock(dock, calendar);
+        });
     // A trade's entry snapshot names the next release while the calendar panel exists.
     TradingDesk::econSource() = [guard = QPointer<DeskPanelsOwner>(owner)](const MainShellWindow&,
                                                                            QList<CaptureEconEvent>* events) {
@@ -290,27 +305,25 @@ void registerDeskPanels(AppCore& core) {
         return keepInDock(dock, notes);
     });
 
-    core.dockBuilders().set(QStringLiteral("spreadChart"),
-                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-                                if (!dock)
-                                    return nullptr;
-                                auto* spread =
-                                    new SpreadChartWindow(window.core() ? window.core()->engine() : nullptr, dock);
-                                awaitASpreadForAShot(*spread);
-                                return keepInDock(dock, spread);
-                            });
+    core.dockBuilders().set(
+        QStringLiteral("spreadChart"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+            if (!dock)
+                return nullptr;
+            auto* spread = new SpreadChartWindow(window.core() ? window.core()->engine() : nullptr, dock);
+            awaitASpreadForAShot(*spread);
+            return keepInDock(dock, spread);
+        });
 
-    core.dockBuilders().set(QStringLiteral("reconTape"),
-                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-                                if (!dock)
-                                    return nullptr;
-                                AppCore* c = window.core();
-                                auto* tape = new ReconTapeWindow(c ? c->engine() : nullptr,
-                                                                 c ? c->symbolBus() : nullptr, dock);
-                                owner->tape = tape;
-                                awaitPrintsForAShot(*tape);
-                                return keepInDock(dock, tape);
-                            });
+    core.dockBuilders().set(
+        QStringLiteral("reconTape"), [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+            if (!dock)
+                return nullptr;
+            AppCore* c = window.core();
+            auto* tape = new ReconTapeWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
+            owner->tape = tape;
+            awaitPrintsForAShot(*tape);
+            return keepInDock(dock, tape);
+        });
     core.receivers().trades.fill(TradeReceiver::ReconTape, [owner](const TradeTickList& trades) {
         if (owner->tape)
             for (const TradeTick& t : trades)
@@ -321,35 +334,35 @@ void registerDeskPanels(AppCore& core) {
             owner->tape->model()->refreshTimeColumn();
     });
 
-    core.dockBuilders().set(QStringLiteral("multiChart"),
+    core.dockBuilders().set(
+        QStringLiteral("multiChart"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+            if (!dock)
+                return nullptr;
+            AppCore* c = window.core();
+            auto* quad = new MultiChartWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
+            if (CrosshairBus* bus = c ? c->crosshairBus() : nullptr)
+                QObject::connect(bus, &CrosshairBus::positionChanged, quad, &MultiChartWindow::setCrosshairFraction);
+            return keepInDock(dock, quad);
+        });
+
+    core.dockBuilders().set(
+        QStringLiteral("overview"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+            if (!dock)
+                return nullptr;
+            AppCore* c = window.core();
+            auto* overview = new OverviewWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
+            awaitTheTilesForAShot(*overview, c ? c->engine() : nullptr);
+            return keepInDock(dock, overview);
+        });
+
+    core.dockBuilders().set(QStringLiteral("pnlStrip"),
                             [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
                                 if (!dock)
                                     return nullptr;
-                                AppCore* c = window.core();
-                                auto* quad = new MultiChartWindow(c ? c->engine() : nullptr,
-                                                                  c ? c->symbolBus() : nullptr, dock);
-                                if (CrosshairBus* bus = c ? c->crosshairBus() : nullptr)
-                                    QObject::connect(bus, &CrosshairBus::positionChanged, quad,
-                                                     &MultiChartWindow::setCrosshairFraction);
-                                return keepInDock(dock, quad);
+                                auto* strip = new PnlStripWindow(dock);
+                                tradeARoundTripForAShot(window, *strip);
+                                return keepInDock(dock, strip);
                             });
-
-    core.dockBuilders().set(QStringLiteral("overview"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-        if (!dock)
-            return nullptr;
-        AppCore* c = window.core();
-        auto* overview = new OverviewWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
-        awaitTheTilesForAShot(*overview, c ? c->engine() : nullptr);
-        return keepInDock(dock, overview);
-    });
-
-    core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-        if (!dock)
-            return nullptr;
-        auto* strip = new PnlStripWindow(dock);
-        tradeARoundTripForAShot(window, *strip);
-        return keepInDock(dock, strip);
-    });
 
     core.dockBuilders().set(QStringLiteral("riskDashboard"),
                             [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {

@@ -70,6 +70,7 @@ public:
     bool requestCryptoData(int venue, const QStringList& symbols);
     bool requestCryptoTrade(const QString& venueKey, const QString& apiKey, bool testnet, const QStringList& symbols);
     IbkrSession* ibkrSession() const { return ibkr_; }
+    TastytradeSession* tastytradeSession() const;
     // Drops the IBKR subscriptions and the connection; false when there is no session.
     bool disconnectIbkr();
     static QString defaultIbkrGateway() { return QStringLiteral("https://127.0.0.1:5000/v1/api"); }

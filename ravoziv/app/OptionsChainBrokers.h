@@ -1,0 +1,12 @@
+// The options chain's symbol reaches the broker sessions: a symbol relayed to the chain window
+// also subscribes the chain on every broker session that is online. Wired here because the
+// options floor may be built without trading.
+#pragma once
+
+namespace quorvane {
+
+class AppCore;
+
+void registerOptionsChainBrokers(AppCore& core);
+
+} // namespace quorvane
