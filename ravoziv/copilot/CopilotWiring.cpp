@@ -28,10 +28,12 @@ void registerCopilot(AppCore& core) {
         copilot->wireAssistant(desk);
         // The co-pilot tile opens the chat.
         if (QPushButton* tile = w.veylorTile())
-            QObject::connect(tile, &QPushButton::clicked, copilot, &CopilotDesk::openChatWindow, Qt::UniqueConnection);
+            QObject::connect(tile, &QPushButton::clicked, copilot, &CopilotDesk::openChatWindow,
+                             Qt::UniqueConnection);
     });
-    p.fill(CopilotPosition::ShipDockLine,
-           [](VoiceDesk& desk, CopilotCall& c) { CopilotDesk::of(desk.window())->appendShipDockLine(c.text, false); });
+    p.fill(CopilotPosition::ShipDockLine, [](VoiceDesk& desk, CopilotCall& c) {
+        CopilotDesk::of(desk.window())->appendShipDockLine(c.text, false);
+    });
     p.fill(CopilotPosition::JournalDictation, [](VoiceDesk& desk, CopilotCall& c) {
         c.taken = CopilotDesk::of(desk.window())->tryJournalDictation(c.text, true);
     });
@@ -41,15 +43,17 @@ void registerCopilot(AppCore& core) {
     p.fill(CopilotPosition::PresetIntent, [](VoiceDesk& desk, CopilotCall& c) {
         c.taken = CopilotDesk::of(desk.window())->tryPresetRouteIntent(c.text, &c.reply);
     });
-    p.fill(CopilotPosition::Escalation,
-           [](VoiceDesk& desk, CopilotCall& c) { c.taken = CopilotDesk::of(desk.window())->escalate(desk, c.text); });
+    p.fill(CopilotPosition::Escalation, [](VoiceDesk& desk, CopilotCall& c) {
+        c.taken = CopilotDesk::of(desk.window())->escalate(desk, c.text);
+    });
     p.fill(CopilotPosition::DockForCommand, [](VoiceDesk& desk, CopilotCall& c) {
         CopilotDesk* copilot = CopilotDesk::of(desk.window());
         c.dock = c.existingOnly ? copilot->voiceExistingDockForCommand(c.commandId)
                                 : copilot->voiceDockForCommand(c.commandId);
     });
-    ActionTargets::of(core).windowActions.insert(QStringLiteral("voice.openChat"),
-                                                 [](MainShellWindow& w) { CopilotDesk::of(w)->openChatWindow(); });
+    ActionTargets::of(core).windowActions.insert(QStringLiteral("voice.openChat"), [](MainShellWindow& w) {
+        CopilotDesk::of(w)->openChatWindow();
+    });
     // The narrator exists only after the voice layer: its background prompts go to the window's
     // one assistant from here on, so only one language-model helper ever runs.
     core.tables().wire.fill(WireStep::NarratorAssistant, [](MainShellWindow& w) {

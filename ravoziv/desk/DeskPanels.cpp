@@ -217,72 +217,79 @@ void registerDeskPanels(AppCore& core) {
             owner->quote->setBidAsk(symbol, book->bestBid, book->bestAsk);
     });
 
-    core.dockBuilders().set(
-        QStringLiteral("positionCalc"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-            if (!dock)
-                return nullptr;
-            auto* calc = new PositionCalcWindow(dock);
-            QPointer<MainShellWindow> host(&window);
-            // The size lands in the ticket's quantity; nothing is submitted.
-            QObject::connect(calc, &PositionCalcWindow::sendToOrderEntry, calc, [host](int contracts, double, double) {
-                if (!host)
-                    return;
-                auto* ticket = panelOfDock<OrderEntryWindow>(host->openPanel(QStringLiteral("orderEntry")));
-                if (ticket && ticket->qtyBox())
-                    ticket->qtyBox()->setValue(contracts);
-            });
-            return keepInDock(dock, calc);
-        });
+    core.dockBuilders().set(QStringLiteral("positionCalc"),
+                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                auto* calc = new PositionCalcWindow(dock);
+                                QPointer<MainShellWindow> host(&window);
+                                // The size lands in the ticket's quantity; nothing is submitted.
+                                QObject::connect(calc, &PositionCalcWindow::sendToOrderEntry, calc,
+                                                 [host](int contracts, double, double) {
+                                                     if (!host)
+                                                         return;
+                                                     auto* ticket = panelOfDock<OrderEntryWindow>(
+                                                         host->openPanel(QStringLiteral("orderEntry")));
+                                                     if (ticket && ticket->qtyBox())
+                                                         ticket->qtyBox()->setValue(contracts);
+                                                 });
+                                return keepInDock(dock, calc);
+                            });
 
-    core.dockBuilders().set(
-        QStringLiteral("volumeProfile"), [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-            if (!dock)
-                return nullptr;
-            AppCore* c = window.core();
-            auto* profile = new VolumeProfileWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
-            owner->profile = profile;
-            refreshOnBars(window, profile);
-            return keepInDock(dock, profile);
-        });
+    core.dockBuilders().set(QStringLiteral("volumeProfile"),
+                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                AppCore* c = window.core();
+                                auto* profile = new VolumeProfileWindow(c ? c->engine() : nullptr,
+                                                                        c ? c->symbolBus() : nullptr, dock);
+                                owner->profile = profile;
+                                refreshOnBars(window, profile);
+                                return keepInDock(dock, profile);
+                            });
     // Each batch's last trade per symbol moves the marker; the profile itself comes from bars.
     core.receivers().summaries.fill(SummaryReceiver::VolumeProfileWindow, [owner](const SymAgg& a) {
         if (owner->profile)
             owner->profile->setLastTrade(a.symbol, a.lastPrice, a.lastSize, a.lastBuy);
     });
 
-    core.dockBuilders().set(
-        QStringLiteral("sessionStats"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-            if (!dock)
-                return nullptr;
-            AppCore* c = window.core();
-            auto* stats = new SessionStatsWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
-            refreshOnBars(window, stats);
-            return keepInDock(dock, stats);
-        });
+    core.dockBuilders().set(QStringLiteral("sessionStats"),
+                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                AppCore* c = window.core();
+                                auto* stats = new SessionStatsWindow(c ? c->engine() : nullptr,
+                                                                     c ? c->symbolBus() : nullptr, dock);
+                                refreshOnBars(window, stats);
+                                return keepInDock(dock, stats);
+                            });
 
-    core.dockBuilders().set(
-        QStringLiteral("econCalendar"), [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-            if (!dock)
-                return nullptr;
-            auto* calendar = new EconCalendarWindow(window.core() ? window.core()->symbolBus() : nullptr, dock);
-            owner->calendar = calendar;
-            // Its events are the program's list: every chart marks them.
-            QPointer<MainShellWindow> host(&window);
-            QObject::connect(calendar->model(), &QAbstractItemModel::modelReset, calendar, [host, calendar] {
-                if (host)
-                    markEconEventsOnCharts(*host, *calendar->model());
-            });
-            // A chart opened later, beside the primary one or as a new
-            // primary, marks them from its first frame.
-            const auto markNewChart = [calendar](ChartCanvasV3* chart) {
-                if (chart)
-                    chart->setEconEvents(econChartMarks(*calendar->model()));
-            };
-            PrimaryChartRegistry* charts = PrimaryChartRegistry::of(window);
-            QObject::connect(charts, &PrimaryChartRegistry::extraChartBuilt, calendar, markNewChart);
-            QObject::connect(charts, &PrimaryChartRegistry::chartBuilt, calendar, markNewChart);
-            return keepInDock(dock, calendar);
-        });
+    core.dockBuilders().set(QStringLiteral("econCalendar"),
+                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                auto* calendar =
+                                    new EconCalendarWindow(window.core() ? window.core()->symbolBus() : nullptr, dock);
+                                owner->calendar = calendar;
+                                // Its events are the program's list: every chart marks them.
+                                QPointer<MainShellWindow> host(&window);
+                                QObject::connect(calendar->model(), &QAbstractItemModel::modelReset, calendar,
+                                                 [host, calendar] {
+                                                     if (host)
+                                                         markEconEventsOnCharts(*host, *calendar->model());
+                                                 });
+                                // A chart opened later, beside the primary one or as a new
+                                // primary, marks them from its first frame.
+                                const auto markNewChart = [calendar](ChartCanvasV3* chart) {
+                                    if (chart)
+                                        chart->setEconEvents(econChartMarks(*calendar->model()));
+                                };
+                                PrimaryChartRegistry* charts = PrimaryChartRegistry::of(window);
+                                QObject::connect(charts, &PrimaryChartRegistry::extraChartBuilt, calendar,
+                                                 markNewChart);
+                                QObject::connect(charts, &PrimaryChartRegistry::chartBuilt, calendar, markNewChart);
+                                return keepInDock(dock, calendar);
+                            });
     // A trade's entry snapshot names the next release while the calendar panel exists.
     TradingDesk::econSource() = [guard = QPointer<DeskPanelsOwner>(owner)](const MainShellWindow&,
                                                                            QList<CaptureEconEvent>* events) {
@@ -305,25 +312,27 @@ void registerDeskPanels(AppCore& core) {
         return keepInDock(dock, notes);
     });
 
-    core.dockBuilders().set(
-        QStringLiteral("spreadChart"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-            if (!dock)
-                return nullptr;
-            auto* spread = new SpreadChartWindow(window.core() ? window.core()->engine() : nullptr, dock);
-            awaitASpreadForAShot(*spread);
-            return keepInDock(dock, spread);
-        });
+    core.dockBuilders().set(QStringLiteral("spreadChart"),
+                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                auto* spread =
+                                    new SpreadChartWindow(window.core() ? window.core()->engine() : nullptr, dock);
+                                awaitASpreadForAShot(*spread);
+                                return keepInDock(dock, spread);
+                            });
 
-    core.dockBuilders().set(
-        QStringLiteral("reconTape"), [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-            if (!dock)
-                return nullptr;
-            AppCore* c = window.core();
-            auto* tape = new ReconTapeWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
-            owner->tape = tape;
-            awaitPrintsForAShot(*tape);
-            return keepInDock(dock, tape);
-        });
+    core.dockBuilders().set(QStringLiteral("reconTape"),
+                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                if (!dock)
+                                    return nullptr;
+                                AppCore* c = window.core();
+                                auto* tape = new ReconTapeWindow(c ? c->engine() : nullptr,
+                                                                 c ? c->symbolBus() : nullptr, dock);
+                                owner->tape = tape;
+                                awaitPrintsForAShot(*tape);
+                                return keepInDock(dock, tape);
+                            });
     core.receivers().trades.fill(TradeReceiver::ReconTape, [owner](const TradeTickList& trades) {
         if (owner->tape)
             for (const TradeTick& t : trades)
@@ -334,35 +343,35 @@ void registerDeskPanels(AppCore& core) {
             owner->tape->model()->refreshTimeColumn();
     });
 
-    core.dockBuilders().set(
-        QStringLiteral("multiChart"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-            if (!dock)
-                return nullptr;
-            AppCore* c = window.core();
-            auto* quad = new MultiChartWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
-            if (CrosshairBus* bus = c ? c->crosshairBus() : nullptr)
-                QObject::connect(bus, &CrosshairBus::positionChanged, quad, &MultiChartWindow::setCrosshairFraction);
-            return keepInDock(dock, quad);
-        });
-
-    core.dockBuilders().set(
-        QStringLiteral("overview"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
-            if (!dock)
-                return nullptr;
-            AppCore* c = window.core();
-            auto* overview = new OverviewWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
-            awaitTheTilesForAShot(*overview, c ? c->engine() : nullptr);
-            return keepInDock(dock, overview);
-        });
-
-    core.dockBuilders().set(QStringLiteral("pnlStrip"),
+    core.dockBuilders().set(QStringLiteral("multiChart"),
                             [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
                                 if (!dock)
                                     return nullptr;
-                                auto* strip = new PnlStripWindow(dock);
-                                tradeARoundTripForAShot(window, *strip);
-                                return keepInDock(dock, strip);
+                                AppCore* c = window.core();
+                                auto* quad = new MultiChartWindow(c ? c->engine() : nullptr,
+                                                                  c ? c->symbolBus() : nullptr, dock);
+                                if (CrosshairBus* bus = c ? c->crosshairBus() : nullptr)
+                                    QObject::connect(bus, &CrosshairBus::positionChanged, quad,
+                                                     &MultiChartWindow::setCrosshairFraction);
+                                return keepInDock(dock, quad);
                             });
+
+    core.dockBuilders().set(QStringLiteral("overview"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        AppCore* c = window.core();
+        auto* overview = new OverviewWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
+        awaitTheTilesForAShot(*overview, c ? c->engine() : nullptr);
+        return keepInDock(dock, overview);
+    });
+
+    core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+        if (!dock)
+            return nullptr;
+        auto* strip = new PnlStripWindow(dock);
+        tradeARoundTripForAShot(window, *strip);
+        return keepInDock(dock, strip);
+    });
 
     core.dockBuilders().set(QStringLiteral("riskDashboard"),
                             [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {

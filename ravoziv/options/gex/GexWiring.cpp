@@ -191,8 +191,7 @@ void GexWindowWiring::applyGexToSurfaces() {
     for (const QString& g : armedSymbols())
         gammaalerts::syncSymbol(m_window, g, m_cycle->cache(), m_gammaMemory);
     // New walls and flips reach the narrator's watched levels at once.
-    if (auto* narration =
-            m_window.findChild<ShipWatchWiring*>(QStringLiteral("shipWatchWiring"), Qt::FindDirectChildrenOnly))
+    if (auto* narration = m_window.findChild<ShipWatchWiring*>(QStringLiteral("shipWatchWiring"), Qt::FindDirectChildrenOnly))
         narration->pushShipWatchLevels(m_window.onScreenFocusSymbol());
 }
 
