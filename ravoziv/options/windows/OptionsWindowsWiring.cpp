@@ -62,8 +62,7 @@ QWidget* buildStrategyBuilderDock(MainShellWindow& window, ads::CDockWidget* doc
     if (!dock)
         return nullptr;
     AppCore* core = window.core();
-    auto* builder =
-        new StrategyBuilderWindow(core ? core->engine() : nullptr, core ? core->symbolBus() : nullptr, dock);
+    auto* builder = new StrategyBuilderWindow(core ? core->engine() : nullptr, core ? core->symbolBus() : nullptr, dock);
     dock->setWidget(builder);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
     QObject::connect(builder, &StrategyBuilderWindow::legSubmitted, &window, &handleStrategyLeg);
