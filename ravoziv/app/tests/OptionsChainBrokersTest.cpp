@@ -17,9 +17,11 @@
 #include "trading/sessions/IbkrSession.h"
 #include "trading/sessions/TastytradeSession.h"
 
+#include <DockManager.h>
 #include <DockWidget.h>
 
 #include <QSettings>
+#include <memory>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -34,16 +36,34 @@ namespace {
 
 class OptionsChainBrokersTest : public testkit::TerminalFixture {
 protected:
-    void TearDown() override { optionsChainSubscriber() = {}; }
-
-    OptionsChainWindow* openChain(AppCore& core, MainShellWindow& window, ads::CDockWidget** dockOut) {
-        ads::CDockWidget* dock = window.panelDocks()->newDock(QStringLiteral("Options Chain"));
-        dock->setObjectName(QStringLiteral("options-chain-panel"));
-        const DockBuilder* builder = core.dockBuilders().find(QStringLiteral("optionsChain"));
-        EXPECT_NE(builder, nullptr);
-        *dockOut = dock;
-        return builder ? qobject_cast<OptionsChainWindow*>((*builder)(window, dock)) : nullptr;
+    void TearDown() override {
+        window.reset();
+        core.reset();
+        optionsChainSubscriber() = {};
+        brokerChainSymbolSource() = {};
     }
+    // A window with the options windows and their broker wiring, and its chain dock open.
+    MainShellWindow& launch() {
+        core = std::make_unique<AppCore>(&engine, &dispatcher);
+        registerOptionsWindows(*core);
+        registerOptionsChainBrokers(*core);
+        window = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
+        dock = window->panelDocks()->newDock(QStringLiteral("Options Chain"));
+        dock->setObjectName(QStringLiteral("options-chain-panel"));
+        window->dockManager()->addDockWidget(ads::RightDockWidgetArea, dock);
+        const DockBuilder* builder = core->dockBuilders().find(QStringLiteral("optionsChain"));
+        EXPECT_NE(builder, nullptr);
+        chain = builder ? qobject_cast<OptionsChainWindow*>((*builder)(*window, dock)) : nullptr;
+        return *window;
+    }
+    void publish(const QString& symbol) {
+        LinkGroupManager* groups = core->linkGroups();
+        groups->publish(groups->groupOf(dock->objectName()), symbol);
+    }
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<MainShellWindow> window;
+    ads::CDockWidget* dock = nullptr;
+    OptionsChainWindow* chain = nullptr;
 };
 
 // How many requests of the peer asked for the text in their target.
@@ -66,12 +86,9 @@ TEST_F(OptionsChainBrokersTest, ARelayedSymbolSubscribesTheChainOnEveryOnlineSes
     tasty.set_chain("NQ", TastytradePeer::chain_body("NQ", 5));
     QSettings().setValue("brokerHosts/tastytrade", QString::fromStdString(tasty.base_url()));
 
-    AppCore core(&engine, &dispatcher);
-    registerOptionsWindows(core);
-    registerOptionsChainBrokers(core);
-    MainShellWindow window(&core, nullptr, true);
-
-    BrokerSessions& sessions = ensureBrokerSessions(window);
+    MainShellWindow& w = launch();
+    ASSERT_NE(chain, nullptr);
+    BrokerSessions& sessions = ensureBrokerSessions(w);
     IbkrSession* ibkr = sessions.ensureIbkrSession(
         {QString::fromStdString(ibkrGateway.url("/v1/api")), QStringLiteral("DU1"), QStringLiteral("NASDAQ")});
     ASSERT_TRUE(ibkr->connectToBroker()) << ibkr->lastError.toStdString();
@@ -82,12 +99,7 @@ TEST_F(OptionsChainBrokersTest, ARelayedSymbolSubscribesTheChainOnEveryOnlineSes
     ASSERT_TRUE(tt->connectToBroker()) << tt->lastError.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tt->isOnline(); }, 5000));
 
-    ads::CDockWidget* dock = nullptr;
-    OptionsChainWindow* chain = openChain(core, window, &dock);
-    ASSERT_NE(chain, nullptr);
-    LinkGroupManager* groups = core.linkGroups();
-    ASSERT_NE(groups, nullptr);
-    groups->publish(groups->groupOf(dock->objectName()), QStringLiteral("NQ"));
+    publish(QStringLiteral("NQ"));
     EXPECT_EQ(chain->symbol(), QStringLiteral("NQ"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ocbAsked(ibkrGateway.requests(), "symbols=NQ") > 0; }, 5000))
         << "the IBKR session looks the underlying up";
@@ -97,33 +109,44 @@ TEST_F(OptionsChainBrokersTest, ARelayedSymbolSubscribesTheChainOnEveryOnlineSes
     // A blank symbol moves only the chain window; no session asks for anything.
     const int ibkrBefore = ocbAsked(ibkrGateway.requests(), "symbols=");
     const int tastyBefore = ocbAsked(tasty.broker().requests(), "/option-chains/");
-    optionsChainSubscriber()(window, QStringLiteral("   "));
-    groups->publish(groups->groupOf(dock->objectName()), QStringLiteral("   "));
+    optionsChainSubscriber()(w, QStringLiteral("   "));
+    publish(QStringLiteral("   "));
     QTest::qWait(200);
     EXPECT_EQ(ocbAsked(ibkrGateway.requests(), "symbols="), ibkrBefore);
     EXPECT_EQ(ocbAsked(tasty.broker().requests(), "/option-chains/"), tastyBefore);
 }
 
-TEST_F(OptionsChainBrokersTest, WithoutSessionsTheRelayOnlyMovesTheWindow) {
-    AppCore core(&engine, &dispatcher);
-    registerOptionsWindows(core);
-    registerOptionsChainBrokers(core);
-    MainShellWindow window(&core, nullptr, true);
-    ads::CDockWidget* dock = nullptr;
-    OptionsChainWindow* chain = openChain(core, window, &dock);
+TEST_F(OptionsChainBrokersTest, ASessionConnectedWithoutAnUnderlyingTakesTheChainWindows) {
+    TastytradePeer tasty(FakeBroker::Options{.tls = false});
+    tasty.set_chain("SPY", TastytradePeer::chain_body("SPY", 5));
+    QSettings().setValue("brokerHosts/tastytrade", QString::fromStdString(tasty.base_url()));
+    world.keychain.entries.insert(QStringLiteral("tastytrade-password"),
+                                  QString::fromLatin1(TastytradePeer::kPassword));
+
+    MainShellWindow& w = launch();
     ASSERT_NE(chain, nullptr);
-    LinkGroupManager* groups = core.linkGroups();
-    groups->publish(groups->groupOf(dock->objectName()), QStringLiteral("SPY"));
+    publish(QStringLiteral("SPY"));
+    ASSERT_EQ(chain->symbol(), QStringLiteral("SPY"));
+
+    ASSERT_TRUE(ensureBrokerSessions(w).requestTastytrade(QString::fromLatin1(TastytradePeer::kLogin), QString()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ocbAsked(tasty.broker().requests(), "/option-chains/SPY") > 0; }, 5000))
+        << "the session asked for the chain the window shows";
+}
+
+TEST_F(OptionsChainBrokersTest, WithoutSessionsTheRelayOnlyMovesTheWindow) {
+    MainShellWindow& w = launch();
+    ASSERT_NE(chain, nullptr);
+    publish(QStringLiteral("SPY"));
     EXPECT_EQ(chain->symbol(), QStringLiteral("SPY"));
-    EXPECT_EQ(window.findChild<BrokerSessions*>(QStringLiteral("brokerSessions")), nullptr)
+    EXPECT_EQ(w.findChild<BrokerSessions*>(QStringLiteral("brokerSessions")), nullptr)
         << "no session is made on the trader's behalf";
 
     // An offline session (never connected) is not asked either.
-    BrokerSessions& sessions = ensureBrokerSessions(window);
+    BrokerSessions& sessions = ensureBrokerSessions(w);
     IbkrSession* ibkr = sessions.ensureIbkrSession(
         {QStringLiteral("https://127.0.0.1:1/v1/api"), QStringLiteral("DU1"), QStringLiteral("NASDAQ")});
     ibkr->lastError.clear();
-    groups->publish(groups->groupOf(dock->objectName()), QStringLiteral("QQQ"));
+    publish(QStringLiteral("QQQ"));
     EXPECT_EQ(chain->symbol(), QStringLiteral("QQQ"));
     EXPECT_TRUE(ibkr->lastError.isEmpty()) << "an offline session is not asked: " << ibkr->lastError.toStdString();
 }

@@ -102,4 +102,10 @@ private:
 // connection row, the status bar, the ladders by name and the snapshot store.
 BrokerSessions& ensureBrokerSessions(MainShellWindow& window);
 
+// The symbol the window's options chain shows (empty without one), which a session connected
+// without an underlying of its own subscribes. The chain lives on another floor: the entry
+// fills this.
+using BrokerChainSymbolSource = std::function<QString(MainShellWindow& window)>;
+BrokerChainSymbolSource& brokerChainSymbolSource();
+
 } // namespace quorvane

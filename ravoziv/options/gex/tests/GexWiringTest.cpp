@@ -38,6 +38,15 @@ namespace {
 
 class GexWiringTest : public testkit::TerminalFixture {
 protected:
+    // The window's service is this loopback one, with no fixtures in between.
+    bool serveFrom(testkit::HttpService& service) {
+        if (!service.start())
+            return false;
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+            sandbox.setEnv(name, {});
+        return true;
+    }
     QWidget* build(AppCore& core, MainShellWindow& window, const char* key, const char* objectName) {
         ads::CDockWidget* dock = window.panelDocks()->newDock(QStringLiteral("panel"));
         dock->setObjectName(QString::fromLatin1(objectName));
@@ -51,10 +60,7 @@ protected:
 
 TEST_F(GexWiringTest, OneRefreshFeedsEveryGammaSurfaceOfTheWindow) {
     testkit::HttpService service;
-    ASSERT_TRUE(service.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
-    for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
-        sandbox.setEnv(name, {});
+    ASSERT_TRUE(serveFrom(service));
     service.setReply("/api/gex/public?symbol=ES",
                      HttpReply::json(R"({"symbol":"ES","callWall":5100,"putWall":4900,"spot":5000,)"
                                      R"("strikes":[{"strike":5000,"net_gex":1},{"strike":5005,"net_gex":2}]})"));
@@ -119,10 +125,7 @@ TEST_F(GexWiringTest, OneRefreshFeedsEveryGammaSurfaceOfTheWindow) {
 
 TEST_F(GexWiringTest, AddAnotherOpensTheMainProfileThenPinnedExtras) {
     testkit::HttpService service;
-    ASSERT_TRUE(service.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
-    for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
-        sandbox.setEnv(name, {});
+    ASSERT_TRUE(serveFrom(service));
     service.setReply("/api/gex/public", HttpReply::withStatus(503));
 
     AppCore core(&engine, &dispatcher);
@@ -187,10 +190,7 @@ TEST_F(GexWiringTest, AddAnotherOpensTheMainProfileThenPinnedExtras) {
 
 TEST_F(GexWiringTest, GammaCommandsActOnTheFocusedPanelOnly) {
     testkit::HttpService service;
-    ASSERT_TRUE(service.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
-    for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
-        sandbox.setEnv(name, {});
+    ASSERT_TRUE(serveFrom(service));
     service.setReply("/api/gex/public", HttpReply::withStatus(503));
 
     AppCore core(&engine, &dispatcher);
@@ -235,10 +235,7 @@ TEST_F(GexWiringTest, GammaCommandsActOnTheFocusedPanelOnly) {
 
 TEST_F(GexWiringTest, AnExtraProfileTakesPrintsFromTheTradeBusUntilItCloses) {
     testkit::HttpService service;
-    ASSERT_TRUE(service.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
-    for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
-        sandbox.setEnv(name, {});
+    ASSERT_TRUE(serveFrom(service));
     service.setReply("/api/gex/public", HttpReply::withStatus(503));
 
     AppCore core(&engine, &dispatcher);
