@@ -1,6 +1,7 @@
 // A chart opened beside the primary one joins what the primary chart joins, in a full window:
 // the film room, the pattern memory, its recorded heat history and period levels (at once and
-// on every symbol it moves to), the calendar's event marks and its own theme editor.
+// on every symbol it moves to, as the primary chart does), the calendar's event marks and its
+// own theme editor.
 #include "app/Subsystems.h"
 
 #include "HttpService.h"
@@ -109,6 +110,12 @@ TEST_F(ExtraChartJoinsTest, AnExtraChartJoinsWhatThePrimaryChartJoins) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart->property("_heatSeedSym").toString() == "CL@ok"; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return askedSymbols("/api/chart/levels").contains("CL"); }, 5000));
     EXPECT_TRUE(askedSymbols("/replay/depth/episodes").contains("CL"));
+
+    // The primary chart follows its symbol the same way.
+    ChartCanvasV3* primary = PrimaryChartRegistry::of(window)->chart;
+    primary->setSymbol(QStringLiteral("GC"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return primary->property("_heatSeedSym").toString() == "GC@ok"; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return askedSymbols("/api/chart/levels").contains("GC"); }, 5000));
 
     // The film room and the pattern memory open from the extra chart's menu.
     const auto films = [&] {

@@ -88,8 +88,14 @@ GexWindowWiring::GexWindowWiring(MainShellWindow& window) : QObject(&window), m_
             s->refreshNow();
     };
     m_cycle->setHooks(hooks);
-    if (PrimaryChartRegistry* charts = PrimaryChartRegistry::of(m_window))
+    if (PrimaryChartRegistry* charts = PrimaryChartRegistry::of(m_window)) {
         connect(charts, &PrimaryChartRegistry::extraChartBuilt, this, &GexWindowWiring::joinExtraChart);
+        // The primary chart fetches its feeds for every symbol it moves to, as extra charts do.
+        connect(charts, &PrimaryChartRegistry::chartBuilt, this,
+                [](ChartCanvasV3* chart) { followChartSymbol(chart, false); });
+        if (charts->chart)
+            followChartSymbol(charts->chart, false);
+    }
     if (SignInService* s = SignInService::find(m_window.core()))
         connect(s, &SignInService::tokenChanged, this, [this] {
             m_cycle->onTokenChanged();
@@ -283,8 +289,15 @@ void GexWindowWiring::joinExtraChart(ChartCanvasV3* chart) {
             if (const QString symbol = canonicalUserSymbol(guard->symbol()); !symbol.isEmpty())
                 fetchChartFeedsFor(guard, symbol);
     });
-    connect(chart, &ChartCanvasV3::symbolChanged, chart, [guard](const QString& raw) {
-        if (const QString symbol = canonicalUserSymbol(raw); guard && !symbol.isEmpty())
+    followChartSymbol(chart, true);
+}
+
+void GexWindowWiring::followChartSymbol(ChartCanvasV3* chart, bool canonical) {
+    if (!chart)
+        return;
+    QPointer<ChartCanvasV3> guard(chart);
+    connect(chart, &ChartCanvasV3::symbolChanged, chart, [guard, canonical](const QString& raw) {
+        if (const QString symbol = canonical ? canonicalUserSymbol(raw) : raw; guard && !symbol.isEmpty())
             fetchChartFeedsFor(guard, symbol);
     });
 }

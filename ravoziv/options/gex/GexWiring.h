@@ -66,6 +66,8 @@ public:
     // A chart opened beside the primary one fetches its feeds once it stands and on every
     // symbol it moves to.
     void joinExtraChart(ChartCanvasV3* chart);
+    // A chart's feeds follow its symbol (an extra chart's made canonical first).
+    static void followChartSymbol(ChartCanvasV3* chart, bool canonical);
 
 public slots:
     void fetchGex();
