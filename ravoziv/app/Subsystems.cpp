@@ -9,6 +9,7 @@
 #include "app/ActionTargetsRegistration.h"
 #include "app/CaptureLabelWiring.h"
 #include "app/DeskGammaWiring.h"
+#include "app/OptionsChainBrokers.h"
 #include "app/MechanicalTagWiring.h"
 #include "app/OrderflowThemeWiring.h"
 #include "app/ShowTradeOnChart.h"
@@ -136,6 +137,7 @@ void installSubsystems(AppCore& core) {
     registerMechanicalTags(core);
     registerOrderflowTheme(core);
     registerOptionsWindows(core);
+    registerOptionsChainBrokers(core);
     registerChartGrid(core);
     registerExtraCharts(core);
     registerSignInGate(core);

@@ -46,9 +46,13 @@ public:
     // hooks every one of them, not only the one there was at start-up (a closed dock comes
     // back with a new chart).
     void announceBuilt(ChartCanvasV3* built) { emit chartBuilt(built); }
+    // The same for a chart opened beside the primary one (made or restored), once it is wired:
+    // the floors above join it as they join the primary chart.
+    void announceExtraBuilt(ChartCanvasV3* built) { emit extraChartBuilt(built); }
 
 signals:
     void chartBuilt(ChartCanvasV3* chart);
+    void extraChartBuilt(ChartCanvasV3* chart);
 
 private:
     std::unique_ptr<ChartTheme> m_theme;

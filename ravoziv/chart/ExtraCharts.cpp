@@ -29,6 +29,7 @@
 #include "shell/TimeframeBus.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
+#include "shell/hooks/TestHookSources.h"
 
 namespace quorvane {
 namespace {
@@ -137,6 +138,7 @@ ChartCanvasV3* fillExtraChartDock(MainShellWindow& window, ads::CDockWidget* doc
     };
     fetchGex();
     QObject::connect(chart, &ChartCanvasV3::symbolChanged, chart, [fetchGex](const QString&) { fetchGex(); });
+    registry->announceExtraBuilt(chart);
     return chart;
 }
 
@@ -212,6 +214,20 @@ void onAddAnotherChartV3(MainShellWindow& window) {
 }
 
 void registerExtraCharts(AppCore& core) {
+    // What the self-test hooks read off any chart panel, the primary or an extra one.
+    TestHookSources& hooks = TestHookSources::of(core);
+    hooks.chartGexLevelCount = [](QWidget* w) {
+        auto* chart = qobject_cast<ChartCanvasV3*>(w);
+        return chart ? chart->gexLevelCountForTest() : -1;
+    };
+    hooks.chartGexEnabled = [](QWidget* w) {
+        auto* chart = qobject_cast<ChartCanvasV3*>(w);
+        return chart && chart->isGexEnabled();
+    };
+    hooks.chartLastTrade = [](QWidget* w) {
+        auto* chart = qobject_cast<ChartCanvasV3*>(w);
+        return chart ? chart->lastTradePrice() : 0.0;
+    };
     // With a dock the workspace restore made (its saved name kept), the chart is built into it
     // and the restore records it; without one, the window's slot is asking for another chart.
     core.dockBuilders().set(QLatin1String(kExtraChartBuilderKey),

@@ -9,12 +9,17 @@
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
+#include "shell/hooks/TestHookSources.h"
 #include "voicedesk/VoiceDesk.h"
 #include "voicedesk/VoiceRoad.h"
 
 namespace quorvane {
 
 void registerCopilot(AppCore& core) {
+    // The self-test hooks type into the chat's command intents, answered in its transcript.
+    TestHookSources::of(core).submitChatText = [](MainShellWindow& w, const QString& text) {
+        return CopilotDesk::of(w)->routeChatIntent(text);
+    };
     VoiceRoad& road = VoiceRoad::of(core);
     auto& p = road.positions;
     p.fill(CopilotPosition::Assistant, [](VoiceDesk& desk, CopilotCall&) {

@@ -2,6 +2,7 @@
 // so reopening shows the same panel with its state.
 #include "desk/DeskPanels.h"
 
+#include <DockManager.h>
 #include <DockWidget.h>
 
 #include <QPointer>
@@ -12,6 +13,8 @@
 #include <QMenuBar>
 #include <QSettings>
 
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartDock.h"
 #include "core/UiPreferences.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
@@ -38,6 +41,7 @@
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
+#include "shell/hooks/TestHookSources.h"
 #include "shell/SymbolBus.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "data/feeds/BarFeed.h"
@@ -179,6 +183,14 @@ void registerWallMode(AppCore& core, DeskPanelsOwner* owner) {
 
 void registerDeskPanels(AppCore& core) {
     auto* owner = new DeskPanelsOwner(&core);
+    // The self-test hooks read the Overview panel's symbols wherever its dock sits.
+    TestHookSources::of(core).overviewSymbols = [](MainShellWindow& w) -> std::optional<QList<QString>> {
+        if (ads::CDockManager* manager = w.dockManager())
+            for (ads::CDockWidget* dock : manager->dockWidgetsMap())
+                if (auto* overview = qobject_cast<OverviewWindow*>(dock->widget()))
+                    return overview->symbols();
+        return std::nullopt;
+    };
     registerAliveLayer(core, owner);
     registerMarquee(core, owner);
     registerWallMode(core, owner);
@@ -266,6 +278,16 @@ void registerDeskPanels(AppCore& core) {
                                                      if (host)
                                                          markEconEventsOnCharts(*host, *calendar->model());
                                                  });
+                                // A chart opened later, beside the primary one or as a new
+                                // primary, marks them from its first frame.
+                                const auto markNewChart = [calendar](ChartCanvasV3* chart) {
+                                    if (chart)
+                                        chart->setEconEvents(econChartMarks(*calendar->model()));
+                                };
+                                PrimaryChartRegistry* charts = PrimaryChartRegistry::of(window);
+                                QObject::connect(charts, &PrimaryChartRegistry::extraChartBuilt, calendar,
+                                                 markNewChart);
+                                QObject::connect(charts, &PrimaryChartRegistry::chartBuilt, calendar, markNewChart);
                                 return keepInDock(dock, calendar);
                             });
     // A trade's entry snapshot names the next release while the calendar panel exists.

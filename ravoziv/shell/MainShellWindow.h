@@ -55,6 +55,7 @@ class SymbolBus;
 class TickCoalescer;
 class TimeframeBus;
 class TradeBus;
+struct RavozivGexLevel;
 class TurretStrip;
 class WsStreamClient;
 
@@ -209,6 +210,25 @@ public:
     QList<QString> chartV3AreaDockNamesForTest() const;
     void setExtraChartSymbolForTest(int n, const QString& symbol);
     void broadcastFakeTradeForTest(const QString& symbol, double price);
+    QList<QString> overviewSymbolsForTest() const;
+    void injectGexForTest(const QString& symbol, const QList<RavozivGexLevel>& levels);
+    int chartGexLevelCountBySymbolForTest(const QString& symbol) const;
+    bool chartGexEnabledBySymbolForTest(const QString& symbol) const;
+    int chartGexLevelCountByObjNameForTest(const QString& objectName) const;
+    int primaryChartGexLevelCountForTest() const;
+    int gexCacheLevelCountForTest(const QString& symbol) const;
+    int footprintGexLevelCountForTest() const;
+    bool footprintGexEnabledForTest() const;
+    QString footprintSymbolForTest() const;
+    void revealFootprintForTest();
+    int tpoGexLevelCountForTest() const;
+    bool tpoGexEnabledForTest() const;
+    QString tpoSymbolForTest() const;
+    double extraChartLastTradeForTest(int n) const;
+    bool submitChatTextForTest(const QString& text);
+    // Damages the primary chart dock: "close", "autohide", "restore" (closed, saved, shown,
+    // then the saved state restored) or, for any other text, removed from the dock manager.
+    void simulateLostChartDockForTest(const QString& mode);
     struct ChartDockState {
         bool dockNull = true;
         bool areaNull = true;

@@ -35,13 +35,18 @@
 #include "shell/docks/DockGeometry.h"
 #include "shell/docks/PanelDocks.h"
 #include "shell/feeds/WindowFeeds.h"
+#include "shell/hooks/TestHookSources.h"
 #include "data/feeds/BarFeed.h"
+#include "data/TradeBus.h"
 
 #include <DockAreaWidget.h>
 #include <DockManager.h>
 #include <DockWidget.h>
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDebug>
 #include <QSettings>
 #include <QStatusBar>
@@ -83,6 +88,14 @@ GexWindowWiring::GexWindowWiring(MainShellWindow& window) : QObject(&window), m_
             s->refreshNow();
     };
     m_cycle->setHooks(hooks);
+    if (PrimaryChartRegistry* charts = PrimaryChartRegistry::of(m_window)) {
+        connect(charts, &PrimaryChartRegistry::extraChartBuilt, this, &GexWindowWiring::joinExtraChart);
+        // The primary chart fetches its feeds for every symbol it moves to, as extra charts do.
+        connect(charts, &PrimaryChartRegistry::chartBuilt, this,
+                [](ChartCanvasV3* chart) { followChartSymbol(chart, false); });
+        if (charts->chart)
+            followChartSymbol(charts->chart, false);
+    }
     if (SignInService* s = SignInService::find(m_window.core()))
         connect(s, &SignInService::tokenChanged, this, [this] {
             m_cycle->onTokenChanged();
@@ -216,14 +229,77 @@ void GexWindowWiring::fetchPeriodLevels(ChartCanvasV3* chart, const QString& sym
     fetcher->fetch(QStringLiteral("/api/chart/levels?symbol=%1").arg(symbol), 15000);
 }
 
+void GexWindowWiring::fetchHeatHistory(ChartCanvasV3* chart, const QString& symbol) {
+    if (!chart)
+        return;
+    const std::optional<HeatHistoryRequest> request =
+        heatHistoryRequest(chart->isHeatmapEnabled(), chart->property("_heatSeedSym").toString(), symbol,
+                           QDateTime::currentMSecsSinceEpoch(), chart->loadedFirstBarMs());
+    if (!request)
+        return;
+    chart->setProperty("_heatSeedSym", request->marker);
+    auto* fetcher = new PanelDataFetcher(chart);
+    QPointer<ChartCanvasV3> guard(chart);
+    QObject::connect(fetcher, &PanelDataFetcher::fetched, chart, [fetcher, guard, symbol](const QByteArray& body) {
+        fetcher->deleteLater();
+        if (!guard)
+            return;
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject())
+            return;
+        const QJsonArray episodes = doc.object().value(QStringLiteral("episodes")).toArray();
+        // An empty answer keeps the attempt's marker, so the next try waits for the next bucket.
+        if (episodes.isEmpty())
+            return;
+        guard->seedHeatHistory(episodes);
+        guard->setProperty("_heatSeedSym", symbol + QStringLiteral("@ok"));
+    });
+    QObject::connect(fetcher, &PanelDataFetcher::failed, chart, [fetcher, guard, symbol](const QString& reason) {
+        qDebug() << "heat-history fetch failed" << symbol << fetcher->lastHttpStatus() << reason;
+        if (guard && !symbol.isEmpty())
+            guard->setProperty("_heatSeedSym", QString());
+        fetcher->deleteLater();
+    });
+    fetcher->fetch(request->path, request->timeoutMs);
+}
+
+void GexWindowWiring::fetchChartFeedsFor(ChartCanvasV3* chart, const QString& symbol) {
+    fetchHeatHistory(chart, symbol);
+    fetchPeriodLevels(chart, symbol);
+}
+
 void GexWindowWiring::fetchChartFeeds() {
     const GexSurfaceSet s = surfaces();
     if (s.primaryChart && !s.primaryChart->symbol().isEmpty())
-        fetchPeriodLevels(s.primaryChart, s.primaryChart->symbol());
+        fetchChartFeedsFor(s.primaryChart, s.primaryChart->symbol());
     for (const GexSurfaceSet::Extra& e : s.extras)
         if (auto* chart = e.kind == QLatin1String("chartV3") ? qobject_cast<ChartCanvasV3*>(e.widget) : nullptr)
             if (const QString symbol = canonicalUserSymbol(chart->symbol()); !symbol.isEmpty())
-                fetchPeriodLevels(chart, symbol);
+                fetchChartFeedsFor(chart, symbol);
+}
+
+void GexWindowWiring::joinExtraChart(ChartCanvasV3* chart) {
+    if (!chart)
+        return;
+    // Once the chart stands (its restore has handed it its symbol), then on every new symbol.
+    QPointer<ChartCanvasV3> guard(chart);
+    QTimer::singleShot(0, chart, [guard] {
+        if (guard)
+            if (const QString symbol = canonicalUserSymbol(guard->symbol()); !symbol.isEmpty())
+                fetchChartFeedsFor(guard, symbol);
+    });
+    followChartSymbol(chart, true);
+}
+
+void GexWindowWiring::followChartSymbol(ChartCanvasV3* chart, bool canonical) {
+    if (!chart)
+        return;
+    QPointer<ChartCanvasV3> guard(chart);
+    connect(chart, &ChartCanvasV3::symbolChanged, chart, [guard, canonical](const QString& raw) {
+        if (const QString symbol = canonical ? canonicalUserSymbol(raw) : raw; guard && !symbol.isEmpty())
+            fetchChartFeedsFor(guard, symbol);
+    });
 }
 
 void GexWindowWiring::ensureArmedLoaded() {
@@ -274,6 +350,22 @@ void gexEnsureBars(MainShellWindow& window, const QString& symbol) {
         feeds->barFeed()->ensureSymbol(symbol);
 }
 
+// A profile beside the main one takes its prints straight from the trade bus, queued like the
+// window's own handlers; the connection goes with the panel when its dock closes. The
+// per-symbol fan-out feeds the main profile only, so no panel counts a print twice.
+void gexFollowTradeBus(MainShellWindow& window, GexProfileWindow* panel) {
+    TradeBus* trades = window.tradeBus();
+    if (!trades || !panel)
+        return;
+    QObject::connect(
+        trades, &TradeBus::tradesReceived, panel,
+        [panel](const TradeTickList& batch) {
+            for (const TradeTick& t : batch)
+                panel->setLastTrade(t.symbol, t.price, t.size, t.buy);
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 QWidget* buildGexProfileDock(MainShellWindow& window, ads::CDockWidget* dock) {
@@ -288,6 +380,8 @@ QWidget* buildGexProfileDock(MainShellWindow& window, ads::CDockWidget* dock) {
         panel->setTheme(reg->chartTheme());
     if (primary)
         wiring->primaryPanel = panel;
+    else
+        gexFollowTradeBus(window, panel);
     panel->setAlertsArmed(wiring->armedSymbols().contains(gexSymbolFor(panel->symbol())));
     QObject::connect(panel, &GexProfileWindow::gammaAlertsToggled, wiring,
                      [wiring](const QString& symbol, bool armed) { wiring->setGammaAlertsArmed(symbol, armed); });
@@ -339,6 +433,7 @@ ads::CDockWidget* makeGexProfileInstance(MainShellWindow& window, const QString&
     record.symbol = pinned;
     record.seq = n;
     docks->extraPanels().add(record);
+    gexFollowTradeBus(window, panel);
     gexEnsureBars(window, pinned);
     QPointer<ads::CDockWidget> guard(dock);
     QObject::connect(panel, &GexProfileWindow::pinnedSymbolChanged, wiring,
@@ -393,6 +488,19 @@ void addAnotherGexProfile(MainShellWindow& window) {
 }
 
 void registerGammaSubsystem(AppCore& core) {
+    // The self-test hooks store levels in the window's cache as given and read it back.
+    TestHookSources& hooks = TestHookSources::of(core);
+    hooks.injectGex = [](MainShellWindow& w, const QString& symbol, const QList<RavozivGexLevel>& levels) {
+        GexWindowWiring* wiring = GexWindowWiring::of(w);
+        wiring->cycle()->cache().gexLevelCache.insert(symbol, levels);
+        wiring->applyGexToSurfaces();
+    };
+    hooks.gexCacheLevelCount = [](MainShellWindow& w, const QString& symbol) -> std::optional<int> {
+        const QString key = gexSymbolFor(symbol);
+        if (key.isEmpty())
+            return std::nullopt;
+        return int(GexWindowWiring::of(w)->cycle()->cache().gexLevelCache.value(key).size());
+    };
     // The alerts model evaluates the automatic gamma alerts: the panels' toggle arms.
     GexProfileWindow::setGammaAlertsAvailable(true);
     ActionTargets::of(core).windowActions.insert(QStringLiteral("panel.gamma.addAnother"), &addAnotherGexProfile);
@@ -407,13 +515,13 @@ void registerGammaSubsystem(AppCore& core) {
         QTimer::singleShot(3000, Qt::CoarseTimer, wiring, [wiring] {
             const GexSurfaceSet s = wiring->surfaces();
             if (s.primaryChart && !s.primaryChart->symbol().isEmpty())
-                GexWindowWiring::fetchPeriodLevels(s.primaryChart, s.primaryChart->symbol());
+                GexWindowWiring::fetchChartFeedsFor(s.primaryChart, s.primaryChart->symbol());
         });
     });
     core.receivers().summaries.fill(SummaryReceiver::GexProfileWindow, [&core](const SymAgg& agg) {
         Q_UNUSED(core);
         for (GexWindowWiring* wiring : GexWindowWiring::allWirings())
-            for (GexProfileWindow* panel : wiring->gammaPanels())
+            if (GexProfileWindow* panel = wiring->primaryPanel)
                 panel->setLastTrade(agg.symbol, agg.lastPrice, agg.lastSize, agg.lastBuy);
     });
     // The focused gamma panel's commands.

@@ -48,10 +48,11 @@ QWidget* buildOptionsChainDock(MainShellWindow& window, ads::CDockWidget* dock) 
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
     LinkGroupManager* groups = core ? core->linkGroups() : nullptr;
     QPointer<OptionsChainWindow> guard(chain);
-    // The broker sessions' own chain subscriptions join here once the sessions exist.
-    relaySymbolToPanel(groups, dock, [guard](const QString& symbol) {
+    relaySymbolToPanel(groups, dock, [guard, owner](const QString& symbol) {
         if (guard)
             guard->setSymbol(symbol);
+        if (const OptionsChainSubscriber& subscribe = optionsChainSubscriber(); subscribe && owner)
+            subscribe(*owner, symbol);
     });
     installLinkGroupSelector(groups, dock);
     return chain;
@@ -70,6 +71,11 @@ QWidget* buildStrategyBuilderDock(MainShellWindow& window, ads::CDockWidget* doc
 }
 
 } // namespace
+
+OptionsChainSubscriber& optionsChainSubscriber() {
+    static OptionsChainSubscriber subscriber;
+    return subscriber;
+}
 
 void handleStrategyLeg(const QString& symbol, const QString& side, int qty, double price, const QString& orderType,
                        const QString& tif, double tpPrice, double slPrice) {

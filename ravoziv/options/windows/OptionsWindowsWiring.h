@@ -5,9 +5,18 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace quorvane {
 
 class AppCore;
+class MainShellWindow;
+
+// Where a symbol relayed to the chain window goes next: the broker sessions' own chain
+// subscriptions. The options floor does not reach trading (a build may have options without
+// it), so the entry fills this; empty, the chain window is the only taker.
+using OptionsChainSubscriber = std::function<void(MainShellWindow& window, const QString& symbol)>;
+OptionsChainSubscriber& optionsChainSubscriber();
 
 // A leg from the strategy builder. No paper or broker route takes option legs yet, so every
 // leg is answered with a "LEG NOT SENT" toast and nothing is placed.

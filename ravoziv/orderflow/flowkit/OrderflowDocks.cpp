@@ -19,6 +19,7 @@
 #include "shell/TimeframeBus.h"
 #include "shell/docks/DockGeometry.h"
 #include "shell/docks/KeyedDocks.h"
+#include "shell/hooks/TestHookSources.h"
 #include "shell/PanelCatalog.h"
 
 #include <DockAreaWidget.h>
@@ -217,6 +218,33 @@ void registerOrderflowWindows(AppCore& core) {
                                 });
                             });
     core.tables().initialPanels.fill(InitialPanel::FootprintAndTpoTabs, orderflowLaunchTabs);
+
+    // The self-test hooks read the first footprint and TPO window and bring the footprint's
+    // dock to the front.
+    TestHookSources& hooks = TestHookSources::of(core);
+    hooks.flowWindow = [list](MainShellWindow&, bool tpo) -> std::optional<TestHookSources::FlowReading> {
+        if (tpo) {
+            const QList<TpoV2Window*> windows = list->tpoWindows();
+            if (windows.isEmpty())
+                return std::nullopt;
+            return TestHookSources::FlowReading{windows.first()->gexLevelCount(), windows.first()->gexEnabled(),
+                                                windows.first()->symbol()};
+        }
+        const QList<FootprintV2Window*> windows = list->footprintWindows();
+        if (windows.isEmpty())
+            return std::nullopt;
+        return TestHookSources::FlowReading{windows.first()->gexLevelCount(), windows.first()->gexEnabled(),
+                                            windows.first()->symbol()};
+    };
+    hooks.revealFootprint = [](MainShellWindow& window) {
+        ads::CDockManager* manager = window.dockManager();
+        ads::CDockWidget* dock = manager ? manager->findDockWidget(QStringLiteral("footprint-v2-panel")) : nullptr;
+        if (!dock)
+            return;
+        dock->toggleView(true);
+        dock->raise();
+        dock->setAsCurrentTab();
+    };
 }
 
 } // namespace quorvane

@@ -128,6 +128,8 @@ IbkrSession* BrokerSessions::ensureIbkrSession(const IbkrSessionConfig& config) 
     return ibkr_;
 }
 
+TastytradeSession* BrokerSessions::tastytradeSession() const { return tastytrade_; }
+
 TastytradeSession* BrokerSessions::ensureTastytradeSession(const QString& login, const QString& password) {
     if (tastytrade_) {
         if (tastytrade_->login() == login.trimmed())

@@ -70,6 +70,7 @@ public:
     bool requestCryptoData(int venue, const QStringList& symbols);
     bool requestCryptoTrade(const QString& venueKey, const QString& apiKey, bool testnet, const QStringList& symbols);
     IbkrSession* ibkrSession() const { return ibkr_; }
+    TastytradeSession* tastytradeSession() const;
     // Drops the IBKR subscriptions and the connection; false when there is no session.
     bool disconnectIbkr();
     static QString defaultIbkrGateway() { return QStringLiteral("https://127.0.0.1:5000/v1/api"); }
@@ -100,5 +101,11 @@ private:
 // The window's sessions (a child named "brokerSessions"), made on first use and wired to the
 // connection row, the status bar, the ladders by name and the snapshot store.
 BrokerSessions& ensureBrokerSessions(MainShellWindow& window);
+
+// The symbol the window's options chain shows (empty without one), which a session connected
+// without an underlying of its own subscribes. The chain lives on another floor: the entry
+// fills this.
+using BrokerChainSymbolSource = std::function<QString(MainShellWindow& window)>;
+BrokerChainSymbolSource& brokerChainSymbolSource();
 
 } // namespace quorvane

@@ -14,6 +14,11 @@
 
 namespace quorvane {
 
+BrokerChainSymbolSource& brokerChainSymbolSource() {
+    static BrokerChainSymbolSource source;
+    return source;
+}
+
 BrokerSessions& ensureBrokerSessions(MainShellWindow& window) {
     if (auto* s = window.findChild<BrokerSessions*>(QStringLiteral("brokerSessions"), Qt::FindDirectChildrenOnly))
         return *s;
@@ -45,6 +50,10 @@ BrokerSessions& ensureBrokerSessions(MainShellWindow& window) {
             logFormatted(LogLevel::Info, "Broker feeds: {} {}", label.toStdString(), words[callOut]);
             SquawkEngine::instance()->announceFeedState(label, callOut);
         }
+    };
+    hooks.optionsSymbol = [win] {
+        const BrokerChainSymbolSource& source = brokerChainSymbolSource();
+        return win && source ? source(*win) : QString();
     };
     AppCore* core = window.core();
     return *new BrokerSessions(core ? core->dispatcher() : nullptr, std::move(hooks), &window);

@@ -4,6 +4,8 @@
 // symbol's status; the armed set persists.
 #include "options/gex/GexWiring.h"
 
+#include "data/TradeBus.h"
+
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexProfileWindow.h"
 #include "orderflow/DomDocks.h"
@@ -23,6 +25,7 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include <QPointer>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
@@ -35,6 +38,15 @@ namespace {
 
 class GexWiringTest : public testkit::TerminalFixture {
 protected:
+    // The window's service is this loopback one, with no fixtures in between.
+    bool serveFrom(testkit::HttpService& service) {
+        if (!service.start())
+            return false;
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
+            sandbox.setEnv(name, {});
+        return true;
+    }
     QWidget* build(AppCore& core, MainShellWindow& window, const char* key, const char* objectName) {
         ads::CDockWidget* dock = window.panelDocks()->newDock(QStringLiteral("panel"));
         dock->setObjectName(QString::fromLatin1(objectName));
@@ -48,10 +60,7 @@ protected:
 
 TEST_F(GexWiringTest, OneRefreshFeedsEveryGammaSurfaceOfTheWindow) {
     testkit::HttpService service;
-    ASSERT_TRUE(service.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
-    for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
-        sandbox.setEnv(name, {});
+    ASSERT_TRUE(serveFrom(service));
     service.setReply("/api/gex/public?symbol=ES",
                      HttpReply::json(R"({"symbol":"ES","callWall":5100,"putWall":4900,"spot":5000,)"
                                      R"("strikes":[{"strike":5000,"net_gex":1},{"strike":5005,"net_gex":2}]})"));
@@ -116,10 +125,7 @@ TEST_F(GexWiringTest, OneRefreshFeedsEveryGammaSurfaceOfTheWindow) {
 
 TEST_F(GexWiringTest, AddAnotherOpensTheMainProfileThenPinnedExtras) {
     testkit::HttpService service;
-    ASSERT_TRUE(service.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
-    for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
-        sandbox.setEnv(name, {});
+    ASSERT_TRUE(serveFrom(service));
     service.setReply("/api/gex/public", HttpReply::withStatus(503));
 
     AppCore core(&engine, &dispatcher);
@@ -184,10 +190,7 @@ TEST_F(GexWiringTest, AddAnotherOpensTheMainProfileThenPinnedExtras) {
 
 TEST_F(GexWiringTest, GammaCommandsActOnTheFocusedPanelOnly) {
     testkit::HttpService service;
-    ASSERT_TRUE(service.start());
-    sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
-    for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
-        sandbox.setEnv(name, {});
+    ASSERT_TRUE(serveFrom(service));
     service.setReply("/api/gex/public", HttpReply::withStatus(503));
 
     AppCore core(&engine, &dispatcher);
@@ -228,4 +231,43 @@ TEST_F(GexWiringTest, GammaCommandsActOnTheFocusedPanelOnly) {
     EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Gamma level alerts armed"))
         << window.statusBar()->currentMessage().toStdString();
     EXPECT_FALSE(GexWindowWiring::of(window)->armedSymbols().isEmpty());
+}
+
+TEST_F(GexWiringTest, AnExtraProfileTakesPrintsFromTheTradeBusUntilItCloses) {
+    testkit::HttpService service;
+    ASSERT_TRUE(serveFrom(service));
+    service.setReply("/api/gex/public", HttpReply::withStatus(503));
+
+    AppCore core(&engine, &dispatcher);
+    registerGammaSubsystem(core);
+    // A whole window (its stream and trade bus) with no fan-out table of its own: the prints
+    // can reach the extra profile only through its own connection.
+    MainShellWindow window(&core, nullptr, false);
+    ASSERT_NE(window.tradeBus(), nullptr);
+    window.show();
+    window.onAddAnotherGexProfile();
+    window.onAddAnotherGexProfile();
+    ads::CDockWidget* dock = nullptr;
+    for (const ExtraPanel& r : window.panelDocks()->extraPanels().records())
+        if (r.kind == "gexProfile")
+            dock = r.dock;
+    ASSERT_NE(dock, nullptr);
+    QPointer<GexProfileWindow> extra(qobject_cast<GexProfileWindow*>(dock->widget()));
+    ASSERT_FALSE(extra.isNull());
+    extra->setPinnedSymbol("NQ");
+
+    // Prints of other symbols pass it by; its own symbol's last print is what it shows.
+    window.tradeBus()->injectMainThread("ES", 5010.25, 3, true);
+    window.tradeBus()->injectMainThread("NQ", 18020.5, 2, false);
+    EXPECT_EQ(extra->lastTrade(), 0) << "the connection is queued: nothing lands on the emitting call";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extra->lastTrade() == 18020.5; }, 3000));
+    window.tradeBus()->injectMainThread("ES", 5011.0, 1, true);
+    QTest::qWait(20);
+    EXPECT_EQ(extra->lastTrade(), 18020.5);
+
+    // Closing the extra destroys it and its connection; later prints reach nothing.
+    dock->closeDockWidget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extra.isNull(); }, 3000));
+    window.tradeBus()->injectMainThread("NQ", 18030.0, 1, true);
+    QTest::qWait(20);
 }

@@ -10,6 +10,7 @@
 
 #include "TerminalWorld.h"
 #include "data/TradeBus.h"
+#include "market/GexLevel.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 
@@ -33,6 +34,23 @@ TEST_F(TestHooksTest, HooksAnswerFromTheSurfacesThatExist) {
     EXPECT_TRUE(w.extraChartSymbolForTest(-1).isEmpty());
     w.setExtraChartSymbolForTest(3, QStringLiteral("ES"));
     EXPECT_FALSE(w.hasDockNamedForTest(QStringLiteral("no-such-dock")));
+    // Surfaces of the floors above the shell: none registered in this window.
+    EXPECT_TRUE(w.overviewSymbolsForTest().isEmpty());
+    EXPECT_EQ(w.primaryChartGexLevelCountForTest(), -1);
+    EXPECT_EQ(w.chartGexLevelCountBySymbolForTest(QStringLiteral("ES")), -1);
+    EXPECT_EQ(w.chartGexLevelCountByObjNameForTest(QStringLiteral("chartV3extra#1")), -1);
+    EXPECT_FALSE(w.chartGexEnabledBySymbolForTest(QStringLiteral("ES")));
+    EXPECT_EQ(w.gexCacheLevelCountForTest(QStringLiteral("ES")), -1);
+    w.injectGexForTest(QStringLiteral("ES"), {RavozivGexLevel{5000, QStringLiteral("Call Wall"), 0}});
+    EXPECT_EQ(w.footprintGexLevelCountForTest(), -1);
+    EXPECT_FALSE(w.footprintGexEnabledForTest());
+    EXPECT_TRUE(w.footprintSymbolForTest().isEmpty());
+    w.revealFootprintForTest();
+    EXPECT_EQ(w.tpoGexLevelCountForTest(), -1);
+    EXPECT_FALSE(w.tpoGexEnabledForTest());
+    EXPECT_TRUE(w.tpoSymbolForTest().isEmpty());
+    EXPECT_EQ(w.extraChartLastTradeForTest(0), 0);
+    EXPECT_FALSE(w.submitChatTextForTest(QStringLiteral("open a chart of NQ")));
 
     w.symbolBus()->setSymbol(QStringLiteral("cl"));
     EXPECT_EQ(w.activeSymbolForTest(), w.symbolBus()->symbol());
@@ -82,3 +100,30 @@ TEST_F(TestHooksTest, AFakeTradeReachesTheTradeBus) {
 }
 
 } // namespace
+
+TEST_F(TestHooksTest, ALostChartDockInEachOfItsWays) {
+    MainShellWindow w(&engine, &dispatcher, nullptr, false);
+    w.resize(1400, 900);
+    w.show();
+    QApplication::processEvents();
+
+    w.simulateLostChartDockForTest(QStringLiteral("close"));
+    EXPECT_TRUE(w.hasDockNamedForTest(QStringLiteral("chartCanvasV3"))) << "made first when missing";
+    EXPECT_TRUE(w.chartDockStateForTest().closed);
+
+    w.onAddChartCanvasV3Panel();
+    QApplication::processEvents();
+    ASSERT_FALSE(w.chartDockStateForTest().closed);
+    w.simulateLostChartDockForTest(QStringLiteral("autohide"));
+    const MainShellWindow::ChartDockState docked = w.chartDockStateForTest();
+    EXPECT_FALSE(docked.autoHide) << "no auto-hide here: the dock stays docked";
+    EXPECT_FALSE(docked.closed);
+
+    // Restore: the saved state had it closed, and that is where it ends up.
+    w.simulateLostChartDockForTest(QStringLiteral("restore"));
+    EXPECT_TRUE(w.chartDockStateForTest().closed);
+    EXPECT_TRUE(w.hasDockNamedForTest(QStringLiteral("chartCanvasV3")));
+
+    w.simulateLostChartDockForTest(QStringLiteral("remove"));
+    EXPECT_FALSE(w.hasDockNamedForTest(QStringLiteral("chartCanvasV3")));
+}

@@ -235,3 +235,27 @@ TEST_F(StartupKicksWindowTest, FirstLaunchWritesItsMarkOnceAndHooksReachTheWindo
 }
 
 } // namespace
+
+namespace {
+
+// Every launch hands the tour its hooks; the tour reads the first-launch mark before it is set.
+TEST_F(StartupKicksWindowTest, EveryLaunchAsksTheTourWhichReadsTheMarkBeforeItIsWritten) {
+    MainShellWindow& w = launch();
+    QSettings settings;
+    settings.remove(QStringLiteral("prefs/has_launched_before"));
+    QList<bool> markSeen;
+    QList<QString> symbolSeen;
+    setFirstVoyageStarter([&](MainShellWindow& on, const FirstVoyageHooks& hooks) {
+        EXPECT_EQ(&on, &w);
+        markSeen << QSettings().value(QStringLiteral("prefs/has_launched_before"), false).toBool();
+        symbolSeen << (hooks.deskSymbol ? hooks.deskSymbol() : QStringLiteral("<none>"));
+    });
+    w.maybeGreetOnFirstLaunch();
+    w.maybeGreetOnFirstLaunch();
+    setFirstVoyageStarter({});
+    EXPECT_EQ(markSeen, (QList<bool>{false, true})) << "the second launch still asks the tour";
+    EXPECT_EQ(symbolSeen.size(), 2);
+    EXPECT_EQ(symbolSeen.first(), w.symbolBus()->symbol()) << "the hooks read this window's bus";
+}
+
+} // namespace
