@@ -106,9 +106,17 @@ TEST_F(OptionsChainBrokersTest, ARelayedSymbolSubscribesTheChainOnEveryOnlineSes
     EXPECT_TRUE(QTest::qWaitFor([&] { return ocbAsked(tasty.broker().requests(), "/option-chains/NQ") > 0; }, 5000))
         << "the tastytrade session asks for its chain";
 
-    // A blank symbol moves only the chain window; no session asks for anything.
-    const int ibkrBefore = ocbAsked(ibkrGateway.requests(), "symbols=");
-    const int tastyBefore = ocbAsked(tasty.broker().requests(), "/option-chains/");
+    // A blank symbol moves only the chain window; no session asks for anything. The IBKR
+    // lookup of NQ may take more than one request (stocks, then futures): wait until it is
+    // done before counting.
+    int ibkrBefore = -1;
+    int tastyBefore = -1;
+    while (ibkrBefore != ocbAsked(ibkrGateway.requests(), "symbols=") ||
+           tastyBefore != ocbAsked(tasty.broker().requests(), "/option-chains/")) {
+        ibkrBefore = ocbAsked(ibkrGateway.requests(), "symbols=");
+        tastyBefore = ocbAsked(tasty.broker().requests(), "/option-chains/");
+        QTest::qWait(400);
+    }
     optionsChainSubscriber()(w, QStringLiteral("   "));
     publish(QStringLiteral("   "));
     QTest::qWait(200);
