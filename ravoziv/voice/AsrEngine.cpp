@@ -142,8 +142,7 @@ void AsrEngine::onFrame(const helperframe::Frame& f) {
         if (f.id == m_utteranceId)
             emit finalTranscript(QString::fromUtf8(f.payload));
         else
-            logFormatted(LogLevel::Info, "AsrEngine: dropping stale FINAL (id {} != current {})", f.id,
-                         m_utteranceId);
+            logFormatted(LogLevel::Info, "AsrEngine: dropping stale FINAL (id {} != current {})", f.id, m_utteranceId);
         break;
     case Error:
         helperError(QString::fromUtf8(f.payload), true);

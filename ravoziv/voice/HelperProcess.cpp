@@ -177,6 +177,8 @@ void HelperProcess::setHelperForTest(const QString& program, const QStringList& 
     m_testModel = model;
 }
 
+QProcess* HelperProcess::helper() const { return m_helper.data(); }
+
 QProcess* HelperProcess::helperProcessForTest() const { return m_helper.data(); }
 
 bool HelperProcess::waitForHelperExitForTest(int ms) {

@@ -84,7 +84,7 @@ protected:
     void writeFrame(quint32 type, quint32 id, const QByteArray& payload = QByteArray());
     // Stops the helper now and forgets what it had sent (it starts again on the next request).
     void killHelper(int waitMs);
-    QProcess* helper() const { return m_helper.data(); }
+    QProcess* helper() const;
     const Profile& profile() const { return m_profile; }
 
 private:
