@@ -13,7 +13,6 @@
 #include "core/UiPreferences.h"
 #include "voice/AsrModelSync.h"
 #include "voice/NeuralTtsVoice.h"
-#include "voice/SoundEngine.h"
 
 namespace quorvane {
 
@@ -21,24 +20,23 @@ namespace {
 
 constexpr const char* kPocketsphinxModel = "pocketsphinx-en-us";
 
+const HelperProcess::Profile kAsrHelper{
+    .component = "AsrEngine",
+    .label = "ASR",
+    .stderrTag = "asr-helper",
+    .headlessReason = "headless/harness run — ASR helper never spawned",
+    .noModelReason = "ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set "
+                     "voice/asr_model_dir)",
+    .desyncLine = "bad/oversized frame from helper — resetting",
+    .magic = AsrEngine::kMagic,
+    .maxPayload = AsrEngine::kMaxPayload,
+    .stopFrame = AsrEngine::Stop,
+    .stopWaitMs = 300,
+};
+
 } // namespace
 
-AsrEngine::AsrEngine(QObject* parent) : QObject(parent) {}
-
-AsrEngine::~AsrEngine() {
-    if (!m_helper)
-        return;
-    if (m_helper->state() == QProcess::Running) {
-        m_helper->disconnect(this);
-        writeFrame(Stop, 0);
-        m_helper->closeWriteChannel();
-        if (!m_helper->waitForFinished(300)) {
-            m_helper->kill();
-            m_helper->waitForFinished(1000);
-        }
-    }
-    delete m_helper.data();
-}
+AsrEngine::AsrEngine(QObject* parent) : HelperProcess(kAsrHelper, parent) {}
 
 bool AsrEngine::modelFolderValid(const QString& folder) { return AsrModelSync::modelQualifies(folder); }
 
@@ -86,28 +84,6 @@ bool AsrEngine::runtimeAvailable(QString* reason) {
     return probe.checkRuntime(reason);
 }
 
-bool AsrEngine::checkRuntime(QString* reason) const {
-    QString why;
-    if (SoundEngine::headlessAudioSilenced())
-        why = QStringLiteral("headless/harness run — ASR helper never spawned");
-    else if (const QString exe = programPath(); !QFileInfo(exe).isFile())
-        why = QStringLiteral("ASR helper not found at %1").arg(exe);
-    else if (modelDir().isEmpty())
-        why = QStringLiteral("ASR model not found (it syncs at startup; run scripts/ravoziv/fetch-asr-model.ps1 or set "
-                             "voice/asr_model_dir)");
-    if (why.isEmpty())
-        return true;
-    if (reason)
-        *reason = why;
-    return false;
-}
-
-QString AsrEngine::programPath() const { return m_testProgram.isEmpty() ? helperPath() : m_testProgram; }
-
-QString AsrEngine::modelDir() const { return m_testProgram.isEmpty() ? resolveModelDir() : m_testModelDir; }
-
-bool AsrEngine::helperAlive() const { return m_helper && m_helper->state() != QProcess::NotRunning; }
-
 QString AsrEngine::writeHotwordsFile() const {
     if (m_hotwords.isEmpty())
         return QString();
@@ -122,40 +98,8 @@ QString AsrEngine::writeHotwordsFile() const {
     return path;
 }
 
-bool AsrEngine::ensureHelper(QString* reason) {
-    if (helperAlive() && m_helperReady)
-        return true;
-    if (m_failedHard) {
-        if (reason)
-            *reason = m_lastError;
-        return false;
-    }
-    if (!checkRuntime(reason))
-        return false;
-    if (helperAlive())
-        return true;
-    if (m_helper) {
-        m_helper->deleteLater();
-        m_helper = nullptr;
-    }
-    const QString folder = modelDir();
-    auto* process = new QProcess(this);
-    process->setProgram(programPath());
-    process->setArguments(m_testLeadingArgs +
-                          helperArguments(folder, helperThreadCount(QThread::idealThreadCount()), writeHotwordsFile()));
-    connect(process, &QProcess::readyReadStandardOutput, this, &AsrEngine::onHelperStdout);
-    connect(process, &QProcess::readyReadStandardError, this, &AsrEngine::onHelperStderr);
-    connect(process, &QProcess::finished, this, [this] { onHelperDied(false); });
-    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            onHelperDied(true);
-    });
-    m_helper = process;
-    m_helperReady = false;
-    m_rxBuffer.clear();
-    process->start(QIODevice::ReadWrite);
-    logFormatted(LogLevel::Info, "AsrEngine: spawning ASR helper ({})", folder.toStdString());
-    return true;
+QStringList AsrEngine::argumentsFor(const QString& modelDir) const {
+    return helperArguments(modelDir, helperThreadCount(QThread::idealThreadCount()), writeHotwordsFile());
 }
 
 bool AsrEngine::beginUtterance() {
@@ -185,94 +129,29 @@ void AsrEngine::endUtterance() {
     emit utteranceEnded(m_utteranceId);
 }
 
-void AsrEngine::writeFrame(quint32 type, quint32 id, const QByteArray& payload) {
-    if (m_helper)
-        m_helper->write(helperframe::encode(kMagic, type, id, payload));
-}
-
-void AsrEngine::onHelperStdout() {
-    if (!m_helper)
-        return;
-    m_rxBuffer += m_helper->readAllStandardOutput();
-    readFrames();
-}
-
-void AsrEngine::feedHelperBytesForTest(const QByteArray& bytes) {
-    m_rxBuffer += bytes;
-    readFrames();
-}
-
-void AsrEngine::readFrames() {
-    int desync = helperframe::InSync;
-    const std::vector<helperframe::Frame> frames = helperframe::take(m_rxBuffer, kMagic, kMaxPayload, &desync);
-    for (const helperframe::Frame& f : frames) {
-        switch (f.type) {
-        case Ready:
-            m_helperReady = true;
-            logFormatted(LogLevel::Info, "AsrEngine: helper READY");
-            break;
-        case Partial:
-            if (f.id == m_utteranceId)
-                emit partialTranscript(QString::fromUtf8(f.payload));
-            break;
-        case Final:
-            if (f.id == m_utteranceId)
-                emit finalTranscript(QString::fromUtf8(f.payload));
-            else
-                logFormatted(LogLevel::Info, "AsrEngine: dropping stale FINAL (id {} != current {})", f.id,
-                             m_utteranceId);
-            break;
-        case Error: {
-            const QString text = QString::fromUtf8(f.payload);
-            logFormatted(LogLevel::Warn, "AsrEngine: helper error — {}", text.toStdString());
-            m_failedHard = true;
-            m_lastError = text;
-            emit failed(text);
-            break;
-        }
-        default:
-            break;
-        }
+void AsrEngine::onFrame(const helperframe::Frame& f) {
+    switch (f.type) {
+    case Ready:
+        markReady();
+        break;
+    case Partial:
+        if (f.id == m_utteranceId)
+            emit partialTranscript(QString::fromUtf8(f.payload));
+        break;
+    case Final:
+        if (f.id == m_utteranceId)
+            emit finalTranscript(QString::fromUtf8(f.payload));
+        else
+            logFormatted(LogLevel::Info, "AsrEngine: dropping stale FINAL (id {} != current {})", f.id, m_utteranceId);
+        break;
+    case Error:
+        helperError(QString::fromUtf8(f.payload), true);
+        break;
+    default:
+        break;
     }
-    if (desync == helperframe::InSync)
-        return;
-    logFormatted(LogLevel::Warn, "AsrEngine: bad/oversized frame from helper — resetting");
-    m_rxBuffer.clear();
-    if (m_helper)
-        m_helper->kill();
 }
 
-void AsrEngine::onHelperStderr() {
-    if (!m_helper)
-        return;
-    const QList<QByteArray> lines = m_helper->readAllStandardError().split('\n');
-    for (const QByteArray& raw : lines)
-        if (const QByteArray line = raw.trimmed(); !line.isEmpty())
-            logFormatted(LogLevel::Info, "asr-helper: {}", line.toStdString());
-}
-
-void AsrEngine::onHelperDied(bool failedToStart) {
-    // A program that never started has no exit code to report.
-    const QString reason = m_helper && !failedToStart
-                               ? QStringLiteral("ASR helper exited (code %1)").arg(m_helper->exitCode())
-                               : QStringLiteral("ASR helper failed to start");
-    m_helperReady = false;
-    m_inUtterance = false;
-    if (!m_failedHard)
-        logFormatted(LogLevel::Info, "AsrEngine: {}", reason.toStdString());
-    emit failed(reason);
-}
-
-void AsrEngine::setHelperForTest(const QString& program, const QStringList& leadingArgs, const QString& modelDir) {
-    m_testProgram = program;
-    m_testLeadingArgs = leadingArgs;
-    m_testModelDir = modelDir;
-}
-
-QProcess* AsrEngine::helperProcessForTest() const { return m_helper.data(); }
-
-bool AsrEngine::waitForHelperExitForTest(int ms) {
-    return !m_helper || m_helper->state() == QProcess::NotRunning || m_helper->waitForFinished(ms);
-}
+void AsrEngine::onHelperStopped(bool, int, bool) { m_inUtterance = false; }
 
 } // namespace quorvane

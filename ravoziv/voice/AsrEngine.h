@@ -6,18 +6,14 @@
 #pragma once
 
 #include <QByteArray>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
-#include "voice/HelperFrames.h"
-
-class QProcess;
+#include "voice/HelperProcess.h"
 
 namespace quorvane {
 
-class AsrEngine : public QObject {
+class AsrEngine : public HelperProcess {
     Q_OBJECT
 public:
     static constexpr quint32 kMagic = helperframe::magicOf("QASR");
@@ -33,7 +29,6 @@ public:
     };
 
     explicit AsrEngine(QObject* parent = nullptr);
-    ~AsrEngine() override;
 
     // Whether local recognition can run in this process now (not a silent or headless run, the
     // helper beside the executable, a model folder); the reason when it cannot.
@@ -50,10 +45,7 @@ public:
     static int helperThreadCount(int idealThreads);
     static QStringList helperArguments(const QString& modelDir, int threads, const QString& hotwordsFile);
 
-    // runtimeAvailable for this engine (its test helper and model folder when it has them).
-    bool available(QString* reason = nullptr) const { return checkRuntime(reason); }
     bool warmUp() { return ensureHelper(nullptr); }
-    bool ensureHelper(QString* reason = nullptr);
     // Takes effect at the next helper start.
     void setHotwords(const QStringList& phrases) { m_hotwords = phrases; }
     QStringList hotwords() const { return m_hotwords; }
@@ -63,18 +55,6 @@ public:
 
     quint32 utteranceId() const { return m_utteranceId; }
     bool inUtterance() const { return m_inUtterance; }
-    bool helperReady() const { return m_helperReady; }
-    bool failedHard() const { return m_failedHard; }
-    QString lastError() const { return m_lastError; }
-
-    // ---- Test seam -------------------------------------------------------------------------
-    // Another program (its arguments before the helper's own) and model folder instead of the
-    // helper beside the executable and the resolved folder; the headless guard still applies.
-    void setHelperForTest(const QString& program, const QStringList& leadingArgs, const QString& modelDir);
-    // Bytes as if the helper had written them (the frame reader without a process).
-    void feedHelperBytesForTest(const QByteArray& bytes);
-    QProcess* helperProcessForTest() const;
-    bool waitForHelperExitForTest(int ms);
 
 public slots:
     bool beginUtterance();
@@ -84,33 +64,20 @@ public slots:
 signals:
     void partialTranscript(const QString& text);
     void finalTranscript(const QString& text);
-    void failed(const QString& reason);
     // An utterance opened (its new id) and closed, for listeners that share the recogniser.
     void utteranceBegan(quint32 id);
     void utteranceEnded(quint32 id);
 
 private:
-    bool checkRuntime(QString* reason) const;
-    QString programPath() const;
-    QString modelDir() const;
-    bool helperAlive() const;
-    void onHelperStdout();
-    void onHelperStderr();
-    void onHelperDied(bool failedToStart);
-    void readFrames();
-    void writeFrame(quint32 type, quint32 id, const QByteArray& payload = QByteArray());
+    QString defaultProgram() const override { return helperPath(); }
+    QString resolveModel() const override { return resolveModelDir(); }
+    QStringList argumentsFor(const QString& modelDir) const override;
+    void onFrame(const helperframe::Frame& frame) override;
+    void onHelperStopped(bool exited, int exitCode, bool normalExit) override;
 
-    QPointer<QProcess> m_helper;
-    QByteArray m_rxBuffer;
-    bool m_helperReady = false;
     bool m_inUtterance = false;
     quint32 m_utteranceId = 0;
-    bool m_failedHard = false;
-    QString m_lastError;
     QStringList m_hotwords;
-    QString m_testProgram;
-    QStringList m_testLeadingArgs;
-    QString m_testModelDir;
 };
 
 } // namespace quorvane

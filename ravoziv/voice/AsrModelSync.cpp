@@ -2,26 +2,19 @@
 #include "voice/AsrModelSync.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <algorithm>
-#include <cmath>
-#include <memory>
 
 #include "core/Logging.h"
-#include "services/ServiceAddress.h"
 #include "voice/AsrEngine.h"
 
 namespace quorvane {
@@ -49,15 +42,9 @@ bool plainFolderName(const QString& name) {
            !name.contains(QLatin1String(".."));
 }
 
-qint64 declared(const QJsonValue& v) {
-    const double d = v.toDouble(0);
-    return std::isfinite(d) && d > 0 && d < 9.0e15 ? qint64(d) : 0;
-}
-
 } // namespace
 
-AsrModelSync::AsrModelSync(QObject* parent) : QObject(parent) {
-    m_net = new QNetworkAccessManager(this);
+AsrModelSync::AsrModelSync(QObject* parent) : ModelSyncBase("AsrModelSync", parent) {
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &AsrModelSync::joinInstallWorker);
 }
@@ -130,48 +117,17 @@ bool AsrModelSync::verifyAndInstall(const QByteArray& archive, const QString& sh
     return modelinstall::verifyAndInstall(layout(), archive, sha, minimumBytes, reason, cancel);
 }
 
-QNetworkReply* AsrModelSync::get(const QString& path, int transferTimeoutMs) {
-    const QUrl url(serviceBaseUrl() + path);
-    // A model is code the recogniser runs: it travels only where it cannot be changed on the
-    // wire. The SHA-256 comes from the same service, so plain HTTP would let a meddler swap both.
-    if (!bearerAllowedFor(url)) {
-        logFormatted(LogLevel::Warn, "AsrModelSync: refusing {} — models come only over https or from this machine",
-                     url.toDisplayString().toStdString());
-        return nullptr;
-    }
-    QNetworkRequest request(url);
-    if (transferTimeoutMs > 0)
-        request.setTransferTimeout(transferTimeoutMs);
-    return m_net->get(request);
-}
-
 void AsrModelSync::start() {
     if (m_running)
         return;
-    m_running = true;
-    QNetworkReply* reply = get(QStringLiteral("/models/asr/manifest.json"), kManifestTimeoutMs);
-    if (!reply) {
-        m_running = false;
-        return;
-    }
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            logFormatted(LogLevel::Info,
-                         "AsrModelSync: manifest unavailable ({}) — keeping synced ASR model / SAPI fallback",
-                         reply->errorString().toStdString());
-            m_running = false;
-            return;
-        }
-        onManifest(reply->readAll());
-    });
+    fetchManifest(QStringLiteral("/models/asr/manifest.json"), "keeping synced ASR model / SAPI fallback");
 }
 
 AsrModelSync::ManifestPlan AsrModelSync::readManifest(const QByteArray& bytes) {
     const QJsonObject m = QJsonDocument::fromJson(bytes).object();
     ManifestPlan plan;
     plan.sha256 = m.value(QStringLiteral("sha256")).toString().toLower();
-    plan.bytes = declared(m.value(QStringLiteral("bytes")));
+    plan.bytes = declaredBytes(m.value(QStringLiteral("bytes")));
     // The archive name is a file beside the manifest, never a path.
     const QString archive = m.value(QStringLiteral("archive")).toString();
     if (plainFolderName(archive) && !archive.startsWith(QLatin1Char('.')))
@@ -185,7 +141,7 @@ AsrModelSync::ManifestPlan AsrModelSync::readManifest(const QByteArray& bytes) {
         const QJsonObject f = v.toObject();
         PendingFile entry{f.value(QStringLiteral("name")).toString(),
                           f.value(QStringLiteral("sha256")).toString().toLower(),
-                          declared(f.value(QStringLiteral("bytes")))};
+                          declaredBytes(f.value(QStringLiteral("bytes")))};
         if (!entry.name.isEmpty() && !entry.sha256.isEmpty() && modelinstall::entryPathFault(entry.name).isEmpty())
             plan.files.append(entry);
     }
@@ -264,50 +220,29 @@ void AsrModelSync::fetchNextFile() {
         failUnpacked(QStringLiteral("cannot open model file: %1").arg(entry.name));
         return;
     }
-    auto hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
-    auto* idle = new QTimer(reply);
-    idle->setSingleShot(true);
-    idle->setInterval(kIdleTimeoutMs);
-    connect(idle, &QTimer::timeout, reply, [reply] {
-        if (reply->isRunning())
-            reply->abort();
-    });
-    idle->start();
-    const qint64 ceiling = ceilingFor(entry.bytes, kMaxFileBytes);
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, file, hash] {
-        const QByteArray chunk = reply->readAll();
-        file->write(chunk);
-        hash->addData(chunk);
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, idle, ceiling](qint64 received, qint64) {
-        idle->start();
-        if (received > ceiling && reply->isRunning())
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, file, hash, entry] {
-        reply->deleteLater();
-        const QString digest = QString::fromLatin1(hash->result().toHex());
-        if (reply->error() != QNetworkReply::NoError) {
-            logFormatted(LogLevel::Info, "AsrModelSync: file fetch failed ({}: {}) — keeping prior model",
-                         entry.name.toStdString(), reply->errorString().toStdString());
-            file->cancelWriting();
-            failUnpacked(QString());
-            return;
-        }
-        if (digest != entry.sha256) {
-            logFormatted(LogLevel::Warn, "AsrModelSync: file sha256 mismatch ({}) — rejected",
-                         entry.name.toStdString());
-            file->cancelWriting();
-            failUnpacked(QStringLiteral("model file sha256 mismatch: %1").arg(entry.name));
-            return;
-        }
-        if (!file->commit()) {
-            failUnpacked(QStringLiteral("cannot write model file: %1").arg(entry.name));
-            return;
-        }
-        ++m_nextFile;
-        fetchNextFile();
-    });
+    streamToFile(reply, file, {.ceiling = ceilingFor(entry.bytes, kMaxFileBytes)}, nullptr,
+                 [this, file, entry](QNetworkReply* done, const QString& digest) {
+                     if (done->error() != QNetworkReply::NoError) {
+                         logFormatted(LogLevel::Info, "AsrModelSync: file fetch failed ({}: {}) — keeping prior model",
+                                      entry.name.toStdString(), done->errorString().toStdString());
+                         file->cancelWriting();
+                         failUnpacked(QString());
+                         return;
+                     }
+                     if (digest != entry.sha256) {
+                         logFormatted(LogLevel::Warn, "AsrModelSync: file sha256 mismatch ({}) — rejected",
+                                      entry.name.toStdString());
+                         file->cancelWriting();
+                         failUnpacked(QStringLiteral("model file sha256 mismatch: %1").arg(entry.name));
+                         return;
+                     }
+                     if (!file->commit()) {
+                         failUnpacked(QStringLiteral("cannot write model file: %1").arg(entry.name));
+                         return;
+                     }
+                     ++m_nextFile;
+                     fetchNextFile();
+                 });
 }
 
 void AsrModelSync::finalizeUnpacked() {

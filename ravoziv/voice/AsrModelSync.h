@@ -7,26 +7,21 @@
 #pragma once
 
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <atomic>
 
 #include "voice/ModelInstall.h"
-
-class QNetworkAccessManager;
-class QNetworkReply;
+#include "voice/ModelSyncBase.h"
 
 namespace quorvane {
 
-class AsrModelSync : public QObject {
+class AsrModelSync : public ModelSyncBase {
     Q_OBJECT
 public:
     static constexpr qint64 kMinimumModelBytes = 41943040;
     static constexpr qint64 kMaxFileBytes = 943718400;
     static constexpr qint64 kMaxArchiveBytes = 419430400;
-    static constexpr int kIdleTimeoutMs = 60000;
-    static constexpr int kManifestTimeoutMs = 15000;
 
     struct PendingFile {
         QString name;
@@ -66,22 +61,18 @@ public:
     void start();
     bool syncFromFixture(const QByteArray& manifest, const QByteArray& archive, QString* reason);
     void joinInstallWorker();
-    bool running() const { return m_running; }
 
 signals:
     void modelReady(const QString& dir);
     void error(const QString& reason);
 
 private:
-    void onManifest(const QByteArray& bytes);
+    void onManifest(const QByteArray& bytes) override;
     void fetchNextFile();
     void fetchArchive();
     void finalizeUnpacked();
     void failUnpacked(const QString& reason);
-    QNetworkReply* get(const QString& path, int transferTimeoutMs);
 
-    QNetworkAccessManager* m_net = nullptr;
-    bool m_running = false;
     QString m_archiveName;
     QString m_expectedSha;
     qint64 m_declaredBytes = 0;

@@ -8,18 +8,14 @@
 #pragma once
 
 #include <QByteArray>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
-#include "voice/HelperFrames.h"
-
-class QProcess;
+#include "voice/HelperProcess.h"
 
 namespace quorvane {
 
-class LlmEngine : public QObject {
+class LlmEngine : public HelperProcess {
     Q_OBJECT
 public:
     static constexpr quint32 kMagic = helperframe::magicOf("QLLM");
@@ -27,7 +23,6 @@ public:
     enum FrameType : quint32 { Generate = 1, Stop = 3, Ready = 10, Partial = 11, Final = 12, Error = 13 };
 
     explicit LlmEngine(QObject* parent = nullptr);
-    ~LlmEngine() override;
 
     // Whether the language model can run in this process now (not a silent or headless run, the
     // helper beside the executable, a model file); the reason when it cannot.
@@ -41,22 +36,7 @@ public:
     // The three strings of a generate request, each a little-endian byte count and UTF-8.
     static QByteArray generatePayload(const QString& system, const QString& user, const QString& grammar);
 
-    // runtimeAvailable for this engine (its test helper and model when it has them).
-    bool available(QString* reason = nullptr) const { return checkRuntime(reason); }
-    bool ensureHelper(QString* reason = nullptr);
-    bool helperReady() const { return m_helperReady; }
-    bool failedHard() const { return m_failedHard; }
-    QString lastError() const { return m_lastError; }
     quint32 lastRequestId() const { return m_requestCounter; }
-
-    // ---- Test seam -------------------------------------------------------------------------
-    // Another program (its arguments before the helper's own) and model file instead of the
-    // helper beside the executable and the resolved model; the headless guard still applies.
-    void setHelperForTest(const QString& program, const QStringList& leadingArgs, const QString& modelPath);
-    // Bytes as if the helper had written them (the frame reader without a process).
-    void feedHelperBytesForTest(const QByteArray& bytes);
-    QProcess* helperProcessForTest() const;
-    bool waitForHelperExitForTest(int ms);
 
 public slots:
     void warmUp();
@@ -69,28 +49,15 @@ signals:
     void ready();
     void partial(quint32 requestId, const QString& text);
     void finalText(quint32 requestId, const QString& text);
-    void failed(const QString& reason);
 
 private:
-    bool checkRuntime(QString* reason) const;
-    QString programPath() const;
-    QString modelPath() const;
-    bool helperAlive() const;
-    void onHelperStdout();
-    void onHelperStderr();
-    void onHelperDied(bool failedToStart);
-    void readFrames();
-    void writeFrame(quint32 type, quint32 id, const QByteArray& payload = QByteArray());
+    QString defaultProgram() const override { return helperPath(); }
+    QString resolveModel() const override { return resolveModelPath(); }
+    QStringList argumentsFor(const QString& model) const override;
+    void onFrame(const helperframe::Frame& frame) override;
+    void onHelperStopped(bool exited, int exitCode, bool normalExit) override;
 
-    QPointer<QProcess> m_helper;
-    QByteArray m_rxBuffer;
-    bool m_helperReady = false;
     quint32 m_requestCounter = 0;
-    bool m_failedHard = false;
-    QString m_lastError;
-    QString m_testProgram;
-    QStringList m_testLeadingArgs;
-    QString m_testModelPath;
 };
 
 } // namespace quorvane

@@ -8,18 +8,14 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
 
-#include <cmath>
+#include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -27,8 +23,6 @@
 #endif
 
 #include "core/Logging.h"
-#include "services/ServiceAddress.h"
-#include "services/StreamSha256.h"
 #include "voice/LlmEngine.h"
 #include "voice/ModelInstall.h"
 
@@ -37,11 +31,6 @@ namespace quorvane {
 namespace {
 
 constexpr char kNameRecord[] = "/.synced-file";
-
-qint64 declaredSize(const QJsonValue& v) {
-    const double d = v.toDouble(0);
-    return std::isfinite(d) && d > 0 && d < 9.0e15 ? qint64(d) : 0;
-}
 
 // Every visible ".gguf" of the folder but `keep`: models of earlier installs.
 void removeOtherModels(const QString& folder, const QString& keep) {
@@ -59,7 +48,7 @@ bool replacingRename(const QString& from, const QString& to) {
 
 } // namespace
 
-LlmModelSync::LlmModelSync(QObject* parent) : QObject(parent) { m_net = new QNetworkAccessManager(this); }
+LlmModelSync::LlmModelSync(QObject* parent) : ModelSyncBase("LlmModelSync", parent) {}
 
 QString LlmModelSync::hostedModelDir() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/llm-hosted");
@@ -87,7 +76,7 @@ LlmModelSync::Manifest LlmModelSync::readManifest(const QByteArray& bytes) {
     if (plainModelName(file))
         out.file = file;
     out.sha256 = m.value(QStringLiteral("sha256")).toString().toLower();
-    out.bytes = declaredSize(m.value(QStringLiteral("bytes")));
+    out.bytes = declaredBytes(m.value(QStringLiteral("bytes")));
     return out;
 }
 
@@ -121,42 +110,11 @@ bool LlmModelSync::modelPresent() {
     return info.isFile() && info.size() >= kMinimumModelBytes;
 }
 
-QNetworkReply* LlmModelSync::get(const QString& path, int transferTimeoutMs) {
-    const QUrl url(serviceBaseUrl() + path);
-    // A model is what the co-pilot's helper runs; its digest comes from the same service, so over
-    // plain HTTP a meddler could swap both.
-    if (!bearerAllowedFor(url)) {
-        logFormatted(LogLevel::Warn, "LlmModelSync: refusing {} — models come only over https or from this machine",
-                     url.toDisplayString().toStdString());
-        return nullptr;
-    }
-    QNetworkRequest request(url);
-    if (transferTimeoutMs > 0)
-        request.setTransferTimeout(transferTimeoutMs);
-    return m_net->get(request);
-}
-
 void LlmModelSync::start() {
     if (m_running || qEnvironmentVariableIsSet("QUORVANE_CAPTURE") ||
         !QSettings().value(QStringLiteral("voice/assistant_enabled"), false).toBool())
         return;
-    m_running = true;
-    QNetworkReply* reply = get(QStringLiteral("/models/llm/manifest.json"), kManifestTimeoutMs);
-    if (!reply) {
-        m_running = false;
-        return;
-    }
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            logFormatted(LogLevel::Info,
-                         "LlmModelSync: manifest unavailable ({}) — assistant model not synced this session",
-                         reply->errorString().toStdString());
-            m_running = false;
-            return;
-        }
-        onManifest(reply->readAll());
-    });
+    fetchManifest(QStringLiteral("/models/llm/manifest.json"), "assistant model not synced this session");
 }
 
 void LlmModelSync::onManifest(const QByteArray& bytes) {
@@ -200,43 +158,13 @@ void LlmModelSync::fetchModel() {
         m_running = false;
         return;
     }
-    auto hash = std::make_shared<StreamSha256>();
-    auto* idle = new QTimer(reply);
-    idle->setSingleShot(true);
-    idle->setInterval(m_idleTimeoutMs);
-    connect(idle, &QTimer::timeout, reply, [reply] {
-        if (!reply->isRunning())
-            return;
-        logFormatted(LogLevel::Info, "LlmModelSync: download idle-timeout — aborting, keeping any prior model");
-        reply->abort();
-    });
-    idle->start();
-    const qint64 ceiling = ceilingFor(m_declaredBytes);
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, file, hash] {
-        const QByteArray chunk = reply->readAll();
-        file->write(chunk);
-        hash->add(chunk);
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, idle, ceiling](qint64 received, qint64 total) {
-        idle->start();
-        emit progress(received, total);
-        if (received > ceiling && reply->isRunning()) {
-            logFormatted(LogLevel::Warn, "LlmModelSync: download exceeds ceiling ({} > {}) — aborting", received,
-                         ceiling);
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, file, hash, tempPath] {
-        reply->deleteLater();
-        if (reply->error() == QNetworkReply::NoError) {
-            // What is left in the reply's buffer belongs to the file too.
-            const QByteArray rest = reply->readAll();
-            file->write(rest);
-            hash->add(rest);
-        }
-        file->close();
-        finishDownload(reply, tempPath, hash->hex());
-    });
+    streamToFile(
+        reply, file, {.ceiling = ceilingFor(m_declaredBytes), .idleMs = m_idleTimeoutMs, .sayWhy = true},
+        [this](qint64 received, qint64 total) { emit progress(received, total); },
+        [this, file, tempPath](QNetworkReply* done, const QString& digest) {
+            file->close();
+            finishDownload(done, tempPath, digest);
+        });
 }
 
 void LlmModelSync::finishDownload(QNetworkReply* reply, const QString& tempPath, const QString& digest) {

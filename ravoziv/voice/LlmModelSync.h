@@ -7,21 +7,19 @@
 // GETs without credentials, and only over TLS or to this machine.
 #pragma once
 
-#include <QObject>
 #include <QString>
 
-class QNetworkAccessManager;
+#include "voice/ModelSyncBase.h"
+
 class QNetworkReply;
 
 namespace quorvane {
 
-class LlmModelSync : public QObject {
+class LlmModelSync : public ModelSyncBase {
     Q_OBJECT
 public:
     static constexpr qint64 kMinimumModelBytes = 209715200; // more than 209,715,199
     static constexpr qint64 kMaxModelBytes = 5368709120;
-    static constexpr int kIdleTimeoutMs = 60000;
-    static constexpr int kManifestTimeoutMs = 15000;
 
     struct Manifest {
         QString file;   // empty: not usable
@@ -49,7 +47,6 @@ public:
     static bool modelPresent();
 
     void start();
-    bool running() const { return m_running; }
 
     // ---- Test seam -------------------------------------------------------------------------
     void setIdleTimeoutForTest(int ms) { m_idleTimeoutMs = ms; }
@@ -60,13 +57,10 @@ signals:
     void progress(qint64 received, qint64 total);
 
 private:
-    void onManifest(const QByteArray& bytes);
+    void onManifest(const QByteArray& bytes) override;
     void fetchModel();
     void finishDownload(QNetworkReply* reply, const QString& tempPath, const QString& digest);
-    QNetworkReply* get(const QString& path, int transferTimeoutMs);
 
-    QNetworkAccessManager* m_net = nullptr;
-    bool m_running = false;
     QString m_fileName;
     QString m_expectedSha;
     qint64 m_declaredBytes = 0;

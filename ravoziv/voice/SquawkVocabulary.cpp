@@ -73,6 +73,19 @@ const std::pair<const char*, const char*> kCalloutPhrases[] = {
     {"boot_overview_offer", "The overview is standing by — say market overview when you want it."},
 };
 
+// The knowledge databank's spoken lines, each recorded whole under "fact_" and the fact's id, so
+// a fact the co-pilot says is one clip. A spoken line edited away from its recording no longer
+// resolves to it and is said by the synthesised voice instead.
+const std::pair<const char*, const char*> kFactPhrases[] = {
+    {"fact_dom", "The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick."},
+    {"fact_footprint", "A footprint opens each bar to show the volume traded at every price, buyers and sellers apart."},
+    {"fact_vwap", "VWAP is the session's average traded price, weighted by volume."},
+    {"fact_gex", "GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather."},
+    {"fact_liquidity_heatmap", "The heatmap paints resting book depth over time: brighter where more size rests."},
+    {"fact_macro_dashboard",
+     "The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar."},
+};
+
 // The tape reader's phrases, one clip each, so a tape line stitches from a handful of clips.
 const std::pair<const char*, const char*> kTapePhrases[] = {
     {"tape_lot_buyer_lifted_the_offer_at", "lot buyer lifted the offer at"},
@@ -146,6 +159,8 @@ QList<std::pair<QString, QString>> squawkClipPhrases() {
         add(QLatin1String(key), QString::fromUtf8(text));
     for (const auto& [key, text] : kTapePhrases)
         add(QLatin1String(key), QLatin1String(text));
+    for (const auto& [key, text] : kFactPhrases)
+        add(QLatin1String(key), QString::fromUtf8(text));
     for (const char* w : kNarrationWords)
         add(englishKey(QStringLiteral("w"), QLatin1String(w)), QLatin1String(w));
     for (const SpokenSymbolName& s : kSpokenSymbols)

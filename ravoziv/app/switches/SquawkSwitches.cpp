@@ -30,6 +30,7 @@
 
 #include "app/switches/SelfTestSwitch.h"
 #include "core/Translation.h"
+#include "core/UiPreferences.h"
 #include "selftest/HarnessCheckPrinter.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
@@ -37,6 +38,7 @@
 #include "voice/narration/ShipWatch.h"
 #include "voice/xmarket/xmarket.h"
 #include "voice/ConcatTtsVoice.h"
+#include "voice/KnowledgeDatabank.h"
 #include "voice/NeuralTtsVoice.h"
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
@@ -1081,8 +1083,24 @@ int runVoiceConcat(const SelfTestRun& run) {
         check(!voice.resolveToKeys(QStringLiteral("Zorple the quux"), nullptr, &failTok), QStringLiteral("unknown-line-falls-back"),
               QStringLiteral("failTok=\"%1\"").arg(failTok));
     }
-    print.notBuilt(QStringLiteral("fact-has-spoken-line"), QStringLiteral("knowledge databank lookup"));
-    print.notBuilt(QStringLiteral("fact-spoken-resolves-to-branded-clip"), QStringLiteral("knowledge databank lookup"));
+    const auto oneKey = [&](const QString& text, const QString& key, const QString& label) {
+        QStringList keys;
+        QString tok;
+        const bool ok = voice.resolveToKeys(tr_(text), &keys, &tok);
+        check(ok && keys == prefixed({key}), label,
+              ok ? QStringLiteral("-> [%1]").arg(keys.join(QLatin1Char(' '))) : QStringLiteral("fell back at \"%1\"").arg(tok));
+    };
+    {
+        KnowledgeDatabank& bank = KnowledgeDatabank::instance();
+        bank.loadFromFile(appResourceDir() + QStringLiteral("/databank.json"));
+        const DatabankFact* fact = bank.lookup(QStringLiteral("dom"));
+        check(fact && !fact->spoken.isEmpty(), QStringLiteral("fact-has-spoken-line"));
+        if (fact)
+            oneKey(fact->spoken.isEmpty() ? fact->fact : fact->spoken, QStringLiteral("fact_dom"),
+                   QStringLiteral("fact-spoken-resolves-to-branded-clip"));
+        else
+            check(false, QStringLiteral("fact-spoken-resolves-to-branded-clip"), QStringLiteral("fell back at \"\""));
+    }
 
     const struct {
         const char* suffix;
@@ -1129,13 +1147,6 @@ int runVoiceConcat(const SelfTestRun& run) {
         }
         check(bad == 0, label,
               bad ? QStringLiteral("%1 %2 would demote — first: \"%3\" at token \"%4\"").arg(bad).arg(unit, first, firstTok) : QString());
-    };
-    const auto oneKey = [&](const QString& text, const QString& key, const QString& label) {
-        QStringList keys;
-        QString tok;
-        const bool ok = voice.resolveToKeys(tr_(text), &keys, &tok);
-        check(ok && keys == prefixed({key}), label,
-              ok ? QStringLiteral("-> [%1]").arg(keys.join(QLatin1Char(' '))) : QStringLiteral("fell back at \"%1\"").arg(tok));
     };
     const QStringList greets = bootvoice::allGreetOfferVariants();
     check(!greets.isEmpty(), QStringLiteral("boot-greet-offer-variants-nonempty"));

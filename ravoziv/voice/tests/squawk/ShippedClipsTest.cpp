@@ -2,6 +2,7 @@
 // resolves wholly to them (library lines, trade call-outs for every named instrument, feed and
 // alert lines), each library line to one clip of its family, and a line said from them sounds.
 #ifdef QUORVANE_SHIPPED_CLIPS
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -9,6 +10,7 @@
 
 #include "SquawkKit.h"
 #include "voice/ConcatTtsVoice.h"
+#include "voice/KnowledgeDatabank.h"
 #include "voice/SquawkVocabulary.h"
 #include "voice/VoiceLines.h"
 
@@ -61,6 +63,25 @@ TEST(ShippedClips, EveryUnpromptedLineIsSaidFromClips) {
     QStringList acks;
     ASSERT_TRUE(voice.resolveToKeys("Clean fill.", &acks));
     EXPECT_EQ(acks, QStringList{"ack_clean_fill"});
+}
+
+// The co-pilot says a fact's spoken line in the persona's voice only when one clip holds it.
+TEST(ShippedClips, EverySpokenFactOfTheShippedDatabankIsOneClip) {
+    Shipped shipped;
+    ConcatTtsVoice voice;
+    QFile bank(QStringLiteral(QUORVANE_SHIPPED_DATABANK));
+    ASSERT_TRUE(bank.open(QIODevice::ReadOnly));
+    int spoken = 0;
+    for (const DatabankFact& fact : KnowledgeDatabank::parseJson(bank.readAll())) {
+        if (fact.spoken.isEmpty())
+            continue;
+        ++spoken;
+        QStringList keys;
+        QString token;
+        EXPECT_TRUE(voice.resolveToKeys(fact.spoken, &keys, &token)) << fact.id.toStdString() << " at " << token.toStdString();
+        EXPECT_EQ(keys, QStringList{QStringLiteral("fact_") + fact.id}) << fact.spoken.toStdString();
+    }
+    EXPECT_GT(spoken, 0);
 }
 
 TEST(ShippedClips, ALineSaidFromShippedClipsSounds) {

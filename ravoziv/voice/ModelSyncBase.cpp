@@ -1,0 +1,109 @@
+// The manifest request and the streamed, hashed file download of the hosted-model syncs; see
+// ModelSyncBase.h.
+#include "voice/ModelSyncBase.h"
+
+#include <QIODevice>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+
+#include "core/Logging.h"
+#include "services/ServiceAddress.h"
+#include "services/StreamSha256.h"
+
+namespace quorvane {
+
+ModelSyncBase::ModelSyncBase(const char* component, QObject* parent) : QObject(parent), m_component(component) {
+    m_net = new QNetworkAccessManager(this);
+}
+
+qint64 ModelSyncBase::declaredBytes(const QJsonValue& value) {
+    const double d = value.toDouble(0);
+    return std::isfinite(d) && d > 0 && d < 9.0e15 ? qint64(d) : 0;
+}
+
+QNetworkReply* ModelSyncBase::get(const QString& path, int transferTimeoutMs) {
+    const QUrl url(serviceBaseUrl() + path);
+    if (!bearerAllowedFor(url)) {
+        logFormatted(LogLevel::Warn, "{}: refusing {} — models come only over https or from this machine", m_component,
+                     url.toDisplayString().toStdString());
+        return nullptr;
+    }
+    QNetworkRequest request(url);
+    if (transferTimeoutMs > 0)
+        request.setTransferTimeout(transferTimeoutMs);
+    return m_net->get(request);
+}
+
+void ModelSyncBase::fetchManifest(const QString& path, const char* unavailableTail) {
+    m_running = true;
+    QNetworkReply* reply = get(path, kManifestTimeoutMs);
+    if (!reply) {
+        m_running = false;
+        return;
+    }
+    connect(reply, &QNetworkReply::finished, this, [this, reply, unavailableTail] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            logFormatted(LogLevel::Info, "{}: manifest unavailable ({}) — {}", m_component,
+                         reply->errorString().toStdString(), unavailableTail);
+            m_running = false;
+            return;
+        }
+        onManifest(reply->readAll());
+    });
+}
+
+void ModelSyncBase::streamToFile(QNetworkReply* reply, QIODevice* file, const StreamLimits& limits,
+                                 std::function<void(qint64 received, qint64 total)> progress,
+                                 std::function<void(QNetworkReply* reply, const QString& digest)> done) {
+    auto hash = std::make_shared<StreamSha256>();
+    const char* component = m_component;
+    const bool sayWhy = limits.sayWhy;
+    auto* idle = new QTimer(reply);
+    idle->setSingleShot(true);
+    idle->setInterval(limits.idleMs);
+    connect(idle, &QTimer::timeout, reply, [reply, component, sayWhy] {
+        if (!reply->isRunning())
+            return;
+        if (sayWhy)
+            logFormatted(LogLevel::Info, "{}: download idle-timeout — aborting, keeping any prior model", component);
+        reply->abort();
+    });
+    idle->start();
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, file, hash] {
+        const QByteArray chunk = reply->readAll();
+        file->write(chunk);
+        hash->add(chunk);
+    });
+    const qint64 ceiling = limits.ceiling;
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [reply, idle, ceiling, component, sayWhy, progress = std::move(progress)](qint64 received, qint64 total) {
+                idle->start();
+                if (progress)
+                    progress(received, total);
+                if (received > ceiling && reply->isRunning()) {
+                    if (sayWhy)
+                        logFormatted(LogLevel::Warn, "{}: download exceeds ceiling ({} > {}) — aborting", component,
+                                     received, ceiling);
+                    reply->abort();
+                }
+            });
+    connect(reply, &QNetworkReply::finished, this, [reply, file, hash, done = std::move(done)] {
+        reply->deleteLater();
+        if (reply->error() == QNetworkReply::NoError) {
+            // What is left in the reply's buffer belongs to the file too.
+            const QByteArray rest = reply->readAll();
+            file->write(rest);
+            hash->add(rest);
+        }
+        done(reply, hash->hex());
+    });
+}
+
+} // namespace quorvane
