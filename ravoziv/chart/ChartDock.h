@@ -46,9 +46,12 @@ public:
     // hooks every one of them, not only the one there was at start-up (a closed dock comes
     // back with a new chart).
     void announceBuilt(ChartCanvasV3* built) { emit chartBuilt(built); }
+    // The same for every chart made beside the primary one.
+    void announceExtraBuilt(ChartCanvasV3* built) { emit extraChartBuilt(built); }
 
 signals:
     void chartBuilt(ChartCanvasV3* chart);
+    void extraChartBuilt(ChartCanvasV3* chart);
 
 private:
     std::unique_ptr<ChartTheme> m_theme;

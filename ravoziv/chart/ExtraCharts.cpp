@@ -175,6 +175,7 @@ ads::CDockWidget* makeChartV3Instance(MainShellWindow& window, const QString& sy
     record.symbol = canonical;
     record.seq = n;
     docks->extraPanels().add(record);
+    PrimaryChartRegistry::of(window)->announceExtraBuilt(chart);
     return dock;
 }
 
