@@ -2,7 +2,8 @@
 // chips, in the full window the terminal builds: every one has a taker, and the ones that move
 // money or the window's symbol do what the trader asked (a paper order dragged or clicked on the
 // chart reaches the paper book and, moved, the vitals as a ladder's move does; the ladder's
-// session chip flips the window between the US and the Eurex session).
+// session chip flips the window between the US and the Eurex session; the studies button opens
+// the Custom Studies menu).
 #include "app/Subsystems.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
@@ -12,13 +13,17 @@
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
+#include "shell/menus/MenuBar.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
 
 #include "SignalReceivers.h"
 #include "TerminalWorld.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMetaMethod>
 
 #include <gtest/gtest.h>
@@ -121,6 +126,19 @@ TEST_F(ChartLadderTakersTest, APaperOrderMovedOrClickedOnTheChartReachesTheBookA
     emit c->cancelOrderRequested(id);
     EXPECT_TRUE(book.ordersFor(QStringLiteral("ES")).isEmpty());
     EXPECT_EQ(moved.size(), 1) << "a cancel is not a move";
+}
+
+// The chart header's studies button pops the Custom Studies menu up where it was pressed.
+TEST_F(ChartLadderTakersTest, TheStudiesButtonPopsTheCustomStudiesMenuUp) {
+    ChartCanvasV3* c = chart();
+    ASSERT_NE(c, nullptr);
+    QAction* top = menus::findEntry(window->menuBar(), QStringLiteral("Custom &Studies"));
+    ASSERT_TRUE(top && top->menu());
+    EXPECT_FALSE(top->menu()->isVisible());
+    emit c->studiesMenuRequested(QPoint(120, 140));
+    EXPECT_TRUE(top->menu()->isVisible());
+    EXPECT_EQ(top->menu()->pos(), QPoint(120, 140));
+    top->menu()->hide();
 }
 
 TEST_F(ChartLadderTakersTest, ThePrimaryLaddersSessionChipFlipsTheWindow) {

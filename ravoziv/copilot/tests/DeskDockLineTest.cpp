@@ -3,10 +3,14 @@
 // trader's), in the order the desk said them.
 #include "CopilotKit.h"
 
+#include <QDir>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "trading/autodesk/AutoDeskWiring.h"
 
@@ -38,6 +42,20 @@ TEST_F(DeskDockLineTest, TheDesksLogLinesReachTheCopilotDock) {
     EXPECT_TRUE(desks.at(1).endsWith(QLatin1String("Desk: long 1 ES at 5010.25: flip reclaimed")));
     for (const QString& line : desks)
         EXPECT_FALSE(line.contains(QLatin1String("> "))) << "a plain line, not the trader's";
+
+    // The lines stand drawn against the dock's card.
+    const QString shots = qEnvironmentVariable("QUORVANE_CHAT_SHOT_DIR", sandbox.path("shots"));
+    QDir().mkpath(shots);
+    for (int i = 0; i < 8; ++i)
+        QApplication::processEvents();
+    const QImage img = log->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    img.save(shots + QStringLiteral("/copilot-dock-desk-lines.png"));
+    const int card = QColor(img.pixel(img.width() - 2, img.height() - 2)).lightness();
+    int ink = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ink += std::abs(QColor(img.pixel(x, y)).lightness() - card) > 40 ? 1 : 0;
+    EXPECT_GT(ink, 300);
 }
 
 } // namespace
