@@ -67,6 +67,8 @@ void setSignInBrowserForTesting(std::function<bool(const QUrl&)> opener) { awBro
 void registerAccount(AppCore& core) {
     if (authManagerOf(&core))
         return;
+    menus::claimEntry(core, QStringLiteral("Sign in to &Quorvane…"));
+    menus::claimEntry(core, QStringLiteral("Sign &out"));
     auto* auth = new AuthManager(&core);
     auth->setObjectName(QLatin1String(kAuthManagerName));
     SignInService* service = &SignInService::of(core);

@@ -255,6 +255,7 @@ void setUpdateStartDelaysForTesting(int silentCheckMs, int crashPassMs) {
 void setUpdateBrowserForTesting(std::function<bool(const QUrl&)> opener) { uwBrowser() = std::move(opener); }
 
 void registerUpdates(AppCore& core) {
+    menus::claimEntry(core, QLatin1String(kUwCheckEntry));
     core.tables().skeleton.fill(SkeletonStep::UpdatesAndCrashReports, [](MainShellWindow& w) { uwWire(w); });
 }
 

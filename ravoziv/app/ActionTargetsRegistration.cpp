@@ -1,10 +1,11 @@
-// The chart and ladder hooks of the action commands; see ActionTargetsRegistration.h. Only
-// operations the chart and the ladder already have are reached; the rest stay absent, so
-// their commands keep the handling of a missing target.
+// The chart, ladder, TPO and footprint hooks of the action commands; see
+// ActionTargetsRegistration.h.
 #include "app/ActionTargetsRegistration.h"
 
 #include "chart/ChartCanvasV3.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/footprint/FootprintV2Window.h"
+#include "orderflow/tpo/TpoV2Window.h"
 #include "shell/AppCore.h"
 #include "shell/commands/ActionTargets.h"
 
@@ -48,6 +49,52 @@ constexpr AtrLadderToggle kAtrLadderToggles[] = {
     {"panel.dom.toggleVolumeBuckets", &DomV2Window::isVolumeBucketsEnabled, &DomV2Window::setVolumeBucketsEnabled},
     {"panel.dom.toggleTapeStrip", &DomV2Window::isTapeStripEnabled, &DomV2Window::setTapeStripEnabled},
     {"panel.dom.toggleDepthProfile", &DomV2Window::isDepthProfileEnabled, &DomV2Window::setDepthProfileEnabled},
+};
+
+// The TPO and footprint windows' commands, each on the focused window of its class.
+template <typename Panel>
+ActionTargets::PanelAction atrOn(const char* className, void (*run)(Panel&)) {
+    return {QByteArray(className), [run](QWidget* w) {
+                if (auto* p = qobject_cast<Panel*>(w))
+                    run(*p);
+            }};
+}
+
+constexpr const char* kAtrTpo = "quorvane::TpoV2Window";
+constexpr const char* kAtrFootprint = "quorvane::FootprintV2Window";
+
+struct AtrFlowCommand {
+    const char* id;
+    ActionTargets::PanelAction (*make)();
+};
+
+const AtrFlowCommand kAtrFlowCommands[] = {
+    {"panel.tpo.cycleRenderMode",
+     [] {
+         return atrOn<TpoV2Window>(kAtrTpo, [](TpoV2Window& t) {
+             const int next = t.renderMode() == 0 ? 1 : t.renderMode() == 1 ? 2 : 0;
+             t.setRenderMode(TpoV2Window::RenderMode(next));
+         });
+     }},
+    {"panel.tpo.toggleGex",
+     [] { return atrOn<TpoV2Window>(kAtrTpo, [](TpoV2Window& t) { t.setGexEnabled(!t.gexEnabled()); }); }},
+    {"panel.tpo.compositeMore",
+     [] {
+         return atrOn<TpoV2Window>(kAtrTpo, [](TpoV2Window& t) { t.setCompositeSessions(t.compositeSessions() + 1); });
+     }},
+    {"panel.tpo.compositeFewer",
+     [] {
+         return atrOn<TpoV2Window>(kAtrTpo, [](TpoV2Window& t) { t.setCompositeSessions(t.compositeSessions() - 1); });
+     }},
+    {"panel.footprint.toggleNumbersOnly",
+     [] {
+         return atrOn<FootprintV2Window>(kAtrFootprint,
+                                         [](FootprintV2Window& f) { f.setNumbersOnlyMode(!f.numbersOnly()); });
+     }},
+    {"panel.footprint.toggleGex",
+     [] {
+         return atrOn<FootprintV2Window>(kAtrFootprint, [](FootprintV2Window& f) { f.setGexEnabled(!f.gexEnabled()); });
+     }},
 };
 
 } // namespace
@@ -114,6 +161,8 @@ void registerActionTargets(AppCore& core) {
                                                (d->*set)(!(d->*get)());
                                        }});
     }
+    for (const AtrFlowCommand& c : kAtrFlowCommands)
+        t.panelActions.insert(QString::fromLatin1(c.id), c.make());
 }
 
 } // namespace quorvane

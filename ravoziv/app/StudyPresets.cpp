@@ -4,13 +4,17 @@
 #include "app/StudyPluginWiring.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
+#include "chart/ExtraCharts.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "shell/MainShellWindow.h"
 #include "shell/menus/MenuBar.h"
+#include "shell/windows/SignInGateWiring.h"
 #include "studies/StudyRegistry.h"
+#include "tools/FirstVoyage.h"
+#include "tools/WelcomeChooser.h"
 #include "voice/SoundEngine.h"
 
 #include <QAction>
@@ -111,6 +115,75 @@ void presetLaddersGex(MainShellWindow& w, bool on) {
 
 StudyPresetsMenu::StudyPresetsMenu(MainShellWindow& window) : QObject(&window), m_window(window) {
     setObjectName(QStringLiteral("studyPresetsMenu"));
+    PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
+    connect(registry, &PrimaryChartRegistry::chartBuilt, this, [this](ChartCanvasV3* c) { takeChart(c, true); });
+    connect(registry, &PrimaryChartRegistry::extraChartBuilt, this, [this](ChartCanvasV3* c) { takeChart(c, false); });
+    if (SignInService* service = SignInService::find(window.core())) {
+        QPointer<SignInService> guard(service);
+        connect(service, &SignInService::signedInChanged, this,
+                [this, guard] { onSignInReport(guard && guard->isSignedIn && guard->isSignedIn()); });
+    }
+}
+
+void StudyPresetsMenu::takeChart(ChartCanvasV3* chart, bool primary) {
+    if (!chart)
+        return;
+    connect(chart, &ChartCanvasV3::studyRemoved, this, &StudyPresetsMenu::onStudyRemoved, Qt::UniqueConnection);
+    if (primary)
+        connect(chart, &ChartCanvasV3::studiesMenuRequested, this, [this](const QPoint& at) {
+            rebuildStudiesMenu();
+            syncOverlayToggleActions();
+            QAction* top = menus::findEntry(m_window.menuBar(), QStringLiteral("Custom &Studies"));
+            if (top && top->menu())
+                top->menu()->popup(at);
+        });
+    maybeSeedTrendArchitect(chart);
+}
+
+void StudyPresetsMenu::maybeSeedTrendArchitect(ChartCanvasV3* chart) {
+    if (!chart || QSettings().value(QLatin1String(kTrendArchitectDismissedKey), false).toBool())
+        return;
+    if (!chart->hasStudyType(QStringLiteral("trendarchitect")))
+        chart->addStudy(QStringLiteral("trendarchitect"));
+}
+
+void StudyPresetsMenu::seedWelcomeStudies(ChartCanvasV3* chart) {
+    if (!chart || FirstVoyage::isHarnessSession())
+        return;
+    QSettings settings;
+    if (!settings.value(QStringLiteral("prefs/extras_asked"), false).toBool())
+        return;
+    static constexpr struct {
+        const char* flag;
+        const char* typeId;
+    } kWelcomeStudies[] = {
+        {"prefs/want_gamma", "gamma"},
+        {"prefs/want_footprint", "footprint"},
+        {"prefs/want_tpo", "tpo"},
+    };
+    for (const auto& w : kWelcomeStudies) {
+        const QString type = QString::fromLatin1(w.typeId);
+        if (settings.value(QLatin1String(w.flag), false).toBool() && !chart->hasStudyType(type))
+            chart->addStudy(type);
+    }
+}
+
+void StudyPresetsMenu::onStudyRemoved(const QString& typeId) {
+    if (typeId == QLatin1String("trendarchitect"))
+        QSettings().setValue(QLatin1String(kTrendArchitectDismissedKey), true);
+}
+
+void StudyPresetsMenu::onSignInReport(bool signedIn) {
+    rebuildStudiesMenu();
+    QSettings settings;
+    if (!signedIn || settings.value(QLatin1String(kTrendArchitectSeededKey), false).toBool())
+        return;
+    // The primary chart first when it is open, then the extra charts.
+    for (ChartCanvasV3* chart : windowCharts(m_window)) {
+        maybeSeedTrendArchitect(chart);
+        seedWelcomeStudies(chart);
+    }
+    settings.setValue(QLatin1String(kTrendArchitectSeededKey), true);
 }
 
 StudyPresetsMenu& StudyPresetsMenu::ensure(MainShellWindow& window) {
@@ -187,7 +260,7 @@ void StudyPresetsMenu::rebuildStudiesMenu() {
             if (ChartCanvasV3* chart = ensurePrimaryChart())
                 chart->addStudy(typeId);
             if (typeId == QLatin1String("trendarchitect"))
-                QSettings().setValue(QStringLiteral("studies/trendArchitectDismissed"), false);
+                QSettings().setValue(QLatin1String(kTrendArchitectDismissedKey), false);
         });
     }
 }

@@ -44,6 +44,8 @@ struct StudyPreset {
 const QList<StudyPreset>& builtinStudyPresets();
 
 inline constexpr char kUserStudyPresetsKey[] = "studies/userPresets";
+inline constexpr char kTrendArchitectDismissedKey[] = "studies/trendArchitectDismissed";
+inline constexpr char kTrendArchitectSeededKey[] = "studies/trendArchitectSeeded";
 
 // The window's presets and Add Study submenu, a child of the window.
 class StudyPresetsMenu : public QObject {
@@ -65,7 +67,20 @@ public:
     void syncOverlayToggleActions();
     QByteArray userStudyPresets() const { return m_userStudyPresets; }
 
+    // Trend Architect onto a chart that lacks it, unless the trader removed it once.
+    void maybeSeedTrendArchitect(ChartCanvasV3* chart);
+    // The studies the first-run chooser offered and the trader wanted (never in a harness run).
+    void seedWelcomeStudies(ChartCanvasV3* chart);
+    // A study taken off any chart: removing Trend Architect stops its seeding.
+    void onStudyRemoved(const QString& typeId);
+    // Every sign-in report: the menu is rebuilt; the first report of a signed-in trader seeds
+    // the window's charts once per settings store.
+    void onSignInReport(bool signedIn);
+
 private:
+    // What every chart of the window is hooked to when it is made: its removals, its studies
+    // button (the primary chart's pops the Custom Studies menu) and the seeding.
+    void takeChart(ChartCanvasV3* chart, bool primary);
     ChartCanvasV3* ensurePrimaryChart();
     void storeUserPresets(const QByteArray& json);
     void announce(const QString& english, const QString& name);

@@ -152,6 +152,25 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
                          });
     }
 
+    // A paper order's handle clicked or dragged on the chart goes to the paper side by the
+    // same hooks whoever fills them; a move the book took counts for the vitals as a ladder's.
+    QPointer<MainShellWindow> orderHost(&window);
+    QPointer<ChartCanvasV3> orderChart(chart);
+    QObject::connect(chart, &ChartCanvasV3::cancelOrderRequested, chart, [orderHost, orderChart](quint64 id) {
+        ActionTargets* t = orderHost ? ActionTargets::find(orderHost->core()) : nullptr;
+        if (t && t->chartCancelOrder && orderChart)
+            t->chartCancelOrder(*orderHost, orderChart->symbol(), id);
+    });
+    QObject::connect(chart, &ChartCanvasV3::modifyOrderRequested, chart,
+                     [orderHost, orderChart](quint64 id, double price) {
+                         ActionTargets* t = orderHost ? ActionTargets::find(orderHost->core()) : nullptr;
+                         if (!t || !t->chartMoveOrder || !orderChart)
+                             return;
+                         const QString symbol = orderChart->symbol();
+                         if (t->chartMoveOrder(*orderHost, symbol, id, price) && t->orderMoved)
+                             t->orderMoved(*orderHost, symbol);
+                     });
+
     dock->setWindowTitle(panelSymTitle(QStringLiteral("Chart"), chart->symbol()));
     QObject::connect(chart, &ChartCanvasV3::symbolChanged, dock, [dock](const QString& symbol) {
         dock->setWindowTitle(panelSymTitle(QStringLiteral("Chart"), symbol));

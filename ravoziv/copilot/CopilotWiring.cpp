@@ -51,6 +51,11 @@ void registerCopilot(AppCore& core) {
         c.dock = c.existingOnly ? copilot->voiceExistingDockForCommand(c.commandId)
                                 : copilot->voiceDockForCommand(c.commandId);
     });
+    // The automated desk's notices share the dock's transcript as plain time-stamped lines.
+    ActionTargets::of(core).deskLogLine = [](MainShellWindow& w, const QString& line) {
+        if (CopilotDesk* copilot = CopilotDesk::of(w))
+            copilot->appendShipDockLine(line, true);
+    };
     ActionTargets::of(core).windowActions.insert(QStringLiteral("voice.openChat"), [](MainShellWindow& w) {
         CopilotDesk::of(w)->openChatWindow();
     });

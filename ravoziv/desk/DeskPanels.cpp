@@ -35,6 +35,7 @@
 #include "desk/SymbolQuoteWindow.h"
 #include "desk/VolumeProfileWindow.h"
 #include "desk/WallModeController.h"
+#include "shell/menus/MenuBar.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/CrosshairBus.h"
@@ -165,6 +166,7 @@ void registerMarquee(AppCore& core, DeskPanelsOwner* owner) {
 
 // Wall mode: its menu, the boards' trades, and the screens re-armed once the window stands.
 void registerWallMode(AppCore& core, DeskPanelsOwner* owner) {
+    menus::claimEntry(core, QStringLiteral("Wall &Mode"));
     core.tables().construction.fill(ConstructionStep::RearmWallScreens, [owner](MainShellWindow& window) {
         owner->wallMode = new WallModeController(window);
         if (QMenuBar* bar = window.menuBar())

@@ -168,6 +168,10 @@ QWidget* buildDomDock(AppCore& core, MainShellWindow& window, ads::CDockWidget* 
         if (win)
             handleDomSymbolChange(*win, dom);
     });
+    QObject::connect(dom, &DomV2Window::sessionFlipRequested, dom, [win, dom] {
+        if (win)
+            flipDomSession(*win, dom);
+    });
     return dom;
 }
 
@@ -374,6 +378,18 @@ void handleDomSymbolChange(MainShellWindow& window, DomV2Window* dom) {
     const QString picked = canonicalUserSymbol(pickBus.symbol());
     if (!picked.isEmpty())
         repointExtraDom(window, guard, picked);
+}
+
+void flipDomSession(MainShellWindow& window, DomV2Window* dom) {
+    if (!dom)
+        return;
+    if (domIsPrimary(dom)) {
+        // The primary ladder's flip moves the whole window: every follower of the bus.
+        if (SymbolBus* bus = window.symbolBus())
+            bus->setSymbol(isEurexSymbol(bus->symbol()) ? QStringLiteral("ES") : QStringLiteral("FDAX"));
+        return;
+    }
+    repointExtraDom(window, dom, isEurexSymbol(dom->symbol()) ? QStringLiteral("ES") : QStringLiteral("FDAX"));
 }
 
 void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& symbol) {

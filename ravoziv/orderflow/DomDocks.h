@@ -80,6 +80,9 @@ void handleDomSymbolChange(MainShellWindow& window, DomV2Window* dom);
 // Moves a secondary ladder to another symbol: depth for the new symbol is asked for before
 // the old one is let go, and the dock is retitled.
 void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& symbol);
+// The ladder's session chip: between the US session (ES) and the Eurex one (FDAX). The primary
+// ladder moves the window's symbol bus, a secondary one only itself.
+void flipDomSession(MainShellWindow& window, DomV2Window* dom);
 // Both ladder palettes (ladder and header) for the theme, then a repaint of every ladder.
 void applyLadderPalettes(bool light);
 // Every open ladder repaints with the current ladder and header palettes.

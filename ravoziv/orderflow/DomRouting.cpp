@@ -190,7 +190,6 @@ void wireDomTrading(MainShellWindow& window, DomV2Window* dom) {
                          if (win)
                              addPriceAlert(*win, symbol, price, above);
                      });
-    QObject::connect(dom, &DomV2Window::sessionFlipRequested, dom, [] {});
     // A BUY on a ladder that cannot send never does nothing without a word: it says why.
     QObject::connect(dom, &DomV2Window::orderGestureRefused, dom, [guard, win](bool lockedOut) {
         if (!guard || !win)

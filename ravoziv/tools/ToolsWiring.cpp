@@ -104,6 +104,8 @@ void promptWelcomeOver(MainShellWindow& w) {
 }
 
 void registerTools(AppCore& core) {
+    menus::claimEntry(core, QStringLiteral("&Welcome — choose your desk…"));
+    menus::claimEntry(core, QStringLiteral("&Report a Bug..."));
     // The codex reads the databank's facts for the panels this core's catalog holds.
     QPointer<AppCore> owner(&core);
     setCodexFactSource([owner] { return owner ? codexFactsFromCatalog(owner->panels()) : QList<CodexFact>(); });

@@ -1,6 +1,7 @@
 // "Configure Study..." in the window's Custom Studies menu: with no studies it says how to add
 // one; otherwise the trader picks a study of the primary chart by name and its settings dialog
 // edits that study, and a cancelled pick opens nothing.
+#include "app/StudyPresets.h"
 #include "app/StudyPluginWiring.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
@@ -15,6 +16,7 @@
 #include "ModalAnswers.h"
 #include "TerminalWorld.h"
 
+#include <QSettings>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -38,6 +40,8 @@ protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         setCurrentLocale(QStringLiteral("en"));
+        // A trader who took Trend Architect off: the chart holds only what the cases put on it.
+        QSettings().setValue(QLatin1String(kTrendArchitectDismissedKey), true);
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         buildPanelCatalog(*core);
         menus::registerMenus(*core);

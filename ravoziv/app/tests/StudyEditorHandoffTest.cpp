@@ -2,6 +2,7 @@
 // and re-creates that type's studies on it keeping their inputs (or adds one), and a wind-tunnel
 // request aims at the chart's first study of the type (adding one when there is none). The
 // editor opened from the Custom Studies menu is connected to both.
+#include "app/StudyPresets.h"
 #include "app/StudyEditorWindow.h"
 #include "app/StudyPluginWiring.h"
 #include "chart/ChartCanvasV3.h"
@@ -15,6 +16,7 @@
 
 #include "TerminalWorld.h"
 
+#include <QSettings>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +31,8 @@ class StudyEditorHandoffTest : public testkit::TerminalFixture {
 protected:
     std::unique_ptr<MainShellWindow> window() {
         setCurrentLocale(QStringLiteral("en"));
+        // A trader who took Trend Architect off: the chart holds only what the cases put on it.
+        QSettings().setValue(QLatin1String(kTrendArchitectDismissedKey), true);
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         buildPanelCatalog(*core);
         menus::registerMenus(*core);

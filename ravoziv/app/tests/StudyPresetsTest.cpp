@@ -7,20 +7,29 @@
 #include "app/StudyPresets.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
+#include "chart/ExtraCharts.h"
 #include "chart/ChartWorkspaceKeys.h"
 #include "core/Translation.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/menus/MenuBar.h"
+#include "shell/windows/SignInGateWiring.h"
 #include "shell/workspace/WorkspaceSession.h"
 #include "studies/StudyBench.h"
+#include "studies/BuiltinStudies.h"
+#include "studies/Study.h"
+#include "tools/FirstVoyage.h"
+#include "tools/WelcomeChooser.h"
 #include "studies/StudyManager.h"
+#include "studies/StudyRegistry.h"
 
 #include "ModalAnswers.h"
 #include "TerminalWorld.h"
 
 #include <QAction>
+
+#include <DockWidget.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -53,9 +62,15 @@ protected:
         TerminalFixture::SetUp();
         setCurrentLocale(QStringLiteral("en"));
         QSettings().clear();
+        // The preset cases start from a trader who took Trend Architect off; its seeding has
+        // cases of its own below.
+        QSettings().setValue(QLatin1String(kTrendArchitectDismissedKey), true);
         open();
     }
-    void TearDown() override { close(); }
+    void TearDown() override {
+        close();
+        FirstVoyage::setHarnessSessionForTesting(std::nullopt);
+    }
     void open() {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         buildPanelCatalog(*core);
@@ -63,8 +78,38 @@ protected:
         registerChartDock(*core);
         registerChartWorkspaceKeys(*core);
         registerStudyPlugins(*core);
+        registerExtraCharts(*core);
+        if (signIn) {
+            SignInService& service = SignInService::of(*core);
+            service.isSignedIn = [this] { return signedIn; };
+        }
         window = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
     }
+    // A restart of the terminal on the same settings.
+    void restart() {
+        close();
+        open();
+    }
+    void reportSignIn(bool in) {
+        signedIn = in;
+        emit SignInService::of(*core).signedInChanged();
+    }
+    static uint64_t studyIdOf(ChartCanvasV3& c, const char* typeId) {
+        for (const studies::StudyConfigItem& item : c.studyBench().config)
+            if (item.typeId == typeId)
+                return item.id;
+        return 0;
+    }
+    QAction* catalogEntry(const QString& typeId) const {
+        for (QAction* a : addStudy()->actions())
+            if (a->menu())
+                for (QAction* t : a->menu()->actions())
+                    if (t->data().toString() == typeId)
+                        return t;
+        return nullptr;
+    }
+    bool signIn = false;
+    bool signedIn = false;
     void close() {
         window.reset();
         core.reset();
@@ -302,6 +347,122 @@ TEST_F(StudyPresetsTest, DeletingTakesTheFirstOfANameAndAnUnreadableStoreIsNoPre
     presetAction(QStringLiteral("&Manage Presets…"))->trigger();
     EXPECT_EQ(answers.titles, QStringList{QStringLiteral("Manage Chart Presets")});
     EXPECT_TRUE(said.contains(QStringLiteral("No saved chart presets yet."))) << said.toStdString();
+}
+
+} // namespace
+} // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// A study type under the first-run chooser's TPO name, drawing nothing, so the welcome seeding
+// has something to add in this build.
+class WelcomeTpoStandIn : public studies::Study {
+public:
+    const char* typeId() const override { return "tpo"; }
+    const char* displayName() const override { return "TPO"; }
+    int defaultTarget() const override { return 0; }
+    std::vector<studies::InputSpec> inputs() const override { return {}; }
+    void compute(const studies::BarSeries&, size_t, studies::StudyOutput&) override {}
+};
+
+void registerWelcomeTpoStandIn() {
+    studies::StudyRegistry::instance().registerStudy(
+        {"tpo", "TPO", "Profile", [] { return std::make_unique<WelcomeTpoStandIn>(); }, false}, false);
+}
+
+// Trend Architect joins every new chart until the trader removes it from one; the removal holds
+// through a restart, for the primary chart and the extra charts alike, and adding it back from
+// the Add Study submenu starts the seeding again.
+TEST_F(StudyPresetsTest, TrendArchitectIsSeededUntilTheTraderRemovesIt) {
+    QSettings().remove(QLatin1String(kTrendArchitectDismissedKey));
+    restart();
+    ChartCanvasV3* c = bringUpPrimaryChart(*window);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(typesOf(*c), QStringList{"trendarchitect"});
+    ads::CDockWidget* extra = makeChartV3Instance(*window, QStringLiteral("NQ"), QString());
+    ASSERT_NE(extra, nullptr);
+    auto* second = qobject_cast<ChartCanvasV3*>(extra->widget());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(typesOf(*second), QStringList{"trendarchitect"});
+
+    // Another study's removal changes nothing; Trend Architect's, from an extra chart, does.
+    c->removeStudy(c->addStudy(QStringLiteral("rsi")));
+    EXPECT_FALSE(QSettings().value(QLatin1String(kTrendArchitectDismissedKey), false).toBool());
+    second->removeStudy(studyIdOf(*second, "trendarchitect"));
+    EXPECT_TRUE(QSettings().value(QLatin1String(kTrendArchitectDismissedKey), false).toBool());
+
+    restart();
+    ChartCanvasV3* after = bringUpPrimaryChart(*window);
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(after->hasStudyType(QStringLiteral("trendarchitect"))) << "dismissed through the restart";
+
+    // Back from the menu: this chart takes it, and the next window's charts get it again.
+    QAction* entry = catalogEntry(QStringLiteral("trendarchitect"));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    EXPECT_TRUE(after->hasStudyType(QStringLiteral("trendarchitect")));
+    EXPECT_FALSE(QSettings().value(QLatin1String(kTrendArchitectDismissedKey), true).toBool());
+    restart();
+    ChartCanvasV3* again = bringUpPrimaryChart(*window);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->studyCount(), 1) << "one Trend Architect, never two";
+    EXPECT_TRUE(again->hasStudyType(QStringLiteral("trendarchitect")));
+}
+
+// The first sign-in report of a signed-in trader seeds the open charts once per settings store:
+// Trend Architect, then the studies the welcome chooser's extras asked for. A signed-out
+// report, a second sign-in and the next run seed nothing more.
+TEST_F(StudyPresetsTest, TheFirstSignInSeedsTheChartsOnce) {
+    FirstVoyage::setHarnessSessionForTesting(false);
+    // A study type named as the chooser's extra, so the seeding has something to add here.
+    registerWelcomeTpoStandIn();
+    QSettings settings;
+    settings.setValue(QStringLiteral("prefs/extras_asked"), true);
+    settings.setValue(QStringLiteral("prefs/want_tpo"), true);
+    settings.setValue(QStringLiteral("prefs/want_gamma"), false);
+    signIn = true;
+    restart();
+    ChartCanvasV3* c = bringUpPrimaryChart(*window);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(typesOf(*c), QStringList{}) << "dismissed: the chart factory added nothing";
+
+    reportSignIn(false);
+    EXPECT_FALSE(c->hasStudyType(QStringLiteral("tpo")));
+    EXPECT_FALSE(QSettings().value(QLatin1String(kTrendArchitectSeededKey), false).toBool());
+
+    // Dismissed Trend Architect stays away; the welcome study comes.
+    reportSignIn(true);
+    EXPECT_EQ(typesOf(*c), QStringList{"tpo"});
+    EXPECT_TRUE(QSettings().value(QLatin1String(kTrendArchitectSeededKey), false).toBool());
+    c->removeStudy(studyIdOf(*c, "tpo"));
+    reportSignIn(true);
+    EXPECT_FALSE(c->hasStudyType(QStringLiteral("tpo"))) << "once per settings store";
+
+    restart();
+    ChartCanvasV3* next = bringUpPrimaryChart(*window);
+    ASSERT_NE(next, nullptr);
+    reportSignIn(true);
+    EXPECT_FALSE(next->hasStudyType(QStringLiteral("tpo"))) << "nor after a restart";
+}
+
+// The chooser never asked: its want flags alone add nothing.
+TEST_F(StudyPresetsTest, WelcomeStudiesNeedTheChooserToHaveAskedAndNoHarness) {
+    FirstVoyage::setHarnessSessionForTesting(false);
+    registerWelcomeTpoStandIn();
+    QSettings().setValue(QStringLiteral("prefs/want_tpo"), true);
+    ChartCanvasV3* c = bringUpPrimaryChart(*window);
+    ASSERT_NE(c, nullptr);
+    StudyPresetsMenu::ensure(*window).seedWelcomeStudies(c);
+    EXPECT_FALSE(c->hasStudyType(QStringLiteral("tpo")));
+    QSettings().setValue(QStringLiteral("prefs/extras_asked"), true);
+    FirstVoyage::setHarnessSessionForTesting(true);
+    StudyPresetsMenu::ensure(*window).seedWelcomeStudies(c);
+    EXPECT_FALSE(c->hasStudyType(QStringLiteral("tpo"))) << "a harness run keeps its charts as built";
+    FirstVoyage::setHarnessSessionForTesting(false);
+    StudyPresetsMenu::ensure(*window).seedWelcomeStudies(c);
+    StudyPresetsMenu::ensure(*window).seedWelcomeStudies(c);
+    EXPECT_EQ(typesOf(*c), QStringList{"tpo"}) << "added once";
 }
 
 } // namespace

@@ -348,6 +348,11 @@ void TpoV2Window::setChartTheme(const FlowTheme& theme) {
     update();
 }
 
+void TpoV2Window::setGexEnabled(bool on) {
+    m_gexEnabled = on;
+    update();
+}
+
 void TpoV2Window::setCompositeSessions(int n) {
     n = std::clamp(n, 1, 8);
     if (n == m_compositeSessions)

@@ -55,6 +55,8 @@ public:
     const FlowTheme& chartTheme() const { return m_theme; }
     void setRenderMode(RenderMode mode);
     void setCompositeSessions(int n);
+    // The gamma levels drawn over the profile (its "G" key and the panel command).
+    void setGexEnabled(bool on);
     void setLastTrade(const QString& symbol, double price, double size, bool isBuy);
     void setGexLevels(const QList<RavozivGexLevel>& levels);
 

@@ -59,8 +59,7 @@ void TpoV2Window::keyPressEvent(QKeyEvent* event) {
         setCompositeSessions(m_compositeSessions + ((event->modifiers() & Qt::ShiftModifier) ? -1 : 1));
         break;
     case Qt::Key_G:
-        m_gexEnabled = !m_gexEnabled;
-        update();
+        setGexEnabled(!m_gexEnabled);
         break;
     case Qt::Key_R:
         setRenderMode(static_cast<RenderMode>((m_renderMode + 1) % 3));

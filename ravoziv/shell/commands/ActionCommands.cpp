@@ -128,7 +128,14 @@ void acInstantReplay(W& w, const Row& row) {
         acStatus(w, tr_("Instant replay: no active symbol"), 4000);
         return;
     }
-    acWindowAction(w, row);
+    // The film room replays the recorded tape; while it is absent the trader is told so.
+    ActionTargets* t = acTargets(w);
+    if (!t || !t->openGameFilm) {
+        acWindowAction(w, row);
+        return;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    w.openGameFilm(symbol, now - 300000, now, false, QStringLiteral("Instant replay \u2014 last 5 minutes"), false, 0);
 }
 
 void acCopyAll(W&, const Row&) {

@@ -53,9 +53,21 @@ public:
     // takes them; while nobody does, the chart offers none.
     std::function<void(MainShellWindow& window, const QString& symbol, bool buy, double price, bool stop)> chartOrder;
 
+    // A working paper order drawn on the primary chart, cancelled (a click on its handle) or
+    // dragged to a new price by the trader, with the chart's symbol: the paper side takes them
+    // while the window has a paper book; true when the book did. A move the book took is also
+    // a move for the vitals (orderMoved).
+    std::function<bool(MainShellWindow& window, const QString& symbol, quint64 orderId)> chartCancelOrder;
+    std::function<bool(MainShellWindow& window, const QString& symbol, quint64 orderId, double price)> chartMoveOrder;
+
     // A rule hit from outside the alerts (a scanner's) for the window's alert log: the alerts
     // side takes it; while nobody does, the hit is dropped.
     std::function<void(MainShellWindow& window, const QString& symbol, const QString& detail)> externalAlert;
+
+    // A line of the automated desk's log ("Desk: " already in front) for the co-pilot dock's
+    // transcript, as a plain time-stamped line: the co-pilot takes it; while nobody does, the
+    // line goes to the log alone.
+    std::function<void(MainShellWindow& window, const QString& line)> deskLogLine;
 
     // A working order moved by the trader's hand on a ladder or chart, by symbol: the cockpit
     // vitals count it; while nobody does, a move is only a move.

@@ -139,6 +139,23 @@ QAction* mbWaiting(QMenu* menu, const char* text, const QKeySequence& key = {}) 
     return action;
 }
 
+constexpr char kMbClaimedProperty[] = "menuEntriesClaimed";
+
+bool mbClaimed(const MainShellWindow& w, const char* text) {
+    const AppCore* core = w.core();
+    return core && core->property(kMbClaimedProperty).toStringList().contains(QString::fromUtf8(text));
+}
+
+// An entry a subsystem said it brings to life while the window is built: it stands as a plain
+// entry from the start, so the menu never shows it waiting; the subsystem connects it.
+QAction* mbOwned(MainShellWindow& w, QMenu* menu, const char* text) {
+    if (!mbClaimed(w, text))
+        return mbWaiting(menu, text);
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    mbRemember(action, QString::fromUtf8(text), nullptr, nullptr);
+    return action;
+}
+
 QMenu* mbSubMenu(QMenu* parent, const char* title) {
     QMenu* sub = parent->addMenu(QString::fromUtf8(title));
     mbRemember(sub->menuAction(), QString::fromUtf8(title), nullptr, nullptr);
@@ -147,10 +164,10 @@ QMenu* mbSubMenu(QMenu* parent, const char* title) {
 
 void buildFileMenu(MainShellWindow& w, QMenu* menu) {
     mbPlain(w, menu, "&Command Palette...", QKeySequence(QStringLiteral("Ctrl+P")), [&w] { w.onShowCommandPalette(); });
-    mbWaiting(menu, "&Welcome — choose your desk…");
+    mbOwned(w, menu, "&Welcome — choose your desk…");
     menu->addSeparator();
-    mbWaiting(menu, "Sign in to &Quorvane…");
-    mbWaiting(menu, "Sign &out");
+    mbOwned(w, menu, "Sign in to &Quorvane…");
+    mbOwned(w, menu, "Sign &out");
     menu->addSeparator();
     // Quit goes through the window's own close handling.
     mbPlain(w, menu, "&Quit", QKeySequence(QKeySequence::Quit), [&w] { w.close(); });
@@ -379,7 +396,9 @@ void buildWindowMenu(MainShellWindow& w, QMenu* menu) {
             [&w] { workspace::onImportWorkspaceJson(w); });
     menu->addSeparator();
     workspace::setWallLayoutsMenu(w, mbSubMenu(menu, "Wall La&youts"));
-    mbWaiting(mbSubMenu(menu, "Wall &Mode"), kNotAvailableYet);
+    // The wall boards fill their sub-menu each time it opens; without them it says so.
+    if (QMenu* wall = mbSubMenu(menu, "Wall &Mode"); !mbClaimed(w, "Wall &Mode"))
+        mbWaiting(wall, kNotAvailableYet);
     menu->addSeparator();
     mbPlain(w, menu, "&Reset to defaults", QKeySequence(), [&w] { workspace::onResetWorkspace(w); });
     QAction* previous = mbPlain(w, menu, "Restore &Previous Workspace", QKeySequence(),
@@ -401,10 +420,10 @@ void buildHelpMenu(MainShellWindow& w, QMenu* menu) {
     mbPlain(w, menu, "&Keyboard Shortcuts", QKeySequence(Qt::Key_F1), [&w] { w.onShowHotkeyCheatSheet(); });
     mbPlain(w, menu, "Ship's Code&x (databank)", QKeySequence(Qt::SHIFT | Qt::Key_F1), [&w] { w.onAddCodexPanel(); });
     mbPlain(w, menu, "&Go to Symbol…", QKeySequence(), [&w] { w.onShowSymbolSwitcher(); });
-    mbWaiting(menu, "&Report a Bug...");
+    mbOwned(w, menu, "&Report a Bug...");
     menu->addSeparator();
     mbPlain(w, menu, "Open &Crash Log Folder", QKeySequence(), [&w] { mbOpenCrashLogFolder(w); });
-    mbWaiting(menu, "Check for &Updates...");
+    mbOwned(w, menu, "Check for &Updates...");
     menu->addSeparator();
     mbPlain(w, menu, "&About Quorvane Ravoziv", QKeySequence(), [&w] { showAboutBox(w); });
 }
@@ -466,6 +485,15 @@ QAction* findEntry(QMenuBar* bar, const QString& englishText) {
     }
     return nullptr;
 }
+
+void claimEntry(AppCore& core, const QString& englishText) {
+    QStringList claimed = core.property(kMbClaimedProperty).toStringList();
+    if (!claimed.contains(englishText))
+        claimed << englishText;
+    core.setProperty(kMbClaimedProperty, claimed);
+}
+
+QStringList claimedEntries(const AppCore& core) { return core.property(kMbClaimedProperty).toStringList(); }
 
 QAction* bringEntryToLife(MainShellWindow& window, const QString& englishText, std::function<void()> handler) {
     QAction* action = findEntry(window.menuBar(), englishText);

@@ -61,6 +61,13 @@ bool switchChartTimeframe(MainShellWindow& window, const QString& token);
 // tests and the command wiring.
 QAction* findEntry(QMenuBar* bar, const QString& englishText);
 
+// A subsystem that brings one of the window's own entries to life (bringEntryToLife) or fills
+// its sub-menu while the window is built claims it at registration: the menu then builds it as
+// a plain entry, never as one waiting for its subsystem, so no report, palette or voice table
+// made from the fresh menu meets it waiting.
+void claimEntry(AppCore& core, const QString& englishText);
+QStringList claimedEntries(const AppCore& core);
+
 // Makes an entry that stood waiting for its subsystem live: enabled, its "not available yet"
 // tip gone, chosen it runs `handler`. Null when the window has no such entry.
 QAction* bringEntryToLife(MainShellWindow& window, const QString& englishText, std::function<void()> handler);

@@ -22,6 +22,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/ToastManager.h"
 #include "shell/ShellTables.h"
+#include "shell/commands/ActionTargets.h"
 #include "journal/TradeStore.h"
 #include "journal/commission.h"
 #include "trading/autodesk/AutoDeskWindow.h"
@@ -190,8 +191,12 @@ AutoDesk& ensureAutoDesk(MainShellWindow& window) {
         const auto enc = [](const QString& s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); };
         f->fetch(QStringLiteral("/api/live/session-range?symbol=%1&date=%2").arg(enc(symbol), enc(date)), 12000);
     };
-    QObject::connect(desk, &AutoDesk::logLine, desk,
-                     [](const QString& text) { logFormatted(LogLevel::Info, "autodesk: {}", wiringStd(text)); });
+    QObject::connect(desk, &AutoDesk::logLine, desk, [w](const QString& text) {
+        const ActionTargets* targets = w ? ActionTargets::find(w->core()) : nullptr;
+        if (targets && targets->deskLogLine)
+            targets->deskLogLine(*w, QStringLiteral("Desk: ") + text);
+        logFormatted(LogLevel::Info, "autodesk: {}", wiringStd(text));
+    });
     QObject::connect(desk, &AutoDesk::speak, desk, [](const QString& text) {
         CalloutLog::instance()->record(QStringLiteral("desk"), QString(), 0, text);
         SquawkEngine::instance()->announceShipSpeak(text);

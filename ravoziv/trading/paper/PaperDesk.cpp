@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "core/Logging.h"
+#include "core/SessionEventLog.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "data/FeedReceivers.h"
@@ -21,6 +22,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
+#include "shell/commands/ActionTargets.h"
 #include "trading/TradingDesk.h"
 #include "trading/panels/PositionsModel.h"
 #include "trading/panels/PositionsWindow.h"
@@ -28,6 +30,7 @@
 #include "trading/paper/PaperTradingEngine.h"
 #include "journal/TradeStore.h"
 #include "journal/commission.h"
+#include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
 
 namespace quorvane {
@@ -349,6 +352,27 @@ void registerPaper(AppCore& core) {
             if (desk->positionsWindow() && a.lastPrice > 0)
                 desk->positionsWindow()->applyTick(a.symbol, a.lastPrice);
     });
+    // Orders drawn on the primary chart: only a book that already exists takes them, a chart
+    // handle never makes one.
+    ActionTargets& targets = ActionTargets::of(core);
+    targets.chartCancelOrder = [](MainShellWindow& w, const QString& symbol, quint64 id) {
+        PaperDesk* desk = PaperDesk::of(w);
+        if (!desk || !desk->engine() || !desk->engine()->cancel(id))
+            return false;
+        SoundEngine::instance().play(SoundEngine::OrderCanceled);
+        SessionEventLog::instance().record(SessionEventKind::OrderCancel, symbol,
+                                           QStringLiteral("cancel #%1 (chart)").arg(id));
+        return true;
+    };
+    targets.chartMoveOrder = [](MainShellWindow& w, const QString& symbol, quint64 id, double price) {
+        PaperDesk* desk = PaperDesk::of(w);
+        if (!desk || !desk->engine() || !desk->engine()->modify(id, price))
+            return false;
+        SoundEngine::instance().play(SoundEngine::OrderSubmit);
+        SessionEventLog::instance().record(SessionEventKind::OrderModify, symbol,
+                                           QStringLiteral("move #%1 -> %2 (chart)").arg(id).arg(price, 0, 'f', 2));
+        return true;
+    };
     core.dockBuilders().set(
         QStringLiteral("positions"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
             if (!dock)
