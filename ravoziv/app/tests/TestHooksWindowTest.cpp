@@ -5,6 +5,7 @@
 #include "app/Subsystems.h"
 
 #include "TerminalWorld.h"
+#include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
 #include "chart/ExtraCharts.h"
 #include "copilot/CopilotDesk.h"
