@@ -18,6 +18,7 @@
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
+#include "shell/ShellTables.h"
 #include "shell/commands/CommandFrecency.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/docks/KeyedDocks.h"
@@ -39,6 +40,10 @@ ads::CDockWidget* startupDockOf(MainShellWindow& window, const char* key) {
 TEST_F(StartupPositionsTest, TheFirstTradingPanelsStandWhereATraderLooksForThem) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
+    // The panels as the window places them, before any stored desk or opening preset is laid
+    // over them (that restore rearranges and hides them as the desk says).
+    for (int stage = 0; stage < int(RestoreStep::Count); ++stage)
+        core.tables().restore.clear(static_cast<RestoreStep>(stage));
     MainShellWindow window(&core, nullptr, false);
     window.resize(1600, 1000);
     window.show();
@@ -64,6 +69,7 @@ TEST_F(StartupPositionsTest, TheFirstTradingPanelsStandWhereATraderLooksForThem)
         ASSERT_NE(dock->widget(), nullptr);
         EXPECT_STREQ(dock->widget()->metaObject()->className(), p.content);
         EXPECT_NE(dock->dockAreaWidget(), nullptr) << "docked, not floating on its own";
+        EXPECT_FALSE(dock->isFloating());
     }
     // The ticket shares the clock's area, the account the positions'.
     EXPECT_EQ(startupDockOf(window, "orderEntry")->dockAreaWidget(),
@@ -71,15 +77,24 @@ TEST_F(StartupPositionsTest, TheFirstTradingPanelsStandWhereATraderLooksForThem)
     EXPECT_EQ(startupDockOf(window, "account")->dockAreaWidget(), startupDockOf(window, "positions")->dockAreaWidget());
     EXPECT_NE(startupDockOf(window, "watchlist")->dockAreaWidget(),
               startupDockOf(window, "marketClock")->dockAreaWidget());
-    // The watchlist sits left of the chart, the clock right of it, the positions below.
-    const auto centreX = [&](const char* key) {
-        QWidget* area = startupDockOf(window, key)->dockAreaWidget();
-        return area->mapTo(&window, area->rect().center());
+    // The watchlist on the left edge, the clock and ticket on the right, the positions and
+    // account along the bottom; the chart in the middle, in front of its tabs.
+    const auto areaRect = [&](ads::CDockWidget* dock) {
+        QWidget* area = dock->dockAreaWidget();
+        return QRect(area->mapTo(&window, QPoint(0, 0)), area->size());
     };
-    EXPECT_LT(centreX("watchlist").x(), centreX("marketClock").x());
-    EXPECT_GT(centreX("positions").y(), centreX("watchlist").y() - 1);
-    if (ads::CDockWidget* chart = window.keyedDocks()->dockByStem("ChartCanvasV3"))
-        EXPECT_TRUE(chart->isCurrentTab()) << "the chart stays in front of its area";
+    const QRect watchlist = areaRect(startupDockOf(window, "watchlist"));
+    const QRect clock = areaRect(startupDockOf(window, "marketClock"));
+    const QRect positions = areaRect(startupDockOf(window, "positions"));
+    ads::CDockWidget* chart = window.keyedDocks()->dockByStem("ChartCanvasV3");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isCurrentTab()) << "the chart stays in front of its area";
+    const QRect centre = areaRect(chart);
+    EXPECT_LE(watchlist.right(), centre.left());
+    EXPECT_GE(clock.left(), centre.right());
+    EXPECT_GE(positions.top(), centre.bottom());
+    EXPECT_TRUE(startupDockOf(window, "marketClock")->isCurrentTab() ||
+                startupDockOf(window, "orderEntry")->isCurrentTab());
 
     const QImage shot = window.grab().toImage();
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("startup_shots"));

@@ -33,6 +33,7 @@ QAction* copilotMenuAction(QMenu* menu, const QString& startsWith) {
 } // namespace
 
 TEST_F(CopilotStatusWiringTest, TheTileSaysWhetherSheIsOnWatchAndItsMenuSwitchesHer) {
+    const bool wasEnabled = squawk->enabled();
     squawk->setEnabled(false);
     makeWindow();
     QPushButton* tile = window->veylorTile();
@@ -66,6 +67,7 @@ TEST_F(CopilotStatusWiringTest, TheTileSaysWhetherSheIsOnWatchAndItsMenuSwitches
     tile->click();
     ASSERT_NE(copilot->chatWindow(), nullptr);
     EXPECT_TRUE(copilot->chatWindow()->isVisible());
+    squawk->setEnabled(wasEnabled);
 }
 
 TEST_F(CopilotStatusWiringTest, ShipAndBriefKeysLightOnWhatReallyHappened) {
