@@ -68,10 +68,11 @@ public:
     JournalDictationDialog* dictationDialog() const { return m_dictationDialog.data(); }
     qint64 dictationTarget() const { return m_dictationTarget; }
     qint64 dictationArmedMs() const { return m_dictationArmedMs; }
-    // The journal renumbered a trade (an import merged it): a review still open for the old
-    // number saves onto the new one.
+    // The journal renumbered a trade (an open trip stored under its lasting number, an import
+    // merging it): a review still open for the old number saves onto the new one. No trade (0,
+    // the day note) is never renumbered.
     void retargetDictation(qint64 oldId, qint64 newId) {
-        if (oldId > 0 && m_dictationTarget == oldId)
+        if (oldId != 0 && m_dictationTarget == oldId)
             m_dictationTarget = newId;
     }
 

@@ -102,7 +102,7 @@ TEST_F(CopilotStatusWiringTest, AnOpenReviewFollowsARenumberedTrade) {
     for (const RoundTripTrade& t : store.trades(TradeFilter()))
         if (t.symbol == QLatin1String("RENUM"))
             id = t.id;
-    ASSERT_GT(id, 0);
+    ASSERT_NE(id, 0);
     copilot->openJournalDictation(QStringLiteral("scaled in too early"), false);
     ASSERT_EQ(copilot->dictationTarget(), id);
 

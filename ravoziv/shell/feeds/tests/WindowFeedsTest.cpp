@@ -181,10 +181,13 @@ TEST_F(WindowFeedsTest, ASignInSeedsTheEurexFootprintFromRecordedFdaxTicks) {
     setCurrentAuthToken(QStringLiteral("token-1"));
     core.tables().authRefetch.call(window);
     ASSERT_TRUE(WsGateway::waitFor([&] { return !feeds->eurexBasket()->candles().isEmpty(); }, 5000));
-    const QList<HttpRequestRecord> asked = service.requestsFor(QStringLiteral("/replay/ticks"));
-    ASSERT_FALSE(asked.isEmpty());
-    const HttpRequestRecord& fdax = asked.first();
-    EXPECT_EQ(fdax.queryItem(QStringLiteral("symbol")), QStringLiteral("FDAX"));
+    // The sign-in refetch asks for the stock legs too; the FDAX window is the Eurex one.
+    QList<HttpRequestRecord> fdaxAsked;
+    for (const HttpRequestRecord& r : service.requestsFor(QStringLiteral("/replay/ticks")))
+        if (r.queryItem(QStringLiteral("symbol")) == QLatin1String("FDAX"))
+            fdaxAsked << r;
+    ASSERT_EQ(fdaxAsked.size(), 1);
+    const HttpRequestRecord& fdax = fdaxAsked.first();
     EXPECT_EQ(fdax.queryItem(QStringLiteral("to")).toLongLong() - fdax.queryItem(QStringLiteral("from")).toLongLong(),
               WindowFeeds::kFootprintBackfillMs);
     // 1500 recorded contracts close one 1000-contract candle and leave the rest forming.
