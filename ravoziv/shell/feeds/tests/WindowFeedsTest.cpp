@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QSettings>
 #include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -49,10 +50,21 @@ protected:
         service.setDefaultReply(HttpReply::withStatus(404));
     }
     void TearDown() override {
+        window.reset();
+        core.reset();
         QSettings().remove(QLatin1String(VixFetcher::kPrimaryHostKey));
         QSettings().remove(QLatin1String(VixFetcher::kFallbackHostKey));
     }
+    // A whole window over a core with the feeds' registrations; its feeds.
+    WindowFeeds* openWindowFeeds() {
+        core = std::make_unique<AppCore>(&engine, &dispatcher);
+        registerWindowFeeds(*core);
+        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        return WindowFeeds::of(window.get());
+    }
     HttpService service;
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<MainShellWindow> window;
 };
 
 } // namespace
@@ -164,22 +176,19 @@ QByteArray windowFeedsTicks(double price, double size) {
 } // namespace
 
 TEST_F(WindowFeedsTest, ASignInSeedsTheEurexFootprintFromRecordedFdaxTicks) {
-    AppCore core(&engine, &dispatcher);
-    registerWindowFeeds(core);
-    MainShellWindow window(&core, nullptr, false);
-    WindowFeeds* feeds = WindowFeeds::of(&window);
+    WindowFeeds* feeds = openWindowFeeds();
     ASSERT_NE(feeds, nullptr);
     service.setReply(QStringLiteral("/replay/ticks"), HttpReply::json(windowFeedsTicks(18000, 500)));
 
     // Nobody signed in: the service would answer an anonymous request with nothing.
     setCurrentAuthToken(QString());
-    core.tables().authRefetch.call(window);
-    window.symbolBus()->setSymbol(QStringLiteral("FESX"));
+    core->tables().authRefetch.call(*window);
+    window->symbolBus()->setSymbol(QStringLiteral("FESX"));
     QTest::qWait(100);
     EXPECT_TRUE(service.requestsFor(QStringLiteral("/replay/ticks")).isEmpty());
 
     setCurrentAuthToken(QStringLiteral("token-1"));
-    core.tables().authRefetch.call(window);
+    core->tables().authRefetch.call(*window);
     ASSERT_TRUE(WsGateway::waitFor([&] { return !feeds->eurexBasket()->candles().isEmpty(); }, 5000));
     // The sign-in refetch asks for the stock legs too; the FDAX window is the Eurex one.
     QList<HttpRequestRecord> fdaxAsked;
@@ -197,7 +206,7 @@ TEST_F(WindowFeedsTest, ASignInSeedsTheEurexFootprintFromRecordedFdaxTicks) {
     // A Eurex symbol on the bus asks again; an answer with no ticks keeps what was seeded.
     service.clearRequests();
     service.setReply(QStringLiteral("/replay/ticks"), HttpReply::json(R"({"ticks":[]})"));
-    window.symbolBus()->setSymbol(QStringLiteral("FDAX"));
+    window->symbolBus()->setSymbol(QStringLiteral("FDAX"));
     ASSERT_TRUE(service.waitForRequests(1));
     QTest::qWait(100);
     EXPECT_EQ(feeds->eurexBasket()->candles().size(), 2);
@@ -205,10 +214,7 @@ TEST_F(WindowFeedsTest, ASignInSeedsTheEurexFootprintFromRecordedFdaxTicks) {
 }
 
 TEST_F(WindowFeedsTest, TheStockFootprintIsBlendedOnlyWhenFourLegsBroughtTicks) {
-    AppCore core(&engine, &dispatcher);
-    registerWindowFeeds(core);
-    MainShellWindow window(&core, nullptr, false);
-    WindowFeeds* feeds = WindowFeeds::of(&window);
+    WindowFeeds* feeds = openWindowFeeds();
     ASSERT_NE(feeds, nullptr);
     Mag7Aggregator* stock = feeds->stockBasket();
     ASSERT_NE(stock, nullptr);
