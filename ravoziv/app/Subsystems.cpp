@@ -55,6 +55,7 @@
 #include "panels/xasset/CrossAssetPanels.h"
 #include "panels/world_map/WorldMapPanels.h"
 #include "preferences/PreferencesWiring.h"
+#include "trading/panels/InitialTradingPanels.h"
 #include "panels/scanners/ScannerDocks.h"
 #include "render/gpu/GpuProbe.h"
 #include "shell/AppCore.h"
@@ -128,6 +129,7 @@ void installSubsystems(AppCore& core) {
     registerConnections(core);
     registerPaper(core);
     registerTradingPanels(core);
+    registerInitialTradingPanels(core);
     registerOrderflowWindows(core);
     startup::registerMainWindowStartup(core);
     registerStartupRefetch(core);

@@ -336,8 +336,12 @@ void registerChartDock(AppCore& core) {
         // Through the window's own opener, so the dock is the one its slot, the ledger and the
         // lookup know: a dock without an area is surfaced into the centre.
         keyed->openByStem("ChartCanvasV3");
-        if (ads::CDockWidget* dock = keyed->dockByStem("ChartCanvasV3"))
-            dock->setAsCurrentTab();
+    });
+    // After the diagnostics dock joined its area: the chart stays the tab in front.
+    core.tables().initialPanels.fill(InitialPanel::ChartCurrentTab, [](MainShellWindow& w) {
+        if (KeyedDocks* keyed = w.keyedDocks())
+            if (ads::CDockWidget* dock = keyed->dockByStem("ChartCanvasV3"))
+                dock->setAsCurrentTab();
     });
 
     AppCore* owner = &core;

@@ -24,7 +24,6 @@
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
 #include "shell/SymbolBus.h"
-#include "shell/TurretStrip.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/panels/WatchlistWindow.h"
 #include "voice/VoiceAssistant.h"
@@ -106,13 +105,10 @@ void CopilotDesk::wireAssistant(VoiceDesk& desk) {
     connect(a, &VoiceAssistant::unavailable, d, &VoiceDesk::toastSayAgain);
     connect(a, &VoiceAssistant::unavailable, this, [this, d](const QString& why) { onAssistantUnavailable(*d, why); });
     connect(a, &VoiceAssistant::stateChanged, this, [this](VoiceAssistant::State s) { onAssistantState(int(s)); });
-    if (TurretStrip* strip = m_window.turretStrip())
-        connect(a, &VoiceAssistant::answerReady, strip, [strip](const QString& text) {
-            if (text.isEmpty())
-                return;
-            strip->noteActivity(TurretStrip::Ship, text.size() >= 73 ? text.left(69) + QStringLiteral("...") : text,
-                                1.0);
-        });
+    connect(a, &VoiceAssistant::answerReady, this, [this](const QString& text) {
+        if (!text.isEmpty())
+            emit shipAnswered(text);
+    });
     connect(a, &VoiceAssistant::answerReady, this, [this, d](const QString& text) { onAssistantAnswer(*d, text); });
     connect(a, &VoiceAssistant::answerStreaming, this, [this](quint32, const QString& text) {
         if (m_pendingShipBubble >= 0)

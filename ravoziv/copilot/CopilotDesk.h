@@ -68,6 +68,13 @@ public:
     JournalDictationDialog* dictationDialog() const { return m_dictationDialog.data(); }
     qint64 dictationTarget() const { return m_dictationTarget; }
     qint64 dictationArmedMs() const { return m_dictationArmedMs; }
+    // The journal renumbered a trade (an open trip stored under its lasting number, an import
+    // merging it): a review still open for the old number saves onto the new one. No trade (0,
+    // the day note) is never renumbered.
+    void retargetDictation(qint64 oldId, qint64 newId) {
+        if (oldId != 0 && m_dictationTarget == oldId)
+            m_dictationTarget = newId;
+    }
 
     // ---- The chat --------------------------------------------------------------------------
     void openChatWindow();
@@ -100,6 +107,11 @@ public:
 
     // ---- Test seam -------------------------------------------------------------------------
     void setClockForTest(std::function<qint64()> nowMs) { m_clock = std::move(nowMs); }
+
+signals:
+    // Every non-empty answer of the assistant, spoken or typed: the status bar's SHIP key
+    // lights on it.
+    void shipAnswered(const QString& text);
 
 private:
     explicit CopilotDesk(MainShellWindow& window);

@@ -1,9 +1,8 @@
 // The co-pilot's positions in the window; see CopilotWiring.h.
 #include "copilot/CopilotWiring.h"
 
-#include <QPushButton>
-
 #include "copilot/CopilotDesk.h"
+#include "copilot/CopilotStatusWiring.h"
 #include "options/gex/ShipWatchWiring.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -20,16 +19,12 @@ void registerCopilot(AppCore& core) {
     TestHookSources::of(core).submitChatText = [](MainShellWindow& w, const QString& text) {
         return CopilotDesk::of(w)->routeChatIntent(text);
     };
+    registerCopilotStatusBar(core);
     VoiceRoad& road = VoiceRoad::of(core);
     auto& p = road.positions;
     p.fill(CopilotPosition::Assistant, [](VoiceDesk& desk, CopilotCall&) {
         MainShellWindow& w = desk.window();
-        CopilotDesk* copilot = CopilotDesk::of(w);
-        copilot->wireAssistant(desk);
-        // The co-pilot tile opens the chat.
-        if (QPushButton* tile = w.veylorTile())
-            QObject::connect(tile, &QPushButton::clicked, copilot, &CopilotDesk::openChatWindow,
-                             Qt::UniqueConnection);
+        CopilotDesk::of(w)->wireAssistant(desk);
     });
     p.fill(CopilotPosition::ShipDockLine, [](VoiceDesk& desk, CopilotCall& c) {
         CopilotDesk::of(desk.window())->appendShipDockLine(c.text, false);

@@ -5,7 +5,9 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
@@ -174,6 +176,21 @@ void registerWallMode(AppCore& core, DeskPanelsOwner* owner) {
                 if (menu->title() == QLatin1String("Wall &Mode"))
                     owner->wallMode->fillMenu(menu);
         owner->wallMode->rearm();
+    });
+    // A screen plugged in later gets its armed wall board back once the system has placed it.
+    core.tables().wire.fill(WireStep::ScreenWatch, [owner](MainShellWindow& window) {
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (!app)
+            return;
+        QPointer<MainShellWindow> host(&window);
+        QObject::connect(app, &QGuiApplication::screenAdded, &window, [owner, host](QScreen*) {
+            if (!host)
+                return;
+            QTimer::singleShot(400, Qt::PreciseTimer, host.data(), [owner] {
+                if (owner->wallMode)
+                    owner->wallMode->rearm();
+            });
+        });
     });
     core.receivers().trades.fill(TradeReceiver::WallBoards, [owner](const TradeTickList& trades) {
         if (owner->wallMode)

@@ -70,6 +70,15 @@ void registerPreferences(AppCore& core) {
         if (qApp)
             qApp->setStyleSheet(prefs::stylesheetFor(prefs::themeName()));
     });
+    // The stored interface style at start-up; setting an equal sheet again would only make
+    // every widget re-polish.
+    core.tables().skeleton.fill(SkeletonStep::StyleSheet, [](MainShellWindow&) {
+        if (!qApp)
+            return;
+        const QString sheet = prefs::stylesheetFor(prefs::themeName());
+        if (sheet != qApp->styleSheet())
+            qApp->setStyleSheet(sheet);
+    });
 }
 
 } // namespace quorvane

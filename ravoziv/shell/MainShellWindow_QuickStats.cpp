@@ -28,11 +28,31 @@ QDate toQDate(std::chrono::year_month_day d) {
                  static_cast<int>(static_cast<unsigned>(d.day())));
 }
 
+// What the last tick decided, for the session-mark positions it runs: process-wide like the
+// tick's memory.
+clocks::SessionTickDecision& quickStatsSessionTick() {
+    static clocks::SessionTickDecision decision;
+    return decision;
+}
+
 } // namespace
 
 void MainShellWindow::refreshQuickStats() {
     ShellTables& t = m_core->tables();
     using W = MainShellWindow;
+    // The day's marks are spoken from the session clock's own positions, after the liveness
+    // layer and the night damping took the phase.
+    t.sessionArc.fill(SessionArcReceiver::SessionMarks, [](W&, int, const QString&) {
+        for (const clocks::SessionMark& mark : quickStatsSessionTick().marks)
+            clocks::announceSessionMark(mark.mark, mark.line);
+    });
+    t.arcChange.fill(ArcChangeReceiver::CueAndMark, [](W&, const QString&) {
+        const clocks::SessionTickDecision& decision = quickStatsSessionTick();
+        if (!decision.cue.isEmpty())
+            clocks::playSessionCue(decision.cue);
+        if (!decision.arcMark.mark.isEmpty())
+            clocks::announceSessionMark(decision.arcMark.mark, decision.arcMark.line);
+    });
     t.quickStats.fill(QuickStatsStep::OptionsLamp, [](W& w) {
         if (!w.m_optLed)
             return;
@@ -101,12 +121,8 @@ void MainShellWindow::refreshSessionLabel(int64_t nowSec) {
     m_sessionLabel->setText(QLatin1String(clocks::phaseText(now.phase)));
     setAuthoredStyleSheet(m_sessionLabel, QStringLiteral("color:%1;font-weight:600;").arg(colour));
 
+    const clocks::SessionTickDecision& decision = quickStatsSessionTick() = clocks::decideSessionTick(now, memory);
     m_core->tables().sessionArc.call(*this, now.phase, now.arc);
-    const clocks::SessionTickDecision decision = clocks::decideSessionTick(now, memory);
-    if (!decision.cue.isEmpty())
-        clocks::playSessionCue(decision.cue);
-    for (const clocks::SessionMark& mark : decision.marks)
-        clocks::announceSessionMark(mark.mark, mark.line);
     if (decision.arcChanged) {
         m_core->tables().arcChange.call(*this, now.arc);
         setAuthoredStyleSheet(

@@ -82,8 +82,9 @@ void MainShellWindow::wireStartup() {
         if (folderImportStart())
             folderImportStart()(w);
         CommandFrecency::instance().load();
-        connectFrecencyToRegistry();
     });
+    // Every command run from any launcher counts towards the palette's recent list.
+    t.wire.fill(WireStep::ExecutedCommands, [](W&) { connectFrecencyToRegistry(); });
     t.wire.fill(WireStep::EngineEvents, [](W& w) {
         w.m_core->receivers().drains.fill(
             DrainReceiver::FeedLamp, [window = &w](int events, int micros) { window->onBatchDrained(events, micros); });

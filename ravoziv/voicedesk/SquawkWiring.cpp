@@ -11,6 +11,7 @@
 #include "shell/SymbolBus.h"
 #include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
+#include "shell/TurretStrip.h"
 #include "shell/activation.h"
 #include "shell/clocks/SessionTick.h"
 #include "core/Translation.h"
@@ -99,6 +100,14 @@ void registerSquawk(AppCore& core) {
         if (!QSettings().value(QStringLiteral("voice/show_status"), false).toBool())
             return;
         QTimer::singleShot(6000, &w, [] { showVoiceStatusToast(); });
+    });
+    // The BRIEF key lights on every session mark the squawk reaches, spoken or not.
+    t.statusBar.fill(StatusBarStep::BriefChannel, [](MainShellWindow& w, QStatusBar*) {
+        TurretStrip* strip = w.turretStrip();
+        if (!strip)
+            return;
+        QObject::connect(SquawkEngine::instance(), &SquawkEngine::sessionMarkReached, strip,
+                         [strip](const QString& mark) { strip->noteActivity(TurretStrip::Brief, mark, 1.0); });
     });
     // Accepted preferences: the squawk reads its switches, pace, volume and engine choice again.
     t.preferencesApplied.fill(PreferencesAppliedStep::Squawk,

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <DockAreaWidget.h>
 #include <DockManager.h>
 #include <DockWidget.h>
 
@@ -89,7 +90,13 @@ void registerVoice(AppCore& core) {
         ads::CDockWidget* dock = w.keyedDocks()->ensureSlot(*row, &created);
         if (!dock || !created)
             return;
-        w.dockManager()->addDockWidget(ads::BottomDockWidgetArea, dock);
+        // A tab of the positions' area when the positions are docked, else the bottom.
+        const PanelRow* positions = w.core()->panels().find(QStringLiteral("positions"));
+        ads::CDockWidget* anchor = positions ? w.keyedDocks()->dock(*positions) : nullptr;
+        if (ads::CDockAreaWidget* area = anchor ? anchor->dockAreaWidget() : nullptr)
+            w.dockManager()->addDockWidgetTabToArea(dock, area);
+        else
+            w.dockManager()->addDockWidget(ads::BottomDockWidgetArea, dock);
         dock->toggleView(false);
     });
     t.wire.fill(WireStep::VoiceEngine, [](MainShellWindow& w) {

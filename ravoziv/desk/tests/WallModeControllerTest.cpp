@@ -1,10 +1,12 @@
 // Wall boards in the whole window: a board armed before the trader opens the alerts panel hears
 // that panel's fires from the moment it opens, once each, and a board armed afterwards hears
-// them too; and, on a synthetic list of three screens (a CTest case of its own), the screens
-// stored armed come back at start-up, but never the window's own.
+// them too; and, on a synthetic list of three screens (CTest cases of their own), the screens
+// stored armed come back at start-up, but never the window's own, and a screen plugged in while
+// the terminal runs gets its board back once the system has placed it.
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -112,6 +114,30 @@ TEST_F(WallModeWindow, AtStartUpTheArmedScreensComeBackButNotTheWindowsOwn) {
     wall->disarm(boards[0], QStringLiteral("screen lost"));
     EXPECT_EQ(wallModeLoadArmed(settings).size(), 3);
     EXPECT_TRUE(wall->boards().isEmpty());
+}
+
+TEST_F(WallModeWindow, AScreenPluggedInLaterGetsItsBoardBack) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 3)
+        GTEST_SKIP() << "runs on the three offscreen screens of its own CTest case";
+    AppCore core(&engine, &dispatcher);
+    registerAlertsAndLevels(core);
+    registerDeskPanels(core);
+    MainShellWindow window(&core, nullptr, false);
+    auto* wall = window.findChild<WallModeController*>();
+    ASSERT_NE(wall, nullptr);
+    ASSERT_TRUE(wall->boards().isEmpty());
+
+    // The third screen, armed in an earlier session, is plugged in again while the terminal runs.
+    QSettings settings;
+    ASSERT_TRUE(wallModeSaveArmed(settings, {recordOf(screens[2])}));
+    emit qApp->screenAdded(screens[2]);
+    QTest::qWait(150);
+    EXPECT_TRUE(wall->boards().isEmpty()) << "the board waits until the system has placed the screen";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wall->boards().size() == 1; }, 3000));
+    ASSERT_NE(wall->boards()[0]->windowHandle(), nullptr);
+    EXPECT_EQ(wall->boards()[0]->windowHandle()->screen(), screens[2]);
+    wall->disarm(wall->boards()[0], QStringLiteral("menu"));
 }
 
 } // namespace

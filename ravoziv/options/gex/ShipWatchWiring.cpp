@@ -146,6 +146,11 @@ void ShipWatchWiring::wire() {
     if (ChartCanvasV3* chart = charts->chart)
         followPrimaryChart(chart);
     connect(charts, &PrimaryChartRegistry::chartBuilt, this, &ShipWatchWiring::followPrimaryChart);
+}
+
+void ShipWatchWiring::wireFetchers() {
+    if (m_poll)
+        return;
     m_calendar = new PanelDataFetcher(this);
     m_news = new PanelDataFetcher(this);
     m_kelvox = new PanelDataFetcher(this);
@@ -189,7 +194,7 @@ void ShipWatchWiring::pushShipWatchLevels(const QString& symbolIn) {
 }
 
 void ShipWatchWiring::onShipWatchPoll() {
-    if (!m_watch)
+    if (!m_watch || !m_poll)
         return;
     QSettings s;
     const qint64 now = nowMs();
@@ -345,6 +350,9 @@ void fillToolsMenu(MainShellWindow& window, QMenu* menu) {
 
 void registerShipWatch(AppCore& core) {
     core.tables().wire.fill(WireStep::NarratorAndCrossMarket, [](MainShellWindow& w) { ShipWatchWiring::of(w)->wire(); });
+    // The first poll runs 30 s after start-up; a poll before the narrator exists does nothing.
+    core.tables().wire.fill(WireStep::PanelFetchers,
+                            [](MainShellWindow& w) { ShipWatchWiring::of(w)->wireFetchers(); });
     menus::setToolsMenuFiller(&fillToolsMenu);
 }
 

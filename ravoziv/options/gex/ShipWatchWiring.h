@@ -36,8 +36,11 @@ public:
     VoiceAssistant* assistant() const { return m_assistant; }
     const QList<EconRelease>& releases() const { return m_releases; }
 
-    // Start-up: narrator and model made and attached, the focus handed over, fetchers and timer.
+    // Start-up: narrator and model made and attached, the focus handed over.
     void wire();
+    // The calendar, news and Kelvox fetchers and the 30 s poll that asks them.
+    void wireFetchers();
+    QTimer* pollTimer() const { return m_poll; }
     // The narrator's background prompts go to this assistant instead of the least one the
     // wiring made for itself (which is dropped).
     void useAssistant(VoiceAssistant* assistant);

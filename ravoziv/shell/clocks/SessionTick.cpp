@@ -145,7 +145,7 @@ SessionTickDecision decideSessionTick(const SessionTickInput& now, SessionTickMe
             if (row.onlyAfter && memory.lastArc != QLatin1String(row.onlyAfter))
                 break;
             out.cue = QLatin1String(row.cue);
-            out.marks.append({QLatin1String(row.mark), QLatin1String(row.line)});
+            out.arcMark = {QLatin1String(row.mark), QLatin1String(row.line)};
             break;
         }
     }

@@ -54,9 +54,17 @@ struct SessionTickMemory {
 };
 
 struct SessionTickDecision {
-    QList<SessionMark> marks; // in announcing order
+    QList<SessionMark> marks; // the clock's own marks (holiday, overnight), in announcing order
+    SessionMark arcMark;      // the mark of an arc change, announced after them; empty for none
     QString cue;              // the sound cue key of an arc change, or empty
     bool arcChanged = false;  // the label flashes inverted for one tick
+    // Every mark of the tick in announcing order.
+    QList<SessionMark> allMarks() const {
+        QList<SessionMark> all = marks;
+        if (!arcMark.mark.isEmpty())
+            all.append(arcMark);
+        return all;
+    }
 };
 
 SessionTickInput sessionTickInput(int64_t utcSec, bool futures);

@@ -1,18 +1,25 @@
 // The window's bar feed, volatility fetcher and index baskets; see WindowFeeds.h.
 #include "shell/feeds/WindowFeeds.h"
 
+#include "data/FeedReceivers.h"
+#include "data/HistoricalTickFetcher.h"
 #include "data/MarketFeed.h"
-#include "data/TradeBus.h"
 #include "data/feeds/BarFeed.h"
 #include "data/feeds/VixFetcher.h"
+#include "market/FuturesSymbols.h"
 #include "selftest/FixedClock.h"
+#include "services/AuthToken.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 
+#include <QPointer>
 #include <QTimer>
+
+#include <memory>
+#include <utility>
 
 namespace quorvane {
 
@@ -88,10 +95,27 @@ void WindowFeeds::createBaskets() {
     m_eurexBasket->setClock(&windowFeedsNowMs);
     m_eurexBasket->setFootprintDriver(QStringLiteral("FDAX"));
     m_eurexBasket->setCandleVolume(kEurexCandleVolume);
-    // The history backfill of both footprints and the 300 ms push to the ladders come with
-    // the recorded-tick fetcher and the ladder.
-    if (TradeBus* bus = m_window.tradeBus())
-        connect(bus, &TradeBus::tradesReceived, this, &WindowFeeds::feedBaskets, Qt::QueuedConnection);
+    // The trades arrive through the fan-out's IndexBaskets position; the 300 ms push to the
+    // ladders is the ladders' own.
+    for (int i = 0; i < 7; ++i) {
+        auto* fetcher = new HistoricalTickFetcher(this);
+        connect(fetcher, &HistoricalTickFetcher::windowReady, this,
+                [this](const QString& symbol, qint64, qint64, const QList<HistoricalTick>& ticks, bool, bool) {
+                    onLegTicks(symbol, ticks);
+                });
+        connect(fetcher, &HistoricalTickFetcher::windowFailed, this, &WindowFeeds::onLegFailed);
+        m_legFetchers.append(fetcher);
+    }
+    m_eurexFetcher = new HistoricalTickFetcher(this);
+    connect(m_eurexFetcher, &HistoricalTickFetcher::windowReady, this,
+            [this](const QString& symbol, qint64, qint64, const QList<HistoricalTick>& ticks, bool, bool) {
+                onEurexTicks(symbol, ticks);
+            });
+    if (SymbolBus* bus = m_window.symbolBus())
+        connect(bus, &SymbolBus::symbolChanged, this, [this](const QString& symbol) {
+            if (isEurexSymbol(symbol))
+                backfillEurexFootprint();
+        });
     if (MarketFeed* feed = m_window.core()->feed(); feed && feed->streamClient()) {
         for (const Mag7Aggregator::Sym& leg : Mag7Aggregator::defaultLegs())
             feed->invokeOnStream("subscribeSymbol", leg.symbol);
@@ -107,6 +131,57 @@ void WindowFeeds::feedBaskets(const TradeTickList& trades) {
                 basket->onTrade(t.symbol, t.price, t.size, t.buy);
         }
     }
+}
+
+void WindowFeeds::backfillEurexFootprint() {
+    if (!m_eurexFetcher || currentAuthToken().isEmpty())
+        return;
+    const qint64 now = windowFeedsNowMs();
+    m_eurexFetcher->fetchWindow(QStringLiteral("FDAX"), now - kFootprintBackfillMs, now);
+}
+
+void WindowFeeds::onEurexTicks(const QString& symbol, const QList<HistoricalTick>& ticks) {
+    if (!m_eurexBasket || symbol != QLatin1String("FDAX") || ticks.isEmpty())
+        return;
+    m_eurexBasket->clearFootprint();
+    for (const HistoricalTick& t : ticks)
+        m_eurexBasket->addFootprintTick(t.price, t.size, t.buy);
+}
+
+void WindowFeeds::backfillMag7Footprint() {
+    if (!m_stockBasket || currentAuthToken().isEmpty())
+        return;
+    const QList<Mag7Leg> legs = m_stockBasket->legs();
+    if (legs.isEmpty() || legs.size() > m_legFetchers.size())
+        return;
+    // A new round starts over even while an earlier one is still answering.
+    m_legTicks.clear();
+    m_pendingLegs = int(legs.size());
+    const qint64 now = windowFeedsNowMs();
+    for (qsizetype i = 0; i < legs.size(); ++i)
+        m_legFetchers[i]->fetchWindow(legs[i].symbol, now - kFootprintBackfillMs, now);
+}
+
+void WindowFeeds::onLegTicks(const QString& symbol, const QList<HistoricalTick>& ticks) {
+    m_legTicks.insert(symbol, ticks);
+    onLegFailed();
+}
+
+void WindowFeeds::onLegFailed() {
+    if (--m_pendingLegs <= 0)
+        finishMag7Backfill();
+}
+
+void WindowFeeds::finishMag7Backfill() {
+    m_pendingLegs = 0;
+    int delivered = 0;
+    for (const HistoricalTickList& ticks : std::as_const(m_legTicks))
+        delivered += ticks.isEmpty() ? 0 : 1;
+    if (m_stockBasket && delivered >= kMinBlendedLegs) {
+        m_stockBasket->clearFootprint();
+        m_stockBasket->backfillBlendedFootprint(m_legTicks);
+    }
+    m_legTicks.clear();
 }
 
 void WindowFeeds::resetBasketSessions() {
@@ -130,7 +205,27 @@ void registerWindowFeeds(AppCore& core) {
             f->barFeed()->ensureSymbol(symbol);
     });
     t.marquee.fill(MarqueeStep::VolatilityFetcher, [](W& w, QToolBar*) { WindowFeeds::ensure(w).createVixFetcher(); });
-    t.wire.fill(WireStep::IndexBaskets, [](W& w) { WindowFeeds::ensure(w).createBaskets(); });
+    // Every window of this core that made its baskets; a closed window leaves the list.
+    auto windows = std::make_shared<QList<QPointer<WindowFeeds>>>();
+    t.wire.fill(WireStep::IndexBaskets, [windows](W& w) {
+        WindowFeeds& feeds = WindowFeeds::ensure(w);
+        feeds.createBaskets();
+        if (!windows->contains(&feeds))
+            windows->append(&feeds);
+    });
+    core.receivers().trades.fill(TradeReceiver::IndexBaskets, [windows](const TradeTickList& trades) {
+        windows->removeAll(nullptr);
+        for (const QPointer<WindowFeeds>& feeds : std::as_const(*windows))
+            feeds->feedBaskets(trades);
+    });
+    t.authRefetch.fill(AuthRefetchStep::EurexFootprint, [](W& w) {
+        if (WindowFeeds* f = WindowFeeds::of(&w))
+            f->backfillEurexFootprint();
+    });
+    t.authRefetch.fill(AuthRefetchStep::Mag7Footprint, [](W& w) {
+        if (WindowFeeds* f = WindowFeeds::of(&w))
+            f->backfillMag7Footprint();
+    });
     t.tradeDayRoll.fill(TradeDayRollReceiver::BasketSessions, [](W& w, const QDate&) {
         if (WindowFeeds* f = WindowFeeds::of(&w))
             f->resetBasketSessions();

@@ -1,9 +1,11 @@
 // The main window's own feeds: the daily bar feed over the start-up universe (following the
 // symbol bus and the link groups), the volatility-index fetcher of the index marquee, and the
-// two index baskets fed from the trade bus and reset at the trade-day roll. They live in one
-// child object of the window and are wired through the window's step tables.
+// two index baskets fed by the trade fan-out, their footprints seeded from recorded ticks and
+// reset at the trade-day roll. They live in one child object of the window and are wired
+// through the window's step tables.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -16,6 +18,7 @@ namespace quorvane {
 
 class AppCore;
 class BarFeed;
+class HistoricalTickFetcher;
 class MainShellWindow;
 class VixFetcher;
 
@@ -48,12 +51,32 @@ public:
     void feedBaskets(const TradeTickList& trades);
     void resetBasketSessions();
 
+    // The last 14 min 58 s of recorded FDAX ticks become the Eurex basket's footprint; the
+    // seven stock legs' recorded ticks are blended into the stock basket's once every leg has
+    // answered or failed, when at least four of them carried ticks. Neither asks without a
+    // sign-in (the service answers nothing to an anonymous request).
+    void backfillEurexFootprint();
+    void backfillMag7Footprint();
+    static constexpr qint64 kFootprintBackfillMs = 898000;
+    static constexpr int kMinBlendedLegs = 4;
+    HistoricalTickFetcher* eurexFetcher() const { return m_eurexFetcher; }
+    const QList<HistoricalTickFetcher*>& legFetchers() const { return m_legFetchers; }
+
 private:
+    void onLegTicks(const QString& symbol, const QList<HistoricalTick>& ticks);
+    void onLegFailed();
+    void finishMag7Backfill();
+    void onEurexTicks(const QString& symbol, const QList<HistoricalTick>& ticks);
+
     MainShellWindow& m_window;
     BarFeed* m_barFeed = nullptr;
     VixFetcher* m_vixFetcher = nullptr;
     std::unique_ptr<Mag7Aggregator> m_stockBasket;
     std::unique_ptr<Mag7Aggregator> m_eurexBasket;
+    QList<HistoricalTickFetcher*> m_legFetchers;
+    HistoricalTickFetcher* m_eurexFetcher = nullptr;
+    QHash<QString, HistoricalTickList> m_legTicks;
+    int m_pendingLegs = 0;
 };
 
 // Fills the window's bar-feed, marquee, basket and trade-day-roll positions.

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -122,6 +123,10 @@ TEST_F(ShipWatchWiringTest, ThePollAsksTheFeedsAndSpeaksWhatTheyBring) {
     qint64 now = kBeforeCpi;
     wiring->setClockForTest([&now] { return now; });
     wiring->wire();
+    wiring->wireFetchers();
+    ASSERT_NE(wiring->pollTimer(), nullptr);
+    EXPECT_TRUE(wiring->pollTimer()->isActive());
+    EXPECT_EQ(wiring->pollTimer()->interval(), 30000);
     wiring->narrator()->setClockForTest([&now] { return now; });
     const int logStart = CalloutLog::instance()->count();
 

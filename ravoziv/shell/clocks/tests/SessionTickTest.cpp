@@ -177,7 +177,7 @@ TEST(SessionTickTest, MarksAndCuesFollowThePreviousAndCurrentMinute) {
         if (c.before)
             decideSessionTick(sessionTickInput(c.before, c.futures), memory);
         const SessionTickDecision d = decideSessionTick(sessionTickInput(c.at, c.futures), memory);
-        EXPECT_EQ(d.marks, c.marks);
+        EXPECT_EQ(d.allMarks(), c.marks);
         EXPECT_EQ(d.cue, QLatin1String(c.cue));
         EXPECT_EQ(d.arcChanged, c.flash);
     }
@@ -187,7 +187,7 @@ TEST(SessionTickTest, SettlementOnlyFollowsPost) {
     SessionTickMemory memory{1019, QStringLiteral("GLOBEX")};
     SessionTickInput closed{1020, 2, false, 0, QStringLiteral("CLOSED")};
     SessionTickDecision d = decideSessionTick(closed, memory);
-    EXPECT_TRUE(d.marks.isEmpty());
+    EXPECT_TRUE(d.allMarks().isEmpty());
     EXPECT_TRUE(d.cue.isEmpty());
     EXPECT_TRUE(d.arcChanged) << "the label still flashes";
     EXPECT_EQ(memory.lastArc, QStringLiteral("CLOSED"));

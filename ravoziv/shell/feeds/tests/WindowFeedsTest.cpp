@@ -5,9 +5,11 @@
 
 #include "HttpService.h"
 #include "TerminalWorld.h"
+#include "data/HistoricalTickFetcher.h"
 #include "data/TradeBus.h"
 #include "data/feeds/BarFeed.h"
 #include "data/feeds/VixFetcher.h"
+#include "services/AuthToken.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
@@ -17,10 +19,12 @@
 #include <QDate>
 #include <QSettings>
 #include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace quorvane;
 using quorvane::testkit::HttpReply;
+using quorvane::testkit::HttpRequestRecord;
 using quorvane::testkit::HttpService;
 using quorvane::testkit::TerminalFixture;
 using quorvane::testkit::WsGateway;
@@ -46,10 +50,21 @@ protected:
         service.setDefaultReply(HttpReply::withStatus(404));
     }
     void TearDown() override {
+        window.reset();
+        core.reset();
         QSettings().remove(QLatin1String(VixFetcher::kPrimaryHostKey));
         QSettings().remove(QLatin1String(VixFetcher::kFallbackHostKey));
     }
+    // A whole window over a core with the feeds' registrations; its feeds.
+    WindowFeeds* openWindowFeeds() {
+        core = std::make_unique<AppCore>(&engine, &dispatcher);
+        registerWindowFeeds(*core);
+        window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+        return WindowFeeds::of(window.get());
+    }
     HttpService service;
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<MainShellWindow> window;
 };
 
 } // namespace
@@ -144,4 +159,105 @@ TEST_F(WindowFeedsTest, BasketsSubscribeTheirLegsAndTakeTradesFromTheBus) {
     EXPECT_TRUE(eurex->candles().isEmpty());
     EXPECT_EQ(stock->totalVolume(QStringLiteral("AAPL")), 0.0);
     EXPECT_TRUE(stock->hasLiveData());
+}
+
+namespace {
+
+// Three recorded prints of a symbol, heavy enough to close footprint candles of either basket.
+QByteArray windowFeedsTicks(double price, double size) {
+    return QStringLiteral(R"({"ticks":[{"t":1781000000000,"p":%1,"s":%2,"side":"b"},)"
+                          R"({"t":1781000001000,"p":%1,"s":%2,"side":"s"},)"
+                          R"({"t":1781000002000,"p":%1,"s":%2,"side":"b"}]})")
+        .arg(price)
+        .arg(size)
+        .toUtf8();
+}
+
+} // namespace
+
+TEST_F(WindowFeedsTest, ASignInSeedsTheEurexFootprintFromRecordedFdaxTicks) {
+    WindowFeeds* feeds = openWindowFeeds();
+    ASSERT_NE(feeds, nullptr);
+    service.setReply(QStringLiteral("/replay/ticks"), HttpReply::json(windowFeedsTicks(18000, 500)));
+
+    // Nobody signed in: the service would answer an anonymous request with nothing.
+    setCurrentAuthToken(QString());
+    core->tables().authRefetch.call(*window);
+    window->symbolBus()->setSymbol(QStringLiteral("FESX"));
+    QTest::qWait(100);
+    EXPECT_TRUE(service.requestsFor(QStringLiteral("/replay/ticks")).isEmpty());
+
+    setCurrentAuthToken(QStringLiteral("token-1"));
+    core->tables().authRefetch.call(*window);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return !feeds->eurexBasket()->candles().isEmpty(); }, 5000));
+    // The sign-in refetch asks for the stock legs too; the FDAX window is the Eurex one.
+    QList<HttpRequestRecord> fdaxAsked;
+    for (const HttpRequestRecord& r : service.requestsFor(QStringLiteral("/replay/ticks")))
+        if (r.queryItem(QStringLiteral("symbol")) == QLatin1String("FDAX"))
+            fdaxAsked << r;
+    ASSERT_EQ(fdaxAsked.size(), 1);
+    const HttpRequestRecord& fdax = fdaxAsked.first();
+    EXPECT_EQ(fdax.queryItem(QStringLiteral("to")).toLongLong() - fdax.queryItem(QStringLiteral("from")).toLongLong(),
+              WindowFeeds::kFootprintBackfillMs);
+    // 1500 recorded contracts close one 1000-contract candle and leave the rest forming.
+    EXPECT_EQ(feeds->eurexBasket()->candles().size(), 2);
+    EXPECT_DOUBLE_EQ(feeds->eurexBasket()->runningVolume(), 500.0);
+
+    // A Eurex symbol on the bus asks again; an answer with no ticks keeps what was seeded.
+    service.clearRequests();
+    service.setReply(QStringLiteral("/replay/ticks"), HttpReply::json(R"({"ticks":[]})"));
+    window->symbolBus()->setSymbol(QStringLiteral("FDAX"));
+    ASSERT_TRUE(service.waitForRequests(1));
+    QTest::qWait(100);
+    EXPECT_EQ(feeds->eurexBasket()->candles().size(), 2);
+    setCurrentAuthToken(QString());
+}
+
+TEST_F(WindowFeedsTest, TheStockFootprintIsBlendedOnlyWhenFourLegsBroughtTicks) {
+    WindowFeeds* feeds = openWindowFeeds();
+    ASSERT_NE(feeds, nullptr);
+    Mag7Aggregator* stock = feeds->stockBasket();
+    ASSERT_NE(stock, nullptr);
+    setCurrentAuthToken(QStringLiteral("token-1"));
+
+    struct Case {
+        const char* name;
+        int failing; // legs answered with a server error, counted from the first
+        bool blended;
+    };
+    const Case cases[] = {{"one leg fails, six bring ticks", 1, true}, {"four legs fail, three bring ticks", 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stock->clearFootprint();
+        service.clearRequests();
+        QStringList failing;
+        for (int i = 0; i < c.failing; ++i)
+            failing << stock->legs().at(i).symbol;
+        service.setHandler(QStringLiteral("/replay/ticks"), [failing](const HttpRequestRecord& r) {
+            if (failing.contains(r.queryItem(QStringLiteral("symbol"))))
+                return HttpReply::withStatus(500);
+            return HttpReply::json(windowFeedsTicks(400, 40000));
+        });
+        feeds->backfillMag7Footprint();
+        ASSERT_TRUE(service.waitForRequests(7));
+        QStringList asked;
+        for (const HttpRequestRecord& r : service.requestsFor(QStringLiteral("/replay/ticks")))
+            asked << r.queryItem(QStringLiteral("symbol"));
+        asked.sort();
+        QStringList legs;
+        for (const Mag7Leg& leg : stock->legs())
+            legs << leg.symbol;
+        legs.sort();
+        EXPECT_EQ(asked, legs);
+        // Every leg reports once; wait until none is busy before reading the footprint.
+        ASSERT_TRUE(WsGateway::waitFor(
+            [&] {
+                return std::none_of(feeds->legFetchers().cbegin(), feeds->legFetchers().cend(),
+                                    [](const HistoricalTickFetcher* f) { return f->busy(); });
+            },
+            5000));
+        QTest::qWait(50);
+        EXPECT_EQ(!stock->candles().isEmpty(), c.blended);
+    }
+    setCurrentAuthToken(QString());
 }

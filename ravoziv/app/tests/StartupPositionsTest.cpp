@@ -1,0 +1,138 @@
+// What a fresh terminal window stands up with, built over every subsystem: the first trading
+// panels where a trader expects them (with their real content, not placeholders), the
+// interface style the trader stored, and the command history that counts every command run.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QSettings>
+
+#include <DockAreaWidget.h>
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include <gtest/gtest.h>
+
+#include "TerminalWorld.h"
+#include "app/Subsystems.h"
+#include "core/GlobalStyleSheet.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/PanelCatalog.h"
+#include "shell/ShellTables.h"
+#include "shell/commands/CommandFrecency.h"
+#include "shell/commands/CommandRegistry.h"
+#include "shell/docks/KeyedDocks.h"
+
+using namespace quorvane;
+using quorvane::testkit::TerminalFixture;
+
+namespace {
+
+class StartupPositionsTest : public TerminalFixture {};
+
+ads::CDockWidget* startupDockOf(MainShellWindow& window, const char* key) {
+    const PanelRow* row = window.core()->panels().find(QLatin1String(key));
+    return row && window.keyedDocks() ? window.keyedDocks()->dock(*row) : nullptr;
+}
+
+} // namespace
+
+TEST_F(StartupPositionsTest, TheFirstTradingPanelsStandWhereATraderLooksForThem) {
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    // The panels as the window places them, before any stored desk or opening preset is laid
+    // over them (that restore rearranges and hides them as the desk says).
+    for (int stage = 0; stage < int(RestoreStep::Count); ++stage)
+        core.tables().restore.clear(static_cast<RestoreStep>(stage));
+    MainShellWindow window(&core, nullptr, false);
+    window.resize(1600, 1000);
+    window.show();
+    QApplication::processEvents();
+
+    struct Expected {
+        const char* key;
+        const char* title;
+        const char* content;
+    };
+    const Expected panels[] = {
+        {"marketClock", "Market Clock", "quorvane::MarketClockWindow"},
+        {"watchlist", "Watchlist", "quorvane::WatchlistWindow"},
+        {"orderEntry", "Order Entry", "quorvane::OrderEntryWindow"},
+        {"positions", "Positions", "quorvane::PositionsWindow"},
+        {"account", "Account", "quorvane::AccountWindow"},
+    };
+    for (const Expected& p : panels) {
+        SCOPED_TRACE(p.key);
+        ads::CDockWidget* dock = startupDockOf(window, p.key);
+        ASSERT_NE(dock, nullptr);
+        EXPECT_EQ(dock->windowTitle(), QLatin1String(p.title));
+        ASSERT_NE(dock->widget(), nullptr);
+        EXPECT_STREQ(dock->widget()->metaObject()->className(), p.content);
+        EXPECT_NE(dock->dockAreaWidget(), nullptr) << "docked, not floating on its own";
+        EXPECT_FALSE(dock->isFloating());
+    }
+    // The ticket shares the clock's area, the account the positions'.
+    EXPECT_EQ(startupDockOf(window, "orderEntry")->dockAreaWidget(),
+              startupDockOf(window, "marketClock")->dockAreaWidget());
+    EXPECT_EQ(startupDockOf(window, "account")->dockAreaWidget(), startupDockOf(window, "positions")->dockAreaWidget());
+    EXPECT_NE(startupDockOf(window, "watchlist")->dockAreaWidget(),
+              startupDockOf(window, "marketClock")->dockAreaWidget());
+    // The watchlist on the left edge, the clock and ticket on the right, the positions and
+    // account along the bottom; the chart in the middle, in front of its tabs.
+    const auto areaRect = [&](ads::CDockWidget* dock) {
+        QWidget* area = dock->dockAreaWidget();
+        return QRect(area->mapTo(&window, QPoint(0, 0)), area->size());
+    };
+    const QRect watchlist = areaRect(startupDockOf(window, "watchlist"));
+    const QRect clock = areaRect(startupDockOf(window, "marketClock"));
+    const QRect positions = areaRect(startupDockOf(window, "positions"));
+    ads::CDockWidget* chart = window.keyedDocks()->dockByStem("ChartCanvasV3");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isCurrentTab()) << "the chart stays in front of its area";
+    const QRect centre = areaRect(chart);
+    EXPECT_LE(watchlist.right(), centre.left());
+    EXPECT_GE(clock.left(), centre.right());
+    EXPECT_GE(positions.top(), centre.bottom());
+    EXPECT_TRUE(startupDockOf(window, "marketClock")->isCurrentTab() ||
+                startupDockOf(window, "orderEntry")->isCurrentTab());
+
+    const QImage shot = window.grab().toImage();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("startup_shots"));
+    QDir().mkpath(dir);
+    shot.save(dir + QStringLiteral("/fresh-window.png"));
+}
+
+TEST_F(StartupPositionsTest, TheStoredInterfaceStyleIsAppliedAtTheNextStart) {
+    // The trader's larger text, chosen in an earlier run and kept on the same settings.
+    QSettings().setValue(QStringLiteral("ui/text_scale"), 1.3);
+    qApp->setStyleSheet(QString());
+    {
+        AppCore core(&engine, &dispatcher);
+        installSubsystems(core);
+        MainShellWindow window(&core, nullptr, false);
+        EXPECT_EQ(qApp->styleSheet(), scaledGlobalStyleSheet());
+        EXPECT_NE(qApp->styleSheet(), scaleStyleSheetFonts(scaledGlobalStyleSheet(), 1.0 / 1.3))
+            << "the scaled sheet, not the default one";
+        EXPECT_FALSE(qApp->styleSheet().isEmpty());
+    }
+    QSettings().remove(QStringLiteral("ui/text_scale"));
+    qApp->setStyleSheet(QString());
+}
+
+TEST_F(StartupPositionsTest, EveryCommandRunCountsOnceInTheRecentList) {
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    MainShellWindow window(&core, nullptr, false);
+    Command command;
+    command.id = QStringLiteral("test.startupPositions.count");
+    command.title = QStringLiteral("Count me");
+    command.category = QStringLiteral("Test");
+    int ran = 0;
+    command.action = [&ran] { ++ran; };
+    CommandRegistry::instance().registerCommand(command);
+    const uint64_t before = CommandFrecency::instance().entry(command.id).count;
+    ASSERT_TRUE(CommandRegistry::instance().exec(command.id));
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(CommandFrecency::instance().entry(command.id).count, before + 1);
+    CommandRegistry::instance().unregister(command.id);
+}
