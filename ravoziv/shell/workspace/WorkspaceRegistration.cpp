@@ -1,11 +1,14 @@
 // The workspace's places in the window's step tables.
 #include "shell/workspace/WorkspaceRegistration.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTimer>
 
+#include "core/InlineStyleSheets.h"
 #include "core/Logging.h"
+#include "core/Theme.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -55,6 +58,11 @@ void registerWorkspace(AppCore& core) {
     t.restore.fill(RestoreStep::OpenPendingPanels, [](W& w) { workspace::openPendingPanels(w); });
     t.restore.fill(RestoreStep::ApplyState, [](W& w) { workspace::restoreWorkspaceApplyState(w); });
     t.restore.fill(RestoreStep::Finalize, [](W& w) {
+        // Windows the restore floated or built were authored dark; in the light theme they
+        // take its colours before the trader sees them.
+        if (currentThemeRef() == Theme::Light)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                retintInlineStyleSheets(top);
         workspace::restoreWorkspaceFinalize(w);
         // The deferred start-up kicks: the heal outcome becomes a toast once the window runs.
         WorkspaceSession& session = WorkspaceSession::of(w);

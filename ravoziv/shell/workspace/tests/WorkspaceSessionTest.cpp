@@ -5,6 +5,8 @@
 
 #include "TerminalWorld.h"
 #include "core/DockStateSanitizer.h"
+#include "core/InlineStyleSheets.h"
+#include "core/Theme.h"
 #include "core/WorkspacePresets.h"
 #include "core/workspace.h"
 #include "shell/AppCore.h"
@@ -612,3 +614,21 @@ TEST_F(WorkspaceSessionTest, ResetAndRestorePreviousHoldUntilTheRestart) {
 } // namespace
 
 #include "WorkspaceSessionTest.moc"
+
+namespace {
+TEST_F(WorkspaceSessionTest, TheLightThemeRecoloursWindowsThatExistedBeforeTheRestore) {
+    // A window made before the restore (a floated panel, a tool window) with a sheet authored
+    // for the dark theme.
+    QWidget floating;
+    floating.setStyleSheet(QStringLiteral("QWidget { background-color: #0a0a0c; }"));
+    floating.show();
+    applyTheme(Theme::Light);
+    auto l = launch();
+    applyTheme(Theme::Dark);
+    ASSERT_TRUE(l->window->isStartupComplete());
+    EXPECT_FALSE(floating.styleSheet().contains(QStringLiteral("#0a0a0c"), Qt::CaseInsensitive))
+        << floating.styleSheet().toStdString();
+    EXPECT_EQ(floating.property(kAuthoredQssProp).toString(),
+              QStringLiteral("QWidget { background-color: #0a0a0c; }"));
+}
+} // namespace
