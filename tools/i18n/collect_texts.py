@@ -103,52 +103,43 @@ WRAPPERS = re.compile(r'\b(?:QStringLiteral|QLatin1String|QLatin1StringView|QStr
                       r'QStringView|QString|QByteArrayLiteral|u8|QT_TR_NOOP)\s*\(')
 
 
+BRACKETS = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'|[()\[\]{}]')
+
+
 def matching_paren(src, open_at):
-    """Index of the parenthesis closing the one at open_at, skipping literals."""
+    """Index of the bracket closing the one at open_at, skipping literals; -1 when unclosed."""
     depth = 0
-    i = open_at
-    n = len(src)
-    while i < n:
-        c = src[i]
-        if c in '"\'':
-            j = i + 1
-            while j < n and src[j] != c:
-                j += 2 if src[j] == '\\' else 1
-            i = j + 1
+    for m in BRACKETS.finditer(src, open_at):
+        c = m.group(0)
+        if len(c) != 1:
+            continue
+        if c in '([{':
+            depth += 1
+        else:
+            depth -= 1
+            if depth == 0:
+                return m.start()
+    return -1
+
+
+SPLIT_TOKENS = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'|[()\[\]{},]')
+
+
+def split_args(text):
+    """Top-level comma split of an argument list."""
+    parts, depth, start = [], 0, 0
+    for m in SPLIT_TOKENS.finditer(text):
+        c = m.group(0)
+        if len(c) != 1:
             continue
         if c in '([{':
             depth += 1
         elif c in ')]}':
             depth -= 1
-            if depth == 0:
-                return i
-        i += 1
-    return -1
-
-
-def split_args(text):
-    """Top-level comma split of an argument list."""
-    parts, depth, cur, i = [], 0, [], 0
-    while i < len(text):
-        c = text[i]
-        if c in '"\'':
-            j = i + 1
-            while j < len(text) and text[j] != c:
-                j += 2 if text[j] == '\\' else 1
-            cur.append(text[i:j + 1])
-            i = j + 1
-            continue
-        if c in '([{<' and not (c == '<' and depth == 0 and False):
-            depth += 1 if c != '<' else 0
-        elif c in ')]}':
-            depth -= 1
-        if c == ',' and depth == 0:
-            parts.append(''.join(cur))
-            cur = []
-        else:
-            cur.append(c)
-        i += 1
-    parts.append(''.join(cur))
+        elif depth == 0:
+            parts.append(text[start:m.start()])
+            start = m.end()
+    parts.append(text[start:])
     return [p.strip() for p in parts]
 
 
@@ -227,6 +218,9 @@ def argument_texts(arg, consts):
 
 def calls(src, names):
     """Calls of any of the names, free, qualified or as members; yields name, offset, arguments."""
+    names = [n for n in names if n in src]
+    if not names:
+        return
     pat = re.compile(r'\b(' + '|'.join(map(re.escape, names)) + r')\s*\(')
     for m in pat.finditer(src):
         if m.start() > 0 and src[m.start() - 1] in '_$':
@@ -239,6 +233,9 @@ def calls(src, names):
 
 
 def new_calls(src, names):
+    names = [n for n in names if n in src]
+    if not names:
+        return
     pat = re.compile(r'\bnew\s+(' + '|'.join(names) + r')\s*\(|\b(' + '|'.join(names) + r')\s+\w+\s*\(')
     for m in pat.finditer(src):
         open_at = m.end() - 1
@@ -252,7 +249,7 @@ def has_letters(text):
 
 
 DATA_LOOK = re.compile(r'^(?:[a-z][\w.-]*/[\w./-]*|[\w.-]+\.(?:db|json|tsv|csv|png|wav|mp3|mp4|ini|txt|log|sqlite|'
-                       r'html|svg|ttf|qml|xml)|https?://\S*|[a-z]+[A-Z]\w*|[a-z_]+_[a-z_]+|#[0-9a-fA-F]{3,8}|'
+                       r'html|svg|ttf|qml|xml)|https?://\S*|[a-z][a-z0-9]*[A-Z]\w*|[a-z_]+_[a-z_]+|#[0-9a-fA-F]{3,8}|'
                        r'[A-Z_]{2,}_[A-Z_]+|QUORVANE\w*|[A-Z]{3}/[A-Z]{3})$')
 
 
@@ -281,7 +278,7 @@ class Found:
         if text not in self.kind:
             self.order.append(text)
             self.kind[text] = kind
-        elif kind in ('menu', 'sense', 'spoken') and self.kind[text] == 'ui':
+        elif kind == 'sense' or (kind in ('menu', 'spoken') and self.kind[text] == 'ui'):
             self.kind[text] = kind
 
 
@@ -328,6 +325,8 @@ MENU_ARRAYS = ('kTopLevel',)
 
 
 def table_rows(src, type_name):
+    if type_name not in src:
+        return
     for m in re.finditer(r'\b' + type_name + r'\s+\w+\s*\[\s*\w*\s*\]\s*=\s*\{', src):
         close = matching_paren(src, m.end() - 1)
         body = src[m.end():close]
@@ -354,18 +353,46 @@ def menu_tables(code, found, consts):
                 found.add(t, 'menu')
 
 
+def sensed_words(code, name):
+    """The literal words a variable is compared with just before it is sensed."""
+    return [decode_literal(m.group(1)) for m in
+            re.finditer(r'\b' + re.escape(name) + r'\s*==\s*(?:QLatin1String|QStringLiteral)\(\s*"([^"]*)"', code)]
+
+
+SPOKEN_DIRS = ('/ravoziv/voice/',)
+
+
+class SpokenFound:
+    """Texts of the voice layer are spoken lines unless they are menu texts or senses."""
+
+    def __init__(self, found):
+        self.found = found
+
+    def add(self, text, kind):
+        self.found.add(text, 'spoken' if kind == 'ui' else kind)
+
+
 def scan_source(path, code, found, consts):
+    if any(d in path.replace(os.sep, '/') for d in SPOKEN_DIRS):
+        found = SpokenFound(found)
     menu_tables(code, found, consts)
     for name, _, args in calls(code, TR_CALLS):
         if args and args[0]:
             for t in argument_texts(args[0], consts):
-                found.add(t, 'menu' if is_mnemonic_text(t) else 'ui')
-    for name, _, args in calls(code, ('trSense',)):
-        if len(args) >= 2:
-            for t in argument_texts(args[0], consts):
                 found.add(t, 'ui')
-            for t in argument_texts(args[1], consts):
+    for name, _, args in calls(code, ('trSense', 'setSensedText')):
+        first = 1 if name == 'setSensedText' else 0
+        if len(args) >= first + 2:
+            for t in argument_texts(args[first], consts):
+                found.add(t, 'ui')
+            for t in argument_texts(args[first + 1], consts):
                 found.add(t, 'sense')
+            # A key built from the word ("NET" + " P&L") names one sense per word it is built from.
+            m = re.fullmatch(r'(\w+)\s*\+\s*(.+)', args[first + 1])
+            suffix = literal_value(m.group(2)) if m else None
+            if suffix:
+                for word in sensed_words(code, m.group(1)):
+                    found.add(word + suffix, 'sense')
     for name, _, args in calls(code, UI_SETTERS):
         for a in args[:2]:
             for t in argument_texts(a, consts):

@@ -1,0 +1,205 @@
+// The full window in every language: each menu entry's English text and tips have a row in all
+// nine locales, and the window drawn in German, Japanese and Arabic carries its translated menu
+// titles whole (ink present, nothing cut off), Arabic shaped and mirrored right to left.
+#include "app/Subsystems.h"
+#include "core/Translation.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/menus/MenuChrome.h"
+
+#include "TerminalWorld.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+const char* const kNineLocales[] = {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"};
+
+class TranslatedWindowTest : public testkit::TerminalFixture {
+protected:
+    void TearDown() override {
+        setCurrentLocale(QStringLiteral("en"));
+        testkit::TerminalFixture::TearDown();
+    }
+};
+
+// The English sources the window's menu entries carry, with where each was seen.
+QHash<QString, QString> menuSources(QMenuBar* bar) {
+    QHash<QString, QString> sources;
+    QList<QAction*> actions = bar->actions();
+    actions += bar->findChildren<QAction*>();
+    for (QAction* a : std::as_const(actions)) {
+        if (a->isSeparator() || a->property("i18nDynamic").toBool())
+            continue;
+        const QString english = a->property("i18nEnglish").toString();
+        for (const char* property : {"i18nEnglish", "i18nToolTip", "i18nTip"}) {
+            const QString text = a->property(property).toString();
+            if (!text.isEmpty() && !sources.contains(text))
+                sources.insert(text, english + QStringLiteral(" [") + QLatin1String(property) + QLatin1Char(']'));
+        }
+    }
+    return sources;
+}
+
+TEST_F(TranslatedWindowTest, EveryMenuEntryAndTipHasARowInEveryLocale) {
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    MainShellWindow window(&core, nullptr, false);
+    const QHash<QString, QString> sources = menuSources(window.menuBar());
+    ASSERT_GT(sources.size(), 500);
+    QStringList report;
+    for (const char* code : kNineLocales) {
+        setCurrentLocale(QString::fromLatin1(code));
+        QStringList missing;
+        for (auto it = sources.cbegin(); it != sources.cend(); ++it)
+            if (!hasTranslationRow(it.key()))
+                missing << QStringLiteral("    ") +
+                               QString(it.key()).replace(QLatin1Char('\n'), QStringLiteral("\\n")) +
+                               QStringLiteral("    (") + it.value() + QLatin1Char(')');
+        missing.sort();
+        if (!missing.isEmpty())
+            report << QStringLiteral("%1: %2 of %3 menu texts without a row\n%4")
+                          .arg(QLatin1String(code))
+                          .arg(missing.size())
+                          .arg(sources.size())
+                          .arg(missing.mid(0, 30).join(QLatin1Char('\n')));
+    }
+    EXPECT_TRUE(report.isEmpty()) << report.join(QLatin1Char('\n')).toStdString();
+}
+
+// Pixels of a rectangle that stand out from its most common colour: the strokes of its text.
+int inkIn(const QImage& image, const QRect& rect) {
+    QHash<QRgb, int> counts;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    const int bg = qGray(background);
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ink += std::abs(qGray(image.pixel(x, y)) - bg) > 60;
+    return ink;
+}
+
+QString plainTitle(QString text) {
+    text.replace(QLatin1String("&&"), QString(QChar(1)));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(1), QLatin1Char('&'));
+    return text;
+}
+
+struct TitleShot {
+    QString shown;
+    QRect box; // in window coordinates
+    int ink = 0;
+    int needed = 0; // width the title's text takes in the bar's font
+};
+
+std::vector<TitleShot> topTitles(MainShellWindow& window, const QImage& image) {
+    std::vector<TitleShot> titles;
+    QMenuBar* bar = window.menuBar();
+    const QFontMetrics metrics(bar->font());
+    for (QAction* a : bar->actions()) {
+        if (!a->isVisible() || a->isSeparator())
+            continue;
+        TitleShot t;
+        t.shown = a->text();
+        const QRect inBar = bar->actionGeometry(a);
+        t.box = QRect(bar->mapTo(&window, inBar.topLeft()), inBar.size());
+        t.ink = inBar.isEmpty() ? 0 : inkIn(image, t.box);
+        t.needed = metrics.horizontalAdvance(plainTitle(t.shown));
+        titles.push_back(t);
+    }
+    return titles;
+}
+
+QImage shoot(MainShellWindow& window, const QString& dir, const QString& name) {
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    QTest::qWait(50);
+    QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    image.save(QDir(dir).filePath(name));
+    return image;
+}
+
+TEST_F(TranslatedWindowTest, MainWindowInGermanJapaneseAndArabicShowsWholeTranslatedTitles) {
+    const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR", sandbox.path(QStringLiteral("shots")));
+    QDir().mkpath(dir);
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    MainShellWindow window(&core, nullptr, false);
+    window.resize(1600, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QImage english = shoot(window, dir, QStringLiteral("main-en.png"));
+    const std::vector<TitleShot> en = topTitles(window, english);
+    ASSERT_GE(en.size(), 10u);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_LT(en[0].box.center().x(), en[1].box.center().x()) << "English reads left to right";
+
+    for (const char* code : {"de", "ja", "ar"}) {
+        SCOPED_TRACE(code);
+        setCurrentLocale(QString::fromLatin1(code));
+        menus::retranslateChrome(window);
+        const QImage shot = shoot(window, dir, QStringLiteral("main-%1.png").arg(QLatin1String(code)));
+        const std::vector<TitleShot> titles = topTitles(window, shot);
+        ASSERT_EQ(titles.size(), en.size()) << "every top-level title is still in the bar";
+        const QRect barBox(window.menuBar()->mapTo(&window, QPoint(0, 0)), window.menuBar()->size());
+        int changed = 0;
+        for (size_t i = 0; i < titles.size(); ++i) {
+            const TitleShot& t = titles[i];
+            SCOPED_TRACE(t.shown.toStdString());
+            EXPECT_FALSE(t.box.isEmpty()) << "the title went into the overflow";
+            EXPECT_TRUE(barBox.contains(t.box)) << "the title runs out of the bar";
+            EXPECT_GE(t.box.width(), t.needed) << "the title is cut off";
+            EXPECT_GT(t.ink, 15) << "no text drawn";
+            changed += t.shown != en[i].shown;
+        }
+        EXPECT_GE(changed, static_cast<int>(titles.size()) - 1) << "the titles are translated";
+        if (qstrcmp(code, "ar") == 0) {
+            // Qt mirrors the window: the first menu stands at the right, the next to its left.
+            EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+            EXPECT_TRUE(window.isRightToLeft());
+            EXPECT_GT(titles[0].box.center().x(), titles[1].box.center().x());
+            EXPECT_GT(titles[0].box.center().x(), barBox.center().x());
+            // Shaping joins the letters: the shaped title is narrower than its letters set apart.
+            EXPECT_EQ(QApplication::font().styleStrategy() & QFont::PreferNoShaping, 0);
+            const QFontMetrics metrics(window.menuBar()->font());
+            const QString word = plainTitle(titles[0].shown).section(QLatin1Char('('), 0, 0).trimmed();
+            int apart = 0;
+            for (const QChar ch : word)
+                apart += metrics.horizontalAdvance(ch);
+            EXPECT_LT(metrics.horizontalAdvance(word), apart) << word.toStdString();
+        } else {
+            EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+            EXPECT_LT(titles[0].box.center().x(), titles[1].box.center().x());
+        }
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    menus::retranslateChrome(window);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(topTitles(window, window.grab().toImage())[0].shown, en[0].shown);
+}
+
+} // namespace
+} // namespace quorvane

@@ -1,0 +1,53 @@
+// The row files the table builder scans, in order: each locale's files, then the vitals rows.
+// Written by tools/i18n/rows_from_tsv.py together with the row files.
+#include "core/TranslationTables.h"
+
+namespace quorvane {
+
+extern const TranslationRowSource kTranslationRows_es;
+extern const TranslationRowSource kTranslationRows_zh;
+extern const TranslationRowSource kTranslationRows_zh_2;
+extern const TranslationRowSource kTranslationRows_zh_3;
+extern const TranslationRowSource kTranslationRows_zh_4;
+extern const TranslationRowSource kTranslationRows_ko;
+extern const TranslationRowSource kTranslationRows_de;
+extern const TranslationRowSource kTranslationRows_de_2;
+extern const TranslationRowSource kTranslationRows_de_3;
+extern const TranslationRowSource kTranslationRows_de_4;
+extern const TranslationRowSource kTranslationRows_fr;
+extern const TranslationRowSource kTranslationRows_ja;
+extern const TranslationRowSource kTranslationRows_pt;
+extern const TranslationRowSource kTranslationRows_it;
+extern const TranslationRowSource kTranslationRows_it_2;
+extern const TranslationRowSource kTranslationRows_it_3;
+extern const TranslationRowSource kTranslationRows_it_4;
+extern const TranslationRowSource kTranslationRows_ar;
+extern const TranslationRowSource kTranslationRows_vitals;
+
+namespace {
+constexpr const TranslationRowSource* kRowFiles[] = {
+    &kTranslationRows_es,
+    &kTranslationRows_zh,
+    &kTranslationRows_zh_2,
+    &kTranslationRows_zh_3,
+    &kTranslationRows_zh_4,
+    &kTranslationRows_ko,
+    &kTranslationRows_de,
+    &kTranslationRows_de_2,
+    &kTranslationRows_de_3,
+    &kTranslationRows_de_4,
+    &kTranslationRows_fr,
+    &kTranslationRows_ja,
+    &kTranslationRows_pt,
+    &kTranslationRows_it,
+    &kTranslationRows_it_2,
+    &kTranslationRows_it_3,
+    &kTranslationRows_it_4,
+    &kTranslationRows_ar,
+    &kTranslationRows_vitals,
+};
+} // namespace
+
+std::span<const TranslationRowSource* const> compiledTranslationRowSources() { return kRowFiles; }
+
+} // namespace quorvane
