@@ -16,7 +16,8 @@ import re
 import sys
 
 SOURCE_DIRS = ('ravoziv',)
-SKIP_PARTS = ('/tests/', '/test/', '/testing/', '/bench/', '/fuzz/')
+# Tests and the self-test switches' fixtures are never shown to a trader.
+SKIP_PARTS = ('/tests/', '/test/', '/testing/', '/bench/', '/fuzz/', '/app/switches/')
 
 # Calls whose first argument is translated as it is shown.
 TR_CALLS = ('tr_', 'trNumbered', 'trStatus', 'trProbe')
@@ -250,7 +251,7 @@ def has_letters(text):
 
 DATA_LOOK = re.compile(r'^(?:[a-z][\w.-]*/[\w./-]*|[\w.-]+\.(?:db|json|tsv|csv|png|wav|mp3|mp4|ini|txt|log|sqlite|'
                        r'html|svg|ttf|qml|xml)|https?://\S*|[a-z][a-z0-9]*[A-Z]\w*|[a-z_]+_[a-z_]+|#[0-9a-fA-F]{3,8}|'
-                       r'[A-Z_]{2,}_[A-Z_]+|QUORVANE\w*|[A-Z]{3}/[A-Z]{3})$')
+                       r'[A-Z_]{2,}_[A-Z_]+|QUORVANE\w*|[A-Z]{3}/[A-Z]{3}|[a-z0-9]+(?:-[a-z0-9]+)+)$')
 
 
 def is_data(text):
@@ -319,8 +320,9 @@ def catalog_texts(src, found):
             found.add(category, 'ui')
 
 
-# Row types of the menu tables: which cells are the entry text (menu) and which are tips (ui).
-ROW_TABLES = {'MenuEntry': ((0,), (5, 6)), 'SubMenu': ((0,), ())}
+# Row types of the menu and panel tables: which cells are entry texts (menu) and which are shown
+# otherwise (tips, dock titles: ui).
+ROW_TABLES = {'MenuEntry': ((0,), (5, 6)), 'SubMenu': ((0,), ()), 'SlotPanelRow': ((), (3,))}
 MENU_ARRAYS = ('kTopLevel',)
 
 

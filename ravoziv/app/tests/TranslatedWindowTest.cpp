@@ -141,64 +141,79 @@ QImage shoot(MainShellWindow& window, const QString& dir, const QString& name) {
     return image;
 }
 
+struct WindowShot {
+    QImage image;
+    std::vector<TitleShot> titles;
+    QRect bar;
+    bool rightToLeft = false;
+};
+
+// The full window built in the locale, as a trader who picked the language and restarted sees it.
+WindowShot shootWindow(AppCore& core, const QString& code, const QString& dir) {
+    setCurrentLocale(code);
+    MainShellWindow window(&core, nullptr, false);
+    window.resize(1600, 900);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    WindowShot shot;
+    shot.image = shoot(window, dir, QStringLiteral("main-%1.png").arg(code));
+    shot.titles = topTitles(window, shot.image);
+    shot.bar = QRect(window.menuBar()->mapTo(&window, QPoint(0, 0)), window.menuBar()->size());
+    shot.rightToLeft = window.isRightToLeft();
+    return shot;
+}
+
 TEST_F(TranslatedWindowTest, MainWindowInGermanJapaneseAndArabicShowsWholeTranslatedTitles) {
     const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR", sandbox.path(QStringLiteral("shots")));
     QDir().mkpath(dir);
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
-    MainShellWindow window(&core, nullptr, false);
-    window.resize(1600, 900);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    const QImage english = shoot(window, dir, QStringLiteral("main-en.png"));
-    const std::vector<TitleShot> en = topTitles(window, english);
-    ASSERT_GE(en.size(), 10u);
-    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
-    EXPECT_LT(en[0].box.center().x(), en[1].box.center().x()) << "English reads left to right";
+    const WindowShot en = shootWindow(core, QStringLiteral("en"), dir);
+    ASSERT_GE(en.titles.size(), 10u);
+    EXPECT_FALSE(en.rightToLeft);
+    EXPECT_LT(en.titles[0].box.center().x(), en.titles[1].box.center().x()) << "English reads left to right";
 
     for (const char* code : {"de", "ja", "ar"}) {
         SCOPED_TRACE(code);
-        setCurrentLocale(QString::fromLatin1(code));
-        menus::retranslateChrome(window);
-        const QImage shot = shoot(window, dir, QStringLiteral("main-%1.png").arg(QLatin1String(code)));
-        const std::vector<TitleShot> titles = topTitles(window, shot);
-        ASSERT_EQ(titles.size(), en.size()) << "every top-level title is still in the bar";
-        const QRect barBox(window.menuBar()->mapTo(&window, QPoint(0, 0)), window.menuBar()->size());
-        int changed = 0;
-        for (size_t i = 0; i < titles.size(); ++i) {
-            const TitleShot& t = titles[i];
+        const WindowShot shot = shootWindow(core, QString::fromLatin1(code), dir);
+        ASSERT_EQ(shot.titles.size(), en.titles.size()) << "every top-level title is still in the bar";
+        for (size_t i = 0; i < shot.titles.size(); ++i) {
+            const TitleShot& t = shot.titles[i];
             SCOPED_TRACE(t.shown.toStdString());
             EXPECT_FALSE(t.box.isEmpty()) << "the title went into the overflow";
-            EXPECT_TRUE(barBox.contains(t.box)) << "the title runs out of the bar";
+            EXPECT_TRUE(shot.bar.contains(t.box)) << "the title runs out of the bar";
             EXPECT_GE(t.box.width(), t.needed) << "the title is cut off";
             EXPECT_GT(t.ink, 15) << "no text drawn";
-            changed += t.shown != en[i].shown;
+            // Only a title whose row keeps the English on purpose reads as in English.
+            setCurrentLocale(QString::fromLatin1(code));
+            if (!isKeptEnglish(en.titles[i].shown))
+                EXPECT_TRUE(t.shown != en.titles[i].shown) << "the title is not translated";
         }
-        EXPECT_GE(changed, static_cast<int>(titles.size()) - 1) << "the titles are translated";
+        // The menu bar is drawn differently from the English one: the translated words are there.
+        const QRect bar = shot.bar.intersected(en.bar);
+        EXPECT_NE(shot.image.copy(bar), en.image.copy(bar));
         if (qstrcmp(code, "ar") == 0) {
             // Qt mirrors the window: the first menu stands at the right, the next to its left.
-            EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
-            EXPECT_TRUE(window.isRightToLeft());
-            EXPECT_GT(titles[0].box.center().x(), titles[1].box.center().x());
-            EXPECT_GT(titles[0].box.center().x(), barBox.center().x());
+            EXPECT_TRUE(shot.rightToLeft);
+            EXPECT_GT(shot.titles[0].box.center().x(), shot.titles[1].box.center().x());
+            EXPECT_GT(shot.titles[0].box.center().x(), shot.bar.center().x());
             // Shaping joins the letters: the shaped title is narrower than its letters set apart.
+            setCurrentLocale(QStringLiteral("ar"));
             EXPECT_EQ(QApplication::font().styleStrategy() & QFont::PreferNoShaping, 0);
-            const QFontMetrics metrics(window.menuBar()->font());
-            const QString word = plainTitle(titles[0].shown).section(QLatin1Char('('), 0, 0).trimmed();
+            const QFontMetrics metrics(QApplication::font());
+            const QString word = plainTitle(shot.titles[0].shown).section(QLatin1Char('('), 0, 0).trimmed();
             int apart = 0;
             for (const QChar ch : word)
                 apart += metrics.horizontalAdvance(ch);
             EXPECT_LT(metrics.horizontalAdvance(word), apart) << word.toStdString();
         } else {
-            EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
-            EXPECT_LT(titles[0].box.center().x(), titles[1].box.center().x());
+            EXPECT_FALSE(shot.rightToLeft);
+            EXPECT_LT(shot.titles[0].box.center().x(), shot.titles[1].box.center().x());
         }
     }
     setCurrentLocale(QStringLiteral("en"));
-    menus::retranslateChrome(window);
     EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
-    EXPECT_EQ(topTitles(window, window.grab().toImage())[0].shown, en[0].shown);
 }
 
 } // namespace
