@@ -7,7 +7,7 @@ namespace rows_ar {
 constexpr TranslationRow kSpoken[] = {
 {"%1 %2 %3 %4 %5", "ar", "%1 %2 %3 %4 %5"},
 {"minus", "ar", "ناقص"},
-{"even", "ar", "مستقر"},
+{"even", "ar", "دون تغيير"},
 {"%1 %2, %3 at %4.", "ar", "%1 %2، %3 عند %4."},
 {"You're out. Stop — %1.", "ar", "أنت خارج. إيقاف — %1."},
 {"Stop — %1, %2 at %3.", "ar", "إيقاف — %1، %2 عند %3."},
@@ -770,7 +770,6 @@ constexpr TranslationRow kUi[] = {
 {"Tag · %1  (%2)", "ar", "الوسم · %1  (%2)"},
 {"Export…", "ar", "تصدير…"},
 {"PNG images (*.png)", "ar", "صور PNG (*.png)"},
-{"At entry", "ar", "عند الدخول"},
 {"Levels", "ar", "المستويات"},
 {"%1 drawn", "ar", "%1 مرسومة"},
 {"chart %1 · %2", "ar", "الرسم البياني %1 · %2"},
@@ -991,6 +990,7 @@ constexpr TranslationRow kUi[] = {
 {"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "ar", "لا دراسات على الرسم. أضف واحدة من الدراسات المخصصة › إضافة دراسة، ثم اختبرها هنا."},
 {"Study to test:", "ar", "الدراسة المراد اختبارها:"},
 {"The hedge tape covers ES and NQ (and their micros).", "ar", "يغطي شريط التحوط ES وNQ (وعقودهما المصغرة)."},
+{"Waiting for the gamma book's projection grid", "ar", "بانتظار شبكة إسقاط دفتر غاما"},
 };
 } // namespace rows_ar
 extern const TranslationRowSource kTranslationRows_ar;

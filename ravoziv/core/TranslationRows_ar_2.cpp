@@ -5,7 +5,6 @@
 namespace quorvane {
 namespace rows_ar_2 {
 constexpr TranslationRow kUi[] = {
-{"Waiting for the gamma book's projection grid", "ar", "بانتظار شبكة إسقاط دفتر غاما"},
 {"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "ar", "مستنتج من النموذج، وليس تدفقًا مرصودًا · %1 عقود للبقاء محايد الدلتا · IV ثابت، OI مجمّد"},
 {"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "ar", "%1 عند %2: عند +1 نقطة الدفتر %3 %4 %1، وعند −1 نقطة العكس"},
 {"sells", "ar", "يبيع"},
@@ -332,8 +331,6 @@ constexpr TranslationRow kUi[] = {
 {"%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at ", "ar", "رُفض %1 — بلغ حد الخسارة اليومية. تبقى المخارج والإلغاءات والإغلاق بـ F2 متاحة؛ يُفتح التداول عند "},
 {"Order of %1 refused — max order size is %2 (Settings → Risk).", "ar", "رُفض أمر %1 — الحد الأقصى لحجم الأمر %2 (الإعدادات → المخاطر)."},
 {"Position would reach %1 %2 — max position is %3 (Settings → Risk).", "ar", "سيصل المركز إلى %1 %2 — الحد الأقصى للمركز %3 (الإعدادات → المخاطر)."},
-{"Measured against your own %1 trades over %2 sessions before today. Click to dismiss.", "ar", "مقيس مقابل صفقاتك الـ %1 عبر %2 جلسة قبل اليوم. انقر للإغلاق."},
-{"VITALS", "ar", "المؤشرات الحيوية"},
 {"%1FILL  %2 %3 %4 @ %5", "ar", "%1تنفيذ  %2 %3 %4 @ %5"},
 {"Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder", "ar", "الوسيط المباشر متصل — أمر السوق %1 %2 %3 لم يُرسل: وجّهه من إدخال الأوامر أو من سلّم DOM"},
 {"%1 is an option leg with no live chain feed — close it from Strategy Builder", "ar", "%1 ساق خيار بلا تغذية سلسلة مباشرة — أغلقها من Strategy Builder"},
@@ -989,6 +986,9 @@ constexpr TranslationRow kUi[] = {
 {"tested", "ar", "مُختبر"},
 {"%1 test", "ar", "%1 اختبار"},
 {"%1 tests", "ar", "%1 اختبارات"},
+{"%1t react", "ar", "%1t رد فعل"},
+{"retest", "ar", "إعادة اختبار"},
+{"partial cover", "ar", "تغطية جزئية"},
 };
 } // namespace rows_ar_2
 extern const TranslationRowSource kTranslationRows_ar_2;

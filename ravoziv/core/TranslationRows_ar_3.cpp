@@ -5,9 +5,6 @@
 namespace quorvane {
 namespace rows_ar_3 {
 constexpr TranslationRow kUi[] = {
-{"%1t react", "ar", "%1t رد فعل"},
-{"retest", "ar", "إعادة اختبار"},
-{"partial cover", "ar", "تغطية جزئية"},
 {"+%1 more level", "ar", "+%1 مستوى آخر"},
 {"+%1 more levels", "ar", "+%1 مستويات أخرى"},
 {"No market-moving releases today", "ar", "لا إصدارات مؤثرة في السوق اليوم"},
@@ -991,6 +988,9 @@ constexpr TranslationRow kMenu[] = {
 {"Stablecoin &Peg Monitor", "ar", "مراقب ربط العملات المستقرة(&P)"},
 {"&Energy Inventories (crude/products/natgas)", "ar", "مخزونات الطاقة (الخام/المنتجات/الغاز الطبيعي)(&E)"},
 {"Petroleum &Demand (implied / product supplied)", "ar", "الطلب على النفط (الضمني / المنتج المورَّد)(&D)"},
+{"&Workflow", "ar", "سير العمل(&W)"},
+{"Veylor &Call-outs (what she called, time and price)", "ar", "إشارات Veylor (ما أعلنته، الوقت والسعر)(&C)"},
+{"Morning &Packet (pre-session briefing)", "ar", "حزمة الصباح (إحاطة ما قبل الجلسة)(&P)"},
 };
 } // namespace rows_ar_3
 extern const TranslationRowSource kTranslationRows_ar_3;

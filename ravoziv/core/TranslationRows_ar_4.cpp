@@ -5,9 +5,6 @@
 namespace quorvane {
 namespace rows_ar_4 {
 constexpr TranslationRow kMenu[] = {
-{"&Workflow", "ar", "سير العمل(&W)"},
-{"Veylor &Call-outs (what she called, time and price)", "ar", "إشارات Veylor (ما أعلنته، الوقت والسعر)(&C)"},
-{"Morning &Packet (pre-session briefing)", "ar", "حزمة الصباح (إحاطة ما قبل الجلسة)(&P)"},
 {"&Market Clock", "ar", "ساعة السوق(&M)"},
 {"Sound &Lab", "ar", "مختبر الصوت(&L)"},
 {"&Commander Profile", "ar", "ملف القائد(&C)"},

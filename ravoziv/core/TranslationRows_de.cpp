@@ -775,7 +775,6 @@ constexpr TranslationRow kUi[] = {
 {"Tag · %1  (%2)", "de", "Tag · %1  (%2)"},
 {"Export…", "de", "Exportieren…"},
 {"PNG images (*.png)", "de", "PNG-Bilder (*.png)"},
-{"At entry", "de", "Beim Einstieg"},
 {"Levels", "de", "Levels"},
 {"%1 drawn", "de", "%1 gezeichnet"},
 {"chart %1 · %2", "de", "Chart %1 · %2"},
@@ -991,6 +990,7 @@ constexpr TranslationRow kUi[] = {
 {"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "de", "Nur %1 aufgezeichnete Bars kamen für %2 %3 zurück. Das ist zu wenig zum Testen."},
 {"The study failed while computing.", "de", "Die Studie ist bei der Berechnung fehlgeschlagen."},
 {"WIND TUNNEL · %1 · %2 · fired %3", "de", "WINDKANAL · %1 · %2 · ausgelöst %3"},
+{"Demo Session — ES — %1 to %2", "de", "Demo-Session — ES — %1 bis %2"},
 };
 } // namespace rows_de
 extern const TranslationRowSource kTranslationRows_de;

@@ -5,7 +5,6 @@
 namespace quorvane {
 namespace rows_de_2 {
 constexpr TranslationRow kUi[] = {
-{"Demo Session — ES — %1 to %2", "de", "Demo-Session — ES — %1 bis %2"},
 {"Wind Tunnel", "de", "Windkanal"},
 {"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "de", "Keine Studien auf dem Chart. Fügen Sie eine über Eigene Studien › Studie hinzufügen hinzu und testen Sie sie dann hier."},
 {"Study to test:", "de", "Zu testende Studie:"},
@@ -336,8 +335,6 @@ constexpr TranslationRow kUi[] = {
 {"%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at ", "de", "%1 abgelehnt — Tagesverlustlimit erreicht. Exits, Stornierungen und F2-Glattstellen bleiben verfügbar; Trading wird entsperrt um "},
 {"Order of %1 refused — max order size is %2 (Settings → Risk).", "de", "Order über %1 abgelehnt — max. Ordergröße ist %2 (Einstellungen → Risiko)."},
 {"Position would reach %1 %2 — max position is %3 (Settings → Risk).", "de", "Position würde %1 %2 erreichen — max. Position ist %3 (Einstellungen → Risiko)."},
-{"Measured against your own %1 trades over %2 sessions before today. Click to dismiss.", "de", "Gemessen an Ihren eigenen %1 Trades über %2 Sessions vor heute. Klicken zum Schließen."},
-{"VITALS", "de", "VITALWERTE"},
 {"%1FILL  %2 %3 %4 @ %5", "de", "%1FILL  %2 %3 %4 @ %5"},
 {"Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder", "de", "Live-Broker online — Market %1 %2 %3 NICHT gesendet: aus der Ordereingabe oder der DOM-Ladder routen"},
 {"%1 is an option leg with no live chain feed — close it from Strategy Builder", "de", "%1 ist ein Options-Leg ohne Live-Ketten-Feed — im Strategie-Builder schließen"},
@@ -989,6 +986,9 @@ constexpr TranslationRow kUi[] = {
 {"O/N RANGE (00Z-%1)", "de", "O/N-SPANNE (00Z-%1)"},
 {"+%1 more symbols", "de", "+%1 weitere Symbole"},
 {"BROKE", "de", "GEBROCHEN"},
+{"HELD", "de", "GEHALTEN"},
+{"tested", "de", "getestet"},
+{"%1 test", "de", "%1 Test"},
 };
 } // namespace rows_de_2
 extern const TranslationRowSource kTranslationRows_de_2;

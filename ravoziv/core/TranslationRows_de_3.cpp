@@ -5,9 +5,6 @@
 namespace quorvane {
 namespace rows_de_3 {
 constexpr TranslationRow kUi[] = {
-{"HELD", "de", "GEHALTEN"},
-{"tested", "de", "getestet"},
-{"%1 test", "de", "%1 Test"},
 {"%1 tests", "de", "%1 Tests"},
 {"%1t react", "de", "%1t Reaktion"},
 {"retest", "de", "Retest"},
@@ -991,6 +988,9 @@ constexpr TranslationRow kMenu[] = {
 {"Perp F&unding (Multi-Exchange)", "de", "Perp-F&unding (Multi-Exchange)"},
 {"&Deribit Crypto Options (IV term structure — BYOD)", "de", "&Deribit-Kryptooptionen (IV-Laufzeitstruktur — BYOD)"},
 {"Crypto &Open Interest (OKX perps — BYOD)", "de", "Krypto-&Open-Interest (OKX-Perps — BYOD)"},
+{"&Grid Price Map (NYISO power LMP — BYOD)", "de", "&Netzpreis-Karte (NYISO-Strom-LMP — BYOD)"},
+{"Stablecoin &Peg Monitor", "de", "Stablecoin-&Peg-Monitor"},
+{"&Energy Inventories (crude/products/natgas)", "de", "&Energiebestände (Rohöl/Produkte/Erdgas)"},
 };
 } // namespace rows_de_3
 extern const TranslationRowSource kTranslationRows_de_3;

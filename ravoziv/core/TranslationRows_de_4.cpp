@@ -5,9 +5,6 @@
 namespace quorvane {
 namespace rows_de_4 {
 constexpr TranslationRow kMenu[] = {
-{"&Grid Price Map (NYISO power LMP — BYOD)", "de", "&Netzpreis-Karte (NYISO-Strom-LMP — BYOD)"},
-{"Stablecoin &Peg Monitor", "de", "Stablecoin-&Peg-Monitor"},
-{"&Energy Inventories (crude/products/natgas)", "de", "&Energiebestände (Rohöl/Produkte/Erdgas)"},
 {"Petroleum &Demand (implied / product supplied)", "de", "Erdöl&nachfrage (implizit / geliefert)"},
 {"&Workflow", "de", "&Workflow"},
 {"Veylor &Call-outs (what she called, time and price)", "de", "Veylor-&Call-outs (was sie angesagt hat, Zeit und Preis)"},

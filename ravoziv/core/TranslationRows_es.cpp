@@ -278,7 +278,6 @@ constexpr TranslationRow kUi[] = {
 {"Cumulative Delta", "es", "Delta acumulado"},
 {"Climax RSI", "es", "RSI clímax"},
 {"Volatility", "es", "Volatilidad"},
-{"Vol Cone", "es", "Cono de vol"},
 {"Forecast Cone", "es", "Cono de pronóstico"},
 {"Sigma Bands", "es", "Bandas sigma"},
 {"Bollinger Bands", "es", "Bandas de Bollinger"},
@@ -310,7 +309,6 @@ constexpr TranslationRow kUi[] = {
 {"Pop Active Panel → Monitor %1", "es", "Desacoplar panel activo → monitor %1"},
 {"Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates 'bid'.", "es", "Idioma. Los paneles, menús y la interfaz se traducen; los tickers, códigos de bolsa y encabezados de columna se quedan como están — nadie traduce 'bid'."},
 {"Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.", "es", "Alternar entre interfaz oscura y clara (Ctrl+Shift+L). La oscura es la predeterminada; su elección se recuerda."},
-{"◐ DARK", "es", "◐ OSCURO"},
 {"Published scores computed on as-filed SEC annuals, with every input shown. Analysis, not investment advice.", "es", "Puntajes publicados calculados sobre informes anuales SEC presentados, con cada dato a la vista. Análisis, no asesoría de inversión."},
 {"Screen the whole US market on as-filed SEC fundamentals, then click a row to walk the desk to that company.", "es", "Filtre todo el mercado de EE. UU. sobre fundamentales SEC presentados y luego haga clic en una fila para llevar la mesa a esa empresa."},
 {"The company as a drawn schematic: every filed subsidiary with its jurisdiction, offshore entities flagged, and who holds the shares.", "es", "La empresa como esquema dibujado: cada subsidiaria presentada con su jurisdicción, entidades offshore señaladas, y quién tiene las acciones."},
@@ -733,7 +731,6 @@ constexpr TranslationRow kUi[] = {
 {"This stored cycle carries no Δ legs", "es", "Este ciclo guardado no contiene patas Δ"},
 {"Δ legs pending — this payload carries γ only", "es", "Patas Δ pendientes — este payload solo contiene γ"},
 {"Institutional trading terminal", "es", "Terminal de trading institucional"},
-{"Engine Diagnostics", "es", "Diagnóstico del motor"},
 {"Quorvane Engine Control Panel", "es", "Panel de control del motor Quorvane"},
 {"Engine: %1", "es", "Motor: %1"},
 {"Heartbeat: 0   (waiting for first signal...)", "es", "Heartbeat: 0   (esperando la primera señal...)"},
@@ -776,7 +773,6 @@ constexpr TranslationRow kUi[] = {
 {"Tag · %1  (%2)", "es", "Etiqueta · %1  (%2)"},
 {"Export…", "es", "Exportar…"},
 {"PNG images (*.png)", "es", "Imágenes PNG (*.png)"},
-{"At entry", "es", "En la entrada"},
 {"Levels", "es", "Niveles"},
 {"%1 drawn", "es", "%1 dibujados"},
 {"chart %1 · %2", "es", "gráfico %1 · %2"},
@@ -991,6 +987,10 @@ constexpr TranslationRow kUi[] = {
 {"Couldn't read the recorded bars (%1). Try RUN again.", "es", "No se pudieron leer las barras grabadas (%1). Intente EJECUTAR de nuevo."},
 {"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "es", "Solo llegaron %1 barras grabadas para %2 %3. Son muy pocas para probar."},
 {"The study failed while computing.", "es", "El estudio falló durante el cálculo."},
+{"WIND TUNNEL · %1 · %2 · fired %3", "es", "TÚNEL DE VIENTO · %1 · %2 · disparado %3"},
+{"Demo Session — ES — %1 to %2", "es", "Sesión demo — ES — %1 a %2"},
+{"Wind Tunnel", "es", "Túnel de viento"},
+{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "es", "No hay estudios en el gráfico. Agregue uno desde Estudios personalizados › Agregar estudio y pruébelo aquí."},
 };
 } // namespace rows_es
 extern const TranslationRowSource kTranslationRows_es;

@@ -5,10 +5,6 @@
 namespace quorvane {
 namespace rows_es_2 {
 constexpr TranslationRow kUi[] = {
-{"WIND TUNNEL · %1 · %2 · fired %3", "es", "TÚNEL DE VIENTO · %1 · %2 · disparado %3"},
-{"Demo Session — ES — %1 to %2", "es", "Sesión demo — ES — %1 a %2"},
-{"Wind Tunnel", "es", "Túnel de viento"},
-{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "es", "No hay estudios en el gráfico. Agregue uno desde Estudios personalizados › Agregar estudio y pruébelo aquí."},
 {"Study to test:", "es", "Estudio a probar:"},
 {"The hedge tape covers ES and NQ (and their micros).", "es", "La cinta de cobertura cubre ES y NQ (y sus micros)."},
 {"Waiting for the gamma book's projection grid", "es", "Esperando la cuadrícula de proyección del libro de gamma"},
@@ -96,7 +92,6 @@ constexpr TranslationRow kUi[] = {
 {"The terminal now opens on a fixed desk", "es", "La terminal ahora abre en una mesa fija"},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore ", "es", "El mismo diseño en cada inicio. Su disposición anterior se guardó — Ventana ▸ Restaurar "},
 {"About Quorvane Ravoziv", "es", "Acerca de Quorvane Ravoziv"},
-{"◑ LIGHT", "es", "◑ CLARO"},
 {"Symbol Search", "es", "Búsqueda de símbolo"},
 {"Could not open crash log folder: %1", "es", "No se pudo abrir la carpeta de registros de fallos: %1"},
 {"The last exit was interrupted before your layout was safely saved, so I loaded the default layout.", "es", "La última salida se interrumpió antes de guardar su diseño de forma segura, así que cargué el diseño predeterminado."},
@@ -337,8 +332,6 @@ constexpr TranslationRow kUi[] = {
 {"%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at ", "es", "%1 rechazada — se alcanzó el límite de pérdida diaria. Salidas, cancelaciones y cierre con F2 siguen disponibles; el trading se desbloquea a las "},
 {"Order of %1 refused — max order size is %2 (Settings → Risk).", "es", "Orden de %1 rechazada — el tamaño máximo de orden es %2 (Configuración → Riesgo)."},
 {"Position would reach %1 %2 — max position is %3 (Settings → Risk).", "es", "La posición llegaría a %1 %2 — la posición máxima es %3 (Configuración → Riesgo)."},
-{"Measured against your own %1 trades over %2 sessions before today. Click to dismiss.", "es", "Medido contra sus propios %1 trades en %2 sesiones antes de hoy. Haga clic para descartar."},
-{"VITALS", "es", "SIGNOS VITALES"},
 {"%1FILL  %2 %3 %4 @ %5", "es", "%1EJEC  %2 %3 %4 @ %5"},
 {"Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder", "es", "Bróker en vivo conectado — orden a mercado %1 %2 %3 NO enviada: enrútela desde Entrada de órdenes o la escalera DOM"},
 {"%1 is an option leg with no live chain feed — close it from Strategy Builder", "es", "%1 es una pata de opción sin feed de cadena en vivo — ciérrela desde el Constructor de estrategias"},
@@ -865,7 +858,6 @@ constexpr TranslationRow kUi[] = {
 {"Category", "es", "Categoría"},
 {"Level", "es", "Nivel"},
 {"LEADING INDICATORS", "es", "INDICADORES ADELANTADOS"},
-{"Awaiting data…", "es", "Esperando datos…"},
 {"MoM", "es", "MoM"},
 {"CLI · 100 = trend · %1", "es", "CLI · 100 = tendencia · %1"},
 {"Unemp", "es", "Desemp."},
@@ -989,6 +981,14 @@ constexpr TranslationRow kUi[] = {
 {"O/N RANGE (00Z-%1)", "es", "RANGO O/N (00Z-%1)"},
 {"+%1 more symbols", "es", "+%1 símbolos más"},
 {"BROKE", "es", "ROTO"},
+{"HELD", "es", "SOSTENIDO"},
+{"tested", "es", "probado"},
+{"%1 test", "es", "%1 prueba"},
+{"%1 tests", "es", "%1 pruebas"},
+{"%1t react", "es", "%1t reacción"},
+{"retest", "es", "reprueba"},
+{"partial cover", "es", "cobertura parcial"},
+{"+%1 more level", "es", "+%1 nivel más"},
 };
 } // namespace rows_es_2
 extern const TranslationRowSource kTranslationRows_es_2;

@@ -5,30 +5,6 @@
 namespace quorvane {
 namespace rows_es_4 {
 constexpr TranslationRow kMenu[] = {
-{"Stablecoin &Peg Monitor", "es", "Monitor de &paridad de stablecoins"},
-{"&Energy Inventories (crude/products/natgas)", "es", "Inventarios de &energía (crudo/productos/gas nat.)"},
-{"Petroleum &Demand (implied / product supplied)", "es", "&Demanda de petróleo (implícita / productos suministrados)"},
-{"&Workflow", "es", "&Flujo de trabajo"},
-{"Veylor &Call-outs (what she called, time and price)", "es", "&Avisos de Veylor (lo que anunció, hora y precio)"},
-{"Morning &Packet (pre-session briefing)", "es", "&Paquete matutino (briefing previo a la sesión)"},
-{"&Market Clock", "es", "&Reloj de mercados"},
-{"Sound &Lab", "es", "&Laboratorio de sonido"},
-{"&Commander Profile", "es", "Perfil del &comandante"},
-{"Contract &Specs", "es", "&Especificaciones de contratos"},
-{"Ship's Code&x (databank)", "es", "Códe&x de la nave (banco de datos)"},
-{"Symbol &Quote", "es", "&Cotización del símbolo"},
-{"&Economic Calendar", "es", "Calendario &económico"},
-{"S&canner", "es", "Es&cáner"},
-{"Over&view (Multi-symbol grid)", "es", "&Vista general (cuadrícula multisímbolo)"},
-{"&Notes (Per-symbol traders' notes)", "es", "&Notas (notas de trader por símbolo)"},
-{"News &Feed (Symbol-tagged wire)", "es", "&Feed de noticias (cable etiquetado por símbolo)"},
-{"Session &Stats (HOD/LOD/IB)", "es", "&Estadísticas de sesión (HOD/LOD/IB)"},
-{"Session &P&&L (day P&&L, avg win/loss, drawdown)", "es", "&P&&L de sesión (P&&L del día, ganancia/pérdida prom., drawdown)"},
-{"&Log Viewer (tail ravoziv.log)", "es", "&Visor de logs (tail ravoziv.log)"},
-{"D&aily Briefing (morning summary)", "es", "Briefing &diario (resumen matutino)"},
-{"Symbol Co&mpare (normalized overlay)", "es", "Co&mparar símbolos (superposición normalizada)"},
-{"Trade &Ideas (signal scanner)", "es", "&Ideas de trade (escáner de señales)"},
-{"&News Alerter (keyword toast)", "es", "&Alerta de noticias (toast por palabra clave)"},
 {"&Watchlist Filter (predicate scanner)", "es", "Filtro de &lista de seguimiento (escáner por predicados)"},
 {"Sym&bol Search...", "es", "&Búsqueda de símbolo..."},
 {"&Timeframe", "es", "&Temporalidad"},
@@ -105,7 +81,6 @@ constexpr TranslationRow kMenu[] = {
 {"Turn voice on", "es", "Encender voz"},
 {"Ambient bed", "es", "Fondo ambiental"},
 {"Ambient bed (assign one in the Sound Lab first)", "es", "Fondo ambiental (primero asigne uno en el Laboratorio de sonido)"},
-{"Appearance", "es", "Apariencia"},
 };
 } // namespace rows_es_4
 extern const TranslationRowSource kTranslationRows_es_4;

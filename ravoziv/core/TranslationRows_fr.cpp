@@ -770,7 +770,6 @@ constexpr TranslationRow kUi[] = {
 {"Tag · %1  (%2)", "fr", "Tag · %1  (%2)"},
 {"Export…", "fr", "Exporter…"},
 {"PNG images (*.png)", "fr", "Images PNG (*.png)"},
-{"At entry", "fr", "À l'entrée"},
 {"Levels", "fr", "Niveaux"},
 {"%1 drawn", "fr", "%1 tracés"},
 {"chart %1 · %2", "fr", "graphique %1 · %2"},
@@ -991,6 +990,7 @@ constexpr TranslationRow kUi[] = {
 {"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "fr", "Aucune étude sur le graphique. Ajoutez-en une via Études personnalisées › Ajouter une étude, puis testez-la ici."},
 {"Study to test:", "fr", "Étude à tester :"},
 {"The hedge tape covers ES and NQ (and their micros).", "fr", "Le tape de couverture couvre ES et NQ (et leurs micros)."},
+{"Waiting for the gamma book's projection grid", "fr", "En attente de la grille de projection du book gamma"},
 };
 } // namespace rows_fr
 extern const TranslationRowSource kTranslationRows_fr;

@@ -5,7 +5,6 @@
 namespace quorvane {
 namespace rows_fr_2 {
 constexpr TranslationRow kUi[] = {
-{"Waiting for the gamma book's projection grid", "fr", "En attente de la grille de projection du book gamma"},
 {"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "fr", "Implicite au modèle, pas un flux observé · %1 contrats pour rester delta-neutre · IV maintenue, OI figé"},
 {"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "fr", "%1 à %2 : sur +1 pt le book %3 %4 %1, sur −1 pt l'inverse"},
 {"sells", "fr", "vend"},
@@ -332,8 +331,6 @@ constexpr TranslationRow kUi[] = {
 {"%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at ", "fr", "%1 refusé — limite de perte journalière atteinte. Sorties, annulations et clôture F2 restent disponibles ; le trading se déverrouille à "},
 {"Order of %1 refused — max order size is %2 (Settings → Risk).", "fr", "Ordre de %1 refusé — la taille d'ordre max est %2 (Paramètres → Risque)."},
 {"Position would reach %1 %2 — max position is %3 (Settings → Risk).", "fr", "La position atteindrait %1 %2 — la position max est %3 (Paramètres → Risque)."},
-{"Measured against your own %1 trades over %2 sessions before today. Click to dismiss.", "fr", "Mesuré par rapport à vos propres %1 trades sur %2 séances avant aujourd'hui. Cliquez pour fermer."},
-{"VITALS", "fr", "SIGNES VITAUX"},
 {"%1FILL  %2 %3 %4 @ %5", "fr", "%1EXÉC  %2 %3 %4 @ %5"},
 {"Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder", "fr", "Courtier réel en ligne — ordre au marché %1 %2 %3 NON envoyé : routez-le depuis la Saisie d'ordre ou l'échelle DOM"},
 {"%1 is an option leg with no live chain feed — close it from Strategy Builder", "fr", "%1 est une jambe d'option sans flux de chaîne en direct — clôturez-la depuis le Constructeur de stratégies"},
@@ -989,6 +986,9 @@ constexpr TranslationRow kUi[] = {
 {"tested", "fr", "testé"},
 {"%1 test", "fr", "%1 test"},
 {"%1 tests", "fr", "%1 tests"},
+{"%1t react", "fr", "%1t réaction"},
+{"retest", "fr", "retest"},
+{"partial cover", "fr", "couverture partielle"},
 };
 } // namespace rows_fr_2
 extern const TranslationRowSource kTranslationRows_fr_2;

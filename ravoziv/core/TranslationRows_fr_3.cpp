@@ -5,9 +5,6 @@
 namespace quorvane {
 namespace rows_fr_3 {
 constexpr TranslationRow kUi[] = {
-{"%1t react", "fr", "%1t réaction"},
-{"retest", "fr", "retest"},
-{"partial cover", "fr", "couverture partielle"},
 {"+%1 more level", "fr", "+%1 niveau de plus"},
 {"+%1 more levels", "fr", "+%1 niveaux de plus"},
 {"No market-moving releases today", "fr", "Aucune publication susceptible de faire bouger le marché aujourd'hui"},
@@ -991,6 +988,9 @@ constexpr TranslationRow kMenu[] = {
 {"Stablecoin &Peg Monitor", "fr", "Moniteur de &peg des stablecoins"},
 {"&Energy Inventories (crude/products/natgas)", "fr", "Stocks d'&énergie (brut/produits/gaz nat.)"},
 {"Petroleum &Demand (implied / product supplied)", "fr", "&Demande pétrolière (implicite / produits livrés)"},
+{"&Workflow", "fr", "&Workflow"},
+{"Veylor &Call-outs (what she called, time and price)", "fr", "&Annonces de Veylor (ce qu'elle a annoncé, heure et prix)"},
+{"Morning &Packet (pre-session briefing)", "fr", "&Dossier du matin (briefing avant séance)"},
 };
 } // namespace rows_fr_3
 extern const TranslationRowSource kTranslationRows_fr_3;

@@ -7,7 +7,7 @@ namespace rows_it {
 constexpr TranslationRow kSpoken[] = {
 {"%1 %2 %3 %4 %5", "it", "%1 %2 %4 %3 %5"},
 {"minus", "it", "meno"},
-{"even", "it", "pari"},
+{"even", "it", "invariato"},
 {"%1 %2, %3 at %4.", "it", "%1 %2, %3 a %4."},
 {"You're out. Stop — %1.", "it", "Sei fuori. Stop — %1."},
 {"Stop — %1, %2 at %3.", "it", "Stop — %1, %2 a %3."},
@@ -21,7 +21,7 @@ constexpr TranslationRow kSpoken[] = {
 {"down", "it", "giù"},
 {"%1 is %2 %3 percent and %4 is %5 %6. They are pulling apart. A turn could be setting up.", "it", "%1 è %2 %3 percento e %4 è %5 %6. Si stanno divaricando. Potrebbe preparare un'inversione."},
 {"%1 %2 %3 percent. %4 %5 %6.", "it", "%1 %2 %3 percento. %4 %5 %6."},
-{"off", "it", "off"},
+{"off", "it", "in calo"},
 {"is leading,", "it", "è in testa,"},
 {"in the last half hour.", "it", "nell'ultima mezz'ora."},
 {"is following it.", "it", "lo sta seguendo."},
@@ -770,7 +770,6 @@ constexpr TranslationRow kUi[] = {
 {"Tag · %1  (%2)", "it", "Tag · %1  (%2)"},
 {"Export…", "it", "Esporta…"},
 {"PNG images (*.png)", "it", "Immagini PNG (*.png)"},
-{"At entry", "it", "All'ingresso"},
 {"Levels", "it", "Livelli"},
 {"%1 drawn", "it", "%1 disegnati"},
 {"chart %1 · %2", "it", "grafico %1 · %2"},
@@ -991,6 +990,7 @@ constexpr TranslationRow kUi[] = {
 {"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "it", "Nessuno studio sul grafico. Aggiungine uno da Studi personalizzati › Aggiungi studio, poi testalo qui."},
 {"Study to test:", "it", "Studio da testare:"},
 {"The hedge tape covers ES and NQ (and their micros).", "it", "Il tape di hedging copre ES e NQ (e i relativi micro)."},
+{"Waiting for the gamma book's projection grid", "it", "In attesa della griglia di proiezione del book gamma"},
 };
 } // namespace rows_it
 extern const TranslationRowSource kTranslationRows_it;

@@ -5,7 +5,6 @@
 namespace quorvane {
 namespace rows_it_2 {
 constexpr TranslationRow kUi[] = {
-{"Waiting for the gamma book's projection grid", "it", "In attesa della griglia di proiezione del book gamma"},
 {"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "it", "Implicito dal modello, non flusso osservato · %1 contratti per restare delta-neutrali · IV fissa, OI congelato"},
 {"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "it", "%1 a %2: con +1 pt il book %3 %4 %1, con −1 pt il contrario"},
 {"sells", "it", "vende"},
@@ -201,11 +200,11 @@ constexpr TranslationRow kUi[] = {
 {"Broker message numbers reset to 1 — the old file is kept beside the new one", "it", "Numeri messaggi broker reimpostati a 1 — il vecchio file è conservato accanto a quello nuovo"},
 {"Broker book checked — it matches mine", "it", "Book del broker verificato — corrisponde al mio"},
 {"— LIVE broker positions NOT touched (live flatten routing is not wired; use ", "it", "— posizioni del broker LIVE NON toccate (l'instradamento del flatten live non è collegato; usa "},
-{"Flatten All — paper book already clean%1", "it", "Flatten totale — book simulato già pulito%1"},
+{"Flatten All — paper book already clean%1", "it", "Chiudi tutto — book simulato già pulito%1"},
 {"working orders cancelled on %1 symbol(s) — no open positions", "it", "ordini in attesa cancellati su %1 simboli — nessuna posizione aperta"},
 {"close orders submitted for %1 position(s)%2; fills confirm on tape", "it", "ordini di chiusura inviati per %1 posizioni%2; i fill si confermano sul tape"},
 {", working orders cancelled on %1 more", "it", ", ordini in attesa cancellati su altri %1"},
-{"Flatten All — %1%2", "it", "Flatten totale — %1%2"},
+{"Flatten All — %1%2", "it", "Chiudi tutto — %1%2"},
 {"LOSS LIMIT · LOCKED", "it", "LIMITE DI PERDITA · BLOCCATO"},
 {"RESET THE RECORD", "it", "AZZERA IL REGISTRO"},
 {"Today, points", "it", "Oggi, punti"},
@@ -332,8 +331,6 @@ constexpr TranslationRow kUi[] = {
 {"%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at ", "it", "%1 rifiutato — limite di perdita giornaliera raggiunto. Uscite, cancellazioni e flatten F2 restano disponibili; il trading si sblocca alle "},
 {"Order of %1 refused — max order size is %2 (Settings → Risk).", "it", "Ordine di %1 rifiutato — la dimensione massima dell'ordine è %2 (Impostazioni → Rischio)."},
 {"Position would reach %1 %2 — max position is %3 (Settings → Risk).", "it", "La posizione raggiungerebbe %1 %2 — la posizione massima è %3 (Impostazioni → Rischio)."},
-{"Measured against your own %1 trades over %2 sessions before today. Click to dismiss.", "it", "Misurato rispetto ai tuoi %1 trade in %2 sessioni prima di oggi. Clicca per chiudere."},
-{"VITALS", "it", "PARAMETRI VITALI"},
 {"%1FILL  %2 %3 %4 @ %5", "it", "%1FILL  %2 %3 %4 @ %5"},
 {"Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder", "it", "Broker live online — market %1 %2 %3 NON inviato: instradalo da Inserimento ordini o dal ladder DOM"},
 {"%1 is an option leg with no live chain feed — close it from Strategy Builder", "it", "%1 è un leg di opzione senza feed della catena live — chiudilo da Strategy Builder"},
@@ -989,6 +986,9 @@ constexpr TranslationRow kUi[] = {
 {"tested", "it", "testato"},
 {"%1 test", "it", "%1 test"},
 {"%1 tests", "it", "%1 test"},
+{"%1t react", "it", "%1t reazione"},
+{"retest", "it", "retest"},
+{"partial cover", "it", "copertura parziale"},
 };
 } // namespace rows_it_2
 extern const TranslationRowSource kTranslationRows_it_2;

@@ -5,9 +5,6 @@
 namespace quorvane {
 namespace rows_it_3 {
 constexpr TranslationRow kUi[] = {
-{"%1t react", "it", "%1t reazione"},
-{"retest", "it", "retest"},
-{"partial cover", "it", "copertura parziale"},
 {"+%1 more level", "it", "+%1 altro livello"},
 {"+%1 more levels", "it", "+%1 altri livelli"},
 {"No market-moving releases today", "it", "Nessun dato market-moving oggi"},
@@ -38,7 +35,7 @@ constexpr TranslationRow kUi[] = {
 {"Notes for: %1", "it", "Note per: %1"},
 {"limit $%1", "it", "limite $%1"},
 {"%1 without stops excluded", "it", "%1 senza stop esclusi"},
-{"Tmrw", "it", "Dom"},
+{"Tmrw", "it", "Domani"},
 {"Economic Calendar", "it", "Calendario economico"},
 {"Fetching economic calendar…", "it", "Recupero del calendario economico…"},
 {"No calendar data in this window", "it", "Nessun dato di calendario in questa finestra"},
@@ -559,8 +556,8 @@ constexpr TranslationRow kMenu[] = {
 {"&Welcome — choose your desk…", "it", "&Benvenuto — scegli la tua postazione…"},
 {"Not available yet", "it", "Non ancora disponibile"},
 {"Sign in to &Quorvane…", "it", "Accedi a &Quorvane…"},
-{"Sign &out", "it", "&Esci dall'account"},
-{"&Quit", "it", "&Chiudi"},
+{"Sign &out", "it", "Discon&netti"},
+{"&Quit", "it", "&Esci"},
 {"&Preferences...", "it", "&Preferenze..."},
 {"&Minimal mode (quiet, no theatre)", "it", "Modalità &minimale (silenziosa, senza effetti)"},
 {"Ambient &alive layer (status bar)", "it", "Livello &ambient animato (barra di stato)"},
@@ -991,6 +988,9 @@ constexpr TranslationRow kMenu[] = {
 {"Stablecoin &Peg Monitor", "it", "Monitor &peg stablecoin"},
 {"&Energy Inventories (crude/products/natgas)", "it", "Scorte &energetiche (greggio/prodotti/gas naturale)"},
 {"Petroleum &Demand (implied / product supplied)", "it", "&Domanda petrolifera (implicita / prodotto fornito)"},
+{"&Workflow", "it", "&Workflow"},
+{"Veylor &Call-outs (what she called, time and price)", "it", "&Segnalazioni di Veylor (cosa ha segnalato, ora e prezzo)"},
+{"Morning &Packet (pre-session briefing)", "it", "&Pacchetto mattutino (briefing pre-sessione)"},
 };
 } // namespace rows_it_3
 extern const TranslationRowSource kTranslationRows_it_3;

@@ -5,9 +5,6 @@
 namespace quorvane {
 namespace rows_it_4 {
 constexpr TranslationRow kMenu[] = {
-{"&Workflow", "it", "&Workflow"},
-{"Veylor &Call-outs (what she called, time and price)", "it", "&Segnalazioni di Veylor (cosa ha segnalato, ora e prezzo)"},
-{"Morning &Packet (pre-session briefing)", "it", "&Pacchetto mattutino (briefing pre-sessione)"},
 {"&Market Clock", "it", "&Orologio di mercato"},
 {"Sound &Lab", "it", "&Laboratorio suoni"},
 {"&Commander Profile", "it", "&Profilo comandante"},

@@ -770,7 +770,6 @@ constexpr TranslationRow kUi[] = {
 {"Tag · %1  (%2)", "ja", "タグ · %1  (%2)"},
 {"Export…", "ja", "エクスポート…"},
 {"PNG images (*.png)", "ja", "PNG 画像 (*.png)"},
-{"At entry", "ja", "エントリー時"},
 {"Levels", "ja", "価格帯"},
 {"%1 drawn", "ja", "%1 を描画"},
 {"chart %1 · %2", "ja", "チャート %1 · %2"},
@@ -991,6 +990,7 @@ constexpr TranslationRow kUi[] = {
 {"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "ja", "チャートにインジケーターがありません。カスタムインジケーター › インジケーターを追加 で追加してから、ここでテストしてください。"},
 {"Study to test:", "ja", "テストするインジケーター:"},
 {"The hedge tape covers ES and NQ (and their micros).", "ja", "ヘッジテープは ES と NQ (とそのマイクロ) をカバーします。"},
+{"Waiting for the gamma book's projection grid", "ja", "ガンマブックの予測グリッド待ち"},
 };
 } // namespace rows_ja
 extern const TranslationRowSource kTranslationRows_ja;

@@ -5,7 +5,6 @@
 namespace quorvane {
 namespace rows_ja_2 {
 constexpr TranslationRow kUi[] = {
-{"Waiting for the gamma book's projection grid", "ja", "ガンマブックの予測グリッド待ち"},
 {"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "ja", "モデル推定であり観測フローではありません · デルタ中立維持に %1 枚 · IV 固定、OI 凍結"},
 {"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "ja", "%2 で %1: +1 pt でブックは %3 %4 %1、−1 pt ではその逆"},
 {"sells", "ja", "売り"},
@@ -332,8 +331,6 @@ constexpr TranslationRow kUi[] = {
 {"%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at ", "ja", "%1 拒否 — 日次損失上限に到達。決済、取消、F2 全決済は引き続き利用可能。取引のロック解除は "},
 {"Order of %1 refused — max order size is %2 (Settings → Risk).", "ja", "%1 の注文を拒否 — 最大注文サイズは %2 です (設定 → リスク)。"},
 {"Position would reach %1 %2 — max position is %3 (Settings → Risk).", "ja", "ポジションが %1 %2 に達します — 最大ポジションは %3 です (設定 → リスク)。"},
-{"Measured against your own %1 trades over %2 sessions before today. Click to dismiss.", "ja", "本日より前の %2 セッションでのあなた自身の %1 トレードと比較。クリックで閉じる。"},
-{"VITALS", "ja", "バイタル"},
 {"%1FILL  %2 %3 %4 @ %5", "ja", "%1約定  %2 %3 %4 @ %5"},
 {"Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder", "ja", "実ブローカーがオンライン — 成行 %1 %2 %3 は送信されていません: 注文入力または DOM 板からルーティングしてください"},
 {"%1 is an option leg with no live chain feed — close it from Strategy Builder", "ja", "%1 はリアルタイム チェーンフィードのないオプションレッグです — ストラテジービルダーから決済してください"},
@@ -989,6 +986,9 @@ constexpr TranslationRow kUi[] = {
 {"tested", "ja", "試し済み"},
 {"%1 test", "ja", "%1 回 試し"},
 {"%1 tests", "ja", "%1 回 試し"},
+{"%1t react", "ja", "%1t 反応"},
+{"retest", "ja", "リテスト"},
+{"partial cover", "ja", "一部買戻し"},
 };
 } // namespace rows_ja_2
 extern const TranslationRowSource kTranslationRows_ja_2;

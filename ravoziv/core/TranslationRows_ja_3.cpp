@@ -5,9 +5,6 @@
 namespace quorvane {
 namespace rows_ja_3 {
 constexpr TranslationRow kUi[] = {
-{"%1t react", "ja", "%1t 反応"},
-{"retest", "ja", "リテスト"},
-{"partial cover", "ja", "一部買戻し"},
 {"+%1 more level", "ja", "さらに +%1 価格帯"},
 {"+%1 more levels", "ja", "さらに +%1 価格帯"},
 {"No market-moving releases today", "ja", "本日、市場を動かす発表はありません"},
@@ -991,6 +988,9 @@ constexpr TranslationRow kMenu[] = {
 {"Stablecoin &Peg Monitor", "ja", "ステーブルコイン ペッグ モニター(&P)"},
 {"&Energy Inventories (crude/products/natgas)", "ja", "エネルギー在庫 (原油/石油製品/天然ガス)(&E)"},
 {"Petroleum &Demand (implied / product supplied)", "ja", "石油需要 (推計 / 製品供給量)(&D)"},
+{"&Workflow", "ja", "ワークフロー(&W)"},
+{"Veylor &Call-outs (what she called, time and price)", "ja", "Veylor のコール (何を、いつ、いくらでコールしたか)(&C)"},
+{"Morning &Packet (pre-session briefing)", "ja", "モーニング パケット (寄り前ブリーフィング)(&P)"},
 };
 } // namespace rows_ja_3
 extern const TranslationRowSource kTranslationRows_ja_3;

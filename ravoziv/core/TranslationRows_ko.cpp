@@ -273,7 +273,6 @@ constexpr TranslationRow kUi[] = {
 {"Cumulative Delta", "ko", "누적 델타"},
 {"Climax RSI", "ko", "클라이맥스 RSI"},
 {"Volatility", "ko", "변동성"},
-{"Vol Cone", "ko", "변동성 콘"},
 {"Forecast Cone", "ko", "예측 콘"},
 {"Sigma Bands", "ko", "시그마 밴드"},
 {"Bollinger Bands", "ko", "볼린저 밴드"},
@@ -305,7 +304,6 @@ constexpr TranslationRow kUi[] = {
 {"Pop Active Panel → Monitor %1", "ko", "활성 패널 분리 → 모니터 %1"},
 {"Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates 'bid'.", "ko", "언어. 패널, 메뉴, 화면 틀이 번역됩니다. 티커, 거래소 코드, 열 제목은 그대로 — 'bid'를 번역하는 사람은 없습니다."},
 {"Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.", "ko", "다크/라이트 화면 틀 전환 (Ctrl+Shift+L). 기본값은 다크이며, 선택은 기억됩니다."},
-{"◐ DARK", "ko", "◐ 다크"},
 {"Published scores computed on as-filed SEC annuals, with every input shown. Analysis, not investment advice.", "ko", "공시 그대로의 SEC 연차보고서로 계산한 공개 점수, 모든 입력값 표시. 분석이며 투자 조언이 아닙니다."},
 {"Screen the whole US market on as-filed SEC fundamentals, then click a row to walk the desk to that company.", "ko", "공시 그대로의 SEC 펀더멘털로 미국 시장 전체를 스크리닝한 후, 행을 클릭하면 데스크가 그 기업으로 이동합니다."},
 {"The company as a drawn schematic: every filed subsidiary with its jurisdiction, offshore entities flagged, and who holds the shares.", "ko", "구조도로 그린 기업: 공시된 모든 자회사와 관할권, 역외 법인 표시, 그리고 주식 보유자."},
@@ -728,7 +726,6 @@ constexpr TranslationRow kUi[] = {
 {"This stored cycle carries no Δ legs", "ko", "이 저장 주기에는 Δ 레그가 없습니다"},
 {"Δ legs pending — this payload carries γ only", "ko", "Δ 레그 대기 중 — 이 페이로드는 γ만 포함"},
 {"Institutional trading terminal", "ko", "기관용 트레이딩 터미널"},
-{"Engine Diagnostics", "ko", "엔진 진단"},
 {"Quorvane Engine Control Panel", "ko", "Quorvane 엔진 제어판"},
 {"Engine: %1", "ko", "엔진: %1"},
 {"Heartbeat: 0   (waiting for first signal...)", "ko", "하트비트: 0   (첫 신호 대기 중...)"},
@@ -771,7 +768,6 @@ constexpr TranslationRow kUi[] = {
 {"Tag · %1  (%2)", "ko", "태그 · %1  (%2)"},
 {"Export…", "ko", "내보내기…"},
 {"PNG images (*.png)", "ko", "PNG 이미지 (*.png)"},
-{"At entry", "ko", "진입 시"},
 {"Levels", "ko", "가격대"},
 {"%1 drawn", "ko", "%1 그림"},
 {"chart %1 · %2", "ko", "차트 %1 · %2"},
@@ -991,6 +987,10 @@ constexpr TranslationRow kUi[] = {
 {"Wind Tunnel", "ko", "풍동"},
 {"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "ko", "차트에 지표가 없습니다. 사용자 지표 › 지표 추가에서 추가한 후 여기서 테스트하세요."},
 {"Study to test:", "ko", "테스트할 지표:"},
+{"The hedge tape covers ES and NQ (and their micros).", "ko", "헤지 테이프는 ES와 NQ (및 마이크로)를 커버합니다."},
+{"Waiting for the gamma book's projection grid", "ko", "감마 북의 예측 그리드 대기 중"},
+{"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "ko", "모델 추정이며 관측된 흐름이 아님 · 델타 중립 유지에 %1계약 · IV 고정, OI 동결"},
+{"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "ko", "%2에서 %1: +1 pt마다 북이 %3 %4 %1, −1 pt에서는 반대"},
 };
 } // namespace rows_ko
 extern const TranslationRowSource kTranslationRows_ko;

@@ -5,10 +5,6 @@
 namespace quorvane {
 namespace rows_ko_2 {
 constexpr TranslationRow kUi[] = {
-{"The hedge tape covers ES and NQ (and their micros).", "ko", "헤지 테이프는 ES와 NQ (및 마이크로)를 커버합니다."},
-{"Waiting for the gamma book's projection grid", "ko", "감마 북의 예측 그리드 대기 중"},
-{"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "ko", "모델 추정이며 관측된 흐름이 아님 · 델타 중립 유지에 %1계약 · IV 고정, OI 동결"},
-{"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "ko", "%2에서 %1: +1 pt마다 북이 %3 %4 %1, −1 pt에서는 반대"},
 {"sells", "ko", "매도"},
 {"buys", "ko", "매수"},
 {"Long gamma here: hedging leans against the move", "ko", "여기서는 롱 감마: 헤지가 움직임에 역행"},
@@ -91,7 +87,6 @@ constexpr TranslationRow kUi[] = {
 {"The terminal now opens on a fixed desk", "ko", "이제 터미널이 고정된 데스크로 열립니다"},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore ", "ko", "매번 같은 레이아웃으로 시작합니다. 이전 배치는 저장되었습니다 — 창 ▸ 복원 "},
 {"About Quorvane Ravoziv", "ko", "Quorvane Ravoziv 정보"},
-{"◑ LIGHT", "ko", "◑ 라이트"},
 {"Symbol Search", "ko", "종목 검색"},
 {"Could not open crash log folder: %1", "ko", "충돌 로그 폴더를 열 수 없음: %1"},
 {"The last exit was interrupted before your layout was safely saved, so I loaded the default layout.", "ko", "지난 종료가 레이아웃이 안전하게 저장되기 전에 중단되어 기본 레이아웃을 불러왔습니다."},
@@ -333,8 +328,6 @@ constexpr TranslationRow kUi[] = {
 {"%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at ", "ko", "%1 거부 — 일일 손실 한도 도달. 청산, 취소, F2 전량 청산은 계속 가능; 매매 잠금 해제 시각 "},
 {"Order of %1 refused — max order size is %2 (Settings → Risk).", "ko", "%1 주문 거부 — 최대 주문 크기는 %2입니다 (설정 → 리스크)."},
 {"Position would reach %1 %2 — max position is %3 (Settings → Risk).", "ko", "포지션이 %1 %2에 도달 — 최대 포지션은 %3입니다 (설정 → 리스크)."},
-{"Measured against your own %1 trades over %2 sessions before today. Click to dismiss.", "ko", "오늘 이전 %2개 세션 동안의 내 매매 %1건과 비교. 클릭하면 닫힘."},
-{"VITALS", "ko", "바이탈"},
 {"%1FILL  %2 %3 %4 @ %5", "ko", "%1체결  %2 %3 %4 @ %5"},
 {"Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder", "ko", "실거래 브로커 온라인 — 시장가 %1 %2 %3 미전송: 주문 입력 또는 DOM 호가창에서 라우팅하세요"},
 {"%1 is an option leg with no live chain feed — close it from Strategy Builder", "ko", "%1은(는) 실시간 체인 피드가 없는 옵션 레그입니다 — 전략 빌더에서 청산하세요"},
@@ -862,7 +855,6 @@ constexpr TranslationRow kUi[] = {
 {"Category", "ko", "범주"},
 {"Level", "ko", "수준"},
 {"LEADING INDICATORS", "ko", "선행지표"},
-{"Awaiting data…", "ko", "데이터 대기 중…"},
 {"MoM", "ko", "전월비"},
 {"CLI · 100 = trend · %1", "ko", "CLI · 100 = 추세 · %1"},
 {"Unemp", "ko", "실업률"},
@@ -989,6 +981,14 @@ constexpr TranslationRow kUi[] = {
 {"HELD", "ko", "지지"},
 {"tested", "ko", "테스트됨"},
 {"%1 test", "ko", "%1회 테스트"},
+{"%1 tests", "ko", "%1회 테스트"},
+{"%1t react", "ko", "%1t 반응"},
+{"retest", "ko", "재테스트"},
+{"partial cover", "ko", "일부 환매수"},
+{"+%1 more level", "ko", "+%1개 가격대 더"},
+{"+%1 more levels", "ko", "+%1개 가격대 더"},
+{"No market-moving releases today", "ko", "오늘 시장을 움직일 발표 없음"},
+{"AHEAD", "ko", "예정"},
 };
 } // namespace rows_ko_2
 extern const TranslationRowSource kTranslationRows_ko_2;

@@ -5,31 +5,6 @@
 namespace quorvane {
 namespace rows_ko_4 {
 constexpr TranslationRow kMenu[] = {
-{"Petroleum &Demand (implied / product supplied)", "ko", "석유 수요 (내재 / 제품 공급량)(&D)"},
-{"&Workflow", "ko", "워크플로우(&W)"},
-{"Veylor &Call-outs (what she called, time and price)", "ko", "Veylor 콜아웃 (무엇을, 언제, 얼마에 콜했는지)(&C)"},
-{"Morning &Packet (pre-session briefing)", "ko", "모닝 패킷 (장 전 브리핑)(&P)"},
-{"&Market Clock", "ko", "마켓 시계(&M)"},
-{"Sound &Lab", "ko", "사운드 랩(&L)"},
-{"&Commander Profile", "ko", "커맨더 프로필(&C)"},
-{"Contract &Specs", "ko", "계약 사양(&S)"},
-{"Ship's Code&x (databank)", "ko", "함선 코덱스 (데이터뱅크)(&X)"},
-{"Symbol &Quote", "ko", "종목 시세(&Q)"},
-{"&Economic Calendar", "ko", "경제 캘린더(&E)"},
-{"S&canner", "ko", "스캐너(&C)"},
-{"Over&view (Multi-symbol grid)", "ko", "개요 (멀티 종목 그리드)(&V)"},
-{"&Notes (Per-symbol traders' notes)", "ko", "메모 (종목별 트레이더 메모)(&N)"},
-{"News &Feed (Symbol-tagged wire)", "ko", "뉴스 피드 (종목 태그 와이어)(&F)"},
-{"Session &Stats (HOD/LOD/IB)", "ko", "세션 통계 (HOD/LOD/IB)(&S)"},
-{"Session &P&&L (day P&&L, avg win/loss, drawdown)", "ko", "세션 P&&L (당일 P&&L, 평균 수익/손실, 낙폭)(&P)"},
-{"&Log Viewer (tail ravoziv.log)", "ko", "로그 뷰어 (tail ravoziv.log)(&L)"},
-{"D&aily Briefing (morning summary)", "ko", "데일리 브리핑 (아침 요약)(&A)"},
-{"Symbol Co&mpare (normalized overlay)", "ko", "종목 비교 (정규화 오버레이)(&M)"},
-{"Trade &Ideas (signal scanner)", "ko", "매매 아이디어 (신호 스캐너)(&I)"},
-{"&News Alerter (keyword toast)", "ko", "뉴스 알림 (키워드 토스트)(&N)"},
-{"&Watchlist Filter (predicate scanner)", "ko", "관심종목 필터 (조건 스캐너)(&W)"},
-{"Sym&bol Search...", "ko", "종목 검색(&B)..."},
-{"&Timeframe", "ko", "주기(&T)"},
 {"&Lock Price Scale", "ko", "가격 축 잠금(&L)"},
 {"&Reset View", "ko", "보기 초기화(&R)"},
 {"&Journal Board", "ko", "매매일지 보드(&J)"},
@@ -103,7 +78,6 @@ constexpr TranslationRow kMenu[] = {
 {"Turn voice on", "ko", "음성 켜기"},
 {"Ambient bed", "ko", "앰비언트 배경음"},
 {"Ambient bed (assign one in the Sound Lab first)", "ko", "앰비언트 배경음 (먼저 사운드 랩에서 지정하세요)"},
-{"Appearance", "ko", "모양"},
 };
 } // namespace rows_ko_4
 extern const TranslationRowSource kTranslationRows_ko_4;

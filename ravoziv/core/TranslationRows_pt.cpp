@@ -21,7 +21,7 @@ constexpr TranslationRow kSpoken[] = {
 {"down", "pt", "em baixa"},
 {"%1 is %2 %3 percent and %4 is %5 %6. They are pulling apart. A turn could be setting up.", "pt", "%1 está %2 %3 por cento e %4 está %5 %6. Estão se descolando. Uma virada pode estar se formando."},
 {"%1 %2 %3 percent. %4 %5 %6.", "pt", "%1 %2 %3 por cento. %4 %5 %6."},
-{"off", "pt", "fora"},
+{"off", "pt", "em queda"},
 {"is leading,", "pt", "está liderando,"},
 {"in the last half hour.", "pt", "na última meia hora."},
 {"is following it.", "pt", "está acompanhando."},
@@ -770,7 +770,6 @@ constexpr TranslationRow kUi[] = {
 {"Tag · %1  (%2)", "pt", "Tag · %1  (%2)"},
 {"Export…", "pt", "Exportar…"},
 {"PNG images (*.png)", "pt", "Imagens PNG (*.png)"},
-{"At entry", "pt", "Na entrada"},
 {"Levels", "pt", "Níveis"},
 {"%1 drawn", "pt", "%1 desenhados"},
 {"chart %1 · %2", "pt", "gráfico %1 · %2"},
@@ -991,6 +990,7 @@ constexpr TranslationRow kUi[] = {
 {"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "pt", "Nenhum estudo no gráfico. Adicione um em Estudos personalizados › Adicionar estudo e teste-o aqui."},
 {"Study to test:", "pt", "Estudo a testar:"},
 {"The hedge tape covers ES and NQ (and their micros).", "pt", "O tape de hedge cobre ES e NQ (e seus micros)."},
+{"Waiting for the gamma book's projection grid", "pt", "Aguardando a grade de projeção do book de gamma"},
 };
 } // namespace rows_pt
 extern const TranslationRowSource kTranslationRows_pt;

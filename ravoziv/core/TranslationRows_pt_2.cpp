@@ -5,7 +5,6 @@
 namespace quorvane {
 namespace rows_pt_2 {
 constexpr TranslationRow kUi[] = {
-{"Waiting for the gamma book's projection grid", "pt", "Aguardando a grade de projeção do book de gamma"},
 {"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "pt", "Implícito pelo modelo, não fluxo observado · %1 contratos para ficar delta-neutro · IV mantida, OI congelado"},
 {"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "pt", "%1 em %2: com +1 pt o book %3 %4 %1, com −1 pt o inverso"},
 {"sells", "pt", "vende"},
@@ -332,8 +331,6 @@ constexpr TranslationRow kUi[] = {
 {"%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at ", "pt", "%1 recusada — limite de perda diária atingido. Saídas, cancelamentos e zeragem F2 continuam disponíveis; o trading desbloqueia às "},
 {"Order of %1 refused — max order size is %2 (Settings → Risk).", "pt", "Ordem de %1 recusada — o tamanho máximo de ordem é %2 (Configurações → Risco)."},
 {"Position would reach %1 %2 — max position is %3 (Settings → Risk).", "pt", "A posição chegaria a %1 %2 — a posição máxima é %3 (Configurações → Risco)."},
-{"Measured against your own %1 trades over %2 sessions before today. Click to dismiss.", "pt", "Medido contra os seus próprios %1 trades em %2 sessões antes de hoje. Clique para dispensar."},
-{"VITALS", "pt", "SINAIS VITAIS"},
 {"%1FILL  %2 %3 %4 @ %5", "pt", "%1EXECUÇÃO  %2 %3 %4 @ %5"},
 {"Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder", "pt", "Corretora ao vivo online — a mercado %1 %2 %3 NÃO enviada: roteie pela Boleta de ordens ou pelo book do DOM"},
 {"%1 is an option leg with no live chain feed — close it from Strategy Builder", "pt", "%1 é uma perna de opção sem feed de grade ao vivo — feche-a pelo Strategy Builder"},
@@ -989,6 +986,9 @@ constexpr TranslationRow kUi[] = {
 {"tested", "pt", "testado"},
 {"%1 test", "pt", "%1 teste"},
 {"%1 tests", "pt", "%1 testes"},
+{"%1t react", "pt", "%1t reação"},
+{"retest", "pt", "reteste"},
+{"partial cover", "pt", "cobertura parcial"},
 };
 } // namespace rows_pt_2
 extern const TranslationRowSource kTranslationRows_pt_2;

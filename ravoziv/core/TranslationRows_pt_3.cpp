@@ -5,9 +5,6 @@
 namespace quorvane {
 namespace rows_pt_3 {
 constexpr TranslationRow kUi[] = {
-{"%1t react", "pt", "%1t reação"},
-{"retest", "pt", "reteste"},
-{"partial cover", "pt", "cobertura parcial"},
 {"+%1 more level", "pt", "+%1 nível a mais"},
 {"+%1 more levels", "pt", "+%1 níveis a mais"},
 {"No market-moving releases today", "pt", "Nenhuma divulgação relevante hoje"},
@@ -991,6 +988,9 @@ constexpr TranslationRow kMenu[] = {
 {"Stablecoin &Peg Monitor", "pt", "Monitor de &paridade de stablecoins"},
 {"&Energy Inventories (crude/products/natgas)", "pt", "Estoques de &energia (petróleo/derivados/gás natural)"},
 {"Petroleum &Demand (implied / product supplied)", "pt", "&Demanda de petróleo (implícita / produto fornecido)"},
+{"&Workflow", "pt", "&Fluxo de trabalho"},
+{"Veylor &Call-outs (what she called, time and price)", "pt", "&Chamadas da Veylor (o que ela chamou, horário e preço)"},
+{"Morning &Packet (pre-session briefing)", "pt", "&Pacote matinal (briefing pré-sessão)"},
 };
 } // namespace rows_pt_3
 extern const TranslationRowSource kTranslationRows_pt_3;

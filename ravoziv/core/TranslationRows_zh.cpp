@@ -275,7 +275,6 @@ constexpr TranslationRow kUi[] = {
 {"Cumulative Delta", "zh", "累积 Delta"},
 {"Climax RSI", "zh", "高潮 RSI"},
 {"Volatility", "zh", "波动率"},
-{"Vol Cone", "zh", "波动率锥"},
 {"Forecast Cone", "zh", "预测锥"},
 {"Sigma Bands", "zh", "Sigma 通道"},
 {"Bollinger Bands", "zh", "布林带"},
@@ -307,7 +306,6 @@ constexpr TranslationRow kUi[] = {
 {"Pop Active Panel → Monitor %1", "zh", "弹出当前面板 → 显示器 %1"},
 {"Language. Panels, menus and the chrome are translated; tickers, exchange codes and column headings stay as they are — nobody translates 'bid'.", "zh", "语言。面板、菜单和界面框架均已翻译；代码、交易所代码和列标题保持原样 — 没人会翻译 'bid'。"},
 {"Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.", "zh", "在深色和浅色界面之间切换 (Ctrl+Shift+L)。默认为深色；你的选择会被记住。"},
-{"◐ DARK", "zh", "◐ 深色"},
 {"Published scores computed on as-filed SEC annuals, with every input shown. Analysis, not investment advice.", "zh", "基于原始申报 SEC 年报计算的公开评分，列出所有输入。仅为分析，非投资建议。"},
 {"Screen the whole US market on as-filed SEC fundamentals, then click a row to walk the desk to that company.", "zh", "基于原始申报 SEC 基本面筛选整个美国市场，然后点击一行，将工作台切换到该公司。"},
 {"The company as a drawn schematic: every filed subsidiary with its jurisdiction, offshore entities flagged, and who holds the shares.", "zh", "以示意图呈现的公司: 每个申报子公司及其司法管辖区，标记离岸实体，以及谁持有股份。"},
@@ -730,7 +728,6 @@ constexpr TranslationRow kUi[] = {
 {"This stored cycle carries no Δ legs", "zh", "此存储周期不含 Δ 腿"},
 {"Δ legs pending — this payload carries γ only", "zh", "Δ 腿待定 — 此数据仅含 γ"},
 {"Institutional trading terminal", "zh", "机构交易终端"},
-{"Engine Diagnostics", "zh", "引擎诊断"},
 {"Quorvane Engine Control Panel", "zh", "Quorvane 引擎控制面板"},
 {"Engine: %1", "zh", "引擎: %1"},
 {"Heartbeat: 0   (waiting for first signal...)", "zh", "心跳: 0   (等待首个信号...)"},
@@ -773,7 +770,6 @@ constexpr TranslationRow kUi[] = {
 {"Tag · %1  (%2)", "zh", "标签 · %1  (%2)"},
 {"Export…", "zh", "导出…"},
 {"PNG images (*.png)", "zh", "PNG 图像 (*.png)"},
-{"At entry", "zh", "入场时"},
 {"Levels", "zh", "价位"},
 {"%1 drawn", "zh", "已绘制 %1"},
 {"chart %1 · %2", "zh", "图表 %1 · %2"},
@@ -991,6 +987,10 @@ constexpr TranslationRow kUi[] = {
 {"WIND TUNNEL · %1 · %2 · fired %3", "zh", "风洞 · %1 · %2 · 触发 %3 次"},
 {"Demo Session — ES — %1 to %2", "zh", "演示时段 — ES — %1 至 %2"},
 {"Wind Tunnel", "zh", "风洞"},
+{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "zh", "图表上没有指标。请从 自定义指标 › 添加指标 添加一个，然后在这里测试。"},
+{"Study to test:", "zh", "要测试的指标:"},
+{"The hedge tape covers ES and NQ (and their micros).", "zh", "对冲行情覆盖 ES 和 NQ (及其微型合约)。"},
+{"Waiting for the gamma book's projection grid", "zh", "等待 gamma 账簿的预测网格"},
 };
 } // namespace rows_zh
 extern const TranslationRowSource kTranslationRows_zh;

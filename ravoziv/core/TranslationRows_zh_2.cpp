@@ -5,10 +5,6 @@
 namespace quorvane {
 namespace rows_zh_2 {
 constexpr TranslationRow kUi[] = {
-{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "zh", "图表上没有指标。请从 自定义指标 › 添加指标 添加一个，然后在这里测试。"},
-{"Study to test:", "zh", "要测试的指标:"},
-{"The hedge tape covers ES and NQ (and their micros).", "zh", "对冲行情覆盖 ES 和 NQ (及其微型合约)。"},
-{"Waiting for the gamma book's projection grid", "zh", "等待 gamma 账簿的预测网格"},
 {"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "zh", "模型推算，非观测流量 · 保持 delta 中性需 %1 手 · IV 保持不变，OI 冻结"},
 {"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "zh", "%1 于 %2: 每上涨 1 点账簿 %3 %4 %1，下跌 1 点则相反"},
 {"sells", "zh", "卖出"},
@@ -93,7 +89,6 @@ constexpr TranslationRow kUi[] = {
 {"The terminal now opens on a fixed desk", "zh", "终端现在会打开固定的工作台"},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore ", "zh", "每次启动都是相同布局。你之前的排列已保存 — 窗口 ▸ 恢复 "},
 {"About Quorvane Ravoziv", "zh", "关于 Quorvane Ravoziv"},
-{"◑ LIGHT", "zh", "◑ 浅色"},
 {"Symbol Search", "zh", "品种搜索"},
 {"Could not open crash log folder: %1", "zh", "无法打开崩溃日志文件夹: %1"},
 {"The last exit was interrupted before your layout was safely saved, so I loaded the default layout.", "zh", "上次退出在布局安全保存前被中断，因此我加载了默认布局。"},
@@ -334,8 +329,6 @@ constexpr TranslationRow kUi[] = {
 {"%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at ", "zh", "%1 被拒绝 — 已触及每日亏损限额。离场、撤单和 F2 平仓仍可用；交易解锁于 "},
 {"Order of %1 refused — max order size is %2 (Settings → Risk).", "zh", "%1 的订单被拒绝 — 最大订单规模为 %2 (设置 → 风险)。"},
 {"Position would reach %1 %2 — max position is %3 (Settings → Risk).", "zh", "持仓将达到 %1 %2 — 最大持仓为 %3 (设置 → 风险)。"},
-{"Measured against your own %1 trades over %2 sessions before today. Click to dismiss.", "zh", "以你今日之前 %2 个时段中的 %1 笔交易为基准衡量。点击关闭。"},
-{"VITALS", "zh", "生命体征"},
 {"%1FILL  %2 %3 %4 @ %5", "zh", "%1成交  %2 %3 %4 @ %5"},
 {"Live broker online — market %1 %2 %3 NOT sent: route it from Order Entry or the DOM ladder", "zh", "实盘经纪商在线 — 市价 %1 %2 %3 未发送: 请从下单面板或 DOM 阶梯发送"},
 {"%1 is an option leg with no live chain feed — close it from Strategy Builder", "zh", "%1 是无实时期权链数据的期权腿 — 请从策略构建器平仓"},
@@ -863,7 +856,6 @@ constexpr TranslationRow kUi[] = {
 {"Category", "zh", "类别"},
 {"Level", "zh", "水平"},
 {"LEADING INDICATORS", "zh", "领先指标"},
-{"Awaiting data…", "zh", "等待数据…"},
 {"MoM", "zh", "环比"},
 {"CLI · 100 = trend · %1", "zh", "CLI · 100 = 趋势 · %1"},
 {"Unemp", "zh", "失业率"},
@@ -989,6 +981,14 @@ constexpr TranslationRow kUi[] = {
 {"BROKE", "zh", "已突破"},
 {"HELD", "zh", "守住"},
 {"tested", "zh", "已测试"},
+{"%1 test", "zh", "%1 次测试"},
+{"%1 tests", "zh", "%1 次测试"},
+{"%1t react", "zh", "%1t 反应"},
+{"retest", "zh", "回测"},
+{"partial cover", "zh", "部分回补"},
+{"+%1 more level", "zh", "+%1 个更多价位"},
+{"+%1 more levels", "zh", "+%1 个更多价位"},
+{"No market-moving releases today", "zh", "今日无影响市场的数据发布"},
 };
 } // namespace rows_zh_2
 extern const TranslationRowSource kTranslationRows_zh_2;

@@ -5,31 +5,6 @@
 namespace quorvane {
 namespace rows_zh_4 {
 constexpr TranslationRow kMenu[] = {
-{"&Energy Inventories (crude/products/natgas)", "zh", "能源库存 (原油/成品油/天然气)(&E)"},
-{"Petroleum &Demand (implied / product supplied)", "zh", "石油需求 (隐含 / 产品供应)(&D)"},
-{"&Workflow", "zh", "工作流(&W)"},
-{"Veylor &Call-outs (what she called, time and price)", "zh", "Veylor 喊单 (她喊了什么、时间和价格)(&C)"},
-{"Morning &Packet (pre-session briefing)", "zh", "晨间简报包 (盘前简报)(&P)"},
-{"&Market Clock", "zh", "市场时钟(&M)"},
-{"Sound &Lab", "zh", "声音实验室(&L)"},
-{"&Commander Profile", "zh", "指挥官档案(&C)"},
-{"Contract &Specs", "zh", "合约规格(&S)"},
-{"Ship's Code&x (databank)", "zh", "飞船资料库 (数据库)(&X)"},
-{"Symbol &Quote", "zh", "品种报价(&Q)"},
-{"&Economic Calendar", "zh", "经济日历(&E)"},
-{"S&canner", "zh", "扫描器(&C)"},
-{"Over&view (Multi-symbol grid)", "zh", "总览 (多品种网格)(&V)"},
-{"&Notes (Per-symbol traders' notes)", "zh", "笔记 (按品种的交易笔记)(&N)"},
-{"News &Feed (Symbol-tagged wire)", "zh", "新闻资讯 (按品种标记的快讯)(&F)"},
-{"Session &Stats (HOD/LOD/IB)", "zh", "时段统计 (HOD/LOD/IB)(&S)"},
-{"Session &P&&L (day P&&L, avg win/loss, drawdown)", "zh", "时段 P&&L (当日 P&&L、平均盈/亏、回撤)(&P)"},
-{"&Log Viewer (tail ravoziv.log)", "zh", "日志查看器 (tail ravoziv.log)(&L)"},
-{"D&aily Briefing (morning summary)", "zh", "每日简报 (晨间摘要)(&A)"},
-{"Symbol Co&mpare (normalized overlay)", "zh", "品种对比 (归一化叠加)(&M)"},
-{"Trade &Ideas (signal scanner)", "zh", "交易思路 (信号扫描器)(&I)"},
-{"&News Alerter (keyword toast)", "zh", "新闻提醒 (关键词弹窗)(&N)"},
-{"&Watchlist Filter (predicate scanner)", "zh", "自选列表过滤器 (条件扫描器)(&W)"},
-{"Sym&bol Search...", "zh", "品种搜索(&B)..."},
 {"&Timeframe", "zh", "周期(&T)"},
 {"&Lock Price Scale", "zh", "锁定价格刻度(&L)"},
 {"&Reset View", "zh", "重置视图(&R)"},
@@ -104,7 +79,6 @@ constexpr TranslationRow kMenu[] = {
 {"Turn voice on", "zh", "开启语音"},
 {"Ambient bed", "zh", "环境背景音"},
 {"Ambient bed (assign one in the Sound Lab first)", "zh", "环境背景音 (请先在声音实验室中分配)"},
-{"Appearance", "zh", "外观"},
 };
 } // namespace rows_zh_4
 extern const TranslationRowSource kTranslationRows_zh_4;

@@ -168,6 +168,21 @@ def literal_value(expr):
     return ''.join(pieces) if pieces else None
 
 
+def all_literals_exprs(expr):
+    """Each pair's first literal in a brace list of {"english", "translation"} pairs."""
+    out = []
+    i = 0
+    while True:
+        j = expr.find('{', i)
+        if j < 0:
+            return out
+        k = matching_paren(expr, j)
+        cells = split_args(expr[j + 1:k])
+        if cells:
+            out.append(cells[0])
+        i = k + 1
+
+
 def all_literals(expr):
     return [decode_literal(m.group(1)) for m in LITERAL.finditer(expr)]
 

@@ -106,6 +106,39 @@ def existing_rows(core, code):
     return rows
 
 
+def array_rows(path, type_name):
+    """Cells of every row of the arrays of one row type in a file."""
+    if not os.path.exists(path):
+        return
+    with open(path, encoding='utf-8') as fh:
+        src = ct.strip_comments(fh.read())
+    for cells in ct.table_rows(src, type_name):
+        yield [ct.literal_value(c) for c in cells]
+
+
+def rows_elsewhere(core):
+    """code -> English texts that other data files already translate: the panel titles, the
+    onboarding pairs and the vitals rows. Those rows win, so a new row for them is not taken."""
+    taken = {code: set() for code, _ in LOCALES}
+    for cells in array_rows(os.path.join(core, 'TranslationRows_panels.cpp'), 'PanelTitleRow'):
+        for code, cell in zip(('es', 'zh', 'ko'), cells[1:4]):
+            if cells[0] and cell:
+                taken[code].add(cells[0])
+    onboarding = os.path.join(core, 'TranslationRows_onboarding.cpp')
+    if os.path.exists(onboarding):
+        with open(onboarding, encoding='utf-8') as fh:
+            src = ct.strip_comments(fh.read())
+        for code in ('es', 'zh', 'ko'):
+            m = re.search(r'\bTranslationPair\s+k' + code.capitalize() + r'\s*\[\s*\]\s*=\s*\{', src)
+            if m:
+                body = src[m.end():ct.matching_paren(src, m.end() - 1)]
+                taken[code].update(v for v in (ct.literal_value(c) for c in ct.all_literals_exprs(body)) if v)
+    for cells in array_rows(os.path.join(core, 'TranslationRows_vitals.cpp'), 'TranslationRow'):
+        if len(cells) == 3 and cells[1] in taken and cells[0]:
+            taken[cells[1]].add(cells[0])
+    return taken
+
+
 def read_translations(paths):
     rows = []
     for path in paths:
@@ -230,10 +263,11 @@ def main(argv):
     senses = read_senses(args.senses)
     objects = []
     refused = 0
+    elsewhere = rows_elsewhere(core)
     for code, language in LOCALES:
         merged = existing_rows(core, code)
         if not args.only or code in args.only:
-            have = {en for kind in KINDS for en, _ in merged[kind]}
+            have = {en for kind in KINDS for en, _ in merged[kind]} | elsewhere[code]
             for key, tr in senses.get(code, []):
                 if key not in have:
                     merged['ui'].append((key, tr))
