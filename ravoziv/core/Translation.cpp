@@ -333,7 +333,8 @@ QString tr_(const QString& english) {
     // Callers routinely pass texts that were already translated.
     if (translatedValues(*table).contains(english))
         return english;
-    if (!english.isEmpty() && missSwitchOn())
+    // A row kept in English on purpose is no miss.
+    if (!english.isEmpty() && missSwitchOn() && !isKeptEnglish(english))
         noteMiss(english);
     return english;
 }

@@ -128,6 +128,18 @@ TEST_F(TranslationCoverageTest, KeptEnglishRowsCountWithoutEnteringTheTable) {
     i18n_testing::overrideRows(nullptr);
 }
 
+TEST_F(TranslationCoverageTest, AKeptEnglishRowIsNoMiss) {
+    const QString misses = m_scope.sandbox().path(QStringLiteral("misses.txt"));
+    m_scope.sandbox().setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+    setCurrentLocale(QStringLiteral("de"));
+    ASSERT_TRUE(isKeptEnglish(QStringLiteral("Chart")));
+    EXPECT_EQ(tr_("Chart"), QStringLiteral("Chart"));
+    EXPECT_EQ(tr_("No row for this text"), QStringLiteral("No row for this text"));
+    QFile file(misses);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("No row for this text\n"));
+}
+
 struct ResolvedRow {
     const char* code;
     const char* english;
