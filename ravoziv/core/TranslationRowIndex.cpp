@@ -12,6 +12,7 @@ extern const TranslationRowSource kTranslationRows_zh;
 extern const TranslationRowSource kTranslationRows_zh_2;
 extern const TranslationRowSource kTranslationRows_zh_3;
 extern const TranslationRowSource kTranslationRows_zh_4;
+extern const TranslationRowSource kTranslationRows_zh_5;
 extern const TranslationRowSource kTranslationRows_ko;
 extern const TranslationRowSource kTranslationRows_ko_2;
 extern const TranslationRowSource kTranslationRows_ko_3;
@@ -20,6 +21,7 @@ extern const TranslationRowSource kTranslationRows_de;
 extern const TranslationRowSource kTranslationRows_de_2;
 extern const TranslationRowSource kTranslationRows_de_3;
 extern const TranslationRowSource kTranslationRows_de_4;
+extern const TranslationRowSource kTranslationRows_de_5;
 extern const TranslationRowSource kTranslationRows_fr;
 extern const TranslationRowSource kTranslationRows_fr_2;
 extern const TranslationRowSource kTranslationRows_fr_3;
@@ -52,6 +54,7 @@ constexpr const TranslationRowSource* kRowFiles[] = {
     &kTranslationRows_zh_2,
     &kTranslationRows_zh_3,
     &kTranslationRows_zh_4,
+    &kTranslationRows_zh_5,
     &kTranslationRows_ko,
     &kTranslationRows_ko_2,
     &kTranslationRows_ko_3,
@@ -60,6 +63,7 @@ constexpr const TranslationRowSource* kRowFiles[] = {
     &kTranslationRows_de_2,
     &kTranslationRows_de_3,
     &kTranslationRows_de_4,
+    &kTranslationRows_de_5,
     &kTranslationRows_fr,
     &kTranslationRows_fr_2,
     &kTranslationRows_fr_3,

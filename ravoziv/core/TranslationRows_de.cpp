@@ -1,4 +1,4 @@
-// German rows of the spoken-line, UI-string and menu-string arrays (file 1 of 4). Data only,
+// German rows of the spoken-line, UI-string and menu-string arrays (file 1 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
@@ -38,6 +38,24 @@ constexpr TranslationRow kSpoken[] = {
 {"%1, %2 outweigh %3, %4 to one.", "de", "%1, %2 überwiegen %3, %4 zu eins."},
 {"bids", "de", "Bids"},
 {"offers", "de", "Offers"},
+{"Applied chart preset \"%1\"", "de", "Chart-Vorlage „%1“ angewendet"},
+{"Saved chart preset \"%1\"", "de", "Chart-Vorlage „%1“ gespeichert"},
+{"Deleted chart preset \"%1\"", "de", "Chart-Vorlage „%1“ gelöscht"},
+{"Drill armed. Simulated session.", "de", "Drill aktiv. Simulierte Session."},
+{"Drill complete. Scorecard ready.", "de", "Drill abgeschlossen. Scorecard bereit."},
+{"the journal database is busy", "de", "die Journal-Datenbank ist beschäftigt"},
+{"Report card ready.", "de", "Zeugnis bereit."},
+{"Day card copied.", "de", "Tageskarte kopiert."},
+{"autodesk/rules had a field out of range; the researched defaults stand for that field.", "de", "autodesk/rules hatte ein Feld außerhalb des Bereichs; für dieses Feld gelten die recherchierten Standardwerte."},
+{"Restart: the open trade came back flat; recorded as zero.", "de", "Neustart: der offene Trade kam flat zurück; mit null erfasst."},
+{"Desk disarmed — resting orders cancelled; an open trade keeps its bracket.", "de", "Desk entschärft — ruhende Orders storniert; ein offener Trade behält seine Bracket."},
+{"I've got your levels. I'll call the crosses.", "de", "Ich habe Ihre Levels. Ich sage die Kreuzungen an."},
+{"The record is not reset while a trade is open.", "de", "Die Aufzeichnung wird nicht zurückgesetzt, solange ein Trade offen ist."},
+{"Clean fill.", "de", "Sauberer Fill."},
+{"Size is on.", "de", "Größe ist da."},
+{"plus", "de", "plus"},
+{"tick", "de", "Tick"},
+{"ticks", "de", "Ticks"},
 };
 constexpr TranslationRow kUi[] = {
 {"MMM d", "de", "d. MMM"},
@@ -973,24 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"LINE", "de", "LINIE"},
 {"FIRES WHEN IT", "de", "LÖST AUS, WENN SIE"},
 {"READ IT AS", "de", "LESEN ALS"},
-{"long", "de", "Long"},
-{"short", "de", "Short"},
-{"OVER THE LAST", "de", "ÜBER DIE LETZTEN"},
-{"4 weeks", "de", "4 Wochen"},
-{"13 weeks", "de", "13 Wochen"},
-{"26 weeks", "de", "26 Wochen"},
-{"RUN", "de", "AUSFÜHREN"},
-{"line", "de", "Linie"},
-{"read short", "de", "Short lesen"},
-{"read long", "de", "Long lesen"},
-{"The chart this tunnel was opened on is gone. Open it again from a chart.", "de", "Der Chart, auf dem dieser Windkanal geöffnet wurde, ist weg. Öffnen Sie ihn erneut aus einem Chart."},
-{"That study is no longer on the chart, or has drawn nothing yet.", "de", "Diese Studie ist nicht mehr auf dem Chart oder hat noch nichts gezeichnet."},
-{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "de", "Der Windkanal läuft auf 1m-, 5m-, 15m-, 30m-, 1h- und 4h-Bars. Dieser Chart ist auf %1."},
-{"Couldn't read the recorded bars (%1). Try RUN again.", "de", "Aufgezeichnete Bars konnten nicht gelesen werden (%1). AUSFÜHREN erneut versuchen."},
-{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "de", "Nur %1 aufgezeichnete Bars kamen für %2 %3 zurück. Das ist zu wenig zum Testen."},
-{"The study failed while computing.", "de", "Die Studie ist bei der Berechnung fehlgeschlagen."},
-{"WIND TUNNEL · %1 · %2 · fired %3", "de", "WINDKANAL · %1 · %2 · ausgelöst %3"},
-{"Demo Session — ES — %1 to %2", "de", "Demo-Session — ES — %1 bis %2"},
 };
 } // namespace rows_de
 extern const TranslationRowSource kTranslationRows_de;

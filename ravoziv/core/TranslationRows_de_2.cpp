@@ -1,10 +1,28 @@
-// German rows of the spoken-line, UI-string and menu-string arrays (file 2 of 4). Data only,
+// German rows of the spoken-line, UI-string and menu-string arrays (file 2 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_de_2 {
 constexpr TranslationRow kUi[] = {
+{"long", "de", "Long"},
+{"short", "de", "Short"},
+{"OVER THE LAST", "de", "ÜBER DIE LETZTEN"},
+{"4 weeks", "de", "4 Wochen"},
+{"13 weeks", "de", "13 Wochen"},
+{"26 weeks", "de", "26 Wochen"},
+{"RUN", "de", "AUSFÜHREN"},
+{"line", "de", "Linie"},
+{"read short", "de", "Short lesen"},
+{"read long", "de", "Long lesen"},
+{"The chart this tunnel was opened on is gone. Open it again from a chart.", "de", "Der Chart, auf dem dieser Windkanal geöffnet wurde, ist weg. Öffnen Sie ihn erneut aus einem Chart."},
+{"That study is no longer on the chart, or has drawn nothing yet.", "de", "Diese Studie ist nicht mehr auf dem Chart oder hat noch nichts gezeichnet."},
+{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "de", "Der Windkanal läuft auf 1m-, 5m-, 15m-, 30m-, 1h- und 4h-Bars. Dieser Chart ist auf %1."},
+{"Couldn't read the recorded bars (%1). Try RUN again.", "de", "Aufgezeichnete Bars konnten nicht gelesen werden (%1). AUSFÜHREN erneut versuchen."},
+{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "de", "Nur %1 aufgezeichnete Bars kamen für %2 %3 zurück. Das ist zu wenig zum Testen."},
+{"The study failed while computing.", "de", "Die Studie ist bei der Berechnung fehlgeschlagen."},
+{"WIND TUNNEL · %1 · %2 · fired %3", "de", "WINDKANAL · %1 · %2 · ausgelöst %3"},
+{"Demo Session — ES — %1 to %2", "de", "Demo-Session — ES — %1 bis %2"},
 {"Wind Tunnel", "de", "Windkanal"},
 {"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "de", "Keine Studien auf dem Chart. Fügen Sie eine über Eigene Studien › Studie hinzufügen hinzu und testen Sie sie dann hier."},
 {"Study to test:", "de", "Zu testende Studie:"},
@@ -971,24 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"AGAINST / WITH", "de", "GEGEN / MIT"},
 {"30D RHO, ROLLED BACK", "de", "30T-RHO, ZURÜCKGEROLLT"},
 {"Awaiting feeds...", "de", "Warte auf Feeds..."},
-{"TOP IDEAS TODAY", "de", "TOP-IDEEN HEUTE"},
-{"FEEDS STALE · %1 ideas ranked", "de", "FEEDS VERALTET · %1 Ideen gerankt"},
-{"%1 ideas ranked", "de", "%1 Ideen gerankt"},
-{"No actionable signals right now. Scanners actively monitoring…", "de", "Derzeit keine handelbaren Signale. Scanner überwachen aktiv…"},
-{"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "de", "Aus Stat-Arb-Scanner + Premarket + Earnings + Makro · gerankt nach Signalstärke-Score "},
-{"Preparing the desk...", "de", "Desk wird vorbereitet..."},
-{"YDAY P&L  %1", "de", "VORTAG P&L  %1"},
-{"YDAY P&L", "de", "VORTAG P&L"},
-{"WORKING ORDERS", "de", "OFFENE ORDERS"},
-{"FOLLOWED+OPEN", "de", "GEFOLGT+OFFEN"},
-{"ALERTS ARMED", "de", "AKTIVE ALARME"},
-{"EVENTS TODAY", "de", "EREIGNISSE HEUTE"},
-{"O/N RANGE (00Z-%1)", "de", "O/N-SPANNE (00Z-%1)"},
-{"+%1 more symbols", "de", "+%1 weitere Symbole"},
-{"BROKE", "de", "GEBROCHEN"},
-{"HELD", "de", "GEHALTEN"},
-{"tested", "de", "getestet"},
-{"%1 test", "de", "%1 Test"},
 };
 } // namespace rows_de_2
 extern const TranslationRowSource kTranslationRows_de_2;

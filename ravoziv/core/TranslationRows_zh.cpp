@@ -1,4 +1,4 @@
-// Chinese rows of the spoken-line, UI-string and menu-string arrays (file 1 of 4). Data only,
+// Chinese rows of the spoken-line, UI-string and menu-string arrays (file 1 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
@@ -38,6 +38,24 @@ constexpr TranslationRow kSpoken[] = {
 {"%1, %2 outweigh %3, %4 to one.", "zh", "%1，%2 压过 %3，%4 比一。"},
 {"bids", "zh", "买单"},
 {"offers", "zh", "卖单"},
+{"Applied chart preset \"%1\"", "zh", "已应用图表预设 \"%1\""},
+{"Saved chart preset \"%1\"", "zh", "已保存图表预设 \"%1\""},
+{"Deleted chart preset \"%1\"", "zh", "已删除图表预设 \"%1\""},
+{"Drill armed. Simulated session.", "zh", "演练已启用。模拟时段。"},
+{"Drill complete. Scorecard ready.", "zh", "演练完成。评分卡已就绪。"},
+{"the journal database is busy", "zh", "日志数据库繁忙"},
+{"Report card ready.", "zh", "成绩单已就绪。"},
+{"Day card copied.", "zh", "日卡已复制。"},
+{"autodesk/rules had a field out of range; the researched defaults stand for that field.", "zh", "autodesk/rules 有字段超出范围；该字段沿用研究得出的默认值。"},
+{"Restart: the open trade came back flat; recorded as zero.", "zh", "重启: 未平仓交易恢复为空仓；记录为零。"},
+{"Desk disarmed — resting orders cancelled; an open trade keeps its bracket.", "zh", "工作台已停用 — 挂单已撤销；未平仓交易保留其括号单。"},
+{"I've got your levels. I'll call the crosses.", "zh", "我已收到你的价位。穿越时我会喊出来。"},
+{"The record is not reset while a trade is open.", "zh", "有未平仓交易时不会重置记录。"},
+{"Clean fill.", "zh", "成交干净。"},
+{"Size is on.", "zh", "仓位已开。"},
+{"plus", "zh", "加"},
+{"tick", "zh", "跳"},
+{"ticks", "zh", "跳"},
 };
 constexpr TranslationRow kUi[] = {
 {"MMM d", "zh", "M月d日"},
@@ -973,24 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"OVER THE LAST", "zh", "回看期"},
 {"4 weeks", "zh", "4 周"},
 {"13 weeks", "zh", "13 周"},
-{"26 weeks", "zh", "26 周"},
-{"RUN", "zh", "运行"},
-{"line", "zh", "线条"},
-{"read short", "zh", "解读为做空"},
-{"read long", "zh", "解读为做多"},
-{"The chart this tunnel was opened on is gone. Open it again from a chart.", "zh", "打开此风洞的图表已不存在。请从图表重新打开。"},
-{"That study is no longer on the chart, or has drawn nothing yet.", "zh", "该指标已不在图表上，或尚未绘制任何内容。"},
-{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "zh", "风洞运行于 1m、5m、15m、30m、1h 和 4h K线。此图表为 %1。"},
-{"Couldn't read the recorded bars (%1). Try RUN again.", "zh", "无法读取录制K线 (%1)。请再次点击 RUN。"},
-{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "zh", "%2 %3 仅返回了 %1 根录制K线。太少，无法测试。"},
-{"The study failed while computing.", "zh", "指标计算时失败。"},
-{"WIND TUNNEL · %1 · %2 · fired %3", "zh", "风洞 · %1 · %2 · 触发 %3 次"},
-{"Demo Session — ES — %1 to %2", "zh", "演示时段 — ES — %1 至 %2"},
-{"Wind Tunnel", "zh", "风洞"},
-{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "zh", "图表上没有指标。请从 自定义指标 › 添加指标 添加一个，然后在这里测试。"},
-{"Study to test:", "zh", "要测试的指标:"},
-{"The hedge tape covers ES and NQ (and their micros).", "zh", "对冲行情覆盖 ES 和 NQ (及其微型合约)。"},
-{"Waiting for the gamma book's projection grid", "zh", "等待 gamma 账簿的预测网格"},
 };
 } // namespace rows_zh
 extern const TranslationRowSource kTranslationRows_zh;

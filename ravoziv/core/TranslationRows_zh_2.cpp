@@ -1,10 +1,28 @@
-// Chinese rows of the spoken-line, UI-string and menu-string arrays (file 2 of 4). Data only,
+// Chinese rows of the spoken-line, UI-string and menu-string arrays (file 2 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_zh_2 {
 constexpr TranslationRow kUi[] = {
+{"26 weeks", "zh", "26 周"},
+{"RUN", "zh", "运行"},
+{"line", "zh", "线条"},
+{"read short", "zh", "解读为做空"},
+{"read long", "zh", "解读为做多"},
+{"The chart this tunnel was opened on is gone. Open it again from a chart.", "zh", "打开此风洞的图表已不存在。请从图表重新打开。"},
+{"That study is no longer on the chart, or has drawn nothing yet.", "zh", "该指标已不在图表上，或尚未绘制任何内容。"},
+{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "zh", "风洞运行于 1m、5m、15m、30m、1h 和 4h K线。此图表为 %1。"},
+{"Couldn't read the recorded bars (%1). Try RUN again.", "zh", "无法读取录制K线 (%1)。请再次点击 RUN。"},
+{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "zh", "%2 %3 仅返回了 %1 根录制K线。太少，无法测试。"},
+{"The study failed while computing.", "zh", "指标计算时失败。"},
+{"WIND TUNNEL · %1 · %2 · fired %3", "zh", "风洞 · %1 · %2 · 触发 %3 次"},
+{"Demo Session — ES — %1 to %2", "zh", "演示时段 — ES — %1 至 %2"},
+{"Wind Tunnel", "zh", "风洞"},
+{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "zh", "图表上没有指标。请从 自定义指标 › 添加指标 添加一个，然后在这里测试。"},
+{"Study to test:", "zh", "要测试的指标:"},
+{"The hedge tape covers ES and NQ (and their micros).", "zh", "对冲行情覆盖 ES 和 NQ (及其微型合约)。"},
+{"Waiting for the gamma book's projection grid", "zh", "等待 gamma 账簿的预测网格"},
 {"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "zh", "模型推算，非观测流量 · 保持 delta 中性需 %1 手 · IV 保持不变，OI 冻结"},
 {"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "zh", "%1 于 %2: 每上涨 1 点账簿 %3 %4 %1，下跌 1 点则相反"},
 {"sells", "zh", "卖出"},
@@ -971,24 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "zh", "来自统计套利扫描器 + 盘前 + 财报 + 宏观 · 按信号强度评分排名 "},
 {"Preparing the desk...", "zh", "正在准备工作台..."},
 {"YDAY P&L  %1", "zh", "昨日 P&L  %1"},
-{"YDAY P&L", "zh", "昨日 P&L"},
-{"WORKING ORDERS", "zh", "挂单"},
-{"FOLLOWED+OPEN", "zh", "跟随+持仓"},
-{"ALERTS ARMED", "zh", "已启用预警"},
-{"EVENTS TODAY", "zh", "今日事件"},
-{"O/N RANGE (00Z-%1)", "zh", "隔夜区间 (00Z-%1)"},
-{"+%1 more symbols", "zh", "+%1 个更多品种"},
-{"BROKE", "zh", "已突破"},
-{"HELD", "zh", "守住"},
-{"tested", "zh", "已测试"},
-{"%1 test", "zh", "%1 次测试"},
-{"%1 tests", "zh", "%1 次测试"},
-{"%1t react", "zh", "%1t 反应"},
-{"retest", "zh", "回测"},
-{"partial cover", "zh", "部分回补"},
-{"+%1 more level", "zh", "+%1 个更多价位"},
-{"+%1 more levels", "zh", "+%1 个更多价位"},
-{"No market-moving releases today", "zh", "今日无影响市场的数据发布"},
 };
 } // namespace rows_zh_2
 extern const TranslationRowSource kTranslationRows_zh_2;

@@ -7,8 +7,8 @@ files ravoziv/core/TranslationRows_<code>.cpp, split into _2, _3... where one wo
 lines, and TranslationRowIndex.cpp listing them for the table builder.
 
 Every row already in a locale's files is kept and wins over a new row for the same English. A new
-row is refused (and named on stderr) when its placeholders, mnemonics, " · " separators or line
-breaks differ from the English, when it uses non-ASCII digits, or when it is empty. Menu texts go
+row is refused (and named on stderr) when its placeholders, mnemonics, " · " separators, line
+breaks or tabs differ from the English, when it uses non-ASCII digits, or when it is empty. Menu texts go
 to the menu array, spoken lines to the spoken array, the rest to the UI array. Standard library only.
 """
 import argparse
@@ -40,8 +40,8 @@ def refusal(english, translation):
     """Why a row cannot be taken, or None."""
     if not translation.strip() and english.strip():
         return 'empty translation'
-    if '\t' in translation:
-        return 'tab in translation'
+    if english.count('\t') != translation.count('\t'):
+        return 'tab count differs'  # a tab parts a menu label from its shortcut
     if sorted(PLACEHOLDER.findall(english)) != sorted(PLACEHOLDER.findall(translation)):
         return 'placeholders differ'
     if mnemonic_count(english) != mnemonic_count(translation):

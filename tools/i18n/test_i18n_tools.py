@@ -147,7 +147,8 @@ class ConverterTest(unittest.TestCase):
             ('one\ntwo', 'eins zwei', 'line-break count differs'),
             ('5 bars', '٥ bars', 'non-ASCII digits'),
             ('Orders', '', 'empty translation'),
-            ('Orders', 'Or\tders', 'tab in translation'),
+            ('Orders', 'Or\tders', 'tab count differs'),
+            ('Copy\tCtrl+C', 'Kopieren\tCtrl+C', None),
         ]
         for en, tr, why in cases:
             with self.subTest(en=en, tr=tr):
