@@ -19,6 +19,9 @@
 #include <QSet>
 #include <QTest>
 
+#include <DockWidget.h>
+#include <DockWidgetTab.h>
+
 #include <gtest/gtest.h>
 
 namespace quorvane {
@@ -146,7 +149,25 @@ struct WindowShot {
     std::vector<TitleShot> titles;
     QRect bar;
     bool rightToLeft = false;
+    QStringList cutTabs; // dock tabs whose title does not fit and is not elided
+    int tabs = 0;
 };
+
+void checkDockTabs(MainShellWindow& window, WindowShot& shot) {
+    for (ads::CDockWidget* dock : window.findChildren<ads::CDockWidget*>()) {
+        ads::CDockWidgetTab* tab = dock->tabWidget();
+        if (!tab || !tab->isVisible())
+            continue;
+        for (QLabel* label : tab->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            ++shot.tabs;
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            if (label->width() < needed && !label->text().contains(QChar(0x2026)))
+                shot.cutTabs << QStringLiteral("%1 (%2 of %3 px)").arg(label->text()).arg(label->width()).arg(needed);
+        }
+    }
+}
 
 // The full window built in the locale, as a trader who picked the language and restarted sees it.
 WindowShot shootWindow(AppCore& core, const QString& code, const QString& dir) {
@@ -160,6 +181,7 @@ WindowShot shootWindow(AppCore& core, const QString& code, const QString& dir) {
     shot.titles = topTitles(window, shot.image);
     shot.bar = QRect(window.menuBar()->mapTo(&window, QPoint(0, 0)), window.menuBar()->size());
     shot.rightToLeft = window.isRightToLeft();
+    checkDockTabs(window, shot);
     return shot;
 }
 
@@ -178,6 +200,9 @@ TEST_F(TranslatedWindowTest, MainWindowInGermanJapaneseAndArabicShowsWholeTransl
         SCOPED_TRACE(code);
         const WindowShot shot = shootWindow(core, QString::fromLatin1(code), dir);
         ASSERT_EQ(shot.titles.size(), en.titles.size()) << "every top-level title is still in the bar";
+        EXPECT_GT(shot.tabs, 2);
+        EXPECT_TRUE(shot.cutTabs.isEmpty())
+            << "dock titles cut off: " << shot.cutTabs.join(QStringLiteral(", ")).toStdString();
         for (size_t i = 0; i < shot.titles.size(); ++i) {
             const TitleShot& t = shot.titles[i];
             SCOPED_TRACE(t.shown.toStdString());
