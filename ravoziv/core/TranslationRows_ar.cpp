@@ -1,4 +1,4 @@
-// Arabic rows of the spoken-line, UI-string and menu-string arrays (file 1 of 4). Data only,
+// Arabic rows of the spoken-line, UI-string and menu-string arrays (file 1 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
@@ -37,6 +37,24 @@ constexpr TranslationRow kSpoken[] = {
 {"%1, %2 outweigh %3, %4 to one.", "ar", "%1، %2 تفوق %3، %4 إلى واحد."},
 {"bids", "ar", "طلبات الشراء"},
 {"offers", "ar", "عروض البيع"},
+{"Applied chart preset \"%1\"", "ar", "تم تطبيق إعداد الرسم المسبق \"%1\""},
+{"Saved chart preset \"%1\"", "ar", "تم حفظ إعداد الرسم المسبق \"%1\""},
+{"Deleted chart preset \"%1\"", "ar", "تم حذف إعداد الرسم المسبق \"%1\""},
+{"Drill armed. Simulated session.", "ar", "التمرين مفعّل. جلسة محاكاة."},
+{"Drill complete. Scorecard ready.", "ar", "اكتمل التمرين. بطاقة التقييم جاهزة."},
+{"the journal database is busy", "ar", "قاعدة بيانات اليومية مشغولة"},
+{"Report card ready.", "ar", "بطاقة Report Card جاهزة."},
+{"Day card copied.", "ar", "تم نسخ بطاقة اليوم."},
+{"autodesk/rules had a field out of range; the researched defaults stand for that field.", "ar", "كان في autodesk/rules حقل خارج النطاق؛ تبقى القيم الافتراضية المدروسة لذلك الحقل."},
+{"Restart: the open trade came back flat; recorded as zero.", "ar", "إعادة التشغيل: عادت الصفقة المفتوحة بلا مركز؛ سُجّلت صفرًا."},
+{"Desk disarmed — resting orders cancelled; an open trade keeps its bracket.", "ar", "المكتب معطّل — أُلغيت الأوامر المعلقة؛ تحتفظ الصفقة المفتوحة بأمر الـ bracket."},
+{"I've got your levels. I'll call the crosses.", "ar", "وصلتني مستوياتك. سأعلن عن الاختراقات."},
+{"The record is not reset while a trade is open.", "ar", "لا يُعاد ضبط السجل أثناء وجود صفقة مفتوحة."},
+{"Clean fill.", "ar", "تنفيذ نظيف."},
+{"Size is on.", "ar", "الحجم مفعّل."},
+{"plus", "ar", "زائد"},
+{"tick", "ar", "تكّة"},
+{"ticks", "ar", "تكّات"},
 };
 constexpr TranslationRow kUi[] = {
 {"NET P&L", "ar", "الصافي"},
@@ -973,24 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"OVER THE LAST", "ar", "خلال آخر"},
 {"4 weeks", "ar", "4 أسابيع"},
 {"13 weeks", "ar", "13 أسبوعًا"},
-{"26 weeks", "ar", "26 أسبوعًا"},
-{"RUN", "ar", "تشغيل"},
-{"line", "ar", "خط"},
-{"read short", "ar", "قراءة بيع"},
-{"read long", "ar", "قراءة شراء"},
-{"The chart this tunnel was opened on is gone. Open it again from a chart.", "ar", "الرسم الذي فُتح عليه هذا النفق لم يعد موجودًا. افتحه مجددًا من رسم بياني."},
-{"That study is no longer on the chart, or has drawn nothing yet.", "ar", "هذه الدراسة لم تعد على الرسم، أو لم ترسم شيئًا بعد."},
-{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "ar", "يعمل نفق الرياح على شموع 1m و5m و15m و30m و1h و4h. هذا الرسم على %1."},
-{"Couldn't read the recorded bars (%1). Try RUN again.", "ar", "تعذرت قراءة الشموع المسجلة (%1). جرّب تشغيل مرة أخرى."},
-{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "ar", "عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه."},
-{"The study failed while computing.", "ar", "فشلت الدراسة أثناء الحساب."},
-{"WIND TUNNEL · %1 · %2 · fired %3", "ar", "نفق الرياح · %1 · %2 · انطلق %3"},
-{"Demo Session — ES — %1 to %2", "ar", "جلسة تجريبية — ES — من %1 إلى %2"},
-{"Wind Tunnel", "ar", "نفق الرياح"},
-{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "ar", "لا دراسات على الرسم. أضف واحدة من الدراسات المخصصة › إضافة دراسة، ثم اختبرها هنا."},
-{"Study to test:", "ar", "الدراسة المراد اختبارها:"},
-{"The hedge tape covers ES and NQ (and their micros).", "ar", "يغطي شريط التحوط ES وNQ (وعقودهما المصغرة)."},
-{"Waiting for the gamma book's projection grid", "ar", "بانتظار شبكة إسقاط دفتر غاما"},
 };
 } // namespace rows_ar
 extern const TranslationRowSource kTranslationRows_ar;

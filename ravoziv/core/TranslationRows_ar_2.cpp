@@ -1,10 +1,28 @@
-// Arabic rows of the spoken-line, UI-string and menu-string arrays (file 2 of 4). Data only,
+// Arabic rows of the spoken-line, UI-string and menu-string arrays (file 2 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_ar_2 {
 constexpr TranslationRow kUi[] = {
+{"26 weeks", "ar", "26 أسبوعًا"},
+{"RUN", "ar", "تشغيل"},
+{"line", "ar", "خط"},
+{"read short", "ar", "قراءة بيع"},
+{"read long", "ar", "قراءة شراء"},
+{"The chart this tunnel was opened on is gone. Open it again from a chart.", "ar", "الرسم الذي فُتح عليه هذا النفق لم يعد موجودًا. افتحه مجددًا من رسم بياني."},
+{"That study is no longer on the chart, or has drawn nothing yet.", "ar", "هذه الدراسة لم تعد على الرسم، أو لم ترسم شيئًا بعد."},
+{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "ar", "يعمل نفق الرياح على شموع 1m و5m و15m و30m و1h و4h. هذا الرسم على %1."},
+{"Couldn't read the recorded bars (%1). Try RUN again.", "ar", "تعذرت قراءة الشموع المسجلة (%1). جرّب تشغيل مرة أخرى."},
+{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "ar", "عادت %1 شمعة مسجلة فقط لـ %2 %3. هذا أقل من أن يُختبر عليه."},
+{"The study failed while computing.", "ar", "فشلت الدراسة أثناء الحساب."},
+{"WIND TUNNEL · %1 · %2 · fired %3", "ar", "نفق الرياح · %1 · %2 · انطلق %3"},
+{"Demo Session — ES — %1 to %2", "ar", "جلسة تجريبية — ES — من %1 إلى %2"},
+{"Wind Tunnel", "ar", "نفق الرياح"},
+{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "ar", "لا دراسات على الرسم. أضف واحدة من الدراسات المخصصة › إضافة دراسة، ثم اختبرها هنا."},
+{"Study to test:", "ar", "الدراسة المراد اختبارها:"},
+{"The hedge tape covers ES and NQ (and their micros).", "ar", "يغطي شريط التحوط ES وNQ (وعقودهما المصغرة)."},
+{"Waiting for the gamma book's projection grid", "ar", "بانتظار شبكة إسقاط دفتر غاما"},
 {"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "ar", "مستنتج من النموذج، وليس تدفقًا مرصودًا · %1 عقود للبقاء محايد الدلتا · IV ثابت، OI مجمّد"},
 {"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "ar", "%1 عند %2: عند +1 نقطة الدفتر %3 %4 %1، وعند −1 نقطة العكس"},
 {"sells", "ar", "يبيع"},
@@ -971,24 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"FEEDS STALE · %1 ideas ranked", "ar", "تغذيات قديمة · %1 أفكار مرتبة"},
 {"%1 ideas ranked", "ar", "%1 أفكار مرتبة"},
 {"No actionable signals right now. Scanners actively monitoring…", "ar", "لا إشارات قابلة للتنفيذ الآن. الماسحات تراقب بنشاط…"},
-{"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "ar", "مأخوذة من ماسح Stat-Arb + ما قبل الافتتاح + الأرباح + الاقتصاد الكلي · مرتبة حسب درجة قوة الإشارة "},
-{"Preparing the desk...", "ar", "جارٍ تجهيز المكتب..."},
-{"YDAY P&L  %1", "ar", "P&L الأمس  %1"},
-{"YDAY P&L", "ar", "P&L الأمس"},
-{"WORKING ORDERS", "ar", "الأوامر القائمة"},
-{"FOLLOWED+OPEN", "ar", "المتابَعة+المفتوحة"},
-{"ALERTS ARMED", "ar", "التنبيهات المفعّلة"},
-{"EVENTS TODAY", "ar", "أحداث اليوم"},
-{"O/N RANGE (00Z-%1)", "ar", "نطاق الليلة (00Z-%1)"},
-{"+%1 more symbols", "ar", "+%1 رموز أخرى"},
-{"BROKE", "ar", "كُسر"},
-{"HELD", "ar", "صمد"},
-{"tested", "ar", "مُختبر"},
-{"%1 test", "ar", "%1 اختبار"},
-{"%1 tests", "ar", "%1 اختبارات"},
-{"%1t react", "ar", "%1t رد فعل"},
-{"retest", "ar", "إعادة اختبار"},
-{"partial cover", "ar", "تغطية جزئية"},
 };
 } // namespace rows_ar_2
 extern const TranslationRowSource kTranslationRows_ar_2;

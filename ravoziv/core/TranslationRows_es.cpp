@@ -1,4 +1,4 @@
-// Spanish rows of the spoken-line, UI-string and menu-string arrays (file 1 of 4). Data only,
+// Spanish rows of the spoken-line, UI-string and menu-string arrays (file 1 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
@@ -38,6 +38,24 @@ constexpr TranslationRow kSpoken[] = {
 {"%1, %2 outweigh %3, %4 to one.", "es", "%1, %2 superan a %3, %4 a uno."},
 {"bids", "es", "bids"},
 {"offers", "es", "offers"},
+{"Applied chart preset \"%1\"", "es", "Preajuste de gráfico \"%1\" aplicado"},
+{"Saved chart preset \"%1\"", "es", "Preajuste de gráfico \"%1\" guardado"},
+{"Deleted chart preset \"%1\"", "es", "Preajuste de gráfico \"%1\" eliminado"},
+{"Drill armed. Simulated session.", "es", "Ejercicio armado. Sesión simulada."},
+{"Drill complete. Scorecard ready.", "es", "Ejercicio completado. Scorecard listo."},
+{"the journal database is busy", "es", "la base de datos del diario está ocupada"},
+{"Report card ready.", "es", "Boletín listo."},
+{"Day card copied.", "es", "Tarjeta del día copiada."},
+{"autodesk/rules had a field out of range; the researched defaults stand for that field.", "es", "autodesk/rules tenía un campo fuera de rango; para ese campo rigen los valores predeterminados investigados."},
+{"Restart: the open trade came back flat; recorded as zero.", "es", "Reinicio: el trade abierto volvió flat; registrado como cero."},
+{"Desk disarmed — resting orders cancelled; an open trade keeps its bracket.", "es", "Mesa desarmada — órdenes en espera canceladas; un trade abierto conserva su bracket."},
+{"I've got your levels. I'll call the crosses.", "es", "Tengo sus niveles. Anunciaré los cruces."},
+{"The record is not reset while a trade is open.", "es", "El registro no se reinicia mientras haya un trade abierto."},
+{"Clean fill.", "es", "Ejecución limpia."},
+{"Size is on.", "es", "Hay tamaño."},
+{"plus", "es", "plus"},
+{"tick", "es", "tick"},
+{"ticks", "es", "ticks"},
 };
 constexpr TranslationRow kUi[] = {
 {"MMM d", "es", "d MMM"},
@@ -973,24 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"READ IT AS", "es", "LEERLO COMO"},
 {"long", "es", "largo"},
 {"short", "es", "corto"},
-{"OVER THE LAST", "es", "EN LAS ÚLTIMAS"},
-{"4 weeks", "es", "4 semanas"},
-{"13 weeks", "es", "13 semanas"},
-{"26 weeks", "es", "26 semanas"},
-{"RUN", "es", "EJECUTAR"},
-{"line", "es", "línea"},
-{"read short", "es", "leer corto"},
-{"read long", "es", "leer largo"},
-{"The chart this tunnel was opened on is gone. Open it again from a chart.", "es", "El gráfico en el que se abrió este túnel ya no existe. Vuelva a abrirlo desde un gráfico."},
-{"That study is no longer on the chart, or has drawn nothing yet.", "es", "Ese estudio ya no está en el gráfico, o aún no ha dibujado nada."},
-{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "es", "El túnel de viento funciona con barras de 1m, 5m, 15m, 30m, 1h y 4h. Este gráfico está en %1."},
-{"Couldn't read the recorded bars (%1). Try RUN again.", "es", "No se pudieron leer las barras grabadas (%1). Intente EJECUTAR de nuevo."},
-{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "es", "Solo llegaron %1 barras grabadas para %2 %3. Son muy pocas para probar."},
-{"The study failed while computing.", "es", "El estudio falló durante el cálculo."},
-{"WIND TUNNEL · %1 · %2 · fired %3", "es", "TÚNEL DE VIENTO · %1 · %2 · disparado %3"},
-{"Demo Session — ES — %1 to %2", "es", "Sesión demo — ES — %1 a %2"},
-{"Wind Tunnel", "es", "Túnel de viento"},
-{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "es", "No hay estudios en el gráfico. Agregue uno desde Estudios personalizados › Agregar estudio y pruébelo aquí."},
 };
 } // namespace rows_es
 extern const TranslationRowSource kTranslationRows_es;

@@ -1,10 +1,28 @@
-// Spanish rows of the spoken-line, UI-string and menu-string arrays (file 2 of 4). Data only,
+// Spanish rows of the spoken-line, UI-string and menu-string arrays (file 2 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_es_2 {
 constexpr TranslationRow kUi[] = {
+{"OVER THE LAST", "es", "EN LAS ÚLTIMAS"},
+{"4 weeks", "es", "4 semanas"},
+{"13 weeks", "es", "13 semanas"},
+{"26 weeks", "es", "26 semanas"},
+{"RUN", "es", "EJECUTAR"},
+{"line", "es", "línea"},
+{"read short", "es", "leer corto"},
+{"read long", "es", "leer largo"},
+{"The chart this tunnel was opened on is gone. Open it again from a chart.", "es", "El gráfico en el que se abrió este túnel ya no existe. Vuelva a abrirlo desde un gráfico."},
+{"That study is no longer on the chart, or has drawn nothing yet.", "es", "Ese estudio ya no está en el gráfico, o aún no ha dibujado nada."},
+{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "es", "El túnel de viento funciona con barras de 1m, 5m, 15m, 30m, 1h y 4h. Este gráfico está en %1."},
+{"Couldn't read the recorded bars (%1). Try RUN again.", "es", "No se pudieron leer las barras grabadas (%1). Intente EJECUTAR de nuevo."},
+{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "es", "Solo llegaron %1 barras grabadas para %2 %3. Son muy pocas para probar."},
+{"The study failed while computing.", "es", "El estudio falló durante el cálculo."},
+{"WIND TUNNEL · %1 · %2 · fired %3", "es", "TÚNEL DE VIENTO · %1 · %2 · disparado %3"},
+{"Demo Session — ES — %1 to %2", "es", "Sesión demo — ES — %1 a %2"},
+{"Wind Tunnel", "es", "Túnel de viento"},
+{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "es", "No hay estudios en el gráfico. Agregue uno desde Estudios personalizados › Agregar estudio y pruébelo aquí."},
 {"Study to test:", "es", "Estudio a probar:"},
 {"The hedge tape covers ES and NQ (and their micros).", "es", "La cinta de cobertura cubre ES y NQ (y sus micros)."},
 {"Waiting for the gamma book's projection grid", "es", "Esperando la cuadrícula de proyección del libro de gamma"},
@@ -971,24 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"%1 ideas ranked", "es", "%1 ideas clasificadas"},
 {"No actionable signals right now. Scanners actively monitoring…", "es", "No hay señales accionables en este momento. Los escáneres monitorean activamente…"},
 {"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "es", "Obtenido de escáner stat-arb + premarket + resultados + macro · clasificado por puntaje de fuerza de la señal "},
-{"Preparing the desk...", "es", "Preparando la mesa..."},
-{"YDAY P&L  %1", "es", "P&L DE AYER  %1"},
-{"YDAY P&L", "es", "P&L DE AYER"},
-{"WORKING ORDERS", "es", "ÓRDENES ACTIVAS"},
-{"FOLLOWED+OPEN", "es", "SEGUIDOS+ABIERTOS"},
-{"ALERTS ARMED", "es", "ALERTAS ARMADAS"},
-{"EVENTS TODAY", "es", "EVENTOS DE HOY"},
-{"O/N RANGE (00Z-%1)", "es", "RANGO O/N (00Z-%1)"},
-{"+%1 more symbols", "es", "+%1 símbolos más"},
-{"BROKE", "es", "ROTO"},
-{"HELD", "es", "SOSTENIDO"},
-{"tested", "es", "probado"},
-{"%1 test", "es", "%1 prueba"},
-{"%1 tests", "es", "%1 pruebas"},
-{"%1t react", "es", "%1t reacción"},
-{"retest", "es", "reprueba"},
-{"partial cover", "es", "cobertura parcial"},
-{"+%1 more level", "es", "+%1 nivel más"},
 };
 } // namespace rows_es_2
 extern const TranslationRowSource kTranslationRows_es_2;

@@ -1,4 +1,4 @@
-// French rows of the spoken-line, UI-string and menu-string arrays (file 1 of 4). Data only,
+// French rows of the spoken-line, UI-string and menu-string arrays (file 1 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
@@ -37,6 +37,24 @@ constexpr TranslationRow kSpoken[] = {
 {"%1, %2 outweigh %3, %4 to one.", "fr", "%1, %2 l'emportent sur %3, %4 contre un."},
 {"bids", "fr", "bids"},
 {"offers", "fr", "offers"},
+{"Applied chart preset \"%1\"", "fr", "Préréglage de graphique « %1 » appliqué"},
+{"Saved chart preset \"%1\"", "fr", "Préréglage de graphique « %1 » enregistré"},
+{"Deleted chart preset \"%1\"", "fr", "Préréglage de graphique « %1 » supprimé"},
+{"Drill armed. Simulated session.", "fr", "Exercice armé. Séance simulée."},
+{"Drill complete. Scorecard ready.", "fr", "Exercice terminé. Scorecard prête."},
+{"the journal database is busy", "fr", "la base de données du journal est occupée"},
+{"Report card ready.", "fr", "Bulletin prêt."},
+{"Day card copied.", "fr", "Carte du jour copiée."},
+{"autodesk/rules had a field out of range; the researched defaults stand for that field.", "fr", "autodesk/rules avait un champ hors limites ; les valeurs par défaut étudiées s'appliquent pour ce champ."},
+{"Restart: the open trade came back flat; recorded as zero.", "fr", "Redémarrage : le trade ouvert est revenu flat ; enregistré à zéro."},
+{"Desk disarmed — resting orders cancelled; an open trade keeps its bracket.", "fr", "Desk désarmé — ordres en attente annulés ; un trade ouvert garde son bracket."},
+{"I've got your levels. I'll call the crosses.", "fr", "J'ai vos niveaux. J'annoncerai les franchissements."},
+{"The record is not reset while a trade is open.", "fr", "L'historique n'est pas réinitialisé tant qu'un trade est ouvert."},
+{"Clean fill.", "fr", "Exécution propre."},
+{"Size is on.", "fr", "La taille est là."},
+{"plus", "fr", "plus"},
+{"tick", "fr", "tick"},
+{"ticks", "fr", "ticks"},
 };
 constexpr TranslationRow kUi[] = {
 {"NET P&L", "fr", "NET"},
@@ -973,24 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"OVER THE LAST", "fr", "SUR LES DERNIÈRES"},
 {"4 weeks", "fr", "4 semaines"},
 {"13 weeks", "fr", "13 semaines"},
-{"26 weeks", "fr", "26 semaines"},
-{"RUN", "fr", "EXÉCUTER"},
-{"line", "fr", "ligne"},
-{"read short", "fr", "lire short"},
-{"read long", "fr", "lire long"},
-{"The chart this tunnel was opened on is gone. Open it again from a chart.", "fr", "Le graphique sur lequel cette soufflerie a été ouverte n'existe plus. Rouvrez-la depuis un graphique."},
-{"That study is no longer on the chart, or has drawn nothing yet.", "fr", "Cette étude n'est plus sur le graphique, ou n'a encore rien tracé."},
-{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "fr", "La soufflerie fonctionne sur des barres 1m, 5m, 15m, 30m, 1h et 4h. Ce graphique est en %1."},
-{"Couldn't read the recorded bars (%1). Try RUN again.", "fr", "Impossible de lire les barres enregistrées (%1). Réessayez EXÉCUTER."},
-{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "fr", "Seulement %1 barres enregistrées reçues pour %2 %3. C'est trop peu pour tester."},
-{"The study failed while computing.", "fr", "L'étude a échoué pendant le calcul."},
-{"WIND TUNNEL · %1 · %2 · fired %3", "fr", "SOUFFLERIE · %1 · %2 · déclenchée %3"},
-{"Demo Session — ES — %1 to %2", "fr", "Séance démo — ES — %1 à %2"},
-{"Wind Tunnel", "fr", "Soufflerie"},
-{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "fr", "Aucune étude sur le graphique. Ajoutez-en une via Études personnalisées › Ajouter une étude, puis testez-la ici."},
-{"Study to test:", "fr", "Étude à tester :"},
-{"The hedge tape covers ES and NQ (and their micros).", "fr", "Le tape de couverture couvre ES et NQ (et leurs micros)."},
-{"Waiting for the gamma book's projection grid", "fr", "En attente de la grille de projection du book gamma"},
 };
 } // namespace rows_fr
 extern const TranslationRowSource kTranslationRows_fr;

@@ -1,10 +1,28 @@
-// French rows of the spoken-line, UI-string and menu-string arrays (file 2 of 4). Data only,
+// French rows of the spoken-line, UI-string and menu-string arrays (file 2 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_fr_2 {
 constexpr TranslationRow kUi[] = {
+{"26 weeks", "fr", "26 semaines"},
+{"RUN", "fr", "EXÉCUTER"},
+{"line", "fr", "ligne"},
+{"read short", "fr", "lire short"},
+{"read long", "fr", "lire long"},
+{"The chart this tunnel was opened on is gone. Open it again from a chart.", "fr", "Le graphique sur lequel cette soufflerie a été ouverte n'existe plus. Rouvrez-la depuis un graphique."},
+{"That study is no longer on the chart, or has drawn nothing yet.", "fr", "Cette étude n'est plus sur le graphique, ou n'a encore rien tracé."},
+{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "fr", "La soufflerie fonctionne sur des barres 1m, 5m, 15m, 30m, 1h et 4h. Ce graphique est en %1."},
+{"Couldn't read the recorded bars (%1). Try RUN again.", "fr", "Impossible de lire les barres enregistrées (%1). Réessayez EXÉCUTER."},
+{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "fr", "Seulement %1 barres enregistrées reçues pour %2 %3. C'est trop peu pour tester."},
+{"The study failed while computing.", "fr", "L'étude a échoué pendant le calcul."},
+{"WIND TUNNEL · %1 · %2 · fired %3", "fr", "SOUFFLERIE · %1 · %2 · déclenchée %3"},
+{"Demo Session — ES — %1 to %2", "fr", "Séance démo — ES — %1 à %2"},
+{"Wind Tunnel", "fr", "Soufflerie"},
+{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "fr", "Aucune étude sur le graphique. Ajoutez-en une via Études personnalisées › Ajouter une étude, puis testez-la ici."},
+{"Study to test:", "fr", "Étude à tester :"},
+{"The hedge tape covers ES and NQ (and their micros).", "fr", "Le tape de couverture couvre ES et NQ (et leurs micros)."},
+{"Waiting for the gamma book's projection grid", "fr", "En attente de la grille de projection du book gamma"},
 {"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "fr", "Implicite au modèle, pas un flux observé · %1 contrats pour rester delta-neutre · IV maintenue, OI figé"},
 {"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "fr", "%1 à %2 : sur +1 pt le book %3 %4 %1, sur −1 pt l'inverse"},
 {"sells", "fr", "vend"},
@@ -971,24 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"FEEDS STALE · %1 ideas ranked", "fr", "FLUX PÉRIMÉS · %1 idées classées"},
 {"%1 ideas ranked", "fr", "%1 idées classées"},
 {"No actionable signals right now. Scanners actively monitoring…", "fr", "Aucun signal exploitable pour le moment. Les scanners surveillent activement…"},
-{"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "fr", "Issues du scanner stat-arb + pré-marché + résultats + macro · classées par score de force du signal "},
-{"Preparing the desk...", "fr", "Préparation du desk..."},
-{"YDAY P&L  %1", "fr", "P&L VEILLE  %1"},
-{"YDAY P&L", "fr", "P&L VEILLE"},
-{"WORKING ORDERS", "fr", "ORDRES EN COURS"},
-{"FOLLOWED+OPEN", "fr", "SUIVIS+OUVERTS"},
-{"ALERTS ARMED", "fr", "ALERTES ARMÉES"},
-{"EVENTS TODAY", "fr", "ÉVÉNEMENTS DU JOUR"},
-{"O/N RANGE (00Z-%1)", "fr", "RANGE O/N (00Z-%1)"},
-{"+%1 more symbols", "fr", "+%1 symboles de plus"},
-{"BROKE", "fr", "CASSÉ"},
-{"HELD", "fr", "TENU"},
-{"tested", "fr", "testé"},
-{"%1 test", "fr", "%1 test"},
-{"%1 tests", "fr", "%1 tests"},
-{"%1t react", "fr", "%1t réaction"},
-{"retest", "fr", "retest"},
-{"partial cover", "fr", "couverture partielle"},
 };
 } // namespace rows_fr_2
 extern const TranslationRowSource kTranslationRows_fr_2;

@@ -1,4 +1,4 @@
-// Japanese rows of the spoken-line, UI-string and menu-string arrays (file 1 of 4). Data only,
+// Japanese rows of the spoken-line, UI-string and menu-string arrays (file 1 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
@@ -37,6 +37,24 @@ constexpr TranslationRow kSpoken[] = {
 {"%1, %2 outweigh %3, %4 to one.", "ja", "%1、%2 が %3 を上回る、%4 対 1。"},
 {"bids", "ja", "買い板"},
 {"offers", "ja", "売り板"},
+{"Applied chart preset \"%1\"", "ja", "チャートプリセット \"%1\" を適用しました"},
+{"Saved chart preset \"%1\"", "ja", "チャートプリセット \"%1\" を保存しました"},
+{"Deleted chart preset \"%1\"", "ja", "チャートプリセット \"%1\" を削除しました"},
+{"Drill armed. Simulated session.", "ja", "ドリル有効。シミュレーションセッション。"},
+{"Drill complete. Scorecard ready.", "ja", "ドリル完了。スコアカードの準備ができました。"},
+{"the journal database is busy", "ja", "日誌データベースがビジーです"},
+{"Report card ready.", "ja", "成績表の準備ができました。"},
+{"Day card copied.", "ja", "デイカードをコピーしました。"},
+{"autodesk/rules had a field out of range; the researched defaults stand for that field.", "ja", "autodesk/rules に範囲外のフィールドがありました。そのフィールドには調査済みのデフォルトが適用されます。"},
+{"Restart: the open trade came back flat; recorded as zero.", "ja", "再起動: 保有中のトレードはフラットで戻りました；ゼロとして記録。"},
+{"Desk disarmed — resting orders cancelled; an open trade keeps its bracket.", "ja", "デスク無効化 — 待機注文を取消；保有中のトレードはブラケットを維持します。"},
+{"I've got your levels. I'll call the crosses.", "ja", "水準を受け取りました。クロスしたらコールします。"},
+{"The record is not reset while a trade is open.", "ja", "トレード保有中は記録をリセットしません。"},
+{"Clean fill.", "ja", "きれいな約定。"},
+{"Size is on.", "ja", "サイズオン。"},
+{"plus", "ja", "プラス"},
+{"tick", "ja", "ティック"},
+{"ticks", "ja", "ティック"},
 };
 constexpr TranslationRow kUi[] = {
 {"NET P&L", "ja", "純"},
@@ -973,24 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"OVER THE LAST", "ja", "期間"},
 {"4 weeks", "ja", "4 週"},
 {"13 weeks", "ja", "13 週"},
-{"26 weeks", "ja", "26 週"},
-{"RUN", "ja", "RUN"},
-{"line", "ja", "ライン"},
-{"read short", "ja", "ショートと解釈"},
-{"read long", "ja", "ロングと解釈"},
-{"The chart this tunnel was opened on is gone. Open it again from a chart.", "ja", "この風洞を開いたチャートはもうありません。チャートから開き直してください。"},
-{"That study is no longer on the chart, or has drawn nothing yet.", "ja", "そのインジケーターはもうチャート上にないか、まだ何も描画していません。"},
-{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "ja", "風洞は 1m、5m、15m、30m、1h、4h の足で動作します。このチャートは %1 です。"},
-{"Couldn't read the recorded bars (%1). Try RUN again.", "ja", "記録された足を読み取れませんでした (%1)。もう一度 RUN してください。"},
-{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "ja", "%2 %3 の記録足は %1 本しか返りませんでした。テストするには少なすぎます。"},
-{"The study failed while computing.", "ja", "インジケーターの計算中に失敗しました。"},
-{"WIND TUNNEL · %1 · %2 · fired %3", "ja", "風洞 · %1 · %2 · 発動 %3"},
-{"Demo Session — ES — %1 to %2", "ja", "デモセッション — ES — %1 から %2"},
-{"Wind Tunnel", "ja", "風洞"},
-{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "ja", "チャートにインジケーターがありません。カスタムインジケーター › インジケーターを追加 で追加してから、ここでテストしてください。"},
-{"Study to test:", "ja", "テストするインジケーター:"},
-{"The hedge tape covers ES and NQ (and their micros).", "ja", "ヘッジテープは ES と NQ (とそのマイクロ) をカバーします。"},
-{"Waiting for the gamma book's projection grid", "ja", "ガンマブックの予測グリッド待ち"},
 };
 } // namespace rows_ja
 extern const TranslationRowSource kTranslationRows_ja;

@@ -1,10 +1,28 @@
-// Japanese rows of the spoken-line, UI-string and menu-string arrays (file 2 of 4). Data only,
+// Japanese rows of the spoken-line, UI-string and menu-string arrays (file 2 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_ja_2 {
 constexpr TranslationRow kUi[] = {
+{"26 weeks", "ja", "26 週"},
+{"RUN", "ja", "RUN"},
+{"line", "ja", "ライン"},
+{"read short", "ja", "ショートと解釈"},
+{"read long", "ja", "ロングと解釈"},
+{"The chart this tunnel was opened on is gone. Open it again from a chart.", "ja", "この風洞を開いたチャートはもうありません。チャートから開き直してください。"},
+{"That study is no longer on the chart, or has drawn nothing yet.", "ja", "そのインジケーターはもうチャート上にないか、まだ何も描画していません。"},
+{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "ja", "風洞は 1m、5m、15m、30m、1h、4h の足で動作します。このチャートは %1 です。"},
+{"Couldn't read the recorded bars (%1). Try RUN again.", "ja", "記録された足を読み取れませんでした (%1)。もう一度 RUN してください。"},
+{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "ja", "%2 %3 の記録足は %1 本しか返りませんでした。テストするには少なすぎます。"},
+{"The study failed while computing.", "ja", "インジケーターの計算中に失敗しました。"},
+{"WIND TUNNEL · %1 · %2 · fired %3", "ja", "風洞 · %1 · %2 · 発動 %3"},
+{"Demo Session — ES — %1 to %2", "ja", "デモセッション — ES — %1 から %2"},
+{"Wind Tunnel", "ja", "風洞"},
+{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "ja", "チャートにインジケーターがありません。カスタムインジケーター › インジケーターを追加 で追加してから、ここでテストしてください。"},
+{"Study to test:", "ja", "テストするインジケーター:"},
+{"The hedge tape covers ES and NQ (and their micros).", "ja", "ヘッジテープは ES と NQ (とそのマイクロ) をカバーします。"},
+{"Waiting for the gamma book's projection grid", "ja", "ガンマブックの予測グリッド待ち"},
 {"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "ja", "モデル推定であり観測フローではありません · デルタ中立維持に %1 枚 · IV 固定、OI 凍結"},
 {"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "ja", "%2 で %1: +1 pt でブックは %3 %4 %1、−1 pt ではその逆"},
 {"sells", "ja", "売り"},
@@ -971,24 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"FEEDS STALE · %1 ideas ranked", "ja", "フィードが古い · %1 件のアイデアをランク付け"},
 {"%1 ideas ranked", "ja", "%1 件のアイデアをランク付け"},
 {"No actionable signals right now. Scanners actively monitoring…", "ja", "現在、実行可能なシグナルはありません。スキャナーが監視中…"},
-{"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "ja", "統計裁定スキャナー + プレマーケット + 決算 + マクロから抽出 · シグナル強度スコア順 "},
-{"Preparing the desk...", "ja", "デスクを準備中..."},
-{"YDAY P&L  %1", "ja", "前日 P&L  %1"},
-{"YDAY P&L", "ja", "前日 P&L"},
-{"WORKING ORDERS", "ja", "未約定注文"},
-{"FOLLOWED+OPEN", "ja", "追従+保有"},
-{"ALERTS ARMED", "ja", "有効なアラート"},
-{"EVENTS TODAY", "ja", "本日のイベント"},
-{"O/N RANGE (00Z-%1)", "ja", "夜間レンジ (00Z-%1)"},
-{"+%1 more symbols", "ja", "さらに +%1 銘柄"},
-{"BROKE", "ja", "ブレイク"},
-{"HELD", "ja", "維持"},
-{"tested", "ja", "試し済み"},
-{"%1 test", "ja", "%1 回 試し"},
-{"%1 tests", "ja", "%1 回 試し"},
-{"%1t react", "ja", "%1t 反応"},
-{"retest", "ja", "リテスト"},
-{"partial cover", "ja", "一部買戻し"},
 };
 } // namespace rows_ja_2
 extern const TranslationRowSource kTranslationRows_ja_2;

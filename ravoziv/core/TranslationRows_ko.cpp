@@ -1,4 +1,4 @@
-// Korean rows of the spoken-line, UI-string and menu-string arrays (file 1 of 4). Data only,
+// Korean rows of the spoken-line, UI-string and menu-string arrays (file 1 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
@@ -37,6 +37,24 @@ constexpr TranslationRow kSpoken[] = {
 {"%1, %2 outweigh %3, %4 to one.", "ko", "%1, %2이(가) %3보다 우세, %4 대 1."},
 {"bids", "ko", "매수 호가"},
 {"offers", "ko", "매도 호가"},
+{"Applied chart preset \"%1\"", "ko", "차트 프리셋 \"%1\" 적용됨"},
+{"Saved chart preset \"%1\"", "ko", "차트 프리셋 \"%1\" 저장됨"},
+{"Deleted chart preset \"%1\"", "ko", "차트 프리셋 \"%1\" 삭제됨"},
+{"Drill armed. Simulated session.", "ko", "드릴 활성화. 시뮬레이션 세션."},
+{"Drill complete. Scorecard ready.", "ko", "드릴 완료. 스코어카드 준비됨."},
+{"the journal database is busy", "ko", "매매일지 데이터베이스가 사용 중입니다"},
+{"Report card ready.", "ko", "성적표 준비됨."},
+{"Day card copied.", "ko", "데이 카드 복사됨."},
+{"autodesk/rules had a field out of range; the researched defaults stand for that field.", "ko", "autodesk/rules에 범위를 벗어난 필드가 있었습니다; 해당 필드에는 조사된 기본값이 적용됩니다."},
+{"Restart: the open trade came back flat; recorded as zero.", "ko", "재시작: 보유 중이던 매매가 플랫으로 돌아왔습니다; 0으로 기록."},
+{"Desk disarmed — resting orders cancelled; an open trade keeps its bracket.", "ko", "데스크 비활성화 — 대기 주문 취소됨; 보유 중인 매매는 브래킷을 유지합니다."},
+{"I've got your levels. I'll call the crosses.", "ko", "레벨을 받았습니다. 돌파하면 알려드리겠습니다."},
+{"The record is not reset while a trade is open.", "ko", "매매 보유 중에는 기록을 초기화하지 않습니다."},
+{"Clean fill.", "ko", "깔끔한 체결."},
+{"Size is on.", "ko", "수량 진입."},
+{"plus", "ko", "플러스"},
+{"tick", "ko", "틱"},
+{"ticks", "ko", "틱"},
 };
 constexpr TranslationRow kUi[] = {
 {"MMM d, yyyy", "ko", "yyyy년 M월 d일"},
@@ -973,24 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"13 weeks", "ko", "13주"},
 {"26 weeks", "ko", "26주"},
 {"RUN", "ko", "RUN"},
-{"line", "ko", "라인"},
-{"read short", "ko", "숏으로 해석"},
-{"read long", "ko", "롱으로 해석"},
-{"The chart this tunnel was opened on is gone. Open it again from a chart.", "ko", "이 풍동을 연 차트가 없어졌습니다. 차트에서 다시 여세요."},
-{"That study is no longer on the chart, or has drawn nothing yet.", "ko", "그 지표가 더 이상 차트에 없거나, 아직 아무것도 그리지 않았습니다."},
-{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "ko", "풍동은 1m, 5m, 15m, 30m, 1h, 4h 봉에서 실행됩니다. 이 차트는 %1입니다."},
-{"Couldn't read the recorded bars (%1). Try RUN again.", "ko", "기록된 봉을 읽을 수 없습니다 (%1). 다시 RUN 하세요."},
-{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "ko", "%2 %3의 기록 봉이 %1개만 반환되었습니다. 테스트하기에 너무 적습니다."},
-{"The study failed while computing.", "ko", "지표 계산 중 실패했습니다."},
-{"WIND TUNNEL · %1 · %2 · fired %3", "ko", "풍동 · %1 · %2 · 발동 %3"},
-{"Demo Session — ES — %1 to %2", "ko", "데모 세션 — ES — %1 ~ %2"},
-{"Wind Tunnel", "ko", "풍동"},
-{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "ko", "차트에 지표가 없습니다. 사용자 지표 › 지표 추가에서 추가한 후 여기서 테스트하세요."},
-{"Study to test:", "ko", "테스트할 지표:"},
-{"The hedge tape covers ES and NQ (and their micros).", "ko", "헤지 테이프는 ES와 NQ (및 마이크로)를 커버합니다."},
-{"Waiting for the gamma book's projection grid", "ko", "감마 북의 예측 그리드 대기 중"},
-{"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "ko", "모델 추정이며 관측된 흐름이 아님 · 델타 중립 유지에 %1계약 · IV 고정, OI 동결"},
-{"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "ko", "%2에서 %1: +1 pt마다 북이 %3 %4 %1, −1 pt에서는 반대"},
 };
 } // namespace rows_ko
 extern const TranslationRowSource kTranslationRows_ko;

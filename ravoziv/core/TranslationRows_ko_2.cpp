@@ -1,10 +1,28 @@
-// Korean rows of the spoken-line, UI-string and menu-string arrays (file 2 of 4). Data only,
+// Korean rows of the spoken-line, UI-string and menu-string arrays (file 2 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_ko_2 {
 constexpr TranslationRow kUi[] = {
+{"line", "ko", "라인"},
+{"read short", "ko", "숏으로 해석"},
+{"read long", "ko", "롱으로 해석"},
+{"The chart this tunnel was opened on is gone. Open it again from a chart.", "ko", "이 풍동을 연 차트가 없어졌습니다. 차트에서 다시 여세요."},
+{"That study is no longer on the chart, or has drawn nothing yet.", "ko", "그 지표가 더 이상 차트에 없거나, 아직 아무것도 그리지 않았습니다."},
+{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "ko", "풍동은 1m, 5m, 15m, 30m, 1h, 4h 봉에서 실행됩니다. 이 차트는 %1입니다."},
+{"Couldn't read the recorded bars (%1). Try RUN again.", "ko", "기록된 봉을 읽을 수 없습니다 (%1). 다시 RUN 하세요."},
+{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "ko", "%2 %3의 기록 봉이 %1개만 반환되었습니다. 테스트하기에 너무 적습니다."},
+{"The study failed while computing.", "ko", "지표 계산 중 실패했습니다."},
+{"WIND TUNNEL · %1 · %2 · fired %3", "ko", "풍동 · %1 · %2 · 발동 %3"},
+{"Demo Session — ES — %1 to %2", "ko", "데모 세션 — ES — %1 ~ %2"},
+{"Wind Tunnel", "ko", "풍동"},
+{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "ko", "차트에 지표가 없습니다. 사용자 지표 › 지표 추가에서 추가한 후 여기서 테스트하세요."},
+{"Study to test:", "ko", "테스트할 지표:"},
+{"The hedge tape covers ES and NQ (and their micros).", "ko", "헤지 테이프는 ES와 NQ (및 마이크로)를 커버합니다."},
+{"Waiting for the gamma book's projection grid", "ko", "감마 북의 예측 그리드 대기 중"},
+{"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "ko", "모델 추정이며 관측된 흐름이 아님 · 델타 중립 유지에 %1계약 · IV 고정, OI 동결"},
+{"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "ko", "%2에서 %1: +1 pt마다 북이 %3 %4 %1, −1 pt에서는 반대"},
 {"sells", "ko", "매도"},
 {"buys", "ko", "매수"},
 {"Long gamma here: hedging leans against the move", "ko", "여기서는 롱 감마: 헤지가 움직임에 역행"},
@@ -971,24 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"Preparing the desk...", "ko", "데스크 준비 중..."},
 {"YDAY P&L  %1", "ko", "전일 P&L  %1"},
 {"YDAY P&L", "ko", "전일 P&L"},
-{"WORKING ORDERS", "ko", "미체결 주문"},
-{"FOLLOWED+OPEN", "ko", "추종+보유"},
-{"ALERTS ARMED", "ko", "활성 알림"},
-{"EVENTS TODAY", "ko", "오늘의 이벤트"},
-{"O/N RANGE (00Z-%1)", "ko", "야간 범위 (00Z-%1)"},
-{"+%1 more symbols", "ko", "+%1개 종목 더"},
-{"BROKE", "ko", "돌파"},
-{"HELD", "ko", "지지"},
-{"tested", "ko", "테스트됨"},
-{"%1 test", "ko", "%1회 테스트"},
-{"%1 tests", "ko", "%1회 테스트"},
-{"%1t react", "ko", "%1t 반응"},
-{"retest", "ko", "재테스트"},
-{"partial cover", "ko", "일부 환매수"},
-{"+%1 more level", "ko", "+%1개 가격대 더"},
-{"+%1 more levels", "ko", "+%1개 가격대 더"},
-{"No market-moving releases today", "ko", "오늘 시장을 움직일 발표 없음"},
-{"AHEAD", "ko", "예정"},
 };
 } // namespace rows_ko_2
 extern const TranslationRowSource kTranslationRows_ko_2;

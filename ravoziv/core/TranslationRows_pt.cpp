@@ -1,4 +1,4 @@
-// Portuguese rows of the spoken-line, UI-string and menu-string arrays (file 1 of 4). Data only,
+// Portuguese rows of the spoken-line, UI-string and menu-string arrays (file 1 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
@@ -37,6 +37,24 @@ constexpr TranslationRow kSpoken[] = {
 {"%1, %2 outweigh %3, %4 to one.", "pt", "%1, %2 superam %3, %4 para um."},
 {"bids", "pt", "bids"},
 {"offers", "pt", "offers"},
+{"Applied chart preset \"%1\"", "pt", "Predefinição de gráfico \"%1\" aplicada"},
+{"Saved chart preset \"%1\"", "pt", "Predefinição de gráfico \"%1\" salva"},
+{"Deleted chart preset \"%1\"", "pt", "Predefinição de gráfico \"%1\" excluída"},
+{"Drill armed. Simulated session.", "pt", "Exercício armado. Sessão simulada."},
+{"Drill complete. Scorecard ready.", "pt", "Exercício concluído. Scorecard pronto."},
+{"the journal database is busy", "pt", "o banco de dados do diário está ocupado"},
+{"Report card ready.", "pt", "Report Card pronto."},
+{"Day card copied.", "pt", "Cartão do dia copiado."},
+{"autodesk/rules had a field out of range; the researched defaults stand for that field.", "pt", "autodesk/rules tinha um campo fora do intervalo; os padrões pesquisados valem para esse campo."},
+{"Restart: the open trade came back flat; recorded as zero.", "pt", "Reinício: o trade aberto voltou zerado; registrado como zero."},
+{"Desk disarmed — resting orders cancelled; an open trade keeps its bracket.", "pt", "Mesa desarmada — ordens pendentes canceladas; um trade aberto mantém seu bracket."},
+{"I've got your levels. I'll call the crosses.", "pt", "Tenho seus níveis. Vou anunciar os cruzamentos."},
+{"The record is not reset while a trade is open.", "pt", "O registro não é zerado enquanto houver um trade aberto."},
+{"Clean fill.", "pt", "Execução limpa."},
+{"Size is on.", "pt", "Tem tamanho."},
+{"plus", "pt", "plus"},
+{"tick", "pt", "tick"},
+{"ticks", "pt", "ticks"},
 };
 constexpr TranslationRow kUi[] = {
 {"NET P&L", "pt", "LÍQUIDO"},
@@ -973,24 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"OVER THE LAST", "pt", "NAS ÚLTIMAS"},
 {"4 weeks", "pt", "4 semanas"},
 {"13 weeks", "pt", "13 semanas"},
-{"26 weeks", "pt", "26 semanas"},
-{"RUN", "pt", "EXECUTAR"},
-{"line", "pt", "linha"},
-{"read short", "pt", "ler short"},
-{"read long", "pt", "ler long"},
-{"The chart this tunnel was opened on is gone. Open it again from a chart.", "pt", "O gráfico em que este túnel foi aberto não existe mais. Abra-o de novo a partir de um gráfico."},
-{"That study is no longer on the chart, or has drawn nothing yet.", "pt", "Esse estudo não está mais no gráfico, ou ainda não desenhou nada."},
-{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "pt", "O túnel de vento roda em barras de 1m, 5m, 15m, 30m, 1h e 4h. Este gráfico está em %1."},
-{"Couldn't read the recorded bars (%1). Try RUN again.", "pt", "Não foi possível ler as barras gravadas (%1). Tente EXECUTAR de novo."},
-{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "pt", "Só voltaram %1 barras gravadas para %2 %3. Poucas demais para testar."},
-{"The study failed while computing.", "pt", "O estudo falhou durante o cálculo."},
-{"WIND TUNNEL · %1 · %2 · fired %3", "pt", "TÚNEL DE VENTO · %1 · %2 · disparou %3"},
-{"Demo Session — ES — %1 to %2", "pt", "Sessão demo — ES — %1 a %2"},
-{"Wind Tunnel", "pt", "Túnel de vento"},
-{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "pt", "Nenhum estudo no gráfico. Adicione um em Estudos personalizados › Adicionar estudo e teste-o aqui."},
-{"Study to test:", "pt", "Estudo a testar:"},
-{"The hedge tape covers ES and NQ (and their micros).", "pt", "O tape de hedge cobre ES e NQ (e seus micros)."},
-{"Waiting for the gamma book's projection grid", "pt", "Aguardando a grade de projeção do book de gamma"},
 };
 } // namespace rows_pt
 extern const TranslationRowSource kTranslationRows_pt;

@@ -1,10 +1,28 @@
-// Portuguese rows of the spoken-line, UI-string and menu-string arrays (file 2 of 4). Data only,
+// Portuguese rows of the spoken-line, UI-string and menu-string arrays (file 2 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_pt_2 {
 constexpr TranslationRow kUi[] = {
+{"26 weeks", "pt", "26 semanas"},
+{"RUN", "pt", "EXECUTAR"},
+{"line", "pt", "linha"},
+{"read short", "pt", "ler short"},
+{"read long", "pt", "ler long"},
+{"The chart this tunnel was opened on is gone. Open it again from a chart.", "pt", "O gráfico em que este túnel foi aberto não existe mais. Abra-o de novo a partir de um gráfico."},
+{"That study is no longer on the chart, or has drawn nothing yet.", "pt", "Esse estudo não está mais no gráfico, ou ainda não desenhou nada."},
+{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "pt", "O túnel de vento roda em barras de 1m, 5m, 15m, 30m, 1h e 4h. Este gráfico está em %1."},
+{"Couldn't read the recorded bars (%1). Try RUN again.", "pt", "Não foi possível ler as barras gravadas (%1). Tente EXECUTAR de novo."},
+{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "pt", "Só voltaram %1 barras gravadas para %2 %3. Poucas demais para testar."},
+{"The study failed while computing.", "pt", "O estudo falhou durante o cálculo."},
+{"WIND TUNNEL · %1 · %2 · fired %3", "pt", "TÚNEL DE VENTO · %1 · %2 · disparou %3"},
+{"Demo Session — ES — %1 to %2", "pt", "Sessão demo — ES — %1 a %2"},
+{"Wind Tunnel", "pt", "Túnel de vento"},
+{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "pt", "Nenhum estudo no gráfico. Adicione um em Estudos personalizados › Adicionar estudo e teste-o aqui."},
+{"Study to test:", "pt", "Estudo a testar:"},
+{"The hedge tape covers ES and NQ (and their micros).", "pt", "O tape de hedge cobre ES e NQ (e seus micros)."},
+{"Waiting for the gamma book's projection grid", "pt", "Aguardando a grade de projeção do book de gamma"},
 {"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "pt", "Implícito pelo modelo, não fluxo observado · %1 contratos para ficar delta-neutro · IV mantida, OI congelado"},
 {"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "pt", "%1 em %2: com +1 pt o book %3 %4 %1, com −1 pt o inverso"},
 {"sells", "pt", "vende"},
@@ -971,24 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"FEEDS STALE · %1 ideas ranked", "pt", "FEEDS DESATUALIZADOS · %1 ideias ranqueadas"},
 {"%1 ideas ranked", "pt", "%1 ideias ranqueadas"},
 {"No actionable signals right now. Scanners actively monitoring…", "pt", "Nenhum sinal acionável no momento. Scanners monitorando ativamente…"},
-{"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "pt", "Extraído do scanner Stat-Arb + Pré-mercado + Resultados + Macro · Ranqueado pela pontuação de força do sinal "},
-{"Preparing the desk...", "pt", "Preparando a mesa..."},
-{"YDAY P&L  %1", "pt", "P&L DE ONTEM  %1"},
-{"YDAY P&L", "pt", "P&L DE ONTEM"},
-{"WORKING ORDERS", "pt", "ORDENS ABERTAS"},
-{"FOLLOWED+OPEN", "pt", "SEGUIDOS+ABERTOS"},
-{"ALERTS ARMED", "pt", "ALERTAS ATIVOS"},
-{"EVENTS TODAY", "pt", "EVENTOS HOJE"},
-{"O/N RANGE (00Z-%1)", "pt", "FAIXA O/N (00Z-%1)"},
-{"+%1 more symbols", "pt", "+%1 símbolos a mais"},
-{"BROKE", "pt", "ROMPEU"},
-{"HELD", "pt", "SEGUROU"},
-{"tested", "pt", "testado"},
-{"%1 test", "pt", "%1 teste"},
-{"%1 tests", "pt", "%1 testes"},
-{"%1t react", "pt", "%1t reação"},
-{"retest", "pt", "reteste"},
-{"partial cover", "pt", "cobertura parcial"},
 };
 } // namespace rows_pt_2
 extern const TranslationRowSource kTranslationRows_pt_2;
