@@ -205,6 +205,18 @@ const QRegularExpression& numberPattern() {
     return pattern;
 }
 
+// The text with its first number replaced by "%1", the form numbered rows are keyed by; empty
+// when the text holds no number.
+QString i18nNumberedPattern(const QString& text, QString* number) {
+    const QRegularExpressionMatch match = numberPattern().match(text);
+    if (!match.hasMatch())
+        return {};
+    if (number)
+        *number = match.captured();
+    QString pattern = text;
+    return pattern.replace(match.capturedStart(), match.capturedLength(), QStringLiteral("%1"));
+}
+
 // The table of the current locale without taking the lock once the locale is known.
 const Table* currentTable() {
     const int index = localeState().tableIndex.load(std::memory_order_acquire);
@@ -355,15 +367,14 @@ QString trNumbered(const QString& english) {
     const QString whole = trProbe(english);
     if (!whole.isEmpty())
         return whole;
-    const QRegularExpressionMatch match = numberPattern().match(english);
-    if (!match.hasMatch())
+    QString number;
+    const QString pattern = i18nNumberedPattern(english, &number);
+    if (pattern.isEmpty())
         return english;
-    QString pattern = english;
-    pattern.replace(match.capturedStart(), match.capturedLength(), QStringLiteral("%1"));
     QString translated = trProbe(pattern);
     if (translated.isEmpty())
         return english;
-    return translated.replace(QStringLiteral("%1"), match.captured());
+    return translated.replace(QStringLiteral("%1"), number);
 }
 
 QString trStatus(const QString& english) {
@@ -416,12 +427,8 @@ bool i18nCoveredAsIs(const QString& text) {
 bool i18nCoveredNumbered(const QString& text) {
     if (i18nCoveredAsIs(text))
         return true;
-    const QRegularExpressionMatch match = numberPattern().match(text);
-    if (!match.hasMatch())
-        return false;
-    QString pattern = text;
-    pattern.replace(match.capturedStart(), match.capturedLength(), QStringLiteral("%1"));
-    return i18nCoveredAsIs(pattern);
+    const QString pattern = i18nNumberedPattern(text, nullptr);
+    return !pattern.isEmpty() && i18nCoveredAsIs(pattern);
 }
 
 } // namespace
