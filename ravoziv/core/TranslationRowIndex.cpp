@@ -43,6 +43,7 @@ extern const TranslationRowSource kTranslationRows_it;
 extern const TranslationRowSource kTranslationRows_it_2;
 extern const TranslationRowSource kTranslationRows_it_3;
 extern const TranslationRowSource kTranslationRows_it_4;
+extern const TranslationRowSource kTranslationRows_it_5;
 extern const TranslationRowSource kTranslationRows_ar;
 extern const TranslationRowSource kTranslationRows_ar_2;
 extern const TranslationRowSource kTranslationRows_ar_3;
@@ -91,6 +92,7 @@ constexpr const TranslationRowSource* kRowFiles[] = {
     &kTranslationRows_it_2,
     &kTranslationRows_it_3,
     &kTranslationRows_it_4,
+    &kTranslationRows_it_5,
     &kTranslationRows_ar,
     &kTranslationRows_ar_2,
     &kTranslationRows_ar_3,

@@ -1,4 +1,4 @@
-// Italian rows of the spoken-line, UI-string and menu-string arrays (file 1 of 4). Data only,
+// Italian rows of the spoken-line, UI-string and menu-string arrays (file 1 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
@@ -37,6 +37,24 @@ constexpr TranslationRow kSpoken[] = {
 {"%1, %2 outweigh %3, %4 to one.", "it", "%1, %2 superano %3, %4 a uno."},
 {"bids", "it", "bid"},
 {"offers", "it", "offer"},
+{"Applied chart preset \"%1\"", "it", "Preset grafico \"%1\" applicato"},
+{"Saved chart preset \"%1\"", "it", "Preset grafico \"%1\" salvato"},
+{"Deleted chart preset \"%1\"", "it", "Preset grafico \"%1\" eliminato"},
+{"Drill armed. Simulated session.", "it", "Esercitazione armata. Sessione simulata."},
+{"Drill complete. Scorecard ready.", "it", "Esercitazione completata. Scorecard pronta."},
+{"the journal database is busy", "it", "il database del diario è occupato"},
+{"Report card ready.", "it", "Report card pronta."},
+{"Day card copied.", "it", "Day card copiata."},
+{"autodesk/rules had a field out of range; the researched defaults stand for that field.", "it", "autodesk/rules aveva un campo fuori intervallo; per quel campo restano i valori predefiniti studiati."},
+{"Restart: the open trade came back flat; recorded as zero.", "it", "Riavvio: il trade aperto è tornato flat; registrato come zero."},
+{"Desk disarmed — resting orders cancelled; an open trade keeps its bracket.", "it", "Desk disarmato — ordini in attesa cancellati; un trade aperto mantiene il suo bracket."},
+{"I've got your levels. I'll call the crosses.", "it", "Ho i tuoi livelli. Segnalerò gli incroci."},
+{"The record is not reset while a trade is open.", "it", "Il registro non viene azzerato mentre un trade è aperto."},
+{"Clean fill.", "it", "Fill pulito."},
+{"Size is on.", "it", "Size attiva."},
+{"plus", "it", "più"},
+{"tick", "it", "tick"},
+{"ticks", "it", "tick"},
 };
 constexpr TranslationRow kUi[] = {
 {"NET P&L", "it", "NETTO"},
@@ -973,24 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"OVER THE LAST", "it", "NEGLI ULTIMI"},
 {"4 weeks", "it", "4 settimane"},
 {"13 weeks", "it", "13 settimane"},
-{"26 weeks", "it", "26 settimane"},
-{"RUN", "it", "ESEGUI"},
-{"line", "it", "linea"},
-{"read short", "it", "leggi short"},
-{"read long", "it", "leggi long"},
-{"The chart this tunnel was opened on is gone. Open it again from a chart.", "it", "Il grafico da cui è stata aperta questa galleria non esiste più. Riaprila da un grafico."},
-{"That study is no longer on the chart, or has drawn nothing yet.", "it", "Quello studio non è più sul grafico, o non ha ancora disegnato nulla."},
-{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "it", "La galleria del vento funziona su barre 1m, 5m, 15m, 30m, 1h e 4h. Questo grafico è su %1."},
-{"Couldn't read the recorded bars (%1). Try RUN again.", "it", "Impossibile leggere le barre registrate (%1). Riprova ESEGUI."},
-{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "it", "Sono tornate solo %1 barre registrate per %2 %3. Troppo poche per un test."},
-{"The study failed while computing.", "it", "Lo studio ha generato un errore durante il calcolo."},
-{"WIND TUNNEL · %1 · %2 · fired %3", "it", "GALLERIA DEL VENTO · %1 · %2 · scattato %3"},
-{"Demo Session — ES — %1 to %2", "it", "Sessione demo — ES — da %1 a %2"},
-{"Wind Tunnel", "it", "Galleria del vento"},
-{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "it", "Nessuno studio sul grafico. Aggiungine uno da Studi personalizzati › Aggiungi studio, poi testalo qui."},
-{"Study to test:", "it", "Studio da testare:"},
-{"The hedge tape covers ES and NQ (and their micros).", "it", "Il tape di hedging copre ES e NQ (e i relativi micro)."},
-{"Waiting for the gamma book's projection grid", "it", "In attesa della griglia di proiezione del book gamma"},
 };
 } // namespace rows_it
 extern const TranslationRowSource kTranslationRows_it;

@@ -1,10 +1,28 @@
-// Italian rows of the spoken-line, UI-string and menu-string arrays (file 2 of 4). Data only,
+// Italian rows of the spoken-line, UI-string and menu-string arrays (file 2 of 5). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_it_2 {
 constexpr TranslationRow kUi[] = {
+{"26 weeks", "it", "26 settimane"},
+{"RUN", "it", "ESEGUI"},
+{"line", "it", "linea"},
+{"read short", "it", "leggi short"},
+{"read long", "it", "leggi long"},
+{"The chart this tunnel was opened on is gone. Open it again from a chart.", "it", "Il grafico da cui è stata aperta questa galleria non esiste più. Riaprila da un grafico."},
+{"That study is no longer on the chart, or has drawn nothing yet.", "it", "Quello studio non è più sul grafico, o non ha ancora disegnato nulla."},
+{"The wind tunnel runs on 1m, 5m, 15m, 30m, 1h and 4h bars. This chart is on %1.", "it", "La galleria del vento funziona su barre 1m, 5m, 15m, 30m, 1h e 4h. Questo grafico è su %1."},
+{"Couldn't read the recorded bars (%1). Try RUN again.", "it", "Impossibile leggere le barre registrate (%1). Riprova ESEGUI."},
+{"Only %1 recorded bars came back for %2 %3. That is too few to test on.", "it", "Sono tornate solo %1 barre registrate per %2 %3. Troppo poche per un test."},
+{"The study failed while computing.", "it", "Lo studio ha generato un errore durante il calcolo."},
+{"WIND TUNNEL · %1 · %2 · fired %3", "it", "GALLERIA DEL VENTO · %1 · %2 · scattato %3"},
+{"Demo Session — ES — %1 to %2", "it", "Sessione demo — ES — da %1 a %2"},
+{"Wind Tunnel", "it", "Galleria del vento"},
+{"No studies on the chart. Add one from Custom Studies › Add Study, then test it here.", "it", "Nessuno studio sul grafico. Aggiungine uno da Studi personalizzati › Aggiungi studio, poi testalo qui."},
+{"Study to test:", "it", "Studio da testare:"},
+{"The hedge tape covers ES and NQ (and their micros).", "it", "Il tape di hedging copre ES e NQ (e i relativi micro)."},
+{"Waiting for the gamma book's projection grid", "it", "In attesa della griglia di proiezione del book gamma"},
 {"Model-implied, not observed flow · %1 contracts to stay delta-flat · IV held, OI frozen", "it", "Implicito dal modello, non flusso osservato · %1 contratti per restare delta-neutrali · IV fissa, OI congelato"},
 {"%1 at %2: on +1 pt the book %3 %4 %1, on −1 pt the reverse", "it", "%1 a %2: con +1 pt il book %3 %4 %1, con −1 pt il contrario"},
 {"sells", "it", "vende"},
@@ -971,24 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"FEEDS STALE · %1 ideas ranked", "it", "FEED OBSOLETI · %1 idee in classifica"},
 {"%1 ideas ranked", "it", "%1 idee in classifica"},
 {"No actionable signals right now. Scanners actively monitoring…", "it", "Nessun segnale operativo al momento. Scanner in monitoraggio attivo…"},
-{"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "it", "Da scanner Stat-Arb + Premarket + Utili + Macro · Ordinati per punteggio di forza del segnale "},
-{"Preparing the desk...", "it", "Preparazione del desk..."},
-{"YDAY P&L  %1", "it", "P&L IERI  %1"},
-{"YDAY P&L", "it", "P&L IERI"},
-{"WORKING ORDERS", "it", "ORDINI ATTIVI"},
-{"FOLLOWED+OPEN", "it", "SEGUITI+APERTI"},
-{"ALERTS ARMED", "it", "ALERT ATTIVI"},
-{"EVENTS TODAY", "it", "EVENTI DI OGGI"},
-{"O/N RANGE (00Z-%1)", "it", "RANGE O/N (00Z-%1)"},
-{"+%1 more symbols", "it", "+%1 altri simboli"},
-{"BROKE", "it", "ROTTO"},
-{"HELD", "it", "TENUTO"},
-{"tested", "it", "testato"},
-{"%1 test", "it", "%1 test"},
-{"%1 tests", "it", "%1 test"},
-{"%1t react", "it", "%1t reazione"},
-{"retest", "it", "retest"},
-{"partial cover", "it", "copertura parziale"},
 };
 } // namespace rows_it_2
 extern const TranslationRowSource kTranslationRows_it_2;
