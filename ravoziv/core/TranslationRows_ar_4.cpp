@@ -541,6 +541,7 @@ constexpr TranslationRow kUi[] = {
 {"Yesterday", "ar", "أمس"},
 {"Auto Desk", "ar", "Auto Desk"},
 {"Sound Lab", "ar", "مختبر الصوت"},
+{"SESSION STATS - %1", "ar", "إحصاءات الجلسة - %1"},
 };
 constexpr TranslationRow kMenu[] = {
 {"&Trading", "ar", "التداول(&T)"},
@@ -990,7 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Stablecoin &Peg Monitor", "ar", "مراقب ربط العملات المستقرة(&P)"},
 {"&Energy Inventories (crude/products/natgas)", "ar", "مخزونات الطاقة (الخام/المنتجات/الغاز الطبيعي)(&E)"},
 {"Petroleum &Demand (implied / product supplied)", "ar", "الطلب على النفط (الضمني / المنتج المورَّد)(&D)"},
-{"&Workflow", "ar", "سير العمل(&W)"},
 };
 } // namespace rows_ar_4
 extern const TranslationRowSource kTranslationRows_ar_4;

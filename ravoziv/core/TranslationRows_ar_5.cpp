@@ -5,6 +5,7 @@
 namespace quorvane {
 namespace rows_ar_5 {
 constexpr TranslationRow kMenu[] = {
+{"&Workflow", "ar", "سير العمل(&W)"},
 {"Veylor &Call-outs (what she called, time and price)", "ar", "إشارات Veylor (ما أعلنته، الوقت والسعر)(&C)"},
 {"Morning &Packet (pre-session briefing)", "ar", "حزمة الصباح (إحاطة ما قبل الجلسة)(&P)"},
 {"&Market Clock", "ar", "ساعة السوق(&M)"},

@@ -545,6 +545,7 @@ constexpr TranslationRow kUi[] = {
 {"Yesterday", "de", "Gestern"},
 {"Auto Desk", "de", "Auto-Desk"},
 {"Sound Lab", "de", "Sound-Labor"},
+{"SESSION STATS - %1", "de", "SESSION-STATISTIK - %1"},
 };
 constexpr TranslationRow kMenu[] = {
 {"&Trading", "de", "&Handel"},
@@ -990,7 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Perp F&unding (Multi-Exchange)", "de", "Perp-F&unding (Multi-Exchange)"},
 {"&Deribit Crypto Options (IV term structure — BYOD)", "de", "&Deribit-Kryptooptionen (IV-Laufzeitstruktur — BYOD)"},
 {"Crypto &Open Interest (OKX perps — BYOD)", "de", "Krypto-&Open-Interest (OKX-Perps — BYOD)"},
-{"&Grid Price Map (NYISO power LMP — BYOD)", "de", "&Netzpreis-Karte (NYISO-Strom-LMP — BYOD)"},
 };
 } // namespace rows_de_4
 extern const TranslationRowSource kTranslationRows_de_4;

@@ -5,6 +5,7 @@
 namespace quorvane {
 namespace rows_de_5 {
 constexpr TranslationRow kMenu[] = {
+{"&Grid Price Map (NYISO power LMP — BYOD)", "de", "&Netzpreis-Karte (NYISO-Strom-LMP — BYOD)"},
 {"Stablecoin &Peg Monitor", "de", "Stablecoin-&Peg-Monitor"},
 {"&Energy Inventories (crude/products/natgas)", "de", "&Energiebestände (Rohöl/Produkte/Erdgas)"},
 {"Petroleum &Demand (implied / product supplied)", "de", "Erdöl&nachfrage (implizit / geliefert)"},

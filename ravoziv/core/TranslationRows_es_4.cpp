@@ -520,6 +520,7 @@ constexpr TranslationRow kUi[] = {
 {"Yesterday", "es", "Ayer"},
 {"Auto Desk", "es", "Mesa automática"},
 {"Sound Lab", "es", "Laboratorio de sonido"},
+{"SESSION STATS - %1", "es", "ESTADÍSTICAS DE SESIÓN - %1"},
 };
 constexpr TranslationRow kMenu[] = {
 {"&Trading", "es", "Opera&tiva"},
@@ -990,7 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"&News Alerter (keyword toast)", "es", "&Alerta de noticias (toast por palabra clave)"},
 {"&Watchlist Filter (predicate scanner)", "es", "Filtro de &lista de seguimiento (escáner por predicados)"},
 {"Sym&bol Search...", "es", "&Búsqueda de símbolo..."},
-{"&Timeframe", "es", "&Temporalidad"},
 };
 } // namespace rows_es_4
 extern const TranslationRowSource kTranslationRows_es_4;

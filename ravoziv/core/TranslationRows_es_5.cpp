@@ -5,6 +5,7 @@
 namespace quorvane {
 namespace rows_es_5 {
 constexpr TranslationRow kMenu[] = {
+{"&Timeframe", "es", "&Temporalidad"},
 {"&Lock Price Scale", "es", "&Bloquear escala de precios"},
 {"&Reset View", "es", "&Restablecer vista"},
 {"&Journal Board", "es", "Tablero del &diario"},

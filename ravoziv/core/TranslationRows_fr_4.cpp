@@ -541,6 +541,7 @@ constexpr TranslationRow kUi[] = {
 {"Yesterday", "fr", "Hier"},
 {"Auto Desk", "fr", "Desk auto"},
 {"Sound Lab", "fr", "Labo son"},
+{"SESSION STATS - %1", "fr", "STATS DE SESSION - %1"},
 };
 constexpr TranslationRow kMenu[] = {
 {"&File", "fr", "&Fichier"},
@@ -990,7 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Stablecoin &Peg Monitor", "fr", "Moniteur de &peg des stablecoins"},
 {"&Energy Inventories (crude/products/natgas)", "fr", "Stocks d'&énergie (brut/produits/gaz nat.)"},
 {"Petroleum &Demand (implied / product supplied)", "fr", "&Demande pétrolière (implicite / produits livrés)"},
-{"&Workflow", "fr", "&Workflow"},
 };
 } // namespace rows_fr_4
 extern const TranslationRowSource kTranslationRows_fr_4;

@@ -5,6 +5,7 @@
 namespace quorvane {
 namespace rows_fr_5 {
 constexpr TranslationRow kMenu[] = {
+{"&Workflow", "fr", "&Workflow"},
 {"Veylor &Call-outs (what she called, time and price)", "fr", "&Annonces de Veylor (ce qu'elle a annoncé, heure et prix)"},
 {"Morning &Packet (pre-session briefing)", "fr", "&Dossier du matin (briefing avant séance)"},
 {"&Market Clock", "fr", "&Horloge des marchés"},

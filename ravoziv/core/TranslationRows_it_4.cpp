@@ -541,6 +541,7 @@ constexpr TranslationRow kUi[] = {
 {"Yesterday", "it", "Ieri"},
 {"Auto Desk", "it", "Auto Desk"},
 {"Sound Lab", "it", "Laboratorio suoni"},
+{"SESSION STATS - %1", "it", "STATISTICHE SESSIONE - %1"},
 };
 constexpr TranslationRow kMenu[] = {
 {"&File", "it", "&File"},
@@ -990,7 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Stablecoin &Peg Monitor", "it", "Monitor &peg stablecoin"},
 {"&Energy Inventories (crude/products/natgas)", "it", "Scorte &energetiche (greggio/prodotti/gas naturale)"},
 {"Petroleum &Demand (implied / product supplied)", "it", "&Domanda petrolifera (implicita / prodotto fornito)"},
-{"&Workflow", "it", "&Workflow"},
 };
 } // namespace rows_it_4
 extern const TranslationRowSource kTranslationRows_it_4;

@@ -5,6 +5,7 @@
 namespace quorvane {
 namespace rows_it_5 {
 constexpr TranslationRow kMenu[] = {
+{"&Workflow", "it", "&Workflow"},
 {"Veylor &Call-outs (what she called, time and price)", "it", "&Segnalazioni di Veylor (cosa ha segnalato, ora e prezzo)"},
 {"Morning &Packet (pre-session briefing)", "it", "&Pacchetto mattutino (briefing pre-sessione)"},
 {"&Market Clock", "it", "&Orologio di mercato"},

@@ -541,6 +541,7 @@ constexpr TranslationRow kUi[] = {
 {"Yesterday", "ja", "昨日"},
 {"Auto Desk", "ja", "オートデスク"},
 {"Sound Lab", "ja", "サウンドラボ"},
+{"SESSION STATS - %1", "ja", "セッション統計 - %1"},
 };
 constexpr TranslationRow kMenu[] = {
 {"&Trading", "ja", "取引(&T)"},
@@ -990,7 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Stablecoin &Peg Monitor", "ja", "ステーブルコイン ペッグ モニター(&P)"},
 {"&Energy Inventories (crude/products/natgas)", "ja", "エネルギー在庫 (原油/石油製品/天然ガス)(&E)"},
 {"Petroleum &Demand (implied / product supplied)", "ja", "石油需要 (推計 / 製品供給量)(&D)"},
-{"&Workflow", "ja", "ワークフロー(&W)"},
 };
 } // namespace rows_ja_4
 extern const TranslationRowSource kTranslationRows_ja_4;

@@ -5,6 +5,7 @@
 namespace quorvane {
 namespace rows_ja_5 {
 constexpr TranslationRow kMenu[] = {
+{"&Workflow", "ja", "ワークフロー(&W)"},
 {"Veylor &Call-outs (what she called, time and price)", "ja", "Veylor のコール (何を、いつ、いくらでコールしたか)(&C)"},
 {"Morning &Packet (pre-session briefing)", "ja", "モーニング パケット (寄り前ブリーフィング)(&P)"},
 {"&Market Clock", "ja", "マーケット クロック(&M)"},

@@ -518,6 +518,7 @@ constexpr TranslationRow kUi[] = {
 {"Yesterday", "ko", "어제"},
 {"Auto Desk", "ko", "오토 데스크"},
 {"Sound Lab", "ko", "사운드 랩"},
+{"SESSION STATS - %1", "ko", "세션 통계 - %1"},
 };
 constexpr TranslationRow kMenu[] = {
 {"&File", "ko", "파일(&F)"},
@@ -990,7 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"&Timeframe", "ko", "주기(&T)"},
 {"&Lock Price Scale", "ko", "가격 축 잠금(&L)"},
 {"&Reset View", "ko", "보기 초기화(&R)"},
-{"&Journal Board", "ko", "매매일지 보드(&J)"},
 };
 } // namespace rows_ko_4
 extern const TranslationRowSource kTranslationRows_ko_4;

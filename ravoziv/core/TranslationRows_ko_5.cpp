@@ -5,6 +5,7 @@
 namespace quorvane {
 namespace rows_ko_5 {
 constexpr TranslationRow kMenu[] = {
+{"&Journal Board", "ko", "매매일지 보드(&J)"},
 {"&Today's Review", "ko", "오늘의 복기(&T)"},
 {"Trade &Gallery", "ko", "매매 갤러리(&G)"},
 {"&Playbook Tree", "ko", "플레이북 트리(&P)"},

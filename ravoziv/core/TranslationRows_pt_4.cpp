@@ -541,6 +541,7 @@ constexpr TranslationRow kUi[] = {
 {"Yesterday", "pt", "Ontem"},
 {"Auto Desk", "pt", "Auto Desk"},
 {"Sound Lab", "pt", "Laboratório de som"},
+{"SESSION STATS - %1", "pt", "ESTATÍSTICAS DA SESSÃO - %1"},
 };
 constexpr TranslationRow kMenu[] = {
 {"&File", "pt", "&Arquivo"},
@@ -990,7 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Stablecoin &Peg Monitor", "pt", "Monitor de &paridade de stablecoins"},
 {"&Energy Inventories (crude/products/natgas)", "pt", "Estoques de &energia (petróleo/derivados/gás natural)"},
 {"Petroleum &Demand (implied / product supplied)", "pt", "&Demanda de petróleo (implícita / produto fornecido)"},
-{"&Workflow", "pt", "&Fluxo de trabalho"},
 };
 } // namespace rows_pt_4
 extern const TranslationRowSource kTranslationRows_pt_4;

@@ -5,6 +5,7 @@
 namespace quorvane {
 namespace rows_pt_5 {
 constexpr TranslationRow kMenu[] = {
+{"&Workflow", "pt", "&Fluxo de trabalho"},
 {"Veylor &Call-outs (what she called, time and price)", "pt", "&Chamadas da Veylor (o que ela chamou, horário e preço)"},
 {"Morning &Packet (pre-session briefing)", "pt", "&Pacote matinal (briefing pré-sessão)"},
 {"&Market Clock", "pt", "&Relógio do mercado"},

@@ -519,6 +519,7 @@ constexpr TranslationRow kUi[] = {
 {"Yesterday", "zh", "昨天"},
 {"Auto Desk", "zh", "自动工作台"},
 {"Sound Lab", "zh", "声音实验室"},
+{"SESSION STATS - %1", "zh", "时段统计 - %1"},
 };
 constexpr TranslationRow kMenu[] = {
 {"&File", "zh", "文件(&F)"},
@@ -990,7 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Sym&bol Search...", "zh", "品种搜索(&B)..."},
 {"&Timeframe", "zh", "周期(&T)"},
 {"&Lock Price Scale", "zh", "锁定价格刻度(&L)"},
-{"&Reset View", "zh", "重置视图(&R)"},
 };
 } // namespace rows_zh_4
 extern const TranslationRowSource kTranslationRows_zh_4;

@@ -5,6 +5,7 @@
 namespace quorvane {
 namespace rows_zh_5 {
 constexpr TranslationRow kMenu[] = {
+{"&Reset View", "zh", "重置视图(&R)"},
 {"&Journal Board", "zh", "交易日志看板(&J)"},
 {"&Today's Review", "zh", "今日复盘(&T)"},
 {"Trade &Gallery", "zh", "交易图库(&G)"},
