@@ -83,6 +83,14 @@ def row_files(core, code):
 def existing_rows(core, code):
     """kind -> list of (english, translation), in file order, from the locale's row files."""
     rows = {k: [] for k in KINDS}
+    for kind, en, tr in existing_flat(core, code):
+        rows[kind].append((en, tr))
+    return rows
+
+
+def existing_flat(core, code):
+    """(kind, english, translation) of the locale's row files, file after file."""
+    rows = []
     for path in row_files(core, code):
         with open(path, encoding='utf-8') as fh:
             src = ct.strip_comments(fh.read())
@@ -102,7 +110,7 @@ def existing_rows(core, code):
                     if len(cells) == 3:
                         en, cd, tr = (ct.literal_value(c) for c in cells)
                         if en is not None and cd == code and tr is not None:
-                            rows[kind].append((en, tr))
+                            rows.append((kind, en, tr))
     return rows
 
 
@@ -179,9 +187,9 @@ def chunks(rows, size):
         yield rows[i:i + size]
 
 
-def write_locale(core, code, language, merged):
-    """Writes the locale's row files; returns the source object names in order."""
-    flat = [(kind, en, tr) for kind in KINDS for en, tr in merged[kind]]
+def write_locale(core, code, language, flat):
+    """Writes the locale's row files, rows in the given order (new rows last, so the files that
+    hold only older rows stay as they are); returns the source object names in order."""
     per_file = MAX_LINES - HEADER_LINES
     parts = list(chunks(flat, per_file)) or [[]]
     names = []
@@ -265,12 +273,12 @@ def main(argv):
     refused = 0
     elsewhere = rows_elsewhere(core)
     for code, language in LOCALES:
-        merged = existing_rows(core, code)
+        flat = existing_flat(core, code)
         if not args.only or code in args.only:
-            have = {en for kind in KINDS for en, _ in merged[kind]} | elsewhere[code]
+            have = {en for _, en, _ in flat} | elsewhere[code]
             for key, tr in senses.get(code, []):
                 if key not in have:
-                    merged['ui'].append((key, tr))
+                    flat.append(('ui', key, tr))
                     have.add(key)
             for en, tr, path in read_translations(files.get(code, [])):
                 if en in have:
@@ -280,10 +288,10 @@ def main(argv):
                     refused += 1
                     print('%s: refused (%s): %r -> %r' % (os.path.basename(path), why, en, tr), file=sys.stderr)
                     continue
-                merged[kind_of(en, kinds)].append((en, tr))
+                flat.append((kind_of(en, kinds), en, tr))
                 have.add(en)
-        objects += write_locale(core, code, language, merged)
-        print('%s: %s' % (code, ', '.join('%d %s' % (len(merged[k]), k) for k in KINDS)))
+        objects += write_locale(core, code, language, flat)
+        print('%s: %s' % (code, ', '.join('%d %s' % (sum(1 for k, _, _ in flat if k == kind), kind) for kind in KINDS)))
     objects.append('kTranslationRows_vitals')
     write_index(core, objects)
     print('refused rows: %d' % refused)

@@ -210,6 +210,14 @@ class ConverterTest(unittest.TestCase):
             quiet(conv.main, [tsv, '--root', root, '--senses', senses])
             self.assertEqual({f: read(f) for f in conv.row_files(core, 'de')}, before)
 
+            # A later text lands in the last file; the files before it are left as they are.
+            more = write(root, 'in2/de.tsv', 'Later text\tSpäterer Text\n&Later\t&Später\n')
+            quiet(conv.main, [more, '--root', root, '--senses', senses])
+            after = conv.row_files(core, 'de')
+            self.assertEqual(read(after[0]), before[files[0]])
+            self.assertIn('{"Later text", "de", "Späterer Text"},', read(after[-1]))
+            self.assertIn('{"&Later", "de", "&Später"},', read(after[-1]))
+
 
 if __name__ == '__main__':
     unittest.main()
