@@ -33,11 +33,8 @@ MENU_CALLS = ('addMenu', 'addAction', 'mbPlain', 'mbWaiting', 'mbSubMenu', 'addE
               'findEntry')
 SPOKEN_CALLS = ('announceSessionMark', 'speakLine', 'speak', 'say', 'announce', 'sayLine')
 
-# Calls whose strings are never shown: log lines, keys, names, paths.
-DATA_CALLS = ('logFormatted', 'qDebug', 'qWarning', 'qInfo', 'qCritical', 'setObjectName', 'setProperty',
-              'property', 'value', 'setValue', 'contains', 'remove', 'beginGroup', 'fileName', 'filePath',
-              'QSettings', 'QFile', 'QDir', 'QUrl', 'exec', 'prepare', 'bindValue', 'qEnvironmentVariable',
-              'setStyleSheet', 'QColor', 'QFont', 'QRegularExpression', 'insert', 'fromString', 'toString')
+# Only the arguments of the calls above are read: strings passed to log lines, settings, object
+# names, paths and queries never enter the list.
 
 ESCAPES = {'n': '\n', 't': '\t', 'r': '\r', '\\': '\\', '"': '"', "'": "'", '?': '?', '0': '\0', 'a': '\a',
            'b': '\b', 'f': '\f', 'v': '\v'}
