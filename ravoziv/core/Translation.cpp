@@ -205,6 +205,17 @@ const QRegularExpression& numberPattern() {
     return pattern;
 }
 
+// A status line's head and tail around its first separator; false when it has none.
+bool i18nSplitStatus(const QString& text, QString* head, QString* tail) {
+    const QString& sep = statusSeparator();
+    const qsizetype at = text.indexOf(sep);
+    if (at < 0)
+        return false;
+    *head = text.left(at);
+    *tail = text.mid(at + sep.size());
+    return true;
+}
+
 // The text with its first number replaced by "%1", the form numbered rows are keyed by; empty
 // when the text holds no number.
 QString i18nNumberedPattern(const QString& text, QString* number) {
@@ -382,11 +393,10 @@ QString trStatus(const QString& english) {
     if (!whole.isEmpty())
         return whole;
     const QString& sep = statusSeparator();
-    const qsizetype at = english.indexOf(sep);
-    if (at < 0)
+    QString head;
+    QString tail;
+    if (!i18nSplitStatus(english, &head, &tail))
         return english;
-    const QString head = english.left(at);
-    const QString tail = english.mid(at + sep.size());
     QString tailTr = trProbe(tail);
     if (tailTr.isEmpty())
         tailTr = tail;
@@ -442,11 +452,10 @@ bool hasTranslationRow(const QString& english) {
     if (splitBracketed(english, &inner))
         return i18nCoveredNumbered(inner);
     const QString& sep = statusSeparator();
-    const qsizetype at = english.indexOf(sep);
-    if (at < 0)
+    QString head;
+    QString tail;
+    if (!i18nSplitStatus(english, &head, &tail))
         return false;
-    const QString head = english.left(at);
-    const QString tail = english.mid(at + sep.size());
     return (i18nCoveredAsIs(head + sep + QStringLiteral("%1")) || i18nCoveredNumbered(head)) &&
            i18nCoveredNumbered(tail);
 }
