@@ -117,6 +117,7 @@ void runStartupServices(QApplication* app) {
         importPlatformCrashReports();
     const FontRegistration fonts = registerApplicationFonts();
     QApplication::setFont(buildApplicationFont(fonts.b612Available, uiTextScale(), currentLocale()));
+    applyLocaleShaping(); // the stored language's reading direction
 }
 
 bool runFirstRunServices(QApplication* app) {

@@ -8,6 +8,7 @@
 #include "chart/ChartTheme.h"
 #include "chart/ChartThemeSettings.h"
 #include "core/PreferenceReaders.h"
+#include "core/Translation.h"
 #include "core/Theme.h"
 #include "data/FeedReceivers.h"
 #include "data/LiveChartFetcher.h"
@@ -171,10 +172,9 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
                              t->orderMoved(*orderHost, symbol);
                      });
 
-    dock->setWindowTitle(panelSymTitle(QStringLiteral("Chart"), chart->symbol()));
-    QObject::connect(chart, &ChartCanvasV3::symbolChanged, dock, [dock](const QString& symbol) {
-        dock->setWindowTitle(panelSymTitle(QStringLiteral("Chart"), symbol));
-    });
+    dock->setWindowTitle(panelSymTitle(tr_("Chart"), chart->symbol()));
+    QObject::connect(chart, &ChartCanvasV3::symbolChanged, dock,
+                     [dock](const QString& symbol) { dock->setWindowTitle(panelSymTitle(tr_("Chart"), symbol)); });
 
     // A study line asks for its settings: the dialog writes each change to the chart at once.
     QObject::connect(chart, &ChartCanvasV3::studyConfigRequested, chart, [chart](quint64 id, const QPoint&) {

@@ -70,6 +70,8 @@ int localeIndex(const QString& code) {
 struct BuiltTables {
     std::array<std::once_flag, kLocaleCount> once;
     std::array<Table, kLocaleCount> tables;
+    std::array<std::once_flag, kLocaleCount> keptOnce;
+    std::array<QSet<QString>, kLocaleCount> kept;
 };
 
 BuiltTables& builtTables() {
@@ -111,6 +113,16 @@ const Table* tableForIndex(int index) {
 }
 
 const Table* tableFor(const QString& code) { return tableForIndex(localeIndex(code)); }
+
+// Built beside the table, on the first coverage question only: the lookup never needs it.
+const QSet<QString>* keptForIndex(int index) {
+    if (index <= 0 || index >= kLocaleCount || overrideTablesRef() != nullptr)
+        return nullptr;
+    BuiltTables& built = builtTables();
+    std::call_once(built.keptOnce[index],
+                   [&] { built.kept[index] = keptEnglishRows(QString::fromLatin1(kLocales[index].code)); });
+    return &built.kept[index];
+}
 
 // Everything below is touched only on the miss path of a lookup; one mutex keeps it sound
 // when a worker thread formats a text while the GUI thread registers headings.
@@ -191,6 +203,29 @@ const QString& statusSeparator() {
 const QRegularExpression& numberPattern() {
     static const QRegularExpression pattern(QStringLiteral("\\d[\\d,.]*"));
     return pattern;
+}
+
+// A status line's head and tail around its first separator; false when it has none.
+bool i18nSplitStatus(const QString& text, QString* head, QString* tail) {
+    const QString& sep = statusSeparator();
+    const qsizetype at = text.indexOf(sep);
+    if (at < 0)
+        return false;
+    *head = text.left(at);
+    *tail = text.mid(at + sep.size());
+    return true;
+}
+
+// The text with its first number replaced by "%1", the form numbered rows are keyed by; empty
+// when the text holds no number.
+QString i18nNumberedPattern(const QString& text, QString* number) {
+    const QRegularExpressionMatch match = numberPattern().match(text);
+    if (!match.hasMatch())
+        return {};
+    if (number)
+        *number = match.captured();
+    QString pattern = text;
+    return pattern.replace(match.capturedStart(), match.capturedLength(), QStringLiteral("%1"));
 }
 
 // The table of the current locale without taking the lock once the locale is known.
@@ -295,6 +330,10 @@ bool localeNeedsShaping(const QString& code) { return code == QLatin1String("ar"
 void applyLocaleShaping() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
         return;
+    // Arabic reads right to left: Qt mirrors layouts, menus and dock areas by itself.
+    const Qt::LayoutDirection direction = localeNeedsShaping(currentLocale()) ? Qt::RightToLeft : Qt::LeftToRight;
+    if (QApplication::layoutDirection() != direction)
+        QApplication::setLayoutDirection(direction);
     QFont font = QApplication::font();
     // Only Arabic needs complex shaping; skipping it elsewhere makes text layout cheaper.
     const auto wanted = localeNeedsShaping(currentLocale()) ? QFont::PreferDefault : QFont::PreferNoShaping;
@@ -317,7 +356,8 @@ QString tr_(const QString& english) {
     // Callers routinely pass texts that were already translated.
     if (translatedValues(*table).contains(english))
         return english;
-    if (!english.isEmpty() && missSwitchOn())
+    // A row kept in English on purpose is no miss.
+    if (!english.isEmpty() && missSwitchOn() && !isKeptEnglish(english))
         noteMiss(english);
     return english;
 }
@@ -338,15 +378,14 @@ QString trNumbered(const QString& english) {
     const QString whole = trProbe(english);
     if (!whole.isEmpty())
         return whole;
-    const QRegularExpressionMatch match = numberPattern().match(english);
-    if (!match.hasMatch())
+    QString number;
+    const QString pattern = i18nNumberedPattern(english, &number);
+    if (pattern.isEmpty())
         return english;
-    QString pattern = english;
-    pattern.replace(match.capturedStart(), match.capturedLength(), QStringLiteral("%1"));
     QString translated = trProbe(pattern);
     if (translated.isEmpty())
         return english;
-    return translated.replace(QStringLiteral("%1"), match.captured());
+    return translated.replace(QStringLiteral("%1"), number);
 }
 
 QString trStatus(const QString& english) {
@@ -354,11 +393,10 @@ QString trStatus(const QString& english) {
     if (!whole.isEmpty())
         return whole;
     const QString& sep = statusSeparator();
-    const qsizetype at = english.indexOf(sep);
-    if (at < 0)
+    QString head;
+    QString tail;
+    if (!i18nSplitStatus(english, &head, &tail))
         return english;
-    const QString head = english.left(at);
-    const QString tail = english.mid(at + sep.size());
     QString tailTr = trProbe(tail);
     if (tailTr.isEmpty())
         tailTr = tail;
@@ -376,6 +414,50 @@ QString trSense(const QString& word, const QString& senseKey) {
         return word;
     const QString sensed = trProbe(senseKey);
     return sensed.isEmpty() ? tr_(word) : sensed;
+}
+
+bool isKeptEnglish(const QString& english) {
+    const QSet<QString>* kept = keptForIndex(localeIndex(currentLocale()));
+    return kept != nullptr && kept->contains(english);
+}
+
+namespace {
+
+bool i18nHasLetters(const QString& text) {
+    for (const QChar ch : text)
+        if (ch.isLetter())
+            return true;
+    return false;
+}
+
+bool i18nCoveredAsIs(const QString& text) {
+    return !i18nHasLetters(text) || !trProbe(text).isEmpty() || isKeptEnglish(text);
+}
+
+bool i18nCoveredNumbered(const QString& text) {
+    if (i18nCoveredAsIs(text))
+        return true;
+    const QString pattern = i18nNumberedPattern(text, nullptr);
+    return !pattern.isEmpty() && i18nCoveredAsIs(pattern);
+}
+
+} // namespace
+
+bool hasTranslationRow(const QString& english) {
+    if (currentTable() == nullptr)
+        return true; // English needs no rows
+    if (i18nCoveredNumbered(english))
+        return true;
+    QString inner;
+    if (splitBracketed(english, &inner))
+        return i18nCoveredNumbered(inner);
+    const QString& sep = statusSeparator();
+    QString head;
+    QString tail;
+    if (!i18nSplitStatus(english, &head, &tail))
+        return false;
+    return (i18nCoveredAsIs(head + sep + QStringLiteral("%1")) || i18nCoveredNumbered(head)) &&
+           i18nCoveredNumbered(tail);
 }
 
 QString englishFor(const QString& translated) {

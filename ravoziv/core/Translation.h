@@ -33,6 +33,12 @@ QString trNumbered(const QString& english);
 QString trStatus(const QString& english);
 QString trSense(const QString& word, const QString& senseKey);
 QString englishFor(const QString& translated);
+// Whether the current locale has a row for the text as the lookup resolves it: the text itself,
+// a row kept in English on purpose, the numbered pattern, the status head and tail, the inner
+// text of a bracketed caption. A text without letters needs none.
+bool hasTranslationRow(const QString& english);
+// A UI or menu row of the current locale whose translation equals its English.
+bool isKeptEnglish(const QString& english);
 const QSet<QString>& translatedValues(const QHash<QString, QString>& table);
 void registerHeadingTitle(const QString& heading, const QString& title);
 

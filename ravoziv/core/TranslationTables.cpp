@@ -8,29 +8,15 @@
 
 namespace quorvane {
 
-// Data files, one per locale plus the panel titles and the onboarding pairs.
-extern const TranslationRowSource kTranslationRows_es;
-extern const TranslationRowSource kTranslationRows_zh;
-extern const TranslationRowSource kTranslationRows_ko;
-extern const TranslationRowSource kTranslationRows_de;
-extern const TranslationRowSource kTranslationRows_fr;
-extern const TranslationRowSource kTranslationRows_ja;
-extern const TranslationRowSource kTranslationRows_pt;
-extern const TranslationRowSource kTranslationRows_it;
-extern const TranslationRowSource kTranslationRows_ar;
-extern const TranslationRowSource kTranslationRows_vitals;
+// The per-locale row files and the vitals rows, listed by the converter that writes them.
+std::span<const TranslationRowSource* const> compiledTranslationRowSources();
+// The panel titles and the onboarding pairs.
 extern const PanelTitleSets kPanelTitleRows;
 extern const std::span<const TranslationPair> kOnboardingPairs_es;
 extern const std::span<const TranslationPair> kOnboardingPairs_zh;
 extern const std::span<const TranslationPair> kOnboardingPairs_ko;
 
 namespace {
-
-constexpr const TranslationRowSource* kSources[] = {
-    &kTranslationRows_es, &kTranslationRows_zh, &kTranslationRows_ko, &kTranslationRows_de, &kTranslationRows_fr,
-    &kTranslationRows_ja, &kTranslationRows_pt, &kTranslationRows_it, &kTranslationRows_ar,
-    &kTranslationRows_vitals,
-};
 
 const i18n_testing::RowFixture*& rowFixture() {
     static const i18n_testing::RowFixture* fixture = nullptr;
@@ -126,7 +112,7 @@ QString stripTrailingParenthetical(const QString& text) {
 std::span<const TranslationRowSource* const> translationRowSources() {
     if (const auto* fixture = rowFixture())
         return fixture->sources;
-    return kSources;
+    return compiledTranslationRowSources();
 }
 
 const PanelTitleSets& panelTitleRows() {
@@ -167,6 +153,18 @@ QHash<QString, QString> uiStringTable(const QString& code) {
 
 QHash<QString, QString> menuStringTable(const QString& code) {
     return rowsOfCode(&TranslationRowSource::menu, code, false);
+}
+
+QSet<QString> keptEnglishRows(const QString& code) {
+    QSet<QString> kept;
+    const QByteArray codeBytes = code.toUtf8();
+    for (const TranslationRowSource* source : translationRowSources())
+        for (const auto& rows : {source->ui, source->menu})
+            for (const TranslationRow& row : rows)
+                if (row.code != nullptr && codeBytes == row.code && row.english != nullptr &&
+                    !isEmptyCell(row.translation) && std::strcmp(row.english, row.translation) == 0)
+                    kept.insert(QString::fromUtf8(row.english));
+    return kept;
 }
 
 QHash<QString, QString> panelTitleTable(const QString& code) {

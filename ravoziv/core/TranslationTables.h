@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <span>
@@ -54,6 +55,9 @@ QHash<QString, QString> spokenLineTable(const QString& code);
 QHash<QString, QString> uiStringTable(const QString& code);
 QHash<QString, QString> menuStringTable(const QString& code);
 QHash<QString, QString> panelTitleTable(const QString& code);
+// UI and menu rows of the code whose translation is their English on purpose (data, "VWAP"):
+// the tables leave them out, the coverage counts them as translated.
+QSet<QString> keptEnglishRows(const QString& code);
 QHash<QString, QString> makeEs();
 QHash<QString, QString> makeZh();
 QHash<QString, QString> makeKo();

@@ -38,6 +38,10 @@ bool translateRemembered(QObject* object, const char* property, const QString& c
     return true;
 }
 
+// The docking library's title labels keep their own copy of the text, which sizes the tab and
+// comes back on the next resize: a text set on them as a plain label is cut off, then lost.
+bool isDockTitleLabel(const QWidget* widget) { return widget->inherits("ads::CElidingLabel"); }
+
 void setShownText(QWidget* widget, const QString& text) {
     if (auto* label = qobject_cast<QLabel*>(widget))
         label->setText(text);
@@ -50,6 +54,8 @@ void translateOne(QWidget* w) {
     const QString sensed = sensedText(w);
     if (!sensed.isEmpty()) {
         setShownText(w, sensed);
+    } else if (isDockTitleLabel(w)) {
+        // Translated through its dock's title, never by hand.
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         const bool pixmap = !label->pixmap().isNull();
         if (!pixmap && label->textFormat() != Qt::RichText &&
@@ -131,6 +137,8 @@ void relocaliseWidget(QWidget* widget) {
     const QString sensed = sensedText(widget);
     if (!sensed.isEmpty()) {
         setShownText(widget, sensed);
+    } else if (isDockTitleLabel(widget)) {
+        // Translated through its dock's title, never by hand.
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         apply(label->text(), [label](const QString& t) { label->setText(t); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

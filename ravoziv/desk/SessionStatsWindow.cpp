@@ -143,8 +143,9 @@ void SessionStatsWindow::paintEvent(QPaintEvent*) {
         status = s.text;
         statusColour = s.colour;
     }
-    const int h = dense::panelHeader(p, W, QStringLiteral("SESSION STATS - %1").arg(m_symbol), status, statusColour,
-                                     QString(), false);
+    // The symbol is data: only the words around it are translated.
+    const int h = dense::panelHeader(p, W, tr_("SESSION STATS - %1").arg(m_symbol), status, statusColour, QString(),
+                                     true);
     if (m_rows.empty()) {
         dense::honestEmpty(p, QRect(16, h, W - 32, H - h),
                            elapsed <= 12000

@@ -251,8 +251,10 @@ TEST_F(TrFixture, ShapingFollowsTheLocale) {
     const QFont saved = QApplication::font();
     setCurrentLocale(QStringLiteral("ar"));
     EXPECT_EQ(QApplication::font().styleStrategy(), QFont::PreferDefault);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     setCurrentLocale(QStringLiteral("es"));
     EXPECT_EQ(QApplication::font().styleStrategy(), QFont::PreferNoShaping);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
     setCurrentLocale(QStringLiteral("zz"));
     EXPECT_EQ(QApplication::font().styleStrategy(), QFont::PreferNoShaping);
     EXPECT_TRUE(localeNeedsShaping(QStringLiteral("ar")));

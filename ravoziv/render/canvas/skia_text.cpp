@@ -30,11 +30,12 @@ struct Slot {
     std::once_flag once;
     sk_sp<SkTypeface> face;
 };
-Slot g_default, g_monoRegular, g_monoBold, g_ladderRegular, g_ladderBold;
+Slot g_default, g_monoRegular, g_monoBold, g_ladderRegular, g_ladderBold, g_arabicRegular, g_arabicBold;
 
 // Released with the application object, before the font database goes.
 void releaseSlots() {
-    for (Slot* s : {&g_default, &g_monoRegular, &g_monoBold, &g_ladderRegular, &g_ladderBold})
+    for (Slot* s :
+         {&g_default, &g_monoRegular, &g_monoBold, &g_ladderRegular, &g_ladderBold, &g_arabicRegular, &g_arabicBold})
         s->face.reset();
 }
 void registerRelease() {
@@ -110,14 +111,26 @@ SkTypeface* cjkFace(int slot) {
                 qAddPostRoutine(releaseCjk);
         });
         sk_sp<SkTypeface> face = fromResource(QString::fromStdString(g_cjkPaths[size_t(slot)]));
+        // Without the compiled-in faces, the installed Noto CJK family draws the text rather than
+        // empty boxes.
+        if (!face) {
+            const SkFontStyle style = slot % 2 ? SkFontStyle::Bold() : SkFontStyle::Normal();
+            face = slot < 2 ? firstFamily({"Noto Sans CJK SC", "Noto Sans CJK JP", "Droid Sans Fallback"}, style)
+                            : firstFamily({"Noto Sans CJK KR", "Noto Sans CJK SC", "Droid Sans Fallback"}, style);
+        }
         g_cjk[slot].store(face.release(), std::memory_order_release);
     });
     return g_cjk[slot].load(std::memory_order_acquire);
 }
 
-enum class Script { None, Cjk, Korean };
+enum class Script { None, Cjk, Korean, Arabic };
 
-Script scanCjk(const char* text) {
+// Arabic letters, in logical order or as the presentation forms shaping leaves.
+bool isArabicCodePoint(char32_t cp) {
+    return (cp >= 0x0600 && cp <= 0x06FF) || (cp >= 0xFB50 && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF);
+}
+
+Script scanCjk(const char* text, char32_t* firstArabic = nullptr) {
     Script script = Script::None;
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     for (size_t i = 0; s[i];) {
@@ -129,12 +142,34 @@ Script scanCjk(const char* text) {
                 return Script::Korean;
             if ((b >= 0xE3 && b <= 0xE9) || (cp >= 0xF900 && cp <= 0xFAFF))
                 script = Script::Cjk;
+            else if (script == Script::None && isArabicCodePoint(cp)) {
+                script = Script::Arabic;
+                if (firstArabic)
+                    *firstArabic = cp;
+            }
             i += 3;
+            continue;
+        }
+        if (b >= 0xD8 && b <= 0xDB && s[i + 1]) {
+            if (script == Script::None) {
+                script = Script::Arabic;
+                if (firstArabic)
+                    *firstArabic = (char32_t(b & 0x1F) << 6) | char32_t(s[i + 1] & 0x3F);
+            }
+            i += 2;
             continue;
         }
         ++i;
     }
     return script;
+}
+
+// A face that holds the Arabic letters and their presentation forms.
+const sk_sp<SkTypeface>& arabicFace(bool bold) {
+    return fill(bold ? g_arabicBold : g_arabicRegular, [bold] {
+        return firstFamily({"DejaVu Sans", "Noto Sans Arabic", "Noto Naskh Arabic", "Arial", "Tahoma"},
+                           bold ? SkFontStyle::Bold() : SkFontStyle::Normal());
+    });
 }
 
 // ---- per-thread caches ----
@@ -241,15 +276,29 @@ sk_sp<SkTypeface> monoTypefaceCrisp(bool bold) {
 SkFont cjkFontFor(const SkFont& font, const char* text) {
     if (!text || !*text)
         return font;
-    const Script script = scanCjk(text);
+    char32_t firstArabic = 0;
+    const Script script = scanCjk(text, &firstArabic);
     if (script == Script::None)
         return font;
     const bool bold = font.getTypeface() && font.getTypeface()->fontStyle().weight() >= 600;
+    if (script == Script::Arabic) {
+        // Only a face without the letters is replaced: one that has them keeps drawing.
+        if (font.getTypeface() && faceDraws(*font.getTypeface(), firstArabic))
+            return font;
+        SkFont copy = font;
+        if (const sk_sp<SkTypeface>& face = arabicFace(bold))
+            copy.setTypeface(face);
+        return copy;
+    }
     const int slot = 2 * (script == Script::Korean ? 1 : 0) + (bold ? 1 : 0);
     SkFont copy = font;
     if (SkTypeface* face = cjkFace(slot))
         copy.setTypeface(sk_ref_sp(face));
     return copy;
+}
+
+bool faceDraws(const SkTypeface& face, char32_t codePoint) {
+    return face.rawFontForThread(12.f, SkFontHinting::kNormal).supportsCharacter(uint(codePoint));
 }
 
 std::string skiaVisual(const char* text) {

@@ -25,8 +25,11 @@ bool useLadderFace();
 bool ladderFaceFor(const char* monoFontValue);
 
 // A copy of `font`, its face replaced by a CJK face when the text holds Hangul (Korean) or
-// Han/kana (Simplified Chinese) and that face is available.
+// Han/kana (Simplified Chinese) and that face is available, or by an Arabic face when the text
+// holds Arabic letters (shaped or not) that the font's own face cannot draw.
 SkFont cjkFontFor(const SkFont& font, const char* text);
+// Whether the face has a glyph of its own for the character.
+bool faceDraws(const SkTypeface& face, char32_t codePoint);
 // The bytes to draw for a label: shaped and reordered when it holds Arabic.
 std::string skiaVisual(const char* text);
 // Draws a label with its baseline starting at (x, y), shaping each distinct label once per

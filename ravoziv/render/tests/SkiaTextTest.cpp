@@ -105,6 +105,39 @@ TEST(SkiaText, CjkSubstitution) {
     EXPECT_EQ(cjkFontFor(SkFont(regular, 10), nullptr).getTypeface(), regular.get());
 }
 
+TEST(SkiaText, ArabicTakesAFaceThatHoldsItsLetters) {
+    const sk_sp<SkTypeface> mono = monoTypeface();
+    ASSERT_TRUE(mono);
+    if (faceDraws(*mono, 0xFE8D))
+        GTEST_SKIP() << "the monospaced face has Arabic letters itself";
+    const std::string shaped = skiaVisual("\xD8\xA7\xD9\x84\xD8\xAC\xD9\x84\xD8\xB3\xD8\xA9"); // the session
+    const struct {
+        const char* label;
+        const char* text;
+        bool replaced;
+    } cases[] = {
+        {"letters in logical order", "\xD8\xA7\xD9\x84\xD8\xAC\xD9\x84\xD8\xB3\xD8\xA9", true},
+        {"presentation forms after shaping", shaped.c_str(), true},
+        {"Latin and digits", "ES 4511.75", false},
+    };
+    for (const auto& c : cases) {
+        SkFont font(mono, 11);
+        const SkFont out = cjkFontFor(font, c.text);
+        EXPECT_EQ(out.getSize(), 11) << c.label;
+        if (!c.replaced) {
+            EXPECT_EQ(out.getTypeface(), mono.get()) << c.label;
+            continue;
+        }
+        ASSERT_TRUE(out.getTypeface()) << c.label;
+        EXPECT_TRUE(faceDraws(*out.getTypeface(), 0xFE8D)) << c.label << ": no glyph for alef";
+        EXPECT_TRUE(faceDraws(*out.getTypeface(), 0x0627)) << c.label;
+    }
+    // A face that has the letters keeps drawing them.
+    const sk_sp<SkTypeface> dejaVuFace = dejaVu(400);
+    if (dejaVuFace && faceDraws(*dejaVuFace, 0x0627))
+        EXPECT_EQ(cjkFontFor(SkFont(dejaVuFace, 10), shaped.c_str()).getTypeface(), dejaVuFace.get());
+}
+
 TEST(SkiaText, EachLabelIsShapedOncePerFontAndEdgingSharesBlobs) {
     sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(200, 40));
     SkCanvas* c = surface->getCanvas();

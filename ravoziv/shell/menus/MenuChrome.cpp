@@ -293,16 +293,19 @@ bool writeMenuDump(QMenuBar* bar, const QString& path) {
             continue;
         const QString source = action->property("i18nEnglish").toString();
         const QString shown = action->text();
-        (shown == source ? english : translated)++;
+        // A row that keeps the English on purpose ("VWAP", a symbol) is a translation too.
+        const bool stillEnglish = shown == source && !isKeptEnglish(source);
+        (stillEnglish ? english : translated)++;
         const QString menu = mcMenuName(action);
-        const char* status = mcPoisoned(source) ? "POISONED-KEY" : (shown == source ? "UNTRANSLATED" : "ok");
+        const char* status = mcPoisoned(source) ? "POISONED-KEY" : (stillEnglish ? "UNTRANSLATED" : "ok");
         out << source << '\t' << shown << '\t' << status << '\t' << menu << '\n';
         if (const QVariant tip = action->property("i18nToolTip"); tip.isValid()) {
             const QString tipSource = tip.toString();
             const QString tipShown = action->toolTip();
-            (tipShown == tipSource ? english : translated)++;
-            out << tipSource << '\t' << tipShown << '\t' << (tipShown == tipSource ? "UNTRANSLATED" : "ok") << '\t'
-                << menu << " [tooltip]\n";
+            const bool tipEnglish = tipShown == tipSource && !isKeptEnglish(tipSource);
+            (tipEnglish ? english : translated)++;
+            out << tipSource << '\t' << tipShown << '\t' << (tipEnglish ? "UNTRANSLATED" : "ok") << '\t' << menu
+                << " [tooltip]\n";
         }
     }
     out << "# menu strings translated: " << translated << "  still english: " << english << "\n";
@@ -325,9 +328,9 @@ bool writeWidgetDump(const QString& path) {
         if (text.isEmpty() || text.size() > 240 || written.contains(text))
             return;
         written.insert(text);
-        const char* status = !englishFor(text).isEmpty() ? "ok"
-                             : !trProbe(text).isEmpty()  ? "STRANDED"
-                                                         : "NOT-IN-CATALOGUE";
+        const char* status = !englishFor(text).isEmpty() || isKeptEnglish(text) ? "ok"
+                             : !trProbe(text).isEmpty()                         ? "STRANDED"
+                                                                                : "NOT-IN-CATALOGUE";
         (qstrcmp(status, "ok") == 0 ? ok : missing)++;
         out << text << '\t' << kind << '\t' << status << '\n';
     };

@@ -11,6 +11,7 @@
 #include <DockWidget.h>
 
 #include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
 
 namespace quorvane::menus {
 namespace {
@@ -71,8 +72,13 @@ void retranslateDockTitles(QWidget* root) {
             docks.insert(dock);
     for (ads::CDockWidget* dock : docks) {
         const QVariant english = dock->property("i18nEnglish");
-        if (english.isValid() && !english.toString().isEmpty())
+        if (english.isValid() && !english.toString().isEmpty()) {
             dock->setWindowTitle(tr_(english.toString()));
+            continue;
+        }
+        // A title built at run time ("Chart · ES") is put into the new language where a row has it.
+        if (const QString shown = relocalisedText(dock->windowTitle()); !shown.isEmpty())
+            dock->setWindowTitle(shown);
     }
 }
 

@@ -541,6 +541,45 @@ TEST_F(MenuBarTest, DumpMarksEnglishPoisonedKeysAndSkipsLongTexts) {
     EXPECT_TRUE(text.contains(QStringLiteral("Orders\tlabel\t")));
 }
 
+TEST_F(MenuBarTest, DumpCountsRowsKeptInEnglishAsTranslated) {
+    setCurrentLocale(QStringLiteral("de"));
+    ASSERT_TRUE(isKeptEnglish(QStringLiteral("&Chart"))) << "German keeps the chart menu's English";
+    auto w = window();
+    const QString path = sandbox.path(QStringLiteral("menus-de.tsv"));
+    ASSERT_TRUE(menus::writeMenuDump(w->menuBar(), path));
+    const QStringList lines = QString::fromUtf8(testkit::Sandbox::readFile(path)).split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral("in locale: de")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("&Chart\t&Chart\tok\t(menubar)")));
+    int translated = 0;
+    int english = 0;
+    for (const QString& line : lines) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        ASSERT_GE(fields.size(), 3);
+        if (fields[2] == QLatin1String("UNTRANSLATED")) {
+            ++english;
+            EXPECT_FALSE(isKeptEnglish(fields[0])) << line.toStdString();
+        } else {
+            ++translated;
+        }
+    }
+    EXPECT_GT(translated, 500);
+    EXPECT_TRUE(
+        lines.at(lines.size() - 2)
+            .startsWith(
+                QStringLiteral("# menu strings translated: %1  still english: %2").arg(translated).arg(english)));
+
+    // A widget showing a kept text is translated, not missing from the catalogue.
+    QLabel kept(QStringLiteral("Chart"));
+    kept.show();
+    ASSERT_TRUE(isKeptEnglish(QStringLiteral("Chart")));
+    const QString widgets = sandbox.path(QStringLiteral("menus-de.tsv.widgets.tsv"));
+    ASSERT_TRUE(menus::writeWidgetDump(widgets));
+    EXPECT_TRUE(
+        QString::fromUtf8(testkit::Sandbox::readFile(widgets)).contains(QStringLiteral("\nChart\tlabel\tok\n")));
+}
+
 } // namespace
 
 #include "MenuBarTest.moc"

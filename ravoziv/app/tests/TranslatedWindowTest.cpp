@@ -1,0 +1,245 @@
+// The full window in every language: each menu entry's English text and tips have a row in all
+// nine locales, and the window drawn in German, Japanese and Arabic carries its translated menu
+// titles whole (ink present, nothing cut off), Arabic shaped and mirrored right to left.
+#include "app/Subsystems.h"
+#include "core/Translation.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+#include "shell/menus/MenuChrome.h"
+
+#include "TerminalWorld.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTest>
+
+#include <DockWidget.h>
+#include <DockWidgetTab.h>
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+const char* const kNineLocales[] = {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"};
+
+class TranslatedWindowTest : public testkit::TerminalFixture {
+protected:
+    void TearDown() override {
+        setCurrentLocale(QStringLiteral("en"));
+        testkit::TerminalFixture::TearDown();
+    }
+};
+
+// The English sources the window's menu entries carry, with where each was seen.
+QHash<QString, QString> menuSources(QMenuBar* bar) {
+    QHash<QString, QString> sources;
+    QList<QAction*> actions = bar->actions();
+    actions += bar->findChildren<QAction*>();
+    for (QAction* a : std::as_const(actions)) {
+        if (a->isSeparator() || a->property("i18nDynamic").toBool())
+            continue;
+        const QString english = a->property("i18nEnglish").toString();
+        for (const char* property : {"i18nEnglish", "i18nToolTip", "i18nTip"}) {
+            const QString text = a->property(property).toString();
+            if (!text.isEmpty() && !sources.contains(text))
+                sources.insert(text, english + QStringLiteral(" [") + QLatin1String(property) + QLatin1Char(']'));
+        }
+    }
+    return sources;
+}
+
+TEST_F(TranslatedWindowTest, EveryMenuEntryAndTipHasARowInEveryLocale) {
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    MainShellWindow window(&core, nullptr, false);
+    const QHash<QString, QString> sources = menuSources(window.menuBar());
+    ASSERT_GT(sources.size(), 500);
+    QStringList report;
+    for (const char* code : kNineLocales) {
+        setCurrentLocale(QString::fromLatin1(code));
+        QStringList missing;
+        for (auto it = sources.cbegin(); it != sources.cend(); ++it)
+            if (!hasTranslationRow(it.key()))
+                missing << QStringLiteral("    ") +
+                               QString(it.key()).replace(QLatin1Char('\n'), QStringLiteral("\\n")) +
+                               QStringLiteral("    (") + it.value() + QLatin1Char(')');
+        missing.sort();
+        if (!missing.isEmpty())
+            report << QStringLiteral("%1: %2 of %3 menu texts without a row\n%4")
+                          .arg(QLatin1String(code))
+                          .arg(missing.size())
+                          .arg(sources.size())
+                          .arg(missing.mid(0, 30).join(QLatin1Char('\n')));
+    }
+    EXPECT_TRUE(report.isEmpty()) << report.join(QLatin1Char('\n')).toStdString();
+}
+
+// Pixels of a rectangle that stand out from its most common colour: the strokes of its text.
+int inkIn(const QImage& image, const QRect& rect) {
+    QHash<QRgb, int> counts;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    const int bg = qGray(background);
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ink += std::abs(qGray(image.pixel(x, y)) - bg) > 60;
+    return ink;
+}
+
+QString plainTitle(QString text) {
+    text.replace(QLatin1String("&&"), QString(QChar(1)));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(1), QLatin1Char('&'));
+    return text;
+}
+
+struct TitleShot {
+    QString shown;
+    QRect box; // in window coordinates
+    int ink = 0;
+    int needed = 0; // width the title's text takes in the bar's font
+};
+
+std::vector<TitleShot> topTitles(MainShellWindow& window, const QImage& image) {
+    std::vector<TitleShot> titles;
+    QMenuBar* bar = window.menuBar();
+    const QFontMetrics metrics(bar->font());
+    for (QAction* a : bar->actions()) {
+        if (!a->isVisible() || a->isSeparator())
+            continue;
+        TitleShot t;
+        t.shown = a->text();
+        const QRect inBar = bar->actionGeometry(a);
+        t.box = QRect(bar->mapTo(&window, inBar.topLeft()), inBar.size());
+        t.ink = inBar.isEmpty() ? 0 : inkIn(image, t.box);
+        t.needed = metrics.horizontalAdvance(plainTitle(t.shown));
+        titles.push_back(t);
+    }
+    return titles;
+}
+
+QImage shoot(MainShellWindow& window, const QString& dir, const QString& name) {
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    QTest::qWait(50);
+    QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    image.save(QDir(dir).filePath(name));
+    return image;
+}
+
+struct WindowShot {
+    QImage image;
+    std::vector<TitleShot> titles;
+    QRect bar;
+    bool rightToLeft = false;
+    QStringList cutTabs; // dock tabs whose title does not fit and is not elided
+    int tabs = 0;
+};
+
+void checkDockTabs(MainShellWindow& window, WindowShot& shot) {
+    for (ads::CDockWidget* dock : window.findChildren<ads::CDockWidget*>()) {
+        ads::CDockWidgetTab* tab = dock->tabWidget();
+        if (!tab || !tab->isVisible())
+            continue;
+        for (QLabel* label : tab->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            ++shot.tabs;
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            if (label->width() < needed && !label->text().contains(QChar(0x2026)))
+                shot.cutTabs << QStringLiteral("%1 (%2 of %3 px)").arg(label->text()).arg(label->width()).arg(needed);
+        }
+    }
+}
+
+// The full window built in the locale, as a trader who picked the language and restarted sees it.
+WindowShot shootWindow(AppCore& core, const QString& code, const QString& dir) {
+    setCurrentLocale(code);
+    MainShellWindow window(&core, nullptr, false);
+    window.resize(1600, 900);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    WindowShot shot;
+    shot.image = shoot(window, dir, QStringLiteral("main-%1.png").arg(code));
+    shot.titles = topTitles(window, shot.image);
+    shot.bar = QRect(window.menuBar()->mapTo(&window, QPoint(0, 0)), window.menuBar()->size());
+    shot.rightToLeft = window.isRightToLeft();
+    checkDockTabs(window, shot);
+    return shot;
+}
+
+TEST_F(TranslatedWindowTest, MainWindowInGermanJapaneseAndArabicShowsWholeTranslatedTitles) {
+    const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR", sandbox.path(QStringLiteral("shots")));
+    QDir().mkpath(dir);
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+
+    const WindowShot en = shootWindow(core, QStringLiteral("en"), dir);
+    ASSERT_GE(en.titles.size(), 10u);
+    EXPECT_FALSE(en.rightToLeft);
+    EXPECT_LT(en.titles[0].box.center().x(), en.titles[1].box.center().x()) << "English reads left to right";
+
+    for (const char* code : {"de", "ja", "ar"}) {
+        SCOPED_TRACE(code);
+        const WindowShot shot = shootWindow(core, QString::fromLatin1(code), dir);
+        ASSERT_EQ(shot.titles.size(), en.titles.size()) << "every top-level title is still in the bar";
+        EXPECT_GT(shot.tabs, 2);
+        EXPECT_TRUE(shot.cutTabs.isEmpty())
+            << "dock titles cut off: " << shot.cutTabs.join(QStringLiteral(", ")).toStdString();
+        for (size_t i = 0; i < shot.titles.size(); ++i) {
+            const TitleShot& t = shot.titles[i];
+            SCOPED_TRACE(t.shown.toStdString());
+            EXPECT_FALSE(t.box.isEmpty()) << "the title went into the overflow";
+            EXPECT_TRUE(shot.bar.contains(t.box)) << "the title runs out of the bar";
+            EXPECT_GE(t.box.width(), t.needed) << "the title is cut off";
+            EXPECT_GT(t.ink, 15) << "no text drawn";
+            // Only a title whose row keeps the English on purpose reads as in English.
+            setCurrentLocale(QString::fromLatin1(code));
+            if (!isKeptEnglish(en.titles[i].shown))
+                EXPECT_TRUE(t.shown != en.titles[i].shown) << "the title is not translated";
+        }
+        // The menu bar is drawn differently from the English one: the translated words are there.
+        const QRect bar = shot.bar.intersected(en.bar);
+        EXPECT_NE(shot.image.copy(bar), en.image.copy(bar));
+        if (qstrcmp(code, "ar") == 0) {
+            // Qt mirrors the window: the first menu stands at the right, the next to its left.
+            EXPECT_TRUE(shot.rightToLeft);
+            EXPECT_GT(shot.titles[0].box.center().x(), shot.titles[1].box.center().x());
+            EXPECT_GT(shot.titles[0].box.center().x(), shot.bar.center().x());
+            // Shaping joins the letters: the shaped title is narrower than its letters set apart.
+            setCurrentLocale(QStringLiteral("ar"));
+            EXPECT_EQ(QApplication::font().styleStrategy() & QFont::PreferNoShaping, 0);
+            const QFontMetrics metrics(QApplication::font());
+            const QString word = plainTitle(shot.titles[0].shown).section(QLatin1Char('('), 0, 0).trimmed();
+            int apart = 0;
+            for (const QChar ch : word)
+                apart += metrics.horizontalAdvance(ch);
+            EXPECT_LT(metrics.horizontalAdvance(word), apart) << word.toStdString();
+        } else {
+            EXPECT_FALSE(shot.rightToLeft);
+            EXPECT_LT(shot.titles[0].box.center().x(), shot.titles[1].box.center().x());
+        }
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+}
+
+} // namespace
+} // namespace quorvane

@@ -1,0 +1,536 @@
+#!/usr/bin/env python3
+"""Lists every English text the terminal shows, so each one can be given a row per locale.
+
+Two sources: a scan of the C++ sources (the literal arguments of the translation calls, of the
+widget and menu setters that the retranslation walks pick up, and the panel catalog's titles),
+and, optionally, the files of a translation dump run (menu report, widget report, misses file)
+for texts built at run time that no scan can see.
+
+Output: one text per line, newline/tab/backslash escaped as \\n, \\t, \\\\ (the translators'
+format). With --kinds, a second column names the array the text belongs in: menu, spoken, sense
+or ui. Standard library only.
+"""
+import argparse
+import os
+import re
+import sys
+
+SOURCE_DIRS = ('ravoziv',)
+# Tests and the self-test switches' fixtures are never shown to a trader.
+SKIP_PARTS = ('/tests/', '/test/', '/testing/', '/bench/', '/fuzz/', '/app/switches/')
+
+# Calls whose first argument is translated as it is shown.
+TR_CALLS = ('tr_', 'trNumbered', 'trStatus', 'trProbe')
+# Widget, menu and dialog calls whose literal text the retranslation walks translate later.
+UI_SETTERS = (
+    'setText', 'setToolTip', 'setStatusTip', 'setWindowTitle', 'setPlaceholderText', 'setTitle',
+    'addTab', 'insertTab', 'setTabText', 'addSection', 'setWhatsThis', 'setLabelText',
+    'showToast', 'toast', 'flash', 'setStatus', 'showMessage', 'setHeading', 'setCaption',
+)
+UI_CONSTRUCTORS = ('QLabel', 'QPushButton', 'QCheckBox', 'QRadioButton', 'QToolButton', 'QGroupBox',
+                   'QAction')
+MENU_CALLS = ('addMenu', 'addAction', 'mbPlain', 'mbWaiting', 'mbSubMenu', 'addEnglishEntry', 'bringEntryToLife',
+              'findEntry')
+SPOKEN_CALLS = ('announceSessionMark', 'speakLine', 'speak', 'say', 'announce', 'sayLine')
+
+# Only the arguments of the calls above are read: strings passed to log lines, settings, object
+# names, paths and queries never enter the list.
+
+ESCAPES = {'n': '\n', 't': '\t', 'r': '\r', '\\': '\\', '"': '"', "'": "'", '?': '?', '0': '\0', 'a': '\a',
+           'b': '\b', 'f': '\f', 'v': '\v'}
+
+
+def decode_literal(body):
+    """Decodes the inside of a C++ string literal (UTF-8 source) into text."""
+    out = []
+    i = 0
+    raw = bytearray()
+
+    def flush():
+        if raw:
+            out.append(raw.decode('utf-8', 'replace'))
+            raw.clear()
+
+    while i < len(body):
+        c = body[i]
+        if c != '\\':
+            raw.extend(c.encode('utf-8'))
+            i += 1
+            continue
+        n = body[i + 1] if i + 1 < len(body) else ''
+        if n == 'x':
+            m = re.match(r'[0-9a-fA-F]+', body[i + 2:])
+            raw.append(int(m.group(0), 16) & 0xFF)
+            i += 2 + len(m.group(0))
+        elif n in 'uU':
+            width = 4 if n == 'u' else 8
+            flush()
+            out.append(chr(int(body[i + 2:i + 2 + width], 16)))
+            i += 2 + width
+        elif n.isdigit() and n != '0' or (n == '0' and i + 2 < len(body) and body[i + 2].isdigit()):
+            m = re.match(r'[0-7]{1,3}', body[i + 1:])
+            raw.append(int(m.group(0), 8) & 0xFF)
+            i += 1 + len(m.group(0))
+        else:
+            flush()
+            out.append(ESCAPES.get(n, n))
+            i += 2
+    flush()
+    return ''.join(out)
+
+
+TOKENS = re.compile(r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\(.*?\)\1"|"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'', re.S)
+
+
+def _blank(m):
+    t = m.group(0)
+    if t.startswith('//'):
+        return ' ' * len(t)
+    if t.startswith('/*'):
+        return re.sub(r'[^\n]', ' ', t)
+    return t
+
+
+def strip_comments(src):
+    """Blanks comments and keeps string and character literals (positions kept)."""
+    return TOKENS.sub(_blank, src)
+
+
+LITERAL = re.compile(r'(?:u8|u|U|L)?"((?:[^"\\\n]|\\.)*)"')
+WRAPPERS = re.compile(r'\b(?:QStringLiteral|QLatin1String|QLatin1StringView|QString::fromUtf8|QString::fromLatin1|'
+                      r'QStringView|QString|QByteArrayLiteral|u8|QT_TR_NOOP)\s*\(')
+
+
+BRACKETS = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'|[()\[\]{}]')
+
+
+def matching_paren(src, open_at):
+    """Index of the bracket closing the one at open_at, skipping literals; -1 when unclosed."""
+    depth = 0
+    for m in BRACKETS.finditer(src, open_at):
+        c = m.group(0)
+        if len(c) != 1:
+            continue
+        if c in '([{':
+            depth += 1
+        else:
+            depth -= 1
+            if depth == 0:
+                return m.start()
+    return -1
+
+
+SPLIT_TOKENS = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'|[()\[\]{},]')
+
+
+def split_args(text):
+    """Top-level comma split of an argument list."""
+    parts, depth, start = [], 0, 0
+    for m in SPLIT_TOKENS.finditer(text):
+        c = m.group(0)
+        if len(c) != 1:
+            continue
+        if c in '([{':
+            depth += 1
+        elif c in ')]}':
+            depth -= 1
+        elif depth == 0:
+            parts.append(text[start:m.start()])
+            start = m.end()
+    parts.append(text[start:])
+    return [p.strip() for p in parts]
+
+
+def literal_value(expr):
+    """The text of an expression that is only a (wrapped, concatenated) string literal, else None."""
+    e = expr.strip()
+    while True:
+        m = WRAPPERS.match(e)
+        if not m:
+            break
+        close = matching_paren(e, m.end() - 1)
+        if close != len(e) - 1:
+            return None
+        e = e[m.end():close].strip()
+    pos = 0
+    pieces = []
+    while pos < len(e):
+        m = LITERAL.match(e, pos)
+        if not m:
+            return None
+        pieces.append(decode_literal(m.group(1)))
+        pos = m.end()
+        while pos < len(e) and e[pos].isspace():
+            pos += 1
+    return ''.join(pieces) if pieces else None
+
+
+def all_literals_exprs(expr):
+    """Each pair's first literal in a brace list of {"english", "translation"} pairs."""
+    out = []
+    i = 0
+    while True:
+        j = expr.find('{', i)
+        if j < 0:
+            return out
+        k = matching_paren(expr, j)
+        cells = split_args(expr[j + 1:k])
+        if cells:
+            out.append(cells[0])
+        i = k + 1
+
+
+def all_literals(expr):
+    return [decode_literal(m.group(1)) for m in LITERAL.finditer(expr)]
+
+
+CONST_DEF = re.compile(
+    r'\b(?:static\s+)?(?:inline\s+)?(?:constexpr|const)\s+(?:char\s+const\s*\*|const\s+char\s*\*|char\s*\*|'
+    r'auto|QString|QLatin1String|QStringView|std::string_view|const\s+char|char)\s*(?:const\s+)?\*?\s*'
+    r'(k[A-Z]\w*|[a-z]\w*Text|[a-z]\w*Tip)\s*(\[\s*\w*\s*\])*\s*(=|\{|\()')
+
+
+def constants_of(src):
+    """Named constants with literal values: name -> list of texts (an array gives several)."""
+    consts = {}
+    for m in CONST_DEF.finditer(src):
+        name = m.group(1)
+        start = m.end() - 1
+        if m.group(3) == '=':
+            end = src.find(';', start)
+            body = src[start + 1:end]
+        else:
+            close = matching_paren(src, start)
+            body = src[start + 1:close]
+        if m.group(2) or body.lstrip().startswith('{'):
+            vals = all_literals(body)
+        else:
+            v = literal_value(body)
+            vals = [v] if v is not None else []
+        if vals:
+            consts.setdefault(name, []).extend(vals)
+    return consts
+
+
+def argument_texts(arg, consts):
+    v = literal_value(arg)
+    if v is not None:
+        return [v]
+    m = re.fullmatch(r'(?:QString::fromUtf8\(\s*|QString::fromLatin1\(\s*|QLatin1String\(\s*)?'
+                     r'([A-Za-z_]\w*)(?:\s*\[[^\]]*\])?(?:\.\w+)?\s*\)?', arg.strip())
+    if m and m.group(1) in consts:
+        return consts[m.group(1)]
+    # A choice between two literals (cond ? "a" : "b").
+    if '?' in arg and ':' in arg:
+        lits = all_literals(arg)
+        if lits and re.fullmatch(r'[^"]*\?\s*(?:\w+\()?\s*"(?:[^"\\]|\\.)*"\s*\)?\s*:\s*(?:\w+\()?\s*"(?:[^"\\]|\\.)*"'
+                                 r'\s*\)?\s*', arg, re.S):
+            return lits
+    return []
+
+
+def calls(src, names):
+    """Calls of any of the names, free, qualified or as members; yields name, offset, arguments."""
+    names = [n for n in names if n in src]
+    if not names:
+        return
+    pat = re.compile(r'\b(' + '|'.join(map(re.escape, names)) + r')\s*\(')
+    for m in pat.finditer(src):
+        if m.start() > 0 and src[m.start() - 1] in '_$':
+            continue
+        open_at = m.end() - 1
+        close = matching_paren(src, open_at)
+        if close < 0:
+            continue
+        yield m.group(1), m.start(), split_args(src[open_at + 1:close])
+
+
+def new_calls(src, names):
+    names = [n for n in names if n in src]
+    if not names:
+        return
+    pat = re.compile(r'\bnew\s+(' + '|'.join(names) + r')\s*\(|\b(' + '|'.join(names) + r')\s+\w+\s*\(')
+    for m in pat.finditer(src):
+        open_at = m.end() - 1
+        close = matching_paren(src, open_at)
+        if close > 0:
+            yield m.group(1) or m.group(2), split_args(src[open_at + 1:close])
+
+
+def has_letters(text):
+    return any(ch.isalpha() for ch in text)
+
+
+DATA_LOOK = re.compile(r'^(?:[a-z][\w.-]*/[\w./-]*|[\w.-]+\.(?:db|json|tsv|csv|png|wav|mp3|mp4|ini|txt|log|sqlite|'
+                       r'html|svg|ttf|qml|xml)|https?://\S*|[a-z][a-z0-9]*[A-Z]\w*|[a-z_]+_[a-z_]+|#[0-9a-fA-F]{3,8}|'
+                       r'[A-Z_]{2,}_[A-Z_]+|QUORVANE\w*|[A-Z]{3}/[A-Z]{3}|[a-z0-9]+(?:-[a-z0-9]+)+)$')
+
+
+def is_data(text):
+    """A text that is a key, a file name, a path, a colour or an identifier, never shown as words."""
+    t = text.strip()
+    if not t or not has_letters(t):
+        return True
+    if DATA_LOOK.match(t):
+        return True
+    if t.startswith(('<!', 'SELECT ', 'INSERT ', 'UPDATE ', 'CREATE ', 'DELETE ', 'PRAGMA ')):
+        return True
+    if re.fullmatch(r'[\w-]+:\s*[^ ]+;.*', t):  # style sheet
+        return True
+    return False
+
+
+class Found:
+    def __init__(self):
+        self.kind = {}
+        self.order = []
+
+    def add(self, text, kind):
+        if text is None or is_data(text):
+            return
+        if text not in self.kind:
+            self.order.append(text)
+            self.kind[text] = kind
+        elif kind == 'sense' or (kind in ('menu', 'spoken') and self.kind[text] == 'ui'):
+            self.kind[text] = kind
+
+
+def is_mnemonic_text(text):
+    stripped = text.replace('&&', '')
+    return bool(re.search(r'&[^\s&;]', stripped)) and not re.search(r'&(?:nbsp|amp|lt|gt|mdash|ndash|#\d+);',
+                                                                    stripped)
+
+
+def catalog_texts(src, found):
+    """The panel catalog: title, menu text, category and heading of each row (nulls derived)."""
+    m = re.search(r'kCatalogRows\[\]\s*=\s*\{', src)
+    if not m:
+        return
+    close = matching_paren(src, m.end() - 1)
+    body = src[m.end():close]
+    i = 0
+    while True:
+        j = body.find('{', i)
+        if j < 0:
+            break
+        k = matching_paren(body, j)
+        cells = split_args(body[j + 1:k])
+        i = k + 1
+        if len(cells) < 6:
+            continue
+        title = literal_value(cells[1])
+        menu = literal_value(cells[2])
+        category = literal_value(cells[3])
+        heading = literal_value(cells[5])
+        if title:
+            found.add(title, 'ui')
+            # A heading left null is the title in capitals, which the upper-case variant answers.
+            if heading:
+                found.add(heading, 'ui')
+            found.add(menu if menu else '&' + title, 'menu')
+        if category:
+            found.add(category, 'ui')
+
+
+# Row types of the menu and panel tables: which cells are entry texts (menu) and which are shown
+# otherwise (tips, dock titles: ui).
+ROW_TABLES = {'MenuEntry': ((0,), (5, 6)), 'SubMenu': ((0,), ()), 'SlotPanelRow': ((), (3,))}
+MENU_ARRAYS = ('kTopLevel',)
+
+
+def table_rows(src, type_name):
+    if type_name not in src:
+        return
+    for m in re.finditer(r'\b' + type_name + r'\s+\w+\s*\[\s*\w*\s*\]\s*=\s*\{', src):
+        close = matching_paren(src, m.end() - 1)
+        body = src[m.end():close]
+        i = 0
+        while True:
+            j = body.find('{', i)
+            if j < 0:
+                break
+            k = matching_paren(body, j)
+            yield split_args(body[j + 1:k])
+            i = k + 1
+
+
+def menu_tables(code, found, consts):
+    for type_name, (menu_cells, tip_cells) in ROW_TABLES.items():
+        for cells in table_rows(code, type_name):
+            for idx, kind in [(c, 'menu') for c in menu_cells] + [(c, 'ui') for c in tip_cells]:
+                if idx < len(cells):
+                    found.add(literal_value(cells[idx]), kind)
+    for name in MENU_ARRAYS:
+        for m in re.finditer(r'\b' + name + r'\s*\[\s*\]\s*=\s*\{', code):
+            close = matching_paren(code, m.end() - 1)
+            for t in all_literals(code[m.end():close]):
+                found.add(t, 'menu')
+
+
+def sensed_words(code, name):
+    """The literal words a variable is compared with just before it is sensed."""
+    return [decode_literal(m.group(1)) for m in
+            re.finditer(r'\b' + re.escape(name) + r'\s*==\s*(?:QLatin1String|QStringLiteral)\(\s*"([^"]*)"', code)]
+
+
+SPOKEN_DIRS = ('/ravoziv/voice/',)
+
+
+class SpokenFound:
+    """Texts of the voice layer are spoken lines unless they are menu texts or senses."""
+
+    def __init__(self, found):
+        self.found = found
+
+    def add(self, text, kind):
+        self.found.add(text, 'spoken' if kind == 'ui' else kind)
+
+
+def scan_source(path, code, found, consts):
+    if any(d in path.replace(os.sep, '/') for d in SPOKEN_DIRS):
+        found = SpokenFound(found)
+    menu_tables(code, found, consts)
+    for name, _, args in calls(code, TR_CALLS):
+        if args and args[0]:
+            for t in argument_texts(args[0], consts):
+                found.add(t, 'ui')
+    for name, _, args in calls(code, ('trSense', 'setSensedText')):
+        first = 1 if name == 'setSensedText' else 0
+        if len(args) >= first + 2:
+            for t in argument_texts(args[first], consts):
+                found.add(t, 'ui')
+            for t in argument_texts(args[first + 1], consts):
+                found.add(t, 'sense')
+            # A key built from the word ("NET" + " P&L") names one sense per word it is built from.
+            m = re.fullmatch(r'(\w+)\s*\+\s*(.+)', args[first + 1])
+            suffix = literal_value(m.group(2)) if m else None
+            if suffix:
+                for word in sensed_words(code, m.group(1)):
+                    found.add(word + suffix, 'sense')
+    for name, _, args in calls(code, UI_SETTERS):
+        for a in args[:2]:
+            for t in argument_texts(a, consts):
+                found.add(t, 'menu' if is_mnemonic_text(t) else 'ui')
+    for name, _, args in calls(code, MENU_CALLS):
+        for a in args[:3]:
+            for t in argument_texts(a, consts):
+                found.add(t, 'menu')
+    for name, _, args in calls(code, SPOKEN_CALLS):
+        for a in args[:2]:
+            for t in argument_texts(a, consts):
+                found.add(t, 'spoken')
+    for name, args in new_calls(code, UI_CONSTRUCTORS):
+        if args:
+            for t in argument_texts(args[0], consts):
+                found.add(t, 'menu' if name == 'QAction' or is_mnemonic_text(t) else 'ui')
+    if path.endswith('CatalogEntries.cpp'):
+        catalog_texts(code, found)
+
+
+def source_files(root):
+    for top in SOURCE_DIRS:
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, top)):
+            dirnames.sort()
+            rel = '/' + os.path.relpath(dirpath, root).replace(os.sep, '/') + '/'
+            if any(part in rel for part in SKIP_PARTS):
+                continue
+            for f in sorted(filenames):
+                if f.endswith(('.cpp', '.h')) and not f.startswith('TranslationRows_'):
+                    yield os.path.join(dirpath, f)
+
+
+def scan_tree(root, found=None):
+    found = found or Found()
+    files = list(source_files(root))
+    texts = {}
+    # Constants are resolved within their file and, for headers, across the tree.
+    header_consts = {}
+    for path in files:
+        with open(path, encoding='utf-8', errors='replace') as fh:
+            texts[path] = fh.read()
+        texts[path] = strip_comments(texts[path])
+        if path.endswith('.h'):
+            for k, v in constants_of(texts[path]).items():
+                header_consts.setdefault(k, v)
+    for path in files:
+        consts = dict(header_consts)
+        consts.update(constants_of(texts[path]))
+        scan_source(path, texts[path], found, consts)
+    return found
+
+
+def unescape(line):
+    out, i = [], 0
+    while i < len(line):
+        if line[i] == '\\' and i + 1 < len(line):
+            out.append({'n': '\n', 't': '\t', '\\': '\\'}.get(line[i + 1], line[i + 1]))
+            i += 2
+        else:
+            out.append(line[i])
+            i += 1
+    return ''.join(out)
+
+
+def escape(text):
+    return text.replace('\\', '\\\\').replace('\n', '\\n').replace('\t', '\\t')
+
+
+def read_run_file(path, found):
+    """A menu report, widget report or misses file of a translation dump run."""
+    with open(path, encoding='utf-8', errors='replace') as fh:
+        lines = fh.read().split('\n')
+    head = lines[0] if lines else ''
+    if head.startswith('# Quorvane desktop') and 'widget chrome' in head:
+        for line in lines[1:]:
+            if line.startswith('#') or '\t' not in line:
+                continue
+            shown, _kind, status = (line.split('\t') + ['', ''])[:3]
+            # Only texts still shown in English are English; a translated one is not ours to add.
+            if status != 'ok':
+                found.add(shown, 'ui')
+    elif head.startswith('# Quorvane desktop'):
+        for line in lines[1:]:
+            if line.startswith('#') or '\t' not in line:
+                continue
+            cells = line.split('\t')
+            english = cells[0]
+            tooltip = len(cells) > 3 and cells[3].endswith(' [tooltip]')
+            if len(cells) > 2 and cells[2] == 'POISONED-KEY':
+                continue
+            found.add(english, 'ui' if tooltip else 'menu')
+    else:
+        for line in lines:
+            if line:
+                found.add(unescape(line), 'ui')
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    ap.add_argument('--root', default=os.path.normpath(os.path.join(os.path.dirname(__file__), '..', '..')))
+    ap.add_argument('--run', nargs='*', default=[], help='menu report, widget report or misses file of a dump run')
+    ap.add_argument('--not-in', nargs='*', default=[], help='lists whose texts are left out of the output')
+    ap.add_argument('--kinds', action='store_true', help='write the array kind as a second column')
+    ap.add_argument('-o', '--output', default='-')
+    args = ap.parse_args(argv)
+
+    found = scan_tree(args.root)
+    for path in args.run:
+        read_run_file(path, found)
+    known = set()
+    for path in args.not_in:
+        with open(path, encoding='utf-8') as fh:
+            known.update(unescape(l.rstrip('\n').split('\t')[0]) for l in fh if l.strip())
+    # A text in capitals is answered by the upper-case variant of its mixed-case row.
+    uppers = {t.upper() for t in list(known) + found.order if t.upper() != t and found.kind.get(t, 'ui') == 'ui'}
+    out = sys.stdout if args.output == '-' else open(args.output, 'w', encoding='utf-8')
+    for text in found.order:
+        if text in known or text in uppers:
+            continue
+        out.write(escape(text) + ('\t' + found.kind[text] if args.kinds else '') + '\n')
+    if out is not sys.stdout:
+        out.close()
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""Checks of the text collector and the row converter on small trees in a temporary folder."""
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import collect_texts as ct  # noqa: E402
+import rows_from_tsv as conv  # noqa: E402
+
+
+def read(path):
+    with open(path, encoding='utf-8') as fh:
+        return fh.read()
+
+
+def write(root, rel, text):
+    path = os.path.join(root, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w', encoding='utf-8') as fh:
+        fh.write(textwrap.dedent(text))
+    return path
+
+
+class CollectorTest(unittest.TestCase):
+    def test_literals_decode_as_the_compiler_reads_them(self):
+        cases = [
+            (r'"plain"', 'plain'),
+            (r'QStringLiteral("a\nb")', 'a\nb'),
+            (r'QLatin1String("tab\there")', 'tab\there'),
+            (r'QString::fromUtf8("\u03b3 total")', '\u03b3 total'),
+            (r'QStringLiteral("one " "two")', 'one two'),
+            (r'"quote \" and \\ slash"', 'quote " and \\ slash'),
+            (r'"caf\xc3\xa9"', 'caf\u00e9'),
+            (r'name', None),
+            (r'"a" + b', None),
+        ]
+        for expr, want in cases:
+            with self.subTest(expr=expr):
+                self.assertEqual(ct.literal_value(expr), want)
+
+    def test_data_is_told_from_words(self):
+        for text in ['journal.db', 'prefs/language', 'https://example.com/x', 'i18nEnglish', 'last_price',
+                     '#ff6b35', 'QUORVANE_LOCALE', '%1', '—', '12.5', 'EUR/USD']:
+            with self.subTest(text=text):
+                self.assertTrue(ct.is_data(text))
+        for text in ['Orders', 'NET P&L', 'Connect failed — %1', 'VWAP', 'Sign &out']:
+            with self.subTest(text=text):
+                self.assertFalse(ct.is_data(text))
+
+    def test_tree_scan_finds_calls_constants_tables_and_senses(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, 'ravoziv/x/Panel.cpp', r'''
+                // tr_("in a comment") is not shown
+                constexpr const char* kBadgeText = "PARTIAL TAPE";
+                static const char* const kHeads[] = {"Time", "Event"};
+                void f() {
+                    label->setText(tr_("Orders"));
+                    tr_(QStringLiteral("%1 MIN DELAYED")).arg(5);
+                    tr_(kBadgeText);
+                    tr_(kHeads[i]);
+                    logFormatted(LogLevel::Info, "Never shown {}", 1);
+                    trSense(QStringLiteral("NET"), QStringLiteral("NET P&L"));
+                    setSensedText(w, QStringLiteral("High"), QStringLiteral("High importance"));
+                    menu->addAction(QStringLiteral("&Refresh"));
+                    m->setToolTip("Refresh the sheet");
+                    auto* b = new QPushButton(QStringLiteral("Apply"), this);
+                    s.setValue("prefs/key", 1);
+                }
+            ''')
+            write(root, 'ravoziv/menus/Table.cpp', r'''
+                constexpr MenuEntry kRows[] = {
+                    {"&Watchlist", "Ctrl+W", "onWatch", G::Always, EntryNone, "Status tip", nullptr},
+                };
+            ''')
+            write(root, 'ravoziv/voice/Lines.cpp', r'''
+                QString line() { return tr_("Stop hit."); }
+            ''')
+            write(root, 'ravoziv/x/tests/PanelTest.cpp', r'''
+                void t() { tr_("Only in a test"); }
+            ''')
+            found = ct.scan_tree(root)
+            kinds = found.kind
+            for text, kind in [('Orders', 'ui'), ('%1 MIN DELAYED', 'ui'), ('PARTIAL TAPE', 'ui'), ('Time', 'ui'),
+                               ('Event', 'ui'), ('NET', 'ui'), ('NET P&L', 'sense'), ('High', 'ui'),
+                               ('High importance', 'sense'), ('&Refresh', 'menu'), ('Refresh the sheet', 'ui'),
+                               ('Apply', 'ui'), ('&Watchlist', 'menu'), ('Status tip', 'ui'),
+                               ('Stop hit.', 'spoken')]:
+                with self.subTest(text=text):
+                    self.assertEqual(kinds.get(text), kind)
+            for absent in ['in a comment', 'Never shown {}', 'Only in a test', 'prefs/key', 'Ctrl+W', 'onWatch']:
+                with self.subTest(absent=absent):
+                    self.assertNotIn(absent, kinds)
+
+    def test_run_files_add_what_the_scan_cannot_see(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, 'ravoziv'))
+            menu = write(root, 'run/menus.tsv', '# Quorvane desktop — strings shown in locale: fr\n'
+                         '# english\tshown\tstatus\n# POISONED-KEY = the english column is not english\n'
+                         '&File\t&Fichier\tok\t(menubar)\n'
+                         'Open a chart\tOpen a chart\tUNTRANSLATED\t&Charts [tooltip]\n'
+                         '파일\t파일\tPOISONED-KEY\t&File\n'
+                         '# menu strings translated: 1  still english: 1\n')
+            widgets = write(root, 'run/menus.tsv.widgets.tsv', '# Quorvane desktop — widget chrome in locale: fr\n'
+                            '# shown\tkind\tstatus\nCompte\tlabel\tok\nBlotter\ttab\tNOT-IN-CATALOGUE\n')
+            misses = write(root, 'run/misses.txt', 'Two\\nlines\nGold\n')
+            found = ct.Found()
+            for path in (menu, widgets, misses):
+                ct.read_run_file(path, found)
+            self.assertEqual(found.kind, {'&File': 'menu', 'Open a chart': 'ui', 'Blotter': 'ui',
+                                          'Two\nlines': 'ui', 'Gold': 'ui'})
+
+    def test_the_command_line_leaves_out_listed_texts_and_upper_variants(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, 'ravoziv/x/A.cpp', 'void f() { tr_("Orders"); tr_("ORDERS"); tr_("New\\nline"); }\n')
+            listed = write(root, 'listed.tsv', 'Orders\n')
+            out = os.path.join(root, 'out.tsv')
+            subprocess.run([sys.executable, os.path.join(HERE, 'collect_texts.py'), '--root', root, '--not-in',
+                            listed, '-o', out], check=True)
+            with open(out, encoding='utf-8') as fh:
+                self.assertEqual(fh.read(), 'New\\nline\n')
+
+
+def quiet(fn, *args):
+    import contextlib
+    import io
+    with contextlib.redirect_stdout(io.StringIO()), contextlib.redirect_stderr(io.StringIO()):
+        return fn(*args)
+
+
+class ConverterTest(unittest.TestCase):
+    def test_rows_that_break_placeholders_mnemonics_or_separators_are_refused(self):
+        cases = [
+            ('%1 bars', '%1 Balken', None),
+            ('%1 of %2', '%2 von %1', None),
+            ('%1 of %2', '%1 von', 'placeholders differ'),
+            ('&File', '&Datei', None),
+            ('&File', 'Datei', 'mnemonic count differs'),
+            ('Save && Exit', 'Speichern && Beenden', None),
+            ('P&&L', 'GuV', None),
+            ('A · B', 'A · B', None),
+            ('A · B', 'A B', 'separator count differs'),
+            ('one\ntwo', 'eins zwei', 'line-break count differs'),
+            ('5 bars', '٥ bars', 'non-ASCII digits'),
+            ('Orders', '', 'empty translation'),
+            ('Orders', 'Or\tders', 'tab count differs'),
+            ('Copy\tCtrl+C', 'Kopieren\tCtrl+C', None),
+        ]
+        for en, tr, why in cases:
+            with self.subTest(en=en, tr=tr):
+                self.assertEqual(conv.refusal(en, tr), why)
+
+    def test_c_strings_escape_what_the_compiler_would_misread(self):
+        self.assertEqual(conv.c_string('a"b\\c\nd\te'), '"a\\"b\\\\c\\nd\\te"')
+        self.assertEqual(ct.literal_value(conv.c_string('x\ny "q" \\ é')), 'x\ny "q" \\ é')
+
+    def test_merge_keeps_existing_rows_splits_files_and_lists_them(self):
+        with tempfile.TemporaryDirectory() as root:
+            core = os.path.join(root, 'ravoziv', 'core')
+            write(root, 'ravoziv/core/TranslationRows_de.cpp', r'''
+                #include "core/TranslationTables.h"
+                namespace quorvane {
+                namespace rows_de {
+                constexpr TranslationRow kSpoken[] = {
+                    {"%1 through %2.", "de", "%1 durch %2."},
+                };
+                constexpr TranslationRow kUi[] = {
+                    {"Group rows", "de", "Zeilen gruppieren"},
+                };
+                } // namespace rows_de
+                const TranslationRowSource kTranslationRows_de{rows_de::kSpoken, rows_de::kUi, {}};
+                }
+            ''')
+            write(root, 'ravoziv/menus/M.cpp', 'void f() { menu->addAction("Sign &out"); }\n')
+            lines = ['Group rows\tGruppieren', 'Sign &out\tAb&melden', 'Broken %1\tKaputt', 'VWAP\tVWAP']
+            lines += ['Text %d\tText-%d' % (i, i) for i in range(1500)]
+            tsv = write(root, 'in/de.tsv', '\n'.join(lines) + '\n')
+            senses = write(root, 'senses.tsv', '# comment\nNET P&L\tde\tNETTO\nNET P&L\tfr\tNET\n')
+            quiet(conv.main, [tsv, '--root', root, '--senses', senses])
+
+            rows = conv.existing_rows(core, 'de')
+            ui = dict(rows['ui'])
+            self.assertEqual(ui['Group rows'], 'Zeilen gruppieren')  # the existing row wins
+            self.assertEqual(dict(rows['menu']), {'Sign &out': 'Ab&melden'})
+            self.assertEqual(dict(rows['spoken']), {'%1 through %2.': '%1 durch %2.'})
+            self.assertNotIn('Broken %1', ui)
+            self.assertEqual(ui['VWAP'], 'VWAP')
+            self.assertEqual(ui['NET P&L'], 'NETTO')
+            self.assertEqual(ui['Text 1499'], 'Text-1499')
+            self.assertEqual(dict(conv.existing_rows(core, 'fr')['ui']), {'NET P&L': 'NET'})
+
+            files = conv.row_files(core, 'de')
+            self.assertEqual([os.path.basename(f) for f in files],
+                             ['TranslationRows_de.cpp', 'TranslationRows_de_2.cpp'])
+            for f in files:
+                with open(f, encoding='utf-8') as fh:
+                    self.assertLessEqual(len(fh.read().splitlines()), conv.MAX_LINES)
+            with open(os.path.join(core, 'TranslationRowIndex.cpp'), encoding='utf-8') as fh:
+                index = fh.read()
+            for obj in ['kTranslationRows_es', 'kTranslationRows_de', 'kTranslationRows_de_2',
+                        'kTranslationRows_vitals']:
+                self.assertIn('&%s,' % obj, index)
+
+            # Running again over the same files changes nothing.
+            before = {f: read(f) for f in files}
+            quiet(conv.main, [tsv, '--root', root, '--senses', senses])
+            self.assertEqual({f: read(f) for f in conv.row_files(core, 'de')}, before)
+
+            # A later text lands in the last file; the files before it are left as they are.
+            more = write(root, 'in2/de.tsv', 'Later text\tSpäterer Text\n&Later\t&Später\n')
+            quiet(conv.main, [more, '--root', root, '--senses', senses])
+            after = conv.row_files(core, 'de')
+            self.assertEqual(read(after[0]), before[files[0]])
+            self.assertIn('{"Later text", "de", "Späterer Text"},', read(after[-1]))
+            self.assertIn('{"&Later", "de", "&Später"},', read(after[-1]))
+
+
+if __name__ == '__main__':
+    unittest.main()
