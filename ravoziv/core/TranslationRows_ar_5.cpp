@@ -4,6 +4,20 @@
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_ar_5 {
+constexpr TranslationRow kUi[] = {
+{"Veylor is on watch — click to ask her a question; right-click to mute her.", "ar", "Veylor في المراقبة — انقر لتطرح عليها سؤالًا؛ انقر بزر الفأرة الأيمن لكتمها."},
+{"Veylor is muted — click to ask her a question; right-click to put her back on watch.", "ar", "Veylor مكتومة — انقر لتطرح عليها سؤالًا؛ انقر بزر الفأرة الأيمن لإعادتها إلى المراقبة."},
+{"On watch — she calls the levels and what is moving your market", "ar", "في المراقبة — تعلن المستويات وما يحرّك سوقك"},
+{"Ask Veylor…", "ar", "اسأل Veylor…"},
+{"○ Veylor", "ar", "○ Veylor"},
+{"%1 bar time(s) with a close <= 0 left out", "ar", "استُبعد %1 من أوقات الشموع بإغلاق <= 0"},
+{"read refused", "ar", "رُفضت القراءة"},
+{"no bars", "ar", "لا شموع"},
+{"too few bars", "ar", "شموع قليلة جدًا"},
+{"too few closes above 0", "ar", "إغلاقات فوق 0 قليلة جدًا"},
+{"no bar times in common", "ar", "لا أوقات شموع مشتركة"},
+{"%1 left out: %2", "ar", "استُبعد %1: %2"},
+};
 constexpr TranslationRow kMenu[] = {
 {"&Workflow", "ar", "سير العمل(&W)"},
 {"Veylor &Call-outs (what she called, time and price)", "ar", "إشارات Veylor (ما أعلنته، الوقت والسعر)(&C)"},
@@ -213,5 +227,5 @@ constexpr TranslationRow kMenu[] = {
 };
 } // namespace rows_ar_5
 extern const TranslationRowSource kTranslationRows_ar_5;
-const TranslationRowSource kTranslationRows_ar_5{{}, {}, rows_ar_5::kMenu};
+const TranslationRowSource kTranslationRows_ar_5{{}, rows_ar_5::kUi, rows_ar_5::kMenu};
 } // namespace quorvane

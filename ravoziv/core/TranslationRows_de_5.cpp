@@ -4,6 +4,20 @@
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_de_5 {
+constexpr TranslationRow kUi[] = {
+{"Veylor is on watch — click to ask her a question; right-click to mute her.", "de", "Veylor ist auf Wache — klicken, um ihr eine Frage zu stellen; Rechtsklick schaltet sie stumm."},
+{"Veylor is muted — click to ask her a question; right-click to put her back on watch.", "de", "Veylor ist stumm — klicken, um ihr eine Frage zu stellen; Rechtsklick schickt sie wieder auf Wache."},
+{"On watch — she calls the levels and what is moving your market", "de", "Auf Wache — sie meldet die Levels und was deinen Markt bewegt"},
+{"Ask Veylor…", "de", "Veylor fragen…"},
+{"○ Veylor", "de", "○ Veylor"},
+{"%1 bar time(s) with a close <= 0 left out", "de", "%1 Bar-Zeit(en) mit Schlusskurs <= 0 ausgelassen"},
+{"read refused", "de", "Lesen abgelehnt"},
+{"no bars", "de", "keine Bars"},
+{"too few bars", "de", "zu wenige Bars"},
+{"too few closes above 0", "de", "zu wenige Schlusskurse über 0"},
+{"no bar times in common", "de", "keine gemeinsamen Bar-Zeiten"},
+{"%1 left out: %2", "de", "%1 ausgelassen: %2"},
+};
 constexpr TranslationRow kMenu[] = {
 {"&Grid Price Map (NYISO power LMP — BYOD)", "de", "&Netzpreis-Karte (NYISO-Strom-LMP — BYOD)"},
 {"Stablecoin &Peg Monitor", "de", "Stablecoin-&Peg-Monitor"},
@@ -215,5 +229,5 @@ constexpr TranslationRow kMenu[] = {
 };
 } // namespace rows_de_5
 extern const TranslationRowSource kTranslationRows_de_5;
-const TranslationRowSource kTranslationRows_de_5{{}, {}, rows_de_5::kMenu};
+const TranslationRowSource kTranslationRows_de_5{{}, rows_de_5::kUi, rows_de_5::kMenu};
 } // namespace quorvane

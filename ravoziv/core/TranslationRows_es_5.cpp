@@ -4,6 +4,20 @@
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_es_5 {
+constexpr TranslationRow kUi[] = {
+{"Veylor is on watch — click to ask her a question; right-click to mute her.", "es", "Veylor está de guardia — haz clic para hacerle una pregunta; clic derecho para silenciarla."},
+{"Veylor is muted — click to ask her a question; right-click to put her back on watch.", "es", "Veylor está silenciada — haz clic para hacerle una pregunta; clic derecho para volver a ponerla de guardia."},
+{"On watch — she calls the levels and what is moving your market", "es", "De guardia — anuncia los niveles y lo que mueve tu mercado"},
+{"Ask Veylor…", "es", "Preguntar a Veylor…"},
+{"○ Veylor", "es", "○ Veylor"},
+{"%1 bar time(s) with a close <= 0 left out", "es", "%1 hora(s) de barra con cierre <= 0 excluidas"},
+{"read refused", "es", "lectura rechazada"},
+{"no bars", "es", "sin barras"},
+{"too few bars", "es", "muy pocas barras"},
+{"too few closes above 0", "es", "muy pocos cierres por encima de 0"},
+{"no bar times in common", "es", "sin horas de barra en común"},
+{"%1 left out: %2", "es", "%1 excluido: %2"},
+};
 constexpr TranslationRow kMenu[] = {
 {"&Timeframe", "es", "&Temporalidad"},
 {"&Lock Price Scale", "es", "&Bloquear escala de precios"},
@@ -189,5 +203,5 @@ constexpr TranslationRow kMenu[] = {
 };
 } // namespace rows_es_5
 extern const TranslationRowSource kTranslationRows_es_5;
-const TranslationRowSource kTranslationRows_es_5{{}, {}, rows_es_5::kMenu};
+const TranslationRowSource kTranslationRows_es_5{{}, rows_es_5::kUi, rows_es_5::kMenu};
 } // namespace quorvane

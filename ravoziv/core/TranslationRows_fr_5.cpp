@@ -4,6 +4,20 @@
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_fr_5 {
+constexpr TranslationRow kUi[] = {
+{"Veylor is on watch — click to ask her a question; right-click to mute her.", "fr", "Veylor est de veille — cliquez pour lui poser une question ; clic droit pour la rendre muette."},
+{"Veylor is muted — click to ask her a question; right-click to put her back on watch.", "fr", "Veylor est muette — cliquez pour lui poser une question ; clic droit pour la remettre de veille."},
+{"On watch — she calls the levels and what is moving your market", "fr", "De veille — elle annonce les niveaux et ce qui fait bouger votre marché"},
+{"Ask Veylor…", "fr", "Demander à Veylor…"},
+{"○ Veylor", "fr", "○ Veylor"},
+{"%1 bar time(s) with a close <= 0 left out", "fr", "%1 horodatage(s) de barre avec clôture <= 0 exclu(s)"},
+{"read refused", "fr", "lecture refusée"},
+{"no bars", "fr", "aucune barre"},
+{"too few bars", "fr", "trop peu de barres"},
+{"too few closes above 0", "fr", "trop peu de clôtures au-dessus de 0"},
+{"no bar times in common", "fr", "aucun horodatage de barre en commun"},
+{"%1 left out: %2", "fr", "%1 exclu : %2"},
+};
 constexpr TranslationRow kMenu[] = {
 {"&Workflow", "fr", "&Workflow"},
 {"Veylor &Call-outs (what she called, time and price)", "fr", "&Annonces de Veylor (ce qu'elle a annoncé, heure et prix)"},
@@ -213,5 +227,5 @@ constexpr TranslationRow kMenu[] = {
 };
 } // namespace rows_fr_5
 extern const TranslationRowSource kTranslationRows_fr_5;
-const TranslationRowSource kTranslationRows_fr_5{{}, {}, rows_fr_5::kMenu};
+const TranslationRowSource kTranslationRows_fr_5{{}, rows_fr_5::kUi, rows_fr_5::kMenu};
 } // namespace quorvane

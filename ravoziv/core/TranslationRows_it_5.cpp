@@ -4,6 +4,20 @@
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_it_5 {
+constexpr TranslationRow kUi[] = {
+{"Veylor is on watch — click to ask her a question; right-click to mute her.", "it", "Veylor è di guardia — clicca per farle una domanda; clic destro per silenziarla."},
+{"Veylor is muted — click to ask her a question; right-click to put her back on watch.", "it", "Veylor è silenziata — clicca per farle una domanda; clic destro per rimetterla di guardia."},
+{"On watch — she calls the levels and what is moving your market", "it", "Di guardia — annuncia i livelli e cosa muove il tuo mercato"},
+{"Ask Veylor…", "it", "Chiedi a Veylor…"},
+{"○ Veylor", "it", "○ Veylor"},
+{"%1 bar time(s) with a close <= 0 left out", "it", "%1 orario/i di barra con chiusura <= 0 esclusi"},
+{"read refused", "it", "lettura rifiutata"},
+{"no bars", "it", "nessuna barra"},
+{"too few bars", "it", "troppe poche barre"},
+{"too few closes above 0", "it", "troppe poche chiusure sopra 0"},
+{"no bar times in common", "it", "nessun orario di barra in comune"},
+{"%1 left out: %2", "it", "%1 escluso: %2"},
+};
 constexpr TranslationRow kMenu[] = {
 {"&Workflow", "it", "&Workflow"},
 {"Veylor &Call-outs (what she called, time and price)", "it", "&Segnalazioni di Veylor (cosa ha segnalato, ora e prezzo)"},
@@ -213,5 +227,5 @@ constexpr TranslationRow kMenu[] = {
 };
 } // namespace rows_it_5
 extern const TranslationRowSource kTranslationRows_it_5;
-const TranslationRowSource kTranslationRows_it_5{{}, {}, rows_it_5::kMenu};
+const TranslationRowSource kTranslationRows_it_5{{}, rows_it_5::kUi, rows_it_5::kMenu};
 } // namespace quorvane

@@ -4,6 +4,20 @@
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_ja_5 {
+constexpr TranslationRow kUi[] = {
+{"Veylor is on watch — click to ask her a question; right-click to mute her.", "ja", "Veylor が監視中 — クリックで質問、右クリックでミュート。"},
+{"Veylor is muted — click to ask her a question; right-click to put her back on watch.", "ja", "Veylor はミュート中 — クリックで質問、右クリックで監視を再開。"},
+{"On watch — she calls the levels and what is moving your market", "ja", "監視中 — 重要レベルと相場を動かす材料を読み上げます"},
+{"Ask Veylor…", "ja", "Veylor に質問…"},
+{"○ Veylor", "ja", "○ Veylor"},
+{"%1 bar time(s) with a close <= 0 left out", "ja", "終値 <= 0 のバー時刻 %1 件を除外"},
+{"read refused", "ja", "読み取り拒否"},
+{"no bars", "ja", "バーなし"},
+{"too few bars", "ja", "バーが少なすぎます"},
+{"too few closes above 0", "ja", "0 を上回る終値が少なすぎます"},
+{"no bar times in common", "ja", "共通のバー時刻なし"},
+{"%1 left out: %2", "ja", "%1 を除外: %2"},
+};
 constexpr TranslationRow kMenu[] = {
 {"&Workflow", "ja", "ワークフロー(&W)"},
 {"Veylor &Call-outs (what she called, time and price)", "ja", "Veylor のコール (何を、いつ、いくらでコールしたか)(&C)"},
@@ -213,5 +227,5 @@ constexpr TranslationRow kMenu[] = {
 };
 } // namespace rows_ja_5
 extern const TranslationRowSource kTranslationRows_ja_5;
-const TranslationRowSource kTranslationRows_ja_5{{}, {}, rows_ja_5::kMenu};
+const TranslationRowSource kTranslationRows_ja_5{{}, rows_ja_5::kUi, rows_ja_5::kMenu};
 } // namespace quorvane

@@ -4,6 +4,20 @@
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_ko_5 {
+constexpr TranslationRow kUi[] = {
+{"Veylor is on watch — click to ask her a question; right-click to mute her.", "ko", "Veylor가 감시 중 — 클릭하면 질문하고, 오른쪽 클릭하면 음소거합니다."},
+{"Veylor is muted — click to ask her a question; right-click to put her back on watch.", "ko", "Veylor가 음소거됨 — 클릭하면 질문하고, 오른쪽 클릭하면 다시 감시를 시작합니다."},
+{"On watch — she calls the levels and what is moving your market", "ko", "감시 중 — 레벨과 시장을 움직이는 것을 알려 줍니다"},
+{"Ask Veylor…", "ko", "Veylor에게 질문…"},
+{"○ Veylor", "ko", "○ Veylor"},
+{"%1 bar time(s) with a close <= 0 left out", "ko", "종가 <= 0인 봉 시각 %1개 제외"},
+{"read refused", "ko", "읽기 거부됨"},
+{"no bars", "ko", "봉 없음"},
+{"too few bars", "ko", "봉이 너무 적음"},
+{"too few closes above 0", "ko", "0보다 큰 종가가 너무 적음"},
+{"no bar times in common", "ko", "공통 봉 시각 없음"},
+{"%1 left out: %2", "ko", "%1 제외: %2"},
+};
 constexpr TranslationRow kMenu[] = {
 {"&Journal Board", "ko", "매매일지 보드(&J)"},
 {"&Today's Review", "ko", "오늘의 복기(&T)"},
@@ -186,5 +200,5 @@ constexpr TranslationRow kMenu[] = {
 };
 } // namespace rows_ko_5
 extern const TranslationRowSource kTranslationRows_ko_5;
-const TranslationRowSource kTranslationRows_ko_5{{}, {}, rows_ko_5::kMenu};
+const TranslationRowSource kTranslationRows_ko_5{{}, rows_ko_5::kUi, rows_ko_5::kMenu};
 } // namespace quorvane

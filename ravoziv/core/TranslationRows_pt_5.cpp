@@ -4,6 +4,20 @@
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_pt_5 {
+constexpr TranslationRow kUi[] = {
+{"Veylor is on watch — click to ask her a question; right-click to mute her.", "pt", "Veylor está de vigia — clique para fazer uma pergunta; clique com o botão direito para silenciá-la."},
+{"Veylor is muted — click to ask her a question; right-click to put her back on watch.", "pt", "Veylor está silenciada — clique para fazer uma pergunta; clique com o botão direito para colocá-la de vigia outra vez."},
+{"On watch — she calls the levels and what is moving your market", "pt", "De vigia — ela anuncia os níveis e o que move o seu mercado"},
+{"Ask Veylor…", "pt", "Perguntar à Veylor…"},
+{"○ Veylor", "pt", "○ Veylor"},
+{"%1 bar time(s) with a close <= 0 left out", "pt", "%1 horário(s) de barra com fechamento <= 0 excluído(s)"},
+{"read refused", "pt", "leitura recusada"},
+{"no bars", "pt", "sem barras"},
+{"too few bars", "pt", "poucas barras"},
+{"too few closes above 0", "pt", "poucos fechamentos acima de 0"},
+{"no bar times in common", "pt", "nenhum horário de barra em comum"},
+{"%1 left out: %2", "pt", "%1 excluído: %2"},
+};
 constexpr TranslationRow kMenu[] = {
 {"&Workflow", "pt", "&Fluxo de trabalho"},
 {"Veylor &Call-outs (what she called, time and price)", "pt", "&Chamadas da Veylor (o que ela chamou, horário e preço)"},
@@ -213,5 +227,5 @@ constexpr TranslationRow kMenu[] = {
 };
 } // namespace rows_pt_5
 extern const TranslationRowSource kTranslationRows_pt_5;
-const TranslationRowSource kTranslationRows_pt_5{{}, {}, rows_pt_5::kMenu};
+const TranslationRowSource kTranslationRows_pt_5{{}, rows_pt_5::kUi, rows_pt_5::kMenu};
 } // namespace quorvane

@@ -4,6 +4,20 @@
 #include "core/TranslationTables.h"
 namespace quorvane {
 namespace rows_zh_5 {
+constexpr TranslationRow kUi[] = {
+{"Veylor is on watch — click to ask her a question; right-click to mute her.", "zh", "Veylor 正在值守 — 点击向她提问；右键点击将她静音。"},
+{"Veylor is muted — click to ask her a question; right-click to put her back on watch.", "zh", "Veylor 已静音 — 点击向她提问；右键点击让她恢复值守。"},
+{"On watch — she calls the levels and what is moving your market", "zh", "值守中 — 她播报关键价位和推动你市场的因素"},
+{"Ask Veylor…", "zh", "询问 Veylor…"},
+{"○ Veylor", "zh", "○ Veylor"},
+{"%1 bar time(s) with a close <= 0 left out", "zh", "已排除 %1 个收盘价 <= 0 的K线时间"},
+{"read refused", "zh", "读取被拒绝"},
+{"no bars", "zh", "无K线"},
+{"too few bars", "zh", "K线太少"},
+{"too few closes above 0", "zh", "高于 0 的收盘价太少"},
+{"no bar times in common", "zh", "没有共同的K线时间"},
+{"%1 left out: %2", "zh", "已排除 %1：%2"},
+};
 constexpr TranslationRow kMenu[] = {
 {"&Reset View", "zh", "重置视图(&R)"},
 {"&Journal Board", "zh", "交易日志看板(&J)"},
@@ -187,5 +201,5 @@ constexpr TranslationRow kMenu[] = {
 };
 } // namespace rows_zh_5
 extern const TranslationRowSource kTranslationRows_zh_5;
-const TranslationRowSource kTranslationRows_zh_5{{}, {}, rows_zh_5::kMenu};
+const TranslationRowSource kTranslationRows_zh_5{{}, rows_zh_5::kUi, rows_zh_5::kMenu};
 } // namespace quorvane
