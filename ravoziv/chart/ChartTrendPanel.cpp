@@ -50,98 +50,101 @@ QByteArray trendInts(const char* format, int a, int b = 0, int c = 0) {
 std::vector<TrendRow> trendRows(const ChartTheme& t, const studies::TrendArchitectPanel& p) {
     const uint32_t softUp = trendSoft(t.bgPanel, t.up), softDown = trendSoft(t.bgPanel, t.down);
     std::vector<TrendRow> rows;
-    const auto header = [&](const char* title) { rows.push_back({trendTr(title), {}, t.accent, true}); };
-    const auto row = [&](const char* label, QByteArray value, uint32_t color) {
+    const auto trendHeader = [&](const char* title) { rows.push_back({trendTr(title), {}, t.accent, true}); };
+    const auto trendRow = [&](const char* label, QByteArray value, uint32_t color) {
         rows.push_back({trendTr(label), std::move(value), color, false});
     };
-    const auto side = [&](const char* label, bool bull) {
-        row(label, trendTr(bull ? "Bullish" : "Bearish"), bull ? t.up : t.down);
+    const auto trendSide = [&](const char* label, bool bull) {
+        trendRow(label, trendTr(bull ? "Bullish" : "Bearish"), bull ? t.up : t.down);
     };
-    header("TREND STATE");
-    side("Immediate Bias", p.bias);
-    side("Short Term", p.st);
-    side("Medium Term", p.mt);
-    side("Long Term", p.lt);
+    trendHeader("TREND STATE");
+    trendSide("Immediate Bias", p.bias);
+    trendSide("Short Term", p.st);
+    trendSide("Medium Term", p.mt);
+    trendSide("Long Term", p.lt);
 
-    header("MOMENTUM & QUALITY");
-    row("Delta Strength", trendNum("%.0f%%", p.delta),
-        p.delta >= 80   ? t.fg
-        : p.delta >= 60 ? t.up
-        : p.delta >= 40 ? t.fgMuted
-                        : softDown);
+    trendHeader("MOMENTUM & QUALITY");
+    trendRow("Delta Strength", trendNum("%.0f%%", p.delta),
+             p.delta >= 80   ? t.fg
+             : p.delta >= 60 ? t.up
+             : p.delta >= 40 ? t.fgMuted
+                             : softDown);
     if (p.srsiK > p.srsiKPrev)
-        row("Momentum State", trendTr(p.srsiK >= 80 ? "Rising & OB" : "Rising"), p.srsiK >= 80 ? t.down : t.up);
+        trendRow("Momentum State", trendTr(p.srsiK >= 80 ? "Rising & OB" : "Rising"), p.srsiK >= 80 ? t.down : t.up);
     else
-        row("Momentum State", trendTr(p.srsiK <= 20 ? "Falling & OS" : "Falling"), p.srsiK <= 20 ? t.up : t.down);
+        trendRow("Momentum State", trendTr(p.srsiK <= 20 ? "Falling & OS" : "Falling"), p.srsiK <= 20 ? t.up : t.down);
     if (p.cco >= 75)
-        row("Volatility Range", trendTr("Overbought"), t.down);
+        trendRow("Volatility Range", trendTr("Overbought"), t.down);
     else if (p.cco >= 60)
-        row("Volatility Range", trendTr("Near Overbought"), softDown);
+        trendRow("Volatility Range", trendTr("Near Overbought"), softDown);
     else if (p.cco > 40)
-        row("Volatility Range", trendTr("Normal Range"), t.fgMuted);
+        trendRow("Volatility Range", trendTr("Normal Range"), t.fgMuted);
     else if (p.cco > 25)
-        row("Volatility Range", trendTr("Near Oversold"), softUp);
+        trendRow("Volatility Range", trendTr("Near Oversold"), softUp);
     else
-        row("Volatility Range", trendTr("Oversold"), t.up);
+        trendRow("Volatility Range", trendTr("Oversold"), t.up);
     if (p.er >= 0.6)
-        row("Trend Efficiency", trendTr("Strong Trend"), t.fg);
+        trendRow("Trend Efficiency", trendTr("Strong Trend"), t.fg);
     else if (p.er >= 0.45)
-        row("Trend Efficiency", trendTr("Trending"), t.up);
+        trendRow("Trend Efficiency", trendTr("Trending"), t.up);
     else if (p.er >= 0.3)
-        row("Trend Efficiency", trendTr("Mixed"), t.fgMuted);
+        trendRow("Trend Efficiency", trendTr("Mixed"), t.fgMuted);
     else if (p.er >= 0.15)
-        row("Trend Efficiency", trendTr("Noisy"), softDown);
+        trendRow("Trend Efficiency", trendTr("Noisy"), softDown);
     else
-        row("Trend Efficiency", trendTr("Very Noisy"), t.down);
+        trendRow("Trend Efficiency", trendTr("Very Noisy"), t.down);
 
-    header("TREND REGIME");
+    trendHeader("TREND REGIME");
     if (p.supSell)
-        row("Regime State", trendTr("Bull Regime"), t.up);
+        trendRow("Regime State", trendTr("Bull Regime"), t.up);
     else if (p.supBuy)
-        row("Regime State", trendTr("Bear Regime"), t.down);
+        trendRow("Regime State", trendTr("Bear Regime"), t.down);
     else
-        row("Regime State", trendTr("No Regime"), t.fgMuted);
+        trendRow("Regime State", trendTr("No Regime"), t.fgMuted);
     const double a = std::max(p.kaBull, p.kaBear);
-    row("Trend Alignment",
-        trendTr(a >= 0.78   ? "Strong"
-                : a >= 0.56 ? "Moderate"
-                            : "Weak"),
-        a >= p.kaThreshold ? t.fg : t.fgMuted);
-    row("Market Character",
-        trendTr(p.hurst > 0.55    ? "Trending"
-                : p.hurst >= 0.45 ? "Mixed"
-                                  : "Mean Reverting"),
-        p.hurst > 0.55    ? t.fg
-        : p.hurst >= 0.45 ? t.fgMuted
-                          : t.down);
+    trendRow("Trend Alignment",
+             trendTr(a >= 0.78   ? "Strong"
+                     : a >= 0.56 ? "Moderate"
+                                 : "Weak"),
+             a >= p.kaThreshold ? t.fg : t.fgMuted);
+    trendRow("Market Character",
+             trendTr(p.hurst > 0.55    ? "Trending"
+                     : p.hurst >= 0.45 ? "Mixed"
+                                       : "Mean Reverting"),
+             p.hurst > 0.55    ? t.fg
+             : p.hurst >= 0.45 ? t.fgMuted
+                               : t.down);
     if (p.accel > 0.001)
-        row("Trend Momentum", trendTr("Accelerating"), p.slopeUp ? t.up : softUp);
+        trendRow("Trend Momentum", trendTr("Accelerating"), p.slopeUp ? t.up : softUp);
     else if (p.accel < -0.001)
-        row("Trend Momentum", trendTr("Decelerating"), p.slopeUp ? softDown : t.down);
+        trendRow("Trend Momentum", trendTr("Decelerating"), p.slopeUp ? softDown : t.down);
     else
-        row("Trend Momentum", trendTr("Steady"), t.fgMuted);
+        trendRow("Trend Momentum", trendTr("Steady"), t.fgMuted);
 
-    header("ORVIX ADAPTIVE");
-    row("Mode",
-        trendTr(p.adaptive && p.ns ? "Adaptive + NS"
-                : p.adaptive       ? "Adaptive"
-                : p.ns             ? "Noise Supp"
-                                   : "Fixed"),
-        p.adaptive || p.ns ? t.up : t.fgMuted);
-    row("Eff. Lookback", trendInts("%d", p.effLen), p.effLen > p.base ? t.fg : p.effLen == p.base ? t.fgMuted : softUp);
-    row("Eff. Rails (a/s)", trendInts("%d / %d", p.railA, p.railS), p.railA > p.railBase ? t.fg : t.fgMuted);
+    trendHeader("ORVIX ADAPTIVE");
+    trendRow("Mode",
+             trendTr(p.adaptive && p.ns ? "Adaptive + NS"
+                     : p.adaptive       ? "Adaptive"
+                     : p.ns             ? "Noise Supp"
+                                        : "Fixed"),
+             p.adaptive || p.ns ? t.up : t.fgMuted);
+    trendRow("Eff. Lookback", trendInts("%d", p.effLen),
+             p.effLen > p.base    ? t.fg
+             : p.effLen == p.base ? t.fgMuted
+                                  : softUp);
+    trendRow("Eff. Rails (a/s)", trendInts("%d / %d", p.railA, p.railS), p.railA > p.railBase ? t.fg : t.fgMuted);
 
-    header("AUTO-OPTIMIZER");
+    trendHeader("AUTO-OPTIMIZER");
     if (!p.autoOpt)
-        row("Status", trendTr("Disabled"), t.fgMuted);
+        trendRow("Status", trendTr("Disabled"), t.fgMuted);
     else
-        row("Status", trendTr(p.active ? "Active" : "Warming Up"), p.active ? t.up : softUp);
-    row("Test Lengths", trendInts("%d / %d / %d", p.lens[0], p.lens[1], p.lens[2]), t.fgMuted);
+        trendRow("Status", trendTr(p.active ? "Active" : "Warming Up"), p.active ? t.up : softUp);
+    trendRow("Test Lengths", trendInts("%d / %d / %d", p.lens[0], p.lens[1], p.lens[2]), t.fgMuted);
     const auto& w = p.weights;
-    row("Scores (S/M/L)", trendNum("%.2f / %.2f / %.2f", p.scores[0], p.scores[1], p.scores[2]),
-        (w[2] >= w[0] && w[2] >= w[1]) ? t.fg : (w[0] >= w[1] ? softUp : t.fgMuted));
+    trendRow("Scores (S/M/L)", trendNum("%.2f / %.2f / %.2f", p.scores[0], p.scores[1], p.scores[2]),
+             (w[2] >= w[0] && w[2] >= w[1]) ? t.fg : (w[0] >= w[1] ? softUp : t.fgMuted));
     const int d = p.eff - p.lens[1];
-    row("Length Adjustment", trendInts(d >= 1 ? "+%d" : "%d", d), d > 0 ? t.fg : d == 0 ? t.fgMuted : softUp);
+    trendRow("Length Adjustment", trendInts(d >= 1 ? "+%d" : "%d", d), d > 0 ? t.fg : d == 0 ? t.fgMuted : softUp);
     return rows;
 }
 

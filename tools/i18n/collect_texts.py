@@ -20,7 +20,9 @@ SOURCE_DIRS = ('ravoziv',)
 SKIP_PARTS = ('/tests/', '/test/', '/testing/', '/bench/', '/fuzz/', '/app/switches/')
 
 # Calls whose first argument is translated as it is shown.
-TR_CALLS = ('tr_', 'trNumbered', 'trStatus', 'trProbe')
+TR_CALLS = ('tr_', 'trNumbered', 'trStatus', 'trProbe',
+            # the chart's trend panel: its rows translate their labels as they are built
+            'trendTr', 'trendHeader', 'trendRow', 'trendSide')
 # Widget, menu and dialog calls whose literal text the retranslation walks translate later.
 UI_SETTERS = (
     'setText', 'setToolTip', 'setStatusTip', 'setWindowTitle', 'setPlaceholderText', 'setTitle',

@@ -151,6 +151,7 @@ struct WindowShot {
     bool rightToLeft = false;
     QStringList cutTabs; // dock tabs whose title does not fit and is not elided
     int tabs = 0;
+    QStringList translatedSources; // entries whose English source is a translation
 };
 
 void checkDockTabs(MainShellWindow& window, WindowShot& shot) {
@@ -182,6 +183,14 @@ WindowShot shootWindow(AppCore& core, const QString& code, const QString& dir) {
     shot.bar = QRect(window.menuBar()->mapTo(&window, QPoint(0, 0)), window.menuBar()->size());
     shot.rightToLeft = window.isRightToLeft();
     checkDockTabs(window, shot);
+    // An entry built translated must not keep that text as its English source: the next
+    // language switch would have nothing to look up and leave it in this language.
+    for (QAction* a : window.menuBar()->findChildren<QAction*>()) {
+        const QString source = a->property("i18nEnglish").toString();
+        if (!source.isEmpty() && code != QLatin1String("en") && !hasTranslationRow(source) &&
+            !englishFor(source).isEmpty())
+            shot.translatedSources << source;
+    }
     return shot;
 }
 
@@ -201,6 +210,9 @@ TEST_F(TranslatedWindowTest, MainWindowInGermanJapaneseAndArabicShowsWholeTransl
         const WindowShot shot = shootWindow(core, QString::fromLatin1(code), dir);
         ASSERT_EQ(shot.titles.size(), en.titles.size()) << "every top-level title is still in the bar";
         EXPECT_GT(shot.tabs, 2);
+        EXPECT_TRUE(shot.translatedSources.isEmpty())
+            << "translated texts kept as English sources: "
+            << shot.translatedSources.join(QStringLiteral(", ")).toStdString();
         EXPECT_TRUE(shot.cutTabs.isEmpty())
             << "dock titles cut off: " << shot.cutTabs.join(QStringLiteral(", ")).toStdString();
         for (size_t i = 0; i < shot.titles.size(); ++i) {

@@ -101,6 +101,9 @@ void rebuildLayoutsMenu(MainShellWindow& window) {
         const QString text = held.isEmpty() ? tr_("Desk %1  (Ctrl+%1) — empty").arg(desk)
                                             : tr_("Desk %1  (Ctrl+%1) — %2").arg(desk).arg(held);
         QAction* action = desks->addAction(text);
+        // Built translated, with the desk's name in it: the retranslation walk has no English
+        // source to take it back to, so it leaves the entry to this rebuild.
+        action->setProperty("i18nDynamic", true);
         QObject::connect(action, &QAction::triggered, &window, [w = &window, desk] { assignCurrentDesk(*w, desk); });
     }
 }
