@@ -1,16 +1,21 @@
 // The sign-in gate wired into a real main window through its table positions: without an
 // account service it is made but never stands in the trader's way; with one it stands in front
 // while nobody is signed in, hands a pasted code to the service and shows its refusal, and
-// goes once the service reports a sign-in.
+// goes once the service reports a sign-in. Where it stands, the screen shows its face: an opaque
+// window of its own background, text and orange button, never a blank or see-through square.
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "TerminalWorld.h"
+#include "WindowPictures.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/windows/LoginGate.h"
@@ -82,6 +87,47 @@ TEST_F(SignInGateWiringTest, AnAccountServiceDecidesWhetherTheGateStands) {
     emit service.signedInChanged();
     EXPECT_TRUE(gate->isVisible());
     EXPECT_TRUE(gate->signInButton()->isEnabled());
+}
+
+TEST_F(SignInGateWiringTest, TheStandingGateIsPaintedOpaqueOnTheScreenOverTheDocks) {
+    AppCore core(&engine, &dispatcher);
+    registerSignInGate(core);
+    SignInService& service = SignInService::of(core);
+    service.isSignedIn = [] { return false; };
+    MainShellWindow window(&core, nullptr, false);
+    window.resize(1400, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(20);
+    LoginGate* gate = signInGateOf(window);
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(gate->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gate));
+    QTest::qWait(50);
+
+    // Its own opaque window: no compositor is needed to see it.
+    EXPECT_TRUE(gate->isWindow());
+    EXPECT_FALSE(gate->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_FALSE(gate->testAttribute(Qt::WA_NoSystemBackground));
+    EXPECT_FALSE(gate->windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    // What the screen holds where the gate stands, read back from the platform's screen.
+    const QRect place = gate->geometry();
+    const QImage shot = gate->screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).toImage();
+    ASSERT_EQ(shot.size(), place.size());
+    const QByteArray dir = qgetenv("QUORVANE_TEST_PNG_DIR");
+    if (!dir.isEmpty())
+        shot.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("login_gate_on_screen.png")));
+    const QRect all = shot.rect();
+    const QColor face(0x0a, 0x0a, 0x0c);
+    EXPECT_GT(windowtest::countNear(shot, all, face, 6), all.width() * all.height() / 2)
+        << "the gate's own background fills its place";
+    const QRect button(gate->signInButton()->mapTo(gate, QPoint(0, 0)), gate->signInButton()->size());
+    EXPECT_GT(windowtest::countNear(shot, button, QColor(0xff, 0x6b, 0x35), 30), button.width() * button.height() / 2)
+        << "the sign-in button is painted in orange";
+    EXPECT_GT(windowtest::countNear(shot, all, QColor(0xf0, 0xf0, 0xf0), 40), 50) << "the wordmark is drawn";
+    EXPECT_LT(windowtest::countNear(shot, all, Qt::black, 3), all.width() * all.height() / 20)
+        << "no unpainted black square where the gate stands";
 }
 
 } // namespace
