@@ -96,7 +96,7 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(deskFont(base, 9.5, QFont::Normal));
     p.setPen(deskThemed(0xA0A8B0, kTextMuted));
     const double width = vp.width();
-    p.drawText(QRect(0, 0, W - 12, 38), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("POC ") + price(vp.pocPrice()));
+    p.drawText(QRect(0, 0, W - 12, 38), Qt::AlignRight | Qt::AlignVCenter, tr_("POC %1").arg(price(vp.pocPrice())));
     const double largest = *std::max_element(vp.buckets.begin(), vp.buckets.end());
     if (W <= 68 || H <= 66 || largest <= 0)
         return;
@@ -136,7 +136,7 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(QColor(0xFF, 0xC0, 0x40));
     p.setFont(deskFont(base, 9, QFont::Bold));
     const int c = int(row * (29 - vp.poc + 0.5));
-    p.drawText(QRect(60, c + 37, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("POC"));
+    p.drawText(QRect(60, c + 37, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("POC"));
     p.setFont(small);
     if (m_lastPrice > 0 && vp.low < vp.high) {
         const QColor mc = m_lastPrice < vp.pocPrice() ? kShort : kLong;

@@ -19,6 +19,7 @@
 #include "panels/kit/FeedStatus.h"
 #include "panels/research/research.h"
 #include "render/dense.h"
+#include "core/Translation.h"
 
 namespace quorvane {
 
@@ -212,8 +213,8 @@ int FundBrowserWindow::paintRoster(QPainter& p, int H, int T, int Hgt) {
     p.drawLine(224, T, 224, Hgt - 18);
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kAccent);
-    p.drawText(filings::span(12, T, 217, H + 19), Qt::AlignLeft | Qt::AlignVCenter, tr("MANAGER"));
-    p.drawText(filings::span(12, T, 217, H + 19), Qt::AlignRight | Qt::AlignVCenter, tr("BOOK"));
+    p.drawText(filings::span(12, T, 217, H + 19), Qt::AlignLeft | Qt::AlignVCenter, tr_("MANAGER"));
+    p.drawText(filings::span(12, T, 217, H + 19), Qt::AlignRight | Qt::AlignVCenter, tr_("BOOK"));
     const int V = (Hgt - T - 40) / 17;
     const int n = int(m_funds.size());
     m_rosterRowRects.clear();
