@@ -285,6 +285,7 @@ def is_data(text):
     return False
 
 
+STATUS_ASSIGN = re.compile(r'(?<![\w.>])(?:m_)?status(?:Text)?\s*=\s*([^;=][^;]*);')
 PRINTF_SPEC = re.compile(r'%[-+ #0]*[0-9.*]*(?:l|ll|h|z)?[sdifgGeExXcuop]')
 
 
@@ -450,6 +451,11 @@ def scan_source(path, code, found, consts):
         if args:
             for t in argument_texts(args[0], consts):
                 found.add(t, 'menu' if name == 'QAction' or is_mnemonic_text(t) else 'ui')
+    # A panel's status word is set as English and translated where the header paints it.
+    for m in STATUS_ASSIGN.finditer(code):
+        for t in argument_texts(m.group(1), {}):
+            if not is_paint_data(t):
+                found.add(t, 'ui')
     for name, _, args in calls(code, PAINT_CALLS):
         for a in args:
             v = literal_value(a)
