@@ -130,9 +130,9 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawLine(56, b + 44, RX, b + 44);
     p.setPen(deskThemed(0x9098A2, kTextMuted));
     p.drawText(QRect(W - 92, a + 30, 78, 14), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("VAH ") + price(vp.low + (vp.valueHigh + 1) * width));
+               tr_("VAH %1").arg(price(vp.low + (vp.valueHigh + 1) * width)));
     p.drawText(QRect(W - 92, b + 46, 78, 14), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("VAL ") + price(vp.low + vp.valueLow * width));
+               tr_("VAL %1").arg(price(vp.low + vp.valueLow * width)));
     p.setPen(QColor(0xFF, 0xC0, 0x40));
     p.setFont(deskFont(base, 9, QFont::Bold));
     const int c = int(row * (29 - vp.poc + 0.5));
@@ -152,7 +152,7 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(scale);
     p.setFont(small);
     p.drawText(QRect(56, H - 20, W - 68, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("\u03A3V %1  \u00B7  %2 bars  \u00B7  %3 buckets")
+               tr_(QStringLiteral("\u03A3V %1  \u00B7  %2 bars  \u00B7  %3 buckets"))
                    .arg(QString::number(vp.total, 'f', 0))
                    .arg(80)
                    .arg(VolumeProfile::kBuckets));

@@ -299,7 +299,7 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     if (m_hasPrior) {
         p.setPen(kTextMuted);
         p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                   tr("vs %1  \u00b7  +%2 new  \u00b7  +%3 added  \u00b7  -%4 cut  \u00b7  -%5 exited")
+                   tr_("vs %1  \u00b7  +%2 new  \u00b7  +%3 added  \u00b7  -%4 cut  \u00b7  -%5 exited")
                        .arg(research::quarterLabel(m_bookQuarterPrior))
                        .arg(m_newCount)
                        .arg(m_addedCount)
@@ -308,7 +308,7 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     } else {
         p.setPen(kTextDimmed);
         p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                   tr("no comparison quarter \u2014 the prior filing was not usable"));
+                   tr_("no comparison quarter \u2014 the prior filing was not usable"));
     }
     if (W < 686)
         return;
