@@ -151,11 +151,11 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
     head.setWeight(QFont::Bold);
     p.setFont(head);
     p.setPen(kAccent);
-    p.drawText(span(12, 117, y0, 17), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SYMBOL"));
-    p.drawText(span(120, c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("QTY"));
-    p.drawText(span(c + 120, 2 * c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("BETA"));
-    p.drawText(span(2 * c + 120, 3 * c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("$DELTA"));
-    p.drawText(span(3 * c + 120, 4 * c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("$D-SPY"));
+    p.drawText(span(12, 117, y0, 17), Qt::AlignLeft | Qt::AlignVCenter, tr_("SYMBOL"));
+    p.drawText(span(120, c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, tr_("QTY"));
+    p.drawText(span(c + 120, 2 * c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, tr_("BETA"));
+    p.drawText(span(2 * c + 120, 3 * c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, tr_("$DELTA"));
+    p.drawText(span(3 * c + 120, 4 * c + 115, y0, 17), Qt::AlignRight | Qt::AlignVCenter, tr_("$D-SPY"));
 
     double scale = 1e-9;
     bool anyAssumed = false;

@@ -184,10 +184,10 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
     const int y0 = h + 33;
     p.setFont(bold);
     p.setPen(kAccent);
-    p.drawText(span(10, 94, y0, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Symbol"));
-    p.drawText(span(98, 226, y0, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Sector"));
+    p.drawText(span(10, 94, y0, 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
+    p.drawText(span(98, 226, y0, 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("Sector"));
     p.drawText(span(230, 358, y0, 16), Qt::AlignRight | Qt::AlignVCenter, tr_("Notional"));
-    p.drawText(span(362, 478, y0, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Weight %"));
+    p.drawText(span(362, 478, y0, 16), Qt::AlignRight | Qt::AlignVCenter, tr_("Weight %"));
     const int r = std::min(w - 20, 472);
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, y0 + 16, r + 10, y0 + 16);

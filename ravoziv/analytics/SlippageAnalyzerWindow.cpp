@@ -105,7 +105,7 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
     head.setWeight(QFont::Bold);
     p.setFont(head);
     p.setPen(kAccent);
-    p.drawText(edges(10, 92, y0, y0 + 15), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Symbol"));
+    p.drawText(edges(10, 92, y0, y0 + 15), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
     const struct {
         int x1, x2;
         QString text;

@@ -108,7 +108,7 @@ void TodHeatmapWindow::paintEvent(QPaintEvent*) {
         p.drawText(edges(48 + i * cw, 47 + (i + 1) * cw, k + 2, k + 15), Qt::AlignCenter, QString::number(i));
     }
     p.setPen(kAccent);
-    p.drawText(edges(24 * cw + 48, 24 * cw + 103, k + 2, k + 15), Qt::AlignCenter, QStringLiteral("DOW"));
+    p.drawText(edges(24 * cw + 48, 24 * cw + 103, k + 2, k + 15), Qt::AlignCenter, tr_("DOW"));
     for (int d = 0; d < 7; ++d) {
         const int y = k + 16 + d * ch;
         p.setFont(label);
@@ -140,7 +140,7 @@ void TodHeatmapWindow::paintEvent(QPaintEvent*) {
     const int yh = k + 20 + 7 * ch;
     p.setFont(label);
     p.setPen(kAccent);
-    p.drawText(edges(10, 43, yh, yh + 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("HR"));
+    p.drawText(edges(10, 43, yh, yh + 17), Qt::AlignRight | Qt::AlignVCenter, tr_("HR"));
     for (int h = 0; h < 24; ++h) {
         const QRect c = edges(49 + h * cw, 49 + (h + 1) * cw - 3, yh, yh + 17);
         dense::heatCellSigned(p, c, m_grid.hourPnl[h], 4 * m_grid.scaleMax);

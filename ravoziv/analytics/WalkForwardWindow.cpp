@@ -98,8 +98,8 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
         p.setPen(kAccent);
         p.drawText(edges(14, width - 15, y2, y2 + 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("WINDOW"));
         p.drawText(edges(14, width - 15, y2, y2 + 12), Qt::AlignHCenter | Qt::AlignVCenter, tr_("OS / OB"));
-        p.drawText(edges(14, isEnd, y2, y2 + 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("IS"));
-        p.drawText(edges(14, oosEnd, y2, y2 + 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("OOS"));
+        p.drawText(edges(14, isEnd, y2, y2 + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("IS"));
+        p.drawText(edges(14, oosEnd, y2, y2 + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("OOS"));
         p.drawText(edges(14, width - 15, y2, y2 + 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Δ"));
         const int rows = std::min(k, (height - 30 - y2) / 16);
         for (int i = 0; i < rows; ++i) {
@@ -185,9 +185,9 @@ void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {
     }
     p.fillRect(edges(x2 - 150, x2 - 142, y1 + 6, y1 + 14), kLong);
     p.setPen(kTextMuted);
-    p.drawText(edges(x2 - 138, x2 - 89, y1 + 4, y1 + 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("IS"));
+    p.drawText(edges(x2 - 138, x2 - 89, y1 + 4, y1 + 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("IS"));
     p.fillRect(edges(x2 - 110, x2 - 102, y1 + 6, y1 + 14), analyticspaint::withAlpha(kLong, 120));
-    p.drawText(edges(x2 - 98, x2 - 9, y1 + 4, y1 + 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("OOS"));
+    p.drawText(edges(x2 - 98, x2 - 9, y1 + 4, y1 + 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("OOS"));
     p.restore();
 }
 

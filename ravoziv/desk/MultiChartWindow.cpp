@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "desk/DeskPaint.h"
 #include "data/PanelDataFetcher.h"
 #include "market/ChartFetchSymbol.h"
@@ -33,7 +34,7 @@ MultiChartWindow::MultiChartWindow(EngineHandle* engine, SymbolBus* bus, QWidget
     for (int i = 0; i < 4; ++i) {
         Cell& c = m_cells[std::size_t(i)];
         c.resolution = QString::fromLatin1(resolutions[i]);
-        c.status = kConnecting;
+        c.status = tr_(kConnecting);
         c.fetcher = new PanelDataFetcher(this);
         connect(c.fetcher, &PanelDataFetcher::fetched, this, [this, i](const QByteArray& body) { ingestCell(i, body); });
         connect(c.fetcher, &PanelDataFetcher::failed, this, [this, i](const QString&) { cellFailed(i); });
@@ -72,7 +73,7 @@ void MultiChartWindow::onSymbolChanged(const QString& symbol) {
         c.highs.clear();
         c.lows.clear();
         c.closes.clear();
-        c.status = kConnecting;
+        c.status = tr_(kConnecting);
     }
     update();
     refresh();
@@ -80,7 +81,7 @@ void MultiChartWindow::onSymbolChanged(const QString& symbol) {
 
 void MultiChartWindow::cellFailed(int index) {
     Cell& c = m_cells[std::size_t(index)];
-    c.status = c.closes.empty() ? QStringLiteral("NO LIVE FEED") : QStringLiteral("STALE");
+    c.status = c.closes.empty() ? tr_("NO LIVE FEED") : tr_("STALE");
     update();
 }
 
@@ -105,7 +106,7 @@ void MultiChartWindow::ingestCell(int index, const QByteArray& body) {
         c.lows.push_back(o.value(QLatin1String("low")).toDouble());
         c.closes.push_back(o.value(QLatin1String("close")).toDouble());
     }
-    c.status = c.closes.empty() ? QStringLiteral("NO LIVE FEED") : QStringLiteral("LIVE");
+    c.status = c.closes.empty() ? tr_("NO LIVE FEED") : tr_("LIVE");
     update();
 }
 

@@ -178,7 +178,7 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.setFont(deskFont(base, 8, QFont::Normal));
                 p.setPen(kTextDimmed);
                 p.drawText(textBox(y2 - 14, y2 - 3), Qt::AlignLeft | Qt::AlignVCenter,
-                           QStringLiteral("VOL ") + dense::fmtCompactCount(t.volume));
+                           tr_("VOL %1").arg(dense::fmtCompactCount(t.volume)));
             }
         }
         if (!current.isEmpty() && current == symbol.toUpper()) {

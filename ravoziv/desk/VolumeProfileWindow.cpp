@@ -96,7 +96,7 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(deskFont(base, 9.5, QFont::Normal));
     p.setPen(deskThemed(0xA0A8B0, kTextMuted));
     const double width = vp.width();
-    p.drawText(QRect(0, 0, W - 12, 38), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("POC ") + price(vp.pocPrice()));
+    p.drawText(QRect(0, 0, W - 12, 38), Qt::AlignRight | Qt::AlignVCenter, tr_("POC %1").arg(price(vp.pocPrice())));
     const double largest = *std::max_element(vp.buckets.begin(), vp.buckets.end());
     if (W <= 68 || H <= 66 || largest <= 0)
         return;
@@ -130,13 +130,13 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawLine(56, b + 44, RX, b + 44);
     p.setPen(deskThemed(0x9098A2, kTextMuted));
     p.drawText(QRect(W - 92, a + 30, 78, 14), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("VAH ") + price(vp.low + (vp.valueHigh + 1) * width));
+               tr_("VAH %1").arg(price(vp.low + (vp.valueHigh + 1) * width)));
     p.drawText(QRect(W - 92, b + 46, 78, 14), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("VAL ") + price(vp.low + vp.valueLow * width));
+               tr_("VAL %1").arg(price(vp.low + vp.valueLow * width)));
     p.setPen(QColor(0xFF, 0xC0, 0x40));
     p.setFont(deskFont(base, 9, QFont::Bold));
     const int c = int(row * (29 - vp.poc + 0.5));
-    p.drawText(QRect(60, c + 37, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("POC"));
+    p.drawText(QRect(60, c + 37, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("POC"));
     p.setFont(small);
     if (m_lastPrice > 0 && vp.low < vp.high) {
         const QColor mc = m_lastPrice < vp.pocPrice() ? kShort : kLong;
@@ -152,7 +152,7 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(scale);
     p.setFont(small);
     p.drawText(QRect(56, H - 20, W - 68, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("\u03A3V %1  \u00B7  %2 bars  \u00B7  %3 buckets")
+               tr_(QStringLiteral("\u03A3V %1  \u00B7  %2 bars  \u00B7  %3 buckets"))
                    .arg(QString::number(vp.total, 'f', 0))
                    .arg(80)
                    .arg(VolumeProfile::kBuckets));

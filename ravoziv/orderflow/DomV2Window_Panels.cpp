@@ -46,7 +46,7 @@ void DomV2Window::paintFootprintPanel(SkCanvas* c, Frame& f) {
         SkPaint tp(0xFF666670);
         tp.setAntiAlias(true);
         const SkFont font = makeMonoFontCrisp(8.5f, false);
-        drawCachedText(c, "FOOTPRINT", 11, std::round(m_rowsTop + 13), font, tp);
+        drawCachedText(c, tr_("FOOTPRINT").toUtf8().constData(), 11, std::round(m_rowsTop + 13), font, tp);
         const QByteArray waiting = tr_("waiting for tape").toUtf8();
         c->drawSimpleText(waiting.constData(), size_t(waiting.size()), SkTextEncoding::kUTF8, 11, m_rowsTop + 25, font,
                           tp);
@@ -292,8 +292,9 @@ void DomV2Window::paintMtfValueAreas(SkCanvas* c, Frame& f) {
         c->drawRect(SkRect::MakeXYWH(std::round(xc), std::round(boxTop), 45, 13), SkPaint(0xFFFFA500));
         SkPaint tp(0xFF000000);
         tp.setAntiAlias(true);
-        c->drawSimpleText("A-POC", 5, SkTextEncoding::kUTF8, std::round(xc + 3), std::round(boxTop + 10),
-                          SkFont(defaultTypeface(), 9), tp);
+        const QByteArray apoc = tr_("A-POC").toUtf8();
+        c->drawSimpleText(apoc.constData(), size_t(apoc.size()), SkTextEncoding::kUTF8, std::round(xc + 3),
+                          std::round(boxTop + 10), SkFont(defaultTypeface(), 9), tp);
     }
 }
 

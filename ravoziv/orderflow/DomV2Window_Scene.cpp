@@ -219,13 +219,17 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
 }
 
 void DomV2Window::paintFeedBanner(SkCanvas* canvas, Frame& f) {
-    const char* title = m_feedAuthState == DomFeedReconnecting ? "RECONNECTING\u2026"
-                        : m_feedAuthState == DomFeedExpired    ? "SESSION EXPIRED"
-                                                               : "NO LIVE FEED";
-    const char* subtitle = m_feedAuthState == DomFeedReconnecting
-                               ? "Your session refreshed \u2014 restoring the live feed"
-                           : m_feedAuthState == DomFeedExpired ? "Sign in again to restore your live feed"
-                                                               : "Connect a data source in Broker Connections";
+    const QByteArray titleText = (m_feedAuthState == DomFeedReconnecting ? tr_("RECONNECTING\u2026")
+                                  : m_feedAuthState == DomFeedExpired    ? tr_("SESSION EXPIRED")
+                                                                         : tr_("NO LIVE FEED"))
+                                     .toUtf8();
+    const QByteArray subtitleText =
+        (m_feedAuthState == DomFeedReconnecting ? tr_("Your session refreshed \u2014 restoring the live feed")
+         : m_feedAuthState == DomFeedExpired    ? tr_("Sign in again to restore your live feed")
+                                                : tr_("Connect a data source in Broker Connections"))
+            .toUtf8();
+    const char* title = titleText.constData();
+    const char* subtitle = subtitleText.constData();
     SkFont titleFont(monoTypeface(), 14);
     SkFont subFont(monoTypeface(), 11);
     SkPaint titlePaint(pal(19));

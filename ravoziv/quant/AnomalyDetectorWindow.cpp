@@ -150,10 +150,10 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(head);
     p.setPen(kAccent);
     const auto cell = [&](int x0, int x1, int y) { return QRect(QPoint(x0, y), QPoint(x1, y + 12)); };
-    p.drawText(cell(14, 105, B2), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("BAR"));
+    p.drawText(cell(14, 105, B2), Qt::AlignLeft | Qt::AlignVCenter, tr_("BAR"));
     p.drawText(cell(110, 161, B2), Qt::AlignLeft | Qt::AlignVCenter, tr_("KIND"));
     p.drawText(cell(166, 245, B2), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("|z|"));
-    p.drawText(cell(250, 329, B2), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("PRICE"));
+    p.drawText(cell(250, 329, B2), Qt::AlignRight | Qt::AlignVCenter, tr_("PRICE"));
     p.drawText(cell(334, width - 15, B2), Qt::AlignRight | Qt::AlignVCenter, tr_("VOLUME"));
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, B2 + 14, width - 10, B2 + 14);

@@ -204,10 +204,10 @@ void HurstDfaWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(QPoint(plot.left() + 5, plot.top() + 14), tr_("log(k) vs log(R/S), log(F(k))"));
         p.setPen(kChart4);
         p.drawText(QRect(QPoint(plot.right() - 96, plot.top() + 3), QPoint(plot.right() - 53, plot.top() + 15)),
-                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("R/S"));
+                   Qt::AlignRight | Qt::AlignVCenter, tr_("R/S"));
         p.setPen(kChart5);
         p.drawText(QRect(QPoint(plot.right() - 48, plot.top() + 3), QPoint(plot.right() - 5, plot.top() + 15)),
-                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("DFA"));
+                   Qt::AlignRight | Qt::AlignVCenter, tr_("DFA"));
     }
     dense::legendFooter(
         p, rect, QStringLiteral("Hurst persistence - R/S + detrended-fluctuation, computed"),

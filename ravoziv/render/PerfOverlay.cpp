@@ -13,6 +13,7 @@
 #include "core/Theme.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
+#include "core/Translation.h"
 
 namespace quorvane {
 
@@ -168,7 +169,7 @@ void PerfOverlay::paintEvent(QPaintEvent*) {
 
     p.setFont(small);
     p.setPen(muted);
-    p.drawText(8, 14, QStringLiteral("PERF"));
+    p.drawText(8, 14, tr_("PERF"));
 
     QFont head = uiFont(10, QFont::Normal);
     head.setWeight(QFont::Bold);
@@ -181,24 +182,24 @@ void PerfOverlay::paintEvent(QPaintEvent*) {
     const std::array<double, kChartSamples> chart = chartPaintSamples();
     if (chartPaintCount() == 0) {
         p.setPen(muted);
-        p.drawText(8, 44, QStringLiteral("chart: no paints yet"));
+        p.drawText(8, 44, tr_("chart: no paints yet"));
     } else {
         const Percentiles c = percentiles(chart.data(), chartPaintCount());
         p.setPen(longC);
-        p.drawText(8, 44, QStringLiteral("chart %1/%2ms p50/p95").arg(c.p50, 0, 'f', 1).arg(c.p95, 0, 'f', 1));
+        p.drawText(8, 44, tr_("chart %1/%2ms p50/p95").arg(c.p50, 0, 'f', 1).arg(c.p95, 0, 'f', 1));
     }
     const std::array<double, kDomSamples> dom = domPaintSamples();
     if (domPaintCount() == 0) {
         p.setPen(muted);
-        p.drawText(8, 58, QStringLiteral("DOM: no paints yet"));
+        p.drawText(8, 58, tr_("DOM: no paints yet"));
     } else {
         const Percentiles d = percentiles(dom.data(), domPaintCount());
         p.setPen(d.p95 > kDomWarnMs ? kAccent : longC);
-        p.drawText(8, 58, QStringLiteral("DOM   %1/%2ms p50/p95").arg(d.p50, 0, 'f', 1).arg(d.p95, 0, 'f', 1));
+        p.drawText(8, 58, tr_("DOM   %1/%2ms p50/p95").arg(d.p50, 0, 'f', 1).arg(d.p95, 0, 'f', 1));
     }
     p.setPen(secondary);
     p.drawText(8, 72, QStringLiteral("%1 MB  RSS").arg(double(m_rssKib) / 1024.0, 0, 'f', 1));
-    p.drawText(8, 86, QStringLiteral("heartbeats: %1").arg(m_heartbeats));
+    p.drawText(8, 86, tr_("heartbeats: %1").arg(m_heartbeats));
     if (m_engine) {
         QString version;
         try {
@@ -206,7 +207,7 @@ void PerfOverlay::paintEvent(QPaintEvent*) {
         } catch (const EngineError&) {
             version = QStringLiteral("?");
         }
-        p.drawText(8, 100, QStringLiteral("engine v%1").arg(version));
+        p.drawText(8, 100, tr_("engine v%1").arg(version));
     }
 }
 

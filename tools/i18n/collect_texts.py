@@ -34,6 +34,9 @@ UI_CONSTRUCTORS = ('QLabel', 'QPushButton', 'QCheckBox', 'QRadioButton', 'QToolB
 MENU_CALLS = ('addMenu', 'addAction', 'mbPlain', 'mbWaiting', 'mbSubMenu', 'addEnglishEntry', 'bringEntryToLife',
               'findEntry')
 SPOKEN_CALLS = ('announceSessionMark', 'speakLine', 'speak', 'say', 'announce', 'sayLine')
+# Calls that paint a text straight onto a surface (QPainter and the canvas layer): a literal
+# English argument there is a text the trader reads, so it belongs in the list (and in tr_).
+PAINT_CALLS = ('drawText', 'drawString', 'drawCachedText', 'drawSimpleText', 'MakeFromString')
 
 # Only the arguments of the calls above are read: strings passed to log lines, settings, object
 # names, paths and queries never enter the list.
@@ -282,6 +285,29 @@ def is_data(text):
     return False
 
 
+STATUS_ASSIGN = re.compile(r'(?<![\w.>])(?:m_)?status(?:Text)?\s*=\s*([^;=][^;]*);')
+PRINTF_SPEC = re.compile(r'%[-+ #0]*[0-9.*]*(?:l|ll|h|z)?[sdifgGeExXcuop]')
+
+
+def is_paint_data(text):
+    """A painted literal that is data rather than words: a single letter or a short code with one
+    letter (a unit, a key like "z" or "|z|"), a number with its unit ("24h", "30D", "-10%"), a
+    format string, Greek signs, the product's own name."""
+    t = text.strip()
+    if sum(ch.isalpha() for ch in t) <= 1:
+        return True
+    if PRINTF_SPEC.search(t.replace('%%', '')):
+        return True
+    if re.fullmatch(r'[-+$]?[0-9][0-9.,]*\s*[A-Za-z]{1,2}%?', t) or re.fullmatch(r'[-+]?[0-9.]+%', t):
+        return True
+    # Greek-letter signs ("-γ · +γ") and a word mark spelled out in spaced capitals.
+    if all(not ch.isalpha() or '\u0370' <= ch <= '\u03ff' for ch in t):
+        return True
+    if re.fullmatch(r'(?:[A-Z] )+[A-Z]', t):
+        return True
+    return t.startswith('QUORVANE')
+
+
 class Found:
     def __init__(self):
         self.kind = {}
@@ -425,6 +451,16 @@ def scan_source(path, code, found, consts):
         if args:
             for t in argument_texts(args[0], consts):
                 found.add(t, 'menu' if name == 'QAction' or is_mnemonic_text(t) else 'ui')
+    # A panel's status word is set as English and translated where the header paints it.
+    for m in STATUS_ASSIGN.finditer(code):
+        for t in argument_texts(m.group(1), {}):
+            if not is_paint_data(t):
+                found.add(t, 'ui')
+    for name, _, args in calls(code, PAINT_CALLS):
+        for a in args:
+            v = literal_value(a)
+            if v is not None and not is_paint_data(v):
+                found.add(v, 'ui')
     if path.endswith('CatalogEntries.cpp'):
         catalog_texts(code, found)
 

@@ -96,6 +96,40 @@ class CollectorTest(unittest.TestCase):
                 with self.subTest(absent=absent):
                     self.assertNotIn(absent, kinds)
 
+    def test_painted_literals_and_status_words_are_listed_but_not_their_data(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, 'ravoziv/x/Paint.cpp', r'''
+                void paint(QPainter& p, SkCanvas* c) {
+                    p.drawText(r, Qt::AlignCenter, QStringLiteral("NO LIVE FEED"));
+                    p.drawText(QPoint(4, 12),
+                               QStringLiteral("Connect a data source"));
+                    drawCachedText(c, "FOOTPRINT", 11, 20, font, paint);
+                    c->drawString("A-POC", 2, 3, font, paint);
+                    m_status = QStringLiteral("STALE");
+                    status = ok ? QStringLiteral("LIVE") : QStringLiteral("NO DATA");
+                    p.drawText(r, 0, QStringLiteral("z"));
+                    p.drawText(r, 0, QStringLiteral("|z|"));
+                    p.drawText(r, 0, QStringLiteral("24h"));
+                    p.drawText(r, 0, QStringLiteral("-10%"));
+                    p.drawText(r, 0, QString::asprintf("S=%.1f", spot));
+                    p.drawText(r, 0, QStringLiteral("%+.2f"));
+                    p.drawText(r, 0, QStringLiteral("\u2212\u03b3  \u00b7  +\u03b3"));
+                    p.drawText(r, 0, QStringLiteral("D E S K T O P"));
+                    p.drawText(r, 0, QStringLiteral("QUORVANE // WALL"));
+                    p.drawText(r, 0, QStringLiteral("\u2014"));
+                    row.status = QStringLiteral("kept by its own caller");
+                    p.drawText(r, 0, QStringLiteral("%1 bars").arg(n));
+                }
+            ''')
+            kinds = ct.scan_tree(root).kind
+            for text in ['NO LIVE FEED', 'Connect a data source', 'FOOTPRINT', 'A-POC', 'STALE', 'LIVE', 'NO DATA']:
+                with self.subTest(text=text):
+                    self.assertEqual(kinds.get(text), 'ui')
+            for absent in ['z', '|z|', '24h', '-10%', 'S=%.1f', '%+.2f', '\u2212\u03b3  \u00b7  +\u03b3',
+                           'D E S K T O P', 'QUORVANE // WALL', '\u2014', 'kept by its own caller', '%1 bars']:
+                with self.subTest(absent=absent):
+                    self.assertNotIn(absent, kinds)
+
     def test_run_files_add_what_the_scan_cannot_see(self):
         with tempfile.TemporaryDirectory() as root:
             os.makedirs(os.path.join(root, 'ravoziv'))

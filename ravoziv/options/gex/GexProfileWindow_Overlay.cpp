@@ -339,7 +339,7 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
     p.fillRect(m_liveButtonRect, m_historyShown ? kBgInput : accent);
     gexOverlayFont(p, 8, 700);
     p.setPen(m_historyShown ? dimmed : bg);
-    p.drawText(m_liveButtonRect, Qt::AlignCenter, QStringLiteral("LIVE"));
+    p.drawText(m_liveButtonRect, Qt::AlignCenter, tr_("LIVE"));
 }
 
 } // namespace quorvane

@@ -197,7 +197,7 @@ void VolSurfaceWindow::paintContent(QPainter& p, const QRect& rect) {
 
     p.setFont(bold);
     p.setPen(kAccentDim);
-    p.drawText(box(10, H + 2, 79, H + 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("STRIKE"));
+    p.drawText(box(10, H + 2, 79, H + 16), Qt::AlignLeft | Qt::AlignVCenter, tr_("STRIKE"));
     for (int i = 0; i < m_dtes.size(); ++i)
         p.drawText(box(84 + i * cw, H + 2, 84 + (i + 1) * cw - 4, H + 16), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("%1d").arg(m_dtes[i]));

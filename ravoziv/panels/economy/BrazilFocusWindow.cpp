@@ -149,8 +149,7 @@ void BrazilFocusWindow::paintEvent(QPaintEvent*) {
                    m_years.at(k));
     }
     p.setFont(pulse::fontOf(base, 700, 8));
-    p.drawText(span(rangeLeft, top + 1, rangeLeft + 61, top + 14), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("range"));
+    p.drawText(span(rangeLeft, top + 1, rangeLeft + 61, top + 14), Qt::AlignRight | Qt::AlignVCenter, tr_("range"));
     p.setPen(kBorder);
     p.drawLine(10, top + 16, W - 10, top + 16);
 

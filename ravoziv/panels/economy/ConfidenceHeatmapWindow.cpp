@@ -143,9 +143,9 @@ void ConfidenceHeatmapWindow::paintContent(QPainter& p, const QRect& rect) {
     const int X = dense::sectionBanner(p, 10, J + 58, W - 20, QStringLiteral("BY COUNTRY"), 15);
     p.setFont(pulse::fontOf(base, 700, 7));
     p.setPen(kTextMuted);
-    p.drawText(span(14, X + 1, R - 146, X + 12), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("COUNTRY"));
-    p.drawText(span(R - 149, X + 1, R - 80, X + 12), Qt::AlignCenter, QStringLiteral("BUSINESS"));
-    p.drawText(span(R - 79, X + 1, R - 10, X + 12), Qt::AlignCenter, QStringLiteral("CONSUMER"));
+    p.drawText(span(14, X + 1, R - 146, X + 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("COUNTRY"));
+    p.drawText(span(R - 149, X + 1, R - 80, X + 12), Qt::AlignCenter, tr_("BUSINESS"));
+    p.drawText(span(R - 79, X + 1, R - 10, X + 12), Qt::AlignCenter, tr_("CONSUMER"));
 
     const QFont countryFont = pulse::fontOf(base, 400, 8);
     const QFontMetrics countryMetrics(countryFont);

@@ -164,9 +164,9 @@ void EuMacroWindow::paintContent(QPainter& p, const QRect& r) {
     p.setFont(pulse::fontOf(base, 700, 7.5));
     p.setPen(kAccentDim);
     p.drawText(span(12, top, l.nameW + 7, top + 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("Country"));
-    p.drawText(QRect(l.hicpX, top, l.valW - 4, 13), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("HICP"));
+    p.drawText(QRect(l.hicpX, top, l.valW - 4, 13), Qt::AlignRight | Qt::AlignVCenter, tr_("HICP"));
     if (l.showCore)
-        p.drawText(QRect(l.coreX, top, l.valW - 4, 13), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("CORE"));
+        p.drawText(QRect(l.coreX, top, l.valW - 4, 13), Qt::AlignRight | Qt::AlignVCenter, tr_("CORE"));
     p.drawText(QRect(l.unempX, top, l.valW - 4, 13), Qt::AlignRight | Qt::AlignVCenter, tr_("Unemp"));
 
     const int n = int(m_rows.size());

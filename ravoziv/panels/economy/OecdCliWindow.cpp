@@ -82,7 +82,7 @@ void OecdCliWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(pulse::fontOf(base, 700, 8));
     p.setPen(kColHeaderAmber);
     p.drawText(span(10, 30, R - 174, 43), Qt::AlignLeft | Qt::AlignVCenter, tr_("Country"));
-    p.drawText(span(R - 167, 30, R - 94, 43), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("CLI"));
+    p.drawText(span(R - 167, 30, R - 94, 43), Qt::AlignRight | Qt::AlignVCenter, tr_("CLI"));
     p.drawText(span(R - 87, 30, R - 16, 43), Qt::AlignRight | Qt::AlignVCenter, tr_("MoM"));
     p.setPen(kBorder);
     p.drawLine(10, 45, R - 9, 45);

@@ -423,7 +423,7 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
                    fmNode.elidedText(blueprint::splitLegalForm(m_focus).first, Qt::ElideRight, w - 90));
         p.setFont(small);
         p.setPen(kTextDimmed);
-        p.drawText(line1, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("ESC \u21a9"));
+        p.drawText(line1, Qt::AlignRight | Qt::AlignVCenter, tr_(QStringLiteral("ESC \u21a9")));
     }
     p.setFont(small);
     QString second = d.name;

@@ -173,7 +173,7 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
     int x = 10;
     p.setFont(smallBold);
     p.setPen(kTextMuted);
-    p.drawText(QPoint(10, y + 13), QStringLiteral("F-SCORE"));
+    p.drawText(QPoint(10, y + 13), tr_("F-SCORE"));
     x += QFontMetrics(smallBold).horizontalAdvance(QStringLiteral("F-SCORE")) + 6;
     const QString score = QStringLiteral("%1/%2").arg(qRound(m_score * easeOut(T / 500.0))).arg(m_scored);
     p.setFont(big);

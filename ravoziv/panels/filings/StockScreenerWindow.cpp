@@ -192,7 +192,7 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
     const int companyW = std::max(90, w - 728);
     p.setFont(smallBold);
     p.setPen(kAccentDim);
-    p.drawText(span(10, S, 63, S + 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SYM"));
+    p.drawText(span(10, S, 63, S + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("SYM"));
     p.drawText(span(68, S, companyW + 61, S + 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("COMPANY"));
     int x = companyW + 68;
     for (const Column& c : kColumns) {

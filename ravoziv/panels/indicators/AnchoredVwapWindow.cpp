@@ -3,6 +3,7 @@
 
 #include "core/MonoFont.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 
 #include <QPainter>
 
@@ -67,7 +68,7 @@ void AnchoredVwapWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     p.setPen(QPen(kTextDimmed, 1, Qt::DashLine));
     p.drawLine(QPointF(slotX(plot, a, n), plot.y), QPointF(slotX(plot, a, n), plot.y + plot.h));
     p.setFont(monoFont(8, false));
-    p.drawText(QPointF(ax + 4, std::trunc(plot.y) + 14), QStringLiteral("ANCHOR"));
+    p.drawText(QPointF(ax + 4, std::trunc(plot.y) + 14), tr_("ANCHOR"));
     p.restore();
     drawLine(p, plot, closes(), 0, n - 1, n, kTextMuted, 1);
     drawLine(p, plot, m_result.vwap, a, n - 1, n, kTextPrimary, 1.5);

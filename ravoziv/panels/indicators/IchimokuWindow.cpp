@@ -3,6 +3,7 @@
 
 #include "core/MonoFont.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -92,7 +93,7 @@ void IchimokuWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     p.setPen(QPen(kTextDimmed, 1, Qt::DashLine));
     p.drawLine(QPointF(nowX, plot.y), QPointF(nowX, plot.y + plot.h));
     p.setFont(monoFont(8, false));
-    p.drawText(QPointF(std::trunc(nowX + 4), std::trunc(plot.y + 14)), QStringLiteral("now"));
+    p.drawText(QPointF(std::trunc(nowX + 4), std::trunc(plot.y + 14)), tr_("now"));
     p.restore();
     drawLegend(p, plot, QStringLiteral("close white · A/B blue/red · Tenkan magenta · Kijun/Chikou dim"), {4, 14});
     graph::drawSpine(p, plot);

@@ -125,11 +125,10 @@ void OrderflowGaugeWindow::paintEvent(QPaintEvent*) {
     p.save();
     p.setFont(monoFont(8, false));
     p.setPen(kShort);
-    p.drawText(QRect(QPoint(14, bar.top()), QPoint(73, bar.bottom())), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("SELL"));
+    p.drawText(QRect(QPoint(14, bar.top()), QPoint(73, bar.bottom())), Qt::AlignLeft | Qt::AlignVCenter, tr_("SELL"));
     p.setPen(kLong);
     p.drawText(QRect(QPoint(w - 75, bar.top()), QPoint(w - 16, bar.bottom())), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("BUY"));
+               tr_("BUY"));
     p.restore();
     const std::deque<OrderflowGauge::Sample>& samples = m_gauge.samples();
     const int n = int(samples.size());
@@ -160,7 +159,7 @@ void OrderflowGaugeWindow::paintEvent(QPaintEvent*) {
     p.drawLines(trace);
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
-    p.drawText(QPoint(left + 5, top + 13), QStringLiteral("PRICE"));
+    p.drawText(QPoint(left + 5, top + 13), tr_("PRICE"));
     p.restore();
     dense::legendFooter(p, rect(), QStringLiteral("aggressor flow — REAL T&S, %1s window").arg(m_windowSec),
                         {{QStringLiteral("buy"), kLong}, {QStringLiteral("sell"), kShort}});

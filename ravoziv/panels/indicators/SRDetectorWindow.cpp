@@ -91,8 +91,7 @@ void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         p.save();
         p.setFont(monoFont(8, true));
         p.setPen(l.support ? kLong : kShort);
-        p.drawText(cell(12, 63), Qt::AlignLeft | Qt::AlignVCenter,
-                   l.support ? QStringLiteral("SUPPORT") : QStringLiteral("RESIST"));
+        p.drawText(cell(12, 63), Qt::AlignLeft | Qt::AlignVCenter, l.support ? tr_("SUPPORT") : tr_("RESIST"));
         p.setFont(monoFont(8, false));
         p.setPen(kTextPrimary);
         p.drawText(cell(68, w - 181), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%.2f", l.price));

@@ -242,10 +242,10 @@ void FredIndicatorWindow::drawObservations(QPainter& p, const QRect& table, int 
     p.setFont(macro::sized(base, 700, 7.5, 108));
     p.setPen(kAccentDim);
     p.drawText(QRect(left, top, periodWidth, 13), Qt::AlignLeft | Qt::AlignVCenter,
-               dated ? QStringLiteral("PERIOD") : QStringLiteral("PRINT"));
+               dated ? tr_("PERIOD") : tr_("PRINT"));
     p.drawText(QRect(QPoint(left + periodWidth, top), QPoint(left + wt - 67, top + 12)),
-               Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("VALUE"));
-    p.drawText(QRect(left + wt - 66, top, 54, 13), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("STEP"));
+               Qt::AlignRight | Qt::AlignVCenter, tr_("VALUE"));
+    p.drawText(QRect(left + wt - 66, top, 54, 13), Qt::AlignRight | Qt::AlignVCenter, tr_("STEP"));
     p.setPen(QPen(kBorder, 1));
     p.drawLine(QPoint(left, top + 12), QPoint(table.right(), top + 12));
 

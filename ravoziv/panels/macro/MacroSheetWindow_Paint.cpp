@@ -338,7 +338,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
     auto rangeCaption = [&](const char* word) {
         return m_commonRangeLabel.isEmpty() ? tr_(word) : m_commonRangeLabel + QLatin1Char(' ') + tr_(word);
     };
-    p.drawText(QRect(12, yc, L - 8, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SERIES"));
+    p.drawText(QRect(12, yc, L - 8, 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("SERIES"));
     for (const Cell& c : cells) {
         QString caption;
         switch (c.col) {

@@ -118,11 +118,11 @@ void CotReportWindow::paintContent(QPainter& p, const QRect& rect) {
     const int hy1 = top + 22;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    p.drawText(span(10, hy0, 79, hy1), left, QStringLiteral("Symbol"));
+    p.drawText(span(10, hy0, 79, hy1), left, tr_("Symbol"));
     p.drawText(span(80, hy0, 189, hy1), right, tr_("MM Net"));
     p.drawText(span(190, hy0, 279, hy1), right, tr_("\u0394WoW"));
     p.drawText(span(280, hy0, 354, hy1), right, tr_("%Rank"));
-    p.drawText(span(355, hy0, 449, hy1), right, QStringLiteral("OI"));
+    p.drawText(span(355, hy0, 449, hy1), right, tr_("OI"));
     p.drawText(span(450, hy0, 564, hy1), right, tr_("Producer Net"));
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);

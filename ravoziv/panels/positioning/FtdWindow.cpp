@@ -74,11 +74,11 @@ void FtdWindow::paintBody(QPainter& p, int w, int h, int top, int64_t now) {
     p.setPen(kAccent);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    p.drawText(span(10, B, 69, B + 13), left, QStringLiteral("Symbol"));
+    p.drawText(span(10, B, 69, B + 13), left, tr_("Symbol"));
     p.drawText(span(74, B, 147, B + 13), right, tr_("Fails"));
     p.drawText(span(152, B, 211, B + 13), right, tr_("$Fails"));
-    p.drawText(span(216, B, 251, B + 13), right, QStringLiteral("Days"));
-    p.drawText(span(256, B, w - 15, B + 13), right, QStringLiteral("Last"));
+    p.drawText(span(216, B, 251, B + 13), right, tr_("Days"));
+    p.drawText(span(256, B, w - 15, B + 13), right, tr_("Last"));
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(kBorder, 1));

@@ -79,7 +79,7 @@ void PutCallRatioWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kAccent);
     const int hy0 = top + 4;
     const int hy1 = top + 23;
-    p.drawText(span(10, hy0, 109, hy1), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Symbol"));
+    p.drawText(span(10, hy0, 109, hy1), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
     p.drawText(span(110, hy0, 204, hy1), Qt::AlignRight | Qt::AlignVCenter, tr_("PCR Vol"));
     p.drawText(span(205, hy0, 299, hy1), Qt::AlignRight | Qt::AlignVCenter, tr_("PCR OI"));
     p.drawText(span(300, hy0, 399, hy1), Qt::AlignRight | Qt::AlignVCenter, tr_("Put Vol"));

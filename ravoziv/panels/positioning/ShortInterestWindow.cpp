@@ -72,11 +72,11 @@ void ShortInterestWindow::paintContent(QPainter& p, const QRect& rect) {
     titles.setPointSizeF(9);
     p.setFont(titles);
     p.setPen(kTextMuted);
-    p.drawText(span(16, 36, 125, 57), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Symbol"));
+    p.drawText(span(16, 36, 125, 57), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
     p.drawText(span(120, 36, 249, 57), Qt::AlignCenter, tr_("Short% Float"));
     p.drawText(span(250, 36, 379, 57), Qt::AlignCenter, tr_("Days-to-Cover"));
     p.drawText(span(380, 36, 489, 57), Qt::AlignCenter, tr_("Shorts"));
-    p.drawText(span(490, 36, 579, 57), Qt::AlignCenter, QStringLiteral("Last"));
+    p.drawText(span(490, 36, 579, 57), Qt::AlignCenter, tr_("Last"));
     p.drawText(span(580, 36, 669, 57), Qt::AlignCenter, QStringLiteral("\u0394%"));
     p.save();
     p.setPen(QPen(kBorder, 1));

@@ -58,7 +58,7 @@ void ShortVolumeWindow::paintBody(QPainter& p, int w, int h, int top, int64_t no
     p.setPen(kAccentDim);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    p.drawText(span(10, B + 2, 69, B + 15), left, QStringLiteral("Symbol"));
+    p.drawText(span(10, B + 2, 69, B + 15), left, tr_("Symbol"));
     p.drawText(span(74, B + 2, 133, B + 15), right, tr_("Short%"));
     p.drawText(span(138, B + 2, 203, B + 15), right, tr_("ShortVol"));
     p.drawText(span(208, B + 2, 273, B + 15), right, tr_("TotVol"));

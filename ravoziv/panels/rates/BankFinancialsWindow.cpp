@@ -76,10 +76,10 @@ void BankFinancialsWindow::paintContent(QPainter& p, const QRect& rect) {
 
     p.setFont(uiFont(7, QFont::Bold));
     p.setPen(kTextMuted);
-    p.drawText(span(14, L + 1, R - 158, L + 12), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("BANK"));
-    p.drawText(span(R - 161, L + 1, R - 110, L + 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("ASSETS"));
-    p.drawText(span(R - 105, L + 1, R - 60, L + 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("UNINS"));
-    p.drawText(span(R - 55, L + 1, R - 14, L + 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("ROA"));
+    p.drawText(span(14, L + 1, R - 158, L + 12), Qt::AlignLeft | Qt::AlignVCenter, tr_("BANK"));
+    p.drawText(span(R - 161, L + 1, R - 110, L + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("ASSETS"));
+    p.drawText(span(R - 105, L + 1, R - 60, L + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("UNINS"));
+    p.drawText(span(R - 55, L + 1, R - 14, L + 12), Qt::AlignRight | Qt::AlignVCenter, tr_("ROA"));
 
     for (qsizetype i = 0; i < m_banks.size(); ++i) {
         const int y = L + 14 + 16 * int(i);

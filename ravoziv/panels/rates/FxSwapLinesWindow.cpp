@@ -103,10 +103,10 @@ void FxSwapLinesWindow::paintContent(QPainter& p, const QRect& rect) {
 
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kAccentDim);
-    p.drawText(span(14, b + 1, 55, b + 13), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("CB"));
+    p.drawText(span(14, b + 1, 55, b + 13), Qt::AlignLeft | Qt::AlignVCenter, tr_("CB"));
     p.drawText(span(56, b + 1, W - 169, b + 13), Qt::AlignRight | Qt::AlignVCenter, tr_("OUTSTANDING"));
     p.drawText(span(W - 158, b + 1, W - 67, b + 13), Qt::AlignLeft | Qt::AlignVCenter, tr_("TERM \u00b7 RATE"));
-    p.drawText(span(W - 66, b + 1, W - 15, b + 13), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("LAST"));
+    p.drawText(span(W - 66, b + 1, W - 15, b + 13), Qt::AlignRight | Qt::AlignVCenter, tr_("LAST"));
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, b + 13, W - 10, b + 13);
 

@@ -364,7 +364,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
             if (j < 3 && spreads[j] < 0) {
                 p.setFont(uiFont(8, QFont::Bold));
                 p.setPen(kShort);
-                p.drawText(QRect(x + 88, 55, w - 90, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("INVERTED"));
+                p.drawText(QRect(x + 88, 55, w - 90, 22), Qt::AlignLeft | Qt::AlignVCenter, tr_("INVERTED"));
             }
             if (j == 1 && !(m_twoTen < 0) && !std::isnan(m_twoTenChange1d)) {
                 p.setFont(uiFont(8, QFont::Bold));

@@ -19,6 +19,7 @@
 #include "panels/kit/FeedStatus.h"
 #include "panels/research/research.h"
 #include "render/dense.h"
+#include "core/Translation.h"
 
 namespace quorvane {
 
@@ -212,8 +213,8 @@ int FundBrowserWindow::paintRoster(QPainter& p, int H, int T, int Hgt) {
     p.drawLine(224, T, 224, Hgt - 18);
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kAccent);
-    p.drawText(filings::span(12, T, 217, H + 19), Qt::AlignLeft | Qt::AlignVCenter, tr("MANAGER"));
-    p.drawText(filings::span(12, T, 217, H + 19), Qt::AlignRight | Qt::AlignVCenter, tr("BOOK"));
+    p.drawText(filings::span(12, T, 217, H + 19), Qt::AlignLeft | Qt::AlignVCenter, tr_("MANAGER"));
+    p.drawText(filings::span(12, T, 217, H + 19), Qt::AlignRight | Qt::AlignVCenter, tr_("BOOK"));
     const int V = (Hgt - T - 40) / 17;
     const int n = int(m_funds.size());
     m_rosterRowRects.clear();
@@ -298,7 +299,7 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     if (m_hasPrior) {
         p.setPen(kTextMuted);
         p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                   tr("vs %1  \u00b7  +%2 new  \u00b7  +%3 added  \u00b7  -%4 cut  \u00b7  -%5 exited")
+                   tr_("vs %1  \u00b7  +%2 new  \u00b7  +%3 added  \u00b7  -%4 cut  \u00b7  -%5 exited")
                        .arg(research::quarterLabel(m_bookQuarterPrior))
                        .arg(m_newCount)
                        .arg(m_addedCount)
@@ -307,7 +308,7 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     } else {
         p.setPen(kTextDimmed);
         p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                   tr("no comparison quarter \u2014 the prior filing was not usable"));
+                   tr_("no comparison quarter \u2014 the prior filing was not usable"));
     }
     if (W < 686)
         return;

@@ -378,9 +378,9 @@ void BreadthScannerWindow::paintList(QPainter& p, int x, int top, int cw2, const
     const int c4 = c0 + D;
     p.setFont(breadthFont(this, 400, 8, 100));
     p.setPen(kTextMuted);
-    p.drawText(breadthCorners(c0, top + 22, c1 - 1, top + 37), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SYMBOL"));
-    p.drawText(breadthCorners(c1, top + 22, c2 - 1, top + 37), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("DIST"));
-    p.drawText(breadthCorners(c2, top + 22, c3 - 1, top + 37), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("PRICE"));
+    p.drawText(breadthCorners(c0, top + 22, c1 - 1, top + 37), Qt::AlignLeft | Qt::AlignVCenter, tr_("SYMBOL"));
+    p.drawText(breadthCorners(c1, top + 22, c2 - 1, top + 37), Qt::AlignRight | Qt::AlignVCenter, tr_("DIST"));
+    p.drawText(breadthCorners(c2, top + 22, c3 - 1, top + 37), Qt::AlignRight | Qt::AlignVCenter, tr_("PRICE"));
     p.drawText(breadthCorners(c3, top + 22, c4 - 1, top + 37), Qt::AlignRight | Qt::AlignVCenter, tr_("%CHG"));
     p.setPen(kBorder);
     p.drawLine(c0, top + 38, c4, top + 38);

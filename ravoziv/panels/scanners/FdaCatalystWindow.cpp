@@ -98,10 +98,10 @@ void FdaCatalystWindow::paintFeed(QPainter& p, const QRect& rect) {
 
     p.setFont(wire::font(base, 8.5, 700));
     p.setPen(kTextMuted);
-    p.drawText(wire::box(12, 58, 103, 77), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Date"));
-    p.drawText(wire::box(102, 58, 231, 77), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Action"));
+    p.drawText(wire::box(12, 58, 103, 77), Qt::AlignLeft | Qt::AlignVCenter, tr_("Date"));
+    p.drawText(wire::box(102, 58, 231, 77), Qt::AlignLeft | Qt::AlignVCenter, tr_("Action"));
     p.drawText(wire::box(232, 58, 441, 77), Qt::AlignLeft | Qt::AlignVCenter, tr_("Company / Firm"));
-    p.drawText(wire::box(442, 58, W - 7, 77), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Detail"));
+    p.drawText(wire::box(442, 58, W - 7, 77), Qt::AlignLeft | Qt::AlignVCenter, tr_("Detail"));
     wire::rule(p, 78, W);
 
     const QFont regular = wire::font(base, 9.5, 400);

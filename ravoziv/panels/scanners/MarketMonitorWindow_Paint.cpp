@@ -147,14 +147,10 @@ void MarketMonitorWindow::paintGrid(QPainter& p, int W, int PH, int H) {
         const int x0 = 210 * column;
         p.setFont(headFont);
         p.setPen(kTextMuted);
-        p.drawText(monitorCorners(x0 + 30, H + 21, x0 + 81, H + 36), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("SYM"));
-        p.drawText(monitorCorners(x0 + 82, H + 21, x0 + 137, H + 36), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("LAST"));
-        p.drawText(monitorCorners(x0 + 140, H + 21, x0 + 179, H + 36), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("CHG%"));
-        p.drawText(monitorCorners(x0 + 182, H + 21, x0 + 211, H + 36), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("SZ"));
+        p.drawText(monitorCorners(x0 + 30, H + 21, x0 + 81, H + 36), Qt::AlignLeft | Qt::AlignVCenter, tr_("SYM"));
+        p.drawText(monitorCorners(x0 + 82, H + 21, x0 + 137, H + 36), Qt::AlignRight | Qt::AlignVCenter, tr_("LAST"));
+        p.drawText(monitorCorners(x0 + 140, H + 21, x0 + 179, H + 36), Qt::AlignRight | Qt::AlignVCenter, tr_("CHG%"));
+        p.drawText(monitorCorners(x0 + 182, H + 21, x0 + 211, H + 36), Qt::AlignRight | Qt::AlignVCenter, tr_("SZ"));
         p.setPen(kBorder);
         p.drawLine(x0 + 8, H + 36, x0 + 212, H + 36);
         for (int k = 0; k < N; ++k) {

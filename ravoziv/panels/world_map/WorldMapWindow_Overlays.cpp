@@ -243,7 +243,7 @@ void WorldMapWindow::drawQuoteRibbon(SkCanvas* canvas) {
     canvas->drawLine(148, t + 0.5f, r, t + 0.5f, strokePaint(rgba(kBorderStrong), 0, false));
     const float base = t + 14;
     if (!m_data.indicesLoaded) {
-        drawText(canvas, QStringLiteral("WORLD MARKETS \u2014 no feed"), 158, base, 9, rgba(kTextMuted));
+        drawText(canvas, tr_(QStringLiteral("WORLD MARKETS \u2014 no feed")), 158, base, 9, rgba(kTextMuted));
         return;
     }
     static const char* const kSyms[] = {"SPX", "NDX", "DAX", "N225", "US10Y", "DXY", "GOLD", "WTI", "BTC", "VIX"};

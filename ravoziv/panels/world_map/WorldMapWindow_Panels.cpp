@@ -104,7 +104,7 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
     const SkRect panel = SkRect::MakeXYWH(8, top, 216, height);
     canvas->drawRect(panel, fillPaint(withAlpha(kBgCard, 0xF2)));
     canvas->drawRect(panel, strokePaint(rgba(kBorderStrong), 0));
-    drawText(canvas, QStringLiteral("MARKET SESSIONS"), 18, top + 16, 11.5f, rgba(kAccent));
+    drawText(canvas, tr_("MARKET SESSIONS"), 18, top + 16, 11.5f, rgba(kAccent));
     drawTextRight(canvas, tr_("%1/%2 OPEN").arg(m_sessionsOpen).arg(m_sessionsTotal), 214, top + 16, 9, rgba(kAccent));
     canvas->drawLine(18, top + 23, 214, top + 23, strokePaint(rgba(kBorderStrong), 0));
     const float right = maxScroll > 0 ? 210 : 214;
@@ -242,7 +242,7 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
             m_drawerHits.push_back({y - 12, y + 5, q->symbol});
             y += 17;
         }
-        drawText(canvas, QStringLiteral("click a row \u2192 load"), x0, y, 9.5f, 0xFF666A72);
+        drawText(canvas, tr_(QStringLiteral("click a row \u2192 load")), x0, y, 9.5f, 0xFF666A72);
         y += 6;
     }
     section("GEOPOLITICAL RISK");
@@ -283,7 +283,7 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
             row(QStringLiteral("Authorities"), sanction->jurisdictions, rgba(kTextPrimary));
         drawWrapped(canvas, sanction->summary, x0, y, 272, 4, 9.5f, 0xFFB4B8C0);
     }
-    drawText(canvas, QStringLiteral("Esc or click ocean to close"), x0, H - 12, 9.5f, 0xFF666A72);
+    drawText(canvas, tr_("Esc or click ocean to close"), x0, H - 12, 9.5f, 0xFF666A72);
 }
 
 // --- signals ---
@@ -302,8 +302,9 @@ void WorldMapWindow::drawSignalsPanel(SkCanvas* canvas) {
     canvas->drawLine(x0, 50, x1, 50, strokePaint(rgba(kBorderStrong), 0));
     const std::vector<Signal> list = rankedSignals(m_data);
     if (list.empty()) {
-        drawText(canvas, QStringLiteral("No actionable signals."), x0, 74, 11, rgba(kTextMuted));
-        drawText(canvas, QStringLiteral("Markets quiet \u2014 watching the feeds."), x0, 88, 8.5f, rgba(kTextMuted));
+        drawText(canvas, tr_("No actionable signals."), x0, 74, 11, rgba(kTextMuted));
+        drawText(canvas, tr_(QStringLiteral("Markets quiet \u2014 watching the feeds.")), x0, 88, 8.5f,
+                 rgba(kTextMuted));
         return;
     }
     float y = 64;

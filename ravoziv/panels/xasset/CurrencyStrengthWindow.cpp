@@ -112,9 +112,9 @@ void CurrencyStrengthWindow::paintEvent(QPaintEvent*) {
     headFont.setPointSizeF(8);
     p.setFont(headFont);
     p.setPen(kAccentDim);
-    p.drawText(QRect(10, y0, 52, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("CCY"));
+    p.drawText(QRect(10, y0, 52, 14), Qt::AlignLeft | Qt::AlignVCenter, tr_("CCY"));
     p.drawText(QRect(66, y0, W - 136, 14), Qt::AlignCenter, tr_("WEAK  <  >  STRONG"));
-    p.drawText(QRect(W - 66, y0, 52, 14), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("SCORE"));
+    p.drawText(QRect(W - 66, y0, 52, 14), Qt::AlignRight | Qt::AlignVCenter, tr_("SCORE"));
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, y0 + 14, W - 10, y0 + 14);
 

@@ -274,7 +274,7 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
     p.drawText(deribitBox(78, A - 131, t + 67, t + 79), Qt::AlignCenter,
                QStringLiteral("\u2212\u03b3  \u00b7  +\u03b3"));
     p.drawText(deribitBox(A - 126, A - 69, t + 67, t + 79), Qt::AlignRight | Qt::AlignVCenter, tr_("Net \u03b3"));
-    p.drawText(deribitBox(A - 64, A - 13, t + 67, t + 79), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("OI"));
+    p.drawText(deribitBox(A - 64, A - 13, t + 67, t + 79), Qt::AlignRight | Qt::AlignVCenter, tr_("OI"));
     p.setPen(kBorder);
     p.drawLine(12, t + 81, W - 12, t + 81);
 
@@ -338,9 +338,9 @@ void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
     p.setFont(bold);
     p.setPen(kColHeaderAmber);
     p.drawText(deribitBox(12, 103, t + 62, t + 74), Qt::AlignLeft | Qt::AlignVCenter, tr_("Expiry"));
-    p.drawText(deribitBox(108, C1, t + 62, t + 74), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("DTE"));
+    p.drawText(deribitBox(108, C1, t + 62, t + 74), Qt::AlignRight | Qt::AlignVCenter, tr_("DTE"));
     p.drawText(deribitBox(C1 + 5, C2, t + 62, t + 74), Qt::AlignRight | Qt::AlignVCenter, tr_("ATM IV"));
-    p.drawText(deribitBox(C2 + 5, W - 17, t + 62, t + 74), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("OI"));
+    p.drawText(deribitBox(C2 + 5, W - 17, t + 62, t + 74), Qt::AlignRight | Qt::AlignVCenter, tr_("OI"));
     p.setPen(kBorder);
     p.drawLine(12, t + 76, W - 12, t + 76);
 

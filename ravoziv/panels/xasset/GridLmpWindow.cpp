@@ -311,7 +311,7 @@ void GridLmpWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(head);
     p.setPen(kColHeaderAmber);
     p.drawText(box(12, 103, h + 24, h + 36), Qt::AlignLeft | Qt::AlignVCenter, tr_("Zone"));
-    p.drawText(box(108, a + 103, h + 24, h + 36), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("LBMP"));
+    p.drawText(box(108, a + 103, h + 24, h + 36), Qt::AlignRight | Qt::AlignVCenter, tr_("LBMP"));
     p.drawText(box(a + 108, a + b + 103, h + 24, h + 36), Qt::AlignRight | Qt::AlignVCenter, tr_("Cong"));
     p.drawText(box(a + b + 108, W - 17, h + 24, h + 36), Qt::AlignRight | Qt::AlignVCenter, tr_("Loss"));
     p.setPen(kBorder);

@@ -15,6 +15,7 @@
 #include "render/TraceRun.h"
 #include "render/trace.h"
 #include "selftest/FixedClock.h"
+#include "core/Translation.h"
 
 namespace quorvane {
 
@@ -203,7 +204,7 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
         y = dense::sectionBanner(p, 10, y, W - 20, title, 15);
         p.setFont(headFont);
         p.setPen(kAccentDim);
-        p.drawText(QRect(28, y, N, 15), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Sector"));
+        p.drawText(QRect(28, y, N, 15), Qt::AlignLeft | Qt::AlignVCenter, tr_("Sector"));
         for (int k = 0; k < 6; ++k)
             p.drawText(cells[k].translated(0, y).adjusted(0, 0, 0, 15 - kSrRowHeight), Qt::AlignCenter,
                        QString::fromLatin1(headings[k]));

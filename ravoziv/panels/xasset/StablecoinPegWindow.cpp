@@ -138,11 +138,11 @@ void StablecoinPegWindow::paintContent(QPainter& p, const QRect& rect) {
         return QRect(QPoint(from, top), QPoint(to, bottom));
     };
     p.drawText(band(16, 215, 36, 57), Qt::AlignLeft | Qt::AlignVCenter, tr_("Coin"));
-    p.drawText(band(210, 319, 36, 57), Qt::AlignCenter, QStringLiteral("Price"));
+    p.drawText(band(210, 319, 36, 57), Qt::AlignCenter, tr_("Price"));
     p.drawText(band(320, 429, 36, 57), Qt::AlignCenter, tr_("Deviation"));
     p.drawText(band(430, 539, 36, 57), Qt::AlignCenter, tr_("24h Range"));
-    p.drawText(band(540, 629, 36, 57), Qt::AlignCenter, QStringLiteral("24h \u0394"));
-    p.drawText(band(630, 729, 36, 57), Qt::AlignCenter, QStringLiteral("Mkt Cap"));
+    p.drawText(band(540, 629, 36, 57), Qt::AlignCenter, tr_(QStringLiteral("24h \u0394")));
+    p.drawText(band(630, 729, 36, 57), Qt::AlignCenter, tr_("Mkt Cap"));
     p.setPen(kBorder);
     p.drawLine(10, 58, 730, 58);
 

@@ -308,10 +308,8 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
         p.setFont(f);
         p.setPen(kAccent);
         p.drawText(QRect(QPoint(12, ys), QPoint(51, ys + 16)), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("#"));
-        p.drawText(QRect(QPoint(54, ys), QPoint(145, ys + 16)), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("ETA"));
-        p.drawText(QRect(QPoint(150, ys), QPoint(W - 111, ys + 16)), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("QTY"));
+        p.drawText(QRect(QPoint(54, ys), QPoint(145, ys + 16)), Qt::AlignRight | Qt::AlignVCenter, tr_("ETA"));
+        p.drawText(QRect(QPoint(150, ys), QPoint(W - 111, ys + 16)), Qt::AlignRight | Qt::AlignVCenter, tr_("QTY"));
         p.drawText(QRect(QPoint(W - 106, ys), QPoint(W - 15, ys + 16)), Qt::AlignRight | Qt::AlignVCenter,
                    tr_("CUM %"));
         f.setBold(false);
