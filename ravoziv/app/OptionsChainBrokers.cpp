@@ -19,8 +19,7 @@ void registerOptionsChainBrokers(AppCore&) {
         // real underlying. Sessions are never made here: only those the trader connected.
         if (symbol.trimmed().isEmpty())
             return;
-        auto* sessions =
-            window.findChild<BrokerSessions*>(QStringLiteral("brokerSessions"), Qt::FindDirectChildrenOnly);
+        BrokerSessions* sessions = findBrokerSessions(window);
         if (!sessions)
             return;
         if (IbkrSession* ibkr = sessions->ibkrSession(); ibkr && ibkr->isOnline())

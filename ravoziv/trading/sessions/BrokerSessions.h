@@ -101,6 +101,8 @@ private:
 // The window's sessions (a child named "brokerSessions"), made on first use and wired to the
 // connection row, the status bar, the ladders by name and the snapshot store.
 BrokerSessions& ensureBrokerSessions(MainShellWindow& window);
+// The window's sessions when something already made them, else null; never makes them.
+BrokerSessions* findBrokerSessions(MainShellWindow& window);
 
 // The symbol the window's options chain shows (empty without one), which a session connected
 // without an underlying of its own subscribes. The chain lives on another floor: the entry

@@ -19,8 +19,12 @@ BrokerChainSymbolSource& brokerChainSymbolSource() {
     return source;
 }
 
+BrokerSessions* findBrokerSessions(MainShellWindow& window) {
+    return window.findChild<BrokerSessions*>(QStringLiteral("brokerSessions"), Qt::FindDirectChildrenOnly);
+}
+
 BrokerSessions& ensureBrokerSessions(MainShellWindow& window) {
-    if (auto* s = window.findChild<BrokerSessions*>(QStringLiteral("brokerSessions"), Qt::FindDirectChildrenOnly))
+    if (BrokerSessions* s = findBrokerSessions(window))
         return *s;
     QPointer<MainShellWindow> win(&window);
     BrokerSessions::Hooks hooks;
