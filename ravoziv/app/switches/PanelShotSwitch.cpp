@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "app/Subsystems.h"
+#include "app/switches/PaintedTextReport.h"
 #include "app/switches/SelfTestSwitch.h"
 #include "selftest/HarnessToken.h"
 #include "selftest/TemporarySettingsStore.h"
@@ -407,6 +408,8 @@ int runPanelShot(const SelfTestRun& run) {
     const PsTrace& trace = state->trace;
 
     qputenv("QUORVANE_CAPTURE", "1");
+    if (psSet("QUORVANE_PANELSHOT_TEXTS"))
+        startPaintedTextCapture();
     const QString fixturePath = psEnv("QUORVANE_PANELSHOT_JSON");
     if (psSet("QUORVANE_PANELSHOT_JSON"))
         qputenv("QUORVANE_SHOT_NO_NET", "1");
@@ -715,6 +718,9 @@ int runPanelShot(const SelfTestRun& run) {
         std::fprintf(stderr, "panelshot: grab returned a null/degenerate image\n");
         shotExit(3);
     }
+    if (psSet("QUORVANE_PANELSHOT_TEXTS") &&
+        !writePaintedTextReport(paintedTexts(state->target), psEnv("QUORVANE_PANELSHOT_TEXTS")))
+        std::fprintf(stderr, "panelshot: the painted-text report could not be written\n");
     const PanelShotScore score = panelShotScore(image);
     const bool saved = image.save(output, "PNG");
     const bool ok = saved && score.verdict == PanelShotVerdict::Ok;

@@ -104,10 +104,18 @@ SkScalar SkFont::getMetrics(SkFontMetrics* metrics) const {
     return m.fDescent - m.fAscent + m.fLeading;
 }
 
+namespace {
+std::atomic<SkTextSink> g_textSink{nullptr};
+}
+
+void SkSetTextSink(SkTextSink sink) { g_textSink.store(sink, std::memory_order_release); }
+
 sk_sp<SkTextBlob> SkTextBlob::MakeFromText(const void* text, size_t byteLength, const SkFont& font,
                                            SkTextEncoding encoding) {
     if (!text || byteLength == 0)
         return nullptr;
+    if (const SkTextSink sink = g_textSink.load(std::memory_order_acquire); sink && encoding == SkTextEncoding::kUTF8)
+        sink(static_cast<const char*>(text), byteLength);
     const QRawFont raw = font.rawFont();
     if (!raw.isValid())
         return nullptr;

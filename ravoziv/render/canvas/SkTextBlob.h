@@ -6,6 +6,11 @@
 
 #include "render/canvas/SkFont.h"
 
+// While set, every text made into a blob is handed to the sink as UTF-8 (any thread): all canvas
+// text passes here, so a report of what a panel painted can be taken without touching panels.
+using SkTextSink = void (*)(const char* text, size_t byteLength);
+void SkSetTextSink(SkTextSink sink);
+
 class SkTextBlob final : public SkRefCnt {
 public:
     // Null for an empty text or a font without usable glyphs.

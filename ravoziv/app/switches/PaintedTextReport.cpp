@@ -1,0 +1,177 @@
+// The painted-text report; see PaintedTextReport.h. Widget text is taken by rendering the
+// panel once more onto a device whose engine keeps the text items and draws nothing; canvas
+// text is taken where every canvas text becomes a blob.
+#include "app/switches/PaintedTextReport.h"
+
+#include <QFile>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QSet>
+#include <QTextItem>
+#include <QWidget>
+
+#include <algorithm>
+#include <mutex>
+
+#include "core/Translation.h"
+#include "render/canvas/SkTextBlob.h"
+
+namespace quorvane::switches {
+
+namespace {
+
+struct CanvasTexts {
+    std::mutex mutex;
+    QSet<QString> texts;
+};
+
+CanvasTexts& canvasTexts() {
+    static CanvasTexts texts;
+    return texts;
+}
+
+void keepCanvasText(const char* text, size_t byteLength) {
+    const QString s = QString::fromUtf8(text, qsizetype(byteLength));
+    CanvasTexts& c = canvasTexts();
+    std::lock_guard lock(c.mutex);
+    c.texts.insert(s);
+}
+
+class TextKeepingEngine final : public QPaintEngine {
+public:
+    TextKeepingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    // The base engine's shape calls fall back on each other; nothing is drawn here.
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { texts.insert(item.text()); }
+    Type type() const override { return QPaintEngine::User; }
+    QSet<QString> texts;
+};
+
+class TextKeepingDevice final : public QPaintDevice {
+public:
+    explicit TextKeepingDevice(QSize size) : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QSet<QString>& texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return 0x7fffffff;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable TextKeepingEngine m_engine;
+};
+
+bool paintedHasLetters(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+} // namespace
+
+void startPaintedTextCapture() { SkSetTextSink(&keepCanvasText); }
+
+QStringList paintedTexts(QWidget* target) {
+    QSet<QString> all;
+    if (target) {
+        TextKeepingDevice device(target->size().expandedTo(QSize(1, 1)));
+        QPainter painter(&device);
+        target->render(&painter);
+        painter.end();
+        all = device.texts();
+    }
+    {
+        CanvasTexts& c = canvasTexts();
+        std::lock_guard lock(c.mutex);
+        all.unite(c.texts);
+    }
+    QStringList out;
+    for (const QString& text : std::as_const(all)) {
+        const QString trimmed = text.trimmed();
+        if (!trimmed.isEmpty())
+            out << trimmed;
+    }
+    out.removeDuplicates();
+    out.sort();
+    return out;
+}
+
+PaintedTextClass classifyPaintedText(const QString& text) {
+    if (!paintedHasLetters(text))
+        return PaintedTextClass::NoLetters;
+    if (isKeptEnglish(text) || !englishFor(text).isEmpty())
+        return PaintedTextClass::Translated;
+    if (hasTranslationRow(text)) {
+        // A row whose translation is the English itself shows the same either way.
+        const bool same = tr_(text) == text && trNumbered(text) == text && trStatus(text) == text;
+        return same ? PaintedTextClass::Translated : PaintedTextClass::English;
+    }
+    return PaintedTextClass::NoRow;
+}
+
+bool writePaintedTextReport(const QStringList& texts, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QStringList english;
+    QStringList noRow;
+    int translated = 0;
+    for (const QString& text : texts) {
+        QString line = text;
+        line.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        switch (classifyPaintedText(text)) {
+        case PaintedTextClass::English:
+            english << QStringLiteral("english\t") + line;
+            break;
+        case PaintedTextClass::NoRow:
+            noRow << QStringLiteral("norow\t") + line;
+            break;
+        case PaintedTextClass::Translated:
+            ++translated;
+            break;
+        case PaintedTextClass::NoLetters:
+            break;
+        }
+    }
+    const QString body = (english + noRow).join(QLatin1Char('\n'));
+    file.write(body.toUtf8());
+    file.write(QStringLiteral("%1# translated %2\n")
+                   .arg(body.isEmpty() ? QString() : QStringLiteral("\n"))
+                   .arg(translated)
+                   .toUtf8());
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace quorvane::switches
