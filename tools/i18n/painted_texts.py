@@ -4,7 +4,10 @@
 Each panel is rendered by the terminal's panel shot (QUORVANE_PANELSHOT) with its painted-text
 report on (QUORVANE_PANELSHOT_TEXTS); the reports are merged into two lists:
   english  texts the locale has a row for that a panel painted without the lookup (a fault)
-  norow    texts with Latin letters and no row (data such as symbols, or texts still to give a row)
+  norow    texts with Latin letters and no row that never reached the lookup (data such as
+           symbols, or texts still to be passed through tr_)
+  routed   texts with no row that did pass through the lookup (recorded as misses): they only
+           need their rows
 In a locale written in another script (ja, zh, ko, ar), a painted text holding that script is a
 translation or a composition of translations and is left out of the norow list.
 
@@ -75,10 +78,12 @@ def list_keys(exe, workdir):
 def shoot(exe, key, locale, urls, workdir):
     home = os.path.join(workdir, 'home-' + key)
     report = os.path.join(workdir, key + '.txt')
+    misses = os.path.join(workdir, key + '.misses')
     env = sandbox_env(os.environ, home, {
         'QUORVANE_LOCALE': locale, 'QUORVANE_PANELSHOT': os.path.join(workdir, key + '.png'),
         'QUORVANE_PANELSHOT_PANEL': key, 'QUORVANE_PANELSHOT_SETTLE_MS': '1500',
-        'QUORVANE_PANELSHOT_FETCH_WAIT_MS': '4000', 'QUORVANE_PANELSHOT_TEXTS': report, **urls})
+        'QUORVANE_PANELSHOT_FETCH_WAIT_MS': '4000', 'QUORVANE_PANELSHOT_TEXTS': report,
+        'QUORVANE_I18N_MISSES': misses, **urls})
     try:
         subprocess.run([exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=90)
     except subprocess.TimeoutExpired:
@@ -88,7 +93,11 @@ def shoot(exe, key, locale, urls, workdir):
     if os.path.exists(report):
         with open(report, encoding='utf-8') as f:
             lines = [l.rstrip('\n') for l in f if not l.startswith('#')]
-    return key, lines, os.path.exists(report)
+    missed = set()
+    if os.path.exists(misses):
+        with open(misses, encoding='utf-8') as f:
+            missed = {l.rstrip('\n') for l in f}
+    return key, lines, os.path.exists(report), missed
 
 
 def main():
@@ -113,10 +122,10 @@ def main():
                 keys = [k.strip() for k in f if k.strip()]
         else:
             keys = list_keys(exe, workdir)
-        english, norow, missing = {}, {}, []
+        english, norow, routed, missing = {}, {}, {}, []
         script = re.compile(OTHER_SCRIPT[args.locale]) if args.locale in OTHER_SCRIPT else None
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            for key, lines, ok in pool.map(lambda k: shoot(exe, k, args.locale, urls, workdir), keys):
+            for key, lines, ok, missed in pool.map(lambda k: shoot(exe, k, args.locale, urls, workdir), keys):
                 if not ok:
                     missing.append(key)
                 for line in lines:
@@ -124,15 +133,16 @@ def main():
                     if kind == 'english':
                         english.setdefault(text, []).append(key)
                     elif kind == 'norow' and re.search('[A-Za-z]', text) and not (script and script.search(text)):
-                        norow.setdefault(text, []).append(key)
+                        (routed if text in missed else norow).setdefault(text, []).append(key)
     finally:
         standin.kill()
-    for kind, table in (('english', english), ('norow', norow)):
+    for kind, table in (('english', english), ('routed', routed), ('norow', norow)):
         for text in sorted(table):
             print('%s\t%s\t%s' % (kind, text, ','.join(sorted(table[text])[:4])))
     for key in missing:
         print('noreport\t%s' % key)
-    print('# %d panels, %d english, %d norow, reports in %s' % (len(keys), len(english), len(norow), workdir),
+    print('# %d panels, %d english, %d routed, %d norow, reports in %s' %
+          (len(keys), len(english), len(routed), len(norow), workdir),
           file=sys.stderr)
     return 1 if english or missing else 0
 
