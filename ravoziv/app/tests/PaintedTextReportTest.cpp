@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "Sandbox.h"
 #include "app/switches/PaintedTextReport.h"
 #include "core/Translation.h"
 #include "render/canvas/SkFont.h"
@@ -33,8 +35,11 @@ protected:
     void TearDown() override {
         i18n_testing::overrideTables({});
         qunsetenv("QUORVANE_LOCALE");
+        // Choosing a language stores it: never in the settings other tests read.
+        QSettings().remove(QStringLiteral("prefs/language"));
         i18n_testing::resetProcessState();
     }
+    testkit::Sandbox m_sandbox;
 };
 
 // Paints one text straight with QPainter, the way many panels draw their heads.
