@@ -162,8 +162,13 @@ QSet<QString> keptEnglishRows(const QString& code) {
         for (const auto& rows : {source->ui, source->menu})
             for (const TranslationRow& row : rows)
                 if (row.code != nullptr && codeBytes == row.code && row.english != nullptr &&
-                    !isEmptyCell(row.translation) && std::strcmp(row.english, row.translation) == 0)
-                    kept.insert(QString::fromUtf8(row.english));
+                    !isEmptyCell(row.translation) && std::strcmp(row.english, row.translation) == 0) {
+                    // Its capitals are kept too ("Footprint" as a heading): the upper-case
+                    // variants are made only from rows that change the text.
+                    const QString english = QString::fromUtf8(row.english);
+                    kept.insert(english);
+                    kept.insert(english.toUpper());
+                }
     return kept;
 }
 

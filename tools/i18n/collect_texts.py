@@ -558,11 +558,12 @@ def main(argv):
     for path in args.not_in:
         with open(path, encoding='utf-8') as fh:
             known.update(unescape(l.rstrip('\n').split('\t')[0]) for l in fh if l.strip())
-    # A text in capitals is answered by the upper-case variant of its mixed-case row.
-    uppers = {t.upper() for t in list(known) + found.order if t.upper() != t and found.kind.get(t, 'ui') == 'ui'}
+    # A text in capitals stays in the list even when its mixed-case form is known: only some
+    # tables answer capitals through an upper-case variant (not the menu rows, not a row kept in
+    # English), so whether one does is the lookup's to say, not the list's.
     out = sys.stdout if args.output == '-' else open(args.output, 'w', encoding='utf-8')
     for text in found.order:
-        if text in known or text in uppers:
+        if text in known:
             continue
         out.write(escape(text) + ('\t' + found.kind[text] if args.kinds else '') + '\n')
     if out is not sys.stdout:

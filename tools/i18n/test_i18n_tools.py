@@ -148,7 +148,7 @@ class CollectorTest(unittest.TestCase):
             self.assertEqual(found.kind, {'&File': 'menu', 'Open a chart': 'ui', 'Blotter': 'ui',
                                           'Two\nlines': 'ui', 'Gold': 'ui'})
 
-    def test_the_command_line_leaves_out_listed_texts_and_upper_variants(self):
+    def test_the_command_line_leaves_out_listed_texts_but_keeps_their_capitals(self):
         with tempfile.TemporaryDirectory() as root:
             write(root, 'ravoziv/x/A.cpp', 'void f() { tr_("Orders"); tr_("ORDERS"); tr_("New\\nline"); }\n')
             listed = write(root, 'listed.tsv', 'Orders\n')
@@ -156,7 +156,7 @@ class CollectorTest(unittest.TestCase):
             subprocess.run([sys.executable, os.path.join(HERE, 'collect_texts.py'), '--root', root, '--not-in',
                             listed, '-o', out], check=True)
             with open(out, encoding='utf-8') as fh:
-                self.assertEqual(fh.read(), 'New\\nline\n')
+                self.assertEqual(fh.read(), 'ORDERS\nNew\\nline\n')
 
 
 def quiet(fn, *args):
