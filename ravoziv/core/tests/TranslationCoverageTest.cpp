@@ -122,7 +122,10 @@ TEST_F(TranslationCoverageTest, KeptEnglishRowsCountWithoutEnteringTheTable) {
     i18n_testing::RowFixture fixture;
     fixture.sources = kSources;
     i18n_testing::overrideRows(&fixture);
-    EXPECT_EQ(keptEnglishRows(QStringLiteral("de")), (QSet<QString>{"VWAP", "Orders", "&Orders"}));
+    // A kept row's capitals are kept as well: no upper-case variant is made from it.
+    EXPECT_EQ(keptEnglishRows(QStringLiteral("de")),
+              (QSet<QString>{"VWAP", "Orders", "ORDERS", "&Orders", "&ORDERS"}));
+    EXPECT_FALSE(uiStringTable(QStringLiteral("de")).contains(QStringLiteral("ORDERS")));
     EXPECT_TRUE(keptEnglishRows(QStringLiteral("fr")).isEmpty());
     EXPECT_FALSE(uiStringTable(QStringLiteral("de")).contains(QStringLiteral("VWAP")));
     i18n_testing::overrideRows(nullptr);
