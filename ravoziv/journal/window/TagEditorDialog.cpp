@@ -18,7 +18,7 @@ namespace quorvane {
 
 TagEditorDialog::TagEditorDialog(QWidget* parent, TradeStore* store)
     : QDialog(parent), store_(store ? *store : TradeStore::instance()) {
-    setWindowTitle(QStringLiteral("Manage Trade Tags"));
+    setWindowTitle(tr_("Manage Trade Tags"));
     resize(380, 420);
     auto* box = new QVBoxLayout(this);
     list_ = new QListWidget(this);
@@ -28,14 +28,13 @@ TagEditorDialog::TagEditorDialog(QWidget* parent, TradeStore* store)
     name_->setPlaceholderText(QStringLiteral("new tag name"));
     row->addWidget(name_, 1);
     kind_ = new QComboBox(this);
-    kind_->addItems({QStringLiteral("Setup"), QStringLiteral("Mistake"), QStringLiteral("Emotion"),
-                     QStringLiteral("Context")});
+    kind_->addItems({tr_("Setup"), tr_("Mistake"), tr_("Emotion"), tr_("Context")});
     row->addWidget(kind_);
     colour_ = new QComboBox(this);
     for (int i = 0; i < kJournalTagPaletteSize; ++i) {
         QPixmap swatch(12, 12);
         swatch.fill(QColor::fromRgb(kJournalTagPalette[i]));
-        colour_->addItem(QIcon(swatch), QString::fromLatin1(kJournalTagPaletteName[i]));
+        colour_->addItem(QIcon(swatch), tr_(kJournalTagPaletteName[i]));
     }
     row->addWidget(colour_);
     score_ = new QSpinBox(this);
@@ -63,10 +62,10 @@ void TagEditorDialog::reloadList() {
     list_->clear();
     for (const JournalTag& tag : store_.tags()) {
         const QString kind = tag.kind >= 0 && tag.kind < 4 ? tr_(kCaptions[tag.kind]) : QString();
-        const QString score = tag.score == 0 ? QString()
-                                             : QStringLiteral("  (%1%2)")
-                                                   .arg(tag.score >= 1 ? QStringLiteral("+") : QString())
-                                                   .arg(tag.score);
+        const QString score =
+            tag.score == 0
+                ? QString()
+                : QStringLiteral("  (%1%2)").arg(tag.score >= 1 ? QStringLiteral("+") : QString()).arg(tag.score);
         auto* item = new QListWidgetItem(QStringLiteral("%1  ·  %2%3").arg(tag.name, kind, score), list_);
         item->setForeground(QBrush(QColor::fromRgb(journalTagColor(tag.colorIndex))));
         item->setData(Qt::UserRole, tag.id);
