@@ -58,8 +58,7 @@ SessionDebrief computeSessionDebrief(const QList<RoundTripTrade>& trades, const 
         }
     }
     for (auto it = tally.cbegin(); it != tally.cend(); ++it) {
-        const auto tag =
-            std::find_if(tags.cbegin(), tags.cend(), [&](const JournalTag& g) { return g.id == it.key(); });
+        const auto tag = std::find_if(tags.cbegin(), tags.cend(), [&](const JournalTag& g) { return g.id == it.key(); });
         if (tag == tags.cend())
             continue;
         d.tagCounts.append({it.key(), tag->name, QColor::fromRgb(journalTagColor(tag->colorIndex)), it.value()});

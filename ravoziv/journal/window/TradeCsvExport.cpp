@@ -62,10 +62,11 @@ QString line(const RoundTripTrade& t, const QHash<int, QString>& tagNames) {
     }
     const qint64 hold = t.openMs >= 1 && t.closeMs >= 1 ? (t.closeMs - t.openMs) / 1000 : 0;
     QStringList f;
-    f << localIso(t.openMs) << (t.closeMs < 1 ? QString() : localIso(t.closeMs)) << plain(t.account) << plain(t.symbol)
-      << (t.direction > 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT")) << fixed(t.qtyMax, 0) << fixed(entry, 4)
-      << (t.exitFills.isEmpty() ? QString() : fixed(exit, 4)) << QString::number(hold) << fixed(t.grossPnl, 2)
-      << fixed(t.fees, 2) << QString::fromLatin1(kFeeSource[JournalBlotterModel::feeStateFor(t)]) << fixed(t.netPnl, 2)
+    f << localIso(t.openMs) << (t.closeMs < 1 ? QString() : localIso(t.closeMs)) << plain(t.account)
+      << plain(t.symbol) << (t.direction > 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT"))
+      << fixed(t.qtyMax, 0) << fixed(entry, 4) << (t.exitFills.isEmpty() ? QString() : fixed(exit, 4))
+      << QString::number(hold) << fixed(t.grossPnl, 2) << fixed(t.fees, 2)
+      << QString::fromLatin1(kFeeSource[JournalBlotterModel::feeStateFor(t)]) << fixed(t.netPnl, 2)
       << (std::isnan(t.rMultiple) ? QString() : fixed(t.rMultiple, 3)) << fixed(t.mfe, 2) << fixed(t.mae, 2)
       << QString::number(t.rating) << quoted(tags.join(QLatin1Char('|'))) << quoted(t.note);
     return f.join(QLatin1Char(',')) + QLatin1Char('\n');
