@@ -47,10 +47,10 @@ bool smKnownKey(const QString& key) { return SoundEngine::eventForKey(key, nullp
 
 QString smStatus(const SoundLabWindow::StagedRow& row) {
     if (!row.keyKnown)
-        return QStringLiteral("UNKNOWN KEY");
+        return tr_("UNKNOWN KEY");
     if (row.fileOk)
-        return QStringLiteral("OK");
-    return row.ogg ? QStringLiteral("OGG (not decodable)") : QStringLiteral("MISSING");
+        return tr_("OK");
+    return row.ogg ? tr_("OGG (not decodable)") : tr_("MISSING");
 }
 
 } // namespace
@@ -100,10 +100,10 @@ bool SoundLabWindow::stageManifest(const QString& path) {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-        logFormatted(LogLevel::Warn, "SoundLab: manifest parse failed — {}",
-                     (parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                   : QStringLiteral("not an object"))
-                         .toStdString());
+        logFormatted(
+            LogLevel::Warn, "SoundLab: manifest parse failed — {}",
+            (parseError.error != QJsonParseError::NoError ? parseError.errorString() : QStringLiteral("not an object"))
+                .toStdString());
         return false;
     }
     const QJsonObject top = doc.object();
@@ -139,14 +139,15 @@ bool SoundLabWindow::stageManifest(const QString& path) {
     for (const QJsonValue& v : top.value(QStringLiteral("boot")).toArray()) {
         const QJsonObject b = v.toObject();
         const QJsonValue stageValue = b.value(QStringLiteral("stage"));
-        const int stage = stageValue.isDouble() && stageValue.toDouble() == double(stageValue.toInt())
-                              ? stageValue.toInt()
-                              : 0;
+        const int stage =
+            stageValue.isDouble() && stageValue.toDouble() == double(stageValue.toInt()) ? stageValue.toInt() : 0;
         const QString key = stage >= 1 && stage <= 4 ? QStringLiteral("boot_stage%1").arg(stage)
-                            : stage == 5              ? QStringLiteral("session_open")
-                                                      : QString();
+                            : stage == 5             ? QStringLiteral("session_open")
+                                                     : QString();
         appendStaged(QStringLiteral("boot"), key,
-                     QStringLiteral("Boot stage %1%2").arg(stage).arg(stage == 5 ? QStringLiteral(" (session bell)") : QString()),
+                     QStringLiteral("Boot stage %1%2")
+                         .arg(stage)
+                         .arg(stage == 5 ? QStringLiteral(" (session bell)") : QString()),
                      smResolve(b.value(QStringLiteral("file")).toString(), root, manifestFolder),
                      b.value(QStringLiteral("note")).toString(), !key.isEmpty(), !key.isEmpty());
     }
@@ -160,7 +161,7 @@ int SoundLabWindow::applyStaged() {
         if (staged[i].accepted && staged[i].fileOk)
             rows.append(i);
     const int n = int(rows.size());
-    QProgressDialog progress(QStringLiteral("Normalizing %1 cue(s)…").arg(n), QStringLiteral("Stop"), 0, n, this);
+    QProgressDialog progress(tr_("Normalizing %1 cue(s)…").arg(n), tr_("Stop"), 0, n, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
     QSettings settings;
@@ -194,28 +195,29 @@ void SoundLabWindow::onImportManifestClicked() {
     if (path.isEmpty()) {
         path = QFileDialog::getOpenFileName(this, tr_("Choose sound manifest"), QString(), tr_("JSON (*.json)"));
         if (path.isEmpty()) {
-            setStatus(QStringLiteral("No sound pack found yet."));
+            setStatus(tr_("No sound pack found yet."));
             return;
         }
     }
     if (!stageManifest(path)) {
-        prompt::alert(this, QStringLiteral("Import manifest"), QStringLiteral("Could not read %1.").arg(path));
+        prompt::alert(this, tr_("Import manifest"), tr_("Could not read %1.").arg(path));
         return;
     }
     QDialog dialog(this);
     dialog.setWindowTitle(tr_("Import sound pack"));
     dialog.setMinimumSize(640, 420);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* intro = new QLabel(tr_("%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck "
-                                 "any row to skip it.")
-                                 .arg(staged.size()),
-                             &dialog);
+    auto* intro =
+        new QLabel(tr_("%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck "
+                       "any row to skip it.")
+                       .arg(staged.size()),
+                   &dialog);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto* list = new QTreeWidget(&dialog);
     list->setRootIsDecorated(false);
     list->setColumnCount(3);
-    list->setHeaderLabels({QStringLiteral("Target"), QStringLiteral("File"), QStringLiteral("Status")});
+    list->setHeaderLabels({tr_("Target"), tr_("File"), tr_("Status")});
     list->header()->setStretchLastSection(false);
     list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     for (int i = 0; i < staged.size(); ++i) {
@@ -225,7 +227,7 @@ void SoundLabWindow::onImportManifestClicked() {
         if (!row.note.isEmpty())
             item->setToolTip(0, row.note);
         if (row.ogg)
-            item->setToolTip(2, QStringLiteral("The audio engine has no vorbis decoder — convert to wav/flac/mp3 and re-import."));
+            item->setToolTip(2, tr_("The audio engine has no vorbis decoder — convert to wav/flac/mp3 and re-import."));
         item->setData(0, Qt::UserRole, i);
         if (row.fileOk && row.keyKnown) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -237,13 +239,13 @@ void SoundLabWindow::onImportManifestClicked() {
     }
     layout->addWidget(list, 1);
     auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("Apply checked"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr_("Apply checked"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) {
-        setStatus(QStringLiteral("Import canceled — nothing applied."));
+        setStatus(tr_("Import canceled — nothing applied."));
         return;
     }
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -253,9 +255,8 @@ void SoundLabWindow::onImportManifestClicked() {
             staged[index].accepted = item->checkState(0) == Qt::Checked;
     }
     const int written = applyStaged();
-    setStatus(QStringLiteral("Manifest applied: %1 mapping(s) written, %2 skipped/rejected.")
-                  .arg(written)
-                  .arg(staged.size() - written));
+    setStatus(
+        tr_("Manifest applied: %1 mapping(s) written, %2 skipped/rejected.").arg(written).arg(staged.size() - written));
 }
 
 } // namespace quorvane
