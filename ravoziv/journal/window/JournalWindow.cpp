@@ -168,31 +168,29 @@ void JournalWindow::build() {
 
     static const char* const kTabs[9] = {"BLOTTER", "ANALYTICS", "SETUPS", "LEVELS", "EXITS",
                                          "DAY",     "REGIME",    "FILLS",  "PLAN"};
-    static const char* const kTips[9] = {
-        nullptr,
-        nullptr,
-        "By Playbook Setup — your linked setups scored by your fills",
-        "Analysis Scorecard — are your drawn levels actually any good?",
-        "Exit Efficiency — what you leave on the table, from the MFE/MAE\nthis terminal marks per tick. Imported "
-        "trades "
-        "carry no excursion,\nso they are excluded and counted, never scored.",
-        "The Day — the debrief the ship reads back off your own record,\nbeside the day card: rate it, tag it, plan in "
-        "the morning,\nreview at the bell.",
-        "By Dealer Regime — expectancy split by the gamma state frozen at\nENTRY on each trade. Trades opened without "
-        "a "
-        "gamma read say so;\nthe regime is never re-derived from today's book.",
-        "Fill Quality - every live fill against the recorded book: what I\npaid against the mid when I traded, by "
-        "hour, "
-        "and where the market\nwent in the minute after. Sim, replay and the Veylor desk are not\ngraded; a fill with "
-        "no recorded book at its time says so.",
-        "Held to Plan - each live trade's bracket (the TP/SL at entry)\nreplayed on the recorded tape after the entry: "
-        "what holding to my\nown plan would have made, trade by trade. A model: the target needs\na tick through it, a "
-        "minute that reached both levels is ambiguous."};
+    const QString tips[9] = {
+        QString(),
+        QString(),
+        tr_("By Playbook Setup — your linked setups scored by your fills"),
+        tr_("Analysis Scorecard — are your drawn levels actually any good?"),
+        tr_("Exit Efficiency — what you leave on the table, from the MFE/MAE\nthis terminal marks per "
+            "tick. Imported trades carry no excursion,\nso they are excluded and counted, never scored."),
+        tr_("The Day — the debrief the ship reads back off your own record,\nbeside the day card: rate "
+            "it, tag it, plan in the morning,\nreview at the bell."),
+        tr_("By Dealer Regime — expectancy split by the gamma state frozen at\nENTRY on each trade. "
+            "Trades opened without a gamma read say so;\nthe regime is never re-derived from today's "
+            "book."),
+        tr_("Fill Quality - every live fill against the recorded book: what I\npaid against the mid when "
+            "I traded, by hour, and where the market\nwent in the minute after. Sim, replay and the "
+            "Veylor desk are not\ngraded; a fill with no recorded book at its time says so."),
+        tr_("Held to Plan - each live trade's bracket (the TP/SL at entry)\nreplayed on the recorded "
+            "tape after the entry: what holding to my\nown plan would have made, trade by trade. A "
+            "model: the target needs\na tick through it, a minute that reached both levels is ambiguous.")};
     for (int i = 0; i < 9; ++i) {
         auto* tab = new ViewTabButton(tr_(kTabs[i]), tabs);
         tab->setObjectName(QStringLiteral("tab%1").arg(QString::fromLatin1(kTabs[i])));
-        if (kTips[i])
-            tab->setToolTip(tr_(kTips[i]));
+        if (!tips[i].isEmpty())
+            tab->setToolTip(tips[i]);
         tab->setCheckable(true);
         // The checked tab is the one marked; a focus frame would mark a second.
         tab->setFocusPolicy(Qt::NoFocus);
