@@ -153,7 +153,7 @@ void GameFilmWindow::buildUi() {
     m_partialBadge->hide();
     m_noTapeBadge = new QLabel(tr_("NO TAPE"), header);
     m_noTapeBadge->setStyleSheet(badgeQss(QLatin1String(kRed)));
-    m_noTapeBadge->setToolTip(QStringLiteral("No ticks recorded for this window — nothing to replay."));
+    m_noTapeBadge->setToolTip(tr_("No ticks recorded for this window — nothing to replay."));
     m_noTapeBadge->hide();
     m_statusLabel = new QLabel(tr_("IDLE"), header);
     m_statusLabel->setStyleSheet(QStringLiteral("color:%1; font-size:9px;").arg(QLatin1String(kGrey)));
@@ -747,7 +747,7 @@ void GameFilmWindow::onFeedError(const QString& message) {
     // A failure after prints were replayed (a later chunk of a long session) keeps what the
     // ladder already shows.
     if (!m_ladderFed) {
-        m_noTapeOverlay->setText(QStringLiteral("TAPE LOAD FAILED\n%1").arg(message));
+        m_noTapeOverlay->setText(tr_("TAPE LOAD FAILED\n%1").arg(message));
         m_ladder->hide();
         m_tapeReplayLabel->hide();
         m_noTapeOverlay->show();

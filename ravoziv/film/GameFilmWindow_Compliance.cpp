@@ -90,9 +90,9 @@ void GameFilmWindow::onDeclareSetupClicked() {
     JournalDb* journal = &m_store.database();
     const QList<PlaybookSnapshot> books = PlaybookStore::snapshots(journal);
     if (books.isEmpty()) {
-        prompt::alert(this, QStringLiteral("Declare Setup"),
-                      QStringLiteral("No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — "
-                                     "then a drill grades against your own rules instead of P&L alone."));
+        prompt::alert(this, tr_("Declare Setup"),
+                      tr_("No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — "
+                          "then a drill grades against your own rules instead of P&L alone."));
         return;
     }
     QStringList entries;
@@ -102,8 +102,8 @@ void GameFilmWindow::onDeclareSetupClicked() {
                        .arg(b.name, displayDateTime(QDateTime::fromMSecsSinceEpoch(b.updatedMs))
                                         .toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     bool ok = false;
-    const QString picked = prompt::getItem(this, QStringLiteral("Declare Setup — Playbook"),
-                                           QStringLiteral("Which playbook?"), entries, 0, false, &ok);
+    const QString picked =
+        prompt::getItem(this, tr_("Declare Setup — Playbook"), tr_("Which playbook?"), entries, 0, false, &ok);
     if (!ok)
         return;
     const qsizetype index = entries.indexOf(picked);
@@ -113,7 +113,7 @@ void GameFilmWindow::onDeclareSetupClicked() {
     QString name;
     PlaybookModel model;
     if (!loadPlaybook(book.id, journal, &name, &model)) {
-        prompt::alert(this, QStringLiteral("Declare Setup"), QStringLiteral("That playbook could not be read."));
+        prompt::alert(this, tr_("Declare Setup"), tr_("That playbook could not be read."));
         return;
     }
     QStringList setups{QStringLiteral("— none (clear the declaration) —")};
@@ -128,13 +128,13 @@ void GameFilmWindow::onDeclareSetupClicked() {
         nodeIds << n.id;
     }
     if (setups.size() == 1) {
-        prompt::alert(this, QStringLiteral("Declare Setup"),
-                      QStringLiteral("That playbook has no named setup node yet — add a Decision or Outcome node to "
-                                     "it first."));
+        prompt::alert(this, tr_("Declare Setup"),
+                      tr_("That playbook has no named setup node yet — add a Decision or Outcome node to "
+                          "it first."));
         return;
     }
-    const QString setup = prompt::getItem(this, QStringLiteral("Declare Setup — %1").arg(name),
-                                          QStringLiteral("Which setup am I hunting?"), setups, 0, false, &ok);
+    const QString setup = prompt::getItem(this, tr_("Declare Setup — %1").arg(name), tr_("Which setup am I hunting?"),
+                                          setups, 0, false, &ok);
     if (!ok)
         return;
     const qsizetype chosen = setups.indexOf(setup);

@@ -81,8 +81,8 @@ void GameFilmWindow::refreshScorecard() {
         const double dd = -std::max(-t.grossPnl, 0.0);
         cell(row, 5, hidden ? QStringLiteral("––") : scoreMoney(dd), -dd > 0.005 ? film::kRed : film::kGrey, false);
         cell(row, 6, none, film::kGrey, false)
-            ->setToolTip(QStringLiteral("The original trade is the reference, not an attempt — the drill grades "
-                                        "attempts."));
+            ->setToolTip(tr_("The original trade is the reference, not an attempt — the drill grades "
+                             "attempts."));
         ++row;
     }
     for (int i = 0; i < m_attemptTagIds.size(); ++i, ++row) {

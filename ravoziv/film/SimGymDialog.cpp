@@ -149,8 +149,7 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
         QStringLiteral("color:%1; font-size:9px; font-weight:700;").arg(QLatin1String(film::kOrange)));
     column->addWidget(libraryTitle);
     m_libraryTree = new QTreeWidget(this);
-    m_libraryTree->setHeaderLabels({QStringLiteral("NAME"), QStringLiteral("SYM"), QStringLiteral("WINDOW"),
-                                    QStringLiteral("AGE"), QStringLiteral("TAPE")});
+    m_libraryTree->setHeaderLabels({tr_("NAME"), tr_("SYM"), tr_("WINDOW"), tr_("AGE"), tr_("TAPE")});
     m_libraryTree->setRootIsDecorated(false);
     m_libraryTree->setUniformRowHeights(true);
     m_libraryTree->setAllColumnsShowFocus(true);
@@ -168,10 +167,10 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     auto* save = new QPushButton(tr_("Save current as…"), this);
-    save->setToolTip(QStringLiteral("Save the symbol + window above as a named drill (one shareable JSON file in your "
-                                    "library)."));
+    save->setToolTip(tr_("Save the symbol + window above as a named drill (one shareable JSON file in your "
+                         "library)."));
     auto* import = new QPushButton(QStringLiteral("Import…"), this);
-    import->setToolTip(QStringLiteral("Add a shared drill file to your library (from another trader)."));
+    import->setToolTip(tr_("Add a shared drill file to your library (from another trader)."));
     m_exportButton = new QPushButton(QStringLiteral("Export…"), this);
     m_renameButton = new QPushButton(tr_("Rename…"), this);
     m_deleteButton = new QPushButton(QStringLiteral("Delete"), this);
@@ -389,7 +388,7 @@ void SimGymDialog::onSaveCurrent() {
     s.note = note;
     QString error;
     if (!DrillScenarioStore::save(&s, &error)) {
-        prompt::alert(this, QStringLiteral("Save Drill Scenario"), error);
+        prompt::alert(this, tr_("Save Drill Scenario"), error);
         return;
     }
     reloadLibrary();
@@ -405,8 +404,7 @@ void SimGymDialog::onImport() {
     DrillScenario s;
     QString error;
     if (!DrillScenarioStore::importFile(path, &s, &error)) {
-        prompt::alert(this, tr_("Import Drill Scenario"),
-                      QStringLiteral("Not a valid drill scenario file.\n%1").arg(error));
+        prompt::alert(this, tr_("Import Drill Scenario"), tr_("Not a valid drill scenario file.\n%1").arg(error));
         return;
     }
     reloadLibrary();
@@ -439,14 +437,14 @@ void SimGymDialog::onRename() {
         return;
     const QString id = row->data(0, IdRole).toString();
     bool ok = false;
-    const QString name = prompt::getText(this, QStringLiteral("Rename Drill"), QStringLiteral("Name"),
-                                         QLineEdit::Normal, row->data(0, NameRole).toString(), &ok)
+    const QString name = prompt::getText(this, tr_("Rename Drill"), tr_("Name"), QLineEdit::Normal,
+                                         row->data(0, NameRole).toString(), &ok)
                              .trimmed();
     if (!ok || name.isEmpty())
         return;
     QString error;
     if (!DrillScenarioStore::rename(id, name, &error)) {
-        prompt::alert(this, QStringLiteral("Rename Drill"), error);
+        prompt::alert(this, tr_("Rename Drill"), error);
         return;
     }
     reloadLibrary();
@@ -458,15 +456,15 @@ void SimGymDialog::onDelete() {
     if (!row)
         return;
     const QString id = row->data(0, IdRole).toString();
-    if (!prompt::confirm(this, QStringLiteral("Delete Drill"),
-                         QStringLiteral("Delete \"%1\" from the library?\nThe library file is removed; exported copies "
-                                        "are unaffected.")
+    if (!prompt::confirm(this, tr_("Delete Drill"),
+                         tr_("Delete \"%1\" from the library?\nThe library file is removed; exported copies "
+                             "are unaffected.")
                              .arg(row->data(0, NameRole).toString()),
-                         QStringLiteral("DELETE"), QString()))
+                         tr_("DELETE"), QString()))
         return;
     QString error;
     if (!DrillScenarioStore::remove(id, &error)) {
-        prompt::alert(this, QStringLiteral("Delete Drill"), error);
+        prompt::alert(this, tr_("Delete Drill"), error);
         return;
     }
     reloadLibrary();

@@ -165,7 +165,7 @@ void HedgeTapeWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString status = m_root.isEmpty() ? QStringLiteral("NOT COVERED")
                            : usable         ? QStringLiteral("MODEL")
                                             : QStringLiteral("NO GRID");
-    const int h = dense::panelHeader(p, W, QStringLiteral("Hedge Tape"), tr_(status), usable ? kWarning : kTextMuted);
+    const int h = dense::panelHeader(p, W, tr_("Hedge Tape"), tr_(status), usable ? kWarning : kTextMuted);
     if (m_root.isEmpty() || !usable) {
         dense::honestEmpty(p, hedgeEdges(10, h + 5, W - 11, H - 31),
                            m_root.isEmpty() ? tr_("The hedge tape covers ES and NQ (and their micros).")
@@ -176,8 +176,8 @@ void HedgeTapeWindow::paintContent(QPainter& p, const QRect& rect) {
     hedgeSmallFont(p, QFont::Normal);
     const int section = paintModelLines(p, W, h);
     const int b = paintCurveChart(p, W, section);
-    const int tapeTop = dense::sectionBanner(p, 10, b + 90, W - 20,
-                                             QStringLiteral("THE TAPE \u00b7 ONE ROW A MINUTE, NEWEST FIRST"), 15);
+    const int tapeTop =
+        dense::sectionBanner(p, 10, b + 90, W - 20, tr_("THE TAPE \u00b7 ONE ROW A MINUTE, NEWEST FIRST"), 15);
     const int c = std::max(60, (W - 84) / 4);
     const int y0 =
         dense::columnHeaders(p, 10, tapeTop + 1, W - 20,
@@ -219,7 +219,7 @@ int HedgeTapeWindow::paintModelLines(QPainter& p, int W, int h) {
 }
 
 int HedgeTapeWindow::paintCurveChart(QPainter& p, int W, int y) {
-    const int b = dense::sectionBanner(p, 10, y, W - 20, QStringLiteral("CONTRACTS PER +1 PT ACROSS THE GRID"), 15);
+    const int b = dense::sectionBanner(p, 10, y, W - 20, tr_("CONTRACTS PER +1 PT ACROSS THE GRID"), 15);
     const QRect box = hedgeEdges(56, b + 4, W - 17, b + 73);
     p.fillRect(box, kBgCard);
     const QList<double>& s = m_curve.spotAxis;

@@ -238,8 +238,8 @@ void PatternMemoryWindow::paintContent(QPainter& p, const QRect& rect) {
     m_hitRects.clear();
     m_hitRows.clear();
     const QColor statusColour = m_phase == Ready ? kLong : m_phase == Failed ? kTextMuted : kWarning;
-    const int H0 = dense::panelHeader(p, W, QStringLiteral("What Happened Last Time"), statusText(), statusColour,
-                                      QString(), false);
+    const int H0 =
+        dense::panelHeader(p, W, tr_("What Happened Last Time"), statusText(), statusColour, QString(), false);
     int M = H0 + 5;
     memoryFont(p, QFont::Normal);
     if (m_momentMs > 0) {
@@ -282,13 +282,12 @@ void PatternMemoryWindow::paintContent(QPainter& p, const QRect& rect) {
     paintMatchList(p, W, H, C0 + 86);
     dense::legendFooter(
         p, rect,
-        QStringLiteral(
-            "What followed, not a forecast. Points at the chosen price. MATCH ranks closeness, not a probability."),
-        {}, false);
+        tr_("What followed, not a forecast. Points at the chosen price. MATCH ranks closeness, not a probability."), {},
+        false);
 }
 
 int PatternMemoryWindow::paintOutcomeTable(QPainter& p, int W, int top) {
-    const int B1 = dense::sectionBanner(p, 10, top, W - 20, QStringLiteral("WHAT FOLLOWED"), 15);
+    const int B1 = dense::sectionBanner(p, 10, top, W - 20, tr_("WHAT FOLLOWED"), 15);
     memoryFont(p, QFont::Bold);
     int A = 0;
     for (const char* caption : kOutcomeCaptions)
@@ -369,8 +368,7 @@ std::pair<double, double> PatternMemoryWindow::pathRange(const QList<PathPt>& pa
 }
 
 int PatternMemoryWindow::paintPathChart(QPainter& p, int W, int top) {
-    const int C0 =
-        dense::sectionBanner(p, 10, top, W - 20, QStringLiteral("NEXT 60 MIN \u00b7 MEDIAN WITH P25-P75"), 15);
+    const int C0 = dense::sectionBanner(p, 10, top, W - 20, tr_("NEXT 60 MIN \u00b7 MEDIAN WITH P25-P75"), 15);
     if (m_path.size() < 2)
         return C0;
     const std::pair<double, double> range = pathRange(m_path);
@@ -413,8 +411,7 @@ int PatternMemoryWindow::paintPathChart(QPainter& p, int W, int top) {
 }
 
 void PatternMemoryWindow::paintMatchList(QPainter& p, int W, int H, int top) {
-    const int B2 =
-        dense::sectionBanner(p, 10, top, W - 20, QStringLiteral("THE MATCHES \u00b7 CLICK ONE TO REPLAY IT"), 15);
+    const int B2 = dense::sectionBanner(p, 10, top, W - 20, tr_("THE MATCHES \u00b7 CLICK ONE TO REPLAY IT"), 15);
     const int V2 = std::max((W - 148) / 5, 52);
     const QList<int> widths{128, V2, V2, V2, V2, 0};
     int y = dense::columnHeaders(

@@ -80,7 +80,7 @@ void WindTunnelWindow::paintContent(QPainter& p, const QRect& rect) {
     p.save();
     p.translate(0, kStripHeight);
     const QColor statusColour = m_state == Done ? kLong : m_state == NoAnswer ? kTextMuted : kWarning;
-    const int h = dense::panelHeader(p, W, QStringLiteral("Study Wind Tunnel"), statusText(), statusColour, QString());
+    const int h = dense::panelHeader(p, W, tr_("Study Wind Tunnel"), statusText(), statusColour, QString());
     tunnelFont(p, QFont::Normal);
     const bool done = m_state == Done && m_outcome;
     const QString rule = QStringLiteral("%1 %2 \u00b7 %3 \u203a %4")
@@ -313,8 +313,8 @@ void WindTunnelWindow::paintSidePanels(QPainter& p, int W, int t) {
 
 void WindTunnelWindow::paintFiringList(QPainter& p, int W, int H, int t) {
     const std::vector<tunnel::Firing>& firings = m_outcome->report.firings;
-    const int banner = dense::sectionBanner(p, 10, t + 110, W - 20,
-                                            QStringLiteral("FIRINGS, NEWEST FIRST \u00b7 CLICK ONE TO REPLAY IT"), 15);
+    const int banner =
+        dense::sectionBanner(p, 10, t + 110, W - 20, tr_("FIRINGS, NEWEST FIRST \u00b7 CLICK ONE TO REPLAY IT"), 15);
     const int e = (W - 20) / 6;
     const QList<int> widths{2 * e, e, e, e, 0};
     const int r0 = dense::columnHeaders(

@@ -124,7 +124,7 @@ void CommanderProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.fillRect(rect, kBgCard);
     const QString status =
         m_hasTrades ? QString::number(m_metrics.roundTrips) + QStringLiteral(" ROUND TRIPS") : tr_("NO TRADES YET");
-    const int t = dense::panelHeader(p, w, QStringLiteral("COMMANDER PROFILE"), status, kTextMuted);
+    const int t = dense::panelHeader(p, w, tr_("COMMANDER PROFILE"), status, kTextMuted);
 
     m_callsignRect = QRect(QPoint(0, t), QPoint(w - 1, t + 57));
     p.fillRect(m_callsignRect, kBgInput);
@@ -163,8 +163,7 @@ void CommanderProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const QRect body(QPoint(0, e + 1), QPoint(w - 1, bot));
     const QString footer = QStringLiteral("Process metrics from your journal — never P&L.");
     if (!m_hasTrades) {
-        dense::honestEmpty(p, body,
-                           QStringLiteral("No closed trades logged yet — your discipline metrics build here."));
+        dense::honestEmpty(p, body, tr_("No closed trades logged yet — your discipline metrics build here."));
         dense::legendFooter(p, body, footer, {});
         return;
     }

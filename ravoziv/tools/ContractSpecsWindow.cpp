@@ -54,11 +54,11 @@ void ContractSpecsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int w = rect.width();
     const int bot = rect.height() - 1;
     p.fillRect(rect, kBgCard);
-    const int t = dense::panelHeader(p, w, QStringLiteral("CONTRACT SPECS"),
-                                     m_symbol.isEmpty() ? QStringLiteral("—") : m_symbol, kTextMuted);
+    const int t = dense::panelHeader(p, w, tr_("CONTRACT SPECS"), m_symbol.isEmpty() ? QStringLiteral("—") : m_symbol,
+                                     kTextMuted);
     const QRect body(0, t, w, bot - t + 1);
     if (m_symbol.isEmpty()) {
-        dense::honestEmpty(p, body, QStringLiteral("Select a symbol (links to the active chart group)"));
+        dense::honestEmpty(p, body, tr_("Select a symbol (links to the active chart group)"));
         return;
     }
     const Spec s = specFor(m_symbol);
@@ -67,10 +67,10 @@ void ContractSpecsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int r = t + 59;
     if (tiles.size() == 2) {
         if (s.notTabled)
-            dense::statTile(p, tiles[0], QStringLiteral("TICK VALUE"), QStringLiteral("—"), kTextMuted);
+            dense::statTile(p, tiles[0], tr_("TICK VALUE"), QStringLiteral("—"), kTextMuted);
         else
-            dense::statTile(p, tiles[0], QStringLiteral("TICK VALUE"), s.money + tickValue, kAccent);
-        dense::statTile(p, tiles[1], QStringLiteral("TICK SIZE"), s.notTabled ? QStringLiteral("—") : fmtTick(s.tick),
+            dense::statTile(p, tiles[0], tr_("TICK VALUE"), s.money + tickValue, kAccent);
+        dense::statTile(p, tiles[1], tr_("TICK SIZE"), s.notTabled ? QStringLiteral("—") : fmtTick(s.tick),
                         kTextPrimary);
     }
     const auto row = [&](int top, const char* key, const QString& value, const QColor& colour) {

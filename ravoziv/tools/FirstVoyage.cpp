@@ -194,8 +194,8 @@ void VoyageCard::paintEvent(QPaintEvent*) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setFont(uiFont(9));
         const bool none = symbol.isEmpty();
-        dense::kvRow(p, QRect(QPoint(4, 56), QPoint(w - 5, 70)), QStringLiteral("SYMBOL"),
-                     none ? QStringLiteral("--") : symbol, none ? kTextDimmed : kTextPrimary);
+        dense::kvRow(p, QRect(QPoint(4, 56), QPoint(w - 5, 70)), tr_("SYMBOL"), none ? QStringLiteral("--") : symbol,
+                     none ? kTextDimmed : kTextPrimary);
         y0 = 74;
     }
     p.setFont(uiFont(9));
@@ -475,7 +475,7 @@ void FirstVoyage::showStep(int index) {
     m_card->lines = wrapBody(step.body);
     m_card->actionButton()->setText(step.actionLabel);
     m_card->actionButton()->setVisible(m_hooks.askForSymbol && !step.actionLabel.isEmpty());
-    m_card->nextButton()->setText(i == int(m_steps.size()) - 1 ? QStringLiteral("DONE") : QStringLiteral("NEXT"));
+    m_card->nextButton()->setText(i == int(m_steps.size()) - 1 ? tr_("DONE") : tr_("NEXT"));
     const int lines = int(m_card->lines.size());
     m_card->resize(340, 14 * lines + (step.showsSymbol ? 118 : 100));
     m_card->relayoutChildren();

@@ -193,8 +193,7 @@ void JournalBackupDialog::build() {
     v->addWidget(backupsStatus_);
     generations_ = new QTableWidget(0, 5, this);
     generations_->setObjectName(QStringLiteral("generations"));
-    generations_->setHorizontalHeaderLabels({QStringLiteral("TAKEN"), QStringLiteral("SIZE"), QStringLiteral("TRADES"),
-                                             QStringLiteral("IMAGES"), QStringLiteral("KIND")});
+    generations_->setHorizontalHeaderLabels({tr_("TAKEN"), tr_("SIZE"), tr_("TRADES"), tr_("IMAGES"), tr_("KIND")});
     generations_->verticalHeader()->hide();
     generations_->setSelectionBehavior(QAbstractItemView::SelectRows);
     generations_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -353,7 +352,7 @@ void JournalBackupDialog::exportToFile(const QString& path) {
     options.includeCaptures = captures_->isChecked();
     options.captureBudgetBytes = -1;
     exportButton_->setEnabled(false);
-    setStatus(exportStatus_, QStringLiteral("Writing and verifying…"), kTextMuted);
+    setStatus(exportStatus_, tr_("Writing and verifying…"), kTextMuted);
     ArchiveResult r;
     qint64 elapsedMs = 0;
     {
@@ -372,7 +371,7 @@ void JournalBackupDialog::exportToFile(const QString& path) {
     exportButton_->setEnabled(true);
     if (r.ok) {
         setStatus(exportStatus_,
-                  QStringLiteral("Verified in %1 → %2 (%3). %4")
+                  tr_("Verified in %1 → %2 (%3). %4")
                       .arg(seconds(elapsedMs), QDir::toNativeSeparators(r.path), JournalArchive::humanBytes(r.bytes),
                            r.manifest.describe().join(QStringLiteral(" · "))),
                   kSuccess);
@@ -447,7 +446,7 @@ void JournalBackupDialog::onBackupNow() {
     refreshBook();
     if (r.ok)
         setStatus(backupsStatus_,
-                  QStringLiteral("Wrote %1 (%2) in %3.%4")
+                  tr_("Wrote %1 (%2) in %3.%4")
                       .arg(QFileInfo(r.path).fileName(), JournalArchive::humanBytes(r.bytes), seconds(b.lastRunMs()),
                            b.armed ? QStringLiteral(" Automatic backups are running.")
                                    : QStringLiteral(" The timer is off in this session — this one was by hand.")),
@@ -465,7 +464,7 @@ QString JournalBackupDialog::selectedPath() const {
 void JournalBackupDialog::onVerifySelected() {
     const QString path = selectedPath();
     if (path.isEmpty()) {
-        setStatus(backupsStatus_, QStringLiteral("Pick an archive in the list first."), kTextMuted);
+        setStatus(backupsStatus_, tr_("Pick an archive in the list first."), kTextMuted);
         return;
     }
     const int row = generations_->currentRow();
@@ -480,8 +479,8 @@ void JournalBackupDialog::onVerifySelected() {
                               r.manifest.capturesIncluded
                                   ? cell(QString::number(r.manifest.captureFiles), kTextPrimary, true)
                                   : cell(QStringLiteral("none"), kTextDimmed, true));
-        setStatus(backupsStatus_,
-                  QStringLiteral("Verified · %1").arg(r.manifest.describe().join(QStringLiteral(" · "))), kSuccess);
+        setStatus(backupsStatus_, tr_("Verified · %1").arg(r.manifest.describe().join(QStringLiteral(" · "))),
+                  kSuccess);
     } else {
         generations_->setItem(row, 2, cell(tr_("BAD"), kError, true));
         generations_->setItem(row, 3, cell(tr_("BAD"), kError, true));
@@ -494,12 +493,11 @@ void JournalBackupDialog::onResumeAutomatic() {
     b.resumeAfterStop();
     refreshBackups();
     setStatus(backupsStatus_,
-              b.armed
-                  ? QStringLiteral("Lifted. The next run on the timer takes a real snapshot; if it still cannot be "
-                                   "read back and proved it stops again and says so in these words. BACK UP NOW "
-                                   "answers that now instead of later.")
-                  : QStringLiteral("Lifted. The timer is not running this session, so BACK UP NOW is the only thing "
-                                   "that will take one."),
+              b.armed ? tr_("Lifted. The next run on the timer takes a real snapshot; if it still cannot be "
+                            "read back and proved it stops again and says so in these words. BACK UP NOW "
+                            "answers that now instead of later.")
+                      : tr_("Lifted. The timer is not running this session, so BACK UP NOW is the only thing "
+                            "that will take one."),
               kTextMuted);
 }
 
@@ -514,7 +512,7 @@ void JournalBackupDialog::onChooseArchive() {
 void JournalBackupDialog::onRestoreSelectedBackup() {
     const QString path = selectedPath();
     if (path.isEmpty()) {
-        setStatus(restoreStatus_, QStringLiteral("Pick an archive in the list first."), kTextMuted);
+        setStatus(restoreStatus_, tr_("Pick an archive in the list first."), kTextMuted);
         return;
     }
     loadPlan(path);
@@ -545,7 +543,7 @@ void JournalBackupDialog::loadPlan(const QString& path) {
     for (const QString& l : plan_.lines)
         lines << QStringLiteral("  » ") + l;
     planText_->setText(lines.join(QLatin1Char('\n')));
-    setStatus(restoreStatus_, QStringLiteral("Read the plan above. Nothing has been touched."), kTextMuted);
+    setStatus(restoreStatus_, tr_("Read the plan above. Nothing has been touched."), kTextMuted);
     apply_->setEnabled(true);
 }
 
@@ -573,8 +571,8 @@ void JournalBackupDialog::onApplyRestore() {
     refreshStaged();
     if (r.ok)
         setStatus(restoreStatus_,
-                  QStringLiteral("Staged. Your current book was archived to %1 first. The swap happens the next time "
-                                 "you launch — close and reopen when you are ready.")
+                  tr_("Staged. Your current book was archived to %1 first. The swap happens the next time "
+                      "you launch — close and reopen when you are ready.")
                       .arg(QDir::toNativeSeparators(r.path)),
                   kSuccess);
     else
@@ -586,16 +584,16 @@ void JournalBackupDialog::refreshStaged() {
     cancelStaged_->setVisible(staged);
     if (staged)
         setStatus(restoreStatus_,
-                  QStringLiteral("A restore is STAGED. It is applied the next time you launch, before the journal "
-                                 "opens. Nothing has changed yet — cancel it here if you have changed your mind."),
+                  tr_("A restore is STAGED. It is applied the next time you launch, before the journal "
+                      "opens. Nothing has changed yet — cancel it here if you have changed your mind."),
                   kWarning);
 }
 
 void JournalBackupDialog::onCancelStaged() {
     JournalArchive::cancelPendingRestore();
     setStatus(restoreStatus_,
-              QStringLiteral("Staged restore cancelled — your journal was never touched. The safety archive of your "
-                             "book stays in the backup folder."),
+              tr_("Staged restore cancelled — your journal was never touched. The safety archive of your "
+                  "book stays in the backup folder."),
               kTextMuted);
     refreshStaged();
     refreshBackups();

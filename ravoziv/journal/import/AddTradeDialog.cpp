@@ -123,7 +123,7 @@ void AddTradeDialog::build() {
     auto* sideRow = new QHBoxLayout;
     direction_ = new QComboBox(this);
     direction_->setObjectName(QStringLiteral("direction"));
-    direction_->addItems({QStringLiteral("LONG"), QStringLiteral("SHORT")});
+    direction_->addItems({tr_("LONG"), tr_("SHORT")});
     qty_ = new QSpinBox(this);
     qty_->setObjectName(QStringLiteral("qty"));
     qty_->setRange(1, 1000000);

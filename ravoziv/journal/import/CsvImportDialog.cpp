@@ -607,7 +607,7 @@ void CsvImportDialog::onBooked(const TradeStore::ImportSummary& counts) {
     if (!counts.ok) {
         import_->setEnabled(importable_ && !booking());
         // A refused batch changed nothing; the dialog stays open with the file loaded.
-        setStatus(QStringLiteral("Nothing was imported — %1 Your journal is untouched.").arg(counts.error), kError);
+        setStatus(tr_("Nothing was imported — %1 Your journal is untouched.").arg(counts.error), kError);
         emit booked(counts);
         return;
     }

@@ -203,7 +203,7 @@ void JournalWindow::build() {
     tabs_.first()->setChecked(true);
 
     symbol_ = new QLineEdit(filters);
-    symbol_->setPlaceholderText(QStringLiteral("SYMBOL"));
+    symbol_->setPlaceholderText(tr_("SYMBOL"));
     symbol_->setMinimumWidth(76);
     symbol_->setMaximumWidth(90);
     direction_ = new QComboBox(filters);
@@ -222,7 +222,7 @@ void JournalWindow::build() {
     replay_ = new QPushButton(tr_("▶ REPLAY"), filters);
     replay_->setObjectName(QStringLiteral("replay"));
     replay_->setEnabled(false);
-    replay_->setToolTip(QStringLiteral("Game Film — replay the selected trade's tape [open−60s → close+60s]"));
+    replay_->setToolTip(tr_("Game Film — replay the selected trade's tape [open−60s → close+60s]"));
     filterRow->addWidget(symbol_);
     filterRow->addWidget(direction_);
     filterRow->addWidget(range_);
@@ -246,7 +246,7 @@ void JournalWindow::build() {
         "Issue a branded edge profile (PNG) — verified by your Quorvane journal. Percent/R only; $ is opt-in."));
     // The journal's safety copies sit beside its intake and export, as in the Journal menu.
     backup_ = actionButton(tr_("BACKUP && EXPORT…"), QStringLiteral("backupExport"));
-    backup_->setToolTip(QStringLiteral("Archive the journal, check its backups, restore one at the next start."));
+    backup_->setToolTip(tr_("Archive the journal, check its backups, restore one at the next start."));
     for (QPushButton* b : {addTrade_, importCsv_, autoImport_, exportCsv_, exportCard_, manageTags_, backup_}) {
         b->setParent(actions);
         actionRow->addWidget(b);
@@ -330,7 +330,7 @@ void JournalWindow::build() {
     editorReplay_ = new QPushButton(QStringLiteral("▶  REPLAY THIS TRADE — GAME FILM"), editor);
     editorReplay_->setObjectName(QStringLiteral("editorReplay"));
     editorReplay_->setEnabled(false);
-    editorReplay_->setToolTip(QStringLiteral("Replay the tape around this trade [open−60s → close+60s]"));
+    editorReplay_->setToolTip(tr_("Replay the tape around this trade [open−60s → close+60s]"));
     styled(
         editorReplay_,
         QStringLiteral(
@@ -403,7 +403,7 @@ void JournalWindow::build() {
     col->addWidget(captionLabel(tr_("DAY NOTE"), editor));
     dayNote_ = new QTextEdit(editor);
     dayNote_->setObjectName(QStringLiteral("dayNote"));
-    dayNote_->setPlaceholderText(QStringLiteral("session plan / review for the day…"));
+    dayNote_->setPlaceholderText(tr_("session plan / review for the day…"));
     dayNote_->setMinimumHeight(56);
     col->addWidget(dayNote_);
     blotterSplit->addWidget(scrollOf(editor, blotterSplit));
@@ -434,7 +434,7 @@ void JournalWindow::build() {
     bottom->addWidget(status_, 1);
     undo_ = new QPushButton(tr_("UNDO DELETE"), this);
     undo_->setObjectName(QStringLiteral("undoDelete"));
-    undo_->setToolTip(QStringLiteral("Restore the trade just deleted (30s window)"));
+    undo_->setToolTip(tr_("Restore the trade just deleted (30s window)"));
     styled(undo_, QStringLiteral("QPushButton { color: #ff6b35; border: none; background-color: #14141a; "
                                  "font-weight: 600; padding: 3px 10px; }QPushButton:hover { background-color: "
                                  "#1e1e25; }"));

@@ -156,10 +156,10 @@ QMenu* JournalWindow::buildContextMenu(int row) {
     RoundTripTrade above;
     if (top < 1 || !store_.trade(rowId(proxy_, top - 1), &above)) {
         copy->setEnabled(false);
-        copy->setToolTip(QStringLiteral("Nothing above the selection to copy from"));
+        copy->setToolTip(tr_("Nothing above the selection to copy from"));
     } else if (above.tagIds.isEmpty()) {
         copy->setEnabled(false);
-        copy->setToolTip(QStringLiteral("The trade above carries no tags"));
+        copy->setToolTip(tr_("The trade above carries no tags"));
     } else {
         QStringList names;
         for (const int id : std::as_const(above.tagIds))
@@ -175,8 +175,8 @@ QMenu* JournalWindow::buildContextMenu(int row) {
     menu->addSeparator();
 
     QAction* chart = menu->addAction(QStringLiteral("Show this trade on Chart"));
-    chart->setToolTip(QStringLiteral("Jump the chart to this trade and draw the entry/exit arrows + the MFE/MAE "
-                                     "excursion. Recent trades only — older trades open in the Film Room."));
+    chart->setToolTip(tr_("Jump the chart to this trade and draw the entry/exit arrows + the MFE/MAE "
+                          "excursion. Recent trades only — older trades open in the Film Room."));
     connect(chart, &QAction::triggered, this, [this, clicked] { emit showTradeOnChartRequested(clicked); });
     // Only a chart that listens can be jumped to.
     if (!isSignalConnected(QMetaMethod::fromSignal(&JournalWindow::showTradeOnChartRequested))) {
@@ -192,7 +192,7 @@ QMenu* JournalWindow::buildContextMenu(int row) {
     QAction* retrade = menu->addAction(tr_("RE-TRADE this trade (Sim Gym)"));
     retrade->setEnabled(filmAvailable_ && trade.closeMs >= 1);
     if (trade.closeMs < 1)
-        retrade->setToolTip(QStringLiteral("Open trades can't be re-traded — the tape isn't finished"));
+        retrade->setToolTip(tr_("Open trades can't be re-traded — the tape isn't finished"));
     else if (!filmAvailable_)
         retrade->setToolTip(tr_(kNotYet));
     connect(retrade, &QAction::triggered, this, [this, clicked] { requestRetradeForTrade(clicked); });
@@ -201,7 +201,7 @@ QMenu* JournalWindow::buildContextMenu(int row) {
     del->setObjectName(QStringLiteral("deleteTrade"));
     del->setEnabled(trade.closeMs >= 1);
     if (trade.closeMs < 1)
-        del->setToolTip(QStringLiteral("Open trades can't be deleted — close the position first"));
+        del->setToolTip(tr_("Open trades can't be deleted — close the position first"));
     connect(del, &QAction::triggered, this, [this, clicked] { deleteTradeWithUndo(clicked); });
     return menu;
 }

@@ -25,7 +25,7 @@ TagEditorDialog::TagEditorDialog(QWidget* parent, TradeStore* store)
     box->addWidget(list_, 1);
     auto* row = new QHBoxLayout;
     name_ = new QLineEdit(this);
-    name_->setPlaceholderText(QStringLiteral("new tag name"));
+    name_->setPlaceholderText(tr_("new tag name"));
     row->addWidget(name_, 1);
     kind_ = new QComboBox(this);
     kind_->addItems({tr_("Setup"), tr_("Mistake"), tr_("Emotion"), tr_("Context")});
@@ -39,7 +39,7 @@ TagEditorDialog::TagEditorDialog(QWidget* parent, TradeStore* store)
     row->addWidget(colour_);
     score_ = new QSpinBox(this);
     score_->setRange(-2, 2);
-    score_->setToolTip(QStringLiteral("Discipline score (mistakes negative)"));
+    score_->setToolTip(tr_("Discipline score (mistakes negative)"));
     row->addWidget(score_);
     box->addLayout(row);
     auto* buttons = new QHBoxLayout;
