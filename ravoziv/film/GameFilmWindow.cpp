@@ -188,7 +188,7 @@ void GameFilmWindow::buildUi() {
     auto* ladderColumn = new QVBoxLayout(ladderPane);
     ladderColumn->setContentsMargins(0, 0, 0, 0);
     ladderColumn->setSpacing(0);
-    m_tapeReplayLabel = new QLabel(QString::fromUtf8(kTapeStripText), ladderPane);
+    m_tapeReplayLabel = new QLabel(tr_(kTapeStripText), ladderPane);
     m_tapeReplayLabel->setAlignment(Qt::AlignCenter);
     m_tapeReplayLabel->setStyleSheet(QStringLiteral("QLabel { background:#14110a; color:%1; font-size:9px; padding:2px "
                                                     "4px; border-bottom:1px solid #26262e; }")
@@ -197,7 +197,7 @@ void GameFilmWindow::buildUi() {
     if (!drill)
         m_ladder->setTradingUiEnabled(false);
     m_ladder->setLiveBackfillEnabled(false);
-    m_noTapeOverlay = new QLabel(QString::fromUtf8(kNoTapeText), ladderPane);
+    m_noTapeOverlay = new QLabel(tr_(kNoTapeText), ladderPane);
     m_noTapeOverlay->setAlignment(Qt::AlignCenter);
     m_noTapeOverlay->setStyleSheet(
         QStringLiteral("QLabel { background:#0a0a0c; color:%1; font-size:10px; font-weight:600; }")
@@ -580,7 +580,7 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
 
     m_ladder->show();
     m_tapeReplayLabel->show();
-    m_noTapeOverlay->setText(QString::fromUtf8(kNoTapeText));
+    m_noTapeOverlay->setText(tr_(kNoTapeText));
     m_noTapeOverlay->hide();
 
     if (m_barTimer)

@@ -170,7 +170,7 @@ void HedgeTapeWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::honestEmpty(p, hedgeEdges(10, h + 5, W - 11, H - 31),
                            m_root.isEmpty() ? tr_("The hedge tape covers ES and NQ (and their micros).")
                                             : tr_("Waiting for the gamma book's projection grid"));
-        dense::legendFooter(p, rect, QString::fromLatin1(kFooterNote), {});
+        dense::legendFooter(p, rect, tr_(kFooterNote), {});
         return;
     }
     hedgeSmallFont(p, QFont::Normal);
@@ -181,8 +181,8 @@ void HedgeTapeWindow::paintContent(QPainter& p, const QRect& rect) {
     const int c = std::max(60, (W - 84) / 4);
     const int y0 =
         dense::columnHeaders(p, 10, tapeTop + 1, W - 20,
-                             {QStringLiteral("TIME"), QStringLiteral("LAST"), QStringLiteral("MOVE"),
-                              QStringLiteral("DEALERS"), QStringLiteral("SINCE START")},
+                             {tr_("TIME"), tr_("LAST"), tr_("MOVE"),
+                              tr_("DEALERS"), tr_("SINCE START")},
                              {64, c, c, c, 0}, -1, false,
                              {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 6);
     paintTape(p, W, H, y0);

@@ -197,7 +197,7 @@ QString PatternMemoryWindow::outcomeRowForTest(int row) const {
     const bool horizon = row < 2;
     const OutcomeStats& base = row == 0 ? m_base15 : m_base60;
     const QString dash = QStringLiteral("\u2014");
-    return QStringList{QString::fromLatin1(kOutcomeCaptions[row]),
+    return QStringList{tr_(kOutcomeCaptions[row]),
                        horizon ? research::pctWhole(s.up) : dash,
                        research::signedPts(s.p25),
                        research::signedPts(s.p50),
@@ -298,8 +298,8 @@ int PatternMemoryWindow::paintOutcomeTable(QPainter& p, int W, int top) {
     const QList<Qt::Alignment> aligns{Qt::AlignLeft,  Qt::AlignRight, Qt::AlignRight, Qt::AlignRight,
                                       Qt::AlignRight, Qt::AlignRight, Qt::AlignRight};
     int y = dense::columnHeaders(p, 10, B1 + 1, W - 20,
-                                 {QString(), QStringLiteral("UP"), QStringLiteral("P25"), QStringLiteral("MEDIAN"),
-                                  QStringLiteral("P75"), QStringLiteral("ALL DAYS UP"), QStringLiteral("ALL DAYS MED")},
+                                 {QString(), tr_("UP"), tr_("P25"), tr_("MEDIAN"),
+                                  tr_("P75"), tr_("ALL DAYS UP"), tr_("ALL DAYS MED")},
                                  widths, -1, true, aligns, 4, 6);
     const OutcomeStats* stats[4] = {&m_stats15, &m_stats60, &m_statsBest60, &m_statsWorst60};
     int rowTop = y;
@@ -416,8 +416,8 @@ void PatternMemoryWindow::paintMatchList(QPainter& p, int W, int H, int top) {
     const QList<int> widths{128, V2, V2, V2, V2, 0};
     int y = dense::columnHeaders(
         p, 10, B2 + 1, W - 20,
-        {QStringLiteral("WHEN"), QStringLiteral("MATCH"), QStringLiteral("+15 MIN"), QStringLiteral("+60 MIN"),
-         QStringLiteral("BEST"), QStringLiteral("WORST")},
+        {tr_("WHEN"), tr_("MATCH"), tr_("+15 MIN"), tr_("+60 MIN"),
+         tr_("BEST"), tr_("WORST")},
         widths, -1, true,
         {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 6);
     memoryFont(p, QFont::Normal);

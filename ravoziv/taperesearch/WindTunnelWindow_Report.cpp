@@ -201,10 +201,10 @@ int WindTunnelWindow::paintHorizonTable(QPainter& p, int W, int y3) {
     QList<Qt::Alignment> aligns(10, Qt::AlignRight);
     aligns[0] = Qt::AlignLeft;
     const int y0 = dense::columnHeaders(p, 10, y3, W - 20,
-                                        {QStringLiteral("AFTER"), QStringLiteral("FIRINGS"), QStringLiteral("YOUR WAY"),
-                                         QStringLiteral("95% RANGE"), QStringLiteral("ALL BARS"),
-                                         QStringLiteral("MEDIAN"), QStringLiteral("ALL BARS"), QStringLiteral("MEAN"),
-                                         QStringLiteral("MFE"), QStringLiteral("MAE")},
+                                        {tr_("AFTER"), tr_("FIRINGS"), tr_("YOUR WAY"),
+                                         tr_("95% RANGE"), tr_("ALL BARS"),
+                                         tr_("MEDIAN"), tr_("ALL BARS"), tr_("MEAN"),
+                                         tr_("MFE"), tr_("MAE")},
                                         widths, -1, false, aligns);
     tunnelFont(p, QFont::Normal);
     const auto twoDecimals = [](double x) {
@@ -319,7 +319,7 @@ void WindTunnelWindow::paintFiringList(QPainter& p, int W, int H, int t) {
     const QList<int> widths{2 * e, e, e, e, 0};
     const int r0 = dense::columnHeaders(
         p, 10, banner, W - 20,
-        {QStringLiteral("CLOSED"), QStringLiteral("PRICE"), QStringLiteral("+%1").arg(5), QStringLiteral("+%1").arg(15),
+        {tr_("CLOSED"), tr_("PRICE"), QStringLiteral("+%1").arg(5), QStringLiteral("+%1").arg(15),
          QStringLiteral("+%1").arg(60)},
         widths, -1, false, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight});
     const int count = int(firings.size());

@@ -320,7 +320,7 @@ void ObjectTreeWindow::openDrawingStyleMenu(qint64 id) {
     QList<QAction*> colourActions{chrome};
     for (int i = 2; i <= 11; ++i) {
         QAction* a = colours->addAction(otSwatch(QColor::fromRgb(kJournalTagPalette[i])),
-                                        QString::fromLatin1(kJournalTagPaletteName[i]));
+                                        tr_(kJournalTagPaletteName[i]));
         a->setCheckable(true);
         a->setChecked(level.colorIndex == i);
         a->setData(i);

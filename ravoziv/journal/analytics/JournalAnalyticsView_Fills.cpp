@@ -312,7 +312,7 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
         dense::statTile(p, cells[1], tr_("AVG PER FILL"),
                         std::isnan(avgSlip) ? dash : QString::asprintf("%+.2f ticks", avgSlip),
                         std::isnan(avgSlip) ? kTextMuted : kTextPrimary);
-        dense::statTile(p, cells[2], QStringLiteral("60 S AFTER"),
+        dense::statTile(p, cells[2], tr_("60 S AFTER"),
                         after60N < 1 ? dash : QString::asprintf("%+.2f ticks", after60 / after60N),
                         after60N < 1   ? kTextMuted
                         : after60 >= 0 ? kLong
@@ -351,7 +351,7 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
     const int hourRight = left + L - 6;
     int y = dense::columnHeaders(
         p, left, yb + 1, L,
-        {QStringLiteral("HOUR"), QStringLiteral("FILLS"), QStringLiteral("PAID"), QStringLiteral("AVG TICKS")},
+        {tr_("HOUR"), tr_("FILLS"), tr_("PAID"), tr_("AVG TICKS")},
         {56, 46, 70, 0}, -1, false, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 4);
     int index = 0;
     for (auto it = q.byHour.cbegin(); it != q.byHour.cend() && y <= F - 24; ++it, ++index) {
@@ -376,8 +376,8 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
     const int cb = dense::sectionBanner(p, x, y1, W, tr_("COSTLIEST FILLS"), 15);
     y = dense::columnHeaders(
         p, x, cb + 1, W,
-        {QStringLiteral("WHEN"), QStringLiteral("SYMBOL"), QStringLiteral("QTY"), QStringLiteral("TICKS"),
-         QStringLiteral("PAID"), QStringLiteral("AHEAD"), QStringLiteral("60 S AFTER")},
+        {tr_("WHEN"), tr_("SYMBOL"), tr_("QTY"), tr_("TICKS"),
+         tr_("PAID"), tr_("AHEAD"), tr_("60 S AFTER")},
         {86, 70, 44, 56, 60, 56, 0}, -1, false,
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight},
         4, 4);

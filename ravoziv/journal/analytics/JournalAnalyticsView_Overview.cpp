@@ -520,7 +520,7 @@ void JournalAnalyticsView::drawPlaybookBoard(QPainter& p, const QRect& r) {
         dense::legendFooter(p, QRect(r.left() + 2, r.top(), r.width() - 4, r.height()),
                             tr_("YOUR setups · YOUR fills · n<%1 = dashes · an audit, not a signal").arg(5), {}, true);
     drawEdgeTable(p, QRect(r.left(), r.top(), r.width(), std::max(F - r.top(), 44) - 4),
-                  QStringLiteral("EDGE — BY PLAYBOOK SETUP"), edgeByPlaybook_, EdgeByPlaybook);
+                  tr_("EDGE — BY PLAYBOOK SETUP"), edgeByPlaybook_, EdgeByPlaybook);
     p.restore();
 }
 

@@ -135,7 +135,7 @@ void CsvImportDialog::build() {
 
     auto* row4 = new QHBoxLayout;
     for (int i = 0; i < 6; ++i) {
-        row4->addWidget(new QLabel(QString::fromLatin1(kFieldNames[i]), this), 0);
+        row4->addWidget(new QLabel(tr_(kFieldNames[i]), this), 0);
         mapping_[i] = new QComboBox(this);
         mapping_[i]->setObjectName(QStringLiteral("map%1").arg(QString::fromLatin1(kFieldNames[i])));
         mapping_[i]->setMinimumWidth(80);

@@ -240,7 +240,7 @@ void PlaybookTreeWindow::buildLayout() {
         auto* swatch = new QToolButton(nodePage);
         swatch->setFixedSize(20, 20);
         swatch->setCursor(Qt::PointingHandCursor);
-        swatch->setToolTip(QString::fromLatin1(kJournalTagPaletteName[i]));
+        swatch->setToolTip(tr_(kJournalTagPaletteName[i]));
         connect(swatch, &QToolButton::clicked, this, [this, i] { onColorPicked(i); });
         grid->addWidget(swatch, i / 6, i % 6);
         swatches_.append(swatch);

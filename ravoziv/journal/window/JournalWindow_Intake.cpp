@@ -121,7 +121,7 @@ PeriodPreset periodForKey(int key, const TradeFilter& filter, int rangeIndex, co
         p.from = filter.from;
         p.to = filter.to;
         p.label =
-            rangeIndex >= 0 && rangeIndex < 3 ? QString::fromLatin1(kLabels[rangeIndex]) : QStringLiteral("ALL TIME");
+            rangeIndex >= 0 && rangeIndex < 3 ? tr_(kLabels[rangeIndex]) : tr_("ALL TIME");
         break;
     }
     }
