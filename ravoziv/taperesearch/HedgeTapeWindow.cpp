@@ -179,12 +179,10 @@ void HedgeTapeWindow::paintContent(QPainter& p, const QRect& rect) {
     const int tapeTop =
         dense::sectionBanner(p, 10, b + 90, W - 20, tr_("THE TAPE \u00b7 ONE ROW A MINUTE, NEWEST FIRST"), 15);
     const int c = std::max(60, (W - 84) / 4);
-    const int y0 =
-        dense::columnHeaders(p, 10, tapeTop + 1, W - 20,
-                             {tr_("TIME"), tr_("LAST"), tr_("MOVE"),
-                              tr_("DEALERS"), tr_("SINCE START")},
-                             {64, c, c, c, 0}, -1, false,
-                             {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 6);
+    const int y0 = dense::columnHeaders(
+        p, 10, tapeTop + 1, W - 20, {tr_("TIME"), tr_("LAST"), tr_("MOVE"), tr_("DEALERS"), tr_("SINCE START")},
+        {64, c, c, c, 0}, -1, false, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4,
+        6);
     paintTape(p, W, H, y0);
     dense::legendFooter(
         p, rect,

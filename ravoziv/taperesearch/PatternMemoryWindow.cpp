@@ -297,10 +297,10 @@ int PatternMemoryWindow::paintOutcomeTable(QPainter& p, int W, int top) {
     const QList<int> widths{L, V, V, V, V, V, 0};
     const QList<Qt::Alignment> aligns{Qt::AlignLeft,  Qt::AlignRight, Qt::AlignRight, Qt::AlignRight,
                                       Qt::AlignRight, Qt::AlignRight, Qt::AlignRight};
-    int y = dense::columnHeaders(p, 10, B1 + 1, W - 20,
-                                 {QString(), tr_("UP"), tr_("P25"), tr_("MEDIAN"),
-                                  tr_("P75"), tr_("ALL DAYS UP"), tr_("ALL DAYS MED")},
-                                 widths, -1, true, aligns, 4, 6);
+    int y = dense::columnHeaders(
+        p, 10, B1 + 1, W - 20,
+        {QString(), tr_("UP"), tr_("P25"), tr_("MEDIAN"), tr_("P75"), tr_("ALL DAYS UP"), tr_("ALL DAYS MED")}, widths,
+        -1, true, aligns, 4, 6);
     const OutcomeStats* stats[4] = {&m_stats15, &m_stats60, &m_statsBest60, &m_statsWorst60};
     int rowTop = y;
     for (int row = 0; row < 4; ++row, y += 16) {
@@ -415,9 +415,7 @@ void PatternMemoryWindow::paintMatchList(QPainter& p, int W, int H, int top) {
     const int V2 = std::max((W - 148) / 5, 52);
     const QList<int> widths{128, V2, V2, V2, V2, 0};
     int y = dense::columnHeaders(
-        p, 10, B2 + 1, W - 20,
-        {tr_("WHEN"), tr_("MATCH"), tr_("+15 MIN"), tr_("+60 MIN"),
-         tr_("BEST"), tr_("WORST")},
+        p, 10, B2 + 1, W - 20, {tr_("WHEN"), tr_("MATCH"), tr_("+15 MIN"), tr_("+60 MIN"), tr_("BEST"), tr_("WORST")},
         widths, -1, true,
         {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 6);
     memoryFont(p, QFont::Normal);

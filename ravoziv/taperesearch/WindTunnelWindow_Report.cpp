@@ -200,12 +200,11 @@ int WindTunnelWindow::paintHorizonTable(QPainter& p, int W, int y3) {
     const QList<int> widths{c, c, c, c + 14, c, c, c, c, c, 0};
     QList<Qt::Alignment> aligns(10, Qt::AlignRight);
     aligns[0] = Qt::AlignLeft;
-    const int y0 = dense::columnHeaders(p, 10, y3, W - 20,
-                                        {tr_("AFTER"), tr_("FIRINGS"), tr_("YOUR WAY"),
-                                         tr_("95% RANGE"), tr_("ALL BARS"),
-                                         tr_("MEDIAN"), tr_("ALL BARS"), tr_("MEAN"),
-                                         tr_("MFE"), tr_("MAE")},
-                                        widths, -1, false, aligns);
+    const int y0 =
+        dense::columnHeaders(p, 10, y3, W - 20,
+                             {tr_("AFTER"), tr_("FIRINGS"), tr_("YOUR WAY"), tr_("95% RANGE"), tr_("ALL BARS"),
+                              tr_("MEDIAN"), tr_("ALL BARS"), tr_("MEAN"), tr_("MFE"), tr_("MAE")},
+                             widths, -1, false, aligns);
     tunnelFont(p, QFont::Normal);
     const auto twoDecimals = [](double x) {
         return std::isfinite(x) ? QString::number(x, 'f', 2) : QStringLiteral("\u2014");

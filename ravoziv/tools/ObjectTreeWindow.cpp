@@ -319,8 +319,8 @@ void ObjectTreeWindow::openDrawingStyleMenu(qint64 id) {
     chrome->setData(-1);
     QList<QAction*> colourActions{chrome};
     for (int i = 2; i <= 11; ++i) {
-        QAction* a = colours->addAction(otSwatch(QColor::fromRgb(kJournalTagPalette[i])),
-                                        tr_(kJournalTagPaletteName[i]));
+        QAction* a =
+            colours->addAction(otSwatch(QColor::fromRgb(kJournalTagPalette[i])), tr_(kJournalTagPaletteName[i]));
         a->setCheckable(true);
         a->setChecked(level.colorIndex == i);
         a->setData(i);

@@ -349,10 +349,9 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
     const auto cell = [](int x0, int x1, int y) { return QRect(QPoint(x0, y), QPoint(x1, y + 16)); };
     const int yb = dense::sectionBanner(p, left, y1, L, tr_("BY HOUR (NEW YORK)"), 15);
     const int hourRight = left + L - 6;
-    int y = dense::columnHeaders(
-        p, left, yb + 1, L,
-        {tr_("HOUR"), tr_("FILLS"), tr_("PAID"), tr_("AVG TICKS")},
-        {56, 46, 70, 0}, -1, false, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 4);
+    int y = dense::columnHeaders(p, left, yb + 1, L, {tr_("HOUR"), tr_("FILLS"), tr_("PAID"), tr_("AVG TICKS")},
+                                 {56, 46, 70, 0}, -1, false,
+                                 {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 4);
     int index = 0;
     for (auto it = q.byHour.cbegin(); it != q.byHour.cend() && y <= F - 24; ++it, ++index) {
         dense::zebraRow(p, QRect(QPoint(left, y), QPoint(left + L - 1, y + 16)), index, 0, 0);
@@ -376,8 +375,7 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
     const int cb = dense::sectionBanner(p, x, y1, W, tr_("COSTLIEST FILLS"), 15);
     y = dense::columnHeaders(
         p, x, cb + 1, W,
-        {tr_("WHEN"), tr_("SYMBOL"), tr_("QTY"), tr_("TICKS"),
-         tr_("PAID"), tr_("AHEAD"), tr_("60 S AFTER")},
+        {tr_("WHEN"), tr_("SYMBOL"), tr_("QTY"), tr_("TICKS"), tr_("PAID"), tr_("AHEAD"), tr_("60 S AFTER")},
         {86, 70, 44, 56, 60, 56, 0}, -1, false,
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight},
         4, 4);

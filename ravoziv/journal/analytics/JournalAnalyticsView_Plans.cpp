@@ -190,8 +190,8 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
     const int Y = dense::sectionBanner(p, L, B + 55, R - L + 1, tr_("EACH TRADE AGAINST ITS OWN PLAN"), 15);
     int y = dense::columnHeaders(
         p, L, Y + 1, R - L + 1,
-        {tr_("WHEN"), tr_("SYMBOL"), tr_("SIDE"), tr_("AS TRADED"),
-         tr_("PLAN"), tr_("HELD TO PLAN"), tr_("DIFFERENCE")},
+        {tr_("WHEN"), tr_("SYMBOL"), tr_("SIDE"), tr_("AS TRADED"), tr_("PLAN"), tr_("HELD TO PLAN"),
+         tr_("DIFFERENCE")},
         {96, 70, 50, 84, 116, 84, 0}, -1, false,
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight}, 4,
         4);

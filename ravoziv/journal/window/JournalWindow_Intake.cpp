@@ -120,8 +120,7 @@ PeriodPreset periodForKey(int key, const TradeFilter& filter, int rangeIndex, co
         static const char* const kLabels[3] = {"TODAY", "LAST 7 DAYS", "LAST 30 DAYS"};
         p.from = filter.from;
         p.to = filter.to;
-        p.label =
-            rangeIndex >= 0 && rangeIndex < 3 ? tr_(kLabels[rangeIndex]) : tr_("ALL TIME");
+        p.label = rangeIndex >= 0 && rangeIndex < 3 ? tr_(kLabels[rangeIndex]) : tr_("ALL TIME");
         break;
     }
     }
