@@ -186,10 +186,7 @@ void TradeGalleryWindow::relayoutChips() {
         chips_.append(Chip{QRect(x, y, w, 16), kind, value, text, active});
         x += w + 4;
     };
-    auto caption = [&](const char* text) {
-        const QString t = tr_(text);
-        place(Chip::Caption, 0, t, false, fm.horizontalAdvance(t) + 8);
-    };
+    auto caption = [&](const QString& t) { place(Chip::Caption, 0, t, false, fm.horizontalAdvance(t) + 8); };
     auto chip = [&](int kind, int value, const QString& text, bool active) {
         place(kind, value, text, active, fm.horizontalAdvance(text) + 14);
     };
@@ -198,11 +195,11 @@ void TradeGalleryWindow::relayoutChips() {
         y += 20;
         limit = width() - 6;
     };
-    caption("RANGE");
+    caption(tr_("RANGE"));
     for (int i = 0; i < kJournalPeriodCount; ++i)
         chip(Chip::Range, i, tr_(kJournalPeriodLabels[i]), range_ == i);
     x += 4;
-    caption("RESULT");
+    caption(tr_("RESULT"));
     for (int i = 0; i < 3; ++i)
         chip(Chip::Result, i, tr_(kResultLabels[i]), result_ == i);
     // ATTACH… keeps the top row's height at the right, whatever wrapped before it.
@@ -210,7 +207,7 @@ void TradeGalleryWindow::relayoutChips() {
                        tr_("ATTACH…"), false});
     if (!symbols_.isEmpty()) {
         newRow();
-        caption("SYMBOL");
+        caption(tr_("SYMBOL"));
         chip(Chip::Symbol, -1, tr_("ALL"), selectedSymbol_.isEmpty());
         for (int i = 0; i < symbols_.size(); ++i)
             chip(Chip::Symbol, i, symbols_.at(i),
@@ -218,7 +215,7 @@ void TradeGalleryWindow::relayoutChips() {
     }
     if (!tagIds_.isEmpty()) {
         newRow();
-        caption("TAG");
+        caption(tr_("TAG"));
         for (int id : tagIds_)
             if (const JournalTag* tag = store_.tagById(id))
                 place(Chip::Tag, id, QString(), selectedTagIds_.contains(id),
