@@ -491,7 +491,7 @@ void SoundLabWindow::onAssignClicked() {
     if (assignFileToEvent(event, path)) {
         rebuildFabric();
         setStatus(tr_("%1 → %2 (normalized).")
-                      .arg(QFileInfo(path).fileName(), QString::fromUtf8(SoundEngine::eventLabel(event))));
+                      .arg(QFileInfo(path).fileName(), tr_(SoundEngine::eventLabel(event))));
     } else {
         setStatus(tr_("Assignment failed — file unreadable?"));
     }
@@ -504,7 +504,7 @@ void SoundLabWindow::onPlayCurrentCue() {
         return;
     }
     if (SoundEngine::instance().preview(event))
-        setStatus(tr_("A: current \"%1\" cue.").arg(QString::fromUtf8(SoundEngine::eventLabel(event))));
+        setStatus(tr_("A: current \"%1\" cue.").arg(tr_(SoundEngine::eventLabel(event))));
     else
         setStatus(tr_("Nothing audible — no cue assigned, or terminal sounds are disabled (Settings → Audio)."));
 }
@@ -518,7 +518,7 @@ void SoundLabWindow::onClearClicked() {
     clearEventAssignment(event);
     rebuildFabric();
     setStatus(tr_("\"%1\" cleared — back to %2.")
-                  .arg(QString::fromUtf8(SoundEngine::eventLabel(event)),
+                  .arg(tr_(SoundEngine::eventLabel(event)),
                        SoundEngine::eventHasFactoryCue(event) ? tr_("the built-in cue") : tr_("silent")));
 }
 
@@ -538,7 +538,7 @@ void SoundLabWindow::onNormalizeClicked() {
     const float gain = ok ? measured : 1.0f;
     SoundEngine::instance().setCueGain(event, gain);
     rebuildFabric();
-    setStatus(tr_("\"%1\" gain → ×%2.").arg(QString::fromUtf8(SoundEngine::eventLabel(event))).arg(gain, 0, 'f', 2));
+    setStatus(tr_("\"%1\" gain → ×%2.").arg(tr_(SoundEngine::eventLabel(event))).arg(gain, 0, 'f', 2));
 }
 
 } // namespace quorvane

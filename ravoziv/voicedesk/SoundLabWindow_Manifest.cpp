@@ -119,7 +119,7 @@ bool SoundLabWindow::stageManifest(const QString& path) {
         SoundEngine::Event event = SoundEngine::AlertTriggered;
         SoundEngine::eventForKey(key, &event);
         const QString label =
-            known ? QString::fromUtf8(SoundEngine::eventLabel(event)) : QStringLiteral("%1 (unknown key)").arg(key);
+            known ? tr_(SoundEngine::eventLabel(event)) : tr_("%1 (unknown key)").arg(key);
         appendStaged(QStringLiteral("event"), key, label,
                      smResolve(e.value(QStringLiteral("file")).toString(), root, manifestFolder),
                      e.value(QStringLiteral("note")).toString(), known, known);
