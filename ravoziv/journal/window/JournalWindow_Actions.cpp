@@ -34,8 +34,6 @@ int topSelectedProxyRow(const QAbstractItemView* view) {
     return top;
 }
 
-QString tradeWord(int n) { return n == 1 ? QString() : QStringLiteral("s"); }
-
 QString sideWord(const RoundTripTrade& t) { return t.direction > 0 ? tr_("LONG") : tr_("SHORT"); }
 
 // The text a disabled entry stands with: never a click that does nothing.
@@ -78,11 +76,10 @@ QString JournalWindow::copyTagsFromRowAbove() {
     if (k == 0)
         return tr_("Already carries those tags — nothing to copy.");
     const int n = int(above.tagIds.size());
-    return tr_("Copied %1 tag%2 from the trade above onto %3 trade%4.")
-        .arg(n)
-        .arg(n == 1 ? QString() : QStringLiteral("s"))
-        .arg(k)
-        .arg(tradeWord(k));
+    // One pattern per count form, so a language can inflect each on its own.
+    const QString copied = n == 1 ? tr_("Copied %1 tag from the trade above") : tr_("Copied %1 tags from the trade above");
+    const QString onto = k == 1 ? tr_("onto %1 trade.") : tr_("onto %1 trades.");
+    return copied.arg(n) + QLatin1Char(' ') + onto.arg(k);
 }
 
 QString JournalWindow::applyBulkTags(const QList<qint64>& ids, const QList<int>& add, const QList<int>& remove) {
@@ -93,7 +90,9 @@ QString JournalWindow::applyBulkTags(const QList<qint64>& ids, const QList<int>&
         return tr_("Journal write refused — no tags were changed.");
     if (k == 0)
         return tr_("No change — tags already as asked.");
-    return tr_("%1 %2 trade%3.").arg(add.isEmpty() ? tr_("Cleared tags on") : tr_("Tagged")).arg(k).arg(tradeWord(k));
+    if (add.isEmpty())
+        return (k == 1 ? tr_("Cleared tags on %1 trade.") : tr_("Cleared tags on %1 trades.")).arg(k);
+    return (k == 1 ? tr_("Tagged %1 trade.") : tr_("Tagged %1 trades.")).arg(k);
 }
 
 QMenu* JournalWindow::buildContextMenu(int row) {
