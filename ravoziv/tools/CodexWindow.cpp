@@ -164,7 +164,7 @@ void CodexWindow::populateTree() {
             return m_facts[a].title.compare(m_facts[b].title, Qt::CaseInsensitive) < 0;
         });
         auto* head = new QTreeWidgetItem(m_tree);
-        head->setText(0, section.toUpper() + QStringLiteral("  —  %1").arg(indices.size()));
+        head->setText(0, tr_(section).toUpper() + QStringLiteral("  —  %1").arg(indices.size()));
         head->setData(0, Qt::UserRole, -1);
         QFont f = head->font(0);
         f.setWeight(QFont::Bold);
@@ -296,7 +296,7 @@ void CodexWindow::renderFact(int index) {
         return;
     const CodexFact& f = m_facts[index];
     QString html = QStringLiteral("<div style='color:%1;font-size:8pt'>%2%3%4</div>")
-                       .arg(kTextDimmed.name(), categoryForFact(f).toUpper(), kCodexSep, f.id.toHtmlEscaped()) +
+                       .arg(kTextDimmed.name(), tr_(categoryForFact(f)).toUpper(), kCodexSep, f.id.toHtmlEscaped()) +
                    QStringLiteral("<div style='color:%1;font-size:12pt;font-weight:600;margin-top:2px'>%2</div>")
                        .arg(kAccent.name(), f.title.toHtmlEscaped()) +
                    QStringLiteral("<div style='color:%1;font-size:9pt;margin-top:6px'>%2</div>")

@@ -490,8 +490,7 @@ void SoundLabWindow::onAssignClicked() {
     }
     if (assignFileToEvent(event, path)) {
         rebuildFabric();
-        setStatus(tr_("%1 → %2 (normalized).")
-                      .arg(QFileInfo(path).fileName(), tr_(SoundEngine::eventLabel(event))));
+        setStatus(tr_("%1 → %2 (normalized).").arg(QFileInfo(path).fileName(), tr_(SoundEngine::eventLabel(event))));
     } else {
         setStatus(tr_("Assignment failed — file unreadable?"));
     }

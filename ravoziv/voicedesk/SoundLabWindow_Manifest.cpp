@@ -118,8 +118,7 @@ bool SoundLabWindow::stageManifest(const QString& path) {
         const bool known = smKnownKey(key);
         SoundEngine::Event event = SoundEngine::AlertTriggered;
         SoundEngine::eventForKey(key, &event);
-        const QString label =
-            known ? tr_(SoundEngine::eventLabel(event)) : tr_("%1 (unknown key)").arg(key);
+        const QString label = known ? tr_(SoundEngine::eventLabel(event)) : tr_("%1 (unknown key)").arg(key);
         appendStaged(QStringLiteral("event"), key, label,
                      smResolve(e.value(QStringLiteral("file")).toString(), root, manifestFolder),
                      e.value(QStringLiteral("note")).toString(), known, known);

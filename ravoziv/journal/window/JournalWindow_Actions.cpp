@@ -77,7 +77,8 @@ QString JournalWindow::copyTagsFromRowAbove() {
         return tr_("Already carries those tags — nothing to copy.");
     const int n = int(above.tagIds.size());
     // One pattern per count form, so a language can inflect each on its own.
-    const QString copied = n == 1 ? tr_("Copied %1 tag from the trade above") : tr_("Copied %1 tags from the trade above");
+    const QString copied =
+        n == 1 ? tr_("Copied %1 tag from the trade above") : tr_("Copied %1 tags from the trade above");
     const QString onto = k == 1 ? tr_("onto %1 trade.") : tr_("onto %1 trades.");
     return copied.arg(n) + QLatin1Char(' ') + onto.arg(k);
 }
