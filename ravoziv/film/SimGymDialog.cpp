@@ -53,7 +53,7 @@ const char* availabilityColour(DrillScenarioStore::Availability a) {
 
 QString ageText(int64_t ageMs) {
     if (ageMs < kDayMs)
-        return QStringLiteral("today");
+        return tr_("today");
     const int64_t days = ageMs / kDayMs;
     if (ageMs < 14 * kDayMs)
         return QStringLiteral("%1d").arg(days);
@@ -226,7 +226,7 @@ int64_t SimGymDialog::toMs() const {
 
 QString SimGymDialog::contextLine() const {
     if (m_blind)
-        return QStringLiteral("BLIND DRILL");
+        return tr_("BLIND DRILL");
     if (!m_chosenName.isEmpty())
         return tr_("DRILL · %1").arg(m_chosenName);
     return tr_("SIM DRILL");

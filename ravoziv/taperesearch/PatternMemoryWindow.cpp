@@ -162,11 +162,11 @@ void PatternMemoryWindow::onFailed(int status) {
 QString PatternMemoryWindow::statusText() const {
     switch (m_phase) {
     case Reading:
-        return QStringLiteral("READING TAPE");
+        return tr_("READING TAPE");
     case Ready:
-        return QStringLiteral("%1 MATCHES").arg(m_matches.size());
+        return tr_("%1 MATCHES").arg(m_matches.size());
     case Failed:
-        return QStringLiteral("NO ANSWER");
+        return tr_("NO ANSWER");
     case Idle:
         break;
     }
