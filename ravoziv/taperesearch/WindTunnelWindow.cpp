@@ -276,9 +276,7 @@ QString WindTunnelWindow::statusText() const {
     case Computing: {
         const int total = m_progressTotal->load(std::memory_order_relaxed);
         if (total > 0)
-            return tr_("RUNNING THE STUDY %1 OF %2")
-                .arg(m_progressDone->load(std::memory_order_relaxed))
-                .arg(total);
+            return tr_("RUNNING THE STUDY %1 OF %2").arg(m_progressDone->load(std::memory_order_relaxed)).arg(total);
         return tr_("RUNNING THE STUDY");
     }
     case Done:

@@ -122,8 +122,7 @@ void CommanderProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const int w = rect.width();
     const int bot = rect.height() - 1;
     p.fillRect(rect, kBgCard);
-    const QString status =
-        m_hasTrades ? tr_("%1 ROUND TRIPS").arg(m_metrics.roundTrips) : tr_("NO TRADES YET");
+    const QString status = m_hasTrades ? tr_("%1 ROUND TRIPS").arg(m_metrics.roundTrips) : tr_("NO TRADES YET");
     const int t = dense::panelHeader(p, w, tr_("COMMANDER PROFILE"), status, kTextMuted);
 
     m_callsignRect = QRect(QPoint(0, t), QPoint(w - 1, t + 57));
@@ -183,7 +182,8 @@ void CommanderProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         {tr_("PLAYBOOK"), fmtPct(m.playbookTagged, m.roundTrips), kTextPrimary},
         {tr_("RISK PLAN"), fmtPct(m.riskPlanned, m.roundTrips), kTextPrimary},
         {tr_("JOURNALED"), fmtPct(m.journaled, m.roundTrips), kTextPrimary},
-        {tr_("DISCIPLINE"), (m.disciplineScore > 0 ? QStringLiteral("+") : QString()) + QString::number(m.disciplineScore),
+        {tr_("DISCIPLINE"),
+         (m.disciplineScore > 0 ? QStringLiteral("+") : QString()) + QString::number(m.disciplineScore),
          disciplineColour},
     };
     for (int i = 0; i < int(cells.size()) && i < 8; ++i)

@@ -239,21 +239,21 @@ QList<VoyageStep> FirstVoyage::planFor() {
     return {
         {QStringLiteral("chart"), tr_("YOUR SYMBOL"),
          tr_("Put the symbol you actually trade on the chart. The ladder, the tape and every linked panel "
-                        "follow the same one - you set it once, here."),
+             "follow the same one - you set it once, here."),
          tr_("PICK A SYMBOL"), true},
         {QStringLiteral("dom"), tr_("THE LADDER"),
          tr_("Resting bid and ask size, one row per price, straight off the depth feed. It starts SAFE: "
-                        "arming it is a deliberate click on the ARM chip, so nothing fires while you are still "
-                        "reading it."),
+             "arming it is a deliberate click on the ARM chip, so nothing fires while you are still "
+             "reading it."),
          QString(), false},
         {QStringLiteral("gexProfile"), tr_("THE GAMMA WALLS"),
          tr_("Dealer gamma by strike. The tall stacks are where hedging piles up - the levels price keeps "
-                        "stalling into. When the data is delayed or the session is closed I stamp it and say so "
-                        "rather than draw you a guess."),
+             "stalling into. When the data is delayed or the session is closed I stamp it and say so "
+             "rather than draw you a guess."),
          QString(), false},
         {QString(), tr_("THAT'S THE LOOP"),
          tr_("The rest is keys. Ctrl+P is the command palette - type a panel name and it opens. F1 lists "
-                        "every shortcut. The ? on any panel's title bar explains that panel. I will not ask again."),
+             "every shortcut. The ? on any panel's title bar explains that panel. I will not ask again."),
          QString(), false},
     };
 }
