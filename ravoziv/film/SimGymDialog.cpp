@@ -137,10 +137,10 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
     m_blindCheck->setToolTip(QStringLiteral(
         "Trade a recorded session with NO hindsight: the date is hidden, you cannot scrub ahead, and a random recent "
         "day is chosen so you can't recall what happened. Your fills are graded per attempt."));
-    form->addRow(QStringLiteral("Symbol"), m_symbolEdit);
-    form->addRow(QStringLiteral("Date"), m_dateEdit);
-    form->addRow(QStringLiteral("Start (local)"), m_timeEdit);
-    form->addRow(QStringLiteral("Duration"), m_durationSpin);
+    form->addRow(tr_("Symbol"), m_symbolEdit);
+    form->addRow(tr_("Date"), m_dateEdit);
+    form->addRow(tr_("Start (local)"), m_timeEdit);
+    form->addRow(tr_("Duration"), m_durationSpin);
     form->addRow(m_blindCheck);
     column->addLayout(form);
 

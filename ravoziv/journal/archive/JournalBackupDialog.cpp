@@ -143,7 +143,7 @@ void JournalBackupDialog::build() {
     v->addWidget(header);
     v->addSpacing(4);
 
-    v->addWidget(sectionLabel(QStringLiteral("THIS BOOK"), this));
+    v->addWidget(sectionLabel(tr_("THIS BOOK"), this));
     bookSummary_ = dataLabel(this, kTextPrimary);
     bookSummary_->setObjectName(QStringLiteral("bookSummary"));
     dbPathLine_ = dataLabel(this, kTextMuted);
@@ -158,7 +158,7 @@ void JournalBackupDialog::build() {
     v->addWidget(bookWarning_);
     v->addSpacing(8);
 
-    v->addWidget(sectionLabel(QStringLiteral("EXPORT — the copy you take with you"), this));
+    v->addWidget(sectionLabel(tr_("EXPORT — the copy you take with you"), this));
     captures_ = new QCheckBox(QStringLiteral("Include the capture images"), this);
     captures_->setObjectName(QStringLiteral("captures"));
     captures_->setFont(monoFont(9, false));
@@ -175,14 +175,14 @@ void JournalBackupDialog::build() {
     exportRow->addWidget(exportStatus_, 1);
     v->addLayout(exportRow);
     v->addWidget(noteLabel(
-        QStringLiteral("One .zip you own: the journal database, a trades.csv any spreadsheet opens, and the chart "
+        tr_("One .zip you own: the journal database, a trades.csv any spreadsheet opens, and the chart "
                        "captures. It carries a manifest with counts and a checksum for every file, and I read the "
                        "whole thing back and verify it before I hand it to you — if anything fails, the archive is "
                        "discarded and nothing you already had is touched. Put it somewhere that isn't this drive."),
         this));
     v->addSpacing(8);
 
-    v->addWidget(sectionLabel(QStringLiteral("AUTOMATIC BACKUPS — same drive, so not a substitute"), this));
+    v->addWidget(sectionLabel(tr_("AUTOMATIC BACKUPS — same drive, so not a substitute"), this));
     policy_ = dataLabel(this, kTextMuted);
     policy_->setFont(monoFont(8, false));
     policy_->setObjectName(QStringLiteral("policy"));
@@ -220,8 +220,7 @@ void JournalBackupDialog::build() {
     backupRow->addStretch();
     v->addLayout(backupRow);
     v->addWidget(noteLabel(
-        QStringLiteral(
-            "TRADES and IMAGES read \"—\" until a row has been verified — verifying reads every byte back and "
+        tr_("TRADES and IMAGES read \"—\" until a row has been verified — verifying reads every byte back and "
             "checks it against the manifest, so a number there means the archive was proven, not that its filename "
             "looked right. These generations live on this machine: they survive a corrupted book, a bad import and a "
             "mis-click. They do not survive the disk. Safety copies written before a restore are never pruned. Taking "
@@ -232,7 +231,7 @@ void JournalBackupDialog::build() {
         this));
     v->addSpacing(8);
 
-    v->addWidget(sectionLabel(QStringLiteral("RESTORE — this REPLACES your journal"), this));
+    v->addWidget(sectionLabel(tr_("RESTORE — this REPLACES your journal"), this));
     auto* restoreRow = new QHBoxLayout;
     restoreRow->setSpacing(6);
     auto* choose = new QPushButton(QStringLiteral("CHOOSE ARCHIVE…"), this);
