@@ -31,7 +31,7 @@ QString contractsText(double x) {
     const qint64 n = qint64(std::fabs(x) + 0.5);
     if (n == 0)
         return QStringLiteral("0");
-    return (x > 0 ? QStringLiteral("BUY ") : QStringLiteral("SELL ")) + research::englishGrouped(n);
+    return (x > 0 ? tr_("BUY") : tr_("SELL")) + QLatin1Char(' ') + research::englishGrouped(n);
 }
 
 QColor contractsColour(double x) {
@@ -151,7 +151,7 @@ QString HedgeTapeWindow::rowForTest(int n) const {
     return QStringLiteral("%1 | %2 | %3 | %4 | %5")
         .arg(QDateTime::fromMSecsSinceEpoch(r.minuteMs, Qt::UTC).toString(QStringLiteral("HH:mm")),
              QString::number(r.lastPrice, 'f', 2), research::signedPts(r.lastPrice - r.openPrice),
-             r.offGridPrints > 0 ? QStringLiteral("OFF GRID") : plainRounded(r.contracts),
+             r.offGridPrints > 0 ? tr_("OFF GRID") : plainRounded(r.contracts),
              plainRounded(m_runningTotal));
 }
 

@@ -123,7 +123,7 @@ bool SoundLabWindow::stageManifest(const QString& path) {
                      smResolve(e.value(QStringLiteral("file")).toString(), root, manifestFolder),
                      e.value(QStringLiteral("note")).toString(), known, known);
         for (const QJsonValue& alt : e.value(QStringLiteral("alternates")).toArray())
-            appendStaged(QStringLiteral("event"), key, label + QStringLiteral(" (alt)"),
+            appendStaged(QStringLiteral("event"), key, label + QLatin1Char(' ') + tr_("(alt)"),
                          smResolve(alt.toString(), root, manifestFolder), QString(), false, known);
     }
     const QJsonArray ambient = top.value(QStringLiteral("ambient")).toArray();
@@ -132,7 +132,7 @@ bool SoundLabWindow::stageManifest(const QString& path) {
         const QString fileValue = v.isObject() ? v.toObject().value(QStringLiteral("file")).toString() : v.toString();
         const QString note = v.isObject() ? v.toObject().value(QStringLiteral("note")).toString() : QString();
         appendStaged(QStringLiteral("ambient"), QString(),
-                     QStringLiteral("Ambient bed%1").arg(i == 0 ? QString() : QStringLiteral(" (alt)")),
+                     i == 0 ? tr_("Ambient bed") : tr_("Ambient bed") + QLatin1Char(' ') + tr_("(alt)"),
                      smResolve(fileValue, root, manifestFolder), note, i == 0, true);
     }
     for (const QJsonValue& v : top.value(QStringLiteral("boot")).toArray()) {
@@ -144,9 +144,7 @@ bool SoundLabWindow::stageManifest(const QString& path) {
                             : stage == 5             ? QStringLiteral("session_open")
                                                      : QString();
         appendStaged(QStringLiteral("boot"), key,
-                     QStringLiteral("Boot stage %1%2")
-                         .arg(stage)
-                         .arg(stage == 5 ? QStringLiteral(" (session bell)") : QString()),
+                     stage == 5 ? tr_("Boot stage %1 (session bell)").arg(stage) : tr_("Boot stage %1").arg(stage),
                      smResolve(b.value(QStringLiteral("file")).toString(), root, manifestFolder),
                      b.value(QStringLiteral("note")).toString(), !key.isEmpty(), !key.isEmpty());
     }
