@@ -614,9 +614,9 @@ void JournalAnalyticsView::drawLevelsBoard(QPainter& p, const QRect& r) {
     const int half = (R - L - 3) / 2;
     const int P = F - 6;
     const int Ht = std::max((P - top0) * 55 / 100, 70);
-    drawScorecardTable(p, bdBox(L, top0, L + half - 1, B + Ht + 54), QStringLiteral("BY LEVEL TYPE"), scorecardsByKind_,
+    drawScorecardTable(p, bdBox(L, top0, L + half - 1, B + Ht + 54), tr_("BY LEVEL TYPE"), scorecardsByKind_,
                        true, levelKindSort_.column, levelKindSort_.descending, LevelKindSort);
-    drawScorecardTable(p, bdBox(L + half + 4, top0, R, B + Ht + 54), QStringLiteral("BY SYMBOL"), scorecardsBySymbol_,
+    drawScorecardTable(p, bdBox(L + half + 4, top0, R, B + Ht + 54), tr_("BY SYMBOL"), scorecardsBySymbol_,
                        false, levelSymbolSort_.column, levelSymbolSort_.descending, LevelSymbolSort);
     const int top1 = B + Ht + 60;
     const int Hb = std::max(P - top1, 40);

@@ -116,7 +116,7 @@ QMenu* JournalWindow::buildContextMenu(int row) {
             for (const int tag : std::as_const(t.tagIds))
                 ++counts[tag];
     }
-    const QString noun = n == 1 ? QStringLiteral("this trade") : QStringLiteral("%1 trades").arg(n);
+    const QString noun = n == 1 ? tr_("this trade") : tr_("%1 trades").arg(n);
 
     auto* menu = new QMenu(this);
     menu->setToolTipsVisible(true);

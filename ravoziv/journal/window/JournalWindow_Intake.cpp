@@ -110,7 +110,7 @@ PeriodPreset periodForKey(int key, const TradeFilter& filter, int rangeIndex, co
     }
     case 4:
         p.from = QDate(today.year(), 1, 1).startOfDay();
-        p.label = QStringLiteral("%1 YTD").arg(today.year());
+        p.label = tr_("%1 YTD").arg(today.year());
         break;
     case 5:
         p.from = today.startOfDay();
@@ -260,7 +260,7 @@ ReportCardRequest JournalWindow::reportCardRequest(int periodKey, const QString&
             request.scopeColor = QColor::fromRgb(journalTagColor(tag->colorIndex));
         }
     } else {
-        request.scopeLabel = QStringLiteral("ALL TRADES");
+        request.scopeLabel = tr_("ALL TRADES");
     }
     return request;
 }
@@ -433,7 +433,7 @@ void JournalWindow::onDayCardToClipboard() {
     request.filter.from = p.from;
     request.filter.to = p.to;
     request.title = p.label;
-    request.scopeLabel = QStringLiteral("ALL TRADES");
+    request.scopeLabel = tr_("ALL TRADES");
     request.showDollars = QSettings().value(kShowDollarsKey, false).toBool();
     if (store_.trades(request.filter).isEmpty()) {
         prompt::alert(this, tr_("Day Card"), tr_("No closed trades today — nothing to card yet."));
