@@ -220,7 +220,7 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
         col(2, isLong ? tr_("LONG") : tr_("SHORT"), isLong ? kLong : kShort, true);
         col(3, dense::fmtCompactDollars(t.grossPnl), t.grossPnl >= 0 ? kLong : kShort, false);
         const bool resolved = planResolved(replay->outcome);
-        const QString outcome = planOutcomeText(replay->outcome);
+        const QString outcome = tr_(planOutcomeText(replay->outcome));
         col(4, resolved ? QStringLiteral("%1 %2").arg(outcome, plNewYork(replay->exitMs, "HH:mm")) : outcome,
             replay->outcome == Target ? kLong
             : replay->outcome == Stop ? kShort
