@@ -185,14 +185,13 @@ void SoundLabWindow::buildUi() {
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
 
-    statusLabel =
-        new QLabel(tr_("Audition is the only thing that makes noise here — and only when you click it."), this);
+    statusLabel = new QLabel(tr_("Audition is the only thing that makes noise here — and only when you click it."), this);
     setAuthoredStyleSheet(statusLabel, QStringLiteral("color:#8a8a92;"));
     outer->addWidget(statusLabel, 0);
 
     connect(change, &QPushButton::clicked, this, [this] {
-        const QString folder =
-            QFileDialog::getExistingDirectory(this, tr_("Sound library root"), libraryRoot, QFileDialog::ShowDirsOnly);
+        const QString folder = QFileDialog::getExistingDirectory(this, tr_("Sound library root"), libraryRoot,
+                                                                 QFileDialog::ShowDirsOnly);
         if (!folder.isEmpty())
             setLibraryRoot(folder);
     });
@@ -305,8 +304,7 @@ void SoundLabWindow::rescanLibrary() {
             if (gone->load())
                 return;
             QMetaObject::invokeMethod(
-                self.data(),
-                [self, generation, rows] {
+                self.data(), [self, generation, rows] {
                     if (self)
                         self->deliverRows(generation, rows);
                 },
@@ -352,8 +350,7 @@ void SoundLabWindow::measureCurrentItem(QTreeWidgetItem* item) {
             [self, path, item, generation] {
                 const double seconds = SoundEngine::fileDurationSecs(path);
                 QMetaObject::invokeMethod(
-                    self.data(),
-                    [self, item, generation, seconds] {
+                    self.data(), [self, item, generation, seconds] {
                         // The item is only trusted while no rescan has happened since.
                         if (self && generation == self->scanGeneration)
                             item->setText(1, soundlab::fmtDuration(seconds));

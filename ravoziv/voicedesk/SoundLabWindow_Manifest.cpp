@@ -100,10 +100,10 @@ bool SoundLabWindow::stageManifest(const QString& path) {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-        logFormatted(
-            LogLevel::Warn, "SoundLab: manifest parse failed — {}",
-            (parseError.error != QJsonParseError::NoError ? parseError.errorString() : QStringLiteral("not an object"))
-                .toStdString());
+        logFormatted(LogLevel::Warn, "SoundLab: manifest parse failed — {}",
+                     (parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                   : QStringLiteral("not an object"))
+                         .toStdString());
         return false;
     }
     const QJsonObject top = doc.object();
@@ -138,11 +138,12 @@ bool SoundLabWindow::stageManifest(const QString& path) {
     for (const QJsonValue& v : top.value(QStringLiteral("boot")).toArray()) {
         const QJsonObject b = v.toObject();
         const QJsonValue stageValue = b.value(QStringLiteral("stage"));
-        const int stage =
-            stageValue.isDouble() && stageValue.toDouble() == double(stageValue.toInt()) ? stageValue.toInt() : 0;
+        const int stage = stageValue.isDouble() && stageValue.toDouble() == double(stageValue.toInt())
+                              ? stageValue.toInt()
+                              : 0;
         const QString key = stage >= 1 && stage <= 4 ? QStringLiteral("boot_stage%1").arg(stage)
-                            : stage == 5             ? QStringLiteral("session_open")
-                                                     : QString();
+                            : stage == 5              ? QStringLiteral("session_open")
+                                                      : QString();
         appendStaged(QStringLiteral("boot"), key,
                      stage == 5 ? tr_("Boot stage %1 (session bell)").arg(stage) : tr_("Boot stage %1").arg(stage),
                      smResolve(b.value(QStringLiteral("file")).toString(), root, manifestFolder),
@@ -204,11 +205,10 @@ void SoundLabWindow::onImportManifestClicked() {
     dialog.setWindowTitle(tr_("Import sound pack"));
     dialog.setMinimumSize(640, 420);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* intro =
-        new QLabel(tr_("%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck "
-                       "any row to skip it.")
-                       .arg(staged.size()),
-                   &dialog);
+    auto* intro = new QLabel(tr_("%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck "
+                                 "any row to skip it.")
+                                 .arg(staged.size()),
+                             &dialog);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto* list = new QTreeWidget(&dialog);

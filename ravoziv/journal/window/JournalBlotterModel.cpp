@@ -20,8 +20,8 @@ constexpr int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr int kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr int kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 
-const char* const kHeaders[JournalBlotterModel::kColumns] = {"TIME", "SYMBOL",  "SIDE", "QTY", "ENTRY", "EXIT",
-                                                             "HOLD", "NET P&L", "FEE",  "R",   "RATE",  "TAGS"};
+const char* const kHeaders[JournalBlotterModel::kColumns] = {"TIME", "SYMBOL", "SIDE",    "QTY", "ENTRY", "EXIT",
+                                                             "HOLD", "NET P&L", "FEE", "R",   "RATE",  "TAGS"};
 
 QColor signColour(double v) { return v > 0 ? kLong : v < 0 ? kShort : kTextMuted; }
 
@@ -118,8 +118,8 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         return c == 7 || c == 8 ? QVariant(feeTooltip(t)) : QVariant();
     case Qt::TextAlignmentRole: {
-        static const int kAlign[kColumns] = {kLeft, kLeft,  kLeft,   kRight, kRight, kRight,
-                                             kLeft, kRight, kCentre, kRight, kLeft,  kLeft};
+        static const int kAlign[kColumns] = {kLeft, kLeft,  kLeft,  kRight, kRight, kRight,
+                                             kLeft, kRight, kCentre, kRight, kLeft, kLeft};
         return kAlign[c];
     }
     case Qt::ForegroundRole:

@@ -169,7 +169,8 @@ void StarRater::paintEvent(QPaintEvent*) {
     p.setFont(pointFont(p.font(), 11));
     p.setPen(kAccent);
     for (int n = 1; n <= 3; ++n)
-        p.drawText(QRect((n - 1) * 18, 0, 18, 18), Qt::AlignCenter, QString(QChar(rating >= n ? 0x2605 : 0x2606)));
+        p.drawText(QRect((n - 1) * 18, 0, 18, 18), Qt::AlignCenter,
+                   QString(QChar(rating >= n ? 0x2605 : 0x2606)));
 }
 
 TradeFactsCard::TradeFactsCard(QWidget* parent) : QWidget(parent) { setFixedHeight(172); }

@@ -196,7 +196,7 @@ void JournalWindow::build() {
         tab->setFocusPolicy(Qt::NoFocus);
         tab->setAutoExclusive(true);
         styled(tab, QStringLiteral("QPushButton:checked { background-color: #14141a; color: #ff6b35; border: "
-                                   "1px solid #ff6b35; font-weight: 600; }"));
+                                          "1px solid #ff6b35; font-weight: 600; }"));
         tabRow->addWidget(tab);
         tabs_ << tab;
     }
@@ -343,18 +343,16 @@ void JournalWindow::build() {
     editorRetrade_->setToolTip(QStringLiteral(
         "Trade this tape again in the Sim Gym, from 2 min before my entry to 10 min after my exit. My real fills "
         "appear as ghosts when the clock reaches them, and the scorecard puts this trade above every attempt."));
-    styled(
-        editorRetrade_,
-        QStringLiteral(
-            "QPushButton { color: #c9ccd1; border: none; background-color: #14141a; padding: 4px; }QPushButton:hover { "
-            "background-color: #1e1e25; }QPushButton:disabled { color: #555a60; background-color: #0e1014; }"));
+    styled(editorRetrade_, QStringLiteral(
+        "QPushButton { color: #c9ccd1; border: none; background-color: #14141a; padding: 4px; }QPushButton:hover { "
+        "background-color: #1e1e25; }QPushButton:disabled { color: #555a60; background-color: #0e1014; }"));
     col->addWidget(editorReplay_);
     col->addWidget(editorRetrade_);
 
     blackBox_ = new QFrame(editor);
     blackBox_->setObjectName(QStringLiteral("blackBoxCard"));
     styled(blackBox_, QStringLiteral("#blackBoxCard{background:#0a0a0c;border:1px solid "
-                                     "#1a1a1e;border-radius:0;}#blackBoxCard QLabel{background:transparent;}"));
+                                            "#1a1a1e;border-radius:0;}#blackBoxCard QLabel{background:transparent;}"));
     auto* bb = new QVBoxLayout(blackBox_);
     bb->setContentsMargins(6, 5, 6, 6);
     bb->setSpacing(4);
@@ -436,8 +434,8 @@ void JournalWindow::build() {
     undo_->setObjectName(QStringLiteral("undoDelete"));
     undo_->setToolTip(tr_("Restore the trade just deleted (30s window)"));
     styled(undo_, QStringLiteral("QPushButton { color: #ff6b35; border: none; background-color: #14141a; "
-                                 "font-weight: 600; padding: 3px 10px; }QPushButton:hover { background-color: "
-                                 "#1e1e25; }"));
+                                        "font-weight: 600; padding: 3px 10px; }QPushButton:hover { background-color: "
+                                        "#1e1e25; }"));
     undo_->hide();
     bottom->addWidget(undo_);
     root->addLayout(bottom);
@@ -479,7 +477,8 @@ void JournalWindow::connectAll() {
     connect(exportCard_, &QPushButton::clicked, this, &JournalWindow::onExportReportCard);
     connect(manageTags_, &QPushButton::clicked, this, &JournalWindow::onManageTags);
     connect(backup_, &QPushButton::clicked, this, [this] { JournalBackupDialog::showOne(this, &store_); });
-    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &JournalWindow::onSelectionChanged);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &JournalWindow::onSelectionChanged);
     connect(replay_, &QPushButton::clicked, this, [this] { requestReplayForTrade(selectedTradeId()); });
     connect(editorReplay_, &QPushButton::clicked, this, [this] { requestReplayForTrade(editorTradeId_); });
     connect(editorRetrade_, &QPushButton::clicked, this, [this] { requestRetradeForTrade(editorTradeId_); });

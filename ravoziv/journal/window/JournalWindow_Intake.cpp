@@ -271,9 +271,8 @@ void JournalWindow::onExportReportCard() {
     auto* box = new QVBoxLayout(&dialog);
     box->addWidget(new QLabel(tr_("PERIOD"), &dialog));
     auto* period = new QComboBox(&dialog);
-    const std::pair<const char*, int> periods[] = {{"Today", 5},        {"This week", 1},
-                                                   {"This month", 2},   {"This quarter", 3},
-                                                   {"Year to date", 4}, {"Current range (board)", 0}};
+    const std::pair<const char*, int> periods[] = {{"Today", 5},        {"This week", 1},    {"This month", 2},
+                                                   {"This quarter", 3}, {"Year to date", 4}, {"Current range (board)", 0}};
     for (const auto& [text, key] : periods)
         period->addItem(tr_(text), key);
     period->setCurrentIndex(2);
@@ -301,8 +300,8 @@ void JournalWindow::onExportReportCard() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     QSettings().setValue(kShowDollarsKey, dollars->isChecked());
-    const QImage image =
-        renderReportCard(period->currentData().toInt(), scope->currentData().toString(), dollars->isChecked());
+    const QImage image = renderReportCard(period->currentData().toInt(), scope->currentData().toString(),
+                                          dollars->isChecked());
     if (image.isNull())
         return;
     const QString path = QFileDialog::getSaveFileName(
@@ -353,8 +352,7 @@ void JournalWindow::loadBlackBox(const RoundTripTrade* trade) {
     const QJsonDocument doc = QJsonDocument::fromJson(trade->contextJson.toUtf8());
     const QJsonObject context = doc.isObject() ? doc.object() : QJsonObject();
     QStringList lines;
-    for (const QJsonValue& vital :
-         context.value(QLatin1String("entry")).toObject().value(QLatin1String("vitals")).toArray())
+    for (const QJsonValue& vital : context.value(QLatin1String("entry")).toObject().value(QLatin1String("vitals")).toArray())
         if (!vital.toString().isEmpty())
             lines << QStringLiteral("<b>%1</b> %2").arg(tr_("At entry"), vital.toString().toHtmlEscaped());
     const QJsonObject gex = context.value(QLatin1String("gex")).toObject();
@@ -363,7 +361,7 @@ void JournalWindow::loadBlackBox(const RoundTripTrade* trade) {
         for (const QJsonValue& wall : gex.value(QLatin1String("walls")).toArray()) {
             const QJsonObject w = wall.toObject();
             parts << QStringLiteral("%1 %2").arg(tr_(w.value(QLatin1String("label")).toString()),
-                                                 QString::number(w.value(QLatin1String("price")).toDouble(), 'f', 2));
+                                                  QString::number(w.value(QLatin1String("price")).toDouble(), 'f', 2));
         }
         if (!parts.isEmpty())
             lines << QStringLiteral("<b>GEX</b> %1").arg(parts.join(QStringLiteral(" · ")).toHtmlEscaped());
@@ -372,8 +370,8 @@ void JournalWindow::loadBlackBox(const RoundTripTrade* trade) {
     leaderLaggardLine(context, "eurex", "EUREX", &lines);
     const QJsonArray levels = context.value(QLatin1String("levels")).toArray();
     if (!levels.isEmpty())
-        lines << QStringLiteral("<b>%1</b> %2")
-                     .arg(tr_("Levels").toHtmlEscaped(), tr_("%1 drawn").arg(levels.size()).toHtmlEscaped());
+        lines << QStringLiteral("<b>%1</b> %2").arg(tr_("Levels").toHtmlEscaped(),
+                                                    tr_("%1 drawn").arg(levels.size()).toHtmlEscaped());
     const QJsonObject chart = context.value(QLatin1String("chart")).toObject();
     if (!chart.isEmpty())
         lines << QStringLiteral("<span style='color:#70777f'>%1</span>")
@@ -381,10 +379,9 @@ void JournalWindow::loadBlackBox(const RoundTripTrade* trade) {
                               .arg(chart.value(QLatin1String("symbol")).toString(),
                                    chart.value(QLatin1String("timeframe")).toString())
                               .toHtmlEscaped());
-    blackBoxText_->setText(
-        lines.isEmpty()
-            ? QStringLiteral("<span style='color:#70777f'>%1</span>").arg(tr_("context captured").toHtmlEscaped())
-            : lines.join(QStringLiteral("<br>")));
+    blackBoxText_->setText(lines.isEmpty() ? QStringLiteral("<span style='color:#70777f'>%1</span>")
+                                                 .arg(tr_("context captured").toHtmlEscaped())
+                                           : lines.join(QStringLiteral("<br>")));
     blackBoxText_->show();
 }
 

@@ -62,10 +62,10 @@ void TagEditorDialog::reloadList() {
     list_->clear();
     for (const JournalTag& tag : store_.tags()) {
         const QString kind = tag.kind >= 0 && tag.kind < 4 ? tr_(kCaptions[tag.kind]) : QString();
-        const QString score =
-            tag.score == 0
-                ? QString()
-                : QStringLiteral("  (%1%2)").arg(tag.score >= 1 ? QStringLiteral("+") : QString()).arg(tag.score);
+        const QString score = tag.score == 0 ? QString()
+                                             : QStringLiteral("  (%1%2)")
+                                                   .arg(tag.score >= 1 ? QStringLiteral("+") : QString())
+                                                   .arg(tag.score);
         auto* item = new QListWidgetItem(QStringLiteral("%1  ·  %2%3").arg(tag.name, kind, score), list_);
         item->setForeground(QBrush(QColor::fromRgb(journalTagColor(tag.colorIndex))));
         item->setData(Qt::UserRole, tag.id);
