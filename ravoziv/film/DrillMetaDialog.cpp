@@ -22,10 +22,10 @@ bool promptDrillMeta(QWidget* parent, const QString& title, QString* name, QStri
     nameEdit->setMaxLength(80);
     nameEdit->selectAll();
     auto* noteEdit = new QPlainTextEdit(note ? *note : QString(), &dialog);
-    noteEdit->setPlaceholderText(QStringLiteral("What is this drill about? (\"CPI morning — fade the first spike\")"));
+    noteEdit->setPlaceholderText(tr_("What is this drill about? (\"CPI morning — fade the first spike\")"));
     noteEdit->setFixedHeight(64);
-    form->addRow(QStringLiteral("Name"), nameEdit);
-    form->addRow(QStringLiteral("Note"), noteEdit);
+    form->addRow(tr_("Name"), nameEdit);
+    form->addRow(tr_("Note"), noteEdit);
     column->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(tr_("Save Drill"));

@@ -80,19 +80,19 @@ EvalGymDialog::EvalGymDialog(QWidget* parent) : QDialog(parent), m_presets(evalP
     m_firstSession->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     const QDate yesterday = newYorkYesterday();
     m_firstSession->setDateRange(yesterday.addDays(-364), yesterday);
-    form->addRow(QStringLiteral("Symbol"), m_symbol);
-    form->addRow(QStringLiteral("Account"), m_account);
-    form->addRow(QStringLiteral("Starting balance"), m_start);
-    form->addRow(QStringLiteral("Profit target"), m_target);
-    form->addRow(QStringLiteral("Daily loss limit"), m_daily);
+    form->addRow(tr_("Symbol"), m_symbol);
+    form->addRow(tr_("Account"), m_account);
+    form->addRow(tr_("Starting balance"), m_start);
+    form->addRow(tr_("Profit target"), m_target);
+    form->addRow(tr_("Daily loss limit"), m_daily);
     form->addRow(QString(), m_fails);
-    form->addRow(QStringLiteral("Trailing drawdown"), m_trailing);
+    form->addRow(tr_("Trailing drawdown"), m_trailing);
     form->addRow(QString(), m_trailingKind);
-    form->addRow(QStringLiteral("Max contracts"), m_contracts);
-    form->addRow(QStringLiteral("Minimum trading days"), m_minDays);
-    form->addRow(QStringLiteral("Sessions"), m_sessions);
-    form->addRow(QStringLiteral("Each session"), m_window);
-    form->addRow(QStringLiteral("First session"), m_firstSession);
+    form->addRow(tr_("Max contracts"), m_contracts);
+    form->addRow(tr_("Minimum trading days"), m_minDays);
+    form->addRow(tr_("Sessions"), m_sessions);
+    form->addRow(tr_("Each session"), m_window);
+    form->addRow(tr_("First session"), m_firstSession);
     root->addLayout(form);
     root->addWidget(mutedNote(QStringLiteral("The presets are shaped like common evaluations. Firms differ, so set "
                                              "these to your firm's exact rules.\nMoney is gross: practice fills carry "

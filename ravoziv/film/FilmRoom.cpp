@@ -14,6 +14,7 @@
 #include "chart/ChartDock.h"
 #include "chart/ChartTheme.h"
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "film/EvalGymDialog.h"
 #include "film/GameFilmWindow.h"
 #include "film/SimGymDialog.h"
@@ -127,8 +128,8 @@ void openEvalGym(AppCore& core, MainShellWindow& window) {
     const QList<GameFilmWindow::EvalWindow> windows = EvalGymDialog::sessionWindows(
         dialog.startDate(), dialog.windowKind(), rules.sessions + 10, fixedOrWallNowMs(), &labels);
     if (windows.isEmpty()) {
-        ToastManager::instance().push(ToastManager::Info, QStringLiteral("Eval Gym"),
-                                      QStringLiteral("No finished session from that date on - pick an earlier start."));
+        ToastManager::instance().push(ToastManager::Info, tr_("Eval Gym"),
+                                      tr_("No finished session from that date on - pick an earlier start."));
         return;
     }
     const QString symbol = dialog.symbol();

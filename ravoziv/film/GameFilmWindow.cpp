@@ -153,7 +153,7 @@ void GameFilmWindow::buildUi() {
     m_partialBadge->hide();
     m_noTapeBadge = new QLabel(tr_("NO TAPE"), header);
     m_noTapeBadge->setStyleSheet(badgeQss(QLatin1String(kRed)));
-    m_noTapeBadge->setToolTip(QStringLiteral("No ticks recorded for this window — nothing to replay."));
+    m_noTapeBadge->setToolTip(tr_("No ticks recorded for this window — nothing to replay."));
     m_noTapeBadge->hide();
     m_statusLabel = new QLabel(tr_("IDLE"), header);
     m_statusLabel->setStyleSheet(QStringLiteral("color:%1; font-size:9px;").arg(QLatin1String(kGrey)));
@@ -188,7 +188,7 @@ void GameFilmWindow::buildUi() {
     auto* ladderColumn = new QVBoxLayout(ladderPane);
     ladderColumn->setContentsMargins(0, 0, 0, 0);
     ladderColumn->setSpacing(0);
-    m_tapeReplayLabel = new QLabel(QString::fromUtf8(kTapeStripText), ladderPane);
+    m_tapeReplayLabel = new QLabel(tr_(kTapeStripText), ladderPane);
     m_tapeReplayLabel->setAlignment(Qt::AlignCenter);
     m_tapeReplayLabel->setStyleSheet(QStringLiteral("QLabel { background:#14110a; color:%1; font-size:9px; padding:2px "
                                                     "4px; border-bottom:1px solid #26262e; }")
@@ -197,7 +197,7 @@ void GameFilmWindow::buildUi() {
     if (!drill)
         m_ladder->setTradingUiEnabled(false);
     m_ladder->setLiveBackfillEnabled(false);
-    m_noTapeOverlay = new QLabel(QString::fromUtf8(kNoTapeText), ladderPane);
+    m_noTapeOverlay = new QLabel(tr_(kNoTapeText), ladderPane);
     m_noTapeOverlay->setAlignment(Qt::AlignCenter);
     m_noTapeOverlay->setStyleSheet(
         QStringLiteral("QLabel { background:#0a0a0c; color:%1; font-size:10px; font-weight:600; }")
@@ -250,7 +250,7 @@ void GameFilmWindow::buildTransport(QVBoxLayout* root) {
         bar->addWidget(chip);
     }
 
-    m_skipDeadChip = makeChip(QStringLiteral("SKIP DEAD"), transport, grey, QStringLiteral("transparent"));
+    m_skipDeadChip = makeChip(tr_("SKIP DEAD"), transport, grey, QStringLiteral("transparent"));
     m_skipDeadChip->setCheckable(true);
     m_skipDeadChip->setToolTip(QStringLiteral(
         "Skip flat / no-activity stretches — the clock jumps over silence to the next print. Real prints are never "
@@ -333,7 +333,7 @@ void GameFilmWindow::buildDrillControls(QHBoxLayout* bar) {
         bar->addWidget(d);
     };
     divider();
-    m_runAgainButton = makeChip(QStringLiteral("RUN IT AGAIN"), transport, orange, QStringLiteral("#14141a"));
+    m_runAgainButton = makeChip(tr_("RUN IT AGAIN"), transport, orange, QStringLiteral("#14141a"));
     m_runAgainButton->setEnabled(false);
     m_runAgainButton->setToolTip(QStringLiteral(
         "Flatten + clear SIM orders, reset the ladder, and replay this window from the start as the next attempt. "
@@ -342,7 +342,7 @@ void GameFilmWindow::buildDrillControls(QHBoxLayout* bar) {
     connect(m_runAgainButton, &QPushButton::clicked, this, &GameFilmWindow::runItAgain);
     bar->addWidget(m_runAgainButton);
 
-    m_evalNextButton = makeChip(QStringLiteral("NEXT SESSION"), transport, orange, QStringLiteral("#14141a"));
+    m_evalNextButton = makeChip(tr_("NEXT SESSION"), transport, orange, QStringLiteral("#14141a"));
     m_evalNextButton->hide();
     connect(m_evalNextButton, &QPushButton::clicked, this,
             [this] { startEvalSession(m_evalIndex + (m_evalRetryPending ? 0 : 1)); });
@@ -354,7 +354,7 @@ void GameFilmWindow::buildDrillControls(QHBoxLayout* bar) {
         QStringLiteral("Drill attempt counter — RUN IT AGAIN bumps it; a new session resets it to 1."));
     bar->addWidget(m_attemptLabel);
 
-    m_scorecardChip = makeChip(QStringLiteral("SCORECARD"), transport, grey, QStringLiteral("transparent"));
+    m_scorecardChip = makeChip(tr_("SCORECARD"), transport, grey, QStringLiteral("transparent"));
     m_scorecardChip->setCheckable(true);
     connect(m_scorecardChip, &QPushButton::toggled, this, [this](bool on) {
         if (!m_scorecardFrame)
@@ -365,7 +365,7 @@ void GameFilmWindow::buildDrillControls(QHBoxLayout* bar) {
     });
     bar->addWidget(m_scorecardChip);
 
-    m_saveDrillChip = makeChip(QStringLiteral("SAVE DRILL"), transport, grey, QStringLiteral("transparent"));
+    m_saveDrillChip = makeChip(tr_("SAVE DRILL"), transport, grey, QStringLiteral("transparent"));
     m_saveDrillChip->setToolTip(QStringLiteral(
         "Save this symbol + window to the Sim Gym scenario library as a named drill — one JSON file you can export "
         "and share as with other traders. Honest caveat: the recorded tape behind a saved drill ages out (~a year; "
@@ -373,7 +373,7 @@ void GameFilmWindow::buildDrillControls(QHBoxLayout* bar) {
     connect(m_saveDrillChip, &QPushButton::clicked, this, &GameFilmWindow::onSaveDrillClicked);
     bar->addWidget(m_saveDrillChip);
 
-    m_setupChip = makeChip(QStringLiteral("SETUP"), transport, grey, QStringLiteral("transparent"));
+    m_setupChip = makeChip(tr_("SETUP"), transport, grey, QStringLiteral("transparent"));
     m_setupChip->setToolTip(QStringLiteral(
         "Name the setup you are drilling, from your own playbook. Every round trip you open AFTER declaring it is "
         "attributed to that node, and the scorecard grades COMPLIANCE — did I trade my plan — next to P&L. "
@@ -389,14 +389,14 @@ void GameFilmWindow::buildDrillControls(QHBoxLayout* bar) {
     m_qtySpin->setStyleSheet(QStringLiteral("font-size:9px;"));
     bar->addWidget(m_qtySpin);
     m_buyMktButton =
-        makeChip(QStringLiteral("BUY MKT"), transport, QStringLiteral("#9ec1ff"), QStringLiteral("#0c1320"));
+        makeChip(tr_("BUY MKT"), transport, QStringLiteral("#9ec1ff"), QStringLiteral("#0c1320"));
     m_sellMktButton =
-        makeChip(QStringLiteral("SELL MKT"), transport, QStringLiteral("#ff9e9e"), QStringLiteral("#200c0c"));
+        makeChip(tr_("SELL MKT"), transport, QStringLiteral("#ff9e9e"), QStringLiteral("#200c0c"));
     connect(m_buyMktButton, &QPushButton::clicked, this, [this] { simMarket(true); });
     connect(m_sellMktButton, &QPushButton::clicked, this, [this] { simMarket(false); });
     bar->addWidget(m_buyMktButton);
     bar->addWidget(m_sellMktButton);
-    m_flattenButton = makeChip(QStringLiteral("FLATTEN"), transport, grey, QStringLiteral("transparent"));
+    m_flattenButton = makeChip(tr_("FLATTEN"), transport, grey, QStringLiteral("transparent"));
     connect(m_flattenButton, &QPushButton::clicked, this, &GameFilmWindow::simFlattenAll);
     bar->addWidget(m_flattenButton);
     m_positionLabel = new QLabel(QStringLiteral("FLAT"), transport);
@@ -580,7 +580,7 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
 
     m_ladder->show();
     m_tapeReplayLabel->show();
-    m_noTapeOverlay->setText(QString::fromUtf8(kNoTapeText));
+    m_noTapeOverlay->setText(tr_(kNoTapeText));
     m_noTapeOverlay->hide();
 
     if (m_barTimer)
@@ -747,7 +747,7 @@ void GameFilmWindow::onFeedError(const QString& message) {
     // A failure after prints were replayed (a later chunk of a long session) keeps what the
     // ladder already shows.
     if (!m_ladderFed) {
-        m_noTapeOverlay->setText(QStringLiteral("TAPE LOAD FAILED\n%1").arg(message));
+        m_noTapeOverlay->setText(tr_("TAPE LOAD FAILED\n%1").arg(message));
         m_ladder->hide();
         m_tapeReplayLabel->hide();
         m_noTapeOverlay->show();
@@ -815,7 +815,7 @@ void GameFilmWindow::onMyTapeToggled(bool on) {
         return;
     }
     if (loadMySessionGhosts() == 0 && !m_symbol.isEmpty())
-        showChipTip(m_myTapeChip, QStringLiteral("No journaled fills inside this window"));
+        showChipTip(m_myTapeChip, tr_("No journaled fills inside this window"));
 }
 
 void GameFilmWindow::onMyMovesToggled(bool on) {
@@ -830,7 +830,7 @@ void GameFilmWindow::onMyMovesToggled(bool on) {
         return;
     }
     if (loadMySessionEvents() == 0 && !m_symbol.isEmpty())
-        showChipTip(m_myMovesChip, QStringLiteral("No moves recorded inside this window"));
+        showChipTip(m_myMovesChip, tr_("No moves recorded inside this window"));
 }
 
 void GameFilmWindow::resizeEvent(QResizeEvent* event) {

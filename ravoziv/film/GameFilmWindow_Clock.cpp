@@ -60,8 +60,8 @@ void GameFilmWindow::armBarReplay() {
     m_scrubber->setEnabled(true);
     m_scrubber->setRange(0, int(range));
     m_scrubber->setValue(0);
-    m_scrubber->setToolTip(QStringLiteral("Scrub the BAR clock. Seeking backward hides the bars past the new position "
-                                          "— the reveal clips both ways, exactly as it does on tape."));
+    m_scrubber->setToolTip(tr_("Scrub the BAR clock. Seeking backward hides the bars past the new position "
+                               "— the reveal clips both ways, exactly as it does on tape."));
     const bool partial = m_toMs >= m_barEnds.last() + 60000;
     if (partial) {
         m_partialBadge->setText(tr_("PARTIAL BARS"));
@@ -77,9 +77,9 @@ void GameFilmWindow::armBarReplay() {
     m_noTapeBadge->show();
     m_ladder->hide();
     m_tapeReplayLabel->hide();
-    m_noTapeOverlay->setText(QStringLiteral("NO TAPE FOR THIS WINDOW\nBAR REPLAY — 1-minute bars from chart history\n"
-                                            "no prints, no book: this is not the tape\nMY TAPE puts your journaled "
-                                            "fills on the bars"));
+    m_noTapeOverlay->setText(tr_("NO TAPE FOR THIS WINDOW\nBAR REPLAY — 1-minute bars from chart history\n"
+                                 "no prints, no book: this is not the tape\nMY TAPE puts your journaled "
+                                 "fills on the bars"));
     m_noTapeOverlay->show();
     if (m_mode == Mode::Drill) {
         // Nothing prints in a bar replay, so nothing could fill: order entry is off.

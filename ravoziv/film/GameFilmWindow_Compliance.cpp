@@ -90,9 +90,9 @@ void GameFilmWindow::onDeclareSetupClicked() {
     JournalDb* journal = &m_store.database();
     const QList<PlaybookSnapshot> books = PlaybookStore::snapshots(journal);
     if (books.isEmpty()) {
-        prompt::alert(this, QStringLiteral("Declare Setup"),
-                      QStringLiteral("No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — "
-                                     "then a drill grades against your own rules instead of P&L alone."));
+        prompt::alert(this, tr_("Declare Setup"),
+                      tr_("No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — "
+                          "then a drill grades against your own rules instead of P&L alone."));
         return;
     }
     QStringList entries;
@@ -102,8 +102,8 @@ void GameFilmWindow::onDeclareSetupClicked() {
                        .arg(b.name, displayDateTime(QDateTime::fromMSecsSinceEpoch(b.updatedMs))
                                         .toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     bool ok = false;
-    const QString picked = prompt::getItem(this, QStringLiteral("Declare Setup — Playbook"),
-                                           QStringLiteral("Which playbook?"), entries, 0, false, &ok);
+    const QString picked =
+        prompt::getItem(this, tr_("Declare Setup — Playbook"), tr_("Which playbook?"), entries, 0, false, &ok);
     if (!ok)
         return;
     const qsizetype index = entries.indexOf(picked);
@@ -113,7 +113,7 @@ void GameFilmWindow::onDeclareSetupClicked() {
     QString name;
     PlaybookModel model;
     if (!loadPlaybook(book.id, journal, &name, &model)) {
-        prompt::alert(this, QStringLiteral("Declare Setup"), QStringLiteral("That playbook could not be read."));
+        prompt::alert(this, tr_("Declare Setup"), tr_("That playbook could not be read."));
         return;
     }
     QStringList setups{QStringLiteral("— none (clear the declaration) —")};
@@ -128,13 +128,13 @@ void GameFilmWindow::onDeclareSetupClicked() {
         nodeIds << n.id;
     }
     if (setups.size() == 1) {
-        prompt::alert(this, QStringLiteral("Declare Setup"),
-                      QStringLiteral("That playbook has no named setup node yet — add a Decision or Outcome node to "
-                                     "it first."));
+        prompt::alert(this, tr_("Declare Setup"),
+                      tr_("That playbook has no named setup node yet — add a Decision or Outcome node to "
+                          "it first."));
         return;
     }
-    const QString setup = prompt::getItem(this, QStringLiteral("Declare Setup — %1").arg(name),
-                                          QStringLiteral("Which setup am I hunting?"), setups, 0, false, &ok);
+    const QString setup = prompt::getItem(this, tr_("Declare Setup — %1").arg(name), tr_("Which setup am I hunting?"),
+                                          setups, 0, false, &ok);
     if (!ok)
         return;
     const qsizetype chosen = setups.indexOf(setup);
@@ -215,35 +215,35 @@ GameFilmWindow::ComplianceGrade GameFilmWindow::gradeAttempt(int attempt) {
     const auto ofAll = [&](int count) { return count == m.roundTrips ? V::Pass : V::Miss; };
     if (haveAnyPlaybook())
         grade.add({QStringLiteral("SETUP NAMED"),
-                   QStringLiteral("%1 of %2 trips carry a playbook setup").arg(m.playbookTagged).arg(m.roundTrips),
+                   tr_("%1 of %2 trips carry a playbook setup").arg(m.playbookTagged).arg(m.roundTrips),
                    ofAll(m.playbookTagged)});
     else
         grade.add({QStringLiteral("SETUP NAMED"),
-                   QStringLiteral("not evaluable — no playbook saved yet, so there is no setup to declare"),
+                   tr_("not evaluable — no playbook saved yet, so there is no setup to declare"),
                    V::NotEvaluable});
     grade.add({QStringLiteral("STOP PLANNED"),
-               QStringLiteral("%1 of %2 trips armed a protective stop").arg(m.riskPlanned).arg(m.roundTrips),
+               tr_("%1 of %2 trips armed a protective stop").arg(m.riskPlanned).arg(m.roundTrips),
                ofAll(m.riskPlanned)});
     if (m.journaled > 0)
         grade.add({QStringLiteral("WROTE IT UP"),
-                   QStringLiteral("%1 of %2 trips written up").arg(m.journaled).arg(m.roundTrips),
+                   tr_("%1 of %2 trips written up").arg(m.journaled).arg(m.roundTrips),
                    ofAll(m.journaled)});
     else
         grade.add({QStringLiteral("WROTE IT UP"),
-                   QStringLiteral("not evaluable — a drill records no note or rating; write the attempt up in the "
+                   tr_("not evaluable — a drill records no note or rating; write the attempt up in the "
                                   "journal and this grades"),
                    V::NotEvaluable});
     const int marks = m.patientMarks + m.mistakeMarks;
     if (marks > 0)
         grade.add({QStringLiteral("TEMPER"),
-                   QStringLiteral("score %1%2 over %3 marks")
+                   tr_("score %1%2 over %3 marks")
                        .arg(m.disciplineScore > 0 ? QStringLiteral("+") : QString())
                        .arg(m.disciplineScore)
                        .arg(marks),
                    m.disciplineScore < 0 ? V::Miss : V::Pass});
     else
         grade.add({QStringLiteral("TEMPER"),
-                   QStringLiteral("not evaluable — no scored tag on these trips (a drill stamps context tags only)"),
+                   tr_("not evaluable — no scored tag on these trips (a drill stamps context tags only)"),
                    V::NotEvaluable});
     for (const RoundTripTrade& t : trips) {
         if (t.playbookSnapshotId == -1 || t.playbookNodeId == 0)
@@ -253,12 +253,12 @@ GameFilmWindow::ComplianceGrade GameFilmWindow::gradeAttempt(int attempt) {
         const QStringList conditions = playbookRulesFor(t.playbookSnapshotId, t.playbookNodeId);
         for (int i = 0; i < conditions.size() && i < kConditionRulesShown; ++i)
             grade.add({conditions.at(i),
-                       QStringLiteral("not evaluable — your own condition; a drill records no signal that decides it"),
+                       tr_("not evaluable — your own condition; a drill records no signal that decides it"),
                        V::NotEvaluable, true});
         if (conditions.size() > kConditionRulesShown)
             grade.add(
-                {QStringLiteral("+%1 more conditions on this setup").arg(conditions.size() - kConditionRulesShown),
-                 QStringLiteral("not evaluable — same reason"), V::NotEvaluable, true});
+                {tr_("+%1 more conditions on this setup").arg(conditions.size() - kConditionRulesShown),
+                 tr_("not evaluable — same reason"), V::NotEvaluable, true});
         break;
     }
     return grade;
@@ -280,10 +280,10 @@ void GameFilmWindow::rebuildRuleLedger(const ComplianceGrade& grade) {
         column->addWidget(label);
         label->show();
     };
-    line(QStringLiteral("COMPLIANCE · ATTEMPT %1").arg(m_attempt), film::kOrange, true);
+    line(tr_("COMPLIANCE · ATTEMPT %1").arg(m_attempt), film::kOrange, true);
     if (grade.rules.isEmpty()) {
-        line(grade.trips > 0 ? QStringLiteral("no rules could be read for this attempt")
-                             : QStringLiteral("no closed trip yet — nothing to grade"),
+        line(grade.trips > 0 ? tr_("no rules could be read for this attempt")
+                             : tr_("no closed trip yet — nothing to grade"),
              film::kGrey, false);
         return;
     }
@@ -292,10 +292,10 @@ void GameFilmWindow::rebuildRuleLedger(const ComplianceGrade& grade) {
         const bool pass = r.verdict == ComplianceRule::Verdict::Pass;
         const bool miss = r.verdict == ComplianceRule::Verdict::Miss;
         line(QStringLiteral("%1  %2 — %3")
-                 .arg(pass   ? QStringLiteral("PASS")
-                      : miss ? QStringLiteral("MISS")
+                 .arg(pass   ? tr_("PASS")
+                      : miss ? tr_("MISS")
                              : QStringLiteral("   ?"),
-                      r.name, r.detail),
+                      r.setupCondition ? r.name : tr_(r.name), r.detail),
              pass   ? film::kBlue
              : miss ? film::kRed
                     : film::kGrey,

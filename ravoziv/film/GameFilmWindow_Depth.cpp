@@ -12,6 +12,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "core/Translation.h"
 #include "chart/ChartCanvasV3.h"
 #include "film/FilmKit.h"
 #include "market/Instruments.h"
@@ -94,7 +95,7 @@ void GameFilmWindow::onDepthLoaded(int snapCount, bool) {
 
 void GameFilmWindow::applyDomBookBanner() {
     if (!m_bookLoaded) {
-        m_tapeReplayLabel->setText(QStringLiteral("TAPE REPLAY — no historical book · executed flow only"));
+        m_tapeReplayLabel->setText(tr_("TAPE REPLAY — no historical book · executed flow only"));
         return;
     }
     QString cadence;

@@ -46,12 +46,12 @@ void GameFilmWindow::onSaveDrillClicked() {
         return;
     QString error;
     if (!saveDrillScenario(name, note, &error).isEmpty())
-        prompt::alert(this, QStringLiteral("Save Drill"),
-                      QStringLiteral("Saved to the Sim Gym library as \"%1\".\nPick it from Journal ▸ Sim Gym — or "
-                                     "export it there as a file to share.")
+        prompt::alert(this, tr_("Save Drill"),
+                      tr_("Saved to the Sim Gym library as \"%1\".\nPick it from Journal ▸ Sim Gym — or "
+                          "export it there as a file to share.")
                           .arg(name));
     else
-        prompt::alert(this, QStringLiteral("Save Drill"), error);
+        prompt::alert(this, tr_("Save Drill"), error);
 }
 
 } // namespace quorvane

@@ -58,17 +58,17 @@ void GameFilmWindow::refreshScorecard() {
     };
     const QString none = QStringLiteral("—");
     const QStringList headers = {
-        QStringLiteral("ATT"),   QStringLiteral("TRADES"),
-        QStringLiteral("FILLS"), m_hasReference ? QStringLiteral("GROSS") : QStringLiteral("NET P&L"),
-        QStringLiteral("ΣR"),    QStringLiteral("MAX DD"),
-        QStringLiteral("COMPLY")};
+        tr_("ATT"),   tr_("TRADES"),
+        tr_("FILLS"), m_hasReference ? tr_("GROSS") : tr_("NET P&L"),
+        QStringLiteral("ΣR"),    tr_("MAX DD"),
+        tr_("COMPLY")};
     for (int c = 0; c < headers.size(); ++c)
         cell(0, c, headers.at(c), film::kGrey, true);
     int row = 1;
     if (m_hasReference) {
         const RoundTripTrade& t = m_referenceTrade;
         const bool hidden = hideTradeModeLabels();
-        cell(row, 0, QStringLiteral("ORIG"), film::kGrey, true);
+        cell(row, 0, tr_("ORIG"), film::kGrey, true);
         cell(row, 1, QStringLiteral("1"), film::kGrey, false);
         cell(row, 2, QString::number(t.entryFills.size() + t.exitFills.size()), film::kGrey, false);
         cell(row, 3, hidden ? QStringLiteral("––") : scoreMoney(t.grossPnl), signColour(t.grossPnl), false);
@@ -81,8 +81,8 @@ void GameFilmWindow::refreshScorecard() {
         const double dd = -std::max(-t.grossPnl, 0.0);
         cell(row, 5, hidden ? QStringLiteral("––") : scoreMoney(dd), -dd > 0.005 ? film::kRed : film::kGrey, false);
         cell(row, 6, none, film::kGrey, false)
-            ->setToolTip(QStringLiteral("The original trade is the reference, not an attempt — the drill grades "
-                                        "attempts."));
+            ->setToolTip(tr_("The original trade is the reference, not an attempt — the drill grades "
+                             "attempts."));
         ++row;
     }
     for (int i = 0; i < m_attemptTagIds.size(); ++i, ++row) {
@@ -126,18 +126,18 @@ void GameFilmWindow::refreshScorecard() {
         }
         QString tip;
         if (grade.rules.isEmpty()) {
-            tip = QStringLiteral("No closed trip on this attempt — nothing to grade.");
+            tip = tr_("No closed trip on this attempt — nothing to grade.");
         } else {
-            tip = QStringLiteral("Attempt %1 — %2 passed of %3 readable rules, %4 not evaluable:\n")
+            tip = tr_("Attempt %1 — %2 passed of %3 readable rules, %4 not evaluable:\n")
                       .arg(n)
                       .arg(grade.passed)
                       .arg(readable)
                       .arg(grade.notEvaluable);
             for (const ComplianceRule& r : grade.rules) {
-                const QString word = r.verdict == ComplianceRule::Verdict::Pass   ? QStringLiteral("PASS")
-                                     : r.verdict == ComplianceRule::Verdict::Miss ? QStringLiteral("MISS")
+                const QString word = r.verdict == ComplianceRule::Verdict::Pass   ? tr_("PASS")
+                                     : r.verdict == ComplianceRule::Verdict::Miss ? tr_("MISS")
                                                                                   : QStringLiteral("?");
-                tip += QStringLiteral("\n%1  %2 — %3").arg(word, r.name, r.detail);
+                tip += QStringLiteral("\n%1  %2 — %3").arg(word, r.setupCondition ? r.name : tr_(r.name), r.detail);
             }
         }
         cell(row, 6, comply, colour, current)->setToolTip(Qt::convertFromPlainText(tip, Qt::WhiteSpacePre));

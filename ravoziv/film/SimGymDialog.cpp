@@ -53,7 +53,7 @@ const char* availabilityColour(DrillScenarioStore::Availability a) {
 
 QString ageText(int64_t ageMs) {
     if (ageMs < kDayMs)
-        return QStringLiteral("today");
+        return tr_("today");
     const int64_t days = ageMs / kDayMs;
     if (ageMs < 14 * kDayMs)
         return QStringLiteral("%1d").arg(days);
@@ -137,10 +137,10 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
     m_blindCheck->setToolTip(QStringLiteral(
         "Trade a recorded session with NO hindsight: the date is hidden, you cannot scrub ahead, and a random recent "
         "day is chosen so you can't recall what happened. Your fills are graded per attempt."));
-    form->addRow(QStringLiteral("Symbol"), m_symbolEdit);
-    form->addRow(QStringLiteral("Date"), m_dateEdit);
-    form->addRow(QStringLiteral("Start (local)"), m_timeEdit);
-    form->addRow(QStringLiteral("Duration"), m_durationSpin);
+    form->addRow(tr_("Symbol"), m_symbolEdit);
+    form->addRow(tr_("Date"), m_dateEdit);
+    form->addRow(tr_("Start (local)"), m_timeEdit);
+    form->addRow(tr_("Duration"), m_durationSpin);
     form->addRow(m_blindCheck);
     column->addLayout(form);
 
@@ -149,8 +149,7 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
         QStringLiteral("color:%1; font-size:9px; font-weight:700;").arg(QLatin1String(film::kOrange)));
     column->addWidget(libraryTitle);
     m_libraryTree = new QTreeWidget(this);
-    m_libraryTree->setHeaderLabels({QStringLiteral("NAME"), QStringLiteral("SYM"), QStringLiteral("WINDOW"),
-                                    QStringLiteral("AGE"), QStringLiteral("TAPE")});
+    m_libraryTree->setHeaderLabels({tr_("NAME"), tr_("SYM"), tr_("WINDOW"), tr_("AGE"), tr_("TAPE")});
     m_libraryTree->setRootIsDecorated(false);
     m_libraryTree->setUniformRowHeights(true);
     m_libraryTree->setAllColumnsShowFocus(true);
@@ -168,10 +167,10 @@ SimGymDialog::SimGymDialog(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     auto* save = new QPushButton(tr_("Save current as…"), this);
-    save->setToolTip(QStringLiteral("Save the symbol + window above as a named drill (one shareable JSON file in your "
-                                    "library)."));
+    save->setToolTip(tr_("Save the symbol + window above as a named drill (one shareable JSON file in your "
+                         "library)."));
     auto* import = new QPushButton(QStringLiteral("Import…"), this);
-    import->setToolTip(QStringLiteral("Add a shared drill file to your library (from another trader)."));
+    import->setToolTip(tr_("Add a shared drill file to your library (from another trader)."));
     m_exportButton = new QPushButton(QStringLiteral("Export…"), this);
     m_renameButton = new QPushButton(tr_("Rename…"), this);
     m_deleteButton = new QPushButton(QStringLiteral("Delete"), this);
@@ -227,7 +226,7 @@ int64_t SimGymDialog::toMs() const {
 
 QString SimGymDialog::contextLine() const {
     if (m_blind)
-        return QStringLiteral("BLIND DRILL");
+        return tr_("BLIND DRILL");
     if (!m_chosenName.isEmpty())
         return tr_("DRILL · %1").arg(m_chosenName);
     return tr_("SIM DRILL");
@@ -389,7 +388,7 @@ void SimGymDialog::onSaveCurrent() {
     s.note = note;
     QString error;
     if (!DrillScenarioStore::save(&s, &error)) {
-        prompt::alert(this, QStringLiteral("Save Drill Scenario"), error);
+        prompt::alert(this, tr_("Save Drill Scenario"), error);
         return;
     }
     reloadLibrary();
@@ -405,8 +404,7 @@ void SimGymDialog::onImport() {
     DrillScenario s;
     QString error;
     if (!DrillScenarioStore::importFile(path, &s, &error)) {
-        prompt::alert(this, tr_("Import Drill Scenario"),
-                      QStringLiteral("Not a valid drill scenario file.\n%1").arg(error));
+        prompt::alert(this, tr_("Import Drill Scenario"), tr_("Not a valid drill scenario file.\n%1").arg(error));
         return;
     }
     reloadLibrary();
@@ -439,14 +437,14 @@ void SimGymDialog::onRename() {
         return;
     const QString id = row->data(0, IdRole).toString();
     bool ok = false;
-    const QString name = prompt::getText(this, QStringLiteral("Rename Drill"), QStringLiteral("Name"),
-                                         QLineEdit::Normal, row->data(0, NameRole).toString(), &ok)
+    const QString name = prompt::getText(this, tr_("Rename Drill"), tr_("Name"), QLineEdit::Normal,
+                                         row->data(0, NameRole).toString(), &ok)
                              .trimmed();
     if (!ok || name.isEmpty())
         return;
     QString error;
     if (!DrillScenarioStore::rename(id, name, &error)) {
-        prompt::alert(this, QStringLiteral("Rename Drill"), error);
+        prompt::alert(this, tr_("Rename Drill"), error);
         return;
     }
     reloadLibrary();
@@ -458,15 +456,15 @@ void SimGymDialog::onDelete() {
     if (!row)
         return;
     const QString id = row->data(0, IdRole).toString();
-    if (!prompt::confirm(this, QStringLiteral("Delete Drill"),
-                         QStringLiteral("Delete \"%1\" from the library?\nThe library file is removed; exported copies "
-                                        "are unaffected.")
+    if (!prompt::confirm(this, tr_("Delete Drill"),
+                         tr_("Delete \"%1\" from the library?\nThe library file is removed; exported copies "
+                             "are unaffected.")
                              .arg(row->data(0, NameRole).toString()),
-                         QStringLiteral("DELETE"), QString()))
+                         tr_("DELETE"), QString()))
         return;
     QString error;
     if (!DrillScenarioStore::remove(id, &error)) {
-        prompt::alert(this, QStringLiteral("Delete Drill"), error);
+        prompt::alert(this, tr_("Delete Drill"), error);
         return;
     }
     reloadLibrary();

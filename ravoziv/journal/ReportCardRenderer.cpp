@@ -259,10 +259,10 @@ QImage ReportCardRenderer::render(const ReportCardRequest& r, const TradeStore* 
     if (h.empty) {
         p.setFont(base);
         dense::honestEmpty(p, QRect(20, 100, W - 40, H - 140),
-                           QStringLiteral("No journaled trades in this scope.\nImport a CSV or trade to issue a card."));
+                           tr_("No journaled trades in this scope.\nImport a CSV or trade to issue a card."));
         dense::legendFooter(p, QRect(20, 0, W - 40, H - 6),
-                            QStringLiteral("Computed from %1 journaled fills · Verified by your Quorvane journal").arg(0),
-                            {}, false);
+                            tr_("Computed from %1 journaled fills · Verified by your Quorvane journal").arg(0), {},
+                            false);
         p.end();
         return image;
     }
@@ -289,7 +289,7 @@ QImage ReportCardRenderer::render(const ReportCardRequest& r, const TradeStore* 
         dense::statTile(p, QRect(20 + i * (C + 8), 100, C, 64), QString::fromLatin1(tiles[i].caption), tiles[i].value,
                         tiles[i].colour);
 
-    dense::sectionBanner(p, 20, 176, W - 40, QStringLiteral("R-MULTIPLE DISTRIBUTION"), 15);
+    dense::sectionBanner(p, 20, 176, W - 40, tr_("R-MULTIPLE DISTRIBUTION"), 15);
     const RHistogram hist = scopedRHistogram(r, s);
     const int B = (W - 52) / 8;
     int M = 1;
@@ -320,7 +320,7 @@ QImage ReportCardRenderer::render(const ReportCardRequest& r, const TradeStore* 
     }
 
     p.setFont(base);
-    dense::sectionBanner(p, 20, 280, W - 40, QStringLiteral("EQUITY CURVE"), 15);
+    dense::sectionBanner(p, 20, 280, W - 40, tr_("EQUITY CURVE"), 15);
     QList<double> series;
     QList<qint64> times;
     const QList<RoundTripTrade> scoped = scopedTrades(r, s);
@@ -339,7 +339,7 @@ QImage ReportCardRenderer::render(const ReportCardRequest& r, const TradeStore* 
     }
     const QRect chart(24, 299, W - 48, H - 360);
     if (series.size() <= 1) {
-        dense::honestEmpty(p, chart, QStringLiteral("not enough closed trades for a curve"));
+        dense::honestEmpty(p, chart, tr_("not enough closed trades for a curve"));
     } else {
         const double last = series.last();
         dense::ProChartOpts opts;

@@ -31,7 +31,7 @@ QString contractsText(double x) {
     const qint64 n = qint64(std::fabs(x) + 0.5);
     if (n == 0)
         return QStringLiteral("0");
-    return (x > 0 ? QStringLiteral("BUY ") : QStringLiteral("SELL ")) + research::englishGrouped(n);
+    return (x > 0 ? tr_("BUY") : tr_("SELL")) + QLatin1Char(' ') + research::englishGrouped(n);
 }
 
 QColor contractsColour(double x) {
@@ -151,7 +151,7 @@ QString HedgeTapeWindow::rowForTest(int n) const {
     return QStringLiteral("%1 | %2 | %3 | %4 | %5")
         .arg(QDateTime::fromMSecsSinceEpoch(r.minuteMs, Qt::UTC).toString(QStringLiteral("HH:mm")),
              QString::number(r.lastPrice, 'f', 2), research::signedPts(r.lastPrice - r.openPrice),
-             r.offGridPrints > 0 ? QStringLiteral("OFF GRID") : plainRounded(r.contracts),
+             r.offGridPrints > 0 ? tr_("OFF GRID") : plainRounded(r.contracts),
              plainRounded(m_runningTotal));
 }
 
@@ -165,26 +165,24 @@ void HedgeTapeWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString status = m_root.isEmpty() ? QStringLiteral("NOT COVERED")
                            : usable         ? QStringLiteral("MODEL")
                                             : QStringLiteral("NO GRID");
-    const int h = dense::panelHeader(p, W, QStringLiteral("Hedge Tape"), tr_(status), usable ? kWarning : kTextMuted);
+    const int h = dense::panelHeader(p, W, tr_("Hedge Tape"), tr_(status), usable ? kWarning : kTextMuted);
     if (m_root.isEmpty() || !usable) {
         dense::honestEmpty(p, hedgeEdges(10, h + 5, W - 11, H - 31),
                            m_root.isEmpty() ? tr_("The hedge tape covers ES and NQ (and their micros).")
                                             : tr_("Waiting for the gamma book's projection grid"));
-        dense::legendFooter(p, rect, QString::fromLatin1(kFooterNote), {});
+        dense::legendFooter(p, rect, tr_(kFooterNote), {});
         return;
     }
     hedgeSmallFont(p, QFont::Normal);
     const int section = paintModelLines(p, W, h);
     const int b = paintCurveChart(p, W, section);
-    const int tapeTop = dense::sectionBanner(p, 10, b + 90, W - 20,
-                                             QStringLiteral("THE TAPE \u00b7 ONE ROW A MINUTE, NEWEST FIRST"), 15);
+    const int tapeTop =
+        dense::sectionBanner(p, 10, b + 90, W - 20, tr_("THE TAPE \u00b7 ONE ROW A MINUTE, NEWEST FIRST"), 15);
     const int c = std::max(60, (W - 84) / 4);
-    const int y0 =
-        dense::columnHeaders(p, 10, tapeTop + 1, W - 20,
-                             {QStringLiteral("TIME"), QStringLiteral("LAST"), QStringLiteral("MOVE"),
-                              QStringLiteral("DEALERS"), QStringLiteral("SINCE START")},
-                             {64, c, c, c, 0}, -1, false,
-                             {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 6);
+    const int y0 = dense::columnHeaders(
+        p, 10, tapeTop + 1, W - 20, {tr_("TIME"), tr_("LAST"), tr_("MOVE"), tr_("DEALERS"), tr_("SINCE START")},
+        {64, c, c, c, 0}, -1, false, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4,
+        6);
     paintTape(p, W, H, y0);
     dense::legendFooter(
         p, rect,
@@ -219,7 +217,7 @@ int HedgeTapeWindow::paintModelLines(QPainter& p, int W, int h) {
 }
 
 int HedgeTapeWindow::paintCurveChart(QPainter& p, int W, int y) {
-    const int b = dense::sectionBanner(p, 10, y, W - 20, QStringLiteral("CONTRACTS PER +1 PT ACROSS THE GRID"), 15);
+    const int b = dense::sectionBanner(p, 10, y, W - 20, tr_("CONTRACTS PER +1 PT ACROSS THE GRID"), 15);
     const QRect box = hedgeEdges(56, b + 4, W - 17, b + 73);
     p.fillRect(box, kBgCard);
     const QList<double>& s = m_curve.spotAxis;

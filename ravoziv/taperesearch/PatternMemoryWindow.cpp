@@ -162,11 +162,11 @@ void PatternMemoryWindow::onFailed(int status) {
 QString PatternMemoryWindow::statusText() const {
     switch (m_phase) {
     case Reading:
-        return QStringLiteral("READING TAPE");
+        return tr_("READING TAPE");
     case Ready:
-        return QStringLiteral("%1 MATCHES").arg(m_matches.size());
+        return tr_("%1 MATCHES").arg(m_matches.size());
     case Failed:
-        return QStringLiteral("NO ANSWER");
+        return tr_("NO ANSWER");
     case Idle:
         break;
     }
@@ -197,7 +197,7 @@ QString PatternMemoryWindow::outcomeRowForTest(int row) const {
     const bool horizon = row < 2;
     const OutcomeStats& base = row == 0 ? m_base15 : m_base60;
     const QString dash = QStringLiteral("\u2014");
-    return QStringList{QString::fromLatin1(kOutcomeCaptions[row]),
+    return QStringList{tr_(kOutcomeCaptions[row]),
                        horizon ? research::pctWhole(s.up) : dash,
                        research::signedPts(s.p25),
                        research::signedPts(s.p50),
@@ -238,8 +238,8 @@ void PatternMemoryWindow::paintContent(QPainter& p, const QRect& rect) {
     m_hitRects.clear();
     m_hitRows.clear();
     const QColor statusColour = m_phase == Ready ? kLong : m_phase == Failed ? kTextMuted : kWarning;
-    const int H0 = dense::panelHeader(p, W, QStringLiteral("What Happened Last Time"), statusText(), statusColour,
-                                      QString(), false);
+    const int H0 =
+        dense::panelHeader(p, W, tr_("What Happened Last Time"), statusText(), statusColour, QString(), false);
     int M = H0 + 5;
     memoryFont(p, QFont::Normal);
     if (m_momentMs > 0) {
@@ -282,13 +282,12 @@ void PatternMemoryWindow::paintContent(QPainter& p, const QRect& rect) {
     paintMatchList(p, W, H, C0 + 86);
     dense::legendFooter(
         p, rect,
-        QStringLiteral(
-            "What followed, not a forecast. Points at the chosen price. MATCH ranks closeness, not a probability."),
-        {}, false);
+        tr_("What followed, not a forecast. Points at the chosen price. MATCH ranks closeness, not a probability."), {},
+        false);
 }
 
 int PatternMemoryWindow::paintOutcomeTable(QPainter& p, int W, int top) {
-    const int B1 = dense::sectionBanner(p, 10, top, W - 20, QStringLiteral("WHAT FOLLOWED"), 15);
+    const int B1 = dense::sectionBanner(p, 10, top, W - 20, tr_("WHAT FOLLOWED"), 15);
     memoryFont(p, QFont::Bold);
     int A = 0;
     for (const char* caption : kOutcomeCaptions)
@@ -298,10 +297,10 @@ int PatternMemoryWindow::paintOutcomeTable(QPainter& p, int W, int top) {
     const QList<int> widths{L, V, V, V, V, V, 0};
     const QList<Qt::Alignment> aligns{Qt::AlignLeft,  Qt::AlignRight, Qt::AlignRight, Qt::AlignRight,
                                       Qt::AlignRight, Qt::AlignRight, Qt::AlignRight};
-    int y = dense::columnHeaders(p, 10, B1 + 1, W - 20,
-                                 {QString(), QStringLiteral("UP"), QStringLiteral("P25"), QStringLiteral("MEDIAN"),
-                                  QStringLiteral("P75"), QStringLiteral("ALL DAYS UP"), QStringLiteral("ALL DAYS MED")},
-                                 widths, -1, true, aligns, 4, 6);
+    int y = dense::columnHeaders(
+        p, 10, B1 + 1, W - 20,
+        {QString(), tr_("UP"), tr_("P25"), tr_("MEDIAN"), tr_("P75"), tr_("ALL DAYS UP"), tr_("ALL DAYS MED")}, widths,
+        -1, true, aligns, 4, 6);
     const OutcomeStats* stats[4] = {&m_stats15, &m_stats60, &m_statsBest60, &m_statsWorst60};
     int rowTop = y;
     for (int row = 0; row < 4; ++row, y += 16) {
@@ -369,8 +368,7 @@ std::pair<double, double> PatternMemoryWindow::pathRange(const QList<PathPt>& pa
 }
 
 int PatternMemoryWindow::paintPathChart(QPainter& p, int W, int top) {
-    const int C0 =
-        dense::sectionBanner(p, 10, top, W - 20, QStringLiteral("NEXT 60 MIN \u00b7 MEDIAN WITH P25-P75"), 15);
+    const int C0 = dense::sectionBanner(p, 10, top, W - 20, tr_("NEXT 60 MIN \u00b7 MEDIAN WITH P25-P75"), 15);
     if (m_path.size() < 2)
         return C0;
     const std::pair<double, double> range = pathRange(m_path);
@@ -413,14 +411,11 @@ int PatternMemoryWindow::paintPathChart(QPainter& p, int W, int top) {
 }
 
 void PatternMemoryWindow::paintMatchList(QPainter& p, int W, int H, int top) {
-    const int B2 =
-        dense::sectionBanner(p, 10, top, W - 20, QStringLiteral("THE MATCHES \u00b7 CLICK ONE TO REPLAY IT"), 15);
+    const int B2 = dense::sectionBanner(p, 10, top, W - 20, tr_("THE MATCHES \u00b7 CLICK ONE TO REPLAY IT"), 15);
     const int V2 = std::max((W - 148) / 5, 52);
     const QList<int> widths{128, V2, V2, V2, V2, 0};
     int y = dense::columnHeaders(
-        p, 10, B2 + 1, W - 20,
-        {QStringLiteral("WHEN"), QStringLiteral("MATCH"), QStringLiteral("+15 MIN"), QStringLiteral("+60 MIN"),
-         QStringLiteral("BEST"), QStringLiteral("WORST")},
+        p, 10, B2 + 1, W - 20, {tr_("WHEN"), tr_("MATCH"), tr_("+15 MIN"), tr_("+60 MIN"), tr_("BEST"), tr_("WORST")},
         widths, -1, true,
         {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 6);
     memoryFont(p, QFont::Normal);

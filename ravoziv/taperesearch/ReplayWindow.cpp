@@ -28,12 +28,12 @@ QString replayGlyph(const QWidget* parent, char32_t glyph, const char* fallback)
     return QFontMetrics(parent->font()).inFontUcs4(glyph) ? QString::fromUcs4(&glyph, 1) : QString::fromUtf8(fallback);
 }
 
-QPushButton* replayButton(QHBoxLayout* row, const QString& text, const char* tip, int fixedWidth, QWidget* parent) {
+QPushButton* replayButton(QHBoxLayout* row, const QString& text, const QString& tip, int fixedWidth, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     if (fixedWidth > 0)
         b->setFixedWidth(fixedWidth);
-    if (tip)
-        b->setToolTip(tr_(tip));
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
     row->addWidget(b);
     return b;
 }
@@ -84,18 +84,18 @@ void ReplayWindow::buildLayout() {
     transport->setContentsMargins(0, 0, 0, 0);
     transport->setSpacing(4);
     m_jumpStartButton =
-        replayButton(transport, replayGlyph(this, 0x23ee, "|\u25c0"), "Jump to session start", 36, this);
-    m_stepBackButton = replayButton(transport, QStringLiteral("\u25c0"), "Step back 1% (pauses)", 36, this);
+        replayButton(transport, replayGlyph(this, 0x23ee, "|\u25c0"), tr_("Jump to session start"), 36, this);
+    m_stepBackButton = replayButton(transport, QStringLiteral("\u25c0"), tr_("Step back 1% (pauses)"), 36, this);
     transport->addSpacing(6);
-    m_playButton = replayButton(transport, QStringLiteral("\u25b6 Play"), nullptr, 0, this);
+    m_playButton = replayButton(transport, tr_("\u25b6 Play"), QString(), 0, this);
     m_pauseButton =
-        replayButton(transport, replayGlyph(this, 0x23f8, "\u2016") + QStringLiteral(" Pause"), nullptr, 0, this);
-    m_stopButton = replayButton(transport, QStringLiteral("\u25a0 Stop"), nullptr, 0, this);
+        replayButton(transport, replayGlyph(this, 0x23f8, "\u2016") + QLatin1Char(' ') + tr_("Pause"), QString(), 0, this);
+    m_stopButton = replayButton(transport, tr_("\u25a0 Stop"), QString(), 0, this);
     transport->addSpacing(6);
-    m_stepForwardButton = replayButton(transport, QStringLiteral("\u25b6"), "Step forward 1% (pauses)", 36, this);
-    m_jumpEndButton = replayButton(transport, replayGlyph(this, 0x23ed, "\u25b6|"), "Jump to session end", 36, this);
+    m_stepForwardButton = replayButton(transport, QStringLiteral("\u25b6"), tr_("Step forward 1% (pauses)"), 36, this);
+    m_jumpEndButton = replayButton(transport, replayGlyph(this, 0x23ed, "\u25b6|"), tr_("Jump to session end"), 36, this);
     transport->addSpacing(12);
-    transport->addWidget(new QLabel(QStringLiteral("Speed:"), this));
+    transport->addWidget(new QLabel(tr_("Speed:"), this));
     m_speedCombo = new QComboBox(this);
     for (const auto& [label, factor] :
          {std::pair{"0.25x", 0.25}, {"0.5x", 0.5}, {"1x", 1.0}, {"2x", 2.0}, {"4x", 4.0}, {"8x", 8.0}, {"16x", 16.0}})
@@ -138,9 +138,9 @@ void ReplayWindow::refreshTimeDisplay() {
 }
 
 void ReplayWindow::updateStatusLabel() {
-    m_statusLabel->setText(m_state == PlayState::Playing  ? QStringLiteral("\u25b6 Playing")
-                           : m_state == PlayState::Paused ? QStringLiteral("\u275a\u275a Paused")
-                                                          : QStringLiteral("\u25a0 Stopped"));
+    m_statusLabel->setText(m_state == PlayState::Playing  ? tr_("\u25b6 Playing")
+                           : m_state == PlayState::Paused ? tr_("\u275a\u275a Paused")
+                                                          : tr_("\u25a0 Stopped"));
     m_timeLabel->setText(displayDateTime(m_currentTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     m_percentLabel->setText(QStringLiteral("%1%").arg(m_progressPercent));
 }

@@ -270,24 +270,22 @@ QString WindTunnelWindow::specText() const {
 QString WindTunnelWindow::statusText() const {
     switch (m_state) {
     case Idle:
-        return QStringLiteral("SET IT UP, THEN RUN");
+        return tr_("SET IT UP, THEN RUN");
     case Reading:
-        return QStringLiteral("READING TAPE %1 OF %2").arg(m_pageTotal - int(m_pages.size()) + 1).arg(m_pageTotal);
+        return tr_("READING TAPE %1 OF %2").arg(m_pageTotal - int(m_pages.size()) + 1).arg(m_pageTotal);
     case Computing: {
         const int total = m_progressTotal->load(std::memory_order_relaxed);
         if (total > 0)
-            return QStringLiteral("RUNNING THE STUDY %1 OF %2")
-                .arg(m_progressDone->load(std::memory_order_relaxed))
-                .arg(total);
-        return QStringLiteral("RUNNING THE STUDY");
+            return tr_("RUNNING THE STUDY %1 OF %2").arg(m_progressDone->load(std::memory_order_relaxed)).arg(total);
+        return tr_("RUNNING THE STUDY");
     }
     case Done:
-        return QStringLiteral("%1 FIRINGS")
+        return tr_("%1 FIRINGS")
             .arg(QLocale(QLocale::English).toString(qlonglong(m_outcome ? m_outcome->report.firings.size() : 0)));
     case NoAnswer:
         break;
     }
-    return QStringLiteral("NO ANSWER");
+    return tr_("NO ANSWER");
 }
 
 QString WindTunnelWindow::whenText(int64_t seconds, const QString& format) const {

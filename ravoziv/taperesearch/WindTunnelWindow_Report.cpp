@@ -80,7 +80,7 @@ void WindTunnelWindow::paintContent(QPainter& p, const QRect& rect) {
     p.save();
     p.translate(0, kStripHeight);
     const QColor statusColour = m_state == Done ? kLong : m_state == NoAnswer ? kTextMuted : kWarning;
-    const int h = dense::panelHeader(p, W, QStringLiteral("Study Wind Tunnel"), statusText(), statusColour, QString());
+    const int h = dense::panelHeader(p, W, tr_("Study Wind Tunnel"), statusText(), statusColour, QString());
     tunnelFont(p, QFont::Normal);
     const bool done = m_state == Done && m_outcome;
     const QString rule = QStringLiteral("%1 %2 \u00b7 %3 \u203a %4")
@@ -200,12 +200,11 @@ int WindTunnelWindow::paintHorizonTable(QPainter& p, int W, int y3) {
     const QList<int> widths{c, c, c, c + 14, c, c, c, c, c, 0};
     QList<Qt::Alignment> aligns(10, Qt::AlignRight);
     aligns[0] = Qt::AlignLeft;
-    const int y0 = dense::columnHeaders(p, 10, y3, W - 20,
-                                        {QStringLiteral("AFTER"), QStringLiteral("FIRINGS"), QStringLiteral("YOUR WAY"),
-                                         QStringLiteral("95% RANGE"), QStringLiteral("ALL BARS"),
-                                         QStringLiteral("MEDIAN"), QStringLiteral("ALL BARS"), QStringLiteral("MEAN"),
-                                         QStringLiteral("MFE"), QStringLiteral("MAE")},
-                                        widths, -1, false, aligns);
+    const int y0 =
+        dense::columnHeaders(p, 10, y3, W - 20,
+                             {tr_("AFTER"), tr_("FIRINGS"), tr_("YOUR WAY"), tr_("95% RANGE"), tr_("ALL BARS"),
+                              tr_("MEDIAN"), tr_("ALL BARS"), tr_("MEAN"), tr_("MFE"), tr_("MAE")},
+                             widths, -1, false, aligns);
     tunnelFont(p, QFont::Normal);
     const auto twoDecimals = [](double x) {
         return std::isfinite(x) ? QString::number(x, 'f', 2) : QStringLiteral("\u2014");
@@ -313,13 +312,13 @@ void WindTunnelWindow::paintSidePanels(QPainter& p, int W, int t) {
 
 void WindTunnelWindow::paintFiringList(QPainter& p, int W, int H, int t) {
     const std::vector<tunnel::Firing>& firings = m_outcome->report.firings;
-    const int banner = dense::sectionBanner(p, 10, t + 110, W - 20,
-                                            QStringLiteral("FIRINGS, NEWEST FIRST \u00b7 CLICK ONE TO REPLAY IT"), 15);
+    const int banner =
+        dense::sectionBanner(p, 10, t + 110, W - 20, tr_("FIRINGS, NEWEST FIRST \u00b7 CLICK ONE TO REPLAY IT"), 15);
     const int e = (W - 20) / 6;
     const QList<int> widths{2 * e, e, e, e, 0};
     const int r0 = dense::columnHeaders(
         p, 10, banner, W - 20,
-        {QStringLiteral("CLOSED"), QStringLiteral("PRICE"), QStringLiteral("+%1").arg(5), QStringLiteral("+%1").arg(15),
+        {tr_("CLOSED"), tr_("PRICE"), QStringLiteral("+%1").arg(5), QStringLiteral("+%1").arg(15),
          QStringLiteral("+%1").arg(60)},
         widths, -1, false, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight});
     const int count = int(firings.size());

@@ -194,12 +194,12 @@ void BugReportDialog::onAttachCrashReport() {
 
 void BugReportDialog::onCopyToClipboard() {
     QGuiApplication::clipboard()->setText(buildFullReport());
-    prompt::alert(this, QStringLiteral("Bug Report"), QStringLiteral("Report copied to clipboard."));
+    prompt::alert(this, tr_("Bug Report"), tr_("Report copied to clipboard."));
 }
 
 void BugReportDialog::onSendReport() {
     if (m_description->toPlainText().trimmed().isEmpty()) {
-        prompt::alert(this, QStringLiteral("Report a Bug"), QStringLiteral("Please describe what happened first."));
+        prompt::alert(this, tr_("Report a Bug"), tr_("Please describe what happened first."));
         return;
     }
     if (!m_network)
@@ -223,9 +223,9 @@ void BugReportDialog::onSendReport() {
             // Nothing written is lost: the whole report waits on the clipboard.
             QGuiApplication::clipboard()->setText(self->buildFullReport());
             emit self->sendFinished(false);
-            prompt::alert(self, QStringLiteral("Couldn't Send"),
-                          QStringLiteral("I couldn't reach the server right now. Your full report has been copied to "
-                                         "your clipboard — please paste it to me in Discord, or email ") +
+            prompt::alert(self, tr_("Couldn't Send"),
+                          tr_("I couldn't reach the server right now. Your full report has been copied to "
+                              "your clipboard — please paste it to me in Discord, or email ") +
                               supportEmail() + QLatin1Char('.'));
             return;
         }
@@ -234,8 +234,8 @@ void BugReportDialog::onSendReport() {
             self->m_attached.clear();
         }
         emit self->sendFinished(true);
-        prompt::alert(self, QStringLiteral("Report Sent"),
-                      QStringLiteral("Thanks — your report reached me. I'll follow up if I need more detail."));
+        prompt::alert(self, tr_("Report Sent"),
+                      tr_("Thanks — your report reached me. I'll follow up if I need more detail."));
         self->accept();
     });
 }

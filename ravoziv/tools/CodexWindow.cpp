@@ -164,7 +164,7 @@ void CodexWindow::populateTree() {
             return m_facts[a].title.compare(m_facts[b].title, Qt::CaseInsensitive) < 0;
         });
         auto* head = new QTreeWidgetItem(m_tree);
-        head->setText(0, section.toUpper() + QStringLiteral("  —  %1").arg(indices.size()));
+        head->setText(0, tr_(section).toUpper() + QStringLiteral("  —  %1").arg(indices.size()));
         head->setData(0, Qt::UserRole, -1);
         QFont f = head->font(0);
         f.setWeight(QFont::Bold);
@@ -251,24 +251,27 @@ void CodexWindow::focusFilter(const QString& text) {
 void CodexWindow::renderOverview() {
     if (m_facts.isEmpty()) {
         m_detail->setHtml(
-            QStringLiteral("<div style='color:%1;font-size:9pt'>Databank empty — databank.json is missing beside the "
-                           "executable.</div>")
-                .arg(kTextMuted.name()));
+            QStringLiteral("<div style='color:%1;font-size:9pt'>%2</div>")
+                .arg(kTextMuted.name(),
+                     tr_("Databank empty — databank.json is missing beside the executable.").toHtmlEscaped()));
         return;
     }
     QStringList sections;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
         sections.append(m_tree->topLevelItem(i)->text(0).toHtmlEscaped());
     m_detail->setHtml(
-        QStringLiteral("<div style='color:%1;font-size:12pt;font-weight:600'>SHIP'S CODEX</div>").arg(kAccent.name()) +
-        QStringLiteral("<div style='color:%1;font-size:9pt;margin-top:4px'>Every fact the ship answers from, in one "
-                       "place. Pick a section on the left, or just type to filter.</div>")
-            .arg(kTextPrimary.name()) +
+        QStringLiteral("<div style='color:%1;font-size:12pt;font-weight:600'>%2</div>")
+            .arg(kAccent.name(), tr_("SHIP'S CODEX").toHtmlEscaped()) +
+        QStringLiteral("<div style='color:%1;font-size:9pt;margin-top:4px'>%2</div>")
+            .arg(kTextPrimary.name(), tr_("Every fact the ship answers from, in one place. Pick a section on the left, "
+                                          "or just type to filter.")
+                                          .toHtmlEscaped()) +
         QStringLiteral("<div style='color:%1;font-size:9pt;margin-top:10px'>%2</div>")
             .arg(kTextSecondary.name(), sections.join(kCodexSep)) +
-        QStringLiteral("<div style='color:%1;font-size:8pt;margin-top:10px'>Read-only: this pane renders the databank "
-                       "exactly — what you read here is what the ship says.</div>")
-            .arg(kTextDimmed.name()));
+        QStringLiteral("<div style='color:%1;font-size:8pt;margin-top:10px'>%2</div>")
+            .arg(kTextDimmed.name(), tr_("Read-only: this pane renders the databank exactly — what you read here is "
+                                         "what the ship says.")
+                                         .toHtmlEscaped()));
 }
 
 void CodexWindow::renderCategory(QTreeWidgetItem* section) {
@@ -277,13 +280,13 @@ void CodexWindow::renderCategory(QTreeWidgetItem* section) {
         if (!section->child(j)->isHidden())
             titles.append(section->child(j)->text(0).toHtmlEscaped());
     m_detail->setHtml(
-        QStringLiteral("<div style='color:%1;font-size:8pt;font-weight:600'>SECTION</div>").arg(kTextDimmed.name()) +
+        QStringLiteral("<div style='color:%1;font-size:8pt;font-weight:600'>%2</div>")
+            .arg(kTextDimmed.name(), tr_("SECTION").toHtmlEscaped()) +
         QStringLiteral("<div style='color:%1;font-size:12pt;font-weight:600'>%2</div>")
             .arg(kAccent.name(), section->text(0).toHtmlEscaped()) +
-        QStringLiteral("<div style='color:%1;font-size:8pt;margin-top:2px'>%2 entries — arrows walk them, typing "
-                       "filters.</div>")
-            .arg(kTextDimmed.name())
-            .arg(titles.size()) +
+        QStringLiteral("<div style='color:%1;font-size:8pt;margin-top:2px'>%2</div>")
+            .arg(kTextDimmed.name(),
+                 tr_("%1 entries — arrows walk them, typing filters.").arg(titles.size()).toHtmlEscaped()) +
         QStringLiteral("<div style='color:%1;font-size:9pt;margin-top:8px'>%2</div>")
             .arg(kTextSecondary.name(), titles.join(kCodexSep)));
 }
@@ -293,26 +296,27 @@ void CodexWindow::renderFact(int index) {
         return;
     const CodexFact& f = m_facts[index];
     QString html = QStringLiteral("<div style='color:%1;font-size:8pt'>%2%3%4</div>")
-                       .arg(kTextDimmed.name(), categoryForFact(f).toUpper(), kCodexSep, f.id.toHtmlEscaped()) +
+                       .arg(kTextDimmed.name(), tr_(categoryForFact(f)).toUpper(), kCodexSep, f.id.toHtmlEscaped()) +
                    QStringLiteral("<div style='color:%1;font-size:12pt;font-weight:600;margin-top:2px'>%2</div>")
                        .arg(kAccent.name(), f.title.toHtmlEscaped()) +
                    QStringLiteral("<div style='color:%1;font-size:9pt;margin-top:6px'>%2</div>")
                        .arg(kTextPrimary.name(), f.fact.toHtmlEscaped());
     if (!f.commonTrap.isEmpty())
-        html +=
-            codexBodyBlock(QStringLiteral("COMMON MISREAD"), kAccentDim, f.commonTrap.toHtmlEscaped(), kTextSecondary);
+        html += codexBodyBlock(tr_("COMMON MISREAD"), kAccentDim, f.commonTrap.toHtmlEscaped(), kTextSecondary);
     if (!f.spoken.isEmpty() && f.spoken != f.fact)
-        html += codexBodyBlock(QStringLiteral("SPOKEN LINE"), kTextDimmed, f.spoken.toHtmlEscaped(), kTextMuted);
+        html += codexBodyBlock(tr_("SPOKEN LINE"), kTextDimmed, f.spoken.toHtmlEscaped(), kTextMuted);
     if (!f.aliases.isEmpty()) {
         QStringList escaped;
         for (const QString& a : f.aliases)
             escaped.append(a.toHtmlEscaped());
-        html += codexBodyBlock(QStringLiteral("ALSO ANSWERS TO"), kTextDimmed, escaped.join(kCodexSep), kTextMuted);
+        html += codexBodyBlock(tr_("ALSO ANSWERS TO"), kTextDimmed, escaped.join(kCodexSep), kTextMuted);
     }
     if (!f.panelKey.isEmpty())
-        html += QStringLiteral("<div style='color:%1;font-size:8pt;margin-top:10px'>Describes the \"%2\" panel — open "
-                               "it from Add Panel or the Ctrl+P palette.</div>")
-                    .arg(kTextDimmed.name(), f.panelKey.toHtmlEscaped());
+        html += QStringLiteral("<div style='color:%1;font-size:8pt;margin-top:10px'>%2</div>")
+                    .arg(kTextDimmed.name(), tr_("Describes the \"%1\" panel — open it from Add Panel or the Ctrl+P "
+                                                 "palette.")
+                                                 .arg(f.panelKey)
+                                                 .toHtmlEscaped());
     m_detail->setHtml(html);
 }
 

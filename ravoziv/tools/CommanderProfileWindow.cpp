@@ -122,9 +122,8 @@ void CommanderProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const int w = rect.width();
     const int bot = rect.height() - 1;
     p.fillRect(rect, kBgCard);
-    const QString status =
-        m_hasTrades ? QString::number(m_metrics.roundTrips) + QStringLiteral(" ROUND TRIPS") : tr_("NO TRADES YET");
-    const int t = dense::panelHeader(p, w, QStringLiteral("COMMANDER PROFILE"), status, kTextMuted);
+    const QString status = m_hasTrades ? tr_("%1 ROUND TRIPS").arg(m_metrics.roundTrips) : tr_("NO TRADES YET");
+    const int t = dense::panelHeader(p, w, tr_("COMMANDER PROFILE"), status, kTextMuted);
 
     m_callsignRect = QRect(QPoint(0, t), QPoint(w - 1, t + 57));
     p.fillRect(m_callsignRect, kBgInput);
@@ -161,10 +160,9 @@ void CommanderProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.restore();
 
     const QRect body(QPoint(0, e + 1), QPoint(w - 1, bot));
-    const QString footer = QStringLiteral("Process metrics from your journal — never P&L.");
+    const QString footer = tr_("Process metrics from your journal — never P&L.");
     if (!m_hasTrades) {
-        dense::honestEmpty(p, body,
-                           QStringLiteral("No closed trades logged yet — your discipline metrics build here."));
+        dense::honestEmpty(p, body, tr_("No closed trades logged yet — your discipline metrics build here."));
         dense::legendFooter(p, body, footer, {});
         return;
     }
@@ -173,35 +171,35 @@ void CommanderProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const QList<QRect> cells = dense::gridLayout(tileArea, 4, 2, 0, 6);
     const QColor disciplineColour = m.disciplineScore > 0 ? kLong : (m.disciplineScore < 0 ? kShort : kTextMuted);
     const struct {
-        const char* caption;
+        QString caption;
         QString value;
         QColor colour;
     } tiles[] = {
-        {"ROUND TRIPS", QString::number(m.roundTrips), kTextPrimary},
-        {"DAYS ON TAPE", QString::number(m.daysOnTape), kTextPrimary},
-        {"HOURS ON TAPE", QString::number(m.hoursOnTape, 'f', 1) + QLatin1Char('h'), kTextPrimary},
-        {"AVG HOLD", fmtHold(m.avgHoldMs), kTextPrimary},
-        {"PLAYBOOK", fmtPct(m.playbookTagged, m.roundTrips), kTextPrimary},
-        {"RISK PLAN", fmtPct(m.riskPlanned, m.roundTrips), kTextPrimary},
-        {"JOURNALED", fmtPct(m.journaled, m.roundTrips), kTextPrimary},
-        {"DISCIPLINE", (m.disciplineScore > 0 ? QStringLiteral("+") : QString()) + QString::number(m.disciplineScore),
+        {tr_("ROUND TRIPS"), QString::number(m.roundTrips), kTextPrimary},
+        {tr_("DAYS ON TAPE"), QString::number(m.daysOnTape), kTextPrimary},
+        {tr_("HOURS ON TAPE"), QString::number(m.hoursOnTape, 'f', 1) + QLatin1Char('h'), kTextPrimary},
+        {tr_("AVG HOLD"), fmtHold(m.avgHoldMs), kTextPrimary},
+        {tr_("PLAYBOOK"), fmtPct(m.playbookTagged, m.roundTrips), kTextPrimary},
+        {tr_("RISK PLAN"), fmtPct(m.riskPlanned, m.roundTrips), kTextPrimary},
+        {tr_("JOURNALED"), fmtPct(m.journaled, m.roundTrips), kTextPrimary},
+        {tr_("DISCIPLINE"),
+         (m.disciplineScore > 0 ? QStringLiteral("+") : QString()) + QString::number(m.disciplineScore),
          disciplineColour},
     };
     for (int i = 0; i < int(cells.size()) && i < 8; ++i)
-        dense::statTile(p, cells[i], QLatin1String(tiles[i].caption), tiles[i].value, tiles[i].colour);
+        dense::statTile(p, cells[i], tiles[i].caption, tiles[i].value, tiles[i].colour);
 
-    const auto row = [&](int fromBottom, const char* key, const QString& value, const QColor& colour) {
-        dense::kvRow(p, QRect(QPoint(8, bot - fromBottom), QPoint(w - 9, bot - fromBottom + 17)), QLatin1String(key),
-                     value, colour);
+    const auto row = [&](int fromBottom, const QString& key, const QString& value, const QColor& colour) {
+        dense::kvRow(p, QRect(QPoint(8, bot - fromBottom), QPoint(w - 9, bot - fromBottom + 17)), key, value, colour);
     };
     if (m.topSetupCount >= 1)
-        row(92, "TOP SETUP", QStringLiteral("%1  ×%2").arg(m.topSetup).arg(m.topSetupCount), kTextPrimary);
+        row(92, tr_("TOP SETUP"), QStringLiteral("%1  ×%2").arg(m.topSetup).arg(m.topSetupCount), kTextPrimary);
     else
-        row(92, "TOP SETUP", QStringLiteral("— none tagged"), kTextMuted);
-    const auto streak = [](int n) { return n >= 1 ? QStringLiteral("×%1 trades").arg(n) : QStringLiteral("—"); };
-    row(74, "PLAYBOOK STREAK", streak(m.playbookStreak), m.playbookStreak >= 1 ? kLong : kTextMuted);
-    row(56, "RISK STREAK", streak(m.riskStreak), m.riskStreak >= 1 ? kLong : kTextMuted);
-    row(38, "DISCIPLINE MARKS", QStringLiteral("+%1 patient  /  −%2 mistake").arg(m.patientMarks).arg(m.mistakeMarks),
+        row(92, tr_("TOP SETUP"), tr_("— none tagged"), kTextMuted);
+    const auto streak = [](int n) { return n >= 1 ? tr_("×%1 trades").arg(n) : QStringLiteral("—"); };
+    row(74, tr_("PLAYBOOK STREAK"), streak(m.playbookStreak), m.playbookStreak >= 1 ? kLong : kTextMuted);
+    row(56, tr_("RISK STREAK"), streak(m.riskStreak), m.riskStreak >= 1 ? kLong : kTextMuted);
+    row(38, tr_("DISCIPLINE MARKS"), tr_("+%1 patient  /  −%2 mistake").arg(m.patientMarks).arg(m.mistakeMarks),
         kTextPrimary);
     dense::legendFooter(p, body, footer, {});
 }

@@ -54,11 +54,11 @@ void ContractSpecsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int w = rect.width();
     const int bot = rect.height() - 1;
     p.fillRect(rect, kBgCard);
-    const int t = dense::panelHeader(p, w, QStringLiteral("CONTRACT SPECS"),
-                                     m_symbol.isEmpty() ? QStringLiteral("—") : m_symbol, kTextMuted);
+    const int t = dense::panelHeader(p, w, tr_("CONTRACT SPECS"), m_symbol.isEmpty() ? QStringLiteral("—") : m_symbol,
+                                     kTextMuted);
     const QRect body(0, t, w, bot - t + 1);
     if (m_symbol.isEmpty()) {
-        dense::honestEmpty(p, body, QStringLiteral("Select a symbol (links to the active chart group)"));
+        dense::honestEmpty(p, body, tr_("Select a symbol (links to the active chart group)"));
         return;
     }
     const Spec s = specFor(m_symbol);
@@ -67,23 +67,23 @@ void ContractSpecsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int r = t + 59;
     if (tiles.size() == 2) {
         if (s.notTabled)
-            dense::statTile(p, tiles[0], QStringLiteral("TICK VALUE"), QStringLiteral("—"), kTextMuted);
+            dense::statTile(p, tiles[0], tr_("TICK VALUE"), QStringLiteral("—"), kTextMuted);
         else
-            dense::statTile(p, tiles[0], QStringLiteral("TICK VALUE"), s.money + tickValue, kAccent);
-        dense::statTile(p, tiles[1], QStringLiteral("TICK SIZE"), s.notTabled ? QStringLiteral("—") : fmtTick(s.tick),
+            dense::statTile(p, tiles[0], tr_("TICK VALUE"), s.money + tickValue, kAccent);
+        dense::statTile(p, tiles[1], tr_("TICK SIZE"), s.notTabled ? QStringLiteral("—") : fmtTick(s.tick),
                         kTextPrimary);
     }
-    const auto row = [&](int top, const char* key, const QString& value, const QColor& colour) {
-        dense::kvRow(p, QRect(QPoint(8, top), QPoint(w - 9, top + 17)), QLatin1String(key), value, colour);
+    const auto row = [&](int top, const QString& key, const QString& value, const QColor& colour) {
+        dense::kvRow(p, QRect(QPoint(8, top), QPoint(w - 9, top + 17)), key, value, colour);
     };
-    row(r + 8, "INSTRUMENT", QStringLiteral("%1  ·  %2").arg(m_symbol, s.kind), kTextPrimary);
-    row(r + 26, "EXCHANGE", s.exchange, s.exchange == QLatin1String("—") ? kTextMuted : kTextPrimary);
+    row(r + 8, tr_("INSTRUMENT"), QStringLiteral("%1  ·  %2").arg(m_symbol, tr_(s.kind)), kTextPrimary);
+    row(r + 26, tr_("EXCHANGE"), s.exchange, s.exchange == QLatin1String("—") ? kTextMuted : kTextPrimary);
     if (s.notTabled)
-        row(r + 44, "POINT VALUE", tr_("not in spec table yet"), kTextMuted);
+        row(r + 44, tr_("POINT VALUE"), tr_("not in spec table yet"), kTextMuted);
     else
-        row(r + 44, "POINT VALUE", s.money + QString::number(s.multiplier, 'f', 2) + QStringLiteral(" / 1.00"),
+        row(r + 44, tr_("POINT VALUE"), s.money + QString::number(s.multiplier, 'f', 2) + QStringLiteral(" / 1.00"),
             kTextPrimary);
-    row(r + 62, "CURRENCY", s.currency, kTextPrimary);
+    row(r + 62, tr_("CURRENCY"), s.currency, kTextPrimary);
     // The note is translated here with its figures filled in, so the painter takes it as final.
     const QString note = s.notTabled ? tr_("Spec not tabled for this root yet — real data only, never guessed.")
                                      : tr_("1 tick = %1 = %2%3 per contract").arg(fmtTick(s.tick), s.money, tickValue);

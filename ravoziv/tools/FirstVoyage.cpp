@@ -194,8 +194,8 @@ void VoyageCard::paintEvent(QPaintEvent*) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setFont(uiFont(9));
         const bool none = symbol.isEmpty();
-        dense::kvRow(p, QRect(QPoint(4, 56), QPoint(w - 5, 70)), QStringLiteral("SYMBOL"),
-                     none ? QStringLiteral("--") : symbol, none ? kTextDimmed : kTextPrimary);
+        dense::kvRow(p, QRect(QPoint(4, 56), QPoint(w - 5, 70)), tr_("SYMBOL"), none ? QStringLiteral("--") : symbol,
+                     none ? kTextDimmed : kTextPrimary);
         y0 = 74;
     }
     p.setFont(uiFont(9));
@@ -237,23 +237,23 @@ void FirstVoyage::retire() { QSettings().setValue(QLatin1String(kSentinelKey), Q
 
 QList<VoyageStep> FirstVoyage::planFor() {
     return {
-        {QStringLiteral("chart"), QStringLiteral("YOUR SYMBOL"),
-         QStringLiteral("Put the symbol you actually trade on the chart. The ladder, the tape and every linked panel "
-                        "follow the same one - you set it once, here."),
-         QStringLiteral("PICK A SYMBOL"), true},
-        {QStringLiteral("dom"), QStringLiteral("THE LADDER"),
-         QStringLiteral("Resting bid and ask size, one row per price, straight off the depth feed. It starts SAFE: "
-                        "arming it is a deliberate click on the ARM chip, so nothing fires while you are still "
-                        "reading it."),
+        {QStringLiteral("chart"), tr_("YOUR SYMBOL"),
+         tr_("Put the symbol you actually trade on the chart. The ladder, the tape and every linked panel "
+             "follow the same one - you set it once, here."),
+         tr_("PICK A SYMBOL"), true},
+        {QStringLiteral("dom"), tr_("THE LADDER"),
+         tr_("Resting bid and ask size, one row per price, straight off the depth feed. It starts SAFE: "
+             "arming it is a deliberate click on the ARM chip, so nothing fires while you are still "
+             "reading it."),
          QString(), false},
-        {QStringLiteral("gexProfile"), QStringLiteral("THE GAMMA WALLS"),
-         QStringLiteral("Dealer gamma by strike. The tall stacks are where hedging piles up - the levels price keeps "
-                        "stalling into. When the data is delayed or the session is closed I stamp it and say so "
-                        "rather than draw you a guess."),
+        {QStringLiteral("gexProfile"), tr_("THE GAMMA WALLS"),
+         tr_("Dealer gamma by strike. The tall stacks are where hedging piles up - the levels price keeps "
+             "stalling into. When the data is delayed or the session is closed I stamp it and say so "
+             "rather than draw you a guess."),
          QString(), false},
-        {QString(), QStringLiteral("THAT'S THE LOOP"),
-         QStringLiteral("The rest is keys. Ctrl+P is the command palette - type a panel name and it opens. F1 lists "
-                        "every shortcut. The ? on any panel's title bar explains that panel. I will not ask again."),
+        {QString(), tr_("THAT'S THE LOOP"),
+         tr_("The rest is keys. Ctrl+P is the command palette - type a panel name and it opens. F1 lists "
+             "every shortcut. The ? on any panel's title bar explains that panel. I will not ask again."),
          QString(), false},
     };
 }
@@ -475,7 +475,7 @@ void FirstVoyage::showStep(int index) {
     m_card->lines = wrapBody(step.body);
     m_card->actionButton()->setText(step.actionLabel);
     m_card->actionButton()->setVisible(m_hooks.askForSymbol && !step.actionLabel.isEmpty());
-    m_card->nextButton()->setText(i == int(m_steps.size()) - 1 ? QStringLiteral("DONE") : QStringLiteral("NEXT"));
+    m_card->nextButton()->setText(i == int(m_steps.size()) - 1 ? tr_("DONE") : tr_("NEXT"));
     const int lines = int(m_card->lines.size());
     m_card->resize(340, 14 * lines + (step.showsSymbol ? 118 : 100));
     m_card->relayoutChildren();

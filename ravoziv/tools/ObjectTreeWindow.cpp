@@ -71,8 +71,8 @@ ObjectTreeWindow::ObjectTreeWindow(QWidget* parent) : QWidget(parent) {
         item->setExpanded(true);
         return item;
     };
-    m_drawingsRoot = makeRoot(QStringLiteral("DRAWINGS"));
-    m_studiesRoot = makeRoot(QStringLiteral("STUDIES"));
+    m_drawingsRoot = makeRoot(tr_("DRAWINGS"));
+    m_studiesRoot = makeRoot(tr_("STUDIES"));
 
     m_footer = new QLabel(this);
     m_footer->setFont(uiFont(8, QFont::Normal));
@@ -184,8 +184,8 @@ void ObjectTreeWindow::refreshDrawings() {
     qDeleteAll(m_drawingsRoot->takeChildren());
     m_drawingCount = 0;
     if (!m_canvas) {
-        m_drawingsRoot->setText(0, QStringLiteral("DRAWINGS"));
-        addPlaceholderRow(m_drawingsRoot, QStringLiteral("no chart pane — open the Chart panel and this fills in"));
+        m_drawingsRoot->setText(0, tr_("DRAWINGS"));
+        addPlaceholderRow(m_drawingsRoot, tr_("no chart pane — open the Chart panel and this fills in"));
         m_drawingsRoot->setExpanded(true);
         return;
     }
@@ -194,8 +194,7 @@ void ObjectTreeWindow::refreshDrawings() {
     m_drawingCount = int(levels.size());
     m_drawingsRoot->setText(0, tr_("DRAWINGS — %1%2%3").arg(m_drawingCount).arg(QStringLiteral(" · "), symbol));
     if (levels.isEmpty())
-        addPlaceholderRow(m_drawingsRoot,
-                          QStringLiteral("none on %1 — arm a draw tool on the chart to place one").arg(symbol));
+        addPlaceholderRow(m_drawingsRoot, tr_("none on %1 — arm a draw tool on the chart to place one").arg(symbol));
     for (const LevelObject& l : levels) {
         auto* item = new QTreeWidgetItem(m_drawingsRoot);
         item->setData(0, Qt::UserRole, int(DrawingRow));
@@ -205,7 +204,7 @@ void ObjectTreeWindow::refreshDrawings() {
         item->setForeground(0, l.muted ? kTextDisabled : drawingColour(l.colorIndex));
         item->setToolTip(0, tr_("Double-click: restyle (color / width / line style) — the same style set as the "
                                 "chart's right-click menu."));
-        item->setText(1, l.muted ? QStringLiteral("MUTED") : QStringLiteral("ON"));
+        item->setText(1, l.muted ? tr_("MUTED") : tr_("ON"));
         item->setForeground(1, l.muted ? kTextDisabled : kTextMuted);
         item->setToolTip(1, l.muted ? tr_("Click: unmute — restore full paint + re-arm the alert.")
                                     : tr_("Click: mute — dim the drawing and silence its alert."));
@@ -220,8 +219,8 @@ void ObjectTreeWindow::refreshStudies() {
     qDeleteAll(m_studiesRoot->takeChildren());
     m_studyCount = 0;
     if (!m_canvas) {
-        m_studiesRoot->setText(0, QStringLiteral("STUDIES"));
-        addPlaceholderRow(m_studiesRoot, QStringLiteral("no chart pane"));
+        m_studiesRoot->setText(0, tr_("STUDIES"));
+        addPlaceholderRow(m_studiesRoot, tr_("no chart pane"));
         m_studiesRoot->setExpanded(true);
         m_studiesJson.clear();
         return;
@@ -241,16 +240,16 @@ void ObjectTreeWindow::refreshStudies() {
         }
     }
     if (studies.isEmpty())
-        addPlaceholderRow(m_studiesRoot, QStringLiteral("none — add one from the chart's STUDIES button"));
+        addPlaceholderRow(m_studiesRoot, tr_("none — add one from the chart's STUDIES button"));
     for (qsizetype i = 0; i < studies.size(); ++i) {
         const int vis = visibility[i];
         auto* item = new QTreeWidgetItem(m_studiesRoot);
         item->setData(0, Qt::UserRole, int(StudyRow));
         item->setData(0, kIdRole, quint64(studies[i].second));
-        item->setText(0, studies[i].first);
+        item->setText(0, tr_(studies[i].first));
         item->setForeground(0, vis == 0 ? kTextDisabled : kTextPrimary);
         item->setToolTip(0, tr_("Double-click: configure (the study's settings dialog, edits apply live)."));
-        item->setText(1, vis == 1 ? QStringLiteral("ON") : (vis == 0 ? QStringLiteral("HIDDEN") : QStringLiteral("—")));
+        item->setText(1, vis == 1 ? tr_("ON") : (vis == 0 ? tr_("HIDDEN") : QStringLiteral("—")));
         item->setForeground(1, vis == 0 ? kTextDisabled : kTextMuted);
         item->setToolTip(1, tr_("Show/hide lives on the chart legend's eye — the chart has no external toggle yet, so "
                                 "this cell only reports."));
@@ -320,8 +319,8 @@ void ObjectTreeWindow::openDrawingStyleMenu(qint64 id) {
     chrome->setData(-1);
     QList<QAction*> colourActions{chrome};
     for (int i = 2; i <= 11; ++i) {
-        QAction* a = colours->addAction(otSwatch(QColor::fromRgb(kJournalTagPalette[i])),
-                                        QString::fromLatin1(kJournalTagPaletteName[i]));
+        QAction* a =
+            colours->addAction(otSwatch(QColor::fromRgb(kJournalTagPalette[i])), tr_(kJournalTagPaletteName[i]));
         a->setCheckable(true);
         a->setChecked(level.colorIndex == i);
         a->setData(i);

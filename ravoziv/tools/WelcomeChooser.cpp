@@ -746,7 +746,7 @@ void WelcomeChooser::paintReview(QPainter& p) const {
     p.fillRect(band, kAccent);
     p.setFont(wcFont(11, 600, 1.4));
     p.setPen(kBg);
-    p.drawText(band.adjusted(12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter, onboarding::deskTitleFor(preset));
+    p.drawText(band.adjusted(12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter, tr_(onboarding::deskTitleFor(preset)));
     if (!symbol.isEmpty()) {
         p.setFont(wcFont(9, 600, 0.8));
         p.drawText(band.adjusted(12, 0, -12, 0), Qt::AlignRight | Qt::AlignVCenter,

@@ -26,7 +26,7 @@ namespace {
 constexpr int kSlPathRole = Qt::UserRole;
 constexpr int kSlEventRole = Qt::UserRole;
 constexpr int kSlIsEventRole = Qt::UserRole + 1;
-const QString kSlOggText = QStringLiteral("OGG is not decodable by the audio engine — convert to wav/flac/mp3.");
+constexpr const char* kSlOggText = "OGG is not decodable by the audio engine — convert to wav/flac/mp3.";
 
 bool slIsOgg(const QString& path) { return path.endsWith(QLatin1String(".ogg"), Qt::CaseInsensitive); }
 
@@ -95,7 +95,7 @@ void SoundLabWindow::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 6);
     outer->setSpacing(4);
-    auto* title = new QLabel(QStringLiteral("SOUND LAB"), this);
+    auto* title = new QLabel(tr_("SOUND LAB"), this);
     setAuthoredStyleSheet(title, QStringLiteral("color:#ff6b35; font-weight:700; letter-spacing:1px;"));
     outer->addWidget(title);
 
@@ -112,7 +112,7 @@ void SoundLabWindow::buildUi() {
     rootEdit->setReadOnly(true);
     rootEdit->setPlaceholderText(tr_("library root — choose your sound-pack folder"));
     rootRow->addWidget(rootEdit, 1);
-    auto* change = slButton(QStringLiteral("Change…"), QString(), libraryPane);
+    auto* change = slButton(tr_("Change…"), QString(), libraryPane);
     rootRow->addWidget(change);
     lib->addLayout(rootRow);
     searchEdit = new QLineEdit(libraryPane);
@@ -121,7 +121,7 @@ void SoundLabWindow::buildUi() {
     lib->addWidget(searchEdit);
     libraryTree = new QTreeWidget(libraryPane);
     libraryTree->setColumnCount(3);
-    libraryTree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Dur"), QStringLiteral("Size")});
+    libraryTree->setHeaderLabels({tr_("Name"), tr_("Dur"), tr_("Size")});
     libraryTree->setRootIsDecorated(false);
     libraryTree->setAlternatingRowColors(true);
     libraryTree->header()->setStretchLastSection(false);
@@ -132,15 +132,15 @@ void SoundLabWindow::buildUi() {
     libraryTree->setColumnWidth(2, 70);
     lib->addWidget(libraryTree, 1);
     auto* libButtons = new QHBoxLayout;
-    auto* audition = slButton(QStringLiteral("▶ Audition"),
-                              tr_("Play the selected library file (loudness-normalized, master volume applies)"),
-                              libraryPane);
-    auto* stop = slButton(QStringLiteral("■ Stop"),
+    auto* audition =
+        slButton(tr_("▶ Audition"), tr_("Play the selected library file (loudness-normalized, master volume applies)"),
+                 libraryPane);
+    auto* stop = slButton(tr_("■ Stop"),
                           tr_("Stop everything playing right now — auditions included. A double-clicked 6-minute bed "
                               "must have an off switch."),
                           libraryPane);
-    auto* assign = slButton(QStringLiteral("Assign → event"),
-                            tr_("Assign the selected file to the event selected on the right"), libraryPane);
+    auto* assign = slButton(tr_("Assign → event"), tr_("Assign the selected file to the event selected on the right"),
+                            libraryPane);
     libButtons->addWidget(audition);
     libButtons->addWidget(stop);
     libButtons->addWidget(assign);
@@ -153,8 +153,7 @@ void SoundLabWindow::buildUi() {
     fab->setSpacing(4);
     fabricTree = new QTreeWidget(fabricPane);
     fabricTree->setColumnCount(4);
-    fabricTree->setHeaderLabels({QStringLiteral("Event"), QStringLiteral("Cue"), QStringLiteral("Source"),
-                                 QStringLiteral("Gain")});
+    fabricTree->setHeaderLabels({tr_("Event"), tr_("Cue"), tr_("Source"), tr_("Gain")});
     fabricTree->setAlternatingRowColors(true);
     fabricTree->header()->setStretchLastSection(false);
     fabricTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -165,17 +164,17 @@ void SoundLabWindow::buildUi() {
     fabricTree->setColumnWidth(3, 52);
     fab->addWidget(fabricTree, 1);
     auto* fabButtons = new QHBoxLayout;
-    auto* playA = slButton(QStringLiteral("▶ A (current)"), tr_("Play the selected event's CURRENT cue"), fabricPane);
-    auto* playB = slButton(QStringLiteral("▶ B (candidate)"),
+    auto* playA = slButton(tr_("▶ A (current)"), tr_("Play the selected event's CURRENT cue"), fabricPane);
+    auto* playB = slButton(tr_("▶ B (candidate)"),
                            tr_("Play the library file selected on the left — A/B against the current cue"), fabricPane);
-    auto* clear = slButton(QStringLiteral("Clear"),
-                           tr_("Clear the selected event's assignment (back to folder/hosted/built-in)"), fabricPane);
-    auto* normalize = slButton(QStringLiteral("Normalize"),
-                               tr_("Recompute the selected event's loudness makeup gain (decode + RMS — no playback)"),
-                               fabricPane);
-    auto* import = slButton(QStringLiteral("Import manifest…"),
-                            tr_("Load the bundled sound manifest and stage every proposed mapping for bulk accept"),
-                            fabricPane);
+    auto* clear = slButton(tr_("Clear"), tr_("Clear the selected event's assignment (back to folder/hosted/built-in)"),
+                           fabricPane);
+    auto* normalize =
+        slButton(tr_("Normalize"),
+                 tr_("Recompute the selected event's loudness makeup gain (decode + RMS — no playback)"), fabricPane);
+    auto* import =
+        slButton(tr_("Import manifest…"),
+                 tr_("Load the bundled sound manifest and stage every proposed mapping for bulk accept"), fabricPane);
     fabButtons->addWidget(playA);
     fabButtons->addWidget(playB);
     fabButtons->addWidget(clear);
@@ -204,7 +203,7 @@ void SoundLabWindow::buildUi() {
     connect(playB, &QPushButton::clicked, this, [this] { onAuditionLibraryFile(); });
     connect(stop, &QPushButton::clicked, this, [this] {
         SoundEngine::instance().stopAllVoices();
-        setStatus(QStringLiteral("Stopped."));
+        setStatus(tr_("Stopped."));
     });
     connect(assign, &QPushButton::clicked, this, [this] { onAssignClicked(); });
     connect(playA, &QPushButton::clicked, this, [this] { onPlayCurrentCue(); });
@@ -286,10 +285,10 @@ void SoundLabWindow::rescanLibrary() {
     liveGeneration->store(scanGeneration);
     libraryTree->clear();
     if (libraryRoot.isEmpty() || !QFileInfo(libraryRoot).isDir()) {
-        setStatus(QStringLiteral("No sound folder selected — click Change… to choose one."));
+        setStatus(tr_("No sound folder selected — click Change… to choose one."));
         return;
     }
-    setStatus(QStringLiteral("Scanning library…"));
+    setStatus(tr_("Scanning library…"));
     const quint64 generation = scanGeneration;
     const QString root = libraryRoot;
     const auto live = liveGeneration;
@@ -323,14 +322,14 @@ void SoundLabWindow::deliverRows(quint64 generation, const QList<Row>& rows) {
         auto* item = new QTreeWidgetItem({r.relativePath, QStringLiteral("…"), soundlab::sizeText(r.size)});
         item->setData(0, kSlPathRole, r.absolutePath);
         if (slIsOgg(r.relativePath))
-            item->setToolTip(0, QStringLiteral("OGG — not decodable by the audio engine; convert to wav/flac/mp3 to assign."));
+            item->setToolTip(0, tr_("OGG — not decodable by the audio engine; convert to wav/flac/mp3 to assign."));
         items.append(item);
     }
     libraryTree->addTopLevelItems(items);
     libraryTree->sortItems(0, Qt::AscendingOrder);
-    setStatus(QStringLiteral("%1 file(s) in the library%2.")
+    setStatus(tr_("%1 file(s) in the library%2.")
                   .arg(rows.size())
-                  .arg(rows.size() == kMaxLibraryFiles ? QStringLiteral(" (capped)") : QString()));
+                  .arg(rows.size() == kMaxLibraryFiles ? QStringLiteral(" ") + tr_("(capped)") : QString()));
     applySearchFilter();
 }
 
@@ -387,21 +386,20 @@ void SoundLabWindow::rebuildFabric() {
         if (events.isEmpty() && !ambient)
             continue;
         const float volume = settings.value(QStringLiteral("audio/category/%1/volume").arg(category), 1.0).toFloat();
-        auto* header = new QTreeWidgetItem(fabricTree, {QStringLiteral("%1  ·  vol %2%")
-                                                            .arg(SoundEngine::categoryLabel(category).toUpper())
-                                                            .arg(int(volume * 100)),
-                                                        QString(), QString(), QString()});
+        auto* header = new QTreeWidgetItem(
+            fabricTree,
+            {tr_("%1  ·  vol %2%").arg(tr_(SoundEngine::categoryLabel(category)).toUpper()).arg(int(volume * 100)),
+             QString(), QString(), QString()});
         header->setData(0, kSlIsEventRole, false);
         header->setForeground(0, QColor(0xff, 0x6b, 0x35));
         if (ambient) {
             const QString bed = settings.value(QStringLiteral("audio/ambient/file")).toString();
-            auto* row = new QTreeWidgetItem(header, {QStringLiteral("Looping bed"),
-                                                     bed.isEmpty() ? QStringLiteral("(none)") : QFileInfo(bed).fileName(),
-                                                     bed.isEmpty() ? QStringLiteral("silent") : QStringLiteral("your pick"),
-                                                     QString()});
+            auto* row = new QTreeWidgetItem(header, {tr_("Looping bed"),
+                                                     bed.isEmpty() ? tr_("(none)") : QFileInfo(bed).fileName(),
+                                                     bed.isEmpty() ? tr_("silent") : tr_("your pick"), QString()});
             row->setData(0, kSlIsEventRole, false);
-            row->setToolTip(0, QStringLiteral("Assign via Import manifest… (ambient section) or Settings; toggle via the "
-                                              "♪ chip's right-click menu."));
+            row->setToolTip(0, tr_("Assign via Import manifest… (ambient section) or Settings; toggle via the "
+                                   "♪ chip's right-click menu."));
         }
         for (SoundEngine::Event e : events) {
             SoundEngine::SourceTier tier = SoundEngine::Silent;
@@ -410,9 +408,8 @@ void SoundLabWindow::rebuildFabric() {
                 settings.value(QStringLiteral("audio/event/%1/gain").arg(QLatin1String(SoundEngine::eventKey(e))), 1.0)
                     .toFloat();
             auto* row = new QTreeWidgetItem(
-                header, {QString::fromUtf8(SoundEngine::eventLabel(e)),
-                         file.isEmpty() ? QStringLiteral("(silent)") : QFileInfo(file).fileName(),
-                         SoundEngine::sourceTierName(tier), QStringLiteral("×%1").arg(gain, 0, 'f', 2)});
+                header, {tr_(SoundEngine::eventLabel(e)), file.isEmpty() ? tr_("(silent)") : QFileInfo(file).fileName(),
+                         tr_(SoundEngine::sourceTierName(tier)), QStringLiteral("×%1").arg(gain, 0, 'f', 2)});
             row->setData(0, kSlEventRole, int(e));
             row->setData(0, kSlIsEventRole, true);
             row->setToolTip(1, file);
@@ -429,11 +426,11 @@ QString SoundLabWindow::currentLibraryPath() const {
 void SoundLabWindow::onAuditionLibraryFile() {
     const QString path = currentLibraryPath();
     if (path.isEmpty()) {
-        setStatus(QStringLiteral("Pick a library file first."));
+        setStatus(tr_("Pick a library file first."));
         return;
     }
     if (slIsOgg(path)) {
-        setStatus(kSlOggText);
+        setStatus(tr_(kSlOggText));
         return;
     }
     const float gain = SoundEngine::computeNormalizedGain(path);
@@ -441,14 +438,15 @@ void SoundLabWindow::onAuditionLibraryFile() {
     const QString category =
         selectedFabricEvent(&event) ? QString::fromLatin1(SoundEngine::eventCategory(event)) : QString();
     if (SoundEngine::instance().auditionFile(path, gain, category)) {
-        setStatus(QStringLiteral("Audition: %1 (×%2%3)")
+        setStatus(tr_("Audition: %1 (×%2%3)")
                       .arg(QFileInfo(path).fileName())
                       .arg(gain, 0, 'f', 2)
-                      .arg(category.isEmpty() ? QString()
-                                              : QStringLiteral(", via the %1 mixer").arg(SoundEngine::categoryLabel(category))));
+                      .arg(category.isEmpty()
+                               ? QString()
+                               : tr_(", via the %1 mixer").arg(tr_(SoundEngine::categoryLabel(category)))));
     } else {
-        setStatus(QStringLiteral("No audio — terminal sounds are disabled (Settings → Audio) or the audio device is "
-                                 "unavailable."));
+        setStatus(tr_("No audio — terminal sounds are disabled (Settings → Audio) or the audio device is "
+                      "unavailable."));
     }
 }
 
@@ -475,61 +473,60 @@ void SoundLabWindow::clearEventAssignment(SoundEngine::Event event) {
 void SoundLabWindow::onAssignClicked() {
     SoundEngine::Event event;
     if (!selectedFabricEvent(&event)) {
-        setStatus(QStringLiteral("Pick the target EVENT on the right first."));
+        setStatus(tr_("Pick the target EVENT on the right first."));
         return;
     }
     const QString path = currentLibraryPath();
     if (path.isEmpty()) {
-        setStatus(QStringLiteral("Pick a library file on the left first."));
+        setStatus(tr_("Pick a library file on the left first."));
         return;
     }
     if (slIsOgg(path)) {
-        setStatus(kSlOggText);
+        setStatus(tr_(kSlOggText));
         return;
     }
     if (assignFileToEvent(event, path)) {
         rebuildFabric();
-        setStatus(QStringLiteral("%1 → %2 (normalized).")
-                      .arg(QFileInfo(path).fileName(), QString::fromUtf8(SoundEngine::eventLabel(event))));
+        setStatus(tr_("%1 → %2 (normalized).").arg(QFileInfo(path).fileName(), tr_(SoundEngine::eventLabel(event))));
     } else {
-        setStatus(QStringLiteral("Assignment failed — file unreadable?"));
+        setStatus(tr_("Assignment failed — file unreadable?"));
     }
 }
 
 void SoundLabWindow::onPlayCurrentCue() {
     SoundEngine::Event event;
     if (!selectedFabricEvent(&event)) {
-        setStatus(QStringLiteral("Pick an event on the right first."));
+        setStatus(tr_("Pick an event on the right first."));
         return;
     }
     if (SoundEngine::instance().preview(event))
-        setStatus(QStringLiteral("A: current \"%1\" cue.").arg(QString::fromUtf8(SoundEngine::eventLabel(event))));
+        setStatus(tr_("A: current \"%1\" cue.").arg(tr_(SoundEngine::eventLabel(event))));
     else
-        setStatus(QStringLiteral("Nothing audible — no cue assigned, or terminal sounds are disabled (Settings → Audio)."));
+        setStatus(tr_("Nothing audible — no cue assigned, or terminal sounds are disabled (Settings → Audio)."));
 }
 
 void SoundLabWindow::onClearClicked() {
     SoundEngine::Event event;
     if (!selectedFabricEvent(&event)) {
-        setStatus(QStringLiteral("Pick an event on the right first."));
+        setStatus(tr_("Pick an event on the right first."));
         return;
     }
     clearEventAssignment(event);
     rebuildFabric();
-    setStatus(QStringLiteral("\"%1\" cleared — back to %2.")
-                  .arg(QString::fromUtf8(SoundEngine::eventLabel(event)),
-                       SoundEngine::eventHasFactoryCue(event) ? QStringLiteral("the built-in cue") : QStringLiteral("silent")));
+    setStatus(tr_("\"%1\" cleared — back to %2.")
+                  .arg(tr_(SoundEngine::eventLabel(event)),
+                       SoundEngine::eventHasFactoryCue(event) ? tr_("the built-in cue") : tr_("silent")));
 }
 
 void SoundLabWindow::onNormalizeClicked() {
     SoundEngine::Event event;
     if (!selectedFabricEvent(&event)) {
-        setStatus(QStringLiteral("Pick an event on the right first."));
+        setStatus(tr_("Pick an event on the right first."));
         return;
     }
     const QString file = SoundEngine::instance().cueFilePath(event);
     if (file.isEmpty()) {
-        setStatus(QStringLiteral("Nothing assigned — nothing to normalize."));
+        setStatus(tr_("Nothing assigned — nothing to normalize."));
         return;
     }
     bool ok = false;
@@ -537,7 +534,7 @@ void SoundLabWindow::onNormalizeClicked() {
     const float gain = ok ? measured : 1.0f;
     SoundEngine::instance().setCueGain(event, gain);
     rebuildFabric();
-    setStatus(QStringLiteral("\"%1\" gain → ×%2.").arg(QString::fromUtf8(SoundEngine::eventLabel(event))).arg(gain, 0, 'f', 2));
+    setStatus(tr_("\"%1\" gain → ×%2.").arg(tr_(SoundEngine::eventLabel(event))).arg(gain, 0, 'f', 2));
 }
 
 } // namespace quorvane

@@ -47,10 +47,10 @@ bool smKnownKey(const QString& key) { return SoundEngine::eventForKey(key, nullp
 
 QString smStatus(const SoundLabWindow::StagedRow& row) {
     if (!row.keyKnown)
-        return QStringLiteral("UNKNOWN KEY");
+        return tr_("UNKNOWN KEY");
     if (row.fileOk)
-        return QStringLiteral("OK");
-    return row.ogg ? QStringLiteral("OGG (not decodable)") : QStringLiteral("MISSING");
+        return tr_("OK");
+    return row.ogg ? tr_("OGG (not decodable)") : tr_("MISSING");
 }
 
 } // namespace
@@ -118,13 +118,12 @@ bool SoundLabWindow::stageManifest(const QString& path) {
         const bool known = smKnownKey(key);
         SoundEngine::Event event = SoundEngine::AlertTriggered;
         SoundEngine::eventForKey(key, &event);
-        const QString label =
-            known ? QString::fromUtf8(SoundEngine::eventLabel(event)) : QStringLiteral("%1 (unknown key)").arg(key);
+        const QString label = known ? tr_(SoundEngine::eventLabel(event)) : tr_("%1 (unknown key)").arg(key);
         appendStaged(QStringLiteral("event"), key, label,
                      smResolve(e.value(QStringLiteral("file")).toString(), root, manifestFolder),
                      e.value(QStringLiteral("note")).toString(), known, known);
         for (const QJsonValue& alt : e.value(QStringLiteral("alternates")).toArray())
-            appendStaged(QStringLiteral("event"), key, label + QStringLiteral(" (alt)"),
+            appendStaged(QStringLiteral("event"), key, label + QLatin1Char(' ') + tr_("(alt)"),
                          smResolve(alt.toString(), root, manifestFolder), QString(), false, known);
     }
     const QJsonArray ambient = top.value(QStringLiteral("ambient")).toArray();
@@ -133,7 +132,7 @@ bool SoundLabWindow::stageManifest(const QString& path) {
         const QString fileValue = v.isObject() ? v.toObject().value(QStringLiteral("file")).toString() : v.toString();
         const QString note = v.isObject() ? v.toObject().value(QStringLiteral("note")).toString() : QString();
         appendStaged(QStringLiteral("ambient"), QString(),
-                     QStringLiteral("Ambient bed%1").arg(i == 0 ? QString() : QStringLiteral(" (alt)")),
+                     i == 0 ? tr_("Ambient bed") : tr_("Ambient bed") + QLatin1Char(' ') + tr_("(alt)"),
                      smResolve(fileValue, root, manifestFolder), note, i == 0, true);
     }
     for (const QJsonValue& v : top.value(QStringLiteral("boot")).toArray()) {
@@ -146,7 +145,7 @@ bool SoundLabWindow::stageManifest(const QString& path) {
                             : stage == 5              ? QStringLiteral("session_open")
                                                       : QString();
         appendStaged(QStringLiteral("boot"), key,
-                     QStringLiteral("Boot stage %1%2").arg(stage).arg(stage == 5 ? QStringLiteral(" (session bell)") : QString()),
+                     stage == 5 ? tr_("Boot stage %1 (session bell)").arg(stage) : tr_("Boot stage %1").arg(stage),
                      smResolve(b.value(QStringLiteral("file")).toString(), root, manifestFolder),
                      b.value(QStringLiteral("note")).toString(), !key.isEmpty(), !key.isEmpty());
     }
@@ -160,7 +159,7 @@ int SoundLabWindow::applyStaged() {
         if (staged[i].accepted && staged[i].fileOk)
             rows.append(i);
     const int n = int(rows.size());
-    QProgressDialog progress(QStringLiteral("Normalizing %1 cue(s)…").arg(n), QStringLiteral("Stop"), 0, n, this);
+    QProgressDialog progress(tr_("Normalizing %1 cue(s)…").arg(n), tr_("Stop"), 0, n, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
     QSettings settings;
@@ -194,12 +193,12 @@ void SoundLabWindow::onImportManifestClicked() {
     if (path.isEmpty()) {
         path = QFileDialog::getOpenFileName(this, tr_("Choose sound manifest"), QString(), tr_("JSON (*.json)"));
         if (path.isEmpty()) {
-            setStatus(QStringLiteral("No sound pack found yet."));
+            setStatus(tr_("No sound pack found yet."));
             return;
         }
     }
     if (!stageManifest(path)) {
-        prompt::alert(this, QStringLiteral("Import manifest"), QStringLiteral("Could not read %1.").arg(path));
+        prompt::alert(this, tr_("Import manifest"), tr_("Could not read %1.").arg(path));
         return;
     }
     QDialog dialog(this);
@@ -215,7 +214,7 @@ void SoundLabWindow::onImportManifestClicked() {
     auto* list = new QTreeWidget(&dialog);
     list->setRootIsDecorated(false);
     list->setColumnCount(3);
-    list->setHeaderLabels({QStringLiteral("Target"), QStringLiteral("File"), QStringLiteral("Status")});
+    list->setHeaderLabels({tr_("Target"), tr_("File"), tr_("Status")});
     list->header()->setStretchLastSection(false);
     list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     for (int i = 0; i < staged.size(); ++i) {
@@ -225,7 +224,7 @@ void SoundLabWindow::onImportManifestClicked() {
         if (!row.note.isEmpty())
             item->setToolTip(0, row.note);
         if (row.ogg)
-            item->setToolTip(2, QStringLiteral("The audio engine has no vorbis decoder — convert to wav/flac/mp3 and re-import."));
+            item->setToolTip(2, tr_("The audio engine has no vorbis decoder — convert to wav/flac/mp3 and re-import."));
         item->setData(0, Qt::UserRole, i);
         if (row.fileOk && row.keyKnown) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -237,13 +236,13 @@ void SoundLabWindow::onImportManifestClicked() {
     }
     layout->addWidget(list, 1);
     auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("Apply checked"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr_("Apply checked"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) {
-        setStatus(QStringLiteral("Import canceled — nothing applied."));
+        setStatus(tr_("Import canceled — nothing applied."));
         return;
     }
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -253,9 +252,8 @@ void SoundLabWindow::onImportManifestClicked() {
             staged[index].accepted = item->checkState(0) == Qt::Checked;
     }
     const int written = applyStaged();
-    setStatus(QStringLiteral("Manifest applied: %1 mapping(s) written, %2 skipped/rejected.")
-                  .arg(written)
-                  .arg(staged.size() - written));
+    setStatus(
+        tr_("Manifest applied: %1 mapping(s) written, %2 skipped/rejected.").arg(written).arg(staged.size() - written));
 }
 
 } // namespace quorvane

@@ -94,7 +94,7 @@ void swSoundMenu(MainShellWindow& w, QPushButton* chip, const QPoint& at) {
         desk.showStatus(on ? (bedAssigned ? tr_("Ambient bed ON — gain rides the tape rate")
                                           : tr_("Ambient bed ARMED — silent until you assign a bed in the Sound Lab, "
                                                 "then it starts"))
-                           : QStringLiteral("Ambient bed off"),
+                           : tr_("Ambient bed off"),
                         4000);
     } else if (chosen == launch) {
         QSettings().setValue(QStringLiteral("audio/boot_theater"), launch->isChecked());
@@ -149,14 +149,14 @@ void swBuildChips(MainShellWindow& w, QStatusBar* bar) {
         if (d->tape)
             d->tape->lastPrice = 0;
         if (wasOn)
-            d->showStatus(QStringLiteral("Tape off"), 4000);
+            d->showStatus(tr_("Tape off"), 4000);
         else if (engine.marketTickerRunning())
-            d->showStatus(QStringLiteral("Tape ON — per-tick up/down audio for the active symbol (volume: Settings → "
-                                         "Audio, Market tape)"),
+            d->showStatus(tr_("Tape ON — per-tick up/down audio for the active symbol (volume: Settings → "
+                              "Audio, Market tape)"),
                           4000);
         else
-            d->showStatus(QStringLiteral("Tape ARMED but silenced — unmute audio (or leave minimal mode / re-enable the "
-                                         "Market category) to hear it"),
+            d->showStatus(tr_("Tape ARMED but silenced — unmute audio (or leave minimal mode / re-enable the "
+                              "Market category) to hear it"),
                           4000);
         d->syncMktChip();
     });

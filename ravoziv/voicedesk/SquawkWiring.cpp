@@ -47,14 +47,14 @@ void showVoiceStatusToast() {
     const int clips = squawk->brandedVocabCount();
     const QString description = squawk->activeVoiceDescription();
     if (clips > 0)
-        ToastManager::instance().push(ToastManager::Info, QStringLiteral("Voice: Ship voice — %1 clips loaded").arg(clips),
+        ToastManager::instance().push(ToastManager::Info, tr_("Voice: Ship voice — %1 clips loaded").arg(clips),
                                       description);
     else if (clips == 0)
-        ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Voice: branded vocab NOT loaded (0 clips)"),
+        ToastManager::instance().push(ToastManager::Warn, tr_("Voice: branded vocab NOT loaded (0 clips)"),
                                       description);
     else
         ToastManager::instance().push(ToastManager::Warn,
-                                      QStringLiteral("Voice: non-branded voice active (ship voice not selected)"),
+                                      tr_("Voice: non-branded voice active (ship voice not selected)"),
                                       description);
     logFormatted(LogLevel::Info, "voice-status toast: clips={} active=\"{}\"", clips, description.toStdString());
 }

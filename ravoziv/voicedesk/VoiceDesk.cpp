@@ -403,18 +403,18 @@ void VoiceDesk::setTalkButton(const QString& text, const QString& style) {
 
 void VoiceDesk::applyTalkButtonState(int state) {
     if (!voiceEnabled()) {
-        setTalkButton(QStringLiteral("Voice off"), QString::fromLatin1(kButtonStyle).arg(QStringLiteral("#5a5a62")));
+        setTalkButton(tr_("Voice off"), QString::fromLatin1(kButtonStyle).arg(QStringLiteral("#5a5a62")));
         return;
     }
     if (state == VoiceEngine::Hearing) {
-        setTalkButton(QStringLiteral("✓ Talk"), QString::fromLatin1(kButtonStyle).arg(QStringLiteral("#ff6b35")));
+        setTalkButton(tr_("✓ Talk"), QString::fromLatin1(kButtonStyle).arg(QStringLiteral("#ff6b35")));
         return;
     }
     if (state == VoiceEngine::Unavailable && !(m_asr ? m_asr->available() : AsrEngine::runtimeAvailable())) {
-        setTalkButton(QStringLiteral("✕ Talk"), QString::fromLatin1(kButtonStyle).arg(QStringLiteral("#8a8a92")));
+        setTalkButton(tr_("✕ Talk"), QString::fromLatin1(kButtonStyle).arg(QStringLiteral("#8a8a92")));
         return;
     }
-    setTalkButton(QStringLiteral("● Talk"), QString::fromLatin1(kButtonStyle).arg(QStringLiteral("#ff6b35")));
+    setTalkButton(tr_("● Talk"), QString::fromLatin1(kButtonStyle).arg(QStringLiteral("#ff6b35")));
 }
 
 void VoiceDesk::endClickToTalk() {

@@ -188,9 +188,8 @@ void JournalAnalyticsView::paintEvent(QPaintEvent*) {
     const int M = (L - 4) / 2;
     drawEquityBoard(p, QRect(4, 4, L, T));
     drawCalendarBoard(p, QRect(L + 8, 4, W - L - 12, T));
-    drawEdgeTable(p, QRect(4, T + 8, M, H - T - 12), QStringLiteral("EDGE — BY TAG"), edgeByTag_, EdgeByTag);
-    drawEdgeTable(p, QRect(M + 8, T + 8, L - M - 4, H - T - 12), QStringLiteral("EDGE — BY SYMBOL"), edgeBySymbol_,
-                  EdgeBySymbol);
+    drawEdgeTable(p, QRect(4, T + 8, M, H - T - 12), tr_("EDGE — BY TAG"), edgeByTag_, EdgeByTag);
+    drawEdgeTable(p, QRect(M + 8, T + 8, L - M - 4, H - T - 12), tr_("EDGE — BY SYMBOL"), edgeBySymbol_, EdgeBySymbol);
     drawRBoard(p, QRect(L + 8, T + 8, W - L - 12, H - T - 12));
 }
 

@@ -49,8 +49,8 @@ void bdBar(QPainter& p, const QRect& bar, const QColor& colour) {
 void JournalAnalyticsView::drawExitBoard(QPainter& p, const QRect& r) {
     p.save();
     const int left = r.left(), top = r.top(), right = r.right(), bottom = r.bottom();
-    const int y0 = dense::sectionBanner(p, left, top, right - left + 1,
-                                        QStringLiteral("EXIT EFFICIENCY · WHAT I LEAVE ON THE TABLE"), 16);
+    const int y0 =
+        dense::sectionBanner(p, left, top, right - left + 1, tr_("EXIT EFFICIENCY · WHAT I LEAVE ON THE TABLE"), 16);
     p.setFont(bdFont(p.font(), 8));
     p.setPen(kTextDimmed);
     p.drawText(bdBox(left, top, right - 4, top + 15), Qt::AlignRight | Qt::AlignVCenter, tr_("live tick capture only"));
@@ -59,20 +59,19 @@ void JournalAnalyticsView::drawExitBoard(QPainter& p, const QRect& r) {
     const QList<QRect> cells = dense::gridLayout(bdBox(left, y0, right, y0 + 49), 1, 5, 2, 3);
     if (cells.size() == 5) {
         const bool none = e.graded < 1;
-        dense::statTile(p, cells[0], QStringLiteral("EXIT EFFICIENCY"),
+        dense::statTile(p, cells[0], tr_("EXIT EFFICIENCY"),
                         std::isnan(eff) ? bdDash() : QStringLiteral("%1%").arg(eff * 100, 0, 'f', 0),
                         std::isnan(eff) ? kTextMuted : kAccent);
-        dense::statTile(p, cells[1], QStringLiteral("LEFT ON TABLE"),
+        dense::statTile(p, cells[1], tr_("LEFT ON TABLE"),
                         none ? bdDash() : dense::fmtCompactDollars(e.peakSum - e.keptSum),
                         none ? kTextMuted : kTextPrimary);
-        dense::statTile(p, cells[2], QStringLiteral("MEDIAN TRADE"),
+        dense::statTile(p, cells[2], tr_("MEDIAN TRADE"),
                         std::isnan(e.medianEfficiency) ? bdDash()
                                                        : QStringLiteral("%1%").arg(e.medianEfficiency * 100, 0, 'f', 0),
                         std::isnan(e.medianEfficiency) ? kTextMuted : kAccent);
-        dense::statTile(p, cells[3], QStringLiteral("HEAT TAKEN"),
-                        none ? bdDash() : dense::fmtCompactDollars(e.heatSum), none ? kTextMuted : kTextPrimary);
-        dense::statTile(p, cells[4], QStringLiteral("GRADED TRADES"), QString::number(e.graded),
+        dense::statTile(p, cells[3], tr_("HEAT TAKEN"), none ? bdDash() : dense::fmtCompactDollars(e.heatSum),
                         none ? kTextMuted : kTextPrimary);
+        dense::statTile(p, cells[4], tr_("GRADED TRADES"), QString::number(e.graded), none ? kTextMuted : kTextPrimary);
     }
     QString note = tr_("EFFICIENCY = NET KEPT ÷ PEAK FAVORABLE · MFE/MAE marked per tick while the trade was open");
     if (e.noCapture > 0)
@@ -84,10 +83,10 @@ void JournalAnalyticsView::drawExitBoard(QPainter& p, const QRect& r) {
     if (e.graded < 1) {
         dense::honestEmpty(p, bdBox(left, y0 + 55, right, F - 7),
                            e.noCapture > 0 || e.noPeak > 0
-                               ? QStringLiteral("no trade in this filter has a live-captured peak — imported fills "
-                                                "carry no excursion")
-                               : QStringLiteral("trade in this terminal and the excursion capture starts on the "
-                                                "first tick"));
+                               ? tr_("no trade in this filter has a live-captured peak — imported fills "
+                                     "carry no excursion")
+                               : tr_("trade in this terminal and the excursion capture starts on the "
+                                     "first tick"));
         p.restore();
         return;
     }
@@ -102,7 +101,7 @@ void JournalAnalyticsView::drawExitBoard(QPainter& p, const QRect& r) {
 void JournalAnalyticsView::drawGivebackHistogram(QPainter& p, const QRect& r) {
     p.save();
     const int left = r.left(), top = r.top(), right = r.right(), bottom = r.bottom();
-    const int e = dense::sectionBanner(p, left, top, right - left + 1, QStringLiteral("GIVEBACK · % OF PEAK"), 15);
+    const int e = dense::sectionBanner(p, left, top, right - left + 1, tr_("GIVEBACK · % OF PEAK"), 15);
     const int d = bottom - e;
     if (d <= 33) {
         p.restore();
@@ -136,7 +135,7 @@ void JournalAnalyticsView::drawGivebackHistogram(QPainter& p, const QRect& r) {
 void JournalAnalyticsView::drawExitScatter(QPainter& p, const QRect& r) {
     p.save();
     const int left = r.left(), top = r.top(), right = r.right(), bottom = r.bottom();
-    const int f = dense::sectionBanner(p, left, top, right - left + 1, QStringLiteral("REALIZED vs PEAK · BY TAG"), 15);
+    const int f = dense::sectionBanner(p, left, top, right - left + 1, tr_("REALIZED vs PEAK · BY TAG"), 15);
     const int ph = bottom - f - 26;
     const int pw = right - left - 39;
     const QList<ExitPoint>& points = exitEfficiency_.points;
@@ -187,14 +186,14 @@ void JournalAnalyticsView::drawRegimeBoard(QPainter& p, const QRect& r) {
     const int F = dense::legendFooter(
         p, bdBox(L + 2, T, R - 2, Bm),
         tr_("regime frozen AT ENTRY · never re-derived from today's book · n<%1 = dashes").arg(5), {}, true);
-    dense::sectionBanner(p, L, T, W + 1, QStringLiteral("EDGE — BY DEALER REGIME"), 15);
+    dense::sectionBanner(p, L, T, W + 1, tr_("EDGE — BY DEALER REGIME"), 15);
     const int H = T + 15;
     const int Z = std::max(F, T + 44);
     int total = 0;
     for (const RegimeEdgeRow& row : std::as_const(edgeByRegime_))
         total += row.row.trades;
     if (total == 0) {
-        dense::honestEmpty(p, bdBox(L, H, R, Z - 6), QStringLiteral("no closed trades in range"));
+        dense::honestEmpty(p, bdBox(L, H, R, Z - 6), tr_("no closed trades in range"));
         p.restore();
         return;
     }
@@ -362,7 +361,7 @@ int JournalAnalyticsView::drawScorecardTable(QPainter& p, const QRect& r, const 
     dense::sectionBanner(p, L, T, R - L + 1, title, 15);
     const int H = T + 15;
     if (rows.isEmpty()) {
-        dense::honestEmpty(p, bdBox(L, H, R, H + std::max(Bm - H, 20) - 1), QStringLiteral("no levels scored yet"));
+        dense::honestEmpty(p, bdBox(L, H, R, H + std::max(Bm - H, 20) - 1), tr_("no levels scored yet"));
         p.restore();
         return Bm;
     }
@@ -470,7 +469,7 @@ int JournalAnalyticsView::drawScorecardTable(QPainter& p, const QRect& r, const 
 void JournalAnalyticsView::drawReactionHistogram(QPainter& p, const QRect& r) {
     p.save();
     const int L = r.left(), T = r.top(), R = r.right(), Bm = r.bottom();
-    dense::sectionBanner(p, L, T, R - L + 1, QStringLiteral("REACTION SIZE · TICKS"), 15);
+    dense::sectionBanner(p, L, T, R - L + 1, tr_("REACTION SIZE · TICKS"), 15);
     const int H = T + 15;
     const QRect plot = bdBox(L + 6, H + 2, R - 6, Bm - 5);
     const auto& counts = reactionDistribution_.buckets;
@@ -480,7 +479,7 @@ void JournalAnalyticsView::drawReactionHistogram(QPainter& p, const QRect& r) {
         M = std::max(M, n);
     }
     if (sum < 1 || Bm - H < 34) {
-        dense::honestEmpty(p, plot, QStringLiteral("no measured reactions yet"));
+        dense::honestEmpty(p, plot, tr_("no measured reactions yet"));
         p.restore();
         return;
     }
@@ -509,11 +508,11 @@ void JournalAnalyticsView::drawReactionHistogram(QPainter& p, const QRect& r) {
 void JournalAnalyticsView::drawDecayStrip(QPainter& p, const QRect& r) {
     p.save();
     const int L = r.left(), T = r.top(), R = r.right(), Bm = r.bottom();
-    dense::sectionBanner(p, L, T, R - L + 1, QStringLiteral("DECAY · DO LEVELS AGE?"), 15);
+    dense::sectionBanner(p, L, T, R - L + 1, tr_("DECAY · DO LEVELS AGE?"), 15);
     const int H = T + 15;
     const QRect plot = bdBox(L + 6, H + 2, R - 6, Bm - 5);
     if (decayBuckets_.isEmpty() || !(Bm - H - 6 > 27)) {
-        dense::honestEmpty(p, plot, QStringLiteral("no aged touches yet"));
+        dense::honestEmpty(p, plot, tr_("no aged touches yet"));
         p.restore();
         return;
     }
@@ -555,7 +554,7 @@ void JournalAnalyticsView::drawLevelsBoard(QPainter& p, const QRect& r) {
         if (c.scoredSinceMs > 0 && (since == 0 || c.scoredSinceMs < since))
             since = c.scoredSinceMs;
     }
-    dense::sectionBanner(p, L, T, R - L + 1, QStringLiteral("LEVELS · ANALYSIS SCORECARD"), 16);
+    dense::sectionBanner(p, L, T, R - L + 1, tr_("LEVELS · ANALYSIS SCORECARD"), 16);
     const int B = T + 16;
     p.setFont(bdFont(p.font(), 7));
     p.setPen(kTextDimmed);
@@ -566,7 +565,7 @@ void JournalAnalyticsView::drawLevelsBoard(QPainter& p, const QRect& r) {
             : tr_("scored since each level was drawn"));
     if (!levelsAvailable_ || (levelTotal == 0 && scorecardsByKind_.isEmpty())) {
         dense::honestEmpty(p, bdBox(L, B, R, Bm - 1),
-                           QStringLiteral("draw + score some levels first — this board grades them honestly"));
+                           tr_("draw + score some levels first — this board grades them honestly"));
         p.restore();
         return;
     }
@@ -574,21 +573,21 @@ void JournalAnalyticsView::drawLevelsBoard(QPainter& p, const QRect& r) {
     if (cells.size() == 5) {
         const ArchetypePick& best = bestArchetype_;
         if (best.kind < 0 || best.decided < 5)
-            dense::statTile(p, cells[0], QStringLiteral("BEST LEVEL TYPE"), bdDash(), kTextMuted);
+            dense::statTile(p, cells[0], tr_("BEST LEVEL TYPE"), bdDash(), kTextMuted);
         else
-            dense::statTile(p, cells[0], QStringLiteral("BEST LEVEL TYPE"),
+            dense::statTile(p, cells[0], tr_("BEST LEVEL TYPE"),
                             QStringLiteral("%1 %2").arg(levelKindName(best.kind),
                                                         std::isnan(best.respectRate)
                                                             ? bdDash()
                                                             : QStringLiteral("%1%").arg(best.respectRate, 0, 'f', 0)),
                             kAccent);
         if (decided > 0)
-            dense::statTile(p, cells[1], QStringLiteral("RESPECT RATE"),
+            dense::statTile(p, cells[1], tr_("RESPECT RATE"),
                             QStringLiteral("%1%").arg(held * 100.0 / decided, 0, 'f', 0), kAccent);
         else
-            dense::statTile(p, cells[1], QStringLiteral("RESPECT RATE"), bdDash(), kTextMuted);
-        dense::statTile(p, cells[2], QStringLiteral("TOTAL LEVELS"), QString::number(levelTotal), kTextPrimary);
-        dense::statTile(p, cells[3], QStringLiteral("TOTAL TOUCHES"), QString::number(touchTotal), kTextPrimary);
+            dense::statTile(p, cells[1], tr_("RESPECT RATE"), bdDash(), kTextMuted);
+        dense::statTile(p, cells[2], tr_("TOTAL LEVELS"), QString::number(levelTotal), kTextPrimary);
+        dense::statTile(p, cells[3], tr_("TOTAL TOUCHES"), QString::number(touchTotal), kTextPrimary);
         const int n = loopExpectancy_.trades;
         QString value = bdDash();
         QColor colour = kTextMuted;
@@ -604,7 +603,7 @@ void JournalAnalyticsView::drawLevelsBoard(QPainter& p, const QRect& r) {
                         .arg(n);
             colour = bdSign(a);
         }
-        dense::statTile(p, cells[4], QStringLiteral("EXPECTANCY AT LEVELS"), value, colour);
+        dense::statTile(p, cells[4], tr_("EXPECTANCY AT LEVELS"), value, colour);
     }
     QString note = tr_("RESPECT = held ÷ decided · <%1 decisions = dashes · an audit, not a signal").arg(5);
     if (reactionDistribution_.zeroReaction >= 1)
@@ -615,9 +614,9 @@ void JournalAnalyticsView::drawLevelsBoard(QPainter& p, const QRect& r) {
     const int half = (R - L - 3) / 2;
     const int P = F - 6;
     const int Ht = std::max((P - top0) * 55 / 100, 70);
-    drawScorecardTable(p, bdBox(L, top0, L + half - 1, B + Ht + 54), QStringLiteral("BY LEVEL TYPE"), scorecardsByKind_,
+    drawScorecardTable(p, bdBox(L, top0, L + half - 1, B + Ht + 54), tr_("BY LEVEL TYPE"), scorecardsByKind_,
                        true, levelKindSort_.column, levelKindSort_.descending, LevelKindSort);
-    drawScorecardTable(p, bdBox(L + half + 4, top0, R, B + Ht + 54), QStringLiteral("BY SYMBOL"), scorecardsBySymbol_,
+    drawScorecardTable(p, bdBox(L + half + 4, top0, R, B + Ht + 54), tr_("BY SYMBOL"), scorecardsBySymbol_,
                        false, levelSymbolSort_.column, levelSymbolSort_.descending, LevelSymbolSort);
     const int top1 = B + Ht + 60;
     const int Hb = std::max(P - top1, 40);

@@ -280,8 +280,8 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
     p.save();
     const int left = r.left(), top = r.top(), right = r.right(), bottom = r.bottom();
     const QRect banner(QPoint(left, top), QPoint(right - 4, top + 15));
-    const int y0 = dense::sectionBanner(p, left, top, right - left + 1,
-                                        QStringLiteral("FILL QUALITY · AGAINST THE RECORDED BOOK"), 16);
+    const int y0 =
+        dense::sectionBanner(p, left, top, right - left + 1, tr_("FILL QUALITY · AGAINST THE RECORDED BOOK"), 16);
     int pending = 0;
     for (const FillJob& j : std::as_const(fillJobs_))
         pending += j.windowDone ? 0 : 1;
@@ -304,22 +304,22 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
     const QString dash = QStringLiteral("—");
     const QList<QRect> cells = dense::gridLayout(QRect(QPoint(left, y0), QPoint(right, y0 + 49)), 1, 5, 2, 3);
     if (cells.size() == 5) {
-        dense::statTile(p, cells[0], QStringLiteral("SPREAD + SLIPPAGE"),
+        dense::statTile(p, cells[0], tr_("SPREAD + SLIPPAGE"),
                         q.graded < 1 ? dash : dense::fmtCompactDollars(q.costSum),
                         q.graded < 1    ? kTextMuted
                         : q.costSum > 0 ? kShort
                                         : kLong);
-        dense::statTile(p, cells[1], QStringLiteral("AVG PER FILL"),
+        dense::statTile(p, cells[1], tr_("AVG PER FILL"),
                         std::isnan(avgSlip) ? dash : QString::asprintf("%+.2f ticks", avgSlip),
                         std::isnan(avgSlip) ? kTextMuted : kTextPrimary);
-        dense::statTile(p, cells[2], QStringLiteral("60 S AFTER"),
+        dense::statTile(p, cells[2], tr_("60 S AFTER"),
                         after60N < 1 ? dash : QString::asprintf("%+.2f ticks", after60 / after60N),
                         after60N < 1   ? kTextMuted
                         : after60 >= 0 ? kLong
                                        : kShort);
-        dense::statTile(p, cells[3], QStringLiteral("GRADED FILLS"),
-                        QStringLiteral("%1 / %2").arg(q.graded).arg(q.fills), q.graded < 1 ? kTextMuted : kTextPrimary);
-        dense::statTile(p, cells[4], QStringLiteral("QUEUE AHEAD"),
+        dense::statTile(p, cells[3], tr_("GRADED FILLS"), QStringLiteral("%1 / %2").arg(q.graded).arg(q.fills),
+                        q.graded < 1 ? kTextMuted : kTextPrimary);
+        dense::statTile(p, cells[4], tr_("QUEUE AHEAD"),
                         q.queueN < 1 ? dash : QStringLiteral("%1 · n %2").arg(q.queueMedian, 0, 'f', 0).arg(q.queueN),
                         q.queueN < 1 ? kTextMuted : kTextPrimary);
     }
@@ -338,21 +338,20 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
     const int y1 = y0 + 55;
     if (q.graded < 1) {
         dense::honestEmpty(p, QRect(QPoint(left, y1), QPoint(right, F - 7)),
-                           jobs == 0 ? QStringLiteral("no live fills in this filter - sim, replay and the Veylor desk "
-                                                      "are not graded")
-                           : pending > 0 ? QStringLiteral("reading the recorded book around each fill")
-                                         : QStringLiteral("none of these fills has a recorded book at its time"));
+                           jobs == 0     ? tr_("no live fills in this filter - sim, replay and the Veylor desk "
+                                                   "are not graded")
+                           : pending > 0 ? tr_("reading the recorded book around each fill")
+                                         : tr_("none of these fills has a recorded book at its time"));
         p.restore();
         return;
     }
     const int L = ((right - left + 1) * 45 - 450) / 100;
     const auto cell = [](int x0, int x1, int y) { return QRect(QPoint(x0, y), QPoint(x1, y + 16)); };
-    const int yb = dense::sectionBanner(p, left, y1, L, QStringLiteral("BY HOUR (NEW YORK)"), 15);
+    const int yb = dense::sectionBanner(p, left, y1, L, tr_("BY HOUR (NEW YORK)"), 15);
     const int hourRight = left + L - 6;
-    int y = dense::columnHeaders(
-        p, left, yb + 1, L,
-        {QStringLiteral("HOUR"), QStringLiteral("FILLS"), QStringLiteral("PAID"), QStringLiteral("AVG TICKS")},
-        {56, 46, 70, 0}, -1, false, {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 4);
+    int y = dense::columnHeaders(p, left, yb + 1, L, {tr_("HOUR"), tr_("FILLS"), tr_("PAID"), tr_("AVG TICKS")},
+                                 {56, 46, 70, 0}, -1, false,
+                                 {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, 4, 4);
     int index = 0;
     for (auto it = q.byHour.cbegin(); it != q.byHour.cend() && y <= F - 24; ++it, ++index) {
         dense::zebraRow(p, QRect(QPoint(left, y), QPoint(left + L - 1, y + 16)), index, 0, 0);
@@ -373,11 +372,10 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
     }
     const int x = left + L + 10;
     const int W = right + 1 - x;
-    const int cb = dense::sectionBanner(p, x, y1, W, QStringLiteral("COSTLIEST FILLS"), 15);
+    const int cb = dense::sectionBanner(p, x, y1, W, tr_("COSTLIEST FILLS"), 15);
     y = dense::columnHeaders(
         p, x, cb + 1, W,
-        {QStringLiteral("WHEN"), QStringLiteral("SYMBOL"), QStringLiteral("QTY"), QStringLiteral("TICKS"),
-         QStringLiteral("PAID"), QStringLiteral("AHEAD"), QStringLiteral("60 S AFTER")},
+        {tr_("WHEN"), tr_("SYMBOL"), tr_("QTY"), tr_("TICKS"), tr_("PAID"), tr_("AHEAD"), tr_("60 S AFTER")},
         {86, 70, 44, 56, 60, 56, 0}, -1, false,
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight},
         4, 4);

@@ -49,7 +49,7 @@ constexpr EdgeColumn kSetupColumns[8] = {{0, "SETUP", 0},  {1, "TRD", 34}, {2, "
 void JournalAnalyticsView::drawEquityBoard(QPainter& p, const QRect& r) {
     p.save();
     const int X = r.left(), Y = r.top(), Wd = r.width(), Ht = r.height();
-    dense::sectionBanner(p, X, Y, Wd, QStringLiteral("EQUITY CURVES — CUMULATIVE NET P&L"), 15);
+    dense::sectionBanner(p, X, Y, Wd, tr_("EQUITY CURVES — CUMULATIVE NET P&L"), 15);
     const int B = Y + 15;
     const QList<double>& overall = equityCurves_.equity;
     if (!overall.isEmpty()) {
@@ -94,7 +94,7 @@ void JournalAnalyticsView::drawEquityBoard(QPainter& p, const QRect& r) {
     }
     const QRect chart(X + 2, B + 23, Wd - 4, Ht - 41);
     if (overall.isEmpty()) {
-        dense::honestEmpty(p, chart, QStringLiteral("no closed trades in range"));
+        dense::honestEmpty(p, chart, tr_("no closed trades in range"));
         p.restore();
         return;
     }
@@ -125,7 +125,7 @@ void JournalAnalyticsView::drawEquityBoard(QPainter& p, const QRect& r) {
         series.append({withZero(*curve), ovTagColour(tag->colorIndex), tag->name});
     }
     if (series.isEmpty()) {
-        dense::honestEmpty(p, chart, QStringLiteral("select a series chip above"));
+        dense::honestEmpty(p, chart, tr_("select a series chip above"));
         p.restore();
         return;
     }
@@ -184,7 +184,7 @@ void JournalAnalyticsView::drawEquityBoard(QPainter& p, const QRect& r) {
 void JournalAnalyticsView::drawCalendarBoard(QPainter& p, const QRect& r) {
     p.save();
     const int X = r.left(), Y = r.top(), Wd = r.width(), Yb = r.bottom();
-    dense::sectionBanner(p, X, Y, Wd, QStringLiteral("P&L CALENDAR"), 15);
+    dense::sectionBanner(p, X, Y, Wd, tr_("P&L CALENDAR"), 15);
     const int B = Y + 15;
     p.setFont(ovFont(p.font(), 8, QFont::Bold));
     p.setPen(kTextMuted);
@@ -307,8 +307,8 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
     const int B = Y + 15;
     if (rows.isEmpty()) {
         dense::honestEmpty(p, QRect(X, B, Wd, Yb - B),
-                           kind == EdgeByPlaybook ? QStringLiteral("no trades linked to a playbook setup yet")
-                                                  : QStringLiteral("no closed trades in range"));
+                           kind == EdgeByPlaybook ? tr_("no trades linked to a playbook setup yet")
+                                                  : tr_("no closed trades in range"));
         p.restore();
         return;
     }
@@ -439,30 +439,30 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
 void JournalAnalyticsView::drawRBoard(QPainter& p, const QRect& r) {
     p.save();
     const int X = r.left(), Y = r.top(), Wd = r.width(), Ht = r.height();
-    dense::sectionBanner(p, X, Y, Wd, QStringLiteral("R DISTRIBUTION · EXPECTANCY"), 15);
+    dense::sectionBanner(p, X, Y, Wd, tr_("R DISTRIBUTION · EXPECTANCY"), 15);
     const int B = Y + 15;
     const TradeStats& t = stats_.totals;
     const double expectancy = t.countR >= 1 ? t.sumR / t.countR : std::nan("");
     const QList<QRect> cells = dense::gridLayout(QRect(X, B, Wd, 96), 2, 3, 2, 3);
     if (cells.size() == 6) {
         const QString dashText = QStringLiteral("—");
-        dense::statTile(p, cells[0], QStringLiteral("EXPECTANCY"), fmtR(expectancy),
+        dense::statTile(p, cells[0], tr_("EXPECTANCY"), fmtR(expectancy),
                         std::isnan(expectancy) ? kTextMuted : ovSignColour(expectancy));
-        dense::statTile(p, cells[1], QStringLiteral("WIN %"),
+        dense::statTile(p, cells[1], tr_("WIN %"),
                         t.wins + t.losses > 0
                             ? QStringLiteral("%1%").arg(t.wins * 100.0 / (t.wins + t.losses), 0, 'f', 1)
                             : dashText,
                         kTextPrimary);
-        dense::statTile(p, cells[2], QStringLiteral("AVG WIN R"), fmtR(stats_.avgWinR),
+        dense::statTile(p, cells[2], tr_("AVG WIN R"), fmtR(stats_.avgWinR),
                         std::isnan(stats_.avgWinR) ? kTextMuted : kLong);
-        dense::statTile(p, cells[3], QStringLiteral("AVG LOSS R"), fmtR(stats_.avgLossR),
+        dense::statTile(p, cells[3], tr_("AVG LOSS R"), fmtR(stats_.avgLossR),
                         std::isnan(stats_.avgLossR) ? kTextMuted : kShort);
         if (stats_.maxDrawdown > 0)
-            dense::statTile(p, cells[4], QStringLiteral("MAX DRAWDOWN"),
+            dense::statTile(p, cells[4], tr_("MAX DRAWDOWN"),
                             QStringLiteral("-") + dense::fmtCompactDollars(stats_.maxDrawdown), kShort);
         else
-            dense::statTile(p, cells[4], QStringLiteral("MAX DRAWDOWN"), dashText, kTextMuted);
-        dense::statTile(p, cells[5], QStringLiteral("STREAK W/L"),
+            dense::statTile(p, cells[4], tr_("MAX DRAWDOWN"), dashText, kTextMuted);
+        dense::statTile(p, cells[5], tr_("STREAK W/L"),
                         t.trades >= 1
                             ? QStringLiteral("%1W · %2L").arg(stats_.longestWinStreak).arg(stats_.longestLossStreak)
                             : dashText,
@@ -475,7 +475,7 @@ void JournalAnalyticsView::drawRBoard(QPainter& p, const QRect& r) {
     const QRect area(X + 6, B + 100, Wd - 12, F - 15 - (B + 100) + 1);
     const bool empty = std::all_of(rHistogram_.bins.cbegin(), rHistogram_.bins.cend(), [](int n) { return n == 0; });
     if (empty) {
-        dense::honestEmpty(p, area, QStringLiteral("no R data — bracket stops define risk"));
+        dense::honestEmpty(p, area, tr_("no R data — bracket stops define risk"));
         p.restore();
         return;
     }
@@ -520,7 +520,7 @@ void JournalAnalyticsView::drawPlaybookBoard(QPainter& p, const QRect& r) {
         dense::legendFooter(p, QRect(r.left() + 2, r.top(), r.width() - 4, r.height()),
                             tr_("YOUR setups · YOUR fills · n<%1 = dashes · an audit, not a signal").arg(5), {}, true);
     drawEdgeTable(p, QRect(r.left(), r.top(), r.width(), std::max(F - r.top(), 44) - 4),
-                  QStringLiteral("EDGE — BY PLAYBOOK SETUP"), edgeByPlaybook_, EdgeByPlaybook);
+                  tr_("EDGE — BY PLAYBOOK SETUP"), edgeByPlaybook_, EdgeByPlaybook);
     p.restore();
 }
 

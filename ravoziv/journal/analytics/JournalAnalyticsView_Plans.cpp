@@ -142,7 +142,7 @@ void JournalAnalyticsView::finishPlans() {
 void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
     p.save();
     const int L = r.left(), T = r.top(), R = r.right(), Bm = r.bottom();
-    dense::sectionBanner(p, L, T, R - L + 1, QStringLiteral("HELD TO PLAN · MY BRACKET ON THE RECORDED TAPE"), 16);
+    dense::sectionBanner(p, L, T, R - L + 1, tr_("HELD TO PLAN · MY BRACKET ON THE RECORDED TAPE"), 16);
     const int B = T + 16;
     int done = 0;
     for (const PlanJob& j : std::as_const(planJobs_))
@@ -160,15 +160,15 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
     const QString dash = QStringLiteral("—");
     const QList<QRect> cells = dense::gridLayout(QRect(QPoint(L, B), QPoint(R, B + 49)), 1, 4, 2, 3);
     if (cells.size() == 4) {
-        dense::statTile(p, cells[0], QStringLiteral("HELD TO PLAN"),
-                        none ? dash : dense::fmtCompactDollars(s.planTotal), signColour(s.planTotal));
-        dense::statTile(p, cells[1], QStringLiteral("AS TRADED"), none ? dash : dense::fmtCompactDollars(s.actualTotal),
+        dense::statTile(p, cells[0], tr_("HELD TO PLAN"), none ? dash : dense::fmtCompactDollars(s.planTotal),
+                        signColour(s.planTotal));
+        dense::statTile(p, cells[1], tr_("AS TRADED"), none ? dash : dense::fmtCompactDollars(s.actualTotal),
                         signColour(s.actualTotal));
         const double edge = s.planTotal - s.actualTotal;
-        dense::statTile(p, cells[2], QStringLiteral("THE PLAN'S EDGE"), none ? dash : dense::fmtCompactDollars(edge),
+        dense::statTile(p, cells[2], tr_("THE PLAN'S EDGE"), none ? dash : dense::fmtCompactDollars(edge),
                         signColour(edge));
-        dense::statTile(p, cells[3], QStringLiteral("REPLAYED"),
-                        QStringLiteral("%1 / %2").arg(s.replayed).arg(s.considered), none ? kTextMuted : kTextPrimary);
+        dense::statTile(p, cells[3], tr_("REPLAYED"), QStringLiteral("%1 / %2").arg(s.replayed).arg(s.considered),
+                        none ? kTextMuted : kTextPrimary);
     }
     QStringList notes{tr_("TARGET = 1 TICK THROUGH IT"), tr_("STOP = THE STOP OR THE GAP'S OPEN"), tr_("GROSS P&L")};
     if (s.ambiguous > 0)
@@ -181,18 +181,17 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
                                       {{tr_("PLAN AHEAD"), kLong}}, true);
     if (planReplays_.isEmpty()) {
         dense::honestEmpty(p, QRect(QPoint(L, B + 55), QPoint(R, F - 7)),
-                           planJobs_.isEmpty()
-                               ? QStringLiteral("no live trade in this filter was opened with a bracket "
-                                                "- the plan is the TP/SL at entry")
-                               : QStringLiteral("reading the recorded tape after each entry"));
+                           planJobs_.isEmpty() ? tr_("no live trade in this filter was opened with a bracket "
+                                                     "- the plan is the TP/SL at entry")
+                                               : tr_("reading the recorded tape after each entry"));
         p.restore();
         return;
     }
-    const int Y = dense::sectionBanner(p, L, B + 55, R - L + 1, QStringLiteral("EACH TRADE AGAINST ITS OWN PLAN"), 15);
+    const int Y = dense::sectionBanner(p, L, B + 55, R - L + 1, tr_("EACH TRADE AGAINST ITS OWN PLAN"), 15);
     int y = dense::columnHeaders(
         p, L, Y + 1, R - L + 1,
-        {QStringLiteral("WHEN"), QStringLiteral("SYMBOL"), QStringLiteral("SIDE"), QStringLiteral("AS TRADED"),
-         QStringLiteral("PLAN"), QStringLiteral("HELD TO PLAN"), QStringLiteral("DIFFERENCE")},
+        {tr_("WHEN"), tr_("SYMBOL"), tr_("SIDE"), tr_("AS TRADED"), tr_("PLAN"), tr_("HELD TO PLAN"),
+         tr_("DIFFERENCE")},
         {96, 70, 50, 84, 116, 84, 0}, -1, false,
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight}, 4,
         4);
@@ -221,7 +220,7 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
         col(2, isLong ? tr_("LONG") : tr_("SHORT"), isLong ? kLong : kShort, true);
         col(3, dense::fmtCompactDollars(t.grossPnl), t.grossPnl >= 0 ? kLong : kShort, false);
         const bool resolved = planResolved(replay->outcome);
-        const QString outcome = planOutcomeText(replay->outcome);
+        const QString outcome = tr_(planOutcomeText(replay->outcome));
         col(4, resolved ? QStringLiteral("%1 %2").arg(outcome, plNewYork(replay->exitMs, "HH:mm")) : outcome,
             replay->outcome == Target ? kLong
             : replay->outcome == Stop ? kShort

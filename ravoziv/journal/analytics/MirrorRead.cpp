@@ -1,6 +1,8 @@
 // See MirrorRead.h.
 #include "journal/analytics/MirrorRead.h"
 
+#include "core/Translation.h"
+
 #include "voice/VoiceLines.h"
 
 #include <QDateTime>
@@ -13,7 +15,6 @@ namespace quorvane {
 
 namespace {
 
-QString mrPlural(int n) { return n == 1 ? QString() : QStringLiteral("s"); }
 
 } // namespace
 
@@ -52,40 +53,39 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
     m.sessions = int(sessionNet.size());
     for (const double net : std::as_const(sessionNet))
         m.greenSessions += net > 0 ? 1 : 0;
-    m.lines << QStringLiteral("You closed %1 trade%2 across %3 session%4 this month.")
-                   .arg(m.closedTrades)
-                   .arg(mrPlural(m.closedTrades))
-                   .arg(m.sessions)
-                   .arg(mrPlural(m.sessions));
+    m.lines << (m.closedTrades == 1 ? tr_("You closed %1 trade") : tr_("You closed %1 trades")).arg(m.closedTrades) +
+                   QLatin1Char(' ') +
+                   (m.sessions == 1 ? tr_("across %1 session this month.") : tr_("across %1 sessions this month."))
+                       .arg(m.sessions);
     if (m.sessions == 1) {
         const double net = sessionNet.first();
-        m.lines << (net > 0   ? QStringLiteral("That session finished green.")
-                    : net < 0 ? QStringLiteral("That session finished red.")
-                              : QStringLiteral("That session finished flat."));
+        m.lines << (net > 0   ? tr_("That session finished green.")
+                    : net < 0 ? tr_("That session finished red.")
+                              : tr_("That session finished flat."));
     } else {
-        m.lines << QStringLiteral("%1 of those %2 sessions finished green.").arg(m.greenSessions).arg(m.sessions);
+        m.lines << tr_("%1 of those %2 sessions finished green.").arg(m.greenSessions).arg(m.sessions);
     }
     const long longPct = std::lround(100.0 * longs / m.closedTrades);
-    m.lines << QStringLiteral("%1% of your entries were long, %2% short.").arg(longPct).arg(100 - longPct);
+    m.lines << tr_("%1% of your entries were long, %2% short.").arg(longPct).arg(100 - longPct);
     if (winners >= 5 && losers >= 5) {
         const double avgLoss = lossSum / losers;
         if (avgLoss > 1e-9)
-            m.lines << QStringLiteral("Your average winner is %1x your average loser — %2 winners, %3 losers.")
+            m.lines << tr_("Your average winner is %1x your average loser — %2 winners, %3 losers.")
                            .arg((winSum / winners) / avgLoss, 0, 'f', 2)
                            .arg(winners)
                            .arg(losers);
         const qint64 winAvg = winHold / winners;
         const qint64 lossAvg = lossHold / losers;
         if (winAvg >= 60000 || lossAvg >= 60000)
-            m.lines << QStringLiteral("You held your %1 winners %2 min on average, your %3 losers %4 min.")
+            m.lines << tr_("You held your %1 winners %2 min on average, your %3 losers %4 min.")
                            .arg(winners)
                            .arg(winAvg / 60000)
                            .arg(losers)
                            .arg(lossAvg / 60000);
     }
     if (winners + losers > 0)
-        m.lines << QStringLiteral("%1 of %2 decided trades closed green.").arg(winners).arg(winners + losers);
-    m.lines << QStringLiteral("%1 of %2 trades carry a playbook setup.").arg(playbook).arg(m.closedTrades);
+        m.lines << tr_("%1 of %2 decided trades closed green.").arg(winners).arg(winners + losers);
+    m.lines << tr_("%1 of %2 trades carry a playbook setup.").arg(playbook).arg(m.closedTrades);
     int topId = 0, topCount = 0;
     for (auto it = tagUses.cbegin(); it != tagUses.cend(); ++it)
         if (it.value() > topCount || (it.value() == topCount && it.key() < topId)) {
@@ -95,10 +95,10 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
     if (topCount > 0)
         for (const JournalTag& tag : tags)
             if (tag.id == topId) {
-                m.lines << QStringLiteral("The tag you reached for most was \"%1\" — %2 trade%3.")
+                m.lines << (topCount == 1 ? tr_("The tag you reached for most was \"%1\" — %2 trade.")
+                                          : tr_("The tag you reached for most was \"%1\" — %2 trades."))
                                .arg(tag.name)
-                               .arg(topCount)
-                               .arg(mrPlural(topCount));
+                               .arg(topCount);
                 break;
             }
     return m;

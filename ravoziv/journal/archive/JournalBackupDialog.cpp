@@ -143,7 +143,7 @@ void JournalBackupDialog::build() {
     v->addWidget(header);
     v->addSpacing(4);
 
-    v->addWidget(sectionLabel(QStringLiteral("THIS BOOK"), this));
+    v->addWidget(sectionLabel(tr_("THIS BOOK"), this));
     bookSummary_ = dataLabel(this, kTextPrimary);
     bookSummary_->setObjectName(QStringLiteral("bookSummary"));
     dbPathLine_ = dataLabel(this, kTextMuted);
@@ -158,7 +158,7 @@ void JournalBackupDialog::build() {
     v->addWidget(bookWarning_);
     v->addSpacing(8);
 
-    v->addWidget(sectionLabel(QStringLiteral("EXPORT — the copy you take with you"), this));
+    v->addWidget(sectionLabel(tr_("EXPORT — the copy you take with you"), this));
     captures_ = new QCheckBox(QStringLiteral("Include the capture images"), this);
     captures_->setObjectName(QStringLiteral("captures"));
     captures_->setFont(monoFont(9, false));
@@ -175,14 +175,14 @@ void JournalBackupDialog::build() {
     exportRow->addWidget(exportStatus_, 1);
     v->addLayout(exportRow);
     v->addWidget(noteLabel(
-        QStringLiteral("One .zip you own: the journal database, a trades.csv any spreadsheet opens, and the chart "
+        tr_("One .zip you own: the journal database, a trades.csv any spreadsheet opens, and the chart "
                        "captures. It carries a manifest with counts and a checksum for every file, and I read the "
                        "whole thing back and verify it before I hand it to you — if anything fails, the archive is "
                        "discarded and nothing you already had is touched. Put it somewhere that isn't this drive."),
         this));
     v->addSpacing(8);
 
-    v->addWidget(sectionLabel(QStringLiteral("AUTOMATIC BACKUPS — same drive, so not a substitute"), this));
+    v->addWidget(sectionLabel(tr_("AUTOMATIC BACKUPS — same drive, so not a substitute"), this));
     policy_ = dataLabel(this, kTextMuted);
     policy_->setFont(monoFont(8, false));
     policy_->setObjectName(QStringLiteral("policy"));
@@ -193,8 +193,7 @@ void JournalBackupDialog::build() {
     v->addWidget(backupsStatus_);
     generations_ = new QTableWidget(0, 5, this);
     generations_->setObjectName(QStringLiteral("generations"));
-    generations_->setHorizontalHeaderLabels({QStringLiteral("TAKEN"), QStringLiteral("SIZE"), QStringLiteral("TRADES"),
-                                             QStringLiteral("IMAGES"), QStringLiteral("KIND")});
+    generations_->setHorizontalHeaderLabels({tr_("TAKEN"), tr_("SIZE"), tr_("TRADES"), tr_("IMAGES"), tr_("KIND")});
     generations_->verticalHeader()->hide();
     generations_->setSelectionBehavior(QAbstractItemView::SelectRows);
     generations_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -221,8 +220,7 @@ void JournalBackupDialog::build() {
     backupRow->addStretch();
     v->addLayout(backupRow);
     v->addWidget(noteLabel(
-        QStringLiteral(
-            "TRADES and IMAGES read \"—\" until a row has been verified — verifying reads every byte back and "
+        tr_("TRADES and IMAGES read \"—\" until a row has been verified — verifying reads every byte back and "
             "checks it against the manifest, so a number there means the archive was proven, not that its filename "
             "looked right. These generations live on this machine: they survive a corrupted book, a bad import and a "
             "mis-click. They do not survive the disk. Safety copies written before a restore are never pruned. Taking "
@@ -233,7 +231,7 @@ void JournalBackupDialog::build() {
         this));
     v->addSpacing(8);
 
-    v->addWidget(sectionLabel(QStringLiteral("RESTORE — this REPLACES your journal"), this));
+    v->addWidget(sectionLabel(tr_("RESTORE — this REPLACES your journal"), this));
     auto* restoreRow = new QHBoxLayout;
     restoreRow->setSpacing(6);
     auto* choose = new QPushButton(QStringLiteral("CHOOSE ARCHIVE…"), this);
@@ -353,7 +351,7 @@ void JournalBackupDialog::exportToFile(const QString& path) {
     options.includeCaptures = captures_->isChecked();
     options.captureBudgetBytes = -1;
     exportButton_->setEnabled(false);
-    setStatus(exportStatus_, QStringLiteral("Writing and verifying…"), kTextMuted);
+    setStatus(exportStatus_, tr_("Writing and verifying…"), kTextMuted);
     ArchiveResult r;
     qint64 elapsedMs = 0;
     {
@@ -372,7 +370,7 @@ void JournalBackupDialog::exportToFile(const QString& path) {
     exportButton_->setEnabled(true);
     if (r.ok) {
         setStatus(exportStatus_,
-                  QStringLiteral("Verified in %1 → %2 (%3). %4")
+                  tr_("Verified in %1 → %2 (%3). %4")
                       .arg(seconds(elapsedMs), QDir::toNativeSeparators(r.path), JournalArchive::humanBytes(r.bytes),
                            r.manifest.describe().join(QStringLiteral(" · "))),
                   kSuccess);
@@ -447,7 +445,7 @@ void JournalBackupDialog::onBackupNow() {
     refreshBook();
     if (r.ok)
         setStatus(backupsStatus_,
-                  QStringLiteral("Wrote %1 (%2) in %3.%4")
+                  tr_("Wrote %1 (%2) in %3.%4")
                       .arg(QFileInfo(r.path).fileName(), JournalArchive::humanBytes(r.bytes), seconds(b.lastRunMs()),
                            b.armed ? QStringLiteral(" Automatic backups are running.")
                                    : QStringLiteral(" The timer is off in this session — this one was by hand.")),
@@ -465,7 +463,7 @@ QString JournalBackupDialog::selectedPath() const {
 void JournalBackupDialog::onVerifySelected() {
     const QString path = selectedPath();
     if (path.isEmpty()) {
-        setStatus(backupsStatus_, QStringLiteral("Pick an archive in the list first."), kTextMuted);
+        setStatus(backupsStatus_, tr_("Pick an archive in the list first."), kTextMuted);
         return;
     }
     const int row = generations_->currentRow();
@@ -480,8 +478,8 @@ void JournalBackupDialog::onVerifySelected() {
                               r.manifest.capturesIncluded
                                   ? cell(QString::number(r.manifest.captureFiles), kTextPrimary, true)
                                   : cell(QStringLiteral("none"), kTextDimmed, true));
-        setStatus(backupsStatus_,
-                  QStringLiteral("Verified · %1").arg(r.manifest.describe().join(QStringLiteral(" · "))), kSuccess);
+        setStatus(backupsStatus_, tr_("Verified · %1").arg(r.manifest.describe().join(QStringLiteral(" · "))),
+                  kSuccess);
     } else {
         generations_->setItem(row, 2, cell(tr_("BAD"), kError, true));
         generations_->setItem(row, 3, cell(tr_("BAD"), kError, true));
@@ -494,12 +492,11 @@ void JournalBackupDialog::onResumeAutomatic() {
     b.resumeAfterStop();
     refreshBackups();
     setStatus(backupsStatus_,
-              b.armed
-                  ? QStringLiteral("Lifted. The next run on the timer takes a real snapshot; if it still cannot be "
-                                   "read back and proved it stops again and says so in these words. BACK UP NOW "
-                                   "answers that now instead of later.")
-                  : QStringLiteral("Lifted. The timer is not running this session, so BACK UP NOW is the only thing "
-                                   "that will take one."),
+              b.armed ? tr_("Lifted. The next run on the timer takes a real snapshot; if it still cannot be "
+                            "read back and proved it stops again and says so in these words. BACK UP NOW "
+                            "answers that now instead of later.")
+                      : tr_("Lifted. The timer is not running this session, so BACK UP NOW is the only thing "
+                            "that will take one."),
               kTextMuted);
 }
 
@@ -514,7 +511,7 @@ void JournalBackupDialog::onChooseArchive() {
 void JournalBackupDialog::onRestoreSelectedBackup() {
     const QString path = selectedPath();
     if (path.isEmpty()) {
-        setStatus(restoreStatus_, QStringLiteral("Pick an archive in the list first."), kTextMuted);
+        setStatus(restoreStatus_, tr_("Pick an archive in the list first."), kTextMuted);
         return;
     }
     loadPlan(path);
@@ -545,7 +542,7 @@ void JournalBackupDialog::loadPlan(const QString& path) {
     for (const QString& l : plan_.lines)
         lines << QStringLiteral("  » ") + l;
     planText_->setText(lines.join(QLatin1Char('\n')));
-    setStatus(restoreStatus_, QStringLiteral("Read the plan above. Nothing has been touched."), kTextMuted);
+    setStatus(restoreStatus_, tr_("Read the plan above. Nothing has been touched."), kTextMuted);
     apply_->setEnabled(true);
 }
 
@@ -573,8 +570,8 @@ void JournalBackupDialog::onApplyRestore() {
     refreshStaged();
     if (r.ok)
         setStatus(restoreStatus_,
-                  QStringLiteral("Staged. Your current book was archived to %1 first. The swap happens the next time "
-                                 "you launch — close and reopen when you are ready.")
+                  tr_("Staged. Your current book was archived to %1 first. The swap happens the next time "
+                      "you launch — close and reopen when you are ready.")
                       .arg(QDir::toNativeSeparators(r.path)),
                   kSuccess);
     else
@@ -586,16 +583,16 @@ void JournalBackupDialog::refreshStaged() {
     cancelStaged_->setVisible(staged);
     if (staged)
         setStatus(restoreStatus_,
-                  QStringLiteral("A restore is STAGED. It is applied the next time you launch, before the journal "
-                                 "opens. Nothing has changed yet — cancel it here if you have changed your mind."),
+                  tr_("A restore is STAGED. It is applied the next time you launch, before the journal "
+                      "opens. Nothing has changed yet — cancel it here if you have changed your mind."),
                   kWarning);
 }
 
 void JournalBackupDialog::onCancelStaged() {
     JournalArchive::cancelPendingRestore();
     setStatus(restoreStatus_,
-              QStringLiteral("Staged restore cancelled — your journal was never touched. The safety archive of your "
-                             "book stays in the backup folder."),
+              tr_("Staged restore cancelled — your journal was never touched. The safety archive of your "
+                  "book stays in the backup folder."),
               kTextMuted);
     refreshStaged();
     refreshBackups();

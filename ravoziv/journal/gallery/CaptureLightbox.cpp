@@ -50,7 +50,7 @@ void CaptureLightbox::paintEvent(QPaintEvent*) {
     const QRect area(QPoint(6, 6), QPoint(width() - 7, height() - 27));
     p.fillRect(area, kBgChart);
     if (pixmap_.isNull() || area.width() < 9 || area.height() < 9) {
-        dense::honestEmpty(p, area, QStringLiteral("capture is on disk but will not decode"));
+        dense::honestEmpty(p, area, tr_("capture is on disk but will not decode"));
     } else {
         const QPixmap scaled = pixmap_.scaled(area.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         p.drawPixmap(area.left() + (area.width() - scaled.width()) / 2,

@@ -32,8 +32,7 @@ namespace {
 constexpr const char* kResultLabels[] = {"ALL", "WINS", "LOSSES"};
 
 QString sideText(int direction, double size) {
-    return QStringLiteral("%1 %2").arg(direction < 0 ? QStringLiteral("SHORT") : QStringLiteral("LONG"),
-                                       QString::number(size, 'g', 4));
+    return QStringLiteral("%1 %2").arg(direction < 0 ? tr_("SHORT") : tr_("LONG"), QString::number(size, 'g', 4));
 }
 
 QString fmtNet(double amount) { return fmtSignedDollars(amount); }
@@ -51,12 +50,11 @@ QFont chipFont(bool bold = false) { return monoFont(8, bold); }
 TradeGalleryWindow::Asks defaultAsks() {
     TradeGalleryWindow::Asks asks;
     asks.imageFile = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Attach an image to a trade"), QString(),
+        return QFileDialog::getOpenFileName(parent, tr_("Attach an image to a trade"), QString(),
                                             tr_("Images (*.png *.jpg *.jpeg *.bmp *.webp)"));
     };
     asks.tradeLabel = [](QWidget* parent, const QStringList& labels, bool* ok) {
-        return prompt::getItem(parent, QStringLiteral("Attach Capture"), QStringLiteral("File this image against:"),
-                               labels, 0, false, ok);
+        return prompt::getItem(parent, tr_("Attach Capture"), tr_("File this image against:"), labels, 0, false, ok);
     };
     asks.alert = [](QWidget* parent, const QString& title, const QString& text) { prompt::alert(parent, title, text); };
     return asks;
@@ -176,7 +174,7 @@ void TradeGalleryWindow::clampScroll() {
 void TradeGalleryWindow::relayoutChips() {
     chips_.clear();
     const QFontMetrics fm(chipFont());
-    const int attachAdvance = fm.horizontalAdvance(QStringLiteral("ATTACH…"));
+    const int attachAdvance = fm.horizontalAdvance(tr_("ATTACH…"));
     int x = 6;
     int y = 26;
     int limit = width() - 24 - attachAdvance;
@@ -188,10 +186,7 @@ void TradeGalleryWindow::relayoutChips() {
         chips_.append(Chip{QRect(x, y, w, 16), kind, value, text, active});
         x += w + 4;
     };
-    auto caption = [&](const char* text) {
-        const QString t = QString::fromLatin1(text);
-        place(Chip::Caption, 0, t, false, fm.horizontalAdvance(t) + 8);
-    };
+    auto caption = [&](const QString& t) { place(Chip::Caption, 0, t, false, fm.horizontalAdvance(t) + 8); };
     auto chip = [&](int kind, int value, const QString& text, bool active) {
         place(kind, value, text, active, fm.horizontalAdvance(text) + 14);
     };
@@ -200,27 +195,27 @@ void TradeGalleryWindow::relayoutChips() {
         y += 20;
         limit = width() - 6;
     };
-    caption("RANGE");
+    caption(tr_("RANGE"));
     for (int i = 0; i < kJournalPeriodCount; ++i)
-        chip(Chip::Range, i, QString::fromLatin1(kJournalPeriodLabels[i]), range_ == i);
+        chip(Chip::Range, i, tr_(kJournalPeriodLabels[i]), range_ == i);
     x += 4;
-    caption("RESULT");
+    caption(tr_("RESULT"));
     for (int i = 0; i < 3; ++i)
-        chip(Chip::Result, i, QString::fromLatin1(kResultLabels[i]), result_ == i);
+        chip(Chip::Result, i, tr_(kResultLabels[i]), result_ == i);
     // ATTACH… keeps the top row's height at the right, whatever wrapped before it.
     chips_.append(Chip{QRect(std::max(x, width() - 20 - attachAdvance), 26, attachAdvance + 14, 16), Chip::Attach, 0,
-                       QStringLiteral("ATTACH…"), false});
+                       tr_("ATTACH…"), false});
     if (!symbols_.isEmpty()) {
         newRow();
-        caption("SYMBOL");
-        chip(Chip::Symbol, -1, QStringLiteral("ALL"), selectedSymbol_.isEmpty());
+        caption(tr_("SYMBOL"));
+        chip(Chip::Symbol, -1, tr_("ALL"), selectedSymbol_.isEmpty());
         for (int i = 0; i < symbols_.size(); ++i)
             chip(Chip::Symbol, i, symbols_.at(i),
                  !selectedSymbol_.isEmpty() && symbols_.at(i).compare(selectedSymbol_, Qt::CaseInsensitive) == 0);
     }
     if (!tagIds_.isEmpty()) {
         newRow();
-        caption("TAG");
+        caption(tr_("TAG"));
         for (int id : tagIds_)
             if (const JournalTag* tag = store_.tagById(id))
                 place(Chip::Tag, id, QString(), selectedTagIds_.contains(id),
@@ -239,13 +234,13 @@ void TradeGalleryWindow::refreshNow() {
 QString TradeGalleryWindow::footerText() const {
     QStringList notes;
     if (!tiles_.isEmpty())
-        notes << QStringLiteral("click a tile for the full capture");
+        notes << tr_("click a tile for the full capture");
     if (!hideTradeModeLabels())
-        notes << QStringLiteral("SIM excluded");
+        notes << tr_("SIM excluded");
     if (missingCount_ > 0)
-        notes << QStringLiteral("%1 capture%2 recorded but missing from disk")
-                     .arg(missingCount_)
-                     .arg(missingCount_ == 1 ? QString() : QStringLiteral("s"));
+        notes << (missingCount_ == 1 ? tr_("%1 capture recorded but missing from disk")
+                                     : tr_("%1 captures recorded but missing from disk"))
+                     .arg(missingCount_);
     return notes.join(QStringLiteral(" · "));
 }
 
@@ -253,9 +248,9 @@ QString TradeGalleryWindow::emptyText() const {
     if (!tiles_.isEmpty())
         return QString();
     if (!selectedSymbol_.isEmpty() || !selectedTagIds_.isEmpty() || result_ != 0 || range_ != kJournalPeriodAll)
-        return QStringLiteral("No captures in this filter.");
-    return QStringLiteral("No captures yet.\nThe chart is grabbed when a live trade closes — sim and replay closes "
-                          "are skipped.\nATTACH… files a shot you took yourself.");
+        return tr_("No captures in this filter.");
+    return tr_("No captures yet.\nThe chart is grabbed when a live trade closes — sim and replay closes "
+               "are skipped.\nATTACH… files a shot you took yourself.");
 }
 
 void TradeGalleryWindow::paintEvent(QPaintEvent*) {
@@ -265,15 +260,14 @@ void TradeGalleryWindow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), kBg);
     if (tiles_.isEmpty())
-        dense::panelHeader(p, width(), QStringLiteral("TRADE GALLERY"), tr_("NO CAPTURES"), kTextDimmed);
+        dense::panelHeader(p, width(), tr_("TRADE GALLERY"), tr_("NO CAPTURES"), kTextDimmed);
     else
-        dense::panelHeader(
-            p, width(), QStringLiteral("TRADE GALLERY"),
-            tr_("%1 CAPTURES · %2 TRADES · %3")
-                .arg(tiles_.size())
-                .arg(tradeCount_)
-                .arg(QString::fromLatin1(kJournalPeriodLabels[std::clamp(range_, 0, kJournalPeriodAll)])),
-            kTextMuted);
+        dense::panelHeader(p, width(), tr_("TRADE GALLERY"),
+                           tr_("%1 CAPTURES · %2 TRADES · %3")
+                               .arg(tiles_.size())
+                               .arg(tradeCount_)
+                               .arg(tr_(kJournalPeriodLabels[std::clamp(range_, 0, kJournalPeriodAll)])),
+                           kTextMuted);
     relayoutChips();
     clampScroll();
     for (int i = 0; i < chips_.size(); ++i)
@@ -294,7 +288,7 @@ void TradeGalleryWindow::paintEvent(QPaintEvent*) {
     }
     p.restore();
     drawScrollRail(p, area);
-    dense::legendFooter(p, rect(), footerText(), {{QStringLiteral("WIN"), kLong}, {QStringLiteral("LOSS"), kShort}});
+    dense::legendFooter(p, rect(), footerText(), {{tr_("WIN"), kLong}, {tr_("LOSS"), kShort}});
 }
 
 void TradeGalleryWindow::drawChip(QPainter& p, const Chip& chip, bool hovered) const {
@@ -567,11 +561,11 @@ void TradeGalleryWindow::attachCapture() {
         if (labels.size() >= 200)
             break;
     }
-    const QString title = QStringLiteral("Attach Capture");
+    const QString title = tr_("Attach Capture");
     if (labels.isEmpty()) {
         asks_.alert(this, title,
-                    QStringLiteral("No closed trades in this filter to attach to. Widen the range or clear the filters "
-                                   "and try again."));
+                    tr_("No closed trades in this filter to attach to. Widen the range or clear the filters "
+                        "and try again."));
         return;
     }
     const QString file = asks_.imageFile(this);
@@ -587,8 +581,8 @@ void TradeGalleryWindow::attachCapture() {
     const QString stored = store_.attachScreenshot(ids.at(at), file);
     if (stored.isEmpty()) {
         asks_.alert(this, title,
-                    QStringLiteral("That image could not be filed. It has to be a readable image file, and the journal "
-                                   "folder has to be writable."));
+                    tr_("That image could not be filed. It has to be a readable image file, and the journal "
+                        "folder has to be writable."));
         return;
     }
     rebuild();

@@ -118,12 +118,12 @@ void AddTradeDialog::build() {
     symbol_->setObjectName(QStringLiteral("symbol"));
     symbol_->setPlaceholderText(tr_("ES / NQZ5 / AAPL"));
     symbol_->setMaxLength(12);
-    form->addRow(QStringLiteral("SYMBOL"), symbol_);
+    form->addRow(tr_("SYMBOL"), symbol_);
 
     auto* sideRow = new QHBoxLayout;
     direction_ = new QComboBox(this);
     direction_->setObjectName(QStringLiteral("direction"));
-    direction_->addItems({QStringLiteral("LONG"), QStringLiteral("SHORT")});
+    direction_->addItems({tr_("LONG"), tr_("SHORT")});
     qty_ = new QSpinBox(this);
     qty_->setObjectName(QStringLiteral("qty"));
     qty_->setRange(1, 1000000);
@@ -131,41 +131,41 @@ void AddTradeDialog::build() {
     sideRow->addWidget(direction_, 1);
     sideRow->addWidget(new QLabel(QStringLiteral("QTY"), this), 0);
     sideRow->addWidget(qty_, 1);
-    form->addRow(QStringLiteral("SIDE"), sideRow);
+    form->addRow(tr_("SIDE"), sideRow);
 
     entryPx_ = makePriceBox(this);
     entryPx_->setObjectName(QStringLiteral("entryPrice"));
-    form->addRow(QStringLiteral("ENTRY PRICE"), entryPx_);
+    form->addRow(tr_("ENTRY PRICE"), entryPx_);
     entryTime_ = makeTimeEdit(this);
     entryTime_->setObjectName(QStringLiteral("entryTime"));
-    form->addRow(QStringLiteral("ENTRY TIME"), entryTime_);
+    form->addRow(tr_("ENTRY TIME"), entryTime_);
     stillOpen_ = new QCheckBox(QStringLiteral("still open — no exit yet"), this);
     stillOpen_->setObjectName(QStringLiteral("stillOpen"));
     form->addRow(QString(), stillOpen_);
     exitPx_ = makePriceBox(this);
     exitPx_->setObjectName(QStringLiteral("exitPrice"));
-    form->addRow(QStringLiteral("EXIT PRICE"), exitPx_);
+    form->addRow(tr_("EXIT PRICE"), exitPx_);
     exitTime_ = makeTimeEdit(this);
     exitTime_->setObjectName(QStringLiteral("exitTime"));
-    form->addRow(QStringLiteral("EXIT TIME"), exitTime_);
+    form->addRow(tr_("EXIT TIME"), exitTime_);
     fees_ = new QDoubleSpinBox(this);
     fees_->setObjectName(QStringLiteral("fees"));
     fees_->setPrefix(QStringLiteral("$ "));
     fees_->setDecimals(2);
     fees_->setRange(0, 1000000);
-    form->addRow(QStringLiteral("FEES (TOTAL)"), fees_);
+    form->addRow(tr_("FEES (TOTAL)"), fees_);
     stop_ = makePriceBox(this);
     stop_->setObjectName(QStringLiteral("stop"));
     stop_->setSpecialValueText(QStringLiteral("none"));
-    form->addRow(QStringLiteral("STOP (→ R)"), stop_);
+    form->addRow(tr_("STOP (→ R)"), stop_);
     target_ = makePriceBox(this);
     target_->setObjectName(QStringLiteral("target"));
     target_->setSpecialValueText(QStringLiteral("none"));
-    form->addRow(QStringLiteral("TARGET"), target_);
+    form->addRow(tr_("TARGET"), target_);
     account_ = new QLineEdit(QString::fromLatin1(kManual), this);
     account_->setObjectName(QStringLiteral("account"));
     account_->setMaxLength(16);
-    form->addRow(QStringLiteral("ACCOUNT"), account_);
+    form->addRow(tr_("ACCOUNT"), account_);
     layout->addLayout(form);
 
     preview_ = new QLabel(this);
@@ -249,12 +249,12 @@ void AddTradeDialog::updatePreview() {
         parts << QStringLiteral("net %1").arg(span(c, money));
         if (stop > 0 && std::abs(entry - stop) > 1e-9) {
             const double risk = multiplier * std::abs(entry - stop) * q;
-            parts << span(kTextMuted, QStringLiteral("risk $%1 · %2R")
+            parts << span(kTextMuted, tr_("risk $%1 · %2R")
                                           .arg(QString::number(risk, 'f', 2), QString::number(net / risk, 'f', 2)));
         }
     } else if (stop > 0) {
         const double risk = multiplier * std::abs(entry - stop) * q;
-        parts << span(kTextMuted, QStringLiteral("risk $%1 (R tracks live)").arg(QString::number(risk, 'f', 2)));
+        parts << span(kTextMuted, tr_("risk $%1 (R tracks live)").arg(QString::number(risk, 'f', 2)));
     }
     TradeFilter filter;
     filter.symbol = symbol;
@@ -279,17 +279,17 @@ void AddTradeDialog::onSubmit() {
     const QDateTime entryAt = entryTime_->dateTime();
     const QDateTime exitAt = exitTime_->dateTime();
     if (symbol.isEmpty())
-        return showError(QStringLiteral("symbol is required"));
+        return showError(tr_("symbol is required"));
     if (!(entryPx_->value() > 0))
-        return showError(QStringLiteral("entry price must be > 0"));
+        return showError(tr_("entry price must be > 0"));
     if (!open && !(exitPx_->value() > 0))
-        return showError(QStringLiteral("exit price must be > 0 (or tick \"still open\")"));
+        return showError(tr_("exit price must be > 0 (or tick \"still open\")"));
     if (!open && exitAt < entryAt)
-        return showError(QStringLiteral("exit time is before entry time"));
+        return showError(tr_("exit time is before entry time"));
     const QString acct = account();
     if (acct == QLatin1String("IMPORT"))
         return showError(
-            QStringLiteral("account IMPORT is reserved for the CSV importer — pick another label (e.g. MANUAL)"));
+            tr_("account IMPORT is reserved for the CSV importer — pick another label (e.g. MANUAL)"));
 
     const bool buy = direction_->currentIndex() == 0;
     const int q = qty_->value();
@@ -310,7 +310,7 @@ void AddTradeDialog::onSubmit() {
     if (!booked || (tx.ok() && !tx.commit())) {
         tx.rollback();
         store_.clearPendingBracket(symbol, acct, QString());
-        return showError(QStringLiteral("the journal could not book this trade — nothing was added"));
+        return showError(tr_("the journal could not book this trade — nothing was added"));
     }
     accept();
 }

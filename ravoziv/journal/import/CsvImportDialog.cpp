@@ -135,7 +135,7 @@ void CsvImportDialog::build() {
 
     auto* row4 = new QHBoxLayout;
     for (int i = 0; i < 6; ++i) {
-        row4->addWidget(new QLabel(QString::fromLatin1(kFieldNames[i]), this), 0);
+        row4->addWidget(new QLabel(tr_(kFieldNames[i]), this), 0);
         mapping_[i] = new QComboBox(this);
         mapping_[i]->setObjectName(QStringLiteral("map%1").arg(QString::fromLatin1(kFieldNames[i])));
         mapping_[i]->setMinimumWidth(80);
@@ -377,7 +377,7 @@ void CsvImportDialog::applyPreset(bool detected, const QString& rejectReason) {
     source_->setToolTip(p.hint);
     banner_->setText(QStringLiteral("<span style=\"color:%1\">%2 <b>%3</b></span><span style=\"color:%4\"> — mapping, "
                                     "row filter and date format applied (override below). %5</span>")
-                         .arg(kAccent.name(), detected ? QStringLiteral("Detected:") : QStringLiteral("Source:"),
+                         .arg(kAccent.name(), detected ? tr_("Detected:") : tr_("Source:"),
                               p.label.toHtmlEscaped(), kTextMuted.name(), p.hint.toHtmlEscaped()));
     banner_->show();
 }
@@ -530,46 +530,46 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
     if (n >= 8 && parsed.distinctSides < 2 && sim.roundTrips == 0 && sim.neverFlat > 0) {
         const QString side = parsed.fills.first().side.isEmpty() ? QStringLiteral("?") : parsed.fills.first().side;
         const QString words = parsed.sideWords.isEmpty()
-                                  ? QStringLiteral("(blank)")
+                                  ? tr_("(blank)")
                                   : QStringLiteral("'%1'").arg(parsed.sideWords.join(QStringLiteral("', '")));
-        parts << QStringLiteral("⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing "
+        parts << tr_("⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing "
                                 "pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.")
                      .arg(n)
                      .arg(side, words);
     }
-    parts << QStringLiteral("%1 fills parsed").arg(n);
+    parts << tr_("%1 fills parsed").arg(n);
     if (parsed.filtered > 0)
-        parts << QStringLiteral("%1 non-fill row(s) filtered").arg(parsed.filtered);
+        parts << tr_("%1 non-fill row(s) filtered").arg(parsed.filtered);
     if (dropped > 0)
-        parts << QStringLiteral("%1 already imported — skipped").arg(dropped);
+        parts << tr_("%1 already imported — skipped").arg(dropped);
     if (n - dropped > 0 && sim.roundTrips == 0)
-        parts << QStringLiteral("→ 0 round trips ⚠ (nothing will show)");
+        parts << tr_("→ 0 round trips ⚠ (nothing will show)");
     else
-        parts << QStringLiteral("→ %1 round trips").arg(sim.roundTrips);
+        parts << tr_("→ %1 round trips").arg(sim.roundTrips);
     if (sim.neverFlat > 0)
-        parts << QStringLiteral("%1 position(s) never flatten — kept open in the journal until a later export closes "
+        parts << tr_("%1 position(s) never flatten — kept open in the journal until a later export closes "
                                 "them")
                      .arg(sim.neverFlat);
     if (parsed.bad > 0) {
-        QString bad = QStringLiteral("%1 row(s) skipped").arg(parsed.bad);
+        QString bad = tr_("%1 row(s) skipped").arg(parsed.bad);
         if (!parsed.fractionalRows.isEmpty()) {
             QStringList numbers;
             for (const int r : parsed.fractionalRows)
                 numbers << QString::number(r);
-            bad += QStringLiteral(" (a fractional quantity in row %1 — never rounded)")
+            bad += tr_(" (a fractional quantity in row %1 — never rounded)")
                        .arg(numbers.join(QStringLiteral(", ")));
         }
         parts << bad;
     }
     if (parsed.multiplierMismatches > 0)
-        parts << QStringLiteral(
+        parts << tr_(
                      "⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the "
                      "preview")
                      .arg(parsed.multiplierMismatches);
     if (preset_ && columns_.account >= 0)
-        parts << QStringLiteral("account labels from the file, \"Imported\" tag");
+        parts << tr_("account labels from the file, \"Imported\" tag");
     else
-        parts << QStringLiteral("imported under account IMPORT with an \"Imported\" tag");
+        parts << tr_("imported under account IMPORT with an \"Imported\" tag");
     const bool importable = sim.roundTrips >= 1;
     importable_ = importable;
     setStatus(parts.join(QStringLiteral("  ·  ")), importable ? kTextMuted : kWarning);
@@ -607,11 +607,11 @@ void CsvImportDialog::onBooked(const TradeStore::ImportSummary& counts) {
     if (!counts.ok) {
         import_->setEnabled(importable_ && !booking());
         // A refused batch changed nothing; the dialog stays open with the file loaded.
-        setStatus(QStringLiteral("Nothing was imported — %1 Your journal is untouched.").arg(counts.error), kError);
+        setStatus(tr_("Nothing was imported — %1 Your journal is untouched.").arg(counts.error), kError);
         emit booked(counts);
         return;
     }
-    QString title = QStringLiteral("Import complete");
+    QString title = tr_("Import complete");
     QString body = QStringLiteral("%1 fill(s) imported · %2 duplicate(s) skipped · %3 round trip(s) formed · %4 open "
                                   "position(s).")
                        .arg(counts.imported)
@@ -619,7 +619,7 @@ void CsvImportDialog::onBooked(const TradeStore::ImportSummary& counts) {
                        .arg(counts.roundTrips)
                        .arg(counts.openPositions);
     if (counts.imported > 0 && counts.roundTrips == 0) {
-        title = QStringLiteral("Import finished — but nothing to show");
+        title = tr_("Import finished — but nothing to show");
         body +=
             QStringLiteral("\n\n⚠ No round trips formed, so nothing will show in the blotter. This usually means "
                            "the Buy/Sell (side) column wasn't recognized, so every fill read as the same direction "

@@ -153,11 +153,11 @@ void PlaybookCanvas::deleteSelection() {
                                             [id](const PlaybookEdge& e) { return e.from == id || e.to == id; });
         if (touching > 0) {
             const QString label = n->label.isEmpty() ? PlaybookNode::kindName(n->kind) : n->label;
-            const QString text = QStringLiteral("Delete “%1” and its %2 connection%3?")
-                                     .arg(label)
-                                     .arg(touching)
-                                     .arg(touching == 1 ? QString() : QStringLiteral("s"));
-            if (!prompt::confirm(this, QStringLiteral("Delete Node"), text, QStringLiteral("DELETE")))
+            const QString text =
+                (touching == 1 ? tr_("Delete “%1” and its %2 connection?") : tr_("Delete “%1” and its %2 connections?"))
+                    .arg(label)
+                    .arg(touching);
+            if (!prompt::confirm(this, tr_("Delete Node"), text, tr_("DELETE")))
                 return;
         }
         model_.removeNode(id);

@@ -1,6 +1,8 @@
 // The playbook value, its graph rules and its JSON document; see PlaybookModel.h.
 #include "journal/playbook/PlaybookModel.h"
 
+#include "core/Translation.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,8 +45,8 @@ double pbDouble(const QJsonObject& o, const char* key) {
 } // namespace
 
 QString PlaybookNode::kindName(int kind) {
-    static const char* const names[] = {"GROUP", "DECISION", "CONDITION", "OUTCOME"};
-    return kind >= 0 && kind <= 3 ? QString::fromLatin1(names[kind]) : QString();
+    static const char* const kKindNames[] = {"GROUP", "DECISION", "CONDITION", "OUTCOME"};
+    return kind >= 0 && kind <= 3 ? tr_(kKindNames[kind]) : QString();
 }
 
 PlaybookNode* PlaybookModel::node(int id) {

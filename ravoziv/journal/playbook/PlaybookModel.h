@@ -22,7 +22,7 @@ struct PlaybookNode {
     double y = 0;
     int group = 0;
 
-    // "GROUP", "DECISION", "CONDITION", "OUTCOME"; empty outside 0..3.
+    // "GROUP", "DECISION", "CONDITION", "OUTCOME" in the shown language; empty outside 0..3.
     static QString kindName(int kind);
 };
 

@@ -109,8 +109,7 @@ PlaybookTreeWindow::PlaybookTreeWindow(QWidget* parent, TradeStore* trades)
     qint64 id = -1;
     bool chosen = false;
     if (!storeAvailable_) {
-        const QString why =
-            QStringLiteral("Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.");
+        const QString why = tr_("Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.");
         for (QPushButton* b : {saveButton_, saveAsButton_, loadButton_}) {
             b->setEnabled(false);
             b->setToolTip(why);
@@ -165,19 +164,19 @@ void PlaybookTreeWindow::buildLayout() {
     bar->addWidget(titleLabel_);
     bar->addStretch();
     struct Command {
-        const char* text;
+        QString text;
         void (PlaybookTreeWindow::*slot)();
         QPushButton** keep;
     };
-    const Command commands[] = {{"NEW", &PlaybookTreeWindow::onNew, nullptr},
-                                {"SAVE", &PlaybookTreeWindow::onSave, &saveButton_},
-                                {"SAVE AS…", &PlaybookTreeWindow::onSaveAs, &saveAsButton_},
-                                {"LOAD…", &PlaybookTreeWindow::onLoad, &loadButton_},
-                                {"IMPORT JSON…", &PlaybookTreeWindow::onImportJson, nullptr},
-                                {"EXPORT JSON…", &PlaybookTreeWindow::onExportJson, nullptr},
-                                {"FIT", &PlaybookTreeWindow::zoomToFit, nullptr}};
+    const Command commands[] = {{tr_("NEW"), &PlaybookTreeWindow::onNew, nullptr},
+                                {tr_("SAVE"), &PlaybookTreeWindow::onSave, &saveButton_},
+                                {tr_("SAVE AS…"), &PlaybookTreeWindow::onSaveAs, &saveAsButton_},
+                                {tr_("LOAD…"), &PlaybookTreeWindow::onLoad, &loadButton_},
+                                {tr_("IMPORT JSON…"), &PlaybookTreeWindow::onImportJson, nullptr},
+                                {tr_("EXPORT JSON…"), &PlaybookTreeWindow::onExportJson, nullptr},
+                                {tr_("FIT"), &PlaybookTreeWindow::zoomToFit, nullptr}};
     for (const Command& c : commands) {
-        QPushButton* b = makeToolButton(QString::fromUtf8(c.text));
+        QPushButton* b = makeToolButton(c.text);
         b->setParent(toolbar);
         connect(b, &QPushButton::clicked, this, c.slot);
         if (c.keep)
@@ -223,53 +222,52 @@ void PlaybookTreeWindow::buildLayout() {
 
     QWidget* nodePage = makePage("pbPageNode", 4);
     auto* nodeLayout = static_cast<QVBoxLayout*>(nodePage->layout());
-    nodeLayout->addWidget(makeFieldLabel(QStringLiteral("LABEL")));
+    nodeLayout->addWidget(makeFieldLabel(tr_("LABEL")));
     labelEdit_ = new QLineEdit(nodePage);
     labelEdit_->setObjectName(QStringLiteral("pbLabelEdit"));
     nodeLayout->addWidget(labelEdit_);
     nodeLayout->addSpacing(6);
-    nodeLayout->addWidget(makeFieldLabel(QStringLiteral("KIND")));
+    nodeLayout->addWidget(makeFieldLabel(tr_("KIND")));
     kindCombo_ = new QComboBox(nodePage);
     kindCombo_->setObjectName(QStringLiteral("pbKindCombo"));
-    kindCombo_->addItems(
-        {QStringLiteral("Decision"), QStringLiteral("Condition"), QStringLiteral("Outcome"), QStringLiteral("Group")});
+    kindCombo_->addItems({tr_("Decision"), tr_("Condition"), tr_("Outcome"), tr_("Group")});
     nodeLayout->addWidget(kindCombo_);
     nodeLayout->addSpacing(6);
-    nodeLayout->addWidget(makeFieldLabel(QStringLiteral("ACCENT")));
+    nodeLayout->addWidget(makeFieldLabel(tr_("ACCENT")));
     auto* grid = new QGridLayout;
     grid->setSpacing(4);
     for (int i = 0; i < kJournalTagPaletteSize; ++i) {
         auto* swatch = new QToolButton(nodePage);
         swatch->setFixedSize(20, 20);
         swatch->setCursor(Qt::PointingHandCursor);
-        swatch->setToolTip(QString::fromLatin1(kJournalTagPaletteName[i]));
+        swatch->setToolTip(tr_(kJournalTagPaletteName[i]));
         connect(swatch, &QToolButton::clicked, this, [this, i] { onColorPicked(i); });
         grid->addWidget(swatch, i / 6, i % 6);
         swatches_.append(swatch);
     }
     nodeLayout->addLayout(grid);
     nodeLayout->addSpacing(6);
-    nodeLayout->addWidget(makeFieldLabel(QStringLiteral("NOTE")));
+    nodeLayout->addWidget(makeFieldLabel(tr_("NOTE")));
     noteEdit_ = new QPlainTextEdit(nodePage);
     noteEdit_->setObjectName(QStringLiteral("pbNoteEdit"));
     noteEdit_->setFixedHeight(110);
     noteEdit_->setPlaceholderText(tr_("What must be true / what to do…"));
     nodeLayout->addWidget(noteEdit_);
     nodeLayout->addStretch();
-    QPushButton* deleteNode = makeDeleteButton(QStringLiteral("DELETE"));
+    QPushButton* deleteNode = makeDeleteButton(tr_("DELETE"));
     nodeLayout->addWidget(deleteNode);
     propsStack_->addWidget(nodePage);
 
     QWidget* edgePage = makePage("pbPageEdge", 8);
     auto* edgeLayout = static_cast<QVBoxLayout*>(edgePage->layout());
-    edgeLayout->addWidget(makeFieldLabel(QStringLiteral("CONNECTION")));
+    edgeLayout->addWidget(makeFieldLabel(tr_("CONNECTION")));
     edgeLabel_ = new QLabel(edgePage);
     edgeLabel_->setObjectName(QStringLiteral("pbEdgeLabel"));
     edgeLabel_->setWordWrap(true);
     pbStyle(edgeLabel_, QStringLiteral("color: #d0d0d0;"));
     edgeLayout->addWidget(edgeLabel_);
     edgeLayout->addStretch();
-    QPushButton* deleteEdge = makeDeleteButton(QStringLiteral("DELETE CONNECTION"));
+    QPushButton* deleteEdge = makeDeleteButton(tr_("DELETE CONNECTION"));
     edgeLayout->addWidget(deleteEdge);
     propsStack_->addWidget(edgePage);
     body->addWidget(props);
@@ -304,7 +302,7 @@ QString PlaybookTreeWindow::titleText() const { return titleLabel_->text(); }
 int PlaybookTreeWindow::propsPage() const { return propsStack_->currentIndex(); }
 
 void PlaybookTreeWindow::refreshTitle() {
-    const QString name = canvas_->model().name.isEmpty() ? QStringLiteral("Untitled") : canvas_->model().name;
+    const QString name = canvas_->model().name.isEmpty() ? tr_("Untitled") : canvas_->model().name;
     titleLabel_->setText(QStringLiteral("· %1%2").arg(name, dirty_ ? QStringLiteral(" •") : QString()));
 }
 
@@ -318,9 +316,8 @@ void PlaybookTreeWindow::setDirty() {
 bool PlaybookTreeWindow::confirmDiscard() {
     if (!dirty_)
         return true;
-    return prompt::confirm(this, QStringLiteral("Unsaved changes"),
-                           QStringLiteral("Discard unsaved changes to the current playbook?"),
-                           QStringLiteral("DISCARD"));
+    return prompt::confirm(this, tr_("Unsaved changes"), tr_("Discard unsaved changes to the current playbook?"),
+                           tr_("DISCARD"));
 }
 
 void PlaybookTreeWindow::adoptModel(PlaybookModel model, qint64 id) {
@@ -357,7 +354,7 @@ void PlaybookTreeWindow::onSave() {
     const PlaybookModel& m = canvas_->model();
     const qint64 id = PlaybookStore::save(snapshotId_, m.name, m.toJsonText(), journal_);
     if (id < 1) {
-        prompt::alert(this, QStringLiteral("Save Playbook"), QStringLiteral("The snapshot could not be saved."));
+        prompt::alert(this, tr_("Save Playbook"), tr_("The snapshot could not be saved."));
         return;
     }
     snapshotId_ = id;
@@ -374,9 +371,9 @@ void PlaybookTreeWindow::onSaveAs() {
     PlaybookModel& m = canvas_->model();
     const QString proposed = m.name.isEmpty() ? QStringLiteral("My Playbook") : m.name;
     bool ok = false;
-    const QString name = prompt::getText(this, QStringLiteral("Save Playbook As"), QStringLiteral("Snapshot name:"),
-                                         QLineEdit::Normal, proposed, &ok)
-                             .trimmed();
+    const QString name =
+        prompt::getText(this, tr_("Save Playbook As"), tr_("Snapshot name:"), QLineEdit::Normal, proposed, &ok)
+            .trimmed();
     if (!ok || name.isEmpty())
         return;
     const QString oldName = m.name;
@@ -384,7 +381,7 @@ void PlaybookTreeWindow::onSaveAs() {
     const qint64 id = PlaybookStore::save(-1, name, m.toJsonText(), journal_);
     if (id < 1) {
         m.name = oldName;
-        prompt::alert(this, QStringLiteral("Save Playbook"), QStringLiteral("The snapshot could not be saved."));
+        prompt::alert(this, tr_("Save Playbook"), tr_("The snapshot could not be saved."));
         return;
     }
     snapshotId_ = id;
@@ -398,7 +395,7 @@ void PlaybookTreeWindow::onLoad() {
         return;
     const QList<PlaybookSnapshot> rows = PlaybookStore::snapshots(journal_);
     if (rows.isEmpty()) {
-        prompt::alert(this, QStringLiteral("Load Playbook"), QStringLiteral("No saved playbooks yet."));
+        prompt::alert(this, tr_("Load Playbook"), tr_("No saved playbooks yet."));
         return;
     }
     QDialog dialog(this);
@@ -420,9 +417,9 @@ void PlaybookTreeWindow::onLoad() {
     };
     fill(rows);
     auto* buttons = new QHBoxLayout;
-    QPushButton* loadButton = makeToolButton(QStringLiteral("LOAD"));
-    QPushButton* deleteButton = makeToolButton(QStringLiteral("DELETE"));
-    QPushButton* cancelButton = makeToolButton(QStringLiteral("CANCEL"));
+    QPushButton* loadButton = makeToolButton(tr_("LOAD"));
+    QPushButton* deleteButton = makeToolButton(tr_("DELETE"));
+    QPushButton* cancelButton = makeToolButton(tr_("CANCEL"));
     for (QPushButton* b : {loadButton, deleteButton})
         buttons->addWidget(b);
     buttons->addStretch();
@@ -453,7 +450,7 @@ void PlaybookTreeWindow::onLoad() {
     QString json;
     PlaybookModel model;
     if (!PlaybookStore::load(id, &name, &json, journal_) || !PlaybookModel::fromJsonText(json, &model)) {
-        prompt::alert(this, QStringLiteral("Load Playbook"), QStringLiteral("That snapshot could not be read."));
+        prompt::alert(this, tr_("Load Playbook"), tr_("That snapshot could not be read."));
         return;
     }
     model.name = name;
@@ -476,12 +473,12 @@ void PlaybookTreeWindow::importJsonFile(const QString& path) {
     QByteArray bytes;
     QString error;
     if (readStoredFile(path, kMaxPlaybookFileBytes, &bytes, &error) != StoredFileRead::Ok) {
-        prompt::alert(this, QStringLiteral("Import Playbook"), QStringLiteral("Could not open the file."));
+        prompt::alert(this, tr_("Import Playbook"), tr_("Could not open the file."));
         return;
     }
     PlaybookModel model;
     if (!PlaybookModel::fromJsonText(QString::fromUtf8(bytes), &model)) {
-        prompt::alert(this, QStringLiteral("Import Playbook"), QStringLiteral("Not a valid playbook JSON document."));
+        prompt::alert(this, tr_("Import Playbook"), tr_("Not a valid playbook JSON document."));
         return;
     }
     if (model.name.isEmpty())
@@ -510,7 +507,7 @@ void PlaybookTreeWindow::exportJsonFile(const QString& path) {
     // one was.
     QString error;
     if (!writeStoredFileDurably(path, canvas_->model().toJsonText().toUtf8(), &error))
-        prompt::alert(this, QStringLiteral("Export Playbook"), QStringLiteral("Could not write the file."));
+        prompt::alert(this, tr_("Export Playbook"), tr_("Could not write the file."));
 }
 
 void PlaybookTreeWindow::zoomToFit() {
@@ -624,12 +621,13 @@ void PlaybookTreeWindow::onKindChanged(int index) {
         const auto touching = std::count_if(m.edges.cbegin(), m.edges.cend(),
                                             [id](const PlaybookEdge& e) { return e.from == id || e.to == id; });
         if (touching > 0 &&
-            !prompt::confirm(this, QStringLiteral("Convert To Group"),
-                             QStringLiteral("Group frames are containers, not graph nodes — converting removes this "
-                                            "node's %1 connection%2. Continue?")
-                                 .arg(touching)
-                                 .arg(touching == 1 ? QString() : QStringLiteral("s")),
-                             QStringLiteral("CONVERT"))) {
+            !prompt::confirm(this, tr_("Convert To Group"),
+                             (touching == 1 ? tr_("Group frames are containers, not graph nodes — converting "
+                                                  "removes this node's %1 connection. Continue?")
+                                            : tr_("Group frames are containers, not graph nodes — converting "
+                                                  "removes this node's %1 connections. Continue?"))
+                                 .arg(touching),
+                             tr_("CONVERT"))) {
             refreshProps();
             return;
         }

@@ -71,11 +71,11 @@ DayRitualCard::DayRitualCard(QWidget* parent, TradeStore* store)
     box->addWidget(wall_);
     for (int i = 0; i < 7; ++i) {
         if (i == 0)
-            box->addWidget(sectionLabel(QStringLiteral("PLAN · MORNING")));
+            box->addWidget(sectionLabel(tr_("PLAN · MORNING")));
         if (i == 4)
-            box->addWidget(sectionLabel(QStringLiteral("REVIEW · AT THE BELL")));
+            box->addWidget(sectionLabel(tr_("REVIEW · AT THE BELL")));
         fields_[i] = new QLineEdit(this);
-        fields_[i]->setPlaceholderText(QString::fromUtf8(kPlaceholders[i]));
+        fields_[i]->setPlaceholderText(tr_(kPlaceholders[i]));
         box->addWidget(fields_[i]);
         connect(fields_[i], &QLineEdit::textEdited, this, [this] { saveTimer_.start(); });
     }
@@ -160,10 +160,10 @@ void DayRitualCard::updateFacts() {
         return;
     }
     const QString net = (d.net > 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactDollars(d.net);
-    const QString scratch = d.scratches <= 0 ? QString()
-                                             : QStringLiteral(" · %1 scratch%2")
-                                                   .arg(d.scratches)
-                                                   .arg(d.scratches == 1 ? QString() : QStringLiteral("es"));
+    const QString scratch =
+        d.scratches <= 0
+            ? QString()
+            : QStringLiteral(" · ") + (d.scratches == 1 ? tr_("%1 scratch") : tr_("%1 scratches")).arg(d.scratches);
     const QString text = d.trades == 1 ? tr_("%1 trade · %2 net · %3-%4%5 · from your fills")
                                        : tr_("%1 trades · %2 net · %3-%4%5 · from your fills");
     facts_->setText(text.arg(d.trades).arg(net).arg(d.wins).arg(d.losses).arg(scratch));

@@ -215,7 +215,7 @@ QVariant JournalBlotterModel::headerData(int section, Qt::Orientation orientatio
         return tr_(QString::fromUtf8(kHeaders[section]));
     }
     if (role == Qt::ToolTipRole && (section == 7 || section == 8))
-        return QStringLiteral(
+        return tr_(
             "FEE — where this row's commission came from:\n    ·    your broker's own number on every fill\n    ≈    "
             "estimated from your commission schedule\n    ?    at least one fill's commission is unverified — that "
             "NET is not one this journal can certify\nA trade whose fills disagree shows the worst of them.");
@@ -245,21 +245,21 @@ int JournalBlotterModel::feeStateFor(const RoundTripTrade& trade) {
 QString JournalBlotterModel::feeTooltip(const RoundTripTrade& trade) {
     switch (feeStateFor(trade)) {
     case 0:
-        return QStringLiteral("Commission: your broker's own number on every fill. This NET is a net.");
+        return tr_("Commission: your broker's own number on every fill. This NET is a net.");
     case 1:
-        return QStringLiteral("Commission: estimated from your schedule (Settings > Risk > Commission schedule) — no "
-                              "broker number came with these fills. This NET is an estimate.");
+        return tr_("Commission: estimated from your schedule (Settings > Risk > Commission schedule) — no "
+                   "broker number came with these fills. This NET is an estimate.");
     default:
         if (trade.fees > 0)
-            return QStringLiteral("Commission: $%1 recorded, but at least one fill doesn't say where its number came "
-                                  "from (journaled before provenance was tracked). This NET is not one the journal can "
-                                  "certify.")
+            return tr_("Commission: $%1 recorded, but at least one fill doesn't say where its number came "
+                       "from (journaled before provenance was tracked). This NET is not one the journal can "
+                       "certify.")
                 .arg(QString::number(trade.fees, 'f', 2));
         if (trade.feesEstimated)
-            return QStringLiteral("Commission: at least one fill has NO fee data (others are estimated from your "
-                                  "schedule). This NET is really a gross.");
-        return QStringLiteral("Commission: at least one fill has NO fee data — no broker number came with it and no "
-                              "rate is configured for the symbol. This NET is really a gross.");
+            return tr_("Commission: at least one fill has NO fee data (others are estimated from your "
+                       "schedule). This NET is really a gross.");
+        return tr_("Commission: at least one fill has NO fee data — no broker number came with it and no "
+                   "rate is configured for the symbol. This NET is really a gross.");
     }
 }
 

@@ -44,18 +44,14 @@ void JournalSummaryStrip::paintEvent(QPaintEvent*) {
     QList<dense::HeaderField> fields;
     if (stats.trades >= 1) {
         const bool masked = hideTradeModeLabels();
-        const QColor netColour = masked            ? kTextDimmed
-                                 : stats.net > 0   ? kLong
-                                 : stats.net < 0   ? kShort
-                                                   : QColor();
-        fields << dense::HeaderField{QStringLiteral("NET P&L"), fmtSignedDollars(stats.net), netColour};
-        fields << dense::HeaderField{QStringLiteral("TRADES"), QString::number(stats.trades), QColor()};
+        const QColor netColour = masked ? kTextDimmed : stats.net > 0 ? kLong : stats.net < 0 ? kShort : QColor();
+        fields << dense::HeaderField{tr_("NET P&L"), fmtSignedDollars(stats.net), netColour};
+        fields << dense::HeaderField{tr_("TRADES"), QString::number(stats.trades), QColor()};
         const int decided = stats.wins + stats.losses;
-        fields << dense::HeaderField{QStringLiteral("WIN %"),
-                                     decided < 1 ? QString()
-                                                 : QStringLiteral("%1%").arg(
-                                                       QString::number(stats.wins * 100.0 / decided, 'f', 1)),
-                                     QColor()};
+        fields << dense::HeaderField{
+            tr_("WIN %"),
+            decided < 1 ? QString() : QStringLiteral("%1%").arg(QString::number(stats.wins * 100.0 / decided, 'f', 1)),
+            QColor()};
         QString avgR;
         QColor avgRColour;
         if (stats.countR >= 1) {
@@ -63,13 +59,12 @@ void JournalSummaryStrip::paintEvent(QPaintEvent*) {
             avgR = QStringLiteral("%1%2R").arg(avg > 0 ? QStringLiteral("+") : QString(), QString::number(avg, 'f', 2));
             avgRColour = avg >= 0 ? kLong : kShort;
         }
-        fields << dense::HeaderField{QStringLiteral("AVG R"), avgR, avgRColour};
-        fields << dense::HeaderField{QStringLiteral("PROFIT FACTOR"),
-                                     stats.grossLoss <= 1e-9 ? QString()
-                                                             : QString::number(stats.grossWin / stats.grossLoss, 'f', 2),
-                                     QColor()};
+        fields << dense::HeaderField{tr_("AVG R"), avgR, avgRColour};
+        fields << dense::HeaderField{
+            tr_("PROFIT FACTOR"),
+            stats.grossLoss <= 1e-9 ? QString() : QString::number(stats.grossWin / stats.grossLoss, 'f', 2), QColor()};
     }
-    dense::securityHeader(p, width(), QStringLiteral("TRADE JOURNAL"), QString(), fields, periodLabel, kTextMuted);
+    dense::securityHeader(p, width(), tr_("TRADE JOURNAL"), QString(), fields, periodLabel, kTextMuted);
 }
 
 TagChipWall::TagChipWall(bool grouped, QWidget* parent, TradeStore* store)
@@ -184,9 +179,9 @@ void TradeFactsCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), kBg);
-    dense::sectionBanner(p, 0, 0, width(), QStringLiteral("TRADE"), 15);
+    dense::sectionBanner(p, 0, 0, width(), tr_("TRADE"), 15);
     if (!hasTrade) {
-        dense::honestEmpty(p, QRect(QPoint(0, 15), rect().bottomRight()), QStringLiteral("select a trade"));
+        dense::honestEmpty(p, QRect(QPoint(0, 15), rect().bottomRight()), tr_("select a trade"));
         return;
     }
     const RoundTripTrade& t = trade;
@@ -205,23 +200,26 @@ void TradeFactsCard::paintEvent(QPaintEvent*) {
         QColor colour;
     };
     const Row rows[9] = {
-        {QStringLiteral("SYMBOL"), QStringLiteral("%1  %2").arg(t.symbol, isLong ? tr_("LONG") : tr_("SHORT")),
+        {tr_("SYMBOL"), QStringLiteral("%1  %2").arg(t.symbol, isLong ? tr_("LONG") : tr_("SHORT")),
          isLong ? kLong : kShort},
-        {QStringLiteral("QTY (PEAK)"), QString::number(t.qtyMax, 'f', 0), kTextPrimary},
-        {QStringLiteral("ENTRY"), priceStrForSymbol(t.avgEntryPx(), t.symbol), kTextPrimary},
-        {QStringLiteral("EXIT"),
-         t.exitFills.isEmpty() ? QStringLiteral("—") : priceStrForSymbol(t.avgExitPx(), t.symbol), kTextPrimary},
+        {tr_("QTY (PEAK)"), QString::number(t.qtyMax, 'f', 0), kTextPrimary},
+        {tr_("ENTRY"), priceStrForSymbol(t.avgEntryPx(), t.symbol), kTextPrimary},
+        {tr_("EXIT"), t.exitFills.isEmpty() ? QStringLiteral("—") : priceStrForSymbol(t.avgExitPx(), t.symbol),
+         kTextPrimary},
         {trSense(QStringLiteral("HOLD"), QStringLiteral("HOLD TIME")),
          open ? tr_("LIVE") : JournalBlotterModel::fmtHold(t.openMs < 1 ? 0 : t.closeMs - t.openMs),
          open ? kAccent : kTextPrimary},
-        {QStringLiteral("NET P&L"), fmtSignedDollars(t.netPnl), netColour},
-        {QStringLiteral("R MULTIPLE"),
-         std::isnan(t.rMultiple) ? QStringLiteral("—") : QStringLiteral("%1R").arg(QString::number(t.rMultiple, 'f', 2)),
+        {tr_("NET P&L"), fmtSignedDollars(t.netPnl), netColour},
+        {tr_("R MULTIPLE"),
+         std::isnan(t.rMultiple) ? QStringLiteral("—")
+                                 : QStringLiteral("%1R").arg(QString::number(t.rMultiple, 'f', 2)),
          std::isnan(t.rMultiple) ? kTextMuted : netColour},
-        {QStringLiteral("MFE / MAE"), QStringLiteral("%1 / %2").arg(fmtSignedDollars(t.mfe), fmtSignedDollars(t.mae)),
+        {tr_("MFE / MAE"), QStringLiteral("%1 / %2").arg(fmtSignedDollars(t.mfe), fmtSignedDollars(t.mae)),
          kTextSecondary},
-        {QStringLiteral("FEES"), QStringLiteral("$%1%2").arg(QString::number(t.fees, 'f', 2), feeNote),
-         feeState == 2 ? kAccent : feeState == 1 ? kAccentDim : kTextSecondary},
+        {tr_("FEES"), QStringLiteral("$%1%2").arg(QString::number(t.fees, 'f', 2), feeNote),
+         feeState == 2   ? kAccent
+         : feeState == 1 ? kAccentDim
+                         : kTextSecondary},
     };
     for (int i = 0; i < 9; ++i) {
         const QRect row(0, 15 + 17 * i, width(), 17);
@@ -235,7 +233,7 @@ void JournalBlotterView::paintEvent(QPaintEvent* event) {
     if (model() && model()->rowCount() == 0) {
         QPainter p(viewport());
         dense::honestEmpty(p, viewport()->rect(),
-                           QStringLiteral("NO TRADES YET — fills build the journal automatically as you trade"));
+                           tr_("NO TRADES YET — fills build the journal automatically as you trade"));
     }
 }
 

@@ -168,28 +168,29 @@ void JournalWindow::build() {
 
     static const char* const kTabs[9] = {"BLOTTER", "ANALYTICS", "SETUPS", "LEVELS", "EXITS",
                                          "DAY",     "REGIME",    "FILLS",  "PLAN"};
-    static const char* const kTips[9] = {
-        nullptr,
-        nullptr,
-        "By Playbook Setup — your linked setups scored by your fills",
-        "Analysis Scorecard — are your drawn levels actually any good?",
-        "Exit Efficiency — what you leave on the table, from the MFE/MAE\nthis terminal marks per tick. Imported trades "
-        "carry no excursion,\nso they are excluded and counted, never scored.",
-        "The Day — the debrief the ship reads back off your own record,\nbeside the day card: rate it, tag it, plan in "
-        "the morning,\nreview at the bell.",
-        "By Dealer Regime — expectancy split by the gamma state frozen at\nENTRY on each trade. Trades opened without a "
-        "gamma read say so;\nthe regime is never re-derived from today's book.",
-        "Fill Quality - every live fill against the recorded book: what I\npaid against the mid when I traded, by hour, "
-        "and where the market\nwent in the minute after. Sim, replay and the Veylor desk are not\ngraded; a fill with "
-        "no recorded book at its time says so.",
-        "Held to Plan - each live trade's bracket (the TP/SL at entry)\nreplayed on the recorded tape after the entry: "
-        "what holding to my\nown plan would have made, trade by trade. A model: the target needs\na tick through it, a "
-        "minute that reached both levels is ambiguous."};
+    const QString tips[9] = {
+        QString(),
+        QString(),
+        tr_("By Playbook Setup — your linked setups scored by your fills"),
+        tr_("Analysis Scorecard — are your drawn levels actually any good?"),
+        tr_("Exit Efficiency — what you leave on the table, from the MFE/MAE\nthis terminal marks per "
+            "tick. Imported trades carry no excursion,\nso they are excluded and counted, never scored."),
+        tr_("The Day — the debrief the ship reads back off your own record,\nbeside the day card: rate "
+            "it, tag it, plan in the morning,\nreview at the bell."),
+        tr_("By Dealer Regime — expectancy split by the gamma state frozen at\nENTRY on each trade. "
+            "Trades opened without a gamma read say so;\nthe regime is never re-derived from today's "
+            "book."),
+        tr_("Fill Quality - every live fill against the recorded book: what I\npaid against the mid when "
+            "I traded, by hour, and where the market\nwent in the minute after. Sim, replay and the "
+            "Veylor desk are not\ngraded; a fill with no recorded book at its time says so."),
+        tr_("Held to Plan - each live trade's bracket (the TP/SL at entry)\nreplayed on the recorded "
+            "tape after the entry: what holding to my\nown plan would have made, trade by trade. A "
+            "model: the target needs\na tick through it, a minute that reached both levels is ambiguous.")};
     for (int i = 0; i < 9; ++i) {
-        auto* tab = new ViewTabButton(QString::fromLatin1(kTabs[i]), tabs);
+        auto* tab = new ViewTabButton(tr_(kTabs[i]), tabs);
         tab->setObjectName(QStringLiteral("tab%1").arg(QString::fromLatin1(kTabs[i])));
-        if (kTips[i])
-            tab->setToolTip(QString::fromUtf8(kTips[i]));
+        if (!tips[i].isEmpty())
+            tab->setToolTip(tips[i]);
         tab->setCheckable(true);
         // The checked tab is the one marked; a focus frame would mark a second.
         tab->setFocusPolicy(Qt::NoFocus);
@@ -202,7 +203,7 @@ void JournalWindow::build() {
     tabs_.first()->setChecked(true);
 
     symbol_ = new QLineEdit(filters);
-    symbol_->setPlaceholderText(QStringLiteral("SYMBOL"));
+    symbol_->setPlaceholderText(tr_("SYMBOL"));
     symbol_->setMinimumWidth(76);
     symbol_->setMaximumWidth(90);
     direction_ = new QComboBox(filters);
@@ -217,11 +218,11 @@ void JournalWindow::build() {
         "account to scope the\nblotter, the analytics AND the Report Card to it alone.\nAccounts appear here once they "
         "have traded."));
     account_->setVisible(!hideTradeModeLabels());
-    clear_ = new QPushButton(QStringLiteral("CLEAR"), filters);
-    replay_ = new QPushButton(QStringLiteral("▶ REPLAY"), filters);
+    clear_ = new QPushButton(tr_("CLEAR"), filters);
+    replay_ = new QPushButton(tr_("▶ REPLAY"), filters);
     replay_->setObjectName(QStringLiteral("replay"));
     replay_->setEnabled(false);
-    replay_->setToolTip(QStringLiteral("Game Film — replay the selected trade's tape [open−60s → close+60s]"));
+    replay_->setToolTip(tr_("Game Film — replay the selected trade's tape [open−60s → close+60s]"));
     filterRow->addWidget(symbol_);
     filterRow->addWidget(direction_);
     filterRow->addWidget(range_);
@@ -230,22 +231,22 @@ void JournalWindow::build() {
     filterRow->addSpacing(6);
     filterRow->addWidget(replay_);
 
-    addTrade_ = actionButton(QStringLiteral("ADD TRADE…"), QStringLiteral("addTrade"));
-    importCsv_ = actionButton(QStringLiteral("IMPORT CSV…"), QStringLiteral("importCsv"));
-    autoImport_ = actionButton(QStringLiteral("AUTO-IMPORT…"), QStringLiteral("autoImport"));
+    addTrade_ = actionButton(tr_("ADD TRADE…"), QStringLiteral("addTrade"));
+    importCsv_ = actionButton(tr_("IMPORT CSV…"), QStringLiteral("importCsv"));
+    autoImport_ = actionButton(tr_("AUTO-IMPORT…"), QStringLiteral("autoImport"));
     const QString watched = WatchedFolderImport::instance()->folder();
     autoImport_->setToolTip(watched.isEmpty()
                                 ? QStringLiteral("Watch a folder and auto-import broker export files as they land "
                                                  "(re-importing the same file never double-counts).")
                                 : tr_("Auto-importing from %1").arg(watched));
-    exportCsv_ = actionButton(QStringLiteral("EXPORT CSV"), QStringLiteral("exportCsv"));
-    manageTags_ = actionButton(QStringLiteral("MANAGE TAGS…"), QStringLiteral("manageTags"));
-    exportCard_ = actionButton(QStringLiteral("EXPORT REPORT CARD…"), QStringLiteral("exportReportCard"));
+    exportCsv_ = actionButton(tr_("EXPORT CSV"), QStringLiteral("exportCsv"));
+    manageTags_ = actionButton(tr_("MANAGE TAGS…"), QStringLiteral("manageTags"));
+    exportCard_ = actionButton(tr_("EXPORT REPORT CARD…"), QStringLiteral("exportReportCard"));
     exportCard_->setToolTip(QStringLiteral(
         "Issue a branded edge profile (PNG) — verified by your Quorvane journal. Percent/R only; $ is opt-in."));
     // The journal's safety copies sit beside its intake and export, as in the Journal menu.
-    backup_ = actionButton(QStringLiteral("BACKUP && EXPORT…"), QStringLiteral("backupExport"));
-    backup_->setToolTip(QStringLiteral("Archive the journal, check its backups, restore one at the next start."));
+    backup_ = actionButton(tr_("BACKUP && EXPORT…"), QStringLiteral("backupExport"));
+    backup_->setToolTip(tr_("Archive the journal, check its backups, restore one at the next start."));
     for (QPushButton* b : {addTrade_, importCsv_, autoImport_, exportCsv_, exportCard_, manageTags_, backup_}) {
         b->setParent(actions);
         actionRow->addWidget(b);
@@ -329,11 +330,13 @@ void JournalWindow::build() {
     editorReplay_ = new QPushButton(QStringLiteral("▶  REPLAY THIS TRADE — GAME FILM"), editor);
     editorReplay_->setObjectName(QStringLiteral("editorReplay"));
     editorReplay_->setEnabled(false);
-    editorReplay_->setToolTip(QStringLiteral("Replay the tape around this trade [open−60s → close+60s]"));
-    styled(editorReplay_, QStringLiteral(
-        "QPushButton { color: #ff6b35; border: none; background-color: #14141a; font-weight: 600; padding: 5px; "
-        "}QPushButton:hover { background-color: #1e1e25; }QPushButton:disabled { color: #555a60; background-color: "
-        "#0e1014; }"));
+    editorReplay_->setToolTip(tr_("Replay the tape around this trade [open−60s → close+60s]"));
+    styled(
+        editorReplay_,
+        QStringLiteral(
+            "QPushButton { color: #ff6b35; border: none; background-color: #14141a; font-weight: 600; padding: 5px; "
+            "}QPushButton:hover { background-color: #1e1e25; }QPushButton:disabled { color: #555a60; background-color: "
+            "#0e1014; }"));
     editorRetrade_ = new QPushButton(QStringLiteral("↻  RE-TRADE IT — SIM GYM"), editor);
     editorRetrade_->setObjectName(QStringLiteral("editorRetrade"));
     editorRetrade_->setEnabled(false);
@@ -353,7 +356,7 @@ void JournalWindow::build() {
     auto* bb = new QVBoxLayout(blackBox_);
     bb->setContentsMargins(6, 5, 6, 6);
     bb->setSpacing(4);
-    auto* bbTitle = new QLabel(QStringLiteral("BLACK BOX · TAPE AT FILL"), blackBox_);
+    auto* bbTitle = new QLabel(tr_("BLACK BOX · TAPE AT FILL"), blackBox_);
     styled(bbTitle, QStringLiteral("color:#ff6b35;font-weight:600;letter-spacing:1px;font-size:10px;"));
     bb->addWidget(bbTitle);
     blackBoxPicture_ = new QLabel(blackBox_);
@@ -371,11 +374,11 @@ void JournalWindow::build() {
     blackBox_->hide();
     col->addWidget(blackBox_);
 
-    col->addWidget(captionLabel(QStringLiteral("TAGS"), editor));
+    col->addWidget(captionLabel(tr_("TAGS"), editor));
     editorWall_ = new TagChipWall(true, editor, &store_);
     editorWall_->setObjectName(QStringLiteral("editorWall"));
     col->addWidget(editorWall_);
-    col->addWidget(captionLabel(QStringLiteral("SETUP · PLAYBOOK"), editor));
+    col->addWidget(captionLabel(tr_("SETUP · PLAYBOOK"), editor));
     playbookChip_ = new PlaybookPickerChip(editor);
     playbookChip_->setJournal(&store_.database());
     playbookChip_->setEnabled(false);
@@ -389,16 +392,16 @@ void JournalWindow::build() {
     ratingRow->addWidget(rater_);
     ratingRow->addStretch();
     col->addLayout(ratingRow);
-    col->addWidget(captionLabel(QStringLiteral("TRADE NOTE"), editor));
+    col->addWidget(captionLabel(tr_("TRADE NOTE"), editor));
     note_ = new QTextEdit(editor);
     note_->setObjectName(QStringLiteral("tradeNote"));
     note_->setPlaceholderText(tr_("what you saw, why you took it…"));
     note_->setMinimumHeight(70);
     col->addWidget(note_, 1);
-    col->addWidget(captionLabel(QStringLiteral("DAY NOTE"), editor));
+    col->addWidget(captionLabel(tr_("DAY NOTE"), editor));
     dayNote_ = new QTextEdit(editor);
     dayNote_->setObjectName(QStringLiteral("dayNote"));
-    dayNote_->setPlaceholderText(QStringLiteral("session plan / review for the day…"));
+    dayNote_->setPlaceholderText(tr_("session plan / review for the day…"));
     dayNote_->setMinimumHeight(56);
     col->addWidget(dayNote_);
     blotterSplit->addWidget(scrollOf(editor, blotterSplit));
@@ -427,9 +430,9 @@ void JournalWindow::build() {
     styled(status_, QStringLiteral("color: #a0a5aa; font-size: 11px;"));
     status_->hide();
     bottom->addWidget(status_, 1);
-    undo_ = new QPushButton(QStringLiteral("UNDO DELETE"), this);
+    undo_ = new QPushButton(tr_("UNDO DELETE"), this);
     undo_->setObjectName(QStringLiteral("undoDelete"));
-    undo_->setToolTip(QStringLiteral("Restore the trade just deleted (30s window)"));
+    undo_->setToolTip(tr_("Restore the trade just deleted (30s window)"));
     styled(undo_, QStringLiteral("QPushButton { color: #ff6b35; border: none; background-color: #14141a; "
                                         "font-weight: 600; padding: 3px 10px; }QPushButton:hover { background-color: "
                                         "#1e1e25; }"));
@@ -485,8 +488,8 @@ void JournalWindow::connectAll() {
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const int n = int(view_->selectionModel()->selectedRows().size());
         if (n >= 2)
-            showStatus(QStringLiteral("%1 trades selected — the editor edits the current row only. Right-click to tag "
-                                      "all %1, or Ctrl+D to copy the row above's tags.")
+            showStatus(tr_("%1 trades selected — the editor edits the current row only. Right-click to tag "
+                           "all %1, or Ctrl+D to copy the row above's tags.")
                            .arg(n));
     });
     auto* copyShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+D")), view_);
@@ -607,7 +610,7 @@ void JournalWindow::closeSession() {
     debrief_->setDay(today);
     dayCard_->setDate(today);
     debrief_->refresh();
-    showStatus(QStringLiteral("Session closed — your debrief is on the DAY board."));
+    showStatus(tr_("Session closed — your debrief is on the DAY board."));
 }
 
 TradeFilter JournalWindow::currentFilter() const {
@@ -775,23 +778,23 @@ QWidget* JournalWindow::buildAutoJournalEmptyState(QWidget* parent) {
             box->addWidget(label);
         }
     };
-    centred(QStringLiteral("AUTO-JOURNAL"),
+    centred(tr_("AUTO-JOURNAL"),
             QStringLiteral("color:%1;font-weight:600;letter-spacing:2px;font-size:10px;").arg(kAccent.name()), false);
-    centred(QStringLiteral("Trades journal themselves."),
+    centred(tr_("Trades journal themselves."),
             QStringLiteral("color:%1;font-size:16px;font-weight:600;").arg(kTextPrimary.name()), false);
-    centred(QStringLiteral("Route your orders through a connected broker and every live fill logs itself here. No "
-                           "typing."),
+    centred(tr_("Route your orders through a connected broker and every live fill logs itself here. No "
+                "typing."),
             QStringLiteral("color:%1;font-size:12px;").arg(kTextMuted.name()), true);
-    centred(QStringLiteral("Order routing today: Rithmic and FIX brokers. Data-only connections don't journal fills "
-                           "yet — use IMPORT CSV."),
+    centred(tr_("Order routing today: Rithmic and FIX brokers. Data-only connections don't journal fills "
+                "yet — use IMPORT CSV."),
             QStringLiteral("color:%1;font-size:11px;").arg(kTextDimmed.name()), true);
     box->addSpacing(6);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     buttons->addStretch(1);
-    auto* add = new QPushButton(QStringLiteral("ADD A TRADE MANUALLY…"), w);
+    auto* add = new QPushButton(tr_("ADD A TRADE MANUALLY…"), w);
     add->setObjectName(QStringLiteral("emptyAddTrade"));
-    auto* import = new QPushButton(QStringLiteral("IMPORT CSV…"), w);
+    auto* import = new QPushButton(tr_("IMPORT CSV…"), w);
     import->setObjectName(QStringLiteral("emptyImportCsv"));
     connect(add, &QPushButton::clicked, this, &JournalWindow::onAddTrade);
     connect(import, &QPushButton::clicked, this, &JournalWindow::onImportCsv);

@@ -34,9 +34,7 @@ int topSelectedProxyRow(const QAbstractItemView* view) {
     return top;
 }
 
-QString tradeWord(int n) { return n == 1 ? QString() : QStringLiteral("s"); }
-
-QString sideWord(const RoundTripTrade& t) { return t.direction > 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT"); }
+QString sideWord(const RoundTripTrade& t) { return t.direction > 0 ? tr_("LONG") : tr_("SHORT"); }
 
 // The text a disabled entry stands with: never a click that does nothing.
 constexpr const char* kNotYet = "Not available yet";
@@ -65,38 +63,37 @@ QList<qint64> JournalWindow::selectedTradeIdsInViewOrder() const {
 QString JournalWindow::copyTagsFromRowAbove() {
     const QList<qint64> ids = selectedTradeIdsInViewOrder();
     if (ids.isEmpty())
-        return QStringLiteral("Select a trade first.");
+        return tr_("Select a trade first.");
     const int r = topSelectedProxyRow(view_);
     RoundTripTrade above;
     if (r < 1 || !view_->model() || !store_.trade(rowId(view_->model(), r - 1), &above))
-        return QStringLiteral("Nothing above the selection to copy tags from.");
+        return tr_("Nothing above the selection to copy tags from.");
     if (above.tagIds.isEmpty())
-        return QStringLiteral("The trade above has no tags to copy.");
+        return tr_("The trade above has no tags to copy.");
     const int k = store_.applyTagsToTrades(ids, above.tagIds, {});
     if (k < 0)
-        return QStringLiteral("Journal write refused — no tags were changed.");
+        return tr_("Journal write refused — no tags were changed.");
     if (k == 0)
-        return QStringLiteral("Already carries those tags — nothing to copy.");
+        return tr_("Already carries those tags — nothing to copy.");
     const int n = int(above.tagIds.size());
-    return QStringLiteral("Copied %1 tag%2 from the trade above onto %3 trade%4.")
-        .arg(n)
-        .arg(n == 1 ? QString() : QStringLiteral("s"))
-        .arg(k)
-        .arg(tradeWord(k));
+    // One pattern per count form, so a language can inflect each on its own.
+    const QString copied =
+        n == 1 ? tr_("Copied %1 tag from the trade above") : tr_("Copied %1 tags from the trade above");
+    const QString onto = k == 1 ? tr_("onto %1 trade.") : tr_("onto %1 trades.");
+    return copied.arg(n) + QLatin1Char(' ') + onto.arg(k);
 }
 
 QString JournalWindow::applyBulkTags(const QList<qint64>& ids, const QList<int>& add, const QList<int>& remove) {
     if (ids.isEmpty())
-        return QStringLiteral("Select a trade first.");
+        return tr_("Select a trade first.");
     const int k = store_.applyTagsToTrades(ids, add, remove);
     if (k < 0)
-        return QStringLiteral("Journal write refused — no tags were changed.");
+        return tr_("Journal write refused — no tags were changed.");
     if (k == 0)
-        return QStringLiteral("No change — tags already as asked.");
-    return QStringLiteral("%1 %2 trade%3.")
-        .arg(add.isEmpty() ? QStringLiteral("Cleared tags on") : QStringLiteral("Tagged"))
-        .arg(k)
-        .arg(tradeWord(k));
+        return tr_("No change — tags already as asked.");
+    if (add.isEmpty())
+        return (k == 1 ? tr_("Cleared tags on %1 trade.") : tr_("Cleared tags on %1 trades.")).arg(k);
+    return (k == 1 ? tr_("Tagged %1 trade.") : tr_("Tagged %1 trades.")).arg(k);
 }
 
 QMenu* JournalWindow::buildContextMenu(int row) {
@@ -119,7 +116,7 @@ QMenu* JournalWindow::buildContextMenu(int row) {
             for (const int tag : std::as_const(t.tagIds))
                 ++counts[tag];
     }
-    const QString noun = n == 1 ? QStringLiteral("this trade") : QStringLiteral("%1 trades").arg(n);
+    const QString noun = n == 1 ? tr_("this trade") : tr_("%1 trades").arg(n);
 
     auto* menu = new QMenu(this);
     menu->setToolTipsVisible(true);
@@ -159,10 +156,10 @@ QMenu* JournalWindow::buildContextMenu(int row) {
     RoundTripTrade above;
     if (top < 1 || !store_.trade(rowId(proxy_, top - 1), &above)) {
         copy->setEnabled(false);
-        copy->setToolTip(QStringLiteral("Nothing above the selection to copy from"));
+        copy->setToolTip(tr_("Nothing above the selection to copy from"));
     } else if (above.tagIds.isEmpty()) {
         copy->setEnabled(false);
-        copy->setToolTip(QStringLiteral("The trade above carries no tags"));
+        copy->setToolTip(tr_("The trade above carries no tags"));
     } else {
         QStringList names;
         for (const int id : std::as_const(above.tagIds))
@@ -178,33 +175,33 @@ QMenu* JournalWindow::buildContextMenu(int row) {
     menu->addSeparator();
 
     QAction* chart = menu->addAction(QStringLiteral("Show this trade on Chart"));
-    chart->setToolTip(QStringLiteral("Jump the chart to this trade and draw the entry/exit arrows + the MFE/MAE "
-                                     "excursion. Recent trades only — older trades open in the Film Room."));
+    chart->setToolTip(tr_("Jump the chart to this trade and draw the entry/exit arrows + the MFE/MAE "
+                          "excursion. Recent trades only — older trades open in the Film Room."));
     connect(chart, &QAction::triggered, this, [this, clicked] { emit showTradeOnChartRequested(clicked); });
     // Only a chart that listens can be jumped to.
     if (!isSignalConnected(QMetaMethod::fromSignal(&JournalWindow::showTradeOnChartRequested))) {
         chart->setEnabled(false);
-        chart->setToolTip(QString::fromLatin1(kNotYet));
+        chart->setToolTip(tr_(kNotYet));
     }
     // Replay and re-trade wait for the game film and the sim gym: disabled and saying so.
     QAction* replay = menu->addAction(QStringLiteral("REPLAY this trade (Game Film)"));
     replay->setEnabled(filmAvailable_);
     if (!filmAvailable_)
-        replay->setToolTip(QString::fromLatin1(kNotYet));
+        replay->setToolTip(tr_(kNotYet));
     connect(replay, &QAction::triggered, this, [this, clicked] { requestReplayForTrade(clicked); });
     QAction* retrade = menu->addAction(tr_("RE-TRADE this trade (Sim Gym)"));
     retrade->setEnabled(filmAvailable_ && trade.closeMs >= 1);
     if (trade.closeMs < 1)
-        retrade->setToolTip(QStringLiteral("Open trades can't be re-traded — the tape isn't finished"));
+        retrade->setToolTip(tr_("Open trades can't be re-traded — the tape isn't finished"));
     else if (!filmAvailable_)
-        retrade->setToolTip(QString::fromLatin1(kNotYet));
+        retrade->setToolTip(tr_(kNotYet));
     connect(retrade, &QAction::triggered, this, [this, clicked] { requestRetradeForTrade(clicked); });
     menu->addSeparator();
     QAction* del = menu->addAction(QStringLiteral("Delete this trade"));
     del->setObjectName(QStringLiteral("deleteTrade"));
     del->setEnabled(trade.closeMs >= 1);
     if (trade.closeMs < 1)
-        del->setToolTip(QStringLiteral("Open trades can't be deleted — close the position first"));
+        del->setToolTip(tr_("Open trades can't be deleted — close the position first"));
     connect(del, &QAction::triggered, this, [this, clicked] { deleteTradeWithUndo(clicked); });
     return menu;
 }
@@ -233,7 +230,7 @@ void JournalWindow::deleteTradeWithUndo(qint64 id) {
         QStringLiteral("%1 %2 · %3").arg(trade.symbol, sideWord(trade), fmtSignedDollars(trade.netPnl));
     if (!store_.removeTrade(id))
         return;
-    showStatus(QStringLiteral("Deleted %1.").arg(summary));
+    showStatus(tr_("Deleted %1.").arg(summary));
     undo_->show();
     undoTimer_.start();
 }
@@ -242,13 +239,13 @@ void JournalWindow::undoDelete() {
     if (store_.restoreLastDeleted() != 0) {
         undo_->hide();
         undoTimer_.stop();
-        showStatus(QStringLiteral("Trade restored."));
+        showStatus(tr_("Trade restored."));
     } else if (store_.undoArmed()) {
-        showStatus(QStringLiteral("Restore FAILED — the journal database refused the write. Try again."));
+        showStatus(tr_("Restore FAILED — the journal database refused the write. Try again."));
     } else {
         undo_->hide();
         undoTimer_.stop();
-        showStatus(QStringLiteral("Nothing to restore."));
+        showStatus(tr_("Nothing to restore."));
     }
 }
 
@@ -257,10 +254,10 @@ void JournalWindow::requestReplayForTrade(qint64 id) {
     if (id == 0 || !store_.trade(id, &t))
         return;
     const bool open = t.closeMs < 1;
-    const QString line = QStringLiteral("%1 %2 · %3 → %4 · %5")
-                             .arg(sideWord(t), QString::number(t.qtyMax, 'f', 0), QString::number(t.avgEntryPx(), 'f', 2),
-                                  open ? QStringLiteral("open") : QString::number(t.avgExitPx(), 'f', 2),
-                                  fmtSignedDollars(t.netPnl));
+    const QString line =
+        QStringLiteral("%1 %2 · %3 → %4 · %5")
+            .arg(sideWord(t), QString::number(t.qtyMax, 'f', 0), QString::number(t.avgEntryPx(), 'f', 2),
+                 open ? tr_("open") : QString::number(t.avgExitPx(), 'f', 2), fmtSignedDollars(t.netPnl));
     emit replayRequested(t.symbol, t.openMs - 60000, (open ? t.openMs : t.closeMs) + 60000, line);
 }
 
@@ -304,7 +301,7 @@ void JournalWindow::updateFilmButtons() {
     editorRetrade_->setEnabled(filmAvailable_ && editorTrade && t.closeMs > 0);
     if (!filmAvailable_)
         for (QPushButton* b : {replay_, editorReplay_, editorRetrade_})
-            b->setToolTip(QString::fromLatin1(kNotYet));
+            b->setToolTip(tr_(kNotYet));
 }
 
 bool JournalWindow::selectTradeForTest(qint64 tradeId) {

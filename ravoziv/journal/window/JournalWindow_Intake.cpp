@@ -110,7 +110,7 @@ PeriodPreset periodForKey(int key, const TradeFilter& filter, int rangeIndex, co
     }
     case 4:
         p.from = QDate(today.year(), 1, 1).startOfDay();
-        p.label = QStringLiteral("%1 YTD").arg(today.year());
+        p.label = tr_("%1 YTD").arg(today.year());
         break;
     case 5:
         p.from = today.startOfDay();
@@ -120,8 +120,7 @@ PeriodPreset periodForKey(int key, const TradeFilter& filter, int rangeIndex, co
         static const char* const kLabels[3] = {"TODAY", "LAST 7 DAYS", "LAST 30 DAYS"};
         p.from = filter.from;
         p.to = filter.to;
-        p.label = rangeIndex >= 0 && rangeIndex < 3 ? QString::fromLatin1(kLabels[rangeIndex])
-                                                    : QStringLiteral("ALL TIME");
+        p.label = rangeIndex >= 0 && rangeIndex < 3 ? tr_(kLabels[rangeIndex]) : tr_("ALL TIME");
         break;
     }
     }
@@ -173,16 +172,16 @@ void JournalWindow::onWatchFolder() {
         box.setText(tr_("Auto-importing new export files from:\n%1").arg(current));
         box.setInformativeText(tr_("Files that match a known broker export are journaled the moment they land. "
                                    "Re-importing the same file never double-counts a trade."));
-        QPushButton* change = box.addButton(QStringLiteral("Change…"), QMessageBox::AcceptRole);
-        QPushButton* stop = box.addButton(QStringLiteral("Stop"), QMessageBox::DestructiveRole);
+        QPushButton* change = box.addButton(tr_("Change…"), QMessageBox::AcceptRole);
+        QPushButton* stop = box.addButton(tr_("Stop"), QMessageBox::DestructiveRole);
         box.addButton(QMessageBox::Cancel);
         box.exec();
         if (box.clickedButton() == stop) {
             importer->setFolder(QString());
             findChild<QPushButton*>(QStringLiteral("autoImport"))
-                ->setToolTip(QStringLiteral("Watch a folder and auto-import broker export files as they land "
-                                            "(re-importing the same file never double-counts)."));
-            showStatus(QStringLiteral("Auto-import stopped."));
+                ->setToolTip(tr_("Watch a folder and auto-import broker export files as they land "
+                                 "(re-importing the same file never double-counts)."));
+            showStatus(tr_("Auto-import stopped."));
             return;
         }
         if (box.clickedButton() != change)
@@ -194,7 +193,7 @@ void JournalWindow::onWatchFolder() {
         return;
     importer->setFolder(folder);
     findChild<QPushButton*>(QStringLiteral("autoImport"))->setToolTip(tr_("Auto-importing from %1").arg(folder));
-    showStatus(QStringLiteral("Auto-importing new export files from %1").arg(folder));
+    showStatus(tr_("Auto-importing new export files from %1").arg(folder));
 }
 
 void JournalWindow::onExportCsv() {
@@ -212,7 +211,7 @@ void JournalWindow::exportCsvTo(const QString& path) {
     QPushButton* button = findChild<QPushButton*>(QStringLiteral("exportCsv"));
     button->setEnabled(false);
     const int n = int(trades.size());
-    showStatus(QStringLiteral("Exporting %1 trade(s)…").arg(n));
+    showStatus(tr_("Exporting %1 trade(s)…").arg(n));
     auto ok = std::make_shared<std::atomic<bool>>(false);
     QThread* worker = QThread::create([path, trades, names, ok] { ok->store(trade_csv::write(path, trades, names)); });
     worker->setObjectName(QStringLiteral("journal-csv-export"));
@@ -221,9 +220,9 @@ void JournalWindow::exportCsvTo(const QString& path) {
         button->setEnabled(true);
         const bool written = ok->load();
         if (written)
-            showStatus(QStringLiteral("Exported %1 trade(s) → %2").arg(n).arg(QFileInfo(path).fileName()));
+            showStatus(tr_("Exported %1 trade(s) → %2").arg(n).arg(QFileInfo(path).fileName()));
         else
-            showStatus(QStringLiteral("Export FAILED — could not write %1").arg(path));
+            showStatus(tr_("Export FAILED — could not write %1").arg(path));
         emit csvExportFinished(written);
     });
     worker->start(QThread::InheritPriority);
@@ -261,16 +260,16 @@ ReportCardRequest JournalWindow::reportCardRequest(int periodKey, const QString&
             request.scopeColor = QColor::fromRgb(journalTagColor(tag->colorIndex));
         }
     } else {
-        request.scopeLabel = QStringLiteral("ALL TRADES");
+        request.scopeLabel = tr_("ALL TRADES");
     }
     return request;
 }
 
 void JournalWindow::onExportReportCard() {
     QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Export Report Card"));
+    dialog.setWindowTitle(tr_("Export Report Card"));
     auto* box = new QVBoxLayout(&dialog);
-    box->addWidget(new QLabel(QStringLiteral("PERIOD"), &dialog));
+    box->addWidget(new QLabel(tr_("PERIOD"), &dialog));
     auto* period = new QComboBox(&dialog);
     const std::pair<const char*, int> periods[] = {{"Today", 5},        {"This week", 1},    {"This month", 2},
                                                    {"This quarter", 3}, {"Year to date", 4}, {"Current range (board)", 0}};
@@ -278,7 +277,7 @@ void JournalWindow::onExportReportCard() {
         period->addItem(tr_(text), key);
     period->setCurrentIndex(2);
     box->addWidget(period);
-    box->addWidget(new QLabel(QStringLiteral("SCOPE"), &dialog));
+    box->addWidget(new QLabel(tr_("SCOPE"), &dialog));
     auto* scope = new QComboBox(&dialog);
     scope->addItem(tr_("ALL TRADES"), QStringLiteral("all"));
     TradeFilter history = currentFilter();
@@ -290,7 +289,7 @@ void JournalWindow::onExportReportCard() {
     for (const EdgeRow& row : store_.edgeRowsByTag(history))
         scope->addItem(tr_("Tag · %1  (%2)").arg(row.label).arg(row.trades), QStringLiteral("tag:%1").arg(row.id));
     box->addWidget(scope);
-    auto* dollars = new QCheckBox(QStringLiteral("Show $ amounts (off by default — privacy)"), &dialog);
+    auto* dollars = new QCheckBox(tr_("Show $ amounts (off by default — privacy)"), &dialog);
     dollars->setChecked(QSettings().value(kShowDollarsKey, false).toBool());
     box->addWidget(dollars);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -305,13 +304,12 @@ void JournalWindow::onExportReportCard() {
                                           dollars->isChecked());
     if (image.isNull())
         return;
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export report card"),
-                                                      QStringLiteral("quorvane_report_card.png"),
-                                                      tr_("PNG images (*.png)"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr_("Export report card"), QStringLiteral("quorvane_report_card.png"), tr_("PNG images (*.png)"));
     if (path.isEmpty())
         return;
     if (!image.save(path, "PNG")) {
-        prompt::alert(this, QStringLiteral("Report Card"), QStringLiteral("Could not write the PNG."));
+        prompt::alert(this, tr_("Report Card"), tr_("Could not write the PNG."));
         return;
     }
     if (!clipboardSilenced())
@@ -432,10 +430,10 @@ void JournalWindow::onDayCardToClipboard() {
     request.filter.from = p.from;
     request.filter.to = p.to;
     request.title = p.label;
-    request.scopeLabel = QStringLiteral("ALL TRADES");
+    request.scopeLabel = tr_("ALL TRADES");
     request.showDollars = QSettings().value(kShowDollarsKey, false).toBool();
     if (store_.trades(request.filter).isEmpty()) {
-        prompt::alert(this, QStringLiteral("Day Card"), QStringLiteral("No closed trades today — nothing to card yet."));
+        prompt::alert(this, tr_("Day Card"), tr_("No closed trades today — nothing to card yet."));
         return;
     }
     const QImage image = ReportCardRenderer::render(request, &store_);

@@ -18,29 +18,28 @@ namespace quorvane {
 
 TagEditorDialog::TagEditorDialog(QWidget* parent, TradeStore* store)
     : QDialog(parent), store_(store ? *store : TradeStore::instance()) {
-    setWindowTitle(QStringLiteral("Manage Trade Tags"));
+    setWindowTitle(tr_("Manage Trade Tags"));
     resize(380, 420);
     auto* box = new QVBoxLayout(this);
     list_ = new QListWidget(this);
     box->addWidget(list_, 1);
     auto* row = new QHBoxLayout;
     name_ = new QLineEdit(this);
-    name_->setPlaceholderText(QStringLiteral("new tag name"));
+    name_->setPlaceholderText(tr_("new tag name"));
     row->addWidget(name_, 1);
     kind_ = new QComboBox(this);
-    kind_->addItems({QStringLiteral("Setup"), QStringLiteral("Mistake"), QStringLiteral("Emotion"),
-                     QStringLiteral("Context")});
+    kind_->addItems({tr_("Setup"), tr_("Mistake"), tr_("Emotion"), tr_("Context")});
     row->addWidget(kind_);
     colour_ = new QComboBox(this);
     for (int i = 0; i < kJournalTagPaletteSize; ++i) {
         QPixmap swatch(12, 12);
         swatch.fill(QColor::fromRgb(kJournalTagPalette[i]));
-        colour_->addItem(QIcon(swatch), QString::fromLatin1(kJournalTagPaletteName[i]));
+        colour_->addItem(QIcon(swatch), tr_(kJournalTagPaletteName[i]));
     }
     row->addWidget(colour_);
     score_ = new QSpinBox(this);
     score_->setRange(-2, 2);
-    score_->setToolTip(QStringLiteral("Discipline score (mistakes negative)"));
+    score_->setToolTip(tr_("Discipline score (mistakes negative)"));
     row->addWidget(score_);
     box->addLayout(row);
     auto* buttons = new QHBoxLayout;
