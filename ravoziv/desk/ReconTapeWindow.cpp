@@ -142,9 +142,9 @@ ReconTapeWindow::ReconTapeWindow(EngineHandle* engine, SymbolBus* bus, QWidget* 
     m_minSize->setFixedWidth(80);
     controls->addWidget(m_minSize);
     controls->addSpacing(10);
-    controls->addWidget(new QLabel(QStringLiteral("Side:"), this));
+    controls->addWidget(new QLabel(tr_("Side:"), this));
     m_side = new QComboBox(this);
-    m_side->addItems({QStringLiteral("All"), QStringLiteral("Buy only"), QStringLiteral("Sell only")});
+    m_side->addItems({tr_("All"), tr_("Buy only"), tr_("Sell only")});
     controls->addWidget(m_side);
     controls->addStretch();
     auto* layout = new QVBoxLayout(this);
