@@ -60,7 +60,7 @@ QWidget* buildStatArb(MainShellWindow& window, ads::CDockWidget* dock) {
                              chart->symbolA()->setText(a);
                              chart->symbolB()->setText(b);
                          }
-                         owner->statusBar()->showMessage(QStringLiteral("Spread Chart: %1/%2").arg(a, b), 4000);
+                         owner->statusBar()->showMessage(tr_("Spread Chart: %1/%2").arg(a, b), 4000);
                      });
     return keep(dock, scanner);
 }
