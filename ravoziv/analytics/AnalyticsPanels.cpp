@@ -19,6 +19,7 @@
 #include "analytics/TodHeatmapWindow.h"
 #include "analytics/BetaTrackerWindow.h"
 #include "analytics/WalkForwardWindow.h"
+#include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
