@@ -142,8 +142,7 @@ void AggregateGreeksWindow::paintEvent(QPaintEvent*) {
         p.drawText(span(158 + 2 * c, w - 14, y, 17), Qt::AlignRight | Qt::AlignVCenter,
                    QString::asprintf("%+.2f", r.theta));
     }
-    dense::legendFooter(p, rect(),
-                        tr_("delta and gamma in shares or contracts of the underlying - sorted by |$delta|"),
+    dense::legendFooter(p, rect(), tr_("delta and gamma in shares or contracts of the underlying - sorted by |$delta|"),
                         {{tr_("long/+"), kLong}, {tr_("short/-"), kShort}});
 }
 

@@ -140,8 +140,7 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
                          .arg(QString::number(m_referenceLast, 'f', 2)),
                      kAccentMag);
     } else {
-        dense::kvRow(p, span(10, w - 11, h + 4, 17), tr_("Neutralize"), tr_("SPY reference unavailable"),
-                     kTextMuted);
+        dense::kvRow(p, span(10, w - 11, h + 4, 17), tr_("Neutralize"), tr_("SPY reference unavailable"), kTextMuted);
     }
     dense::sectionBanner(p, 10, h + 25, w - 20, tr_("BOOK LEDGER"));
     const int y0 = h + 40;
@@ -198,11 +197,11 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
         p.drawText(span(10, w - 11, y0 + 17 + 17 * shown, 17), Qt::AlignLeft | Qt::AlignVCenter,
                    tr_("+%1 more...").arg(m_legs.size() - shown));
     }
-    dense::legendFooter(
-        p, rect(),
-        anyAssumed ? tr_("beta-weighted book Δ in SPY-equivalents · * too little history: beta taken as 1")
-                   : tr_("beta-weighted book Δ in SPY-equivalents"),
-        {{tr_("long"), kLong}, {tr_("short"), kShort}, {tr_("beta"), kAccentMag}});
+    dense::legendFooter(p, rect(),
+                        anyAssumed
+                            ? tr_("beta-weighted book Δ in SPY-equivalents · * too little history: beta taken as 1")
+                            : tr_("beta-weighted book Δ in SPY-equivalents"),
+                        {{tr_("long"), kLong}, {tr_("short"), kShort}, {tr_("beta"), kAccentMag}});
 }
 
 } // namespace quorvane

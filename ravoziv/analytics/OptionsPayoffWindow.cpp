@@ -85,17 +85,15 @@ void OptionsPayoffWindow::buildUi() {
     m_spotBox->setFixedWidth(90);
     top->addWidget(m_spotBox);
     m_preset = new QComboBox(this);
-    m_preset->addItems({tr_("Long Call"), tr_("Bull Call Spread"), tr_("Iron Condor"),
-                        tr_("Butterfly"), tr_("Straddle"), tr_("Strangle"),
-                        tr_("Covered Call")});
+    m_preset->addItems({tr_("Long Call"), tr_("Bull Call Spread"), tr_("Iron Condor"), tr_("Butterfly"),
+                        tr_("Straddle"), tr_("Strangle"), tr_("Covered Call")});
     top->addWidget(m_preset);
     root->addLayout(top);
     connect(m_spotBox, &QDoubleSpinBox::valueChanged, this, &OptionsPayoffWindow::onSpotChanged);
     connect(m_preset, &QComboBox::currentIndexChanged, this, &OptionsPayoffWindow::onPresetChanged);
 
     m_table = new QTableWidget(0, 4, this);
-    m_table->setHorizontalHeaderLabels(
-        {tr_("Kind"), tr_("Strike"), tr_("Premium"), tr_("Qty")});
+    m_table->setHorizontalHeaderLabels({tr_("Kind"), tr_("Strike"), tr_("Premium"), tr_("Qty")});
     m_table->verticalHeader()->setVisible(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setMaximumHeight(140);
@@ -149,8 +147,8 @@ void OptionsPayoffWindow::rebuildLegsForPreset(int preset) {
     for (int r = 0; r < int(m_legs.size()); ++r) {
         const Leg& leg = m_legs[std::size_t(r)];
         const bool stock = leg.kind == portfolio::LongStock;
-        const QString qty = stock ? tr_("%1 sh").arg(leg.qty * int(portfolio::kSharesPerContract))
-                                  : QString::number(leg.qty);
+        const QString qty =
+            stock ? tr_("%1 sh").arg(leg.qty * int(portfolio::kSharesPerContract)) : QString::number(leg.qty);
         const QString cells[] = {kindText(leg.kind), QString::number(leg.strike, 'f', 2),
                                  QString::number(leg.premium, 'f', 2), qty};
         for (int c = 0; c < 4; ++c)
@@ -169,8 +167,7 @@ void OptionsPayoffWindow::refreshSummary() {
     QStringList bes;
     for (double b : s.breakevens)
         bes.append(QString::number(b, 'f', 2));
-    m_breakevens->setText(bes.isEmpty() ? tr_("B/E: —")
-                                        : tr_("B/E: %1").arg(bes.join(QStringLiteral(", "))));
+    m_breakevens->setText(bes.isEmpty() ? tr_("B/E: —") : tr_("B/E: %1").arg(bes.join(QStringLiteral(", "))));
 }
 
 QString OptionsPayoffWindow::maxProfitText() const { return m_maxProfit->text(); }

@@ -215,8 +215,8 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
     const double d = diversification();
     dense::statTile(p, QRect(12, 139, tile, 38), tr_("BASKET SIGMA (ANN)"),
                     QString::asprintf("%.2f%%", m_basketSigma * 100.0), kTextPrimary);
-    dense::statTile(p, QRect(12 + tile + 6, 139, tile, 38), tr_("DIVERSIFICATION"),
-                    QString::asprintf("%.2fx", d), d >= 1.5 ? kLong : (d >= 1.2 ? kAccent : kShort));
+    dense::statTile(p, QRect(12 + tile + 6, 139, tile, 38), tr_("DIVERSIFICATION"), QString::asprintf("%.2fx", d),
+                    d >= 1.5 ? kLong : (d >= 1.2 ? kAccent : kShort));
     dense::statTile(p, QRect(12 + 2 * (tile + 6), 139, tile, 38), tr_("AVG LEG SIGMA"),
                     QString::asprintf("%.2f%%", m_avgLegSigma * 100.0), kTextMuted);
     dense::sectionBanner(p, 12, 181, width - 24, tr_("INVERSE-VOL ALLOCATION"));
@@ -277,9 +277,7 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
     dense::legendFooter(p, rect,
                         tr_("inverse-vol weighting: w ~ 1/sigma - diversification >= 1.5x = "
                             "well-diversified - sorted by weight"),
-                        {{tr_("low vol"), kLong},
-                         {tr_("high vol"), kShort},
-                         {tr_("weight"), kAccent}});
+                        {{tr_("low vol"), kLong}, {tr_("high vol"), kShort}, {tr_("weight"), kAccent}});
 }
 
 } // namespace quorvane

@@ -124,8 +124,9 @@ void StatArbScannerWindow::paintEvent(QPaintEvent*) {
     const struct {
         int x1, x2;
         QString text;
-    } cols[] = {{96, 161, tr_("Spread")}, {166, 231, tr_("Mean")},      {236, 295, tr_("SD")},    {300, 373, tr_("Z")},
-                {378, 469, tr_("Trend")}, {474, 549, tr_("Half-life")}, {554, 605, tr_("|rho|")}, {610, 737, tr_("Signal")}};
+    } cols[] = {{96, 161, tr_("Spread")}, {166, 231, tr_("Mean")},  {236, 295, tr_("SD")},
+                {300, 373, tr_("Z")},     {378, 469, tr_("Trend")}, {474, 549, tr_("Half-life")},
+                {554, 605, tr_("|rho|")}, {610, 737, tr_("Signal")}};
     for (const auto& c : cols)
         p.drawText(edges(c.x1, c.x2, 41, 56), Qt::AlignRight | Qt::AlignVCenter, c.text);
     const int w = std::min(width - 20, 732);

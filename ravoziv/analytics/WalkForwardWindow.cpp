@@ -65,11 +65,10 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
         const dense::StatusText fresh = dense::freshnessStatus(ranAtMs, true, QString(), fixedOrWallNowMs());
         status = QStringLiteral("%1 · %2").arg(tr_(agg.verdict), fresh.text);
         statusColour = agg.verdictColor;
-        fields = {{tr_("WF EFFICIENCY"), QString::asprintf("%.2f", agg.efficiency), agg.verdictColor},
-                  {tr_("AVG IS SHARPE"), QString::asprintf("%+.2f", agg.avgIsSharpe),
-                   sharpeColour(agg.avgIsSharpe)},
-                  {tr_("AVG OOS SHARPE"), QString::asprintf("%+.2f", agg.avgOosSharpe),
-                   sharpeColour(agg.avgOosSharpe)}};
+        fields = {
+            {tr_("WF EFFICIENCY"), QString::asprintf("%.2f", agg.efficiency), agg.verdictColor},
+            {tr_("AVG IS SHARPE"), QString::asprintf("%+.2f", agg.avgIsSharpe), sharpeColour(agg.avgIsSharpe)},
+            {tr_("AVG OOS SHARPE"), QString::asprintf("%+.2f", agg.avgOosSharpe), sharpeColour(agg.avgOosSharpe)}};
     }
     const int h = dense::securityHeader(p, width, tr_("WALK-FORWARD"), symbol, fields, status, statusColour);
     if (!agg.hasResults) {
@@ -124,9 +123,7 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
         }
     }
     dense::legendFooter(p, rect(), tr_("walk-forward robustness · IS optimise → OOS validate"),
-                        {{tr_("gain/held"), kLong},
-                         {tr_("caution"), kWarning},
-                         {tr_("loss/decayed"), kShort}});
+                        {{tr_("gain/held"), kLong}, {tr_("caution"), kWarning}, {tr_("loss/decayed"), kShort}});
 }
 
 void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {

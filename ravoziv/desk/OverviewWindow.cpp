@@ -102,8 +102,8 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
     QString status = tr_("%1 SYMBOLS").arg(n);
     if (missing > 0)
         status += QStringLiteral(" \u00B7 ") + tr_("%1 NO DATA").arg(missing);
-    const int h = dense::panelHeader(p, W, tr_("OVERVIEW"), status, missing > 0 ? kTextMuted : kTextDimmed,
-                                     QString(), false);
+    const int h =
+        dense::panelHeader(p, W, tr_("OVERVIEW"), status, missing > 0 ? kTextMuted : kTextDimmed, QString(), false);
     m_cells.clear();
     const QRect body(0, h, W, H - h);
     if (n == 0 || H - h < 24) {

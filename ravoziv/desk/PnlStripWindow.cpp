@@ -51,8 +51,8 @@ void PnlStripWindow::recompute() {
 void PnlStripWindow::paintContent(QPainter& p, const QRect& r) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.fillRect(r, kBg);
-    dense::panelHeader(p, r.right() - r.left() + 1, tr_("SESSION P&L"), tr_("REALISED - CLOSED TRADES"),
-                       kTextDimmed, QString(), false);
+    dense::panelHeader(p, r.right() - r.left() + 1, tr_("SESSION P&L"), tr_("REALISED - CLOSED TRADES"), kTextDimmed,
+                       QString(), false);
     if (!m_hasRows) {
         dense::honestEmpty(p, QRect(QPoint(r.left() + 16, r.top() + 22), QPoint(r.right() - 16, r.bottom())),
                            tr_("No closed trades today"));
@@ -99,8 +99,7 @@ void PnlStripWindow::paintContent(QPainter& p, const QRect& r) {
         };
         int x = 170;
         for (const Cell& cell : cells) {
-            text(QRect(QPoint(x, top), QPoint(x + cw - 9, top + 15)), deskFont(base, 9, 400), kTextMuted,
-                 cell.caption);
+            text(QRect(QPoint(x, top), QPoint(x + cw - 9, top + 15)), deskFont(base, 9, 400), kTextMuted, cell.caption);
             text(QRect(QPoint(x, top + 15), QPoint(x + cw - 9, top + 33)), deskFont(base, 10, 700), cell.colour,
                  cell.value);
             x += cw;

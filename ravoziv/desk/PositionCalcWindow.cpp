@@ -18,8 +18,8 @@ namespace quorvane {
 namespace {
 
 // Captions apart from the rows, so the text collector reads them as the list they are.
-constexpr const char* kInputCaptions[] = {"Account size:", "Risk per trade:", "Entry price:",
-                                          "Stop price:",   "Tick size:",      "Tick value:"};
+constexpr const char* kInputCaptions[] = {
+    "Account size:", "Risk per trade:", "Entry price:", "Stop price:", "Tick size:", "Tick value:"};
 
 struct SpinRow {
     const char* key;
@@ -32,12 +32,9 @@ struct SpinRow {
 };
 
 constexpr SpinRow kSpinRows[] = {
-    {"poscalc/account", 25000, 0, 1e9, 2, 100, " $"},
-    {"poscalc/risk_pct", 1.0, 0.01, 100, 2, 0.05, " %"},
-    {"poscalc/entry", 5827.25, 0, 1e9, 4, 0.25, ""},
-    {"poscalc/stop", 5820.0, 0, 1e9, 4, 0.25, ""},
-    {"poscalc/tick_size", 0.25, 0.0001, 100, 4, 0.01, ""},
-    {"poscalc/tick_value", 12.5, 0.0001, 10000, 4, 0.5, " $"},
+    {"poscalc/account", 25000, 0, 1e9, 2, 100, " $"},      {"poscalc/risk_pct", 1.0, 0.01, 100, 2, 0.05, " %"},
+    {"poscalc/entry", 5827.25, 0, 1e9, 4, 0.25, ""},       {"poscalc/stop", 5820.0, 0, 1e9, 4, 0.25, ""},
+    {"poscalc/tick_size", 0.25, 0.0001, 100, 4, 0.01, ""}, {"poscalc/tick_value", 12.5, 0.0001, 10000, 4, 0.5, " $"},
 };
 
 constexpr const char* kOutputCaptions[] = {"Position size:", "$ Risk:",     "Stop distance:",

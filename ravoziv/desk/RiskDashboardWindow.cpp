@@ -117,8 +117,8 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
         fields.append({tr_("OPEN"), shownMoney(m_exposure.openPnl), signColour(m_exposure.openPnl)});
         fields.append({tr_("REALIZED"), shownMoney(m_day.realised), signColour(m_day.realised)});
     }
-    const int h = dense::securityHeader(p, R + 1, tr_("Risk Dashboard"), QString(), fields, status,
-                                        statusColour, QString());
+    const int h =
+        dense::securityHeader(p, R + 1, tr_("Risk Dashboard"), QString(), fields, status, statusColour, QString());
     if (!m_hasData) {
         dense::honestEmpty(p, QRect(QPoint(16, h), QPoint(R - 16, B)),
                            tr_("No account data wired (positions / journal)."));
@@ -187,8 +187,7 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
     }
 
     // R multiples of the last 20 closed trades.
-    const int t = dense::sectionBanner(p, 10, g + 51, R - 19, tr_("R-MULTIPLE DISTRIBUTION  (last 20 closed)"),
-                                       15);
+    const int t = dense::sectionBanner(p, 10, g + 51, R - 19, tr_("R-MULTIPLE DISTRIBUTION  (last 20 closed)"), 15);
     if (m_r.withoutStops > 0) {
         p.setFont(deskFont(font(), 8, font().weight()));
         p.setPen(kTextMuted);
@@ -223,9 +222,7 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
         }
     }
     dense::legendFooter(p, rect(), tr_("risk severity: safe / caution / breach"),
-                        {{tr_("safe"), kLong}, {tr_("caution"), kWarning},
-                         {tr_("breach"), kShort}},
-                        false);
+                        {{tr_("safe"), kLong}, {tr_("caution"), kWarning}, {tr_("breach"), kShort}}, false);
 }
 
 } // namespace quorvane

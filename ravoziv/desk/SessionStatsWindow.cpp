@@ -31,7 +31,7 @@ struct Column {
 };
 
 constexpr Column kColumns[] = {
-    {10, 123, Qt::AlignLeft},  {128, 193, Qt::AlignRight}, {198, 263, Qt::AlignRight}, {268, 323, Qt::AlignRight},
+    {10, 123, Qt::AlignLeft},   {128, 193, Qt::AlignRight}, {198, 263, Qt::AlignRight}, {268, 323, Qt::AlignRight},
     {328, 393, Qt::AlignRight}, {398, 463, Qt::AlignRight}, {468, 533, Qt::AlignRight}, {538, -1, Qt::AlignHCenter},
 };
 

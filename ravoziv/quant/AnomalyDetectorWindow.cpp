@@ -101,9 +101,7 @@ QString AnomalyDetectorWindow::status(QColor* colour) const {
     }
     const bool flagged = !m_scan.flags.empty();
     *colour = flagged ? kShort : kAccentMag;
-    return tr_("%1 · %2 BARS")
-        .arg(flagged ? tr_("FLAGGED") : QStringLiteral("CALM"))
-        .arg(m_received);
+    return tr_("%1 · %2 BARS").arg(flagged ? tr_("FLAGGED") : QStringLiteral("CALM")).arg(m_received);
 }
 
 QList<dense::HeaderField> AnomalyDetectorWindow::fields() const {
@@ -137,8 +135,7 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
     const int n = int(m_closes.size());
-    const int B1 =
-        dense::sectionBanner(p, 10, H + 34, width - 20, tr_("OUTLIER SCORE · PEAK |z| PER BAR"), 15);
+    const int B1 = dense::sectionBanner(p, 10, H + 34, width - 20, tr_("OUTLIER SCORE · PEAK |z| PER BAR"), 15);
     const QRect scoreBox(QPoint(10, B1), QPoint(width - 11, B1 + 39));
     quantchart::chartBox(p, scoreBox, kBgChart, kBorder);
     dense::sparkline(p, QRectF(scoreBox.adjusted(2, 2, -2, -2)),

@@ -49,7 +49,8 @@ void CointegrationWindow::buildUi() {
     QWidget* strip = row->parentWidget();
     quantstrip::addStyledLabel(row, QStringLiteral("A"), QStringLiteral("color:%1;font-weight:600;").arg(kLong.name()));
     m_fieldA = quantstrip::addSymbolField(row, m_a, 64);
-    quantstrip::addStyledLabel(row, QStringLiteral("B"), QStringLiteral("color:%1;font-weight:600;").arg(kShort.name()));
+    quantstrip::addStyledLabel(row, QStringLiteral("B"),
+                               QStringLiteral("color:%1;font-weight:600;").arg(kShort.name()));
     m_fieldB = quantstrip::addSymbolField(row, m_b, 64);
     m_run = quantstrip::addRunButton(row, strip);
     row->addStretch();
@@ -154,8 +155,8 @@ void CointegrationWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     p.save();
     p.translate(0, 28);
-    const int headerH = dense::securityHeader(p, w, tr_("COINTEGRATION"),
-                                              QStringLiteral("%1 / %2").arg(m_a, m_b), fields, status, statusColour);
+    const int headerH = dense::securityHeader(p, w, tr_("COINTEGRATION"), QStringLiteral("%1 / %2").arg(m_a, m_b),
+                                              fields, status, statusColour);
     p.restore();
     const int H = headerH + 28;
     if (!m_hasResult) {
@@ -167,8 +168,8 @@ void CointegrationWindow::paintContent(QPainter& p, const QRect& rect) {
     dense::kvRow(p, row0, tr_("α (INTERCEPT)"), QString::number(m_alpha, 'f', 4), kTextPrimary);
     const QRect row1(QPoint(10, H + 20), QPoint(w - 11, H + 35));
     dense::zebraRow(p, row1, 1);
-    dense::kvRow(p, row1, tr_("SIGNIFICANCE"),
-                 m_significance.isEmpty() ? QStringLiteral("—") : m_significance, m_statusColour);
+    dense::kvRow(p, row1, tr_("SIGNIFICANCE"), m_significance.isEmpty() ? QStringLiteral("—") : m_significance,
+                 m_statusColour);
     dense::sectionBanner(p, 10, H + 42, w - 20, tr_("SPREAD  e_t = log %1 − α − β·log %2").arg(m_a, m_b), 15);
     const QRect box(QPoint(10, H + 59), QPoint(w - 11, h - 22));
     if (w >= 80 && box.height() >= 50)

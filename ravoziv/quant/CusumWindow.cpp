@@ -110,10 +110,10 @@ QString CusumWindow::status(QColor* colour) const {
         break;
     }
     const double m = std::max(m_run.lastPlus, m_run.lastMinus);
-    const QString points = m_run.points.empty() ? tr_("no CP")
-                                                : tr_("CP %1 (%2 ago)")
-                                                      .arg(m_run.points.size())
-                                                      .arg(int(m_closes.size()) - 1 - m_run.points.back());
+    const QString points =
+        m_run.points.empty()
+            ? tr_("no CP")
+            : tr_("CP %1 (%2 ago)").arg(m_run.points.size()).arg(int(m_closes.size()) - 1 - m_run.points.back());
     return tr_("%1 · %2 · %3% of h · σ̂ %4 · %5")
         .arg(m_symbol, word, QString::number(m / std::max(m_run.threshold, 1e-9) * 100, 'f', 0),
              QString::number(m_run.sigma, 'f', 4), points);
@@ -203,9 +203,8 @@ void CusumWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextDimmed);
     p.drawText(QPoint(sums.left() + 5, sums.top() + 12), tr_("S+ blue · S− red · threshold magenta"));
     p.restore();
-    dense::legendFooter(
-        p, rect, caption(),
-        {{QStringLiteral("UP"), kLong}, {QStringLiteral("DOWN"), kShort}, {tr_("h·σ̂"), kAccentMag}});
+    dense::legendFooter(p, rect, caption(),
+                        {{QStringLiteral("UP"), kLong}, {QStringLiteral("DOWN"), kShort}, {tr_("h·σ̂"), kAccentMag}});
 }
 
 } // namespace quorvane

@@ -141,8 +141,7 @@ void HurstDfaWindow::paintContent(QPainter& p, const QRect& rect) {
     dense::StatusText status{QStringLiteral("NO DATA"), kTextMuted};
     if (m_e.valid)
         status = dense::freshnessStatus(m_newestMs, true, QString(), QDateTime::currentMSecsSinceEpoch());
-    const int h =
-        dense::securityHeader(p, width, tr_("HURST / DFA"), m_symbol, fields(), status.text, status.colour);
+    const int h = dense::securityHeader(p, width, tr_("HURST / DFA"), m_symbol, fields(), status.text, status.colour);
     const int y0 = std::max(h, 43) + 30;
     if (!m_e.valid) {
         dense::honestEmpty(
@@ -209,9 +208,8 @@ void HurstDfaWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(QRect(QPoint(plot.right() - 48, plot.top() + 3), QPoint(plot.right() - 5, plot.top() + 15)),
                    Qt::AlignRight | Qt::AlignVCenter, tr_("DFA"));
     }
-    dense::legendFooter(
-        p, rect, tr_("Hurst persistence - R/S + detrended-fluctuation, computed"),
-        {{tr_("revert"), kLong}, {tr_("random"), kAccent}, {QStringLiteral("trend"), kShort}});
+    dense::legendFooter(p, rect, tr_("Hurst persistence - R/S + detrended-fluctuation, computed"),
+                        {{tr_("revert"), kLong}, {tr_("random"), kAccent}, {QStringLiteral("trend"), kShort}});
 }
 
 } // namespace quorvane

@@ -142,8 +142,7 @@ void KalmanHedgeWindow::paintContent(QPainter& p, const QRect& rect) {
     const int w = rect.width();
     const int h = rect.height();
     p.fillRect(rect, kBg);
-    const QString status =
-        m_hasResult ? tr_("%1 · %2 bars").arg(m_verdict).arg(m_days) : QStringLiteral("NO DATA");
+    const QString status = m_hasResult ? tr_("%1 · %2 bars").arg(m_verdict).arg(m_days) : QStringLiteral("NO DATA");
     const QColor statusColour = m_hasResult ? m_verdictColour : kTextMuted;
     QColor zColour = dense::mixc(kTextPrimary, m_z <= 0 ? kLong : kShort, std::min(std::abs(m_z) / 3.0, 1.0));
     zColour.setAlpha(255);
@@ -154,8 +153,8 @@ void KalmanHedgeWindow::paintContent(QPainter& p, const QRect& rect) {
                << dense::HeaderField{tr_("t-STAT"), QString::number(m_t, 'f', 2), QColor()};
     p.save();
     p.translate(0, 28);
-    const int headerH = dense::securityHeader(p, w, tr_("KALMAN HEDGE"),
-                                              QStringLiteral("%1 / %2").arg(m_a, m_b), fields, status, statusColour);
+    const int headerH = dense::securityHeader(p, w, tr_("KALMAN HEDGE"), QStringLiteral("%1 / %2").arg(m_a, m_b),
+                                              fields, status, statusColour);
     p.restore();
     const int H = headerH + 28;
     if (!m_hasResult) {
@@ -215,8 +214,7 @@ int KalmanHedgeWindow::paintBetaChart(QPainter& p, const QRect& box) {
     quantchart::line(p, f, m_betas, kAccentMag, 1.8);
     quantchart::caption(p, QPoint(box.left() + 5, box.top() + 13), tr_("β(t) magenta · ±2σ band · β=1 rail"),
                         kTextDimmed);
-    return dense::sectionBanner(p, 10, box.bottom() + 6, box.width(), tr_("FILTERED SPREAD  (mean ±1σ)"),
-                                15);
+    return dense::sectionBanner(p, 10, box.bottom() + 6, box.width(), tr_("FILTERED SPREAD  (mean ±1σ)"), 15);
 }
 
 void KalmanHedgeWindow::paintInnovationChart(QPainter& p, const QRect& box) {

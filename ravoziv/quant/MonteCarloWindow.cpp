@@ -150,8 +150,7 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     p.save();
     p.translate(0, 28);
-    const int H =
-        dense::securityHeader(p, width, tr_("Monte Carlo"), QString(), fields, status, statusColour);
+    const int H = dense::securityHeader(p, width, tr_("Monte Carlo"), QString(), fields, status, statusColour);
     p.restore();
     if (!have) {
         dense::honestEmpty(p, QRect(QPoint(0, H + 28), rect.bottomRight()),

@@ -60,9 +60,7 @@ QHBoxLayout* addSimulatorStrip(QWidget* window) {
             "padding:1px 10px;}QPushButton:hover{color:#f0f0f0;border-color:#ff6b35;}"));
 }
 
-void addLabel(QHBoxLayout* row, const QString& text) {
-    row->addWidget(new QLabel(text, row->parentWidget()));
-}
+void addLabel(QHBoxLayout* row, const QString& text) { row->addWidget(new QLabel(text, row->parentWidget())); }
 
 void addStyledLabel(QHBoxLayout* row, const QString& text, const QString& style) {
     auto* label = new QLabel(text, row->parentWidget());

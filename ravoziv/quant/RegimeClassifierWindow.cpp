@@ -142,8 +142,7 @@ void RegimeClassifierWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     p.save();
     p.translate(0, 28);
-    const int h =
-        dense::securityHeader(p, width, tr_("MARKET REGIME"), m_symbol, fields, text, statusColour);
+    const int h = dense::securityHeader(p, width, tr_("MARKET REGIME"), m_symbol, fields, text, statusColour);
     p.restore();
     if (!data) {
         dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()), emptyText());

@@ -146,8 +146,7 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
     if (shown)
         fields << dense::HeaderField{tr_("P(RUIN) VINCE"), pct(r.closedForm, 3), ruinColour}
                << dense::HeaderField{tr_("WIN RATE"), pct(r.edge.winRate, 1), QColor()}
-               << dense::HeaderField{tr_("EDGE / TRADE"), QStringLiteral("%1R").arg(r.g, 0, 'f', 3),
-                                     edgeColour};
+               << dense::HeaderField{tr_("EDGE / TRADE"), QStringLiteral("%1R").arg(r.g, 0, 'f', 3), edgeColour};
     p.save();
     p.translate(0, 28);
     const int H = dense::securityHeader(p, w, QStringLiteral("Risk of Ruin"), QString(), fields,
@@ -168,13 +167,12 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
     const int col = (w - 30) / 2;
     const int colTop = y + 4;
     int left = dense::sectionBanner(p, 10, colTop, col, tr_("EDGE PROFILE"), 15);
-    left =
-        paintRows(p, 10, left, col, 0,
-                  {{tr_("Edge / trade"), QStringLiteral("%1R").arg(r.g, 0, 'f', 3), edgeColour},
-                   {tr_("Per-trade sigma"), QStringLiteral("%1R").arg(r.sigma, 0, 'f', 3), kTextPrimary},
-                   {tr_("Avg win / Avg loss"),
-                    tr_("%1R / %2R").arg(r.edge.winR, 0, 'f', 2).arg(r.edge.lossR, 0, 'f', 2), kTextPrimary},
-                   {tr_("Risk per trade"), pct(r.edge.risk, 2), kTextPrimary}});
+    left = paintRows(p, 10, left, col, 0,
+                     {{tr_("Edge / trade"), QStringLiteral("%1R").arg(r.g, 0, 'f', 3), edgeColour},
+                      {tr_("Per-trade sigma"), QStringLiteral("%1R").arg(r.sigma, 0, 'f', 3), kTextPrimary},
+                      {tr_("Avg win / Avg loss"),
+                       tr_("%1R / %2R").arg(r.edge.winR, 0, 'f', 2).arg(r.edge.lossR, 0, 'f', 2), kTextPrimary},
+                      {tr_("Risk per trade"), pct(r.edge.risk, 2), kTextPrimary}});
     const auto mean = [](std::int64_t v, const QColor& colour) {
         return v < 0 ? std::pair{tr_("none in 10k"), kTextMuted} : std::pair{QString::number(v), colour};
     };
@@ -194,8 +192,7 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
 
 void RiskOfRuinWindow::paintPath(QPainter& p, const QRect& rect, int Y) {
     const int w = rect.width();
-    const int bannerBottom =
-        dense::sectionBanner(p, 10, Y + 4, w - 20, tr_("SAMPLE EQUITY PATH (CUMULATIVE R)"), 15);
+    const int bannerBottom = dense::sectionBanner(p, 10, Y + 4, w - 20, tr_("SAMPLE EQUITY PATH (CUMULATIVE R)"), 15);
     const int A = rect.height() - 17 - bannerBottom;
     if (A <= 40)
         return;

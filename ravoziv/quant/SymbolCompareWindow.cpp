@@ -183,8 +183,7 @@ void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString sub = subtitle(&subColour);
     p.save();
     p.translate(0, 28);
-    const int Hh =
-        dense::securityHeader(p, W, tr_("SYMBOL COMPARE"), QString(), fields(), sub, subColour, QString());
+    const int Hh = dense::securityHeader(p, W, tr_("SYMBOL COMPARE"), QString(), fields(), sub, subColour, QString());
     p.restore();
     const compare::Summary s = compare::summarise(m_curves);
     QFont legendFont = p.font();

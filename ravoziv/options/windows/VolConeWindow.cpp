@@ -153,7 +153,8 @@ QString VolConeWindow::statusText() const {
                          : top->pctRank <= 0.25 ? tr_("COMPRESSED")
                                                 : tr_("MID-BAND");
     return tr_("%1 \u00b7 %2 \u00b7 %3% \u03c3 \u00b7 P%4 \u00b7 %5 lookbacks")
-        .arg(m_symbol, word, QString::number(top->currentVol * 100, 'f', 1), QString::number(top->pctRank * 100, 'f', 0))
+        .arg(m_symbol, word, QString::number(top->currentVol * 100, 'f', 1),
+             QString::number(top->pctRank * 100, 'f', 0))
         .arg(m_coneRows.size());
 }
 
