@@ -65,7 +65,7 @@ QVariant TapeModel::data(const QModelIndex& index, int role) const {
         case 2:
             return sizeStr(r.size);
         case 3:
-            return r.buy ? QStringLiteral("BUY") : QStringLiteral("SELL");
+            return r.buy ? tr_("BUY") : tr_("SELL");
         default:
             return {};
         }
@@ -74,7 +74,8 @@ QVariant TapeModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
         return QBrush(c == 1 || c == 3 ? (r.buy ? kLong : kShort) : kTextSecondary);
     case Qt::UserRole:
-        return c == 2 ? QVariant(r.size) : QVariant();
+        // The side as a flag: its shown word is in the trader's language.
+        return c == 2 ? QVariant(r.size) : c == 3 ? QVariant(r.buy) : QVariant();
     default:
         return {};
     }
@@ -103,11 +104,11 @@ bool TapeFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceP
         return true;
     if (model->index(sourceRow, 2, sourceParent).data(Qt::UserRole).toDouble() < minSize)
         return false;
-    const QString side = model->index(sourceRow, 3, sourceParent).data().toString();
+    const bool buy = model->index(sourceRow, 3, sourceParent).data(Qt::UserRole).toBool();
     if (sideMode == 1)
-        return side == QLatin1String("BUY");
+        return buy;
     if (sideMode == 2)
-        return side == QLatin1String("SELL");
+        return !buy;
     return true;
 }
 
