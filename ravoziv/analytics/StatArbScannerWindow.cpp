@@ -106,7 +106,7 @@ void StatArbScannerWindow::paintEvent(QPaintEvent*) {
         for (const Row& r : m_rows)
             signals_ += std::fabs(r.z) >= 2 ? 1 : 0;
         const dense::StatusText fresh = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
-        status = signals_ > 0 ? tr_("%1 SIG  %2").arg(signals_).arg(fresh.text) : fresh.text;
+        status = signals_ > 0 ? tr_("%1 SIG  %2").arg(signals_).arg(trStatus(fresh.text)) : fresh.text;
         statusColour = fresh.colour;
     }
     dense::panelHeader(p, width, tr_("STAT-ARB SCANNER  (100-BAR)"), status, statusColour);

@@ -63,7 +63,7 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
     QList<dense::HeaderField> fields;
     if (agg.hasResults) {
         const dense::StatusText fresh = dense::freshnessStatus(ranAtMs, true, QString(), fixedOrWallNowMs());
-        status = QStringLiteral("%1 · %2").arg(tr_(agg.verdict), fresh.text);
+        status = QStringLiteral("%1 · %2").arg(tr_(agg.verdict), trStatus(fresh.text));
         statusColour = agg.verdictColor;
         fields = {
             {tr_("WF EFFICIENCY"), QString::asprintf("%.2f", agg.efficiency), agg.verdictColor},
