@@ -66,9 +66,9 @@ void AggregateGreeksWindow::recompute() {
 
 QList<dense::HeaderField> AggregateGreeksWindow::headerFields() const {
     return {
-        {QStringLiteral("NET $DELTA"), signedDollars(m_netDollarDelta), QColor()},
-        {QStringLiteral("NET THETA / DAY"), signedDollars(m_netTheta), m_netTheta >= 0 ? kLong : kShort},
-        {QStringLiteral("UNDERLYINGS"), QString::number(m_rows.size()), QColor()},
+        {tr_("NET $DELTA"), signedDollars(m_netDollarDelta), QColor()},
+        {tr_("NET THETA / DAY"), signedDollars(m_netTheta), m_netTheta >= 0 ? kLong : kShort},
+        {tr_("UNDERLYINGS"), QString::number(m_rows.size()), QColor()},
     };
 }
 
@@ -77,15 +77,15 @@ void AggregateGreeksWindow::paintEvent(QPaintEvent*) {
     analyticspaint::beginPaint(p, rect(), kBg);
     const int w = width();
     const int64_t now = fixedOrWallNowMs();
-    const QString title = QStringLiteral("PORTFOLIO GREEKS - BY UNDERLYING");
+    const QString title = tr_("PORTFOLIO GREEKS - BY UNDERLYING");
     if (m_rows.isEmpty()) {
         const int h = dense::securityHeader(p, w, title, QString(), {}, tr_("NO POSITIONS"), kTextMuted);
-        dense::honestEmpty(p, QRect(16, h, w - 32, height() - h), QStringLiteral("No open option positions"));
+        dense::honestEmpty(p, QRect(16, h, w - 32, height() - h), tr_("No open option positions"));
         return;
     }
     const dense::StatusText status = dense::freshnessStatus(m_follow->lastChangeMs(), true, QString(), now);
     const int h = dense::securityHeader(p, w, title, QString(), headerFields(), status.text, status.colour);
-    const int y0 = dense::sectionBanner(p, 10, h + 4, w - 20, QStringLiteral("EXPOSURE BY UNDERLYING"));
+    const int y0 = dense::sectionBanner(p, 10, h + 4, w - 20, tr_("EXPOSURE BY UNDERLYING"));
     const int c = (w - 168) / 3;
     const auto span = [](int x1, int x2, int y, int hh) { return QRect(QPoint(x1, y), QPoint(x2, y + hh - 1)); };
 
@@ -142,9 +142,8 @@ void AggregateGreeksWindow::paintEvent(QPaintEvent*) {
         p.drawText(span(158 + 2 * c, w - 14, y, 17), Qt::AlignRight | Qt::AlignVCenter,
                    QString::asprintf("%+.2f", r.theta));
     }
-    dense::legendFooter(p, rect(),
-                        QStringLiteral("delta and gamma in shares or contracts of the underlying - sorted by |$delta|"),
-                        {{QStringLiteral("long/+"), kLong}, {QStringLiteral("short/-"), kShort}});
+    dense::legendFooter(p, rect(), tr_("delta and gamma in shares or contracts of the underlying - sorted by |$delta|"),
+                        {{tr_("long/+"), kLong}, {tr_("short/-"), kShort}});
 }
 
 } // namespace quorvane

@@ -19,6 +19,7 @@
 #include "analytics/TodHeatmapWindow.h"
 #include "analytics/BetaTrackerWindow.h"
 #include "analytics/WalkForwardWindow.h"
+#include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
@@ -60,7 +61,7 @@ QWidget* buildStatArb(MainShellWindow& window, ads::CDockWidget* dock) {
                              chart->symbolA()->setText(a);
                              chart->symbolB()->setText(b);
                          }
-                         owner->statusBar()->showMessage(QStringLiteral("Spread Chart: %1/%2").arg(a, b), 4000);
+                         owner->statusBar()->showMessage(tr_("Spread Chart: %1/%2").arg(a, b), 4000);
                      });
     return keep(dock, scanner);
 }

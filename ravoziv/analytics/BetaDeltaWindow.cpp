@@ -116,34 +116,33 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     analyticspaint::beginPaint(p, rect(), kBg);
     const int w = width();
-    const QString title = QStringLiteral("Beta-Weighted Delta");
+    const QString title = tr_("Beta-Weighted Delta");
     if (m_legs.isEmpty()) {
         const int h = dense::securityHeader(p, w, title, QString(), {}, tr_("NO LIVE FEED"), kTextMuted);
-        dense::honestEmpty(p, QRect(16, h, w - 32, height() - h), QStringLiteral("No live feed — awaiting positions…"));
+        dense::honestEmpty(p, QRect(16, h, w - 32, height() - h), tr_("No live feed — awaiting positions…"));
         return;
     }
     const int64_t now = fixedOrWallNowMs();
     const dense::StatusText status = dense::freshnessStatus(m_follow->lastChangeMs(), true, QString(), now);
     const double per1 = m_net * 0.01;
     const int h = dense::securityHeader(p, w, title, QString(),
-                                        {{QStringLiteral("NET $DELTA-SPY"), money(m_net), betaSignColour(m_net)},
-                                         {QStringLiteral("GROSS"), money(grossBetaDollars()), QColor()},
-                                         {QStringLiteral("PER 1% SPY"), money(per1), betaSignColour(per1)}},
+                                        {{tr_("NET $DELTA-SPY"), money(m_net), betaSignColour(m_net)},
+                                         {tr_("GROSS"), money(grossBetaDollars()), QColor()},
+                                         {tr_("PER 1% SPY"), money(per1), betaSignColour(per1)}},
                                         status.text, status.colour);
     const auto span = [](int x1, int x2, int y, int hh) { return QRect(QPoint(x1, y), QPoint(x2, y + hh - 1)); };
     if (m_referenceLast > 1e-6) {
         const std::int64_t shares = neutralisingShares();
-        dense::kvRow(p, span(10, w - 11, h + 4, 17), QStringLiteral("Neutralize"),
-                     QStringLiteral("%1 %2 SPY @ $%3 to neutralize")
-                         .arg(shares < 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT"))
+        dense::kvRow(p, span(10, w - 11, h + 4, 17), tr_("Neutralize"),
+                     tr_("%1 %2 SPY @ $%3 to neutralize")
+                         .arg(shares < 0 ? tr_("LONG") : tr_("SHORT"))
                          .arg(std::llabs(shares))
                          .arg(QString::number(m_referenceLast, 'f', 2)),
                      kAccentMag);
     } else {
-        dense::kvRow(p, span(10, w - 11, h + 4, 17), QStringLiteral("Neutralize"), tr_("SPY reference unavailable"),
-                     kTextMuted);
+        dense::kvRow(p, span(10, w - 11, h + 4, 17), tr_("Neutralize"), tr_("SPY reference unavailable"), kTextMuted);
     }
-    dense::sectionBanner(p, 10, h + 25, w - 20, QStringLiteral("BOOK LEDGER"));
+    dense::sectionBanner(p, 10, h + 25, w - 20, tr_("BOOK LEDGER"));
     const int y0 = h + 40;
     const int c = (w - 130) / 4;
     QFont head = p.font();
@@ -198,11 +197,11 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
         p.drawText(span(10, w - 11, y0 + 17 + 17 * shown, 17), Qt::AlignLeft | Qt::AlignVCenter,
                    tr_("+%1 more...").arg(m_legs.size() - shown));
     }
-    dense::legendFooter(
-        p, rect(),
-        anyAssumed ? QStringLiteral("beta-weighted book Δ in SPY-equivalents · * too little history: beta taken as 1")
-                   : QStringLiteral("beta-weighted book Δ in SPY-equivalents"),
-        {{QStringLiteral("long"), kLong}, {QStringLiteral("short"), kShort}, {QStringLiteral("beta"), kAccentMag}});
+    dense::legendFooter(p, rect(),
+                        anyAssumed
+                            ? tr_("beta-weighted book Δ in SPY-equivalents · * too little history: beta taken as 1")
+                            : tr_("beta-weighted book Δ in SPY-equivalents"),
+                        {{tr_("long"), kLong}, {tr_("short"), kShort}, {tr_("beta"), kAccentMag}});
 }
 
 } // namespace quorvane

@@ -31,14 +31,14 @@ const QStringList& BetaTrackerWindow::symbols() {
 
 QString BetaTrackerWindow::profileOf(double beta) {
     if (beta > 1.5)
-        return QStringLiteral("Aggressive long-beta");
+        return tr_("Aggressive long-beta");
     if (beta > 1)
-        return QStringLiteral("High beta");
+        return tr_("High beta");
     if (beta > 0.5)
-        return QStringLiteral("Moderate beta");
+        return tr_("Moderate beta");
     if (beta > -0.2)
-        return QStringLiteral("Low beta / idio");
-    return QStringLiteral("Market hedge");
+        return tr_("Low beta / idio");
+    return tr_("Market hedge");
 }
 
 BetaTrackerWindow::BetaTrackerWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent)
@@ -115,14 +115,14 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
     const int64_t now = fixedOrWallNowMs();
     const QString bench = QString::fromLatin1(kBenchmark);
     if (m_rows.isEmpty()) {
-        dense::panelHeader(p, width, QStringLiteral("BETA TRACKER"), QStringLiteral("..."), kTextMuted);
+        dense::panelHeader(p, width, tr_("BETA TRACKER"), QStringLiteral("..."), kTextMuted);
         dense::honestEmpty(p, edges(16, width - 17, 22, height - 1),
                            m_hidden == 0 ? tr_("Computing rolling beta vs benchmark...")
                                          : tr_("No symbol shares enough of %1's calendar to measure beta.").arg(bench));
         return;
     }
     const dense::StatusText fresh = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
-    dense::panelHeader(p, width, QStringLiteral("BETA TRACKER"), fresh.text, fresh.colour);
+    dense::panelHeader(p, width, tr_("BETA TRACKER"), fresh.text, fresh.colour);
     dense::sectionBanner(p, 10, 26, width - 20, tr_("60-BAR REGRESSION vs %1").arg(bench));
     QFont head = p.font();
     head.setPointSizeF(8);
@@ -133,10 +133,14 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
     p.drawText(edges(10, 73, 45, 58), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
     const struct {
         int x1, x2;
-        const char* text;
-    } cols[] = {{74, 147, "Beta"}, {152, 233, "Alpha"}, {238, 303, "R2"}, {308, 399, "Vol x"}, {404, 469, "Hedge"}};
+        QString text;
+    } cols[] = {{74, 147, tr_("Beta")},
+                {152, 233, tr_("Alpha")},
+                {238, 303, tr_("R2")},
+                {308, 399, tr_("Vol x")},
+                {404, 469, tr_("Hedge")}};
     for (const auto& c : cols)
-        p.drawText(edges(c.x1, c.x2, 45, 58), Qt::AlignRight | Qt::AlignVCenter, tr_(c.text));
+        p.drawText(edges(c.x1, c.x2, 45, 58), Qt::AlignRight | Qt::AlignVCenter, c.text);
     p.drawText(edges(474, profileEnd, 45, 58), Qt::AlignLeft | Qt::AlignVCenter, tr_("Profile"));
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, 60, width - 10, 60);
@@ -179,7 +183,7 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
              Qt::AlignRight);
         cell(404, 469, QString::asprintf("%+.2f", r.hedge), r.hedge >= 0 ? kLong : kShort, Qt::AlignRight);
         p.setFont(profile);
-        cell(474, profileEnd, tr_(profileOf(r.beta)), kTextMuted, Qt::AlignLeft);
+        cell(474, profileEnd, profileOf(r.beta), kTextMuted, Qt::AlignLeft);
     }
     const QString note =
         m_hidden == 0

@@ -140,23 +140,23 @@ double ConcentrationRiskWindow::effectiveN() const { return m_hhi > 1e-9 ? 1.0 /
 QString ConcentrationRiskWindow::verdict() const {
     const double points = m_hhi * 10000.0;
     if (topShare() > 30 || points > 2500)
-        return QStringLiteral("HIGHLY CONCENTRATED · single name > 30% or HHI > 2500");
+        return tr_("HIGHLY CONCENTRATED · single name > 30% or HHI > 2500");
     if (topShare() > 15 || points > 1500)
-        return QStringLiteral("MODERATELY CONCENTRATED");
-    return QStringLiteral("WELL DIVERSIFIED");
+        return tr_("MODERATELY CONCENTRATED");
+    return tr_("WELL DIVERSIFIED");
 }
 
 void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
     analyticspaint::beginPaint(p, rect, kBgCard);
     const int w = rect.width();
-    const QString title = QStringLiteral("Concentration Risk");
+    const QString title = tr_("Concentration Risk");
     if (m_holdings.isEmpty()) {
         const int h =
             dense::securityHeader(p, w, title, QString(), {}, tr_("NO LIVE FEED · awaiting positions"), kTextDimmed);
         if (w < 140)
             return;
         dense::honestEmpty(p, QRect(QPoint(10, h), QPoint(w - 11, rect.bottom())),
-                           QStringLiteral("No live feed — awaiting positions…"));
+                           tr_("No live feed — awaiting positions…"));
         return;
     }
     const double points = m_hhi * 10000.0;
@@ -166,10 +166,10 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
     const QColor hhiColour = points > 2500 ? kShort : (points > 1500 ? kWarning : kLong);
     const QColor top5Colour = top5 > 70 ? kShort : (top5 > 50 ? kWarning : kLong);
     const int h = dense::securityHeader(p, w, title, QString(),
-                                        {{QStringLiteral("HHI"), QString::number(points, 'f', 0), hhiColour},
-                                         {QStringLiteral("EFF N"), QString::number(effectiveN(), 'f', 1), QColor()},
-                                         {QStringLiteral("TOP-5"), QString::asprintf("%.1f%%", top5), top5Colour}},
-                                        tr_(verdict()), verdictColour);
+                                        {{tr_("HHI"), QString::number(points, 'f', 0), hhiColour},
+                                         {tr_("EFF N"), QString::number(effectiveN(), 'f', 1), QColor()},
+                                         {tr_("TOP-5"), QString::asprintf("%.1f%%", top5), top5Colour}},
+                                        verdict(), verdictColour);
     if (w < 140)
         return;
     const auto span = [](int x1, int x2, int y, int hh) { return QRect(QPoint(x1, y), QPoint(x2, y + hh - 1)); };
@@ -180,7 +180,7 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawText(span(10, (w - 20) / 2 + 9, h, 14), Qt::AlignLeft | Qt::AlignVCenter,
                tr_("GINI  %1   ·   TOP NAME  %2  (%3%)")
                    .arg(QString::number(m_gini, 'f', 3), m_holdings.front().symbol, QString::number(top, 'f', 1)));
-    dense::sectionBanner(p, 10, h + 18, w - 20, QStringLiteral("LARGEST WEIGHTS"));
+    dense::sectionBanner(p, 10, h + 18, w - 20, tr_("LARGEST WEIGHTS"));
     const int y0 = h + 33;
     p.setFont(bold);
     p.setPen(kAccent);
@@ -205,7 +205,7 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(span(10, 94, y, 17), Qt::AlignLeft | Qt::AlignVCenter, hd.symbol.left(8));
         p.setFont(body);
         p.setPen(kAccentMag);
-        p.drawText(span(98, 226, y, 17), Qt::AlignLeft | Qt::AlignVCenter, hd.sector);
+        p.drawText(span(98, 226, y, 17), Qt::AlignLeft | Qt::AlignVCenter, tr_(hd.sector));
         p.setPen(kTextSecondary);
         p.drawText(span(230, 358, y, 17), Qt::AlignRight | Qt::AlignVCenter, dense::fmtCompactDollars(hd.notional));
         dense::dataBar(p, QRect(QPoint(364, y + 2), QPoint(479, y + 14)),
@@ -216,12 +216,12 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
                    QString::asprintf("%.2f%%", weight * 100.0));
     }
     dense::legendFooter(p, rect,
-                        QStringLiteral("HHI = Σw² (>2500 concentrated) · effective-N = 1/Σw² · top-5 weight · per-name "
-                                       ">20% = oversized · sorted by notional"),
-                        {{QStringLiteral("oversized"), kShort},
-                         {QStringLiteral("caution"), kWarning},
-                         {QStringLiteral("balanced"), kLong},
-                         {QStringLiteral("sector"), kAccentMag}});
+                        tr_("HHI = Σw² (>2500 concentrated) · effective-N = 1/Σw² · top-5 weight · per-name "
+                            ">20% = oversized · sorted by notional"),
+                        {{tr_("oversized"), kShort},
+                         {tr_("caution"), kWarning},
+                         {tr_("balanced"), kLong},
+                         {tr_("sector"), kAccentMag}});
 }
 
 } // namespace quorvane

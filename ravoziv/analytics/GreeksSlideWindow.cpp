@@ -334,12 +334,9 @@ void GreeksSlideWindow::paintEvent(QPaintEvent*) {
             p.drawText(QPointF(left + 4, bottom + 14), QStringLiteral("-10%"));
             p.drawText(QPointF(right - 26, bottom + 14), QStringLiteral("+10%"));
         }
-        dense::legendFooter(p, QRect(QPoint(left, height() - 16), QPoint(right, height() - 2)),
-                            QStringLiteral("now / break-even / zero in amber"),
-                            {{QStringLiteral("Gain"), kLong},
-                             {QStringLiteral("Loss"), kShort},
-                             {QStringLiteral("Delta"), kChart4},
-                             {QStringLiteral("Gamma"), kChart5}});
+        dense::legendFooter(
+            p, QRect(QPoint(left, height() - 16), QPoint(right, height() - 2)), tr_("now / break-even / zero in amber"),
+            {{tr_("Gain"), kLong}, {tr_("Loss"), kShort}, {tr_("Delta"), kChart4}, {tr_("Gamma"), kChart5}});
     } else if (width() >= 132 && height() >= 226 && m_legs.isEmpty()) {
         p.setFont(uiFont(10, QFont::Normal));
         p.setPen(kTextDimmed);

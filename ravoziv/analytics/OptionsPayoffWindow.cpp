@@ -34,15 +34,15 @@ constexpr int kPayoffSteps = portfolio::kPayoffGridSteps;
 QString kindText(int kind) {
     switch (kind) {
     case portfolio::LongCall:
-        return QStringLiteral("Long Call");
+        return tr_("Long Call");
     case portfolio::ShortCall:
-        return QStringLiteral("Short Call");
+        return tr_("Short Call");
     case portfolio::LongPut:
-        return QStringLiteral("Long Put");
+        return tr_("Long Put");
     case portfolio::ShortPut:
-        return QStringLiteral("Short Put");
+        return tr_("Short Put");
     case portfolio::LongStock:
-        return QStringLiteral("Long Stock");
+        return tr_("Long Stock");
     default:
         return QStringLiteral("?");
     }
@@ -75,7 +75,7 @@ void OptionsPayoffWindow::buildUi() {
                        .arg(kAccent.name(), tr_("Options Payoff").toHtmlEscaped()));
     top->addWidget(title);
     top->addStretch(1);
-    auto* spotLabel = new QLabel(QStringLiteral("Spot"), this);
+    auto* spotLabel = new QLabel(tr_("Spot"), this);
     spotLabel->setStyleSheet(QStringLiteral("color:%1;").arg(kTextMuted.name()));
     top->addWidget(spotLabel);
     m_spotBox = new QDoubleSpinBox(this);
@@ -85,17 +85,15 @@ void OptionsPayoffWindow::buildUi() {
     m_spotBox->setFixedWidth(90);
     top->addWidget(m_spotBox);
     m_preset = new QComboBox(this);
-    m_preset->addItems({QStringLiteral("Long Call"), QStringLiteral("Bull Call Spread"), QStringLiteral("Iron Condor"),
-                        QStringLiteral("Butterfly"), QStringLiteral("Straddle"), QStringLiteral("Strangle"),
-                        QStringLiteral("Covered Call")});
+    m_preset->addItems({tr_("Long Call"), tr_("Bull Call Spread"), tr_("Iron Condor"), tr_("Butterfly"),
+                        tr_("Straddle"), tr_("Strangle"), tr_("Covered Call")});
     top->addWidget(m_preset);
     root->addLayout(top);
     connect(m_spotBox, &QDoubleSpinBox::valueChanged, this, &OptionsPayoffWindow::onSpotChanged);
     connect(m_preset, &QComboBox::currentIndexChanged, this, &OptionsPayoffWindow::onPresetChanged);
 
     m_table = new QTableWidget(0, 4, this);
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("Kind"), QStringLiteral("Strike"), QStringLiteral("Premium"), QStringLiteral("Qty")});
+    m_table->setHorizontalHeaderLabels({tr_("Kind"), tr_("Strike"), tr_("Premium"), tr_("Qty")});
     m_table->verticalHeader()->setVisible(false);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setMaximumHeight(140);
@@ -109,11 +107,11 @@ void OptionsPayoffWindow::buildUi() {
     // Room between the three figures, so "unlimited" does not run into the loss beside it.
     summary->setSpacing(16);
     const QString style = QStringLiteral("color:%1; font-weight:bold;");
-    m_maxProfit = new QLabel(QStringLiteral("Max Profit: —"), this);
+    m_maxProfit = new QLabel(tr_("Max Profit: —"), this);
     m_maxProfit->setStyleSheet(style.arg(kLong.name()));
-    m_maxLoss = new QLabel(QStringLiteral("Max Loss: —"), this);
+    m_maxLoss = new QLabel(tr_("Max Loss: —"), this);
     m_maxLoss->setStyleSheet(style.arg(kShort.name()));
-    m_breakevens = new QLabel(QStringLiteral("B/E: —"), this);
+    m_breakevens = new QLabel(tr_("B/E: —"), this);
     m_breakevens->setStyleSheet(style.arg(kAccent.name()));
     summary->addWidget(m_maxProfit);
     summary->addWidget(m_maxLoss);
@@ -149,8 +147,8 @@ void OptionsPayoffWindow::rebuildLegsForPreset(int preset) {
     for (int r = 0; r < int(m_legs.size()); ++r) {
         const Leg& leg = m_legs[std::size_t(r)];
         const bool stock = leg.kind == portfolio::LongStock;
-        const QString qty = stock ? QStringLiteral("%1 sh").arg(leg.qty * int(portfolio::kSharesPerContract))
-                                  : QString::number(leg.qty);
+        const QString qty =
+            stock ? tr_("%1 sh").arg(leg.qty * int(portfolio::kSharesPerContract)) : QString::number(leg.qty);
         const QString cells[] = {kindText(leg.kind), QString::number(leg.strike, 'f', 2),
                                  QString::number(leg.premium, 'f', 2), qty};
         for (int c = 0; c < 4; ++c)
@@ -169,8 +167,7 @@ void OptionsPayoffWindow::refreshSummary() {
     QStringList bes;
     for (double b : s.breakevens)
         bes.append(QString::number(b, 'f', 2));
-    m_breakevens->setText(bes.isEmpty() ? QStringLiteral("B/E: —")
-                                        : tr_("B/E: %1").arg(bes.join(QStringLiteral(", "))));
+    m_breakevens->setText(bes.isEmpty() ? tr_("B/E: —") : tr_("B/E: %1").arg(bes.join(QStringLiteral(", "))));
 }
 
 QString OptionsPayoffWindow::maxProfitText() const { return m_maxProfit->text(); }

@@ -162,7 +162,7 @@ void RiskParityWindow::recompute() {
         m_rows.append(row);
     }
     const QString status =
-        unavailable > 0 ? QStringLiteral("%1/%2 symbols unavailable").arg(unavailable).arg(symbols.size()) : QString();
+        unavailable > 0 ? tr_("%1/%2 symbols unavailable").arg(unavailable).arg(symbols.size()) : QString();
     if (m_rows.isEmpty()) {
         if (unavailable > 0)
             m_statusText = status;
@@ -199,10 +199,10 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
     const int width = rect.width();
     const int height = rect.height();
     if (m_rows.isEmpty()) {
-        dense::honestEmpty(p, edges(12, width - 13, 122, height - 1), QStringLiteral("Enter symbols above..."));
+        dense::honestEmpty(p, edges(12, width - 13, 122, height - 1), tr_("Enter symbols above..."));
         return;
     }
-    dense::sectionBanner(p, 12, 122, width - 24, QStringLiteral("PORTFOLIO RISK"));
+    dense::sectionBanner(p, 12, 122, width - 24, tr_("PORTFOLIO RISK"));
     const dense::StatusText fresh = dense::freshnessStatus(m_oldestBarMs, true, m_statusText, fixedOrWallNowMs());
     QFont status = p.font();
     status.setPointSizeF(8.5);
@@ -213,13 +213,13 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
 
     const int tile = (width - 36) / 3;
     const double d = diversification();
-    dense::statTile(p, QRect(12, 139, tile, 38), QStringLiteral("BASKET SIGMA (ANN)"),
+    dense::statTile(p, QRect(12, 139, tile, 38), tr_("BASKET SIGMA (ANN)"),
                     QString::asprintf("%.2f%%", m_basketSigma * 100.0), kTextPrimary);
-    dense::statTile(p, QRect(12 + tile + 6, 139, tile, 38), QStringLiteral("DIVERSIFICATION"),
-                    QString::asprintf("%.2fx", d), d >= 1.5 ? kLong : (d >= 1.2 ? kAccent : kShort));
-    dense::statTile(p, QRect(12 + 2 * (tile + 6), 139, tile, 38), QStringLiteral("AVG LEG SIGMA"),
+    dense::statTile(p, QRect(12 + tile + 6, 139, tile, 38), tr_("DIVERSIFICATION"), QString::asprintf("%.2fx", d),
+                    d >= 1.5 ? kLong : (d >= 1.2 ? kAccent : kShort));
+    dense::statTile(p, QRect(12 + 2 * (tile + 6), 139, tile, 38), tr_("AVG LEG SIGMA"),
                     QString::asprintf("%.2f%%", m_avgLegSigma * 100.0), kTextMuted);
-    dense::sectionBanner(p, 12, 181, width - 24, QStringLiteral("INVERSE-VOL ALLOCATION"));
+    dense::sectionBanner(p, 12, 181, width - 24, tr_("INVERSE-VOL ALLOCATION"));
 
     QFont head = p.font();
     head.setPointSizeF(8.5);
@@ -229,11 +229,14 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawText(edges(12, 76, 196, 211), Qt::AlignLeft | Qt::AlignVCenter, tr_("Symbol"));
     const struct {
         int x1, x2;
-        const char* text;
-    } cols[] = {
-        {80, 154, "Sigma"}, {158, 218, "1/Sigma"}, {222, 334, "Weight %"}, {338, 452, "$ Alloc"}, {456, 544, "Shares"}};
+        QString text;
+    } cols[] = {{80, 154, tr_("Sigma")},
+                {158, 218, tr_("1/Sigma")},
+                {222, 334, tr_("Weight %")},
+                {338, 452, tr_("$ Alloc")},
+                {456, 544, tr_("Shares")}};
     for (const auto& c : cols)
-        p.drawText(edges(c.x1, c.x2, 196, 211), Qt::AlignRight | Qt::AlignVCenter, tr_(c.text));
+        p.drawText(edges(c.x1, c.x2, 196, 211), Qt::AlignRight | Qt::AlignVCenter, c.text);
     p.setPen(QPen(kBorder, 1));
     p.drawLine(12, 212, 548, 212);
 
@@ -272,11 +275,9 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
              kTextSecondary, Qt::AlignRight);
     }
     dense::legendFooter(p, rect,
-                        QStringLiteral("inverse-vol weighting: w ~ 1/sigma - diversification >= 1.5x = "
-                                       "well-diversified - sorted by weight"),
-                        {{QStringLiteral("low vol"), kLong},
-                         {QStringLiteral("high vol"), kShort},
-                         {QStringLiteral("weight"), kAccent}});
+                        tr_("inverse-vol weighting: w ~ 1/sigma - diversification >= 1.5x = "
+                            "well-diversified - sorted by weight"),
+                        {{tr_("low vol"), kLong}, {tr_("high vol"), kShort}, {tr_("weight"), kAccent}});
 }
 
 } // namespace quorvane

@@ -84,22 +84,21 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
     const int width = this->width();
     const int height = this->height();
     const int64_t now = fixedOrWallNowMs();
-    const QString title = QStringLiteral("SLIPPAGE ANALYZER");
+    const QString title = tr_("SLIPPAGE ANALYZER");
     if (m_rows.isEmpty()) {
         const int h = dense::securityHeader(p, width, title, QString(), {}, tr_("NO FILLS"), kTextMuted);
-        dense::honestEmpty(p, edges(16, width - 17, h, height - 1),
-                           QStringLiteral("Awaiting paired SUBMITTED -> FILLED..."));
+        dense::honestEmpty(p, edges(16, width - 17, h, height - 1), tr_("Awaiting paired SUBMITTED -> FILLED..."));
         return;
     }
     const dense::StatusText fresh = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
     const QString drag = QString::asprintf("%s$%.2f", m_totalDrag < 0 ? "-" : "", std::fabs(m_totalDrag));
     const int h = dense::securityHeader(
         p, width, title, QString(),
-        {{QStringLiteral("TOTAL DRAG"), drag, m_totalDrag > 0 ? kShort : (m_totalDrag < 0 ? kLong : QColor())},
-         {QStringLiteral("FILLS"), QString::number(m_fillCount), QColor()},
-         {QStringLiteral("SYMBOLS"), QString::number(m_rows.size()), QColor()}},
+        {{tr_("TOTAL DRAG"), drag, m_totalDrag > 0 ? kShort : (m_totalDrag < 0 ? kLong : QColor())},
+         {tr_("FILLS"), QString::number(m_fillCount), QColor()},
+         {tr_("SYMBOLS"), QString::number(m_rows.size()), QColor()}},
         fresh.text, fresh.colour);
-    const int y0 = dense::sectionBanner(p, 10, h + 4, width - 20, QStringLiteral("PER-SYMBOL SLIPPAGE"));
+    const int y0 = dense::sectionBanner(p, 10, h + 4, width - 20, tr_("PER-SYMBOL SLIPPAGE"));
     QFont head = p.font();
     head.setPointSizeF(8.5);
     head.setWeight(QFont::Bold);
@@ -109,9 +108,8 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
     const struct {
         int x1, x2;
         QString text;
-    } cols[] = {{96, 148, QStringLiteral("Fills")},  {152, 198, QStringLiteral("MKT")},
-                {202, 248, QStringLiteral("LMT")},   {252, 344, tr_("Avg bps")},
-                {348, 436, QStringLiteral("Worst")}, {440, 532, tr_("Avg $")},
+    } cols[] = {{96, 148, tr_("Fills")},    {152, 198, tr_("MKT")},   {202, 248, tr_("LMT")},
+                {252, 344, tr_("Avg bps")}, {348, 436, tr_("Worst")}, {440, 532, tr_("Avg $")},
                 {536, 636, tr_("Total $")}};
     for (const auto& c : cols)
         p.drawText(edges(c.x1, c.x2, y0, y0 + 15), Qt::AlignRight | Qt::AlignVCenter, c.text);
@@ -155,9 +153,8 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
         p.setFont(std::fabs(r.totalDollars) > 50 ? bold : body);
         cell(536, 636, signedMoney(r.totalDollars), dragColour(r.totalDollars), Qt::AlignRight);
     }
-    dense::legendFooter(
-        p, rect(), QStringLiteral("+bps = worse than submitted - computed from paired fills"),
-        {{QStringLiteral("worse"), kShort}, {QStringLiteral("better"), kLong}, {QStringLiteral("MKT"), kAccentDim}});
+    dense::legendFooter(p, rect(), tr_("+bps = worse than submitted - computed from paired fills"),
+                        {{tr_("worse"), kShort}, {tr_("better"), kLong}, {tr_("MKT"), kAccentDim}});
 }
 
 } // namespace quorvane

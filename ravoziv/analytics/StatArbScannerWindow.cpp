@@ -106,15 +106,15 @@ void StatArbScannerWindow::paintEvent(QPaintEvent*) {
         for (const Row& r : m_rows)
             signals_ += std::fabs(r.z) >= 2 ? 1 : 0;
         const dense::StatusText fresh = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
-        status = signals_ > 0 ? QStringLiteral("%1 SIG  %2").arg(signals_).arg(fresh.text) : fresh.text;
+        status = signals_ > 0 ? tr_("%1 SIG  %2").arg(signals_).arg(trStatus(fresh.text)) : fresh.text;
         statusColour = fresh.colour;
     }
-    dense::panelHeader(p, width, QStringLiteral("STAT-ARB SCANNER  (100-BAR)"), status, statusColour);
+    dense::panelHeader(p, width, tr_("STAT-ARB SCANNER  (100-BAR)"), status, statusColour);
     if (m_rows.isEmpty()) {
-        dense::honestEmpty(p, edges(16, width - 17, 22, height - 1), QStringLiteral("Awaiting paired bar series..."));
+        dense::honestEmpty(p, edges(16, width - 17, 22, height - 1), tr_("Awaiting paired bar series..."));
         return;
     }
-    dense::sectionBanner(p, 10, 26, width - 20, QStringLiteral("MEAN-REVERSION SIGNALS"));
+    dense::sectionBanner(p, 10, 26, width - 20, tr_("MEAN-REVERSION SIGNALS"));
     QFont head = p.font();
     head.setPointSizeF(7.5);
     head.setWeight(QFont::Bold);
@@ -123,11 +123,12 @@ void StatArbScannerWindow::paintEvent(QPaintEvent*) {
     p.drawText(edges(10, 91, 41, 56), Qt::AlignLeft | Qt::AlignVCenter, tr_("Pair"));
     const struct {
         int x1, x2;
-        const char* text;
-    } cols[] = {{96, 161, "Spread"}, {166, 231, "Mean"},      {236, 295, "SD"},    {300, 373, "Z"},
-                {378, 469, "Trend"}, {474, 549, "Half-life"}, {554, 605, "|rho|"}, {610, 737, "Signal"}};
+        QString text;
+    } cols[] = {{96, 161, tr_("Spread")}, {166, 231, tr_("Mean")},  {236, 295, tr_("SD")},
+                {300, 373, tr_("Z")},     {378, 469, tr_("Trend")}, {474, 549, tr_("Half-life")},
+                {554, 605, tr_("|rho|")}, {610, 737, tr_("Signal")}};
     for (const auto& c : cols)
-        p.drawText(edges(c.x1, c.x2, 41, 56), Qt::AlignRight | Qt::AlignVCenter, tr_(c.text));
+        p.drawText(edges(c.x1, c.x2, 41, 56), Qt::AlignRight | Qt::AlignVCenter, c.text);
     const int w = std::min(width - 20, 732);
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, 57, w + 10, 57);

@@ -76,14 +76,14 @@ void TodHeatmapWindow::paintEvent(QPaintEvent*) {
     const int64_t now = fixedOrWallNowMs();
     const bool any = m_grid.anyTrade();
     const dense::StatusText fresh = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
-    dense::panelHeader(p, width, QStringLiteral("TIME-OF-DAY P&L HEATMAP"), any ? fresh.text : tr_("NO TRADES"),
+    dense::panelHeader(p, width, tr_("TIME-OF-DAY P&L HEATMAP"), any ? fresh.text : tr_("NO TRADES"),
                        any ? fresh.colour : kTextMuted);
     if (!any) {
         dense::honestEmpty(p, edges(16, width - 17, 22, height - 1),
-                           QStringLiteral("No closed trades yet - fill some orders to map your edge by hour."));
+                           tr_("No closed trades yet - fill some orders to map your edge by hour."));
         return;
     }
-    const int k = dense::sectionBanner(p, 10, 26, width - 20, QStringLiteral("CLOSED P&L BY DAY x HOUR"));
+    const int k = dense::sectionBanner(p, 10, 26, width - 20, tr_("CLOSED P&L BY DAY x HOUR"));
     const int gw = width - 114;
     const int gh = height - 41 - 72;
     if (gw < 240 || gh < 98)
@@ -151,9 +151,9 @@ void TodHeatmapWindow::paintEvent(QPaintEvent*) {
         }
     }
     dense::legendFooter(p, rect(),
-                        QStringLiteral("closed P&L bucketed by (day, hour) - DOW col = per-day, HR row = per-hour - "
-                                       "amber = now"),
-                        {{QStringLiteral("loss"), kShort}, {QStringLiteral("gain"), kLong}});
+                        tr_("closed P&L bucketed by (day, hour) - DOW col = per-day, HR row = per-hour - "
+                            "amber = now"),
+                        {{tr_("loss"), kShort}, {tr_("gain"), kLong}});
 }
 
 } // namespace quorvane

@@ -58,28 +58,27 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
     analyticspaint::beginPaint(p, rect(), kBgCard);
     const int width = this->width();
     const int height = this->height();
-    QString status = QStringLiteral("READY");
+    QString status = tr_("READY");
     QColor statusColour = kTextMuted;
     QList<dense::HeaderField> fields;
     if (agg.hasResults) {
         const dense::StatusText fresh = dense::freshnessStatus(ranAtMs, true, QString(), fixedOrWallNowMs());
-        status = QStringLiteral("%1 · %2").arg(agg.verdict, fresh.text);
+        status = QStringLiteral("%1 · %2").arg(tr_(agg.verdict), trStatus(fresh.text));
         statusColour = agg.verdictColor;
-        fields = {{QStringLiteral("WF EFFICIENCY"), QString::asprintf("%.2f", agg.efficiency), agg.verdictColor},
-                  {QStringLiteral("AVG IS SHARPE"), QString::asprintf("%+.2f", agg.avgIsSharpe),
-                   sharpeColour(agg.avgIsSharpe)},
-                  {QStringLiteral("AVG OOS SHARPE"), QString::asprintf("%+.2f", agg.avgOosSharpe),
-                   sharpeColour(agg.avgOosSharpe)}};
+        fields = {
+            {tr_("WF EFFICIENCY"), QString::asprintf("%.2f", agg.efficiency), agg.verdictColor},
+            {tr_("AVG IS SHARPE"), QString::asprintf("%+.2f", agg.avgIsSharpe), sharpeColour(agg.avgIsSharpe)},
+            {tr_("AVG OOS SHARPE"), QString::asprintf("%+.2f", agg.avgOosSharpe), sharpeColour(agg.avgOosSharpe)}};
     }
-    const int h = dense::securityHeader(p, width, QStringLiteral("WALK-FORWARD"), symbol, fields, status, statusColour);
+    const int h = dense::securityHeader(p, width, tr_("WALK-FORWARD"), symbol, fields, status, statusColour);
     if (!agg.hasResults) {
         dense::honestEmpty(p, edges(16, width - 17, h, height - 1),
-                           QStringLiteral("Run Walk-Forward to analyze in-sample vs out-of-sample robustness across "
-                                          "rolling windows. No results until a run completes."));
+                           tr_("Run Walk-Forward to analyze in-sample vs out-of-sample robustness across "
+                               "rolling windows. No results until a run completes."));
         return;
     }
     const int k = int(agg.windows.size());
-    dense::sectionBanner(p, 10, h + 4, width - 20, QStringLiteral("PER-WINDOW SHARPE"));
+    dense::sectionBanner(p, 10, h + 4, width - 20, tr_("PER-WINDOW SHARPE"));
     const int y1 = h + 19;
     const int c = height - 1 - y1 - 16 * std::min(k, 12) - 43;
     int y = y1;
@@ -89,7 +88,7 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
         y = y1 + ch + 6;
     }
     if (y + 30 < height - 17) {
-        dense::sectionBanner(p, 10, y, width - 20, QStringLiteral("WINDOW LEDGER"));
+        dense::sectionBanner(p, 10, y, width - 20, tr_("WINDOW LEDGER"));
         const int y2 = y + 15;
         p.setFont(monoFont(8, false));
         const int wp = width - 28;
@@ -123,10 +122,8 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
             p.drawText(row, Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%+.2f", d));
         }
     }
-    dense::legendFooter(p, rect(), QStringLiteral("walk-forward robustness · IS optimise → OOS validate"),
-                        {{QStringLiteral("gain/held"), kLong},
-                         {QStringLiteral("caution"), kWarning},
-                         {QStringLiteral("loss/decayed"), kShort}});
+    dense::legendFooter(p, rect(), tr_("walk-forward robustness · IS optimise → OOS validate"),
+                        {{tr_("gain/held"), kLong}, {tr_("caution"), kWarning}, {tr_("loss/decayed"), kShort}});
 }
 
 void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {

@@ -126,7 +126,7 @@ QVariant EconCalendarModel::data(const QModelIndex& index, int role) const {
         case 0: {
             const QString suffix = displaySuffixQ(long(e->time.toSecsSinceEpoch()));
             if (isToday)
-                return shown.toString(QStringLiteral("'Today' HH:mm '%1'").arg(suffix));
+                return tr_("Today") + QLatin1Char(' ') + shown.toString(QStringLiteral("HH:mm '%1'").arg(suffix));
             if (shown.date() == today.addDays(1))
                 return tr_("Tmrw") + QLatin1Char(' ') + shown.toString(QStringLiteral("HH:mm '%1'").arg(suffix));
             return uiDateTime(shown, QStringLiteral("ddd MMM d HH:mm '%1'").arg(suffix));
@@ -204,9 +204,9 @@ EconCalendarWindow::EconCalendarWindow(SymbolBus* bus, QWidget* parent) : QWidge
     for (int i = 0; i < 4; ++i)
         m_view->setColumnWidth(i, widths[i]);
 
-    const char* texts[] = {"Today", "Week", "All", "Imp: All", "Med+"};
+    const char* kFilterTexts[] = {"Today", "Week", "All", "Imp: All", "Med+"};
     for (int i = 0; i < 5; ++i)
-        m_buttons[i] = new QPushButton(tr_(texts[i]), this);
+        m_buttons[i] = new QPushButton(tr_(kFilterTexts[i]), this);
     m_buttons[5] = new QPushButton(this);
     setSensedText(m_buttons[5], QStringLiteral("High"), QStringLiteral("High importance"));
     for (QPushButton* b : m_buttons)

@@ -2,6 +2,7 @@
 #include "desk/FreshnessBadge.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 
 namespace quorvane::freshness {
 
@@ -13,28 +14,28 @@ const QString kDash = QStringLiteral("\u2014");
 QString stateText(std::uint8_t state) {
     switch (state) {
     case 1:
-        return QStringLiteral("LIVE");
+        return tr_("LIVE");
     case 2:
-        return QStringLiteral("DEGRADED");
+        return tr_("DEGRADED");
     case 3:
-        return QStringLiteral("FALLBACK");
+        return tr_("FALLBACK");
     case 4:
-        return QStringLiteral("STALE");
+        return tr_("STALE");
     default:
-        return QStringLiteral("NO DATA");
+        return tr_("NO DATA");
     }
 }
 
 QString sourceText(std::uint8_t source) {
     switch (source) {
     case 1:
-        return QStringLiteral("STREAM");
+        return tr_("STREAM");
     case 2:
-        return QStringLiteral("BOOK");
+        return tr_("BOOK");
     case 3:
-        return QStringLiteral("SNAPSHOT");
+        return tr_("SNAPSHOT");
     case 4:
-        return QStringLiteral("BAR");
+        return tr_("BAR");
     default:
         return kDash;
     }

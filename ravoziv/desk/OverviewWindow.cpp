@@ -101,13 +101,13 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     QString status = tr_("%1 SYMBOLS").arg(n);
     if (missing > 0)
-        status += QStringLiteral(" \u00B7 %1 NO DATA").arg(missing);
-    const int h = dense::panelHeader(p, W, QStringLiteral("OVERVIEW"), status, missing > 0 ? kTextMuted : kTextDimmed,
-                                     QString(), false);
+        status += QStringLiteral(" \u00B7 ") + tr_("%1 NO DATA").arg(missing);
+    const int h =
+        dense::panelHeader(p, W, tr_("OVERVIEW"), status, missing > 0 ? kTextMuted : kTextDimmed, QString(), false);
     m_cells.clear();
     const QRect body(0, h, W, H - h);
     if (n == 0 || H - h < 24) {
-        dense::honestEmpty(p, body, QStringLiteral("NO SYMBOLS"));
+        dense::honestEmpty(p, body, tr_("NO SYMBOLS"));
         return;
     }
     const int columns = overviewColumns(n, W);

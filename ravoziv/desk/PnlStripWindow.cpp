@@ -51,11 +51,11 @@ void PnlStripWindow::recompute() {
 void PnlStripWindow::paintContent(QPainter& p, const QRect& r) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.fillRect(r, kBg);
-    dense::panelHeader(p, r.right() - r.left() + 1, QStringLiteral("SESSION P&L"), tr_("REALISED - CLOSED TRADES"),
-                       kTextDimmed, QString(), false);
+    dense::panelHeader(p, r.right() - r.left() + 1, tr_("SESSION P&L"), tr_("REALISED - CLOSED TRADES"), kTextDimmed,
+                       QString(), false);
     if (!m_hasRows) {
         dense::honestEmpty(p, QRect(QPoint(r.left() + 16, r.top() + 22), QPoint(r.right() - 16, r.bottom())),
-                           QStringLiteral("No closed trades today"));
+                           tr_("No closed trades today"));
         return;
     }
     const int rowHeight = std::max(46, int((r.bottom() - r.top() - 22 + 1) / std::max<qsizetype>(m_rows.size(), 1)));
@@ -82,25 +82,24 @@ void PnlStripWindow::paintContent(QPainter& p, const QRect& r) {
         }
         const auto money = [hidden](double v) { return hidden ? kMaskedMoneyGlyph : signedMoney(v); };
         struct Cell {
-            const char* caption;
+            QString caption;
             QString value;
             QColor colour;
         };
         const QColor dayColour = hidden ? kTextDimmed : row.dayPnl > 0 ? kLong : row.dayPnl < 0 ? kShort : kTextPrimary;
         const Cell cells[] = {
-            {"Day P&L", money(row.dayPnl), dayColour},
-            {"Trades", QString::number(row.trades), kTextPrimary},
-            {"Avg Win", row.wins == 0 ? QStringLiteral("--") : money(row.averageWin),
+            {tr_("Day P&L"), money(row.dayPnl), dayColour},
+            {tr_("Trades"), QString::number(row.trades), kTextPrimary},
+            {tr_("Avg Win"), row.wins == 0 ? QStringLiteral("--") : money(row.averageWin),
              row.wins == 0 || hidden ? kTextDimmed : kLong},
-            {"Avg Loss", row.losses == 0 ? QStringLiteral("--") : money(row.averageLoss),
+            {tr_("Avg Loss"), row.losses == 0 ? QStringLiteral("--") : money(row.averageLoss),
              row.losses == 0 || hidden ? kTextDimmed : kShort},
-            {"Runup", money(row.runup), kTextPrimary},
-            {"Drawdown", money(row.drawdown), kTextPrimary},
+            {tr_("Runup"), money(row.runup), kTextPrimary},
+            {tr_("Drawdown"), money(row.drawdown), kTextPrimary},
         };
         int x = 170;
         for (const Cell& cell : cells) {
-            text(QRect(QPoint(x, top), QPoint(x + cw - 9, top + 15)), deskFont(base, 9, 400), kTextMuted,
-                 QString::fromUtf8(cell.caption));
+            text(QRect(QPoint(x, top), QPoint(x + cw - 9, top + 15)), deskFont(base, 9, 400), kTextMuted, cell.caption);
             text(QRect(QPoint(x, top + 15), QPoint(x + cw - 9, top + 33)), deskFont(base, 10, 700), cell.colour,
                  cell.value);
             x += cw;

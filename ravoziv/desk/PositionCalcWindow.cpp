@@ -17,8 +17,11 @@ namespace quorvane {
 
 namespace {
 
+// Captions apart from the rows, so the text collector reads them as the list they are.
+constexpr const char* kInputCaptions[] = {
+    "Account size:", "Risk per trade:", "Entry price:", "Stop price:", "Tick size:", "Tick value:"};
+
 struct SpinRow {
-    const char* caption;
     const char* key;
     double fallback;
     double minimum;
@@ -29,12 +32,9 @@ struct SpinRow {
 };
 
 constexpr SpinRow kSpinRows[] = {
-    {"Account size:", "poscalc/account", 25000, 0, 1e9, 2, 100, " $"},
-    {"Risk per trade:", "poscalc/risk_pct", 1.0, 0.01, 100, 2, 0.05, " %"},
-    {"Entry price:", "poscalc/entry", 5827.25, 0, 1e9, 4, 0.25, ""},
-    {"Stop price:", "poscalc/stop", 5820.0, 0, 1e9, 4, 0.25, ""},
-    {"Tick size:", "poscalc/tick_size", 0.25, 0.0001, 100, 4, 0.01, ""},
-    {"Tick value:", "poscalc/tick_value", 12.5, 0.0001, 10000, 4, 0.5, " $"},
+    {"poscalc/account", 25000, 0, 1e9, 2, 100, " $"},      {"poscalc/risk_pct", 1.0, 0.01, 100, 2, 0.05, " %"},
+    {"poscalc/entry", 5827.25, 0, 1e9, 4, 0.25, ""},       {"poscalc/stop", 5820.0, 0, 1e9, 4, 0.25, ""},
+    {"poscalc/tick_size", 0.25, 0.0001, 100, 4, 0.01, ""}, {"poscalc/tick_value", 12.5, 0.0001, 10000, 4, 0.5, " $"},
 };
 
 constexpr const char* kOutputCaptions[] = {"Position size:", "$ Risk:",     "Stop distance:",
@@ -71,15 +71,15 @@ PositionCalcWindow::PositionCalcWindow(QWidget* parent) : QWidget(parent) {
     setWindowTitle(tr_("Position Size"));
     setMinimumSize(320, 420);
     QSettings settings;
-    auto* inputs = new QGroupBox(QStringLiteral("Inputs"), this);
+    auto* inputs = new QGroupBox(tr_("Inputs"), this);
     auto* inputForm = new QFormLayout(inputs);
     for (int i = 0; i < 6; ++i) {
         const SpinRow& r = kSpinRows[i];
         m_inputs[i] = makeSpin(r.decimals, QString::fromUtf8(r.suffix), r.minimum, r.maximum, r.step);
         m_inputs[i]->setValue(settings.value(QLatin1String(r.key), r.fallback).toDouble());
-        inputForm->addRow(QString::fromUtf8(r.caption), m_inputs[i]);
+        inputForm->addRow(tr_(kInputCaptions[i]), m_inputs[i]);
     }
-    auto* outputs = new QGroupBox(QStringLiteral("Output"), this);
+    auto* outputs = new QGroupBox(tr_("Output"), this);
     auto* outputForm = new QFormLayout(outputs);
     for (int i = 0; i < 6; ++i) {
         m_outputs[i] = new QLabel(outputs);
@@ -87,9 +87,9 @@ PositionCalcWindow::PositionCalcWindow(QWidget* parent) : QWidget(parent) {
             i == 0 ? QStringLiteral("QLabel { color: #F0F0F0; font-size: 12pt; font-weight: bold; }")
                    : QStringLiteral("QLabel { color: #d0d0d6; font-family:'Tahoma','Verdana','Segoe "
                                     "UI','Arial',sans-serif; }"));
-        outputForm->addRow(QString::fromUtf8(kOutputCaptions[i]), m_outputs[i]);
+        outputForm->addRow(tr_(kOutputCaptions[i]), m_outputs[i]);
     }
-    m_send = new QPushButton(QStringLiteral("Use in Order Entry \u2192"), this);
+    m_send = new QPushButton(tr_("Use in Order Entry \u2192"), this);
     m_send->setToolTip(tr_("Lands this size in the order ticket quantity \u2014 nothing submits."));
     connect(m_send, &QPushButton::clicked, this, &PositionCalcWindow::onSendToOrderEntry);
     auto* layout = new QVBoxLayout(this);
@@ -122,7 +122,7 @@ void PositionCalcWindow::recompute() {
     m_outputs[2]->setText(
         tr_("%1 pts (%2 ticks)").arg(QString::number(s.distance, 'f', 2), QString::number(s.ticks, 'f', 1)));
     for (int k = 1; k <= 3; ++k)
-        m_outputs[2 + k]->setText(QStringLiteral("%1  ($%2 profit)")
+        m_outputs[2 + k]->setText(tr_("%1  ($%2 profit)")
                                       .arg(QString::number(s.targets[k - 1], 'f', 2),
                                            QString::number(k * s.contracts * s.riskPerContract, 'f', 2)));
     m_lastContracts = s.contracts;

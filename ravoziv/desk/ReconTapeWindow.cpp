@@ -65,7 +65,7 @@ QVariant TapeModel::data(const QModelIndex& index, int role) const {
         case 2:
             return sizeStr(r.size);
         case 3:
-            return r.buy ? QStringLiteral("BUY") : QStringLiteral("SELL");
+            return r.buy ? tr_("BUY") : tr_("SELL");
         default:
             return {};
         }
@@ -74,7 +74,8 @@ QVariant TapeModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
         return QBrush(c == 1 || c == 3 ? (r.buy ? kLong : kShort) : kTextSecondary);
     case Qt::UserRole:
-        return c == 2 ? QVariant(r.size) : QVariant();
+        // The side as a flag: its shown word is in the trader's language.
+        return c == 2 ? QVariant(r.size) : c == 3 ? QVariant(r.buy) : QVariant();
     default:
         return {};
     }
@@ -103,11 +104,11 @@ bool TapeFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceP
         return true;
     if (model->index(sourceRow, 2, sourceParent).data(Qt::UserRole).toDouble() < minSize)
         return false;
-    const QString side = model->index(sourceRow, 3, sourceParent).data().toString();
+    const bool buy = model->index(sourceRow, 3, sourceParent).data(Qt::UserRole).toBool();
     if (sideMode == 1)
-        return side == QLatin1String("BUY");
+        return buy;
     if (sideMode == 2)
-        return side == QLatin1String("SELL");
+        return !buy;
     return true;
 }
 
@@ -142,9 +143,9 @@ ReconTapeWindow::ReconTapeWindow(EngineHandle* engine, SymbolBus* bus, QWidget* 
     m_minSize->setFixedWidth(80);
     controls->addWidget(m_minSize);
     controls->addSpacing(10);
-    controls->addWidget(new QLabel(QStringLiteral("Side:"), this));
+    controls->addWidget(new QLabel(tr_("Side:"), this));
     m_side = new QComboBox(this);
-    m_side->addItems({QStringLiteral("All"), QStringLiteral("Buy only"), QStringLiteral("Sell only")});
+    m_side->addItems({tr_("All"), tr_("Buy only"), tr_("Sell only")});
     controls->addWidget(m_side);
     controls->addStretch();
     auto* layout = new QVBoxLayout(this);

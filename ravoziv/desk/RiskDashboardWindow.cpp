@@ -114,47 +114,47 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
     }
     QList<dense::HeaderField> fields;
     if (m_hasData) {
-        fields.append({QStringLiteral("OPEN"), shownMoney(m_exposure.openPnl), signColour(m_exposure.openPnl)});
-        fields.append({QStringLiteral("REALIZED"), shownMoney(m_day.realised), signColour(m_day.realised)});
+        fields.append({tr_("OPEN"), shownMoney(m_exposure.openPnl), signColour(m_exposure.openPnl)});
+        fields.append({tr_("REALIZED"), shownMoney(m_day.realised), signColour(m_day.realised)});
     }
-    const int h = dense::securityHeader(p, R + 1, QStringLiteral("Risk Dashboard"), QString(), fields, status,
-                                        statusColour, QString());
+    const int h =
+        dense::securityHeader(p, R + 1, tr_("Risk Dashboard"), QString(), fields, status, statusColour, QString());
     if (!m_hasData) {
         dense::honestEmpty(p, QRect(QPoint(16, h), QPoint(R - 16, B)),
-                           QStringLiteral("No account data wired (positions / journal)."));
+                           tr_("No account data wired (positions / journal)."));
         return;
     }
 
     // What is held.
-    int y = dense::sectionBanner(p, 10, h + 4, R - 19, QStringLiteral("PORTFOLIO EXPOSURE"), 15);
+    int y = dense::sectionBanner(p, 10, h + 4, R - 19, tr_("PORTFOLIO EXPOSURE"), 15);
     const bool hidden = hideTradeModeLabels();
     const QString drawdownText =
         hidden ? kMaskedMoneyGlyph
                : QStringLiteral("%1$%2").arg(m_day.drawdown > 0 ? QStringLiteral("-") : QString(),
                                              QString::number(std::fabs(m_day.drawdown), 'f', 2));
     const struct {
-        const char* label;
+        QString label;
         QString value;
         QColor colour;
     } kv[] = {
-        {"Net Exposure", shownMoney(m_exposure.gross), kTextPrimary},
-        {"# Positions", QString::number(m_exposure.count), kTextPrimary},
-        {"Largest Position",
+        {tr_("Net Exposure"), shownMoney(m_exposure.gross), kTextPrimary},
+        {tr_("# Positions"), QString::number(m_exposure.count), kTextPrimary},
+        {tr_("Largest Position"),
          m_exposure.largestSymbol.isEmpty()
              ? QStringLiteral("\u2014")
              : QStringLiteral("%1  %2").arg(m_exposure.largestSymbol, shownMoney(m_exposure.largest)),
          kTextPrimary},
-        {"Session Drawdown", drawdownText, m_day.drawdown > 0 ? kShort : kTextPrimary},
+        {tr_("Session Drawdown"), drawdownText, m_day.drawdown > 0 ? kShort : kTextPrimary},
     };
     for (int i = 0; i < 4; ++i) {
         const QRect row(QPoint(10, y), QPoint(R - 10, y + 16));
         dense::zebraRow(p, row, i, 0.0, 0.0);
-        dense::kvRow(p, row, tr_(kv[i].label), kv[i].value, kv[i].colour);
+        dense::kvRow(p, row, kv[i].label, kv[i].value, kv[i].colour);
         y += 17;
     }
 
     // Today against the limit: breach from half of it, caution below zero, safe above.
-    const int g = dense::sectionBanner(p, 10, y + 4, R - 19, QStringLiteral("DAILY P&L vs LIMIT"), 15);
+    const int g = dense::sectionBanner(p, 10, y + 4, R - 19, tr_("DAILY P&L vs LIMIT"), 15);
     const double L = m_limit;
     p.setFont(deskFont(font(), 8, font().weight()));
     p.setPen(kTextMuted);
@@ -187,8 +187,7 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
     }
 
     // R multiples of the last 20 closed trades.
-    const int t = dense::sectionBanner(p, 10, g + 51, R - 19, QStringLiteral("R-MULTIPLE DISTRIBUTION  (last 20 closed)"),
-                                       15);
+    const int t = dense::sectionBanner(p, 10, g + 51, R - 19, tr_("R-MULTIPLE DISTRIBUTION  (last 20 closed)"), 15);
     if (m_r.withoutStops > 0) {
         p.setFont(deskFont(font(), 8, font().weight()));
         p.setPen(kTextMuted);
@@ -200,9 +199,9 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
         p.fillRect(area, kBgChart);
         const int largest = m_r.bins.empty() ? 0 : *std::max_element(m_r.bins.begin(), m_r.bins.end());
         if (m_r.bins.empty()) {
-            dense::honestEmpty(p, area, QStringLiteral("No closed trades yet"));
+            dense::honestEmpty(p, area, tr_("No closed trades yet"));
         } else if (largest == 0) {
-            dense::honestEmpty(p, area, QStringLiteral("No stop-based R data yet"));
+            dense::honestEmpty(p, area, tr_("No stop-based R data yet"));
         } else {
             p.setFont(deskFont(font(), 8.5, font().weight()));
             const double bw = double(area.right() - area.left() - 19) / 8.0;
@@ -222,10 +221,8 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
             }
         }
     }
-    dense::legendFooter(p, rect(), QStringLiteral("risk severity: safe / caution / breach"),
-                        {{QStringLiteral("safe"), kLong}, {QStringLiteral("caution"), kWarning},
-                         {QStringLiteral("breach"), kShort}},
-                        false);
+    dense::legendFooter(p, rect(), tr_("risk severity: safe / caution / breach"),
+                        {{tr_("safe"), kLong}, {tr_("caution"), kWarning}, {tr_("breach"), kShort}}, false);
 }
 
 } // namespace quorvane

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/Theme.h"
 #include "desk/DeskPaint.h"
@@ -20,17 +21,18 @@ namespace quorvane {
 
 namespace {
 
+// Headings apart from the geometry, so the text collector reads them as the list they are.
+constexpr const char* kColumnHeadings[] = {"Session", "HOD", "LOD", "Range", "VWAP", "IB-Hi", "IB-Lo", "Lo->Hi"};
+
 struct Column {
-    const char* heading;
     int left;
     int right; // -1: the table's right end less 15
     Qt::Alignment align;
 };
 
 constexpr Column kColumns[] = {
-    {"Session", 10, 123, Qt::AlignLeft}, {"HOD", 128, 193, Qt::AlignRight},   {"LOD", 198, 263, Qt::AlignRight},
-    {"Range", 268, 323, Qt::AlignRight}, {"VWAP", 328, 393, Qt::AlignRight},  {"IB-Hi", 398, 463, Qt::AlignRight},
-    {"IB-Lo", 468, 533, Qt::AlignRight}, {"Lo->Hi", 538, -1, Qt::AlignHCenter},
+    {10, 123, Qt::AlignLeft},   {128, 193, Qt::AlignRight}, {198, 263, Qt::AlignRight}, {268, 323, Qt::AlignRight},
+    {328, 393, Qt::AlignRight}, {398, 463, Qt::AlignRight}, {468, 533, Qt::AlignRight}, {538, -1, Qt::AlignHCenter},
 };
 
 } // namespace
@@ -153,15 +155,15 @@ void SessionStatsWindow::paintEvent(QPaintEvent*) {
                                : tr_("No session bars for this symbol yet - nothing has been ingested to group."));
         return;
     }
-    const int P = dense::sectionBanner(p, 10, h + 4, W - 20, QStringLiteral("KEY LEVELS - LAST 6 SESSIONS"), 15);
+    const int P = dense::sectionBanner(p, 10, h + 4, W - 20, tr_("KEY LEVELS - LAST 6 SESSIONS"), 15);
     const int L = std::max(W, 620);
     const auto cell = [L](const Column& c, int top, int height) {
         return QRect(QPoint(c.left, top), QPoint(c.right < 0 ? L - 15 : c.right, top + height));
     };
     p.setFont(deskFont(font(), 8.5, QFont::Bold));
     p.setPen(kAccent);
-    for (const Column& c : kColumns)
-        p.drawText(cell(c, P, 17), c.align | Qt::AlignVCenter, QString::fromUtf8(c.heading));
+    for (std::size_t c = 0; c < std::size(kColumns); ++c)
+        p.drawText(cell(kColumns[c], P, 17), kColumns[c].align | Qt::AlignVCenter, tr_(kColumnHeadings[c]));
     p.setPen(kBorder);
     p.drawLine(10, P + 18, L - 10, P + 18);
 
@@ -194,7 +196,7 @@ void SessionStatsWindow::paintEvent(QPaintEvent*) {
         };
         p.setFont(s.today ? bold : normal);
         p.setPen(s.today ? kAccent : kTextSecondary);
-        p.drawText(cell(kColumns[0], y, 16), Qt::AlignLeft | Qt::AlignVCenter, r.label);
+        p.drawText(cell(kColumns[0], y, 16), Qt::AlignLeft | Qt::AlignVCenter, s.today ? tr_("Today") : r.label);
         number(1, s.high, kLong);
         number(2, s.low, kShort);
         dense::heatCell(p, QRect(QPoint(268, y), QPoint(327, y + 16)),
@@ -207,18 +209,15 @@ void SessionStatsWindow::paintEvent(QPaintEvent*) {
                         s.today ? s.vwap : s.high, s.vwap, s.today ? kAccent : kTextMuted);
     }
     const int hour = dayStartHour();
-    const QString grouping = hour == 22  ? QStringLiteral("futures day, 22:00 UTC roll")
-                             : hour == 0 ? QStringLiteral("UTC day")
-                                         : QStringLiteral("futures day, %1:00 UTC roll").arg(hour, 2, 10, QLatin1Char('0'));
+    const QString grouping = hour == 22  ? tr_("futures day, 22:00 UTC roll")
+                             : hour == 0 ? tr_("UTC day")
+                                         : tr_("futures day, %1:00 UTC roll").arg(hour, 2, 10, QLatin1Char('0'));
     dense::legendFooter(p, rect(),
-                        QStringLiteral("sessions grouped by bar timestamps (%1) - HOD/LOD = session high/low - VWAP "
-                                       "across session bars - IB = first 60 real minutes from session open")
+                        tr_("sessions grouped by bar timestamps (%1) - HOD/LOD = session high/low - VWAP "
+                            "across session bars - IB = first 60 real minutes from session open")
                             .arg(grouping),
-                        {{QStringLiteral("HOD"), kLong},
-                         {QStringLiteral("LOD"), kShort},
-                         {QStringLiteral("VWAP"), kChart4},
-                         {QStringLiteral("today"), kAccent}},
-                        false);
+                        {{tr_("HOD"), kLong}, {tr_("LOD"), kShort}, {tr_("VWAP"), kChart4}, {tr_("today"), kAccent}},
+                        true);
 }
 
 } // namespace quorvane

@@ -278,18 +278,18 @@ SpreadChartWindow::SpreadChartWindow(EngineHandle* engine, QWidget* parent) : QW
     inputs->addWidget(m_a);
     inputs->addWidget(key(QStringLiteral("B:")));
     inputs->addWidget(m_b);
-    inputs->addWidget(key(QStringLiteral("Ratio:")));
+    inputs->addWidget(key(tr_("Ratio:")));
     inputs->addWidget(m_ratio);
     inputs->addStretch();
     layout->addLayout(inputs);
     auto* stats = new QHBoxLayout;
     stats->setSpacing(28);
-    const char* keys[] = {"Spread", "Mean (\u03BC)", "StdDev (\u03C3)", "Z-Score"};
+    const char* kStatKeys[] = {"Spread", "Mean (\u03BC)", "StdDev (\u03C3)", "Z-Score"};
     for (int i = 0; i < 4; ++i) {
         auto* block = new QVBoxLayout;
         block->setContentsMargins(0, 0, 0, 0);
         block->setSpacing(2);
-        block->addWidget(key(QString::fromUtf8(keys[i])));
+        block->addWidget(key(tr_(kStatKeys[i])));
         m_values[i] = new QLabel(QStringLiteral("\u2014"), this);
         m_values[i]->setObjectName(QStringLiteral("statVal"));
         block->addWidget(m_values[i]);

@@ -193,7 +193,7 @@ void SymbolQuoteWindow::paintSurface(SkCanvas* c, int width, int height) {
     dot.setAntiAlias(true);
     dot.setColor(trend);
     c->drawCircle(w - 12, yOf(last), 2.5f, dot);
-    deskText(c, QStringLiteral("Vol %1  -  %2 bars").arg(QString::number(volume, 'f', 0)).arg(int(n)), 10, h - 8, 9,
+    deskText(c, tr_("Vol %1  -  %2 bars").arg(QString::number(volume, 'f', 0)).arg(int(n)), 10, h - 8, 9,
              deskSkColour(kTextDimmed));
 }
 

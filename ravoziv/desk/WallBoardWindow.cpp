@@ -47,8 +47,8 @@ WallBoardWindow::WallBoardWindow(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Wall board"));
-    setAccessibleDescription(QStringLiteral("Big-type glanceable desk board"));
+    setAccessibleName(tr_("Wall board"));
+    setAccessibleDescription(tr_("Big-type glanceable desk board"));
     m_quoteFetcher = new PanelDataFetcher(this);
     connect(m_quoteFetcher, &PanelDataFetcher::fetched, this, &WallBoardWindow::onQuotes);
     m_statusFetcher = new PanelDataFetcher(this);
@@ -239,7 +239,7 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
                    .arg(nowTime.toLocalTime().toString(QStringLiteral("HH:mm:ss")),
                         nowTime.toUTC().toString(QStringLiteral("HH:mm"))));
     const QColor light = m_connected ? (m_flowing ? kLedLive : kLedReconnecting) : kLedOffline;
-    const QString lightText = m_connected ? (m_flowing ? QStringLiteral("LIVE") : tr_("QUIET")) : QStringLiteral("OFFLINE");
+    const QString lightText = m_connected ? (m_flowing ? tr_("LIVE") : tr_("QUIET")) : tr_("OFFLINE");
     const int r = int(u * 0.35) / 2;
     p.setPen(Qt::NoPen);
     p.setBrush(light);
@@ -301,7 +301,7 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
         p.setPen(live ? kAccentEmber : kTextDimmed);
         p.drawText(QRect(QPoint(status.left() + g, status.top() + g),
                          QPoint(status.right() - g, status.bottom() - int(u * 3.4))),
-                   Qt::AlignCenter, m_marketState.toUpper());
+                   Qt::AlignCenter, tr_(m_marketState.toUpper()));
         p.setFont(deskFont(base, u * 2.6, 700));
         p.setPen(stateColour);
         p.drawText(QRect(status.left(), status.bottom() - int(u * 3.6), status.width(), int(u * 2.6)), Qt::AlignCenter,

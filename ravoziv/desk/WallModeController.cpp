@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "data/WsStreamClient.h"
 #include "desk/WallBoardWindow.h"
@@ -143,7 +144,7 @@ void WallModeController::fillMenu(QMenu* menu) {
         menu->clear();
         QScreen* own = m_window.windowHandle() ? m_window.windowHandle()->screen() : m_window.screen();
         for (QScreen* screen : QGuiApplication::screens()) {
-            QAction* action = menu->addAction(tr("Wall board on %1").arg(screen->name()));
+            QAction* action = menu->addAction(tr_("Wall board on %1").arg(screen->name()));
             action->setCheckable(true);
             action->setChecked(m_boards.value(screen) != nullptr);
             action->setEnabled(screen != own);

@@ -33,14 +33,14 @@ AnomalyDetectorWindow::AnomalyDetectorWindow(EngineHandle* engine, SymbolBus* bu
 void AnomalyDetectorWindow::buildUi() {
     QHBoxLayout* row = quantstrip::addStrip(this);
     QWidget* strip = row->parentWidget();
-    quantstrip::addLabel(row, "SYM");
+    quantstrip::addLabel(row, tr_("SYM"));
     m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
-    quantstrip::addLabel(row, "WINDOW");
+    quantstrip::addLabel(row, tr_("WINDOW"));
     m_windowBox = new QSpinBox(strip);
     m_windowBox->setRange(10, 100);
     m_windowBox->setValue(m_window);
     row->addWidget(m_windowBox);
-    quantstrip::addLabel(row, "|z| >=");
+    quantstrip::addLabel(row, QStringLiteral("|z| >="));
     m_thresholdBox = new QDoubleSpinBox(strip);
     m_thresholdBox->setRange(1, 10);
     m_thresholdBox->setDecimals(2);
@@ -101,9 +101,7 @@ QString AnomalyDetectorWindow::status(QColor* colour) const {
     }
     const bool flagged = !m_scan.flags.empty();
     *colour = flagged ? kShort : kAccentMag;
-    return QStringLiteral("%1 · %2 BARS")
-        .arg(flagged ? QStringLiteral("FLAGGED") : QStringLiteral("CALM"))
-        .arg(m_received);
+    return tr_("%1 · %2 BARS").arg(flagged ? tr_("FLAGGED") : QStringLiteral("CALM")).arg(m_received);
 }
 
 QList<dense::HeaderField> AnomalyDetectorWindow::fields() const {
@@ -113,14 +111,14 @@ QList<dense::HeaderField> AnomalyDetectorWindow::fields() const {
     for (const anomaly::Flag& f : m_scan.flags)
         peak = std::max(peak, f.peak);
     const bool any = !m_scan.flags.empty();
-    return {{QStringLiteral("ANOMALIES"), QString::number(m_scan.flags.size()), any ? kShort : kTextMuted},
+    return {{tr_("ANOMALIES"), QString::number(m_scan.flags.size()), any ? kShort : kTextMuted},
             {tr_("PEAK |z|"), any ? QString::asprintf("%.2f", peak) : QString(), kAccentMag},
-            {QStringLiteral("SCANNED"), QString::number(m_scan.scanned), QColor()},
+            {tr_("SCANNED"), QString::number(m_scan.scanned), QColor()},
             {QStringLiteral("|z| >="), QString::asprintf("%.2f", m_threshold), kTextMuted}};
 }
 
 QString AnomalyDetectorWindow::emptyText() const {
-    return QStringLiteral("NOT ENOUGH BARS (%1/need %2) for %3…").arg(m_received).arg(m_window + 5).arg(m_symbol);
+    return tr_("NOT ENOUGH BARS (%1/need %2) for %3…").arg(m_received).arg(m_window + 5).arg(m_symbol);
 }
 
 void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -130,20 +128,19 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString text = status(&colour);
     p.save();
     p.translate(0, 28);
-    const int H = dense::securityHeader(p, width, QStringLiteral("ANOMALY DETECTOR"), m_symbol, fields(), text, colour);
+    const int H = dense::securityHeader(p, width, tr_("ANOMALY DETECTOR"), m_symbol, fields(), text, colour);
     p.restore();
     if (!m_scan.hasData) {
         dense::honestEmpty(p, QRect(QPoint(0, H + 28), rect.bottomRight()), emptyText());
         return;
     }
     const int n = int(m_closes.size());
-    const int B1 =
-        dense::sectionBanner(p, 10, H + 34, width - 20, QStringLiteral("OUTLIER SCORE · PEAK |z| PER BAR"), 15);
+    const int B1 = dense::sectionBanner(p, 10, H + 34, width - 20, tr_("OUTLIER SCORE · PEAK |z| PER BAR"), 15);
     const QRect scoreBox(QPoint(10, B1), QPoint(width - 11, B1 + 39));
     quantchart::chartBox(p, scoreBox, kBgChart, kBorder);
     dense::sparkline(p, QRectF(scoreBox.adjusted(2, 2, -2, -2)),
                      QList<double>(m_scan.scores.begin(), m_scan.scores.end()), kAccentMag, m_threshold, false);
-    const int B2 = dense::sectionBanner(p, 10, B1 + 48, width - 20, QStringLiteral("FLAGGED ANOMALIES"), 15);
+    const int B2 = dense::sectionBanner(p, 10, B1 + 48, width - 20, tr_("FLAGGED ANOMALIES"), 15);
     QFont head = p.font();
     head.setPointSizeF(7.5);
     head.setBold(true);
@@ -197,7 +194,7 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
                    dense::fmtCompactCount(it->volume));
     }
     if (width >= 80 && height - y - 27 >= 60 && n >= 2) {
-        const int B3 = dense::sectionBanner(p, 10, y + 6, width - 20, QStringLiteral("CLOSE + ANOMALY MARKERS"), 15);
+        const int B3 = dense::sectionBanner(p, 10, y + 6, width - 20, tr_("CLOSE + ANOMALY MARKERS"), 15);
         const QRect box(QPoint(10, B3), QPoint(width - 11, height - 23));
         if (box.height() >= 40) {
             quantchart::chartBox(p, box, kBgChart, kBorder);
@@ -215,7 +212,7 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
             }
         }
     }
-    dense::legendFooter(p, rect, QStringLiteral("rolling z-score outliers · computed"),
+    dense::legendFooter(p, rect, tr_("rolling z-score outliers · computed"),
                         {{QStringLiteral("PRICE"), kShort},
                          {QStringLiteral("VOL"), kAccentMag},
                          {QStringLiteral("BOTH"), kTextPrimary}});

@@ -47,9 +47,10 @@ void CointegrationWindow::buildUi() {
                        "'Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;padding:1px 3px;}"),
         380);
     QWidget* strip = row->parentWidget();
-    quantstrip::addStyledLabel(row, "A", QStringLiteral("color:%1;font-weight:600;").arg(kLong.name()));
+    quantstrip::addStyledLabel(row, QStringLiteral("A"), QStringLiteral("color:%1;font-weight:600;").arg(kLong.name()));
     m_fieldA = quantstrip::addSymbolField(row, m_a, 64);
-    quantstrip::addStyledLabel(row, "B", QStringLiteral("color:%1;font-weight:600;").arg(kShort.name()));
+    quantstrip::addStyledLabel(row, QStringLiteral("B"),
+                               QStringLiteral("color:%1;font-weight:600;").arg(kShort.name()));
     m_fieldB = quantstrip::addSymbolField(row, m_b, 64);
     m_run = quantstrip::addRunButton(row, strip);
     row->addStretch();
@@ -61,15 +62,15 @@ void CointegrationWindow::buildUi() {
 CointegrationWindow::Verdict CointegrationWindow::verdictFor(double t) {
     switch (pairstats::classifyAdf(t)) {
     case pairstats::Significance::OnePercent:
-        return {QStringLiteral("p < 1%  (highly significant)"), QStringLiteral("COINTEGRATED"), kLong};
+        return {tr_("p < 1%  (highly significant)"), tr_("COINTEGRATED"), kLong};
     case pairstats::Significance::FivePercent:
-        return {QStringLiteral("p < 5%"), QStringLiteral("COINTEGRATED"), kLong};
+        return {QStringLiteral("p < 5%"), tr_("COINTEGRATED"), kLong};
     case pairstats::Significance::TenPercent:
-        return {QStringLiteral("p < 10%  (weak)"), QStringLiteral("WEAKLY COINTEGRATED"), kAccentMag};
+        return {tr_("p < 10%  (weak)"), tr_("WEAKLY COINTEGRATED"), kAccentMag};
     case pairstats::Significance::None:
         break;
     }
-    return {QStringLiteral("p >= 10%"), QStringLiteral("NOT COINTEGRATED"), kShort};
+    return {QStringLiteral("p >= 10%"), tr_("NOT COINTEGRATED"), kShort};
 }
 
 void CointegrationWindow::onRun() {
@@ -95,7 +96,7 @@ void CointegrationWindow::onRun() {
         markContentDirty();
         return;
     case TwoLegState::LowCoverage:
-        m_status = QStringLiteral("ONLY %1% OF BARS SHARED").arg(QString::number(legs.coverage * 100.0, 'f', 1));
+        m_status = tr_("ONLY %1% OF BARS SHARED").arg(QString::number(legs.coverage * 100.0, 'f', 1));
         markContentDirty();
         return;
     case TwoLegState::EmptyLeg:
@@ -144,18 +145,18 @@ void CointegrationWindow::paintContent(QPainter& p, const QRect& rect) {
     const QColor zColour = z >= 0.5 ? kLong : z <= -0.5 ? kShort : kTextMuted;
     QList<dense::HeaderField> fields;
     if (m_hasResult) {
-        fields << dense::HeaderField{QStringLiteral("HEDGE β"), QString::number(m_beta, 'f', 4), QColor()}
-               << dense::HeaderField{QStringLiteral("ADF t-STAT"), QString::number(m_t, 'f', 3), m_statusColour}
-               << dense::HeaderField{QStringLiteral("HALF-LIFE"),
+        fields << dense::HeaderField{tr_("HEDGE β"), QString::number(m_beta, 'f', 4), QColor()}
+               << dense::HeaderField{tr_("ADF t-STAT"), QString::number(m_t, 'f', 3), m_statusColour}
+               << dense::HeaderField{tr_("HALF-LIFE"),
                                      std::isfinite(m_halfLife) ? tr_("%1 bars").arg(QString::number(m_halfLife, 'f', 1))
                                                                : QString(),
                                      QColor()}
-               << dense::HeaderField{QStringLiteral("SPREAD Z"), QString::number(z, 'f', 2), zColour};
+               << dense::HeaderField{tr_("SPREAD Z"), QString::number(z, 'f', 2), zColour};
     }
     p.save();
     p.translate(0, 28);
-    const int headerH = dense::securityHeader(p, w, QStringLiteral("COINTEGRATION"),
-                                              QStringLiteral("%1 / %2").arg(m_a, m_b), fields, status, statusColour);
+    const int headerH = dense::securityHeader(p, w, tr_("COINTEGRATION"), QStringLiteral("%1 / %2").arg(m_a, m_b),
+                                              fields, status, statusColour);
     p.restore();
     const int H = headerH + 28;
     if (!m_hasResult) {
@@ -164,11 +165,11 @@ void CointegrationWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     const QRect row0(QPoint(10, H + 4), QPoint(w - 11, H + 19));
     dense::zebraRow(p, row0, 0);
-    dense::kvRow(p, row0, QStringLiteral("α (INTERCEPT)"), QString::number(m_alpha, 'f', 4), kTextPrimary);
+    dense::kvRow(p, row0, tr_("α (INTERCEPT)"), QString::number(m_alpha, 'f', 4), kTextPrimary);
     const QRect row1(QPoint(10, H + 20), QPoint(w - 11, H + 35));
     dense::zebraRow(p, row1, 1);
-    dense::kvRow(p, row1, QStringLiteral("SIGNIFICANCE"),
-                 m_significance.isEmpty() ? QStringLiteral("—") : m_significance, m_statusColour);
+    dense::kvRow(p, row1, tr_("SIGNIFICANCE"), m_significance.isEmpty() ? QStringLiteral("—") : m_significance,
+                 m_statusColour);
     dense::sectionBanner(p, 10, H + 42, w - 20, tr_("SPREAD  e_t = log %1 − α − β·log %2").arg(m_a, m_b), 15);
     const QRect box(QPoint(10, H + 59), QPoint(w - 11, h - 22));
     if (w >= 80 && box.height() >= 50)

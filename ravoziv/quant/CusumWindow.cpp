@@ -27,9 +27,9 @@ CusumWindow::CusumWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent) 
     quantstrip::fillBackground(this);
     QHBoxLayout* row = quantstrip::addStrip(this);
     QWidget* strip = row->parentWidget();
-    quantstrip::addLabel(row, "SYM");
+    quantstrip::addLabel(row, tr_("SYM"));
     m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
-    const auto doubleBox = [&](const char* label, double lo, double hi, double step, double value) {
+    const auto doubleBox = [&](const QString& label, double lo, double hi, double step, double value) {
         quantstrip::addLabel(row, label);
         auto* box = new QDoubleSpinBox(strip);
         box->setRange(lo, hi);
@@ -41,9 +41,9 @@ CusumWindow::CusumWindow(EngineHandle* engine, SymbolBus* bus, QWidget* parent) 
         connect(box, &QDoubleSpinBox::valueChanged, this, &CusumWindow::onParamsChanged);
         return box;
     };
-    m_kBox = doubleBox("K", 0, 3, 0.05, m_k);
-    m_hBox = doubleBox("H", 1, 20, 0.5, m_h);
-    quantstrip::addLabel(row, "WIN");
+    m_kBox = doubleBox(QStringLiteral("K"), 0, 3, 0.05, m_k);
+    m_hBox = doubleBox(QStringLiteral("H"), 1, 20, 0.5, m_h);
+    quantstrip::addLabel(row, tr_("WIN"));
     m_windowBox = new QSpinBox(strip);
     m_windowBox->setRange(20, 250);
     m_windowBox->setValue(m_window);
@@ -91,36 +91,36 @@ QString CusumWindow::status(QColor* colour) const {
         *colour = kTextMuted;
         return m_symbol + QStringLiteral(" · —");
     }
-    const char* word = "STABLE";
+    QString word = tr_("STABLE");
     *colour = kTextMuted;
     switch (cusum::classify(m_run)) {
     case cusum::State::UpShift:
-        word = "UP-SHIFT";
+        word = tr_("UP-SHIFT");
         *colour = kLong;
         break;
     case cusum::State::DownShift:
-        word = "DOWN-SHIFT";
+        word = tr_("DOWN-SHIFT");
         *colour = kShort;
         break;
     case cusum::State::Drift:
-        word = "DRIFT";
+        word = tr_("DRIFT");
         *colour = kAccentMag;
         break;
     case cusum::State::Stable:
         break;
     }
     const double m = std::max(m_run.lastPlus, m_run.lastMinus);
-    const QString points = m_run.points.empty() ? QStringLiteral("no CP")
-                                                : QStringLiteral("CP %1 (%2 ago)")
-                                                      .arg(m_run.points.size())
-                                                      .arg(int(m_closes.size()) - 1 - m_run.points.back());
-    return QStringLiteral("%1 · %2 · %3% of h · σ̂ %4 · %5")
-        .arg(m_symbol, QLatin1String(word), QString::number(m / std::max(m_run.threshold, 1e-9) * 100, 'f', 0),
+    const QString points =
+        m_run.points.empty()
+            ? tr_("no CP")
+            : tr_("CP %1 (%2 ago)").arg(m_run.points.size()).arg(int(m_closes.size()) - 1 - m_run.points.back());
+    return tr_("%1 · %2 · %3% of h · σ̂ %4 · %5")
+        .arg(m_symbol, word, QString::number(m / std::max(m_run.threshold, 1e-9) * 100, 'f', 0),
              QString::number(m_run.sigma, 'f', 4), points);
 }
 
 QString CusumWindow::caption() const {
-    return QStringLiteral("CUSUM(k=%1, h=%2, win=%3) · %4 bars · %5 change points")
+    return tr_("CUSUM(k=%1, h=%2, win=%3) · %4 bars · %5 change points")
         .arg(QString::number(m_k, 'f', 2), QString::number(m_h, 'f', 2))
         .arg(m_window)
         .arg(m_closes.size())
@@ -134,7 +134,7 @@ void CusumWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString text = status(&colour);
     p.save();
     p.translate(0, 28);
-    const int hh = dense::panelHeader(p, width, QStringLiteral("CUSUM CHANGE POINTS"), text, colour, QString(), false);
+    const int hh = dense::panelHeader(p, width, tr_("CUSUM CHANGE POINTS"), text, colour, QString(), false);
     p.restore();
     const int v = 28 + hh;
     if (m_closes.empty() || m_run.plus.empty()) {
@@ -197,15 +197,14 @@ void CusumWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(QPen(kAccentMag, 2));
         p.drawLine(sums.left(), y, sums.right(), y);
         dense::endLabelPill(p, QRect(QPoint(sums.right() - 90, y - 7), QPoint(sums.right(), y + 6)), kAccentMag,
-                            QStringLiteral("h·σ̂ %1").arg(QString::number(m_run.threshold, 'f', 4)));
+                            tr_("h·σ̂ %1").arg(QString::number(m_run.threshold, 'f', 4)));
     }
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);
     p.drawText(QPoint(sums.left() + 5, sums.top() + 12), tr_("S+ blue · S− red · threshold magenta"));
     p.restore();
-    dense::legendFooter(
-        p, rect, caption(),
-        {{QStringLiteral("UP"), kLong}, {QStringLiteral("DOWN"), kShort}, {QStringLiteral("h·σ̂"), kAccentMag}});
+    dense::legendFooter(p, rect, caption(),
+                        {{QStringLiteral("UP"), kLong}, {QStringLiteral("DOWN"), kShort}, {tr_("h·σ̂"), kAccentMag}});
 }
 
 } // namespace quorvane

@@ -34,9 +34,9 @@ FftPeriodogramWindow::FftPeriodogramWindow(EngineHandle* engine, SymbolBus* bus,
 
 void FftPeriodogramWindow::buildUi() {
     QHBoxLayout* row = quantstrip::addStrip(this);
-    quantstrip::addLabel(row, "SYM");
+    quantstrip::addLabel(row, tr_("SYM"));
     m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
-    quantstrip::addLabel(row, "N (BARS)");
+    quantstrip::addLabel(row, tr_("N (BARS)"));
     m_lengthBox = new QSpinBox(row->parentWidget());
     m_lengthBox->setRange(16, 256);
     m_lengthBox->setSingleStep(16);
@@ -78,14 +78,14 @@ void FftPeriodogramWindow::recompute() {
 QString FftPeriodogramWindow::verdictFor(double share, QColor* colour) {
     if (share > 25) {
         *colour = kLong;
-        return QStringLiteral("STRONG CYCLE");
+        return tr_("STRONG CYCLE");
     }
     if (share > 10) {
         *colour = kAccentMag;
-        return QStringLiteral("MODERATE");
+        return tr_("MODERATE");
     }
     *colour = kTextMuted;
-    return QStringLiteral("NEAR-FLAT");
+    return tr_("NEAR-FLAT");
 }
 
 QString FftPeriodogramWindow::status(QColor* colour) const {
@@ -110,7 +110,7 @@ void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString text = status(&statusColour);
     p.save();
     p.translate(0, 28);
-    const int h = dense::panelHeader(p, width, QStringLiteral("FFT PERIODOGRAM"), text, statusColour);
+    const int h = dense::panelHeader(p, width, tr_("FFT PERIODOGRAM"), text, statusColour);
     p.restore();
     const periodogram::Spectrum& s = m_spectrum;
     if (s.power.size() < 4 || s.peak < 1) {

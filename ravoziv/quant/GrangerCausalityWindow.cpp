@@ -46,11 +46,12 @@ void GrangerCausalityWindow::buildUi() {
                        "'Tahoma','Verdana','Segoe UI','Arial',sans-serif;font-size:8pt;padding:1px 3px;}"),
         380);
     QWidget* strip = row->parentWidget();
-    quantstrip::addStyledLabel(row, "X", QStringLiteral("color:%1;font-weight:600;").arg(kLong.name()));
+    quantstrip::addStyledLabel(row, QStringLiteral("X"), QStringLiteral("color:%1;font-weight:600;").arg(kLong.name()));
     m_fieldX = quantstrip::addSymbolField(row, m_x, 64);
-    quantstrip::addStyledLabel(row, "Y", QStringLiteral("color:%1;font-weight:600;").arg(kShort.name()));
+    quantstrip::addStyledLabel(row, QStringLiteral("Y"),
+                               QStringLiteral("color:%1;font-weight:600;").arg(kShort.name()));
     m_fieldY = quantstrip::addSymbolField(row, m_y, 64);
-    quantstrip::addStyledLabel(row, "LAG p", QStringLiteral("color:%1;").arg(kTextMuted.name()));
+    quantstrip::addStyledLabel(row, tr_("LAG p"), QStringLiteral("color:%1;").arg(kTextMuted.name()));
     m_lagBox = new QSpinBox(strip);
     m_lagBox->setRange(1, 10);
     m_lagBox->setValue(m_p);
@@ -95,7 +96,7 @@ void GrangerCausalityWindow::onRun() {
     case TwoLegState::NoOverlap:
         return fail(QStringLiteral("NO SHARED BARS"));
     case TwoLegState::LowCoverage:
-        return fail(QStringLiteral("ONLY %1% OF BARS SHARED").arg(QString::number(legs.coverage * 100.0, 'f', 1)));
+        return fail(tr_("ONLY %1% OF BARS SHARED").arg(QString::number(legs.coverage * 100.0, 'f', 1)));
     case TwoLegState::EmptyLeg:
     case TwoLegState::Paired:
         break;
@@ -118,7 +119,7 @@ void GrangerCausalityWindow::onRun() {
         m_message = QStringLiteral("%1 → %2").arg(m_y, m_x);
         m_messageColour = kLong;
     } else if (xLeads && yLeads) {
-        m_message = QStringLiteral("BIDIRECTIONAL");
+        m_message = tr_("BIDIRECTIONAL");
         m_messageColour = kAccentMag;
     } else {
         m_message = QStringLiteral("NONE");
@@ -140,7 +141,7 @@ void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
     const int W = rect.width();
     const int H = rect.height();
     p.fillRect(rect, kBgCard);
-    const QString subtitle = m_hasResult ? QStringLiteral("%1 · p %2 · n %3").arg(m_message).arg(m_p).arg(m_n)
+    const QString subtitle = m_hasResult           ? tr_("%1 · p %2 · n %3").arg(m_message).arg(m_p).arg(m_n)
                              : m_message.isEmpty() ? QStringLiteral("NO DATA")
                                                    : m_message;
     const QColor xyColour = m_fXY.f > m_crit ? kLong : kShort;
@@ -152,12 +153,11 @@ void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
                << dense::HeaderField{QStringLiteral("%1→%2 F").arg(m_y, m_x), QString::number(m_fYX.f, 'f', 3),
                                      yxColour}
                << dense::HeaderField{QStringLiteral("CRIT"), QString::number(m_crit, 'f', 2), QColor()}
-               << dense::HeaderField{QStringLiteral("BEST LAG"), QString::number(bestLag()), QColor()};
+               << dense::HeaderField{tr_("BEST LAG"), QString::number(bestLag()), QColor()};
     p.save();
     p.translate(0, 28);
-    const int Hh =
-        dense::securityHeader(p, W, QStringLiteral("GRANGER CAUSALITY"), QStringLiteral("%1 / %2").arg(m_x, m_y),
-                              fields, subtitle, m_hasResult ? m_messageColour : kTextMuted);
+    const int Hh = dense::securityHeader(p, W, tr_("GRANGER CAUSALITY"), QStringLiteral("%1 / %2").arg(m_x, m_y),
+                                         fields, subtitle, m_hasResult ? m_messageColour : kTextMuted);
     p.restore();
     if (!m_hasResult) {
         dense::honestEmpty(
@@ -177,12 +177,12 @@ void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
     p.restore();
     const QRect row0(QPoint(10, Hh + 68), QPoint(W - 11, Hh + 83));
     dense::zebraRow(p, row0, 0);
-    dense::kvRow(p, row0, QStringLiteral("%1→%2  df").arg(m_x, m_y),
-                 QStringLiteral("(%1, %2)").arg(m_fXY.dfNum).arg(m_fXY.dfDen), xyColour);
+    dense::kvRow(p, row0, tr_("%1→%2  df").arg(m_x, m_y), QStringLiteral("(%1, %2)").arg(m_fXY.dfNum).arg(m_fXY.dfDen),
+                 xyColour);
     const QRect row1(QPoint(10, Hh + 84), QPoint(W - 11, Hh + 99));
     dense::zebraRow(p, row1, 1);
-    dense::kvRow(p, row1, QStringLiteral("%1→%2  df").arg(m_y, m_x),
-                 QStringLiteral("(%1, %2)").arg(m_fYX.dfNum).arg(m_fYX.dfDen), yxColour);
+    dense::kvRow(p, row1, tr_("%1→%2  df").arg(m_y, m_x), QStringLiteral("(%1, %2)").arg(m_fYX.dfNum).arg(m_fYX.dfDen),
+                 yxColour);
     const int B =
         dense::sectionBanner(p, 10, Hh + 106, W - 20,
                              tr_("F-STAT BY LAG  (max direction · crit %1)").arg(QString::number(m_crit, 'f', 2)), 15);

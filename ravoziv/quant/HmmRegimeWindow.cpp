@@ -43,7 +43,7 @@ HmmRegimeWindow::HmmRegimeWindow(EngineHandle* engine, SymbolBus* bus, QWidget* 
 
 void HmmRegimeWindow::buildUi() {
     QHBoxLayout* row = quantstrip::addStrip(this);
-    quantstrip::addLabel(row, "SYM");
+    quantstrip::addLabel(row, tr_("SYM"));
     m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
     row->addStretch();
     connect(m_symbolField, &QLineEdit::editingFinished, this, &HmmRegimeWindow::onSymbolEdited);
@@ -98,14 +98,14 @@ QString HmmRegimeWindow::status(QColor* colour) const {
     }
     const int s = m_states.back();
     *colour = hmmStateColour(s);
-    return QStringLiteral("%1 · %2 · steady %3% · persist %4 · %5 ret")
-        .arg(m_symbol, s == 0 ? QStringLiteral("CALM") : QStringLiteral("STRESSED"),
-             QString::number(steady(s) * 100, 'f', 1), QString::number(m_model.A[3 * s], 'f', 3))
+    return tr_("%1 · %2 · steady %3% · persist %4 · %5 ret")
+        .arg(m_symbol, s == 0 ? QStringLiteral("CALM") : tr_("STRESSED"), QString::number(steady(s) * 100, 'f', 1),
+             QString::number(m_model.A[3 * s], 'f', 3))
         .arg(m_returns);
 }
 
 QString HmmRegimeWindow::stateRow(int s) const {
-    return QStringLiteral("μ %1  σ %2  ·  steady %3%  ·  stay %4")
+    return tr_("μ %1  σ %2  ·  steady %3%  ·  stay %4")
         .arg(QString::number(m_model.mu[s], 'f', 5), QString::number(m_model.sigma[s], 'f', 5),
              QString::number(steady(s) * 100, 'f', 1), QString::number(m_model.A[3 * s], 'f', 3));
 }
@@ -117,7 +117,7 @@ void HmmRegimeWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString text = status(&colour);
     p.save();
     p.translate(0, 28);
-    const int h = dense::panelHeader(p, width, QStringLiteral("HMM REGIME"), text, colour, QString(), false);
+    const int h = dense::panelHeader(p, width, tr_("HMM REGIME"), text, colour, QString(), false);
     p.restore();
     if (m_states.size() < 2 || m_closes.empty()) {
         dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()),
@@ -161,11 +161,11 @@ void HmmRegimeWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextDimmed);
     p.drawText(QPoint(chart.left() + 5, chart.top() + 12), tr_("CLOSE"));
     dense::legendFooter(p, rect,
-                        QStringLiteral("2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns")
+                        tr_("2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns")
                             .arg(hmm::kIterations)
                             .arg(m_closes.size())
                             .arg(m_returns),
-                        {{QStringLiteral("CALM"), kLong}, {QStringLiteral("STRESSED"), kShort}});
+                        {{QStringLiteral("CALM"), kLong}, {tr_("STRESSED"), kShort}});
 }
 
 } // namespace quorvane

@@ -44,12 +44,12 @@ void HurstDfaWindow::buildUi() {
     auto* row = new QHBoxLayout;
     outer->addLayout(row);
     const QString muted = QStringLiteral("color:#a0a5aa;");
-    quantstrip::addStyledLabel(row, "Symbol", muted);
+    quantstrip::addStyledLabel(row, tr_("Symbol"), muted);
     m_symbolField = new QLineEdit(m_symbol, this);
     m_symbolField->setMaxLength(8);
     m_symbolField->setFixedWidth(80);
     row->addWidget(m_symbolField);
-    quantstrip::addStyledLabel(row, "Lookback", muted);
+    quantstrip::addStyledLabel(row, tr_("Lookback"), muted);
     m_lookbackBox = new QSpinBox(this);
     m_lookbackBox->setRange(100, 1000);
     m_lookbackBox->setSingleStep(50);
@@ -78,7 +78,7 @@ void HurstDfaWindow::recompute() {
     m_e.dfa.clear();
     m_e.valid = false;
     if (!m_engine) {
-        m_message = QStringLiteral("No engine.");
+        m_message = tr_("No engine.");
         markContentDirty();
         return;
     }
@@ -86,14 +86,14 @@ void HurstDfaWindow::recompute() {
     try {
         bars = BarCache::instance().get(m_engine, std::size_t(m_lookback), EngineHandle::seedForKey(m_symbol), 2000);
     } catch (const EngineError&) {
-        m_message = QStringLiteral("Bar fetch failed.");
+        m_message = tr_("Bar fetch failed.");
         markContentDirty();
         return;
     }
     m_bars = int(bars.size());
     m_newestMs = bars.empty() ? 0 : bars.back().time * 1000;
     if (m_bars < hurst::kMinBars) {
-        m_message = QStringLiteral("%1: not enough bars (got %2, need 60+)...").arg(m_symbol).arg(m_bars);
+        m_message = tr_("%1: not enough bars (got %2, need 60+)...").arg(m_symbol).arg(m_bars);
         markContentDirty();
         return;
     }
@@ -102,21 +102,21 @@ void HurstDfaWindow::recompute() {
         closes.push_back(b.close);
     m_e = hurst::estimate(hurst::logReturns(closes));
     if (!m_e.valid)
-        m_message = QStringLiteral("%1: too few lag windows...").arg(m_symbol);
+        m_message = tr_("%1: too few lag windows...").arg(m_symbol);
     markContentDirty();
 }
 
 QString HurstDfaWindow::verdict(double h, QColor* colour) {
     if (h < 0.45) {
         *colour = kLong;
-        return QStringLiteral("MEAN-REVERT");
+        return tr_("MEAN-REVERT");
     }
     if (h <= 0.55) {
         *colour = kAccent;
-        return QStringLiteral("RANDOM WALK");
+        return tr_("RANDOM WALK");
     }
     *colour = kShort;
-    return QStringLiteral("TRENDING");
+    return tr_("TRENDING");
 }
 
 QList<dense::HeaderField> HurstDfaWindow::fields() const {
@@ -141,27 +141,26 @@ void HurstDfaWindow::paintContent(QPainter& p, const QRect& rect) {
     dense::StatusText status{QStringLiteral("NO DATA"), kTextMuted};
     if (m_e.valid)
         status = dense::freshnessStatus(m_newestMs, true, QString(), QDateTime::currentMSecsSinceEpoch());
-    const int h =
-        dense::securityHeader(p, width, QStringLiteral("HURST / DFA"), m_symbol, fields(), status.text, status.colour);
+    const int h = dense::securityHeader(p, width, tr_("HURST / DFA"), m_symbol, fields(), status.text, status.colour);
     const int y0 = std::max(h, 43) + 30;
     if (!m_e.valid) {
         dense::honestEmpty(
             p, QRect(QPoint(rect.left() + 16, rect.top() + y0), QPoint(rect.right() - 16, rect.bottom())), emptyText());
         return;
     }
-    const int y1 = dense::sectionBanner(p, 10, y0, width - 20, QStringLiteral("ESTIMATION"), 15);
+    const int y1 = dense::sectionBanner(p, 10, y0, width - 20, tr_("ESTIMATION"), 15);
     const QString range =
         m_e.minLag < 1 ? QStringLiteral("-") : QStringLiteral("%1 - %2").arg(m_e.minLag).arg(m_e.maxLag);
-    const std::pair<const char*, QString> rows[] = {{"Bars used", QString::number(m_bars)},
-                                                    {"Returns sampled", QString::number(m_e.returns)},
-                                                    {"Lag windows", QString::number(m_e.rs.size())},
-                                                    {"Lag size range", range}};
+    const std::pair<QString, QString> rows[] = {{tr_("Bars used"), QString::number(m_bars)},
+                                                {tr_("Returns sampled"), QString::number(m_e.returns)},
+                                                {tr_("Lag windows"), QString::number(m_e.rs.size())},
+                                                {tr_("Lag size range"), range}};
     for (int i = 0; i < 4; ++i) {
         const QRect row(QPoint(10, y1 + 16 * i), QPoint(width - 11, y1 + 16 * i + 15));
         dense::zebraRow(p, row, i, 0, 0);
-        dense::kvRow(p, row, tr_(rows[i].first), rows[i].second, kTextPrimary);
+        dense::kvRow(p, row, rows[i].first, rows[i].second, kTextPrimary);
     }
-    const int y2 = dense::sectionBanner(p, 10, y1 + 64 + 4, width - 20, QStringLiteral("LOG-LOG REGRESSION"), 15);
+    const int y2 = dense::sectionBanner(p, 10, y1 + 64 + 4, width - 20, tr_("LOG-LOG REGRESSION"), 15);
     const QRect plot(QPoint(10, y2), QPoint(width - 11, height - 22));
     if (width >= 80 && plot.height() >= 60 && !m_e.rs.empty() && !m_e.dfa.empty()) {
         quantchart::chartBox(p, plot, kBgChart, kBorder);
@@ -209,9 +208,8 @@ void HurstDfaWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(QRect(QPoint(plot.right() - 48, plot.top() + 3), QPoint(plot.right() - 5, plot.top() + 15)),
                    Qt::AlignRight | Qt::AlignVCenter, tr_("DFA"));
     }
-    dense::legendFooter(
-        p, rect, QStringLiteral("Hurst persistence - R/S + detrended-fluctuation, computed"),
-        {{QStringLiteral("revert"), kLong}, {QStringLiteral("random"), kAccent}, {QStringLiteral("trend"), kShort}});
+    dense::legendFooter(p, rect, tr_("Hurst persistence - R/S + detrended-fluctuation, computed"),
+                        {{tr_("revert"), kLong}, {tr_("random"), kAccent}, {QStringLiteral("trend"), kShort}});
 }
 
 } // namespace quorvane

@@ -43,7 +43,7 @@ void KalmanHedgeWindow::setBarSource(RecentBarsRead read) {
 void KalmanHedgeWindow::buildUi() {
     QHBoxLayout* row = quantstrip::addStrip(this, QString(), 420);
     QWidget* strip = row->parentWidget();
-    const auto label = [row](const char* text, const QColor& colour) {
+    const auto label = [row](const QString& text, const QColor& colour) {
         quantstrip::addStyledLabel(row, text, QStringLiteral("color:%1;font-weight:600;").arg(colour.name()));
     };
     const auto spin = [this, strip, row](double lo, double hi, int decimals, double step, double value, int width) {
@@ -57,13 +57,13 @@ void KalmanHedgeWindow::buildUi() {
         row->addWidget(s);
         return s;
     };
-    label("A (DEP)", kLong);
+    label(tr_("A (DEP)"), kLong);
     m_fieldA = quantstrip::addSymbolField(row, m_a, 60);
-    label("B (REG)", kAccentMag);
+    label(tr_("B (REG)"), kAccentMag);
     m_fieldB = quantstrip::addSymbolField(row, m_b, 60);
-    label("R (OBS)", kTextMuted);
+    label(tr_("R (OBS)"), kTextMuted);
     m_r = spin(0.000001, 1, 6, 0.00001, 0.0001, 96);
-    label("Q (PROC)", kTextMuted);
+    label(tr_("Q (PROC)"), kTextMuted);
     m_q = spin(0.000000001, 0.01, 9, 0.0000001, 0.000001, 112);
     row->addStretch();
     connect(m_fieldA, &QLineEdit::editingFinished, this, &KalmanHedgeWindow::onRun);
@@ -72,13 +72,13 @@ void KalmanHedgeWindow::buildUi() {
 
 QString KalmanHedgeWindow::verdictFor(double drift, QColor* colour) {
     QColor c = kShort;
-    QString text = QStringLiteral("β DRIFT · re-hedge often");
+    QString text = tr_("β DRIFT · re-hedge often");
     if (drift < 0.02) {
         c = kLong;
-        text = QStringLiteral("STABLE β · static OLS sufficient");
+        text = tr_("STABLE β · static OLS sufficient");
     } else if (drift < 0.1) {
         c = kAccentMag;
-        text = QStringLiteral("MILD DRIFT");
+        text = tr_("MILD DRIFT");
     }
     if (colour)
         *colour = c;
@@ -142,20 +142,19 @@ void KalmanHedgeWindow::paintContent(QPainter& p, const QRect& rect) {
     const int w = rect.width();
     const int h = rect.height();
     p.fillRect(rect, kBg);
-    const QString status =
-        m_hasResult ? QStringLiteral("%1 · %2 bars").arg(m_verdict).arg(m_days) : QStringLiteral("NO DATA");
+    const QString status = m_hasResult ? tr_("%1 · %2 bars").arg(m_verdict).arg(m_days) : QStringLiteral("NO DATA");
     const QColor statusColour = m_hasResult ? m_verdictColour : kTextMuted;
     QColor zColour = dense::mixc(kTextPrimary, m_z <= 0 ? kLong : kShort, std::min(std::abs(m_z) / 3.0, 1.0));
     zColour.setAlpha(255);
     QList<dense::HeaderField> fields;
     if (m_hasResult)
-        fields << dense::HeaderField{QStringLiteral("HEDGE β"), QString::number(m_beta, 'f', 4), QColor()}
-               << dense::HeaderField{QStringLiteral("SPREAD Z"), QString::number(m_z, 'f', 2), zColour}
-               << dense::HeaderField{QStringLiteral("t-STAT"), QString::number(m_t, 'f', 2), QColor()};
+        fields << dense::HeaderField{tr_("HEDGE β"), QString::number(m_beta, 'f', 4), QColor()}
+               << dense::HeaderField{tr_("SPREAD Z"), QString::number(m_z, 'f', 2), zColour}
+               << dense::HeaderField{tr_("t-STAT"), QString::number(m_t, 'f', 2), QColor()};
     p.save();
     p.translate(0, 28);
-    const int headerH = dense::securityHeader(p, w, QStringLiteral("KALMAN HEDGE"),
-                                              QStringLiteral("%1 / %2").arg(m_a, m_b), fields, status, statusColour);
+    const int headerH = dense::securityHeader(p, w, tr_("KALMAN HEDGE"), QStringLiteral("%1 / %2").arg(m_a, m_b),
+                                              fields, status, statusColour);
     p.restore();
     const int H = headerH + 28;
     if (!m_hasResult) {
@@ -165,17 +164,17 @@ void KalmanHedgeWindow::paintContent(QPainter& p, const QRect& rect) {
     const int half = (w - 20) / 2;
     const QRect left(QPoint(10, H + 6), QPoint(half + 6, H + 21));
     dense::zebraRow(p, left, 0);
-    dense::kvRow(p, left, QStringLiteral("α̂  INTERCEPT"), QString::number(m_alpha, 'f', 5), kTextMuted);
+    dense::kvRow(p, left, tr_("α̂  INTERCEPT"), QString::number(m_alpha, 'f', 5), kTextMuted);
     const QRect right(QPoint(half + 13, H + 6), QPoint(2 * half + 9, H + 21));
     dense::zebraRow(p, right, 1);
-    dense::kvRow(p, right, QStringLiteral("σ(β̂)  STD"), QString::number(m_betaSd, 'f', 4), kTextMuted);
+    dense::kvRow(p, right, tr_("σ(β̂)  STD"), QString::number(m_betaSd, 'f', 4), kTextMuted);
     const int avail = h - 45 - H;
     if (avail < 100) {
         dense::legendFooter(p, rect, quantnotes::withDroppedDays(tr_("β(t) ±2σ · filtered spread mean ±1σ"), m_dropped),
                             {{QStringLiteral("β"), kAccentMag}, {tr_("+z"), kShort}, {tr_("-z"), kLong}}, true);
         return;
     }
-    dense::sectionBanner(p, 10, H + 24, w - 20, QStringLiteral("TIME-VARYING β  (±2σ)"), 15);
+    dense::sectionBanner(p, 10, H + 24, w - 20, tr_("TIME-VARYING β  (±2σ)"), 15);
     const QRect betaBox(QPoint(10, H + 41), QPoint(w - 11, H + 26 + avail / 2));
     const int bannerEnd = paintBetaChart(p, betaBox);
     const QRect innovBox(QPoint(10, bannerEnd + 2), QPoint(w - 11, h - 22));
@@ -215,8 +214,7 @@ int KalmanHedgeWindow::paintBetaChart(QPainter& p, const QRect& box) {
     quantchart::line(p, f, m_betas, kAccentMag, 1.8);
     quantchart::caption(p, QPoint(box.left() + 5, box.top() + 13), tr_("β(t) magenta · ±2σ band · β=1 rail"),
                         kTextDimmed);
-    return dense::sectionBanner(p, 10, box.bottom() + 6, box.width(), QStringLiteral("FILTERED SPREAD  (mean ±1σ)"),
-                                15);
+    return dense::sectionBanner(p, 10, box.bottom() + 6, box.width(), tr_("FILTERED SPREAD  (mean ±1σ)"), 15);
 }
 
 void KalmanHedgeWindow::paintInnovationChart(QPainter& p, const QRect& box) {

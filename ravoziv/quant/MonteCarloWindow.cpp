@@ -47,7 +47,7 @@ MonteCarloWindow::MonteCarloWindow(QWidget* parent)
 void MonteCarloWindow::buildUi() {
     QHBoxLayout* row = quantstrip::addSimulatorStrip(this);
     QWidget* strip = row->parentWidget();
-    const auto dspin = [&](const char* label, double lo, double hi, double value) {
+    const auto dspin = [&](const QString& label, double lo, double hi, double value) {
         quantstrip::addLabel(row, label);
         auto* s = new QDoubleSpinBox(strip);
         s->setDecimals(2);
@@ -56,7 +56,7 @@ void MonteCarloWindow::buildUi() {
         row->addWidget(s);
         return s;
     };
-    const auto ispin = [&](const char* label, int lo, int hi, int value) {
+    const auto ispin = [&](const QString& label, int lo, int hi, int value) {
         quantstrip::addLabel(row, label);
         auto* s = new QSpinBox(strip);
         s->setRange(lo, hi);
@@ -64,12 +64,12 @@ void MonteCarloWindow::buildUi() {
         row->addWidget(s);
         return s;
     };
-    m_spot = dspin("SPOT", 0.01, 1000000, 100);
-    m_mu = dspin("MU%", -50, 50, 8);
-    m_sigma = dspin("SIGMA%", 0.1, 200, 25);
-    m_days = ispin("DAYS", 1, 365, 30);
-    m_paths = ispin("PATHS", 10, 5000, 200);
-    m_barrier = dspin("BARRIER", 0.01, 1000000, 110);
+    m_spot = dspin(tr_("SPOT"), 0.01, 1000000, 100);
+    m_mu = dspin(tr_("MU%"), -50, 50, 8);
+    m_sigma = dspin(tr_("SIGMA%"), 0.1, 200, 25);
+    m_days = ispin(tr_("DAYS"), 1, 365, 30);
+    m_paths = ispin(tr_("PATHS"), 10, 5000, 200);
+    m_barrier = dspin(tr_("BARRIER"), 0.01, 1000000, 110);
     auto* resim = new QPushButton(QStringLiteral("RE-SIM"), strip);
     resim->setFixedHeight(20);
     connect(resim, &QPushButton::clicked, this, &MonteCarloWindow::onResimulate);
@@ -139,19 +139,18 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
     const double barrier = m_barrier->value();
     if (have) {
         const double last50 = m_fan.p50.back();
-        const char* word = last50 > spot ? "DRIFT UP" : last50 < spot ? "DRIFT DOWN" : "FLAT";
+        const QString word = last50 > spot ? tr_("DRIFT UP") : last50 < spot ? tr_("DRIFT DOWN") : tr_("FLAT");
         statusColour = last50 > spot ? kLong : last50 < spot ? kShort : kTextPrimary;
-        status = QStringLiteral("%1 · %2 PATHS").arg(QLatin1String(word)).arg(pathCount);
+        status = tr_("%1 · %2 PATHS").arg(word).arg(pathCount);
         fields << dense::HeaderField{QStringLiteral("P90"), mcDollars(m_fan.p90.back()), kLong}
                << dense::HeaderField{QStringLiteral("P50"), mcDollars(last50), kAccentMag}
                << dense::HeaderField{QStringLiteral("P10"), mcDollars(m_fan.p10.back()), kShort}
-               << dense::HeaderField{QStringLiteral("P(TOUCH)"),
+               << dense::HeaderField{tr_("P(TOUCH)"),
                                      QStringLiteral("%1%").arg(QString::number(m_fan.touch * 100.0, 'f', 1)), kShort};
     }
     p.save();
     p.translate(0, 28);
-    const int H =
-        dense::securityHeader(p, width, QStringLiteral("Monte Carlo"), QString(), fields, status, statusColour);
+    const int H = dense::securityHeader(p, width, tr_("Monte Carlo"), QString(), fields, status, statusColour);
     p.restore();
     if (!have) {
         dense::honestEmpty(p, QRect(QPoint(0, H + 28), rect.bottomRight()),

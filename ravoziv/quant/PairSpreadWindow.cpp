@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -64,8 +65,8 @@ void PairSpreadWindow::buildUi() {
     layout->setSpacing(6);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    const auto label = [this](const char* text, const QColor& colour) {
-        auto* l = new QLabel(QString::fromLatin1(text), this);
+    const auto label = [this](const QString& text, const QColor& colour) {
+        auto* l = new QLabel(text, this);
         l->setStyleSheet(QStringLiteral("color:%1;font-weight:600;").arg(colour.name()));
         return l;
     };
@@ -87,11 +88,11 @@ void PairSpreadWindow::buildUi() {
         recompute();
         update();
     });
-    row->addWidget(label("LONG", kLong));
+    row->addWidget(label(tr_("LONG"), kLong));
     row->addWidget(m_longField);
-    row->addWidget(label("SHORT", kShort));
+    row->addWidget(label(tr_("SHORT"), kShort));
     row->addWidget(m_shortField);
-    row->addWidget(label("WINDOW", kTextMuted));
+    row->addWidget(label(tr_("WINDOW"), kTextMuted));
     row->addWidget(m_windowBox);
     layout->addLayout(row);
     auto* canvas = new QWidget(this);
@@ -120,20 +121,22 @@ void PairSpreadWindow::onTick() {
 QString PairSpreadWindow::signalFor(double z, QColor* colour) {
     struct Rule {
         bool (*matches)(double);
-        const char* text;
         const QColor* colour;
     };
     static const Rule rules[] = {
-        {[](double v) { return v >= 2; }, "SHORT spread (z >= +2s)", &kShort},
-        {[](double v) { return v <= -2; }, "LONG spread (z <= -2s)", &kLong},
-        {[](double v) { return std::abs(v) <= 0.5; }, "FLAT (z within +/-0.5s)", &kTextMuted},
-        {[](double) { return true; }, "Hold", &kAccent},
+        {[](double v) { return v >= 2; }, &kShort},
+        {[](double v) { return v <= -2; }, &kLong},
+        {[](double v) { return std::abs(v) <= 0.5; }, &kTextMuted},
+        {[](double) { return true; }, &kAccent},
     };
-    for (const Rule& r : rules)
-        if (r.matches(z)) {
+    // Apart from the rules, so the text collector reads them; shown in the trader's language.
+    static constexpr const char* kSignalTexts[] = {"SHORT spread (z >= +2s)", "LONG spread (z <= -2s)",
+                                                   "FLAT (z within +/-0.5s)", "Hold"};
+    for (std::size_t i = 0; i < std::size(rules); ++i)
+        if (rules[i].matches(z)) {
             if (colour)
-                *colour = *r.colour;
-            return QString::fromLatin1(r.text);
+                *colour = *rules[i].colour;
+            return tr_(kSignalTexts[i]);
         }
     return {};
 }
@@ -223,23 +226,22 @@ void PairSpreadWindow::paintEvent(QPaintEvent*) {
     }
     QList<dense::HeaderField> fields;
     if (data) {
-        fields << dense::HeaderField{QStringLiteral("Z-SCORE"), QString::number(m_latestZ, 'f', 2), zColour}
-               << dense::HeaderField{QStringLiteral("HEDGE BETA"), QString::number(m_beta, 'f', 3), kChart4}
+        fields << dense::HeaderField{tr_("Z-SCORE"), QString::number(m_latestZ, 'f', 2), zColour}
+               << dense::HeaderField{tr_("HEDGE BETA"), QString::number(m_beta, 'f', 3), kChart4}
                << dense::HeaderField{
-                      QStringLiteral("HALF-LIFE"),
+                      tr_("HALF-LIFE"),
                       m_halfLife > 0 ? tr_("%1 bars").arg(QString::number(m_halfLife, 'f', 1)) : QString(), QColor()};
     }
-    dense::securityHeader(p, w, QStringLiteral("PAIR SPREAD"), QStringLiteral("%1 / %2").arg(m_long, m_short), fields,
-                          status.text, status.colour);
+    dense::securityHeader(p, w, tr_("PAIR SPREAD"), QStringLiteral("%1 / %2").arg(m_long, m_short), fields, status.text,
+                          status.colour);
     if (!data) {
         dense::honestEmpty(p, QRect(QPoint(16, 67), QPoint(w - 17, h - 18)), emptyText());
         return;
     }
     const QRect signalRow(QPoint(10, 67), QPoint(w - 11, 82));
     dense::zebraRow(p, signalRow, 0);
-    dense::kvRow(p, signalRow, QStringLiteral("SIGNAL"), m_signal.isEmpty() ? QStringLiteral("-") : m_signal,
-                 m_signalColour);
-    dense::sectionBanner(p, 10, 85, w - 20, QStringLiteral("ROLLING Z-SCORE  (window %1)").arg(m_window), 15);
+    dense::kvRow(p, signalRow, tr_("SIGNAL"), m_signal.isEmpty() ? QStringLiteral("-") : m_signal, m_signalColour);
+    dense::sectionBanner(p, 10, 85, w - 20, tr_("ROLLING Z-SCORE  (window %1)").arg(m_window), 15);
     paintHeatStrip(p, w);
     if (h >= 205 && !m_longCloses.empty() && !m_shortCloses.empty())
         paintLegs(p, w, h);
@@ -277,7 +279,7 @@ void PairSpreadWindow::paintHeatStrip(QPainter& p, int w) {
 }
 
 void PairSpreadWindow::paintLegs(QPainter& p, int w, int h) {
-    dense::sectionBanner(p, 10, 134, w - 20, QStringLiteral("NORMALISED LEGS  (base 100)"), 15);
+    dense::sectionBanner(p, 10, 134, w - 20, tr_("NORMALISED LEGS  (base 100)"), 15);
     const QRect box(QPoint(10, 151), QPoint(w - 11, h - 22));
     quantchart::chartBox(p, box, kBgChart, kBorder);
     const auto normalised = [](const std::vector<double>& closes) {

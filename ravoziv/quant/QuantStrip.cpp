@@ -60,12 +60,10 @@ QHBoxLayout* addSimulatorStrip(QWidget* window) {
             "padding:1px 10px;}QPushButton:hover{color:#f0f0f0;border-color:#ff6b35;}"));
 }
 
-void addLabel(QHBoxLayout* row, const char* text) {
-    row->addWidget(new QLabel(QString::fromUtf8(text), row->parentWidget()));
-}
+void addLabel(QHBoxLayout* row, const QString& text) { row->addWidget(new QLabel(text, row->parentWidget())); }
 
-void addStyledLabel(QHBoxLayout* row, const char* text, const QString& style) {
-    auto* label = new QLabel(QString::fromUtf8(text), row->parentWidget());
+void addStyledLabel(QHBoxLayout* row, const QString& text, const QString& style) {
+    auto* label = new QLabel(text, row->parentWidget());
     label->setStyleSheet(style);
     row->addWidget(label);
 }

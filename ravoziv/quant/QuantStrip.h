@@ -32,8 +32,9 @@ void fillBackground(QWidget* window);
 QHBoxLayout* addStrip(QWidget* window, const QString& styleSheet = QString(), int bodyMinHeight = 0);
 // The same with the simulators' sheet.
 QHBoxLayout* addSimulatorStrip(QWidget* window);
-void addLabel(QHBoxLayout* row, const char* text);
-void addStyledLabel(QHBoxLayout* row, const char* text, const QString& style);
+// The text is shown as given: callers pass it through the translation lookup.
+void addLabel(QHBoxLayout* row, const QString& text);
+void addStyledLabel(QHBoxLayout* row, const QString& text, const QString& style);
 // The two-symbol windows' "RUN" button, 20 pixels high in their sheet.
 QPushButton* addRunButton(QHBoxLayout* row, QWidget* strip);
 // A symbol field of at most 8 characters in the strip.

@@ -32,7 +32,7 @@ RegimeClassifierWindow::RegimeClassifierWindow(EngineHandle* engine, SymbolBus* 
 
 void RegimeClassifierWindow::buildUi() {
     QHBoxLayout* row = quantstrip::addStrip(this);
-    quantstrip::addLabel(row, "SYM");
+    quantstrip::addLabel(row, tr_("SYM"));
     m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
     row->addStretch();
     connect(m_symbolField, &QLineEdit::editingFinished, this, &RegimeClassifierWindow::onSymbolEdited);
@@ -73,13 +73,13 @@ void RegimeClassifierWindow::recompute() {
 QString RegimeClassifierWindow::nameOf(regime::Regime r) {
     switch (r) {
     case regime::Regime::StrongTrend:
-        return QStringLiteral("STRONG TREND");
+        return tr_("STRONG TREND");
     case regime::Regime::WeakTrend:
-        return QStringLiteral("WEAK TREND");
+        return tr_("WEAK TREND");
     case regime::Regime::Range:
-        return QStringLiteral("RANGE");
+        return tr_("RANGE");
     case regime::Regime::VolatileRange:
-        return QStringLiteral("VOLATILE RANGE");
+        return tr_("VOLATILE RANGE");
     case regime::Regime::NotClassified:
         break;
     }
@@ -113,7 +113,7 @@ QString RegimeClassifierWindow::status(QColor* colour) const {
     for (auto it = m_c.regimes.rbegin(); it != m_c.regimes.rend() && *it == newest && run < P; ++it)
         ++run;
     *colour = colourOf(newest);
-    return QStringLiteral("conf %1%").arg(QString::number(100.0 * run / P, 'f', 0));
+    return tr_("conf %1%").arg(QString::number(100.0 * run / P, 'f', 0));
 }
 
 QString RegimeClassifierWindow::emptyText() const {
@@ -131,7 +131,7 @@ void RegimeClassifierWindow::paintContent(QPainter& p, const QRect& rect) {
     if (data) {
         const regime::Regime newest = m_c.regimes.back();
         const double adx = m_c.adx.back(), atr = m_c.atr.back(), pct = m_c.percentile.back();
-        fields << dense::HeaderField{QStringLiteral("REGIME"), nameOf(newest), colourOf(newest)}
+        fields << dense::HeaderField{tr_("REGIME"), nameOf(newest), colourOf(newest)}
                << dense::HeaderField{QStringLiteral("ADX"), QString::number(adx, 'f', 1),
                                      adx > 25   ? kLong
                                      : adx > 15 ? kAccentMag
@@ -142,8 +142,7 @@ void RegimeClassifierWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     p.save();
     p.translate(0, 28);
-    const int h =
-        dense::securityHeader(p, width, QStringLiteral("MARKET REGIME"), m_symbol, fields, text, statusColour);
+    const int h = dense::securityHeader(p, width, tr_("MARKET REGIME"), m_symbol, fields, text, statusColour);
     p.restore();
     if (!data) {
         dense::honestEmpty(p, QRect(QPoint(0, h + 28), rect.bottomRight()), emptyText());

@@ -38,16 +38,16 @@ RegressionChannelWindow::RegressionChannelWindow(EngineHandle* engine, SymbolBus
 void RegressionChannelWindow::buildUi() {
     QHBoxLayout* row = quantstrip::addStrip(this);
     QWidget* strip = row->parentWidget();
-    quantstrip::addLabel(row, "SYM");
+    quantstrip::addLabel(row, tr_("SYM"));
     m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
-    quantstrip::addLabel(row, "LOOKBACK");
+    quantstrip::addLabel(row, tr_("LOOKBACK"));
     m_lookbackBox = new QSpinBox(strip);
     m_lookbackBox->setRange(20, 240);
     m_lookbackBox->setSingleStep(10);
     m_lookbackBox->setValue(m_lookback);
     m_lookbackBox->setFixedWidth(56);
     row->addWidget(m_lookbackBox);
-    quantstrip::addLabel(row, "K·σ");
+    quantstrip::addLabel(row, tr_("K·σ"));
     m_widthBox = new QDoubleSpinBox(strip);
     m_widthBox->setDecimals(2);
     m_widthBox->setRange(0.5, 5);
@@ -94,7 +94,7 @@ QString RegressionChannelWindow::subtitle(QColor* colour) const {
     }
     const char* direction = m_fit.b > 0 ? "UP" : m_fit.b < 0 ? "DOWN" : "FLAT";
     *colour = m_fit.b > 0 ? kLong : m_fit.b < 0 ? kShort : kAccentMag;
-    return QStringLiteral("%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars")
+    return tr_("%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars")
         .arg(m_symbol, QLatin1String(direction), QString::number(m_fit.bps, 'f', 1), QString::number(m_fit.r2, 'f', 3),
              QString::number(m_fit.z, 'f', 2))
         .arg(m_lookback);
@@ -108,7 +108,7 @@ void RegressionChannelWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString sub = subtitle(&subColour);
     p.save();
     p.translate(0, 28);
-    dense::panelHeader(p, W, QStringLiteral("REGRESSION CHANNEL"), sub, subColour);
+    dense::panelHeader(p, W, tr_("REGRESSION CHANNEL"), sub, subColour);
     p.restore();
     const int Hh = 22;
     if (m_closes.empty()) {

@@ -37,7 +37,7 @@ RiskOfRuinWindow::~RiskOfRuinWindow() { ++*m_generation; }
 void RiskOfRuinWindow::buildUi() {
     QHBoxLayout* row = quantstrip::addSimulatorStrip(this);
     QWidget* strip = row->parentWidget();
-    const auto dspin = [&](const char* label, double lo, double hi, double value) {
+    const auto dspin = [&](const QString& label, double lo, double hi, double value) {
         quantstrip::addLabel(row, label);
         auto* s = new QDoubleSpinBox(strip);
         s->setDecimals(2);
@@ -48,12 +48,12 @@ void RiskOfRuinWindow::buildUi() {
         row->addWidget(s);
         return s;
     };
-    m_winRate = dspin("WIN%", 1, 99, 55);
-    m_winR = dspin("WIN-R", 0.1, 20, 1.5);
-    m_lossR = dspin("LOSS-R", 0.1, 20, 1);
-    m_risk = dspin("RISK%", 0.05, 10, 0.5);
-    m_target = dspin("TGT-R", 1, 1000, 50);
-    quantstrip::addLabel(row, "HORIZON");
+    m_winRate = dspin(tr_("WIN%"), 1, 99, 55);
+    m_winR = dspin(tr_("WIN-R"), 0.1, 20, 1.5);
+    m_lossR = dspin(tr_("LOSS-R"), 0.1, 20, 1);
+    m_risk = dspin(tr_("RISK%"), 0.05, 10, 0.5);
+    m_target = dspin(tr_("TGT-R"), 1, 1000, 50);
+    quantstrip::addLabel(row, tr_("HORIZON"));
     m_horizon = new QSpinBox(strip);
     m_horizon->setRange(50, 10000);
     m_horizon->setSingleStep(100);
@@ -116,10 +116,10 @@ QString RiskOfRuinWindow::pct(double value, int decimals) {
 
 QString RiskOfRuinWindow::statusFor(const ruin::Result& r) {
     if (r.g <= 0)
-        return QStringLiteral("NEGATIVE EDGE · RUIN CERTAIN");
+        return tr_("NEGATIVE EDGE · RUIN CERTAIN");
     if (r.closedForm >= 0.05)
-        return QStringLiteral("HIGH RISK");
-    return QStringLiteral("SURVIVABLE");
+        return tr_("HIGH RISK");
+    return tr_("SURVIVABLE");
 }
 
 int RiskOfRuinWindow::paintRows(QPainter& p, int x, int y, int width, int firstIndex,
@@ -144,10 +144,9 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
     const QColor edgeColour = r.g > 0 ? kLong : kShort;
     QList<dense::HeaderField> fields;
     if (shown)
-        fields << dense::HeaderField{QStringLiteral("P(RUIN) VINCE"), pct(r.closedForm, 3), ruinColour}
-               << dense::HeaderField{QStringLiteral("WIN RATE"), pct(r.edge.winRate, 1), QColor()}
-               << dense::HeaderField{QStringLiteral("EDGE / TRADE"), QStringLiteral("%1R").arg(r.g, 0, 'f', 3),
-                                     edgeColour};
+        fields << dense::HeaderField{tr_("P(RUIN) VINCE"), pct(r.closedForm, 3), ruinColour}
+               << dense::HeaderField{tr_("WIN RATE"), pct(r.edge.winRate, 1), QColor()}
+               << dense::HeaderField{tr_("EDGE / TRADE"), QStringLiteral("%1R").arg(r.g, 0, 'f', 3), edgeColour};
     p.save();
     p.translate(0, 28);
     const int H = dense::securityHeader(p, w, QStringLiteral("Risk of Ruin"), QString(), fields,
@@ -158,33 +157,32 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
     const int top = H + 28;
-    int y = dense::sectionBanner(p, 10, top + 4, w - 20, QStringLiteral("RUIN PROBABILITY"), 15);
+    int y = dense::sectionBanner(p, 10, top + 4, w - 20, tr_("RUIN PROBABILITY"), 15);
     y = paintRows(
         p, 10, y, w - 20, 0,
-        {{QStringLiteral("P(ruin) · closed-form Vince"), pct(r.closedForm, 3), ruinColour},
-         {QStringLiteral("P(ruin) · Monte Carlo (10k)"), pct(r.mcRuin, 2), r.mcRuin >= 0.05 ? kShort : kLong},
+        {{tr_("P(ruin) · closed-form Vince"), pct(r.closedForm, 3), ruinColour},
+         {tr_("P(ruin) · Monte Carlo (10k)"), pct(r.mcRuin, 2), r.mcRuin >= 0.05 ? kShort : kLong},
          {tr_("P(reach %1R target / %2 trades)").arg(QString::number(r.edge.targetR, 'f', 0)).arg(r.edge.horizon),
           pct(r.mcTarget, 2), kLong}});
     const int col = (w - 30) / 2;
     const int colTop = y + 4;
-    int left = dense::sectionBanner(p, 10, colTop, col, QStringLiteral("EDGE PROFILE"), 15);
-    left =
-        paintRows(p, 10, left, col, 0,
-                  {{QStringLiteral("Edge / trade"), QStringLiteral("%1R").arg(r.g, 0, 'f', 3), edgeColour},
-                   {QStringLiteral("Per-trade sigma"), QStringLiteral("%1R").arg(r.sigma, 0, 'f', 3), kTextPrimary},
-                   {QStringLiteral("Avg win / Avg loss"),
-                    QStringLiteral("%1R / %2R").arg(r.edge.winR, 0, 'f', 2).arg(r.edge.lossR, 0, 'f', 2), kTextPrimary},
-                   {QStringLiteral("Risk per trade"), pct(r.edge.risk, 2), kTextPrimary}});
+    int left = dense::sectionBanner(p, 10, colTop, col, tr_("EDGE PROFILE"), 15);
+    left = paintRows(p, 10, left, col, 0,
+                     {{tr_("Edge / trade"), QStringLiteral("%1R").arg(r.g, 0, 'f', 3), edgeColour},
+                      {tr_("Per-trade sigma"), QStringLiteral("%1R").arg(r.sigma, 0, 'f', 3), kTextPrimary},
+                      {tr_("Avg win / Avg loss"),
+                       tr_("%1R / %2R").arg(r.edge.winR, 0, 'f', 2).arg(r.edge.lossR, 0, 'f', 2), kTextPrimary},
+                      {tr_("Risk per trade"), pct(r.edge.risk, 2), kTextPrimary}});
     const auto mean = [](std::int64_t v, const QColor& colour) {
         return v < 0 ? std::pair{tr_("none in 10k"), kTextMuted} : std::pair{QString::number(v), colour};
     };
     const auto [toRuin, toRuinColour] = mean(r.meanTradesToRuin, kShort);
     const auto [toTarget, toTargetColour] = mean(r.meanTradesToTarget, kLong);
-    int right = dense::sectionBanner(p, col + 20, colTop, col, QStringLiteral("EXPECTED TRADES"), 15);
+    int right = dense::sectionBanner(p, col + 20, colTop, col, tr_("EXPECTED TRADES"), 15);
     right = paintRows(p, col + 20, right, col, 0,
-                      {{QStringLiteral("E[trades to ruin | ruin]"), toRuin, toRuinColour},
-                       {QStringLiteral("E[trades to target | hit]"), toTarget, toTargetColour},
-                       {QStringLiteral("Horizon"), tr_("%1 trades").arg(r.edge.horizon), kTextPrimary}});
+                      {{tr_("E[trades to ruin | ruin]"), toRuin, toRuinColour},
+                       {tr_("E[trades to target | hit]"), toTarget, toTargetColour},
+                       {tr_("Horizon"), tr_("%1 trades").arg(r.edge.horizon), kTextPrimary}});
     const int Y = std::max(left, right);
     if (Y + 64 < h - 17)
         paintPath(p, rect, Y);
@@ -194,8 +192,7 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
 
 void RiskOfRuinWindow::paintPath(QPainter& p, const QRect& rect, int Y) {
     const int w = rect.width();
-    const int bannerBottom =
-        dense::sectionBanner(p, 10, Y + 4, w - 20, QStringLiteral("SAMPLE EQUITY PATH (CUMULATIVE R)"), 15);
+    const int bannerBottom = dense::sectionBanner(p, 10, Y + 4, w - 20, tr_("SAMPLE EQUITY PATH (CUMULATIVE R)"), 15);
     const int A = rect.height() - 17 - bannerBottom;
     if (A <= 40)
         return;

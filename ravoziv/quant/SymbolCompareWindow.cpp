@@ -45,11 +45,11 @@ SymbolCompareWindow::SymbolCompareWindow(EngineHandle* engine, QWidget* parent) 
     const char* defaults[3] = {"ES", "NQ", "BTC"};
     const char* names[3] = {"A", "B", "C"};
     for (int s = 0; s < 3; ++s) {
-        row->addWidget(new QLabel(QStringLiteral("SYM%1").arg(QLatin1String(names[s])), strip));
+        row->addWidget(new QLabel(tr_("SYM%1").arg(QLatin1String(names[s])), strip));
         m_edits[std::size_t(s)] = quantstrip::addSymbolField(row, QLatin1String(defaults[s]), 58);
         connect(m_edits[std::size_t(s)], &QLineEdit::editingFinished, this, &SymbolCompareWindow::onInputsChanged);
     }
-    quantstrip::addLabel(row, "BARS");
+    quantstrip::addLabel(row, tr_("BARS"));
     m_barsBox = new QSpinBox(strip);
     m_barsBox->setRange(20, 480);
     m_barsBox->setValue(60);
@@ -125,7 +125,7 @@ QString SymbolCompareWindow::subtitle(QColor* colour) const {
     }
     const double lead = m_changes[std::size_t(s.leader)];
     *colour = lead >= 0 ? kLong : kShort;
-    return QStringLiteral("LEAD %1 %2  ·  %3 sym · %4 bars")
+    return tr_("LEAD %1 %2  ·  %3 sym · %4 bars")
         .arg(m_symbols[std::size_t(s.leader)], signedPercent(lead))
         .arg(s.shown)
         .arg(n);
@@ -183,8 +183,7 @@ void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString sub = subtitle(&subColour);
     p.save();
     p.translate(0, 28);
-    const int Hh =
-        dense::securityHeader(p, W, QStringLiteral("SYMBOL COMPARE"), QString(), fields(), sub, subColour, QString());
+    const int Hh = dense::securityHeader(p, W, tr_("SYMBOL COMPARE"), QString(), fields(), sub, subColour, QString());
     p.restore();
     const compare::Summary s = compare::summarise(m_curves);
     QFont legendFont = p.font();

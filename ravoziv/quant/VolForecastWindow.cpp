@@ -40,9 +40,9 @@ VolForecastWindow::VolForecastWindow(EngineHandle* engine, SymbolBus* bus, QWidg
 void VolForecastWindow::buildUi() {
     QHBoxLayout* row = quantstrip::addStrip(this);
     QWidget* strip = row->parentWidget();
-    quantstrip::addLabel(row, "SYM");
+    quantstrip::addLabel(row, tr_("SYM"));
     m_symbolField = quantstrip::addSymbolField(row, m_symbol, 60);
-    quantstrip::addLabel(row, "λ");
+    quantstrip::addLabel(row, QStringLiteral("λ"));
     m_decayBox = new QDoubleSpinBox(strip);
     m_decayBox->setDecimals(3);
     m_decayBox->setRange(0.5, 0.999);
@@ -50,7 +50,7 @@ void VolForecastWindow::buildUi() {
     m_decayBox->setValue(m_lambda);
     m_decayBox->setFixedWidth(72);
     row->addWidget(m_decayBox);
-    quantstrip::addLabel(row, "HORIZON");
+    quantstrip::addLabel(row, tr_("HORIZON"));
     m_horizonBox = new QSpinBox(strip);
     m_horizonBox->setRange(1, 252);
     m_horizonBox->setValue(m_horizon);
@@ -109,7 +109,7 @@ void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
     const QString sub = subtitle(&subColour);
     p.save();
     p.translate(0, 28);
-    dense::panelHeader(p, W, QStringLiteral("VOL FORECAST"), sub, subColour);
+    dense::panelHeader(p, W, tr_("VOL FORECAST"), sub, subColour);
     p.restore();
     const int Hh = 22;
     const std::vector<double>& hist = m_forecast.history;
@@ -139,16 +139,16 @@ void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
     const double T = hi + pad, B = std::max(lo - pad, 0.0);
     const auto y = [&](double v) { return y2 - int((v - B) / (T - B) * double(y2 - y1 + 1)); };
     p.setFont(monoFont(8, false));
-    const std::pair<double, const char*> levels[] = {{ewma::percentile(hist, 0.25), "CALM p25 %1%"},
-                                                     {ewma::percentile(hist, 0.75), "STRESSED p75 %1%"},
-                                                     {ewma::percentile(hist, 0.95), "CRISIS p95 %1%"}};
+    const std::pair<double, QString> levels[] = {{ewma::percentile(hist, 0.25), tr_("CALM p25 %1%")},
+                                                 {ewma::percentile(hist, 0.75), tr_("STRESSED p75 %1%")},
+                                                 {ewma::percentile(hist, 0.95), tr_("CRISIS p95 %1%")}};
     for (const auto& [level, text] : levels) {
         if (level < B || level > T)
             continue;
         p.setPen(QPen(kTextDimmed, 1, Qt::DotLine));
         p.drawLine(x1, y(level), x2, y(level));
         p.setPen(kTextDimmed);
-        p.drawText(QPoint(x1 + 4, y(level) - 2), tr_(text).arg(QString::number(100 * level, 'f', 2)));
+        p.drawText(QPoint(x1 + 4, y(level) - 2), text.arg(QString::number(100 * level, 'f', 2)));
     }
     const int G = int(0.6 * double(x2 - x1 + 1));
     const std::size_t m = hist.size();

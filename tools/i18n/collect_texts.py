@@ -22,7 +22,10 @@ SKIP_PARTS = ('/tests/', '/test/', '/testing/', '/bench/', '/fuzz/', '/app/switc
 # Calls whose first argument is translated as it is shown.
 TR_CALLS = ('tr_', 'trNumbered', 'trStatus', 'trProbe',
             # the chart's trend panel: its rows translate their labels as they are built
-            'trendTr', 'trendHeader', 'trendRow', 'trendSide')
+            'trendTr', 'trendHeader', 'trendRow', 'trendSide',
+            # the gamma panel's glossary tips: kept English in their table, translated as shown
+            'jargonText',
+            )
 # Widget, menu and dialog calls whose literal text the retranslation walks translate later.
 UI_SETTERS = (
     'setText', 'setToolTip', 'setStatusTip', 'setWindowTitle', 'setPlaceholderText', 'setTitle',

@@ -1,8 +1,10 @@
 // The recon tape: 500 rows kept with the newest on top, the size and side filters over a real
-// view, the exact symbol rule, bad prints dropped, and a symbol change clearing the tape.
+// view (in any language the side is shown in), the exact symbol rule, bad prints dropped, and a
+// symbol change clearing the tape.
 #include "desk/ReconTapeWindow.h"
 
 #include "DeskTestKit.h"
+#include "core/Translation.h"
 #include "shell/SymbolBus.h"
 
 #include <QComboBox>
@@ -48,6 +50,29 @@ TEST_F(ReconTape, SizeAndSideFilters) {
     EXPECT_EQ(shown->rowCount(), 2);
     tape.sideBox()->setCurrentIndex(0);
     EXPECT_EQ(shown->rowCount(), 4);
+}
+
+TEST_F(ReconTape, TheSideFilterHoldsWhenTheSideIsShownTranslated) {
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    i18n_testing::overrideTables(
+        {{QStringLiteral("es"),
+          {{QStringLiteral("BUY"), QStringLiteral("COMPRA")}, {QStringLiteral("SELL"), QStringLiteral("VENTA")}}}});
+    setCurrentLocale(QStringLiteral("es"));
+    ReconTapeWindow tape(nullptr, nullptr);
+    tape.ingestTrade(QStringLiteral("ES"), 5000, 5, true);
+    tape.ingestTrade(QStringLiteral("ES"), 5000.25, 6, false);
+    tape.ingestTrade(QStringLiteral("ES"), 5000.5, 7, true);
+    QAbstractItemModel* shown = tape.view()->model();
+    tape.sideBox()->setCurrentIndex(1);
+    ASSERT_EQ(shown->rowCount(), 2) << "buys only";
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(shown->index(r, 3).data().toString(), QStringLiteral("COMPRA"));
+    tape.sideBox()->setCurrentIndex(2);
+    ASSERT_EQ(shown->rowCount(), 1) << "sells only";
+    EXPECT_EQ(shown->index(0, 3).data().toString(), QStringLiteral("VENTA"));
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
 }
 
 TEST_F(ReconTape, SymbolRulesAndBadPrints) {

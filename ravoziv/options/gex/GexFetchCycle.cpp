@@ -3,6 +3,7 @@
 #include "options/gex/GexFetchCycle.h"
 
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "data/gamma/GexSymbol.h"
 
 #include <QDateTime>
@@ -78,14 +79,14 @@ QStringList GexFetchCycle::wantedGammaSymbols(const QStringList& sources) {
 
 QString GexFetchCycle::morningCaptureStatus(const QDateTime& capturedAt, int64_t nowMs) {
     if (!capturedAt.isValid())
-        return QStringLiteral("GEX from 08:30 capture");
+        return tr_("GEX from 08:30 capture");
     const int64_t ageSec = std::max<int64_t>(0, (nowMs - capturedAt.toMSecsSinceEpoch()) / 1000);
     QString age;
     if (ageSec < 3600)
         age = QStringLiteral("%1m").arg(ageSec / 60);
     else
         age = QStringLiteral("%1h%2m").arg(ageSec / 3600).arg((ageSec % 3600) / 60, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("GEX from 08:30 capture · %1 old").arg(age);
+    return tr_("GEX from 08:30 capture · %1 old").arg(age);
 }
 
 void GexFetchCycle::fetchGex() {
@@ -195,7 +196,7 @@ void GexFetchCycle::onGexFailed(const QString& reason) {
                 m_hooks.logLine(line);
         }
         if (status == 401 || status == 403) {
-            m_status.insert(s, QStringLiteral("Sign in for GEX"));
+            m_status.insert(s, tr_("Sign in for GEX"));
             if (!m_authRefreshAsked) {
                 m_authRefreshAsked = true;
                 if (m_hooks.refreshToken)
@@ -204,7 +205,7 @@ void GexFetchCycle::onGexFailed(const QString& reason) {
             // The capture of the symbol that failed, not of whatever the bus shows now.
             fetchFreeGexFallback(s);
         } else if (status == 0 || status >= 500) {
-            m_status.insert(s, QStringLiteral("GEX offline"));
+            m_status.insert(s, tr_("GEX offline"));
         }
     }
     applySurfaces();

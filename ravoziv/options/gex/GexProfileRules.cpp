@@ -156,16 +156,16 @@ RvThrottle readThrottle(QList<RvSample>& samples, int64_t nowMs, const GexSummar
     }
     const double spanSec = r.spanMs / 1000.0;
     if (!(spanSec > 0) || !std::isfinite(sum)) {
-        r.note = QStringLiteral("sample window is degenerate");
+        r.note = tr_("sample window is degenerate");
         return r;
     }
     r.rvPct = 100.0 * std::sqrt(sum / spanSec * 31557600.0);
     if (!std::isfinite(r.rvPct) || r.rvPct < 0.01) {
-        r.note = QStringLiteral("tape did not move over the window");
+        r.note = tr_("tape did not move over the window");
         return r;
     }
     if (!summary.hasTotalGex) {
-        r.note = QString::fromUtf8("book total \u03b3 not in this payload");
+        r.note = tr_("book total \u03b3 not in this payload");
         return r;
     }
     r.valid = true;
@@ -184,12 +184,12 @@ GexProjection validatedProjection(const GexProjection& in) {
         shape = shape && row.size() == in.spotAxis.size();
     if (!shape) {
         GexProjection out;
-        out.note = QStringLiteral("the projection in this payload is malformed and was not drawn");
+        out.note = tr_("the projection in this payload is malformed and was not drawn");
         return out;
     }
     if (in.ivSource.isEmpty() || in.oiBasis.isEmpty()) {
         GexProjection out;
-        out.note = QStringLiteral("the feed did not state this model's IV / OI basis, so it is not drawn");
+        out.note = tr_("the feed did not state this model's IV / OI basis, so it is not drawn");
         return out;
     }
     return in;
@@ -258,13 +258,14 @@ QList<Chip> statusChips(const ChipInputs& in) {
         chips.append({tr_("spot"), priceText(in.symbol, in.spotPrice), in.accent});
     const struct {
         int kind;
-        const char* label;
+        QString label;
         QColor colour;
-    } levelChips[] = {{2, "zero-\u03b3", amber}, {0, "call", light}, {1, "put", light}, {3, "max pain", light}};
+    } levelChips[] = {
+        {2, tr_("zero-\u03b3"), amber}, {0, tr_("call"), light}, {1, tr_("put"), light}, {3, tr_("max pain"), light}};
     for (const auto& lc : levelChips) {
         const double p = levelPrice(in.levels, lc.kind);
         if (p > 0)
-            chips.append({tr_(QString::fromUtf8(lc.label)), priceText(in.symbol, p), lc.colour});
+            chips.append({lc.label, priceText(in.symbol, p), lc.colour});
     }
     if (!in.summary.regime.isEmpty()) {
         const bool pos = in.summary.regime.startsWith(QLatin1String("pos"), Qt::CaseInsensitive);
@@ -378,39 +379,39 @@ RowGeometry rowGeometry(const QList<double>& inside, double priceLo, double pric
 }
 
 QString sectionTitle(int view, bool lens, bool vol, const GexProjection& projection) {
-    const auto t = [](const char* s) { return tr_(QString::fromUtf8(s)); };
     if (view == 5 && !projection.present)
         return projection.note.isEmpty()
-                   ? t("\u03b3 PROJECTION (MODEL) \u2014 no projection in this payload")
-                   : t("\u03b3 PROJECTION (MODEL) \u2014 nothing here this panel can state honestly");
+                   ? tr_("\u03b3 PROJECTION (MODEL) \u2014 no projection in this payload")
+                   : tr_("\u03b3 PROJECTION (MODEL) \u2014 nothing here this panel can state honestly");
     if (view == 2)
-        return t("LEVEL HISTORY \u2014 today's session \u00b7 raw cycles dotted \u00b7 consensus majors \u00b7 "
-                 "zero-\u03b3 median \u00b7 vs price");
+        return tr_("LEVEL HISTORY \u2014 today's session \u00b7 raw cycles dotted \u00b7 consensus majors \u00b7 "
+                   "zero-\u03b3 median \u00b7 vs price");
     if (lens)
-        return t("0DTE \u03b3 BY STRIKE \u2014 nearest expiry only \u00b7 relative units");
+        return tr_("0DTE \u03b3 BY STRIKE \u2014 nearest expiry only \u00b7 relative units");
     if (view == 4)
-        return vol ? t("\u0394 BY STRIKE \u2014 \u2212\u0394 left \u00b7 +\u0394 right \u00b7 OI dark \u00b7 VOLUME "
-                       "bright \u00b7 \u0394\u00d7OI\u00d7100 index-book units \u00b7 \u03b3-ranked strikes")
-                   : t("\u0394 BY STRIKE \u2014 \u2212\u0394 left \u00b7 +\u0394 right \u00b7 open interest \u00b7 "
-                       "\u0394\u00d7OI\u00d7100 index-book units \u00b7 \u03b3-ranked strikes");
+        return vol ? tr_("\u0394 BY STRIKE \u2014 \u2212\u0394 left \u00b7 +\u0394 right \u00b7 OI dark \u00b7 VOLUME "
+                         "bright \u00b7 \u0394\u00d7OI\u00d7100 index-book units \u00b7 \u03b3-ranked strikes")
+                   : tr_("\u0394 BY STRIKE \u2014 \u2212\u0394 left \u00b7 +\u0394 right \u00b7 open interest \u00b7 "
+                         "\u0394\u00d7OI\u00d7100 index-book units \u00b7 \u03b3-ranked strikes");
     if (view == 7)
-        return t("VANNA BY STRIKE \u2014 \u2212left \u00b7 +right \u00b7 \u2202\u0394/\u2202\u03c3\u00d7OI\u00d7100 "
-                 "index-book units \u00b7 how the hedge moves when VOL moves \u00b7 \u03b3-ranked strikes");
+        return tr_("VANNA BY STRIKE \u2014 \u2212left \u00b7 +right \u00b7 \u2202\u0394/\u2202\u03c3\u00d7OI\u00d7100 "
+                   "index-book units \u00b7 how the hedge moves when VOL moves \u00b7 \u03b3-ranked strikes");
     if (view == 8)
-        return t("CHARM BY STRIKE \u2014 \u2212left \u00b7 +right \u00b7 \u2212\u2202\u0394/\u2202T\u00d7OI\u00d7100 "
-                 "index-book units \u00b7 how the hedge moves as TIME passes \u00b7 \u03b3-ranked strikes");
+        return tr_("CHARM BY STRIKE \u2014 \u2212left \u00b7 +right \u00b7 \u2212\u2202\u0394/\u2202T\u00d7OI\u00d7100 "
+                   "index-book units \u00b7 how the hedge moves as TIME passes \u00b7 \u03b3-ranked strikes");
     if (view == 6)
-        return t("OPEN INTEREST BY STRIKE \u2014 puts left \u00b7 calls right \u00b7 CONTRACTS, end-of-day \u00b7 "
-                 "\u03b3-ranked strikes");
+        return tr_("OPEN INTEREST BY STRIKE \u2014 puts left \u00b7 calls right \u00b7 CONTRACTS, end-of-day \u00b7 "
+                   "\u03b3-ranked strikes");
     if (view == 1)
-        return vol ? t("FULL CHAIN \u2014 \u2212\u03b3 left \u00b7 +\u03b3 right \u00b7 OI dark \u00b7 VOLUME bright "
-                       "\u00b7 relative units")
-                   : t("FULL CHAIN \u2014 \u2212\u03b3 left \u00b7 +\u03b3 right \u00b7 open interest \u00b7 relative "
-                       "units");
+        return vol ? tr_("FULL CHAIN \u2014 \u2212\u03b3 left \u00b7 +\u03b3 right \u00b7 OI dark \u00b7 VOLUME bright "
+                         "\u00b7 relative units")
+                   : tr_("FULL CHAIN \u2014 \u2212\u03b3 left \u00b7 +\u03b3 right \u00b7 open interest \u00b7 "
+                         "relative "
+                         "units");
     if (view == 0)
-        return vol ? t("\u03b3 BY STRIKE \u2014 OI dark \u00b7 VOLUME bright \u00b7 priors dotted \u00b7 relative "
-                       "units")
-                   : t("\u03b3 BY STRIKE \u2014 open interest \u00b7 volume leg pending \u00b7 relative units");
+        return vol ? tr_("\u03b3 BY STRIKE \u2014 OI dark \u00b7 VOLUME bright \u00b7 priors dotted \u00b7 relative "
+                         "units")
+                   : tr_("\u03b3 BY STRIKE \u2014 open interest \u00b7 volume leg pending \u00b7 relative units");
     return {};
 }
 

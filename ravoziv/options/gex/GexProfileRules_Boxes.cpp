@@ -92,11 +92,10 @@ QString projectionCaption(const GexProjection& p, double spotPrice, int decimals
                                              .arg(QString::number(p.riskFree * 100, 'f', 2),
                                                   QString::number(p.dividendYield * 100, 'f', 2))
                                        : tr_("r/q not stated");
-    const QString iv = p.ivSource == QLatin1String("chain_iv_held_constant")
-                           ? QStringLiteral("IV held constant")
-                           : QStringLiteral("IV basis: %1").arg(p.ivSource);
-    const QString oi = p.oiBasis == QLatin1String("frozen_at_cycle") ? QStringLiteral("OI frozen")
-                                                                     : QStringLiteral("OI basis: %1").arg(p.oiBasis);
+    const QString iv = p.ivSource == QLatin1String("chain_iv_held_constant") ? tr_("IV held constant")
+                                                                             : tr_("IV basis: %1").arg(p.ivSource);
+    const QString oi =
+        p.oiBasis == QLatin1String("frozen_at_cycle") ? tr_("OI frozen") : tr_("OI basis: %1").arg(p.oiBasis);
     const QString basis = QStringLiteral("%1 \u00b7 %2").arg(iv, oi);
     QString caption = tr_(QString::fromUtf8("\u03b3 PROJECTION (MODEL, not a forecast) \u2014 net \u03b3 recomputed on "
                                             "the HELD book at each spot \u00d7 horizon \u00b7 %1 \u00b7 %2 \u00b7 %3 "
@@ -119,7 +118,7 @@ QString projectionCaption(const GexProjection& p, double spotPrice, int decimals
 
 QString horizonLabel(int m) {
     if (m == 0)
-        return QStringLiteral("NOW");
+        return tr_("NOW");
     if (m >= 60 && m % 60 == 0)
         return QStringLiteral("+%1h").arg(m / 60);
     if (m >= 60)
@@ -231,47 +230,46 @@ QList<StatRow> statisticsRows(const StatInputs& in, bool* levelHistory) {
         rows.append({tr_(QString::fromUtf8("major \u2212%1 VOL")).arg(M), price(downStrike), negative});
     const struct {
         int kind;
-        const char* label;
+        QString label;
         QColor colour;
-    } levelRows[] = {
-        {0, "major +\u03b3 OI", callWall}, {1, "major \u2212\u03b3 OI", putWall}, {2, "zero \u03b3", zero}};
+    } levelRows[] = {{0, tr_("major +\u03b3 OI"), callWall},
+                     {1, tr_("major \u2212\u03b3 OI"), putWall},
+                     {2, tr_("zero \u03b3"), zero}};
     for (const auto& lr : levelRows)
         if (const double p = levelPrice(in.levels, lr.kind); p > 0)
-            rows.append({QString::fromUtf8(lr.label), price(p), lr.colour});
+            rows.append({lr.label, price(p), lr.colour});
 
     const PosHistStats& h = in.posHist;
     *levelHistory = !h.horizons.isEmpty() || !h.status.isEmpty();
     if (!*levelHistory)
         return rows;
     rows.append(
-        {QString::fromUtf8("\u03b3 level history"),
+        {tr_("\u03b3 level history"),
          h.lookbackDays >= 1
              ? QString::fromUtf8("%1d \u00b7 \u00b1%2%").arg(h.lookbackDays).arg(QString::asprintf("%.0f", h.bandPct))
              : QString::fromUtf8("\u2014"),
          neutral});
     if (h.computedMs >= 1)
-        rows.append({QStringLiteral("conditioned on"), tr_("%1 cycle").arg(gexBoxesClock(h.computedMs)), neutral});
+        rows.append({tr_("conditioned on"), tr_("%1 cycle").arg(gexBoxesClock(h.computedMs)), neutral});
     if (!h.status.isEmpty())
-        rows.append({QStringLiteral("history"), h.status, in.fgDimmed});
+        rows.append({tr_("history"), h.status, in.fgDimmed});
     const auto sign = [](double v) { return v < 0 ? QString::fromUtf8("\u2212") : QStringLiteral("+"); };
     for (const PosHistHorizon& z : h.horizons) {
         const QString label = QString::fromUtf8("+%1m \u00b7 n %2").arg(z.horizonMin).arg(z.n);
         if (z.enough) {
             rows.append({label,
-                         QString::fromUtf8("med %1%2 \u00b7 up %3%")
+                         tr_("med %1%2 \u00b7 up %3%")
                              .arg(sign(z.medianMove), price(std::fabs(z.medianMove)),
                                   QString::asprintf("%.0f", z.upShare * 100)),
                          z.medianMove >= 0 ? positive : negative});
-            rows.append({QString::fromUtf8("\u00b7 %1 visits").arg(z.episodes),
+            rows.append({tr_("\u00b7 %1 visits").arg(z.episodes),
                          QStringLiteral("q25 %1%2 \u00b7 q75 %3%4")
                              .arg(sign(z.q25), price(std::fabs(z.q25)), sign(z.q75), price(std::fabs(z.q75))),
                          neutral});
         } else {
             const bool fewVisits = h.minEpisodes >= 1 && z.n >= h.minSamples && z.episodes < h.minEpisodes;
-            rows.append(
-                {label,
-                 fewVisits ? tr_("only %1 separate visits").arg(z.episodes) : QStringLiteral("not enough history"),
-                 in.fgDimmed});
+            rows.append({label, fewVisits ? tr_("only %1 separate visits").arg(z.episodes) : tr_("not enough history"),
+                         in.fgDimmed});
         }
     }
     return rows;
@@ -282,19 +280,17 @@ QList<StatRow> measuredRows(const RvThrottle& v, int readings, int64_t sinceMs, 
     const QColor positive(0x6c, 0xb2, 0xff), negative(0xff, 0x6c, 0x7a), neutral(0xa0, 0xa5, 0xaa),
         rv(0xd4, 0xdf, 0xe8);
     QList<StatRow> rows;
-    rows.append({QStringLiteral("measured"), QStringLiteral("live book / our tape"), neutral});
+    rows.append({tr_("measured"), tr_("live book / our tape"), neutral});
     if (v.valid) {
         rows.append({QString::fromUtf8("\u03b3 / RV"), signedCompact(v.ratio), v.ratio >= 0 ? positive : negative});
-        rows.append({QString::fromUtf8("net \u03b3 \u03a3"), signedCompact(v.bookGamma),
-                     v.bookGamma >= 0 ? positive : negative});
-        rows.append({QStringLiteral("RV ann."),
-                     QStringLiteral("%1%").arg(QString::number(v.rvPct, 'f', v.rvPct < 10 ? 2 : 1)), rv});
+        rows.append({tr_("net \u03b3 \u03a3"), signedCompact(v.bookGamma), v.bookGamma >= 0 ? positive : negative});
+        rows.append(
+            {tr_("RV ann."), QStringLiteral("%1%").arg(QString::number(v.rvPct, 'f', v.rvPct < 10 ? 2 : 1)), rv});
     } else {
-        rows.append({QString::fromUtf8("\u03b3 / RV"), QStringLiteral("withheld"), fgDimmed});
-        rows.append({QStringLiteral("reason"), v.note.isEmpty() ? QStringLiteral("no local tape samples yet") : v.note,
-                     fgDimmed});
+        rows.append({QString::fromUtf8("\u03b3 / RV"), tr_("withheld"), fgDimmed});
+        rows.append({tr_("reason"), v.note.isEmpty() ? tr_("no local tape samples yet") : v.note, fgDimmed});
     }
-    rows.append({QStringLiteral("sample"), tr_("%1 \u00b7 %2s of tape").arg(v.samples).arg(v.spanMs / 1000), neutral});
+    rows.append({tr_("sample"), tr_("%1 \u00b7 %2s of tape").arg(v.samples).arg(v.spanMs / 1000), neutral});
     if (v.valid && readings >= 2)
         rows.append({tr_("seen since %1").arg(gexBoxesClock(sinceMs)),
                      QString::fromUtf8("%1 \u2026 %2").arg(dense::fmtCompactCount(tMin), dense::fmtCompactCount(tMax)),

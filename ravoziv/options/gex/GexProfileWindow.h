@@ -31,6 +31,9 @@ class SymbolBus;
 
 // The glossary text of a chart abbreviation ("CALL", "0\u0393", "EM\u2212", ...); empty when none.
 QString jargonTip(const QString& key);
+// The glossary key of a level kind's chart tag (0 call wall ... 8 charm), in whatever language
+// the tag itself is shown; empty for any other kind.
+QString jargonKeyForLevel(int kind);
 
 class GexProfileWindow : public PerfPanel {
     Q_OBJECT

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace quorvane {
 namespace {
@@ -48,31 +49,49 @@ QString jargonTip(const QString& key) {
     static const QHash<QString, QString> kTips = [] {
         QHash<QString, QString> h;
         const auto u = [](const char* s) { return QString::fromUtf8(s); };
-        h.insert(u("CALL"), u("Call wall \u2014 the strike with the largest net call gamma. Dealers hedging here tend "
-                              "to dampen moves into it; often read as near-term resistance."));
-        h.insert(u("PUT"), u("Put wall \u2014 the strike with the largest net put gamma. Dealer hedging concentrates "
-                             "here; often read as near-term support."));
-        h.insert(u("0\u0393"), u("Gamma flip \u2014 the level where net dealer gamma crosses zero. Above it hedging "
-                                 "tends to dampen moves; below it hedging tends to amplify them."));
-        h.insert(u("MP"), u("Max pain \u2014 the expiry price where the most option value expires worthless, from "
+        // Kept in English here and translated as shown, so the text collector lists them.
+        const auto jargonText = [](const char* s) { return QString::fromUtf8(s); };
+        h.insert(u("CALL"),
+                 jargonText("Call wall \u2014 the strike with the largest net call gamma. Dealers hedging here tend "
+                            "to dampen moves into it; often read as near-term resistance."));
+        h.insert(u("PUT"),
+                 jargonText("Put wall \u2014 the strike with the largest net put gamma. Dealer hedging concentrates "
+                            "here; often read as near-term support."));
+        h.insert(u("0\u0393"),
+                 jargonText("Gamma flip \u2014 the level where net dealer gamma crosses zero. Above it hedging "
+                            "tends to dampen moves; below it hedging tends to amplify them."));
+        h.insert(u("MP"),
+                 jargonText("Max pain \u2014 the expiry price where the most option value expires worthless, from "
                             "open interest."));
-        h.insert(u("VT"), u("Vol trigger \u2014 the level where dealer hedging flips between vol-suppressing and "
+        h.insert(u("VT"),
+                 jargonText("Vol trigger \u2014 the level where dealer hedging flips between vol-suppressing and "
                             "vol-amplifying."));
-        h.insert(u("EM+"), u("Expected-move high \u2014 the top of the options-implied range for this expiry "
-                             "(straddle-derived)."));
-        h.insert(u("EM\u2212"), u("Expected-move low \u2014 the bottom of the options-implied range for this expiry."));
-        h.insert(u("VAN"), u("Vanna level \u2014 where dealer deltas are most sensitive to implied-vol changes; a vol "
-                             "move can force hedging flows around it."));
-        h.insert(u("CHM"), u("Charm level \u2014 where dealer deltas are most sensitive to time decay; hedge flows "
-                             "concentrate here as expiry approaches."));
-        h.insert(u("0DTE"), u("Zero days to expiration \u2014 options expiring today; their gamma dominates intraday "
-                              "dealer hedging."));
-        h.insert(u("GEX"), u("Gamma exposure \u2014 the aggregate gamma dealers carry from options positioning, by "
-                             "strike."));
-        h.insert(u("OI"), u("Open interest \u2014 the number of option contracts outstanding at a strike."));
+        h.insert(u("EM+"), jargonText("Expected-move high \u2014 the top of the options-implied range for this expiry "
+                                      "(straddle-derived)."));
+        h.insert(u("EM\u2212"),
+                 jargonText("Expected-move low \u2014 the bottom of the options-implied range for this expiry."));
+        h.insert(u("VAN"),
+                 jargonText("Vanna level \u2014 where dealer deltas are most sensitive to implied-vol changes; a vol "
+                            "move can force hedging flows around it."));
+        h.insert(u("CHM"),
+                 jargonText("Charm level \u2014 where dealer deltas are most sensitive to time decay; hedge flows "
+                            "concentrate here as expiry approaches."));
+        h.insert(u("0DTE"),
+                 jargonText("Zero days to expiration \u2014 options expiring today; their gamma dominates intraday "
+                            "dealer hedging."));
+        h.insert(u("GEX"),
+                 jargonText("Gamma exposure \u2014 the aggregate gamma dealers carry from options positioning, by "
+                            "strike."));
+        h.insert(u("OI"), jargonText("Open interest \u2014 the number of option contracts outstanding at a strike."));
         return h;
     }();
-    return kTips.value(key);
+    const QString english = kTips.value(key);
+    return english.isEmpty() ? english : tr_(english);
+}
+
+QString jargonKeyForLevel(int kind) {
+    static const char* const kKeys[] = {"CALL", "PUT", "0\u0393", "MP", "VT", "EM+", "EM\u2212", "VAN", "CHM"};
+    return kind >= 0 && kind < int(std::size(kKeys)) ? QString::fromUtf8(kKeys[kind]) : QString();
 }
 
 void GexProfileWindow::setGammaAlertsAvailable(bool available) { gAlertsAvailable = available; }
@@ -379,12 +398,11 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
         if (it == m_positioning.strikes.cend())
             return;
         title = price(it->strike);
-        rows.append({QStringLiteral("net est."), signedCompact(it->netSigned), it->netSigned >= 0 ? kLong : kShort});
+        rows.append({tr_("net est."), signedCompact(it->netSigned), it->netSigned >= 0 ? kLong : kShort});
+        rows.append({tr_("calls est."), signedCompact(it->callSigned), it->callSigned >= 0 ? kLong : kShort});
+        rows.append({tr_("puts est."), signedCompact(it->putSigned), it->putSigned >= 0 ? kLong : kShort});
         rows.append(
-            {QStringLiteral("calls est."), signedCompact(it->callSigned), it->callSigned >= 0 ? kLong : kShort});
-        rows.append({QStringLiteral("puts est."), signedCompact(it->putSigned), it->putSigned >= 0 ? kLong : kShort});
-        rows.append({QStringLiteral("contracts"), it->vol > 0 ? compact(it->vol) : dash,
-                     it->vol > 0 ? kTextSecondary : kTextDimmed});
+            {tr_("contracts"), it->vol > 0 ? compact(it->vol) : dash, it->vol > 0 ? kTextSecondary : kTextDimmed});
         if (spot > 0)
             rows.append({tr_("vs spot"), diff(it->strike - spot), accent});
         footer = tr_("DELAYED \u00b7 direction est. \u00b7 %1").arg(gexprofile::posScaleToken(m_positioning, false));
@@ -400,32 +418,32 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
                     near = &w;
             if (near && std::fabs(near->t - t) <= 300000) {
                 title = clock(near->t);
-                const auto wall = [&](const char* label, double v, const QColor& c) {
-                    rows.append({QString::fromUtf8(label), v > 0 ? price(v) : dash, v > 0 ? c : kTextDimmed});
+                const auto wall = [&](const QString& label, double v, const QColor& c) {
+                    rows.append({label, v > 0 ? price(v) : dash, v > 0 ? c : kTextDimmed});
                 };
-                wall("call wall", near->callWall, kLong);
-                wall("put wall", near->putWall, kShort);
-                wall("zero \u03b3", near->zeroGamma, QColor::fromRgba(m_theme.zoneNeutral));
+                wall(tr_("call wall"), near->callWall, kLong);
+                wall(tr_("put wall"), near->putWall, kShort);
+                wall(tr_("zero \u03b3"), near->zeroGamma, QColor::fromRgba(m_theme.zoneNeutral));
                 if (near->callWallVol > 0)
-                    rows.append({QStringLiteral("call wall vol"), price(near->callWallVol), kLong});
+                    rows.append({tr_("call wall vol"), price(near->callWallVol), kLong});
                 if (near->putWallVol > 0)
-                    rows.append({QStringLiteral("put wall vol"), price(near->putWallVol), kShort});
-                footer = QStringLiteral("stored cycle");
+                    rows.append({tr_("put wall vol"), price(near->putWallVol), kShort});
+                footer = tr_("stored cycle");
             } else {
                 title = clock(t);
-                footer = QStringLiteral("no stored cycle here");
+                footer = tr_("no stored cycle here");
             }
             const QPointF* pathNear = nullptr;
             for (const QPointF& pt : m_sessionPath)
                 if (!pathNear || std::fabs(pt.x() - t) < std::fabs(pathNear->x() - t))
                     pathNear = &pt;
             if (pathNear && std::fabs(pathNear->x() - t) <= 300000)
-                rows.append({QStringLiteral("price"), price(pathNear->y()), kTextPrimary});
+                rows.append({tr_("price"), price(pathNear->y()), kTextPrimary});
         } else {
             title = price(cursorPrice);
-            footer = QStringLiteral("no session axis yet");
+            footer = tr_("no session axis yet");
         }
-        rows.append({QStringLiteral("at cursor"), price(cursorPrice), kTextSecondary});
+        rows.append({tr_("at cursor"), price(cursorPrice), kTextSecondary});
         if (spot > 0)
             rows.append({tr_("spot"), price(spot), accent});
         lineY = m_hoverPos.y();
@@ -452,8 +470,8 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
             for (const RavozivGexLevel& l : m_levels) {
                 if (!(l.price > 0) || std::fabs(l.price - it->strike) > tolerance)
                     continue;
-                tags.append(
-                    QString::fromLatin1(l.kind >= 0 && l.kind <= 8 ? kLevelKindNames[l.kind] : "GEX").toUpper());
+                tags.append(l.kind >= 0 && l.kind <= 8 ? tr_(kLevelKindNames[l.kind]).toUpper()
+                                                       : QStringLiteral("GEX"));
                 if (l.kind == 1)
                     tagColour = kShort;
                 else if (l.kind == 0)
@@ -462,9 +480,9 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
             if (!delta)
                 for (const QPointF& t : m_topStrikes)
                     if (t.x() == it->strike)
-                        tags.append(QString::fromUtf8("TOP \u03b3"));
+                        tags.append(tr_("TOP \u03b3"));
             if (!tags.isEmpty())
-                rows.append({QStringLiteral("level"), tags.join(QStringLiteral(" \u00b7 ")), tagColour});
+                rows.append({tr_("level"), tags.join(QStringLiteral(" \u00b7 ")), tagColour});
         }
         if (!delta || m_hasLegs) {
             rows.append({tr_("net %1").arg(L), signedCompact(net), net >= 0 ? kLong : kShort});

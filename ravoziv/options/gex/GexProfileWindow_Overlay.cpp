@@ -75,21 +75,21 @@ void GexProfileWindow::paintButtons(QPainter& p) {
     const bool proj = m_view == 5 || m_projection.present;
     const int vx = R - 8 - (proj ? 203 : 168);
     const struct {
-        const char* text;
+        QString text;
         int left, width, view;
-    } views[] = {{"SPOT", 0, 34, 0},    {"FULL", 35, 34, 1}, {"\u0394", 70, 20, 4},
-                 {"LEVELS", 91, 46, 2}, {"POS", 138, 30, 3}, {"PROJ", 169, 34, 5}};
+    } views[] = {{tr_("SPOT"), 0, 34, 0},    {tr_("FULL"), 35, 34, 1}, {QStringLiteral("\u0394"), 70, 20, 4},
+                 {tr_("LEVELS"), 91, 46, 2}, {tr_("POS"), 138, 30, 3}, {tr_("PROJ"), 169, 34, 5}};
     for (const auto& v : views) {
         if (v.view == 5 && !proj)
             continue;
         m_viewButtonRects[v.view] = QRect(vx + v.left, T + 27, v.width, 14);
-        button(m_viewButtonRects[v.view], QString::fromUtf8(v.text), m_view == v.view);
+        button(m_viewButtonRects[v.view], v.text, m_view == v.view);
     }
     int N = T + 44;
     if ((m_view == 0 || m_view == 1) && m_hasZeroDte) {
         m_lensAllRect = QRect(R - 76, T + 44, 34, 14);
         m_lensZeroDteRect = QRect(R - 42, T + 44, 34, 14);
-        button(m_lensAllRect, QStringLiteral("ALL"), !m_zeroDteLensActive);
+        button(m_lensAllRect, tr_("ALL"), !m_zeroDteLensActive);
         button(m_lensZeroDteRect, QStringLiteral("0DTE"), m_zeroDteLensActive);
         N = T + 61;
     }
@@ -101,7 +101,7 @@ void GexProfileWindow::paintButtons(QPainter& p) {
     button(m_alertsButtonRect, m_alertsArmed ? tr_("ARMED") : tr_("ARM ALERTS"), m_alertsArmed);
     if (m_zoomed) {
         m_zoomResetRect = QRect(R - 60, N + 34, 52, 14);
-        button(m_zoomResetRect, QString::fromUtf8("\u27f2 AUTO"), false);
+        button(m_zoomResetRect, QStringLiteral("\u27f2 ") + tr_("AUTO"), false);
     }
 }
 
@@ -213,26 +213,31 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
             QString text;
             QColor colour;
             bool isSpot;
+            int kind; // the level's, for its glossary tip; -1 for the spot
         };
         QList<Tag> tags;
         const struct {
             int kind;
-            const char* text;
+            QString text;
             QColor colour;
-        } rows[] = {{0, "CALL %1", QColor(0x8f, 0xb4, 0xf6)},     {2, "0\u0393 %1", QColor(0xe8, 0xb9, 0x23)},
-                    {1, "PUT %1", QColor(0xf0, 0x8a, 0x8a)},      {3, "MP %1", QColor(0xa0, 0xa5, 0xaa)},
-                    {4, "VT %1", QColor(0xc8, 0xb0, 0x50)},       {5, "EM+ %1", QColor(0x6f, 0xbf, 0xb8)},
-                    {6, "EM\u2212 %1", QColor(0x6f, 0xbf, 0xb8)}, {7, "VAN %1", QColor(0xb0, 0x8a, 0xe0)},
-                    {8, "CHM %1", QColor(0xd9, 0xb3, 0x6b)}};
+        } rows[] = {{0, tr_("CALL %1"), QColor(0x8f, 0xb4, 0xf6)},
+                    {2, QStringLiteral("0\u0393 %1"), QColor(0xe8, 0xb9, 0x23)},
+                    {1, tr_("PUT %1"), QColor(0xf0, 0x8a, 0x8a)},
+                    {3, tr_("MP %1"), QColor(0xa0, 0xa5, 0xaa)},
+                    {4, tr_("VT %1"), QColor(0xc8, 0xb0, 0x50)},
+                    {5, tr_("EM+ %1"), QColor(0x6f, 0xbf, 0xb8)},
+                    {6, tr_("EM\u2212 %1"), QColor(0x6f, 0xbf, 0xb8)},
+                    {7, tr_("VAN %1"), QColor(0xb0, 0x8a, 0xe0)},
+                    {8, tr_("CHM %1"), QColor(0xd9, 0xb3, 0x6b)}};
         for (const auto& r : rows) {
             if (m_view == 2 && r.kind >= 7)
                 continue;
             const double v = gexprofile::levelPrice(m_levels, r.kind);
             if (v > 0)
-                tags.append({yOf(v), QString::fromUtf8(r.text).arg(price(v)), r.colour, false});
+                tags.append({yOf(v), r.text.arg(price(v)), r.colour, false, r.kind});
         }
         if (spotPrice > 0)
-            tags.append({yOf(spotPrice), price(spotPrice), accent, true});
+            tags.append({yOf(spotPrice), price(spotPrice), accent, true, -1});
         std::stable_sort(tags.begin(), tags.end(), [](const Tag& a, const Tag& b) { return a.y < b.y; });
         for (qsizetype i = 1; i < tags.size(); ++i)
             if (tags[i].y - tags[i - 1].y < 16)
@@ -251,7 +256,7 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
                 p.fillRect(r, light ? kBgCard : QColor(0x05, 0x06, 0x08));
                 p.setPen(t.colour);
                 p.drawText(r, Qt::AlignCenter, t.text);
-                m_jargonZones.append({r, t.text.section(QLatin1Char(' '), 0, 0)});
+                m_jargonZones.append({r, jargonKeyForLevel(t.kind)});
             }
         }
     } else if (spotPrice > 0 && spotPrice >= lo && spotPrice <= hi) {

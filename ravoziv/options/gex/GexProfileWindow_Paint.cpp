@@ -83,6 +83,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     const Pill pill = headerPill(historyShown, m_view, m_summary.updatedAt, QDateTime::currentMSecsSinceEpoch(),
                                  qEnvironmentVariableIsSet("QUORVANE_GEXPROFILESHOT"));
     const QByteArray symbolUtf8 = m_symbol.toUtf8();
+    const QByteArray subtitleUtf8 = tr_("GAMMA STREAM").toUtf8();
     const QByteArray pillUtf8 = pill.text.toUtf8();
     const QByteArray minusGamma = QString::fromUtf8("\u2212\u03b3").toUtf8();
     const QByteArray plusGamma = QString::fromUtf8("+\u03b3").toUtf8();
@@ -91,7 +92,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
                                       {3, hdr::Chip, plusGamma.constData(), kLong.rgba(), 0}};
     hdr::HeaderSpec spec;
     spec.symbol = symbolUtf8.constData();
-    spec.subtitle = "GAMMA STREAM";
+    spec.subtitle = subtitleUtf8.constData();
     spec.background = m_theme.bgPanel;
     spec.symbolColor = m_theme.accent;
     spec.pillText = pill.text.isEmpty() ? nullptr : pillUtf8.constData();
@@ -208,8 +209,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     wi.pan = m_pan;
     double lo = 0, hi = 0;
     if (!priceWindow(wi, &lo, &hi)) {
-        graph::honestEmpty(p, QRectF(rect),
-                           historyShown ? QStringLiteral("NO STORED LADDER") : QStringLiteral("AWAITING GAMMA"));
+        graph::honestEmpty(p, QRectF(rect), historyShown ? tr_("NO STORED LADDER") : tr_("AWAITING GAMMA"));
         return;
     }
 

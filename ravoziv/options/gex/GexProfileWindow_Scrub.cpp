@@ -116,7 +116,7 @@ void GexProfileWindow::scrubToFrac() {
         return;
     }
     if (m_historyComputedMs <= 0 && m_historyStatus.isEmpty())
-        m_historyStatus = QString::fromUtf8("Fetching stored ladder\u2026");
+        m_historyStatus = tr_("Fetching stored ladder\u2026");
     fireScrub(target);
 }
 
@@ -181,7 +181,7 @@ void GexProfileWindow::onScrubFailed(const QString& error) {
     }
     m_historyStrikes.clear();
     m_historyComputedMs = 0;
-    m_historyStatus = QString::fromUtf8("History unavailable \u2014 %1").arg(error);
+    m_historyStatus = tr_("History unavailable \u2014 %1").arg(error);
     firePendingScrub();
     repaintContent();
 }
@@ -252,7 +252,7 @@ void GexProfileWindow::onPosHistFetched(const QByteArray& bytes) {
         }
         h.horizons.append(hz);
     }
-    h.status = h.found ? QString() : QStringLiteral("no stored gamma level yet");
+    h.status = h.found ? QString() : tr_("no stored gamma level yet");
     repaintContent();
 }
 
@@ -297,7 +297,7 @@ void GexProfileWindow::populateSymbolMenu(QMenu* menu) {
         if (b.topLevel || groups.contains(group))
             continue;
         groups.append(group);
-        QMenu* sub = menu->addMenu(group);
+        QMenu* sub = menu->addMenu(tr_(group));
         for (const GammaBook& member : kGammaBooks)
             if (!member.topLevel && group == QLatin1String(member.group))
                 addSymbol(sub, member.symbol);

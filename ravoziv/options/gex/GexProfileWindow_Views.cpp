@@ -48,7 +48,7 @@ void GexProfileWindow::paintProjection(QPainter& p) {
     const auto yOf = [&](double price) { return L.top + (hi - price) / (hi - lo) * L.height(); };
     const QRect plot(L.left, L.top, L.width(), L.height());
     if (!m_projection.present) {
-        graph::honestEmpty(p, QRectF(plot), QStringLiteral("NO PROJECTION"));
+        graph::honestEmpty(p, QRectF(plot), tr_("NO PROJECTION"));
         gexViewsFont(p, 8, 400);
         p.setPen(kTextDimmed);
         p.drawText(QRectF(L.left, L.top + L.height() / 2.0 + 14, L.width(), 14), Qt::AlignHCenter | Qt::AlignTop,
@@ -279,20 +279,20 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
     // Kind, label pattern, narrow colour, wide colour (invalid: no wide line), wide width, hidden in Levels.
     const struct {
         int kind;
-        const char* label;
+        QString label;
         QColor narrow;
         QColor wideColour;
         double wideWidth;
         bool hiddenInLevels;
-    } rows[] = {{0, "CALL %1", QColor(0x8f, 0xb4, 0xf6), kLong, 1.1, true},
-                {1, "PUT %1", QColor(0xf0, 0x8a, 0x8a), kShort, 1.1, true},
-                {2, "0\u0393 %1", kGexAmber, kGexAmber, 0.9, true},
-                {3, "MP %1", QColor(0xa0, 0xa5, 0xaa), QColor(), 0, false},
-                {4, "VT %1", QColor(0xc8, 0xb0, 0x50), QColor(), 0, false},
-                {5, "EM+ %1", QColor(0x6f, 0xbf, 0xb8), QColor(0x6f, 0xbf, 0xb8), 0.9, false},
-                {6, "EM\u2212 %1", QColor(0x6f, 0xbf, 0xb8), QColor(0x6f, 0xbf, 0xb8), 0.9, false},
-                {7, "VAN %1", QColor(0xb0, 0x8a, 0xe0), QColor(0xb0, 0x8a, 0xe0), 0.9, true},
-                {8, "CHM %1", QColor(0xd9, 0xb3, 0x6b), QColor(0xd9, 0xb3, 0x6b), 0.9, true}};
+    } rows[] = {{0, tr_("CALL %1"), QColor(0x8f, 0xb4, 0xf6), kLong, 1.1, true},
+                {1, tr_("PUT %1"), QColor(0xf0, 0x8a, 0x8a), kShort, 1.1, true},
+                {2, QStringLiteral("0\u0393 %1"), kGexAmber, kGexAmber, 0.9, true},
+                {3, tr_("MP %1"), QColor(0xa0, 0xa5, 0xaa), QColor(), 0, false},
+                {4, tr_("VT %1"), QColor(0xc8, 0xb0, 0x50), QColor(), 0, false},
+                {5, tr_("EM+ %1"), QColor(0x6f, 0xbf, 0xb8), QColor(0x6f, 0xbf, 0xb8), 0.9, false},
+                {6, tr_("EM\u2212 %1"), QColor(0x6f, 0xbf, 0xb8), QColor(0x6f, 0xbf, 0xb8), 0.9, false},
+                {7, tr_("VAN %1"), QColor(0xb0, 0x8a, 0xe0), QColor(0xb0, 0x8a, 0xe0), 0.9, true},
+                {8, tr_("CHM %1"), QColor(0xd9, 0xb3, 0x6b), QColor(0xd9, 0xb3, 0x6b), 0.9, true}};
     if (!wide) {
         for (const auto& r : rows) {
             const double price = gexprofile::levelPrice(m_levels, r.kind);
@@ -303,12 +303,12 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
             p.setPen(gexViewsPen(r.narrow, solid ? 1.2 : 1.0, solid ? Qt::SolidLine : Qt::DashLine));
             p.drawLine(QPointF(L.left, y), QPointF(L.right, y));
             gexViewsFont(p, 7.2, 700);
-            const QString text = QString::fromUtf8(r.label).arg(us.toString(price, 'f', decimals));
+            const QString text = r.label.arg(us.toString(price, 'f', decimals));
             const int Y = int(y);
             const QRect box(QPoint(L.left, Y - 13), QPoint(L.right - 55, Y - 2));
             p.setPen(r.narrow);
             p.drawText(box, Qt::AlignRight | Qt::AlignBottom, text);
-            m_jargonZones.append({QRectF(box), text.section(QLatin1Char(' '), 0, 0)});
+            m_jargonZones.append({QRectF(box), jargonKeyForLevel(r.kind)});
         }
         return;
     }

@@ -22,15 +22,15 @@ struct ChainColumn {
 
 // Left to right; the put side mirrors the call side around the strike.
 constexpr ChainColumn kChainColumns[OptionsChainModel::kColumns] = {
-    {"Volm", true, ChainCellFormat::Count, -1},       {"OI", false, ChainCellFormat::Count, -1},
-    {"Bid", true, ChainCellFormat::Price, -1},        {"Ask", true, ChainCellFormat::Price, -1},
-    {"IV", true, ChainCellFormat::Iv, -1},            {"\u0394", false, ChainCellFormat::Greek3, -1},
-    {"\u0393", false, ChainCellFormat::Greek4, -1},   {"\u0398", false, ChainCellFormat::Greek3, -1},
-    {"V", false, ChainCellFormat::Greek3, -1},        {"Strike", false, ChainCellFormat::Price, 0},
-    {"V", false, ChainCellFormat::Greek3, 1},         {"\u0398", false, ChainCellFormat::Greek3, 1},
-    {"\u0393", false, ChainCellFormat::Greek4, 1},    {"\u0394", false, ChainCellFormat::Greek3, 1},
-    {"IV", true, ChainCellFormat::Iv, 1},             {"Ask", true, ChainCellFormat::Price, 1},
-    {"Bid", true, ChainCellFormat::Price, 1},         {"OI", false, ChainCellFormat::Count, 1},
+    {"Volm", true, ChainCellFormat::Count, -1},     {"OI", true, ChainCellFormat::Count, -1},
+    {"Bid", true, ChainCellFormat::Price, -1},      {"Ask", true, ChainCellFormat::Price, -1},
+    {"IV", true, ChainCellFormat::Iv, -1},          {"\u0394", false, ChainCellFormat::Greek3, -1},
+    {"\u0393", false, ChainCellFormat::Greek4, -1}, {"\u0398", false, ChainCellFormat::Greek3, -1},
+    {"V", false, ChainCellFormat::Greek3, -1},      {"Strike", true, ChainCellFormat::Price, 0},
+    {"V", false, ChainCellFormat::Greek3, 1},       {"\u0398", false, ChainCellFormat::Greek3, 1},
+    {"\u0393", false, ChainCellFormat::Greek4, 1},  {"\u0394", false, ChainCellFormat::Greek3, 1},
+    {"IV", true, ChainCellFormat::Iv, 1},           {"Ask", true, ChainCellFormat::Price, 1},
+    {"Bid", true, ChainCellFormat::Price, 1},       {"OI", true, ChainCellFormat::Count, 1},
     {"Volm", true, ChainCellFormat::Count, 1},
 };
 

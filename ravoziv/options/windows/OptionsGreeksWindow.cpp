@@ -166,7 +166,7 @@ QString OptionsGreeksWindow::titleText() const {
     if (m_hasData && m_spot > 0) {
         title += QStringLiteral("   \u00b7   S=%1").arg(QString::number(m_spot, 'f', 2));
         if (m_daysToExpiry > 0)
-            title += QStringLiteral("   \u00b7   %1 DTE").arg(int(m_daysToExpiry));
+            title += QStringLiteral("   \u00b7   ") + tr_("%1 DTE").arg(int(m_daysToExpiry));
     }
     return title;
 }
@@ -207,8 +207,13 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
     auto column = [c](int i, int y1, int y2) { return QRect(QPoint(10 + i * c, y1), QPoint(9 + (i + 1) * c, y2)); };
     p.setFont(greeksFont(base, 9.5, 700));
     p.setPen(greeksShade(kTextMuted, "#9098a2"));
-    const QString headers[] = {QStringLiteral("Strike"), QStringLiteral("Type"), tr_("Mark"), QStringLiteral("IV"),
-                               QStringLiteral("\u0394"), QStringLiteral("\u0393"), QStringLiteral("\u0398"),
+    const QString headers[] = {tr_("Strike"),
+                               tr_("Type"),
+                               tr_("Mark"),
+                               tr_("IV"),
+                               QStringLiteral("\u0394"),
+                               QStringLiteral("\u0393"),
+                               QStringLiteral("\u0398"),
                                QStringLiteral("V")};
     for (int i = 0; i < 8; ++i)
         p.drawText(column(i, 40, 61), Qt::AlignCenter, headers[i]);
@@ -227,15 +232,15 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
         } cells[] = {
             {(r.isAtm ? QStringLiteral("\u2605 ") : QStringLiteral("  ")) + QString::number(r.strike, 'f', 0),
              r.isAtm ? kAccent : greeksShade(kTextSecondary, "#d8dce2")},
-            {r.isCall ? QStringLiteral("Call") : QStringLiteral("Put"), r.isCall ? kLong : kShort},
+            {r.isCall ? tr_("Call") : tr_("Put"), r.isCall ? kLong : kShort},
             {QString::number(r.mark, 'f', 2), greeksShade(kTextSecondary, "#e0e4ea")},
             {QString::number(r.iv * 100, 'f', 1) + QLatin1Char('%'), kTextMuted},
             {QString::number(r.delta, 'f', 3), r.delta >= 0 ? kLong : kShort},
             {QString::number(r.gamma, 'f', 4), greeksShade(kTextSecondary, "#c8ccd2")},
-            {QString::number(r.theta, 'f', 3), currentThemeRef() == Theme::Light ? QColor(0xa8, 0x5a, 0x28)
-                                                                                  : QColor(0xe0, 0x9a, 0x6f)},
-            {QString::number(r.vega, 'f', 3), currentThemeRef() == Theme::Light ? QColor(0x2c, 0x6e, 0x8e)
-                                                                                 : QColor(0x9a, 0xc8, 0xe0)},
+            {QString::number(r.theta, 'f', 3),
+             currentThemeRef() == Theme::Light ? QColor(0xa8, 0x5a, 0x28) : QColor(0xe0, 0x9a, 0x6f)},
+            {QString::number(r.vega, 'f', 3),
+             currentThemeRef() == Theme::Light ? QColor(0x2c, 0x6e, 0x8e) : QColor(0x9a, 0xc8, 0xe0)},
         };
         for (int i = 0; i < 8; ++i) {
             p.setPen(cells[i].colour);

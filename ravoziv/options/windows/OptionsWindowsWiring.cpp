@@ -90,13 +90,13 @@ void handleStrategyLeg(const QString& symbol, const QString& side, int qty, doub
                      "bracket route",
                      symbol.toStdString(), tpPrice, slPrice);
         ToastManager::instance().push(
-            ToastManager::Warn, QStringLiteral("LEG NOT SENT"),
-            QStringLiteral("%1 carries a take-profit/stop-loss leg that option combos cannot place. Nothing was sent.")
+            ToastManager::Warn, tr_("LEG NOT SENT"),
+            tr_("%1 carries a take-profit/stop-loss leg that option combos cannot place. Nothing was sent.")
                 .arg(symbol));
         return;
     }
-    ToastManager::instance().push(ToastManager::Warn, QStringLiteral("LEG NOT SENT"),
-                                  QStringLiteral("No paper or broker route yet \u2014 nothing was sent."));
+    ToastManager::instance().push(ToastManager::Warn, tr_("LEG NOT SENT"),
+                                  tr_("No paper or broker route yet \u2014 nothing was sent."));
 }
 
 void registerOptionsWindows(AppCore& core) {

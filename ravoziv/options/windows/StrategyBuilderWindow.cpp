@@ -145,22 +145,21 @@ void StrategyBuilderWindow::buildUi() {
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(4);
-    auto caption = [this, grid](int column, const char* text) {
-        auto* l = new QLabel(QString::fromUtf8(text), this);
+    auto caption = [this, grid](int column, const QString& text) {
+        auto* l = new QLabel(text, this);
         l->setObjectName(QStringLiteral("statKey"));
         grid->addWidget(l, 0, column);
     };
-    caption(0, "Strategy:");
-    caption(1, "Center K:");
-    caption(2, "Width:");
-    caption(3, "Contracts:");
-    caption(4, "DTE:");
-    caption(5, "IV % (THEO):");
+    caption(0, tr_("Strategy:"));
+    caption(1, tr_("Center K:"));
+    caption(2, tr_("Width:"));
+    caption(3, tr_("Contracts:"));
+    caption(4, tr_("DTE:"));
+    caption(5, tr_("IV % (THEO):"));
     m_strategy = new QComboBox(this);
     m_strategy->setObjectName(QStringLiteral("strategy"));
-    m_strategy->addItems({QStringLiteral("Bull Call Spread"), QStringLiteral("Bear Put Spread"),
-                          QStringLiteral("Iron Condor"), QStringLiteral("Long Straddle"),
-                          QStringLiteral("Long Strangle")});
+    m_strategy->addItems({tr_("Bull Call Spread"), tr_("Bear Put Spread"), tr_("Iron Condor"), tr_("Long Straddle"),
+                          tr_("Long Strangle")});
     auto doubleBox = [this](const char* name, double lo, double hi, int decimals, double value) {
         auto* b = new QDoubleSpinBox(this);
         b->setObjectName(QString::fromLatin1(name));
@@ -183,7 +182,7 @@ void StrategyBuilderWindow::buildUi() {
     m_iv = doubleBox("ivTheo", 1, 200, 1, 20);
     m_iv->setToolTip(tr_("Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the "
                          "chain's ATM IV when one is known."));
-    m_submit = new QPushButton(QStringLiteral("Submit Strategy"), this);
+    m_submit = new QPushButton(tr_("Submit Strategy"), this);
     m_submit->setObjectName(QStringLiteral("submit"));
     grid->addWidget(m_strategy, 1, 0);
     grid->addWidget(m_center, 1, 1);
@@ -203,16 +202,16 @@ void StrategyBuilderWindow::buildUi() {
     auto* stats = new QGridLayout();
     stats->setHorizontalSpacing(28);
     QLabel** values[] = {&m_maxProfitValue, &m_maxLossValue, &m_breakevenValue, &m_netDebitValue};
-    const char* names[] = {"Max Profit", "Max Loss", "Breakeven", "Net Debit"};
+    const char* kStatNames[] = {"Max Profit", "Max Loss", "Breakeven", "Net Debit"};
     for (int i = 0; i < 4; ++i) {
         auto* cell = new QVBoxLayout();
         cell->setContentsMargins(0, 0, 0, 0);
         cell->setSpacing(2);
-        auto* key = new QLabel(QString::fromLatin1(names[i]), this);
+        auto* key = new QLabel(tr_(kStatNames[i]), this);
         key->setObjectName(QStringLiteral("statKey"));
         auto* value = new QLabel(QStringLiteral("\u2014"), this);
         value->setObjectName(QStringLiteral("statVal"));
-        value->setProperty("statName", QString::fromLatin1(names[i]));
+        value->setProperty("statName", QString::fromLatin1(kStatNames[i]));
         cell->addWidget(key);
         cell->addWidget(value);
         stats->addLayout(cell, 0, i);
@@ -222,8 +221,7 @@ void StrategyBuilderWindow::buildUi() {
 
     m_legsTable = new QTableWidget(0, 5, this);
     m_legsTable->setObjectName(QStringLiteral("legs"));
-    m_legsTable->setHorizontalHeaderLabels({QStringLiteral("Type"), QStringLiteral("Side"), QStringLiteral("Strike"),
-                                            QStringLiteral("Qty"), QStringLiteral("Premium")});
+    m_legsTable->setHorizontalHeaderLabels({tr_("Type"), tr_("Side"), tr_("Strike"), tr_("Qty"), tr_("Premium")});
     m_legsTable->verticalHeader()->hide();
     m_legsTable->setSelectionMode(QAbstractItemView::NoSelection);
     m_legsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -348,12 +346,12 @@ void StrategyBuilderWindow::rebuildLegs() {
 
     if (m_legsTable) {
         m_legsTable->setHorizontalHeaderItem(
-            4, new QTableWidgetItem(m_livePricing ? QStringLiteral("Premium (MID)") : QStringLiteral("Premium (THEO)")));
+            4, new QTableWidgetItem(m_livePricing ? tr_("Premium (MID)") : tr_("Premium (THEO)")));
         m_legsTable->setRowCount(int(m_legs.size()));
         for (int r = 0; r < int(m_legs.size()); ++r) {
             const Leg& leg = m_legs[size_t(r)];
-            m_legsTable->setItem(r, 0, builderCell(leg.type, false));
-            auto* side = builderCell(leg.side, false);
+            m_legsTable->setItem(r, 0, builderCell(tr_(leg.type), false));
+            auto* side = builderCell(tr_(leg.side), false);
             side->setForeground(leg.side == QLatin1String("Long") ? kLong : kShort);
             m_legsTable->setItem(r, 1, side);
             m_legsTable->setItem(r, 2, builderCell(QString::number(leg.strike, 'f', m_livePricing ? 1 : 0), true));

@@ -149,11 +149,12 @@ QString VolConeWindow::statusText() const {
     for (const LookbackRow& r : m_coneRows)
         if (r.pctRank > top->pctRank)
             top = &r;
-    const QString word = top->pctRank >= 0.75   ? QStringLiteral("STRETCHED")
-                         : top->pctRank <= 0.25 ? QStringLiteral("COMPRESSED")
-                                                : QStringLiteral("MID-BAND");
-    return QStringLiteral("%1 \u00b7 %2 \u00b7 %3% \u03c3 \u00b7 P%4 \u00b7 %5 lookbacks")
-        .arg(m_symbol, word, QString::number(top->currentVol * 100, 'f', 1), QString::number(top->pctRank * 100, 'f', 0))
+    const QString word = top->pctRank >= 0.75   ? tr_("STRETCHED")
+                         : top->pctRank <= 0.25 ? tr_("COMPRESSED")
+                                                : tr_("MID-BAND");
+    return tr_("%1 \u00b7 %2 \u00b7 %3% \u03c3 \u00b7 P%4 \u00b7 %5 lookbacks")
+        .arg(m_symbol, word, QString::number(top->currentVol * 100, 'f', 1),
+             QString::number(top->pctRank * 100, 'f', 0))
         .arg(m_coneRows.size());
 }
 
@@ -170,7 +171,7 @@ void VolConeWindow::paintContent(QPainter& p, const QRect& rect) {
                 top = &r;
         statusColour = conePinColour(top->pctRank);
     }
-    const int h = dense::panelHeader(p, W, QStringLiteral("VOLATILITY CONE"), statusText(), statusColour);
+    const int h = dense::panelHeader(p, W, tr_("VOLATILITY CONE"), statusText(), statusColour);
     if (m_coneRows.empty()) {
         dense::honestEmpty(p, QRect(rect.left(), rect.top() + h, W, H - h),
                            tr_("Awaiting history for %1").arg(m_symbol) + QStringLiteral("\u2026"));

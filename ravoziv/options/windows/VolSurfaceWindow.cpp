@@ -176,8 +176,8 @@ void VolSurfaceWindow::paintContent(QPainter& p, const QRect& rect) {
     };
     if (m_strikes.isEmpty() || m_dtes.isEmpty() || m_ivGrid.size() != m_dtes.size()) {
         dense::honestEmpty(p, QRect(QPoint(rect.left() + 16, rect.top() + H), QPoint(rect.right() - 16, rect.bottom())),
-                           m_warmingUp ? QStringLiteral("Chain snapshot warming up \u2014 the first grid lands within a "
-                                                        "minute")
+                           m_warmingUp ? tr_("Chain snapshot warming up \u2014 the first grid lands within a "
+                                             "minute")
                                        : tr_("No chain snapshot for %1 yet").arg(m_chainSymbol));
         return;
     }
@@ -234,9 +234,9 @@ void VolSurfaceWindow::paintContent(QPainter& p, const QRect& rect) {
         }
     }
     dense::legendFooter(p, rect,
-                        QStringLiteral("IV %, quote-derived from the chain snapshot \u00b7 rows = strikes, columns = "
-                                       "days to expiry \u00b7 heat spans this grid's own range"),
-                        {{QStringLiteral("low IV"), kShort}, {QStringLiteral("high IV"), kLong}});
+                        tr_("IV %, quote-derived from the chain snapshot \u00b7 rows = strikes, columns = "
+                            "days to expiry \u00b7 heat spans this grid's own range"),
+                        {{tr_("low IV"), kShort}, {tr_("high IV"), kLong}});
 }
 
 } // namespace quorvane

@@ -1,10 +1,12 @@
 // The gamma panel under mouse and keys: every drawn button hits, one not drawn cannot, the
 // wheel zoom stays within 0.1-20 and keeps the price under the cursor, scrub and pan drags,
 // the keys A, L and V, the glossary tips, and a hover readout drawn over the cached picture
-// without painting the content again.
+// without painting the content again; in another language the tags and their tips are
+// translated while each tip still answers to its level.
 #include "options/gex/GexProfileWindow.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "orderflow/PanelHeader.h"
 
 #include "Sandbox.h"
@@ -253,4 +255,28 @@ TEST_F(GexProfileInteractionTest, ContextMenuEntries) {
               QStringList({"Spot*", "Full", "Delta", "Open Interest (EOD)", "Vanna (vol-shift hedge)",
                            "Charm (time-decay hedge)", "Levels", "Positioning (Delayed est.)", "Projection (model)"}));
     EXPECT_TRUE(panel->zeroDteLens()) << "the lens entry toggled the lens";
+}
+
+TEST_F(GexProfileInteractionTest, TranslatedLevelTagsKeepTheirGlossaryTips) {
+    const QString callTip = jargonTip(QStringLiteral("CALL"));
+    ASSERT_FALSE(callTip.isEmpty());
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    i18n_testing::overrideTables({{QStringLiteral("es"),
+                                   {{QStringLiteral("CALL %1"), QStringLiteral("COMPRA %1")},
+                                    {QStringLiteral("PUT %1"), QStringLiteral("VENTA %1")},
+                                    {callTip, QStringLiteral("Muro de compras")}}}});
+    setCurrentLocale(QStringLiteral("es"));
+    panel->setView(0);
+    lay();
+    QStringList keys;
+    for (const auto& zone : panel->jargonZones())
+        keys.append(zone.second);
+    EXPECT_TRUE(keys.contains(QStringLiteral("CALL"))) << keys.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(keys.contains(QStringLiteral("PUT"))) << keys.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(keys.contains(QStringLiteral("COMPRA"))) << "a tip is found by its level, not by the shown word";
+    EXPECT_EQ(jargonTip(QStringLiteral("CALL")), QStringLiteral("Muro de compras"));
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
+    EXPECT_EQ(jargonTip(QStringLiteral("CALL")), callTip);
 }
