@@ -25,6 +25,8 @@ TR_CALLS = ('tr_', 'trNumbered', 'trStatus', 'trProbe',
             'trendTr', 'trendHeader', 'trendRow', 'trendSide',
             # the gamma panel's glossary tips: kept English in their table, translated as shown
             'jargonText',
+            # texts kept English in a table or constant and translated where they are shown
+            'QT_TR_NOOP',
             )
 # Widget, menu and dialog calls whose literal text the retranslation walks translate later.
 UI_SETTERS = (
