@@ -260,7 +260,10 @@ int runReportCardShot(const SelfTestRun& run) {
     // 12: the week card with dollars.
     ReportCardRequest week;
     week.filter = accountFilter("LIVE");
-    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    // The week of the fixture's last LIVE trade: early in a week the current one holds none yet,
+    // and a card without trades draws no money at all.
+    const QDate lastLive = rcWeekdays().at(11);
+    const QDate monday = lastLive.addDays(1 - lastLive.dayOfWeek());
     week.filter.from = QDateTime(monday, QTime(0, 0));
     week.title = QStringLiteral("WEEK OF %1").arg(QLocale::c().toString(monday, QStringLiteral("MMM d, yyyy")));
     week.showDollars = true;

@@ -4,6 +4,7 @@
 // of the machine); a second terminal starts on what the first left, runs as long and quits.
 // After each run the store must hold the same open panels, floating windows (their docks
 // and rectangles) and window geometry.
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 
 #include "TerminalProcess.h"
 #include "TerminalWorld.h"
+#include "briefing/MorningPacketWindow.h"
 #include "core/workspace.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -96,6 +98,10 @@ protected:
     Desk seedDesk() {
         Desk want;
         QSettings().setValue(QStringLiteral("shell/opening_preset"), QString());
+        // This desk has had its briefing today: on a weekday the morning packet would otherwise
+        // open itself on top of the restored desk at the first start.
+        QSettings().setValue(QLatin1String(MorningPacketWindow::kLastShownKey),
+                             QDate::currentDate().toString(Qt::ISODate));
         AppCore core(&engine, &dispatcher);
         registerWorkspace(core);
         MainShellWindow w(&core, nullptr, false);
@@ -308,6 +314,8 @@ TEST_F(DeskRestart, ASettingsFileThatIsADeviceIsSetAsideAndTheDeskHealedAtARealS
     {
         QSettings fresh(terminalSettingsPath(), QSettings::IniFormat);
         fresh.setValue(QStringLiteral("eula/acceptedVersion"), 5);
+        // The briefing mark went with the file; the packet is not what this start is about.
+        fresh.setValue(QLatin1String(MorningPacketWindow::kLastShownKey), QDate::currentDate().toString(Qt::ISODate));
     }
     const ProcessResult run = runTerminal(env, {}, 60000);
     ASSERT_EQ(run.exitCode, 0) << terminalLog().right(3000).constData();
