@@ -161,7 +161,27 @@ bool missSwitchOn() {
     return *s.missSwitch;
 }
 
+// Kana, Han, Hangul or Arabic letters: no English text holds them, so such a text is a
+// translation composed around data (a symbol, a count) that a painting helper looked up again.
+bool holdsTranslatedScript(const QString& text) {
+    for (const QChar ch : text) {
+        switch (ch.script()) {
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Hangul:
+        case QChar::Script_Arabic:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 void noteMiss(const QString& text) {
+    if (holdsTranslatedScript(text))
+        return;
     {
         MissPathState& s = missPath();
         std::lock_guard lock(s.mutex);

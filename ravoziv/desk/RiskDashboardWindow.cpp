@@ -94,19 +94,19 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
     const int B = height() - 1;
     p.fillRect(rect(), kBg);
 
-    QString status = QStringLiteral("NO DATA");
+    QString status = tr_("NO DATA");
     QColor statusColour = kTextMuted;
     switch (severity()) {
     case RiskSeverity::Breach:
-        status = QStringLiteral("BREACH");
+        status = tr_("BREACH");
         statusColour = kShort;
         break;
     case RiskSeverity::Caution:
-        status = QStringLiteral("CAUTION");
+        status = tr_("CAUTION");
         statusColour = kWarning;
         break;
     case RiskSeverity::Safe:
-        status = QStringLiteral("SAFE");
+        status = tr_("SAFE");
         statusColour = kLong;
         break;
     case RiskSeverity::NoData:

@@ -8,6 +8,8 @@ report on (QUORVANE_PANELSHOT_TEXTS); the reports are merged into two lists:
            symbols, or texts still to be passed through tr_)
   routed   texts with no row that did pass through the lookup (recorded as misses): they only
            need their rows
+  missed   the other misses: looked up without a row but not painted as such (spoken lines,
+           tooltips, texts composed further before they are shown)
 In a locale written in another script (ja, zh, ko, ar), a painted text holding that script is a
 translation or a composition of translations and is left out of the norow list.
 
@@ -122,7 +124,7 @@ def main():
                 keys = [k.strip() for k in f if k.strip()]
         else:
             keys = list_keys(exe, workdir)
-        english, norow, routed, missing = {}, {}, {}, []
+        english, norow, routed, missed_only, missing = {}, {}, {}, {}, []
         script = re.compile(OTHER_SCRIPT[args.locale]) if args.locale in OTHER_SCRIPT else None
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             for key, lines, ok, missed in pool.map(lambda k: shoot(exe, k, args.locale, urls, workdir), keys):
@@ -134,15 +136,22 @@ def main():
                         english.setdefault(text, []).append(key)
                     elif kind == 'norow' and re.search('[A-Za-z]', text) and not (script and script.search(text)):
                         (routed if text in missed else norow).setdefault(text, []).append(key)
+                for text in missed:
+                    if text and text not in routed:
+                        missed_only.setdefault(text, []).append(key)
     finally:
         standin.kill()
-    for kind, table in (('english', english), ('routed', routed), ('norow', norow)):
+    for text in routed:
+        missed_only.pop(text, None)
+    for kind, table in (('english', english), ('routed', routed), ('missed', missed_only), ('norow', norow)):
         for text in sorted(table):
-            print('%s\t%s\t%s' % (kind, text, ','.join(sorted(table[text])[:4])))
+            keys_of = sorted(table[text])
+            more = ' +%d' % (len(keys_of) - 4) if len(keys_of) > 4 else ''
+            print('%s\t%s\t%s%s' % (kind, text, ','.join(keys_of[:4]), more))
     for key in missing:
         print('noreport\t%s' % key)
-    print('# %d panels, %d english, %d routed, %d norow, reports in %s' %
-          (len(keys), len(english), len(routed), len(norow), workdir),
+    print('# %d panels, %d english, %d routed, %d missed, %d norow, reports in %s' %
+          (len(keys), len(english), len(routed), len(missed_only), len(norow), workdir),
           file=sys.stderr)
     return 1 if english or missing else 0
 

@@ -197,6 +197,11 @@ TEST_F(TrFixture, MissFileOncePerTextAndEscaped) {
     tr_("back\\slash");
     tr_("Settings"); // hit
     tr_("Ajustes");  // a translation
+    // A translation composed around data and looked up again by a painting helper: no English
+    // text holds these scripts, so it is no miss.
+    tr_(QStringLiteral("AAPL \u306e\u8db3\u3092\u5f85\u6a5f\u4e2d\u2026"));
+    tr_(QStringLiteral("ES \u0645\u0628\u0627\u0634\u0631"));
+    tr_(QStringLiteral("\uc2e0\uaddc \uc8fc\ubb38 3"));
     tr_(QString());  // empty
     trProbe(QStringLiteral("Probe miss"));
     trNumbered(QStringLiteral("3 numbered misses"));
