@@ -238,18 +238,22 @@ bool SquawkEngine::testSpeak(const QString& text, QString* reason) {
 QString SquawkEngine::translateLineForDesk(const QString& line) {
     if (currentLocale() == QLatin1String("en"))
         return line;
-    const QString whole = tr_(line);
-    if (whole != line)
+    // Lines are composed of sentences that have rows of their own: the whole line is only a
+    // probe, and a miss names the sentence that lacks its row rather than the composition.
+    const QString whole = trProbe(line);
+    if (!whole.isEmpty())
         return whole;
     static const QRegularExpression kSentenceBreak(QStringLiteral("(?<=[.!?\\x{3002}])\\s+"));
     const QStringList parts = line.split(kSentenceBreak, Qt::SkipEmptyParts);
     if (parts.size() <= 1)
-        return whole;
+        return tr_(line);
     QStringList out;
     for (const QString& part : parts) {
         const QString t = trProbe(part.trimmed());
-        if (t.isEmpty())
-            return whole;
+        if (t.isEmpty()) {
+            tr_(part.trimmed());
+            return line;
+        }
         out << t;
     }
     return out.join(QLatin1Char(' '));

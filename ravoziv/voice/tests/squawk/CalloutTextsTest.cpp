@@ -127,6 +127,9 @@ TEST(CalloutTexts, SessionMarksRotateLogAndSignal) {
 
 TEST(CalloutTexts, DeskTranslationIsAllOrNothing) {
     testkit::Sandbox sandbox;
+    const QString misses = sandbox.path(QStringLiteral("misses.txt"));
+    sandbox.setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+    i18n_testing::resetProcessState();
     EXPECT_EQ(SquawkEngine::translateLineForDesk("Cash is open. Here we go."), "Cash is open. Here we go.");
     i18n_testing::overrideTables({{QStringLiteral("es"),
                                    {{QStringLiteral("Cash is open."), QStringLiteral("Abre el contado.")},
@@ -137,8 +140,11 @@ TEST(CalloutTexts, DeskTranslationIsAllOrNothing) {
     EXPECT_EQ(SquawkEngine::translateLineForDesk("Cash is open. Here we go. Untranslated."),
               "Cash is open. Here we go. Untranslated.");
     EXPECT_EQ(SquawkEngine::translateLineForDesk("Whole line."), "Línea entera.");
+    // Only the sentence without a row is a miss: a row for the composed line would never be made.
+    EXPECT_EQ(testkit::Sandbox::readFile(misses), QByteArray("Untranslated.\n"));
     setCurrentLocale(QStringLiteral("en"));
     i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
 }
 
 TEST(CalloutTexts, SpeaksInDeskLanguage) {
