@@ -454,7 +454,7 @@ constexpr TranslationRow kUi[] = {
 {"CLOSED — next change in 29h 54m (futures clock)", "ar", "مغلق — التغيير التالي خلال 29h 54m (ساعة العقود الآجلة)"},
 {"12:05:55 ET", "ar", "12:05:55 ET"},
 {"● SFX", "ar", "● SFX"},
-{"● Talk", "ar", "● Talk"},
+{"● Talk", "ar", "● تحدث"},
 {"● Veylor", "ar", "● Veylor"},
 {"Pos 0", "ar", "المركز 0"},
 {"OPEN +$0.00", "ar", "مفتوح +$0.00"},

@@ -459,7 +459,7 @@ constexpr TranslationRow kUi[] = {
 {"CLOSED — next change in 29h 54m (futures clock)", "de", "GESCHLOSSEN — nächster Wechsel in 29h 54m (Futures-Uhr)"},
 {"12:05:55 ET", "de", "12:05:55 ET"},
 {"● SFX", "de", "● SFX"},
-{"● Talk", "de", "● Talk"},
+{"● Talk", "de", "● Sprechen"},
 {"● Veylor", "de", "● Veylor"},
 {"Pos 0", "de", "Pos 0"},
 {"OPEN +$0.00", "de", "OFFEN +$0.00"},

@@ -458,7 +458,7 @@ constexpr TranslationRow kUi[] = {
 {"CLOSED — next change in 29h 54m (futures clock)", "es", "CERRADO — próximo cambio en 29h 54m (reloj de futuros)"},
 {"12:05:55 ET", "es", "12:05:55 ET"},
 {"● SFX", "es", "● SFX"},
-{"● Talk", "es", "● Talk"},
+{"● Talk", "es", "● Hablar"},
 {"● Veylor", "es", "● Veylor"},
 {"Pos 0", "es", "Pos 0"},
 {"OPEN +$0.00", "es", "ABIERTO +$0.00"},

@@ -454,7 +454,7 @@ constexpr TranslationRow kUi[] = {
 {"CLOSED — next change in 29h 54m (futures clock)", "fr", "FERMÉ — prochain changement dans 29h 54m (horloge futures)"},
 {"12:05:55 ET", "fr", "12:05:55 ET"},
 {"● SFX", "fr", "● SFX"},
-{"● Talk", "fr", "● Talk"},
+{"● Talk", "fr", "● Parler"},
 {"● Veylor", "fr", "● Veylor"},
 {"Pos 0", "fr", "Pos 0"},
 {"OPEN +$0.00", "fr", "OUVERT +$0.00"},

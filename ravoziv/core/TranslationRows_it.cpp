@@ -454,7 +454,7 @@ constexpr TranslationRow kUi[] = {
 {"CLOSED — next change in 29h 54m (futures clock)", "it", "CHIUSO — prossimo cambio tra 29h 54m (orario future)"},
 {"12:05:55 ET", "it", "12:05:55 ET"},
 {"● SFX", "it", "● SFX"},
-{"● Talk", "it", "● Talk"},
+{"● Talk", "it", "● Parla"},
 {"● Veylor", "it", "● Veylor"},
 {"Pos 0", "it", "Pos 0"},
 {"OPEN +$0.00", "it", "APERTO +$0.00"},

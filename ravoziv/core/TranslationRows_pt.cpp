@@ -454,7 +454,7 @@ constexpr TranslationRow kUi[] = {
 {"CLOSED — next change in 29h 54m (futures clock)", "pt", "FECHADO — próxima mudança em 29h 54m (relógio de futuros)"},
 {"12:05:55 ET", "pt", "12:05:55 ET"},
 {"● SFX", "pt", "● SFX"},
-{"● Talk", "pt", "● Talk"},
+{"● Talk", "pt", "● Falar"},
 {"● Veylor", "pt", "● Veylor"},
 {"Pos 0", "pt", "Pos 0"},
 {"OPEN +$0.00", "pt", "ABERTO +$0.00"},
