@@ -32,6 +32,7 @@ extern const TranslationRowSource kTranslationRows_de_4;
 extern const TranslationRowSource kTranslationRows_de_5;
 extern const TranslationRowSource kTranslationRows_de_6;
 extern const TranslationRowSource kTranslationRows_de_7;
+extern const TranslationRowSource kTranslationRows_de_8;
 extern const TranslationRowSource kTranslationRows_fr;
 extern const TranslationRowSource kTranslationRows_fr_2;
 extern const TranslationRowSource kTranslationRows_fr_3;
@@ -99,6 +100,7 @@ constexpr const TranslationRowSource* kRowFiles[] = {
     &kTranslationRows_de_5,
     &kTranslationRows_de_6,
     &kTranslationRows_de_7,
+    &kTranslationRows_de_8,
     &kTranslationRows_fr,
     &kTranslationRows_fr_2,
     &kTranslationRows_fr_3,
