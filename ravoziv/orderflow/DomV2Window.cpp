@@ -520,9 +520,13 @@ void DomV2Window::setClusterBubblesEnabled(bool on) {
 }
 
 void DomV2Window::setTradeModeLabel(const QString& label) {
-    if (label.isEmpty() || label == m_tradeModeLabel)
+    // Kept in English: the ladder decides on the mode by it, and the header shows it in the
+    // language of the moment. Callers may hand it in already translated.
+    const QString english = englishFor(label);
+    const QString mode = (!english.isEmpty() && tr_(english) == label) ? english : label;
+    if (mode.isEmpty() || mode == m_tradeModeLabel)
         return;
-    m_tradeModeLabel = label;
+    m_tradeModeLabel = mode;
     update();
 }
 

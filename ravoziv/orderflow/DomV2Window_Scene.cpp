@@ -118,7 +118,9 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
 // Header strip.
 
 void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
-    static thread_local char sCenter[8], sGroup[8], sAge[24], sW[24], sArm[16], sSl[16], sTp[16], sQty[16];
+    static thread_local char sGroup[8], sAge[24], sW[24], sSl[16], sTp[16];
+    // The states stay English where the ladder decides on them; the chips show them translated.
+    static thread_local QByteArray sCenter, sArm, sQty, sBracket;
     hdr::HeaderItem items[12];
     int n = 0;
     const auto add = [&](int id, uint8_t kind, const char* text, uint32_t color, bool clickable) -> hdr::HeaderItem& {
@@ -131,8 +133,8 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
         it.clickable = clickable ? 1 : 0;
         return it;
     };
-    std::snprintf(sCenter, sizeof sCenter, "%s", !m_followPrice ? "LOCK" : (m_keepCentered ? "CENTER" : "FOLLOW"));
-    add(1, hdr::Chip, sCenter, m_followPrice ? hdr::kMuted : pal(60), true);
+    sCenter = tr_(!m_followPrice ? "LOCK" : (m_keepCentered ? "CENTER" : "FOLLOW")).toUtf8();
+    add(1, hdr::Chip, sCenter.constData(), m_followPrice ? hdr::kMuted : pal(60), true);
     std::snprintf(sGroup, sizeof sGroup, "%dT", m_tickGroup);
     add(2, hdr::Chip, sGroup, m_tickGroup > 1 ? pal(60) : hdr::kMuted, true);
     add(3, hdr::TrashButton, nullptr, hdr::kMuted, true);
@@ -157,8 +159,8 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
         else
             std::snprintf(sW, sizeof sW, "W%d", int(m_workingOrders.size()));
         add(6, hdr::Chip, sW, (!m_workingOrders.isEmpty() || q != 0) ? pal(16) : hdr::kMuted, false);
-        std::snprintf(sArm, sizeof sArm, "%s", m_riskLockedOut ? "LOCKED" : m_armed ? "ARMED" : "SAFE");
-        add(5, hdr::Chip, sArm, (m_riskLockedOut || m_armed) ? hdr::kArmRed : hdr::kMuted, true);
+        sArm = tr_(m_riskLockedOut ? "LOCKED" : m_armed ? "ARMED" : "SAFE").toUtf8();
+        add(5, hdr::Chip, sArm.constData(), (m_riskLockedOut || m_armed) ? hdr::kArmRed : hdr::kMuted, true);
         if (m_slTicks >= 1)
             std::snprintf(sSl, sizeof sSl, "SL %dt", m_slTicks);
         else
@@ -169,21 +171,24 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
         else
             std::snprintf(sTp, sizeof sTp, "TP \u2014");
         add(8, hdr::Chip, sTp, m_tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
-        add(9, hdr::DropdownChip, domBracketChipLabel(m_bracketTemplateIndex),
-            (m_tpTicks >= 1 || m_slTicks >= 1) ? hdr::kValue : hdr::kMuted, true);
-        std::snprintf(sQty, sizeof sQty, "QTY %d", m_tradeQty);
-        add(10, hdr::Chip, sQty, hdr::kValue, true);
+        sBracket = tr_(domBracketChipLabel(m_bracketTemplateIndex)).toUtf8();
+        add(9, hdr::DropdownChip, sBracket.constData(), (m_tpTicks >= 1 || m_slTicks >= 1) ? hdr::kValue : hdr::kMuted,
+            true);
+        sQty = tr_("QTY %1").arg(m_tradeQty).toUtf8();
+        add(10, hdr::Chip, sQty.constData(), hdr::kValue, true);
     }
     // Encoded again only when the texts change, so a steady frame allocates nothing here.
-    static thread_local QString modeText, symbolText;
+    static thread_local QString modeText, modeLocale, symbolText;
     static thread_local QByteArray modeUtf8, symbolUtf8;
     // The capture label paints LIVE over the paper book's stamp; the routing is untouched.
     static const QString kLive = QStringLiteral("LIVE");
     const QString& shownMode =
         captureLabelActiveRef() && m_tradeModeLabel == QLatin1String("PAPER") ? kLive : m_tradeModeLabel;
-    if (modeText != shownMode) {
+    const QString locale = currentLocale();
+    if (modeText != shownMode || modeLocale != locale) {
         modeText = shownMode;
-        modeUtf8 = modeText.toUtf8();
+        modeLocale = locale;
+        modeUtf8 = tr_(modeText).toUtf8();
     }
     if (symbolText != m_symbol) {
         symbolText = m_symbol;
@@ -974,18 +979,16 @@ void DomV2Window::paintReconTapeCell(SkCanvas* c, Frame& f, double price, float 
 // the statistics cover.
 
 QByteArray DomV2Window::seedStatusSuffix(SessSeed state, int64_t span) {
-    char buf[24];
+    // English, as the lines' state; the lines show it through the lookup (the numbered patterns).
     switch (state) {
     case SessSeed::Seeding:
-        return QByteArrayLiteral("SEEDING");
+        return QByteArrayLiteral(QT_TR_NOOP("SEEDING"));
     case SessSeed::Partial:
         if (span >= 7200000)
-            std::snprintf(buf, sizeof buf, "PARTIAL %lldh", static_cast<long long>(span / 60000 / 60));
-        else
-            std::snprintf(buf, sizeof buf, "PARTIAL %lldm", static_cast<long long>(span / 60000));
-        return QByteArray(buf);
+            return QString::fromLatin1(QT_TR_NOOP("PARTIAL %1h")).arg(span / 60000 / 60).toLatin1();
+        return QString::fromLatin1(QT_TR_NOOP("PARTIAL %1m")).arg(span / 60000).toLatin1();
     case SessSeed::SinceOpen:
-        return QByteArrayLiteral("SINCE OPEN");
+        return QByteArrayLiteral(QT_TR_NOOP("SINCE OPEN"));
     default:
         return {};
     }
@@ -1038,7 +1041,8 @@ void DomV2Window::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t co
 
 void DomV2Window::paintSessionLines(SkCanvas* c, Frame& f) {
     m_frameLabelBaselines.clear();
-    const QByteArray suffix = seedStatusSuffix(m_latchedSeedState, m_latchedSeedSpanMs);
+    const QByteArray suffix =
+        trNumbered(QString::fromLatin1(seedStatusSuffix(m_latchedSeedState, m_latchedSeedSpanMs))).toUtf8();
     drawPriceLine(c, f, m_latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
     drawPriceLine(c, f, m_sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
 }
@@ -1167,10 +1171,10 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     int row = 0;
     if (m_orderFlashMs >= 1 && f.now - m_orderFlashMs <= 1499 && m_orderFlashPrice > 0 &&
         roundedRow(m_orderFlashPrice, row)) {
-        char text[24];
-        std::snprintf(text, sizeof text, "%s %d", m_orderFlashBuy ? "BUY" : "SELL", m_orderFlashQty);
+        const QByteArray flashText = (m_orderFlashBuy ? tr_("BUY %1") : tr_("SELL %1")).arg(m_orderFlashQty).toUtf8();
+        const char* text = flashText.constData();
         const SkFont font = makeMonoFontCrisp(std::min(rh - 3, 10.0f), true);
-        const float tw = measureAscii(font, text, std::strlen(text));
+        const float tw = measureAscii(font, text, size_t(flashText.size()));
         const int a = int((1.0 - double(f.now - m_orderFlashMs) / 1500.0) * 230);
         const float x = m_orderFlashBuy ? float(bidRect.x()) + 4 : float(askRect.right()) - tw - 12;
         const float top = rowTop(row);
