@@ -524,7 +524,7 @@ void ChartCanvasV3::drawGexLevels(SkCanvas* c) const {
             Plate p{m.priceToY(l.price), gexLevelColor(l.kind), QByteArray(buf), gammaAgreeFor(l, profile, shelves), 0};
             if (p.agree > 1) {
                 p.baseLen = int(p.text.size());
-                p.text += "  " + QByteArray::number(p.agree) + " agree";
+                p.text += "  " + tr_("%1 agree").arg(p.agree).toUtf8();
             }
             plates.push_back(std::move(p));
         } else {

@@ -258,34 +258,34 @@ void DomV2Window::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     const auto right = [&](const char* text, const DomCol& col) {
         at(text, col.right() - measureAscii(font, text, std::strlen(text)) - 3);
     };
-    char fp[48];
     if (f.footprint.w > 8) {
+        QString fp;
         if (m_footprintBrick > 0) {
+            fp = tr_("RENKO %1pt").arg(QString::number(m_footprintBrick, 'g', 6));
             if (m_renkoDelayed)
-                std::snprintf(fp, sizeof fp, "RENKO %gpt DELAYED", m_footprintBrick);
+                fp += QLatin1Char(' ') + tr_("DELAYED");
             else if (m_renkoBricks.empty() && !m_renkoStatus.isEmpty())
-                std::snprintf(fp, sizeof fp, "RENKO %gpt %s", m_footprintBrick,
-                              m_renkoStatus.toUpper().toLatin1().constData());
-            else
-                std::snprintf(fp, sizeof fp, "RENKO %gpt", m_footprintBrick);
-            at(fp, 8);
+                fp += QLatin1Char(' ') + tr_(m_renkoStatus).toUpper();
         } else if (m_footprintTfMinutes >= 2) {
-            std::snprintf(fp, 16, "FOOTPRINT %dm", m_footprintTfMinutes);
-            at(fp, 8);
+            fp = tr_("FOOTPRINT %1m").arg(m_footprintTfMinutes);
         }
+        if (!fp.isEmpty())
+            at(fp.toUtf8().constData(), 8);
     }
-    right("CUM \u0394", f.cumDelta);
-    at("IND", f.ind.x + 1);
-    at("\u0394HIST", f.deltaHist.x + 2);
-    right("BID", f.bid);
+    // The column names; the short codes (flow, PS, B2, MAG7) stay as traders write them.
+    const auto domColumnTr = [](const char* english) { return tr_(english).toUtf8(); };
+    right(domColumnTr("CUM \u0394").constData(), f.cumDelta);
+    at(domColumnTr("IND").constData(), f.ind.x + 1);
+    at(domColumnTr("\u0394HIST").constData(), f.deltaHist.x + 2);
+    right(domColumnTr("BID").constData(), f.bid);
     at("\u0192b", f.bidFlow.x + 1);
-    right("PRICE", f.price);
+    right(domColumnTr("PRICE").constData(), f.price);
     at("\u0192a", f.askFlow.x + 1);
-    at("ASK", f.ask.x + 3);
+    at(domColumnTr("ASK").constData(), f.ask.x + 3);
     at(m_mag7Enabled ? (isEurexSymbol(m_symbol) ? "EU" : "MAG7") : "PS", f.ps.x + 2);
     at("B2", f.b2.x + 2);
     if (f.recon.w > 0)
-        at("TAPE", f.recon.x + 2);
+        at(domColumnTr("TAPE").constData(), f.recon.x + 2);
     static thread_local QByteArray sellBuy;
     sellBuy = tr_("SELL  BUY").toUtf8();
     at(sellBuy.constData(), f.tapeDelta.x + 3);

@@ -286,7 +286,7 @@ void TpoV2Window::drawHover(SkCanvas* canvas, const PriceBand& band, int decimal
             rows.push_back({tr_("level").toUtf8(), "POC", m_theme.accent});
         else if (rowIndex >= 0 && static_cast<uint32_t>(rowIndex) >= s.val_index &&
                  static_cast<uint32_t>(rowIndex) <= s.vah_index)
-            rows.push_back({tr_("level").toUtf8(), "in value", 0xFFA0A5AA});
+            rows.push_back({tr_("level").toUtf8(), tr_("in value").toUtf8(), 0xFFA0A5AA});
     } else {
         for (const char* label : {"bid", "ask", "delta", "volume"})
             rows.push_back({tr_(label).toUtf8(), "--", 0xFF707780});
