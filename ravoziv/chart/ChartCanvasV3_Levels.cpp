@@ -961,8 +961,8 @@ void ChartCanvasV3::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary
         rowsOut.push_back({tr_("touches").toUtf8(), QByteArray::number(summary.touchCount), m_theme.fg});
         rowsOut.push_back(
             {"\xE2\x88\x9A " + tr_("held").toUtf8(), QByteArray::number(summary.respectedCount), m_theme.accent});
-        rowsOut.push_back({"\xC3\x97 " + tr_("broke").toUtf8(), QByteArray::number(summary.brokenCount),
-                           lvA(m_theme.fgMuted, 0xD0)});
+        rowsOut.push_back(
+            {"\xC3\x97 " + tr_("broke").toUtf8(), QByteArray::number(summary.brokenCount), lvA(m_theme.fgMuted, 0xD0)});
         if (summary.retestCount > 0)
             rowsOut.push_back({tr_("retests").toUtf8(), QByteArray::number(summary.retestCount), m_theme.fgMuted});
         const long respect = std::lround(double(summary.respectedCount) * 100.0 / double(summary.touchCount));

@@ -1230,10 +1230,9 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
     else if (currentLocale() == QLatin1String("en"))
         std::strftime(buf, sizeof buf, "%b %d", &tm);
     else
-        std::snprintf(buf, sizeof buf, "%s",
-                      uiDate(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QStringLiteral("MMM dd"))
-                          .toUtf8()
-                          .constData());
+        std::snprintf(
+            buf, sizeof buf, "%s",
+            uiDate(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QStringLiteral("MMM dd")).toUtf8().constData());
     const ShapedText timeText = shapedTextCached(font, 0, buf);
     const float bottom = m_plotTop + m_plotHeight;
     if (m_plotWidth > timeText.width + 12) {
@@ -1284,7 +1283,8 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
     if (m_tfDurationMs < 86400000 || m_datesHidden) {
         char clock[16];
         std::strftime(clock, sizeof clock, "%H:%M:%S", &tm);
-        const QByteArray day = m_datesHidden ? QByteArray() : uiDate(headerDate, QStringLiteral("MMM dd")).toUtf8() + "  ";
+        const QByteArray day =
+            m_datesHidden ? QByteArray() : uiDate(headerDate, QStringLiteral("MMM dd")).toUtf8() + "  ";
         std::snprintf(header, sizeof header, "%s%s %s", day.constData(), clock, suffix);
     } else {
         std::snprintf(header, sizeof header, "%s",

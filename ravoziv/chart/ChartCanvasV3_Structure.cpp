@@ -243,7 +243,9 @@ void ChartCanvasV3::drawSessionLevels(SkCanvas* canvas, const CoordinateMapper& 
            {QT_TR_NOOP("London Low"), st.londonLow}},
           dotted, strAlpha(m_theme.fgSecondary, 0x96));
     group(st.wantAsian(), st.hasAsian,
-          {{QT_TR_NOOP("Asian High"), st.asianHigh}, {QT_TR_NOOP("Asian Mid"), (st.asianHigh + st.asianLow) / 2}, {QT_TR_NOOP("Asian Low"), st.asianLow}},
+          {{QT_TR_NOOP("Asian High"), st.asianHigh},
+           {QT_TR_NOOP("Asian Mid"), (st.asianHigh + st.asianLow) / 2},
+           {QT_TR_NOOP("Asian Low"), st.asianLow}},
           dotted, strAlpha(m_theme.fgMuted, 0x8C));
     group(st.wantMidnight(), st.hasMidnight, {{QT_TR_NOOP("MidNight"), st.midnightOpen}}, dashDot,
           strAlpha(m_theme.fgDimmed, 0xA0));

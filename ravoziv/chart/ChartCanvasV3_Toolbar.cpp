@@ -14,11 +14,10 @@ namespace {
 
 const char* const kTbTypeLabels[4] = {"CANDLE", "LINE", "AREA", "BASE"};
 const char* const kTbTimeframes[6] = {"VOL", "1m", "5m", "15m", "1h", "1D"};
-const char* const kTbToolLabels[14] = {QT_TR_NOOP("SEL"),  QT_TR_NOOP("H"),    QT_TR_NOOP("ZONE"),
-                                       QT_TR_NOOP("TREND"), QT_TR_NOOP("FIB"),  QT_TR_NOOP("RECT"),
-                                       QT_TR_NOOP("AVWAP"), QT_TR_NOOP("MEAS"), QT_TR_NOOP("RR"),
-                                       QT_TR_NOOP("VPVR"),  QT_TR_NOOP("GANN"), QT_TR_NOOP("CHAN"),
-                                       QT_TR_NOOP("FORK"),  QT_TR_NOOP("TEXT")};
+const char* const kTbToolLabels[14] = {QT_TR_NOOP("SEL"),  QT_TR_NOOP("H"),    QT_TR_NOOP("ZONE"),  QT_TR_NOOP("TREND"),
+                                       QT_TR_NOOP("FIB"),  QT_TR_NOOP("RECT"), QT_TR_NOOP("AVWAP"), QT_TR_NOOP("MEAS"),
+                                       QT_TR_NOOP("RR"),   QT_TR_NOOP("VPVR"), QT_TR_NOOP("GANN"),  QT_TR_NOOP("CHAN"),
+                                       QT_TR_NOOP("FORK"), QT_TR_NOOP("TEXT")};
 
 // Tools 0..7 sit on segments 0..7 and tools 9..14 on segments 8..13; the rest have no button.
 int tbSegmentForTool(int tool) {

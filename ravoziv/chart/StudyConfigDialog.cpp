@@ -25,9 +25,9 @@ namespace quorvane {
 namespace {
 
 // The codes' names as the studies store them; shown through the lookup.
-constexpr const char* kSourceNames[] = {QT_TR_NOOP("Close"),  QT_TR_NOOP("Open"),    QT_TR_NOOP("High"),
-                                        QT_TR_NOOP("Low"),    QT_TR_NOOP("HL2"),     QT_TR_NOOP("HLC3"),
-                                        QT_TR_NOOP("OHLC4"),  QT_TR_NOOP("Volume"),  QT_TR_NOOP("BuyVol"),
+constexpr const char* kSourceNames[] = {QT_TR_NOOP("Close"),   QT_TR_NOOP("Open"),   QT_TR_NOOP("High"),
+                                        QT_TR_NOOP("Low"),     QT_TR_NOOP("HL2"),    QT_TR_NOOP("HLC3"),
+                                        QT_TR_NOOP("OHLC4"),   QT_TR_NOOP("Volume"), QT_TR_NOOP("BuyVol"),
                                         QT_TR_NOOP("SellVol"), QT_TR_NOOP("Delta")};
 
 int clampToInt(double v) { return int(std::clamp(v, double(INT_MIN), double(INT_MAX))); }

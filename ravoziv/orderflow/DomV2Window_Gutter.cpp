@@ -459,8 +459,8 @@ void DomV2Window::paintGexLevels(SkCanvas* c, Frame& f) {
         const float yLine = priceLineY(level.price);
         if (yLine < m_rowsTop || yLine > bottom) {
             const bool up = yLine < m_rowsTop;
-            drawGexEdgeMarker(c, font, tr_(style.name), level.price, colour, up, up ? above++ : below++,
-                              f.coreX0, f.coreEnd, m_rowsTop, bottom, f.priceDecimals);
+            drawGexEdgeMarker(c, font, tr_(style.name), level.price, colour, up, up ? above++ : below++, f.coreX0,
+                              f.coreEnd, m_rowsTop, bottom, f.priceDecimals);
         } else {
             // The name is the trader's language; a '%' in it would be read as a conversion.
             const QByteArray name = tr_(style.name).toUtf8().replace('%', "%%");

@@ -11,10 +11,9 @@
 namespace quorvane::studies {
 namespace {
 
-constexpr const char* kStructureNames[] = {QT_TR_NOOP("Long Call"),        QT_TR_NOOP("Long Put"),
-                                           QT_TR_NOOP("Straddle"),         QT_TR_NOOP("Strangle"),
-                                           QT_TR_NOOP("Bull Call Spread"), QT_TR_NOOP("Bear Put Spread"),
-                                           QT_TR_NOOP("Iron Condor")};
+constexpr const char* kStructureNames[] = {
+    QT_TR_NOOP("Long Call"),        QT_TR_NOOP("Long Put"),        QT_TR_NOOP("Straddle"),   QT_TR_NOOP("Strangle"),
+    QT_TR_NOOP("Bull Call Spread"), QT_TR_NOOP("Bear Put Spread"), QT_TR_NOOP("Iron Condor")};
 constexpr int kStructureCount = int(std::size(kStructureNames));
 
 std::vector<std::string> structureChoices() { return {std::begin(kStructureNames), std::end(kStructureNames)}; }
@@ -43,10 +42,12 @@ public:
     const char* typeId() const override { return "algocone"; }
     const char* displayName() const override { return QT_TR_NOOP("Forecast Cone"); }
     std::vector<InputSpec> inputs() const override {
-        return {kit::choiceInput("model", QT_TR_NOOP("Model"), 0, 0, 0, {QT_TR_NOOP("GARCH(1,1)"), QT_TR_NOOP("EWMA")})};
+        return {
+            kit::choiceInput("model", QT_TR_NOOP("Model"), 0, 0, 0, {QT_TR_NOOP("GARCH(1,1)"), QT_TR_NOOP("EWMA")})};
     }
     std::string label() const override {
-        return std::string(QT_TR_NOOP("Forecast Cone: ")) + (chartForecastModel(*this) == 1 ? "EWMA" : QT_TR_NOOP("GARCH"));
+        return std::string(QT_TR_NOOP("Forecast Cone: ")) +
+               (chartForecastModel(*this) == 1 ? "EWMA" : QT_TR_NOOP("GARCH"));
     }
 };
 
@@ -66,7 +67,9 @@ public:
         return {kit::choiceInput("dir", QT_TR_NOOP("Direction"), 0, 0, 0, {QT_TR_NOOP("Long"), QT_TR_NOOP("Short")}),
                 kit::realInput("ratio", QT_TR_NOOP("Reward ratio"), 2.0, 0.5, 10.0, 0.5)};
     }
-    std::string label() const override { return input("dir").intValue == 0 ? QT_TR_NOOP("R:R LONG") : QT_TR_NOOP("R:R SHORT"); }
+    std::string label() const override {
+        return input("dir").intValue == 0 ? QT_TR_NOOP("R:R LONG") : QT_TR_NOOP("R:R SHORT");
+    }
 };
 
 class GreeksProfileStudy final : public ChartDrawnStudy {

@@ -26,7 +26,8 @@ public:
     std::vector<InputSpec> inputs() const override {
         return {kit::intInput("mult", QT_TR_NOOP("Higher Timeframe (x chart bars)"), 60, 2, 480),
                 kit::intInput("period", QT_TR_NOOP("Period"), 21, 2, 400),
-                kit::choiceInput("type", QT_TR_NOOP("Type"), 1, 0, 1, {QT_TR_NOOP("SMA"), QT_TR_NOOP("EMA")}), sourceInput()};
+                kit::choiceInput("type", QT_TR_NOOP("Type"), 1, 0, 1, {QT_TR_NOOP("SMA"), QT_TR_NOOP("EMA")}),
+                sourceInput()};
     }
     std::string label() const override {
         return std::string(input("type").intValue != 0 ? QT_TR_NOOP("HTF EMA") "(" : QT_TR_NOOP("HTF SMA") "(") +

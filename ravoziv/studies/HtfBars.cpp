@@ -104,7 +104,8 @@ HtfPlan planHigherTimeframe(const BarSeries& series, int multiple, int64_t baseS
     if (baseStep <= 0)
         baseStep = seriesBaseStep(series);
     if (baseStep <= 0) {
-        plan.error = QT_TR_NOOP("these bars have no fixed time interval, so there is no higher timeframe to build from them");
+        plan.error =
+            QT_TR_NOOP("these bars have no fixed time interval, so there is no higher timeframe to build from them");
         return plan;
     }
     plan.baseStep = baseStep;

@@ -20,7 +20,9 @@ int boundaryHour(int64_t stored, int32_t sessionHourUtc) {
 }
 
 InputSpec resetInput(bool def) { return kit::boolInput("reset", QT_TR_NOOP("Reset Each Session"), def); }
-InputSpec boundaryInput() { return kit::intInput("boundary", QT_TR_NOOP("Day Boundary (UTC hr, -1 = auto)"), -1, -1, 23); }
+InputSpec boundaryInput() {
+    return kit::intInput("boundary", QT_TR_NOOP("Day Boundary (UTC hr, -1 = auto)"), -1, -1, 23);
+}
 
 // The running cumulative delta with its session restart.
 struct CumDelta {
@@ -73,7 +75,9 @@ public:
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override { return {resetInput(true), boundaryInput()}; }
-    std::string label() const override { return input("reset").boolValue ? QT_TR_NOOP("CVD (session)") : QT_TR_NOOP("CVD"); }
+    std::string label() const override {
+        return input("reset").boolValue ? QT_TR_NOOP("CVD (session)") : QT_TR_NOOP("CVD");
+    }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const bool reset = input("reset").boolValue;
@@ -111,7 +115,9 @@ public:
     const char* displayName() const override { return QT_TR_NOOP("RSI"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
-    std::vector<InputSpec> inputs() const override { return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 2, 100)}; }
+    std::vector<InputSpec> inputs() const override {
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 2, 100)};
+    }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const int64_t p = period();

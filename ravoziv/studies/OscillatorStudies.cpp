@@ -32,10 +32,13 @@ public:
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override {
-        return {kit::intInput("fast", QT_TR_NOOP("Fast"), 12, 2, 200), kit::intInput("slow", QT_TR_NOOP("Slow"), 26, 2, 400),
+        return {kit::intInput("fast", QT_TR_NOOP("Fast"), 12, 2, 200),
+                kit::intInput("slow", QT_TR_NOOP("Slow"), 26, 2, 400),
                 kit::intInput("signal", QT_TR_NOOP("Signal"), 9, 1, 100)};
     }
-    std::string label() const override { return kit::withPeriod(QT_TR_NOOP("MACD"), kit::atLeast(input("fast").intValue, 2)); }
+    std::string label() const override {
+        return kit::withPeriod(QT_TR_NOOP("MACD"), kit::atLeast(input("fast").intValue, 2));
+    }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const int64_t f = kit::atLeast(input("fast").intValue, 2);
@@ -85,9 +88,12 @@ public:
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override {
-        return {kit::intInput("k", QT_TR_NOOP("%K Period"), 14, 1, 200), kit::intInput("d", QT_TR_NOOP("%D Period"), 3, 1, 50)};
+        return {kit::intInput("k", QT_TR_NOOP("%K Period"), 14, 1, 200),
+                kit::intInput("d", QT_TR_NOOP("%D Period"), 3, 1, 50)};
     }
-    std::string label() const override { return kit::withPeriod(QT_TR_NOOP("Stochastic"), kit::atLeast(input("k").intValue, 1)); }
+    std::string label() const override {
+        return kit::withPeriod(QT_TR_NOOP("Stochastic"), kit::atLeast(input("k").intValue, 1));
+    }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const size_t k = size_t(kit::atLeast(input("k").intValue, 1));
@@ -134,8 +140,12 @@ public:
     const char* displayName() const override { return QT_TR_NOOP("CCI"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
-    std::vector<InputSpec> inputs() const override { return {kit::intInput("period", QT_TR_NOOP("Period"), 20, 2, 200)}; }
-    std::string label() const override { return kit::withPeriod(QT_TR_NOOP("CCI"), kit::atLeast(input("period").intValue, 2)); }
+    std::vector<InputSpec> inputs() const override {
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 20, 2, 200)};
+    }
+    std::string label() const override {
+        return kit::withPeriod(QT_TR_NOOP("CCI"), kit::atLeast(input("period").intValue, 2));
+    }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const size_t p = size_t(kit::atLeast(input("period").intValue, 2));
@@ -170,7 +180,9 @@ public:
     const char* displayName() const override { return QT_TR_NOOP("Williams %R"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
-    std::vector<InputSpec> inputs() const override { return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 2, 200)}; }
+    std::vector<InputSpec> inputs() const override {
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 2, 200)};
+    }
     std::string label() const override {
         return kit::withPeriod(QT_TR_NOOP("Williams %R"), kit::atLeast(input("period").intValue, 2));
     }
@@ -205,8 +217,12 @@ public:
     const char* displayName() const override { return QT_TR_NOOP("MFI"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
-    std::vector<InputSpec> inputs() const override { return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 2, 100)}; }
-    std::string label() const override { return kit::withPeriod(QT_TR_NOOP("MFI"), kit::atLeast(input("period").intValue, 2)); }
+    std::vector<InputSpec> inputs() const override {
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 2, 100)};
+    }
+    std::string label() const override {
+        return kit::withPeriod(QT_TR_NOOP("MFI"), kit::atLeast(input("period").intValue, 2));
+    }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const size_t p = size_t(kit::atLeast(input("period").intValue, 2));

@@ -59,7 +59,8 @@ std::string SessionLevelsStudy::label() const {
     if (boundary <= 0)
         return QT_TR_NOOP("Session Lvls");
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s (roll %02dZ)", QT_TR_NOOP("Session Lvls"), int(std::min<int64_t>(boundary, 23)));
+    std::snprintf(buffer, sizeof buffer, "%s (roll %02dZ)", QT_TR_NOOP("Session Lvls"),
+                  int(std::min<int64_t>(boundary, 23)));
     return buffer;
 }
 

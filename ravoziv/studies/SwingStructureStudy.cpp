@@ -60,7 +60,9 @@ void SwingStructureStudy::clearBespokeMembers() {
     dropCheckpoint();
 }
 
-std::vector<InputSpec> SwingStructureStudy::inputs() const { return {kit::intInput("k", QT_TR_NOOP("Pivot Bars (k)"), 5, 2, 50)}; }
+std::vector<InputSpec> SwingStructureStudy::inputs() const {
+    return {kit::intInput("k", QT_TR_NOOP("Pivot Bars (k)"), 5, 2, 50)};
+}
 
 std::string SwingStructureStudy::label() const {
     return std::string(QT_TR_NOOP("Swings")) + "(" + std::to_string(swingWindow(input("k").intValue)) + ")";

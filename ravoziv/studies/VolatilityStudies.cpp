@@ -15,7 +15,9 @@ public:
     const char* displayName() const override { return QT_TR_NOOP("ATR"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
-    std::vector<InputSpec> inputs() const override { return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 1, 200)}; }
+    std::vector<InputSpec> inputs() const override {
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 1, 200)};
+    }
     std::string label() const override { return kit::withPeriod(QT_TR_NOOP("ATR"), period()); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
@@ -45,7 +47,9 @@ public:
     const char* displayName() const override { return QT_TR_NOOP("ADX / DMI"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
-    std::vector<InputSpec> inputs() const override { return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 2, 100)}; }
+    std::vector<InputSpec> inputs() const override {
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 2, 100)};
+    }
     std::string label() const override { return kit::withPeriod(QT_TR_NOOP("ADX / DMI"), period()); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
@@ -139,8 +143,8 @@ public:
     int defaultTarget() const override { return 0; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override {
-        return {kit::intInput("period", QT_TR_NOOP("Period"), 20, 2, 200), kit::realInput("stddev", QT_TR_NOOP("Std Dev"), 2.0, 0.5, 5.0, 0.5),
-                sourceInput()};
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 20, 2, 200),
+                kit::realInput("stddev", QT_TR_NOOP("Std Dev"), 2.0, 0.5, 5.0, 0.5), sourceInput()};
     }
     std::string label() const override { return kit::withPeriod(QT_TR_NOOP("Bollinger Bands"), period()); }
 
@@ -194,7 +198,8 @@ public:
     int defaultTarget() const override { return 0; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override {
-        return {kit::intInput("period", QT_TR_NOOP("EMA Period"), 20, 2, 200), kit::intInput("atr", QT_TR_NOOP("ATR Period"), 10, 1, 200),
+        return {kit::intInput("period", QT_TR_NOOP("EMA Period"), 20, 2, 200),
+                kit::intInput("atr", QT_TR_NOOP("ATR Period"), 10, 1, 200),
                 kit::realInput("mult", QT_TR_NOOP("Multiplier"), 2.0, 0.5, 5.0, 0.5)};
     }
     std::string label() const override { return kit::withPeriod(QT_TR_NOOP("Keltner Channels"), period()); }
@@ -245,7 +250,9 @@ public:
     const char* displayName() const override { return QT_TR_NOOP("Donchian"); }
     int defaultTarget() const override { return 0; }
     bool resumable() const override { return true; }
-    std::vector<InputSpec> inputs() const override { return {kit::intInput("period", QT_TR_NOOP("Period"), 20, 2, 400)}; }
+    std::vector<InputSpec> inputs() const override {
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 20, 2, 400)};
+    }
     std::string label() const override { return kit::withPeriod(QT_TR_NOOP("Donchian"), period()); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {

@@ -12,7 +12,9 @@
 namespace quorvane::studies {
 namespace {
 
-InputSpec vwapBoundaryInput() { return kit::intInput("boundary", QT_TR_NOOP("Day Boundary (UTC hr, -1 = auto)"), -1, -1, 23); }
+InputSpec vwapBoundaryInput() {
+    return kit::intInput("boundary", QT_TR_NOOP("Day Boundary (UTC hr, -1 = auto)"), -1, -1, 23);
+}
 
 int vwapBoundaryHour(int64_t stored, int32_t sessionHourUtc) {
     if (stored < 0)

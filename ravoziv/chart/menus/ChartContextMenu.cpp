@@ -206,10 +206,17 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             const char* promptEntry;
         };
         static const Family families[] = {
-            {"Tick Bars", "%1 tick", true, "T", "", {"500", "1500", nullptr}, 2, "Tick\u2026"},
-            {"Second Bars", "%1s", false, "S", "", {"5", "15", "30"}, 3, "Seconds\u2026"},
-            {"Renko", "Brick %1", true, "K", "", {"1", "2", "4"}, 3, "Renko\u2026"},
-            {"Point && Figure", "Box %1 (rev 3)", true, "PF", "x3", {"1", "2", "4"}, 3, "P && F\u2026"},
+            {QT_TR_NOOP("Tick Bars"),
+             QT_TR_NOOP("%1 tick"),
+             true,
+             "T",
+             "",
+             {"500", "1500", nullptr},
+             2,
+             QT_TR_NOOP("Tick\u2026")},
+            {QT_TR_NOOP("Second Bars"), "%1s", false, "S", "", {"5", "15", "30"}, 3, QT_TR_NOOP("Seconds\u2026")},
+            {QT_TR_NOOP("Renko"), QT_TR_NOOP("Brick %1"), true, "K", "", {"1", "2", "4"}, 3, QT_TR_NOOP("Renko\u2026")},
+            {"Point && Figure", QT_TR_NOOP("Box %1 (rev 3)"), true, "PF", "x3", {"1", "2", "4"}, 3, "P && F\u2026"},
         };
         for (const Family& f : families) {
             QMenu* sub = tfMenu->addMenu(QString::fromUtf8(f.title));
@@ -284,7 +291,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // 3. Chart type and candle style.
     QMenu* typeMenu = menu->addMenu(QStringLiteral("Chart Type"));
-    const char* typeNames[] = {"Candles", "Line", "Area", "Baseline"};
+    const char* typeNames[] = {QT_TR_NOOP("Candles"), QT_TR_NOOP("Line"), QT_TR_NOOP("Area"), QT_TR_NOOP("Baseline")};
     for (int i = 0; i < 4; ++i)
         QObject::connect(menuCheckable(typeMenu, QString::fromLatin1(typeNames[i]), int(chart.m_chartType) == i),
                          &QAction::triggered, &chart, [c, i] {
@@ -294,7 +301,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                              c->invalidateLayer();
                          });
     QMenu* styleMenu = menu->addMenu(QStringLiteral("Candle Style"));
-    const char* styleNames[] = {"Heikin-Ashi", "Candles", "Candles (HA color)", "Climax Bodies"};
+    const char* styleNames[] = {QT_TR_NOOP("Heikin-Ashi"), QT_TR_NOOP("Candles"), QT_TR_NOOP("Candles (HA color)"),
+                                QT_TR_NOOP("Climax Bodies")};
     for (int i = 0; i < 4; ++i)
         QObject::connect(menuCheckable(styleMenu, QString::fromLatin1(styleNames[i]), int(chart.m_candleStyle) == i),
                          &QAction::triggered, &chart, [c, i] {
@@ -312,8 +320,10 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                  emit c->themeOverrideSelected(QString());
                          });
         look->addSeparator();
-        const char* presets[][2] = {
-            {"Quorvane", "quorvane"}, {"Classic", "classic"}, {"Monochrome", "monochrome"}, {"CRT Phosphor", "crt"}};
+        const char* presets[][2] = {{QT_TR_NOOP("Quorvane"), "quorvane"},
+                                    {QT_TR_NOOP("Classic"), "classic"},
+                                    {QT_TR_NOOP("Monochrome"), "monochrome"},
+                                    {QT_TR_NOOP("CRT Phosphor"), "crt"}};
         for (const auto& p : presets) {
             const QString id = QString::fromLatin1(p[1]);
             QObject::connect(menuCheckable(look, QString::fromLatin1(p[0]), preset == id), &QAction::triggered, &chart,
@@ -342,7 +352,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     // 5. Link group and compare.
     if (!locked) {
         QMenu* link = menu->addMenu(QStringLiteral("Link Group"));
-        const char* groups[] = {"None", "Amber", "Green", "Red", "Blue", "Violet"};
+        const char* groups[] = {QT_TR_NOOP("None"), QT_TR_NOOP("Amber"), QT_TR_NOOP("Green"),
+                                QT_TR_NOOP("Red"),  QT_TR_NOOP("Blue"),  QT_TR_NOOP("Violet")};
         for (int g = 0; g < 6; ++g)
             QObject::connect(menuCheckable(link, QString::fromLatin1(groups[g]), chart.linkGroup == g),
                              &QAction::triggered, &chart, [c, g] {
@@ -442,7 +453,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                          });
     }
     QMenu* scale = menu->addMenu(QStringLiteral("Price Scale"));
-    const char* modes[] = {"Linear", "Logarithmic", "Percent", "Indexed"};
+    const char* modes[] = {QT_TR_NOOP("Linear"), QT_TR_NOOP("Logarithmic"), QT_TR_NOOP("Percent"),
+                           QT_TR_NOOP("Indexed")};
     for (int i = 0; i < 4; ++i)
         QObject::connect(menuCheckable(scale, QString::fromLatin1(modes[i]), int(chart.m_priceScaleMode) == i),
                          &QAction::triggered, &chart, [c, i] {
@@ -491,7 +503,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     const bool alertAdded = alertUsable && alertReceiver;
     if (alertAdded) {
         menu->addSeparator();
-        QAction* alert = menu->addAction(QStringLiteral("Alert at %1").arg(priceStrForSymbol(alertPrice, symbol)));
+        QAction* alert = menu->addAction(tr_("Alert at %1").arg(priceStrForSymbol(alertPrice, symbol)));
         QObject::connect(alert, &QAction::triggered, &chart, [c, symbol, alertPrice, reference] {
             if (c)
                 emit c->alertAtPriceRequested(symbol, alertPrice, alertPrice >= reference);

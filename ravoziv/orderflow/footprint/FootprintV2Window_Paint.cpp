@@ -175,8 +175,10 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
         lastText = tr_("LAST %1").arg(QString::number(f.visible.back().close, 'f', f.p)).toUtf8();
         items[count++] = hdr::HeaderItem{1, hdr::Chip, lastText.constData(), hdr::kValue, 0};
     }
-    items[count++] = hdr::HeaderItem{2, hdr::Chip, numText.constData(), m_numbersOnly ? hdr::kAccentMag : hdr::kMuted, 1};
-    items[count++] = hdr::HeaderItem{3, hdr::Chip, gexText.constData(), m_gexEnabled ? hdr::kAccentMag : hdr::kMuted, 1};
+    items[count++] =
+        hdr::HeaderItem{2, hdr::Chip, numText.constData(), m_numbersOnly ? hdr::kAccentMag : hdr::kMuted, 1};
+    items[count++] =
+        hdr::HeaderItem{3, hdr::Chip, gexText.constData(), m_gexEnabled ? hdr::kAccentMag : hdr::kMuted, 1};
     if (m_clusterFilterOn)
         items[count++] = hdr::HeaderItem{4, hdr::Chip, filterText.constData(), hdr::kAccentMag, 1};
     if (!f.visible.empty()) {
