@@ -257,7 +257,8 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
             SkPaint box = lvStroke(0, 1);
             box.setAntiAlias(false);
             if (muted) {
-                const char* text = "MUTE";
+                const QByteArray muteText = tr_("MUTE").toUtf8();
+                const char* text = muteText.constData();
                 const float w = lvWidth(badgeFont, text);
                 box.setColor(lvA(c, 0x55));
                 canvas->drawRect(SkRect::MakeLTRB(bx, by, bx + w + 8, by + 12), box);
@@ -685,7 +686,8 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
                 addSeg(o.id, 0, m.xForRow(double(pivots[i - 1].first)), m.priceToY(pivots[i - 1].second),
                        m.xForRow(double(pivots[i].first)), m.priceToY(pivots[i].second));
             const float xL = m.xForRow(double(pivots.back().first)), yL = m.priceToY(pivots.back().second);
-            const char* text = "ZIGZAG";
+            const QByteArray zigzagText = tr_("ZIGZAG").toUtf8();
+            const char* text = zigzagText.constData();
             labelBox(std::max(L, xL - lvWidth(labelFont, text) - 12), yL - 13, text, lvA(c, muted ? 0x88 : 0xE0),
                      muted);
             break;

@@ -160,7 +160,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             if (initial == 0)
                 initial = 30;
             bool ok = false;
-            const int n = menuPromptInt(*c, QStringLiteral("Custom timeframe"), QStringLiteral("Minutes per bar:"),
+            const int n = menuPromptInt(*c, tr_("Custom timeframe"), tr_("Minutes per bar:"),
                                         initial, 1, 1440, &ok);
             if (c && ok && n > 0)
                 c->setTimeframe(minuteTimeframeToken(n));
@@ -187,8 +187,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                     initial = v;
             }
             bool ok = false;
-            const double v = menuPromptDouble(*c, QStringLiteral("Range bars"),
-                                              QStringLiteral("Bar range (price points):"), initial, &ok);
+            const double v = menuPromptDouble(*c, tr_("Range bars"),
+                                              tr_("Bar range (price points):"), initial, &ok);
             if (c && ok && v > 0)
                 c->setTimeframe(QStringLiteral("R") + shortestSize(v));
         });
@@ -235,28 +235,28 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                     bool ok = false;
                     QString token;
                     if (prefix == QLatin1String("T")) {
-                        const int n = menuPromptInt(*c, QStringLiteral("Tick bars"), QStringLiteral("Trades per bar:"),
+                        const int n = menuPromptInt(*c, tr_("Tick bars"), tr_("Trades per bar:"),
                                                     500, 1, 100000, &ok);
                         if (ok && n > 0)
                             token = QStringLiteral("T%1").arg(n);
                     } else if (prefix == QLatin1String("S")) {
-                        const int n = menuPromptInt(*c, QStringLiteral("Second bars"),
-                                                    QStringLiteral("Seconds per bar:"), 5, 1, 3600, &ok);
+                        const int n = menuPromptInt(*c, tr_("Second bars"),
+                                                    tr_("Seconds per bar:"), 5, 1, 3600, &ok);
                         if (ok && n > 0)
                             token = QStringLiteral("S%1").arg(n);
                     } else if (prefix == QLatin1String("K")) {
-                        const double v = menuPromptDouble(*c, QStringLiteral("Renko bricks"),
-                                                          QStringLiteral("Brick size (price points):"), 1, &ok);
+                        const double v = menuPromptDouble(*c, tr_("Renko bricks"),
+                                                          tr_("Brick size (price points):"), 1, &ok);
                         if (ok && v > 0)
                             token = QStringLiteral("K") + shortestSize(v);
                     } else {
-                        const double box = menuPromptDouble(*c, QStringLiteral("Point & Figure"),
-                                                            QStringLiteral("Box size (price points):"), 1, &ok);
+                        const double box = menuPromptDouble(*c, tr_("Point & Figure"),
+                                                            tr_("Box size (price points):"), 1, &ok);
                         if (!ok || !(box > 0) || !c)
                             return;
                         bool revOk = false;
-                        const int rev = menuPromptInt(*c, QStringLiteral("Point & Figure"),
-                                                      QStringLiteral("Reversal (boxes):"), 3, 1, 10, &revOk);
+                        const int rev = menuPromptInt(*c, tr_("Point & Figure"),
+                                                      tr_("Reversal (boxes):"), 3, 1, 10, &revOk);
                         if (revOk)
                             token = QStringLiteral("PF%1x%2").arg(shortestSize(box)).arg(rev);
                     }
@@ -278,14 +278,14 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                 displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toString(QStringLiteral("yyyy-MM-dd"));
             bool ok = false;
             const QString text =
-                menuPromptText(*c, QStringLiteral("Jump to date"), QStringLiteral("Date (YYYY-MM-DD):"), initial, &ok);
+                menuPromptText(*c, tr_("Jump to date"), tr_("Date (YYYY-MM-DD):"), initial, &ok);
             if (!c || !ok)
                 return;
             const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
             if (date.isValid())
                 c->beginJumpToDate(date);
             else
-                emit c->jumpToDateFailed(QStringLiteral("Use YYYY-MM-DD."));
+                emit c->jumpToDateFailed(QStringLiteral(QT_TR_NOOP("Use YYYY-MM-DD.")));
         });
     }
 

@@ -127,7 +127,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
             if (!c)
                 return;
             bool ok = false;
-            const QString title = QStringLiteral("Save Style Preset"), label = QStringLiteral("Preset name:");
+            const QString title = tr_("Save Style Preset"), label = tr_("Preset name:");
             const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam();
             const QString name = seam && seam->getText
                                      ? seam->getText(title, label, QString(), &ok)
