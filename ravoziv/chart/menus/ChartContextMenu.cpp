@@ -314,7 +314,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     if (chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::themeOverrideSelected))) {
         QMenu* look = menu->addMenu(QStringLiteral("Appearance"));
         const QString preset = chart.m_themeOverrideName;
-        QObject::connect(menuCheckable(look, QStringLiteral("Use Global Theme"), preset.isEmpty()), &QAction::triggered,
+        QObject::connect(menuCheckable(look, tr_("Use Global Theme"), preset.isEmpty()), &QAction::triggered,
                          &chart, [c] {
                              if (c)
                                  emit c->themeOverrideSelected(QString());
@@ -384,7 +384,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                      c->setCompareSymbol(QString());
                              });
         compare->addSeparator();
-        QAction* spread = menuCheckable(compare, QStringLiteral("Spread Pane (A-B)"), chart.m_compareSpreadEnabled);
+        QAction* spread = menuCheckable(compare, tr_("Spread Pane (A-B)"), chart.m_compareSpreadEnabled);
         spread->setEnabled(!other.isEmpty());
         QObject::connect(spread, &QAction::triggered, &chart, [c] {
             if (c)
@@ -410,7 +410,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             chart.m_magnetOn = QSettings().value(QStringLiteral("chart/magnet_ohlc"), true).toBool();
             chart.m_magnetLoaded = true;
         }
-        QObject::connect(menuCheckable(draw, QStringLiteral("Magnet to O/H/L/C"), chart.m_magnetOn),
+        QObject::connect(menuCheckable(draw, tr_("Magnet to O/H/L/C"), chart.m_magnetOn),
                          &QAction::triggered, &chart, [c] {
                              if (!c)
                                  return;
@@ -430,7 +430,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // 7 - 9. Display switches, scale and view.
     menu->addSeparator();
-    QObject::connect(menuCheckable(menu.get(), QStringLiteral("Area Fill"), chart.m_areaFillEnabled),
+    QObject::connect(menuCheckable(menu.get(), tr_("Area Fill"), chart.m_areaFillEnabled),
                      &QAction::triggered, &chart, [c] {
                          if (!c)
                              return;
@@ -441,7 +441,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             chart.m_trendPanelHidden = QSettings().value(QStringLiteral("chart/trend_panel_hidden"), false).toBool();
             chart.m_trendPanelHiddenLoaded = true;
         }
-        QObject::connect(menuCheckable(menu.get(), QStringLiteral("Hide Trend Panel"), chart.m_trendPanelHidden),
+        QObject::connect(menuCheckable(menu.get(), tr_("Hide Trend Panel"), chart.m_trendPanelHidden),
                          &QAction::triggered, &chart, [c] {
                              if (!c)
                                  return;
@@ -462,12 +462,12 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                  c->setPriceScaleMode(ChartCanvasV3::PriceScaleMode(i));
                          });
     scale->addSeparator();
-    QObject::connect(menuCheckable(scale, QStringLiteral("Invert Scale"), chart.m_priceScaleInverted),
+    QObject::connect(menuCheckable(scale, tr_("Invert Scale"), chart.m_priceScaleInverted),
                      &QAction::triggered, &chart, [c] {
                          if (c)
                              c->setPriceScaleInverted(!c->m_priceScaleInverted);
                      });
-    QObject::connect(menuCheckable(menu.get(), QStringLiteral("Lock Price Scale"), chart.m_scaleLocked),
+    QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.m_scaleLocked),
                      &QAction::triggered, &chart, [c] {
                          if (!c)
                              return;
