@@ -42,7 +42,7 @@ QString shownStudyLabel(const QString& english) {
     // A family prefix and a member: "Payoff: Long Call".
     const qsizetype colon = english.indexOf(QLatin1String(": "));
     if (colon > 0)
-        return tr_(english.left(colon + 2)) + tr_(english.mid(colon + 2));
+        return tr_(english.left(colon)) + QLatin1String(": ") + tr_(english.mid(colon + 2));
     // A name and its settings: "Stochastic(14)", "VWAP (roll 09Z)".
     const qsizetype paren = english.indexOf(QLatin1Char('('));
     if (paren > 0 && english.endsWith(QLatin1Char(')'))) {

@@ -46,7 +46,7 @@ public:
             kit::choiceInput("model", QT_TR_NOOP("Model"), 0, 0, 0, {QT_TR_NOOP("GARCH(1,1)"), QT_TR_NOOP("EWMA")})};
     }
     std::string label() const override {
-        return std::string(QT_TR_NOOP("Forecast Cone: ")) +
+        return std::string(QT_TR_NOOP("Forecast Cone")) + ": " +
                (chartForecastModel(*this) == 1 ? "EWMA" : QT_TR_NOOP("GARCH"));
     }
 };
@@ -94,7 +94,9 @@ public:
     std::vector<InputSpec> inputs() const override {
         return {kit::choiceInput("structure", QT_TR_NOOP("Structure"), 0, 0, 0, structureChoices())};
     }
-    std::string label() const override { return std::string(m_prefix) + chartStructureName(chartStructureKind(*this)); }
+    std::string label() const override {
+        return std::string(m_prefix) + ": " + chartStructureName(chartStructureKind(*this));
+    }
 
 private:
     const char* m_type;
@@ -121,13 +123,13 @@ std::unique_ptr<Study> makeSigmaBandsStudy() { return std::make_unique<SigmaBand
 std::unique_ptr<Study> makeRrPlannerStudy() { return std::make_unique<RrPlannerStudy>(); }
 std::unique_ptr<Study> makeGreeksProfileStudy() { return std::make_unique<GreeksProfileStudy>(); }
 std::unique_ptr<Study> makeOptionPayoffStudy() {
-    return std::make_unique<StructureStudy>("payoff", QT_TR_NOOP("Option Payoff"), QT_TR_NOOP("Payoff: "));
+    return std::make_unique<StructureStudy>("payoff", QT_TR_NOOP("Option Payoff"), QT_TR_NOOP("Payoff"));
 }
 std::unique_ptr<Study> makeDeltaConeStudy() {
-    return std::make_unique<StructureStudy>("deltacone", QT_TR_NOOP("Delta Cone"), QT_TR_NOOP("Delta Cone: "));
+    return std::make_unique<StructureStudy>("deltacone", QT_TR_NOOP("Delta Cone"), QT_TR_NOOP("Delta Cone"));
 }
 std::unique_ptr<Study> makeVegaConeStudy() {
-    return std::make_unique<StructureStudy>("vegacone", QT_TR_NOOP("Vega Cone"), QT_TR_NOOP("Vega Cone: "));
+    return std::make_unique<StructureStudy>("vegacone", QT_TR_NOOP("Vega Cone"), QT_TR_NOOP("Vega Cone"));
 }
 
 } // namespace quorvane::studies

@@ -365,7 +365,7 @@ TEST_F(ChartStudyTest, StudyLabelsAreShownTranslatedPartByPart) {
                                     {QStringLiteral("%1 of %2"), QStringLiteral("%1 aus %2")},
                                     {QStringLiteral("%1 %2 derived"), QStringLiteral("%1 %2 abgeleitet")},
                                     {QStringLiteral("Trend Architect"), QStringLiteral("Trendarchitekt")},
-                                    {QStringLiteral("Payoff: "), QStringLiteral("Auszahlung: ")},
+                                    {QStringLiteral("Payoff"), QStringLiteral("Auszahlung")},
                                     {QStringLiteral("Long Call"), QStringLiteral("Long-Call")},
                                     {QStringLiteral("VWAP"), QStringLiteral("VWAP-DE")},
                                     {QStringLiteral("roll %1Z"), QStringLiteral("Wechsel %1Z")},

@@ -615,13 +615,19 @@ void TpoV2Window::drawSplitOverlay(SkCanvas* canvas, const TpoV2SessionView& new
     const SkFont font = tpoMono(11);
     if (y - 4 > top + 12)
         tpoText(canvas,
-                tr_("^ ABOVE  vol %1 (%2%)  POC ").arg(above).arg(shareAbove).toUtf8() +
-                    tpoPrice(pocAbove, decimals),
+                tr_("^ ABOVE  vol %1 (%2%)  POC %3")
+                    .arg(above)
+                    .arg(shareAbove)
+                    .arg(QString::fromUtf8(tpoPrice(pocAbove, decimals)))
+                    .toUtf8(),
                 left + 6, y - 4, font, 0xFFF8C850);
     if (bottom > y + 14)
         tpoText(canvas,
-                tr_("v BELOW  vol %1 (%2%)  POC ").arg(below).arg(shareBelow).toUtf8() +
-                    tpoPrice(pocBelow, decimals),
+                tr_("v BELOW  vol %1 (%2%)  POC %3")
+                    .arg(below)
+                    .arg(shareBelow)
+                    .arg(QString::fromUtf8(tpoPrice(pocBelow, decimals)))
+                    .toUtf8(),
                 left + 6, y + 14, font, 0xFFF8C850);
 }
 
