@@ -114,7 +114,7 @@ StudyConfigDialog::StudyConfigDialog(ChartCanvasV3* canvas, std::uint64_t studyI
             form->addRow(label, swatch);
             connect(swatch, &QPushButton::clicked, this, [this, row] {
                 const QColor initial = QColor::fromRgba(m_colours.value(row.name, 0));
-                pickColour(row, QColorDialog::getColor(initial, this, QStringLiteral("Select color"),
+                pickColour(row, QColorDialog::getColor(initial, this, tr_("Select color"),
                                                        QColorDialog::ShowAlphaChannel));
             });
             break;

@@ -2,6 +2,8 @@
 // so a dossier of a few thousand rows is laid out once, when it is first shown.
 #include "chart/readouts/ChartReadoutDialog.h"
 
+#include "core/Translation.h"
+
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 
@@ -102,7 +104,7 @@ ChartReadoutDialog::ChartReadoutDialog(const QString& title, const QList<QString
     layout->addWidget(m_footer);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    QPushButton* copy = buttons->addButton(QStringLiteral("Copy"), QDialogButtonBox::ActionRole);
+    QPushButton* copy = buttons->addButton(tr_("Copy"), QDialogButtonBox::ActionRole);
     connect(copy, &QPushButton::clicked, this, &ChartReadoutDialog::copyToClipboard);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
