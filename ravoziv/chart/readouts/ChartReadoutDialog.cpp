@@ -2,10 +2,9 @@
 // so a dossier of a few thousand rows is laid out once, when it is first shown.
 #include "chart/readouts/ChartReadoutDialog.h"
 
-#include "core/Translation.h"
-
 #include "core/MonoFont.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 
 #include <QBrush>
 #include <QClipboard>
