@@ -118,7 +118,8 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
 // Header strip.
 
 void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
-    static thread_local char sGroup[8], sAge[24], sW[24], sSl[16], sTp[16];
+    static thread_local char sGroup[8], sW[24];
+    static thread_local QByteArray sAge, sSl, sTp;
     // The states stay English where the ladder decides on them; the chips show them translated.
     static thread_local QByteArray sCenter, sArm, sQty, sBracket;
     hdr::HeaderItem items[12];
@@ -146,11 +147,10 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
     seg.rightSelected = isEurexSymbol(m_symbol) ? 1 : 0;
     if (m_hasBook && m_lastBookChangeMs > 0) {
         const int64_t age = f.now - m_lastBookChangeMs;
-        if (age < 10000)
-            std::snprintf(sAge, sizeof sAge, "DD %.1fs", double(std::max<int64_t>(age, 0)) / 1000.0);
-        else
-            std::snprintf(sAge, sizeof sAge, "DD %llds", static_cast<long long>(age / 1000));
-        add(12, hdr::Chip, sAge, age <= 2500 ? hdr::kMuted : age <= 5000 ? pal(61) : pal(52), false);
+        const QString seconds = age < 10000 ? QString::number(double(std::max<int64_t>(age, 0)) / 1000.0, 'f', 1)
+                                            : QString::number(static_cast<long long>(age / 1000));
+        sAge = tr_("DD %1s").arg(seconds).toUtf8();
+        add(12, hdr::Chip, sAge.constData(), age <= 2500 ? hdr::kMuted : age <= 5000 ? pal(61) : pal(52), false);
     }
     if (m_tradingUiEnabled) {
         const int q = m_paperPosition.quantity;
@@ -161,16 +161,10 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
         add(6, hdr::Chip, sW, (!m_workingOrders.isEmpty() || q != 0) ? pal(16) : hdr::kMuted, false);
         sArm = tr_(m_riskLockedOut ? "LOCKED" : m_armed ? "ARMED" : "SAFE").toUtf8();
         add(5, hdr::Chip, sArm.constData(), (m_riskLockedOut || m_armed) ? hdr::kArmRed : hdr::kMuted, true);
-        if (m_slTicks >= 1)
-            std::snprintf(sSl, sizeof sSl, "SL %dt", m_slTicks);
-        else
-            std::snprintf(sSl, sizeof sSl, "SL \u2014");
-        add(7, hdr::Chip, sSl, m_slTicks >= 1 ? pal(17) : hdr::kMuted, true);
-        if (m_tpTicks >= 1)
-            std::snprintf(sTp, sizeof sTp, "TP %dt", m_tpTicks);
-        else
-            std::snprintf(sTp, sizeof sTp, "TP \u2014");
-        add(8, hdr::Chip, sTp, m_tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
+        sSl = (m_slTicks >= 1 ? tr_("SL %1t").arg(m_slTicks) : tr_("SL \u2014")).toUtf8();
+        add(7, hdr::Chip, sSl.constData(), m_slTicks >= 1 ? pal(17) : hdr::kMuted, true);
+        sTp = (m_tpTicks >= 1 ? tr_("TP %1t").arg(m_tpTicks) : tr_("TP \u2014")).toUtf8();
+        add(8, hdr::Chip, sTp.constData(), m_tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
         sBracket = tr_(domBracketChipLabel(m_bracketTemplateIndex)).toUtf8();
         add(9, hdr::DropdownChip, sBracket.constData(), (m_tpTicks >= 1 || m_slTicks >= 1) ? hdr::kValue : hdr::kMuted,
             true);
