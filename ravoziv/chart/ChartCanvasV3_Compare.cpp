@@ -4,6 +4,7 @@
 #include "chart/ChartCanvasV3.h"
 
 #include "chart/ChartDashes.h"
+#include "core/Translation.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -115,7 +116,7 @@ void ChartCanvasV3::drawCompareOverlay(SkCanvas* c) const {
     const float B = m_plotTop + m_plotHeight;
     const QByteArray sym = m_compareSymbol.toUtf8();
     if (m_compareCloses.isEmpty()) {
-        compareStatusBox(c, m_theme, m_plotLeft, B, "COMPARE: waiting for " + sym);
+        compareStatusBox(c, m_theme, m_plotLeft, B, tr_("COMPARE: waiting for %1").arg(m_compareSymbol).toUtf8());
         return;
     }
     const auto* r = rows();
@@ -130,7 +131,8 @@ void ChartCanvasV3::drawCompareOverlay(SkCanvas* c) const {
         if (compareClose(i) > 0 && chartClose(i) > 0)
             anchor = i;
     if (anchor == to) {
-        compareStatusBox(c, m_theme, m_plotLeft, B, "COMPARE " + sym + ": no shared bars in view");
+        compareStatusBox(c, m_theme, m_plotLeft, B,
+                         tr_("COMPARE %1: no shared bars in view").arg(m_compareSymbol).toUtf8());
         return;
     }
     const double A = chartClose(anchor), C0 = compareClose(anchor);
@@ -183,7 +185,8 @@ void ChartCanvasV3::drawCompareSpreadPane(SkCanvas* c) const {
     const SkFont font(monoTypeface(), 8);
     SkPaint titleInk(0xc8e0479e);
     titleInk.setAntiAlias(true);
-    const QByteArray title = m_symbol.toUpper().toUtf8() + "-" + m_compareSymbol.toUtf8() + " SPREAD";
+    const QByteArray title =
+        tr_("%1 SPREAD").arg(m_symbol.toUpper() + QLatin1Char('-') + m_compareSymbol).toUtf8();
     drawCachedText(c, title.constData(), m_plotLeft + 6, top + 10, font, titleInk);
     SkPaint dim(SkColorSetA(m_theme.fgDimmed, 0xc8));
     dim.setAntiAlias(true);
@@ -191,13 +194,13 @@ void ChartCanvasV3::drawCompareSpreadPane(SkCanvas* c) const {
         drawCachedText(c, text.constData(), m_plotLeft + 6, top + h / 2 + 3, font, dim);
     };
     if (m_compareCloses.isEmpty()) {
-        notice("waiting for " + m_compareSymbol.toUtf8());
+        notice(tr_("waiting for %1").arg(m_compareSymbol).toUtf8());
         return;
     }
     const auto* r = rows();
     const uint64_t n = rowCount();
     if (!m_workspace || m_visibleCount == 0) {
-        notice("waiting for " + m_symbol.toUpper().toUtf8());
+        notice(tr_("waiting for %1").arg(m_symbol.toUpper()).toUtf8());
         return;
     }
     if (!r || n == 0)
@@ -220,7 +223,7 @@ void ChartCanvasV3::drawCompareSpreadPane(SkCanvas* c) const {
         any = true;
     }
     if (!any) {
-        notice("no shared bars in view");
+        notice(tr_("no shared bars in view").toUtf8());
         return;
     }
     if (lo == hi) {

@@ -5,6 +5,7 @@
 #include "chart/ChartCanvasV3.h"
 
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "levels/DrawingStylePresets.h"
 #include "core/prompt.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -813,7 +814,7 @@ void ChartCanvasV3::editLevelPrice(const LevelObject& obj) {
     const int d = decimalsForTick(m_tickSize);
     const double least = std::pow(10.0, -d);
     bool ok = false;
-    const QString title = QStringLiteral("Edit Level Price"), label = QStringLiteral("Price:");
+    const QString title = tr_("Edit Level Price"), label = tr_("Price:");
     const double value =
         gDrawPromptSeam && gDrawPromptSeam->getDouble
             ? gDrawPromptSeam->getDouble(title, label, obj.price1, least, 1e9, d, &ok)
@@ -834,7 +835,7 @@ void ChartCanvasV3::editLevelPrice(const LevelObject& obj) {
 
 void ChartCanvasV3::editTextNote(const LevelObject& obj) {
     bool ok = false;
-    const QString title = QStringLiteral("Chart Note"), label = QStringLiteral("Note text:");
+    const QString title = tr_("Chart Note"), label = tr_("Note text:");
     const QString text = gDrawPromptSeam && gDrawPromptSeam->getText
                              ? gDrawPromptSeam->getText(title, label, obj.note, &ok)
                              : prompt::getText(this, title, label, QLineEdit::Normal, obj.note, &ok);
@@ -858,7 +859,7 @@ void ChartCanvasV3::editFibRatios(const LevelObject& obj) {
         shown = {"0", "23.6", "38.2", "50", "61.8", "78.6", "100", "127.2", "161.8", "261.8"};
     }
     bool ok = false;
-    const QString title = QStringLiteral("Fib Ratios"), label = QStringLiteral("Ratios in percent, comma separated:");
+    const QString title = tr_("Fib Ratios"), label = tr_("Ratios in percent, comma separated:");
     const QString initial = shown.join(QStringLiteral(", "));
     const QString answer = gDrawPromptSeam && gDrawPromptSeam->getText
                                ? gDrawPromptSeam->getText(title, label, initial, &ok)

@@ -4,6 +4,7 @@
 #include "chart/ChartCanvasV3.h"
 
 #include "core/DisplayClock.h"
+#include "core/Translation.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
@@ -74,7 +75,7 @@ QByteArray ChartCanvasV3::econCountdownText() const {
     const long long s = (next - now + 999) / 1000;
     if (s > 1800)
         return {};
-    QByteArray tag("ECON");
+    QByteArray tag = tr_("ECON").toUtf8();
     for (const ChartEconEvent& e : m_econEvents)
         if (e.highImpact() && e.timeMs == next) {
             tag = econChipTag(e.title);
@@ -125,7 +126,7 @@ void ChartCanvasV3::drawEconFlags(SkCanvas* c) const {
         std::snprintf(when, sizeof when, "%02d:%02d %s", tm.tm_hour, tm.tm_min, suffix);
         const QByteArray header = hovered->title.toUtf8() + " \xc2\xb7 " + when;
         const QByteArray dash("\xe2\x80\x94");
-        const QByteArray labels[3] = {"EXP", "PRIOR", "ACT"};
+        const QByteArray labels[3] = {tr_("EXP").toUtf8(), tr_("PRIOR").toUtf8(), tr_("ACT").toUtf8()};
         const QString* figures[3] = {&hovered->expected, &hovered->prior, &hovered->actual};
         QByteArray values[3];
         float wl = 0, wv = 0;

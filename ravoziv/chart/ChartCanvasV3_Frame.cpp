@@ -5,6 +5,7 @@
 #include "studies/StudyManager.h"
 
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/Timeframe.h"
 #include "render/PerfOverlay.h"
@@ -416,6 +417,8 @@ uint64_t ChartCanvasV3::computeChromeKey() const {
     mix(m_loading ? 26 : 0);
     mix(uint64_t(nowMs() / 60000));
     mix(qHash(m_timeframe, 0));
+    // The strip's words are painted in the language of the moment.
+    mix(qHash(currentLocale(), 0));
     return h;
 }
 

@@ -328,16 +328,16 @@ QByteArray ChartCanvasV3::gammaLaneCaption() const {
     int beyond = 0;
     for (const GexStrike& s : m_gexStrikes)
         beyond += s.strike < m_shownPriceLo || s.strike > m_shownPriceHi;
-    char text[56];
+    QString text;
     if (e.mode == 2 && beyond > 0)
-        std::snprintf(text, sizeof text, "GAMMA WALLS \xc2\xb7 %d strikes beyond view", beyond);
+        text = tr_("GAMMA WALLS \u00b7 %1 strikes beyond view").arg(beyond);
     else if (e.mode == 2)
-        std::snprintf(text, sizeof text, "GAMMA WALLS");
+        text = tr_("GAMMA WALLS");
     else if (beyond > 0)
-        std::snprintf(text, sizeof text, "GAMMA OI+VOL \xc2\xb7 %d beyond view", beyond);
+        text = tr_("GAMMA OI+VOL \u00b7 %1 beyond view").arg(beyond);
     else
-        std::snprintf(text, sizeof text, "GAMMA OI+VOL");
-    return QByteArray(text);
+        text = tr_("GAMMA OI+VOL");
+    return text.toUtf8();
 }
 
 void ChartCanvasV3::drawGammaLaneCaption(SkCanvas* c) const {
@@ -524,7 +524,7 @@ void ChartCanvasV3::drawGexLevels(SkCanvas* c) const {
             Plate p{m.priceToY(l.price), gexLevelColor(l.kind), QByteArray(buf), gammaAgreeFor(l, profile, shelves), 0};
             if (p.agree > 1) {
                 p.baseLen = int(p.text.size());
-                p.text += "  " + QByteArray::number(p.agree) + " agree";
+                p.text += "  " + tr_("%1 agree").arg(p.agree).toUtf8();
             }
             plates.push_back(std::move(p));
         } else {

@@ -6,6 +6,7 @@
 #include "chart/ChartCanvasV3.h"
 
 #include "core/DisplayClock.h"
+#include "core/Translation.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPath.h"
@@ -256,7 +257,8 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
             SkPaint box = lvStroke(0, 1);
             box.setAntiAlias(false);
             if (muted) {
-                const char* text = "MUTE";
+                const QByteArray muteText = tr_("MUTE").toUtf8();
+                const char* text = muteText.constData();
                 const float w = lvWidth(badgeFont, text);
                 box.setColor(lvA(c, 0x55));
                 canvas->drawRect(SkRect::MakeLTRB(bx, by, bx + w + 8, by + 12), box);
@@ -684,7 +686,8 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
                 addSeg(o.id, 0, m.xForRow(double(pivots[i - 1].first)), m.priceToY(pivots[i - 1].second),
                        m.xForRow(double(pivots[i].first)), m.priceToY(pivots[i].second));
             const float xL = m.xForRow(double(pivots.back().first)), yL = m.priceToY(pivots.back().second);
-            const char* text = "ZIGZAG";
+            const QByteArray zigzagText = tr_("ZIGZAG").toUtf8();
+            const char* text = zigzagText.constData();
             labelBox(std::max(L, xL - lvWidth(labelFont, text) - 12), yL - 13, text, lvA(c, muted ? 0x88 : 0xE0),
                      muted);
             break;
@@ -777,9 +780,11 @@ void ChartCanvasV3::drawLevels(SkCanvas* canvas) {
         }
         const double change = m_measureEndPrice - m_measureStartPrice;
         const double pct = m_measureStartPrice != 0 ? change / m_measureStartPrice * 100 : 0;
-        char line1[96], line2[96];
+        char line1[96];
         std::snprintf(line1, sizeof line1, "%+.*f  (%+.2f%%)", d, change, pct);
-        std::snprintf(line2, sizeof line2, "%d bars  %s", bars, dur);
+        const QByteArray barsText =
+            (bars == 1 ? tr_("1 bar") : tr_("%1 bars").arg(bars)).toUtf8() + "  " + QByteArray(dur);
+        const char* line2 = barsText.constData();
         const float bw = std::max(lvWidth(labelFont, line1), lvWidth(labelFont, line2)) + 12;
         float bx = xE + 10;
         if (bx + bw > R)
@@ -880,58 +885,72 @@ void ChartCanvasV3::drawPlacementPreview(SkCanvas* canvas) {
 void ChartCanvasV3::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary& summary, float x, float y,
                                        const LevelObject& obj) {
     const int d = decimalsForTick(m_tickSize);
-    char title[64];
+    // The kind is a word of the current language; the prices follow it as they are.
+    const char* titleWord = QT_TR_NOOP("LEVEL");
+    char numbers[64] = {0};
     const double p1 = obj.price1, p2 = obj.price2, p3 = obj.price3;
     const QJsonObject params = lvParams(obj.paramsJson);
     switch (obj.kind) {
     case LevelKind::Horizontal:
-        std::snprintf(title, sizeof title, "LEVEL  %.*f", d, p1);
+        titleWord = QT_TR_NOOP("LEVEL");
+        std::snprintf(numbers, sizeof numbers, "  %.*f", d, p1);
         break;
     case LevelKind::Zone:
-        std::snprintf(title, sizeof title, "ZONE  %.*f-%.*f", d, std::max(p1, p2), d, std::min(p1, p2));
+        titleWord = QT_TR_NOOP("ZONE");
+        std::snprintf(numbers, sizeof numbers, "  %.*f-%.*f", d, std::max(p1, p2), d, std::min(p1, p2));
         break;
     case LevelKind::Trendline:
-        std::snprintf(title, sizeof title, "TREND  %.*f->%.*f", d, p1, d, p2);
+        titleWord = QT_TR_NOOP("TREND");
+        std::snprintf(numbers, sizeof numbers, "  %.*f->%.*f", d, p1, d, p2);
         break;
     case LevelKind::Fib:
-        std::snprintf(title, sizeof title, "FIB  %.*f->%.*f", d, p1, d, p2);
+        titleWord = QT_TR_NOOP("FIB");
+        std::snprintf(numbers, sizeof numbers, "  %.*f->%.*f", d, p1, d, p2);
         break;
     case LevelKind::Rect:
-        std::snprintf(title, sizeof title, "BOX  %.*f-%.*f", d, std::max(p1, p2), d, std::min(p1, p2));
+        titleWord = QT_TR_NOOP("BOX");
+        std::snprintf(numbers, sizeof numbers, "  %.*f-%.*f", d, std::max(p1, p2), d, std::min(p1, p2));
         break;
     case LevelKind::Avwap:
-        std::snprintf(title, sizeof title, "aVWAP");
+        titleWord = QT_TR_NOOP("aVWAP");
         break;
     case LevelKind::Pitchfork:
-        std::snprintf(title, sizeof title, "FORK  %.*f->%.*f/%.*f", d, p1, d, p2, d, p3);
+        titleWord = QT_TR_NOOP("FORK");
+        std::snprintf(numbers, sizeof numbers, "  %.*f->%.*f/%.*f", d, p1, d, p2, d, p3);
         break;
     case LevelKind::Channel:
-        std::snprintf(title, sizeof title, "CHAN  %.*f->%.*f", d, p1, d, p2);
+        titleWord = QT_TR_NOOP("CHAN");
+        std::snprintf(numbers, sizeof numbers, "  %.*f->%.*f", d, p1, d, p2);
         break;
     case LevelKind::GannFan:
-        std::snprintf(title, sizeof title, "GANN 1x1");
+        titleWord = QT_TR_NOOP("GANN 1x1");
         break;
     case LevelKind::RiskReward:
-        std::snprintf(title, sizeof title, "R:R  %.2f",
+        titleWord = QT_TR_NOOP("R:R");
+        std::snprintf(numbers, sizeof numbers, "  %.2f",
                       std::abs(p1 - p2) <= 1e-9 ? 0.0 : std::abs((p3 - p1) / (p1 - p2)));
         break;
     case LevelKind::VolumeProfile:
-        std::snprintf(title, sizeof title, "VPVR  %dr", params.value(QStringLiteral("rows")).toInt(24));
+        titleWord = QT_TR_NOOP("VPVR");
+        std::snprintf(numbers, sizeof numbers, "  %dr", params.value(QStringLiteral("rows")).toInt(24));
         break;
     case LevelKind::ZigZag:
-        std::snprintf(title, sizeof title, "ZIGZAG  %.1f%%", params.value(QStringLiteral("reversalPct")).toDouble(3));
+        titleWord = QT_TR_NOOP("ZIGZAG");
+        std::snprintf(numbers, sizeof numbers, "  %.1f%%", params.value(QStringLiteral("reversalPct")).toDouble(3));
         break;
     case LevelKind::Vertical:
-        std::snprintf(title, sizeof title, "VERT");
+        titleWord = QT_TR_NOOP("VERT");
         break;
     case LevelKind::Arrow:
-        std::snprintf(title, sizeof title, "ARROW  %.*f->%.*f", d, p1, d, p2);
+        titleWord = QT_TR_NOOP("ARROW");
+        std::snprintf(numbers, sizeof numbers, "  %.*f->%.*f", d, p1, d, p2);
         break;
     default:
-        std::snprintf(title, sizeof title, "LEVEL");
+        titleWord = QT_TR_NOOP("LEVEL");
         break;
     }
-    title[47] = '\0';
+    const QByteArray titleText = tr_(titleWord).toUtf8() + numbers;
+    const char* title = titleText.constData();
 
     struct CardRow {
         QByteArray label, value;
@@ -939,17 +958,20 @@ void ChartCanvasV3::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary
     };
     std::vector<CardRow> rowsOut;
     if (summary.touchCount <= 0) {
-        rowsOut.push_back({"\xE2\x80\xA2", "new \xE2\x80\x94 no touches yet", m_theme.fgMuted});
+        rowsOut.push_back({"\xE2\x80\xA2", tr_("new \u2014 no touches yet").toUtf8(), m_theme.fgMuted});
     } else {
-        rowsOut.push_back({"touches", QByteArray::number(summary.touchCount), m_theme.fg});
-        rowsOut.push_back({"\xE2\x88\x9A held", QByteArray::number(summary.respectedCount), m_theme.accent});
-        rowsOut.push_back({"\xC3\x97 broke", QByteArray::number(summary.brokenCount), lvA(m_theme.fgMuted, 0xD0)});
+        rowsOut.push_back({tr_("touches").toUtf8(), QByteArray::number(summary.touchCount), m_theme.fg});
+        rowsOut.push_back(
+            {"\xE2\x88\x9A " + tr_("held").toUtf8(), QByteArray::number(summary.respectedCount), m_theme.accent});
+        rowsOut.push_back(
+            {"\xC3\x97 " + tr_("broke").toUtf8(), QByteArray::number(summary.brokenCount), lvA(m_theme.fgMuted, 0xD0)});
         if (summary.retestCount > 0)
-            rowsOut.push_back({"retests", QByteArray::number(summary.retestCount), m_theme.fgMuted});
+            rowsOut.push_back({tr_("retests").toUtf8(), QByteArray::number(summary.retestCount), m_theme.fgMuted});
         const long respect = std::lround(double(summary.respectedCount) * 100.0 / double(summary.touchCount));
-        rowsOut.push_back({"respect", QByteArray::number(qlonglong(respect)) + "%", m_theme.fgMuted});
+        rowsOut.push_back({tr_("respect").toUtf8(), QByteArray::number(qlonglong(respect)) + "%", m_theme.fgMuted});
         // The newest visits, as the store keeps them (newest first).
-        static const char* const kTouchWords[] = {"touch", "held", "broke", "retest"};
+        static const char* const kTouchWords[] = {QT_TR_NOOP("touch"), QT_TR_NOOP("held"), QT_TR_NOOP("broke"),
+                                                  QT_TR_NOOP("retest")};
         for (qsizetype i = 0; i < summary.recent.size() && i < 4; ++i) {
             const LevelTouchRow& r = summary.recent[i];
             const int k = std::clamp(int(r.kind), 0, 3);
@@ -959,21 +981,23 @@ void ChartCanvasV3::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary
             std::strftime(when, sizeof when, "%H:%M", &rt);
             char value[24];
             std::snprintf(value, sizeof value, "%.1ft", r.reactionTicks);
-            rowsOut.push_back({QByteArray(when) + "  " + kTouchWords[k], value,
+            rowsOut.push_back({QByteArray(when) + "  " + tr_(kTouchWords[k]).toUtf8(), value,
                                r.kind == TouchKind::Respected ? m_theme.accent : lvA(m_theme.fgMuted, 0xD0)});
         }
     }
-    char footer[96];
+    QByteArray footerText;
     if (summary.backfilledFromMs <= 0) {
-        std::snprintf(footer, sizeof footer, "scored live since drawn");
+        footerText = tr_("scored live since drawn").toUtf8();
     } else {
         std::tm tm{};
         displayTm(long(summary.backfilledFromMs / 1000), &tm);
         char when[32], suffix[12];
         std::strftime(when, sizeof when, "%m-%d %H:%M", &tm);
         displaySuffix(long(summary.backfilledFromMs / 1000), suffix, sizeof suffix);
-        std::snprintf(footer, sizeof footer, "scored since %s %s", when, suffix);
+        footerText =
+            tr_("scored since %1").arg(QString::fromUtf8(when) + QLatin1Char(' ') + QString::fromUtf8(suffix)).toUtf8();
     }
+    const char* footer = footerText.constData();
     const SkFont titleFont = lvFont(9), font = lvFont(8.5f);
     float cw = lvWidth(titleFont, title);
     for (const CardRow& row : rowsOut)

@@ -7,6 +7,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/Timeframe.h"
 
@@ -755,11 +756,12 @@ void ChartCanvasV3::tryPendingJump() {
         emit jumpToDateFailed(reason);
     };
     if (newest > 0 && newest < m_jumpFromMs) {
-        fail(QStringLiteral("That date is newer than the loaded series."));
+        fail(QStringLiteral(QT_TR_NOOP("That date is newer than the loaded series.")));
         return;
     }
     if (m_historyExhausted || m_jumpAttemptsLeft <= 0 || timeframeBucketSeconds(m_timeframe) < 1) {
-        fail(QStringLiteral("That date is past the history this timeframe reaches \u2014 try a higher timeframe."));
+        fail(QStringLiteral(
+            QT_TR_NOOP("That date is past the history this timeframe reaches \u2014 try a higher timeframe.")));
         return;
     }
     if (m_olderHistoryPending)

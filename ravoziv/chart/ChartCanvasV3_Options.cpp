@@ -4,6 +4,8 @@
 // at-the-money strike, the strategy table, the title position and the status lines.
 #include "chart/ChartCanvasV3.h"
 
+#include <QRegularExpression>
+
 #include "chart/ChartDashes.h"
 #include "chart/ChartPolyline.h"
 #include "core/Translation.h"
@@ -66,14 +68,37 @@ float optWidth(const QString& text, float size) {
     return optFont(size).measureText(utf8.constData(), size_t(utf8.size()), SkTextEncoding::kUTF8);
 }
 
-QString optTranslated(const QString& t) {
-    const QString x = trProbe(t);
-    return x.isEmpty() ? t : x;
+// The chain's status as the chart keeps it (English, also logged), in the current language.
+QString optChainStatusShown(const QString& status) {
+    static const QRegularExpression fetching(QStringLiteral("^fetching (.+)\\.\\.\\.$"));
+    static const QRegularExpression error(QStringLiteral("^error: (.*)$"));
+    static const QRegularExpression parse(QStringLiteral("^(\\S+) parse error$"));
+    static const QRegularExpression strikes(QStringLiteral("^(\\d+) strikes \\((.+)\\)$"));
+    static const QRegularExpression empty(QStringLiteral("^(\\S+) chain empty$"));
+    QRegularExpressionMatch m;
+    if ((m = fetching.match(status)).hasMatch())
+        return tr_("fetching %1...").arg(m.captured(1));
+    if ((m = error.match(status)).hasMatch())
+        return tr_("error: %1").arg(m.captured(1));
+    if ((m = parse.match(status)).hasMatch())
+        return tr_("%1 parse error").arg(m.captured(1));
+    if ((m = strikes.match(status)).hasMatch())
+        return tr_("%1 strikes (%2)").arg(m.captured(1), m.captured(2));
+    if ((m = empty.match(status)).hasMatch())
+        return tr_("%1 chain empty").arg(m.captured(1));
+    return tr_(status);
+}
+
+// "HEAD: state" over an overlay that has nothing to draw yet; both parts are English here.
+QString optStatusText(const char* head, const QString& state) {
+    return tr_(head) + QStringLiteral(": ") + optChainStatusShown(state);
 }
 
 const char* optKindName(int kind) {
-    static const char* const names[] = {"LONG CALL",        "LONG PUT",        "LONG STRADDLE", "LONG STRANGLE",
-                                        "BULL CALL SPREAD", "BEAR PUT SPREAD", "IRON CONDOR"};
+    static const char* const names[] = {QT_TR_NOOP("LONG CALL"),        QT_TR_NOOP("LONG PUT"),
+                                        QT_TR_NOOP("LONG STRADDLE"),    QT_TR_NOOP("LONG STRANGLE"),
+                                        QT_TR_NOOP("BULL CALL SPREAD"), QT_TR_NOOP("BEAR PUT SPREAD"),
+                                        QT_TR_NOOP("IRON CONDOR")};
     return kind >= 1 && kind <= 7 ? names[kind - 1] : nullptr;
 }
 
@@ -167,13 +192,6 @@ uint64_t optRound(double v) { return uint64_t(int64_t(std::llround(v))); }
 } // namespace
 
 // A status line is translated in two halves, so "PAYOFF: awaiting price" reuses both.
-QString overlayEmptyText(const QString& t) {
-    const int p = t.indexOf(QStringLiteral(": "));
-    if (p < 0)
-        return optTranslated(t);
-    return optTranslated(t.left(p)) + QStringLiteral(": ") + optTranslated(t.mid(p + 2));
-}
-
 double ChartCanvasV3::spotPrice() const {
     if (m_lastTradePrice > 0)
         return m_lastTradePrice;
@@ -194,22 +212,23 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
     const float L = m_plotLeft, T = m_plotTop, R = m_plotLeft + m_plotWidth, B = m_plotTop + m_plotHeight;
     const float title = optionTitleBaseline();
     const auto status = [&](const QString& text) {
-        optText(canvas, overlayEmptyText(text), L + 6, title, 9, m_theme.fgDimmed);
+        optText(canvas, text, L + 6, title, 9, m_theme.fgDimmed);
     };
     if (m_greekPts.empty()) {
-        status(QStringLiteral("PAYOFF: ") +
-               (m_chainStatus.isEmpty() ? QStringLiteral("awaiting options chain") : m_chainStatus));
+        status(optStatusText(QT_TR_NOOP("PAYOFF"), m_chainStatus.isEmpty()
+                                                       ? QStringLiteral(QT_TR_NOOP("awaiting options chain"))
+                                                       : m_chainStatus));
         return;
     }
     const double spot = spotPrice();
     if (!(spot > 0)) {
-        status(QStringLiteral("PAYOFF: awaiting price"));
+        status(optStatusText(QT_TR_NOOP("PAYOFF"), QStringLiteral(QT_TR_NOOP("awaiting price"))));
         return;
     }
     const int n = int(m_greekPts.size());
     const int a = optAtm(m_greekPts, spot);
     if (a < 0) {
-        status(QStringLiteral("PAYOFF: chain not aligned"));
+        status(optStatusText(QT_TR_NOOP("PAYOFF"), QStringLiteral(QT_TR_NOOP("chain not aligned"))));
         return;
     }
     const char* name = optKindName(kind);
@@ -285,8 +304,8 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
             const double b = pl1 == pl0 ? P0 : P0 + (0 - pl0) / (pl1 - pl0) * (P1 - P0);
             const float yb = std::round(m.priceToY(b)) + 0.5f;
             canvas->drawLine(L + S, yb, R, yb, be);
-            std::snprintf(buf, sizeof buf, "BE %.*f", D, b);
-            optText(canvas, QString::fromLatin1(buf), L + S + 4, yb - 3, 8.5f, optAlpha(m_theme.accent, 0xD8));
+            optText(canvas, tr_("BE %1").arg(QString::number(b, 'f', D)), L + S + 4, yb - 3, 8.5f,
+                    optAlpha(m_theme.accent, 0xD8));
         }
         P0 = P1;
         pl0 = pl1;
@@ -308,8 +327,9 @@ void ChartCanvasV3::drawPayoffOverlay(SkCanvas* canvas, const CoordinateMapper& 
         optText(canvas, t, std::max(L, xs - optWidth(t, 8.5f) / 2), ys - 5, 8.5f, v >= 0 ? m_theme.up : m_theme.down);
     }
     optText(canvas, tr_(name), L, title, 9, m_theme.accent | 0xFF000000u);
-    std::snprintf(buf, sizeof buf, "%s %.*f", net >= 0 ? "DR" : "CR", std::abs(net) >= 100 ? 1 : 2, std::abs(net));
-    optText(canvas, QString::fromLatin1(buf), L, title + 12, 8.5f, m_theme.fgMuted);
+    std::snprintf(buf, sizeof buf, "%.*f", std::abs(net) >= 100 ? 1 : 2, std::abs(net));
+    optText(canvas, (net >= 0 ? tr_("DR %1") : tr_("CR %1")).arg(QString::fromLatin1(buf)), L, title + 12, 8.5f,
+            m_theme.fgMuted);
     optText(canvas, tr_("WHAT-IF / AT EXPIRY"), L, title + 23, 8.5f, optAlpha(m_theme.accent, 0x80));
 }
 
@@ -331,20 +351,20 @@ void optDrawCone(ChartCanvasV3& chart, SkCanvas* canvas, const CoordinateMapper&
                  const ChartTheme& theme, float L, float T, float W, float B, double lo, double hi, int scaleMode,
                  bool inverted, int64_t nowMsValue, float title, double spot) {
     const auto& pts = chart.greekPts();
-    const QString prefix = QString::fromLatin1(style.prefix);
     if (pts.empty()) {
-        status(prefix +
-               (chart.chainStatus().isEmpty() ? QStringLiteral("awaiting options chain") : chart.chainStatus()));
+        status(optStatusText(style.prefix, chart.chainStatus().isEmpty()
+                                               ? QStringLiteral(QT_TR_NOOP("awaiting options chain"))
+                                               : chart.chainStatus()));
         return;
     }
     if (!(spot > 0)) {
-        status(prefix + QStringLiteral("awaiting price"));
+        status(optStatusText(style.prefix, QStringLiteral(QT_TR_NOOP("awaiting price"))));
         return;
     }
     const int n = int(pts.size());
     const int a = optAtm(pts, spot);
     if (a < 0) {
-        status(prefix + QStringLiteral("chain not aligned"));
+        status(optStatusText(style.prefix, QStringLiteral(QT_TR_NOOP("chain not aligned"))));
         return;
     }
     const char* name = optKindName(kind);
@@ -402,7 +422,7 @@ void optDrawCone(ChartCanvasV3& chart, SkCanvas* canvas, const CoordinateMapper&
             }
     }
     if (!(cache.maxAbs > 0)) {
-        status(QString::fromLatin1(name) + QString::fromLatin1(style.flat));
+        status(optStatusText(name, QString::fromLatin1(style.flat)));
         return;
     }
     SkPaint band(optAlpha(theme.accent, 0x22));
@@ -456,12 +476,16 @@ void optDrawCone(ChartCanvasV3& chart, SkCanvas* canvas, const CoordinateMapper&
         }
     }
     optText(canvas, tr_(name), L, title, 9, theme.accent | 0xFF000000u);
-    if (style.vega)
-        std::snprintf(buf, sizeof buf, "vega %d%% pk  %dDTE",
-                      spotShown ? int(std::lround(100 * std::abs(atSpot) / cache.maxAbs)) : 0, dte);
-    else
-        std::snprintf(buf, sizeof buf, "delta %+.2f  %dDTE", atSpot, dte);
-    optText(canvas, QString::fromLatin1(buf), L, title + 12, 8.5f, theme.fgMuted);
+    QString reading;
+    if (style.vega) {
+        reading = tr_("vega %1% pk  %2DTE")
+                      .arg(spotShown ? int(std::lround(100 * std::abs(atSpot) / cache.maxAbs)) : 0)
+                      .arg(dte);
+    } else {
+        std::snprintf(buf, sizeof buf, "%+.2f", atSpot);
+        reading = tr_("delta %1  %2DTE").arg(QString::fromLatin1(buf)).arg(dte);
+    }
+    optText(canvas, reading, L, title + 12, 8.5f, theme.fgMuted);
     optText(canvas, tr_(style.vega ? "MODEL / SHAPE, DECAYS->EXPIRY" : "MODEL / NOW vs EXPIRY"), L, title + 23, 8.5f,
             optAlpha(theme.accent, 0x80));
 }
@@ -471,9 +495,9 @@ void optDrawCone(ChartCanvasV3& chart, SkCanvas* canvas, const CoordinateMapper&
 void ChartCanvasV3::drawDeltaCone(SkCanvas* canvas, const CoordinateMapper& m, PayoffKind kind) {
     const float title = optionTitleBaseline();
     const auto status = [&](const QString& text) {
-        optText(canvas, overlayEmptyText(text), m_plotLeft + 6, title, 9, m_theme.fgDimmed);
+        optText(canvas, text, m_plotLeft + 6, title, 9, m_theme.fgDimmed);
     };
-    static const OptConeStyle style{"DELTA CONE: ", ": flat delta", 0xD17A0C0Eull, false};
+    static const OptConeStyle style{QT_TR_NOOP("DELTA CONE"), QT_TR_NOOP("flat delta"), 0xD17A0C0Eull, false};
     optDrawCone(*this, canvas, m, kind, style, m_deltaConeCache, status, m_theme, m_plotLeft, m_plotTop, m_plotWidth,
                 m_plotTop + m_plotHeight, m_shownPriceLo, m_shownPriceHi, int(m_priceScaleMode), m_priceScaleInverted,
                 nowMs(), title, spotPrice());
@@ -482,9 +506,9 @@ void ChartCanvasV3::drawDeltaCone(SkCanvas* canvas, const CoordinateMapper& m, P
 void ChartCanvasV3::drawVegaCone(SkCanvas* canvas, const CoordinateMapper& m, PayoffKind kind) {
     const float title = optionTitleBaseline();
     const auto status = [&](const QString& text) {
-        optText(canvas, overlayEmptyText(text), m_plotLeft + 6, title, 9, m_theme.fgDimmed);
+        optText(canvas, text, m_plotLeft + 6, title, 9, m_theme.fgDimmed);
     };
-    static const OptConeStyle style{"VEGA CONE: ", ": flat vega", 0x7E6AC0DEull, true};
+    static const OptConeStyle style{QT_TR_NOOP("VEGA CONE"), QT_TR_NOOP("flat vega"), 0x7E6AC0DEull, true};
     optDrawCone(*this, canvas, m, kind, style, m_vegaConeCache, status, m_theme, m_plotLeft, m_plotTop, m_plotWidth,
                 m_plotTop + m_plotHeight, m_shownPriceLo, m_shownPriceHi, int(m_priceScaleMode), m_priceScaleInverted,
                 nowMs(), title, spotPrice());
@@ -495,8 +519,8 @@ void ChartCanvasV3::drawGreeksOverlay(SkCanvas* canvas, const CoordinateMapper& 
     const float W = 0.18f * m_plotWidth;
     if (m_greekPts.empty()) {
         optText(canvas,
-                overlayEmptyText(QStringLiteral("OPTIONS CHAIN: ") +
-                                 (m_chainStatus.isEmpty() ? QStringLiteral("awaiting") : m_chainStatus)),
+                optStatusText(QT_TR_NOOP("OPTIONS CHAIN"),
+                              m_chainStatus.isEmpty() ? QStringLiteral(QT_TR_NOOP("awaiting")) : m_chainStatus),
                 L + 6, T + 16, 9, m_theme.fgDimmed);
         return;
     }
@@ -582,17 +606,14 @@ void ChartCanvasV3::drawRrOverlay(SkCanvas* canvas, const CoordinateMapper& m, b
     line(yE, m_theme.accent | 0xFF000000u, false);
     canvas->restore();
     const int D = a >= 1000 ? 1 : (a >= 1 ? 2 : 4);
-    char buf[96];
-    const auto label = [&](float y, SkColor c) {
-        const QString text = QString::fromLatin1(buf);
+    const auto label = [&](float y, SkColor c, const QString& text) {
         optText(canvas, text, Rt - optWidth(text, 8.5f) - 4, std::clamp(y - 2.5f, T + 9, B - 2), 8.5f, c);
     };
-    std::snprintf(buf, sizeof buf, "TGT %.*f  +%.*f  %.1fR", D, t, D, std::abs(t - a), R);
-    label(yT, optAlpha(m_theme.up, 0xE6));
-    std::snprintf(buf, sizeof buf, "ENTRY %.*f", D, a);
-    label(yE, m_theme.accent | 0xFF000000u);
-    std::snprintf(buf, sizeof buf, "STOP %.*f  -%.*f  1.0R", D, b, D, std::abs(a - b));
-    label(yB, optAlpha(m_theme.down, 0xE6));
+    const auto price = [D](double v) { return QString::number(v, 'f', D); };
+    label(yT, optAlpha(m_theme.up, 0xE6),
+          tr_("TGT %1  +%2  %3R").arg(price(t), price(std::abs(t - a)), QString::number(R, 'f', 1)));
+    label(yE, m_theme.accent | 0xFF000000u, tr_("ENTRY %1").arg(price(a)));
+    label(yB, optAlpha(m_theme.down, 0xE6), tr_("STOP %1  -%2  1.0R").arg(price(b), price(std::abs(a - b))));
 }
 
 } // namespace quorvane

@@ -807,15 +807,15 @@ const char* ChartCanvasV3::headerSessionState(const QString& symbol, int64_t utc
     // The session phase is the exchange's (market/), on the futures clock for a contract.
     switch (sessionPhaseAt(utcSec, isFuturesContractSymbol(symbol), &isUsMarketHoliday)) {
     case PhasePreMarket:
-        return "PRE";
+        return QT_TR_NOOP("PRE");
     case PhaseRegular:
-        return "RTH";
+        return QT_TR_NOOP("RTH");
     case PhaseAfterHours:
-        return "POST";
+        return QT_TR_NOOP("POST");
     case PhaseOvernight:
-        return "GLOBEX";
+        return QT_TR_NOOP("GLOBEX");
     default:
-        return "CLOSED";
+        return QT_TR_NOOP("CLOSED");
     }
 }
 
@@ -838,9 +838,10 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
     // A film tells the session of the minute it replays, not of today.
     const int64_t lastRowSec = rowTimeMs(r[count - 1].time) / 1000;
     const int64_t at = m_filmMode ? lastRowSec : std::max(lastRowSec, nowSec);
-    char line[96];
+    char line[160];
+    const QByteArray sessionText = tr_(headerSessionState(shown, at)).toUtf8();
     std::snprintf(line, sizeof line, "%s   \xC2\xB7   %s   \xC2\xB7   %s", symbolText.constData(), tfText.constData(),
-                  headerSessionState(shown, at));
+                  sessionText.constData());
     SkPaint ink(m_theme.fg);
     ink.setAntiAlias(true);
     drawCachedText(canvas, line, 8, 17, header, ink);
@@ -1226,8 +1227,12 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
     displaySuffix(long(ms / 1000), suffix, sizeof suffix);
     if (m_tfDurationMs < 86400000 || m_datesHidden)
         std::snprintf(buf, sizeof buf, "%02d:%02d %s", tm.tm_hour, tm.tm_min, suffix);
-    else
+    else if (currentLocale() == QLatin1String("en"))
         std::strftime(buf, sizeof buf, "%b %d", &tm);
+    else
+        std::snprintf(
+            buf, sizeof buf, "%s",
+            uiDate(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QStringLiteral("MMM dd")).toUtf8().constData());
     const ShapedText timeText = shapedTextCached(font, 0, buf);
     const float bottom = m_plotTop + m_plotHeight;
     if (m_plotWidth > timeText.width + 12) {
@@ -1271,15 +1276,25 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
         if (split)
             dc = delta > 0 ? m_theme.up : m_theme.down;
     }
-    char header[64];
+    char header[96];
     displayTm(long(ms / 1000), &tm);
+    // Month and day names in the language of the moment; the clock as it is.
+    const QDate headerDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     if (m_tfDurationMs < 86400000 || m_datesHidden) {
-        char stamp[48];
-        std::strftime(stamp, sizeof stamp, m_datesHidden ? "%H:%M:%S" : "%b %d  %H:%M:%S", &tm);
-        std::snprintf(header, sizeof header, "%s %s", stamp, suffix);
+        char clock[16];
+        std::strftime(clock, sizeof clock, "%H:%M:%S", &tm);
+        const QByteArray day =
+            m_datesHidden ? QByteArray() : uiDate(headerDate, QStringLiteral("MMM dd")).toUtf8() + "  ";
+        std::snprintf(header, sizeof header, "%s%s %s", day.constData(), clock, suffix);
     } else {
-        std::strftime(header, sizeof header, "%a %b %d %Y", &tm);
+        std::snprintf(header, sizeof header, "%s",
+                      uiDate(headerDate, QStringLiteral("ddd MMM dd yyyy")).toUtf8().constData());
     }
+    // The value names: prices keep their letters, the rest is looked up.
+    static const char* const kLabels[7] = {"O", "H", "L", "C", QT_TR_NOOP("CHG"), QT_TR_NOOP("VOL"), QT_TR_NOOP("DLT")};
+    QByteArray labels[7];
+    for (int i = 0; i < 7; ++i)
+        labels[i] = i < 4 ? QByteArray(kLabels[i]) : tr_(kLabels[i]).toUtf8();
     uint64_t key = 1469598103934665603ull;
     const auto mix = [&key](const char* s) {
         for (; *s; ++s)
@@ -1289,14 +1304,20 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
     mix(header);
     for (const auto& t : texts)
         mix(t);
+    for (const QByteArray& t : labels)
+        mix(t.constData());
     key = (key ^ cc) * 1099511628211ull;
     key = (key ^ dc) * 1099511628211ull;
     key = (key ^ m_themeSignature) * 1099511628211ull;
     const float dpr = float(devicePixelRatioF());
     if (!m_readoutCard || key != m_readoutKey) {
         float cw = measureAscii(font, header, std::strlen(header));
-        for (const auto& t : texts)
-            cw = std::max(cw, font.measureText(t, std::strlen(t), SkTextEncoding::kUTF8));
+        for (int i = 0; i < 7; ++i) {
+            // A value name longer than the English ones widens the card rather than meet its value.
+            const float name = font.measureText(labels[i].constData(), size_t(labels[i].size()), SkTextEncoding::kUTF8);
+            const float value = font.measureText(texts[i], std::strlen(texts[i]), SkTextEncoding::kUTF8);
+            cw = std::max(cw, value + std::max(0.0f, name - 24));
+        }
         cw += 32 + 16;
         if (sk_sp<SkSurface> s = SkSurfaces::Raster(
                 SkImageInfo::MakeN32Premul(int(std::ceil((cw + 1) * dpr)), int(std::ceil(115 * dpr))))) {
@@ -1315,13 +1336,12 @@ void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {
             SkPaint accent(m_theme.accent);
             accent.setAntiAlias(true);
             drawCachedText(k, header, 8, 15, font, accent);
-            static const char* const kLabels[7] = {"O", "H", "L", "C", "CHG", "VOL", "DLT"};
             const uint32_t colors[7] = {m_theme.fg, m_theme.fg, m_theme.fg, cc, cc, m_theme.fgMuted, dc};
             for (int i = 0; i < 7; ++i) {
                 const float by = 29.0f + 13.0f * float(i);
                 SkPaint lab(m_theme.fgMuted);
                 lab.setAntiAlias(true);
-                k->drawString(kLabels[i], 8, by, font, lab);
+                k->drawString(labels[i].constData(), 8, by, font, lab);
                 SkPaint val(colors[i]);
                 val.setAntiAlias(true);
                 const float vw = font.measureText(texts[i], std::strlen(texts[i]), SkTextEncoding::kUTF8);

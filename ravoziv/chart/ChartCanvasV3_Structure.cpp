@@ -6,6 +6,7 @@
 #include "chart/ChartDashes.h"
 #include "chart/ChartPolyline.h"
 #include "chart/ChartTrendPanel.h"
+#include "core/Translation.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPath.h"
 #include "render/canvas/SkPathEffect.h"
@@ -228,23 +229,25 @@ void ChartCanvasV3::drawSessionLevels(SkCanvas* canvas, const CoordinateMapper& 
         if (!want || !has)
             return;
         for (const auto& e : entries)
-            list.push_back({true, e.second, QByteArray(e.first), dash, color});
+            list.push_back({true, e.second, tr_(e.first).toUtf8(), dash, color});
     };
     group(st.wantOvernight(), st.hasOvernight,
-          {{"Overnight High", st.overnightHigh}, {"Overnight Low", st.overnightLow}}, shortDash,
+          {{QT_TR_NOOP("Overnight High"), st.overnightHigh}, {QT_TR_NOOP("Overnight Low"), st.overnightLow}}, shortDash,
           strAlpha(m_theme.fgMuted, 0x9C));
-    group(st.wantIb(), st.hasIb, {{"IB High", st.ibHigh}, {"IB Low", st.ibLow}}, longDash,
+    group(st.wantIb(), st.hasIb, {{QT_TR_NOOP("IB High"), st.ibHigh}, {QT_TR_NOOP("IB Low"), st.ibLow}}, longDash,
           strAlpha(m_theme.fgSecondary, 0xA6));
     group(st.wantLondon(), st.hasLondon,
-          {{"London High", st.londonHigh},
-           {"London Mid", (st.londonHigh + st.londonLow) / 2},
-           {"London Open", st.londonOpen},
-           {"London Low", st.londonLow}},
+          {{QT_TR_NOOP("London High"), st.londonHigh},
+           {QT_TR_NOOP("London Mid"), (st.londonHigh + st.londonLow) / 2},
+           {QT_TR_NOOP("London Open"), st.londonOpen},
+           {QT_TR_NOOP("London Low"), st.londonLow}},
           dotted, strAlpha(m_theme.fgSecondary, 0x96));
     group(st.wantAsian(), st.hasAsian,
-          {{"Asian High", st.asianHigh}, {"Asian Mid", (st.asianHigh + st.asianLow) / 2}, {"Asian Low", st.asianLow}},
+          {{QT_TR_NOOP("Asian High"), st.asianHigh},
+           {QT_TR_NOOP("Asian Mid"), (st.asianHigh + st.asianLow) / 2},
+           {QT_TR_NOOP("Asian Low"), st.asianLow}},
           dotted, strAlpha(m_theme.fgMuted, 0x8C));
-    group(st.wantMidnight(), st.hasMidnight, {{"MidNight", st.midnightOpen}}, dashDot,
+    group(st.wantMidnight(), st.hasMidnight, {{QT_TR_NOOP("MidNight"), st.midnightOpen}}, dashDot,
           strAlpha(m_theme.fgDimmed, 0xA0));
     for (const ChartPeriodLevel& p : m_periodLevels) {
         const uint32_t color = p.kind == 0   ? strAlpha(m_theme.zoneNeutral, 0xB4)

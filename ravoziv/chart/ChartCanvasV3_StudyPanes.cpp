@@ -7,6 +7,7 @@
 #include "chart/ChartDashes.h"
 #include "chart/ChartPolyline.h"
 #include "chart/ChartStudyButtons.h"
+#include "chart/StudyLabelText.h"
 #include "chart/StudyListFormat.h"
 #include "core/Translation.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -59,6 +60,19 @@ std::string paneValues(const studies::StudyOutput& out, uint64_t f, const char* 
         if (!text.empty())
             text += ' ';
         text += buf;
+    }
+    return text;
+}
+
+// A legend row: the label in the current language and the values under the crosshair, cut to
+// what the row holds without splitting a character.
+std::string studyLegendText(const std::string& label, const std::string& values) {
+    std::string text = shownStudyLabel(label).toStdString() + "  " + values;
+    if (text.size() > 95) {
+        size_t n = 95;
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+        text.resize(n);
     }
     return text;
 }
@@ -422,6 +436,7 @@ void ChartCanvasV3::renderStudyLegends(SkCanvas* canvas) {
     k = paneMix(k, hover ? 27 : 0);
     k = paneMix(paneMix(paneMix(k, hoverBits), paneBits), visibleBits);
     k = paneMix(k, m_themeSignature);
+    k = paneMix(k, qHash(currentLocale(), 0)); // the labels are shown in the language of the moment
     uint64_t s =
         paneMix(14695981039346656037ull, (m_candleStyle == HeikinAshi || m_candleStyle == ClimaxBodies) ? 1 : 0);
     for (const studies::StudyInstance& inst : m_studyManager->instances)
@@ -459,9 +474,7 @@ void ChartCanvasV3::paintLegends(SkCanvas* canvas, uint64_t f, float start, bool
     SkPaint back(paneAlpha(m_theme.bgPanel, 0xE6));
     float base = start;
     for (const studies::StudyInstance* inst : m_studyManager->overlays()) {
-        std::string text = inst->label + "  " + paneValues(inst->output, f, "%.2f");
-        if (text.size() > 95)
-            text.resize(95);
+        std::string text = studyLegendText(inst->label, paneValues(inst->output, f, "%.2f"));
         const bool hovered = hoverRows && my >= base - 11 && my <= base + 4;
         const float tw = measure(text);
         const SkRect row =
@@ -506,9 +519,7 @@ void ChartCanvasV3::paintLegends(SkCanvas* canvas, uint64_t f, float start, bool
         const studies::StudyInstance* inst = m_studyManager->find(pane.studyId);
         if (!inst)
             continue;
-        std::string text = inst->label + "  " + paneValues(inst->output, f, "%.1f");
-        if (text.size() > 95)
-            text.resize(95);
+        std::string text = studyLegendText(inst->label, paneValues(inst->output, f, "%.1f"));
         const float P = pane.top;
         const bool hovered = hoverEnabled && my >= P && my <= P + 15;
         const float tw = measure(text);

@@ -14,8 +14,10 @@ namespace {
 
 const char* const kTbTypeLabels[4] = {"CANDLE", "LINE", "AREA", "BASE"};
 const char* const kTbTimeframes[6] = {"VOL", "1m", "5m", "15m", "1h", "1D"};
-const char* const kTbToolLabels[14] = {"SEL",  "H",  "ZONE", "TREND", "FIB",  "RECT", "AVWAP",
-                                       "MEAS", "RR", "VPVR", "GANN",  "CHAN", "FORK", "TEXT"};
+const char* const kTbToolLabels[14] = {QT_TR_NOOP("SEL"),  QT_TR_NOOP("H"),    QT_TR_NOOP("ZONE"),  QT_TR_NOOP("TREND"),
+                                       QT_TR_NOOP("FIB"),  QT_TR_NOOP("RECT"), QT_TR_NOOP("AVWAP"), QT_TR_NOOP("MEAS"),
+                                       QT_TR_NOOP("RR"),   QT_TR_NOOP("VPVR"), QT_TR_NOOP("GANN"),  QT_TR_NOOP("CHAN"),
+                                       QT_TR_NOOP("FORK"), QT_TR_NOOP("TEXT")};
 
 // Tools 0..7 sit on segments 0..7 and tools 9..14 on segments 8..13; the rest have no button.
 int tbSegmentForTool(int tool) {
@@ -119,7 +121,7 @@ void ChartCanvasV3::drawToolbarStrip(SkCanvas* canvas) {
     x += 12;
     QByteArray tools[14];
     for (int i = 0; i < 14; ++i)
-        tools[i] = QByteArray(kTbToolLabels[i]);
+        tools[i] = tr_(kTbToolLabels[i]).toUtf8();
     segmented(tools, 14, tbSegmentForTool(int(m_drawTool)), m_toolbar.toolL, m_toolbar.toolR);
 }
 

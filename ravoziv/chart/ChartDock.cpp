@@ -122,7 +122,7 @@ void wireChartScrollBack(MainShellWindow& window, ChartCanvasV3* chart) {
         return;
     QObject::connect(chart, &ChartCanvasV3::olderHistoryRequested, fetcher, &LiveChartFetcher::fetchHistoryPage);
     QObject::connect(chart, &ChartCanvasV3::jumpToDateFailed, chart,
-                     [](const QString& message) { chartToast(QStringLiteral("Jump to date"), message); });
+                     [](const QString& message) { chartToast(tr_("Jump to date"), tr_(message)); });
     QObject::connect(fetcher, &LiveChartFetcher::olderHistoryDone, chart,
                      [chart](const QString& symbol, const QString& timeframe, int added) {
                          if (symbol == chart->symbol() && timeframe == chart->timeframe())
@@ -257,8 +257,8 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
                      });
     // The studies menu and study settings are connected here once their windows exist.
     QObject::connect(chart, &ChartCanvasV3::snapshotCopied, chart, [](const QString& caption) {
-        chartToast(QStringLiteral("Chart snapshot copied \u2014 %1").arg(caption),
-                   QStringLiteral("Pixel-exact PNG on the clipboard. Paste it anywhere."));
+        chartToast(tr_("Chart snapshot copied \u2014 %1").arg(caption),
+                   tr_("Pixel-exact PNG on the clipboard. Paste it anywhere."));
     });
 
     if (TimeframeBus* bus = window.timeframeBus()) {

@@ -4,6 +4,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "levels/DrawingHistory.h"
 #include "levels/LevelBackfiller.h"
 #include "levels/LevelTouchEngine.h"
@@ -29,7 +30,7 @@ ChartCanvasV3* drawingsChartOf(MainShellWindow& window) { return PrimaryChartReg
 
 // Asks for a note's text the way the chart's own editors do (a stand-in answers in tests).
 QString drawingsAskNote(MainShellWindow& window, bool* ok) {
-    const QString title = QStringLiteral("Chart Note"), label = QStringLiteral("Note text:");
+    const QString title = tr_("Chart Note"), label = tr_("Note text:");
     if (const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam(); seam && seam->getText)
         return seam->getText(title, label, QString(), ok);
     return prompt::getText(&window, title, label, QLineEdit::Normal, QString(), ok);
@@ -226,8 +227,8 @@ void moveChartAlert(MainShellWindow& window, const QString& alertId, double pric
     model->setThreshold(row, price);
     pushAlertLinesToChart(window);
     ToastManager::instance().push(ToastManager::Info,
-                                  QStringLiteral("Alert moved to %1").arg(QString::number(price, 'f', 2)),
-                                  QStringLiteral("Still armed \u2014 drag it again to adjust."));
+                                  tr_("Alert moved to %1").arg(QString::number(price, 'f', 2)),
+                                  tr_("Still armed \u2014 drag it again to adjust."));
 }
 
 void disarmChartAlert(MainShellWindow& window, const QString& alertId) {
@@ -239,8 +240,8 @@ void disarmChartAlert(MainShellWindow& window, const QString& alertId) {
     model->setArmed(row, false);
     pushAlertLinesToChart(window);
     ToastManager::instance().push(ToastManager::Info,
-                                  QStringLiteral("Alert at %1 disarmed").arg(QString::number(threshold, 'f', 2)),
-                                  QStringLiteral("Still in the Alerts panel \u2014 re-arm it there."));
+                                  tr_("Alert at %1 disarmed").arg(QString::number(threshold, 'f', 2)),
+                                  tr_("Still in the Alerts panel \u2014 re-arm it there."));
 }
 
 void activateChartLevels(MainShellWindow& window, bool backfill) {

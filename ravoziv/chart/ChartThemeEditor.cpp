@@ -62,8 +62,9 @@ ChartThemeEditor::ChartThemeEditor(QWidget* parent) : QWidget(parent) {
 
     m_presets = new QComboBox(this);
     m_presets->setObjectName(QStringLiteral("chartThemePresets"));
-    for (const char* name : {"Quorvane", "Classic", "Monochrome", "CRT Phosphor", "Custom"})
-        m_presets->addItem(QString::fromLatin1(name));
+    for (const char* name : {QT_TR_NOOP("Quorvane"), QT_TR_NOOP("Classic"), QT_TR_NOOP("Monochrome"),
+                             QT_TR_NOOP("CRT Phosphor"), QT_TR_NOOP("Custom")})
+        m_presets->addItem(tr_(name));
     // Only the trader's own choice counts; the editor moving the list itself does nothing.
     connect(m_presets, &QComboBox::activated, this, &ChartThemeEditor::onPresetActivated);
     root->addWidget(m_presets);
@@ -110,31 +111,31 @@ ChartThemeEditor::ChartThemeEditor(QWidget* parent) : QWidget(parent) {
 
 void ChartThemeEditor::buildRows() {
     using T = ChartTheme;
-    m_rows = {memberRow("Background", &T::bg, false),         memberRow("Text", &T::fg, true),
-              memberRow("Accent", &T::accent, true),          memberRow("Up body", &T::up, true),
-              memberRow("Up border", &T::upBorder, true),     memberRow("Down body", &T::down, true),
-              memberRow("Down border", &T::downBorder, true), memberRow("Grid", &T::gridMinor, true),
-              memberRow("Axis spine", &T::axisSpine, true),   memberRow("Zone", &T::zoneNeutral, true),
-              memberRow("Panel", &T::bgPanel, false),         memberRow("Text secondary", &T::fgSecondary, true),
-              memberRow("Text muted", &T::fgMuted, true),     memberRow("Text dimmed", &T::fgDimmed, true),
-              memberRow("Border strong", &T::borderStrong, true),
-              memberRow("HA up fill", &T::haNeutralUpFill, true),
-              memberRow("HA up wick", &T::haNeutralUpWick, true),
-              memberRow("HA down fill", &T::haNeutralDownFill, true),
-              memberRow("HA down wick", &T::haNeutralDownWick, true)};
+    m_rows = {memberRow(QT_TR_NOOP("Background"), &T::bg, false),         memberRow(QT_TR_NOOP("Text"), &T::fg, true),
+              memberRow(QT_TR_NOOP("Accent"), &T::accent, true),          memberRow(QT_TR_NOOP("Up body"), &T::up, true),
+              memberRow(QT_TR_NOOP("Up border"), &T::upBorder, true),     memberRow(QT_TR_NOOP("Down body"), &T::down, true),
+              memberRow(QT_TR_NOOP("Down border"), &T::downBorder, true), memberRow(QT_TR_NOOP("Grid"), &T::gridMinor, true),
+              memberRow(QT_TR_NOOP("Axis spine"), &T::axisSpine, true),   memberRow(QT_TR_NOOP("Zone"), &T::zoneNeutral, true),
+              memberRow(QT_TR_NOOP("Panel"), &T::bgPanel, false),         memberRow(QT_TR_NOOP("Text secondary"), &T::fgSecondary, true),
+              memberRow(QT_TR_NOOP("Text muted"), &T::fgMuted, true),     memberRow(QT_TR_NOOP("Text dimmed"), &T::fgDimmed, true),
+              memberRow(QT_TR_NOOP("Border strong"), &T::borderStrong, true),
+              memberRow(QT_TR_NOOP("HA up fill"), &T::haNeutralUpFill, true),
+              memberRow(QT_TR_NOOP("HA up wick"), &T::haNeutralUpWick, true),
+              memberRow(QT_TR_NOOP("HA down fill"), &T::haNeutralDownFill, true),
+              memberRow(QT_TR_NOOP("HA down wick"), &T::haNeutralDownWick, true)};
     // Tier 0 of the climax is "no climax" and is not offered.
     for (int tier = 1; tier <= 6; ++tier)
-        m_rows.push_back(Row{QStringLiteral("Climax tier %1").arg(tier),
+        m_rows.push_back(Row{QStringLiteral(QT_TR_NOOP("Climax tier %1")).arg(tier),
                              [tier](const T& t) { return t.climax[size_t(tier)]; },
                              [tier](T& t, uint32_t v) { t.climax[size_t(tier)] = v; }, true, nullptr});
-    m_rows.push_back(memberRow("Bubble buy fill", &T::bubbleBuyFill, true));
-    m_rows.push_back(memberRow("Bubble buy rim", &T::bubbleBuyRim, true));
-    m_rows.push_back(memberRow("Bubble sell fill", &T::bubbleSellFill, true));
-    m_rows.push_back(memberRow("Bubble sell rim", &T::bubbleSellRim, true));
+    m_rows.push_back(memberRow(QT_TR_NOOP("Bubble buy fill"), &T::bubbleBuyFill, true));
+    m_rows.push_back(memberRow(QT_TR_NOOP("Bubble buy rim"), &T::bubbleBuyRim, true));
+    m_rows.push_back(memberRow(QT_TR_NOOP("Bubble sell fill"), &T::bubbleSellFill, true));
+    m_rows.push_back(memberRow(QT_TR_NOOP("Bubble sell rim"), &T::bubbleSellRim, true));
     // A heat stop is edited as an opaque colour; only its red, green and blue change, never where
     // it sits on the ramp.
     for (int stop = 0; stop < 4; ++stop)
-        m_rows.push_back(Row{QStringLiteral("Heat stop %1").arg(stop + 1),
+        m_rows.push_back(Row{QStringLiteral(QT_TR_NOOP("Heat stop %1")).arg(stop + 1),
                              [stop](const T& t) {
                                  const HeatStop& s = t.heatRamp[size_t(stop)];
                                  return 0xFF000000u | (uint32_t(s.r) << 16) | (uint32_t(s.g) << 8) | uint32_t(s.b);
@@ -146,7 +147,7 @@ void ChartThemeEditor::buildRows() {
                                  s.b = uint8_t(v & 0xFF);
                              },
                              false, nullptr});
-    m_rows.push_back(memberRow("Heat ref line", &T::heatRefLine, true));
+    m_rows.push_back(memberRow(QT_TR_NOOP("Heat ref line"), &T::heatRefLine, true));
 }
 
 void ChartThemeEditor::placeRows(QGridLayout* grid, int first, int end) {
@@ -159,10 +160,11 @@ void ChartThemeEditor::placeRows(QGridLayout* grid, int first, int end) {
         swatch->setAutoRaise(true);
         swatch->setToolButtonStyle(Qt::ToolButtonIconOnly);
         swatch->setIconSize(QSize(22, 14));
-        swatch->setToolTip(row.label);
+        // The rows keep their English names; the editor shows them in the current language.
+        swatch->setToolTip(trNumbered(row.label));
         connect(swatch, &QToolButton::clicked, this, [this, i] { onSwatchClicked(i); });
         row.swatch = swatch;
-        grid->addWidget(new QLabel(row.label, owner), k / 2, (k % 2) * 2);
+        grid->addWidget(new QLabel(trNumbered(row.label), owner), k / 2, (k % 2) * 2);
         grid->addWidget(swatch, k / 2, (k % 2) * 2 + 1, Qt::AlignLeft);
     }
 }
@@ -217,7 +219,7 @@ void ChartThemeEditor::onSwatchClicked(int index) {
         return;
     Row& row = m_rows[size_t(index)];
     const QColor initial = QColor::fromRgba(row.get(m_theme));
-    const QString title = QStringLiteral("Chart theme \u2014 %1").arg(row.label);
+    const QString title = tr_("Chart theme \u2014 %1").arg(trNumbered(row.label));
     const ColourChooser& chooser = editorColourChooser();
     const std::optional<QColor> picked = chooser ? chooser(this, initial, title, row.alphaAllowed)
                                                  : askPlatformColour(this, initial, title, row.alphaAllowed);

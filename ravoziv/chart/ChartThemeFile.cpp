@@ -1,6 +1,8 @@
 // Writing and reading chart theme files; see ChartThemeFile.h.
 #include "chart/ChartThemeFile.h"
 
+#include "core/Translation.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -25,17 +27,17 @@ ChartThemeFileRead readChartThemeFile(const QByteArray& bytes) {
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
     if (parse.error != QJsonParseError::NoError) {
-        out.error = QStringLiteral("Not a chart-theme JSON file: %1").arg(parse.errorString());
+        out.error = tr_("Not a chart-theme JSON file: %1").arg(parse.errorString());
         return out;
     }
     if (!doc.isObject()) {
-        out.error = QStringLiteral("Not a chart-theme JSON file: %1").arg(QStringLiteral("top level is not an object"));
+        out.error = tr_("Not a chart-theme JSON file: %1").arg(tr_("top level is not an object"));
         return out;
     }
     const QJsonObject o = doc.object();
     if (o.value(QStringLiteral("kind")).toString() != QLatin1String(kChartThemeFileKind) ||
         !o.value(QStringLiteral("kind")).isString()) {
-        out.error = QStringLiteral("Missing/kind mismatch \u2014 expected quorvane.chart-theme");
+        out.error = tr_("Missing/kind mismatch \u2014 expected quorvane.chart-theme");
         return out;
     }
     // Only a number is a schema; a text "2" is an old file's stray member and reads as 1.
@@ -44,14 +46,14 @@ ChartThemeFileRead readChartThemeFile(const QByteArray& bytes) {
     if (schemaValue.isDouble())
         schema = int(std::clamp(std::trunc(schemaValue.toDouble()), -1.0e9, 1.0e9));
     if (schema >= 2) {
-        out.error = QStringLiteral("This theme uses schema %1 \u2014 made by a newer Quorvane. Update the terminal to "
-                                   "import it.")
+        out.error = tr_("This theme uses schema %1 \u2014 made by a newer Quorvane. Update the terminal to "
+                        "import it.")
                         .arg(schema);
         return out;
     }
     std::optional<ChartTheme> theme = ChartTheme::fromJson(o);
     if (!theme) {
-        out.error = QStringLiteral("A color value failed to parse (expected #AARRGGBB)");
+        out.error = tr_("A color value failed to parse (expected #AARRGGBB)");
         return out;
     }
     // A preset's id is a promise about every colour: a file that changed any of them is custom.

@@ -15,6 +15,7 @@
 #include <climits>
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/StudyLabelText.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "studies/StudyManager.h"
@@ -23,8 +24,11 @@ namespace quorvane {
 
 namespace {
 
-constexpr const char* kSourceNames[] = {"Close", "Open",  "High",   "Low",     "HL2",  "HLC3",
-                                        "OHLC4", "Volume", "BuyVol", "SellVol", "Delta"};
+// The codes' names as the studies store them; shown through the lookup.
+constexpr const char* kSourceNames[] = {QT_TR_NOOP("Close"),   QT_TR_NOOP("Open"),   QT_TR_NOOP("High"),
+                                        QT_TR_NOOP("Low"),     QT_TR_NOOP("HL2"),    QT_TR_NOOP("HLC3"),
+                                        QT_TR_NOOP("OHLC4"),   QT_TR_NOOP("Volume"), QT_TR_NOOP("BuyVol"),
+                                        QT_TR_NOOP("SellVol"), QT_TR_NOOP("Delta")};
 
 int clampToInt(double v) { return int(std::clamp(v, double(INT_MIN), double(INT_MAX))); }
 
@@ -59,7 +63,7 @@ StudyConfigDialog::StudyConfigDialog(ChartCanvasV3* canvas, std::uint64_t studyI
     for (const studies::InputRow& input : rows) {
         const auto kind = std::uint8_t(input.value.kind);
         const QString name = QString::fromStdString(input.spec.key);
-        const QString label = QString::fromStdString(input.spec.label) + QLatin1Char(':');
+        const QString label = shownStudyInputText(input.spec.label) + QLatin1Char(':');
         const studies::InputSpec& spec = input.spec;
         Row row{kind, nullptr, name};
         switch (input.value.kind) {
@@ -85,7 +89,7 @@ StudyConfigDialog::StudyConfigDialog(ChartCanvasV3* canvas, std::uint64_t studyI
             break;
         }
         case studies::InputKind::Bool: {
-            auto* box = new QCheckBox(QString::fromStdString(spec.label), this);
+            auto* box = new QCheckBox(shownStudyInputText(spec.label), this);
             box->setChecked(input.value.boolValue);
             row.editor = box;
             form->addRow(QString(), box);
@@ -95,7 +99,7 @@ StudyConfigDialog::StudyConfigDialog(ChartCanvasV3* canvas, std::uint64_t studyI
         case studies::InputKind::Choice: {
             auto* combo = new QComboBox(this);
             for (const std::string& choice : spec.choices)
-                combo->addItem(QString::fromStdString(choice));
+                combo->addItem(spec.studyPicker ? shownStudyPickerEntry(choice) : shownStudyInputText(choice));
             combo->setCurrentIndex(int(input.value.intValue));
             row.editor = combo;
             form->addRow(label, combo);
@@ -110,7 +114,7 @@ StudyConfigDialog::StudyConfigDialog(ChartCanvasV3* canvas, std::uint64_t studyI
             form->addRow(label, swatch);
             connect(swatch, &QPushButton::clicked, this, [this, row] {
                 const QColor initial = QColor::fromRgba(m_colours.value(row.name, 0));
-                pickColour(row, QColorDialog::getColor(initial, this, QStringLiteral("Select color"),
+                pickColour(row, QColorDialog::getColor(initial, this, tr_("Select color"),
                                                        QColorDialog::ShowAlphaChannel));
             });
             break;
@@ -120,10 +124,10 @@ StudyConfigDialog::StudyConfigDialog(ChartCanvasV3* canvas, std::uint64_t studyI
             for (const std::string& option : spec.choices)
                 for (int code = 0; code < 11; ++code)
                     if (option == kSourceNames[code])
-                        combo->addItem(QString::fromLatin1(kSourceNames[code]), code);
+                        combo->addItem(tr_(kSourceNames[code]), code);
             if (combo->count() == 0)
                 for (int code = 0; code < 11; ++code)
-                    combo->addItem(QString::fromLatin1(kSourceNames[code]), code);
+                    combo->addItem(tr_(kSourceNames[code]), code);
             const int at = combo->findData(int(input.value.sourceValue));
             combo->setCurrentIndex(at >= 0 ? at : 0);
             row.editor = combo;
@@ -134,7 +138,7 @@ StudyConfigDialog::StudyConfigDialog(ChartCanvasV3* canvas, std::uint64_t studyI
         }
     }
     if (rows.empty())
-        form->addRow(new QLabel(QStringLiteral("This study has no inputs."), this));
+        form->addRow(new QLabel(tr_("This study has no inputs."), this));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -186,22 +190,22 @@ std::uint64_t configureStudyFromMenu(ChartCanvasV3* chart, QWidget* parent) {
         return 0;
     }
     const QList<QPair<QString, quint64>> studies = chart->activeStudies();
+    // The list shows the labels translated; the choice is found by its place in it.
     QStringList names;
     for (const auto& [name, id] : studies)
-        names.append(name);
+        names.append(shownStudyLabel(name));
     bool ok = false;
     const QString chosen =
         prompt::getItem(parent, tr_("Configure Study"), tr_("Study to configure:"), names, 0, false, &ok);
     if (!ok || chosen.isEmpty())
         return 0;
-    for (const auto& [name, id] : studies) {
-        if (name != chosen)
-            continue;
-        StudyConfigDialog dialog(chart, id, parent);
-        dialog.exec();
-        return id;
-    }
-    return 0;
+    const qsizetype at = names.indexOf(chosen);
+    if (at < 0)
+        return 0;
+    const quint64 id = studies[at].second;
+    StudyConfigDialog dialog(chart, id, parent);
+    dialog.exec();
+    return id;
 }
 
 } // namespace quorvane

@@ -35,9 +35,9 @@ bool domGateStops(MainShellWindow& window, const char* label, const QString& sym
         return false;
     if (verdict == 2) {
         // No ladder order ever goes to a live broker.
-        ToastManager::instance().push(ToastManager::Info, QStringLiteral("Ladder"),
-                                      QStringLiteral("Live broker connected — ladder live routing is the next phase; "
-                                                     "paper trading is disabled meanwhile."));
+        ToastManager::instance().push(ToastManager::Info, tr_("Ladder"),
+                                      tr_("Live broker connected — ladder live routing is the next phase; "
+                                          "paper trading is disabled meanwhile."));
         return true;
     }
     return verdict != 0;

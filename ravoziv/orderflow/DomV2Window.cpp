@@ -49,12 +49,12 @@ struct DomColumnDef {
 };
 
 constexpr DomColumnDef kDomColumnDefs[] = {
-    {"depthProfile", "Depth Profile (right gutter)", true},
-    {"gexLevels", "Gamma Levels overlay", true},
-    {"volumeBuckets", "Volume Buckets", false},
-    {"tapeStrip", "Tape (last trades)", false},
-    {"reconTape", "Reconstructed tape (beta)", false},
-    {"cumDepth", "Cumulative depth (\u03a3 from inside)", false},
+    {"depthProfile", QT_TR_NOOP("Depth Profile (right gutter)"), true},
+    {"gexLevels", QT_TR_NOOP("Gamma Levels overlay"), true},
+    {"volumeBuckets", QT_TR_NOOP("Volume Buckets"), false},
+    {"tapeStrip", QT_TR_NOOP("Tape (last trades)"), false},
+    {"reconTape", QT_TR_NOOP("Reconstructed tape (beta)"), false},
+    {"cumDepth", QT_TR_NOOP("Cumulative depth (\u03a3 from inside)"), false},
 };
 
 int64_t domSteadyNs() {
@@ -319,7 +319,7 @@ void DomV2Window::openColumnEditor() {
         QString label;
         for (const DomColumnDef& d : kDomColumnDefs)
             if (c.id == QLatin1String(d.id))
-                label = QString::fromUtf8(d.label);
+                label = tr_(d.label);
         auto* item = new QListWidgetItem(label, list);
         item->setData(Qt::UserRole, c.id);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -520,9 +520,13 @@ void DomV2Window::setClusterBubblesEnabled(bool on) {
 }
 
 void DomV2Window::setTradeModeLabel(const QString& label) {
-    if (label.isEmpty() || label == m_tradeModeLabel)
+    // Kept in English: the ladder decides on the mode by it, and the header shows it in the
+    // language of the moment. Callers may hand it in already translated.
+    const QString english = englishFor(label);
+    const QString mode = (!english.isEmpty() && tr_(english) == label) ? english : label;
+    if (mode.isEmpty() || mode == m_tradeModeLabel)
         return;
-    m_tradeModeLabel = label;
+    m_tradeModeLabel = mode;
     update();
 }
 

@@ -43,13 +43,13 @@ struct DomGexStyle {
 };
 // Names and colours of the gamma levels by kind; anything else is a plain "GEX" level.
 constexpr DomGexStyle kDomGexStyles[] = {
-    {"Call Wall", 0xFFB91C1C, 0xFFFF4040},   {"Put Wall", 0xFF15803D, 0xFF40FF80},
-    {"Gamma Flip", 0xFFB45309, 0xFFFFA040},  {"Max Pain", 0xFFA21CAF, 0xFFD060D0},
-    {"Vol Trigger", 0xFF854D0E, 0xFFFFD040}, {"Exp Move +", 0xFF0F766E, 0xFF6FBFB8},
-    {"Exp Move -", 0xFF0F766E, 0xFF6FBFB8},  {"Vanna", 0xFF6D28D9, 0xFFB08AE0},
-    {"Charm", 0xFF92400E, 0xFFD9B36B},
+    {QT_TR_NOOP("Call Wall"), 0xFFB91C1C, 0xFFFF4040},   {QT_TR_NOOP("Put Wall"), 0xFF15803D, 0xFF40FF80},
+    {QT_TR_NOOP("Gamma Flip"), 0xFFB45309, 0xFFFFA040},  {QT_TR_NOOP("Max Pain"), 0xFFA21CAF, 0xFFD060D0},
+    {QT_TR_NOOP("Vol Trigger"), 0xFF854D0E, 0xFFFFD040}, {QT_TR_NOOP("Exp Move +"), 0xFF0F766E, 0xFF6FBFB8},
+    {QT_TR_NOOP("Exp Move -"), 0xFF0F766E, 0xFF6FBFB8},  {QT_TR_NOOP("Vanna"), 0xFF6D28D9, 0xFFB08AE0},
+    {QT_TR_NOOP("Charm"), 0xFF92400E, 0xFFD9B36B},
 };
-constexpr DomGexStyle kDomGexOther = {"GEX", 0xFF5C6270, 0xFF9AA0AA};
+constexpr DomGexStyle kDomGexOther = {QT_TR_NOOP("GEX"), 0xFF5C6270, 0xFF9AA0AA};
 
 const DomGexStyle& domGexStyle(int32_t kind) {
     return kind >= 0 && kind < int32_t(std::size(kDomGexStyles)) ? kDomGexStyles[kind] : kDomGexOther;
@@ -324,7 +324,7 @@ void DomV2Window::paintGutter(SkCanvas* c, Frame& f) {
             drawSideColumnCached(c, m_mag7Cache, m_mag7Version, side, nullptr,
                                  [&](SkCanvas* layer) { paintMag7Footprint(layer, side); });
         }
-        title(isEurexSymbol(m_symbol) ? QByteArrayLiteral("FDAX FOOTPRINT") : QByteArrayLiteral("MAG7 FOOTPRINT"));
+        title((isEurexSymbol(m_symbol) ? tr_("FDAX FOOTPRINT") : tr_("MAG7 FOOTPRINT")).toUtf8());
     } else if (S > 4 && (!m_depthProfileBids.isEmpty() || !m_depthProfileAsks.isEmpty())) {
         if (gpu) {
             paintDepthProfile(c, f, side);
@@ -459,11 +459,13 @@ void DomV2Window::paintGexLevels(SkCanvas* c, Frame& f) {
         const float yLine = priceLineY(level.price);
         if (yLine < m_rowsTop || yLine > bottom) {
             const bool up = yLine < m_rowsTop;
-            drawGexEdgeMarker(c, font, QString::fromLatin1(style.name), level.price, colour, up, up ? above++ : below++,
-                              f.coreX0, f.coreEnd, m_rowsTop, bottom, f.priceDecimals);
+            drawGexEdgeMarker(c, font, tr_(style.name), level.price, colour, up, up ? above++ : below++, f.coreX0,
+                              f.coreEnd, m_rowsTop, bottom, f.priceDecimals);
         } else {
-            char format[48];
-            std::snprintf(format, sizeof format, "%s  %%.%df", style.name, f.priceDecimals);
+            // The name is the trader's language; a '%' in it would be read as a conversion.
+            const QByteArray name = tr_(style.name).toUtf8().replace('%', "%%");
+            char format[96];
+            std::snprintf(format, sizeof format, "%s  %%.%df", name.constData(), f.priceDecimals);
             drawPriceLine(c, f, level.price, colour, format, nullptr, -1);
         }
     }
@@ -604,7 +606,8 @@ void DomV2Window::paintTapeDeltaStrip(SkCanvas* c, Frame& f) {
     {
         SkPaint tp(pal(14));
         tp.setAntiAlias(true);
-        const char* title = "T&S \xCE\x94 \xC2\xB7 5s";
+        const QByteArray titleText = tr_("T&S \u0394 \u00b7 5s").toUtf8();
+        const char* title = titleText.constData();
         c->drawSimpleText(title, std::strlen(title), SkTextEncoding::kUTF8, 6, std::round(y0 + 11),
                           SkFont(monoTypeface(), 8.5f), tp);
     }
@@ -614,9 +617,12 @@ void DomV2Window::paintTapeDeltaStrip(SkCanvas* c, Frame& f) {
     const uint64_t bid = f.visiblePeakBidTotal, ask = f.visiblePeakAskTotal;
     const double bidPct = bid + ask != 0 ? double(bid) * 100.0 / double(bid + ask) : 50.0;
     const double askPct = 100.0 - bidPct;
-    char bidText[40], askText[40];
-    std::snprintf(bidText, sizeof bidText, "BID %llu \xC2\xB7 %.0f%%", static_cast<unsigned long long>(bid), bidPct);
-    std::snprintf(askText, sizeof askText, "%.0f%% \xC2\xB7 ASK %llu", askPct, static_cast<unsigned long long>(ask));
+    const QByteArray bidBytes =
+        tr_("BID %1 \u00b7 %2%").arg(qulonglong(bid)).arg(QString::number(bidPct, 'f', 0)).toUtf8();
+    const QByteArray askBytes =
+        tr_("%1% \u00b7 ASK %2").arg(QString::number(askPct, 'f', 0)).arg(qulonglong(ask)).toUtf8();
+    const char* bidText = bidBytes.constData();
+    const char* askText = askBytes.constData();
     const float wb = font.measureText(bidText, std::strlen(bidText), SkTextEncoding::kUTF8);
     const float wa = font.measureText(askText, std::strlen(askText), SkTextEncoding::kUTF8);
     SkPaint bp(toSk(kLong, 255)), sp(toSk(kShort, 255)), bar(0xFF4A4A52);

@@ -52,19 +52,19 @@ void DomV2Window::buildActionButtons() {
         const char* sheet;
     };
     const Def defs[8] = {
-        {"BUY", "QPushButton { background:#0c1320; color:#9ec1ff; border:1px solid #2a5cb0; padding:1px 8px; "
+        {QT_TR_NOOP("BUY"), "QPushButton { background:#0c1320; color:#9ec1ff; border:1px solid #2a5cb0; padding:1px 8px; "
                 "border-radius:0; font-size:9px; } QPushButton:hover { background:#13203a; }"},
-        {"SELL", "QPushButton { background:#200c0c; color:#ff9e9e; border:1px solid #a83232; padding:1px 8px; "
+        {QT_TR_NOOP("SELL"), "QPushButton { background:#200c0c; color:#ff9e9e; border:1px solid #a83232; padding:1px 8px; "
                  "border-radius:0; font-size:9px; } QPushButton:hover { background:#341414; }"},
-        {"Mkt", kDomNeutralSheet},
-        {"Lmt", kDomNeutralSheet},
-        {"Cancel", kDomNeutralSheet},
-        {"Flatten", kDomNeutralSheet},
-        {"Reverse", kDomNeutralSheet},
-        {"Hedge: Off", kDomNeutralSheet},
+        {QT_TR_NOOP("Mkt"), kDomNeutralSheet},
+        {QT_TR_NOOP("Lmt"), kDomNeutralSheet},
+        {QT_TR_NOOP("Cancel"), kDomNeutralSheet},
+        {QT_TR_NOOP("Flatten"), kDomNeutralSheet},
+        {QT_TR_NOOP("Reverse"), kDomNeutralSheet},
+        {QT_TR_NOOP("Hedge: Off"), kDomNeutralSheet},
     };
     for (size_t i = 0; i < 8; ++i) {
-        auto* b = new QPushButton(i == 7 ? tr_("Hedge: Off") : QString::fromLatin1(defs[i].text), this);
+        auto* b = new QPushButton(tr_(defs[i].text), this);
         b->setStyleSheet(QString::fromLatin1(defs[i].sheet));
         b->setCursor(Qt::PointingHandCursor);
         b->setFocusPolicy(Qt::NoFocus);

@@ -27,9 +27,14 @@ struct DomSizePctRow {
     const char* text;
 };
 constexpr DomSizePctRow kDomMenuSizePct[] = {
-    {80, "Top 20% of resting sizes"}, {85, "Top 15%"}, {90, "Top 10% (default)"}, {95, "Top 5%"}};
-constexpr const char* kDomMenuTapeStyles[] = {"Phosphor etch", "Blocks (reference)", "Comet streaks"};
-constexpr const char* kDomMenuStatsPlacements[] = {"Off", "Left panel (bordered)", "Top strip", "Bottom strip"};
+    {80, QT_TR_NOOP("Top 20% of resting sizes")},
+    {85, QT_TR_NOOP("Top 15%")},
+    {90, QT_TR_NOOP("Top 10% (default)")},
+    {95, QT_TR_NOOP("Top 5%")}};
+constexpr const char* kDomMenuTapeStyles[] = {QT_TR_NOOP("Phosphor etch"), QT_TR_NOOP("Blocks (reference)"),
+                                              QT_TR_NOOP("Comet streaks")};
+constexpr const char* kDomMenuStatsPlacements[] = {QT_TR_NOOP("Off"), QT_TR_NOOP("Left panel (bordered)"),
+                                                   QT_TR_NOOP("Top strip"), QT_TR_NOOP("Bottom strip")};
 
 QAction* domCheck(QMenu* menu, const QString& text, bool checked) {
     QAction* a = menu->addAction(text);
@@ -98,19 +103,19 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
 
     QMenu* group = menu->addMenu(QStringLiteral("Group rows"));
     for (int g : kDomMenuTickGroups) {
-        const QString text = g == 1 ? QStringLiteral("Native (1 tick)") : tr_("%1 ticks").arg(g);
+        const QString text = g == 1 ? tr_("Native (1 tick)") : tr_("%1 ticks").arg(g);
         connect(domCheck(group, text, m_tickGroup == g), &QAction::triggered, this, [this, g] { setTickGroup(g); });
     }
 
     QMenu* fp = menu->addMenu(QStringLiteral("Footprint bars"));
     for (int tf : kDomMenuFpTfOpts) {
-        const QString text = tf == 1 ? QStringLiteral("1 minute") : tr_("%1 minutes").arg(tf);
+        const QString text = tf == 1 ? tr_("1 minute") : tr_("%1 minutes").arg(tf);
         connect(domCheck(fp, text, m_footprintBrick <= 0 && m_footprintTfMinutes == tf), &QAction::triggered, this,
                 [this, tf] { setFootprintTimeframe(tf); });
     }
     fp->addSeparator();
     for (double brick : kDomMenuFpBrickOpts) {
-        const QString text = brick == 1.0 ? QStringLiteral("Renko, 1 point bricks")
+        const QString text = brick == 1.0 ? tr_("Renko, 1 point bricks")
                                           : tr_("Renko, %1 point bricks").arg(QString::number(brick, 'g'));
         connect(domCheck(fp, text, m_footprintBrick == brick), &QAction::triggered, this,
                 [this, brick] { setFootprintBrick(brick); });
@@ -119,12 +124,12 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     QMenu* size = menu->addMenu(QStringLiteral("Size emphasis"));
     for (const DomSizePctRow& row : kDomMenuSizePct) {
         const int pct = row.pct;
-        connect(domCheck(size, QString::fromUtf8(row.text), m_sizePercentile == pct), &QAction::triggered, this,
+        connect(domCheck(size, tr_(row.text), m_sizePercentile == pct), &QAction::triggered, this,
                 [this, pct] { setSizePercentile(pct); });
     }
 
     QMenu* feel = menu->addMenu(QStringLiteral("Feel (experimental)"));
-    connect(domCheck(feel, QStringLiteral("Tape-paced fade (trades, not seconds)"), m_tapePacedFade),
+    connect(domCheck(feel, tr_("Tape-paced fade (trades, not seconds)"), m_tapePacedFade),
             &QAction::triggered, this, [this](bool on) {
                 m_tapePacedFade = on;
                 QSettings().setValue(QStringLiteral("dom/feel/tape_paced_fade"), on);
@@ -134,7 +139,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     QMenu* style = feel->addMenu(QStringLiteral("Reconstructed-tape style"));
     style->setEnabled(m_reconTapeEnabled);
     for (int i = 0; i < 3; ++i)
-        connect(domCheck(style, QString::fromLatin1(kDomMenuTapeStyles[i]), m_reconTapeStyle == i), &QAction::triggered,
+        connect(domCheck(style, tr_(kDomMenuTapeStyles[i]), m_reconTapeStyle == i), &QAction::triggered,
                 this, [this, i] {
                     if (m_reconTapeStyle != i) {
                         m_reconTapeStyle = i;
@@ -146,7 +151,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
 
     QMenu* stats = menu->addMenu(QStringLiteral("Session stats box"));
     for (int i = 0; i < 4; ++i)
-        connect(domCheck(stats, QString::fromLatin1(kDomMenuStatsPlacements[i]), m_statsBoxPlacement == i),
+        connect(domCheck(stats, tr_(kDomMenuStatsPlacements[i]), m_statsBoxPlacement == i),
                 &QAction::triggered, this, [this, i] {
                     m_statsBoxPlacement = i;
                     QSettings().setValue(QStringLiteral("dom/stats_box/placement"), i);
@@ -154,7 +159,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
                     update();
                 });
 
-    connect(domCheck(menu, QStringLiteral("Keep price centered (chip: CENTER)"), m_keepCentered), &QAction::triggered,
+    connect(domCheck(menu, tr_("Keep price centered (chip: CENTER)"), m_keepCentered), &QAction::triggered,
             this, [this](bool on) {
                 m_keepCentered = on;
                 QSettings().setValue(QStringLiteral("dom/keep_centered"), on);
@@ -165,7 +170,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
             });
     menu->addSeparator();
 
-    connect(domCheck(menu, QStringLiteral("GPU render (beta)"), m_gpuActive), &QAction::triggered, this,
+    connect(domCheck(menu, tr_("GPU render (beta)"), m_gpuActive), &QAction::triggered, this,
             [this](bool on) {
                 QSettings s;
                 s.setValue(QStringLiteral("render/dom_gpu"), on);
@@ -180,14 +185,14 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
             });
     QString render;
     if (m_gpuActive)
-        render = QStringLiteral("GPU (this ladder)");
+        render = tr_("GPU (this ladder)");
     else if (GpuProbe::cached().verdict == 1)
         render = QSettings().value(QStringLiteral("render/dom_gpu_init_crashed"), false).toBool()
-                     ? QStringLiteral("CPU raster \u2014 GL init previously failed here")
-                     : QStringLiteral("CPU raster \u2014 GPU available (enable above)");
+                     ? tr_("CPU raster \u2014 GL init previously failed here")
+                     : tr_("CPU raster \u2014 GPU available (enable above)");
     else
         render = GpuProbe::statusLine();
-    menu->addAction(QStringLiteral("Render: %1").arg(render))->setEnabled(false);
+    menu->addAction(tr_("Render: %1").arg(render))->setEnabled(false);
     connect(menu->addAction(QStringLiteral("Re-test GPU now")), &QAction::triggered, this, [] {
         QSettings s;
         s.setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
@@ -207,7 +212,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     QAction* below = delta->addAction(QStringLiteral("Reset below the last price"));
     below->setEnabled(haveRef);
     connect(below, &QAction::triggered, this, [this] { applyDeltaReset(DeltaResetBelow); });
-    connect(domCheck(delta, QStringLiteral("Whole session"), !m_deltaBaselineActive), &QAction::triggered, this,
+    connect(domCheck(delta, tr_("Whole session"), !m_deltaBaselineActive), &QAction::triggered, this,
             [this] { applyDeltaReset(DeltaResetSession); });
     return menu;
 }

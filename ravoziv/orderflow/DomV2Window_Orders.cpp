@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "core/Translation.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "voice/SoundEngine.h"
@@ -32,20 +33,20 @@ struct DomBracketTemplate {
 };
 
 static const DomBracketTemplate kDomBracketTemplates[10] = {
-    {"No bracket (raw order)", "BRKT \u2014", 0, 0, 0, 0},
-    {"Simple bracket \u00b7 TP 8t / SL 8t", "SIMPLE", 8, 8, 0, 1},
-    {"1 contract \u00b7 TP 25t / SL 15t", "1C 25/15", 25, 15, 0, 1},
-    {"Scalp 2t (stop 15t)", "SCLP 2t", 2, 15, 0, 0},
-    {"Scalp 4t (stop 15t)", "SCLP 4t", 4, 15, 0, 0},
-    {"Scalp 8t (stop 15t)", "SCLP 8t", 8, 15, 0, 0},
-    {"Scalp 12t (stop 15t)", "SCLP 12t", 12, 15, 0, 0},
-    {"2 contracts \u00b7 T1 25t / T2 50t \u00b7 SL 15t", "2C 25/50", 25, 15, 2, 2},
-    {"2 targets \u00b7 break-even stop", "2TGT BE", 5, 5, 1, 2},
-    {"2 targets \u00b7 common stop", "2TGT CMN", 5, 15, 2, 2},
+    {QT_TR_NOOP("No bracket (raw order)"), QT_TR_NOOP("BRKT \u2014"), 0, 0, 0, 0},
+    {QT_TR_NOOP("Simple bracket \u00b7 TP 8t / SL 8t"), QT_TR_NOOP("SIMPLE"), 8, 8, 0, 1},
+    {QT_TR_NOOP("1 contract \u00b7 TP 25t / SL 15t"), QT_TR_NOOP("1C 25/15"), 25, 15, 0, 1},
+    {QT_TR_NOOP("Scalp 2t (stop 15t)"), QT_TR_NOOP("SCLP 2t"), 2, 15, 0, 0},
+    {QT_TR_NOOP("Scalp 4t (stop 15t)"), QT_TR_NOOP("SCLP 4t"), 4, 15, 0, 0},
+    {QT_TR_NOOP("Scalp 8t (stop 15t)"), QT_TR_NOOP("SCLP 8t"), 8, 15, 0, 0},
+    {QT_TR_NOOP("Scalp 12t (stop 15t)"), QT_TR_NOOP("SCLP 12t"), 12, 15, 0, 0},
+    {QT_TR_NOOP("2 contracts \u00b7 T1 25t / T2 50t \u00b7 SL 15t"), QT_TR_NOOP("2C 25/50"), 25, 15, 2, 2},
+    {QT_TR_NOOP("2 targets \u00b7 break-even stop"), QT_TR_NOOP("2TGT BE"), 5, 5, 1, 2},
+    {QT_TR_NOOP("2 targets \u00b7 common stop"), QT_TR_NOOP("2TGT CMN"), 5, 15, 2, 2},
 };
 
 const char* domBracketChipLabel(int index) {
-    return (index >= 0 && index < 10) ? kDomBracketTemplates[index].chip : "CUSTOM";
+    return (index >= 0 && index < 10) ? kDomBracketTemplates[index].chip : QT_TR_NOOP("CUSTOM");
 }
 
 void DomV2Window::nudge(bool repaintNow) {
@@ -381,7 +382,7 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
     } else if (hit(Hit::Bracket)) {
         QMenu menu(this);
         for (int i = 0; i < 10; ++i) {
-            QAction* a = menu.addAction(QString::fromUtf8(kDomBracketTemplates[i].name));
+            QAction* a = menu.addAction(tr_(kDomBracketTemplates[i].name));
             a->setCheckable(true);
             a->setChecked(i == m_bracketTemplateIndex);
             a->setData(i);

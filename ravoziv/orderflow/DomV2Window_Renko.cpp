@@ -55,7 +55,7 @@ void DomV2Window::restartRenko() {
     m_renkoDelayed = false;
     m_renkoLastBrickMs = 0;
     m_renkoLastClose = 0.0;
-    m_renkoStatus = m_footprintBrick > 0 ? QStringLiteral("loading") : QString();
+    m_renkoStatus = m_footprintBrick > 0 ? QStringLiteral(QT_TR_NOOP("loading")) : QString();
     if (m_footprintBrick > 0 && !m_minimalMode) {
         if (!m_renkoTimer) {
             m_renkoTimer = new QTimer(this);
@@ -122,7 +122,7 @@ void DomV2Window::onRenkoFetched(const QByteArray& bytes) {
     if (ohlc.isEmpty()) {
         m_renkoLastBrickMs = 0;
         m_renkoLastClose = 0.0;
-        m_renkoStatus = QStringLiteral("no bricks yet");
+        m_renkoStatus = QStringLiteral(QT_TR_NOOP("no bricks yet"));
     } else {
         const QJsonObject last = ohlc.last().toObject();
         m_renkoLastBrickMs = int64_t(last.value(QStringLiteral("time")).toDouble()) * 1000;
@@ -139,8 +139,8 @@ void DomV2Window::onRenkoFailed(const QString& error) {
     Q_UNUSED(error);
     if (m_renkoBricks.empty())
         m_renkoStatus = (m_renkoFetcher && m_renkoFetcher->lastHttpStatus() == 400)
-                            ? QStringLiteral("brick too small for today")
-                            : QStringLiteral("unavailable");
+                            ? QStringLiteral(QT_TR_NOOP("brick too small for today"))
+                            : QStringLiteral(QT_TR_NOOP("unavailable"));
     m_needsRepaint = true;
     update();
 }

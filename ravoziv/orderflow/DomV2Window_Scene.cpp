@@ -118,7 +118,10 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
 // Header strip.
 
 void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
-    static thread_local char sCenter[8], sGroup[8], sAge[24], sW[24], sArm[16], sSl[16], sTp[16], sQty[16];
+    static thread_local char sGroup[8], sW[24];
+    static thread_local QByteArray sAge, sSl, sTp;
+    // The states stay English where the ladder decides on them; the chips show them translated.
+    static thread_local QByteArray sCenter, sArm, sQty, sBracket;
     hdr::HeaderItem items[12];
     int n = 0;
     const auto add = [&](int id, uint8_t kind, const char* text, uint32_t color, bool clickable) -> hdr::HeaderItem& {
@@ -131,8 +134,8 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
         it.clickable = clickable ? 1 : 0;
         return it;
     };
-    std::snprintf(sCenter, sizeof sCenter, "%s", !m_followPrice ? "LOCK" : (m_keepCentered ? "CENTER" : "FOLLOW"));
-    add(1, hdr::Chip, sCenter, m_followPrice ? hdr::kMuted : pal(60), true);
+    sCenter = tr_(!m_followPrice ? "LOCK" : (m_keepCentered ? "CENTER" : "FOLLOW")).toUtf8();
+    add(1, hdr::Chip, sCenter.constData(), m_followPrice ? hdr::kMuted : pal(60), true);
     std::snprintf(sGroup, sizeof sGroup, "%dT", m_tickGroup);
     add(2, hdr::Chip, sGroup, m_tickGroup > 1 ? pal(60) : hdr::kMuted, true);
     add(3, hdr::TrashButton, nullptr, hdr::kMuted, true);
@@ -144,11 +147,10 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
     seg.rightSelected = isEurexSymbol(m_symbol) ? 1 : 0;
     if (m_hasBook && m_lastBookChangeMs > 0) {
         const int64_t age = f.now - m_lastBookChangeMs;
-        if (age < 10000)
-            std::snprintf(sAge, sizeof sAge, "DD %.1fs", double(std::max<int64_t>(age, 0)) / 1000.0);
-        else
-            std::snprintf(sAge, sizeof sAge, "DD %llds", static_cast<long long>(age / 1000));
-        add(12, hdr::Chip, sAge, age <= 2500 ? hdr::kMuted : age <= 5000 ? pal(61) : pal(52), false);
+        const QString seconds = age < 10000 ? QString::number(double(std::max<int64_t>(age, 0)) / 1000.0, 'f', 1)
+                                            : QString::number(static_cast<long long>(age / 1000));
+        sAge = tr_("DD %1s").arg(seconds).toUtf8();
+        add(12, hdr::Chip, sAge.constData(), age <= 2500 ? hdr::kMuted : age <= 5000 ? pal(61) : pal(52), false);
     }
     if (m_tradingUiEnabled) {
         const int q = m_paperPosition.quantity;
@@ -157,33 +159,30 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
         else
             std::snprintf(sW, sizeof sW, "W%d", int(m_workingOrders.size()));
         add(6, hdr::Chip, sW, (!m_workingOrders.isEmpty() || q != 0) ? pal(16) : hdr::kMuted, false);
-        std::snprintf(sArm, sizeof sArm, "%s", m_riskLockedOut ? "LOCKED" : m_armed ? "ARMED" : "SAFE");
-        add(5, hdr::Chip, sArm, (m_riskLockedOut || m_armed) ? hdr::kArmRed : hdr::kMuted, true);
-        if (m_slTicks >= 1)
-            std::snprintf(sSl, sizeof sSl, "SL %dt", m_slTicks);
-        else
-            std::snprintf(sSl, sizeof sSl, "SL \u2014");
-        add(7, hdr::Chip, sSl, m_slTicks >= 1 ? pal(17) : hdr::kMuted, true);
-        if (m_tpTicks >= 1)
-            std::snprintf(sTp, sizeof sTp, "TP %dt", m_tpTicks);
-        else
-            std::snprintf(sTp, sizeof sTp, "TP \u2014");
-        add(8, hdr::Chip, sTp, m_tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
-        add(9, hdr::DropdownChip, domBracketChipLabel(m_bracketTemplateIndex),
-            (m_tpTicks >= 1 || m_slTicks >= 1) ? hdr::kValue : hdr::kMuted, true);
-        std::snprintf(sQty, sizeof sQty, "QTY %d", m_tradeQty);
-        add(10, hdr::Chip, sQty, hdr::kValue, true);
+        sArm = tr_(m_riskLockedOut ? "LOCKED" : m_armed ? "ARMED" : "SAFE").toUtf8();
+        add(5, hdr::Chip, sArm.constData(), (m_riskLockedOut || m_armed) ? hdr::kArmRed : hdr::kMuted, true);
+        sSl = (m_slTicks >= 1 ? tr_("SL %1t").arg(m_slTicks) : tr_("SL \u2014")).toUtf8();
+        add(7, hdr::Chip, sSl.constData(), m_slTicks >= 1 ? pal(17) : hdr::kMuted, true);
+        sTp = (m_tpTicks >= 1 ? tr_("TP %1t").arg(m_tpTicks) : tr_("TP \u2014")).toUtf8();
+        add(8, hdr::Chip, sTp.constData(), m_tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
+        sBracket = tr_(domBracketChipLabel(m_bracketTemplateIndex)).toUtf8();
+        add(9, hdr::DropdownChip, sBracket.constData(), (m_tpTicks >= 1 || m_slTicks >= 1) ? hdr::kValue : hdr::kMuted,
+            true);
+        sQty = tr_("QTY %1").arg(m_tradeQty).toUtf8();
+        add(10, hdr::Chip, sQty.constData(), hdr::kValue, true);
     }
     // Encoded again only when the texts change, so a steady frame allocates nothing here.
-    static thread_local QString modeText, symbolText;
+    static thread_local QString modeText, modeLocale, symbolText;
     static thread_local QByteArray modeUtf8, symbolUtf8;
     // The capture label paints LIVE over the paper book's stamp; the routing is untouched.
     static const QString kLive = QStringLiteral("LIVE");
     const QString& shownMode =
         captureLabelActiveRef() && m_tradeModeLabel == QLatin1String("PAPER") ? kLive : m_tradeModeLabel;
-    if (modeText != shownMode) {
+    const QString locale = currentLocale();
+    if (modeText != shownMode || modeLocale != locale) {
         modeText = shownMode;
-        modeUtf8 = modeText.toUtf8();
+        modeLocale = locale;
+        modeUtf8 = tr_(modeText).toUtf8();
     }
     if (symbolText != m_symbol) {
         symbolText = m_symbol;
@@ -253,34 +252,34 @@ void DomV2Window::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     const auto right = [&](const char* text, const DomCol& col) {
         at(text, col.right() - measureAscii(font, text, std::strlen(text)) - 3);
     };
-    char fp[48];
     if (f.footprint.w > 8) {
+        QString fp;
         if (m_footprintBrick > 0) {
+            fp = tr_("RENKO %1pt").arg(QString::number(m_footprintBrick, 'g', 6));
             if (m_renkoDelayed)
-                std::snprintf(fp, sizeof fp, "RENKO %gpt DELAYED", m_footprintBrick);
+                fp += QLatin1Char(' ') + tr_("DELAYED");
             else if (m_renkoBricks.empty() && !m_renkoStatus.isEmpty())
-                std::snprintf(fp, sizeof fp, "RENKO %gpt %s", m_footprintBrick,
-                              m_renkoStatus.toUpper().toLatin1().constData());
-            else
-                std::snprintf(fp, sizeof fp, "RENKO %gpt", m_footprintBrick);
-            at(fp, 8);
+                fp += QLatin1Char(' ') + tr_(m_renkoStatus).toUpper();
         } else if (m_footprintTfMinutes >= 2) {
-            std::snprintf(fp, 16, "FOOTPRINT %dm", m_footprintTfMinutes);
-            at(fp, 8);
+            fp = tr_("FOOTPRINT %1m").arg(m_footprintTfMinutes);
         }
+        if (!fp.isEmpty())
+            at(fp.toUtf8().constData(), 8);
     }
-    right("CUM \u0394", f.cumDelta);
-    at("IND", f.ind.x + 1);
-    at("\u0394HIST", f.deltaHist.x + 2);
-    right("BID", f.bid);
+    // The column names; the short codes (flow, PS, B2, MAG7) stay as traders write them.
+    const auto domColumnTr = [](const char* english) { return tr_(english).toUtf8(); };
+    right(domColumnTr("CUM \u0394").constData(), f.cumDelta);
+    at(domColumnTr("IND").constData(), f.ind.x + 1);
+    at(domColumnTr("\u0394HIST").constData(), f.deltaHist.x + 2);
+    right(domColumnTr("BID").constData(), f.bid);
     at("\u0192b", f.bidFlow.x + 1);
-    right("PRICE", f.price);
+    right(domColumnTr("PRICE").constData(), f.price);
     at("\u0192a", f.askFlow.x + 1);
-    at("ASK", f.ask.x + 3);
+    at(domColumnTr("ASK").constData(), f.ask.x + 3);
     at(m_mag7Enabled ? (isEurexSymbol(m_symbol) ? "EU" : "MAG7") : "PS", f.ps.x + 2);
     at("B2", f.b2.x + 2);
     if (f.recon.w > 0)
-        at("TAPE", f.recon.x + 2);
+        at(domColumnTr("TAPE").constData(), f.recon.x + 2);
     static thread_local QByteArray sellBuy;
     sellBuy = tr_("SELL  BUY").toUtf8();
     at(sellBuy.constData(), f.tapeDelta.x + 3);
@@ -974,18 +973,16 @@ void DomV2Window::paintReconTapeCell(SkCanvas* c, Frame& f, double price, float 
 // the statistics cover.
 
 QByteArray DomV2Window::seedStatusSuffix(SessSeed state, int64_t span) {
-    char buf[24];
+    // English, as the lines' state; the lines show it through the lookup (the numbered patterns).
     switch (state) {
     case SessSeed::Seeding:
-        return QByteArrayLiteral("SEEDING");
+        return QByteArrayLiteral(QT_TR_NOOP("SEEDING"));
     case SessSeed::Partial:
         if (span >= 7200000)
-            std::snprintf(buf, sizeof buf, "PARTIAL %lldh", static_cast<long long>(span / 60000 / 60));
-        else
-            std::snprintf(buf, sizeof buf, "PARTIAL %lldm", static_cast<long long>(span / 60000));
-        return QByteArray(buf);
+            return QString::fromLatin1(QT_TR_NOOP("PARTIAL %1h")).arg(span / 60000 / 60).toLatin1();
+        return QString::fromLatin1(QT_TR_NOOP("PARTIAL %1m")).arg(span / 60000).toLatin1();
     case SessSeed::SinceOpen:
-        return QByteArrayLiteral("SINCE OPEN");
+        return QByteArrayLiteral(QT_TR_NOOP("SINCE OPEN"));
     default:
         return {};
     }
@@ -1038,7 +1035,8 @@ void DomV2Window::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t co
 
 void DomV2Window::paintSessionLines(SkCanvas* c, Frame& f) {
     m_frameLabelBaselines.clear();
-    const QByteArray suffix = seedStatusSuffix(m_latchedSeedState, m_latchedSeedSpanMs);
+    const QByteArray suffix =
+        trNumbered(QString::fromLatin1(seedStatusSuffix(m_latchedSeedState, m_latchedSeedSpanMs))).toUtf8();
     drawPriceLine(c, f, m_latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
     drawPriceLine(c, f, m_sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
 }
@@ -1167,10 +1165,10 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     int row = 0;
     if (m_orderFlashMs >= 1 && f.now - m_orderFlashMs <= 1499 && m_orderFlashPrice > 0 &&
         roundedRow(m_orderFlashPrice, row)) {
-        char text[24];
-        std::snprintf(text, sizeof text, "%s %d", m_orderFlashBuy ? "BUY" : "SELL", m_orderFlashQty);
+        const QByteArray flashText = (m_orderFlashBuy ? tr_("BUY %1") : tr_("SELL %1")).arg(m_orderFlashQty).toUtf8();
+        const char* text = flashText.constData();
         const SkFont font = makeMonoFontCrisp(std::min(rh - 3, 10.0f), true);
-        const float tw = measureAscii(font, text, std::strlen(text));
+        const float tw = measureAscii(font, text, size_t(flashText.size()));
         const int a = int((1.0 - double(f.now - m_orderFlashMs) / 1500.0) * 230);
         const float x = m_orderFlashBuy ? float(bidRect.x()) + 4 : float(askRect.right()) - tw - 12;
         const float top = rowTop(row);

@@ -98,10 +98,10 @@ void domAddEdgeRows(const MeasuredEdgeSet& e, DomStatsRows& rows, QByteArray not
         rows.add(starred, value, color);
     };
     if (e.longEdge.trades >= 1 || e.shortEdge.trades >= 1) {
-        side("EDGE LONG", e.longEdge);
-        side("EDGE SHORT", e.shortEdge);
+        side(QT_TR_NOOP("EDGE LONG"), e.longEdge);
+        side(QT_TR_NOOP("EDGE SHORT"), e.shortEdge);
     } else {
-        rows.add("EDGE", domStatsTr("NONE CLOSED").constData(), muted);
+        rows.add(QT_TR_NOOP("EDGE"), domStatsTr("NONE CLOSED").constData(), muted);
     }
     if (!e.sourceLabel.isEmpty()) {
         notes[noteCount++] = (e.atScoredLevels ? tr_("edge = my %1 round trips entered at my scored levels \u2014 %2")
@@ -198,9 +198,9 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
         rows.add("OPEN", buf, c);
     }
     if (!s.valid) {
-        rows.add("SESSION", domStatsTr("WAITING").constData(), muted);
+        rows.add(QT_TR_NOOP("SESSION"), domStatsTr("WAITING").constData(), muted);
     } else if (s.trades == 0) {
-        rows.add("SESSION", domStatsTr("NO TRADES").constData(), muted);
+        rows.add(QT_TR_NOOP("SESSION"), domStatsTr("NO TRADES").constData(), muted);
     } else {
         uint32_t c = money(s.netPnl);
         rows.add(s.feesAllReported ? "NET" : "NET *", buf, c);
@@ -209,45 +209,45 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
         std::snprintf(buf, sizeof buf, "$%.2f", std::fabs(s.fees));
         rows.add(s.feesAllReported ? "COMM" : "COMM *", buf, secondary);
         std::snprintf(buf, sizeof buf, "%d", s.trades);
-        rows.add("TRADES", buf, secondary);
+        rows.add(QT_TR_NOOP("TRADES"), buf, secondary);
         std::snprintf(buf, sizeof buf, "%d", s.contracts);
-        rows.add("CONTRACTS", buf, secondary);
+        rows.add(QT_TR_NOOP("CONTRACTS"), buf, secondary);
         if (s.profitFactorState == 0)
-            rows.add("PF", "\u2014", dim);
+            rows.add(QT_TR_NOOP("PF"), "\u2014", dim);
         else if (s.profitFactorState == 1)
-            rows.add("PF", domStatsTr("NO LOSSES").constData(), muted);
+            rows.add(QT_TR_NOOP("PF"), domStatsTr("NO LOSSES").constData(), muted);
         else if (s.profitFactorState == 2) {
             std::snprintf(buf, sizeof buf, "%.2f", s.profitFactor);
-            rows.add("PF", buf, secondary);
+            rows.add(QT_TR_NOOP("PF"), buf, secondary);
         }
         if (s.winners >= 1) {
             c = money(s.avgWin);
-            rows.add("AVG WIN", buf, c);
+            rows.add(QT_TR_NOOP("AVG WIN"), buf, c);
         } else {
-            rows.add("AVG WIN", "\u2014", dim);
+            rows.add(QT_TR_NOOP("AVG WIN"), "\u2014", dim);
         }
         if (s.losers >= 1) {
             c = money(s.avgLoss);
-            rows.add("AVG LOSS", buf, c);
+            rows.add(QT_TR_NOOP("AVG LOSS"), buf, c);
         } else {
-            rows.add("AVG LOSS", "\u2014", dim);
+            rows.add(QT_TR_NOOP("AVG LOSS"), "\u2014", dim);
         }
         if (s.winners + s.losers >= 1)
             std::snprintf(buf, sizeof buf, "%d / %d  %.1f%%", s.winners, s.losers, s.winRatePct);
         else
             std::snprintf(buf, sizeof buf, "\u2014");
-        rows.add("W / L", buf, secondary);
+        rows.add(QT_TR_NOOP("W / L"), buf, secondary);
         if (s.drawdownValid) {
             if (s.maxDrawdown > 1e-9) {
                 std::snprintf(buf, sizeof buf, "-$%.2f", s.maxDrawdown);
-                rows.add("DRAWDOWN", buf, shortC);
+                rows.add(QT_TR_NOOP("DRAWDOWN"), buf, shortC);
             } else {
-                rows.add("DRAWDOWN", "$0.00", muted);
+                rows.add(QT_TR_NOOP("DRAWDOWN"), "$0.00", muted);
             }
             std::snprintf(buf, sizeof buf, "$%.2f", std::fabs(s.maxRunUp));
-            rows.add("RUNUP", buf, s.maxRunUp > 1e-9 ? longC : muted);
+            rows.add(QT_TR_NOOP("RUNUP"), buf, s.maxRunUp > 1e-9 ? longC : muted);
         } else {
-            rows.add("DD / RUNUP", tr_("%1 TRADE \u2014 NO CURVE").arg(s.trades).toUtf8().constData(), dim);
+            rows.add(QT_TR_NOOP("DD / RUNUP"), tr_("%1 TRADE \u2014 NO CURVE").arg(s.trades).toUtf8().constData(), dim);
         }
     }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/Translation.h"
 #include "orderflow/DomSceneFrame.h"
 #include "orderflow/DomV2Window.h"
 #include "render/canvas/SkCanvas.h"
@@ -25,8 +26,10 @@ constexpr double kShade[7] = {1.0, 0.55, 0.78, 1.0, 0.55, 0.78, 1.0};
 void DomV2Window::paintArmingBanner(SkCanvas* c, Frame& f) {
     if (!(m_armNudgeMs > 0) || f.now - m_armNudgeMs >= 1800)
         return;
-    const char* text = m_riskLockedOut ? "DAILY LOSS LIMIT HIT \xE2\x80\x94 TRADING LOCKED UNTIL NEXT SESSION"
-                                       : "LADDER IS SAFE \xE2\x80\x94 CLICK [ SAFE ] TO ARM ONE-CLICK TRADING";
+    const QByteArray message = (m_riskLockedOut ? tr_("DAILY LOSS LIMIT HIT \u2014 TRADING LOCKED UNTIL NEXT SESSION")
+                                                : tr_("LADDER IS SAFE \u2014 CLICK [ SAFE ] TO ARM ONE-CLICK TRADING"))
+                                   .toUtf8();
+    const char* text = message.constData();
     const SkFont font = makeMonoFontCrisp(10, true);
     const float tw = font.measureText(text, std::strlen(text), SkTextEncoding::kUTF8);
     const float W = float(f.W);

@@ -11,8 +11,9 @@
 namespace quorvane::studies {
 namespace {
 
-constexpr const char* kStructureNames[] = {"Long Call",        "Long Put",        "Straddle",   "Strangle",
-                                           "Bull Call Spread", "Bear Put Spread", "Iron Condor"};
+constexpr const char* kStructureNames[] = {
+    QT_TR_NOOP("Long Call"),        QT_TR_NOOP("Long Put"),        QT_TR_NOOP("Straddle"),   QT_TR_NOOP("Strangle"),
+    QT_TR_NOOP("Bull Call Spread"), QT_TR_NOOP("Bear Put Spread"), QT_TR_NOOP("Iron Condor")};
 constexpr int kStructureCount = int(std::size(kStructureNames));
 
 std::vector<std::string> structureChoices() { return {std::begin(kStructureNames), std::end(kStructureNames)}; }
@@ -31,52 +32,56 @@ public:
 class VolConeStudy final : public ChartDrawnStudy {
 public:
     const char* typeId() const override { return "cone"; }
-    const char* displayName() const override { return "Vol Cone"; }
+    const char* displayName() const override { return QT_TR_NOOP("Vol Cone"); }
     std::vector<InputSpec> inputs() const override { return {}; }
-    std::string label() const override { return "Vol Cone"; }
+    std::string label() const override { return QT_TR_NOOP("Vol Cone"); }
 };
 
 class ForecastConeStudy final : public ChartDrawnStudy {
 public:
     const char* typeId() const override { return "algocone"; }
-    const char* displayName() const override { return "Forecast Cone"; }
+    const char* displayName() const override { return QT_TR_NOOP("Forecast Cone"); }
     std::vector<InputSpec> inputs() const override {
-        return {kit::choiceInput("model", "Model", 0, 0, 0, {"GARCH(1,1)", "EWMA"})};
+        return {
+            kit::choiceInput("model", QT_TR_NOOP("Model"), 0, 0, 0, {QT_TR_NOOP("GARCH(1,1)"), QT_TR_NOOP("EWMA")})};
     }
     std::string label() const override {
-        return chartForecastModel(*this) == 1 ? "Forecast Cone: EWMA" : "Forecast Cone: GARCH";
+        return std::string(QT_TR_NOOP("Forecast Cone")) + ": " +
+               (chartForecastModel(*this) == 1 ? "EWMA" : QT_TR_NOOP("GARCH"));
     }
 };
 
 class SigmaBandsStudy final : public ChartDrawnStudy {
 public:
     const char* typeId() const override { return "sigma"; }
-    const char* displayName() const override { return "Sigma Bands"; }
+    const char* displayName() const override { return QT_TR_NOOP("Sigma Bands"); }
     std::vector<InputSpec> inputs() const override { return {}; }
-    std::string label() const override { return "Sigma Bands"; }
+    std::string label() const override { return QT_TR_NOOP("Sigma Bands"); }
 };
 
 class RrPlannerStudy final : public ChartDrawnStudy {
 public:
     const char* typeId() const override { return "rr"; }
-    const char* displayName() const override { return "R:R Planner"; }
+    const char* displayName() const override { return QT_TR_NOOP("R:R Planner"); }
     std::vector<InputSpec> inputs() const override {
-        return {kit::choiceInput("dir", "Direction", 0, 0, 0, {"Long", "Short"}),
-                kit::realInput("ratio", "Reward ratio", 2.0, 0.5, 10.0, 0.5)};
+        return {kit::choiceInput("dir", QT_TR_NOOP("Direction"), 0, 0, 0, {QT_TR_NOOP("Long"), QT_TR_NOOP("Short")}),
+                kit::realInput("ratio", QT_TR_NOOP("Reward ratio"), 2.0, 0.5, 10.0, 0.5)};
     }
-    std::string label() const override { return input("dir").intValue == 0 ? "R:R LONG" : "R:R SHORT"; }
+    std::string label() const override {
+        return input("dir").intValue == 0 ? QT_TR_NOOP("R:R LONG") : QT_TR_NOOP("R:R SHORT");
+    }
 };
 
 class GreeksProfileStudy final : public ChartDrawnStudy {
 public:
     const char* typeId() const override { return "greeks"; }
-    const char* displayName() const override { return "Greeks Profile"; }
+    const char* displayName() const override { return QT_TR_NOOP("Greeks Profile"); }
     std::vector<InputSpec> inputs() const override {
-        InputSpec delta = kit::boolInput("delta", "Show Delta", true);
-        InputSpec vega = kit::boolInput("vega", "Show Vega", false);
+        InputSpec delta = kit::boolInput("delta", QT_TR_NOOP("Show Delta"), true);
+        InputSpec vega = kit::boolInput("vega", QT_TR_NOOP("Show Vega"), false);
         return {delta, vega};
     }
-    std::string label() const override { return "Greeks Profile"; }
+    std::string label() const override { return QT_TR_NOOP("Greeks Profile"); }
 };
 
 // The three structure studies differ only in identity and legend prefix.
@@ -87,9 +92,11 @@ public:
     const char* typeId() const override { return m_type; }
     const char* displayName() const override { return m_name; }
     std::vector<InputSpec> inputs() const override {
-        return {kit::choiceInput("structure", "Structure", 0, 0, 0, structureChoices())};
+        return {kit::choiceInput("structure", QT_TR_NOOP("Structure"), 0, 0, 0, structureChoices())};
     }
-    std::string label() const override { return std::string(m_prefix) + chartStructureName(chartStructureKind(*this)); }
+    std::string label() const override {
+        return std::string(m_prefix) + ": " + chartStructureName(chartStructureKind(*this));
+    }
 
 private:
     const char* m_type;
@@ -116,13 +123,13 @@ std::unique_ptr<Study> makeSigmaBandsStudy() { return std::make_unique<SigmaBand
 std::unique_ptr<Study> makeRrPlannerStudy() { return std::make_unique<RrPlannerStudy>(); }
 std::unique_ptr<Study> makeGreeksProfileStudy() { return std::make_unique<GreeksProfileStudy>(); }
 std::unique_ptr<Study> makeOptionPayoffStudy() {
-    return std::make_unique<StructureStudy>("payoff", "Option Payoff", "Payoff: ");
+    return std::make_unique<StructureStudy>("payoff", QT_TR_NOOP("Option Payoff"), QT_TR_NOOP("Payoff"));
 }
 std::unique_ptr<Study> makeDeltaConeStudy() {
-    return std::make_unique<StructureStudy>("deltacone", "Delta Cone", "Delta Cone: ");
+    return std::make_unique<StructureStudy>("deltacone", QT_TR_NOOP("Delta Cone"), QT_TR_NOOP("Delta Cone"));
 }
 std::unique_ptr<Study> makeVegaConeStudy() {
-    return std::make_unique<StructureStudy>("vegacone", "Vega Cone", "Vega Cone: ");
+    return std::make_unique<StructureStudy>("vegacone", QT_TR_NOOP("Vega Cone"), QT_TR_NOOP("Vega Cone"));
 }
 
 } // namespace quorvane::studies

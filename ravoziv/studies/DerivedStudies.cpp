@@ -19,17 +19,18 @@ struct MaState {
 class HtfMaStudy final : public Study {
 public:
     const char* typeId() const override { return "htfma"; }
-    const char* displayName() const override { return "HTF MA"; }
+    const char* displayName() const override { return QT_TR_NOOP("HTF MA"); }
     int defaultTarget() const override { return 0; }
     bool resumable() const override { return true; }
     int htfMultiple() const override { return int(std::clamp<int64_t>(input("mult").intValue, 2, 480)); }
     std::vector<InputSpec> inputs() const override {
-        return {kit::intInput("mult", "Higher Timeframe (x chart bars)", 60, 2, 480),
-                kit::intInput("period", "Period", 21, 2, 400),
-                kit::choiceInput("type", "Type", 1, 0, 1, {"SMA", "EMA"}), sourceInput()};
+        return {kit::intInput("mult", QT_TR_NOOP("Higher Timeframe (x chart bars)"), 60, 2, 480),
+                kit::intInput("period", QT_TR_NOOP("Period"), 21, 2, 400),
+                kit::choiceInput("type", QT_TR_NOOP("Type"), 1, 0, 1, {QT_TR_NOOP("SMA"), QT_TR_NOOP("EMA")}),
+                sourceInput()};
     }
     std::string label() const override {
-        return std::string(input("type").intValue != 0 ? "HTF EMA(" : "HTF SMA(") +
+        return std::string(input("type").intValue != 0 ? QT_TR_NOOP("HTF EMA") "(" : QT_TR_NOOP("HTF SMA") "(") +
                std::to_string(input("period").intValue) + ")";
     }
 
@@ -112,15 +113,15 @@ private:
 class StudyMaStudy final : public Study {
 public:
     const char* typeId() const override { return "studyma"; }
-    const char* displayName() const override { return "Study MA"; }
+    const char* displayName() const override { return QT_TR_NOOP("Study MA"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override {
-        InputSpec src = kit::choiceInput("src", "Source Study", 0, 0, 0, {"None"});
+        InputSpec src = kit::choiceInput("src", QT_TR_NOOP("Source Study"), 0, 0, 0, {QT_TR_NOOP("None")});
         src.studyPicker = true;
-        return {src, kit::intInput("period", "Period", 20, 2, 400),
-                kit::choiceInput("type", "Type", 0, 0, 1, {"SMA", "EMA"}),
-                kit::intInput("line", "Source Line #", 0, 0, 7)};
+        return {src, kit::intInput("period", QT_TR_NOOP("Period"), 20, 2, 400),
+                kit::choiceInput("type", QT_TR_NOOP("Type"), 0, 0, 1, {QT_TR_NOOP("SMA"), QT_TR_NOOP("EMA")}),
+                kit::intInput("line", QT_TR_NOOP("Source Line #"), 0, 0, 7)};
     }
     std::vector<DependencyRequest> dependencies() const override {
         return {DependencyRequest{"src", int32_t(input("src").intValue), int32_t(input("line").intValue)}};
@@ -129,7 +130,7 @@ public:
         std::string text = std::string(input("type").intValue != 0 ? "EMA(" : "SMA(") +
                            std::to_string(kit::atLeast(input("period").intValue, 2)) + ")";
         if (input("src").intValue <= 0)
-            text += " - pick a source study";
+            text += std::string(" - ") + QT_TR_NOOP("pick a source study");
         return text;
     }
 

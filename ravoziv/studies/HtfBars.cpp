@@ -9,7 +9,7 @@
 namespace quorvane::studies {
 namespace {
 
-const char* const kNotEnoughBars = "not enough bars loaded to build a higher timeframe";
+const char* const kNotEnoughBars = QT_TR_NOOP("not enough bars loaded to build a higher timeframe");
 
 void finish(const BarSeries& series, HtfBars& out) {
     if (out.bars.empty()) {
@@ -94,7 +94,7 @@ HtfPlan planHigherTimeframe(const BarSeries& series, int multiple, int64_t baseS
     HtfPlan plan;
     plan.multiple = multiple;
     if (multiple <= 1) {
-        plan.error = "the higher timeframe has to be at least 2 chart bars wide";
+        plan.error = QT_TR_NOOP("the higher timeframe has to be at least 2 chart bars wide");
         return plan;
     }
     if (series.count < 2) {
@@ -104,7 +104,8 @@ HtfPlan planHigherTimeframe(const BarSeries& series, int multiple, int64_t baseS
     if (baseStep <= 0)
         baseStep = seriesBaseStep(series);
     if (baseStep <= 0) {
-        plan.error = "these bars have no fixed time interval, so there is no higher timeframe to build from them";
+        plan.error =
+            QT_TR_NOOP("these bars have no fixed time interval, so there is no higher timeframe to build from them");
         return plan;
     }
     plan.baseStep = baseStep;

@@ -10,14 +10,14 @@ namespace {
 class SmaStudy final : public Study {
 public:
     const char* typeId() const override { return "sma"; }
-    const char* displayName() const override { return "SMA"; }
+    const char* displayName() const override { return QT_TR_NOOP("SMA"); }
     int defaultTarget() const override { return 0; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override {
-        return {kit::intInput("period", "Period", 20, 2, 400), sourceInput()};
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 20, 2, 400), sourceInput()};
     }
     // The legend shows the period the line is computed with.
-    std::string label() const override { return kit::withPeriod("SMA", period()); }
+    std::string label() const override { return kit::withPeriod(QT_TR_NOOP("SMA"), period()); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const int64_t p = period();
@@ -47,13 +47,13 @@ private:
 class EmaStudy final : public Study {
 public:
     const char* typeId() const override { return "ema"; }
-    const char* displayName() const override { return "EMA"; }
+    const char* displayName() const override { return QT_TR_NOOP("EMA"); }
     int defaultTarget() const override { return 0; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override {
-        return {kit::intInput("period", "Period", 21, 2, 400), sourceInput()};
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 21, 2, 400), sourceInput()};
     }
-    std::string label() const override { return kit::withPeriod("EMA", period()); }
+    std::string label() const override { return kit::withPeriod(QT_TR_NOOP("EMA"), period()); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const int64_t p = period();

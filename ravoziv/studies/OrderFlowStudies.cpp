@@ -19,8 +19,10 @@ int boundaryHour(int64_t stored, int32_t sessionHourUtc) {
     return int(std::min<int64_t>(stored, 23));
 }
 
-InputSpec resetInput(bool def) { return kit::boolInput("reset", "Reset Each Session", def); }
-InputSpec boundaryInput() { return kit::intInput("boundary", "Day Boundary (UTC hr, -1 = auto)", -1, -1, 23); }
+InputSpec resetInput(bool def) { return kit::boolInput("reset", QT_TR_NOOP("Reset Each Session"), def); }
+InputSpec boundaryInput() {
+    return kit::intInput("boundary", QT_TR_NOOP("Day Boundary (UTC hr, -1 = auto)"), -1, -1, 23);
+}
 
 // The running cumulative delta with its session restart.
 struct CumDelta {
@@ -44,11 +46,11 @@ struct CumDelta {
 class DeltaStudy final : public Study {
 public:
     const char* typeId() const override { return "delta"; }
-    const char* displayName() const override { return "Delta"; }
+    const char* displayName() const override { return QT_TR_NOOP("Delta"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override { return {}; }
-    std::string label() const override { return "Delta"; }
+    std::string label() const override { return QT_TR_NOOP("Delta"); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const size_t start = beginPass(s, index, out, 1);
@@ -69,11 +71,13 @@ public:
 class CvdStudy final : public Study {
 public:
     const char* typeId() const override { return "cvd"; }
-    const char* displayName() const override { return "Cumulative Delta"; }
+    const char* displayName() const override { return QT_TR_NOOP("Cumulative Delta"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override { return {resetInput(true), boundaryInput()}; }
-    std::string label() const override { return input("reset").boolValue ? "CVD (session)" : "CVD"; }
+    std::string label() const override {
+        return input("reset").boolValue ? QT_TR_NOOP("CVD (session)") : QT_TR_NOOP("CVD");
+    }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const bool reset = input("reset").boolValue;
@@ -108,10 +112,12 @@ double rsiValue(double g, double l) {
 class RsiStudy final : public Study {
 public:
     const char* typeId() const override { return "rsi"; }
-    const char* displayName() const override { return "RSI"; }
+    const char* displayName() const override { return QT_TR_NOOP("RSI"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
-    std::vector<InputSpec> inputs() const override { return {kit::intInput("period", "Period", 14, 2, 100)}; }
+    std::vector<InputSpec> inputs() const override {
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 2, 100)};
+    }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const int64_t p = period();
@@ -165,13 +171,13 @@ private:
 class ClimaxRsiStudy final : public Study {
 public:
     const char* typeId() const override { return "climaxrsi"; }
-    const char* displayName() const override { return "Climax RSI"; }
+    const char* displayName() const override { return QT_TR_NOOP("Climax RSI"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override {
-        return {kit::intInput("period", "Period", 30, 2, 200), resetInput(false), boundaryInput()};
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 30, 2, 200), resetInput(false), boundaryInput()};
     }
-    std::string label() const override { return kit::withPeriod("Climax RSI", input("period").intValue); }
+    std::string label() const override { return kit::withPeriod(QT_TR_NOOP("Climax RSI"), input("period").intValue); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const int64_t p = kit::atLeast(input("period").intValue, 2);

@@ -28,14 +28,17 @@ void extremes(const Bar* bars, size_t first, size_t last, double& hh, double& ll
 class MacdStudy final : public Study {
 public:
     const char* typeId() const override { return "macd"; }
-    const char* displayName() const override { return "MACD"; }
+    const char* displayName() const override { return QT_TR_NOOP("MACD"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override {
-        return {kit::intInput("fast", "Fast", 12, 2, 200), kit::intInput("slow", "Slow", 26, 2, 400),
-                kit::intInput("signal", "Signal", 9, 1, 100)};
+        return {kit::intInput("fast", QT_TR_NOOP("Fast"), 12, 2, 200),
+                kit::intInput("slow", QT_TR_NOOP("Slow"), 26, 2, 400),
+                kit::intInput("signal", QT_TR_NOOP("Signal"), 9, 1, 100)};
     }
-    std::string label() const override { return kit::withPeriod("MACD", kit::atLeast(input("fast").intValue, 2)); }
+    std::string label() const override {
+        return kit::withPeriod(QT_TR_NOOP("MACD"), kit::atLeast(input("fast").intValue, 2));
+    }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const int64_t f = kit::atLeast(input("fast").intValue, 2);
@@ -81,13 +84,16 @@ private:
 class StochasticStudy final : public Study {
 public:
     const char* typeId() const override { return "stoch"; }
-    const char* displayName() const override { return "Stochastic"; }
+    const char* displayName() const override { return QT_TR_NOOP("Stochastic"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override {
-        return {kit::intInput("k", "%K Period", 14, 1, 200), kit::intInput("d", "%D Period", 3, 1, 50)};
+        return {kit::intInput("k", QT_TR_NOOP("%K Period"), 14, 1, 200),
+                kit::intInput("d", QT_TR_NOOP("%D Period"), 3, 1, 50)};
     }
-    std::string label() const override { return kit::withPeriod("Stochastic", kit::atLeast(input("k").intValue, 1)); }
+    std::string label() const override {
+        return kit::withPeriod(QT_TR_NOOP("Stochastic"), kit::atLeast(input("k").intValue, 1));
+    }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const size_t k = size_t(kit::atLeast(input("k").intValue, 1));
@@ -131,11 +137,15 @@ public:
 class CciStudy final : public Study {
 public:
     const char* typeId() const override { return "cci"; }
-    const char* displayName() const override { return "CCI"; }
+    const char* displayName() const override { return QT_TR_NOOP("CCI"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
-    std::vector<InputSpec> inputs() const override { return {kit::intInput("period", "Period", 20, 2, 200)}; }
-    std::string label() const override { return kit::withPeriod("CCI", kit::atLeast(input("period").intValue, 2)); }
+    std::vector<InputSpec> inputs() const override {
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 20, 2, 200)};
+    }
+    std::string label() const override {
+        return kit::withPeriod(QT_TR_NOOP("CCI"), kit::atLeast(input("period").intValue, 2));
+    }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const size_t p = size_t(kit::atLeast(input("period").intValue, 2));
@@ -167,12 +177,14 @@ public:
 class WilliamsRStudy final : public Study {
 public:
     const char* typeId() const override { return "willr"; }
-    const char* displayName() const override { return "Williams %R"; }
+    const char* displayName() const override { return QT_TR_NOOP("Williams %R"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
-    std::vector<InputSpec> inputs() const override { return {kit::intInput("period", "Period", 14, 2, 200)}; }
+    std::vector<InputSpec> inputs() const override {
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 2, 200)};
+    }
     std::string label() const override {
-        return kit::withPeriod("Williams %R", kit::atLeast(input("period").intValue, 2));
+        return kit::withPeriod(QT_TR_NOOP("Williams %R"), kit::atLeast(input("period").intValue, 2));
     }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
@@ -202,11 +214,15 @@ public:
 class MfiStudy final : public Study {
 public:
     const char* typeId() const override { return "mfi"; }
-    const char* displayName() const override { return "MFI"; }
+    const char* displayName() const override { return QT_TR_NOOP("MFI"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
-    std::vector<InputSpec> inputs() const override { return {kit::intInput("period", "Period", 14, 2, 100)}; }
-    std::string label() const override { return kit::withPeriod("MFI", kit::atLeast(input("period").intValue, 2)); }
+    std::vector<InputSpec> inputs() const override {
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 2, 100)};
+    }
+    std::string label() const override {
+        return kit::withPeriod(QT_TR_NOOP("MFI"), kit::atLeast(input("period").intValue, 2));
+    }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const size_t p = size_t(kit::atLeast(input("period").intValue, 2));

@@ -6,12 +6,13 @@ namespace quorvane::studies {
 InputSpec sourceInput() {
     InputSpec spec;
     spec.key = "source";
-    spec.label = "Source";
+    spec.label = QT_TR_NOOP("Source");
     spec.defaultValue = InputValue::ofSource(0);
     spec.min = 0;
     spec.max = 0;
     spec.step = 1;
-    spec.choices = {"Close", "Open", "High", "Low", "HL2", "HLC3", "OHLC4"};
+    spec.choices = {QT_TR_NOOP("Close"), QT_TR_NOOP("Open"), QT_TR_NOOP("High"), QT_TR_NOOP("Low"),
+                    QT_TR_NOOP("HL2"),   QT_TR_NOOP("HLC3"), QT_TR_NOOP("OHLC4")};
     return spec;
 }
 

@@ -45,21 +45,22 @@ void SessionLevelsStudy::clearBespokeMembers() {
 }
 
 std::vector<InputSpec> SessionLevelsStudy::inputs() const {
-    return {kit::intInput("boundary", "Day Boundary (UTC hr, -1 = auto)", -1, -1, 23),
-            kit::boolInput("priorday", "Prior Day H/L/C + Open", true),
-            kit::boolInput("london", "London Session (03:00-09:30 ET)", true),
-            kit::boolInput("asian", "Asian Session (18:00-03:00 ET)", true),
-            kit::boolInput("midnight", "Midnight Open (00:00 ET)", true),
-            kit::boolInput("overnight", "Overnight H/L (session start-09:30 ET)", true),
-            kit::boolInput("ib", "Initial Balance H/L (09:30-10:30 ET)", true)};
+    return {kit::intInput("boundary", QT_TR_NOOP("Day Boundary (UTC hr, -1 = auto)"), -1, -1, 23),
+            kit::boolInput("priorday", QT_TR_NOOP("Prior Day H/L/C + Open"), true),
+            kit::boolInput("london", QT_TR_NOOP("London Session (03:00-09:30 ET)"), true),
+            kit::boolInput("asian", QT_TR_NOOP("Asian Session (18:00-03:00 ET)"), true),
+            kit::boolInput("midnight", QT_TR_NOOP("Midnight Open (00:00 ET)"), true),
+            kit::boolInput("overnight", QT_TR_NOOP("Overnight H/L (session start-09:30 ET)"), true),
+            kit::boolInput("ib", QT_TR_NOOP("Initial Balance H/L (09:30-10:30 ET)"), true)};
 }
 
 std::string SessionLevelsStudy::label() const {
     const int64_t boundary = input("boundary").intValue;
     if (boundary <= 0)
-        return "Session Lvls";
+        return QT_TR_NOOP("Session Lvls");
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "Session Lvls (roll %02dZ)", int(std::min<int64_t>(boundary, 23)));
+    std::snprintf(buffer, sizeof buffer, "%s (roll %02dZ)", QT_TR_NOOP("Session Lvls"),
+                  int(std::min<int64_t>(boundary, 23)));
     return buffer;
 }
 

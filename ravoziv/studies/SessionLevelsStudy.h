@@ -16,7 +16,7 @@ int64_t sessionBucketOf(int64_t time, int hour);
 class SessionLevelsStudy final : public Study {
 public:
     const char* typeId() const override { return "sessions"; }
-    const char* displayName() const override { return "Session Levels"; }
+    const char* displayName() const override { return QT_TR_NOOP("Session Levels"); }
     int defaultTarget() const override { return 0; }
     bool hasBespokeMembers() const override { return true; }
     bool bespokeMembersReady() const override;

@@ -38,16 +38,16 @@ std::vector<SrZone> clusterZones(std::vector<double> prices, double mergePercent
 }
 
 std::vector<InputSpec> SrZonesStudy::inputs() const {
-    return {kit::intInput("k", "Pivot Bars (k)", 5, 2, 50),
-            kit::realInput("merge", "Merge Distance (% of price)", 0.15, 0.02, 1.0, 0.01),
-            kit::intInput("max_zones", "Max Zones Drawn", 8, 1, 16)};
+    return {kit::intInput("k", QT_TR_NOOP("Pivot Bars (k)"), 5, 2, 50),
+            kit::realInput("merge", QT_TR_NOOP("Merge Distance (% of price)"), 0.15, 0.02, 1.0, 0.01),
+            kit::intInput("max_zones", QT_TR_NOOP("Max Zones Drawn"), 8, 1, 16)};
 }
 
 int SrZonesStudy::maxZones() const { return int(std::clamp<int64_t>(input("max_zones").intValue, 1, 16)); }
 
 std::string SrZonesStudy::label() const {
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "S/R Zones(k=%d, %.2f%%)", zonesWindow(input("k").intValue),
+    std::snprintf(buffer, sizeof buffer, "%s(k=%d, %.2f%%)", QT_TR_NOOP("S/R Zones"), zonesWindow(input("k").intValue),
                   zonesMerge(input("merge").realValue));
     return buffer;
 }

@@ -24,7 +24,7 @@ std::vector<SrZone> clusterZones(std::vector<double> prices, double mergePercent
 class SrZonesStudy final : public Study {
 public:
     const char* typeId() const override { return "srzones"; }
-    const char* displayName() const override { return "Auto S/R Zones"; }
+    const char* displayName() const override { return QT_TR_NOOP("Auto S/R Zones"); }
     int defaultTarget() const override { return 0; }
     bool hasBespokeMembers() const override { return true; }
     bool bespokeMembersReady() const override { return !zones.empty(); }

@@ -30,7 +30,7 @@ std::vector<size_t> prepareGraph(std::vector<GraphNode>& nodes, const BarSeries&
                     "study " + std::to_string(s) + " is not on this chart (there are " + std::to_string(n) + ")";
                 node.failed = true;
             } else if (s == int64_t(i) + 1) {
-                node.error = "a study cannot read itself";
+                node.error = QT_TR_NOOP("a study cannot read itself");
                 node.failed = true;
             } else {
                 node.upstream[r] = size_t(s - 1);
@@ -56,13 +56,13 @@ std::vector<size_t> prepareGraph(std::vector<GraphNode>& nodes, const BarSeries&
         if (nodes[k].failed)
             continue;
         if (reach[k * n + k]) {
-            nodes[k].error = "this study's sources lead back to itself - pick a different source";
+            nodes[k].error = QT_TR_NOOP("this study's sources lead back to itself - pick a different source");
             nodes[k].failed = true;
             continue;
         }
         for (size_t m = 0; m < n; ++m) {
             if (reach[k * n + m] && reach[m * n + m]) {
-                nodes[k].error = "the study it reads is stuck in a loop, so there is nothing to read";
+                nodes[k].error = QT_TR_NOOP("the study it reads is stuck in a loop, so there is nothing to read");
                 nodes[k].failed = true;
                 break;
             }
@@ -87,7 +87,7 @@ std::vector<size_t> prepareGraph(std::vector<GraphNode>& nodes, const BarSeries&
                 continue;
             for (size_t u : node.upstream) {
                 if (u != kNoNode && nodes[u].failed) {
-                    node.error = "the study it reads has nothing to compute";
+                    node.error = QT_TR_NOOP("the study it reads has nothing to compute");
                     node.failed = true;
                     changed = true;
                     break;
@@ -154,7 +154,7 @@ void runNode(GraphNode& node, std::vector<GraphNode>& nodes, const BarSeries& se
         const GraphNode& up = nodes[u];
         if (up.failed || !up.output) {
             if (contextError.empty())
-                contextError = "the study it reads has nothing to compute";
+                contextError = QT_TR_NOOP("the study it reads has nothing to compute");
             continue;
         }
         const int32_t line = request.line;

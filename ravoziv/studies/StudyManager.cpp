@@ -150,12 +150,12 @@ std::vector<InputRow> StudyManager::inputRows(uint64_t id) const {
     for (const InputSpec& spec : inst->study->inputs()) {
         InputRow row{spec, inst->study->input(spec.key)};
         if (spec.studyPicker) {
-            row.spec.choices = {"None"};
+            row.spec.choices = {QT_TR_NOOP("None")};
             for (size_t i = 0; i < instances.size(); ++i) {
                 std::string entry =
                     std::to_string(i + 1) + " " + (instances[i].study ? instances[i].study->label() : "");
                 if (instances[i].id == id)
-                    entry += " (this study)";
+                    entry += std::string(" ") + QT_TR_NOOP("(this study)");
                 row.spec.choices.push_back(std::move(entry));
             }
             row.spec.min = 0;

@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+// Marks an English text the chart shows through its translation lookup: the studies keep their
+// names, labels and input texts in English and know no lookup. The same definition as Qt's, so
+// either may come first.
+#ifndef QT_TR_NOOP
+#define QT_TR_NOOP(x) x
+#endif
+
 namespace quorvane::studies {
 
 struct HtfBars;

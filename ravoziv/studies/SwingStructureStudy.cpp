@@ -60,10 +60,12 @@ void SwingStructureStudy::clearBespokeMembers() {
     dropCheckpoint();
 }
 
-std::vector<InputSpec> SwingStructureStudy::inputs() const { return {kit::intInput("k", "Pivot Bars (k)", 5, 2, 50)}; }
+std::vector<InputSpec> SwingStructureStudy::inputs() const {
+    return {kit::intInput("k", QT_TR_NOOP("Pivot Bars (k)"), 5, 2, 50)};
+}
 
 std::string SwingStructureStudy::label() const {
-    return "Swings(" + std::to_string(swingWindow(input("k").intValue)) + ")";
+    return std::string(QT_TR_NOOP("Swings")) + "(" + std::to_string(swingWindow(input("k").intValue)) + ")";
 }
 
 void SwingStructureStudy::compute(const BarSeries& series, size_t index, StudyOutput& out) {

@@ -38,7 +38,7 @@ void appendSwingPivots(const BarSeries& series, int k, size_t knownClosed, size_
 class SwingStructureStudy final : public Study {
 public:
     const char* typeId() const override { return "swings"; }
-    const char* displayName() const override { return "Swing Structure"; }
+    const char* displayName() const override { return QT_TR_NOOP("Swing Structure"); }
     int defaultTarget() const override { return 0; }
     bool hasBespokeMembers() const override { return true; }
     bool bespokeMembersReady() const override { return !pivots.empty(); }

@@ -11,14 +11,14 @@ namespace {
 class SupertrendStudy final : public Study {
 public:
     const char* typeId() const override { return "supertrend"; }
-    const char* displayName() const override { return "Supertrend"; }
+    const char* displayName() const override { return QT_TR_NOOP("Supertrend"); }
     int defaultTarget() const override { return 0; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override {
-        return {kit::intInput("period", "ATR Period", 10, 2, 100),
-                kit::realInput("mult", "Multiplier", 3.0, 0.5, 10.0, 0.5)};
+        return {kit::intInput("period", QT_TR_NOOP("ATR Period"), 10, 2, 100),
+                kit::realInput("mult", QT_TR_NOOP("Multiplier"), 3.0, 0.5, 10.0, 0.5)};
     }
-    std::string label() const override { return kit::withPeriod("Supertrend", period()); }
+    std::string label() const override { return kit::withPeriod(QT_TR_NOOP("Supertrend"), period()); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const int64_t p = period();
@@ -82,12 +82,12 @@ private:
 class ParabolicSarStudy final : public Study {
 public:
     const char* typeId() const override { return "psar"; }
-    const char* displayName() const override { return "Parabolic SAR"; }
+    const char* displayName() const override { return QT_TR_NOOP("Parabolic SAR"); }
     int defaultTarget() const override { return 0; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override {
-        return {kit::realInput("step", "AF Step", 0.02, 0.001, 0.2, 0.001),
-                kit::realInput("max", "AF Max", 0.2, 0.05, 1.0, 0.05)};
+        return {kit::realInput("step", QT_TR_NOOP("AF Step"), 0.02, 0.001, 0.2, 0.001),
+                kit::realInput("max", QT_TR_NOOP("AF Max"), 0.2, 0.05, 1.0, 0.05)};
     }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {

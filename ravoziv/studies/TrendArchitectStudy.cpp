@@ -179,10 +179,10 @@ double trendFlipScore(const std::deque<int>& grades) {
 }
 
 std::vector<InputSpec> TrendArchitectStudy::inputs() const {
-    return {kit::intInput("base_len", "ORVIX Base Lookback", 40, 10, 200),
-            kit::realInput("ao_spread", "Auto-Optimizer Spread %", 50, 0, 95, 1),
-            kit::boolInput("adaptive", "ORVIX Adaptive (timeframe scaling)", true),
-            kit::boolInput("auto_opt", "Enable Auto-Optimizer", true)};
+    return {kit::intInput("base_len", QT_TR_NOOP("ORVIX Base Lookback"), 40, 10, 200),
+            kit::realInput("ao_spread", QT_TR_NOOP("Auto-Optimizer Spread %"), 50, 0, 95, 1),
+            kit::boolInput("adaptive", QT_TR_NOOP("ORVIX Adaptive (timeframe scaling)"), true),
+            kit::boolInput("auto_opt", QT_TR_NOOP("Enable Auto-Optimizer"), true)};
 }
 
 void TrendArchitectStudy::compute(const BarSeries& series, size_t index, StudyOutput& out) {

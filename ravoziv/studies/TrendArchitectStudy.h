@@ -60,14 +60,14 @@ public:
     TrendArchitectStudy();
     ~TrendArchitectStudy() override;
     const char* typeId() const override { return "trendarchitect"; }
-    const char* displayName() const override { return "Trend Architect"; }
+    const char* displayName() const override { return QT_TR_NOOP("Trend Architect"); }
     int defaultTarget() const override { return 0; }
     bool hasBespokeMembers() const override { return true; }
     bool bespokeMembersReady() const override { return panel.valid; }
     void clearBespokeMembers() override;
     std::vector<InputSpec> inputs() const override;
     void compute(const BarSeries& series, size_t index, StudyOutput& out) override;
-    std::string label() const override { return "Trend Architect"; }
+    std::string label() const override { return QT_TR_NOOP("Trend Architect"); }
     // A revised forming bar runs the pass from the last closed bar on, from the state saved
     // there, while the lookbacks the bar spacing gives stay the same.
     bool resumable() const override { return true; }

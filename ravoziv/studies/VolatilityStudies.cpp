@@ -12,11 +12,13 @@ namespace {
 class AtrStudy final : public Study {
 public:
     const char* typeId() const override { return "atr"; }
-    const char* displayName() const override { return "ATR"; }
+    const char* displayName() const override { return QT_TR_NOOP("ATR"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
-    std::vector<InputSpec> inputs() const override { return {kit::intInput("period", "Period", 14, 1, 200)}; }
-    std::string label() const override { return kit::withPeriod("ATR", period()); }
+    std::vector<InputSpec> inputs() const override {
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 1, 200)};
+    }
+    std::string label() const override { return kit::withPeriod(QT_TR_NOOP("ATR"), period()); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const int64_t p = period();
@@ -42,11 +44,13 @@ private:
 class AdxStudy final : public Study {
 public:
     const char* typeId() const override { return "adx"; }
-    const char* displayName() const override { return "ADX / DMI"; }
+    const char* displayName() const override { return QT_TR_NOOP("ADX / DMI"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
-    std::vector<InputSpec> inputs() const override { return {kit::intInput("period", "Period", 14, 2, 100)}; }
-    std::string label() const override { return kit::withPeriod("ADX / DMI", period()); }
+    std::vector<InputSpec> inputs() const override {
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 14, 2, 100)};
+    }
+    std::string label() const override { return kit::withPeriod(QT_TR_NOOP("ADX / DMI"), period()); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const int64_t n = period();
@@ -135,14 +139,14 @@ private:
 class BollingerStudy final : public Study {
 public:
     const char* typeId() const override { return "bb"; }
-    const char* displayName() const override { return "Bollinger Bands"; }
+    const char* displayName() const override { return QT_TR_NOOP("Bollinger Bands"); }
     int defaultTarget() const override { return 0; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override {
-        return {kit::intInput("period", "Period", 20, 2, 200), kit::realInput("stddev", "Std Dev", 2.0, 0.5, 5.0, 0.5),
-                sourceInput()};
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 20, 2, 200),
+                kit::realInput("stddev", QT_TR_NOOP("Std Dev"), 2.0, 0.5, 5.0, 0.5), sourceInput()};
     }
-    std::string label() const override { return kit::withPeriod("Bollinger Bands", period()); }
+    std::string label() const override { return kit::withPeriod(QT_TR_NOOP("Bollinger Bands"), period()); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const int64_t p = period();
@@ -190,14 +194,15 @@ private:
 class KeltnerStudy final : public Study {
 public:
     const char* typeId() const override { return "keltner"; }
-    const char* displayName() const override { return "Keltner Channels"; }
+    const char* displayName() const override { return QT_TR_NOOP("Keltner Channels"); }
     int defaultTarget() const override { return 0; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override {
-        return {kit::intInput("period", "EMA Period", 20, 2, 200), kit::intInput("atr", "ATR Period", 10, 1, 200),
-                kit::realInput("mult", "Multiplier", 2.0, 0.5, 5.0, 0.5)};
+        return {kit::intInput("period", QT_TR_NOOP("EMA Period"), 20, 2, 200),
+                kit::intInput("atr", QT_TR_NOOP("ATR Period"), 10, 1, 200),
+                kit::realInput("mult", QT_TR_NOOP("Multiplier"), 2.0, 0.5, 5.0, 0.5)};
     }
-    std::string label() const override { return kit::withPeriod("Keltner Channels", period()); }
+    std::string label() const override { return kit::withPeriod(QT_TR_NOOP("Keltner Channels"), period()); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const int64_t f = period();
@@ -242,11 +247,13 @@ private:
 class DonchianStudy final : public Study {
 public:
     const char* typeId() const override { return "donchian"; }
-    const char* displayName() const override { return "Donchian"; }
+    const char* displayName() const override { return QT_TR_NOOP("Donchian"); }
     int defaultTarget() const override { return 0; }
     bool resumable() const override { return true; }
-    std::vector<InputSpec> inputs() const override { return {kit::intInput("period", "Period", 20, 2, 400)}; }
-    std::string label() const override { return kit::withPeriod("Donchian", period()); }
+    std::vector<InputSpec> inputs() const override {
+        return {kit::intInput("period", QT_TR_NOOP("Period"), 20, 2, 400)};
+    }
+    std::string label() const override { return kit::withPeriod(QT_TR_NOOP("Donchian"), period()); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const size_t w = size_t(period());

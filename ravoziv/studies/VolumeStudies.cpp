@@ -12,7 +12,9 @@
 namespace quorvane::studies {
 namespace {
 
-InputSpec vwapBoundaryInput() { return kit::intInput("boundary", "Day Boundary (UTC hr, -1 = auto)", -1, -1, 23); }
+InputSpec vwapBoundaryInput() {
+    return kit::intInput("boundary", QT_TR_NOOP("Day Boundary (UTC hr, -1 = auto)"), -1, -1, 23);
+}
 
 int vwapBoundaryHour(int64_t stored, int32_t sessionHourUtc) {
     if (stored < 0)
@@ -59,11 +61,11 @@ struct VwapDay {
 class VwapStudy final : public Study {
 public:
     const char* typeId() const override { return "vwap"; }
-    const char* displayName() const override { return "VWAP"; }
+    const char* displayName() const override { return QT_TR_NOOP("VWAP"); }
     int defaultTarget() const override { return 0; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override { return {vwapBoundaryInput()}; }
-    std::string label() const override { return vwapLabel("VWAP", input("boundary").intValue); }
+    std::string label() const override { return vwapLabel(QT_TR_NOOP("VWAP"), input("boundary").intValue); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const int hour = vwapBoundaryHour(input("boundary").intValue, s.sessionHourUtc);
@@ -90,11 +92,11 @@ private:
 class VwapBandsStudy final : public Study {
 public:
     const char* typeId() const override { return "vwapbands"; }
-    const char* displayName() const override { return "Session VWAP Bands"; }
+    const char* displayName() const override { return QT_TR_NOOP("Session VWAP Bands"); }
     int defaultTarget() const override { return 0; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override { return {vwapBoundaryInput()}; }
-    std::string label() const override { return vwapLabel("VWAP Bands", input("boundary").intValue); }
+    std::string label() const override { return vwapLabel(QT_TR_NOOP("VWAP Bands"), input("boundary").intValue); }
 
     void compute(const BarSeries& s, size_t index, StudyOutput& out) override {
         const int hour = vwapBoundaryHour(input("boundary").intValue, s.sessionHourUtc);
@@ -137,7 +139,7 @@ private:
 class VolumeStudy final : public Study {
 public:
     const char* typeId() const override { return "volume"; }
-    const char* displayName() const override { return "Volume"; }
+    const char* displayName() const override { return QT_TR_NOOP("Volume"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override { return {}; }
@@ -163,7 +165,7 @@ public:
 class ObvStudy final : public Study {
 public:
     const char* typeId() const override { return "obv"; }
-    const char* displayName() const override { return "OBV"; }
+    const char* displayName() const override { return QT_TR_NOOP("OBV"); }
     int defaultTarget() const override { return 1; }
     bool resumable() const override { return true; }
     std::vector<InputSpec> inputs() const override { return {}; }

@@ -160,7 +160,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             if (initial == 0)
                 initial = 30;
             bool ok = false;
-            const int n = menuPromptInt(*c, QStringLiteral("Custom timeframe"), QStringLiteral("Minutes per bar:"),
+            const int n = menuPromptInt(*c, tr_("Custom timeframe"), tr_("Minutes per bar:"),
                                         initial, 1, 1440, &ok);
             if (c && ok && n > 0)
                 c->setTimeframe(minuteTimeframeToken(n));
@@ -187,8 +187,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                     initial = v;
             }
             bool ok = false;
-            const double v = menuPromptDouble(*c, QStringLiteral("Range bars"),
-                                              QStringLiteral("Bar range (price points):"), initial, &ok);
+            const double v = menuPromptDouble(*c, tr_("Range bars"),
+                                              tr_("Bar range (price points):"), initial, &ok);
             if (c && ok && v > 0)
                 c->setTimeframe(QStringLiteral("R") + shortestSize(v));
         });
@@ -206,10 +206,17 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             const char* promptEntry;
         };
         static const Family families[] = {
-            {"Tick Bars", "%1 tick", true, "T", "", {"500", "1500", nullptr}, 2, "Tick\u2026"},
-            {"Second Bars", "%1s", false, "S", "", {"5", "15", "30"}, 3, "Seconds\u2026"},
-            {"Renko", "Brick %1", true, "K", "", {"1", "2", "4"}, 3, "Renko\u2026"},
-            {"Point && Figure", "Box %1 (rev 3)", true, "PF", "x3", {"1", "2", "4"}, 3, "P && F\u2026"},
+            {QT_TR_NOOP("Tick Bars"),
+             QT_TR_NOOP("%1 tick"),
+             true,
+             "T",
+             "",
+             {"500", "1500", nullptr},
+             2,
+             QT_TR_NOOP("Tick\u2026")},
+            {QT_TR_NOOP("Second Bars"), "%1s", false, "S", "", {"5", "15", "30"}, 3, QT_TR_NOOP("Seconds\u2026")},
+            {QT_TR_NOOP("Renko"), QT_TR_NOOP("Brick %1"), true, "K", "", {"1", "2", "4"}, 3, QT_TR_NOOP("Renko\u2026")},
+            {"Point && Figure", QT_TR_NOOP("Box %1 (rev 3)"), true, "PF", "x3", {"1", "2", "4"}, 3, "P && F\u2026"},
         };
         for (const Family& f : families) {
             QMenu* sub = tfMenu->addMenu(QString::fromUtf8(f.title));
@@ -228,28 +235,28 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                     bool ok = false;
                     QString token;
                     if (prefix == QLatin1String("T")) {
-                        const int n = menuPromptInt(*c, QStringLiteral("Tick bars"), QStringLiteral("Trades per bar:"),
+                        const int n = menuPromptInt(*c, tr_("Tick bars"), tr_("Trades per bar:"),
                                                     500, 1, 100000, &ok);
                         if (ok && n > 0)
                             token = QStringLiteral("T%1").arg(n);
                     } else if (prefix == QLatin1String("S")) {
-                        const int n = menuPromptInt(*c, QStringLiteral("Second bars"),
-                                                    QStringLiteral("Seconds per bar:"), 5, 1, 3600, &ok);
+                        const int n = menuPromptInt(*c, tr_("Second bars"),
+                                                    tr_("Seconds per bar:"), 5, 1, 3600, &ok);
                         if (ok && n > 0)
                             token = QStringLiteral("S%1").arg(n);
                     } else if (prefix == QLatin1String("K")) {
-                        const double v = menuPromptDouble(*c, QStringLiteral("Renko bricks"),
-                                                          QStringLiteral("Brick size (price points):"), 1, &ok);
+                        const double v = menuPromptDouble(*c, tr_("Renko bricks"),
+                                                          tr_("Brick size (price points):"), 1, &ok);
                         if (ok && v > 0)
                             token = QStringLiteral("K") + shortestSize(v);
                     } else {
-                        const double box = menuPromptDouble(*c, QStringLiteral("Point & Figure"),
-                                                            QStringLiteral("Box size (price points):"), 1, &ok);
+                        const double box = menuPromptDouble(*c, tr_("Point & Figure"),
+                                                            tr_("Box size (price points):"), 1, &ok);
                         if (!ok || !(box > 0) || !c)
                             return;
                         bool revOk = false;
-                        const int rev = menuPromptInt(*c, QStringLiteral("Point & Figure"),
-                                                      QStringLiteral("Reversal (boxes):"), 3, 1, 10, &revOk);
+                        const int rev = menuPromptInt(*c, tr_("Point & Figure"),
+                                                      tr_("Reversal (boxes):"), 3, 1, 10, &revOk);
                         if (revOk)
                             token = QStringLiteral("PF%1x%2").arg(shortestSize(box)).arg(rev);
                     }
@@ -271,20 +278,20 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                 displayDateTime(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)).toString(QStringLiteral("yyyy-MM-dd"));
             bool ok = false;
             const QString text =
-                menuPromptText(*c, QStringLiteral("Jump to date"), QStringLiteral("Date (YYYY-MM-DD):"), initial, &ok);
+                menuPromptText(*c, tr_("Jump to date"), tr_("Date (YYYY-MM-DD):"), initial, &ok);
             if (!c || !ok)
                 return;
             const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
             if (date.isValid())
                 c->beginJumpToDate(date);
             else
-                emit c->jumpToDateFailed(QStringLiteral("Use YYYY-MM-DD."));
+                emit c->jumpToDateFailed(QStringLiteral(QT_TR_NOOP("Use YYYY-MM-DD.")));
         });
     }
 
     // 3. Chart type and candle style.
     QMenu* typeMenu = menu->addMenu(QStringLiteral("Chart Type"));
-    const char* typeNames[] = {"Candles", "Line", "Area", "Baseline"};
+    const char* typeNames[] = {QT_TR_NOOP("Candles"), QT_TR_NOOP("Line"), QT_TR_NOOP("Area"), QT_TR_NOOP("Baseline")};
     for (int i = 0; i < 4; ++i)
         QObject::connect(menuCheckable(typeMenu, QString::fromLatin1(typeNames[i]), int(chart.m_chartType) == i),
                          &QAction::triggered, &chart, [c, i] {
@@ -294,7 +301,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                              c->invalidateLayer();
                          });
     QMenu* styleMenu = menu->addMenu(QStringLiteral("Candle Style"));
-    const char* styleNames[] = {"Heikin-Ashi", "Candles", "Candles (HA color)", "Climax Bodies"};
+    const char* styleNames[] = {QT_TR_NOOP("Heikin-Ashi"), QT_TR_NOOP("Candles"), QT_TR_NOOP("Candles (HA color)"),
+                                QT_TR_NOOP("Climax Bodies")};
     for (int i = 0; i < 4; ++i)
         QObject::connect(menuCheckable(styleMenu, QString::fromLatin1(styleNames[i]), int(chart.m_candleStyle) == i),
                          &QAction::triggered, &chart, [c, i] {
@@ -306,14 +314,16 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     if (chart.isSignalConnected(QMetaMethod::fromSignal(&ChartCanvasV3::themeOverrideSelected))) {
         QMenu* look = menu->addMenu(QStringLiteral("Appearance"));
         const QString preset = chart.m_themeOverrideName;
-        QObject::connect(menuCheckable(look, QStringLiteral("Use Global Theme"), preset.isEmpty()), &QAction::triggered,
+        QObject::connect(menuCheckable(look, tr_("Use Global Theme"), preset.isEmpty()), &QAction::triggered,
                          &chart, [c] {
                              if (c)
                                  emit c->themeOverrideSelected(QString());
                          });
         look->addSeparator();
-        const char* presets[][2] = {
-            {"Quorvane", "quorvane"}, {"Classic", "classic"}, {"Monochrome", "monochrome"}, {"CRT Phosphor", "crt"}};
+        const char* presets[][2] = {{QT_TR_NOOP("Quorvane"), "quorvane"},
+                                    {QT_TR_NOOP("Classic"), "classic"},
+                                    {QT_TR_NOOP("Monochrome"), "monochrome"},
+                                    {QT_TR_NOOP("CRT Phosphor"), "crt"}};
         for (const auto& p : presets) {
             const QString id = QString::fromLatin1(p[1]);
             QObject::connect(menuCheckable(look, QString::fromLatin1(p[0]), preset == id), &QAction::triggered, &chart,
@@ -342,7 +352,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     // 5. Link group and compare.
     if (!locked) {
         QMenu* link = menu->addMenu(QStringLiteral("Link Group"));
-        const char* groups[] = {"None", "Amber", "Green", "Red", "Blue", "Violet"};
+        const char* groups[] = {QT_TR_NOOP("None"), QT_TR_NOOP("Amber"), QT_TR_NOOP("Green"),
+                                QT_TR_NOOP("Red"),  QT_TR_NOOP("Blue"),  QT_TR_NOOP("Violet")};
         for (int g = 0; g < 6; ++g)
             QObject::connect(menuCheckable(link, QString::fromLatin1(groups[g]), chart.linkGroup == g),
                              &QAction::triggered, &chart, [c, g] {
@@ -373,7 +384,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                      c->setCompareSymbol(QString());
                              });
         compare->addSeparator();
-        QAction* spread = menuCheckable(compare, QStringLiteral("Spread Pane (A-B)"), chart.m_compareSpreadEnabled);
+        QAction* spread = menuCheckable(compare, tr_("Spread Pane (A-B)"), chart.m_compareSpreadEnabled);
         spread->setEnabled(!other.isEmpty());
         QObject::connect(spread, &QAction::triggered, &chart, [c] {
             if (c)
@@ -399,7 +410,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             chart.m_magnetOn = QSettings().value(QStringLiteral("chart/magnet_ohlc"), true).toBool();
             chart.m_magnetLoaded = true;
         }
-        QObject::connect(menuCheckable(draw, QStringLiteral("Magnet to O/H/L/C"), chart.m_magnetOn),
+        QObject::connect(menuCheckable(draw, tr_("Magnet to O/H/L/C"), chart.m_magnetOn),
                          &QAction::triggered, &chart, [c] {
                              if (!c)
                                  return;
@@ -419,7 +430,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
 
     // 7 - 9. Display switches, scale and view.
     menu->addSeparator();
-    QObject::connect(menuCheckable(menu.get(), QStringLiteral("Area Fill"), chart.m_areaFillEnabled),
+    QObject::connect(menuCheckable(menu.get(), tr_("Area Fill"), chart.m_areaFillEnabled),
                      &QAction::triggered, &chart, [c] {
                          if (!c)
                              return;
@@ -430,7 +441,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
             chart.m_trendPanelHidden = QSettings().value(QStringLiteral("chart/trend_panel_hidden"), false).toBool();
             chart.m_trendPanelHiddenLoaded = true;
         }
-        QObject::connect(menuCheckable(menu.get(), QStringLiteral("Hide Trend Panel"), chart.m_trendPanelHidden),
+        QObject::connect(menuCheckable(menu.get(), tr_("Hide Trend Panel"), chart.m_trendPanelHidden),
                          &QAction::triggered, &chart, [c] {
                              if (!c)
                                  return;
@@ -442,7 +453,8 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                          });
     }
     QMenu* scale = menu->addMenu(QStringLiteral("Price Scale"));
-    const char* modes[] = {"Linear", "Logarithmic", "Percent", "Indexed"};
+    const char* modes[] = {QT_TR_NOOP("Linear"), QT_TR_NOOP("Logarithmic"), QT_TR_NOOP("Percent"),
+                           QT_TR_NOOP("Indexed")};
     for (int i = 0; i < 4; ++i)
         QObject::connect(menuCheckable(scale, QString::fromLatin1(modes[i]), int(chart.m_priceScaleMode) == i),
                          &QAction::triggered, &chart, [c, i] {
@@ -450,12 +462,12 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                  c->setPriceScaleMode(ChartCanvasV3::PriceScaleMode(i));
                          });
     scale->addSeparator();
-    QObject::connect(menuCheckable(scale, QStringLiteral("Invert Scale"), chart.m_priceScaleInverted),
+    QObject::connect(menuCheckable(scale, tr_("Invert Scale"), chart.m_priceScaleInverted),
                      &QAction::triggered, &chart, [c] {
                          if (c)
                              c->setPriceScaleInverted(!c->m_priceScaleInverted);
                      });
-    QObject::connect(menuCheckable(menu.get(), QStringLiteral("Lock Price Scale"), chart.m_scaleLocked),
+    QObject::connect(menuCheckable(menu.get(), tr_("Lock Price Scale"), chart.m_scaleLocked),
                      &QAction::triggered, &chart, [c] {
                          if (!c)
                              return;
@@ -491,7 +503,7 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     const bool alertAdded = alertUsable && alertReceiver;
     if (alertAdded) {
         menu->addSeparator();
-        QAction* alert = menu->addAction(QStringLiteral("Alert at %1").arg(priceStrForSymbol(alertPrice, symbol)));
+        QAction* alert = menu->addAction(tr_("Alert at %1").arg(priceStrForSymbol(alertPrice, symbol)));
         QObject::connect(alert, &QAction::triggered, &chart, [c, symbol, alertPrice, reference] {
             if (c)
                 emit c->alertAtPriceRequested(symbol, alertPrice, alertPrice >= reference);

@@ -72,7 +72,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
         });
     if (obj.kind == LevelKind::Trendline || obj.kind == LevelKind::Arrow) {
         const bool extended = !obj.paramsJson.isEmpty() && drawingExtValue(drawingParams(obj.paramsJson)) != 0;
-        QObject::connect(drawingCheckable(menu.get(), QStringLiteral("Extend Right (ray)"), extended),
+        QObject::connect(drawingCheckable(menu.get(), tr_("Extend Right (ray)"), extended),
                          &QAction::triggered, &chart, [c, obj, extended] {
                              if (!c)
                                  return;
@@ -110,15 +110,16 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
 
     QMenu* style = menu->addMenu(QStringLiteral("Style"));
     QMenu* width = style->addMenu(group ? tr_("Line Width (%1)").arg(n) : QStringLiteral("Line Width"));
-    const char* widths[] = {"Default", "1 px", "2 px", "3 px", "4 px"};
+    const char* widths[] = {QT_TR_NOOP("Default"), QT_TR_NOOP("1 px"), QT_TR_NOOP("2 px"), QT_TR_NOOP("3 px"),
+                            QT_TR_NOOP("4 px")};
     for (int w = 0; w < 5; ++w)
-        QObject::connect(drawingCheckable(width, QString::fromLatin1(widths[w]), obj.lineWidth == w),
+        QObject::connect(drawingCheckable(width, tr_(widths[w]), obj.lineWidth == w),
                          &QAction::triggered, &chart,
                          [restyle, w] { restyle([w](LevelObject& o) { o.lineWidth = w; }); });
     QMenu* dash = style->addMenu(group ? tr_("Line Style (%1)").arg(n) : QStringLiteral("Line Style"));
-    const char* dashes[] = {"Solid", "Dashed", "Dotted"};
+    const char* dashes[] = {QT_TR_NOOP("Solid"), QT_TR_NOOP("Dashed"), QT_TR_NOOP("Dotted")};
     for (int s = 0; s < 3; ++s)
-        QObject::connect(drawingCheckable(dash, QString::fromLatin1(dashes[s]), obj.lineStyle == s),
+        QObject::connect(drawingCheckable(dash, tr_(dashes[s]), obj.lineStyle == s),
                          &QAction::triggered, &chart,
                          [restyle, s] { restyle([s](LevelObject& o) { o.lineStyle = s; }); });
     style->addSeparator();
@@ -127,7 +128,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
             if (!c)
                 return;
             bool ok = false;
-            const QString title = QStringLiteral("Save Style Preset"), label = QStringLiteral("Preset name:");
+            const QString title = tr_("Save Style Preset"), label = tr_("Preset name:");
             const ChartCanvasV3::PromptSeam* seam = ChartCanvasV3::promptSeam();
             const QString name = seam && seam->getText
                                      ? seam->getText(title, label, QString(), &ok)
@@ -150,7 +151,7 @@ std::unique_ptr<QMenu> DrawingContextMenu::build(ChartCanvasV3& chart, const Lev
         });
     QMenu* defaults = style->addMenu(QStringLiteral("Default for New Drawings"));
     const QString active = DrawingStylePresets::activeName();
-    QObject::connect(drawingCheckable(defaults, QStringLiteral("House Default"), active.isEmpty()), &QAction::triggered,
+    QObject::connect(drawingCheckable(defaults, tr_("House Default"), active.isEmpty()), &QAction::triggered,
                      &chart, [] { DrawingStylePresets::setActiveName(QString()); });
     for (const DrawingStylePreset& p : presets)
         QObject::connect(drawingCheckable(defaults, p.name, p.name.compare(active, Qt::CaseInsensitive) == 0),

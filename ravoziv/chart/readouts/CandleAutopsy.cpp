@@ -18,19 +18,19 @@ namespace quorvane {
 QString CandleAutopsy::climaxLabel(int tier) {
     switch (tier) {
     case 1:
-        return QStringLiteral("buy \u00b7 light");
+        return tr_("buy \u00b7 light");
     case 2:
-        return QStringLiteral("buy \u00b7 mid");
+        return tr_("buy \u00b7 mid");
     case 3:
-        return QStringLiteral("buy \u00b7 deep");
+        return tr_("buy \u00b7 deep");
     case 4:
-        return QStringLiteral("sell \u00b7 light");
+        return tr_("sell \u00b7 light");
     case 5:
-        return QStringLiteral("sell \u00b7 mid");
+        return tr_("sell \u00b7 mid");
     case 6:
-        return QStringLiteral("sell \u00b7 deep");
+        return tr_("sell \u00b7 deep");
     default:
-        return QStringLiteral("none");
+        return tr_("none");
     }
 }
 
@@ -100,7 +100,7 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
 
     auto dialog = std::make_unique<ChartReadoutDialog>(
         tr_("Candle Autopsy \u2014 %1 \u00b7 %2").arg(symbol.toUpper(), chart.m_timeframe.toUpper()),
-        QList<QString>{QStringLiteral("TIME"), QStringLiteral("PRICE"), QStringLiteral("SIZE"), QStringLiteral("SIDE")},
+        QList<QString>{tr_("TIME"), tr_("PRICE"), tr_("SIZE"), tr_("SIDE")},
         &chart);
     ChartReadoutDialog& d = *dialog;
     d.addSection(tr_("BAR  \u00b7  %1").arg(readoutStamp(start, format)));
@@ -111,33 +111,33 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
         parts.append(key + QLatin1Char('=') + value);
     };
     const auto price = [&](double v) { return priceStrForSymbol(v, symbol); };
-    kv(QStringLiteral("OPEN"), price(open), ChartReadoutDialog::Primary);
-    kv(QStringLiteral("HIGH"), price(high), ChartReadoutDialog::Primary);
-    kv(QStringLiteral("LOW"), price(low), ChartReadoutDialog::Primary);
-    kv(QStringLiteral("CLOSE"), price(close), close >= open ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
+    kv(tr_("OPEN"), price(open), ChartReadoutDialog::Primary);
+    kv(tr_("HIGH"), price(high), ChartReadoutDialog::Primary);
+    kv(tr_("LOW"), price(low), ChartReadoutDialog::Primary);
+    kv(tr_("CLOSE"), price(close), close >= open ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
     const double tick = chart.m_tickSize;
     QString range = QString::number(high - low, 'f', ChartCanvasV3::decimalsForTick(tick));
     if (tick > 0)
-        range = QStringLiteral("%1  (%2 ticks)").arg(range, QString::number((high - low) / tick, 'f', 0));
-    kv(QStringLiteral("RANGE"), range, ChartReadoutDialog::Primary);
-    kv(QStringLiteral("VOLUME"), readoutAmount(volume), ChartReadoutDialog::Primary);
+        range = tr_("%1  (%2 ticks)").arg(range, QString::number((high - low) / tick, 'f', 0));
+    kv(tr_("RANGE"), range, ChartReadoutDialog::Primary);
+    kv(tr_("VOLUME"), readoutAmount(volume), ChartReadoutDialog::Primary);
     if (buy > 0 || sell > 0) {
-        kv(QStringLiteral("BUY VOL"), readoutAmount(buy), ChartReadoutDialog::Long);
-        kv(QStringLiteral("SELL VOL"), readoutAmount(sell), ChartReadoutDialog::Short);
+        kv(tr_("BUY VOL"), readoutAmount(buy), ChartReadoutDialog::Long);
+        kv(tr_("SELL VOL"), readoutAmount(sell), ChartReadoutDialog::Short);
         const double delta = buy - sell;
-        kv(QStringLiteral("DELTA"), (delta > 0 ? QStringLiteral("+") : QString()) + readoutAmount(delta),
+        kv(tr_("DELTA"), (delta > 0 ? QStringLiteral("+") : QString()) + readoutAmount(delta),
            delta > 0   ? ChartReadoutDialog::Long
            : delta < 0 ? ChartReadoutDialog::Short
                        : ChartReadoutDialog::Muted);
     } else if (volume > 0) {
-        kv(QStringLiteral("DELTA"), QStringLiteral("unknown \u2014 this feed carries no aggressor split for the bar"),
+        kv(tr_("DELTA"), tr_("unknown \u2014 this feed carries no aggressor split for the bar"),
            ChartReadoutDialog::Muted);
     }
-    kv(QStringLiteral("CLIMAX"), climaxLabel(climax),
+    kv(tr_("CLIMAX"), climaxLabel(climax),
        climax != 0 ? ChartReadoutDialog::Accent : ChartReadoutDialog::Muted);
-    kv(QStringLiteral("STATE"), forming ? QStringLiteral("forming \u2014 not final") : QStringLiteral("closed"),
+    kv(tr_("STATE"), forming ? tr_("forming \u2014 not final") : tr_("closed"),
        forming ? ChartReadoutDialog::Accent : ChartReadoutDialog::Muted);
-    d.addKv(QStringLiteral("FINGERPRINT"),
+    d.addKv(tr_("FINGERPRINT"),
             QStringLiteral("%1").arg(chart.barFingerprint(index, parts), 16, 16, QLatin1Char('0')).toUpper(),
             ChartReadoutDialog::Primary);
 
@@ -147,9 +147,9 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
     std::vector<ChartCanvasV3::TapePrint> gathered;
     double sum = 0;
     if (end == 0 || end <= start) {
-        d.addSection(QStringLiteral("PRINTS"));
+        d.addSection(tr_("PRINTS"));
         d.addNote(
-            QStringLiteral("This is the newest bar of a series that rolls on traded volume rather than the clock, "
+            tr_("This is the newest bar of a series that rolls on traded volume rather than the clock, "
                            "so I have no honest end time to sort prints against. I would rather show you "
                            "nothing than guess the boundary."));
     } else {
@@ -175,16 +175,16 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
             for (size_t k = from; k < gathered.size(); ++k) {
                 const ChartCanvasV3::TapePrint& p = gathered[k];
                 d.addRow({readoutStamp(p.time, QStringLiteral("HH:mm:ss.zzz")), price(p.price), readoutAmount(p.size),
-                          p.buy ? QStringLiteral("BUY") : QStringLiteral("SELL")},
+                          p.buy ? tr_("BUY") : tr_("SELL")},
                          p.buy ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
             }
         } else {
-            d.addSection(QStringLiteral("PRINTS  \u00b7  none held for this bar"));
+            d.addSection(tr_("PRINTS  \u00b7  none held for this bar"));
             if (oldest == 0)
-                d.addNote(QStringLiteral("No print has reached this chart yet. The ledger fills from the live tape "
+                d.addNote(tr_("No print has reached this chart yet. The ledger fills from the live tape "
                                          "while the chart is open and stays empty until the first trade lands."));
             else if (oldest < end)
-                d.addNote(QStringLiteral("The ledger covers this window but holds no print inside it \u2014 nothing "
+                d.addNote(tr_("The ledger covers this window but holds no print inside it \u2014 nothing "
                                          "traded here while the chart was listening."));
             else
                 d.addNote(
@@ -198,17 +198,17 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
 
     // 4. The footer: reconciliation, the ledger, and what the fingerprint witnesses. Prints keep
     // the trade time the feed gave them, so the window above is cut on trade times.
-    const QString ledger = oldest < 1 ? QStringLiteral("LEDGER \u00b7 empty.")
+    const QString ledger = oldest < 1 ? tr_("LEDGER \u00b7 empty.")
                                       : tr_("LEDGER \u00b7 %1 prints held, oldest %2.")
                                             .arg(int(tape.size()))
                                             .arg(readoutStamp(oldest, QStringLiteral("dd MMM  HH:mm:ss")));
     const QString fingerprintNote =
         forming
-            ? QStringLiteral("FINGERPRINT \u00b7 FNV-1a over symbol \u00b7 timeframe \u00b7 bar time and every value "
+            ? tr_("FINGERPRINT \u00b7 FNV-1a over symbol \u00b7 timeframe \u00b7 bar time and every value "
                              "printed above it, exactly as printed. This bar is still forming, so its digits change "
                              "with every print it takes \u2014 they witness the snapshot in front of you, not the bar "
                              "it will become. Take the autopsy again after it closes for the digits that stay put.")
-            : QStringLiteral("FINGERPRINT \u00b7 FNV-1a over symbol \u00b7 timeframe \u00b7 bar time and every value "
+            : tr_("FINGERPRINT \u00b7 FNV-1a over symbol \u00b7 timeframe \u00b7 bar time and every value "
                              "printed above it, exactly as printed. This bar is closed, so it will print these same "
                              "digits every time \u2014 and a re-seed that revises it changes them.");
     d.setFooter(

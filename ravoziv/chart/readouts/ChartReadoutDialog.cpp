@@ -4,6 +4,7 @@
 
 #include "core/MonoFont.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 
 #include <QBrush>
 #include <QClipboard>
@@ -102,7 +103,7 @@ ChartReadoutDialog::ChartReadoutDialog(const QString& title, const QList<QString
     layout->addWidget(m_footer);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    QPushButton* copy = buttons->addButton(QStringLiteral("Copy"), QDialogButtonBox::ActionRole);
+    QPushButton* copy = buttons->addButton(tr_("Copy"), QDialogButtonBox::ActionRole);
     connect(copy, &QPushButton::clicked, this, &ChartReadoutDialog::copyToClipboard);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

@@ -111,16 +111,16 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
 
     auto dialog =
         std::make_unique<ChartReadoutDialog>(tr_("Price Dossier \u2014 %1 \u00b7 %2").arg(symbol.toUpper(), price(p)),
-                                             QList<QString>{QStringLiteral("ITEM"), QStringLiteral("RANGE / TIME"),
-                                                            QStringLiteral("VOLUME"), QStringLiteral("READ")},
+                                             QList<QString>{tr_("ITEM"), tr_("RANGE / TIME"),
+                                                            tr_("VOLUME"), tr_("READ")},
                                              &chart);
     ChartReadoutDialog& dlg = *dialog;
 
     // 2. The price against the last trade and the loaded history.
-    dlg.addSection(QStringLiteral("PRICE"));
-    dlg.addKv(QStringLiteral("PRICE"), price(p), ChartReadoutDialog::Accent);
+    dlg.addSection(tr_("PRICE"));
+    dlg.addKv(tr_("PRICE"), price(p), ChartReadoutDialog::Accent);
     if (tick > 0)
-        dlg.addKv(QStringLiteral("MATCH BAND"), tr_("\u00b12 ticks  (\u00b1%1)").arg(QString::number(2 * tick, 'f', d)),
+        dlg.addKv(tr_("MATCH BAND"), tr_("\u00b12 ticks  (\u00b1%1)").arg(QString::number(2 * tick, 'f', d)),
                   ChartReadoutDialog::Primary);
     const double last = chart.m_lastTradePrice;
     if (last > 0) {
@@ -129,13 +129,13 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         if (tick > 0)
             text = tr_("%1  (%2 ticks %3 last %4)")
                        .arg(text, QString::number(gap / tick, 'f', 0),
-                            p >= last ? QStringLiteral("above") : QStringLiteral("below"), price(last));
-        dlg.addKv(QStringLiteral("VS LAST"), text, p >= last ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
+                            p >= last ? tr_("above") : tr_("below"), price(last));
+        dlg.addKv(tr_("VS LAST"), text, p >= last ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
     } else {
-        dlg.addKv(QStringLiteral("VS LAST"), QStringLiteral("no live print on this chart yet"),
+        dlg.addKv(tr_("VS LAST"), tr_("no live print on this chart yet"),
                   ChartReadoutDialog::Muted);
     }
-    dlg.addKv(QStringLiteral("LOADED"),
+    dlg.addKv(tr_("LOADED"),
               tr_("%1 bars \u00b7 %2 \u2192 %3")
                   .arg(QString::number(n), readoutStamp(ChartCanvasV3::rowTimeMs(rows[0].time), hm),
                        readoutStamp(ChartCanvasV3::rowTimeMs(rows[n - 1].time), hm)),
@@ -153,7 +153,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         if (!match)
             continue;
         if (!anyLevel)
-            dlg.addSection(QStringLiteral("LEVELS HERE"));
+            dlg.addSection(tr_("LEVELS HERE"));
         anyLevel = true;
         const QString item = level.kind == LevelKind::Zone ? tr_("ZONE %1-%2")
                                                                  .arg(price(std::max(level.price1, level.price2)),
@@ -163,9 +163,9 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         const bool scored = found != chart.m_levelTouchSummaries.constEnd();
         const QString when =
             scored && found->lastTouchMs >= 1 ? readoutStamp(found->lastTouchMs, hm) : QStringLiteral("\u2014");
-        QString read = QStringLiteral("not scored yet");
+        QString read = tr_("not scored yet");
         if (scored && found->touchCount == 0) {
-            read = QStringLiteral("no resolved tests yet");
+            read = tr_("no resolved tests yet");
         } else if (scored) {
             const int decided = found->respectedCount + found->brokenCount;
             QString rate;
@@ -185,8 +185,8 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
                             .arg(readoutStamp(found->backfilledFromMs, QStringLiteral("dd MMM yyyy HH:mm"))));
     }
     if (!anyLevel) {
-        dlg.addSection(QStringLiteral("LEVELS HERE  \u00b7  none"));
-        dlg.addNote(QStringLiteral("Respected-vs-blown is graded against a level you drew, so with no level within the "
+        dlg.addSection(tr_("LEVELS HERE  \u00b7  none"));
+        dlg.addNote(tr_("Respected-vs-blown is graded against a level you drew, so with no level within the "
                                    "match band there is no hit rate to show. Drop a level here and the tape starts "
                                    "scoring it."));
     }
@@ -195,17 +195,17 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     bool anyReference = false;
     const auto reference = [&](const QString& label, double at, const QString& read) {
         if (!anyReference)
-            dlg.addSection(QStringLiteral("REFERENCE LEVELS HERE"));
+            dlg.addSection(tr_("REFERENCE LEVELS HERE"));
         anyReference = true;
         dlg.addRow({label, price(at), QStringLiteral("\u2014"), read}, ChartReadoutDialog::Accent);
     };
     for (const ChartPeriodLevel& level : std::as_const(chart.m_periodLevels))
         if (std::abs(level.price - p) <= band)
             reference(QString::fromLatin1(level.label), level.price,
-                      QStringLiteral("server profile over the tick tape"));
+                      tr_("server profile over the tick tape"));
     for (const RavozivGexLevel& level : std::as_const(chart.m_gexLevels))
         if (std::abs(level.price - p) <= band)
-            reference(level.label, level.price, QStringLiteral("options positioning"));
+            reference(level.label, level.price, tr_("options positioning"));
 
     // 5. Regular-hours sessions in one pass over the bars; trade outside them is counted apart.
     const SessionTemplate* tpl = chart.m_sessionTemplate ? chart.m_sessionTemplate : sessionTemplateForSymbol(symbol);
@@ -271,7 +271,7 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
             bars.push_back({barLow(rows[i]), barHigh(rows[i]), rows[i].volume});
         const Profile profile = modelProfile(bars, lo, hi, tick);
         ++gDossierProfiled;
-        QString read = QStringLiteral("traded here");
+        QString read = tr_("traded here");
         if (profile.modelled) {
             if (std::abs(p - profile.poc) <= std::max(band, profile.step))
                 read = tr_("AT MODELLED POC %1").arg(price(profile.poc));
@@ -288,9 +288,9 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         built.append(row);
     }
     dlg.addSection(tradedHere > 0 ? tr_("RTH SESSIONS THAT TRADED HERE  \u00b7  %1").arg(tradedHere)
-                                  : QStringLiteral("RTH SESSIONS THAT TRADED HERE  \u00b7  none in the loaded range"));
+                                  : tr_("RTH SESSIONS THAT TRADED HERE  \u00b7  none in the loaded range"));
     if (!built.isEmpty()) {
-        dlg.addNote(QStringLiteral(
+        dlg.addNote(tr_(
             "The POC and value area in the READ column are MODELLED, not measured: with no per-price volume ladder on "
             "this series I spread each bar's volume evenly across its own true high-low on a tick grid and read the "
             "70% area off that \u2014 the identical calculation the chart's session overlays draw, so this and the "
@@ -304,8 +304,8 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
                             .arg(tradedHere));
     }
     if (outsideBars > 0)
-        dlg.addRow({QStringLiteral("OUTSIDE RTH"), tr_("%1 bars").arg(outsideBars), readoutAmount(outsideVolume),
-                    QStringLiteral("overnight trade at this price")},
+        dlg.addRow({tr_("OUTSIDE RTH"), tr_("%1 bars").arg(outsideBars), readoutAmount(outsideVolume),
+                    tr_("overnight trade at this price")},
                    ChartReadoutDialog::Muted);
 
     // 8. The heaviest order-flow cluster within the band.
@@ -320,8 +320,8 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
         }
         if (heaviest) {
             const uint64_t bar = std::min<uint64_t>(heaviest->bar_index, n - 1);
-            dlg.addSection(QStringLiteral("HEAVIEST CLUSTER HERE"));
-            dlg.addRow({heaviest->sell_dominant ? QStringLiteral("SELL-DOMINANT") : QStringLiteral("BUY-DOMINANT"),
+            dlg.addSection(tr_("HEAVIEST CLUSTER HERE"));
+            dlg.addRow({heaviest->sell_dominant ? tr_("SELL-DOMINANT") : tr_("BUY-DOMINANT"),
                         readoutStamp(ChartCanvasV3::rowTimeMs(rows[bar].time), hm),
                         readoutAmount(heaviest->buy_volume + heaviest->sell_volume),
                         tr_("buy %1 \u00b7 sell %2")
@@ -341,14 +341,14 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
             largest = &print;
     }
     if (largest) {
-        dlg.addSection(QStringLiteral("LARGEST PRINT HELD HERE"));
-        dlg.addRow({largest->buy ? QStringLiteral("BUY") : QStringLiteral("SELL"),
+        dlg.addSection(tr_("LARGEST PRINT HELD HERE"));
+        dlg.addRow({largest->buy ? tr_("BUY") : tr_("SELL"),
                     readoutStamp(largest->time, QStringLiteral("dd MMM HH:mm:ss.zzz")), readoutAmount(largest->size),
                     price(largest->price)},
                    largest->buy ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
     }
 
-    dlg.setFooter(QStringLiteral(
+    dlg.setFooter(tr_(
         "BASIS \u00b7 Sessions are this instrument's regular-hours runs \u2014 the same segmentation the chart's "
         "session overlays use \u2014 over the bars this chart has loaded, and nothing older. Trade outside those hours "
         "is counted separately in the OUTSIDE RTH row rather than dropped.\nMEASURED vs MODELLED, because the "

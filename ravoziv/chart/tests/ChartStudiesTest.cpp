@@ -2,6 +2,8 @@
 // dropped, the sub-pane order and layout, the divider hit test, ids, and the chain poll's life.
 #include "ChartStudyFixture.h"
 
+#include "chart/StudyLabelText.h"
+#include "core/Translation.h"
 #include "render/canvas/SkCanvas.h"
 
 #include <QJsonArray>
@@ -348,4 +350,51 @@ TEST_F(ChartStudyTest, ChainPollRunsWhileAnOptionStudyIsOnTheChart) {
     chart.clearStudies();
     EXPECT_FALSE(chart.chainPollActive());
     qunsetenv("QUORVANE_SHOT_NO_NET");
+}
+
+// A study keeps its English label (saved lists and references read it); the chart shows it
+// translated part by part, whatever way the label was composed.
+TEST_F(ChartStudyTest, StudyLabelsAreShownTranslatedPartByPart) {
+    auto chart = loadedChart();
+    const uint64_t id = chart->addStudy(QStringLiteral("stoch"));
+    ASSERT_NE(id, 0u);
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    i18n_testing::overrideTables({{QStringLiteral("de"),
+                                   {{QStringLiteral("Stochastic"), QStringLiteral("Stochastik")},
+                                    {QStringLiteral("CVD"), QStringLiteral("KVD")},
+                                    {QStringLiteral("%1 of %2"), QStringLiteral("%1 aus %2")},
+                                    {QStringLiteral("%1 %2 derived"), QStringLiteral("%1 %2 abgeleitet")},
+                                    {QStringLiteral("Trend Architect"), QStringLiteral("Trendarchitekt")},
+                                    {QStringLiteral("Payoff"), QStringLiteral("Auszahlung")},
+                                    {QStringLiteral("Long Call"), QStringLiteral("Long-Call")},
+                                    {QStringLiteral("VWAP"), QStringLiteral("VWAP-DE")},
+                                    {QStringLiteral("roll %1Z"), QStringLiteral("Wechsel %1Z")},
+                                    {QStringLiteral("pick a source study"), QStringLiteral("Quellstudie wählen")},
+                                    {QStringLiteral("(this study)"), QStringLiteral("(diese Studie)")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    const struct {
+        const char* english;
+        const char* shown;
+    } cases[] = {
+        {"Stochastic(14)", "Stochastik(14)"},
+        {"Stochastic(14) of CVD", "Stochastik(14) aus KVD"},
+        {"Stochastic(14) 1h derived", "Stochastik(14) 1h abgeleitet"},
+        {"Trend Architect", "Trendarchitekt"},
+        {"Payoff: Long Call", "Auszahlung: Long-Call"},
+        {"VWAP (roll 09Z)", "VWAP-DE (Wechsel 09Z)"},
+        {"Stochastic(14) - pick a source study", "Stochastik(14) - Quellstudie wählen"},
+    };
+    QStringList shown;
+    for (const auto& c : cases)
+        shown << shownStudyLabel(std::string(c.english));
+    const QString picker = shownStudyPickerEntry("2 CVD (this study)");
+    const QString listed = chart->activeStudies().value(0).first;
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(shown[qsizetype(i)].toStdString(), cases[i].shown) << cases[i].english;
+    EXPECT_EQ(picker.toStdString(), "2 KVD (diese Studie)");
+    EXPECT_EQ(listed, QStringLiteral("Stochastic(14)")) << "the chart's own list stays English";
+    EXPECT_EQ(shownStudyLabel(std::string("Stochastic(14) of CVD")), QStringLiteral("Stochastic(14) of CVD"));
 }

@@ -176,13 +176,13 @@ QMenu* FootprintV2Window::buildContextMenu() {
     connect(find, &QAction::triggered, this, [this] {
         bool ok = false;
         const int size = prompt::getInt(
-            this, QStringLiteral("Find clusters"), QStringLiteral("Minimum cell size (buy + sell contracts):"),
+            this, tr_("Find clusters"), tr_("Minimum cell size (buy + sell contracts):"),
             m_clusterMinSize > 0 ? static_cast<int>(m_clusterMinSize) : 100, 0, 100000000, 10, &ok);
         if (!ok)
             return;
         const int ratio =
-            prompt::getInt(this, QStringLiteral("Find clusters"),
-                           QStringLiteral("Minimum imbalance (N:1, one side vs the other; 1 = size only):"),
+            prompt::getInt(this, tr_("Find clusters"),
+                           tr_("Minimum imbalance (N:1, one side vs the other; 1 = size only):"),
                            static_cast<int>(std::max(m_clusterMinRatio, 1.0)), 1, 1000, 1, &ok);
         if (!ok)
             return;
@@ -195,12 +195,12 @@ QMenu* FootprintV2Window::buildContextMenu() {
     const struct {
         const char* text;
         double size, ratio;
-    } presets[] = {{"Big clusters (>= 100)", 100, 1},
-                   {"Strong imbalance (>= 3:1)", 0, 3},
-                   {"Big + imbalanced (>= 100, 3:1)", 100, 3}};
+    } presets[] = {{QT_TR_NOOP("Big clusters (>= 100)"), 100, 1},
+                   {QT_TR_NOOP("Strong imbalance (>= 3:1)"), 0, 3},
+                   {QT_TR_NOOP("Big + imbalanced (>= 100, 3:1)"), 100, 3}};
     for (const auto& pr : presets) {
         const double size = pr.size, ratio = pr.ratio;
-        connect(menu->addAction(QString::fromLatin1(pr.text)), &QAction::triggered, this,
+        connect(menu->addAction(tr_(pr.text)), &QAction::triggered, this,
                 [this, size, ratio] { setClusterFilter(true, size, ratio); });
     }
     if (m_clusterFilterOn) {
@@ -213,32 +213,32 @@ QMenu* FootprintV2Window::buildContextMenu() {
     const struct {
         const char* text;
         CellView v;
-    } views[] = {{"Bid \u00d7 Ask (sell | buy)", CellView::BidAsk},
-                 {"Delta (buy \u2212 sell)", CellView::Delta},
-                 {"Total (buy + sell)", CellView::Total}};
+    } views[] = {{QT_TR_NOOP("Bid \u00d7 Ask (sell | buy)"), CellView::BidAsk},
+                 {QT_TR_NOOP("Delta (buy \u2212 sell)"), CellView::Delta},
+                 {QT_TR_NOOP("Total (buy + sell)"), CellView::Total}};
     for (const auto& e : views) {
-        QAction* a = view->addAction(QString::fromUtf8(e.text));
+        QAction* a = view->addAction(tr_(e.text));
         a->setCheckable(true);
         a->setChecked(m_cellView == e.v);
         const CellView v = e.v;
         connect(a, &QAction::triggered, this, [this, v] { setCellView(v); });
     }
     menu->addSeparator();
-    const QString who = m_symbol.isEmpty() ? QStringLiteral("this symbol") : m_symbol;
+    const QString who = m_symbol.isEmpty() ? tr_("this symbol") : m_symbol;
     QAction* marks =
         menu->addAction(tr_("Imbalance marks for %1  (%2:1, min %3)\u2026")
                             .arg(who, QString::number(m_imbRatio, 'g', 3), QString::number(m_imbMinVolume, 'g', 4)));
     connect(marks, &QAction::triggered, this, [this] {
-        const QString title = QStringLiteral("Imbalance marks \u2014 %1").arg(m_symbol);
+        const QString title = tr_("Imbalance marks \u2014 %1").arg(m_symbol);
         bool ok = false;
         const int ratio = prompt::getInt(
-            this, title, QStringLiteral("Light a cell when one side is at least N times the opposite diagonal (N:1):"),
+            this, title, tr_("Light a cell when one side is at least N times the opposite diagonal (N:1):"),
             static_cast<int>(m_imbRatio + 0.5), 1, 100, 1, &ok);
         if (!ok)
             return;
         const int volume = prompt::getInt(
             this, title,
-            QStringLiteral("...and only when that side traded at least this many contracts (0 = no size floor):"),
+            tr_("...and only when that side traded at least this many contracts (0 = no size floor):"),
             static_cast<int>(m_imbMinVolume + 0.5), 0, 100000000, 10, &ok);
         if (ok)
             setImbalanceThresholds(ratio, volume);

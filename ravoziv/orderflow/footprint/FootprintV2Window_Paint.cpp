@@ -165,24 +165,31 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
                                 sizeof pill, &pillColour))
         pill[0] = '\0';
     QByteArray lastText, barsText;
+    const QByteArray numText = tr_("NUM").toUtf8();
+    const QByteArray gexText = tr_("GEX").toUtf8();
+    const QByteArray filterText = tr_("FILT").toUtf8();
+    const QByteArray subtitleText = tr_("VOL \u00b7 FOOTPRINT").toUtf8();
     hdr::HeaderItem items[5];
     int count = 0;
     if (!f.visible.empty()) {
-        lastText = "LAST " + QByteArray::number(f.visible.back().close, 'f', f.p);
+        lastText = tr_("LAST %1").arg(QString::number(f.visible.back().close, 'f', f.p)).toUtf8();
         items[count++] = hdr::HeaderItem{1, hdr::Chip, lastText.constData(), hdr::kValue, 0};
     }
-    items[count++] = hdr::HeaderItem{2, hdr::Chip, "NUM", m_numbersOnly ? hdr::kAccentMag : hdr::kMuted, 1};
-    items[count++] = hdr::HeaderItem{3, hdr::Chip, "GEX", m_gexEnabled ? hdr::kAccentMag : hdr::kMuted, 1};
+    items[count++] =
+        hdr::HeaderItem{2, hdr::Chip, numText.constData(), m_numbersOnly ? hdr::kAccentMag : hdr::kMuted, 1};
+    items[count++] =
+        hdr::HeaderItem{3, hdr::Chip, gexText.constData(), m_gexEnabled ? hdr::kAccentMag : hdr::kMuted, 1};
     if (m_clusterFilterOn)
-        items[count++] = hdr::HeaderItem{4, hdr::Chip, "FILT", hdr::kAccentMag, 1};
+        items[count++] = hdr::HeaderItem{4, hdr::Chip, filterText.constData(), hdr::kAccentMag, 1};
     if (!f.visible.empty()) {
-        barsText = QByteArray::number(static_cast<int>(f.visible.size())) + " BARS";
+        const int bars = static_cast<int>(f.visible.size());
+        barsText = (bars == 1 ? tr_("1 BAR") : tr_("%1 BARS").arg(bars)).toUtf8();
         items[count++] = hdr::HeaderItem{5, hdr::Chip, barsText.constData(), hdr::kMuted, 0};
     }
     const QByteArray symbolUtf8 = m_symbol.toUtf8();
     hdr::HeaderSpec spec;
     spec.symbol = symbolUtf8.constData();
-    spec.subtitle = "VOL \xC2\xB7 FOOTPRINT";
+    spec.subtitle = subtitleText.constData();
     spec.background = m_theme.bgPanel;
     spec.symbolColor = m_theme.accent;
     spec.pillText = pill;

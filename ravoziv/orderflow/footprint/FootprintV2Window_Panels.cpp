@@ -194,9 +194,9 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
         const std::vector<double>* values;
         int decimals;
         bool signedCell;
-    } rows[] = {{"Delta | Bar", &f.barDelta, 0, true},          {"Delta | Day", &visCvd, 0, true},
-                {"Total Volume | Bar", &f.barVolume, 0, false}, {"Finish | Bar", &f.finishDelta, 0, true},
-                {"Volume/Sec | Bar", &volSec, 2, false},        {"Range | Bar", &range, f.p, false}};
+    } rows[] = {{QT_TR_NOOP("Delta | Bar"), &f.barDelta, 0, true},          {QT_TR_NOOP("Delta | Day"), &visCvd, 0, true},
+                {QT_TR_NOOP("Total Volume | Bar"), &f.barVolume, 0, false}, {QT_TR_NOOP("Finish | Bar"), &f.finishDelta, 0, true},
+                {QT_TR_NOOP("Volume/Sec | Bar"), &volSec, 2, false},        {QT_TR_NOOP("Range | Bar"), &range, f.p, false}};
     for (int r = 0; r < 6; ++r) {
         const double scale = maxAbs(*rows[r].values);
         for (size_t i = 0; i < m; ++i) {
@@ -239,7 +239,7 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
                                  8 + (static_cast<float>(i) + 0.5f) * f.step, yv(visCvd[i]), line);
             }
         }
-        fpText(canvas, "CVD", 12, S + 94, fpMono(9), m_theme.fgDimmed);
+        fpText(canvas, tr_("CVD").toUtf8(), 12, S + 94, fpMono(9), m_theme.fgDimmed);
     }
 
     fpText(canvas,

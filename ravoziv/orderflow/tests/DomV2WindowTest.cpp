@@ -12,17 +12,21 @@
 #include <QTest>
 
 #include <memory>
+#include <mutex>
 
 #include <DockManager.h>
 #include <DockWidget.h>
 
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
+#include "core/UiPreferences.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/PanelHeader.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkSurface.h"
+#include "render/canvas/SkTextBlob.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -469,6 +473,57 @@ TEST_F(DomLadderTest, HeaderReportsTheChipsItDrewAsClickTargets) {
     ladder->renderRasterFrame();
     EXPECT_TRUE(ladder->hitRect(H::Arm).isEmpty());
     EXPECT_FALSE(ladder->hitRect(H::Center).isEmpty());
+}
+
+// Every text the canvas makes while a frame is drawn (the sink may be called from any thread).
+std::mutex& ladderCanvasTextsLock() {
+    static std::mutex lock;
+    return lock;
+}
+QStringList& ladderCanvasTexts() {
+    static QStringList texts;
+    return texts;
+}
+void keepLadderCanvasText(const char* text, size_t length) {
+    std::lock_guard guard(ladderCanvasTextsLock());
+    ladderCanvasTexts().append(QString::fromUtf8(text, qsizetype(length)));
+}
+
+// The header decides on the states in English and shows them in the trader's language; a mode
+// handed in already translated still reads as the paper book under the capture label.
+TEST_F(DomLadderTest, HeaderChipsAreShownTranslatedWhileTheStatesStayEnglish) {
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    i18n_testing::overrideTables({{QStringLiteral("de"),
+                                   {{QStringLiteral("SAFE"), QStringLiteral("SICHER")},
+                                    {QStringLiteral("FOLLOW"), QStringLiteral("FOLGEN")},
+                                    {QStringLiteral("QTY %1"), QStringLiteral("MENGE %1")},
+                                    {QStringLiteral("PAPER"), QStringLiteral("PAPIER")},
+                                    {QStringLiteral("LIVE"), QStringLiteral("ECHT")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    ladder->setTradeModeLabel(tr_("PAPER"));
+    EXPECT_EQ(ladder->tradeModeLabel(), QStringLiteral("PAPER"));
+    captureLabelActiveRef() = true;
+    ladderCanvasTexts().clear();
+    SkSetTextSink(&keepLadderCanvasText);
+    showSized();
+    ladder->ingestDepthSnapshot("ES", esBook());
+    ASSERT_TRUE(ladder->renderRasterFrame());
+    SkSetTextSink(nullptr);
+    captureLabelActiveRef() = false;
+    const QStringList texts = [] {
+        std::lock_guard guard(ladderCanvasTextsLock());
+        return ladderCanvasTexts();
+    }();
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
+    for (const char* shown : {"SICHER", "FOLGEN", "MENGE 1", "ECHT"})
+        EXPECT_TRUE(texts.contains(QLatin1String(shown))) << shown << " in " << texts.join('|').toStdString();
+    for (const char* english : {"SAFE", "FOLLOW", "QTY 1", "PAPIER"})
+        EXPECT_FALSE(texts.contains(QLatin1String(english))) << english;
+    // The arm chip still arms: the state behind it never changed language.
+    QTest::mouseClick(ladder.get(), Qt::LeftButton, {}, ladder->hitRect(DomV2Window::Hit::Arm).center().toPoint());
+    EXPECT_TRUE(ladder->armed());
 }
 
 TEST_F(DomLadderTest, OnlyChangedRowsAreRepaintedIntoTheGridLayer) {

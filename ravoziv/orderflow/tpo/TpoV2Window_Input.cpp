@@ -145,9 +145,12 @@ QMenu* TpoV2Window::buildContextMenu(const QPointF& at) {
     const struct {
         const char* text;
         int sessions;
-    } entries[] = {{"Off (per session)", 1}, {"Merge 2 days", 2}, {"Merge 3 days", 3}, {"Merge 5 days", 5}};
+    } entries[] = {{QT_TR_NOOP("Off (per session)"), 1},
+                   {QT_TR_NOOP("Merge 2 days"), 2},
+                   {QT_TR_NOOP("Merge 3 days"), 3},
+                   {QT_TR_NOOP("Merge 5 days"), 5}};
     for (const auto& e : entries) {
-        QAction* a = composite->addAction(QString::fromLatin1(e.text));
+        QAction* a = composite->addAction(tr_(e.text));
         a->setCheckable(true);
         a->setChecked(m_compositeSessions == e.sessions);
         const int n = e.sessions;
@@ -286,7 +289,7 @@ void TpoV2Window::drawHover(SkCanvas* canvas, const PriceBand& band, int decimal
             rows.push_back({tr_("level").toUtf8(), "POC", m_theme.accent});
         else if (rowIndex >= 0 && static_cast<uint32_t>(rowIndex) >= s.val_index &&
                  static_cast<uint32_t>(rowIndex) <= s.vah_index)
-            rows.push_back({tr_("level").toUtf8(), "in value", 0xFFA0A5AA});
+            rows.push_back({tr_("level").toUtf8(), tr_("in value").toUtf8(), 0xFFA0A5AA});
     } else {
         for (const char* label : {"bid", "ask", "delta", "volume"})
             rows.push_back({tr_(label).toUtf8(), "--", 0xFF707780});

@@ -583,8 +583,8 @@ void TpoV2Window::drawCompositeOverlay(SkCanvas* canvas, const TpoV2Workspace& w
     lineAt(val, 0xB08A8A9A, 1);
     lineAt(poc, kTpoOrange, 1.5f);
     QByteArray caption = n < m_compositeSessions
-                             ? QStringLiteral("COMPOSITE  %1d of %2").arg(n).arg(m_compositeSessions).toUtf8()
-                             : QStringLiteral("COMPOSITE  %1d").arg(n).toUtf8();
+                             ? tr_("COMPOSITE  %1d of %2").arg(n).arg(m_compositeSessions).toUtf8()
+                             : tr_("COMPOSITE  %1d").arg(n).toUtf8();
     caption += "  POC " + tpoPrice(poc, decimals) + "  VA " + tpoPrice(val, decimals) + '-' + tpoPrice(vah, decimals);
     const SkFont font = tpoMono(11);
     tpoFill(canvas, left + 2, top + 2, left + 2 + tpoWidth(font, caption) + 10, top + 16, 0xCC14141A);
@@ -615,13 +615,19 @@ void TpoV2Window::drawSplitOverlay(SkCanvas* canvas, const TpoV2SessionView& new
     const SkFont font = tpoMono(11);
     if (y - 4 > top + 12)
         tpoText(canvas,
-                QStringLiteral("^ ABOVE  vol %1 (%2%)  POC ").arg(above).arg(shareAbove).toUtf8() +
-                    tpoPrice(pocAbove, decimals),
+                tr_("^ ABOVE  vol %1 (%2%)  POC %3")
+                    .arg(above)
+                    .arg(shareAbove)
+                    .arg(QString::fromUtf8(tpoPrice(pocAbove, decimals)))
+                    .toUtf8(),
                 left + 6, y - 4, font, 0xFFF8C850);
     if (bottom > y + 14)
         tpoText(canvas,
-                QStringLiteral("v BELOW  vol %1 (%2%)  POC ").arg(below).arg(shareBelow).toUtf8() +
-                    tpoPrice(pocBelow, decimals),
+                tr_("v BELOW  vol %1 (%2%)  POC %3")
+                    .arg(below)
+                    .arg(shareBelow)
+                    .arg(QString::fromUtf8(tpoPrice(pocBelow, decimals)))
+                    .toUtf8(),
                 left + 6, y + 14, font, 0xFFF8C850);
 }
 

@@ -38,6 +38,9 @@ void tunnelRegisterPeek() {
     m.displayName = "Peek";
     m.category = "Test";
     m.factory = [] { return std::make_unique<TunnelPeekStudy>(); };
+    // Listed as a plug-in would be: the catalog's built-in count is checked by other tests in
+    // this process.
+    m.replaceable = true;
     StudyRegistry::instance().registerStudy(std::move(m), false);
 }
 
