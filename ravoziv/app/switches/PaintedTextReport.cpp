@@ -134,8 +134,11 @@ PaintedTextClass classifyPaintedText(const QString& text) {
     if (isKeptEnglish(text) || !englishFor(text).isEmpty())
         return PaintedTextClass::Translated;
     if (hasTranslationRow(text)) {
-        // A row whose translation is the English itself shows the same either way.
-        const bool same = tr_(text) == text && trNumbered(text) == text && trStatus(text) == text;
+        // A row whose translation is the English itself shows the same either way. Probed, so
+        // classifying a painted number ("1T" under a "%1T" row) records no miss of its own.
+        const QString direct = trProbe(text);
+        const bool same =
+            (direct.isEmpty() || direct == text) && trNumbered(text) == text && trStatus(text) == text;
         return same ? PaintedTextClass::Translated : PaintedTextClass::English;
     }
     return PaintedTextClass::NoRow;

@@ -73,6 +73,17 @@ TEST_F(GermanRows, TextsAreSortedIntoTranslatedEnglishNoRowAndNoLetters) {
         EXPECT_EQ(classifyPaintedText(QString::fromUtf8(c.text)), c.want) << c.text;
 }
 
+TEST_F(GermanRows, ClassifyingAPaintedNumberRecordsNoMissOfItsOwn) {
+    const QString misses = m_sandbox.path(QStringLiteral("misses.txt"));
+    m_sandbox.setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+    i18n_testing::resetProcessState();
+    setCurrentLocale(QStringLiteral("de"));
+    // "Geld 4" is what the panel painted; the probe looks at the English "Bid 4" the way it
+    // looks at any painted text, and must not leave it in the misses the run reports.
+    EXPECT_EQ(classifyPaintedText(QStringLiteral("Bid 4")), PaintedTextClass::English);
+    EXPECT_FALSE(QFile::exists(misses)) << testkit::Sandbox::readFile(misses).constData();
+}
+
 TEST_F(GermanRows, WidgetAndCanvasTextsReachTheReportAndOnlyTheMissesAreListed) {
     startPaintedTextCapture();
     SkFont font(nullptr, 12);
