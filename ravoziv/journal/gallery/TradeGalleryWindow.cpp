@@ -249,8 +249,10 @@ QString TradeGalleryWindow::emptyText() const {
         return QString();
     if (!selectedSymbol_.isEmpty() || !selectedTagIds_.isEmpty() || result_ != 0 || range_ != kJournalPeriodAll)
         return tr_("No captures in this filter.");
+    // The chip is named as it is shown, in the trader's language.
     return tr_("No captures yet.\nThe chart is grabbed when a live trade closes — sim and replay closes "
-               "are skipped.\nATTACH… files a shot you took yourself.");
+               "are skipped.\n%1 files a shot you took yourself.")
+        .arg(tr_("ATTACH…"));
 }
 
 void TradeGalleryWindow::paintEvent(QPaintEvent*) {
