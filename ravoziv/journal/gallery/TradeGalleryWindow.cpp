@@ -29,7 +29,7 @@ namespace quorvane {
 
 namespace {
 
-constexpr const char* kResultLabels[] = {"ALL", "WINS", "LOSSES"};
+constexpr const char* kResultLabels[] = {QT_TR_NOOP("ALL"), QT_TR_NOOP("WINS"), QT_TR_NOOP("LOSSES")};
 
 QString sideText(int direction, double size) {
     return QStringLiteral("%1 %2").arg(direction < 0 ? tr_("SHORT") : tr_("LONG"), QString::number(size, 'g', 4));
@@ -290,7 +290,7 @@ void TradeGalleryWindow::paintEvent(QPaintEvent*) {
     }
     p.restore();
     drawScrollRail(p, area);
-    dense::legendFooter(p, rect(), footerText(), {{tr_("WIN"), kLong}, {tr_("LOSS"), kShort}});
+    dense::legendFooter(p, rect(), footerText(), {{tr_("WIN"), kLong}, {tr_("LOSS"), kShort}}, true);
 }
 
 void TradeGalleryWindow::drawChip(QPainter& p, const Chip& chip, bool hovered) const {
