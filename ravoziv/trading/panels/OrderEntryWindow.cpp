@@ -300,16 +300,15 @@ void OrderEntryWindow::refreshPlaceButtonStyle() {
         m_place->setEnabled(false);
         m_place->setStyleSheet(QString());
         m_place->setText(tr_("LIVE ROUTING UNAVAILABLE"));
-        m_place->setToolTip(
-            m_routeReason.isEmpty()
-                ? QStringLiteral("A live account is attached — Order Entry does not route live entries.")
-                : m_routeReason);
+        m_place->setToolTip(m_routeReason.isEmpty()
+                                ? tr_("A live account is attached — Order Entry does not route live entries.")
+                                : m_routeReason);
         return;
     }
     const bool buy = m_buy->isChecked();
     m_place->setEnabled(true);
     m_place->setToolTip(QString());
-    m_place->setText(buy ? QStringLiteral("PLACE BUY ORDER") : QStringLiteral("PLACE SELL ORDER"));
+    m_place->setText(buy ? tr_("PLACE BUY ORDER") : tr_("PLACE SELL ORDER"));
     m_place->setStyleSheet(ticketPlaceQss(buy));
 }
 
@@ -395,10 +394,10 @@ void OrderEntryWindow::onPlaceOrder() {
     if (limitFar || farFromMarket(stop, m_marketPrice)) {
         const double quoted = limitFar ? limit : stop;
         const QString pct = QString::number(std::fabs(quoted - m_marketPrice) / m_marketPrice * 100.0, 'f', 1);
-        const QString text =
-            QStringLiteral("%1 %2 at %3 is %4% away from the last trade (%5).\n\nSend it anyway?")
-                .arg(side, symbol, ticketPriceText(quoted, decimals), pct, ticketPriceText(m_marketPrice, decimals));
-        if (!ask(QStringLiteral("Price is far from the market"), text)) {
+        const QString text = tr_("%1 %2 at %3 is %4% away from the last trade (%5).\n\nSend it anyway?")
+                                 .arg(tr_(side), symbol, ticketPriceText(quoted, decimals), pct,
+                                      ticketPriceText(m_marketPrice, decimals));
+        if (!ask(tr_("Price is far from the market"), text)) {
             log(QStringLiteral("[HELD] %1 %2 — %3 is %4% from the market; not sent.")
                     .arg(side, symbol, ticketPriceText(quoted, decimals), pct));
             return;
@@ -410,10 +409,9 @@ void OrderEntryWindow::onPlaceOrder() {
     if (qty >= 1 && median > 0 && median * kTicketMedianMultiple <= qty) {
         const QString ratio = QString::number(qty / median, 'f', 1);
         const QString med = QString::number(median, 'f', median == std::floor(median) ? 0 : 1);
-        const QString text =
-            QStringLiteral("%1 %2 for %3 is %4x your median entry clip on this symbol (%5).\n\nSend it anyway?")
-                .arg(side, symbol, QString::number(qty), ratio, med);
-        if (!ask(QStringLiteral("Size is far from your normal clip"), text)) {
+        const QString text = tr_("%1 %2 for %3 is %4x your median entry clip on this symbol (%5).\n\nSend it anyway?")
+                                 .arg(tr_(side), symbol, QString::number(qty), ratio, med);
+        if (!ask(tr_("Size is far from your normal clip"), text)) {
             log(QStringLiteral("[HELD] %1 %2 — qty %3 is %4x the median clip (%5); not sent.")
                     .arg(side, symbol, QString::number(qty), ratio, med));
             return;
