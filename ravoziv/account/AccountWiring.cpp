@@ -50,7 +50,8 @@ void awStartBrowserSignIn(AuthManager* auth, SignInService* service) {
                          attempt->deleteLater();
                      });
     QObject::connect(attempt, &RavozivSignIn::failed, auth, [service, attempt](const QString& reason) {
-        emit service->failed(reason);
+        // The attempt's reason is English (it is logged); the gate shows it translated.
+        emit service->failed(tr_(reason));
         attempt->deleteLater();
     });
     attempt->start();
@@ -73,7 +74,10 @@ void registerAccount(AppCore& core) {
     auth->setObjectName(QLatin1String(kAuthManagerName));
     SignInService* service = &SignInService::of(core);
     service->isSignedIn = [auth] { return auth->isSignedIn(); };
-    service->signInWithManualCode = [auth](const QString& code) { return auth->signInWithManualCode(code); };
+    service->signInWithManualCode = [auth](const QString& code) {
+        const QString refusal = auth->signInWithManualCode(code);
+        return refusal.isEmpty() ? refusal : tr_(refusal);
+    };
     service->startBrowserSignIn = [auth, service] { awStartBrowserSignIn(auth, service); };
     service->refreshNow = [auth] { auth->refreshNow(); };
     service->authSettled = [auth] { return auth->authSettled(); };

@@ -57,8 +57,8 @@ void uwDownload(MainShellWindow& w, UpdateChecker* checker, const UpdateInfo& in
     progress->setObjectName(QStringLiteral("updateProgress"));
     progress->setWindowModality(Qt::WindowModal);
     progress->setWindowTitle(tr_("Updating Quorvane Ravoziv"));
-    progress->setLabelText(QStringLiteral("Downloading %1 — SHA-256 verified before install.").arg(info.version));
-    progress->setCancelButtonText(info.mandatory ? QStringLiteral("Quit") : QStringLiteral("Cancel"));
+    progress->setLabelText(tr_("Downloading %1 — SHA-256 verified before install.").arg(info.version));
+    progress->setCancelButtonText(info.mandatory ? tr_("Quit") : tr_("Cancel"));
     progress->setRange(0, 100);
     progress->setMinimumWidth(430);
     progress->setAutoClose(false);
@@ -80,12 +80,14 @@ void uwDownload(MainShellWindow& w, UpdateChecker* checker, const UpdateInfo& in
                                          if (total > 0)
                                              progress->setValue(int(received * 100 / total));
                                      });
-    *connections << QObject::connect(checker, &UpdateChecker::updateStatus, progress, &QProgressDialog::setLabelText);
+    // The checker's steps are English (its log reads them); the dialog shows them translated.
+    *connections << QObject::connect(checker, &UpdateChecker::updateStatus, progress,
+                                     [progress](const QString& step) { progress->setLabelText(tr_(step)); });
     *connections << QObject::connect(checker, &UpdateChecker::applyFailed, progress,
                                      [finish, window](const QString& message) {
                                          finish();
                                          if (window)
-                                             prompt::alert(window, QStringLiteral("Update failed"), message);
+                                             prompt::alert(window, tr_("Update failed"), message);
                                      });
     *connections << QObject::connect(checker, &UpdateChecker::downloadCancelled, progress, [finish, window, mandatory] {
         finish();
@@ -106,12 +108,12 @@ void uwOffer(MainShellWindow& w, UpdateChecker* checker, const UpdateInfo& info)
     lastOffered = info.version;
     QMessageBox box(&w);
     box.setObjectName(QStringLiteral("updateOffer"));
-    box.setWindowTitle(QStringLiteral("Update available"));
+    box.setWindowTitle(tr_("Update available"));
     box.setText(tr_("Quorvane Ravoziv %1 is available.").arg(info.version));
-    box.setInformativeText((info.mandatory ? QStringLiteral("This is a required update.\n\n") : QString()) +
+    box.setInformativeText((info.mandatory ? tr_("This is a required update.") + QStringLiteral("\n\n") : QString()) +
                            info.notes.trimmed());
-    QPushButton* download = box.addButton(QStringLiteral("Download"), QMessageBox::AcceptRole);
-    box.addButton(info.mandatory ? QStringLiteral("Quit") : QStringLiteral("Later"), QMessageBox::RejectRole);
+    QPushButton* download = box.addButton(tr_("Download"), QMessageBox::AcceptRole);
+    box.addButton(info.mandatory ? tr_("Quit") : tr_("Later"), QMessageBox::RejectRole);
     box.setDefaultButton(download);
     box.exec();
     if (box.clickedButton() != download) {
@@ -152,16 +154,15 @@ void uwRollbackEntry(MainShellWindow& w, UpdateChecker* checker, QAction* checkE
     QObject::connect(rollback, &QAction::triggered, checker, [checker, window, version] {
         if (!window)
             return;
-        const QString target = version.isEmpty() ? QStringLiteral("the previous build") : version;
-        if (!prompt::confirm(window, QStringLiteral("Roll back"),
-                             QStringLiteral("Go back to %1 and restart now?\n\nYour layout and journal are untouched. "
-                                            "You can update again whenever you want.")
+        const QString target = version.isEmpty() ? tr_("the previous build") : version;
+        if (!prompt::confirm(window, tr_("Roll back"),
+                             tr_("Go back to %1 and restart now?\n\nYour layout and journal are untouched. "
+                                 "You can update again whenever you want.")
                                  .arg(target)))
             return;
         QString error;
         if (!checker->rollbackToPrevious(&error) && window)
-            prompt::alert(window, QStringLiteral("Roll back failed"),
-                          error.isEmpty() ? QStringLiteral("Couldn't roll back.") : error);
+            prompt::alert(window, tr_("Roll back failed"), error.isEmpty() ? tr_("Couldn't roll back.") : error);
     });
 }
 
@@ -179,7 +180,7 @@ void uwGreetNewVersion() {
         ToastManager::instance().push(ToastManager::Info, tr_("Updated to %1").arg(running),
                                       notesVersion == running && !notes.trimmed().isEmpty()
                                           ? notes.trimmed()
-                                          : QStringLiteral("See the changelog for what changed."));
+                                          : tr_("See the changelog for what changed."));
     settings.remove(QStringLiteral("update/pendingNotes"));
     settings.remove(QStringLiteral("update/pendingNotesVersion"));
     settings.setValue(QStringLiteral("app/lastSeenVersion"), running);
@@ -206,13 +207,11 @@ void uwWire(MainShellWindow& w) {
     });
     QObject::connect(checker, &UpdateChecker::upToDate, &w, [window](const QString& version) {
         if (window)
-            prompt::alert(window, QStringLiteral("Up to date"),
-                          QStringLiteral("You're on the latest version (%1).").arg(version));
+            prompt::alert(window, tr_("Up to date"), tr_("You're on the latest version (%1).").arg(version));
     });
     QObject::connect(checker, &UpdateChecker::checkFailed, &w, [window](const QString& message) {
         if (window)
-            prompt::alert(window, QStringLiteral("Update check failed"),
-                          QStringLiteral("Couldn't check for updates.\n\n%1").arg(message));
+            prompt::alert(window, tr_("Update check failed"), tr_("Couldn't check for updates.\n\n%1").arg(message));
     });
     QAction* checkEntry =
         menus::bringEntryToLife(w, QLatin1String(kUwCheckEntry), [checker] { checker->checkForUpdates(false); });

@@ -2,6 +2,8 @@
 // head's size or lines, the open connections or a connection's time, so the head is read here.
 #include "localfeed/LocalDataServer.h"
 
+#include "core/Translation.h"
+
 #include "core/Logging.h"
 #include "localfeed/AlertWebhook.h"
 #include "localfeed/CollectionGate.h"
@@ -92,7 +94,7 @@ void LocalDataServer::applyPreferences() {
     }
     if (!portIsBindable(wanted)) {
         stop();
-        m_lastError = QStringLiteral("Port %1 isn't one I'll bind. Pick something between %2 and %3.")
+        m_lastError = tr_("Port %1 isn't one I'll bind. Pick something between %2 and %3.")
                           .arg(wanted)
                           .arg(kMinPort)
                           .arg(kMaxPort);
@@ -118,8 +120,8 @@ void LocalDataServer::applyPreferences() {
                      m_feeds.size());
     } else {
         const QString error = m_server->errorString();
-        m_lastError = QStringLiteral("I couldn't open 127.0.0.1:%1 — %2. Something else is probably on that port; "
-                                     "pick another one.")
+        m_lastError = tr_("I couldn't open 127.0.0.1:%1 — %2. Something else is probably on that port; "
+                          "pick another one.")
                           .arg(wanted)
                           .arg(error);
         logFormatted(LogLevel::Warn, "LocalDataServer: listen failed on 127.0.0.1:{} — {}", wanted,
@@ -155,16 +157,17 @@ QString LocalDataServer::baseUrl() const {
     return m_server ? QStringLiteral("http://127.0.0.1:%1").arg(m_port) : QString();
 }
 
+// Shown in the settings page only: in the trader's language, as is the refusal it may carry.
 QString LocalDataServer::statusLine() const {
     // A loopback port is open to every account on this machine, not only to the trader's own
     // programs: the line says so.
     if (m_server)
-        return QStringLiteral("Serving read-only JSON on %1 — %2 feeds, %3 requests answered. Any program of any "
-                              "account on this machine can read it.")
+        return tr_("Serving read-only JSON on %1 — %2 feeds, %3 requests answered. Any program of any "
+                   "account on this machine can read it.")
             .arg(baseUrl())
             .arg(m_feeds.size())
             .arg(m_served);
-    return m_lastError.isEmpty() ? QStringLiteral("Off. Nothing is listening.") : m_lastError;
+    return m_lastError.isEmpty() ? tr_("Off. Nothing is listening.") : m_lastError;
 }
 
 QStringList LocalDataServer::feedNames() const {

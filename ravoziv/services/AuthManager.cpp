@@ -161,10 +161,11 @@ void AuthManager::signInWithTokens(const QString& accessToken, const QString& re
     scheduleRefreshFromAccessToken(m_access);
 }
 
+// The refusals are English; the sign-in gate's wiring shows them translated.
 QString AuthManager::signInWithManualCode(const QString& text) {
     const QString pasted = text.trimmed();
     if (pasted.isEmpty())
-        return QStringLiteral("Paste the sign-in code first — the field was empty.");
+        return QStringLiteral(QT_TR_NOOP("Paste the sign-in code first — the field was empty."));
     QString code = pasted;
     QString refresh;
     const bool looksLikeAddress = pasted.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
@@ -172,24 +173,27 @@ QString AuthManager::signInWithManualCode(const QString& text) {
     if (looksLikeAddress) {
         const QUrl url(pasted);
         if (!amLoopbackHost(url.host()))
-            return QStringLiteral("That's a web address, not a sign-in code. Copy the whole http://127.0.0.1… "
-                                  "address the browser ended on — or paste the code itself.");
+            return QStringLiteral(
+                QT_TR_NOOP("That's a web address, not a sign-in code. Copy the whole http://127.0.0.1… "
+                           "address the browser ended on — or paste the code itself."));
         const QUrlQuery query(url);
         code = query.queryItemValue(QStringLiteral("access"), QUrl::FullyDecoded);
         refresh = query.queryItemValue(QStringLiteral("refresh"), QUrl::FullyDecoded);
         if (code.isEmpty())
-            return QStringLiteral("That address carries no sign-in code — copy the FULL address from the "
-                                  "browser's address bar, everything after the ? included.");
+            return QStringLiteral(QT_TR_NOOP("That address carries no sign-in code — copy the FULL address from the "
+                                             "browser's address bar, everything after the ? included."));
     }
     if (code.split(QLatin1Char('.'), Qt::KeepEmptyParts).size() != 3)
-        return QStringLiteral("That doesn't look like a sign-in code. Paste the whole code, exactly as issued — "
-                              "it has two dots in it.");
+        return QStringLiteral(
+            QT_TR_NOOP("That doesn't look like a sign-in code. Paste the whole code, exactly as issued — "
+                       "it has two dots in it."));
     const qint64 expiry = jwtExpiry(code);
     if (expiry == 0)
-        return QStringLiteral("I can't read that code — it looks incomplete or altered. Paste it exactly as issued.");
+        return QStringLiteral(
+            QT_TR_NOOP("I can't read that code — it looks incomplete or altered. Paste it exactly as issued."));
     if (nowMs() / 1000 >= expiry)
-        return QStringLiteral("That code has expired — sign-in codes only live about 15 minutes. Start the "
-                              "browser sign-in again, or ask me for a fresh one.");
+        return QStringLiteral(QT_TR_NOOP("That code has expired — sign-in codes only live about 15 minutes. Start the "
+                                         "browser sign-in again, or ask me for a fresh one."));
     if (!refresh.trimmed().isEmpty()) {
         logFormatted(LogLevel::Info, "AuthManager: manual code accepted (callback address with refresh token)");
         signInWithTokens(code, refresh, 0);

@@ -91,7 +91,7 @@ void RavozivSignIn::start() {
     m_server = new QTcpServer(this);
     connect(m_server, &QTcpServer::newConnection, this, &RavozivSignIn::onNewConnection);
     if (!m_server->listen(QHostAddress::LocalHost, 0)) {
-        finishWithError(QStringLiteral("Couldn't open a local sign-in port."));
+        finishWithError(QStringLiteral(QT_TR_NOOP("Couldn't open a local sign-in port.")));
         return;
     }
     m_timer = new QTimer(this);
@@ -191,7 +191,7 @@ void RavozivSignIn::finishWithError(const QString& reason) {
 
 void RavozivSignIn::onTimeout() {
     if (!m_finished)
-        finishWithError(QStringLiteral("Sign-in timed out. Try again."));
+        finishWithError(QStringLiteral(QT_TR_NOOP("Sign-in timed out. Try again.")));
 }
 
 void RavozivSignIn::cleanup() {

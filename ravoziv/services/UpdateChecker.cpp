@@ -177,7 +177,7 @@ void UpdateChecker::downloadAndApply(const UpdateInfo& info) {
     }
     m_downloadInFlight = true;
     m_cancelRequested = false;
-    emit updateStatus(QStringLiteral("Downloading update…"));
+    emit updateStatus(QStringLiteral(QT_TR_NOOP("Downloading update…")));
     // The version names the download file: a version that could leave the folder, or that
     // the sweep would not recognise, is refused.
     const QString target = update::isSafeVersionForFileName(info.version) ? artifactPath(info.version) : QString();
@@ -235,7 +235,7 @@ void UpdateChecker::onDownloadFinished(const UpdateInfo& info, const QString& ta
         failAttempt(QStringLiteral("Download failed: %1").arg(failure), target);
         return;
     }
-    emit updateStatus(QStringLiteral("Verifying…"));
+    emit updateStatus(QStringLiteral(QT_TR_NOOP("Verifying…")));
     verifyDigest(info, target);
 }
 
@@ -346,13 +346,13 @@ void UpdateChecker::applyArtifact(const UpdateInfo& info, const QString& artifac
                 return;
             }
             m_downloadInFlight = false;
-            emit updateStatus(QStringLiteral("Restarting…"));
+            emit updateStatus(QStringLiteral(QT_TR_NOOP("Restarting…")));
             quitApplication();
         });
         installer->install(artifact, true);
         return;
     }
-    emit updateStatus(QStringLiteral("Installing the update…"));
+    emit updateStatus(QStringLiteral(QT_TR_NOOP("Installing the update…")));
     const BundleTools tools = ucTools() ? *ucTools() : BundleTools();
     auto* installer = new BundleInstaller(tools, runningBundlePath(), tempDir(), m_currentVersion, this);
     connect(installer, &UpdateInstaller::finished, this,
@@ -361,7 +361,7 @@ void UpdateChecker::applyArtifact(const UpdateInfo& info, const QString& artifac
                 if (ok) {
                     QFile::remove(artifact);
                     m_downloadInFlight = false;
-                    emit updateStatus(QStringLiteral("Restarting…"));
+                    emit updateStatus(QStringLiteral(QT_TR_NOOP("Restarting…")));
                     quitApplication();
                     return;
                 }

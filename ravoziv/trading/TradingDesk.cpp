@@ -504,8 +504,9 @@ void TradingDesk::refreshAccountReadouts() {
     if (!pos)
         return;
     const BookFigures f = bookFigures();
+    // The captions in the trader's language, the figure as the terminal writes money.
     const auto money = [](const char* head, double v) {
-        return QString::asprintf("%s %s$%.2f", head, v >= 0 ? "+" : "-", std::fabs(v));
+        return tr_(head) + QString::asprintf(" %s$%.2f", v >= 0 ? "+" : "-", std::fabs(v));
     };
     const auto colour = [](QLabel* l, const QColor& c) {
         QPalette p = l->palette();
@@ -514,15 +515,15 @@ void TradingDesk::refreshAccountReadouts() {
     };
     pos->setText(tr_("Pos %1").arg(f.positions));
     if (QLabel* open = window_.openPnlReadout()) {
-        open->setText(money("OPEN", f.openPnl));
+        open->setText(money(QT_TR_NOOP("OPEN"), f.openPnl));
         colour(open, f.openPnl >= 0 ? kLong : kShort);
     }
     if (QLabel* day = window_.dayPnlReadout()) {
-        day->setText(money("DAY", f.dayPnl));
+        day->setText(money(QT_TR_NOOP("DAY"), f.dayPnl));
         colour(day, f.dayPnl >= 0 ? kLong : kShort);
     }
     if (QLabel* dd = window_.drawdownReadout()) {
-        dd->setText(QString::asprintf("DD -$%.2f", f.drawdown));
+        dd->setText(tr_("DD") + QString::asprintf(" -$%.2f", f.drawdown));
         colour(dd, f.drawdown > 1e-9 ? kShort : kTextMuted);
     }
 }

@@ -29,7 +29,7 @@ namespace quorvane {
 
 namespace {
 
-constexpr const char* kResultLabels[] = {"ALL", "WINS", "LOSSES"};
+constexpr const char* kResultLabels[] = {QT_TR_NOOP("ALL"), QT_TR_NOOP("WINS"), QT_TR_NOOP("LOSSES")};
 
 QString sideText(int direction, double size) {
     return QStringLiteral("%1 %2").arg(direction < 0 ? tr_("SHORT") : tr_("LONG"), QString::number(size, 'g', 4));
@@ -249,8 +249,10 @@ QString TradeGalleryWindow::emptyText() const {
         return QString();
     if (!selectedSymbol_.isEmpty() || !selectedTagIds_.isEmpty() || result_ != 0 || range_ != kJournalPeriodAll)
         return tr_("No captures in this filter.");
+    // The chip is named as it is shown, in the trader's language.
     return tr_("No captures yet.\nThe chart is grabbed when a live trade closes — sim and replay closes "
-               "are skipped.\nATTACH… files a shot you took yourself.");
+               "are skipped.\n%1 files a shot you took yourself.")
+        .arg(tr_("ATTACH…"));
 }
 
 void TradeGalleryWindow::paintEvent(QPaintEvent*) {
@@ -288,7 +290,7 @@ void TradeGalleryWindow::paintEvent(QPaintEvent*) {
     }
     p.restore();
     drawScrollRail(p, area);
-    dense::legendFooter(p, rect(), footerText(), {{tr_("WIN"), kLong}, {tr_("LOSS"), kShort}});
+    dense::legendFooter(p, rect(), footerText(), {{tr_("WIN"), kLong}, {tr_("LOSS"), kShort}}, true);
 }
 
 void TradeGalleryWindow::drawChip(QPainter& p, const Chip& chip, bool hovered) const {

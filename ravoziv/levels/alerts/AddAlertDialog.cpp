@@ -43,7 +43,7 @@ AddAlertDialog::AddAlertDialog(QWidget* parent, const AlertEntry* editing, const
     form->addRow(QStringLiteral("Symbol:"), m_symbol);
     m_op = new QComboBox(this);
     for (int op = AlertEntry::Above; op <= AlertEntry::CrossesDown; ++op)
-        m_op->addItem(AlertEntry::opLabel(op), op);
+        m_op->addItem(AlertEntry::shownOpLabel(op), op);
     if (editing && editing->op >= 0 && editing->op < m_op->count())
         m_op->setCurrentIndex(editing->op);
     form->addRow(QStringLiteral("Condition:"), m_op);

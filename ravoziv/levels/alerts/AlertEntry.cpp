@@ -1,6 +1,8 @@
 // Labels and summaries of alert rules; see AlertEntry.h.
 #include "levels/alerts/AlertEntry.h"
 
+#include "core/Translation.h"
+
 #include "market/PriceText.h"
 
 #include <QSet>
@@ -16,12 +18,13 @@ struct AeBookRow {
 };
 
 // Indexed by BookMetric; row 0 is None.
-const AeBookRow kAeBookRows[] = {{"", "Price", ""},
-                                 {"gamma_regime", "Net gamma flips sign", "net \u03b3 flips"},
-                                 {"call_wall_move", "Call wall migrates", "call wall moves"},
-                                 {"put_wall_move", "Put wall migrates", "put wall moves"},
-                                 {"zero_gamma_move", "Zero-gamma level migrates", "zero \u03b3 moves"},
-                                 {"zero_dte_share", "0DTE share of the book", ""}};
+const AeBookRow kAeBookRows[] = {
+    {"", QT_TR_NOOP("Price"), ""},
+    {"gamma_regime", QT_TR_NOOP("Net gamma flips sign"), QT_TR_NOOP("net \u03b3 flips")},
+    {"call_wall_move", QT_TR_NOOP("Call wall migrates"), QT_TR_NOOP("call wall moves")},
+    {"put_wall_move", QT_TR_NOOP("Put wall migrates"), QT_TR_NOOP("put wall moves")},
+    {"zero_gamma_move", QT_TR_NOOP("Zero-gamma level migrates"), QT_TR_NOOP("zero \u03b3 moves")},
+    {"zero_dte_share", QT_TR_NOOP("0DTE share of the book"), ""}};
 
 QString aePrice(double price, const QString& symbol) { return priceStrForSymbol(price, symbol); }
 
@@ -34,9 +37,9 @@ QString AlertEntry::opLabel(int op) {
     case Below:
         return QStringLiteral("<=");
     case CrossesUp:
-        return QStringLiteral("crosses \u2191");
+        return QStringLiteral(QT_TR_NOOP("crosses \u2191"));
     case CrossesDown:
-        return QStringLiteral("crosses \u2193");
+        return QStringLiteral(QT_TR_NOOP("crosses \u2193"));
     default:
         return QStringLiteral("?");
     }
@@ -112,6 +115,24 @@ QString AlertEntry::bookOpLabel(const AlertEntry& e) {
     }
 }
 
+QString AlertEntry::shownOpLabel(int op) {
+    return op == CrossesUp || op == CrossesDown ? tr_(opLabel(op)) : opLabel(op);
+}
+
+QString AlertEntry::shownBookOpLabel(const AlertEntry& e) {
+    switch (e.bookMetric) {
+    case GammaRegime:
+    case CallWallMove:
+    case PutWallMove:
+    case ZeroGammaMove:
+        return tr_(bookOpLabel(e));
+    case ZeroDteShare:
+        return QStringLiteral("0DTE %1").arg(shownOpLabel(e.op));
+    default:
+        return shownOpLabel(e.op);
+    }
+}
+
 QString AlertEntry::bookThresholdText(const AlertEntry& e) {
     switch (e.bookMetric) {
     case GammaRegime:
@@ -140,33 +161,30 @@ QString AlertEntry::ruleSummary(const AlertEntry& e) {
 QString AlertEntry::bookRuleDescription(const AlertEntry& e) {
     if (e.bookMetric == None)
         return QString();
-    const QString s = e.symbol.isEmpty() ? QStringLiteral("this symbol") : e.symbol;
+    const QString s = e.symbol.isEmpty() ? tr_("this symbol") : e.symbol;
     QString first;
     switch (e.bookMetric) {
     case GammaRegime:
-        first = QStringLiteral("Fires when net dealer gamma on %1 changes sign \u2014 positive to negative or back.")
-                    .arg(s);
+        first = tr_("Fires when net dealer gamma on %1 changes sign \u2014 positive to negative or back.").arg(s);
         break;
     case CallWallMove:
     case PutWallMove:
     case ZeroGammaMove: {
-        const char* what = e.bookMetric == CallWallMove  ? "call wall"
-                           : e.bookMetric == PutWallMove ? "put wall"
-                                                         : "zero-gamma level";
-        first = QStringLiteral("Fires when the %1 %2 moves at least %3 points from where it last was.")
-                    .arg(s, QLatin1String(what), aePrice(e.threshold, e.symbol));
+        const char* what = e.bookMetric == CallWallMove  ? QT_TR_NOOP("call wall")
+                           : e.bookMetric == PutWallMove ? QT_TR_NOOP("put wall")
+                                                         : QT_TR_NOOP("zero-gamma level");
+        first = tr_("Fires when the %1 %2 moves at least %3 points from where it last was.")
+                    .arg(s, tr_(what), aePrice(e.threshold, e.symbol));
         break;
     }
     case ZeroDteShare:
-        first =
-            QStringLiteral("Fires when the 0DTE share of the %1 book crosses %2 %3.")
-                .arg(s, bookThresholdText(e), e.op == Below ? QStringLiteral("downward") : QStringLiteral("upward"));
+        first = tr_("Fires when the 0DTE share of the %1 book crosses %2 %3.")
+                    .arg(s, bookThresholdText(e), e.op == Below ? tr_("downward") : tr_("upward"));
         break;
     default:
         break;
     }
-    return first + QStringLiteral(
-                       "\n\nI only fire once the new reading has held across %1 consecutive gamma updates \u2014 one "
+    return first + tr_("\n\nI only fire once the new reading has held across %1 consecutive gamma updates \u2014 one "
                        "cycle of movement is usually the model breathing, not the book moving. The fired row "
                        "carries the actual before and after figures.\n\nIf the gamma data is more than %2 minutes "
                        "old I hold instead of firing: an alert about walls that are no longer being published is "
@@ -177,10 +195,10 @@ QString AlertEntry::bookRuleDescription(const AlertEntry& e) {
 
 QString AlertEntry::basisLabel(const AlertEntry& e) {
     if (e.bookMetric != None)
-        return QStringLiteral("dealer book");
+        return QStringLiteral(QT_TR_NOOP("dealer book"));
     if (usesBarSeries(e))
         return e.timeframe.isEmpty() ? QStringLiteral("1D") : e.timeframe;
-    return QStringLiteral("last price");
+    return QStringLiteral(QT_TR_NOOP("last price"));
 }
 
 bool alertIntradaySeriesAvailable(const QString& symbol) {

@@ -60,6 +60,8 @@ struct AlertEntry {
     bool operator==(const AlertEntry&) const = default;
 
     static QString opLabel(int op);
+    // The label as shown: its words in the trader's language, the signs as they are.
+    static QString shownOpLabel(int op);
     static QString fieldLabel(int field);
     static QString bookMetricLabel(int metric);
     static QString dailyTimeframe() { return QStringLiteral("1D"); }
@@ -69,6 +71,7 @@ struct AlertEntry {
     static BookMetric bookMetricFromWire(const QString& text);
     static Field fieldFromString(const QString& text);
     static QString bookOpLabel(const AlertEntry& e);
+    static QString shownBookOpLabel(const AlertEntry& e);
     static QString bookThresholdText(const AlertEntry& e);
     static QString ruleSummary(const AlertEntry& e);
     static QString bookRuleDescription(const AlertEntry& e);

@@ -219,53 +219,56 @@ int AlertsModel::columnCount(const QModelIndex& parent) const { return parent.is
 
 QString AlertsModel::statusText(const AlertEntry& e) const {
     const auto fireText = [&e](const char* word) {
+        const QString shown = tr_(word);
         if (e.firedAtMs < 1)
-            return QString::fromLatin1(word);
+            return shown;
         if (e.firedPrice > 0)
             return QStringLiteral("%1 %2 @ %3")
-                .arg(QLatin1String(word), amTime(e.firedAtMs), priceStrForSymbol(e.firedPrice, e.symbol));
-        return QStringLiteral("%1 %2").arg(QLatin1String(word), amTime(e.firedAtMs));
+                .arg(shown, amTime(e.firedAtMs), priceStrForSymbol(e.firedPrice, e.symbol));
+        return QStringLiteral("%1 %2").arg(shown, amTime(e.firedAtMs));
     };
     if (e.fired)
-        return fireText("FIRED");
+        return fireText(QT_TR_NOOP("FIRED"));
     if (e.cooldownSecs >= 1 && e.firedAtMs >= 1)
-        return fireText("last");
+        return fireText(QT_TR_NOOP("last"));
     if (!e.armed)
-        return QStringLiteral("disabled");
+        return tr_("disabled");
     const int64_t now = nowMs();
     if (now >= e.nextEligibleMs) {
         if (AlertEntry::isBookAlert(e)) {
             const int holds = m_bookHolds.value(e.id);
             if (holds > 0)
-                return QStringLiteral("confirming %1/%2").arg(holds).arg(2);
+                return tr_("confirming %1/%2").arg(holds).arg(2);
         }
-        return QStringLiteral("armed");
+        return tr_("armed");
     }
     const int64_t left = e.nextEligibleMs - now;
     const int64_t secs = (left + 999) / 1000;
     if (e.cooldownSecs < 1)
-        return QStringLiteral("snoozed %1m").arg((secs + 59) / 60);
-    return QStringLiteral("re-arms in %1s").arg(secs);
+        return tr_("snoozed %1m").arg((secs + 59) / 60);
+    return tr_("re-arms in %1s").arg(secs);
 }
 
 QString AlertsModel::basisText(const AlertEntry& e) const {
-    const QString b = AlertEntry::basisLabel(e);
+    // The basis is a timeframe ("5m", kept as written) or a word shown in the trader's language.
+    const QString label = AlertEntry::basisLabel(e);
+    const QString b = AlertEntry::usesBarSeries(e) && !AlertEntry::isBookAlert(e) ? label : tr_(label);
     if (!e.armed || e.fired)
         return b;
     if (AlertEntry::isBookAlert(e)) {
         const int state = m_bookFeeds.value(e.symbol).state;
         if (state == 0)
-            return QStringLiteral("%1 \u00b7 no data").arg(b);
+            return tr_("%1 \u00b7 no data").arg(b);
         if (state == 2)
-            return QStringLiteral("%1 \u00b7 stale").arg(b);
+            return tr_("%1 \u00b7 stale").arg(b);
         return b;
     }
     if (AlertEntry::usesBarSeries(e)) {
         const int c = m_barBasisCounts.value(barBasisKey(e.symbol, e.timeframe));
         if (c < 0)
-            return QStringLiteral("%1 \u00b7 unavailable").arg(b);
+            return tr_("%1 \u00b7 unavailable").arg(b);
         if (c == 0)
-            return QStringLiteral("%1 \u00b7 no bars").arg(b);
+            return tr_("%1 \u00b7 no bars").arg(b);
     }
     return b;
 }
@@ -288,25 +291,25 @@ QString AlertsModel::basisTooltip(const AlertEntry& e) const {
         const bool hasAge = f.asOfMs >= 1 && age >= 0;
         switch (f.state) {
         case 0:
-            return QStringLiteral("No dealer-book payload has arrived for %1, so this alert is NOT being evaluated. "
-                                  "Nothing is inferred from an absent book.")
+            return tr_("No dealer-book payload has arrived for %1, so this alert is NOT being evaluated. "
+                       "Nothing is inferred from an absent book.")
                 .arg(e.symbol);
         case 1:
             if (!hasAge)
-                return QStringLiteral("Evaluated against the %1 dealer book.").arg(e.symbol);
-            return QStringLiteral("Evaluated against the %1 dealer book, %2s old. A change must hold across %3 "
-                                  "consecutive updates before it fires.")
+                return tr_("Evaluated against the %1 dealer book.").arg(e.symbol);
+            return tr_("Evaluated against the %1 dealer book, %2s old. A change must hold across %3 "
+                       "consecutive updates before it fires.")
                 .arg(e.symbol)
                 .arg(age / 1000)
                 .arg(2);
         case 2:
             if (!hasAge)
-                return QStringLiteral("The %1 gamma payload carries no usable as-of stamp, so this alert is HOLDING "
-                                      "rather than firing off a book of unknown age.")
+                return tr_("The %1 gamma payload carries no usable as-of stamp, so this alert is HOLDING "
+                           "rather than firing off a book of unknown age.")
                     .arg(e.symbol);
-            return QStringLiteral("The %1 gamma payload is %2 minutes old \u2014 past the %3-minute window \u2014 so "
-                                  "this alert is HOLDING rather than firing off walls that are no longer being "
-                                  "published.")
+            return tr_("The %1 gamma payload is %2 minutes old \u2014 past the %3-minute window \u2014 so "
+                       "this alert is HOLDING rather than firing off walls that are no longer being "
+                       "published.")
                 .arg(e.symbol)
                 .arg(age / 60000)
                 .arg(5);
@@ -315,25 +318,25 @@ QString AlertsModel::basisTooltip(const AlertEntry& e) const {
         }
     }
     if (!AlertEntry::usesBarSeries(e))
-        return QStringLiteral("Compared against the last trade price \u2014 on every live print, and once a second "
-                              "from the last known price when no print has arrived. No bar timeframe applies to a "
-                              "price threshold.");
+        return tr_("Compared against the last trade price \u2014 on every live print, and once a second "
+                   "from the last known price when no print has arrived. No bar timeframe applies to a "
+                   "price threshold.");
     if (!e.armed || e.fired)
-        return QStringLiteral("Indicator conditions would be computed on %1 bars. Nothing is fetched for it while the "
-                              "alert is not armed.")
+        return tr_("Indicator conditions would be computed on %1 bars. Nothing is fetched for it while the "
+                   "alert is not armed.")
             .arg(e.timeframe);
     const int c = m_barBasisCounts.value(barBasisKey(e.symbol, e.timeframe));
     if (c > 0)
-        return QStringLiteral("Indicator conditions are computed on %1 bars for %2 (%3 loaded).")
+        return tr_("Indicator conditions are computed on %1 bars for %2 (%3 loaded).")
             .arg(e.timeframe, e.symbol)
             .arg(c);
     if (c == 0)
-        return QStringLiteral("No %1 bars loaded for %2 yet \u2014 this alert is NOT being evaluated, and it will "
-                              "never fall back to a different timeframe.")
+        return tr_("No %1 bars loaded for %2 yet \u2014 this alert is NOT being evaluated, and it will "
+                   "never fall back to a different timeframe.")
             .arg(e.timeframe, e.symbol);
-    return QStringLiteral("No intraday series exists for %1 \u2014 its bare ticker resolves to a different instrument "
-                          "on the per-symbol chart route. This alert is NOT being evaluated. Switch it to %2 to run "
-                          "it.")
+    return tr_("No intraday series exists for %1 \u2014 its bare ticker resolves to a different instrument "
+               "on the per-symbol chart route. This alert is NOT being evaluated. Switch it to %2 to run "
+               "it.")
         .arg(e.symbol, QStringLiteral("1D"));
 }
 
@@ -348,7 +351,7 @@ QVariant AlertsModel::data(const QModelIndex& index, int role) const {
         case ColSymbol:
             return e.symbol;
         case ColOp:
-            return book ? AlertEntry::bookOpLabel(e) : AlertEntry::opLabel(e.op);
+            return book ? AlertEntry::shownBookOpLabel(e) : AlertEntry::shownOpLabel(e.op);
         case ColThreshold:
             return book ? AlertEntry::bookThresholdText(e) : priceStrForSymbol(e.threshold, e.symbol);
         case ColBasis:

@@ -282,9 +282,9 @@ void AlertsWindow::onClearFired() {
 void AlertsWindow::onClearAll() {
     if (m_model->count() == 0)
         return;
-    if (!prompt::confirm(this, QStringLiteral("Clear all alerts?"),
-                         QStringLiteral("Delete every alert (%1 total)? This cannot be undone.").arg(m_model->count()),
-                         QStringLiteral("DELETE ALL")))
+    if (!prompt::confirm(this, tr_("Clear all alerts?"),
+                         tr_("Delete every alert (%1 total)? This cannot be undone.").arg(m_model->count()),
+                         tr_("DELETE ALL")))
         return;
     m_model->clearAll();
 }

@@ -199,7 +199,7 @@ void AlertsWiring::onAlertFired(const AlertEntry& e, double price) {
     // A dealer-book alert has no level to speak; the squawk takes the symbol's own tick (0).
     if (!book)
         SquawkEngine::instance()->announceAlertBreak(e.symbol, e.threshold, 0.0);
-    ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Alert"), line);
+    ToastManager::instance().push(ToastManager::Warn, tr_("Alert"), line);
     if (prefs::alertPopFrontEnabled() && m_dock) {
         m_dock->raise();
         m_dock->setAsCurrentTab();

@@ -28,7 +28,7 @@ BookAlertDialog::BookAlertDialog(QWidget* parent, const AlertEntry* editing, con
     form->addRow(QStringLiteral("Symbol:"), m_symbol);
     m_metric = new QComboBox(this);
     for (int m = AlertEntry::GammaRegime; m <= AlertEntry::ZeroDteShare; ++m)
-        m_metric->addItem(AlertEntry::bookMetricLabel(m), m);
+        m_metric->addItem(tr_(AlertEntry::bookMetricLabel(m)), m);
     if (editing) {
         const int at = m_metric->findData(int(editing->bookMetric));
         if (at >= 0)

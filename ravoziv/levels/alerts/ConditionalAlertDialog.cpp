@@ -109,7 +109,7 @@ ConditionalAlertDialog::ConditionalAlertDialog(QWidget* parent, const AlertEntry
                 break;
             const AlertEntry::Condition& c = editing->conditions[i];
             RowWidgets& r = m_rows[size_t(i)];
-            r.connector->setCurrentText(c.comb == AlertEntry::Or ? QStringLiteral("OR") : QStringLiteral("AND"));
+            r.connector->setCurrentIndex(c.comb == AlertEntry::Or ? 1 : 0);
             int item = 0;
             for (int k = 1; k < r.field->count(); ++k) {
                 const QVariantList data = r.field->itemData(k).toList();
@@ -143,14 +143,15 @@ ConditionalAlertDialog::RowWidgets ConditionalAlertDialog::buildRow(int index) {
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
     r.connector = new QComboBox(r.row);
-    r.connector->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
+    // Shown in the trader's language; read back by position (0 AND, 1 OR), never by the word.
+    r.connector->addItems({tr_("AND"), tr_("OR")});
     r.connector->setFixedWidth(72);
     if (index == 0) {
         r.connector->setEnabled(false);
         r.connector->hide();
     }
     r.field = new QComboBox(r.row);
-    r.field->addItem(AlertEntry::fieldLabel(AlertEntry::Price));
+    r.field->addItem(tr_(AlertEntry::fieldLabel(AlertEntry::Price)));
     for (const AlertableStudyOutput& o : m_outputs)
         r.field->addItem(o.label, QVariantList{o.studyTypeId, o.outputIndex});
     r.field->setMaxVisibleItems(24);
@@ -253,7 +254,7 @@ void ConditionalAlertDialog::accept() {
         }
         c.op = r.op->currentText() == QLatin1String("<=") ? AlertEntry::Below : AlertEntry::Above;
         c.value = r.value->value();
-        c.comb = r.connector->currentText() == QLatin1String("OR") ? AlertEntry::Or : AlertEntry::And;
+        c.comb = r.connector->currentIndex() == 1 ? AlertEntry::Or : AlertEntry::And;
         if (i == 0) {
             m_built.op = c.op;
             m_built.threshold = c.value;

@@ -4,6 +4,7 @@
 // in both themes, checked by pixels.
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "levels/alerts/AddAlertDialog.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWindow.h"
@@ -293,6 +294,34 @@ TEST(AlertDialogsTest, TheConditionalDialogTakesAnySymbolAndHoldsAtMostSixRows) 
     edit.accept();
     ASSERT_EQ(edit.resultEntry().conditions.size(), 6);
     EXPECT_EQ(edit.resultEntry().conditions[0].op, AlertEntry::Above);
+}
+
+// The connector shows the trader's word and is read back by its place, so an OR rule written in
+// another language stays an OR rule, and reopens as one.
+TEST(AlertDialogsTest, ATranslatedConnectorKeepsItsMeaning) {
+    Sandbox sandbox;
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    i18n_testing::overrideTables(
+        {{QStringLiteral("de"),
+          {{QStringLiteral("AND"), QStringLiteral("UND")}, {QStringLiteral("OR"), QStringLiteral("ODER")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    {
+        ConditionalAlertDialog dialog;
+        dialog.addRow();
+        ASSERT_EQ(dialog.rows().size(), 2u);
+        EXPECT_EQ(dialog.rows()[1].connector->itemText(1), QStringLiteral("ODER"));
+        dialog.rows()[1].connector->setCurrentIndex(1);
+        dialog.accept();
+        const AlertEntry built = dialog.resultEntry();
+        ASSERT_EQ(built.conditions.size(), 2);
+        EXPECT_EQ(built.conditions[1].comb, AlertEntry::Or);
+        ConditionalAlertDialog reopened(nullptr, &built);
+        ASSERT_EQ(reopened.rows().size(), 2u);
+        EXPECT_EQ(reopened.rows()[1].connector->currentText(), QStringLiteral("ODER"));
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
 }
 
 TEST(AlertDialogsTest, ANewBookRuleStartsOnTheRegimeFlip) {

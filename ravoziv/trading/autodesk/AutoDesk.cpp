@@ -3,6 +3,8 @@
 // the track record are in AutoDesk_State.cpp, the start of each session in AutoDesk_Session.cpp.
 #include "trading/autodesk/AutoDesk.h"
 
+#include "core/Translation.h"
+
 #include <QHash>
 #include <QJsonDocument>
 #include <QSettings>
@@ -416,7 +418,7 @@ void AutoDesk::attach(PaperTradingEngine* engine) {
             t.exitAt = nowMs();
             t.pts = 0;
             t.usd = 0;
-            t.result = QStringLiteral("restart");
+            t.result = QStringLiteral(QT_TR_NOOP("restart"));
             t.note = AutoDeskCore::noteFor(t, QString()) +
                      QStringLiteral(" The terminal restarted with this trade open and the paper book came back flat; "
                                     "counted as zero.");
@@ -471,9 +473,15 @@ void AutoDesk::setArmed(bool on) {
     emit changed();
 }
 
-QString AutoDesk::statusLine() const {
+QString AutoDesk::statusLine() const { return composeStatusLine(false); }
+
+QString AutoDesk::shownStatusLine() const { return composeStatusLine(true); }
+
+// The exported state keeps the English line; the panel shows it translated, the regime word too.
+QString AutoDesk::composeStatusLine(bool shown) const {
+    const auto text = [shown](const char* english) { return shown ? tr_(english) : QString::fromUtf8(english); };
     if (!core.armed)
-        return QStringLiteral("SIM · disarmed");
+        return text(QT_TR_NOOP("SIM · disarmed"));
     const int64_t now = nowMs();
     QString date;
     int weekday = 0;
@@ -499,12 +507,13 @@ QString AutoDesk::statusLine() const {
                 regime = snapshotProvider(core.config.symbol).regime;
             const QString id = core.config.sessions[si].id;
             QString line = regime.isEmpty()
-                               ? QStringLiteral("SIM · armed · %1 · today %2 pts · %3W %4L")
+                               ? text(QT_TR_NOOP("SIM · armed · %1 · today %2 pts · %3W %4L"))
                                      .arg(id, desk::pts(sum), QString::number(wins), QString::number(losses))
-                               : QStringLiteral("SIM · armed · %1 · %2 gamma · today %3 pts · %4W %5L")
-                                     .arg(id, regime, desk::pts(sum), QString::number(wins), QString::number(losses));
+                               : text(QT_TR_NOOP("SIM · armed · %1 · %2 gamma · today %3 pts · %4W %5L"))
+                                     .arg(id, shown ? tr_(regime) : regime, desk::pts(sum), QString::number(wins),
+                                          QString::number(losses));
             if (core.openTradeIdx() >= 0)
-                line += QStringLiteral(" · in a trade");
+                line += text(QT_TR_NOOP(" · in a trade"));
             return line;
         }
     }
@@ -519,8 +528,8 @@ QString AutoDesk::statusLine() const {
         }
     }
     if (best < 0)
-        return QStringLiteral("SIM · armed · %1 opens at %2 ET").arg(QStringLiteral("the desk"), QString());
-    return QStringLiteral("SIM · armed · %1 opens at %2 ET")
+        return text(QT_TR_NOOP("SIM · armed · %1 opens at %2 ET")).arg(text(QT_TR_NOOP("the desk")), QString());
+    return text(QT_TR_NOOP("SIM · armed · %1 opens at %2 ET"))
         .arg(core.config.sessions[best].id, desk::hhmm(core.config.sessions[best].from));
 }
 

@@ -66,6 +66,8 @@ public:
     void onPrint(const QString& symbol, double price);
     void supplyRange(const QString& date, const Ranges& ranges);
     QString statusLine() const;
+    // The same line in the trader's language, for the panel.
+    QString shownStatusLine() const;
 
     bool resetRecord();
     void exportNow();
@@ -111,6 +113,7 @@ signals:
     void tradeClosed(const quorvane::DeskTrade& trade);
 
 private:
+    QString composeStatusLine(bool shown) const;
     void say(const QString& text);
     void onBookFill(const PaperFill& fill);
     void bookFill(const QString& symbol, bool buy, int qty, double price, const QString& kind, bool child,

@@ -137,7 +137,7 @@ void AutoDeskCore::applyRangeFilter(SessionState& state) {
             continue;
         if (ls.level.price < state.day.rangeLow || ls.level.price > state.day.rangeHigh) {
             ls.done = true;
-            ls.reason = QStringLiteral("outside the overnight range");
+            ls.reason = QStringLiteral(QT_TR_NOOP("outside the overnight range"));
         }
     }
 }
@@ -161,7 +161,7 @@ bool AutoDeskCore::legAllowed(const DeskSession& session, const DeskLeg& leg, co
             return true;
         return no(QStringLiteral("%1 gamma day").arg(state.day.regime));
     }
-    return no(QStringLiteral("regime unknown"));
+    return no(QStringLiteral(QT_TR_NOOP("regime unknown")));
 }
 
 double AutoDeskCore::dayPts(const QString& date, int* count) const {
@@ -311,13 +311,13 @@ QList<AutoDeskCore::Order> AutoDeskCore::onPrint(double price, int minute, int64
                     ls.resting = false;
                     ls.orderId = 0;
                     if (ls.touches < leg.maxTouches) {
-                        ls.reason = QStringLiteral("touched while in a trade");
+                        ls.reason = QStringLiteral(QT_TR_NOOP("touched while in a trade"));
                     } else {
                         ls.done = true;
-                        ls.reason = QStringLiteral("touches used");
+                        ls.reason = QStringLiteral(QT_TR_NOOP("touches used"));
                     }
                 } else if (!ls.resting) {
-                    ls.reason = QStringLiteral("in a trade");
+                    ls.reason = QStringLiteral(QT_TR_NOOP("in a trade"));
                 }
             }
         }
@@ -332,7 +332,7 @@ QList<AutoDeskCore::Order> AutoDeskCore::onPrint(double price, int minute, int64
         QString why;
         if (ls.touches >= leg.maxTouches) {
             ls.done = true;
-            ls.reason = QStringLiteral("touches used");
+            ls.reason = QStringLiteral(QT_TR_NOOP("touches used"));
         } else if (!dayAllowsNewTrades(st.day.date, &why) || !legAllowed(session, leg, st, minute, &why)) {
             ls.reason = why;
         } else if (coreThrough(ls, price)) {
@@ -340,9 +340,9 @@ QList<AutoDeskCore::Order> AutoDeskCore::onPrint(double price, int minute, int64
                 ls.needAway = true;
                 ls.awayMinute = -1;
             }
-            ls.reason = QStringLiteral("price is through the level");
+            ls.reason = QStringLiteral(QT_TR_NOOP("price is through the level"));
         } else if (ls.needAway) {
-            ls.reason = QStringLiteral("waiting for a fresh approach");
+            ls.reason = QStringLiteral(QT_TR_NOOP("waiting for a fresh approach"));
         } else if (ls.level.buy ? price >= ls.entryPx + config.armDistancePts
                                 : price <= ls.entryPx - config.armDistancePts) {
             Order p;
@@ -361,7 +361,7 @@ QList<AutoDeskCore::Order> AutoDeskCore::onPrint(double price, int minute, int64
             ls.placedStop = p.stop;
             ls.reason.clear();
         } else {
-            ls.reason = QStringLiteral("price at the entry");
+            ls.reason = QStringLiteral(QT_TR_NOOP("price at the entry"));
         }
     }
     return out;
@@ -379,7 +379,7 @@ void AutoDeskCore::orderPlaced(int sessionIdx, int levelIdx, uint64_t orderId) {
     } else {
         ls.resting = false;
         ls.orderId = 0;
-        ls.reason = QStringLiteral("the paper engine refused the order");
+        ls.reason = QStringLiteral(QT_TR_NOOP("the paper engine refused the order"));
     }
 }
 
@@ -408,7 +408,7 @@ void AutoDeskCore::closeTrade(LevelState& ls, const DeskLeg& leg, double price, 
     ls.awayMinute = -1;
     if (ls.touches >= leg.maxTouches) {
         ls.done = true;
-        ls.reason = QStringLiteral("touches used");
+        ls.reason = QStringLiteral(QT_TR_NOOP("touches used"));
     }
 }
 
@@ -500,9 +500,10 @@ bool AutoDeskCore::onFill(bool buy, int qty, double price, const QString& kind, 
         const Candidate c = *best;
         open = {c};
     }
-    const QString result = !bracketLeg                    ? QStringLiteral("flat")
-                           : kind == QLatin1String("LMT") ? QStringLiteral("target")
-                                                          : QStringLiteral("stop");
+    // Stored with the trade in English and translated where a trade line is shown.
+    const QString result = !bracketLeg                    ? QStringLiteral(QT_TR_NOOP("flat"))
+                           : kind == QLatin1String("LMT") ? QStringLiteral(QT_TR_NOOP("target"))
+                                                          : QStringLiteral(QT_TR_NOOP("stop"));
     for (const Candidate& c : open) {
         if (c.st) {
             LevelState& ls = c.st->levelStates[c.li];
@@ -545,7 +546,7 @@ QList<AutoDeskCore::Order> AutoDeskCore::onClock(int minute, int64_t) {
             for (LevelState& ls : st.levelStates) {
                 if (ls.resting)
                     cancel(ls);
-                ls.reason = QStringLiteral("session closed");
+                ls.reason = QStringLiteral(QT_TR_NOOP("session closed"));
                 anyInTrade = anyInTrade || ls.inTrade;
             }
             if (anyInTrade) {

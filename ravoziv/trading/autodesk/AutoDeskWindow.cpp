@@ -39,6 +39,26 @@ QString etClockText(int64_t ms, bool withSeconds) {
     return text;
 }
 
+// A level's reason is kept in English by the desk (its state export and tests read it); the
+// composed ones are matched against their pattern so only the fixed words are translated.
+QString shownReason(const QString& reason) {
+    static const char* const kComposed[] = {QT_TR_NOOP("before %1"), QT_TR_NOOP("no new entries after %1"),
+                                            QT_TR_NOOP("%1 gamma day"), QT_TR_NOOP("daily stop (%1)"),
+                                            QT_TR_NOOP("trade cap (%1)")};
+    for (const char* pattern : kComposed) {
+        const QString english = QString::fromLatin1(pattern);
+        const qsizetype at = english.indexOf(QLatin1String("%1"));
+        const QString head = english.left(at);
+        const QString tail = english.mid(at + 2);
+        if (reason.size() > head.size() + tail.size() && reason.startsWith(head) && reason.endsWith(tail)) {
+            const QString value = reason.mid(head.size(), reason.size() - head.size() - tail.size());
+            // Only the regime of "%1 gamma day" is a word; the others carry a time or a count.
+            return tr_(pattern).arg(head.isEmpty() ? tr_(value) : value);
+        }
+    }
+    return tr_(reason);
+}
+
 QString ptsStr(double x) { return (x >= 0 ? QStringLiteral("+") : QString()) + QString::number(x, 'f', 2); }
 
 QString usdStr(double x) {
@@ -145,7 +165,7 @@ void AutoDeskWindow::refresh() {
     if (!m_desk)
         return;
     const AutoDeskCore& core = m_desk->core;
-    m_status->setText(m_desk->statusLine());
+    m_status->setText(m_desk->shownStatusLine());
     m_arm->setText(core.armed ? tr_("DISARM") : tr_("ARM THE DESK"));
 
     QString today;
@@ -213,7 +233,7 @@ void AutoDeskWindow::refresh() {
 
     const int open = core.openTradeIdx();
     if (open >= 0)
-        m_open->setText(QStringLiteral("Open: %1").arg(tradeLine(core.trades[open])));
+        m_open->setText(tr_("Open: %1").arg(tradeLine(core.trades[open])));
     else
         m_open->setText(core.armed ? tr_("Flat.") : QString());
 
@@ -226,11 +246,11 @@ void AutoDeskWindow::refresh() {
                                         : DeskSession();
         for (const AutoDeskCore::LevelState& ls : st.levelStates) {
             const DeskLeg leg = ls.legIdx >= 0 && ls.legIdx < session.legs.size() ? session.legs[ls.legIdx] : DeskLeg();
-            const QString state = st.closed    ? QStringLiteral("session closed")
-                                  : ls.inTrade ? QStringLiteral("in trade")
-                                  : ls.resting ? QStringLiteral("resting")
-                                  : ls.done    ? QStringLiteral("done")
-                                               : ls.reason;
+            const QString state = st.closed    ? tr_("session closed")
+                                  : ls.inTrade ? tr_("in trade")
+                                  : ls.resting ? tr_("resting")
+                                  : ls.done    ? tr_("done")
+                                               : shownReason(ls.reason);
             lines << QStringLiteral("%1 · %2 %3 · %4/%5 · %6")
                          .arg(session.id, ls.level.label, QString::number(ls.level.price, 'f', 2),
                               QString::number(ls.touches), QString::number(leg.maxTouches), state);
@@ -254,12 +274,12 @@ void AutoDeskWindow::appendLog(const QString& text) {
 
 QString AutoDeskWindow::tradeLine(const DeskTrade& t) {
     const QString time = t.entryAt >= 1 ? etClockText(t.entryAt, false) : QString();
-    const QString side = t.isLong ? QStringLiteral("long") : QStringLiteral("short");
+    const QString side = t.isLong ? tr_("long") : tr_("short");
     if (t.exitAt != 0)
-        return QStringLiteral("%1  %2 %3 @ %4 → %5 · %6 · %7 pts (%8)")
+        return tr_("%1  %2 %3 @ %4 → %5 · %6 · %7 pts (%8)")
             .arg(time, side, QString::number(t.qty), QString::number(t.entryPx, 'f', 2),
-                 QString::number(t.exitPx, 'f', 2), t.result, ptsStr(t.pts), usdStr(t.usd));
-    return QStringLiteral("%1  %2 %3 @ %4 · %5 · open")
+                 QString::number(t.exitPx, 'f', 2), tr_(t.result), ptsStr(t.pts), usdStr(t.usd));
+    return tr_("%1  %2 %3 @ %4 · %5 · open")
         .arg(time, side, QString::number(t.qty), QString::number(t.entryPx, 'f', 2), t.label);
 }
 

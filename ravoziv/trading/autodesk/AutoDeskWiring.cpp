@@ -1,5 +1,7 @@
 #include "trading/autodesk/AutoDeskWiring.h"
 
+#include "core/Translation.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QJsonDocument>
@@ -160,7 +162,7 @@ AutoDesk& ensureAutoDesk(MainShellWindow& window) {
     // A refused state file is said where the trader looks, not only in the log.
     if (!desk->stateProblem().isEmpty()) {
         logFormatted(LogLevel::Warn, "autodesk: {}", wiringStd(desk->stateProblem()));
-        ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Auto desk"), desk->stateProblem());
+        ToastManager::instance().push(ToastManager::Warn, tr_("Auto desk"), desk->stateProblem());
     }
     // The feed's trade receiver finds the desk through the core.
     if (AppCore* core = window.core())

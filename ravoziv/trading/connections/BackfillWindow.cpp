@@ -61,8 +61,9 @@ void BackfillWindow::buildLayout() {
     l->addWidget(style::makeFormRow(QStringLiteral("Exchange"), exchange_));
     barType_ = new QComboBox;
     barType_->setObjectName(QStringLiteral("backfillBarType"));
-    barType_->addItems(
-        {QStringLiteral("minute"), QStringLiteral("second"), QStringLiteral("daily"), QStringLiteral("weekly")});
+    // The request names the bar type in English; the box shows it in the trader's language.
+    for (const char* type : {QT_TR_NOOP("minute"), QT_TR_NOOP("second"), QT_TR_NOOP("daily"), QT_TR_NOOP("weekly")})
+        barType_->addItem(tr_(type), QString::fromLatin1(type));
     l->addWidget(style::makeFormRow(QStringLiteral("Bar Type"), barType_));
     period_ = new QSpinBox;
     period_->setObjectName(QStringLiteral("backfillPeriod"));
@@ -114,7 +115,7 @@ void BackfillWindow::onRequestBars() {
     const QString exchange = exchange_->text().trimmed().toUpper();
     const QJsonObject request{{QStringLiteral("symbol"), symbol},
                               {QStringLiteral("exchange"), exchange.isEmpty() ? QStringLiteral("CME") : exchange},
-                              {QStringLiteral("bar_type"), barType_->currentText()},
+                              {QStringLiteral("bar_type"), barType_->currentData().toString()},
                               {QStringLiteral("bar_type_period"), period_->value()},
                               {QStringLiteral("count"), count_->value()}};
     received_ = 0;

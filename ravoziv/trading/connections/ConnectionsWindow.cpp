@@ -927,19 +927,20 @@ void ConnectionsWindow::reportConnectResult(bool success, const QString& message
 void ConnectionsWindow::refreshIbkrStatusCard() {
     if (!ibkrLed_ || !ibkrValue_)
         return;
-    QString led = QStringLiteral("Disconnected"), value = QStringLiteral("OFFLINE"), detail;
+    // The LED state names stay English (the style reads them); the shown words are translated.
+    QString led = QStringLiteral("Disconnected"), value = tr_("OFFLINE"), detail;
     if (ibkr_) {
         const int health = ibkr_->clientHealth();
         if (health == 1) {
             led = QStringLiteral("Reconnecting");
-            value = QStringLiteral("CONNECTING");
+            value = tr_("CONNECTING");
         } else if (health == 2) {
             led = QStringLiteral("Connected");
-            value = QStringLiteral("LIVE");
-            detail = QStringLiteral("STREAMING — %1").arg(ibkr_->accountId().toUpper());
+            value = tr_("LIVE");
+            detail = tr_("STREAMING — %1").arg(ibkr_->accountId().toUpper());
         }
         if (!ibkr_->lastError.isEmpty())
-            detail = QStringLiteral("LAST ERROR: %1").arg(ibkr_->lastError);
+            detail = tr_("LAST ERROR: %1").arg(ibkr_->lastError);
     }
     style::setLedState(ibkrLed_, led);
     ibkrValue_->setText(value);
@@ -955,7 +956,7 @@ void ConnectionsWindow::showFixState(int state) {
         value = tr_("RECONNECTING");
     } else if (state == 3) {
         led = QStringLiteral("Connected");
-        value = QStringLiteral("LIVE");
+        value = tr_("LIVE");
     }
     style::setLedState(fixLed_, led);
     fixValue_->setText(value);
@@ -971,11 +972,11 @@ void ConnectionsWindow::setPlantStatus(const QString& plant, const QString& stat
         return;
     QString text = QStringLiteral("—");
     if (state == QLatin1String("Reconnecting"))
-        text = attempt < 1 ? QStringLiteral("RECONNECTING") : QStringLiteral("RECONNECTING %1").arg(attempt);
+        text = attempt < 1 ? tr_("RECONNECTING") : tr_("RECONNECTING %1").arg(attempt);
     else if (state == QLatin1String("Disconnected"))
-        text = QStringLiteral("OFFLINE");
+        text = tr_("OFFLINE");
     else if (state == QLatin1String("Connected"))
-        text = QStringLiteral("LIVE");
+        text = tr_("LIVE");
     plantValues_[row]->setText(text);
     style::setLedState(plantLeds_[row], state);
 }
@@ -1010,18 +1011,16 @@ void ConnectionsWindow::applyPageLock(int page) {
     if (primaryButton_)
         primaryButton_->setEnabled(!locked);
     if (noticeStrip_) {
-        noticeLabel_->setText(
-            QStringLiteral("Rithmic connectivity is in active development — pending certification. I'm "
-                           "working on bringing it online; it will unlock here automatically once "
-                           "approved."));
+        noticeLabel_->setText(tr_("Rithmic connectivity is in active development — pending certification. I'm "
+                                  "working on bringing it online; it will unlock here automatically once "
+                                  "approved."));
         noticeStrip_->setVisible(locked);
     }
 }
 
 void ConnectionsWindow::updateActionButtonsForPage(int page) {
     if (primaryButton_)
-        primaryButton_->setText(page == Fix || page == Rithmic ? QStringLiteral("Save && Reconnect")
-                                                               : QStringLiteral("Connect"));
+        primaryButton_->setText(page == Fix || page == Rithmic ? tr_("Save && Reconnect") : tr_("Connect"));
     if (disconnectButton_) {
         disconnectButton_->setVisible(page == Ibkr);
         disconnectButton_->setEnabled(page == Ibkr && ibkr_ && ibkr_->isOnline());
@@ -1158,7 +1157,7 @@ void ConnectionsWindow::onSave() {
     case CryptoMarketData: {
         const QStringList symbols = symbolList(cryptoSymbols_->text());
         if (symbols.isEmpty())
-            return fail(QStringLiteral("Cannot save: at least one symbol required"));
+            return fail(tr_("Cannot save: at least one symbol required"));
         persistFormDefaults(CryptoMarketData);
         emit cryptoConnectRequested(cryptoVenue_ ? cryptoVenue_->currentIndex() : 0, symbols);
         return finish();
@@ -1226,7 +1225,7 @@ void ConnectionsWindow::onSave() {
     case Fix: {
         pullFixFormIntoConfig();
         if (fix_.host.isEmpty() || fix_.port == 0)
-            return fail(QStringLiteral("Cannot save: FIX host + port are required"));
+            return fail(tr_("Cannot save: FIX host + port are required"));
         if (!fix_.password.isEmpty() && !fix_.useTls && !cwLoopbackHost(fix_.host))
             return fail(tr_("Cannot save: the password would cross the network in clear text — tick Use TLS for "
                             "a host off this machine"));
@@ -1265,7 +1264,7 @@ void ConnectionsWindow::onSave() {
             bool ok = false;
             conid = conidText.toLongLong(&ok, 10);
             if (!ok)
-                return fail(QStringLiteral("Contract ID must be numeric — leave blank to auto-resolve a listed stock"));
+                return fail(tr_("Contract ID must be numeric — leave blank to auto-resolve a listed stock"));
         }
         persistFormDefaults(Ibkr);
         connectOutcome_ = -1;
@@ -1283,9 +1282,9 @@ void ConnectionsWindow::onSave() {
         pullFormIntoConfig();
         const RithmicSessionConfig& c = rithmic_;
         if (c.systemName.isEmpty() || c.user.isEmpty() || c.password.isEmpty() || c.orderUrl.isEmpty())
-            return fail(QStringLiteral("Cannot save: missing required field (system / user / password / order URL)"));
+            return fail(tr_("Cannot save: missing required field (system / user / password / order URL)"));
         if (c.sessionSchedule && !QTimeZone::isTimeZoneIdAvailable(c.sessionSchedule->timezone.toUtf8()))
-            return fail(QStringLiteral("Cannot save: invalid timezone \"%1\" — use an IANA name like %2")
+            return fail(tr_("Cannot save: invalid timezone \"%1\" — use an IANA name like %2")
                             .arg(c.sessionSchedule->timezone, RithmicSessionSchedule().timezone));
         QString error;
         keychain::Kept where = keychain::Kept::Keychain;
@@ -1311,63 +1310,62 @@ void ConnectionsWindow::onTestConnection() {
         return probeGateway();
     case Ironbeam:
         if (ironUser_->text().trimmed().isEmpty())
-            return report(QStringLiteral("Username required"), false);
+            return report(tr_("Username required"), false);
         if (ironSymbols_->text().trimmed().isEmpty())
-            return report(QStringLiteral("At least one symbol required"), false);
-        return report(QStringLiteral("Ready — press Save to authenticate + stream depth."), true);
+            return report(tr_("At least one symbol required"), false);
+        return report(tr_("Ready — press Save to authenticate + stream depth."), true);
     case CryptoMarketData:
         if (cryptoSymbols_->text().trimmed().isEmpty())
-            return report(QStringLiteral("At least one symbol required"), false);
-        return report(QStringLiteral("Public feed — press Save to connect (no credentials)."), true);
+            return report(tr_("At least one symbol required"), false);
+        return report(tr_("Public feed — press Save to connect (no credentials)."), true);
     case CryptoTrade:
         if (tradeApiKey_->text().trimmed().isEmpty() || tradeSecret_->text().trimmed().isEmpty())
-            return report(QStringLiteral("API key + secret required"), false);
+            return report(tr_("API key + secret required"), false);
         if (venueKey() == QLatin1String("okx") && tradePassphrase_->text().trimmed().isEmpty())
-            return report(QStringLiteral("OKX requires a passphrase"), false);
-        return report(QStringLiteral("Ready — Save stores the secret in your OS keychain and connects (testnet/demo by "
-                                     "default)."),
+            return report(tr_("OKX requires a passphrase"), false);
+        return report(tr_("Ready — Save stores the secret in your OS keychain and connects (testnet/demo by "
+                          "default)."),
                       true);
     case MetaTrader: {
         bool ok = false;
         const int port = mtPort_->text().trimmed().toInt(&ok, 10);
         if (!ok || port < 1024 || port > 65535)
-            return report(QStringLiteral("Port must be 1024-65535"), false);
+            return report(tr_("Port must be 1024-65535"), false);
         if (mtToken_->text().trimmed().isEmpty())
-            return report(QStringLiteral("Generate a token first"), false);
-        return report(QStringLiteral("Ready — Save starts the loopback server; then start the EA."), true);
+            return report(tr_("Generate a token first"), false);
+        return report(tr_("Ready — Save starts the loopback server; then start the EA."), true);
     }
     case Oanda:
         if (oandaToken_->text().trimmed().isEmpty())
-            return report(QStringLiteral("Personal Access Token required"), false);
-        return report(QStringLiteral("Ready — Save stores the token in your OS keychain and connects (practice by "
-                                     "default)."),
+            return report(tr_("Personal Access Token required"), false);
+        return report(tr_("Ready — Save stores the token in your OS keychain and connects (practice by "
+                          "default)."),
                       true);
     case Alpaca:
         if (alpacaKey_->text().trimmed().isEmpty() || alpacaSecret_->text().trimmed().isEmpty())
-            return report(QStringLiteral("API key + secret required"), false);
-        return report(
-            QStringLiteral("Ready — Save stores the keys in your OS keychain and connects (paper by default)."), true);
+            return report(tr_("API key + secret required"), false);
+        return report(tr_("Ready — Save stores the keys in your OS keychain and connects (paper by default)."), true);
     case Fix:
         pullFixFormIntoConfig();
         if (fix_.host.isEmpty() || fix_.port == 0)
-            return report(QStringLiteral("FIX config invalid — host + port are required"), false);
-        return report(QStringLiteral("FIX config structurally valid. Press Save to apply + reconnect."), true);
+            return report(tr_("FIX config invalid — host + port are required"), false);
+        return report(tr_("FIX config structurally valid. Press Save to apply + reconnect."), true);
     case Tastytrade:
         if (ttLogin_->text().trimmed().isEmpty() || ttPassword_->text().isEmpty())
-            return report(QStringLiteral("Login + password required"), false);
-        return report(QStringLiteral("Ready — Save stores your password in the OS keychain and signs in to stream the "
-                                     "options chain."),
+            return report(tr_("Login + password required"), false);
+        return report(tr_("Ready — Save stores your password in the OS keychain and signs in to stream the "
+                          "options chain."),
                       true);
     default: {
         pullFormIntoConfig();
         const RithmicSessionConfig& c = rithmic_;
         if (c.systemName.isEmpty() || c.user.isEmpty() || c.password.isEmpty() || c.orderUrl.isEmpty())
-            return report(QStringLiteral("Missing required field (system / user / password / order URL)"), false);
+            return report(tr_("Missing required field (system / user / password / order URL)"), false);
         if (c.sessionSchedule && !QTimeZone::isTimeZoneIdAvailable(c.sessionSchedule->timezone.toUtf8()))
             return report(tr_("Invalid timezone \"%1\" — use an IANA name like %2")
                               .arg(c.sessionSchedule->timezone, RithmicSessionSchedule().timezone),
                           false);
-        return report(QStringLiteral("Config structurally valid. Press Save to apply + reconnect."), true);
+        return report(tr_("Config structurally valid. Press Save to apply + reconnect."), true);
     }
     }
 }
@@ -1381,13 +1379,13 @@ void ConnectionsWindow::probeGateway() {
         base.chop(1);
     const QUrl url = QUrl(base + QStringLiteral("/tickle"), QUrl::TolerantMode);
     if (!url.isValid() || url.host().isEmpty())
-        return report(QStringLiteral("Gateway URL invalid"), false);
+        return report(tr_("Gateway URL invalid"), false);
     if (!network_)
         network_ = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
     request.setTransferTimeout(probeTimeoutMs_);
     testButton_->setEnabled(false);
-    report(QStringLiteral("TESTING…"), true);
+    report(tr_("TESTING…"), true);
     QNetworkReply* reply = network_->get(request);
     const QString symbol = ibkrSymbol_->text().trimmed().toUpper();
     connect(reply, &QNetworkReply::finished, this, [this, reply, symbol, report] {
@@ -1396,18 +1394,16 @@ void ConnectionsWindow::probeGateway() {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QNetworkReply::NetworkError error = reply->error();
         if (error == QNetworkReply::NoError && status >= 200 && status <= 299)
-            return report(QStringLiteral("Gateway session live — Connect streams %1 depth into the DOM.")
+            return report(tr_("Gateway session live — Connect streams %1 depth into the DOM.")
                               .arg(symbol.isEmpty() ? QStringLiteral("contract") : symbol),
                           true);
         if (status == 401 || status == 403)
-            return report(
-                QStringLiteral("Gateway is running but not signed in — finish the browser login, then retry."), false);
+            return report(tr_("Gateway is running but not signed in — finish the browser login, then retry."), false);
         if (error == QNetworkReply::ConnectionRefusedError)
-            return report(QStringLiteral("Gateway not running — start your local gateway, sign in, then retry."),
-                          false);
+            return report(tr_("Gateway not running — start your local gateway, sign in, then retry."), false);
         if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError)
-            return report(QStringLiteral("No response from the gateway — check the URL and port."), false);
-        report(QStringLiteral("Gateway probe failed — %1").arg(reply->errorString()), false);
+            return report(tr_("No response from the gateway — check the URL and port."), false);
+        report(tr_("Gateway probe failed — %1").arg(reply->errorString()), false);
     });
 }
 

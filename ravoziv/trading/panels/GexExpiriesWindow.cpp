@@ -162,9 +162,10 @@ void GexExpiriesWindow::paintContent(QPainter& p, const QRect& rect) {
                                      statusColour, QString(), true);
 
     if (!m_hasData) {
-        const char* text = m_status == QLatin1String("OFFLINE")   ? "Couldn't reach the gamma feed"
-                           : m_status == QLatin1String("NO DATA") ? "No per-expiry read for this symbol yet"
-                                                                  : "Awaiting the per-expiry gamma read\u2026";
+        const char* text = m_status == QLatin1String("OFFLINE") ? QT_TR_NOOP("Couldn't reach the gamma feed")
+                           : m_status == QLatin1String("NO DATA")
+                               ? QT_TR_NOOP("No per-expiry read for this symbol yet")
+                               : QT_TR_NOOP("Awaiting the per-expiry gamma read\u2026");
         dense::honestEmpty(p, gexExpBox(16, W - 17, H, Ht - 1), QString::fromUtf8(text));
         return;
     }
@@ -207,12 +208,12 @@ void GexExpiriesWindow::paintRows(QPainter& p, int W, int Ht, int B) {
         int right;
         Qt::Alignment align;
     };
-    const Column cols[] = {{"EXPIRY", 12, 103, Qt::AlignLeft},
-                           {"SHARE", 108, 195, Qt::AlignLeft},
-                           {"NET", 200, 229, Qt::AlignLeft},
-                           {"CALL WALL", 234, C + 229, Qt::AlignRight},
-                           {"PUT WALL", C + 234, 2 * C + 229, Qt::AlignRight},
-                           {"FLIP", 2 * C + 234, 3 * C + 229, Qt::AlignRight}};
+    const Column cols[] = {{QT_TR_NOOP("EXPIRY"), 12, 103, Qt::AlignLeft},
+                           {QT_TR_NOOP("SHARE"), 108, 195, Qt::AlignLeft},
+                           {QT_TR_NOOP("NET"), 200, 229, Qt::AlignLeft},
+                           {QT_TR_NOOP("CALL WALL"), 234, C + 229, Qt::AlignRight},
+                           {QT_TR_NOOP("PUT WALL"), C + 234, 2 * C + 229, Qt::AlignRight},
+                           {QT_TR_NOOP("FLIP"), 2 * C + 234, 3 * C + 229, Qt::AlignRight}};
     p.setFont(gexExpFont(base, 700, 8));
     p.setPen(kTextDimmed);
     for (const Column& c : cols)

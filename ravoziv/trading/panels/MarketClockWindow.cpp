@@ -141,12 +141,14 @@ void MarketClockWindow::paintEvent(QPaintEvent*) {
     p.setPen(kTextPrimary);
     p.drawText(QRect(40, 30, w - 59, 42), Qt::AlignLeft | Qt::AlignVCenter, m_detail);
 
+    // The feed names the next change with an English word ("Open", "Close"): shown translated.
+    const QString shownLabel = m_label.isEmpty() ? QString() : tr_(m_label);
     const int64_t now = fixedOrWallNowMs();
     const Countdown cd = countdown(m_nextChangeMs, now);
     p.setFont(clockFont(base, 400, 8, 116));
     p.setPen(kAccentDim);
     p.drawText(QRect(10, 82, w - 20, 13), Qt::AlignCenter,
-               m_label.isEmpty() ? tr_("NEXT SESSION CHANGE") : tr_("UNTIL %1").arg(m_label.toUpper()));
+               m_label.isEmpty() ? tr_("NEXT SESSION CHANGE") : tr_("UNTIL %1").arg(shownLabel.toUpper()));
     p.setFont(clockFont(base, 700, 12, 102));
     p.setPen(cd.colour);
     p.drawText(QRect(10, 95, w - 20, 36), Qt::AlignCenter, cd.text);
@@ -157,7 +159,7 @@ void MarketClockWindow::paintEvent(QPaintEvent*) {
         QString value;
         QColor colour;
     } rows[] = {
-        {QStringLiteral("NEXT CHANGE"), m_label.isEmpty() ? QStringLiteral("\u2014") : m_label, accent},
+        {QStringLiteral("NEXT CHANGE"), m_label.isEmpty() ? QStringLiteral("\u2014") : shownLabel, accent},
         {QStringLiteral("NOW (%1)").arg(displayZoneHeaderToken().toUpper()),
          uiDateTime(displayDateTime(utc), QStringLiteral("ddd HH:mm:ss")), kTextPrimary},
         {QStringLiteral("UTC"), utc.toString(QStringLiteral("HH:mm:ss")), kTextMuted},

@@ -128,8 +128,9 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
     form->addRow(QStringLiteral("Side:"), sideRow);
 
     m_typeBox = new QComboBox(this);
-    m_typeBox->addItems(
-        {QStringLiteral("Market"), QStringLiteral("Limit"), QStringLiteral("Stop"), QStringLiteral("Stop Limit")});
+    // Items show the trader's language; their data keeps the English the order spec is built from.
+    for (const char* type : {QT_TR_NOOP("Market"), QT_TR_NOOP("Limit"), QT_TR_NOOP("Stop"), QT_TR_NOOP("Stop Limit")})
+        m_typeBox->addItem(tr_(type), QString::fromLatin1(type));
     form->addRow(QStringLiteral("Order Type:"), m_typeBox);
     m_qtyBox = new QSpinBox(this);
     m_qtyBox->setRange(1, 9999);
@@ -152,7 +153,8 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
     form->addRow(QStringLiteral("Take Profit:"), m_tpBox);
     form->addRow(QStringLiteral("Stop Loss:"), m_slBox);
     m_tifBox = new QComboBox(this);
-    m_tifBox->addItems({QStringLiteral("DAY"), QStringLiteral("GTC"), QStringLiteral("IOC"), QStringLiteral("FOK")});
+    for (const char* tif : {QT_TR_NOOP("DAY"), QT_TR_NOOP("GTC"), QT_TR_NOOP("IOC"), QT_TR_NOOP("FOK")})
+        m_tifBox->addItem(tr_(tif), QString::fromLatin1(tif));
     form->addRow(QStringLiteral("Time in Force:"), m_tifBox);
     root->addLayout(form);
 
@@ -217,6 +219,12 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
     m_edgeTimer->start();
     refreshPlaceButtonStyle();
 }
+
+QString OrderEntryWindow::orderTypeWire() const {
+    return m_typeBox->currentData().toString().toUpper().replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+QString OrderEntryWindow::tifWire() const { return m_tifBox->currentData().toString(); }
 
 QString OrderEntryWindow::currentSymbol() const {
     return m_symbolBox ? m_symbolBox->currentText().trimmed() : QString();
@@ -292,16 +300,15 @@ void OrderEntryWindow::refreshPlaceButtonStyle() {
         m_place->setEnabled(false);
         m_place->setStyleSheet(QString());
         m_place->setText(tr_("LIVE ROUTING UNAVAILABLE"));
-        m_place->setToolTip(
-            m_routeReason.isEmpty()
-                ? QStringLiteral("A live account is attached — Order Entry does not route live entries.")
-                : m_routeReason);
+        m_place->setToolTip(m_routeReason.isEmpty()
+                                ? tr_("A live account is attached — Order Entry does not route live entries.")
+                                : m_routeReason);
         return;
     }
     const bool buy = m_buy->isChecked();
     m_place->setEnabled(true);
     m_place->setToolTip(QString());
-    m_place->setText(buy ? QStringLiteral("PLACE BUY ORDER") : QStringLiteral("PLACE SELL ORDER"));
+    m_place->setText(buy ? tr_("PLACE BUY ORDER") : tr_("PLACE SELL ORDER"));
     m_place->setStyleSheet(ticketPlaceQss(buy));
 }
 
@@ -353,8 +360,7 @@ QByteArray OrderEntryWindow::buildOrderSpecJson() const {
              m_engine ? m_engine->wallClockMs() : double(QDateTime::currentMSecsSinceEpoch()));
     if (type == 1 || type == 3)
         o.insert(QStringLiteral("limitPrice"), m_limitBox->value());
-    o.insert(QStringLiteral("orderType"),
-             m_typeBox->currentText().toUpper().replace(QLatin1Char(' '), QLatin1Char('_')));
+    o.insert(QStringLiteral("orderType"), orderTypeWire());
     o.insert(QStringLiteral("quantity"), m_qtyBox->value());
     o.insert(QStringLiteral("side"), m_buy->isChecked() ? QStringLiteral("BUY") : QStringLiteral("SELL"));
     if (m_slBox->value() > 0)
@@ -364,7 +370,7 @@ QByteArray OrderEntryWindow::buildOrderSpecJson() const {
     o.insert(QStringLiteral("symbol"), currentSymbol().toUpper());
     if (m_tpBox->value() > 0)
         o.insert(QStringLiteral("takeProfit"), m_tpBox->value());
-    o.insert(QStringLiteral("timeInForce"), m_tifBox->currentText());
+    o.insert(QStringLiteral("timeInForce"), tifWire());
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -388,10 +394,10 @@ void OrderEntryWindow::onPlaceOrder() {
     if (limitFar || farFromMarket(stop, m_marketPrice)) {
         const double quoted = limitFar ? limit : stop;
         const QString pct = QString::number(std::fabs(quoted - m_marketPrice) / m_marketPrice * 100.0, 'f', 1);
-        const QString text =
-            QStringLiteral("%1 %2 at %3 is %4% away from the last trade (%5).\n\nSend it anyway?")
-                .arg(side, symbol, ticketPriceText(quoted, decimals), pct, ticketPriceText(m_marketPrice, decimals));
-        if (!ask(QStringLiteral("Price is far from the market"), text)) {
+        const QString text = tr_("%1 %2 at %3 is %4% away from the last trade (%5).\n\nSend it anyway?")
+                                 .arg(tr_(side), symbol, ticketPriceText(quoted, decimals), pct,
+                                      ticketPriceText(m_marketPrice, decimals));
+        if (!ask(tr_("Price is far from the market"), text)) {
             log(QStringLiteral("[HELD] %1 %2 — %3 is %4% from the market; not sent.")
                     .arg(side, symbol, ticketPriceText(quoted, decimals), pct));
             return;
@@ -403,19 +409,17 @@ void OrderEntryWindow::onPlaceOrder() {
     if (qty >= 1 && median > 0 && median * kTicketMedianMultiple <= qty) {
         const QString ratio = QString::number(qty / median, 'f', 1);
         const QString med = QString::number(median, 'f', median == std::floor(median) ? 0 : 1);
-        const QString text =
-            QStringLiteral("%1 %2 for %3 is %4x your median entry clip on this symbol (%5).\n\nSend it anyway?")
-                .arg(side, symbol, QString::number(qty), ratio, med);
-        if (!ask(QStringLiteral("Size is far from your normal clip"), text)) {
+        const QString text = tr_("%1 %2 for %3 is %4x your median entry clip on this symbol (%5).\n\nSend it anyway?")
+                                 .arg(tr_(side), symbol, QString::number(qty), ratio, med);
+        if (!ask(tr_("Size is far from your normal clip"), text)) {
             log(QStringLiteral("[HELD] %1 %2 — qty %3 is %4x the median clip (%5); not sent.")
                     .arg(side, symbol, QString::number(qty), ratio, med));
             return;
         }
     }
 
-    const QString orderType = m_typeBox->currentText().toUpper().replace(QLatin1Char(' '), QLatin1Char('_'));
-    emit orderSubmitted(symbol, side, qty, limit, stop, orderType, m_tifBox->currentText(), m_tpBox->value(),
-                        m_slBox->value());
+    const QString orderType = orderTypeWire();
+    emit orderSubmitted(symbol, side, qty, limit, stop, orderType, tifWire(), m_tpBox->value(), m_slBox->value());
     log(QStringLiteral("[%1] #%2 WOULD SUBMIT: %3")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")))
             .arg(m_submitSeq)
@@ -424,7 +428,7 @@ void OrderEntryWindow::onPlaceOrder() {
     const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HH:mm:ss.zzz"));
     const QString clOrdId = QStringLiteral("quorvane-%1").arg(m_submitSeq, 6, 10, QLatin1Char('0'));
     const char ordType = char('1' + std::clamp(type, 0, 3));
-    const QString tifText = m_tifBox->currentText();
+    const QString tifText = tifWire();
     const char tif = tifText == QLatin1String("DAY")   ? '0'
                      : tifText == QLatin1String("GTC") ? '1'
                      : tifText == QLatin1String("IOC") ? '3'
@@ -514,31 +518,28 @@ void OrderEntryWindow::refreshEdgeChip() {
     m_edgeRefPrice = ref;
     // No scored levels exist yet, so the measurement is never tied to the market price.
     m_edgeTracksMarket = false;
-    const QString sideWord = direction > 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT");
-    m_edgeChip->setText(
-        tr_("EDGE · %1 %2 · %3").arg(symbol.toUpper(), sideWord, QStringLiteral("ALL MY CLOSED FILLS")));
+    const QString sideWord = direction > 0 ? tr_("LONG") : tr_("SHORT");
+    m_edgeChip->setText(tr_("EDGE · %1 %2 · %3").arg(symbol.toUpper(), sideWord, tr_("ALL MY CLOSED FILLS")));
     TradeStore& journal = m_journal ? *m_journal : TradeStore::instance();
     const TicketEdge e = ticketEdgeFor(journal, symbol, direction);
     QString detail;
     QColor colour = kTextDimmed;
     if (e.trades < 1) {
-        detail =
-            QStringLiteral("nothing closed on %1 %2 yet — no edge to show").arg(symbol.toUpper(), sideWord.toLower());
+        detail = tr_("nothing closed on %1 %2 yet — no edge to show")
+                     .arg(symbol.toUpper(), direction > 0 ? tr_("long") : tr_("short"));
     } else if (e.trades < kTicketEdgeMinTrades) {
-        detail = QStringLiteral("not enough trades — n=%1; I don't quote an edge under %2")
-                     .arg(e.trades)
-                     .arg(kTicketEdgeMinTrades);
+        detail =
+            tr_("not enough trades — n=%1; I don't quote an edge under %2").arg(e.trades).arg(kTicketEdgeMinTrades);
     } else {
         const double expectancy = e.net / e.trades;
         const QString sign = expectancy > 0 ? QStringLiteral("+") : (expectancy < 0 ? QStringLiteral("-") : QString());
         const int decided = e.wins + e.losses;
-        const QString won = decided >= 1
-                                ? QStringLiteral("%1% won").arg(QString::number(e.wins * 100.0 / decided, 'f', 0))
-                                : QStringLiteral("win rate —");
-        const QString mix = e.live > 0 && e.paper == 0 ? QStringLiteral("live fills")
-                            : e.live == 0              ? QStringLiteral("paper only")
-                                                       : QStringLiteral("includes simulated (paper)");
-        detail = QStringLiteral("%1 per trade · %2 · n=%3 · %4")
+        const QString won =
+            decided >= 1 ? tr_("%1% won").arg(QString::number(e.wins * 100.0 / decided, 'f', 0)) : tr_("win rate —");
+        const QString mix = e.live > 0 && e.paper == 0 ? tr_("live fills")
+                            : e.live == 0              ? tr_("paper only")
+                                                       : tr_("includes simulated (paper)");
+        detail = tr_("%1 per trade · %2 · n=%3 · %4")
                      .arg(QStringLiteral("%1$%2").arg(sign, QString::number(std::fabs(expectancy), 'f', 2)), won)
                      .arg(e.trades)
                      .arg(mix);

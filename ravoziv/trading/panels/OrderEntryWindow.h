@@ -34,6 +34,9 @@ public:
     explicit OrderEntryWindow(EngineHandle* engine, QWidget* parent = nullptr);
 
     QString currentSymbol() const;
+    // The order type and time in force as the order spec and the FIX preview spell them.
+    QString orderTypeWire() const;
+    QString tifWire() const;
     void setMarketPrice(double price);
     double marketPrice() const { return m_marketPrice; }
     void scheduleEdgeRefresh();

@@ -15,12 +15,16 @@ namespace quorvane {
 
 namespace {
 
-const char* const kOrdersTypeTexts[] = {"MKT", "LMT", "STP", "STP LMT"};
-const char* const kOrdersTifTexts[] = {"DAY", "GTC", "IOC", "FOK"};
-const char* const kOrdersStatusTexts[] = {"WORKING",  "PARTIAL",     "FILLED",      "CANCELLED",
-                                          "REJECTED", "PENDING NEW", "PENDING CXL", "PENDING MOD"};
-const char* const kOrdersHeaders[] = {"Time",  "Symbol", "Side",   "Type", "Qty",    "Filled",
-                                      "Limit", "Stop",   "Status", "TIF",  "Actions"};
+// English in the tables (the tests and the order code read them); translated where a cell shows them.
+const char* const kOrdersTypeTexts[] = {QT_TR_NOOP("MKT"), QT_TR_NOOP("LMT"), QT_TR_NOOP("STP"), QT_TR_NOOP("STP LMT")};
+const char* const kOrdersTifTexts[] = {QT_TR_NOOP("DAY"), QT_TR_NOOP("GTC"), QT_TR_NOOP("IOC"), QT_TR_NOOP("FOK")};
+const char* const kOrdersStatusTexts[] = {
+    QT_TR_NOOP("WORKING"),  QT_TR_NOOP("PARTIAL"),     QT_TR_NOOP("FILLED"),      QT_TR_NOOP("CANCELLED"),
+    QT_TR_NOOP("REJECTED"), QT_TR_NOOP("PENDING NEW"), QT_TR_NOOP("PENDING CXL"), QT_TR_NOOP("PENDING MOD")};
+const char* const kOrdersHeaders[] = {QT_TR_NOOP("Time"),  QT_TR_NOOP("Symbol"), QT_TR_NOOP("Side"),
+                                      QT_TR_NOOP("Type"),  QT_TR_NOOP("Qty"),    QT_TR_NOOP("Filled"),
+                                      QT_TR_NOOP("Limit"), QT_TR_NOOP("Stop"),   QT_TR_NOOP("Status"),
+                                      QT_TR_NOOP("TIF"),   QT_TR_NOOP("Actions")};
 
 QString ordersPriceText(double price, const QString& symbol) {
     return price > 0 ? priceStrForSymbol(price, symbol) : QStringLiteral("\u2014");
@@ -142,9 +146,9 @@ QVariant OrdersModel::data(const QModelIndex& index, int role) const {
         case ColSymbol:
             return r.symbol;
         case ColSide:
-            return sideText(r.side);
+            return tr_(sideText(r.side));
         case ColType:
-            return ordersTableText(kOrdersTypeTexts, 4, r.type);
+            return tr_(ordersTableText(kOrdersTypeTexts, 4, r.type));
         case ColQty:
             return QString::number(r.qty, 'f', 0);
         case ColFilled:
@@ -154,9 +158,9 @@ QVariant OrdersModel::data(const QModelIndex& index, int role) const {
         case ColStop:
             return ordersPriceText(r.stopPrice, r.symbol);
         case ColStatus:
-            return statusText(r.status);
+            return tr_(statusText(r.status));
         case ColTif:
-            return ordersTableText(kOrdersTifTexts, 4, r.tif);
+            return tr_(ordersTableText(kOrdersTifTexts, 4, r.tif));
         default:
             return {};
         }

@@ -77,8 +77,8 @@ QVariant TimeSalesModel::data(const QModelIndex& index, int role) const {
         case 3:
             return sizeStr(r->size);
         default:
-            return r->side == TradeSide::Buy       ? QStringLiteral("Lift")
-                   : r->side == TradeSide::Sell    ? QStringLiteral("Hit")
+            return r->side == TradeSide::Buy       ? tr_("Lift")
+                   : r->side == TradeSide::Sell    ? tr_("Hit")
                    : r->side == TradeSide::Unknown ? QStringLiteral("\u2014")
                                                    : QString();
         }

@@ -226,9 +226,10 @@ void TimeSalesWindow::refreshChrome() {
         m_minSize >= 1 ? QStringLiteral("<span style='color:#f8c850'>  |  >=%1</span>").arg(m_minSize) : QString();
     const QString pps = QString::number(m_pps, 'f', 1);
     if (m_snapshotPrints < 1) {
-        m_stats->setText(QStringLiteral("<span style='color:#70777f'>%1 live</span>"
+        // Rich text: the retranslation walk passes it by, so the words are translated here.
+        m_stats->setText(QStringLiteral("<span style='color:#70777f'>%1</span>"
                                         "<span style='color:#a8b0b8'>  |  pps %2</span>%3")
-                             .arg(m_livePrints)
+                             .arg(tr_("%1 live").arg(m_livePrints).toHtmlEscaped())
                              .arg(pps, suffix));
         return;
     }

@@ -1,5 +1,7 @@
 #include "trading/panels/TradingPanels.h"
 
+#include "core/Translation.h"
+
 #include <QPointer>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -74,10 +76,9 @@ bool tradingPanelsAskPrice(QWidget* parent, const OrderRow& row, double* price) 
     const double tick = tickSizeForSymbol(row.symbol);
     bool ok = false;
     const double current = row.limitPrice > 0 ? row.limitPrice : row.stopPrice;
-    const double v =
-        prompt::getDouble(parent, QStringLiteral("Modify order"),
-                          QStringLiteral("New price for %1 %2:").arg(row.symbol, row.orderId), current, 0.0, 999999.99,
-                          OrderEntryWindow::priceDecimalsForTick(tick), &ok, Qt::WindowFlags(), tick > 0 ? tick : 0.01);
+    const double v = prompt::getDouble(
+        parent, tr_("Modify order"), tr_("New price for %1 %2:").arg(row.symbol, row.orderId), current, 0.0, 999999.99,
+        OrderEntryWindow::priceDecimalsForTick(tick), &ok, Qt::WindowFlags(), tick > 0 ? tick : 0.01);
     if (!ok)
         return false;
     *price = v;
@@ -143,7 +144,7 @@ uint64_t routeTicketOrderToPaper(PaperTradingEngine& book, OrdersWindow* orders,
     // worse than the limit the trader set, so it is refused rather than changed.
     if (orderType == QLatin1String("STOP_LIMIT")) {
         if (refusal)
-            *refusal = QStringLiteral("The paper book takes no stop-limit orders — send a stop or a limit");
+            *refusal = QStringLiteral(QT_TR_NOOP("The paper book takes no stop-limit orders — send a stop or a limit"));
         return 0;
     }
     const bool stop = orderType == QLatin1String("STOP");
@@ -178,7 +179,7 @@ void connectTicketToPaperBook(OrderEntryWindow& ticket, PaperTradingEngine& book
                          routeTicketOrderToPaper(*guard, ordersPanel ? ordersPanel() : nullptr, symbol, side, qty,
                                                  limit, stop, type, tp, sl, &refusal);
                          if (!refusal.isEmpty())
-                             ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Paper book"), refusal);
+                             ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), tr_(refusal));
                      });
 }
 
@@ -240,7 +241,7 @@ void registerTradingPanels(AppCore& core) {
             intent.stopPx = stop ? price : 0.0;
             const RouteAnswer a = desk->route().submit(intent);
             if (a.sent)
-                say(QStringLiteral("Order submitted: %1").arg(QString::fromUtf8(a.clOrdId)), 3000);
+                say(tr_("Order submitted: %1").arg(QString::fromUtf8(a.clOrdId)), 3000);
             else if (!a.refusal.isEmpty())
                 say(a.refusal, 4000);
             return;
@@ -252,7 +253,7 @@ void registerTradingPanels(AppCore& core) {
                                 stop ? price : 0.0, stop ? QStringLiteral("STOP") : QStringLiteral("LIMIT"), 0.0, 0.0,
                                 &refusal);
         if (!refusal.isEmpty())
-            ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Paper book"), refusal);
+            ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), tr_(refusal));
     };
     core.receivers().summaries.fill(SummaryReceiver::OrderEntry, [owner](const SymAgg& a) {
         OrderEntryWindow* ticket = tradingPanelsFind<OrderEntryWindow>(owner, kPanelsTicket);

@@ -265,8 +265,8 @@ void WatchlistWindow::switchToList(const QString& name) {
 
 void WatchlistWindow::onAddList() {
     bool ok = false;
-    const QString name = prompt::getText(this, QStringLiteral("New watchlist"), QStringLiteral("List name:"),
-                                         QLineEdit::Normal, QString(), &ok);
+    const QString name =
+        prompt::getText(this, tr_("New watchlist"), tr_("List name:"), QLineEdit::Normal, QString(), &ok);
     if (ok)
         addList(name);
 }
@@ -301,8 +301,8 @@ void WatchlistWindow::onManageList() {
     QAction* chosen = menu.exec(QCursor::pos());
     if (chosen == rename) {
         bool ok = false;
-        const QString name = prompt::getText(this, QStringLiteral("Rename watchlist"), QStringLiteral("New name:"),
-                                             QLineEdit::Normal, m_activeList, &ok);
+        const QString name =
+            prompt::getText(this, tr_("Rename watchlist"), tr_("New name:"), QLineEdit::Normal, m_activeList, &ok);
         if (ok)
             renameActiveList(name);
     } else if (chosen == del) {
@@ -527,9 +527,7 @@ void WatchlistWindow::markLast(const QString& symbol, freshness::Source source, 
 
 void WatchlistWindow::updateStatus() {
     const int n = m_model->rowCount();
-    QString count =
-        n == 0 ? QStringLiteral("No symbols")
-               : QStringLiteral("%1 %2").arg(n).arg(n == 1 ? QStringLiteral("symbol") : QStringLiteral("symbols"));
+    QString count = n == 0 ? tr_("No symbols") : (n == 1 ? tr_("1 symbol") : tr_("%1 symbols").arg(n));
     bool live = false;
     for (const QString& s : m_model->symbols()) {
         const auto it = m_lastMarks.constFind(s.trimmed().toUpper());
@@ -537,14 +535,14 @@ void WatchlistWindow::updateStatus() {
             live = true;
     }
     if (n > 0 && !live)
-        count += QStringLiteral(" — sign in for futures, crypto streams free");
+        count += tr_(" — sign in for futures, crypto streams free");
     const QString when = m_lastUpdateMs < 1
                              ? QStringLiteral("\u2014")
                              : displayDateTime(QDateTime::fromMSecsSinceEpoch(m_lastUpdateMs, Qt::UTC))
                                    .toString(QStringLiteral("HH:mm:ss.zzz"));
-    QString text = QStringLiteral("%1   |   as of %2   |   Ticks: %3").arg(count, when).arg(m_tickCount);
+    QString text = tr_("%1   |   as of %2   |   Ticks: %3").arg(count, when).arg(m_tickCount);
     if (!m_quoteError.isEmpty())
-        text += QStringLiteral("   |   Quotes STALE — %1").arg(m_quoteError);
+        text += tr_("   |   Quotes STALE — %1").arg(m_quoteError);
     m_status->setText(text);
 }
 

@@ -1,5 +1,7 @@
 #include "trading/paper/OptionsPaperBook.h"
 
+#include "core/Translation.h"
+
 #include "core/Logging.h"
 #include "core/UiPreferences.h"
 #include "market/Instruments.h"
@@ -40,18 +42,24 @@ void OptionsPaperBook::setPositionsModel(PositionsModel* model) { m_positions = 
 
 QString OptionsPaperBook::submitLeg(const QString& legSymbol, const QString& side, int qty, double limitPrice,
                                     double tpPrice, double slPrice) {
+    // The refusal is returned and logged in English; the toast shows it translated.
     QString refusal;
+    QString shownRefusal;
+    const auto refuse = [&](const char* pattern) {
+        refusal = QString::fromUtf8(pattern).arg(legSymbol);
+        shownRefusal = tr_(pattern).arg(legSymbol);
+    };
     if (tpPrice > 0 || slPrice > 0)
-        refusal = QStringLiteral("Option legs take no take-profit or stop-loss — %1 was not placed").arg(legSymbol);
+        refuse(QT_TR_NOOP("Option legs take no take-profit or stop-loss — %1 was not placed"));
     const bool buy = side.compare(QLatin1String("BUY"), Qt::CaseInsensitive) == 0;
     if (refusal.isEmpty() &&
         ensureEngine().submitAbs(legSymbol, buy, qty, limitPrice, false, false, 0.0, 0.0, kOptionsLegTick) == 0) {
         // A leg that filled on entry is no refusal; one the book would not take is.
         if (m_engine->ordersFor(legSymbol).isEmpty() && m_engine->positionFor(legSymbol).quantity == 0)
-            refusal = QStringLiteral("The options book refused %1").arg(legSymbol);
+            refuse(QT_TR_NOOP("The options book refused %1"));
     }
     if (!refusal.isEmpty()) {
-        ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Options leg"), refusal);
+        ToastManager::instance().push(ToastManager::Warn, tr_("Options leg"), shownRefusal);
         logFormatted(LogLevel::Info, "paper: {}", refusal.toStdString());
         return refusal;
     }
@@ -91,8 +99,8 @@ void OptionsPaperBook::onFillRecorded(const PaperFill& f) {
     journal(f);
     const bool hide = hideTradeModeLabels();
     ToastManager::instance().push(
-        ToastManager::Fill, hide ? QStringLiteral("Fill") : QStringLiteral("Paper fill"),
-        QStringLiteral("%1 %2 %3 @ %4").arg(side).arg(f.qty).arg(f.symbol).arg(QString::number(f.price, 'f', 2)));
+        ToastManager::Fill, hide ? tr_("Fill") : tr_("Paper fill"),
+        QStringLiteral("%1 %2 %3 @ %4").arg(tr_(side)).arg(f.qty).arg(f.symbol).arg(QString::number(f.price, 'f', 2)));
     const QString key2 = f.symbol.toUpper();
     if (m_engine && m_engine->ordersFor(key2).isEmpty() && m_engine->positionFor(key2).quantity == 0)
         m_working.remove(key2);

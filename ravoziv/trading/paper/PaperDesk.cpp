@@ -96,9 +96,8 @@ PaperTradingEngine& PaperDesk::ensurePaperEngine() {
             if (l)
                 QMetaObject::invokeMethod(l, "setHedgingAllowed", Q_ARG(bool, m_engine->hedgingAllowed()));
     });
-    connect(engine, &PaperTradingEngine::stateRejected, this, [](const QString& text) {
-        ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Paper book"), text);
-    });
+    connect(engine, &PaperTradingEngine::stateRejected, this,
+            [](const QString& text) { ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), text); });
     // The book is the "PAPER" account of the orders, account and positions panels.
     m_publisher = new PaperBookPublisher(*engine, true, engine);
     engine->enablePersistence(m_stateId);
@@ -158,11 +157,11 @@ void PaperDesk::onFilled(const QString& symbol, bool buy, int qty, double price,
                .arg(symbol, QString::number(price, 'f', 2)),
            5000);
     const bool stopOut = child && kind == QLatin1String("STP");
-    const QString title = stopOut ? (hide ? QStringLiteral("Stop-out") : QStringLiteral("Paper stop-out"))
-                                  : (hide ? QStringLiteral("Fill") : QStringLiteral("Paper fill"));
+    const QString title =
+        stopOut ? (hide ? tr_("Stop-out") : tr_("Paper stop-out")) : (hide ? tr_("Fill") : tr_("Paper fill"));
     ToastManager::instance().push(
         ToastManager::Fill, title,
-        QStringLiteral("%1 %2 %3 @ %4").arg(side).arg(qty).arg(symbol, QString::number(price, 'f', 2)));
+        QStringLiteral("%1 %2 %3 @ %4").arg(tr_(side)).arg(qty).arg(symbol, QString::number(price, 'f', 2)));
     // Called out as the desk says it: a stop-out or a target with its result, a plain fill that
     // left the book flat with its result, any other fill with the position it leaves.
     const bool targetHit = child && kind == QLatin1String("LMT");

@@ -33,8 +33,8 @@ struct Starter {
     const char* notes;
 };
 constexpr Starter kStarters[] = {
-    {"Breakout_3R", 100, 3.0, "3R target on confirmed breakout."},
-    {"Scalp_1R", 200, 1.0, "Tight 1R scalp at level."},
+    {"Breakout_3R", 100, 3.0, QT_TR_NOOP("3R target on confirmed breakout.")},
+    {"Scalp_1R", 200, 1.0, QT_TR_NOOP("Tight 1R scalp at level.")},
 };
 
 QDoubleSpinBox* decimalBox(QWidget* parent, double lo, double hi, const char* suffix, double value) {
@@ -51,24 +51,22 @@ QDoubleSpinBox* decimalBox(QWidget* parent, double lo, double hi, const char* su
 QString BracketTemplateWindow::nameProblem(const QString& name) {
     const QString n = name.trimmed();
     if (n.isEmpty())
-        return QStringLiteral("Name cannot be empty.");
+        return tr_("Name cannot be empty.");
     // The settings store reads either slash as a group separator: such a name would be stored
     // under another template's group or split into nested groups.
     if (n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')))
-        return QStringLiteral("A template name cannot contain \"/\" or \"\\\".");
+        return tr_("A template name cannot contain \"/\" or \"\\\".");
     return {};
 }
 
 BracketTemplateWindow::BracketTemplateWindow(QWidget* parent) : QWidget(parent) {
     setMinimumSize(640, 480);
     m_prompts.newName = [](QWidget* w, bool* ok) {
-        return prompt::getText(w, QStringLiteral("New template"), QStringLiteral("Name:"), QLineEdit::Normal, QString(),
-                               ok);
+        return prompt::getText(w, tr_("New template"), tr_("Name:"), QLineEdit::Normal, QString(), ok);
     };
     m_prompts.alert = [](QWidget* w, const QString& title, const QString& text) { prompt::alert(w, title, text); };
     m_prompts.confirmDelete = [](QWidget* w, const QString& name) {
-        return prompt::confirm(w, QStringLiteral("Delete"), QStringLiteral("Delete template \"%1\"?").arg(name),
-                               QStringLiteral("DELETE"));
+        return prompt::confirm(w, tr_("Delete"), tr_("Delete template \"%1\"?").arg(name), tr_("DELETE"));
     };
     buildUi();
     refreshList();
@@ -152,7 +150,8 @@ void BracketTemplateWindow::refreshList() {
             s.setValue(QStringLiteral("entry_off"), 0.0);
             s.setValue(QStringLiteral("tp_r"), t.tpR);
             s.setValue(QStringLiteral("sl_r"), 1.0);
-            s.setValue(QStringLiteral("notes"), QString::fromUtf8(t.notes));
+            // The starters' notes are the trader's own text once written: seeded in their language.
+            s.setValue(QStringLiteral("notes"), tr_(t.notes));
             s.endGroup();
         }
         s.sync();
@@ -205,7 +204,7 @@ void BracketTemplateWindow::onNew() {
     if (!ok || name.isEmpty())
         return;
     if (const QString problem = nameProblem(name); !problem.isEmpty()) {
-        m_prompts.alert(this, QStringLiteral("Bracket"), problem);
+        m_prompts.alert(this, tr_("Bracket"), problem);
         return;
     }
     m_name->setText(name);
@@ -217,7 +216,7 @@ void BracketTemplateWindow::onNew() {
 void BracketTemplateWindow::onSave() {
     const QString name = m_name->text().trimmed();
     if (const QString problem = nameProblem(name); !problem.isEmpty()) {
-        m_prompts.alert(this, QStringLiteral("Bracket"), problem);
+        m_prompts.alert(this, tr_("Bracket"), problem);
         return;
     }
     saveToSettings(name);

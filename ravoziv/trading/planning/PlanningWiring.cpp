@@ -1,6 +1,8 @@
 // The order-planning tools' dock builders and the trailing stop's wiring to the paper desk.
 #include "trading/planning/PlanningWiring.h"
 
+#include "core/Translation.h"
+
 #include <DockWidget.h>
 
 #include <QApplication>
@@ -174,9 +176,8 @@ void registerPlanning(AppCore& core) {
                              if (OrderEntryWindow* ticket = orderTicketOf(*owner))
                                  ticket->applySizedQuantity(symbol, shares, QStringLiteral("Sizing"));
                              else
-                                 ToastManager::instance().push(
-                                     ToastManager::Info, QStringLiteral("Sizing"),
-                                     QStringLiteral("Open the order ticket to use the count."));
+                                 ToastManager::instance().push(ToastManager::Info, tr_("Sizing"),
+                                                               tr_("Open the order ticket to use the count."));
                          });
         return sizer;
     });

@@ -46,7 +46,7 @@ constexpr InputRow kInputRows[] = {
 };
 
 constexpr const char* kSizingGroup = "position_sizing";
-constexpr const char* kUndefinedRisk = "Stop equals entry — undefined risk.";
+constexpr const char* kUndefinedRisk = QT_TR_NOOP("Stop equals entry — undefined risk.");
 
 } // namespace
 
@@ -72,7 +72,7 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
         const double b = in.avgWinR / in.avgLossR;
         const double kelly = (p * b - (1 - p)) / b;
         if (kelly <= 0)
-            modeWarning = QStringLiteral("Negative edge — Kelly says skip this trade.");
+            modeWarning = QStringLiteral(QT_TR_NOOP("Negative edge — Kelly says skip this trade."));
         if (perUnit > 0.001) {
             double fraction = std::max(kelly, 0.0) * 0.5;
             // Half Kelly of a good record is far above what one trade should risk.
@@ -111,13 +111,13 @@ PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
     r.riskPctOfAccount = a > 0 ? r.dollarRisk / a * 100.0 : 0;
     r.notional = in.entry * std::max(in.multiplier, 0.0) * r.shares;
     if (r.notional > 4 * a)
-        r.warning = QStringLiteral("Notional > 4× account — exceeds Reg-T margin headroom.");
+        r.warning = QStringLiteral(QT_TR_NOOP("Notional > 4× account — exceeds Reg-T margin headroom."));
     else if (!modeWarning.isEmpty())
         r.warning = modeWarning;
     else if (r.shares < 1)
-        r.warning = QStringLiteral("Inputs resolve to 0 shares.");
+        r.warning = QStringLiteral(QT_TR_NOOP("Inputs resolve to 0 shares."));
     if (r.clamped && r.warning.isEmpty())
-        r.warning = QStringLiteral("The count is held at 2147483647 — check the inputs.");
+        r.warning = QStringLiteral(QT_TR_NOOP("The count is held at 2147483647 — check the inputs."));
     return r;
 }
 
@@ -150,13 +150,13 @@ void PositionSizingWindow::buildUi() {
     m_mode = new QComboBox(this);
     m_mode->addItems({tr_("Fixed-Risk %"), tr_("Kelly Fraction (½ Kelly)"), tr_("Vol-Targeted (ATR%)")});
     v->addWidget(m_mode);
-    auto* account = new QGroupBox(QStringLiteral("Account"), this);
+    auto* account = new QGroupBox(tr_("Account"), this);
     auto* accountForm = new QFormLayout(account);
-    const char* titles[3] = {"Fixed-Risk", "Kelly", "Vol-Targeted"};
+    const char* titles[3] = {QT_TR_NOOP("Fixed-Risk"), QT_TR_NOOP("Kelly"), QT_TR_NOOP("Vol-Targeted")};
     const char* names[3] = {"box_fixed", "box_kelly", "box_vol"};
     QFormLayout* forms[3];
     for (int b = 0; b < 3; ++b) {
-        m_boxes[b] = new QGroupBox(QString::fromLatin1(titles[b]), this);
+        m_boxes[b] = new QGroupBox(tr_(titles[b]), this);
         m_boxes[b]->setObjectName(QString::fromLatin1(names[b]));
         forms[b] = new QFormLayout(m_boxes[b]);
     }
@@ -177,7 +177,7 @@ void PositionSizingWindow::buildUi() {
         v->addWidget(box);
     m_boxes[1]->hide();
     m_boxes[2]->hide();
-    auto* results = new QGroupBox(QStringLiteral("Sized Position"), this);
+    auto* results = new QGroupBox(tr_("Sized Position"), this);
     results->setStyleSheet(QStringLiteral("QGroupBox { color:#FF6B35; font-weight:bold; }"));
     auto* rv = new QVBoxLayout(results);
     const char* initial[6] = {"Shares: —", "$ risk: —", "Risk: —", "R-multiples: —", "Notional: —", ""};
@@ -246,7 +246,7 @@ void PositionSizingWindow::recompute() {
     const Inputs in = currentInputs();
     const Result r = compute(in);
     m_shares = r.shares;
-    m_title->setText(QStringLiteral("Position Sizing — %1").arg(m_symbol));
+    m_title->setText(tr_("Position Sizing — %1").arg(m_symbol));
     m_lines[0]->setText(tr_("Shares: %1").arg(r.shares));
     m_lines[1]->setText(tr_("$ risk: %1").arg(QString::number(r.dollarRisk, 'f', 2)));
     m_lines[2]->setText(tr_("Risk: %1% of account%2")
@@ -258,7 +258,7 @@ void PositionSizingWindow::recompute() {
     m_lines[4]->setText(tr_("Notional: $%1 (%2% of acct)")
                             .arg(QString::number(r.notional, 'f', 0),
                                  QString::number(r.notional / std::max(in.account, 1.0) * 100, 'f', 1)));
-    m_warning->setText(r.warning);
+    m_warning->setText(tr_(r.warning));
     // A count under a warning or held at the integer limit is not one to hand to a ticket.
     m_send->setEnabled(r.warning.isEmpty() && !r.clamped && r.shares > 0);
     persistInputs();

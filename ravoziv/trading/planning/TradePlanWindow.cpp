@@ -29,13 +29,13 @@ namespace quorvane {
 namespace {
 
 constexpr const char* kPlansGroup = "plans";
-const QStringList& setups() {
-    static const QStringList names = {QStringLiteral("Breakout"),       QStringLiteral("Pullback"),
-                                      QStringLiteral("Mean-Reversion"), QStringLiteral("Trend Continuation"),
-                                      QStringLiteral("News Reaction"),  QStringLiteral("Earnings"),
-                                      QStringLiteral("Range-Bound"),    QStringLiteral("Scalp")};
-    return names;
-}
+// Stored with the plan in English; shown in the trader's language.
+constexpr const char* kSetups[] = {
+    QT_TR_NOOP("Breakout"),      QT_TR_NOOP("Pullback"), QT_TR_NOOP("Mean-Reversion"), QT_TR_NOOP("Trend Continuation"),
+    QT_TR_NOOP("News Reaction"), QT_TR_NOOP("Earnings"), QT_TR_NOOP("Range-Bound"),    QT_TR_NOOP("Scalp")};
+
+// Plan statuses ("PENDING", "TAKEN", "SKIPPED") are stored in English too and translated where
+// the history shows them.
 
 QString colourName(const QColor& c) { return c.name(QColor::HexRgb).toLower(); }
 
@@ -62,7 +62,7 @@ TradePlanWindow::Validation TradePlanWindow::validate(double entry, double stop,
     if (d > 0.000001 && rewardSide)
         v.rr = std::abs((target - entry) / (entry - stop));
     else if (d > 0.000001)
-        v.warning = QStringLiteral("Target is on the stop's side of the entry — no reward.");
+        v.warning = QStringLiteral(QT_TR_NOOP("Target is on the stop's side of the entry — no reward."));
     v.dollarRisk = d * qty;
     v.riskPct = account > 0.000001 ? v.dollarRisk / account * 100 : 0;
     v.winProbability = 0.4 + 0.05 * confidence;
@@ -92,7 +92,8 @@ void TradePlanWindow::buildUi() {
     m_symbol = new QLineEdit(QStringLiteral("AAPL"), this);
     m_symbol->setMaxLength(8);
     m_setup = new QComboBox(this);
-    m_setup->addItems(setups());
+    for (const char* setup : kSetups)
+        m_setup->addItem(tr_(setup), QString::fromLatin1(setup));
     m_entry = priceBox(this, 0.01, 1e6, 1, 100);
     m_stop = priceBox(this, 0.01, 1e6, 1, 98);
     m_target = priceBox(this, 0.01, 1e6, 1, 106);
@@ -116,7 +117,7 @@ void TradePlanWindow::buildUi() {
     form->addRow(QStringLiteral("Confidence (1-5)"), m_confidence);
     form->addRow(QStringLiteral("Notes"), m_notes);
     left->addLayout(form);
-    auto* box = new QGroupBox(QStringLiteral("Validated"), this);
+    auto* box = new QGroupBox(tr_("Validated"), this);
     auto* bv = new QVBoxLayout(box);
     const char* initial[5] = {"R-ratio: —", "$ risk: —", "Risk %: —", "Expected R: —", "Score: —"};
     const QString styles[5] = {QStringLiteral("color:#FF6B35; font-weight:bold; font-size:13pt;"),
@@ -186,7 +187,7 @@ void TradePlanWindow::recompute() {
                             .arg(xColour, QString::number(v.expectedR, 'f', 2),
                                  QString::number(v.winProbability * 100, 'f', 0), QString::number(v.rr, 'f', 2)));
     m_lines[4]->setText(tr_("Score: %1").arg(QString::number(v.score, 'f', 2)));
-    m_warning->setText(v.warning);
+    m_warning->setText(tr_(v.warning));
 }
 
 QString TradePlanWindow::nextPlanId() const {
@@ -207,7 +208,7 @@ void TradePlanWindow::persistCurrent(const QString& id, const QString& status) c
     s.beginGroup(QStringLiteral("%1/%2").arg(QLatin1String(kPlansGroup), id));
     s.setValue(QStringLiteral("ts"), QDateTime::currentDateTime().toString(Qt::ISODate));
     s.setValue(QStringLiteral("symbol"), m_symbol->text().trimmed().toUpper());
-    s.setValue(QStringLiteral("setup"), m_setup->currentText());
+    s.setValue(QStringLiteral("setup"), m_setup->currentData().toString());
     s.setValue(QStringLiteral("entry"), m_entry->value());
     s.setValue(QStringLiteral("stop"), m_stop->value());
     s.setValue(QStringLiteral("target"), m_target->value());
@@ -219,14 +220,14 @@ void TradePlanWindow::persistCurrent(const QString& id, const QString& status) c
 
 void TradePlanWindow::onCommit() {
     if (QString::number(m_entry->value(), 'f', 2) == QString::number(m_stop->value(), 'f', 2)) {
-        ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Trade Plan"),
-                                      QStringLiteral("Stop equals entry — undefined risk."));
+        ToastManager::instance().push(ToastManager::Warn, tr_("Trade Plan"),
+                                      tr_("Stop equals entry — undefined risk."));
         return;
     }
     persistCurrent(nextPlanId(), QStringLiteral("PENDING"));
     refreshHistory();
-    ToastManager::instance().push(ToastManager::Info, QStringLiteral("Trade Plan"),
-                                  QStringLiteral("Plan committed for %1").arg(m_symbol->text().trimmed().toUpper()));
+    ToastManager::instance().push(ToastManager::Info, tr_("Trade Plan"),
+                                  tr_("Plan committed for %1").arg(m_symbol->text().trimmed().toUpper()));
 }
 
 void TradePlanWindow::refreshHistory() {
@@ -241,7 +242,7 @@ void TradePlanWindow::refreshHistory() {
         const QString status = s.value(QStringLiteral("status"), QStringLiteral("PENDING")).toString();
         auto* item = new QListWidgetItem(QStringLiteral("[%1] %2 %3 — %4 — %5")
                                              .arg(id, s.value(QStringLiteral("symbol")).toString(),
-                                                  s.value(QStringLiteral("setup")).toString(), status,
+                                                  tr_(s.value(QStringLiteral("setup")).toString()), tr_(status),
                                                   s.value(QStringLiteral("ts")).toString().left(16)));
         item->setData(Qt::UserRole, id);
         item->setForeground(status == QLatin1String("SKIPPED") ? QColor(0x70, 0x74, 0x7A)
@@ -260,7 +261,7 @@ void TradePlanWindow::onSelected(int row) {
     s.beginGroup(
         QStringLiteral("%1/%2").arg(QLatin1String(kPlansGroup), m_history->item(row)->data(Qt::UserRole).toString()));
     m_symbol->setText(s.value(QStringLiteral("symbol")).toString());
-    if (const int i = m_setup->findText(s.value(QStringLiteral("setup")).toString()); i >= 0)
+    if (const int i = m_setup->findData(s.value(QStringLiteral("setup")).toString()); i >= 0)
         m_setup->setCurrentIndex(i);
     m_entry->setValue(s.value(QStringLiteral("entry"), 100.0).toDouble());
     m_stop->setValue(s.value(QStringLiteral("stop"), 98.0).toDouble());
@@ -283,8 +284,8 @@ void TradePlanWindow::mark(const char* status) {
     refreshHistory();
 }
 
-void TradePlanWindow::onMarkTaken() { mark("TAKEN"); }
+void TradePlanWindow::onMarkTaken() { mark(QT_TR_NOOP("TAKEN")); }
 
-void TradePlanWindow::onMarkSkipped() { mark("SKIPPED"); }
+void TradePlanWindow::onMarkSkipped() { mark(QT_TR_NOOP("SKIPPED")); }
 
 } // namespace quorvane

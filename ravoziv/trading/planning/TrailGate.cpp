@@ -14,60 +14,64 @@ QString ageText(int64_t now, int64_t t) { return QString::number((now - t) / 100
 
 } // namespace
 
+// English verdicts: the self-test and the log read them; the panel translates them as it shows them.
 QString gateTrail(const TrailGateIn& in) {
     const int32_t q = in.positionQty;
     if (!in.armed)
-        return in.disarmReason.isEmpty() ? QStringLiteral("off - trailing is opt-in")
-                                         : QStringLiteral("off - %1").arg(in.disarmReason);
+        return in.disarmReason.isEmpty() ? QStringLiteral(QT_TR_NOOP("off - trailing is opt-in"))
+                                         : QStringLiteral(QT_TR_NOOP("off - %1")).arg(in.disarmReason);
     if (in.killSwitch)
-        return QStringLiteral("kill switch engaged");
+        return QStringLiteral(QT_TR_NOOP("kill switch engaged"));
     if (in.riskLockout)
-        return QStringLiteral("risk lockout - nothing leaves the terminal");
+        return QStringLiteral(QT_TR_NOOP("risk lockout - nothing leaves the terminal"));
     if (!in.tradingArmed)
-        return QStringLiteral("trading is SAFE - arm the ladder first");
+        return QStringLiteral(QT_TR_NOOP("trading is SAFE - arm the ladder first"));
     if (!in.positionKnown || q == 0)
-        return QStringLiteral("flat - nothing to protect");
+        return QStringLiteral(QT_TR_NOOP("flat - nothing to protect"));
     if (!in.bookKnown)
-        return QStringLiteral("waiting for the working book");
+        return QStringLiteral(QT_TR_NOOP("waiting for the working book"));
     if (in.stopCount == 0)
-        return QStringLiteral("no protective stop working on this position");
+        return QStringLiteral(QT_TR_NOOP("no protective stop working on this position"));
     if (in.stopCount >= 2)
-        return QStringLiteral("%1 protective stops working - trailing needs exactly one").arg(in.stopCount);
+        return QStringLiteral(QT_TR_NOOP("%1 protective stops working - trailing needs exactly one")).arg(in.stopCount);
     if (in.unclassifiedStops >= 1)
-        return QStringLiteral("cannot tell this resting stop from a stop-entry order");
+        return QStringLiteral(QT_TR_NOOP("cannot tell this resting stop from a stop-entry order"));
     if (in.pendingModifyId != 0)
-        return QStringLiteral("modify in flight - waiting for the answer");
+        return QStringLiteral(QT_TR_NOOP("modify in flight - waiting for the answer"));
     if (in.trailLong != (q > 0))
-        return QStringLiteral("side does not match the open position");
+        return QStringLiteral(QT_TR_NOOP("side does not match the open position"));
     if (!in.barsLoaded && !in.barsSymbol.isEmpty())
-        return QStringLiteral("no bars for %1").arg(in.barsSymbol);
+        return QStringLiteral(QT_TR_NOOP("no bars for %1")).arg(in.barsSymbol);
     if (!in.barsLoaded || !in.levelValid || in.computedAtMs < 1)
-        return QStringLiteral("no trail level computed yet");
+        return QStringLiteral(QT_TR_NOOP("no trail level computed yet"));
     if (in.nowMs - in.computedAtMs > 20000)
-        return QStringLiteral("trail is %1s old - too stale to move a stop on").arg(ageText(in.nowMs, in.computedAtMs));
+        return QStringLiteral(QT_TR_NOOP("trail is %1s old - too stale to move a stop on"))
+            .arg(ageText(in.nowMs, in.computedAtMs));
     // Without a bar spacing nothing tells a live feed from one that stopped hours ago, so an
     // armed trail does not move a stop on such bars.
     if (in.barIntervalMs < 1)
-        return QStringLiteral("bar interval unknown - cannot tell whether the feed is behind");
+        return QStringLiteral(QT_TR_NOOP("bar interval unknown - cannot tell whether the feed is behind"));
     if (in.nowMs - in.lastBarMs > 3 * in.barIntervalMs)
-        return QStringLiteral("newest bar is %1s old - the feed is behind").arg(ageText(in.nowMs, in.lastBarMs));
+        return QStringLiteral(QT_TR_NOOP("newest bar is %1s old - the feed is behind"))
+            .arg(ageText(in.nowMs, in.lastBarMs));
     if (!in.markValid || in.markMs < 1)
-        return QStringLiteral("no mark - cannot test the level against the market");
+        return QStringLiteral(QT_TR_NOOP("no mark - cannot test the level against the market"));
     if (in.nowMs - in.markMs > 30000)
-        return QStringLiteral("mark is %1s old - cannot test the level against it").arg(ageText(in.nowMs, in.markMs));
+        return QStringLiteral(QT_TR_NOOP("mark is %1s old - cannot test the level against it"))
+            .arg(ageText(in.nowMs, in.markMs));
     if (!in.targetValid)
-        return QStringLiteral("no usable level for this side");
+        return QStringLiteral(QT_TR_NOOP("no usable level for this side"));
     const bool tightens = q > 0 ? in.targetPrice > in.workingStopPrice : in.targetPrice < in.workingStopPrice;
     if (!tightens)
-        return QStringLiteral("trail has not improved on the working stop");
+        return QStringLiteral(QT_TR_NOOP("trail has not improved on the working stop"));
     if (std::abs(in.targetPrice - in.workingStopPrice) < in.tickSize - 1e-9)
-        return QStringLiteral("move is under one tick");
+        return QStringLiteral(QT_TR_NOOP("move is under one tick"));
     const bool through =
         q >= 1 ? in.targetPrice > in.markPrice - in.tickSize : in.targetPrice < in.markPrice + in.tickSize;
     if (through)
-        return QStringLiteral("level is at or through the market - it would fire on arrival");
+        return QStringLiteral(QT_TR_NOOP("level is at or through the market - it would fire on arrival"));
     if (in.lastMoveMs >= 1 && in.nowMs - in.lastMoveMs <= 1999)
-        return QStringLiteral("cooling down after the last move");
+        return QStringLiteral(QT_TR_NOOP("cooling down after the last move"));
     return {};
 }
 

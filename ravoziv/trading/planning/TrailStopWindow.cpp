@@ -2,6 +2,7 @@
 #include "trading/planning/TrailStopWindow.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "core/fnv1a.h"
 #include "data/BarCache.h"
 #include "market/Instruments.h"
@@ -93,8 +94,10 @@ void TrailStopWindow::buildUi() {
     row1->addWidget(mutedLabel(QStringLiteral("Method"), this));
     m_methodCombo = new QComboBox(this);
     m_methodCombo->setFixedWidth(140);
-    m_methodCombo->addItems({QStringLiteral("ATR × K"), QStringLiteral("Chandelier"), QStringLiteral("Parabolic SAR"),
-                             QStringLiteral("Swing-low (N)"), QStringLiteral("% retrace")});
+    // Read by position; the names are shown in the trader's language.
+    for (const char* method : {QT_TR_NOOP("ATR × K"), QT_TR_NOOP("Chandelier"), QT_TR_NOOP("Parabolic SAR"),
+                               QT_TR_NOOP("Swing-low (N)"), QT_TR_NOOP("% retrace")})
+        m_methodCombo->addItem(tr_(method));
     row1->addWidget(m_methodCombo);
     row1->addWidget(mutedLabel(QStringLiteral("K / r / N"), this));
     m_kSpin = new QDoubleSpinBox(this);
@@ -210,7 +213,7 @@ void TrailStopWindow::applySymbolChange(const QString& text) {
         m_symbolEdit->setText(s);
     }
     if (s != old) {
-        setTrailArmed(false, QStringLiteral("symbol changed"));
+        setTrailArmed(false, QStringLiteral(QT_TR_NOOP("symbol changed")));
         clearTradeState();
         emit bookRefreshRequested(m_symbol);
     }
@@ -273,7 +276,7 @@ void TrailStopWindow::recompute() {
         m_trailLevel = t.level;
         m_distance = t.distance;
         m_distancePct = t.distancePercent;
-        m_distanceLabel->setText(QStringLiteral("Distance: $%1 (%2%)")
+        m_distanceLabel->setText(tr_("Distance: $%1 (%2%)")
                                      .arg(QString::number(m_distance, 'f', 2), QString::number(m_distancePct, 'f', 2)));
     }
     evaluateTrail();
@@ -312,11 +315,11 @@ void TrailStopWindow::resolveProtectiveStop() {
     }
     if (m_trailArmed && previous != 0 && previous != m_stopId) {
         if (m_stopId != 0)
-            setTrailArmed(false, QStringLiteral("the protective stop was replaced"));
+            setTrailArmed(false, QStringLiteral(QT_TR_NOOP("the protective stop was replaced")));
         else if (m_stopCount >= 2 || m_unclassified > 0)
-            setTrailArmed(false, QStringLiteral("the protective stop is no longer the only one"));
+            setTrailArmed(false, QStringLiteral(QT_TR_NOOP("the protective stop is no longer the only one")));
         else
-            setTrailArmed(false, QStringLiteral("the protective stop is no longer working"));
+            setTrailArmed(false, QStringLiteral(QT_TR_NOOP("the protective stop is no longer working")));
     }
 }
 
@@ -360,9 +363,9 @@ void TrailStopWindow::evaluateTrail() {
     if (m_pendingId != 0 && t - m_pendingSentAt > kUnansweredMs) {
         m_stoppedOn = m_pendingId;
         m_pendingId = 0;
-        m_refusal = QStringLiteral("no answer to the modify after %1s").arg((t - m_pendingSentAt) / 1000);
+        m_refusal = QStringLiteral(QT_TR_NOOP("no answer to the modify after %1s")).arg((t - m_pendingSentAt) / 1000);
         m_lateAnswer = true;
-        setTrailArmed(false, QStringLiteral("modify went unanswered"));
+        setTrailArmed(false, QStringLiteral(QT_TR_NOOP("modify went unanswered")));
     }
     resolveProtectiveStop();
     m_target = 0;
@@ -406,9 +409,9 @@ void TrailStopWindow::setPosition(const QString& symbol, const PaperPosition& po
     m_positionSymbol = trailSymbolKey(symbol);
     if (m_trailArmed) {
         if (pos.quantity == 0)
-            setTrailArmed(false, QStringLiteral("position closed"));
+            setTrailArmed(false, QStringLiteral(QT_TR_NOOP("position closed")));
         else if (previous != 0 && (pos.quantity > 0) != (previous > 0))
-            setTrailArmed(false, QStringLiteral("position flipped side"));
+            setTrailArmed(false, QStringLiteral(QT_TR_NOOP("position flipped side")));
     }
     // A position on a dated contract moves the trail onto that contract's bars.
     if (barsSymbol() != previousBars)
@@ -423,7 +426,7 @@ void TrailStopWindow::setTradingArmed(bool armed) {
         return;
     m_tradingArmed = armed;
     if (!armed && m_trailArmed)
-        setTrailArmed(false, QStringLiteral("trading disarmed"));
+        setTrailArmed(false, QStringLiteral(QT_TR_NOOP("trading disarmed")));
     evaluateTrail();
     refreshPaintState();
 }
@@ -433,7 +436,7 @@ void TrailStopWindow::setRiskLockout(bool on) {
         return;
     m_riskLockout = on;
     if (on && m_trailArmed)
-        setTrailArmed(false, QStringLiteral("risk lockout"));
+        setTrailArmed(false, QStringLiteral(QT_TR_NOOP("risk lockout")));
     evaluateTrail();
     refreshPaintState();
 }
@@ -443,17 +446,17 @@ void TrailStopWindow::setKillSwitch(bool on) {
         return;
     m_killSwitch = on;
     if (on && m_trailArmed)
-        setTrailArmed(false, QStringLiteral("kill switch engaged"));
+        setTrailArmed(false, QStringLiteral(QT_TR_NOOP("kill switch engaged")));
     evaluateTrail();
     refreshPaintState();
 }
 
 void TrailStopWindow::refusalPath(uint64_t orderId, const QString& reason) {
     m_stoppedOn = orderId;
-    m_refusal =
-        reason.trimmed().isEmpty() ? QStringLiteral("the modify was refused (no reason given)") : reason.trimmed();
+    m_refusal = reason.trimmed().isEmpty() ? QStringLiteral(QT_TR_NOOP("the modify was refused (no reason given)"))
+                                           : reason.trimmed();
     m_lateAnswer = false;
-    setTrailArmed(false, QStringLiteral("stop move refused"));
+    setTrailArmed(false, QStringLiteral(QT_TR_NOOP("stop move refused")));
 }
 
 void TrailStopWindow::noteModifyResult(quint64 orderId, bool ok, const QString& reason) {
@@ -473,7 +476,7 @@ void TrailStopWindow::noteModifyResult(quint64 orderId, bool ok, const QString& 
             m_stoppedOn = 0;
             m_refusal.clear();
             m_lateAnswer = false;
-            m_disarmReason = QStringLiteral("the modify landed late - re-arm to continue");
+            m_disarmReason = QStringLiteral(QT_TR_NOOP("the modify landed late - re-arm to continue"));
         }
     } else {
         return;

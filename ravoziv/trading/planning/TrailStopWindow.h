@@ -65,6 +65,8 @@ public:
     double target() const { return m_target; }
     bool targetValid() const { return m_targetValid; }
     QString gateVerdict() const { return m_gateVerdict; }
+    // The verdict as the panel shows it, in the trader's language.
+    QString shownGateVerdict() const;
     QString disarmReason() const { return m_disarmReason; }
     QString refusalText() const { return m_refusal; }
     uint64_t stoppedOnOrderId() const { return m_stoppedOn; }

@@ -21,8 +21,43 @@ namespace {
 QString money(double v) { return QString::number(v, 'f', 2); }
 
 QString methodName(int m) {
-    static const char* const kNames[] = {"ATR × K", "Chandelier", "Parabolic SAR", "Swing-low (N)", "% retrace"};
-    return m >= 0 && m < 5 ? QString::fromUtf8(kNames[m]) : QStringLiteral("-");
+    static const char* const kNames[] = {QT_TR_NOOP("ATR × K"), QT_TR_NOOP("Chandelier"), QT_TR_NOOP("Parabolic SAR"),
+                                         QT_TR_NOOP("Swing-low (N)"), QT_TR_NOOP("% retrace")};
+    return m >= 0 && m < 5 ? tr_(kNames[m]) : QStringLiteral("-");
+}
+
+// The gate's verdicts, the disarm reasons and the refusals are English (the self-test and the
+// log read them). A composed one is matched against its pattern so only its words are
+// translated; the broker's own refusal text is shown as it came.
+QString shownTrailText(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    const QString whole = trProbe(text);
+    if (!whole.isEmpty())
+        return whole;
+    static const char* const kComposed[] = {
+        QT_TR_NOOP("off - %1"),
+        QT_TR_NOOP("%1 protective stops working - trailing needs exactly one"),
+        QT_TR_NOOP("no bars for %1"),
+        QT_TR_NOOP("trail is %1s old - too stale to move a stop on"),
+        QT_TR_NOOP("newest bar is %1s old - the feed is behind"),
+        QT_TR_NOOP("mark is %1s old - cannot test the level against it"),
+        QT_TR_NOOP("no answer to the modify after %1s"),
+    };
+    for (const char* pattern : kComposed) {
+        const QString english = QString::fromUtf8(pattern);
+        const qsizetype at = english.indexOf(QLatin1String("%1"));
+        const QString head = english.left(at);
+        const QString tail = english.mid(at + 2);
+        if (text.size() <= head.size() + tail.size() || !text.startsWith(head) || !text.endsWith(tail))
+            continue;
+        const QString value = text.mid(head.size(), text.size() - head.size() - tail.size());
+        const QString shownPattern = trProbe(english);
+        // "off - %1" carries a disarm reason, itself a text to show translated.
+        const QString shownValue = pattern == kComposed[0] ? shownTrailText(value) : value;
+        return (shownPattern.isEmpty() ? english : shownPattern).arg(shownValue);
+    }
+    return text;
 }
 
 QColor methodColour(int m) {
@@ -55,6 +90,8 @@ struct Rows {
 
 } // namespace
 
+QString TrailStopWindow::shownGateVerdict() const { return shownTrailText(m_gateVerdict); }
+
 void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
     const int W = rect.width();
     const int H = rect.height();
@@ -82,7 +119,7 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::honestEmpty(p, QRect(QPoint(10, 133), QPoint(W - 11, H - 18)),
                            tr_("Awaiting bars for %1...").arg(barsSymbol()));
         dense::legendFooter(p, rect,
-                            tr_("no bars - trail: %1").arg(m_gateVerdict.isEmpty() ? tr_("ready") : m_gateVerdict),
+                            tr_("no bars - trail: %1").arg(m_gateVerdict.isEmpty() ? tr_("ready") : shownGateVerdict()),
                             {{tr_("up/long"), kLong}, {tr_("down/short"), kShort}}, true);
         return;
     }
@@ -133,9 +170,10 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
                      QDateTime::fromMSecsSinceEpoch(m_lastMoveTime).toLocalTime().toString(QStringLiteral("HH:mm:ss"))),
             kTextPrimary);
     if (!m_refusal.isEmpty())
-        rows.row(QStringLiteral("State"), tr_("stopped on #%1 - %2").arg(m_stoppedOn).arg(m_refusal), kShort);
+        rows.row(QStringLiteral("State"), tr_("stopped on #%1 - %2").arg(m_stoppedOn).arg(shownTrailText(m_refusal)),
+                 kShort);
     else if (!m_gateVerdict.isEmpty())
-        rows.row(QStringLiteral("State"), m_gateVerdict, kTextMuted);
+        rows.row(QStringLiteral("State"), shownGateVerdict(), kTextMuted);
     else
         rows.row(QStringLiteral("State"), tr_("ready - the next improvement moves it"), kTextPrimary);
 

@@ -99,7 +99,9 @@ TwapSlicerWindow::TwapSlicerWindow(QWidget* parent) : QWidget(parent) {
     h->addWidget(m_symbol);
     label("SIDE");
     m_side = new QComboBox(strip);
-    m_side->addItems({QStringLiteral("BUY"), QStringLiteral("SELL")});
+    // The items show the trader's language; the side is read from the item's data.
+    for (const char* side : {QT_TR_NOOP("BUY"), QT_TR_NOOP("SELL")})
+        m_side->addItem(tr_(side), QString::fromLatin1(side));
     m_side->setFixedWidth(60);
     h->addWidget(m_side);
     label("QTY");
@@ -110,7 +112,8 @@ TwapSlicerWindow::TwapSlicerWindow(QWidget* parent) : QWidget(parent) {
     m_slices = spin(2, 500, 20, 1, 56);
     label("ALGO");
     m_algo = new QComboBox(strip);
-    m_algo->addItems({QStringLiteral("TWAP"), QStringLiteral("VWAP"), QStringLiteral("POV%")});
+    for (const char* algo : {QT_TR_NOOP("TWAP"), QT_TR_NOOP("VWAP"), QT_TR_NOOP("POV%")})
+        m_algo->addItem(tr_(algo), QString::fromLatin1(algo));
     m_algo->setFixedWidth(66);
     h->addWidget(m_algo);
     label("POV%");
@@ -181,18 +184,18 @@ void TwapSlicerWindow::onStart() {
         return;
     setStatus(QStringLiteral("LIVE ROUTING UNAVAILABLE"), kSpark);
     update();
-    ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Slicer"),
-                                  QStringLiteral("TWAP/VWAP routing requires a live data source (coming soon)."));
+    ToastManager::instance().push(ToastManager::Warn, tr_("Slicer"),
+                                  tr_("TWAP/VWAP routing requires a live data source (coming soon)."));
 }
 
 void TwapSlicerWindow::onPause() {
     m_running = !m_running;
     if (m_running) {
         setStatus(QStringLiteral("RUNNING"), kLedLive);
-        m_pause->setText(QStringLiteral("PAUSE"));
+        m_pause->setText(tr_("PAUSE"));
     } else {
         setStatus(QStringLiteral("PAUSED"), kTextMuted);
-        m_pause->setText(QStringLiteral("RESUME"));
+        m_pause->setText(tr_("RESUME"));
     }
     update();
 }
@@ -207,8 +210,8 @@ void TwapSlicerWindow::onCancel() {
     update();
     const auto remaining =
         std::count_if(m_schedule.cbegin(), m_schedule.cend(), [](const Slice& s) { return !s.done; });
-    ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Slicer"),
-                                  QStringLiteral("Cancelled — %1 slices remaining").arg(remaining));
+    ToastManager::instance().push(ToastManager::Warn, tr_("Slicer"),
+                                  tr_("Cancelled — %1 slices remaining").arg(remaining));
 }
 
 void TwapSlicerWindow::onTick() {
@@ -228,7 +231,7 @@ void TwapSlicerWindow::onTick() {
         }
     }
     if (next) {
-        setStatus(QStringLiteral("RUNNING · %1/%2 · next %3s")
+        setStatus(tr_("RUNNING · %1/%2 · next %3s")
                       .arg(done)
                       .arg(m_schedule.size())
                       .arg(double(next->arrivalMs - elapsed) / 1000.0, 0, 'f', 1),
@@ -241,12 +244,12 @@ void TwapSlicerWindow::onTick() {
         filled += s.done ? s.quantity : 0;
     m_running = false;
     m_timer->stop();
-    setStatus(QStringLiteral("COMPLETE · %1 sh").arg(filled), kLong);
+    setStatus(tr_("COMPLETE · %1 sh").arg(filled), kLong);
     m_start->setEnabled(true);
     m_pause->setEnabled(false);
     m_cancel->setEnabled(false);
-    ToastManager::instance().push(ToastManager::Info, QStringLiteral("Slicer"),
-                                  QStringLiteral("Parent order complete — %1 sh filled").arg(filled));
+    ToastManager::instance().push(ToastManager::Info, tr_("Slicer"),
+                                  tr_("Parent order complete — %1 sh filled").arg(filled));
     update();
 }
 
@@ -265,7 +268,8 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
     }
     const int n = int(m_schedule.size());
     const double interval = n > 0 ? m_duration->value() * 60.0 / n : 0.0;
-    const QColor side = m_side->currentText() == QLatin1String("BUY") ? kLong : kShort;
+    const bool buying = m_side->currentData().toString() == QLatin1String("BUY");
+    const QColor side = buying ? kLong : kShort;
     const QString algo = QString::fromLatin1(algoWord(m_algo->currentIndex()));
     p.save();
     p.translate(0, 28);
@@ -275,7 +279,8 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
          {QStringLiteral("SLICES"), QString::number(n), side},
          {QStringLiteral("INTERVAL"), QStringLiteral("%1s").arg(interval, 0, 'f', 1), {}},
          {QStringLiteral("PARTICIPATION"),
-          m_algo->currentIndex() == Pov ? QStringLiteral("%1%").arg(m_pov->value(), 0, 'f', 0) : algo, kAccentMag}},
+          m_algo->currentIndex() == Pov ? QStringLiteral("%1%").arg(m_pov->value(), 0, 'f', 0) : tr_(algo),
+          kAccentMag}},
         m_status, m_statusColour);
     p.restore();
     const int top = hh + 28;
@@ -318,6 +323,7 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
         const int visible = std::max(0, ((H - 1) - ys - 33) / 17);
         int64_t cumulative = 0;
         const int shown = std::min(visible, n);
+        const QString arrivalPattern = tr_("T+%1s");
         for (int i = 0; i < shown; ++i) {
             const Slice& s = m_schedule[i];
             cumulative += s.quantity;
@@ -328,7 +334,7 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
                        QString::number(i + 1));
             p.setPen(kTextMuted);
             p.drawText(QRect(QPoint(54, ry), QPoint(145, ry + 16)), Qt::AlignRight | Qt::AlignVCenter,
-                       QStringLiteral("T+%1s").arg(double(s.arrivalMs) / 1000.0, 0, 'f', 1));
+                       arrivalPattern.arg(double(s.arrivalMs) / 1000.0, 0, 'f', 1));
             if (largest > 0)
                 dense::dataBar(p, QRect(QPoint(150, ry), QPoint(W - 107, ry + 16)), double(s.quantity) / largest, side);
             p.setPen(kTextPrimary);
@@ -347,9 +353,8 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
     }
     const QString sideText = m_side->currentText();
     dense::legendFooter(
-        p, rect(),
-        QStringLiteral("%1 · %2 — planned child-slice schedule (no fills until live routing)").arg(sideText, algo),
-        {{sideText.toLower(), side}, {tr_("cum%"), kAccentMag}}, false);
+        p, rect(), tr_("%1 · %2 — planned child-slice schedule (no fills until live routing)").arg(sideText, tr_(algo)),
+        {{buying ? tr_("buy") : tr_("sell"), side}, {tr_("cum%"), kAccentMag}}, true);
 }
 
 } // namespace quorvane

@@ -97,7 +97,7 @@ void RiskLockout::enter(double dayPnl, double limit, bool fromBoot) {
     const int n = cancelLiveRiskIncreasingOrders();
     if (n > 0) {
         logFormatted(LogLevel::Warn, "RISK LOCKOUT — cancelled {} live risk-increasing resting order(s)", n);
-        toast(2, QStringLiteral("RISK LOCKED"),
+        toast(2, tr_("RISK LOCKED"),
               tr_("Cancelled %1 working broker order(s) that would have added risk. Protective exits were left alone.")
                   .arg(n));
     }
@@ -124,8 +124,7 @@ void RiskLockout::exit() {
         hooks_.applyToLadders(false);
     if (hooks_.hideOverlay)
         hooks_.hideOverlay();
-    toast(0, QStringLiteral("RISK"),
-          tr_("New session — trading unlocked. Every ladder starts SAFE; arm deliberately."));
+    toast(0, tr_("RISK"), tr_("New session — trading unlocked. Every ladder starts SAFE; arm deliberately."));
     logFormatted(LogLevel::Info, "RISK LOCKOUT released at the session boundary");
     emit lockChanged(false);
 }
@@ -148,7 +147,7 @@ bool RiskLockout::restoreAtStart(double realised) {
 bool RiskLockout::gateRefusesEntry(const QString& action) {
     if (!locked_)
         return false;
-    toast(2, QStringLiteral("RISK LOCKED"),
+    toast(2, tr_("RISK LOCKED"),
           tr_("%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at "
               "the 18:00-ET session.")
               .arg(action));
@@ -161,7 +160,7 @@ bool RiskLockout::capsRefuse(const QString& symbol, bool buy, int qty, bool redu
     QSettings s;
     const int maxOrder = s.value(QStringLiteral("risk/max_order_qty"), 0).toInt();
     if (maxOrder >= 1 && qty > maxOrder) {
-        toast(2, QStringLiteral("RISK CAP"),
+        toast(2, tr_("RISK CAP"),
               tr_("Order of %1 refused — max order size is %2 (Settings → Risk).").arg(qty).arg(maxOrder));
         return true;
     }
@@ -172,7 +171,7 @@ bool RiskLockout::capsRefuse(const QString& symbol, bool buy, int qty, bool redu
     const int next = buy ? cur + qty : cur - qty;
     if (std::abs(next) <= std::abs(cur) || std::abs(next) <= maxPos)
         return false;
-    toast(2, QStringLiteral("RISK CAP"),
+    toast(2, tr_("RISK CAP"),
           tr_("Position would reach %1 %2 — max position is %3 (Settings → Risk).")
               .arg(std::abs(next))
               .arg(symbol)

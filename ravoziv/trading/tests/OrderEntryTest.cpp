@@ -26,6 +26,7 @@
 #include "TerminalWorld.h"
 #include "PanelShots.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/SnapshotStore.h"
 #include "selftest/FixedClock.h"
 #include "trading/fix/FixFrame.h"
@@ -128,6 +129,39 @@ TEST_F(OrderEntryTest, FarFromMarketTable) {
     EXPECT_DOUBLE_EQ(args.at(4).toDouble(), 104.0);
     EXPECT_EQ(args.at(5).toString(), QStringLiteral("STOP_LIMIT"));
     EXPECT_EQ(args.at(6).toString(), QStringLiteral("DAY"));
+}
+
+// The ticket's boxes show the trader's language, while the order it describes and the FIX
+// preview keep the English words (the wire values).
+TEST_F(OrderEntryTest, TranslatedBoxesStillDescribeTheOrderInEnglish) {
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    i18n_testing::overrideTables({{QStringLiteral("de"),
+                                   {{QStringLiteral("Market"), QStringLiteral("Bestens")},
+                                    {QStringLiteral("Stop Limit"), QStringLiteral("Stopp-Limit")},
+                                    {QStringLiteral("GTC"), QStringLiteral("GTC-DE")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    {
+        auto t = ticket();
+        EXPECT_EQ(t->typeBox()->itemText(0), QStringLiteral("Bestens"));
+        EXPECT_EQ(t->tifBox()->itemText(1), QStringLiteral("GTC-DE"));
+        t->symbolBox()->setEditText(QStringLiteral("ES"));
+        t->typeBox()->setCurrentIndex(3);
+        t->tifBox()->setCurrentIndex(1);
+        const QJsonObject spec = QJsonDocument::fromJson(t->buildOrderSpecJson()).object();
+        EXPECT_EQ(spec.value(QStringLiteral("orderType")).toString(), QStringLiteral("STOP_LIMIT"));
+        EXPECT_EQ(spec.value(QStringLiteral("timeInForce")).toString(), QStringLiteral("GTC"));
+        QSignalSpy sent(t.get(), &OrderEntryWindow::orderSubmitted);
+        t->limitBox()->setValue(5001.25);
+        t->stopBox()->setValue(5000);
+        t->onPlaceOrder();
+        ASSERT_EQ(sent.count(), 1);
+        EXPECT_EQ(sent.at(0).at(5).toString(), QStringLiteral("STOP_LIMIT"));
+        EXPECT_EQ(sent.at(0).at(6).toString(), QStringLiteral("GTC"));
+        EXPECT_TRUE(t->logText().contains(QStringLiteral("|59=1|"))) << t->logText().toStdString();
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
 }
 
 TEST_F(OrderEntryTest, MedianClipTableOverTheJournal) {

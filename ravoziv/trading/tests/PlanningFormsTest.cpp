@@ -24,6 +24,7 @@
 #include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "shell/SymbolBus.h"
 #include "trading/panels/OrderEntryWindow.h"
 
@@ -374,6 +375,34 @@ TEST(TradePlan, ValidationCommitsAndMarks) {
     EXPECT_EQ(QSettings().value(QStringLiteral("plans/0001/status")).toString(), QStringLiteral("TAKEN"));
     EXPECT_EQ(w.history()->item(0)->foreground().color(), kLong);
     EXPECT_EQ(w.history()->currentRow(), -1);
+}
+
+// A plan's setup is stored in English whatever language the form shows, so a plan written in one
+// language reads back into the same setup in another; the history shows it translated.
+TEST(TradePlan, TheSetupIsStoredInEnglishAndShownTranslated) {
+    testkit::Sandbox box;
+    box.setEnv("QUORVANE_LOCALE", {});
+    clearGroup("plans");
+    i18n_testing::overrideTables({{QStringLiteral("de"),
+                                   {{QStringLiteral("Pullback"), QStringLiteral("Rücksetzer")},
+                                    {QStringLiteral("PENDING"), QStringLiteral("OFFEN")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    {
+        TradePlanWindow w;
+        w.setupBox()->setCurrentIndex(1);
+        EXPECT_EQ(w.setupBox()->currentText(), QStringLiteral("Rücksetzer"));
+        w.onCommit();
+        EXPECT_EQ(QSettings().value(QStringLiteral("plans/0001/setup")).toString(), QStringLiteral("Pullback"));
+        ASSERT_EQ(w.history()->count(), 1);
+        EXPECT_TRUE(w.history()->item(0)->text().startsWith(QStringLiteral("[0001] AAPL Rücksetzer — OFFEN — ")))
+            << w.history()->item(0)->text().toStdString();
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
+    TradePlanWindow english;
+    english.history()->setCurrentRow(0);
+    EXPECT_EQ(english.setupBox()->currentText(), QStringLiteral("Pullback"));
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Sandbox.h"
+#include "core/Translation.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -277,6 +280,27 @@ TEST(TrailStopWindow, TheBookAndThePositionSwitchItOff) {
         emit rig.window.symbolEdit()->editingFinished();
         EXPECT_EQ(rig.window.symbol(), QStringLiteral("AAPL"));
     }
+}
+
+// The gate's verdict stays English (the self-test and the log read it); the panel shows it
+// translated, the disarm reason inside it too.
+TEST(TrailStopWindow, TheVerdictIsShownInTheTradersLanguage) {
+    testkit::Sandbox box;
+    box.setEnv("QUORVANE_LOCALE", {});
+    i18n_testing::overrideTables({{QStringLiteral("de"),
+                                   {{QStringLiteral("off - %1"), QStringLiteral("aus - %1")},
+                                    {QStringLiteral("position closed"), QStringLiteral("Position geschlossen")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    {
+        TrailRig rig;
+        rig.arm();
+        rig.window.setPosition(QStringLiteral("ESM6"), position(0, 5000, rig.now));
+        EXPECT_EQ(rig.window.gateVerdict(), QStringLiteral("off - position closed"));
+        EXPECT_EQ(rig.window.shownGateVerdict(), QStringLiteral("aus - Position geschlossen"));
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
 }
 
 TEST(TrailStopWindow, BarsFreshnessAndTheHeldContract) {

@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include "AutoDeskTestKit.h"
+#include "core/Translation.h"
 
 using namespace quorvane;
 using namespace quorvane::autodesktest;
@@ -138,6 +139,24 @@ TEST_F(AutoDeskDriverTest, ArmingLinesAndStatus) {
     d.tick();
     EXPECT_EQ(d.statusLine(), "SIM · armed · asia opens at 18:00 ET");
     EXPECT_TRUE(logged("Waiting for the morning walls (ES)…"));
+}
+
+// The panel reads the desk's line in the trader's language; the exported state keeps English.
+TEST_F(AutoDeskDriverTest, ThePanelLineIsTranslatedAndTheExportedOneIsNot) {
+    AutoDesk& d = armedCashDesk();
+    const QString english = d.statusLine();
+    ASSERT_EQ(english, "SIM · armed · cash · positive gamma · today +0.00 pts · 0W 0L");
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    i18n_testing::overrideTables({{QStringLiteral("de"),
+                                   {{QStringLiteral("SIM · armed · %1 · %2 gamma · today %3 pts · %4W %5L"),
+                                     QStringLiteral("SIM · scharf · %1 · %2 Gamma · heute %3 Pkt · %4G %5V")},
+                                    {QStringLiteral("positive"), QStringLiteral("positiv")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    EXPECT_EQ(d.shownStatusLine(), "SIM · scharf · cash · positiv Gamma · heute +0.00 Pkt · 0G 0V");
+    EXPECT_EQ(d.statusLine(), english);
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
 }
 
 TEST_F(AutoDeskDriverTest, AWholeTradeThroughTheBook) {
