@@ -459,7 +459,7 @@ QVariant PositionsModel::headerData(int section, Qt::Orientation orientation, in
     case 2:
         return tr_("Avg Price");
     case 3:
-        return tr_("Last");
+        return QStringLiteral("Last"); // shown as it stands, like the watchlist's
     case 4:
         return tr_("PnL");
     case 5:

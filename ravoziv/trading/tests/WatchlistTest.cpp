@@ -18,6 +18,8 @@
 #include "core/Theme.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/WatchlistModel.h"
+#include "trading/panels/PositionsModel.h"
+#include "core/Translation.h"
 
 using namespace quorvane;
 using testkit::HttpReply;
@@ -175,3 +177,23 @@ TEST_F(WatchlistWindowTest, PrintsBeatPolledQuotesAndTheStatusLine) {
 }
 
 } // namespace
+
+// "Last" is shown as it stands in every language, the other heads through the lookup; the same
+// holds for the positions table beside it.
+TEST(WatchlistModel, LastStaysAsItStandsWhileTheOtherHeadsTranslate) {
+    testkit::Sandbox sandbox;
+    i18n_testing::overrideTables({{QStringLiteral("de"),
+                                   {{QStringLiteral("Last"), QStringLiteral("Letzter")},
+                                    {QStringLiteral("Symbol"), QStringLiteral("Kürzel")},
+                                    {QStringLiteral("Qty"), QStringLiteral("Menge")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    WatchlistModel watch;
+    PositionsModel positions(nullptr);
+    EXPECT_EQ(watch.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Last"));
+    EXPECT_EQ(watch.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kürzel"));
+    EXPECT_EQ(positions.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Last"));
+    EXPECT_EQ(positions.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Menge"));
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::overrideTables({});
+    QSettings().remove(QStringLiteral("prefs/language"));
+}
