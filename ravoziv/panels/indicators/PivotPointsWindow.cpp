@@ -23,7 +23,7 @@ PivotPointsWindow::PivotPointsWindow(EngineHandle* engine, SymbolBus* bus, QWidg
                         0,
                         96,
                         0,
-                        {QStringLiteral("Floor"), QStringLiteral("Camarilla")}}},
+                        {QStringLiteral(QT_TR_NOOP("Floor")), QStringLiteral(QT_TR_NOOP("Camarilla"))}}},
                       QSize(640, 460)) {
     start();
 }

@@ -73,7 +73,7 @@ void BankStressWindow::paintContent(QPainter& p, const QRect& rect) {
     if (m_rows.isEmpty()) {
         wire::centredText(p, rect,
                           m_statusText.startsWith(QLatin1String("OFFLINE")) ? m_statusText
-                                                                            : QStringLiteral("Awaiting data\u2026"),
+                                                                            : QStringLiteral(QT_TR_NOOP("Awaiting data\u2026")),
                           9.5);
         return;
     }
