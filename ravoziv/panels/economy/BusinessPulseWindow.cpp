@@ -57,7 +57,7 @@ std::array<PulsePanel::Tile, 3> BusinessPulseWindow::tiles() const {
                                         pulse::signColour(m_employment.value)}
                                  : Tile{tr_("EMPLOY EXP"), pulse::dash(), kTextPrimary},
             uncertainty(tr_("SALES UNC"), m_salesUncertainty),
-            uncertainty(QStringLiteral("EMPLOY UNC"), m_employmentUncertainty)};
+            uncertainty(tr_("EMPLOY UNC"), m_employmentUncertainty)};
 }
 
 PulsePanel::Chart BusinessPulseWindow::chart() const {

@@ -257,7 +257,7 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     const QString regimeText = regime == QLatin1String("RISK-ON")    ? tr_("RISK-ON")
                                : regime == QLatin1String("RISK-OFF") ? tr_("RISK-OFF")
                                                                      : tr_("NEUTRAL");
-    const QString pill = tr_("BREADTH  %1").arg(regimeText);
+    const QString pill = tr_("BREADTH") + QStringLiteral("  ") + regimeText;
     p.setFont(breadthFont(this, 700, 9, 108));
     const int tw = p.fontMetrics().horizontalAdvance(pill);
     const int px = std::max((w - tw - 20) / 2, 392);
