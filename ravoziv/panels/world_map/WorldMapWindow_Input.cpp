@@ -472,7 +472,7 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
             if (!near(lon, lat))
                 continue;
             const bool meta = i < layer.pointMeta.size();
-            offer(lon, lat, 0xFFFF6B35, meta ? layer.pointMeta[i].name : layer.label,
+            offer(lon, lat, 0xFFFF6B35, meta ? layer.pointMeta[i].name : tr_(layer.label),
                   meta ? layer.pointMeta[i].detail : QString(), QString(), QString());
         }
     }
