@@ -345,14 +345,14 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
             row(i, rt);
         }
     };
-    column(10, c + 9, QT_TR_NOOP("TOP GAPPERS"), QT_TR_NOOP("No movers"), int(m_gappers.size()), [&](int i, int rt) {
+    column(10, c + 9, "TOP GAPPERS", "No movers", int(m_gappers.size()), [&](int i, int rt) {
         const GapperRow& g = m_gappers.at(i);
         cellText(p, briefing::edges(14, rt, 69, rt + 15), g.symbol, kAccent, Qt::AlignLeft, bold);
         cellText(p, briefing::edges(70, rt, 127, rt + 15), QString::asprintf("%+.2f%%", g.gapPct),
                  g.gapPct >= 0 ? kLong : kShort, Qt::AlignRight, normal);
         cellText(p, briefing::edges(132, rt, c + 5, rt + 15), g.tag, kChart4, Qt::AlignRight, normal);
     });
-    column(c + 18, 2 * c + 17, QT_TR_NOOP("TODAY'S EARNINGS"), QT_TR_NOOP("None today"), int(m_earnings.size()), [&](int i, int rt) {
+    column(c + 18, 2 * c + 17, "TODAY'S EARNINGS", "None today", int(m_earnings.size()), [&](int i, int rt) {
         const EarningRow& e = m_earnings.at(i);
         cellText(p, briefing::edges(c + 22, rt, c + 77, rt + 15), e.symbol, kAccent, Qt::AlignLeft, bold);
         const QColor whenColour =
@@ -360,7 +360,7 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
         cellText(p, briefing::edges(c + 78, rt, c + 121, rt + 15), e.when, whenColour, Qt::AlignLeft, normal);
         cellText(p, briefing::edges(c + 122, rt, 2 * c + 13, rt + 15), e.estimate, kTextMuted, Qt::AlignRight, normal);
     });
-    column(2 * c + 26, 3 * c + 25, QT_TR_NOOP("ECON EVENTS"), QT_TR_NOOP("None scheduled"), int(m_events.size()), [&](int i, int rt) {
+    column(2 * c + 26, 3 * c + 25, "ECON EVENTS", "None scheduled", int(m_events.size()), [&](int i, int rt) {
         const EconRow& e = m_events.at(i);
         cellText(p, briefing::edges(2 * c + 30, rt, 2 * c + 79, rt + 15), e.time, kTextMuted, Qt::AlignLeft, normal);
         cellText(p, briefing::edges(2 * c + 80, rt, 3 * c - 19, rt + 15), e.event, kTextPrimary, Qt::AlignLeft, normal);

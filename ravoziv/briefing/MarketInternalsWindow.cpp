@@ -350,12 +350,12 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
     QList<Row> rows;
     {
         const QColor c = m_ad > 0 ? kLong : (m_ad < 0 ? kShort : kTextSecondary);
-        rows.append(
-            {QStringLiteral("A/D"), QString::asprintf("%+.0f", m_ad),
-             m_ad > 0 ? QStringLiteral(QT_TR_NOOP("RISK-ON"))
-                      : (m_ad < 0 ? QStringLiteral(QT_TR_NOOP("RISK-OFF")) : QStringLiteral(QT_TR_NOOP("NEUTRAL"))),
-             tr_("%1 adv / %2 decl").arg(m_advancers).arg(m_decliners), c, c, &m_adHistory, m_adFlashEnd,
-             m_adFlashDir});
+        rows.append({QStringLiteral("A/D"), QString::asprintf("%+.0f", m_ad),
+                     m_ad > 0
+                         ? QStringLiteral(QT_TR_NOOP("RISK-ON"))
+                         : (m_ad < 0 ? QStringLiteral(QT_TR_NOOP("RISK-OFF")) : QStringLiteral(QT_TR_NOOP("NEUTRAL"))),
+                     tr_("%1 adv / %2 decl").arg(m_advancers).arg(m_decliners), c, c, &m_adHistory, m_adFlashEnd,
+                     m_adFlashDir});
     }
     if (m_armsValid) {
         const QColor c = m_arms < kRiskOn ? kLong : (m_arms > kRiskOff ? kShort : kTextSecondary);

@@ -441,8 +441,8 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                     break;
                 dense::zebraRow(p, span(x, ry, 2 * bw + 17, ry + 15), painted);
                 put(p, span(bw + 22, ry, bw + 73, ry + 15), o.symbol, kAccent, Qt::AlignLeft, &k.bold);
-                put(p, span(bw + 76, ry, bw + 121, ry + 15), o.buy ? tr_("BUY") : tr_("SELL"),
-                    o.buy ? kLong : kShort, Qt::AlignLeft, &k.bold);
+                put(p, span(bw + 76, ry, bw + 121, ry + 15), o.buy ? tr_("BUY") : tr_("SELL"), o.buy ? kLong : kShort,
+                    Qt::AlignLeft, &k.bold);
                 put(p, span(bw + 124, ry, 2 * bw - 53, ry + 15),
                     QStringLiteral("%1 @ %2 %3").arg(o.quantity).arg(priceOrDash(o.price), o.kind), kTextSecondary,
                     Qt::AlignLeft, &k.body);

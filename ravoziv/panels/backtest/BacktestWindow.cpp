@@ -194,9 +194,8 @@ void BacktestWindow::buildUi() {
 void BacktestWindow::loadTemplateForStrategy() {
     if (!editor)
         return;
-    editor->setPlainText(
-        backtests::templateText(strategyBox->currentData().toString(), symbolBox->currentText(),
-                                timeframeBox->currentText()));
+    editor->setPlainText(backtests::templateText(strategyBox->currentData().toString(), symbolBox->currentText(),
+                                                 timeframeBox->currentText()));
 }
 
 void BacktestWindow::currentFastSlow(int& fast, int& slow) const {

@@ -183,8 +183,8 @@ void FinancialsSheetWindow::onSheet(const QByteArray& bytes) {
     const int ocf = firstWithKey(m_rows, QStringLiteral("ocf"));
     const int capex = firstWithKey(m_rows, QStringLiteral("capex"));
     if (ocf >= 0 && capex >= 0) {
-        Row row = computedRow(QStringLiteral("cashflow"), QStringLiteral(QT_TR_NOOP("Free cash flow")), QStringLiteral("fcf"),
-                              QStringLiteral("USD"), P);
+        Row row = computedRow(QStringLiteral("cashflow"), QStringLiteral(QT_TR_NOOP("Free cash flow")),
+                              QStringLiteral("fcf"), QStringLiteral("USD"), P);
         for (int i = 0; i < P; ++i) {
             const double o = m_rows.at(ocf).values.at(i);
             const double c = m_rows.at(capex).values.at(i);

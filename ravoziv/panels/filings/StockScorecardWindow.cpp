@@ -196,9 +196,10 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
          : m_zone == QLatin1String("grey") ? kAccent
                                            : kShort,
          !std::isnan(m_altmanZ)},
-        {QT_TR_NOOP("CASH CONV"), QString::number(m_cashConversion, 'f', 2) + QChar(0x00d7), m_cashConversion >= 1 ? kLong : kShort,
-         !std::isnan(m_cashConversion)},
-        {QT_TR_NOOP("ACCRUALS"), QString::number(m_accruals, 'f', 3), m_accruals <= 0 ? kLong : kShort, !std::isnan(m_accruals)},
+        {QT_TR_NOOP("CASH CONV"), QString::number(m_cashConversion, 'f', 2) + QChar(0x00d7),
+         m_cashConversion >= 1 ? kLong : kShort, !std::isnan(m_cashConversion)},
+        {QT_TR_NOOP("ACCRUALS"), QString::number(m_accruals, 'f', 3), m_accruals <= 0 ? kLong : kShort,
+         !std::isnan(m_accruals)},
         {QT_TR_NOOP("SHARES YoY"), dilution, m_dilutionPct <= 0 ? kLong : kShort, !std::isnan(m_dilutionPct)},
     };
     for (const Chip& chip : chips) {

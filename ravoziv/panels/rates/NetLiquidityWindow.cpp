@@ -194,8 +194,7 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::zebraRow(p, rates::span(10, y, w - 11, y + 17), i);
         p.setFont(label);
         p.setPen(kTextMuted);
-        p.drawText(rates::span(18, y, w - 11, y + 17), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_(line.label));
+        p.drawText(rates::span(18, y, w - 11, y + 17), Qt::AlignLeft | Qt::AlignVCenter, tr_(line.label));
         if (line.comp->valid) {
             p.setFont(value);
             p.setPen(kTextPrimary);

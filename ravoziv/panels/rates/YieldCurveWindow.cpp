@@ -283,9 +283,8 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
     if (m_points.isEmpty()) {
         paintHeader(p);
         graph::honestEmpty(p, QRectF(rect),
-                           m_statusText.startsWith(QLatin1String("OFFLINE"))
-                               ? trStatus(m_statusText)
-                               : tr_("Awaiting yield-curve data\u2026"));
+                           m_statusText.startsWith(QLatin1String("OFFLINE")) ? trStatus(m_statusText)
+                                                                             : tr_("Awaiting yield-curve data\u2026"));
         return;
     }
 

@@ -62,8 +62,11 @@ QString AnalystRatingsWindow::ratingShort(const QString& rating) {
         const char* rating;
         const char* label;
     };
-    static constexpr Short kShorts[] = {
-        {"STRONGBUY", QT_TR_NOOP("Str Buy")}, {"BUY", QT_TR_NOOP("Buy")}, {"HOLD", QT_TR_NOOP("Hold")}, {"SELL", QT_TR_NOOP("Sell")}, {"STRONGSELL", QT_TR_NOOP("Str Sell")}};
+    static constexpr Short kShorts[] = {{"STRONGBUY", QT_TR_NOOP("Str Buy")},
+                                        {"BUY", QT_TR_NOOP("Buy")},
+                                        {"HOLD", QT_TR_NOOP("Hold")},
+                                        {"SELL", QT_TR_NOOP("Sell")},
+                                        {"STRONGSELL", QT_TR_NOOP("Str Sell")}};
     for (const Short& s : kShorts)
         if (rating == QLatin1String(s.rating))
             return tr_(s.label);

@@ -162,7 +162,8 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
                               m_status == QLatin1String("LIVE") ? kLedLive : kAccent, QStringLiteral("darkPool"));
     if (!any) {
         dense::honestEmpty(p, filings::span(8, top + 12, W - 9, top + 51),
-                           m_note.isEmpty() ? QStringLiteral(QT_TR_NOOP("Awaiting the weekly ATS report\u2026")) : m_note);
+                           m_note.isEmpty() ? QStringLiteral(QT_TR_NOOP("Awaiting the weekly ATS report\u2026"))
+                                            : m_note);
         dense::legendFooter(p, rect,
                             QStringLiteral(QT_TR_NOOP("FINRA weekly ATS report \u00b7 shares are a share of THIS "
                                                       "SYMBOL'S off-exchange prints, never of tape")),
@@ -174,10 +175,13 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
     const QList<int> widths = {W - 492, 34, 78, 62, 78, 68, 74, 82};
     QList<Qt::Alignment> align(widths.size(), Qt::AlignRight);
     align[0] = Qt::AlignLeft;
-    const int first = dense::columnHeaders(p, 8, top + 4, W - 16,
-                                           {QStringLiteral(QT_TR_NOOP("Venue")), QStringLiteral(QT_TR_NOOP("Tier")), QStringLiteral(QT_TR_NOOP("% of ATS")), QStringLiteral(QT_TR_NOOP("\u0394pp")), QStringLiteral(QT_TR_NOOP("Shares")),
-                                            QStringLiteral(QT_TR_NOOP("Prints")), QStringLiteral(QT_TR_NOOP("Sh/print")), QStringLiteral(QT_TR_NOOP("Notional"))},
-                                           widths, 2, true, align, 2, 4);
+    const int first =
+        dense::columnHeaders(p, 8, top + 4, W - 16,
+                             {QStringLiteral(QT_TR_NOOP("Venue")), QStringLiteral(QT_TR_NOOP("Tier")),
+                              QStringLiteral(QT_TR_NOOP("% of ATS")), QStringLiteral(QT_TR_NOOP("\u0394pp")),
+                              QStringLiteral(QT_TR_NOOP("Shares")), QStringLiteral(QT_TR_NOOP("Prints")),
+                              QStringLiteral(QT_TR_NOOP("Sh/print")), QStringLiteral(QT_TR_NOOP("Notional"))},
+                             widths, 2, true, align, 2, 4);
     double scale = 0;
     for (const Venue& v : m_venues)
         scale = std::max(scale, v.pctOfAts);

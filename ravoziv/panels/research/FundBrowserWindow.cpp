@@ -285,12 +285,15 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
             p, filings::span(232, Y + 10, W - 9, Y + 49),
             tr("%1 \u2014 last holdings table %2")
                 .arg(m_reason, m_newestHoldings.isEmpty() ? tr("unknown") : research::quarterLabel(m_newestHoldings)));
-        dense::legendFooter(p, rect, QStringLiteral(QT_TR_NOOP("13F holdings \u00b7 SEC filings, as reported")), {}, false);
+        dense::legendFooter(p, rect, QStringLiteral(QT_TR_NOOP("13F holdings \u00b7 SEC filings, as reported")), {},
+                            false);
         return;
     }
     const int A = (W - 256) / 3;
-    dense::statTile(p, QRect(232, Y, A, 40), QStringLiteral(QT_TR_NOOP("BOOK VALUE")), dense::fmtCompactDollars(m_bookValueUsd), kTextPrimary);
-    dense::statTile(p, QRect(232 + A + 8, Y, A, 40), QStringLiteral(QT_TR_NOOP("POSITIONS")), QString::number(m_positions), kTextPrimary);
+    dense::statTile(p, QRect(232, Y, A, 40), QStringLiteral(QT_TR_NOOP("BOOK VALUE")),
+                    dense::fmtCompactDollars(m_bookValueUsd), kTextPrimary);
+    dense::statTile(p, QRect(232 + A + 8, Y, A, 40), QStringLiteral(QT_TR_NOOP("POSITIONS")),
+                    QString::number(m_positions), kTextPrimary);
     dense::statTile(p, QRect(232 + 2 * (A + 8), Y, A, 40), QStringLiteral(QT_TR_NOOP("TOP 10")),
                     m_top10Pct < 0 ? QStringLiteral("\u2014") : QStringLiteral("%1%").arg(m_top10Pct, 0, 'f', 1),
                     m_top10Pct >= 50 ? kAccent : kTextPrimary);
@@ -316,14 +319,17 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     QList<Qt::Alignment> align(widths.size(), Qt::AlignRight);
     align[0] = Qt::AlignLeft;
     const int R0 = dense::columnHeaders(p, 232, Y + 60, W - 240,
-                                        {QStringLiteral(QT_TR_NOOP("Issuer")), QStringLiteral(QT_TR_NOOP("State")), QStringLiteral(QT_TR_NOOP("Value")), QStringLiteral(QT_TR_NOOP("% Book")), QStringLiteral(QT_TR_NOOP("Shares")), QStringLiteral(QT_TR_NOOP("Chg"))},
+                                        {QStringLiteral(QT_TR_NOOP("Issuer")), QStringLiteral(QT_TR_NOOP("State")),
+                                         QStringLiteral(QT_TR_NOOP("Value")), QStringLiteral(QT_TR_NOOP("% Book")),
+                                         QStringLiteral(QT_TR_NOOP("Shares")), QStringLiteral(QT_TR_NOOP("Chg"))},
                                         widths, 2, true, align, 2, 4);
     const int R = std::max(1, (Hgt - R0 - 17) / 17);
     const int n = int(m_holdings.size());
     m_holdingsScroll = m_holdingsScroll < 0 ? 0 : std::min(m_holdingsScroll, std::max(0, n - R));
     if (m_holdings.isEmpty())
         dense::honestEmpty(p, filings::span(232, R0 + 6, W - 9, R0 + 35),
-                           m_rosterLoaded ? QStringLiteral(QT_TR_NOOP("No positions in this filing")) : QStringLiteral(QT_TR_NOOP("Loading")));
+                           m_rosterLoaded ? QStringLiteral(QT_TR_NOOP("No positions in this filing"))
+                                          : QStringLiteral(QT_TR_NOOP("Loading")));
     double largest = 0;
     for (const Holding& h : m_holdings)
         largest = std::max(largest, h.valueUsd);

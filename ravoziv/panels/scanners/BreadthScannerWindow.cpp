@@ -307,8 +307,7 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
         p.fillRect(QRect(mid + 34, y, Hw, 12), kLong);
         p.setFont(breadthFont(this, 400, 8.5, 108));
         p.setPen(kTextMuted);
-        p.drawText(breadthCorners(mid - 34, 80 + 18 * i, mid + 33, 97 + 18 * i), Qt::AlignCenter,
-                   tr_(kBandLabel[i]));
+        p.drawText(breadthCorners(mid - 34, 80 + 18 * i, mid + 33, 97 + 18 * i), Qt::AlignCenter, tr_(kBandLabel[i]));
         p.setFont(breadthFont(this, 700, 8.5, 108));
         p.setPen(kShort);
         p.drawText(breadthCorners(12, 80 + 18 * i, mid - 39 - Lw, 97 + 18 * i), Qt::AlignRight | Qt::AlignVCenter,

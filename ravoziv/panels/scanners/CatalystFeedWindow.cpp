@@ -44,7 +44,8 @@ QString CatalystFeedWindow::emptyStateText() const {
     if (!m_rows.isEmpty())
         return {};
     if (status().startsWith(QLatin1String("OFFLINE")))
-        return QStringLiteral(QT_TR_NOOP("The filings wire is unreachable \u2014 it retries on its own; the rest of your desk keeps working."));
+        return QStringLiteral(QT_TR_NOOP(
+            "The filings wire is unreachable \u2014 it retries on its own; the rest of your desk keeps working."));
     return QStringLiteral(QT_TR_NOOP("Awaiting filings\u2026"));
 }
 

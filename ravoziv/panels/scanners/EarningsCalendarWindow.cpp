@@ -154,8 +154,9 @@ QColor EarningsCalendarWindow::headerStatusColour() const {
 QString EarningsCalendarWindow::emptyStateText() const {
     if (!m_rows.isEmpty())
         return {};
-    return status().startsWith(QLatin1String("OFFLINE")) ? QStringLiteral(QT_TR_NOOP("Couldn't reach the earnings feed"))
-                                                         : QStringLiteral(QT_TR_NOOP("Awaiting earnings data\u2026"));
+    return status().startsWith(QLatin1String("OFFLINE"))
+               ? QStringLiteral(QT_TR_NOOP("Couldn't reach the earnings feed"))
+               : QStringLiteral(QT_TR_NOOP("Awaiting earnings data\u2026"));
 }
 
 void EarningsCalendarWindow::paintFeed(QPainter& p, const QRect& rect) {

@@ -67,7 +67,8 @@ QString IntelScreenWindow::emptyStateText() const {
     if (!m_reply.rows.isEmpty())
         return {};
     if (status().startsWith(QLatin1String("OFFLINE")))
-        return QStringLiteral(QT_TR_NOOP("The screen feed is unreachable \u2014 it retries on its own; the rest of your desk keeps working."));
+        return QStringLiteral(QT_TR_NOOP(
+            "The screen feed is unreachable \u2014 it retries on its own; the rest of your desk keeps working."));
     return QStringLiteral(QT_TR_NOOP("The screen builds after the close (17:25) \u2014 tonight's read lands here."));
 }
 

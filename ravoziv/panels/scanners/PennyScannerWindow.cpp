@@ -23,7 +23,7 @@ namespace {
 constexpr int kPennyFlashMs = 33;
 // Card titles in card order, drawn as written.
 constexpr const char* kPennyCardTitles[PennyScannerWindow::kListCount] = {
-    QT_TR_NOOP("TOP GAINERS"), QT_TR_NOOP("PRE-MARKET"),  QT_TR_NOOP("LOW FLOAT"),
+    QT_TR_NOOP("TOP GAINERS"), QT_TR_NOOP("PRE-MARKET"), QT_TR_NOOP("LOW FLOAT"),
     QT_TR_NOOP("MOST ACTIVE"), QT_TR_NOOP("TOP LOSERS"), QT_TR_NOOP("VOL SPIKE (RVOL)")};
 
 QColor pennySignColour(double value) {
@@ -77,7 +77,8 @@ bool PennyScannerWindow::anyRows() const {
 QString PennyScannerWindow::emptyStateText() const {
     if (anyRows())
         return {};
-    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral(QT_TR_NOOP("Awaiting scanner data\u2026"));
+    return status().startsWith(QLatin1String("OFFLINE")) ? status()
+                                                         : QStringLiteral(QT_TR_NOOP("Awaiting scanner data\u2026"));
 }
 
 int64_t PennyScannerWindow::asOfMs(const QJsonValue& value) {

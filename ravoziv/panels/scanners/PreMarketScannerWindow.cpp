@@ -176,7 +176,7 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
     p.setFont(wire::font(base, 7.5, 700));
     p.setPen(kAccent);
     const QString headings[7] = {tr_("Ticker"), tr_("Last"), tr_("Gap %"), tr_("Chg %"),
-                                 tr_("Volume"), tr_("RVOL"),  tr_("Tag")};
+                                 tr_("Volume"), tr_("RVOL"), tr_("Tag")};
     for (int c = 0; c < 7; ++c)
         p.drawText(column(c, B, B + 15), (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, headings[c]);
     p.fillRect(wire::box(10, B + 16, 10 + tableWidth, B + 16), kBorder);

@@ -439,8 +439,8 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
     if (m_builtinLayerOn[3])
         for (const Volcano& v : m_data.volcanoes)
             offer(v.lon, v.lat, 0xFFEF4444, v.name.isEmpty() ? tr_("Volcano") : v.name,
-                  v.colorCode.isEmpty() ? tr_("eruption watch") : tr_("alert: %1").arg(v.colorCode),
-                  QString(), QString());
+                  v.colorCode.isEmpty() ? tr_("eruption watch") : tr_("alert: %1").arg(v.colorCode), QString(),
+                  QString());
     if (m_builtinLayerOn[1])
         for (const Storm& s : m_data.storms)
             offer(s.lon, s.lat, 0xFFFF6B35, s.name.isEmpty() ? tr_("Tropical system") : s.name,
@@ -491,7 +491,8 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
               : v.isLng    ? 0xFF3B82F6
                            : 0xFFFF6B35,
               v.shipName.isEmpty() ? tr_("Vessel") : v.shipName, sub,
-              asSanctioned ? QStringLiteral("! ") + tr_("SANCTIONED \u00B7 %1").arg(v.sanctionPrograms) : QString(), QString());
+              asSanctioned ? QStringLiteral("! ") + tr_("SANCTIONED \u00B7 %1").arg(v.sanctionPrograms) : QString(),
+              QString());
     }
     if (m_builtinLayerOn[10])
         for (const SancZone& z : m_data.sancZones)

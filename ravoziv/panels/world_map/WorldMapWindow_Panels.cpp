@@ -117,10 +117,10 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
         drawText(canvas, QLatin1String(e.city), 30, base, 10.5f,
                  r.status.open ? rgba(kTextPrimary) : rgba(kTextDimmed));
         if (r.status.known && r.status.minutesToChange >= 0)
-            drawTextRight(canvas,
-                          (r.status.open ? tr_("closes %1") : tr_("opens %1"))
-                              .arg(countdownText(r.status.minutesToChange)),
-                          right, base, 9, color);
+            drawTextRight(
+                canvas,
+                (r.status.open ? tr_("closes %1") : tr_("opens %1")).arg(countdownText(r.status.minutesToChange)),
+                right, base, 9, color);
         m_sessionHits.push_back({base - 15, base + 5, e.lon, e.lat});
     }
     if (maxScroll > 0) {

@@ -298,12 +298,15 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
         int width;
         bool shown;
     };
-    const Column columns[] = {
-        {QT_TR_NOOP("SYM"), 60, true},       {QT_TR_NOOP("Last"), m.lastWidth, true},
-        {"\u0394%", 74, true},                {QT_TR_NOOP("REL"), 66, true},
-        {QT_TR_NOOP("R%"), 38, m.showRange}, {QT_TR_NOOP("RVOL"), 44, true},
-        {QT_TR_NOOP("VOL"), 58, m.showVolume}, {"r", 40, true},
-        {"r30", 40, true}};
+    const Column columns[] = {{QT_TR_NOOP("SYM"), 60, true},
+                              {QT_TR_NOOP("Last"), m.lastWidth, true},
+                              {"\u0394%", 74, true},
+                              {QT_TR_NOOP("REL"), 66, true},
+                              {QT_TR_NOOP("R%"), 38, m.showRange},
+                              {QT_TR_NOOP("RVOL"), 44, true},
+                              {QT_TR_NOOP("VOL"), 58, m.showVolume},
+                              {"r", 40, true},
+                              {"r30", 40, true}};
     p.setFont(smallBold);
     p.setPen(kAccentDim);
     x = 10;

@@ -78,10 +78,11 @@ void DeribitOptionsWindow::paintContent(QPainter& p, const QRect& rect) {
     m_btcRect = m_ethRect = m_gammaRect = m_termRect = QRect();
     QString message;
     if (m_btc.answered || m_eth.answered)
-        message = QStringLiteral(QT_TR_NOOP("Deribit answered, but no live option book came back\n(nothing to read yet)"));
-    else if (!selReason.isEmpty() && !otherReason.isEmpty())
         message =
-            QStringLiteral(QT_TR_NOOP("Deribit unreachable from this machine\n(BYOD \u2014 works on a venue-reachable network)"));
+            QStringLiteral(QT_TR_NOOP("Deribit answered, but no live option book came back\n(nothing to read yet)"));
+    else if (!selReason.isEmpty() && !otherReason.isEmpty())
+        message = QStringLiteral(
+            QT_TR_NOOP("Deribit unreachable from this machine\n(BYOD \u2014 works on a venue-reachable network)"));
     else
         message = QStringLiteral(QT_TR_NOOP("Awaiting Deribit\u2026"));
     outside::paintEmptyNote(p, rect, base, 9, message, Qt::TextWordWrap);

@@ -330,7 +330,8 @@ TEST_F(ScannerWindowTest, HitsAlertOncePerNewMatchAfterTheFirstLoadAndRespectThe
 TEST_F(ScannerWindowTest, TranslatedItemsKeepTheSectorFilterAndTheHitRecordEnglish) {
     sandbox.setEnv("QUORVANE_LOCALE", {});
     i18n_testing::overrideTables(
-        {{QStringLiteral("de"), {{QStringLiteral("All"), QStringLiteral("Alle")}, {QStringLiteral("Chg%"), QStringLiteral("Änd%")}}}});
+        {{QStringLiteral("de"),
+          {{QStringLiteral("All"), QStringLiteral("Alle")}, {QStringLiteral("Chg%"), QStringLiteral("Änd%")}}}});
     setCurrentLocale(QStringLiteral("de"));
     {
         auto w = makeWindow();
