@@ -222,7 +222,12 @@ void PennyScannerWindow::paintEvent(QPaintEvent*) {
     p.setFont(wire::font(base, 9, 400));
     p.setPen(wire::statusColour(status()));
     p.drawText(wire::box(0, 0, W - 13, 29), Qt::AlignRight | Qt::AlignVCenter,
-               trStatus(statusText(status(), m_payload.asOfMs, fixedOrWallNowMs())));
+               [&] {
+                   // "LIVE · 12s": the word is looked up, the age reads the same everywhere.
+                   const QString shown = statusText(status(), m_payload.asOfMs, fixedOrWallNowMs());
+                   return shown.startsWith(QStringLiteral("LIVE \u00b7 ")) ? tr_("LIVE") + shown.mid(4)
+                                                                          : trStatus(shown);
+               }());
 
     if (!anyRows()) {
         p.setFont(wire::font(base, 10, 400));
