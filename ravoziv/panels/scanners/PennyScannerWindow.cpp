@@ -221,13 +221,11 @@ void PennyScannerWindow::paintEvent(QPaintEvent*) {
                tr_("PENNY SCANNER \u00b7 <$10 MOMENTUM"));
     p.setFont(wire::font(base, 9, 400));
     p.setPen(wire::statusColour(status()));
-    p.drawText(wire::box(0, 0, W - 13, 29), Qt::AlignRight | Qt::AlignVCenter,
-               [&] {
-                   // "LIVE · 12s": the word is looked up, the age reads the same everywhere.
-                   const QString shown = statusText(status(), m_payload.asOfMs, fixedOrWallNowMs());
-                   return shown.startsWith(QStringLiteral("LIVE \u00b7 ")) ? tr_("LIVE") + shown.mid(4)
-                                                                          : trStatus(shown);
-               }());
+    p.drawText(wire::box(0, 0, W - 13, 29), Qt::AlignRight | Qt::AlignVCenter, [&] {
+        // "LIVE · 12s": the word is looked up, the age reads the same everywhere.
+        const QString shown = statusText(status(), m_payload.asOfMs, fixedOrWallNowMs());
+        return shown.startsWith(QStringLiteral("LIVE \u00b7 ")) ? tr_("LIVE") + shown.mid(4) : trStatus(shown);
+    }());
 
     if (!anyRows()) {
         p.setFont(wire::font(base, 10, 400));
