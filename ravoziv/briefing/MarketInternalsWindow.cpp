@@ -324,9 +324,9 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
         dense::honestEmpty(p, briefing::edges(r.left() + 16, r.top() + H, r.right() - 16, r.bottom()), note);
         return;
     }
-    const QString session = m_regular        ? QStringLiteral("SESSION FORMING")
-                            : m_sessionKnown ? QStringLiteral("LAST SESSION'S CLOSE")
-                                             : QStringLiteral("SESSION UNKNOWN");
+    const QString session = m_regular        ? QStringLiteral(QT_TR_NOOP("SESSION FORMING"))
+                            : m_sessionKnown ? QStringLiteral(QT_TR_NOOP("LAST SESSION'S CLOSE"))
+                                             : QStringLiteral(QT_TR_NOOP("SESSION UNKNOWN"));
     const int y0 = dense::sectionBanner(
         p, 10, H + 4, w - 20, tr_("BREADTH  \u00b7  n=%1 US LARGE CAPS  \u00b7  %2").arg(m_priced).arg(tr_(session)),
         15);
@@ -350,11 +350,12 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
     QList<Row> rows;
     {
         const QColor c = m_ad > 0 ? kLong : (m_ad < 0 ? kShort : kTextSecondary);
-        rows.append(
-            {QStringLiteral("A/D"), QString::asprintf("%+.0f", m_ad),
-             m_ad > 0 ? QStringLiteral("RISK-ON") : (m_ad < 0 ? QStringLiteral("RISK-OFF") : QStringLiteral("NEUTRAL")),
-             tr_("%1 adv / %2 decl").arg(m_advancers).arg(m_decliners), c, c, &m_adHistory, m_adFlashEnd,
-             m_adFlashDir});
+        rows.append({QStringLiteral("A/D"), QString::asprintf("%+.0f", m_ad),
+                     m_ad > 0
+                         ? QStringLiteral(QT_TR_NOOP("RISK-ON"))
+                         : (m_ad < 0 ? QStringLiteral(QT_TR_NOOP("RISK-OFF")) : QStringLiteral(QT_TR_NOOP("NEUTRAL"))),
+                     tr_("%1 adv / %2 decl").arg(m_advancers).arg(m_decliners), c, c, &m_adHistory, m_adFlashEnd,
+                     m_adFlashDir});
     }
     if (m_armsValid) {
         const QColor c = m_arms < kRiskOn ? kLong : (m_arms > kRiskOff ? kShort : kTextSecondary);
@@ -378,7 +379,7 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
         p.drawText(briefing::edges(106, top, 189, top + 25), int(Qt::AlignRight | Qt::AlignVCenter), row.value);
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(row.biasColour);
-        p.drawText(briefing::edges(194, top, 275, top + 25), int(Qt::AlignRight | Qt::AlignVCenter), row.bias);
+        p.drawText(briefing::edges(194, top, 275, top + 25), int(Qt::AlignRight | Qt::AlignVCenter), tr_(row.bias));
         const QRect box = briefing::edges(284, top + 4, P - 165, top + 21);
         p.fillRect(box, kBgChart);
         dense::sparkline(p, QRectF(box), *row.history, row.valueColour);

@@ -95,7 +95,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     if (!ready) {
         status = tr_("Preparing the desk...");
     } else if (m_calendarFetchedMs <= 0 && m_calendarError.isEmpty()) {
-        status = QStringLiteral("CAL LOADING  %1").arg(dateText);
+        status = tr_("CAL LOADING  %1").arg(dateText);
     } else {
         const dense::StatusText fresh = dense::freshnessStatus(m_calendarFetchedMs, true, m_calendarError, now);
         status = QStringLiteral("CAL %1  %2").arg(fresh.text, dateText);
@@ -134,7 +134,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                                        : QStringLiteral("%1%2").arg(std::abs(d.streak)).arg(d.streak > 0 ? 'W' : 'L');
         tiles[1].colour = d.streak > 0 ? kLong : (d.streak < 0 ? kShort : kTextMuted);
         tiles[2].caption = QStringLiteral("OPEN POSITIONS");
-        tiles[2].value = d.openPositions == 0 ? QStringLiteral("FLAT") : QString::number(d.openPositions);
+        tiles[2].value = d.openPositions == 0 ? tr_("FLAT") : QString::number(d.openPositions);
         tiles[2].colour = d.openPositions == 0 ? kTextMuted : kTextPrimary;
         if (d.openPositions > 0) {
             tiles[2].sub = signedDollars(d.openNet);
@@ -154,7 +154,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
         tiles[5].value = d.calendarLoaded ? QString::number(d.eventsToday) : QStringLiteral("\u2014");
         tiles[5].colour = d.eventsToday >= 1 ? kTextPrimary : kTextMuted;
         if (d.highEventsToday > 0) {
-            tiles[5].sub = QStringLiteral("%1 HIGH").arg(d.highEventsToday);
+            tiles[5].sub = tr_("%1 HIGH").arg(d.highEventsToday);
             tiles[5].subColour = kShort;
         }
         QFont subFont = k.bold;
@@ -176,17 +176,17 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
     p.fillRect(span(10, y0, W - 11, y0 + 11), kBgCard);
     const bool rangeBars = W > 916;
     const QString openLabel = rthOpenZLabel(utcToday);
-    k.caption(y0, 16, 52, QStringLiteral("SYM"), false);
-    k.caption(y0, 68, 86, QStringLiteral("LAST"), true);
-    k.caption(y0, 162, 72, QStringLiteral("vs PDC"), true);
+    k.caption(y0, 16, 52, tr_("SYM"), false);
+    k.caption(y0, 68, 86, tr_("LAST"), true);
+    k.caption(y0, 162, 72, tr_("vs PDC"), true);
     k.caption(y0, 244, 168, tr_("O/N RANGE (00Z-%1)").arg(openLabel), true);
-    k.caption(y0, 422, 90, QStringLiteral("PDH"), true);
-    k.caption(y0, 512, 72, QStringLiteral("dist"), true);
-    k.caption(y0, 594, 90, QStringLiteral("PDL"), true);
-    k.caption(y0, 684, 72, QStringLiteral("dist"), true);
-    k.caption(y0, 768, 56, QStringLiteral("O/N Vx"), true);
+    k.caption(y0, 422, 90, tr_("PDH"), true);
+    k.caption(y0, 512, 72, tr_("dist"), true);
+    k.caption(y0, 594, 90, tr_("PDL"), true);
+    k.caption(y0, 684, 72, tr_("dist"), true);
+    k.caption(y0, 768, 56, tr_("O/N Vx"), true);
     if (rangeBars)
-        k.caption(y0, 836, W - 856, QStringLiteral("PDL / LAST / PDH"), false);
+        k.caption(y0, 836, W - 856, tr_("PDL / LAST / PDH"), false);
 
     const int n = int(d.recap.size());
     const int maxSide = int(std::max(d.positions.size(), d.orders.size()));
@@ -301,8 +301,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
         if (d.deadLevels > 0 && y + 20 <= yL) {
             dense::zebraRow(p, span(10, y, W - 11, y + 19), zebra++);
             put(p, span(14, y, W - 15, y + 19),
-                (d.deadLevels == 1 ? QStringLiteral("%1 dead level \u2014 cleanup")
-                                   : QStringLiteral("%1 dead levels \u2014 cleanup"))
+                (d.deadLevels == 1 ? tr_("%1 dead level \u2014 cleanup") : tr_("%1 dead levels \u2014 cleanup"))
                     .arg(d.deadLevels),
                 kTextDimmed, Qt::AlignLeft, &k.body);
             y += 20;
@@ -442,8 +441,8 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                     break;
                 dense::zebraRow(p, span(x, ry, 2 * bw + 17, ry + 15), painted);
                 put(p, span(bw + 22, ry, bw + 73, ry + 15), o.symbol, kAccent, Qt::AlignLeft, &k.bold);
-                put(p, span(bw + 76, ry, bw + 121, ry + 15), o.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"),
-                    o.buy ? kLong : kShort, Qt::AlignLeft, &k.bold);
+                put(p, span(bw + 76, ry, bw + 121, ry + 15), o.buy ? tr_("BUY") : tr_("SELL"), o.buy ? kLong : kShort,
+                    Qt::AlignLeft, &k.bold);
                 put(p, span(bw + 124, ry, 2 * bw - 53, ry + 15),
                     QStringLiteral("%1 @ %2 %3").arg(o.quantity).arg(priceOrDash(o.price), o.kind), kTextSecondary,
                     Qt::AlignLeft, &k.body);
@@ -459,12 +458,10 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
 
     dense::legendFooter(
         p, rect,
-        QStringLiteral("morning packet \u00b7 sessions roll 00Z \u00b7 O/N = 00Z-%1, Vx vs prior days' SAME ELAPSED "
-                       "window \u00b7 calendar times = typical ET slots \u00b7 journal stats exclude %2")
-            .arg(openLabel, masked ? QStringLiteral("practice drills") : QStringLiteral("SIM")),
-        {{QStringLiteral("up/long/buy"), kLong},
-         {QStringLiteral("down/short/high"), kShort},
-         {QStringLiteral("med/chrome"), kAccent}});
+        tr_("morning packet \u00b7 sessions roll 00Z \u00b7 O/N = 00Z-%1, Vx vs prior days' SAME ELAPSED "
+            "window \u00b7 calendar times = typical ET slots \u00b7 journal stats exclude %2")
+            .arg(openLabel, masked ? tr_("practice drills") : QStringLiteral("SIM")),
+        {{tr_("up/long/buy"), kLong}, {tr_("down/short/high"), kShort}, {tr_("med/chrome"), kAccent}}, true);
 }
 
 } // namespace quorvane

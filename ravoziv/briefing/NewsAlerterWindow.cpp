@@ -89,7 +89,7 @@ void NewsAlerterWindow::buildUi() {
     head->addWidget(m_counter);
     right->addLayout(head);
     m_table = new QTableWidget(0, 2, this);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Headline")});
+    m_table->setHorizontalHeaderLabels({tr_("Time"), tr_("Headline")});
     m_table->verticalHeader()->setVisible(false);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setStretchLastSection(true);
@@ -219,7 +219,7 @@ void NewsAlerterWindow::pushHeadlineInternal(const QString& headline, bool live)
         m_table->removeRow(m_table->rowCount() - 1);
     m_counter->setText(counterText(m_matches, m_total));
     if (live && m)
-        ToastManager::instance().push(ToastManager::Warn, QStringLiteral("News"), t);
+        ToastManager::instance().push(ToastManager::Warn, tr_("News"), t);
 }
 
 void NewsAlerterWindow::showEmptyState() {

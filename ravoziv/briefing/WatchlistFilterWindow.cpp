@@ -172,9 +172,8 @@ void WatchlistFilterWindow::buildUi() {
                                 this);
     right->addWidget(m_resultsLabel);
     m_results = new QTableWidget(0, 7, this);
-    m_results->setHorizontalHeaderLabels({QStringLiteral("Symbol"), QStringLiteral("RSI"), QStringLiteral("%5"),
-                                          QStringLiteral("vol z"), QStringLiteral("MA20%"), QStringLiteral("MA50%"),
-                                          QStringLiteral("ATR%")});
+    m_results->setHorizontalHeaderLabels(
+        {tr_("Symbol"), tr_("RSI"), QStringLiteral("%5"), tr_("vol z"), tr_("MA20%"), tr_("MA50%"), tr_("ATR%")});
     m_results->verticalHeader()->setVisible(false);
     // Seven columns fit the results half of the window without a scroll bar.
     m_results->horizontalHeader()->setDefaultSectionSize(64);

@@ -29,6 +29,8 @@ TR_CALLS = ('tr_', 'trNumbered', 'trStatus', 'trProbe',
             'QT_TR_NOOP',
             # the ladder's stats box and column heads: their texts translate as they are painted
             'domStatsTr', 'domColumnTr',
+            # the wires' empty-state notes and feed statuses, translated where painted
+            'shownNote',
             )
 # Widget, menu and dialog calls whose literal text the retranslation walks translate later.
 UI_SETTERS = (

@@ -59,7 +59,11 @@ void BacktestWindow::buildUi() {
     top->setContentsMargins(0, 0, 0, 0);
     strategyBox = new QComboBox(this);
     strategyBox->setObjectName(QStringLiteral("strategyBox"));
-    strategyBox->addItems({QStringLiteral("SMA 20/50 Crossover"), QStringLiteral("SMA 10/30 Crossover")});
+    // The item's data is the strategy's English name: the script template and the periods are
+    // read from it, whatever language the item is shown in.
+    for (const QString& strategy :
+         {QStringLiteral(QT_TR_NOOP("SMA 20/50 Crossover")), QStringLiteral(QT_TR_NOOP("SMA 10/30 Crossover"))})
+        strategyBox->addItem(tr_(strategy), strategy);
     symbolBox = new QComboBox(this);
     symbolBox->setObjectName(QStringLiteral("symbolBox"));
     symbolBox->addItems({QStringLiteral("ES"), QStringLiteral("NQ"), QStringLiteral("RTY"), QStringLiteral("YM"),
@@ -190,12 +194,12 @@ void BacktestWindow::buildUi() {
 void BacktestWindow::loadTemplateForStrategy() {
     if (!editor)
         return;
-    editor->setPlainText(
-        backtests::templateText(strategyBox->currentText(), symbolBox->currentText(), timeframeBox->currentText()));
+    editor->setPlainText(backtests::templateText(strategyBox->currentData().toString(), symbolBox->currentText(),
+                                                 timeframeBox->currentText()));
 }
 
 void BacktestWindow::currentFastSlow(int& fast, int& slow) const {
-    backtests::fastSlowFor(strategyBox ? strategyBox->currentText() : QString(), &fast, &slow);
+    backtests::fastSlowFor(strategyBox ? strategyBox->currentData().toString() : QString(), &fast, &slow);
 }
 
 void BacktestWindow::setControlsEnabled(bool enabled) {

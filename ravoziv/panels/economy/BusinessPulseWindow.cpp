@@ -56,8 +56,7 @@ std::array<PulsePanel::Tile, 3> BusinessPulseWindow::tiles() const {
     return {m_employment.present ? Tile{tr_("EMPLOY EXP"), business_pulse_panel::signedPercent1(m_employment.value),
                                         pulse::signColour(m_employment.value)}
                                  : Tile{tr_("EMPLOY EXP"), pulse::dash(), kTextPrimary},
-            uncertainty(tr_("SALES UNC"), m_salesUncertainty),
-            uncertainty(QStringLiteral("EMPLOY UNC"), m_employmentUncertainty)};
+            uncertainty(tr_("SALES UNC"), m_salesUncertainty), uncertainty(tr_("EMPLOY UNC"), m_employmentUncertainty)};
 }
 
 PulsePanel::Chart BusinessPulseWindow::chart() const {

@@ -56,9 +56,9 @@ std::array<PulsePanel::Tile, 3> ConsumerPulseWindow::tiles() const {
     const auto tile = [](const QString& label, const pulse::Number& n, const QString& text, const QColor& colour) {
         return n.present ? Tile{label, text, colour} : Tile{label, pulse::dash(), kTextPrimary};
     };
-    return {tile(QStringLiteral("SENTIMENT"), m_sentiment, QString::asprintf("%.1f", m_sentiment.value),
+    return {tile(tr_("SENTIMENT"), m_sentiment, QString::asprintf("%.1f", m_sentiment.value),
                  sentimentColour(m_sentiment.value)),
-            tile(QStringLiteral("SAVING"), m_savingRate, QString::asprintf("%.1f%%", m_savingRate.value),
+            tile(tr_("SAVING"), m_savingRate, QString::asprintf("%.1f%%", m_savingRate.value),
                  savingColour(m_savingRate.value)),
             tile(tr_("REAL PCE"), m_realPce, consumer_pulse_panel::signedPercent1(m_realPce.value),
                  pulse::signColour(m_realPce.value))};

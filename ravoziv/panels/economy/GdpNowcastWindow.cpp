@@ -55,8 +55,8 @@ std::array<PulsePanel::Tile, 3> GdpNowcastWindow::tiles() const {
     return {m_priorActual.present ? Tile{tr_("PRIOR ACTUAL"), gdp_nowcast_panel::signedPercent1(m_priorActual.value),
                                          growthColour(m_priorActual.value)}
                                   : Tile{tr_("PRIOR ACTUAL"), QStringLiteral("\u2014"), kTextPrimary},
-            Tile{QStringLiteral("TREND"), gdp_nowcast_panel::percent1(kTrendPct), kTextDimmed},
-            Tile{QStringLiteral("VS TREND"), gdp_nowcast_panel::signedPercent1(vsTrend), pulse::signColour(vsTrend)}};
+            Tile{tr_("TREND"), gdp_nowcast_panel::percent1(kTrendPct), kTextDimmed},
+            Tile{tr_("VS TREND"), gdp_nowcast_panel::signedPercent1(vsTrend), pulse::signColour(vsTrend)}};
 }
 
 PulsePanel::Chart GdpNowcastWindow::chart() const {

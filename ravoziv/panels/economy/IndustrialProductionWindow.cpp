@@ -58,7 +58,7 @@ std::array<PulsePanel::Tile, 3> IndustrialProductionWindow::tiles() const {
     return {m_capacity.present
                 ? Tile{tr_("CAP UTIL"), QString::asprintf("%.1f%%", m_capacity.value), capacityColour(m_capacity.value)}
                 : Tile{tr_("CAP UTIL"), pulse::dash(), kTextPrimary},
-            change(QStringLiteral("MFG"), m_manufacturing), change(QStringLiteral("MINING"), m_mining)};
+            change(tr_("MFG"), m_manufacturing), change(tr_("MINING"), m_mining)};
 }
 
 PulsePanel::Chart IndustrialProductionWindow::chart() const {

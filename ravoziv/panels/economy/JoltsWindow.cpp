@@ -64,10 +64,10 @@ int JoltsWindow::paintMiddle(QPainter& p, int W, int, int y0) {
         const Metric* metric;
         bool fallIsGood; // layoffs: a fall is the healthy move
     };
-    const Row rows[] = {{"OPENINGS", &m_openings, false},
-                        {"HIRES", &m_hires, false},
-                        {"QUITS", &m_quits, false},
-                        {"LAYOFFS", &m_layoffs, true}};
+    const Row rows[] = {{QT_TR_NOOP("OPENINGS"), &m_openings, false},
+                        {QT_TR_NOOP("HIRES"), &m_hires, false},
+                        {QT_TR_NOOP("QUITS"), &m_quits, false},
+                        {QT_TR_NOOP("LAYOFFS"), &m_layoffs, true}};
     const QFont base = p.font();
     for (int i = 0; i < 4; ++i) {
         const Row& row = rows[i];
@@ -75,7 +75,7 @@ int JoltsWindow::paintMiddle(QPainter& p, int W, int, int y0) {
         dense::zebraRow(p, QRect(10, t, W - 20, 18), i, 0, 0);
         p.setFont(pulse::fontOf(base, 400, 7.5));
         p.setPen(kTextMuted);
-        p.drawText(QRect(16, t, 90, 18), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(row.label));
+        p.drawText(QRect(16, t, 90, 18), Qt::AlignLeft | Qt::AlignVCenter, tr_(row.label));
         p.setFont(pulse::fontOf(base, 700, 9));
         p.setPen(kTextPrimary);
         p.drawText(QRect(10, t, W - 106, 18), Qt::AlignRight | Qt::AlignVCenter,

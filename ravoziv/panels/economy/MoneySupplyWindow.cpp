@@ -52,9 +52,9 @@ PulsePanel::Headline MoneySupplyWindow::headline() const {
 std::array<PulsePanel::Tile, 3> MoneySupplyWindow::tiles() const {
     // The velocity is coloured by its quarterly change, also when the level itself is missing.
     const QColor velocityColour = m_velocityChange.present ? pulse::signColour(m_velocityChange.value) : kTextPrimary;
-    return {Tile{QStringLiteral("M1"), m_m1.present ? billionsText(m_m1.value) : pulse::dash(), kTextPrimary},
-            Tile{QStringLiteral("VELOCITY"),
-                 m_velocity.present ? QString::asprintf("%.3f", m_velocity.value) : pulse::dash(), velocityColour},
+    return {Tile{tr_("M1"), m_m1.present ? billionsText(m_m1.value) : pulse::dash(), kTextPrimary},
+            Tile{tr_("VELOCITY"), m_velocity.present ? QString::asprintf("%.3f", m_velocity.value) : pulse::dash(),
+                 velocityColour},
             m_m2Ann3m.present
                 ? Tile{tr_("3M ANN"), QString::asprintf("%+.1f%%", m_m2Ann3m.value), pulse::signColour(m_m2Ann3m.value)}
                 : Tile{tr_("3M ANN"), pulse::dash(), kTextPrimary}};

@@ -52,7 +52,7 @@ std::array<PulsePanel::Tile, 3> NationalActivityWindow::tiles() const {
         return n.present ? Tile{label, national_activity_panel::signed2(n.value), levelColour(n.value)}
                          : Tile{label, QStringLiteral("\u2014"), kTextPrimary};
     };
-    return {reading(QStringLiteral("THIS MONTH"), m_monthly), reading(QStringLiteral("DIFFUSION"), m_diffusion),
+    return {reading(tr_("THIS MONTH"), m_monthly), reading(tr_("DIFFUSION"), m_diffusion),
             Tile{tr_("RECESSION <"), QStringLiteral("-0.70"), kShort}};
 }
 

@@ -130,15 +130,15 @@ void CorporateBlueprintWindow::paintContent(QPainter& p, const QRect& rect) {
     };
     const Item items[] = {
         {"CIK", d.cik, kTextPrimary},
-        {"sector", d.sicDescription.toLower(), kTextPrimary},
-        {"inc", d.incorporated, kAccent},
-        {"hq", d.hq, kTextPrimary},
-        {"was", d.formerNames.join(QStringLiteral(" \u00b7 ")), kTextMuted},
+        {QT_TR_NOOP("sector"), d.sicDescription.toLower(), kTextPrimary},
+        {QT_TR_NOOP("inc"), d.incorporated, kAccent},
+        {QT_TR_NOOP("hq"), d.hq, kTextPrimary},
+        {QT_TR_NOOP("was"), d.formerNames.join(QStringLiteral(" \u00b7 ")), kTextMuted},
     };
     for (const Item& item : items) {
         if (item.value.isEmpty() || x >= rect.right() - rect.left() - 39)
             continue;
-        const QString label = QLatin1String(item.label);
+        const QString label = tr_(item.label);
         p.setFont(small);
         p.setPen(kTextMuted);
         p.drawText(QPoint(x, y + 11), label);

@@ -30,7 +30,7 @@ QList<FilingRow> readFilingRows(const QJsonArray& rows, FilingText form) {
     return out;
 }
 
-QString filingKind(bool isNew) { return isNew ? QStringLiteral("NEW") : QStringLiteral("AMD"); }
+QString filingKind(bool isNew) { return isNew ? QStringLiteral(QT_TR_NOOP("NEW")) : QStringLiteral(QT_TR_NOOP("AMD")); }
 
 QString dateTail(const QString& date) { return date.size() >= 10 ? date.right(5) : date; }
 

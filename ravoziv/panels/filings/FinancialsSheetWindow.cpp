@@ -44,9 +44,9 @@ struct Margin {
     const char* numerator;
 };
 constexpr Margin kMargins[] = {
-    {"Gross margin", "grossProfit"},
-    {"Operating margin", "opIncome"},
-    {"Net margin", "netIncome"},
+    {QT_TR_NOOP("Gross margin"), "grossProfit"},
+    {QT_TR_NOOP("Operating margin"), "opIncome"},
+    {QT_TR_NOOP("Net margin"), "netIncome"},
 };
 
 int firstWithKey(const QList<FinancialsSheetWindow::Row>& rows, const QString& key) {
@@ -183,8 +183,8 @@ void FinancialsSheetWindow::onSheet(const QByteArray& bytes) {
     const int ocf = firstWithKey(m_rows, QStringLiteral("ocf"));
     const int capex = firstWithKey(m_rows, QStringLiteral("capex"));
     if (ocf >= 0 && capex >= 0) {
-        Row row = computedRow(QStringLiteral("cashflow"), QStringLiteral("Free cash flow"), QStringLiteral("fcf"),
-                              QStringLiteral("USD"), P);
+        Row row = computedRow(QStringLiteral("cashflow"), QStringLiteral(QT_TR_NOOP("Free cash flow")),
+                              QStringLiteral("fcf"), QStringLiteral("USD"), P);
         for (int i = 0; i < P; ++i) {
             const double o = m_rows.at(ocf).values.at(i);
             const double c = m_rows.at(capex).values.at(i);
@@ -272,7 +272,8 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
             if (r->computed) {
                 p.setFont(valueFont);
                 p.setPen(kTextMuted);
-                p.drawText(span(22, y, 155, y + 16), Qt::AlignLeft | Qt::AlignVCenter, r->label);
+                // A computed row's label is the terminal's own English; the others are the filer's.
+                p.drawText(span(22, y, 155, y + 16), Qt::AlignLeft | Qt::AlignVCenter, tr_(r->label));
             } else {
                 p.setFont(labelFont);
                 p.setPen(kTextPrimary);

@@ -191,23 +191,25 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
                                  : QString(m_dilutionPct < 0 ? QChar(0x2212) : QChar('+')) +
                                        QString::number(std::fabs(m_dilutionPct), 'f', 2) + QLatin1Char('%');
     const Chip chips[] = {
-        {"ALTMAN Z", QStringLiteral("%1 %2").arg(QString::number(m_altmanZ, 'f', 2), m_zone.toUpper()),
+        {QT_TR_NOOP("ALTMAN Z"), QStringLiteral("%1 %2").arg(QString::number(m_altmanZ, 'f', 2), tr_(m_zone.toUpper())),
          m_zone == QLatin1String("safe")   ? kLong
          : m_zone == QLatin1String("grey") ? kAccent
                                            : kShort,
          !std::isnan(m_altmanZ)},
-        {"CASH CONV", QString::number(m_cashConversion, 'f', 2) + QChar(0x00d7), m_cashConversion >= 1 ? kLong : kShort,
-         !std::isnan(m_cashConversion)},
-        {"ACCRUALS", QString::number(m_accruals, 'f', 3), m_accruals <= 0 ? kLong : kShort, !std::isnan(m_accruals)},
-        {"SHARES YoY", dilution, m_dilutionPct <= 0 ? kLong : kShort, !std::isnan(m_dilutionPct)},
+        {QT_TR_NOOP("CASH CONV"), QString::number(m_cashConversion, 'f', 2) + QChar(0x00d7),
+         m_cashConversion >= 1 ? kLong : kShort, !std::isnan(m_cashConversion)},
+        {QT_TR_NOOP("ACCRUALS"), QString::number(m_accruals, 'f', 3), m_accruals <= 0 ? kLong : kShort,
+         !std::isnan(m_accruals)},
+        {QT_TR_NOOP("SHARES YoY"), dilution, m_dilutionPct <= 0 ? kLong : kShort, !std::isnan(m_dilutionPct)},
     };
     for (const Chip& chip : chips) {
         if (!chip.present || x > W - 30)
             continue;
         p.setFont(small);
         p.setPen(kTextMuted);
-        p.drawText(QPoint(x, y + 13), QLatin1String(chip.caption));
-        x += QFontMetrics(small).horizontalAdvance(QLatin1String(chip.caption)) + 4;
+        const QString caption = tr_(chip.caption);
+        p.drawText(QPoint(x, y + 13), caption);
+        x += QFontMetrics(small).horizontalAdvance(caption) + 4;
         p.setFont(smallBold);
         p.setPen(chip.colour);
         p.drawText(QPoint(x, y + 13), chip.value);

@@ -115,8 +115,8 @@ void StockScreenerWindow::onRows(const QByteArray& bytes) {
     }
     const QJsonObject screen = root->value(QLatin1String("screen")).toObject();
     if (screen.isEmpty()) {
-        m_screenLabel = QStringLiteral("All filers");
-        m_screenRule = QStringLiteral("no filter \u2014 the whole universe, sorted");
+        m_screenLabel = tr_("All filers");
+        m_screenRule = tr_("no filter \u2014 the whole universe, sorted");
     } else {
         m_screenLabel = screen.value(QLatin1String("label")).toString();
         m_screenRule = screen.value(QLatin1String("rule")).toString();

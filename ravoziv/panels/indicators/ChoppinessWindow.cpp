@@ -3,6 +3,7 @@
 
 #include "core/MonoFont.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/indicators/IndicatorPlots.h"
 #include "panels/indicators/indicators.h"
 
@@ -34,7 +35,7 @@ void ChoppinessWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     IndicatorPlots plots;
     if (!plots.split(rect, h, 92, 5, 24, 0, 100) || per >= n)
         return;
-    plots.closePanel(p, closes(), QStringLiteral("CLOSE"));
+    plots.closePanel(p, closes(), tr_("CLOSE"));
     QColor chop = kShort, trend = kLong;
     chop.setAlpha(30);
     trend.setAlpha(30);

@@ -86,7 +86,9 @@ void IndicatorWindow::buildUi() {
         QWidget* input = nullptr;
         if (p.kind == ParamKind::Choice) {
             auto* box = new QComboBox(strip);
-            box->addItems(p.choices);
+            // The choice is read back by index, so the items show in the trader's language.
+            for (const QString& choice : p.choices)
+                box->addItem(tr_(choice));
             box->setCurrentIndex(int(p.value));
             connect(box, &QComboBox::currentIndexChanged, this, &IndicatorWindow::onParamsChanged);
             input = box;

@@ -23,7 +23,7 @@ PivotPointsWindow::PivotPointsWindow(EngineHandle* engine, SymbolBus* bus, QWidg
                         0,
                         96,
                         0,
-                        {QStringLiteral("Floor"), QStringLiteral("Camarilla")}}},
+                        {QStringLiteral(QT_TR_NOOP("Floor")), QStringLiteral(QT_TR_NOOP("Camarilla"))}}},
                       QSize(640, 460)) {
     start();
 }
@@ -31,7 +31,8 @@ PivotPointsWindow::PivotPointsWindow(EngineHandle* engine, SymbolBus* bus, QWidg
 PivotPointsWindow::~PivotPointsWindow() = default;
 
 QString PivotPointsWindow::methodWord() const {
-    return method() == indicators::PivotMethod::Floor ? QStringLiteral("FLOOR") : QStringLiteral("CAMARILLA");
+    return method() == indicators::PivotMethod::Floor ? QStringLiteral(QT_TR_NOOP("FLOOR"))
+                                                      : QStringLiteral(QT_TR_NOOP("CAMARILLA"));
 }
 
 QColor PivotPointsWindow::levelColour(const QString& label) {
@@ -49,21 +50,21 @@ void PivotPointsWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
 dense::StatusText PivotPointsWindow::dataStatus() const {
     const double spot = m_result.close, pivot = m_result.pivot;
     const double t = std::max(std::fabs(pivot) * 1e-5, 1e-6);
-    QString word = QStringLiteral("AT PIVOT");
+    QString word = tr_("AT PIVOT");
     QColor colour = kAccentMag;
     if (spot > pivot + t)
-        word = QStringLiteral("ABOVE PIVOT"), colour = kLong;
+        word = tr_("ABOVE PIVOT"), colour = kLong;
     else if (spot < pivot - t)
-        word = QStringLiteral("BELOW PIVOT"), colour = kShort;
+        word = tr_("BELOW PIVOT"), colour = kShort;
     const auto f = [](double v) { return QString::number(v, 'f', 2); };
-    return {QStringLiteral("%1 · %2 · spot %3 · pivot %4 · prior H %5 / L %6 / C %7 · %8")
-                .arg(symbol(), methodWord(), f(spot), f(pivot), f(m_result.priorHigh), f(m_result.priorLow),
+    return {tr_("%1 · %2 · spot %3 · pivot %4 · prior H %5 / L %6 / C %7 · %8")
+                .arg(symbol(), tr_(methodWord()), f(spot), f(pivot), f(m_result.priorHigh), f(m_result.priorLow),
                      f(m_result.close), word),
             colour};
 }
 
 dense::StatusText PivotPointsWindow::emptyStatus() const {
-    return {QStringLiteral("%1 · %2 · —").arg(symbol(), methodWord()), kTextMuted};
+    return {QStringLiteral("%1 · %2 · —").arg(symbol(), tr_(methodWord())), kTextMuted};
 }
 
 void PivotPointsWindow::paintBody(QPainter& p, const QRect& rect, int h) {
@@ -74,8 +75,8 @@ void PivotPointsWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     const int count = int(m_result.levels.size());
     const int budget = std::min(16 * count + 20, (ht - y0 - 25) / 2);
     paintLedgerCaptions(p, w, yb,
-                        {{QStringLiteral("LEVEL"), 12, 79, Qt::AlignLeft},
-                         {QStringLiteral("PRICE"), 84, w - 109, Qt::AlignRight},
+                        {{tr_("LEVEL"), 12, 79, Qt::AlignLeft},
+                         {tr_("PRICE"), 84, w - 109, Qt::AlignRight},
                          {tr_("DIST %"), w - 100, w - 13, Qt::AlignRight}});
     const double spot = m_result.close;
     QList<LevelRail> rails;

@@ -78,9 +78,9 @@ void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     const int count = int(m_result.levels.size());
     const int budget = std::min(16 * count + 20, int(0.48 * (ht - y0 - 25)));
     paintLedgerCaptions(p, w, yb,
-                        {{QStringLiteral("TYPE"), 12, 63, Qt::AlignLeft},
-                         {QStringLiteral("PRICE"), 68, w - 181, Qt::AlignRight},
-                         {QStringLiteral("TOUCHES"), w - 172, w - 109, Qt::AlignRight},
+                        {{tr_("TYPE"), 12, 63, Qt::AlignLeft},
+                         {tr_("PRICE"), 68, w - 181, Qt::AlignRight},
+                         {tr_("TOUCHES"), w - 172, w - 109, Qt::AlignRight},
                          {tr_("BARS AGO"), w - 100, w - 13, Qt::AlignRight}});
     const int n = int(closes().size());
     for (int r = 0; r < count && yb + 31 + 16 * r <= y0 + budget; ++r) {

@@ -2,6 +2,7 @@
 #include "panels/indicators/WilliamsRWindow.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/indicators/IndicatorPlots.h"
 #include "panels/indicators/indicators.h"
 
@@ -34,7 +35,7 @@ void WilliamsRWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     IndicatorPlots plots;
     if (!plots.split(rect, h, 100, 5, 40, -100, 0) || per >= n)
         return;
-    plots.closePanel(p, closes(), QStringLiteral("CLOSE"));
+    plots.closePanel(p, closes(), tr_("CLOSE"));
     QColor over = kShort, under = kLong;
     over.setAlpha(30);
     under.setAlpha(30);

@@ -278,7 +278,7 @@ void FredIndicatorWindow::drawObservations(QPainter& p, const QRect& table, int 
         p.setFont(body);
         p.setPen(newest ? kTextSecondary : kTextDimmed);
         const QString period = dated    ? m_shortLabels[index]
-                               : newest ? QStringLiteral("latest")
+                               : newest ? tr_("latest")
                                         : QString(QChar(0x2212)) + QString::number(k);
         p.drawText(QRect(left, rowTop, periodWidth, h), Qt::AlignLeft | Qt::AlignVCenter,
                    fm.elidedText(period, Qt::ElideRight, periodWidth - 4));

@@ -21,7 +21,7 @@ namespace quorvane {
 
 namespace housing_paint {
 
-const char* const kSectionCaptions[] = {"FINANCING", "HOME PRICES", "SUPPLY"};
+const char* const kSectionCaptions[] = {QT_TR_NOOP("FINANCING"), QT_TR_NOOP("HOME PRICES"), QT_TR_NOOP("SUPPLY")};
 
 } // namespace housing_paint
 

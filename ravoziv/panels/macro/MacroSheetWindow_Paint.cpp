@@ -343,13 +343,13 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
         QString caption;
         switch (c.col) {
         case Col::Last:
-            caption = QStringLiteral("LAST");
+            caption = tr_("LAST");
             break;
         case Col::Unit:
-            caption = QStringLiteral("UNIT");
+            caption = tr_("UNIT");
             break;
         case Col::Fq:
-            caption = QStringLiteral("FQ");
+            caption = tr_("FQ");
             break;
         case Col::Prior:
             caption = tr_("\u0394 PRIOR");
@@ -544,7 +544,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                       tr_("range") + QLatin1Char(' ') + fmtValue(r, r.rangeLo) + QStringLiteral("\u2013") +
                       fmtValue(r, r.rangeHi);
         if (!r.asOf.isEmpty())
-            detail += gap + QStringLiteral("as of ") + r.asOf;
+            detail += gap + tr_("as of %1").arg(r.asOf);
     } else {
         detail = tr_("%1 series \u00b7 %2").arg(n).arg(m_sourceLabel);
         int ranged = 0, extreme = 0;

@@ -143,7 +143,7 @@ void RegShoWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(wire::font(base, 9.5, QFont::Normal));
         p.setPen(kTextMuted);
         p.drawText(rect, Qt::AlignCenter,
-                   m_statusText.startsWith(QLatin1String("OFFLINE")) ? m_statusText
+                   m_statusText.startsWith(QLatin1String("OFFLINE")) ? trStatus(m_statusText)
                                                                      : tr_("No threshold / SSR names today"));
         p.setFont(base);
         return;

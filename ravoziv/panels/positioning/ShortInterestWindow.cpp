@@ -61,7 +61,7 @@ void ShortInterestWindow::paintContent(QPainter& p, const QRect& rect) {
         f.setPointSizeF(10);
         p.setFont(f);
         p.drawText(rect, Qt::AlignCenter,
-                   statusText().startsWith(QLatin1String("OFFLINE")) ? statusText()
+                   statusText().startsWith(QLatin1String("OFFLINE")) ? trStatus(statusText())
                                                                      : tr_("Awaiting short-interest data\u2026"));
         p.setFont(base);
         return;

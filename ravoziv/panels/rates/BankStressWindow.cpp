@@ -72,8 +72,9 @@ void BankStressWindow::paintContent(QPainter& p, const QRect& rect) {
     wire::header(p, rect, tr_("BANK STRESS MONITOR"), m_statusText, wire::statusColour(m_statusText));
     if (m_rows.isEmpty()) {
         wire::centredText(p, rect,
-                          m_statusText.startsWith(QLatin1String("OFFLINE")) ? m_statusText
-                                                                            : QStringLiteral("Awaiting data\u2026"),
+                          m_statusText.startsWith(QLatin1String("OFFLINE"))
+                              ? m_statusText
+                              : QStringLiteral(QT_TR_NOOP("Awaiting data\u2026")),
                           9.5);
         return;
     }

@@ -81,7 +81,7 @@ void CdsWindow::paintContent(QPainter& p, const QRect& rect) {
         wire::centredText(p, rect,
                           m_statusText.startsWith(QLatin1String("OFFLINE"))
                               ? m_statusText
-                              : QStringLiteral("Awaiting DTCC credit SDR\u2026"),
+                              : QStringLiteral(QT_TR_NOOP("Awaiting DTCC credit SDR\u2026")),
                           9.5);
         return;
     }

@@ -107,7 +107,7 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
     };
     const Tile tiles[3] = {
         {tr_("MARKETABLE"), billions(m_marketable), kTextPrimary},
-        {QStringLiteral("NONMKT"), billions(m_nonMarketable), kTextPrimary},
+        {tr_("NONMKT"), billions(m_nonMarketable), kTextPrimary},
         {tr_("BILL SHARE"), m_billSharePresent ? QString::asprintf("%.1f%%", m_billShare) : QStringLiteral("\u2014"),
          m_billSharePresent && m_billShare >= 25 ? kAccent : kTextPrimary},
     };

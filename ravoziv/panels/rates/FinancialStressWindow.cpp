@@ -34,12 +34,12 @@ QColor FinancialStressWindow::valueColour(double v) { return v > 0.5 ? kShort : 
 
 QString FinancialStressWindow::regimeWord(double v) {
     if (v > 1)
-        return QStringLiteral("HIGH STRESS");
+        return QStringLiteral(QT_TR_NOOP("HIGH STRESS"));
     if (v > 0.5)
-        return QStringLiteral("ELEVATED");
+        return QStringLiteral(QT_TR_NOOP("ELEVATED"));
     if (v < -0.5)
-        return QStringLiteral("CALM");
-    return QStringLiteral("NORMAL");
+        return QStringLiteral(QT_TR_NOOP("CALM"));
+    return QStringLiteral(QT_TR_NOOP("NORMAL"));
 }
 
 void FinancialStressWindow::onFetched(const QByteArray& bytes) {
@@ -64,11 +64,11 @@ void FinancialStressWindow::onFetched(const QByteArray& bytes) {
         const char* label;
         const char* key;
     };
-    static const Key kSubs[] = {{"Credit", "credit"},
-                                {"Equity Val", "equity_valuation"},
-                                {"Funding", "funding"},
-                                {"Safe Assets", "safe_assets"},
-                                {"Volatility", "volatility"}};
+    static const Key kSubs[] = {{QT_TR_NOOP("Credit"), "credit"},
+                                {QT_TR_NOOP("Equity Val"), "equity_valuation"},
+                                {QT_TR_NOOP("Funding"), "funding"},
+                                {QT_TR_NOOP("Safe Assets"), "safe_assets"},
+                                {QT_TR_NOOP("Volatility"), "volatility"}};
     m_subs.clear();
     for (const Key& k : kSubs)
         m_subs.append({QString::fromLatin1(k.label), latest.value(QLatin1String(k.key)).toDouble()});
@@ -91,7 +91,7 @@ void FinancialStressWindow::paintContent(QPainter& p, const QRect& rect) {
         wire::centredText(p, rect,
                           m_statusText.startsWith(QLatin1String("OFFLINE"))
                               ? m_statusText
-                              : QStringLiteral("Awaiting stress index\u2026"),
+                              : QStringLiteral(QT_TR_NOOP("Awaiting stress index\u2026")),
                           9.5);
         return;
     }
@@ -101,7 +101,7 @@ void FinancialStressWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(colour);
     p.drawText(wire::box(12, 34, 161, 71), Qt::AlignLeft | Qt::AlignVCenter, QString::asprintf("%+.2f", m_current));
     p.setFont(wire::font(base, 11, 700));
-    p.drawText(wire::box(164, 34, W - 11, 71), Qt::AlignLeft | Qt::AlignVCenter, regimeWord(m_current));
+    p.drawText(wire::box(164, 34, W - 11, 71), Qt::AlignLeft | Qt::AlignVCenter, tr_(regimeWord(m_current)));
     p.setFont(wire::font(base, 8, 400));
     p.setPen(kTextMuted);
     p.drawText(wire::box(12, 70, W - 13, 81), Qt::AlignLeft | Qt::AlignTop,
@@ -151,7 +151,7 @@ void FinancialStressWindow::paintContent(QPainter& p, const QRect& rect) {
         const QColor c = valueColour(s.value);
         p.setFont(label);
         p.setPen(kTextPrimary);
-        p.drawText(wire::box(12, top, 101, top + 15), Qt::AlignLeft | Qt::AlignVCenter, s.label);
+        p.drawText(wire::box(12, top, 101, top + 15), Qt::AlignLeft | Qt::AlignVCenter, tr_(s.label));
         p.fillRect(wire::box(cx, top + 2, cx, top + 14), QColor(0x33, 0x37, 0x3D));
         const double f = std::clamp(s.value / m, -1.0, 1.0);
         const int length = int(std::fabs(f) * (half - 4));

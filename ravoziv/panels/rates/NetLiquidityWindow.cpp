@@ -181,9 +181,9 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
         const Comp* comp;
         Component kind;
     };
-    const Line lines[] = {{"FED BALANCE SHEET", &m_balanceSheet, Component::BalanceSheet},
-                          {"TREASURY ACCOUNT (TGA)", &m_tga, Component::TreasuryAccount},
-                          {"REVERSE REPO (RRP)", &m_rrp, Component::ReverseRepo}};
+    const Line lines[] = {{QT_TR_NOOP("FED BALANCE SHEET"), &m_balanceSheet, Component::BalanceSheet},
+                          {QT_TR_NOOP("TREASURY ACCOUNT (TGA)"), &m_tga, Component::TreasuryAccount},
+                          {QT_TR_NOOP("REVERSE REPO (RRP)"), &m_rrp, Component::ReverseRepo}};
     QFont label = note;
     label.setPointSizeF(8.5);
     QFont value = note;
@@ -194,8 +194,7 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::zebraRow(p, rates::span(10, y, w - 11, y + 17), i);
         p.setFont(label);
         p.setPen(kTextMuted);
-        p.drawText(rates::span(18, y, w - 11, y + 17), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromLatin1(line.label));
+        p.drawText(rates::span(18, y, w - 11, y + 17), Qt::AlignLeft | Qt::AlignVCenter, tr_(line.label));
         if (line.comp->valid) {
             p.setFont(value);
             p.setPen(kTextPrimary);

@@ -88,7 +88,7 @@ void RegulatoryWindow::paintContent(QPainter& p, const QRect& rect) {
         wire::centredText(p, rect,
                           m_statusText.startsWith(QLatin1String("OFFLINE"))
                               ? m_statusText
-                              : QStringLiteral("Awaiting regulatory feed\u2026"),
+                              : QStringLiteral(QT_TR_NOOP("Awaiting regulatory feed\u2026")),
                           9.5);
         return;
     }

@@ -278,14 +278,13 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(QRect(10, 0, W - 20, 36), Qt::AlignLeft | Qt::AlignVCenter, titleText);
         p.setFont(uiFont(9));
         p.setPen(m_statusText == QLatin1String("LIVE") ? kLedLive : kTextMuted);
-        p.drawText(QRect(0, 0, W - 12, 36), Qt::AlignRight | Qt::AlignVCenter, m_statusText);
+        p.drawText(QRect(0, 0, W - 12, 36), Qt::AlignRight | Qt::AlignVCenter, trStatus(m_statusText));
     };
     if (m_points.isEmpty()) {
         paintHeader(p);
         graph::honestEmpty(p, QRectF(rect),
-                           m_statusText.startsWith(QLatin1String("OFFLINE"))
-                               ? m_statusText
-                               : QStringLiteral("Awaiting yield-curve data\u2026"));
+                           m_statusText.startsWith(QLatin1String("OFFLINE")) ? trStatus(m_statusText)
+                                                                             : tr_("Awaiting yield-curve data\u2026"));
         return;
     }
 

@@ -62,11 +62,14 @@ QString AnalystRatingsWindow::ratingShort(const QString& rating) {
         const char* rating;
         const char* label;
     };
-    static constexpr Short kShorts[] = {
-        {"STRONGBUY", "Str Buy"}, {"BUY", "Buy"}, {"HOLD", "Hold"}, {"SELL", "Sell"}, {"STRONGSELL", "Str Sell"}};
+    static constexpr Short kShorts[] = {{"STRONGBUY", QT_TR_NOOP("Str Buy")},
+                                        {"BUY", QT_TR_NOOP("Buy")},
+                                        {"HOLD", QT_TR_NOOP("Hold")},
+                                        {"SELL", QT_TR_NOOP("Sell")},
+                                        {"STRONGSELL", QT_TR_NOOP("Str Sell")}};
     for (const Short& s : kShorts)
         if (rating == QLatin1String(s.rating))
-            return QString::fromLatin1(s.label);
+            return tr_(s.label);
     return rating;
 }
 
@@ -275,16 +278,16 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
             const char* label;
             const QColor* colour;
         };
-        const Action actions[] = {{"UPGRADE", "Upgrade", &kLong},
-                                  {"DOWNGRADE", "Downgrade", &kShort},
-                                  {"INITIATED", "Initiated", &kAccent},
-                                  {"REITERATED", "Reiterated", &kTextMuted},
-                                  {"SUSPENDED", "Suspended", &kTextMuted}};
+        const Action actions[] = {{"UPGRADE", QT_TR_NOOP("Upgrade"), &kLong},
+                                  {"DOWNGRADE", QT_TR_NOOP("Downgrade"), &kShort},
+                                  {"INITIATED", QT_TR_NOOP("Initiated"), &kAccent},
+                                  {"REITERATED", QT_TR_NOOP("Reiterated"), &kTextMuted},
+                                  {"SUSPENDED", QT_TR_NOOP("Suspended"), &kTextMuted}};
         QString actionText = c.action;
         QColor actionColour = kTextMuted;
         for (const Action& a : actions)
             if (c.action == QLatin1String(a.code)) {
-                actionText = QString::fromLatin1(a.label);
+                actionText = tr_(a.label);
                 actionColour = *a.colour;
             }
         p.setFont(actionFont);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -157,14 +158,15 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
              : QStringLiteral("%1 %2/print").arg(m_blockVenueFirm, QString::number(m_blockVenueAvgTradeSize, 'f', 0)),
          kAccent}};
     const int top =
-        dense::securityHeader(p, W, tr("Dark Pool Venues"), symbol(), fields, m_status,
+        dense::securityHeader(p, W, QStringLiteral(QT_TR_NOOP("Dark Pool Venues")), symbol(), fields, m_status,
                               m_status == QLatin1String("LIVE") ? kLedLive : kAccent, QStringLiteral("darkPool"));
     if (!any) {
         dense::honestEmpty(p, filings::span(8, top + 12, W - 9, top + 51),
-                           m_note.isEmpty() ? tr("Awaiting the weekly ATS report\u2026") : m_note);
+                           m_note.isEmpty() ? QStringLiteral(QT_TR_NOOP("Awaiting the weekly ATS report\u2026"))
+                                            : m_note);
         dense::legendFooter(p, rect,
-                            tr("FINRA weekly ATS report \u00b7 shares are a share of THIS SYMBOL'S off-exchange "
-                               "prints, never of tape"),
+                            QStringLiteral(QT_TR_NOOP("FINRA weekly ATS report \u00b7 shares are a share of THIS "
+                                                      "SYMBOL'S off-exchange prints, never of tape")),
                             {}, false);
         return;
     }
@@ -173,10 +175,13 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
     const QList<int> widths = {W - 492, 34, 78, 62, 78, 68, 74, 82};
     QList<Qt::Alignment> align(widths.size(), Qt::AlignRight);
     align[0] = Qt::AlignLeft;
-    const int first = dense::columnHeaders(p, 8, top + 4, W - 16,
-                                           {tr("Venue"), tr("Tier"), tr("% of ATS"), tr("\u0394pp"), tr("Shares"),
-                                            tr("Prints"), tr("Sh/print"), tr("Notional")},
-                                           widths, 2, true, align, 2, 4);
+    const int first =
+        dense::columnHeaders(p, 8, top + 4, W - 16,
+                             {QStringLiteral(QT_TR_NOOP("Venue")), QStringLiteral(QT_TR_NOOP("Tier")),
+                              QStringLiteral(QT_TR_NOOP("% of ATS")), QStringLiteral(QT_TR_NOOP("\u0394pp")),
+                              QStringLiteral(QT_TR_NOOP("Shares")), QStringLiteral(QT_TR_NOOP("Prints")),
+                              QStringLiteral(QT_TR_NOOP("Sh/print")), QStringLiteral(QT_TR_NOOP("Notional"))},
+                             widths, 2, true, align, 2, 4);
     double scale = 0;
     for (const Venue& v : m_venues)
         scale = std::max(scale, v.pctOfAts);
@@ -208,7 +213,7 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
                                             QString::number(std::fabs(v.pctChangePp), 'f', 1)),
                  v.pctChangePp >= 0 ? kLong : kShort, regular);
         else
-            text(W - 372, W - 315, tr("new"), kAccent, regular);
+            text(W - 372, W - 315, tr_("new"), kAccent, regular);
         text(W - 310, W - 237, dense::fmtCompactCount(v.shares), kTextMuted, regular);
         text(W - 232, W - 169, dense::fmtCompactCount(v.trades), kTextMuted, regular);
         text(W - 164, W - 95, v.avgTradeSize < 0 ? QStringLiteral("\u2014") : QString::number(v.avgTradeSize, 'f', 0),
@@ -217,10 +222,10 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     dense::legendFooter(
         p, rect,
-        tr("FINRA weekly ATS \u00b7 %1 prints, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, "
-           "never of tape")
+        tr_("FINRA weekly ATS \u00b7 %1 prints, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, "
+            "never of tape")
             .arg(dense::fmtCompactCount(m_totalTrades), dense::fmtCompactDollars(m_totalNotionalUsd)),
-        {{tr("block venue"), kAccent}}, false);
+        {{tr_("block venue"), kAccent}}, true);
 }
 
 } // namespace quorvane

@@ -35,7 +35,7 @@ QColor stateColour(const QString& state) {
 
 // The height of the panel header the browser paints at the top.
 int headerHeight(QPainter& p, int width, const QString& status) {
-    return dense::panelHeader(p, width, FundBrowserWindow::tr("Fund Browser"), status,
+    return dense::panelHeader(p, width, QStringLiteral(QT_TR_NOOP("Fund Browser")), status,
                               status == QLatin1String("LIVE") ? kLedLive : kAccent, QStringLiteral("fundBrowser"));
 }
 
@@ -248,7 +248,7 @@ int FundBrowserWindow::paintRoster(QPainter& p, int H, int T, int Hgt) {
         }
     }
     if (m_funds.isEmpty())
-        dense::honestEmpty(p, filings::span(8, H + 26, 223, H + 55), tr("Roster not loaded"));
+        dense::honestEmpty(p, filings::span(8, H + 26, 223, H + 55), QStringLiteral(QT_TR_NOOP("Roster not loaded")));
     return V;
 }
 
@@ -285,13 +285,16 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
             p, filings::span(232, Y + 10, W - 9, Y + 49),
             tr("%1 \u2014 last holdings table %2")
                 .arg(m_reason, m_newestHoldings.isEmpty() ? tr("unknown") : research::quarterLabel(m_newestHoldings)));
-        dense::legendFooter(p, rect, tr("13F holdings \u00b7 SEC filings, as reported"), {}, false);
+        dense::legendFooter(p, rect, QStringLiteral(QT_TR_NOOP("13F holdings \u00b7 SEC filings, as reported")), {},
+                            false);
         return;
     }
     const int A = (W - 256) / 3;
-    dense::statTile(p, QRect(232, Y, A, 40), tr("BOOK VALUE"), dense::fmtCompactDollars(m_bookValueUsd), kTextPrimary);
-    dense::statTile(p, QRect(232 + A + 8, Y, A, 40), tr("POSITIONS"), QString::number(m_positions), kTextPrimary);
-    dense::statTile(p, QRect(232 + 2 * (A + 8), Y, A, 40), tr("TOP 10"),
+    dense::statTile(p, QRect(232, Y, A, 40), QStringLiteral(QT_TR_NOOP("BOOK VALUE")),
+                    dense::fmtCompactDollars(m_bookValueUsd), kTextPrimary);
+    dense::statTile(p, QRect(232 + A + 8, Y, A, 40), QStringLiteral(QT_TR_NOOP("POSITIONS")),
+                    QString::number(m_positions), kTextPrimary);
+    dense::statTile(p, QRect(232 + 2 * (A + 8), Y, A, 40), QStringLiteral(QT_TR_NOOP("TOP 10")),
                     m_top10Pct < 0 ? QStringLiteral("\u2014") : QStringLiteral("%1%").arg(m_top10Pct, 0, 'f', 1),
                     m_top10Pct >= 50 ? kAccent : kTextPrimary);
     p.setFont(uiFont(8, QFont::Normal));
@@ -316,14 +319,17 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     QList<Qt::Alignment> align(widths.size(), Qt::AlignRight);
     align[0] = Qt::AlignLeft;
     const int R0 = dense::columnHeaders(p, 232, Y + 60, W - 240,
-                                        {tr("Issuer"), tr("State"), tr("Value"), tr("% Book"), tr("Shares"), tr("Chg")},
+                                        {QStringLiteral(QT_TR_NOOP("Issuer")), QStringLiteral(QT_TR_NOOP("State")),
+                                         QStringLiteral(QT_TR_NOOP("Value")), QStringLiteral(QT_TR_NOOP("% Book")),
+                                         QStringLiteral(QT_TR_NOOP("Shares")), QStringLiteral(QT_TR_NOOP("Chg"))},
                                         widths, 2, true, align, 2, 4);
     const int R = std::max(1, (Hgt - R0 - 17) / 17);
     const int n = int(m_holdings.size());
     m_holdingsScroll = m_holdingsScroll < 0 ? 0 : std::min(m_holdingsScroll, std::max(0, n - R));
     if (m_holdings.isEmpty())
         dense::honestEmpty(p, filings::span(232, R0 + 6, W - 9, R0 + 35),
-                           m_rosterLoaded ? tr("No positions in this filing") : tr("Loading"));
+                           m_rosterLoaded ? QStringLiteral(QT_TR_NOOP("No positions in this filing"))
+                                          : QStringLiteral(QT_TR_NOOP("Loading")));
     double largest = 0;
     for (const Holding& h : m_holdings)
         largest = std::max(largest, h.valueUsd);
@@ -346,7 +352,7 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
         QFont stateFont = uiFont(8, h.state == QLatin1String("HOLD") ? QFont::Normal : QFont::Bold);
         p.setFont(stateFont);
         p.setPen(fund_browser_panel::stateColour(h.state));
-        p.drawText(cell(1, y), Qt::AlignRight | Qt::AlignVCenter, h.state);
+        p.drawText(cell(1, y), Qt::AlignRight | Qt::AlignVCenter, tr_(h.state));
         dense::dataBar(p, filings::span(W - 318, y + 3, W - 239, y + 13), h.valueUsd / largest, kLong);
         p.setFont(bold);
         p.setPen(kTextPrimary);
@@ -367,14 +373,14 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
             p.drawText(cell(5, y), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("\u2014"));
         }
     }
-    QString note = tr("13F holdings \u00b7 SEC filings, as reported \u00b7 issuer names as filed, not tickers");
+    QString note = tr_("13F holdings \u00b7 SEC filings, as reported \u00b7 issuer names as filed, not tickers");
     if (!m_excluded.isEmpty()) {
         QStringList names;
         for (const Excluded& x : m_excluded)
             names << x.name;
-        note += QStringLiteral("  \u00b7  ") + tr("not reporting: %1").arg(names.join(QStringLiteral(", ")));
+        note += QStringLiteral("  \u00b7  ") + tr_("not reporting: %1").arg(names.join(QStringLiteral(", ")));
     }
-    dense::legendFooter(p, rect, note, {{tr("added"), kLong}, {tr("cut"), kShort}}, false);
+    dense::legendFooter(p, rect, note, {{tr_("added"), kLong}, {tr_("cut"), kShort}}, true);
 }
 
 } // namespace quorvane

@@ -26,11 +26,11 @@ company::FollowRules insiderRules() {
 
 QString roleLabel(const QString& relationship) {
     if (relationship == QLatin1String("DIRECTOR"))
-        return QStringLiteral("Director");
+        return tr_("Director");
     if (relationship == QLatin1String("OFFICER"))
-        return QStringLiteral("Officer");
+        return tr_("Officer");
     if (relationship == QLatin1String("TENPCT"))
-        return QStringLiteral("10% Owner");
+        return tr_("10% Owner");
     return relationship;
 }
 
@@ -41,15 +41,15 @@ struct TypeLabel {
 };
 
 QPair<QString, QColor> typeLabel(const QString& type) {
-    const TypeLabel labels[] = {{"OPENMARKETBUY", "Buy", &kLong},
-                                {"OPENMARKETSELL", "Sell", &kShort},
-                                {"OPTIONEXERCISE", "Exercise", &kTextMuted},
-                                {"GRANT", "Grant", &kTextMuted},
-                                {"GIFT", "Gift", &kTextMuted}};
+    const TypeLabel labels[] = {{"OPENMARKETBUY", QT_TR_NOOP("Buy"), &kLong},
+                                {"OPENMARKETSELL", QT_TR_NOOP("Sell"), &kShort},
+                                {"OPTIONEXERCISE", QT_TR_NOOP("Exercise"), &kTextMuted},
+                                {"GRANT", QT_TR_NOOP("Grant"), &kTextMuted},
+                                {"GIFT", QT_TR_NOOP("Gift"), &kTextMuted}};
     for (const TypeLabel& l : labels)
         if (type == QLatin1String(l.code))
-            return {QString::fromLatin1(l.label), *l.colour};
-    return {QStringLiteral("Other"), kTextMuted};
+            return {tr_(l.label), *l.colour};
+    return {tr_("Other"), kTextMuted};
 }
 
 } // namespace insider_panel

@@ -288,9 +288,10 @@ void InstitutionalOwnershipWindow::paintContent(QPainter& p, const QRect& rect) 
     const QStringList chips = {QStringLiteral("HOLDERS"), QStringLiteral("MOVERS"), QStringLiteral("CONVICTION"),
                                QStringLiteral("NEW")};
     const int c = dense::viewChips(p, 10, noted ? V + 80 : V + 64, w - 20, chips, m_view, &m_viewChipRects);
-    static const char* const kTitles[] = {"TOP HOLDINGS BY MANAGER", "BIGGEST POSITION CHANGES THIS QUARTER",
-                                          "MOST CONCENTRATED \u2014 SHARE OF THE MANAGER'S BOOK",
-                                          "POSITIONS OPENED THIS QUARTER"};
+    static const char* const kTitles[] = {QT_TR_NOOP("TOP HOLDINGS BY MANAGER"),
+                                          QT_TR_NOOP("BIGGEST POSITION CHANGES THIS QUARTER"),
+                                          QT_TR_NOOP("MOST CONCENTRATED \u2014 SHARE OF THE MANAGER'S BOOK"),
+                                          QT_TR_NOOP("POSITIONS OPENED THIS QUARTER")};
     const int b = dense::sectionBanner(p, 10, c + 6, w - 20, QString::fromUtf8(kTitles[m_view]), 15);
     paintTable(p, w, H, b);
 

@@ -1,6 +1,8 @@
 // The research panels' shared rules; see research.h.
 #include "panels/research/research.h"
 
+#include "core/Translation.h"
+
 #include <QDateTime>
 #include <QStringList>
 
@@ -51,15 +53,15 @@ QString managerKindLabel(const QString& kind) {
         const char* code;
         const char* label;
     };
-    static constexpr Label kLabels[] = {{"VALUE", "Value"},
-                                        {"PASSIVE", "Passive"},
-                                        {"HEDGEFUND", "Hedge"},
-                                        {"ACTIVEMUTUAL", "Active MF"},
-                                        {"SOVEREIGNPENSION", "Sov/Pension"}};
+    static constexpr Label kLabels[] = {{"VALUE", QT_TR_NOOP("Value")},
+                                        {"PASSIVE", QT_TR_NOOP("Passive")},
+                                        {"HEDGEFUND", QT_TR_NOOP("Hedge")},
+                                        {"ACTIVEMUTUAL", QT_TR_NOOP("Active MF")},
+                                        {"SOVEREIGNPENSION", QT_TR_NOOP("Sov/Pension")}};
     for (const Label& l : kLabels)
         if (kind == QLatin1String(l.code))
-            return QString::fromLatin1(l.label);
-    return QStringLiteral("Other");
+            return tr_(l.label);
+    return tr_("Other");
 }
 
 QString quarterLabel(const QString& text) {

@@ -39,7 +39,7 @@ constexpr BreadthSector kBreadthSectors[] = {
     {"Basic Materials", "MATL", "XLB"},
 };
 
-const char* const kBandLabel[] = {"AT", "NEAR", "APPR", "FAR"};
+const char* const kBandLabel[] = {QT_TR_NOOP("AT"), QT_TR_NOOP("NEAR"), QT_TR_NOOP("APPR"), QT_TR_NOOP("FAR")};
 constexpr double kListLimit = 0.10;
 constexpr double kAboveExtreme = -0.05;
 constexpr double kAtExtreme = 0.005;
@@ -253,7 +253,11 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     const QColor regimeColour = regime == QLatin1String("RISK-ON")    ? kLong
                                 : regime == QLatin1String("RISK-OFF") ? kShort
                                                                       : kAccent;
-    const QString pill = QStringLiteral("BREADTH  ") + regime;
+    // The regime stays English where it picks the colour; only the pill shows it translated.
+    const QString regimeText = regime == QLatin1String("RISK-ON")    ? tr_("RISK-ON")
+                               : regime == QLatin1String("RISK-OFF") ? tr_("RISK-OFF")
+                                                                     : tr_("NEUTRAL");
+    const QString pill = tr_("BREADTH") + QStringLiteral("  ") + regimeText;
     p.setFont(breadthFont(this, 700, 9, 108));
     const int tw = p.fontMetrics().horizontalAdvance(pill);
     const int px = std::max((w - tw - 20) / 2, 392);
@@ -303,8 +307,7 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
         p.fillRect(QRect(mid + 34, y, Hw, 12), kLong);
         p.setFont(breadthFont(this, 400, 8.5, 108));
         p.setPen(kTextMuted);
-        p.drawText(breadthCorners(mid - 34, 80 + 18 * i, mid + 33, 97 + 18 * i), Qt::AlignCenter,
-                   QString::fromLatin1(kBandLabel[i]));
+        p.drawText(breadthCorners(mid - 34, 80 + 18 * i, mid + 33, 97 + 18 * i), Qt::AlignCenter, tr_(kBandLabel[i]));
         p.setFont(breadthFont(this, 700, 8.5, 108));
         p.setPen(kShort);
         p.drawText(breadthCorners(12, 80 + 18 * i, mid - 39 - Lw, 97 + 18 * i), Qt::AlignRight | Qt::AlignVCenter,
@@ -346,8 +349,8 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     }
 
     const int cw2 = (w - 10) / 2;
-    paintList(p, 0, top, cw2, m_nearLows, kShort, "NEW LOWS");
-    paintList(p, mid + 5, top, cw2, m_nearHighs, kLong, "NEW HIGHS");
+    paintList(p, 0, top, cw2, m_nearLows, kShort, QT_TR_NOOP("NEW LOWS"));
+    paintList(p, mid + 5, top, cw2, m_nearHighs, kLong, QT_TR_NOOP("NEW HIGHS"));
     p.setPen(kBorder);
     p.drawLine(mid, top, mid, h - 22);
 
@@ -361,7 +364,11 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     p.setFont(breadthFont(this, 700, 8.5, 100));
     p.setPen(net < 0 ? kShort : kLong);
     p.drawText(breadthCorners(0, h - 22, w - 13, h - 1), Qt::AlignRight | Qt::AlignVCenter,
-               QString::asprintf("NH-NL %+d  \u00b7  %d\u2191 / %d\u2193  \u00b7  univ %u", net, H, L, m_universe));
+               tr_("NH-NL %1  \u00b7  %2\u2191 / %3\u2193  \u00b7  univ %4")
+                   .arg(QString::asprintf("%+d", net))
+                   .arg(H)
+                   .arg(L)
+                   .arg(m_universe));
 }
 
 void BreadthScannerWindow::paintList(QPainter& p, int x, int top, int cw2, const std::vector<Stock>& list,
@@ -369,7 +376,7 @@ void BreadthScannerWindow::paintList(QPainter& p, int x, int top, int cw2, const
     p.setFont(breadthFont(this, 700, 10, 106));
     p.setPen(c);
     p.drawText(QRect(x + 8, top, cw2 - 16, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::asprintf("%s  (%d)", title, int(list.size())));
+               tr_(title) + QStringLiteral("  (%1)").arg(int(list.size())));
     const int D = cw2 - 16;
     const int c0 = x + 8;
     const int c1 = c0 + int(0.34 * D);
@@ -389,7 +396,7 @@ void BreadthScannerWindow::paintList(QPainter& p, int x, int top, int cw2, const
     if (list.empty()) {
         p.setPen(kTextMuted);
         p.drawText(breadthCorners(c0, top + 40, x + cw2 - 9, top + 57), Qt::AlignLeft | Qt::AlignVCenter,
-                   m_status.startsWith(QLatin1String("OFFLINE")) ? m_status : tr_("\u2014 none \u2014"));
+                   m_status.startsWith(QLatin1String("OFFLINE")) ? trStatus(m_status) : tr_("\u2014 none \u2014"));
         return;
     }
     if (space <= 17)

@@ -44,9 +44,9 @@ QString CatalystFeedWindow::emptyStateText() const {
     if (!m_rows.isEmpty())
         return {};
     if (status().startsWith(QLatin1String("OFFLINE")))
-        return QStringLiteral(
-            "The filings wire is unreachable \u2014 it retries on its own; the rest of your desk keeps working.");
-    return tr_("Awaiting filings\u2026");
+        return QStringLiteral(QT_TR_NOOP(
+            "The filings wire is unreachable \u2014 it retries on its own; the rest of your desk keeps working."));
+    return QStringLiteral(QT_TR_NOOP("Awaiting filings\u2026"));
 }
 
 void CatalystFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
@@ -57,10 +57,10 @@ void CatalystFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::centredText(p, rect.adjusted(24, 0, -24, 0), emptyStateText(), 9.5, true);
         return;
     }
-    wire::heading(p, 10, 49, QStringLiteral("Time"));
-    wire::heading(p, 54, 107, QStringLiteral("Ticker"));
+    wire::heading(p, 10, 49, tr_("Time"));
+    wire::heading(p, 54, 107, tr_("Ticker"));
     wire::heading(p, 112, 163, tr_("Form"));
-    wire::heading(p, 168, W - 15, QStringLiteral("Filing"));
+    wire::heading(p, 168, W - 15, tr_("Filing"));
     wire::rule(p, wire::kRuleY, W);
     const QFont base = wire::baseFont();
     const QFont regular = wire::font(base, 9, 400);

@@ -50,7 +50,7 @@ bool CorpActionsFeedWindow::adoptReply(const QByteArray& body, bool* live) {
 QString CorpActionsFeedWindow::emptyStateText() const {
     if (!m_rows.isEmpty())
         return {};
-    return offlineOr(QStringLiteral("No corporate actions today"));
+    return offlineOr(QStringLiteral(QT_TR_NOOP("No corporate actions today")));
 }
 
 void CorpActionsFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
@@ -61,10 +61,10 @@ void CorpActionsFeedWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::centredText(p, rect, emptyStateText(), 9.5);
         return;
     }
-    wire::heading(p, 10, 51, QStringLiteral("Time"));
-    wire::heading(p, 56, 115, QStringLiteral("Symbol"));
-    wire::heading(p, 120, 193, QStringLiteral("Action"));
-    wire::heading(p, 198, W - 15, QStringLiteral("Company"));
+    wire::heading(p, 10, 51, tr_("Time"));
+    wire::heading(p, 56, 115, tr_("Symbol"));
+    wire::heading(p, 120, 193, tr_("Action"));
+    wire::heading(p, 198, W - 15, tr_("Company"));
     wire::rule(p, wire::kRuleY, W);
     const QFont base = wire::baseFont();
     const QFont regular = wire::font(base, 9, 400);

@@ -154,8 +154,9 @@ QColor EarningsCalendarWindow::headerStatusColour() const {
 QString EarningsCalendarWindow::emptyStateText() const {
     if (!m_rows.isEmpty())
         return {};
-    return status().startsWith(QLatin1String("OFFLINE")) ? QStringLiteral("Couldn't reach the earnings feed")
-                                                         : QStringLiteral("Awaiting earnings data\u2026");
+    return status().startsWith(QLatin1String("OFFLINE"))
+               ? QStringLiteral(QT_TR_NOOP("Couldn't reach the earnings feed"))
+               : QStringLiteral(QT_TR_NOOP("Awaiting earnings data\u2026"));
 }
 
 void EarningsCalendarWindow::paintFeed(QPainter& p, const QRect& rect) {
@@ -189,14 +190,14 @@ void EarningsCalendarWindow::paintFeed(QPainter& p, const QRect& rect) {
     p.setFont(earningsFont(7, false));
     p.setPen(kTextDimmed);
     const auto headingAt = [&](int left, int right, const char* text, Qt::Alignment align) {
-        p.drawText(wire::box(left, B + 2, right, B + 13), align | Qt::AlignVCenter, QString::fromLatin1(text));
+        p.drawText(wire::box(left, B + 2, right, B + 13), align | Qt::AlignVCenter, tr_(text));
     };
-    headingAt(14, 97, "DATE", Qt::AlignLeft);
-    headingAt(106, 161, "SYM", Qt::AlignLeft);
-    headingAt(170, 205, "WHEN", Qt::AlignHCenter);
-    headingAt(214, 269, "EPS", Qt::AlignRight);
-    headingAt(278, 341, "REV", Qt::AlignRight);
-    headingAt(350, W - 15, "MKT CAP", Qt::AlignRight);
+    headingAt(14, 97, QT_TR_NOOP("DATE"), Qt::AlignLeft);
+    headingAt(106, 161, QT_TR_NOOP("SYM"), Qt::AlignLeft);
+    headingAt(170, 205, QT_TR_NOOP("WHEN"), Qt::AlignHCenter);
+    headingAt(214, 269, QT_TR_NOOP("EPS"), Qt::AlignRight);
+    headingAt(278, 341, QT_TR_NOOP("REV"), Qt::AlignRight);
+    headingAt(350, W - 15, QT_TR_NOOP("MKT CAP"), Qt::AlignRight);
 
     m_rowsTop = B + 15;
     m_rowHeight = kEarningsRowHeight;

@@ -71,7 +71,7 @@ bool FdaCatalystWindow::adoptReply(const QByteArray& body, bool* live) {
 QString FdaCatalystWindow::emptyStateText() const {
     if (!m_reply.events.isEmpty())
         return {};
-    return offlineOr(QStringLiteral("Awaiting FDA action data\u2026"));
+    return offlineOr(QStringLiteral(QT_TR_NOOP("Awaiting FDA action data\u2026")));
 }
 
 void FdaCatalystWindow::paintFeed(QPainter& p, const QRect& rect) {

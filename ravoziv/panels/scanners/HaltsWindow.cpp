@@ -47,7 +47,7 @@ bool HaltsWindow::adoptReply(const QByteArray& body, bool* live) { return adoptR
 QString HaltsWindow::emptyStateText() const {
     if (!m_rows.isEmpty())
         return {};
-    return offlineOr(QStringLiteral("No active halts"));
+    return offlineOr(QStringLiteral(QT_TR_NOOP("No active halts")));
 }
 
 void HaltsWindow::paintFeed(QPainter& p, const QRect& rect) {
@@ -59,7 +59,7 @@ void HaltsWindow::paintFeed(QPainter& p, const QRect& rect) {
         return;
     }
     wire::heading(p, 10, 71, tr_("Halted"));
-    wire::heading(p, 76, 141, QStringLiteral("Symbol"));
+    wire::heading(p, 76, 141, tr_("Symbol"));
     wire::heading(p, 146, W - 79, tr_("Reason"));
     wire::heading(p, W - 74, W - 15, tr_("Resume"), Qt::AlignRight);
     wire::rule(p, wire::kRuleY, W);

@@ -67,8 +67,9 @@ QString IntelScreenWindow::emptyStateText() const {
     if (!m_reply.rows.isEmpty())
         return {};
     if (status().startsWith(QLatin1String("OFFLINE")))
-        return tr_("The screen feed is unreachable \u2014 it retries on its own; the rest of your desk keeps working.");
-    return tr_("The screen builds after the close (17:25) \u2014 tonight's read lands here.");
+        return QStringLiteral(QT_TR_NOOP(
+            "The screen feed is unreachable \u2014 it retries on its own; the rest of your desk keeps working."));
+    return QStringLiteral(QT_TR_NOOP("The screen builds after the close (17:25) \u2014 tonight's read lands here."));
 }
 
 void IntelScreenWindow::pressMissed(QMouseEvent* event) { QWidget::mousePressEvent(event); }
@@ -85,13 +86,13 @@ void IntelScreenWindow::paintFeed(QPainter& p, const QRect& rect) {
     p.setFont(wire::font(base, 8.5, 400));
     p.setPen(kTextMuted);
     const auto headingAt = [&](int left, int right, const char* text) {
-        p.drawText(wire::box(left, 28, right, 47), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(text));
+        p.drawText(wire::box(left, 28, right, 47), Qt::AlignLeft | Qt::AlignVCenter, tr_(text));
     };
-    headingAt(10, 47, "Score");
-    headingAt(54, 109, "Ticker");
-    headingAt(116, 175, "Close");
-    headingAt(182, 253, "Signal");
-    headingAt(260, W - 17, "Why \u2014 every component, printed");
+    headingAt(10, 47, QT_TR_NOOP("Score"));
+    headingAt(54, 109, QT_TR_NOOP("Ticker"));
+    headingAt(116, 175, QT_TR_NOOP("Close"));
+    headingAt(182, 253, QT_TR_NOOP("Signal"));
+    headingAt(260, W - 17, QT_TR_NOOP("Why \u2014 every component, printed"));
     wire::rule(p, 48, W);
     const QFont regular = wire::font(base, 8.5, 400);
     const QFont bold = wire::font(base, 8.5, 700);

@@ -54,7 +54,7 @@ bool IpoPipelineWindow::adoptReply(const QByteArray& body, bool* live) { return 
 QString IpoPipelineWindow::emptyStateText() const {
     if (!m_rows.isEmpty())
         return {};
-    return offlineOr(QStringLiteral("No filings in window"));
+    return offlineOr(QStringLiteral(QT_TR_NOOP("No filings in window")));
 }
 
 void IpoPipelineWindow::paintFeed(QPainter& p, const QRect& rect) {
@@ -65,10 +65,10 @@ void IpoPipelineWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::centredText(p, rect, emptyStateText(), 9.5);
         return;
     }
-    wire::heading(p, 10, 57, QStringLiteral("Date"));
-    wire::heading(p, 62, 117, QStringLiteral("Ticker"));
-    wire::heading(p, 122, 209, QStringLiteral("Event"));
-    wire::heading(p, 214, W - 15, QStringLiteral("Company"));
+    wire::heading(p, 10, 57, tr_("Date"));
+    wire::heading(p, 62, 117, tr_("Ticker"));
+    wire::heading(p, 122, 209, tr_("Event"));
+    wire::heading(p, 214, W - 15, tr_("Company"));
     wire::rule(p, wire::kRuleY, W);
     const QFont base = wire::baseFont();
     const QFont regular = wire::font(base, 9, 400);

@@ -444,14 +444,14 @@ void MarketBoardWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Plus || key == Qt::Key_Equal || key == Qt::Key_Insert) {
         if (addTypedToWatchlist())
-            ownListChanged(QStringLiteral("Added to MY LIST"));
+            ownListChanged(tr_("Added to MY LIST"));
         else
             PerfPanel::keyPressEvent(event);
         return;
     }
     if (key == Qt::Key_Minus || key == Qt::Key_Delete) {
         if (removeTypedFromWatchlist())
-            ownListChanged(QStringLiteral("Removed from MY LIST"));
+            ownListChanged(tr_("Removed from MY LIST"));
         else
             PerfPanel::keyPressEvent(event);
         return;

@@ -63,7 +63,7 @@ QColor OpexWindow::headerStatusColour() const {
 QString OpexWindow::emptyStateText() const {
     if (!m_events.isEmpty())
         return {};
-    return offlineOr(QStringLiteral("Awaiting calendar\u2026"));
+    return offlineOr(QStringLiteral(QT_TR_NOOP("Awaiting calendar\u2026")));
 }
 
 void OpexWindow::paintFeed(QPainter& p, const QRect& rect) {

@@ -23,7 +23,8 @@ namespace {
 constexpr int kPennyFlashMs = 33;
 // Card titles in card order, drawn as written.
 constexpr const char* kPennyCardTitles[PennyScannerWindow::kListCount] = {
-    "TOP GAINERS", "PRE-MARKET", "LOW FLOAT", "MOST ACTIVE", "TOP LOSERS", "VOL SPIKE (RVOL)"};
+    QT_TR_NOOP("TOP GAINERS"), QT_TR_NOOP("PRE-MARKET"), QT_TR_NOOP("LOW FLOAT"),
+    QT_TR_NOOP("MOST ACTIVE"), QT_TR_NOOP("TOP LOSERS"), QT_TR_NOOP("VOL SPIKE (RVOL)")};
 
 QColor pennySignColour(double value) {
     if (value > 0)
@@ -76,7 +77,8 @@ bool PennyScannerWindow::anyRows() const {
 QString PennyScannerWindow::emptyStateText() const {
     if (anyRows())
         return {};
-    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral("Awaiting scanner data\u2026");
+    return status().startsWith(QLatin1String("OFFLINE")) ? status()
+                                                         : QStringLiteral(QT_TR_NOOP("Awaiting scanner data\u2026"));
 }
 
 int64_t PennyScannerWindow::asOfMs(const QJsonValue& value) {
@@ -219,13 +221,16 @@ void PennyScannerWindow::paintEvent(QPaintEvent*) {
                tr_("PENNY SCANNER \u00b7 <$10 MOMENTUM"));
     p.setFont(wire::font(base, 9, 400));
     p.setPen(wire::statusColour(status()));
-    p.drawText(wire::box(0, 0, W - 13, 29), Qt::AlignRight | Qt::AlignVCenter,
-               trStatus(statusText(status(), m_payload.asOfMs, fixedOrWallNowMs())));
+    p.drawText(wire::box(0, 0, W - 13, 29), Qt::AlignRight | Qt::AlignVCenter, [&] {
+        // "LIVE · 12s": the word is looked up, the age reads the same everywhere.
+        const QString shown = statusText(status(), m_payload.asOfMs, fixedOrWallNowMs());
+        return shown.startsWith(QStringLiteral("LIVE \u00b7 ")) ? tr_("LIVE") + shown.mid(4) : trStatus(shown);
+    }());
 
     if (!anyRows()) {
         p.setFont(wire::font(base, 10, 400));
         p.setPen(kTextMuted);
-        p.drawText(rect(), Qt::AlignCenter, emptyStateText());
+        p.drawText(rect(), Qt::AlignCenter, wire::shownNote(emptyStateText()));
         return;
     }
     const int CW = (W - 20) / 3;
@@ -234,7 +239,7 @@ void PennyScannerWindow::paintEvent(QPaintEvent*) {
     for (int i = 0; i < kListCount; ++i) {
         const int left = lefts[i % 3];
         const int top = i < 3 ? 35 : CH + 40;
-        drawScan(p, QRect(left, top, CW, CH), QString::fromLatin1(kPennyCardTitles[i]), m_payload.lists[size_t(i)]);
+        drawScan(p, QRect(left, top, CW, CH), tr_(kPennyCardTitles[i]), m_payload.lists[size_t(i)]);
     }
     p.setFont(wire::font(base, 8, 400));
     p.setPen(kTextMuted);
@@ -257,14 +262,14 @@ void PennyScannerWindow::drawScan(QPainter& p, const QRect& card, const QString&
     p.setFont(wire::font(base, 7.5, 700));
     p.setPen(kColHeaderAmber);
     const auto head = [&](int from, int to, const char* text, Qt::Alignment align) {
-        p.drawText(wire::box(L + from, T + 19, L + to, T + 31), align | Qt::AlignVCenter, QString::fromLatin1(text));
+        p.drawText(wire::box(L + from, T + 19, L + to, T + 31), align | Qt::AlignVCenter, tr_(text));
     };
-    head(5, 51, "Sym", Qt::AlignLeft);
-    head(55, 91, "Last", Qt::AlignRight);
-    head(95, 135, "Chg%", Qt::AlignRight);
-    head(139, 179, "Gap%", Qt::AlignRight);
-    head(183, 223, "Float", Qt::AlignRight);
-    head(227, 259, "RVOL", Qt::AlignRight);
+    head(5, 51, QT_TR_NOOP("Sym"), Qt::AlignLeft);
+    head(55, 91, QT_TR_NOOP("Last"), Qt::AlignRight);
+    head(95, 135, QT_TR_NOOP("Chg%"), Qt::AlignRight);
+    head(139, 179, QT_TR_NOOP("Gap%"), Qt::AlignRight);
+    head(183, 223, QT_TR_NOOP("Float"), Qt::AlignRight);
+    head(227, 259, QT_TR_NOOP("RVOL"), Qt::AlignRight);
     p.fillRect(wire::box(L + 5, T + 33, L + 263, T + 33), kBorder);
 
     const QFont regular = wire::font(base, 8, 400);

@@ -59,16 +59,16 @@ PreMarketScannerWindow::PreMarketScannerWindow(SymbolBus* bus, QWidget* parent)
 
 QString PreMarketScannerWindow::tagFor(const Mover& m) {
     if (m.hit52wHigh)
-        return QStringLiteral("52W Hi");
+        return QStringLiteral(QT_TR_NOOP("52W Hi"));
     if (m.hit52wLow)
-        return QStringLiteral("52W Lo");
+        return QStringLiteral(QT_TR_NOOP("52W Lo"));
     if (m.gap >= 0.02)
-        return QStringLiteral("Gap Up");
+        return QStringLiteral(QT_TR_NOOP("Gap Up"));
     if (m.gap <= -0.02)
-        return QStringLiteral("Gap Dn");
+        return QStringLiteral(QT_TR_NOOP("Gap Dn"));
     if (m.rvol >= 3.0)
-        return QStringLiteral("Unusual");
-    return m.change >= 0 ? QStringLiteral("Gainer") : QStringLiteral("Loser");
+        return QStringLiteral(QT_TR_NOOP("Unusual"));
+    return m.change >= 0 ? QStringLiteral(QT_TR_NOOP("Gainer")) : QStringLiteral(QT_TR_NOOP("Loser"));
 }
 
 bool PreMarketScannerWindow::passes(const Mover& m, int filter) {
@@ -122,7 +122,7 @@ void PreMarketScannerWindow::onFilterChanged() { markContentDirty(); }
 QString PreMarketScannerWindow::emptyStateText() const {
     if (!m_rows.isEmpty())
         return {};
-    return offlineOr(QStringLiteral("Awaiting market movers..."));
+    return offlineOr(QStringLiteral(QT_TR_NOOP("Awaiting market movers...")));
 }
 
 void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
@@ -175,8 +175,8 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
     };
     p.setFont(wire::font(base, 7.5, 700));
     p.setPen(kAccent);
-    const QString headings[7] = {QStringLiteral("Ticker"), QStringLiteral("Last"), tr_("Gap %"),         tr_("Chg %"),
-                                 QStringLiteral("Volume"), QStringLiteral("RVOL"), QStringLiteral("Tag")};
+    const QString headings[7] = {tr_("Ticker"), tr_("Last"), tr_("Gap %"), tr_("Chg %"),
+                                 tr_("Volume"), tr_("RVOL"), tr_("Tag")};
     for (int c = 0; c < 7; ++c)
         p.drawText(column(c, B, B + 15), (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, headings[c]);
     p.fillRect(wire::box(10, B + 16, 10 + tableWidth, B + 16), kBorder);
@@ -205,7 +205,7 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
                    Qt::AlignRight);
         wire::cell(p, column(5, rowTop, rowBottom), QString::asprintf("%.2fx", m.rvol),
                    m.unusual ? kAccent : kTextSecondary, m.unusual ? bold : regular, Qt::AlignRight);
-        wire::cell(p, column(6, rowTop, rowBottom), m.tag, moverTagColour(m.tag), bold, Qt::AlignRight);
+        wire::cell(p, column(6, rowTop, rowBottom), tr_(m.tag), moverTagColour(m.tag), bold, Qt::AlignRight);
         ++m_painted;
     }
     p.setFont(base);

@@ -78,7 +78,7 @@ QColor PredictionMarketsWindow::headerStatusColour() const {
 }
 
 QString PredictionMarketsWindow::emptyStateText() const {
-    return m_reply.rows.isEmpty() ? QStringLiteral("Awaiting live prediction-market feed") : QString();
+    return m_reply.rows.isEmpty() ? QStringLiteral(QT_TR_NOOP("Awaiting live prediction-market feed")) : QString();
 }
 
 void PredictionMarketsWindow::paintFeed(QPainter& p, const QRect& rect) {

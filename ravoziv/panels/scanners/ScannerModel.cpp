@@ -187,13 +187,13 @@ QVariant ScannerModel::headerData(int section, Qt::Orientation orientation, int 
     case 1:
         return tr_("Sector");
     case 2:
-        return QStringLiteral("Last");
+        return tr_("Last");
     case 3:
-        return QStringLiteral("Chg%");
+        return tr_("Chg%");
     case 4:
-        return QStringLiteral("Vol");
+        return tr_("Vol");
     case 5:
-        return QStringLiteral("Gap%");
+        return tr_("Gap%");
     default:
         return {};
     }

@@ -48,7 +48,7 @@ bool ScannerPanelWindow::adoptReply(const QByteArray& body, bool* live) {
 QString ScannerPanelWindow::emptyStateText() const {
     if (!m_rows.isEmpty())
         return {};
-    return status().startsWith(QLatin1String("OFFLINE")) ? trStatus(status()) : tr_("Awaiting\u2026");
+    return status().startsWith(QLatin1String("OFFLINE")) ? status() : QStringLiteral(QT_TR_NOOP("Awaiting\u2026"));
 }
 
 void ScannerPanelWindow::paintFeed(QPainter& p, const QRect& rect) {

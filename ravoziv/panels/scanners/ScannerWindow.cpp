@@ -46,6 +46,7 @@ constexpr char kAlertKey[] = "scanner/alert_on_hit";
 constexpr char kConditionsKey[] = "scanner/conditions";
 constexpr int kScanTimeoutMs = 9000;
 
+// The sector names match the feed's own sector values, so only "All" is shown translated.
 const char* const kSectorItems[] = {"All",   "Index",  "Vol",   "Tech", "Auto", "Media",
                                 "Crypto", "Energy", "Metal", "Rates", "FX",  "Grains"};
 
@@ -76,6 +77,26 @@ QString conditionValueText(int field, double v) {
     if (field == ScanCondition::Last)
         return QString::number(v, 'f', 2);
     return QString::number(v, 'f', 0);
+}
+
+// The conditions as one line: English for the log and the alert record, in the trader's
+// language for the toast (field names only; operators and values read the same everywhere).
+QString summaryOf(const std::vector<ScanCondition>& conditions, bool shown) {
+    QStringList parts;
+    for (const ScanCondition& c : conditions) {
+        QString name = fieldName(c.field);
+        if (shown && !name.isEmpty())
+            name = tr_(name);
+        QString op;
+        if (c.op == ScanCondition::AbsAtLeast) {
+            name = QStringLiteral("|%1|").arg(name);
+            op = QStringLiteral(">=");
+        } else {
+            op = c.op == ScanCondition::AtMost ? QStringLiteral("<=") : QStringLiteral(">=");
+        }
+        parts.append(QStringLiteral("%1 %2 %3").arg(name, op, conditionValueText(c.field, c.value)));
+    }
+    return parts.join(QStringLiteral(" & "));
 }
 
 void selectItemData(QComboBox* box, int data) {
@@ -125,8 +146,10 @@ ScannerWindow::ScannerWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent),
     m_minVolumeBox->addItem(QStringLiteral("1M+"), 1000000.0);
     m_minVolumeBox->addItem(QStringLiteral("10M+"), 10000000.0);
     m_sectorBox = new QComboBox(this);
-    for (const char* s : kSectorItems)
-        m_sectorBox->addItem(QString::fromLatin1(s));
+    for (const char* s : kSectorItems) {
+        const QString sector = QString::fromLatin1(s);
+        m_sectorBox->addItem(sector == QLatin1String("All") ? tr_("All") : sector, sector);
+    }
     m_refreshButton = new QPushButton(QStringLiteral("Refresh"), this);
     m_status = new QLabel(this);
     m_status->setStyleSheet(QStringLiteral("color:#ff6b35; font-size:9pt;"));
@@ -430,7 +453,8 @@ void ScannerWindow::announce(const QStringList& newHits, qint64 nowMs) {
         sound.play(sound.cueFilePath(SoundEngine::AlertInfo).isEmpty() ? SoundEngine::AlertTriggered
                                                                          : SoundEngine::AlertInfo);
     }
-    ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Scanner"), message);
+    ToastManager::instance().push(ToastManager::Warn, tr_("Scanner"),
+                                  tr_("HIT  %1  [%2]").arg(symbols, summaryOf(conditionsFromUi(), true)));
     emit scanHit(symbols, message);
 }
 
@@ -551,21 +575,7 @@ void ScannerWindow::onConditionsEdited() {
     evaluateHits(false);
 }
 
-QString ScannerWindow::conditionsSummary() const {
-    QStringList parts;
-    for (const ScanCondition& c : conditionsFromUi()) {
-        QString name = fieldName(c.field);
-        QString op;
-        if (c.op == ScanCondition::AbsAtLeast) {
-            name = QStringLiteral("|%1|").arg(name);
-            op = QStringLiteral(">=");
-        } else {
-            op = c.op == ScanCondition::AtMost ? QStringLiteral("<=") : QStringLiteral(">=");
-        }
-        parts.append(QStringLiteral("%1 %2 %3").arg(name, op, conditionValueText(c.field, c.value)));
-    }
-    return parts.join(QStringLiteral(" & "));
-}
+QString ScannerWindow::conditionsSummary() const { return summaryOf(conditionsFromUi(), false); }
 
 void ScannerWindow::persistConditions() {
     QJsonArray list;
@@ -603,8 +613,10 @@ void ScannerWindow::onMinVolumeChanged(int) {
     evaluateHits(false);
 }
 
-void ScannerWindow::onSectorChanged(const QString& text) {
-    m_sector = text == QLatin1String("All") ? QString() : text;
+void ScannerWindow::onSectorChanged(const QString&) {
+    // The item's data holds the English sector the rows carry; its text may be translated.
+    const QString sector = m_sectorBox->currentData().toString();
+    m_sector = sector == QLatin1String("All") ? QString() : sector;
     pushFilters();
     evaluateHits(false);
 }

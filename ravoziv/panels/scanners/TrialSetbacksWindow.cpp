@@ -74,8 +74,8 @@ QColor TrialSetbacksWindow::headerStatusColour() const {
 QString TrialSetbacksWindow::emptyStateText() const {
     if (!m_reply.trials.isEmpty())
         return {};
-    return status() == QLatin1String("OFFLINE") ? QStringLiteral("Couldn't reach the clinical-trials feed")
-                                                : QStringLiteral("Awaiting trial-status data\u2026");
+    return status() == QLatin1String("OFFLINE") ? QStringLiteral(QT_TR_NOOP("Couldn't reach the clinical-trials feed"))
+                                                : QStringLiteral(QT_TR_NOOP("Awaiting trial-status data\u2026"));
 }
 
 void TrialSetbacksWindow::paintFeed(QPainter& p, const QRect& rect) {

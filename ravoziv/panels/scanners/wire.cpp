@@ -74,10 +74,19 @@ void cell(QPainter& p, const QRect& c, const QString& text, const QColor& colour
     p.drawText(c, align | Qt::AlignVCenter, shown);
 }
 
+QString shownNote(const QString& english) {
+    if (english.isEmpty())
+        return english;
+    // A feed's failure status ("OFFLINE — timeout") translates by its head and tail.
+    if (english.startsWith(QLatin1String("OFFLINE")) || english.startsWith(QLatin1String("STALE")))
+        return trStatus(english);
+    return tr_(english);
+}
+
 void centredText(QPainter& p, const QRect& area, const QString& text, double pointSize, bool wrap) {
     p.setFont(font(baseFont(), pointSize, 400));
     p.setPen(kTextMuted);
-    p.drawText(area, Qt::AlignCenter | (wrap ? Qt::TextWordWrap : 0), text);
+    p.drawText(area, Qt::AlignCenter | (wrap ? Qt::TextWordWrap : 0), shownNote(text));
 }
 
 QComboBox* filterBar(QWidget* panel, const QString& sheet, const QStringList& items, int comboWidth) {

@@ -55,7 +55,10 @@ void zebra(QPainter& p, const QRect& band, int index);
 void cell(QPainter& p, const QRect& cell, const QString& text, const QColor& colour, const QFont& font,
           Qt::Alignment align = Qt::AlignLeft, int elideWidth = -1);
 
-// The empty-state text centred in the area, word-wrapped when asked.
+// An English note or feed status in the trader's language: failure statuses through trStatus,
+// everything else through tr_.
+QString shownNote(const QString& english);
+// The empty-state text (English, translated here) centred in the area, word-wrapped when asked.
 void centredText(QPainter& p, const QRect& area, const QString& text, double pointSize, bool wrap = false);
 
 // The missing-value dash.

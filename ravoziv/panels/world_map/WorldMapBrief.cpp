@@ -94,7 +94,7 @@ MacroBrief macroBrief(const WorldMapData& d) {
                            .arg(cot[i]->root, cot[i]->netRatio >= 0 ? QStringLiteral("+") : QString())
                            .arg(int(std::trunc(cot[i]->netRatio * 100)));
     if (cot.empty())
-        positioning = QStringLiteral("warming up");
+        positioning = tr_("warming up");
     brief.rows = {
         {"RISK", riskText, hot >= 4 ? shortInk : primary},
         {"RATES", rates, primary},

@@ -406,7 +406,7 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
         return !onMap || (std::fabs(wrapLongitude(lon - plon)) <= 25 && std::fabs(lat - plat) <= 20);
     };
     const auto loadText = [](const QString& symbol) {
-        return symbol.isEmpty() ? QString() : QStringLiteral("click \u2192 load %1").arg(symbol);
+        return symbol.isEmpty() ? QString() : tr_("click \u2192 load %1").arg(symbol);
     };
 
     if (m_cotOn)
@@ -422,26 +422,25 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
     const auto sites = [&](const std::vector<Site>& list, const char* kind, uint32_t color) {
         for (const Site& s : list) {
             const QString ticker = m_data.operatorTicker.value(s.operatorName);
-            offer(s.lon, s.lat, color, QStringLiteral("%1 \u00B7 %2").arg(s.operatorName, QLatin1String(kind)), s.name,
+            offer(s.lon, s.lat, color, QStringLiteral("%1 \u00B7 %2").arg(s.operatorName, tr_(kind)), s.name,
                   loadText(ticker), ticker);
         }
     };
     if (m_builtinLayerOn[5])
-        sites(m_data.fabs, "semiconductor fab", 0xFFFF6B35);
+        sites(m_data.fabs, QT_TR_NOOP("semiconductor fab"), 0xFFFF6B35);
     if (m_builtinLayerOn[6]) {
-        sites(m_data.refineries, "refinery", 0xFFFF6B35);
-        sites(m_data.lngTerminals, "LNG terminal", 0xFF3B82F6);
+        sites(m_data.refineries, QT_TR_NOOP("refinery"), 0xFFFF6B35);
+        sites(m_data.lngTerminals, QT_TR_NOOP("LNG terminal"), 0xFF3B82F6);
     }
     if (m_builtinLayerOn[0])
         for (const Quake& q : m_data.quakes)
-            offer(q.lon, q.lat, 0xFFFF6B35, QStringLiteral("M%1 earthquake").arg(QString::number(q.mag, 'f', 1)),
-                  QStringLiteral("live seismic"), QString(), QString());
+            offer(q.lon, q.lat, 0xFFFF6B35, tr_("M%1 earthquake").arg(QString::number(q.mag, 'f', 1)),
+                  tr_("live seismic"), QString(), QString());
     if (m_builtinLayerOn[3])
         for (const Volcano& v : m_data.volcanoes)
-            offer(v.lon, v.lat, 0xFFEF4444, v.name.isEmpty() ? QStringLiteral("Volcano") : v.name,
-                  v.colorCode.isEmpty() ? QStringLiteral("eruption watch")
-                                        : QStringLiteral("alert: %1").arg(v.colorCode),
-                  QString(), QString());
+            offer(v.lon, v.lat, 0xFFEF4444, v.name.isEmpty() ? tr_("Volcano") : v.name,
+                  v.colorCode.isEmpty() ? tr_("eruption watch") : tr_("alert: %1").arg(v.colorCode), QString(),
+                  QString());
     if (m_builtinLayerOn[1])
         for (const Storm& s : m_data.storms)
             offer(s.lon, s.lat, 0xFFFF6B35, s.name.isEmpty() ? tr_("Tropical system") : s.name,
@@ -456,10 +455,10 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
             const market::SessionStatus st = market::exchangeStatus(e, at);
             QString sub;
             if (!st.known)
-                sub = QStringLiteral("closed");
+                sub = tr_("closed");
             else
-                sub = (st.open ? QStringLiteral("OPEN \u00B7 closes ") : QStringLiteral("closed \u00B7 opens ")) +
-                      (st.minutesToChange >= 0 ? countdownText(st.minutesToChange) : QString());
+                sub = (st.open ? tr_("OPEN \u00B7 closes %1") : tr_("closed \u00B7 opens %1"))
+                          .arg(st.minutesToChange >= 0 ? countdownText(st.minutesToChange) : QString());
             offer(e.lon, e.lat, st.open ? 0xFFFF6B35 : 0xFF707780,
                   QStringLiteral("%1 \u00B7 %2").arg(QLatin1String(e.city), QLatin1String(e.name)), sub, QString(),
                   QString());
@@ -473,7 +472,7 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
             if (!near(lon, lat))
                 continue;
             const bool meta = i < layer.pointMeta.size();
-            offer(lon, lat, 0xFFFF6B35, meta ? layer.pointMeta[i].name : layer.label,
+            offer(lon, lat, 0xFFFF6B35, meta ? layer.pointMeta[i].name : tr_(layer.label),
                   meta ? layer.pointMeta[i].detail : QString(), QString(), QString());
         }
     }
@@ -484,22 +483,23 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
         QString sub = v.shipType;
         if (v.speedKn >= 0)
             sub += (sub.isEmpty() ? QString() : QStringLiteral("  \u00B7  ")) +
-                   QStringLiteral("%1 kn").arg(QString::number(v.speedKn, 'f', 1));
+                   tr_("%1 kn").arg(QString::number(v.speedKn, 'f', 1));
         if (v.headingDeg >= 0)
-            sub += QStringLiteral("  \u00B7  hdg %1").arg(QString::number(v.headingDeg, 'f', 0));
+            sub += QStringLiteral("  \u00B7  ") + tr_("hdg %1").arg(QString::number(v.headingDeg, 'f', 0));
         offer(v.lon, v.lat,
               asSanctioned ? 0xFFEF4444
               : v.isLng    ? 0xFF3B82F6
                            : 0xFFFF6B35,
-              v.shipName.isEmpty() ? QStringLiteral("Vessel") : v.shipName, sub,
-              asSanctioned ? QStringLiteral("! SANCTIONED \u00B7 %1").arg(v.sanctionPrograms) : QString(), QString());
+              v.shipName.isEmpty() ? tr_("Vessel") : v.shipName, sub,
+              asSanctioned ? QStringLiteral("! ") + tr_("SANCTIONED \u00B7 %1").arg(v.sanctionPrograms) : QString(),
+              QString());
     }
     if (m_builtinLayerOn[10])
         for (const SancZone& z : m_data.sancZones)
             if (near(z.center.first, z.center.second))
                 offer(z.center.first, z.center.second, 0xFFEF4444,
-                      QStringLiteral("%1 \u2014 %2 sanctioned").arg(z.country).arg(z.entityCount), z.programs,
-                      z.sample.isEmpty() ? QString() : QStringLiteral("e.g. %1").arg(z.sample), QString());
+                      tr_("%1 \u2014 %2 sanctioned").arg(z.country).arg(z.entityCount), z.programs,
+                      z.sample.isEmpty() ? QString() : tr_("e.g. %1").arg(z.sample), QString());
 }
 
 } // namespace quorvane

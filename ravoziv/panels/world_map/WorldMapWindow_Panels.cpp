@@ -117,10 +117,10 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
         drawText(canvas, QLatin1String(e.city), 30, base, 10.5f,
                  r.status.open ? rgba(kTextPrimary) : rgba(kTextDimmed));
         if (r.status.known && r.status.minutesToChange >= 0)
-            drawTextRight(canvas,
-                          (r.status.open ? QStringLiteral("closes ") : QStringLiteral("opens ")) +
-                              countdownText(r.status.minutesToChange),
-                          right, base, 9, color);
+            drawTextRight(
+                canvas,
+                (r.status.open ? tr_("closes %1") : tr_("opens %1")).arg(countdownText(r.status.minutesToChange)),
+                right, base, 9, color);
         m_sessionHits.push_back({base - 15, base + 5, e.lon, e.lat});
     }
     if (maxScroll > 0) {
@@ -213,7 +213,7 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
     y += 14;
     const auto section = [&](const char* title) {
         y += 8;
-        drawText(canvas, QLatin1String(title), x0, y, 9.5f, rgba(kAccent));
+        drawText(canvas, tr_(title), x0, y, 9.5f, rgba(kAccent));
         y += 4;
         canvas->drawLine(x0, y, x1, y, strokePaint(withAlpha(kBorder, 0x60), 0));
         y += 16;
@@ -231,7 +231,7 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
                 break;
             }
     if (!quotes.empty()) {
-        section("INSTRUMENTS (LIVE)");
+        section(QT_TR_NOOP("INSTRUMENTS (LIVE)"));
         for (const IndexQuote* q : quotes) {
             drawText(canvas, q->symbol, x0, y, 11, rgba(kAccent));
             const QString change = (q->changePct >= 0 ? QStringLiteral("+") : QString()) +
@@ -245,15 +245,15 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
         drawText(canvas, tr_(QStringLiteral("click a row \u2192 load")), x0, y, 9.5f, 0xFF666A72);
         y += 6;
     }
-    section("GEOPOLITICAL RISK");
+    section(QT_TR_NOOP("GEOPOLITICAL RISK"));
     const double severity = m_data.eventSeverity.value(iso, -1.0);
-    row(QStringLiteral("Severity"),
+    row(tr_("Severity"),
         severity >= 0 ? QStringLiteral("%1%").arg(QString::number(severity * 100, 'f', 0)) : QStringLiteral("\u2014"),
         severity > 0.55 ? rgba(kShort) : rgba(kTextPrimary));
     const QString headline = m_data.eventHeadline.value(iso);
     if (!headline.isEmpty())
         y = drawWrapped(canvas, headline, x0, y, 272, 3, 9.5f, 0xFFB4B8C0) + 4;
-    section("MACRO");
+    section(QT_TR_NOOP("MACRO"));
     const auto macro = m_data.macroByCountry.constFind(iso);
     if (macro != m_data.macroByCountry.constEnd() && macro->valid) {
         const auto money = [](double v) { return v > 0 ? dense::fmtCompactDollars(v) : QStringLiteral("\u2014"); };
@@ -261,26 +261,26 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
             return v != 0 ? QString::number(v, 'f', 1) + QLatin1Char('%') : QStringLiteral("\u2014");
         };
         const uint32_t ink = rgba(kTextPrimary);
-        row(QStringLiteral("GDP"), money(macro->gdpUsd), ink);
-        row(QStringLiteral("GDP / capita"), money(macro->gdpPerCap), ink);
-        row(QStringLiteral("Population"),
+        row(tr_("GDP"), money(macro->gdpUsd), ink);
+        row(tr_("GDP / capita"), money(macro->gdpPerCap), ink);
+        row(tr_("Population"),
             macro->population > 0 ? dense::fmtCompactCount(macro->population) : QStringLiteral("\u2014"), ink);
-        row(QStringLiteral("CPI YoY"), pct(macro->cpiYoy), ink);
-        row(QStringLiteral("Unemployment"), pct(macro->unempPct), ink);
-        row(QStringLiteral("Debt / GDP"), pct(macro->debtGdp), ink);
+        row(tr_("CPI YoY"), pct(macro->cpiYoy), ink);
+        row(tr_("Unemployment"), pct(macro->unempPct), ink);
+        row(tr_("Debt / GDP"), pct(macro->debtGdp), ink);
     } else {
-        row(QStringLiteral("Macro"), QStringLiteral("no data"), 0xFF8A9098);
+        row(tr_("Macro"), tr_("no data"), 0xFF8A9098);
     }
     const auto sanction = m_data.sanctionsByCountry.constFind(iso);
     if (sanction != m_data.sanctionsByCountry.constEnd()) {
-        section("SANCTIONS");
+        section(QT_TR_NOOP("SANCTIONS"));
         const QString& tier = sanction->tier;
-        row(QStringLiteral("Tier"), tier,
+        row(tr_("Tier"), tier,
             tier == QLatin1String("Sectoral") || tier == QLatin1String("Targeted") ? rgba(kAccent)
             : tier == QLatin1String("Comprehensive")                               ? 0xFFFF6A6A
                                                                                    : rgba(kTextPrimary));
         if (!sanction->jurisdictions.isEmpty())
-            row(QStringLiteral("Authorities"), sanction->jurisdictions, rgba(kTextPrimary));
+            row(tr_("Authorities"), sanction->jurisdictions, rgba(kTextPrimary));
         drawWrapped(canvas, sanction->summary, x0, y, 272, 4, 9.5f, 0xFFB4B8C0);
     }
     drawText(canvas, tr_("Esc or click ocean to close"), x0, H - 12, 9.5f, 0xFF666A72);

@@ -705,7 +705,8 @@ void WorldMapWindow::drawLegend(SkCanvas* canvas) {
     const auto genericItem = [this](int index) {
         GLayer& layer = m_layers[size_t(index)];
         const int count = int(layer.isPolygon || layer.isLine ? layer.shapes.size() : layer.points.size());
-        return LItem{layer.label, layer.color, layer.visible, count, [this, index] {
+        // The layer keeps its English label: it keys the layer's settings and its group.
+        return LItem{tr_(layer.label), layer.color, layer.visible, count, [this, index] {
                          GLayer& l = m_layers[size_t(index)];
                          l.visible = !l.visible;
                          if (l.visible && l.points.empty() && l.shapes.empty() && l.fetcher)

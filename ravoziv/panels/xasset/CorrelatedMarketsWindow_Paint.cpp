@@ -298,10 +298,15 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
         int width;
         bool shown;
     };
-    const Column columns[] = {
-        {"SYM", 60, true},       {"Last", m.lastWidth, true}, {"\u0394%", 74, true},     {"REL", 66, true},
-        {"R%", 38, m.showRange}, {"RVOL", 44, true},          {"VOL", 58, m.showVolume}, {"r", 40, true},
-        {"r30", 40, true}};
+    const Column columns[] = {{QT_TR_NOOP("SYM"), 60, true},
+                              {QT_TR_NOOP("Last"), m.lastWidth, true},
+                              {"\u0394%", 74, true},
+                              {QT_TR_NOOP("REL"), 66, true},
+                              {QT_TR_NOOP("R%"), 38, m.showRange},
+                              {QT_TR_NOOP("RVOL"), 44, true},
+                              {QT_TR_NOOP("VOL"), 58, m.showVolume},
+                              {"r", 40, true},
+                              {"r30", 40, true}};
     p.setFont(smallBold);
     p.setPen(kAccentDim);
     x = 10;
@@ -309,7 +314,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     for (const Column& c : columns) {
         if (!c.shown)
             continue;
-        const QString title = QString::fromUtf8(c.title);
+        const QString title = tr_(c.title);
         if (first)
             p.drawText(QRect(QPoint(x, y), QPoint(x + c.width - 1, y + 14)), Qt::AlignLeft | Qt::AlignVCenter, title);
         else

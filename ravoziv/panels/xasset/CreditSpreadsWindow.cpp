@@ -106,7 +106,7 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
     };
     const Title titles[] = {
         {tr_("Subindex"), 10, W - 413, Qt::AlignLeft},
-        {QStringLiteral("Level"), W - 415, W - 332, Qt::AlignRight},
+        {tr_("Level"), W - 415, W - 332, Qt::AlignRight},
         {QStringLiteral("\u03941D"), W - 331, W - 254, Qt::AlignRight},
         {QStringLiteral("\u03941W"), W - 253, W - 176, Qt::AlignRight},
         {QStringLiteral("\u03941M"), W - 175, W - 98, Qt::AlignRight},

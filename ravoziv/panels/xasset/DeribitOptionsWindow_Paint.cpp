@@ -78,12 +78,13 @@ void DeribitOptionsWindow::paintContent(QPainter& p, const QRect& rect) {
     m_btcRect = m_ethRect = m_gammaRect = m_termRect = QRect();
     QString message;
     if (m_btc.answered || m_eth.answered)
-        message = QStringLiteral("Deribit answered, but no live option book came back\n(nothing to read yet)");
-    else if (!selReason.isEmpty() && !otherReason.isEmpty())
         message =
-            QStringLiteral("Deribit unreachable from this machine\n(BYOD \u2014 works on a venue-reachable network)");
+            QStringLiteral(QT_TR_NOOP("Deribit answered, but no live option book came back\n(nothing to read yet)"));
+    else if (!selReason.isEmpty() && !otherReason.isEmpty())
+        message = QStringLiteral(
+            QT_TR_NOOP("Deribit unreachable from this machine\n(BYOD \u2014 works on a venue-reachable network)"));
     else
-        message = QStringLiteral("Awaiting Deribit\u2026");
+        message = QStringLiteral(QT_TR_NOOP("Awaiting Deribit\u2026"));
     outside::paintEmptyNote(p, rect, base, 9, message, Qt::TextWordWrap);
 }
 
@@ -96,8 +97,7 @@ int DeribitOptionsWindow::paintSelector(QPainter& p, const QRect& rect, int t) {
     p.setFont(font);
     const QFontMetrics fm(font);
     const auto cell = [&](int x, const QString& label) { return QRect(x, t, fm.horizontalAdvance(label) + 14, 15); };
-    const QString labels[4] = {QStringLiteral("BTC"), QStringLiteral("ETH"), QStringLiteral("GAMMA"),
-                               QStringLiteral("IV TERM")};
+    const QString labels[4] = {QStringLiteral("BTC"), QStringLiteral("ETH"), tr_("GAMMA"), tr_("IV TERM")};
     m_btcRect = cell(12, labels[0]);
     m_ethRect = cell(m_btcRect.right() + 1, labels[1]);
     m_gammaRect = cell(m_ethRect.right() + 1 + 12, labels[2]);
@@ -363,9 +363,9 @@ void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
         p.drawText(deribitBox(C2 + 5, W - 17, y, y + 15), Qt::AlignRight | Qt::AlignVCenter,
                    e.oi > 0 ? QString::number(e.oi, 'f', 0) : QStringLiteral("\u2014"));
     }
-    QStringList notes{QStringLiteral("Deribit options \u00b7 ATM IV in %, on each expiry's own forward")};
+    QStringList notes{tr_("Deribit options \u00b7 ATM IV in %, on each expiry's own forward")};
     if (ccy.unreadExpiries > 0)
-        notes.append(QStringLiteral("%1 expiries unread").arg(ccy.unreadExpiries));
+        notes.append(tr_("%1 expiries unread").arg(ccy.unreadExpiries));
     const QFont foot = deribitFont(base, QFont::Normal, 8);
     p.setFont(foot);
     p.setPen(kTextMuted);

@@ -105,7 +105,7 @@ void NewsFeedWindow::buildUi() {
     layout->addLayout(header);
 
     m_table = new QTableWidget(0, 3, this);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Source"), QStringLiteral("Headline")});
+    m_table->setHorizontalHeaderLabels({tr_("Time"), tr_("Source"), tr_("Headline")});
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(22);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -209,7 +209,7 @@ void NewsFeedWindow::refreshTable() {
         auto* time = new QTableWidgetItem(e.time);
         time->setForeground(kTextMuted);
         m_table->setItem(row, 0, time);
-        auto* source = new QTableWidgetItem(QStringLiteral("Newswire"));
+        auto* source = new QTableWidgetItem(tr_("Newswire"));
         source->setForeground(kTextDimmed);
         m_table->setItem(row, 1, source);
         auto* headline = new QTableWidgetItem(e.title);
@@ -224,7 +224,7 @@ void NewsFeedWindow::refreshTable() {
     }
     // One pass over the pattern: a failure text holding "%2" stays as the service wrote it.
     m_count->setText(tr_(QStringLiteral("%1 \u00b7 %2 entries \u00b7 %3 unread"))
-                         .arg(m_status, QString::number(shown.size()), QString::number(unread)));
+                         .arg(trStatus(m_status), QString::number(shown.size()), QString::number(unread)));
 }
 
 } // namespace quorvane

@@ -221,7 +221,12 @@ void VolTermWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(regimeFont);
     const QRect regimeBox(QPoint(14, 34), QPoint(W - 15, 53));
     p.setPen(curve);
-    p.drawText(regimeBox, Qt::AlignLeft | Qt::AlignVCenter, m_regime.toUpper());
+    // The regime stays lower-case English where it picks the curve's colour.
+    const QString regimeWord = m_regime == QLatin1String("contango")        ? tr_("CONTANGO")
+                               : m_regime == QLatin1String("backwardation") ? tr_("BACKWARDATION")
+                               : m_regime == QLatin1String("flat")          ? tr_("FLAT")
+                                                                            : m_regime.toUpper();
+    p.drawText(regimeBox, Qt::AlignLeft | Qt::AlignVCenter, regimeWord);
     p.setPen(kTextPrimary);
     p.drawText(regimeBox, Qt::AlignRight | Qt::AlignVCenter, readout());
 
@@ -310,9 +315,9 @@ void VolTermWindow::paintContent(QPainter& p, const QRect& rect) {
         bool ok;
         QString caption;
     };
-    const Tile tiles[3] = {{"VVIX", m_vvix, m_vvixOk, QStringLiteral("vol-of-vol")},
+    const Tile tiles[3] = {{"VVIX", m_vvix, m_vvixOk, tr_("vol-of-vol")},
                            {"SKEW", m_skew, m_skewOk, tr_("tail risk")},
-                           {"DSPX", m_dspx, m_dspxOk, QStringLiteral("dispersion")}};
+                           {"DSPX", m_dspx, m_dspxOk, tr_("dispersion")}};
     const int T = (W - 44) / 3;
     const int top = H - 64;
     for (int i = 0; i < 3; ++i) {

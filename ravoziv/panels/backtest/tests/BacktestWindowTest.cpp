@@ -10,6 +10,7 @@
 #include "BacktestWindowTestKit.h"
 #include "StandinServer.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 
 using namespace quorvane;
 using namespace quorvane::backtest_test;
@@ -268,6 +269,37 @@ TEST(BacktestWindow, EditorTemplateAndEmptyScript) {
     EXPECT_EQ(window.statusText(), "Write a strategy first.");
     EXPECT_EQ(BacktestResultBus::instance().lastError, "Write a strategy first.");
     EXPECT_EQ(service.http.requestCount(), 0);
+}
+
+// Shown in German, the strategy box still writes the English template and sends the periods of
+// the strategy chosen: the script is code, whatever language the box speaks.
+TEST(BacktestWindow, ATranslatedStrategyNameKeepsTheTemplateAndThePeriods) {
+    ScriptedService service;
+    service.answer = [](const QJsonObject&) { return resultReply(1); };
+    WindowWorld world(service.http.baseUrl());
+    world.sandbox.setEnv("QUORVANE_LOCALE", {});
+    i18n_testing::overrideTables({{QStringLiteral("de"),
+                                   {{QStringLiteral("SMA 20/50 Crossover"), QStringLiteral("SMA-20/50-Kreuzung")},
+                                    {QStringLiteral("SMA 10/30 Crossover"), QStringLiteral("SMA-10/30-Kreuzung")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    {
+        BacktestWindow window(nullptr);
+        QComboBox* strategy = child<QComboBox>(window, "strategyBox");
+        EXPECT_EQ(strategy->itemText(0), QStringLiteral("SMA-20/50-Kreuzung"));
+        strategy->setCurrentIndex(1);
+        EXPECT_TRUE(child<QPlainTextEdit>(window, "editor")
+                        ->toPlainText()
+                        .startsWith("// SMA 10/30 Crossover on ES (15m bars).\n"));
+        child<QPushButton>(window, "runButton")->click();
+        ASSERT_TRUE(waitIdle(window));
+        ASSERT_FALSE(service.bodies().isEmpty());
+        const QJsonObject params = service.bodies().last()["params"].toObject();
+        EXPECT_EQ(params["fast_len"].toInt(), 10);
+        EXPECT_EQ(params["slow_len"].toInt(), 30);
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
 }
 
 // The editor's template, unchanged, runs on the stand-in for every strategy, symbol and

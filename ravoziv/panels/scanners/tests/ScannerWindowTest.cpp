@@ -31,6 +31,7 @@
 #include "ScannerTestKit.h"
 #include "StandinServer.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/ScannerV2Workspace.h"
@@ -322,6 +323,36 @@ TEST_F(ScannerWindowTest, HitsAlertOncePerNewMatchAfterTheFirstLoadAndRespectThe
     w->alertBox()->setChecked(false);
     w->onMoversFetched(uniformMovers(3, 0.05, 10));
     EXPECT_EQ(hits.count(), 2);
+}
+
+// Shown in German, the sector box's "All" still clears the sector filter and a named sector still
+// filters by the feed's English value; the hit line for the alert record stays English.
+TEST_F(ScannerWindowTest, TranslatedItemsKeepTheSectorFilterAndTheHitRecordEnglish) {
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    i18n_testing::overrideTables(
+        {{QStringLiteral("de"),
+          {{QStringLiteral("All"), QStringLiteral("Alle")}, {QStringLiteral("Chg%"), QStringLiteral("Änd%")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    {
+        auto w = makeWindow();
+        QSignalSpy hits(w.get(), &ScannerWindow::scanHit);
+        EXPECT_EQ(w->sectorBox()->itemText(0), QStringLiteral("Alle"));
+        w->sectorBox()->setCurrentIndex(w->sectorBox()->findData(QStringLiteral("Tech")));
+        EXPECT_EQ(w->proxy()->sector, QStringLiteral("Tech"));
+        w->sectorBox()->setCurrentIndex(0);
+        EXPECT_TRUE(w->proxy()->sector.isEmpty()) << "the translated \"All\" is no sector named Alle";
+        w->alertBox()->setChecked(true);
+        w->onAddCondition();
+        EXPECT_EQ(w->conditionFieldBox(0)->currentText(), QStringLiteral("Änd%"));
+        w->onMoversFetched(moversReply({{"AAA", "Tech", 10, 0.03, 1e6, 0.01}, {"BBB", "Tech", 20, 0.01, 1e6, 0.0}}));
+        EXPECT_EQ(w->model()->rowCount(), 2);
+        w->onMoversFetched(moversReply({{"AAA", "Tech", 10, 0.03, 1e6, 0.01}, {"BBB", "Tech", 20, 0.025, 1e6, 0.0}}));
+        ASSERT_EQ(hits.count(), 1);
+        EXPECT_EQ(hits.at(0).at(1).toString(), "HIT  BBB  [Chg% >= 2.0%]");
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
 }
 
 TEST_F(ScannerWindowTest, SevenNewHitsMakeOneToastReadingTheFirstThreeAndTheRest) {
