@@ -101,7 +101,7 @@ QWidget* SettingsDialog::buildVoiceTab() {
     m_voiceMic->setObjectName(QStringLiteral("voiceMic"));
     m_voiceMic->addItem(tr_("System default"), QString());
     for (const VoiceCapture::InputDevice& input : VoiceCapture::enumerateInputs())
-        m_voiceMic->addItem(input.isDefault ? QStringLiteral("%1  (default)").arg(input.name) : input.name, input.id);
+        m_voiceMic->addItem(input.isDefault ? tr_("%1  (default)").arg(input.name) : input.name, input.id);
     // The microphone is read once, when the dialog is built; one that is not connected now
     // leaves the system default selected.
     const QString storedMic = QSettings().value(QStringLiteral("voice/input_device")).toString();

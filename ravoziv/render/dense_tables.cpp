@@ -43,10 +43,15 @@ void rule(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour) {
     p.restore();
 }
 
-// Status words may have a translation of their own; without one the text is shown as given.
+// Status words may have a translation of their own; a status with a count ("3 LIVE") or a
+// "HEAD · tail" status goes through its pattern or its parts; without any the text is shown as
+// given (a status may be data, such as a venue's own word).
 QString statusTranslation(const QString& status) {
     const QString translated = trProbe(status);
-    return translated.isEmpty() ? status : translated;
+    if (!translated.isEmpty())
+        return translated;
+    const QString numbered = trNumbered(status);
+    return numbered != status ? numbered : trStatus(status);
 }
 
 } // namespace

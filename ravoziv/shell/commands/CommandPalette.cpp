@@ -52,7 +52,7 @@ CommandPalette::CommandPalette(QWidget* parent) : QDialog(parent) {
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
     m_edit = new QLineEdit(this);
-    m_edit->setPlaceholderText(QStringLiteral("Search commands  —  > commands  # panels  @ symbols  —  Enter / Esc"));
+    m_edit->setPlaceholderText(tr_("Search commands  —  > commands  # panels  @ symbols  —  Enter / Esc"));
     m_edit->setClearButtonEnabled(true);
     m_list = new QListWidget(this);
     m_list->setUniformItemSizes(true);
@@ -147,7 +147,8 @@ void CommandPalette::refreshList(const QString& text) {
 }
 
 void CommandPalette::addHeader(QListWidget* list, const QString& text) {
-    auto* item = new QListWidgetItem(text.toUpper());
+    // Categories are kept English in the registry (they group and sort); shown translated.
+    auto* item = new QListWidgetItem(tr_(text).toUpper());
     QFont font = item->font();
     if (list)
         font = list->font();
