@@ -228,7 +228,7 @@ void SettingsDialog::onMidiLearned(const QString& token, const QString& display)
     if (id.isEmpty()) {
         QString why;
         if (!MidiDeck::canBeDeadMan(control, &why)) {
-            m_midiStatus->setText(why);
+            m_midiStatus->setText(shellShownText(why));
             return;
         }
         bound = deck.bindDeadMan(control);
