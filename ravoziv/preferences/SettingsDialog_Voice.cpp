@@ -23,6 +23,7 @@
 #include "core/PreferenceReaders.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "shell/ShownText.h"
 #include "voice/AsrEngine.h"
 #include "voice/SquawkEngine.h"
 #include "voice/VoiceCapture.h"
@@ -95,7 +96,7 @@ QWidget* SettingsDialog::buildVoiceTab() {
     QString asrWhy;
     const bool localAsr = AsrEngine::runtimeAvailable(&asrWhy);
     if (!localAsr)
-        voiceDisableItem(m_voiceEngine, kVoiceLocalItem, tr_("Local transcription unavailable: %1").arg(asrWhy));
+        voiceDisableItem(m_voiceEngine, kVoiceLocalItem, tr_("Local transcription unavailable: %1").arg(shellShownText(asrWhy)));
     form->addRow(QStringLiteral("Recognition:"), m_voiceEngine);
     m_voiceMic = new QComboBox(commands);
     m_voiceMic->setObjectName(QStringLiteral("voiceMic"));
@@ -136,7 +137,7 @@ QWidget* SettingsDialog::buildVoiceTab() {
     if (!AsrEngine::runtimeAvailable(&wakeWhy)) {
         // Still shows, and OK still keeps, what is stored.
         m_wakeWord->setEnabled(false);
-        m_wakeWord->setToolTip(tr_("Hands-free needs local transcription: %1").arg(wakeWhy));
+        m_wakeWord->setToolTip(tr_("Hands-free needs local transcription: %1").arg(shellShownText(wakeWhy)));
     }
     handsForm->addRow(m_wakeWord);
     handsForm->addRow(voiceHelp(
@@ -304,7 +305,7 @@ void SettingsDialog::onTestVoice() {
         return;
     }
     m_activeVoice->setText(
-        tr_("Voice unavailable \u2014 %1").arg(error.isEmpty() ? tr_("no speech voice") : error));
+        tr_("Voice unavailable \u2014 %1").arg(error.isEmpty() ? tr_("no speech voice") : shellShownText(error)));
     m_activeVoice->setStyleSheet(QStringLiteral("color:%1").arg(kError.name()));
 }
 

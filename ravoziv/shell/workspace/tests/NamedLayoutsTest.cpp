@@ -478,11 +478,9 @@ TEST_F(NamedLayoutsTest, SaveAsAndManageAnswerThroughTheirDialogs) {
 TEST_F(NamedLayoutsTest, ManageChoicesAreOfferedAndRecognisedTranslated) {
     auto l = launch();
     MainShellWindow& w = l->w();
-    workspace::onSaveLayoutAs(w, [] {
-        ScriptedPrompts s;
-        s.texts = {QStringLiteral("Scalp")};
-        return s.prompts();
-    }());
+    ScriptedPrompts save;
+    save.texts = {QStringLiteral("Scalp")};
+    workspace::onSaveLayoutAs(w, save.prompts());
     ASSERT_EQ(workspace::savedLayouts(), QStringList{QStringLiteral("Scalp")});
 
     i18n_testing::overrideTables({{QStringLiteral("de"),
