@@ -100,7 +100,7 @@ void CommandPalette::refreshList(const QString& text) {
     m_list->clear();
     if (text.startsWith(u'@')) {
         const QString query = text.mid(1).trimmed();
-        addHeader(m_list, QStringLiteral("Symbols"));
+        addHeader(m_list, QString::fromUtf8(QT_TR_NOOP("Symbols")));
         const QStringList hits = searchSymbols(query);
         for (qsizetype i = 0; i < hits.size() && i < kSymbolLimit; ++i) {
             auto* item = new QListWidgetItem(hits[i]);
@@ -124,7 +124,7 @@ void CommandPalette::refreshList(const QString& text) {
         } else {
             const QList<Command> recent = registry.recentCommands(kRecentLimit, scope);
             if (!recent.isEmpty()) {
-                addHeader(m_list, QStringLiteral("Recent"));
+                addHeader(m_list, QString::fromUtf8(QT_TR_NOOP("Recent")));
                 for (const Command& c : recent)
                     addCommandRow(m_list, c, {}, m_overrides);
             }
