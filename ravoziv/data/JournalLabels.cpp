@@ -32,8 +32,7 @@ QString sourceMixLabelForTrades(const QList<RoundTripTrade>& trades) {
     if (!sim && !real)
         return tr_("no journaled fills");
     if (sim && real)
-        return paper && !simulated ? tr_("includes simulated (paper)")
-                                   : tr_("includes simulated");
+        return paper && !simulated ? tr_("includes simulated (paper)") : tr_("includes simulated");
     if (sim)
         return paper && !simulated ? tr_("paper only") : tr_("simulated only");
     if (live && imported)

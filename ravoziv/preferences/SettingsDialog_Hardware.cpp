@@ -186,9 +186,8 @@ void SettingsDialog::refreshMidiBindings() {
             does = new QTableWidgetItem(tr_("hold to enable order pads"));
         } else {
             const QString title = midiCommandTitle(binding.command);
-            does = new QTableWidgetItem(title.isEmpty()
-                                            ? tr_("%1  \u2014 not a command in this build").arg(binding.command)
-                                            : title);
+            does = new QTableWidgetItem(
+                title.isEmpty() ? tr_("%1  \u2014 not a command in this build").arg(binding.command) : title);
             if (MidiDeck::isTradeCommand(binding.command)) {
                 does->setForeground(kWarning);
                 does->setToolTip(

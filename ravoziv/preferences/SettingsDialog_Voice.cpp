@@ -96,7 +96,8 @@ QWidget* SettingsDialog::buildVoiceTab() {
     QString asrWhy;
     const bool localAsr = AsrEngine::runtimeAvailable(&asrWhy);
     if (!localAsr)
-        voiceDisableItem(m_voiceEngine, kVoiceLocalItem, tr_("Local transcription unavailable: %1").arg(shellShownText(asrWhy)));
+        voiceDisableItem(m_voiceEngine, kVoiceLocalItem,
+                         tr_("Local transcription unavailable: %1").arg(shellShownText(asrWhy)));
     form->addRow(QStringLiteral("Recognition:"), m_voiceEngine);
     m_voiceMic = new QComboBox(commands);
     m_voiceMic->setObjectName(QStringLiteral("voiceMic"));

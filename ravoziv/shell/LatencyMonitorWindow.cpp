@@ -102,7 +102,8 @@ struct Rating {
 // Status table, tested top to bottom; every comparison is strictly greater than.
 Rating rate(const LatencyMonitorWindow::Stats& s, bool connected) {
     if (s.count == 0)
-        return connected ? Rating{QT_TR_NOOP("LINK UP"), &kLedReconnecting} : Rating{QT_TR_NOOP("OFFLINE"), &kLedOffline};
+        return connected ? Rating{QT_TR_NOOP("LINK UP"), &kLedReconnecting}
+                         : Rating{QT_TR_NOOP("OFFLINE"), &kLedOffline};
     if (!connected)
         return {QT_TR_NOOP("OFFLINE"), &kLedOffline};
     if (s.p99Ms > 80 || s.maxFeedGapSec > 1.0)

@@ -21,9 +21,9 @@
 namespace quorvane {
 
 // English; the menu shows each translated.
-const char* const kLinkGroupName[8] = {QT_TR_NOOP("None"),    QT_TR_NOOP("Amber"), QT_TR_NOOP("Green"),
-                                       QT_TR_NOOP("Red"),     QT_TR_NOOP("Blue"),  QT_TR_NOOP("Magenta"),
-                                       QT_TR_NOOP("Lime"),    QT_TR_NOOP("Cyan")};
+const char* const kLinkGroupName[8] = {QT_TR_NOOP("None"), QT_TR_NOOP("Amber"), QT_TR_NOOP("Green"),
+                                       QT_TR_NOOP("Red"),  QT_TR_NOOP("Blue"),  QT_TR_NOOP("Magenta"),
+                                       QT_TR_NOOP("Lime"), QT_TR_NOOP("Cyan")};
 
 LinkGroupManager::LinkGroupManager(SymbolBus* bus, QObject* parent) : QObject(parent), m_bus(bus) {
     if (m_bus) {

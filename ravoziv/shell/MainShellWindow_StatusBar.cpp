@@ -80,8 +80,7 @@ void MainShellWindow::buildStatusBar() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    m_versionLabel =
-        makeLabel(tr_("Engine %1").arg(m_engine ? m_engine->engineVersion() : QString()), lead, 4, 12);
+    m_versionLabel = makeLabel(tr_("Engine %1").arg(m_engine ? m_engine->engineVersion() : QString()), lead, 4, 12);
     // The one text a crowded bar may cut short: the lamps and readouts must never overlap.
     m_versionLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_versionLabel->setMinimumWidth(1);
@@ -136,7 +135,8 @@ void MainShellWindow::buildStatusBar() {
     bar->addPermanentWidget(m_turretStrip);
     steps.callRange(StatusBarStep::TurretKeys, StatusBarStep::BriefChannel, *this, bar);
     m_turretStrip->bindChannel(TurretStrip::Ship, QString::fromUtf8(QT_TR_NOOP("the ship's spoken answers")));
-    m_turretStrip->bindChannel(TurretStrip::Brief, QString::fromUtf8(QT_TR_NOOP("the day arc reaching a session mark")));
+    m_turretStrip->bindChannel(TurretStrip::Brief,
+                               QString::fromUtf8(QT_TR_NOOP("the day arc reaching a session mark")));
     m_turretStrip->declarePending(TurretStrip::Alerts, QString::fromUtf8(QT_TR_NOOP("a price alert firing")));
     m_turretStrip->declarePending(TurretStrip::Econ, QString::fromUtf8(QT_TR_NOOP("the economic calendar refreshing")));
     steps.callRange(StatusBarStep::BriefChannel, StatusBarStep::SoundChips, *this, bar);

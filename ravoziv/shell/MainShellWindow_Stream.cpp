@@ -167,8 +167,7 @@ void MainShellWindow::onStreamDataFlowing(bool flowing) {
                      WinShellIntegration::Urgency::FeedIdle))
         return;
     if (m_trayIcon && QSystemTrayIcon::supportsMessages())
-        m_trayIcon->showMessage(tr_("Feed idle"), tr_("Live data stopped flowing."),
-                                QSystemTrayIcon::Warning, 10000);
+        m_trayIcon->showMessage(tr_("Feed idle"), tr_("Live data stopped flowing."), QSystemTrayIcon::Warning, 10000);
 }
 
 void MainShellWindow::onStreamAuthRejected() { m_core->tables().authRejected.call(*this); }

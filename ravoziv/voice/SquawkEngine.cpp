@@ -187,8 +187,7 @@ QString SquawkEngine::activeVoiceDescription() {
             return tr_("Ship voice — branded pre-rendered clips (neural fallback for off-vocab lines)");
         if (auto* n = qobject_cast<NeuralTtsVoice*>(v)) {
             if (n->disabledForSession())
-                return tr_("Neural voice FAILED (%1) — callouts fall back to Windows SAPI")
-                    .arg(n->disabledReason());
+                return tr_("Neural voice FAILED (%1) — callouts fall back to Windows SAPI").arg(n->disabledReason());
             return tr_("Neural — sherpa-onnx + en_US-libritts (helper process, in-mixer EQ)");
         }
         if (qobject_cast<SapiTtsVoice*>(v))

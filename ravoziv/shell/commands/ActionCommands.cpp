@@ -304,7 +304,8 @@ void acImportStudies(W& w, const Row&) {
         return;
     }
     const QString name = QFileInfo(path).fileName();
-    if (!acConfirm(&w, tr_("Import Study Template"), tr_("Replace this chart's studies with the ones in %1?").arg(name)))
+    if (!acConfirm(&w, tr_("Import Study Template"),
+                   tr_("Replace this chart's studies with the ones in %1?").arg(name)))
         return;
     QString error;
     if (t->chartImportStudyTemplate(chart, bytes, &error))

@@ -374,9 +374,10 @@ bool MidiDeck::canBeDeadMan(const MidiSignal& signal, QString* reason) {
         return true;
     }
     if (reason)
-        *reason = QStringLiteral(QT_TR_NOOP("the dead-man has to be a pad that sends notes. That control sends a value, and a "
-                                 "value can stay up on its own — a dead-man that can be left held is not a dead-man. "
-                                 "Map it to a command instead."));
+        *reason = QStringLiteral(
+            QT_TR_NOOP("the dead-man has to be a pad that sends notes. That control sends a value, and a "
+                       "value can stay up on its own — a dead-man that can be left held is not a dead-man. "
+                       "Map it to a command instead."));
     return false;
 }
 
@@ -488,7 +489,9 @@ void MidiDeck::setDeadManHeld(bool held, const QString& reason) {
 
 void MidiDeck::enforceHoldCeiling(int64_t now) {
     if (m_deadManHeld && now - m_heldSinceMs > m_holdCeilingMs)
-        setDeadManHeld(false, QStringLiteral(QT_TR_NOOP("held past the %1s ceiling — press it again")).arg(m_holdCeilingMs / 1000));
+        setDeadManHeld(
+            false,
+            QStringLiteral(QT_TR_NOOP("held past the %1s ceiling — press it again")).arg(m_holdCeilingMs / 1000));
 }
 
 const MidiBinding* MidiDeck::findBinding(MidiMsgKind kind, int channel, int number) const {
@@ -533,27 +536,29 @@ void MidiDeck::onPress(MidiMsgKind kind, int channel, int number) {
     if (command.isEmpty())
         return;
     if (isArmCommand(command))
-        return refuse(command,
-                      QStringLiteral(QT_TR_NOOP("hardware cannot arm the terminal — ARM stays a deliberate click on the ladder")));
+        return refuse(command, QStringLiteral(QT_TR_NOOP(
+                                   "hardware cannot arm the terminal — ARM stays a deliberate click on the ladder")));
     const bool trade = isTradeCommand(command);
     if (trade) {
         if (!hasDeadMan())
-            return refuse(
-                command,
-                QStringLiteral(QT_TR_NOOP("no dead-man pad is mapped — a trade pad only sends while the dead-man is held")));
+            return refuse(command,
+                          QStringLiteral(QT_TR_NOOP(
+                              "no dead-man pad is mapped — a trade pad only sends while the dead-man is held")));
         if (!m_deadManHeld)
             return refuse(command, QStringLiteral(QT_TR_NOOP("hold the dead-man pad to send trade commands")));
         if (!applicationActive())
-            return refuse(command, QStringLiteral(QT_TR_NOOP("the terminal is not the active window — trade pads only send while "
-                                                  "you are on it")));
+            return refuse(
+                command, QStringLiteral(QT_TR_NOOP("the terminal is not the active window — trade pads only send while "
+                                                   "you are on it")));
         if (!m_tradeGate) {
             logFormatted(LogLevel::Warn, "{}", "midi: trade id refused — no TradeGate installed (wiring bug)");
-            return refuse(command,
-                          QStringLiteral(QT_TR_NOOP("the deck is not wired to the terminal's ARM gate — nothing was sent")));
+            return refuse(command, QStringLiteral(QT_TR_NOOP(
+                                       "the deck is not wired to the terminal's ARM gate — nothing was sent")));
         }
         QString reason;
         if (!m_tradeGate(command, &reason))
-            return refuse(command, reason.isEmpty() ? QStringLiteral(QT_TR_NOOP("the terminal's ARM gate refused it")) : reason);
+            return refuse(command,
+                          reason.isEmpty() ? QStringLiteral(QT_TR_NOOP("the terminal's ARM gate refused it")) : reason);
     }
     if (!CommandRegistry::instance().exec(command))
         return refuse(command, QStringLiteral(QT_TR_NOOP("\"%1\" is not a command in this build")).arg(command));

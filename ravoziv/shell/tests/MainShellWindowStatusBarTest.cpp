@@ -121,7 +121,8 @@ TEST_F(MainShellWindowStatusBarTest, StatusWordsChannelKeysAndMessagesShowTransl
         window.show();
         window.refreshQuickStats();
         for (const QString& w : statusBarWords(window.statusBar()))
-            if (QStringList{"ZU", "VOR", "KASSA", "NACH", "NACHT", "CLOSED", "PRE", "RTH", "POST", "GLOBEX"}.contains(w))
+            if (QStringList{"ZU", "VOR", "KASSA", "NACH", "NACHT", "CLOSED", "PRE", "RTH", "POST", "GLOBEX"}.contains(
+                    w))
                 session = w;
         shipTip = window.turretStrip()->tooltipFor(TurretStrip::Ship);
         window.statusBar()->showMessage(QStringLiteral("Feed idle"));

@@ -27,18 +27,23 @@ struct DataSourcesRow {
 
 constexpr DataSourcesRow kDataSourcesRows[] = {
     {QT_TR_NOOP("FUTURES DEPTH"), QT_TR_NOOP("LIVE · DIRECT"), true,
-     QT_TR_NOOP("The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the "
-     "real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no "
-     "consolidated substitute.")},
+     QT_TR_NOOP(
+         "The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - "
+         "the "
+         "real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no "
+         "consolidated substitute.")},
     {QT_TR_NOOP("CRYPTO BOOKS"), QT_TR_NOOP("LIVE"), true,
      QT_TR_NOOP("Crypto depth and prints stream live over the venue's own streaming feed.")},
     {QT_TR_NOOP("OPTIONS CHAIN · GAMMA"), QT_TR_NOOP("DELAYED ESTIMATES"), false,
-     QT_TR_NOOP("The options chain is polled roughly once a minute, and every gamma surface derives from those snapshots - which "
-     "is why they are labelled 'Delayed est.' on the glass. Good enough to trade levels off; not an execution-grade "
-     "options feed, and it never pretends to be.")},
+     QT_TR_NOOP("The options chain is polled roughly once a minute, and every gamma surface derives from those "
+                "snapshots - which "
+                "is why they are labelled 'Delayed est.' on the glass. Good enough to trade levels off; not an "
+                "execution-grade "
+                "options feed, and it never pretends to be.")},
     {QT_TR_NOOP("EQUITIES · MACRO PANELS"), QT_TR_NOOP("CACHED REST"), false,
-     QT_TR_NOOP("Screeners, calendars, indices and the macro panels refresh on per-panel clocks from thirty seconds to a few "
-     "minutes. Each panel's header shows exactly how old its data is.")},
+     QT_TR_NOOP(
+         "Screeners, calendars, indices and the macro panels refresh on per-panel clocks from thirty seconds to a few "
+         "minutes. Each panel's header shows exactly how old its data is.")},
 };
 
 QLabel* dataSourcesLabel(QWidget* parent, const QString& text, const char* role, const QFont& font, bool wrap) {

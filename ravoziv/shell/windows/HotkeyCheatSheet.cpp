@@ -71,8 +71,7 @@ HotkeyCheatSheet::HotkeyCheatSheet(QWidget* parent) : QDialog(parent) {
 
     m_table = new QTableWidget(this);
     m_table->setColumnCount(4);
-    m_table->setHorizontalHeaderLabels(
-        {tr_("Category"), tr_("Command"), tr_("Code"), tr_("Shortcut")});
+    m_table->setHorizontalHeaderLabels({tr_("Category"), tr_("Command"), tr_("Code"), tr_("Shortcut")});
     m_table->verticalHeader()->setVisible(false);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);

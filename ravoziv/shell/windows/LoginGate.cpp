@@ -55,8 +55,8 @@ LoginGate::LoginGate(QWidget* parent) : QDialog(parent) {
     auto* wordmark = loginGateLabel(this, QStringLiteral("QUORVANE"),
                                     "background:transparent; font-size:24px; font-weight:800;letter-spacing:4px; "
                                     "color:#f0f0f0;");
-    auto* heading = loginGateLabel(this, tr_("Sign in to continue"),
-                                   "background:transparent; font-size:15px; color:#d0d0d0;");
+    auto* heading =
+        loginGateLabel(this, tr_("Sign in to continue"), "background:transparent; font-size:15px; color:#d0d0d0;");
 
     m_signIn = loginGateButton(this, tr_(kLoginGateIdleText),
                                "QPushButton{background:#ff6b35; color:#100c00; border:none;border-radius:0; "
@@ -82,11 +82,11 @@ LoginGate::LoginGate(QWidget* parent) : QDialog(parent) {
     auto* panel = new QVBoxLayout(m_codePanel);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSpacing(8);
-    auto* explain = new QLabel(
-        tr_("If the browser can't hand back to the terminal, paste what it left you: the "
-            "http://127.0.0.1… address it ended on, or a sign-in code I've issued you. The field is masked "
-            "and the code is never logged."),
-        m_codePanel);
+    auto* explain =
+        new QLabel(tr_("If the browser can't hand back to the terminal, paste what it left you: the "
+                       "http://127.0.0.1… address it ended on, or a sign-in code I've issued you. The field is masked "
+                       "and the code is never logged."),
+                   m_codePanel);
     explain->setWordWrap(true);
     explain->setStyleSheet(QStringLiteral("background:transparent; font-size:12px; color:#9aa0a6;"));
     panel->addWidget(explain);

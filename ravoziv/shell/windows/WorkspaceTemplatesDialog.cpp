@@ -24,7 +24,8 @@ struct WorkspaceTemplateRow {
 };
 
 constexpr WorkspaceTemplateRow kWorkspaceTemplateRows[] = {
-    {QT_TR_NOOP("Scalper"), "Chart + DOM + T&S + Order Entry + Positions + Squeeze + Pivot Points + Order Flow Gauge", "#FF6B35"},
+    {QT_TR_NOOP("Scalper"), "Chart + DOM + T&S + Order Entry + Positions + Squeeze + Pivot Points + Order Flow Gauge",
+     "#FF6B35"},
     {QT_TR_NOOP("Swing Trader"),
      "Chart + Watchlist + Anchored VWAP + Regime + Trade Plan + Bracket Templates + Journal + Drawdown Waterfall",
      "#3B82F6"},

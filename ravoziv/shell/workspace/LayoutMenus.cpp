@@ -35,8 +35,7 @@ void lmStatus(MainShellWindow& w, const QString& text, int ms) {
 // The save and rename dialogs refuse the same names with the same words.
 bool lmRefused(const LayoutPrompts& prompts, const QString& name) {
     if (isBuiltinLayoutName(name)) {
-        prompts.alert(tr_("Reserved Name"),
-                      tr_("\"%1\" is a built-in preset. Pick another name.").arg(name));
+        prompts.alert(tr_("Reserved Name"), tr_("\"%1\" is a built-in preset. Pick another name.").arg(name));
         return true;
     }
     if (const QString refusal = layoutNameRefusal(name); !refusal.isEmpty()) {
@@ -111,8 +110,7 @@ void rebuildLayoutsMenu(MainShellWindow& window) {
 
 void onSaveLayoutAs(MainShellWindow& window, const LayoutPrompts& prompts) {
     bool ok = false;
-    const QString name =
-        prompts.getText(tr_("Save Layout"), tr_("Layout name:"), QString(), &ok).trimmed();
+    const QString name = prompts.getText(tr_("Save Layout"), tr_("Layout name:"), QString(), &ok).trimmed();
     if (!ok || name.isEmpty())
         return;
     if (lmRefused(prompts, name))
@@ -120,8 +118,7 @@ void onSaveLayoutAs(MainShellWindow& window, const LayoutPrompts& prompts) {
     if (savedLayouts().contains(name, Qt::CaseSensitive) &&
         !prompts.confirm(
             tr_("Overwrite Layout"),
-            tr_("\"%1\" already exists. Overwrite it with the current arrangement? This cannot be undone.")
-                .arg(name),
+            tr_("\"%1\" already exists. Overwrite it with the current arrangement? This cannot be undone.").arg(name),
             tr_("OVERWRITE")))
         return;
     if (!saveLayout(window, name))
@@ -138,22 +135,18 @@ void onManageLayouts(MainShellWindow& window, const LayoutPrompts& prompts) {
         return;
     }
     bool ok = false;
-    const QString picked =
-        prompts.getItem(tr_("Manage Layouts"), tr_("Pick a layout:"), saved, &ok);
+    const QString picked = prompts.getItem(tr_("Manage Layouts"), tr_("Pick a layout:"), saved, &ok);
     if (!ok || picked.isEmpty())
         return;
     // The choices are shown translated; the one picked is recognised as shown.
     const QString rename = tr_("Rename");
-    const QString choice = prompts.getItem(tr_("Manage Layouts"),
-                                           tr_("\"%1\" — what would you like to do?").arg(picked),
-                                           {rename, tr_("Delete")}, &ok);
+    const QString choice = prompts.getItem(
+        tr_("Manage Layouts"), tr_("\"%1\" — what would you like to do?").arg(picked), {rename, tr_("Delete")}, &ok);
     if (!ok || choice.isEmpty())
         return;
     if (choice == rename) {
-        const QString to = prompts
-                               .getText(tr_("Rename Layout"),
-                                        tr_("New name for \"%1\":").arg(picked), picked, &ok)
-                               .trimmed();
+        const QString to =
+            prompts.getText(tr_("Rename Layout"), tr_("New name for \"%1\":").arg(picked), picked, &ok).trimmed();
         if (!ok || to.isEmpty() || to == picked)
             return;
         if (lmRefused(prompts, to))
@@ -166,8 +159,7 @@ void onManageLayouts(MainShellWindow& window, const LayoutPrompts& prompts) {
         renameLayout(window, picked, to);
         return;
     }
-    if (prompts.confirm(tr_("Confirm Delete"), tr_("Delete saved layout \"%1\"?").arg(picked),
-                        tr_("DELETE")))
+    if (prompts.confirm(tr_("Confirm Delete"), tr_("Delete saved layout \"%1\"?").arg(picked), tr_("DELETE")))
         deleteLayout(window, picked);
 }
 

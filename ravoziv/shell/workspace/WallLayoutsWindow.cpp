@@ -135,19 +135,20 @@ void connectWallReports(MainShellWindow& window, WallLayoutManager& manager) {
                          6000);
             QString text = tr_("\"%1\" applied.").arg(name);
             if (folded > 0)
-                text += QLatin1Char(' ') +
-                        tr_("%1 panel(s) moved into the main window because their monitor is not connected.").arg(folded);
+                text +=
+                    QLatin1Char(' ') +
+                    tr_("%1 panel(s) moved into the main window because their monitor is not connected.").arg(folded);
             if (lost > 0)
                 text += QLatin1Char(' ') +
                         tr_("%1 panel(s) could not be restored — reopen them and re-capture the layout.").arg(lost);
             text += QLatin1Char(' ') + tr_("Re-capture the layout to make the current arrangement permanent.");
             ToastManager::instance().push(ToastManager::Warn, tr_("Wall layout"), text);
         });
-    QObject::connect(&manager, &WallLayoutManager::layoutApplyFailed, &window,
-                     [](const QString& name, const QString& reason) {
-                         ToastManager::instance().push(ToastManager::Warn, tr_("Wall layout"),
-                                                       tr_("Could not apply \"%1\": %2").arg(name, shellShownText(reason)));
-                     });
+    QObject::connect(
+        &manager, &WallLayoutManager::layoutApplyFailed, &window, [](const QString& name, const QString& reason) {
+            ToastManager::instance().push(ToastManager::Warn, tr_("Wall layout"),
+                                          tr_("Could not apply \"%1\": %2").arg(name, shellShownText(reason)));
+        });
 }
 
 void setWallLayoutsMenu(MainShellWindow& window, QMenu* menu) {
@@ -186,10 +187,10 @@ void captureWallLayout(MainShellWindow& window, const LayoutPrompts& prompts) {
     if (!manager)
         return;
     bool ok = false;
-    const QString name = prompts
-                             .getText(tr_("Capture Wall Layout"),
-                                      tr_("Layout name (e.g. TRADING / RESEARCH / REVIEW):"), QString(), &ok)
-                             .trimmed();
+    const QString name =
+        prompts
+            .getText(tr_("Capture Wall Layout"), tr_("Layout name (e.g. TRADING / RESEARCH / REVIEW):"), QString(), &ok)
+            .trimmed();
     if (ok && !name.isEmpty() && manager->captureLayout(name))
         wlStatus(window, tr_("Wall layout \"%1\" captured").arg(name), 4000);
 }
@@ -217,8 +218,7 @@ void onManageWallLayouts(MainShellWindow& window, const LayoutPrompts& prompts) 
         return;
     }
     bool ok = false;
-    const QString name =
-        prompts.getItem(tr_("Manage Wall Layouts"), tr_("Pick a wall layout:"), names, &ok);
+    const QString name = prompts.getItem(tr_("Manage Wall Layouts"), tr_("Pick a wall layout:"), names, &ok);
     if (!ok || name.isEmpty())
         return;
     // The choices are shown translated; the one picked is recognised as shown.
@@ -229,15 +229,13 @@ void onManageWallLayouts(MainShellWindow& window, const LayoutPrompts& prompts) 
     if (!ok)
         return;
     if (action == rename) {
-        const QString to =
-            prompts.getText(tr_("Rename Wall Layout"), tr_("New name:"), name, &ok).trimmed();
+        const QString to = prompts.getText(tr_("Rename Wall Layout"), tr_("New name:"), name, &ok).trimmed();
         if (ok && !to.isEmpty())
             manager->renameLayout(name, to);
         return;
     }
     if (action == remove &&
-        prompts.confirm(tr_("Confirm Delete"), tr_("Delete wall layout \"%1\"?").arg(name),
-                        tr_("DELETE")))
+        prompts.confirm(tr_("Confirm Delete"), tr_("Delete wall layout \"%1\"?").arg(name), tr_("DELETE")))
         manager->deleteLayout(name);
 }
 
