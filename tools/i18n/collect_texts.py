@@ -27,6 +27,8 @@ TR_CALLS = ('tr_', 'trNumbered', 'trStatus', 'trProbe',
             'jargonText',
             # texts kept English in a table or constant and translated where they are shown
             'QT_TR_NOOP',
+            # the chart presets menu: its status lines translate their pattern as they are shown
+            'flashStatus',
             )
 # Widget, menu and dialog calls whose literal text the retranslation walks translate later.
 UI_SETTERS = (
