@@ -114,7 +114,7 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     if (!splashChild) {
         splash = makeSplash(QString::fromLatin1(kAppVersion));
         splash->asWidget()->show();
-        splash->step(QStringLiteral("Starting…"));
+        splash->step(tr_("Starting…"));
     }
 
     auto engine = std::make_unique<EngineHandle>();
@@ -122,7 +122,7 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
                  engine->abiVersion());
     auto dispatcher = std::make_unique<EventDispatcher>(&app);
     if (splash)
-        splash->step(QStringLiteral("Building workspace…"));
+        splash->step(tr_("Building workspace…"));
 
     if (!offscreen) {
         QSettings settings;

@@ -2,6 +2,7 @@
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
+#include "core/Translation.h"
 #include "journal/JournalWiring.h"
 #include "journal/TradeStore.h"
 #include "shell/MainShellWindow.h"
@@ -65,10 +66,10 @@ bool showTradeOnChart(MainShellWindow& w, qint64 tradeId) {
         chart->clearTradeMark();
     const QString message =
         chart && bus && !sameSymbol
-            ? QStringLiteral("Show on Chart works on the charted symbol (%1) — opening this %2 trade in the Film Room.")
+            ? tr_("Show on Chart works on the charted symbol (%1) — opening this %2 trade in the Film Room.")
                   .arg(bus->symbol(), t.symbol)
-            : QStringLiteral("This trade is outside the loaded chart range — opening it in the Film Room instead.");
-    ToastManager::instance().push(ToastManager::Info, QStringLiteral("Show on Chart"), message);
+            : tr_("This trade is outside the loaded chart range — opening it in the Film Room instead.");
+    ToastManager::instance().push(ToastManager::Info, tr_("Show on Chart"), message);
     const QString caption = QStringLiteral("%1 %2 · %3")
                                 .arg(t.direction > 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT"), t.symbol)
                                 .arg(t.netPnl, 0, 'f', 2);

@@ -122,7 +122,7 @@ StudyEditorWindow::StudyEditorWindow(QWidget* parent) : QWidget(parent, Qt::Wind
         m_compiler->recheckToolchain();
         const bool ready = m_compiler->toolchainReady();
         m_banner->setVisible(!ready);
-        appendLog(ready ? QStringLiteral("Compiler found.") : QStringLiteral("Compiler still not found."), !ready);
+        appendLog(ready ? tr_("Compiler found.") : tr_("Compiler still not found."), !ready);
     });
     auto shortcut = [this](const QKeySequence& key, auto fn) {
         auto* s = new QShortcut(key, this);
@@ -149,7 +149,7 @@ void StudyEditorWindow::onCompileClicked() {
         return;
     m_log->clear();
     const QString name = m_name->text().trimmed();
-    appendLog(QStringLiteral("Compiling %1 \u2026").arg(name), false);
+    appendLog(tr_("Compiling %1 \u2026").arg(name), false);
     m_compile->setEnabled(false);
     m_compiler->compile(m_editor->toPlainText(), name);
 }
@@ -159,15 +159,15 @@ void StudyEditorWindow::onCompileFinished(const studies::CompileResult& result) 
     if (!result.log.trimmed().isEmpty())
         appendLog(result.log.trimmed(), !result.ok);
     if (!result.ok) {
-        appendLog(QStringLiteral("\u2717 Build failed."), true);
+        appendLog(tr_("\u2717 Build failed."), true);
         return;
     }
     const studies::LoadedPlugin r = studies::admitStudyPluginFile(studies::StudyRegistry::instance(), result.dllPath);
     if (!r.loaded) {
-        appendLog(QStringLiteral("\u2717 Built, but load failed: %1").arg(r.message), true);
+        appendLog(tr_("\u2717 Built, but load failed: %1").arg(r.message), true);
         return;
     }
-    appendLog(QStringLiteral("\u2713 Loaded study '%1' \u2014 added to Add Study.").arg(r.typeId), false);
+    appendLog(tr_("\u2713 Loaded study '%1' \u2014 added to Add Study.").arg(r.typeId), false);
     m_lastTypeId = r.typeId;
     m_tunnel->setEnabled(true);
     emit studyLoaded(r.typeId);
@@ -220,7 +220,7 @@ void StudyEditorWindow::replaceAll() {
         ++count;
     }
     edit.endEditBlock();
-    appendLog(QStringLiteral("Replaced %1 occurrence(s).").arg(count), false);
+    appendLog(tr_("Replaced %1 occurrence(s).").arg(count), false);
 }
 
 } // namespace quorvane

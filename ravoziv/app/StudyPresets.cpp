@@ -265,7 +265,7 @@ void StudyPresetsMenu::rebuildStudiesMenu() {
     }
 }
 
-void StudyPresetsMenu::announce(const QString& english, const QString& name) {
+void StudyPresetsMenu::flashStatus(const QString& english, const QString& name) {
     if (QStatusBar* bar = m_window.statusBar())
         bar->showMessage(tr_(english).arg(name), 3000);
 }
@@ -311,7 +311,7 @@ void StudyPresetsMenu::applyStudyPreset(const StudyPreset& preset) {
     if (m_window.isStartupComplete())
         SoundEngine::instance().play(SoundEngine::PresetApplied);
     m_window.setBulkDockChange(bulk);
-    announce(QStringLiteral("Applied chart preset \"%1\""), QString::fromUtf8(preset.name));
+    flashStatus(QStringLiteral("Applied chart preset \"%1\""), QString::fromUtf8(preset.name));
 }
 
 void StudyPresetsMenu::applyUserStudyPreset(const QJsonObject& preset) {
@@ -343,7 +343,7 @@ void StudyPresetsMenu::applyUserStudyPreset(const QJsonObject& preset) {
     if (m_window.isStartupComplete())
         SoundEngine::instance().play(SoundEngine::PresetApplied);
     m_window.setBulkDockChange(bulk);
-    announce(QStringLiteral("Applied chart preset \"%1\""), preset.value(QLatin1String("label")).toString());
+    flashStatus(QStringLiteral("Applied chart preset \"%1\""), preset.value(QLatin1String("label")).toString());
 }
 
 void StudyPresetsMenu::storeUserPresets(const QByteArray& json) {
@@ -376,7 +376,7 @@ void StudyPresetsMenu::onSaveChartPreset() {
     all.append(preset);
     storeUserPresets(QJsonDocument(all).toJson(QJsonDocument::Compact));
     rebuildStudiesMenu();
-    announce(QStringLiteral("Saved chart preset \"%1\""), name);
+    flashStatus(QStringLiteral("Saved chart preset \"%1\""), name);
 }
 
 void StudyPresetsMenu::onManageChartPresets() {
@@ -400,7 +400,7 @@ void StudyPresetsMenu::onManageChartPresets() {
     all.removeAt(at);
     storeUserPresets(QJsonDocument(all).toJson(QJsonDocument::Compact));
     rebuildStudiesMenu();
-    announce(QStringLiteral("Deleted chart preset \"%1\""), chosen);
+    flashStatus(QStringLiteral("Deleted chart preset \"%1\""), chosen);
 }
 
 void StudyPresetsMenu::syncOverlayToggleActions() {

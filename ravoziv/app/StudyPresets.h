@@ -83,7 +83,7 @@ private:
     void takeChart(ChartCanvasV3* chart, bool primary);
     ChartCanvasV3* ensurePrimaryChart();
     void storeUserPresets(const QByteArray& json);
-    void announce(const QString& english, const QString& name);
+    void flashStatus(const QString& english, const QString& name);
 
     MainShellWindow& m_window;
     QPointer<QMenu> m_menu;

@@ -23,6 +23,7 @@
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
+#include "shell/ShownText.h"
 #include "shell/SymbolBus.h"
 #include "shell/docks/PanelDocks.h"
 #include "trading/panels/WatchlistWindow.h"
@@ -160,10 +161,10 @@ void CopilotDesk::onAssistantUnavailable(VoiceDesk& desk, const QString& reason)
     if (!m_chatTurn)
         return;
     if (m_statusLabel)
-        m_statusLabel->setText(QStringLiteral("(ship unavailable)"));
+        m_statusLabel->setText(tr_("(ship unavailable)"));
     const QString why = reason.trimmed();
-    deliverToChat(why.isEmpty() ? QStringLiteral("I couldn't answer that just now.")
-                                : QStringLiteral("I couldn't answer that just now (%1).").arg(why));
+    deliverToChat(why.isEmpty() ? tr_("I couldn't answer that just now.")
+                                : tr_("I couldn't answer that just now (%1).").arg(shellShownText(why)));
 }
 
 void CopilotDesk::deliverToChat(const QString& text) {

@@ -17,6 +17,7 @@
 #include "copilot/ShipChat.h"
 #include "core/Translation.h"
 #include "shell/MainShellWindow.h"
+#include "shell/ShownText.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/SquawkEngine.h"
 #include "voice/VoiceAssistant.h"
@@ -98,13 +99,13 @@ void CopilotDesk::submitChat() {
         return;
     VoiceAssistant* a = assistant();
     if (!a) {
-        appendChatBubble(true, QStringLiteral("The ship's brain isn't loaded yet."));
+        appendChatBubble(true, tr_("The ship's brain isn't loaded yet."));
         return;
     }
     QString reason;
     if (a->available(&reason)) {
         if (m_statusLabel)
-            m_statusLabel->setText(a->modelReady() ? QStringLiteral("WORKING")
+            m_statusLabel->setText(a->modelReady() ? tr_("WORKING")
                                                    : tr_("LOADING MODEL — first answer after launch is slow while the "
                                                          "on-device model warms"));
         m_chatTurn = true;
@@ -120,9 +121,9 @@ void CopilotDesk::submitChat() {
         speakChatReply(fact->spoken.isEmpty() ? fact->fact : fact->spoken);
         return;
     }
-    appendChatBubble(true, QStringLiteral("The ship's brain isn't loaded, so I can only answer questions about a known "
-                                          "panel or concept right now. (%1)")
-                               .arg(reason));
+    appendChatBubble(true, tr_("The ship's brain isn't loaded, so I can only answer questions about a known "
+                               "panel or concept right now. (%1)")
+                               .arg(shellShownText(reason)));
 }
 
 bool CopilotDesk::routeChatIntent(const QString& text) {

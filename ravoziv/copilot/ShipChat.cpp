@@ -39,8 +39,8 @@ QString chatLineHtml(const QString& text, bool fromShip) {
 }
 
 QString greetingLine() {
-    return QStringLiteral("Ask me for a read on an instrument, about a panel, or to open something. Try: “how's ES "
-                          "looking”, “what is a footprint”, or “open the GEX panel”.");
+    return tr_("Ask me for a read on an instrument, about a panel, or to open something. Try: “how's ES "
+               "looking”, “what is a footprint”, or “open the GEX panel”.");
 }
 
 void styleVoiceToggle(QToolButton* toggle) {
@@ -81,7 +81,7 @@ QWidget* buildShipChatBody(QTextBrowser** transcript, QLineEdit** input, QToolBu
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
     auto* line = new QLineEdit(body);
-    line->setPlaceholderText(QStringLiteral("Zev ode vaze — e.g. what is a footprint?"));
+    line->setPlaceholderText(tr_("Zev ode vaze — e.g. what is a footprint?"));
     line->setClearButtonEnabled(true);
     line->setStyleSheet(QStringLiteral("QLineEdit { background:%1; color:%2; border:1px solid %3; border-radius:0; "
                                        "padding:3px 7px; %5 font-size:10pt; }QLineEdit:focus { border:1px solid %4; }")
@@ -99,7 +99,7 @@ QWidget* buildShipChatBody(QTextBrowser** transcript, QLineEdit** input, QToolBu
     toggle->setObjectName(QStringLiteral("ship-chat-voice"));
     toggle->setCheckable(true);
     toggle->setCursor(Qt::PointingHandCursor);
-    toggle->setToolTip(QStringLiteral("Speak the ship's replies aloud (off = text only)"));
+    toggle->setToolTip(tr_("Speak the ship's replies aloud (off = text only)"));
     toggle->setChecked(QSettings().value(QStringLiteral("voice/chat_speak"), false).toBool());
     styleVoiceToggle(toggle);
     row->addWidget(toggle);

@@ -30,15 +30,14 @@ QString sourceMixLabelForTrades(const QList<RoundTripTrade>& trades) {
     const bool sim = simulated || paper;
     const bool real = live || imported;
     if (!sim && !real)
-        return QStringLiteral("no journaled fills");
+        return tr_("no journaled fills");
     if (sim && real)
-        return paper && !simulated ? QStringLiteral("includes simulated (paper)")
-                                   : QStringLiteral("includes simulated");
+        return paper && !simulated ? tr_("includes simulated (paper)") : tr_("includes simulated");
     if (sim)
-        return paper && !simulated ? QStringLiteral("paper only") : QStringLiteral("simulated only");
+        return paper && !simulated ? tr_("paper only") : tr_("simulated only");
     if (live && imported)
-        return QStringLiteral("mixed live + imported");
-    return imported ? QStringLiteral("includes imported history") : QStringLiteral("live fills");
+        return tr_("mixed live + imported");
+    return imported ? tr_("includes imported history") : tr_("live fills");
 }
 
 QString feeHonestyLabel(const QList<RoundTripTrade>& trades) {

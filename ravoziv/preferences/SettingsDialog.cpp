@@ -165,7 +165,7 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
 
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("prefsFilter"));
-    m_filter->setPlaceholderText(QStringLiteral("Filter settings\u2026  (name, shortcut, sound)"));
+    m_filter->setPlaceholderText(tr_("Filter settings\u2026  (name, shortcut, sound)"));
     m_filter->setClearButtonEnabled(true);
     connect(m_filter, &QLineEdit::textChanged, this, &SettingsDialog::applySettingsFilter);
 
@@ -205,11 +205,11 @@ void SettingsDialog::addRestoreDefaultsRows() {
         row->addWidget(button);
         const QString title = m_tabTitles.value(i);
         connect(button, &QPushButton::clicked, this, [this, i, title] {
-            if (prompt::confirm(this, QStringLiteral("Restore Defaults"),
-                                QStringLiteral("Reset every setting on the %1 tab to its factory value? Other tabs are "
-                                               "untouched.")
-                                    .arg(title),
-                                QStringLiteral("RESTORE"), QString()))
+            if (prompt::confirm(this, tr_("Restore Defaults"),
+                                tr_("Reset every setting on the %1 tab to its factory value? Other tabs are "
+                                    "untouched.")
+                                    .arg(tr_(title)),
+                                tr_("RESTORE"), QString()))
                 restoreTabDefaults(i);
         });
         if (auto* form = qobject_cast<QFormLayout*>(page->layout())) {
@@ -310,7 +310,8 @@ void SettingsDialog::applySettingsFilter(const QString& text) {
                 bool shown = !filtering;
                 for (int col = 0; !shown && col < table->columnCount(); ++col)
                     if (const QTableWidgetItem* item = table->item(row, col))
-                        shown = item->data(Qt::DisplayRole).toString().contains(needle, Qt::CaseInsensitive);
+                        shown = item->data(Qt::DisplayRole).toString().contains(needle, Qt::CaseInsensitive) ||
+                                item->data(kEnglishTextRole).toString().contains(needle, Qt::CaseInsensitive);
                 table->setRowHidden(row, !shown);
                 if (shown && filtering)
                     ++hits;

@@ -43,6 +43,8 @@ class SettingsDialog : public QDialog {
 public:
     enum Tab : int { General = 0, Risk = 1, Audio = 2, Voice = 3, Appearance = 4, Hotkeys = 5, Hardware = 6 };
     static constexpr int kTabCount = 7;
+    // The English a translated table cell was shown from: the search finds it by either text.
+    static constexpr int kEnglishTextRole = Qt::UserRole + 2;
 
     explicit SettingsDialog(QWidget* parent = nullptr);
     ~SettingsDialog() override;

@@ -193,23 +193,22 @@ void SettingsDialog::exportChartThemeTo(const QString& path) {
     const QByteArray bytes = chartThemeFileBytes(m_themeEditor->theme());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        prompt::alert(this, QStringLiteral("Export failed"), QStringLiteral("Could not write %1").arg(path));
+        prompt::alert(this, tr_("Export failed"), tr_("Could not write %1").arg(path));
         return;
     }
     if (file.write(bytes) != bytes.size() || !file.flush())
-        prompt::alert(this, QStringLiteral("Export failed"),
-                      QStringLiteral("Write to %1 failed: %2").arg(path, file.errorString()));
+        prompt::alert(this, tr_("Export failed"), tr_("Write to %1 failed: %2").arg(path, file.errorString()));
 }
 
 void SettingsDialog::importChartThemeFrom(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        showImportRefusal(QStringLiteral("Could not read %1").arg(path));
+        showImportRefusal(tr_("Could not read %1").arg(path));
         return;
     }
     // A theme is a few kilobytes; a huge file picked by mistake is refused before it is read.
     if (file.size() > kChartThemeFileMaxBytes) {
-        showImportRefusal(QStringLiteral("Not a chart-theme JSON file: %1").arg(QStringLiteral("larger than 1 MiB")));
+        showImportRefusal(tr_("Not a chart-theme JSON file: %1").arg(tr_("larger than 1 MiB")));
         return;
     }
     const ChartThemeFileRead read = readChartThemeFile(file.read(kChartThemeFileMaxBytes + 1));
@@ -222,6 +221,6 @@ void SettingsDialog::importChartThemeFrom(const QString& path) {
     emit chartThemeChanged(*read.theme);
 }
 
-void SettingsDialog::showImportRefusal(const QString& text) { prompt::alert(this, QStringLiteral("Import failed"), text); }
+void SettingsDialog::showImportRefusal(const QString& text) { prompt::alert(this, tr_("Import failed"), text); }
 
 } // namespace quorvane

@@ -112,9 +112,8 @@ QWidget* SettingsDialog::buildAudioTab() {
 
     m_audioTable = new QTableWidget(0, 4, page);
     m_audioTable->setObjectName(QStringLiteral("audioEvents"));
-    m_audioTable->setHorizontalHeaderLabels({QStringLiteral("On"), QStringLiteral("Event"),
-                                             QStringLiteral("Sound file (double-click to pick; blank = built-in)"),
-                                             QString()});
+    m_audioTable->setHorizontalHeaderLabels(
+        {tr_("On"), tr_("Event"), tr_("Sound file (double-click to pick; blank = built-in)"), QString()});
     m_audioTable->verticalHeader()->hide();
     m_audioTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_audioTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -156,15 +155,16 @@ void SettingsDialog::fillAudioTable() {
         on->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         on->setCheckState(store.value(prefix + QStringLiteral("enabled"), true).toBool() ? Qt::Checked : Qt::Unchecked);
         on->setData(kAudioCategoryRole, category);
-        auto* label = new QTableWidgetItem(SoundEngine::categoryLabel(category).toUpper());
+        auto* label = new QTableWidgetItem(tr_(SoundEngine::categoryLabel(category)).toUpper());
+        label->setData(kEnglishTextRole, SoundEngine::categoryLabel(category));
         label->setFlags(Qt::ItemIsEnabled);
         QFont bold = label->font();
         bold.setWeight(QFont::Bold);
         label->setFont(bold);
         if (category == QLatin1String("ambient")) {
-            const QString tip = QStringLiteral("The constant low background hum (the engine-room ambience). Lower this "
-                                               "slider to soften it, or uncheck the box to silence it. Takes effect "
-                                               "immediately.");
+            const QString tip = tr_("The constant low background hum (the engine-room ambience). Lower this "
+                                    "slider to soften it, or uncheck the box to silence it. Takes effect "
+                                    "immediately.");
             on->setToolTip(tip);
             label->setToolTip(tip);
         }
@@ -187,7 +187,8 @@ void SettingsDialog::fillAudioTable() {
             enabled->setCheckState(store.value(eventPrefix + QStringLiteral("enabled"), true).toBool() ? Qt::Checked
                                                                                                      : Qt::Unchecked);
             enabled->setData(Qt::UserRole, event);
-            auto* name = new QTableWidgetItem(QStringLiteral("    ") + QString::fromUtf8(SoundEngine::eventLabel(e)));
+            auto* name = new QTableWidgetItem(QStringLiteral("    ") + tr_(SoundEngine::eventLabel(e)));
+            name->setData(kEnglishTextRole, QString::fromUtf8(SoundEngine::eventLabel(e)));
             name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             if (!SoundEngine::eventHasFactoryCue(e))
                 name->setToolTip(tr_("No built-in cue \u2014 silent until you assign a file (here or in the Sound Lab)."));

@@ -50,19 +50,18 @@ QWidget* SettingsDialog::buildGeneralTab() {
 
     m_openingLayout = new QComboBox(page);
     m_openingLayout->setObjectName(QStringLiteral("prefOpeningLayout"));
-    m_openingLayout->addItem(QString::fromLatin1(kGeneralRestoreLast), QString());
+    m_openingLayout->addItem(tr_(kGeneralRestoreLast), QString());
     for (const WorkspacePresetDef& preset : workspacePresets()) {
-        m_openingLayout->addItem(QString::fromUtf8(preset.title), QString::fromLatin1(preset.id));
-        m_openingLayout->setItemData(m_openingLayout->count() - 1, QString::fromUtf8(preset.description),
-                                     Qt::ToolTipRole);
+        m_openingLayout->addItem(tr_(preset.title), QString::fromLatin1(preset.id));
+        m_openingLayout->setItemData(m_openingLayout->count() - 1, tr_(preset.description), Qt::ToolTipRole);
     }
     m_openingLayout->setToolTip(
-        QStringLiteral("Which desk the terminal opens on. A fixed layout means every launch starts from the same "
-                       "arrangement \u2014 panels you move during a session stay moved until you close, they just "
-                       "don't carry into the next launch. Pick \"%1\" to land on exactly what you had open, the way "
-                       "it worked before. Your saved layout is never deleted either way; Window \u25B8 Restore "
-                       "Previous Workspace brings back the arrangement a fixed desk replaced.")
-            .arg(QString::fromLatin1(kGeneralRestoreLast)));
+        tr_("Which desk the terminal opens on. A fixed layout means every launch starts from the same "
+            "arrangement \u2014 panels you move during a session stay moved until you close, they just "
+            "don't carry into the next launch. Pick \"%1\" to land on exactly what you had open, the way "
+            "it worked before. Your saved layout is never deleted either way; Window \u25B8 Restore "
+            "Previous Workspace brings back the arrangement a fixed desk replaced.")
+            .arg(tr_(kGeneralRestoreLast)));
     form->addRow(QStringLiteral("Opening layout:"), m_openingLayout);
 
     m_newsInterval = new QSpinBox(page);
@@ -81,9 +80,9 @@ QWidget* SettingsDialog::buildGeneralTab() {
 
     m_tzMode = new QComboBox(page);
     m_tzMode->setObjectName(QStringLiteral("prefTzMode"));
-    m_tzMode->addItem(QStringLiteral("Exchange (New York)"), QStringLiteral("exchange"));
-    m_tzMode->addItem(QStringLiteral("My computer (local)"), QStringLiteral("local"));
-    m_tzMode->addItem(QStringLiteral("Custom IANA zone\u2026"), QStringLiteral("custom"));
+    m_tzMode->addItem(tr_("Exchange (New York)"), QStringLiteral("exchange"));
+    m_tzMode->addItem(tr_("My computer (local)"), QStringLiteral("local"));
+    m_tzMode->addItem(tr_("Custom IANA zone\u2026"), QStringLiteral("custom"));
     m_tzMode->setToolTip(QStringLiteral("Which clock every timestamp in the terminal displays - the chart time axis, "
                                         "crosshair, tapes and window clocks. Display only: session opens, closes and "
                                         "resets always follow the exchange."));

@@ -18,6 +18,8 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
+#include "shell/ShownText.h"
+#include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/MidiDeck.h"
 
@@ -27,21 +29,21 @@ namespace {
 constexpr char kMidiLearnCaption[] = "Learn pad\u2026";
 
 QString midiStatusLine(const MidiDeck& deck) {
-    QString line = deck.isDeviceOpen() ? QStringLiteral("Listening on \"%1\".").arg(deck.openDeviceName())
-                                       : QStringLiteral("Not listening \u2014 %1.").arg(deck.statusText());
+    QString line = deck.isDeviceOpen() ? tr_("Listening on \"%1\".").arg(deck.openDeviceName())
+                                       : tr_("Not listening \u2014 %1.").arg(shellShownText(deck.statusText()));
     MidiSignal pad;
     if (deck.deadManSignal(&pad))
-        line += QStringLiteral("  Dead-man: %1 \u2014 %2.")
-                    .arg(pad.display(), deck.isDeadManHeld() ? QStringLiteral("HELD") : QStringLiteral("released"));
+        line += QLatin1String("  ") +
+                tr_("Dead-man: %1 \u2014 %2.").arg(pad.display(), deck.isDeadManHeld() ? tr_("HELD") : tr_("released"));
     else
-        line += QStringLiteral("  No dead-man pad mapped \u2014 order pads stay inert until one is.");
+        line += QLatin1String("  ") + tr_("No dead-man pad mapped \u2014 order pads stay inert until one is.");
     return line;
 }
 
 QString midiCommandTitle(const QString& id) {
     for (const Command& command : CommandRegistry::instance().all())
         if (command.id == id)
-            return command.title;
+            return CommandPalette::displayTitle(command.title);
     return {};
 }
 
@@ -94,7 +96,7 @@ QWidget* SettingsDialog::buildHardwareTab() {
     // No pad can be mapped to arming: those commands are never offered.
     for (const Command& command : CommandRegistry::instance().all())
         if (!MidiDeck::isArmCommand(command.id))
-            m_midiAction->addItem(command.title, command.id);
+            m_midiAction->addItem(CommandPalette::displayTitle(command.title), command.id);
     actionRow->addWidget(m_midiAction, 1);
     m_midiLearn = new QPushButton(QString::fromUtf8(kMidiLearnCaption), page);
     m_midiLearn->setObjectName(QStringLiteral("midiLearn"));
@@ -109,7 +111,7 @@ QWidget* SettingsDialog::buildHardwareTab() {
 
     m_midiBindings = new QTableWidget(0, 3, page);
     m_midiBindings->setObjectName(QStringLiteral("midiBindings"));
-    m_midiBindings->setHorizontalHeaderLabels({QStringLiteral("Control"), QStringLiteral("Role"), QStringLiteral("Does")});
+    m_midiBindings->setHorizontalHeaderLabels({tr_("Control"), tr_("Role"), tr_("Does")});
     m_midiBindings->verticalHeader()->hide();
     m_midiBindings->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_midiBindings->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -177,16 +179,15 @@ void SettingsDialog::refreshMidiBindings() {
         m_midiBindings->insertRow(row);
         auto* control = new QTableWidgetItem(binding.signal.display());
         control->setData(Qt::UserRole, binding.signal.token());
-        auto* role = new QTableWidgetItem(binding.deadMan ? QStringLiteral("DEAD-MAN") : QStringLiteral("COMMAND"));
+        auto* role = new QTableWidgetItem(binding.deadMan ? tr_("DEAD-MAN") : tr_("COMMAND"));
         QTableWidgetItem* does = nullptr;
         if (binding.deadMan) {
             role->setForeground(kAccent);
-            does = new QTableWidgetItem(QStringLiteral("hold to enable order pads"));
+            does = new QTableWidgetItem(tr_("hold to enable order pads"));
         } else {
             const QString title = midiCommandTitle(binding.command);
-            does = new QTableWidgetItem(title.isEmpty()
-                                            ? QStringLiteral("%1  \u2014 not a command in this build").arg(binding.command)
-                                            : title);
+            does = new QTableWidgetItem(
+                title.isEmpty() ? tr_("%1  \u2014 not a command in this build").arg(binding.command) : title);
             if (MidiDeck::isTradeCommand(binding.command)) {
                 does->setForeground(kWarning);
                 does->setToolTip(
@@ -203,19 +204,19 @@ void SettingsDialog::onMidiLearnClicked() {
     MidiDeck& deck = MidiDeck::instance();
     if (deck.isLearning()) {
         deck.cancelLearn();
-        m_midiLearn->setText(QString::fromUtf8(kMidiLearnCaption));
+        m_midiLearn->setText(tr_(kMidiLearnCaption));
         return;
     }
     if (!deck.isDeviceOpen()) {
-        m_midiStatus->setText(tr_("Not listening \u2014 %1.").arg(deck.statusText()));
+        m_midiStatus->setText(tr_("Not listening \u2014 %1.").arg(shellShownText(deck.statusText())));
         return;
     }
     deck.beginLearn();
-    m_midiLearn->setText(QStringLiteral("Press a pad\u2026  (cancel)"));
+    m_midiLearn->setText(tr_("Press a pad\u2026  (cancel)"));
 }
 
 void SettingsDialog::onMidiLearned(const QString& token, const QString& display) {
-    m_midiLearn->setText(QString::fromUtf8(kMidiLearnCaption));
+    m_midiLearn->setText(tr_(kMidiLearnCaption));
     bool ok = false;
     const MidiSignal control = MidiSignal::fromToken(token, &ok);
     if (!ok)
@@ -226,7 +227,7 @@ void SettingsDialog::onMidiLearned(const QString& token, const QString& display)
     if (id.isEmpty()) {
         QString why;
         if (!MidiDeck::canBeDeadMan(control, &why)) {
-            m_midiStatus->setText(why);
+            m_midiStatus->setText(shellShownText(why));
             return;
         }
         bound = deck.bindDeadMan(control);

@@ -14,6 +14,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
 
 namespace quorvane {
@@ -39,8 +40,7 @@ QWidget* SettingsDialog::buildHotkeysTab() {
 
     m_hotkeys = new QTableWidget(0, 3, page);
     m_hotkeys->setObjectName(QStringLiteral("hotkeysTable"));
-    m_hotkeys->setHorizontalHeaderLabels({QStringLiteral("Command"), QStringLiteral("Category"),
-                                          QStringLiteral("Shortcut")});
+    m_hotkeys->setHorizontalHeaderLabels({tr_("Command"), tr_("Category"), tr_("Shortcut")});
     m_hotkeys->verticalHeader()->hide();
     m_hotkeys->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_hotkeys->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -53,10 +53,12 @@ QWidget* SettingsDialog::buildHotkeysTab() {
     for (const Command& command : CommandRegistry::instance().all()) {
         const int row = m_hotkeys->rowCount();
         m_hotkeys->insertRow(row);
-        auto* title = new QTableWidgetItem(command.title);
+        auto* title = new QTableWidgetItem(CommandPalette::displayTitle(command.title));
+        title->setData(kEnglishTextRole, command.title);
         title->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         title->setData(Qt::UserRole, command.id);
-        auto* category = new QTableWidgetItem(command.category);
+        auto* category = new QTableWidgetItem(tr_(command.category));
+        category->setData(kEnglishTextRole, command.category);
         category->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         const QString key = hotkeyKey(command.id);
         const QString shown = store.contains(key) ? store.value(key).toString() : command.shortcut;

@@ -23,6 +23,7 @@
 #include "core/PreferenceReaders.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "shell/ShownText.h"
 #include "voice/AsrEngine.h"
 #include "voice/SquawkEngine.h"
 #include "voice/VoiceCapture.h"
@@ -95,13 +96,14 @@ QWidget* SettingsDialog::buildVoiceTab() {
     QString asrWhy;
     const bool localAsr = AsrEngine::runtimeAvailable(&asrWhy);
     if (!localAsr)
-        voiceDisableItem(m_voiceEngine, kVoiceLocalItem, tr_("Local transcription unavailable: %1").arg(asrWhy));
+        voiceDisableItem(m_voiceEngine, kVoiceLocalItem,
+                         tr_("Local transcription unavailable: %1").arg(shellShownText(asrWhy)));
     form->addRow(QStringLiteral("Recognition:"), m_voiceEngine);
     m_voiceMic = new QComboBox(commands);
     m_voiceMic->setObjectName(QStringLiteral("voiceMic"));
     m_voiceMic->addItem(tr_("System default"), QString());
     for (const VoiceCapture::InputDevice& input : VoiceCapture::enumerateInputs())
-        m_voiceMic->addItem(input.isDefault ? QStringLiteral("%1  (default)").arg(input.name) : input.name, input.id);
+        m_voiceMic->addItem(input.isDefault ? tr_("%1  (default)").arg(input.name) : input.name, input.id);
     // The microphone is read once, when the dialog is built; one that is not connected now
     // leaves the system default selected.
     const QString storedMic = QSettings().value(QStringLiteral("voice/input_device")).toString();
@@ -136,7 +138,7 @@ QWidget* SettingsDialog::buildVoiceTab() {
     if (!AsrEngine::runtimeAvailable(&wakeWhy)) {
         // Still shows, and OK still keeps, what is stored.
         m_wakeWord->setEnabled(false);
-        m_wakeWord->setToolTip(tr_("Hands-free needs local transcription: %1").arg(wakeWhy));
+        m_wakeWord->setToolTip(tr_("Hands-free needs local transcription: %1").arg(shellShownText(wakeWhy)));
     }
     handsForm->addRow(m_wakeWord);
     handsForm->addRow(voiceHelp(
@@ -304,7 +306,7 @@ void SettingsDialog::onTestVoice() {
         return;
     }
     m_activeVoice->setText(
-        tr_("Voice unavailable \u2014 %1").arg(error.isEmpty() ? tr_("no speech voice") : error));
+        tr_("Voice unavailable \u2014 %1").arg(error.isEmpty() ? tr_("no speech voice") : shellShownText(error)));
     m_activeVoice->setStyleSheet(QStringLiteral("color:%1").arg(kError.name()));
 }
 

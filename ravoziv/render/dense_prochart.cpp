@@ -697,7 +697,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
             if (h < s.values.size())
                 rows.append({s.name + QStringLiteral("  ") + fmtOrGap(s.values.at(h)), s.color});
         if (showMa)
-            rows.append({QStringLiteral("MA  ") + fmtOrGap(ma.at(h)), kTextMuted});
+            rows.append({tr_("MA") + QStringLiteral("  ") + fmtOrGap(ma.at(h)), kTextMuted});
         if (showBand)
             rows.append({QStringLiteral("\u00b11\u03c3  ") + fmtOrGap(sd.at(h)), QColor(0x9a, 0xa4, 0xb0)});
         const QString dateLine = h < o.labels.size() ? o.labels.at(h) : QString();

@@ -2,6 +2,7 @@
 #include "render/sheet.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "render/dense.h"
 #include "render/trace.h"
 
@@ -35,6 +36,14 @@ QRect box(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r, b))
 
 void text(QPainter& p, const QRect& r, Qt::Alignment align, const QString& s) {
     p.drawText(r, align | Qt::AlignVCenter, s);
+}
+
+// Column headers and notes come from the caller, some already translated and some in English:
+// an English one with a row is shown translated; anything else as given, and nothing is
+// recorded as missing (a header may be a symbol).
+QString shownLabel(const QString& s) {
+    const QString translated = trProbe(s);
+    return translated.isEmpty() ? s : translated;
 }
 
 QString stripSigns(QString s) {
@@ -95,7 +104,7 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
         text(p, box(S.left() + 6, S.top(), S.left() + 59, S.bottom()), Qt::AlignLeft, regime.label);
         p.setFont(uiFont(8, QFont::Normal));
         p.setPen(kTextMuted);
-        text(p, box(S.left() + 62, S.top(), S.left() + 181, S.bottom()), Qt::AlignLeft, regime.note);
+        text(p, box(S.left() + 62, S.top(), S.left() + 181, S.bottom()), Qt::AlignLeft, shownLabel(regime.note));
         p.setFont(uiFont(9, QFont::Bold));
         p.setPen(regime.colour);
         text(p, box(S.left() + 186, S.top(), S.left() + 315, S.bottom()), Qt::AlignLeft, regime.value);
@@ -132,15 +141,15 @@ int draw(QPainter& p, const QRect& area, int top, int bottomReserve, const Confi
 
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kTextMuted);
-    text(p, box(c1, y, name1Right, y + 12), Qt::AlignLeft, config.col1);
-    text(p, box(c2, y, c3 - 1, y + 12), Qt::AlignLeft, config.col2);
-    text(p, box(c3, y, c4 - 1, y + 12), Qt::AlignRight, config.col3);
-    p.drawText(box(c4, y, c4 + D + 7, y + 12), Qt::AlignCenter, config.col4);
-    p.drawText(box(c5, y, c6 - 1, y + 12), Qt::AlignCenter, config.col5);
+    text(p, box(c1, y, name1Right, y + 12), Qt::AlignLeft, shownLabel(config.col1));
+    text(p, box(c2, y, c3 - 1, y + 12), Qt::AlignLeft, shownLabel(config.col2));
+    text(p, box(c3, y, c4 - 1, y + 12), Qt::AlignRight, shownLabel(config.col3));
+    p.drawText(box(c4, y, c4 + D + 7, y + 12), Qt::AlignCenter, shownLabel(config.col4));
+    p.drawText(box(c5, y, c6 - 1, y + 12), Qt::AlignCenter, shownLabel(config.col5));
     {
         int cx = c6;
         for (const Column& c : config.extra) {
-            text(p, QRect(cx, y, c.width, 13), Qt::AlignRight, c.label);
+            text(p, QRect(cx, y, c.width, 13), Qt::AlignRight, shownLabel(c.label));
             cx += c.width;
         }
     }

@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "core/Logging.h"
+#include "core/Translation.h"
 
 #include <optional>
 
@@ -157,7 +158,10 @@ void ConnectionStatusBar::setStatus(const QString& key, const QString& label, co
     }
     feed.state = next;
     feed.led->setStyleSheet(QStringLiteral("QFrame{background:%1;border:none;}").arg(QLatin1String(lampColour(next))));
-    const QString tip = QStringLiteral("%1 — %2").arg(label, detail);
+    // The detail stays English for the lamp's reading above; the tooltip shows it translated
+    // when the locale has it (feed states such as "Connected"; free error texts stay as given).
+    const QString shownDetail = trProbe(detail);
+    const QString tip = QStringLiteral("%1 — %2").arg(label, shownDetail.isEmpty() ? detail : shownDetail);
     feed.led->setToolTip(tip);
     feed.label->setToolTip(tip);
     if (cue)

@@ -102,14 +102,15 @@ struct Rating {
 // Status table, tested top to bottom; every comparison is strictly greater than.
 Rating rate(const LatencyMonitorWindow::Stats& s, bool connected) {
     if (s.count == 0)
-        return connected ? Rating{"LINK UP", &kLedReconnecting} : Rating{"OFFLINE", &kLedOffline};
+        return connected ? Rating{QT_TR_NOOP("LINK UP"), &kLedReconnecting}
+                         : Rating{QT_TR_NOOP("OFFLINE"), &kLedOffline};
     if (!connected)
-        return {"OFFLINE", &kLedOffline};
+        return {QT_TR_NOOP("OFFLINE"), &kLedOffline};
     if (s.p99Ms > 80 || s.maxFeedGapSec > 1.0)
-        return {"CRIT", &kShort};
+        return {QT_TR_NOOP("CRIT"), &kShort};
     if (s.p99Ms > 30 || s.maxFeedGapSec > 0.5)
-        return {"WARN", &kWarning};
-    return {"HEALTHY", &kLedLive};
+        return {QT_TR_NOOP("WARN"), &kWarning};
+    return {QT_TR_NOOP("HEALTHY"), &kLedLive};
 }
 
 } // namespace
@@ -196,7 +197,7 @@ void LatencyMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
     dense::legendFooter(p, chart,
                         QStringLiteral("server RTT (ms) over ~10 min \u2014 30ms caution rail / 80ms breach rail "
                                        "\u2014 red ticks = stale feed > 0.5s"),
-                        {{QStringLiteral("RTT"), kTextPrimary},
+                        {{QStringLiteral(QT_TR_NOOP("RTT")), kTextPrimary},
                          {QStringLiteral("caution"), kWarning},
                          {QStringLiteral("breach"), kShort}});
 }

@@ -4,6 +4,7 @@
 // value: a panel gets its own value back, applies it, and its renewed publish stops here.
 #include "shell/LinkGroupManager.h"
 
+#include "core/Translation.h"
 #include "core/Theme.h"
 #include "market/CryptoSymbols.h"
 #include "shell/SymbolBus.h"
@@ -19,7 +20,10 @@
 
 namespace quorvane {
 
-const char* const kLinkGroupName[8] = {"None", "Amber", "Green", "Red", "Blue", "Magenta", "Lime", "Cyan"};
+// English; the menu shows each translated.
+const char* const kLinkGroupName[8] = {QT_TR_NOOP("None"), QT_TR_NOOP("Amber"), QT_TR_NOOP("Green"),
+                                       QT_TR_NOOP("Red"),  QT_TR_NOOP("Blue"),  QT_TR_NOOP("Magenta"),
+                                       QT_TR_NOOP("Lime"), QT_TR_NOOP("Cyan")};
 
 LinkGroupManager::LinkGroupManager(SymbolBus* bus, QObject* parent) : QObject(parent), m_bus(bus) {
     if (m_bus) {
@@ -127,7 +131,7 @@ void installLinkGroupSelector(LinkGroupManager* manager, ads::CDockWidget* dock)
 
     auto* menu = new QMenu(dock);
     for (int g = 0; g < 8; ++g) {
-        QAction* action = menu->addAction(linkSwatch(g), QString::fromLatin1(kLinkGroupName[g]));
+        QAction* action = menu->addAction(linkSwatch(g), tr_(kLinkGroupName[g]));
         action->setCheckable(true);
         action->setChecked(g == current);
         action->setData(g);

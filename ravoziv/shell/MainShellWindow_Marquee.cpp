@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QToolBar>
 
+#include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
 #include "shell/TimeframeBus.h"
@@ -13,7 +14,7 @@
 namespace quorvane {
 
 void MainShellWindow::buildIndexMarquee() {
-    auto* bar = new QToolBar(QStringLiteral("Index Marquee"), this);
+    auto* bar = new QToolBar(tr_("Index Marquee"), this);
     bar->setObjectName(QStringLiteral("index-marquee-toolbar"));
     bar->setMovable(false);
     bar->setFloatable(false);

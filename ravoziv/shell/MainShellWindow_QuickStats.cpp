@@ -118,7 +118,7 @@ void MainShellWindow::refreshSessionLabel(int64_t nowSec) {
     const QString colour = QLatin1String(clocks::phaseColour(now.phase));
     m_sessionLabel->setToolTip(
         clocks::phaseToolTip(now.phase, clocks::nextPhaseChange(nowSec, futures, now.phase), futures));
-    m_sessionLabel->setText(QLatin1String(clocks::phaseText(now.phase)));
+    m_sessionLabel->setText(tr_(clocks::phaseText(now.phase)));
     setAuthoredStyleSheet(m_sessionLabel, QStringLiteral("color:%1;font-weight:600;").arg(colour));
 
     const clocks::SessionTickDecision& decision = quickStatsSessionTick() = clocks::decideSessionTick(now, memory);

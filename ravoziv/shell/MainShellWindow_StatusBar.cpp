@@ -80,8 +80,7 @@ void MainShellWindow::buildStatusBar() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    m_versionLabel =
-        makeLabel(QStringLiteral("Engine %1").arg(m_engine ? m_engine->engineVersion() : QString()), lead, 4, 12);
+    m_versionLabel = makeLabel(tr_("Engine %1").arg(m_engine ? m_engine->engineVersion() : QString()), lead, 4, 12);
     // The one text a crowded bar may cut short: the lamps and readouts must never overlap.
     m_versionLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_versionLabel->setMinimumWidth(1);
@@ -89,13 +88,13 @@ void MainShellWindow::buildStatusBar() {
     row->addWidget(m_versionLabel);
 
     m_feedLed = makeLamp(lead);
-    m_feedLabel = makeLabel(QStringLiteral("FEED"), lead, 3, 12);
+    m_feedLabel = makeLabel(tr_("FEED"), lead, 3, 12);
     m_optLed = makeLamp(lead);
-    QLabel* optCaption = makeLabel(QStringLiteral("OPT"), lead, 3, 12);
+    QLabel* optCaption = makeLabel(tr_("OPT"), lead, 3, 12);
     m_routeLed = makeLamp(lead);
-    QLabel* routeCaption = makeLabel(QStringLiteral("ROUTE"), lead, 3, 12);
+    QLabel* routeCaption = makeLabel(tr_("ROUTE"), lead, 3, 12);
     m_engineLed = makeLamp(lead);
-    m_engineLabel = makeLabel(QStringLiteral("ENGINE"), lead, 3, 12);
+    m_engineLabel = makeLabel(tr_("ENGINE"), lead, 3, 12);
     for (QWidget* w :
          {static_cast<QWidget*>(m_feedLed), static_cast<QWidget*>(m_feedLabel), static_cast<QWidget*>(m_optLed),
           static_cast<QWidget*>(optCaption), static_cast<QWidget*>(m_routeLed), static_cast<QWidget*>(routeCaption),
@@ -120,7 +119,7 @@ void MainShellWindow::buildStatusBar() {
     m_deskLabel->hide();
     bar->addPermanentWidget(m_deskLabel);
 
-    m_sessionLabel = makeLabel(QStringLiteral("CLOSED"), bar, 8, 6);
+    m_sessionLabel = makeLabel(tr_("CLOSED"), bar, 8, 6);
     bar->addPermanentWidget(m_sessionLabel);
     m_clockLabel = makeLabel(QStringLiteral("--:--:--"), bar, 0, 12);
     bar->addPermanentWidget(m_clockLabel);
@@ -135,10 +134,11 @@ void MainShellWindow::buildStatusBar() {
     });
     bar->addPermanentWidget(m_turretStrip);
     steps.callRange(StatusBarStep::TurretKeys, StatusBarStep::BriefChannel, *this, bar);
-    m_turretStrip->bindChannel(TurretStrip::Ship, QStringLiteral("the ship's spoken answers"));
-    m_turretStrip->bindChannel(TurretStrip::Brief, QStringLiteral("the day arc reaching a session mark"));
-    m_turretStrip->declarePending(TurretStrip::Alerts, QStringLiteral("a price alert firing"));
-    m_turretStrip->declarePending(TurretStrip::Econ, QStringLiteral("the economic calendar refreshing"));
+    m_turretStrip->bindChannel(TurretStrip::Ship, QString::fromUtf8(QT_TR_NOOP("the ship's spoken answers")));
+    m_turretStrip->bindChannel(TurretStrip::Brief,
+                               QString::fromUtf8(QT_TR_NOOP("the day arc reaching a session mark")));
+    m_turretStrip->declarePending(TurretStrip::Alerts, QString::fromUtf8(QT_TR_NOOP("a price alert firing")));
+    m_turretStrip->declarePending(TurretStrip::Econ, QString::fromUtf8(QT_TR_NOOP("the economic calendar refreshing")));
     steps.callRange(StatusBarStep::BriefChannel, StatusBarStep::SoundChips, *this, bar);
 
     m_alertsLabel = makeLabel(tr_("ALERTS  0 ARMED"), bar, 0, 0);
@@ -146,7 +146,7 @@ void MainShellWindow::buildStatusBar() {
 
     steps.callRange(StatusBarStep::SoundChips, StatusBarStep::VeylorTile, *this, bar);
 
-    m_talkButton = new QPushButton(QStringLiteral("● Talk"), bar);
+    m_talkButton = new QPushButton(tr_("● Talk"), bar);
     m_talkButton->setCursor(Qt::PointingHandCursor);
     m_talkButton->setStyleSheet(QStringLiteral(
         "QPushButton { color:#ff6b35; border:none; background:transparent; padding:0 7px; margin:0; font-weight:bold; "
@@ -167,10 +167,10 @@ void MainShellWindow::buildStatusBar() {
     m_connectionBar = new ConnectionStatusBar(bar);
     bar->addPermanentWidget(m_connectionBar);
 
-    m_posLabel = makeReadout(QStringLiteral("Pos 0"), bar, 8);
-    m_openPnlLabel = makeReadout(QStringLiteral("OPEN $0"), bar, 8);
-    m_dayPnlLabel = makeReadout(QStringLiteral("DAY $0"), bar, 8);
-    m_drawdownLabel = makeReadout(QStringLiteral("DD $0"), bar, 0);
+    m_posLabel = makeReadout(tr_("Pos 0"), bar, 8);
+    m_openPnlLabel = makeReadout(tr_("OPEN $0"), bar, 8);
+    m_dayPnlLabel = makeReadout(tr_("DAY $0"), bar, 8);
+    m_drawdownLabel = makeReadout(tr_("DD $0"), bar, 0);
     for (QLabel* l : {m_posLabel, m_openPnlLabel, m_dayPnlLabel, m_drawdownLabel})
         bar->addPermanentWidget(l);
 

@@ -163,13 +163,11 @@ void MainShellWindow::onStreamDataFlowing(bool flowing) {
     WinShellIntegration& shell = WinShellIntegration::instance();
     if (!shell.awayFromTerminal())
         return;
-    if (shell.notify(QStringLiteral("Feed idle"),
-                     QStringLiteral("Live data stopped flowing — panels hold last real state."),
+    if (shell.notify(tr_("Feed idle"), tr_("Live data stopped flowing — panels hold last real state."),
                      WinShellIntegration::Urgency::FeedIdle))
         return;
     if (m_trayIcon && QSystemTrayIcon::supportsMessages())
-        m_trayIcon->showMessage(QStringLiteral("Feed idle"), tr_("Live data stopped flowing."),
-                                QSystemTrayIcon::Warning, 10000);
+        m_trayIcon->showMessage(tr_("Feed idle"), tr_("Live data stopped flowing."), QSystemTrayIcon::Warning, 10000);
 }
 
 void MainShellWindow::onStreamAuthRejected() { m_core->tables().authRejected.call(*this); }

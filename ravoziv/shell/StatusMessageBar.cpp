@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "shell/ShownText.h"
+
 namespace quorvane {
 
 StatusMessageBar::StatusMessageBar(QWidget* parent) : QStatusBar(parent) {}
@@ -29,18 +31,18 @@ StatusMessageLabel::StatusMessageLabel(QStatusBar* bar, QWidget* parent) : QWidg
 
 void StatusMessageLabel::setMessage(const QString& text) {
     m_message = text;
-    setToolTip(text);
+    setToolTip(shellShownText(text));
     updateGeometry();
     update();
 }
 
 QString StatusMessageLabel::shownText() const {
     const int room = std::max(0, width() - 8);
-    return fontMetrics().elidedText(m_message, Qt::ElideRight, room);
+    return fontMetrics().elidedText(shellShownText(m_message), Qt::ElideRight, room);
 }
 
 QSize StatusMessageLabel::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(m_message) + 8, fontMetrics().height()};
+    return {fontMetrics().horizontalAdvance(shellShownText(m_message)) + 8, fontMetrics().height()};
 }
 
 void StatusMessageLabel::paintEvent(QPaintEvent*) {

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "shell/ShownText.h"
+
 namespace quorvane {
 namespace {
 
@@ -58,9 +60,10 @@ ToastWidget::ToastWidget(ToastManager::Severity severity, const QString& title, 
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 6, 0, 6);
     texts->setSpacing(2);
-    auto* titleLabel = new QLabel(title, this);
+    // Callers hand over English titles as often as translated ones: both show in the locale.
+    auto* titleLabel = new QLabel(shellShownText(title), this);
     titleLabel->setObjectName(QStringLiteral("title"));
-    auto* msgLabel = new QLabel(message, this);
+    auto* msgLabel = new QLabel(shellShownText(message), this);
     msgLabel->setObjectName(QStringLiteral("msg"));
     msgLabel->setWordWrap(true);
     texts->addWidget(titleLabel);

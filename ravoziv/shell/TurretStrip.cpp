@@ -19,7 +19,9 @@
 namespace quorvane {
 namespace {
 
-const char* const kKeyNames[TurretStrip::kChannels] = {"SHIP", "ALERTS", "BRIEF", "ECON"};
+// English names; each is looked up where it is drawn or named in a tooltip.
+const char* const kKeyNames[TurretStrip::kChannels] = {QT_TR_NOOP("SHIP"), QT_TR_NOOP("ALERTS"), QT_TR_NOOP("BRIEF"),
+                                                       QT_TR_NOOP("ECON")};
 
 QFont stripFont() {
     QFont font = uiFont(8, QFont::Bold);
@@ -101,7 +103,7 @@ int TurretStrip::keyWidth() const {
     const QFontMetrics fm(stripFont());
     int widest = 0;
     for (const char* name : kKeyNames)
-        widest = std::max(widest, fm.horizontalAdvance(QLatin1String(name)));
+        widest = std::max(widest, fm.horizontalAdvance(tr_(name)));
     return std::max(56, widest + 28);
 }
 
@@ -119,47 +121,48 @@ QString TurretStrip::spokenAge(qint64 ms) {
     if (ms < 0)
         return {};
     if (ms < 1000)
-        return QStringLiteral("just now");
+        return tr_("just now");
     if (ms <= 59999)
-        return QStringLiteral("%1s ago").arg(ms / 1000);
+        return tr_("%1s ago").arg(ms / 1000);
     if (ms <= 3599999)
-        return QStringLiteral("%1m ago").arg(ms / 60000);
+        return tr_("%1m ago").arg(ms / 60000);
     if (ms <= 86399999)
-        return QStringLiteral("%1h ago").arg(ms / 3600000);
-    return QStringLiteral("%1d ago").arg(ms / 86400000);
+        return tr_("%1h ago").arg(ms / 3600000);
+    return tr_("%1d ago").arg(ms / 86400000);
 }
 
 QString TurretStrip::tooltipFor(Channel channel) const {
     if (!validChannel(channel))
         return {};
     const Key& k = m_keys[channel];
-    const QString name = QLatin1String(kKeyNames[channel]);
+    const QString name = tr_(kKeyNames[channel]);
     QString source = k.source.trimmed();
     // Internal names (functions, classes) mean nothing to a trader.
     if (source.contains(QLatin1String("::")) || source.contains(QLatin1String("()")))
         source.clear();
+    if (!source.isEmpty())
+        source = tr_(source);
     if (k.bound) {
         const qint64 age = k.trail.ageMs();
         if (age < 0) {
             if (source.isEmpty())
-                return QStringLiteral(
-                           "%1 — wired and reading. Nothing has come through this session.\nPress to open the channel.")
+                return tr_("%1 — wired and reading. Nothing has come through this session.\nPress to open the channel.")
                     .arg(name);
-            return QStringLiteral("%1 — lit by %2. Nothing has come through this session.\nPress to open the channel.")
+            return tr_("%1 — lit by %2. Nothing has come through this session.\nPress to open the channel.")
                 .arg(name, source);
         }
         QString when = spokenAge(age);
         if (!source.isEmpty())
             when = tr_("%1 · lit by %2").arg(when, source);
         const QString detail = k.lastDetail.isEmpty() ? tr_("(no detail carried)") : k.lastDetail;
-        return QStringLiteral("%1 — %2\n%3\nPress to open the channel.").arg(name, when, detail);
+        return tr_("%1 — %2\n%3\nPress to open the channel.").arg(name, when, detail);
     }
     if (k.pending)
-        return QStringLiteral("%1 — nothing reads this channel until its panel is open, so I leave the lamp dark.\n"
-                              "Press to open it; it reports from then on.")
+        return tr_("%1 — nothing reads this channel until its panel is open, so I leave the lamp dark.\n"
+                   "Press to open it; it reports from then on.")
             .arg(name);
-    return QStringLiteral("%1 — nothing real feeds this channel yet, so I leave the lamp dark.\n"
-                          "I won't blink a light that isn't reading anything.")
+    return tr_("%1 — nothing real feeds this channel yet, so I leave the lamp dark.\n"
+               "I won't blink a light that isn't reading anything.")
         .arg(name);
 }
 
@@ -275,7 +278,7 @@ void TurretStrip::paintEvent(QPaintEvent*) {
             p.drawRect(lamp.adjusted(0, 0, -1, -1));
         }
         const QRect textRect(QPoint(r.left() + 18, 0), QPoint(r.right() - 6, h - 1));
-        const QString name = QLatin1String(kKeyNames[i]);
+        const QString name = tr_(kKeyNames[i]);
         const QColor colour = !k.bound ? kTextDisabled : g > 0.0 ? kAccent : hovered ? kTextPrimary : kTextMuted;
         if (g > 0.25) {
             p.setOpacity(g);

@@ -151,23 +151,23 @@ void KitchenSinkWindow::buildUi() {
     groups->setColumnStretch(1, 1);
 
     QGridLayout* grid = nullptr;
-    QGroupBox* box = makeGroup(QStringLiteral("Setters — push JSON, fire data_refreshed"), &grid);
+    QGroupBox* box = makeGroup(tr_("Setters — push JSON, fire data_refreshed"), &grid);
     fill(box, grid, setters, &KitchenSinkWindow::logSetterCall);
     groups->addWidget(box, 0, 0);
 
-    box = makeGroup(QStringLiteral("Getters — pull JSON / status strings"), &grid);
+    box = makeGroup(tr_("Getters — pull JSON / status strings"), &grid);
     fill(box, grid, getters, &KitchenSinkWindow::logGetterCall);
     groups->addWidget(box, 0, 1);
 
-    box = makeGroup(QStringLiteral("Bools — read engine flags"), &grid);
+    box = makeGroup(tr_("Bools — read engine flags"), &grid);
     fill(box, grid, bools, &KitchenSinkWindow::logBoolCall);
     groups->addWidget(box, 1, 0);
 
-    box = makeGroup(QStringLiteral("Actions — fire-and-forget side effects"), &grid);
+    box = makeGroup(tr_("Actions — fire-and-forget side effects"), &grid);
     fill(box, grid, actions, &KitchenSinkWindow::logActionCall);
     groups->addWidget(box, 1, 1);
 
-    box = makeGroup(QStringLiteral("Misc — hand-ported (not macro-shaped)"), &grid);
+    box = makeGroup(tr_("Misc — hand-ported (not macro-shaped)"), &grid);
     const QString misc = QStringLiteral("Misc");
     auto addMisc = [this, box, grid](int row, int column, const QString& caption, std::function<void()> run) {
         QPushButton* button = makeButton(caption, box);

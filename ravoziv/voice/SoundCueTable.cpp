@@ -14,56 +14,56 @@ namespace {
 
 // clang-format off
 constexpr EventSpec kEventSpecs[SoundEngine::kEventCount] = {
-    {"alert", "Alert triggered", "alert", 880, 1320, 280, 250},
-    {"alert_critical", "Critical / stop-out", "alert", 660, 440, 450, 250},
-    {"price_cross", "Price cross", "alert", 1000, 0, 90, 250},
-    {"order_submit", "Order submitted", "order", 1200, 0, 60, 250},
-    {"order_fill", "Order filled", "order", 880, 1100, 140, 250},
-    {"order_reject", "Order rejected", "order", 300, 220, 220, 250},
-    {"connect", "Feed connected", "feed", 520, 780, 180, 400},
-    {"disconnect", "Feed disconnected", "feed", 780, 520, 180, 400},
-    {"flatten", "Flatten / kill", "order", 392, 262, 300, 500},
-    {"error", "Error", "alert", 220, 180, 200, 250},
-    {"session_open", "Session bell", "session", 1046, 1318, 400, 1000},
-    {"ui_click", "UI click (buttons)", "ui", 1500, 0, 18, 80},
-    {"ui_tab", "Tab switch", "ui", 1450, 0, 16, 80},
-    {"ui_dock_open", "Panel docked", "ui", 0, 0, 0, 600},
-    {"ui_dock_close", "Panel closed", "ui", 0, 0, 0, 600},
-    {"ui_panel_float", "Panel floated", "ui", 0, 0, 0, 600},
-    {"ui_menu", "Menu opened", "ui", 1500, 0, 18, 150},
-    {"order_working", "Order working (ack)", "order", 0, 0, 0, 300},
-    {"order_partial", "Partial fill", "order", 0, 0, 0, 250},
-    {"order_cancel", "Order canceled", "order", 950, 700, 90, 250},
-    {"order_stop_hit", "Stop hit", "order", 660, 440, 450, 400},
-    {"order_target_hit", "Target hit", "order", 880, 1320, 200, 400},
-    {"alert_info", "Info notice", "alert", 0, 0, 0, 400},
-    {"reconnect", "Feed reconnected", "feed", 520, 1040, 220, 400},
-    {"session_pre_open", "Pre-market open (04:00)", "session", 0, 0, 0, 2000},
-    {"session_cash_open", "Cash open (09:30)", "session", 0, 0, 0, 2000},
-    {"session_lunch", "Lunch (12:00)", "session", 0, 0, 0, 2000},
-    {"session_last_hour", "Last hour (15:00)", "session", 0, 0, 0, 2000},
-    {"session_close", "Cash close (16:00)", "session", 0, 0, 0, 2000},
-    {"session_settle", "Settlement / post close", "session", 0, 0, 0, 2000},
-    {"preset_applied", "Preset applied", "workspace", 0, 0, 0, 800},
-    {"wall_layout", "Wall layout applied", "workspace", 0, 0, 0, 800},
-    {"drill_start", "Drill started", "drill", 0, 0, 0, 800},
-    {"drill_complete", "Drill complete", "drill", 0, 0, 0, 800},
-    {"voice_listen_on", "Voice listening", "voice", 0, 0, 0, 150},
-    {"voice_listen_off", "Voice released", "voice", 0, 0, 0, 150},
-    {"boot_stage1", "Boot \u00b7 skeleton up", "boot", 0, 0, 0, 200},
-    {"boot_stage2", "Boot \u00b7 restore begins", "boot", 0, 0, 0, 200},
-    {"boot_stage3", "Boot \u00b7 layout restored", "boot", 0, 0, 0, 200},
-    {"boot_stage4", "Boot \u00b7 systems nominal", "boot", 0, 0, 0, 200},
-    {"dom_wall_build", "Wall building (DOM)", "orderflow", 0, 0, 0, 2000},
-    {"dom_size_leaves", "Size leaving (DOM)", "orderflow", 0, 0, 0, 2000},
-    {"dom_absorption", "Absorption (DOM)", "orderflow", 0, 0, 0, 2500},
-    {"dom_sweep", "Sweep / level taken", "orderflow", 0, 0, 0, 1500},
-    {"dom_large_print", "Large print (tape)", "orderflow", 0, 0, 0, 1200},
-    {"dom_imbalance", "Stacked imbalance (DOM)", "orderflow", 0, 0, 0, 2500},
-    {"dom_level_touched", "Level touched", "orderflow", 0, 0, 0, 4000},
-    {"regime_flip", "Regime flip", "session", 0, 0, 0, 5000},
-    {"trade_milestone", "Trade milestone", "order", 0, 0, 0, 3000},
-    {"comms_incoming", "Comms squelch (pre-roll)", "feed", 0, 0, 0, 3000},
+    {"alert", QT_TR_NOOP("Alert triggered"), "alert", 880, 1320, 280, 250},
+    {"alert_critical", QT_TR_NOOP("Critical / stop-out"), "alert", 660, 440, 450, 250},
+    {"price_cross", QT_TR_NOOP("Price cross"), "alert", 1000, 0, 90, 250},
+    {"order_submit", QT_TR_NOOP("Order submitted"), "order", 1200, 0, 60, 250},
+    {"order_fill", QT_TR_NOOP("Order filled"), "order", 880, 1100, 140, 250},
+    {"order_reject", QT_TR_NOOP("Order rejected"), "order", 300, 220, 220, 250},
+    {"connect", QT_TR_NOOP("Feed connected"), "feed", 520, 780, 180, 400},
+    {"disconnect", QT_TR_NOOP("Feed disconnected"), "feed", 780, 520, 180, 400},
+    {"flatten", QT_TR_NOOP("Flatten / kill"), "order", 392, 262, 300, 500},
+    {"error", QT_TR_NOOP("Error"), "alert", 220, 180, 200, 250},
+    {"session_open", QT_TR_NOOP("Session bell"), "session", 1046, 1318, 400, 1000},
+    {"ui_click", QT_TR_NOOP("UI click (buttons)"), "ui", 1500, 0, 18, 80},
+    {"ui_tab", QT_TR_NOOP("Tab switch"), "ui", 1450, 0, 16, 80},
+    {"ui_dock_open", QT_TR_NOOP("Panel docked"), "ui", 0, 0, 0, 600},
+    {"ui_dock_close", QT_TR_NOOP("Panel closed"), "ui", 0, 0, 0, 600},
+    {"ui_panel_float", QT_TR_NOOP("Panel floated"), "ui", 0, 0, 0, 600},
+    {"ui_menu", QT_TR_NOOP("Menu opened"), "ui", 1500, 0, 18, 150},
+    {"order_working", QT_TR_NOOP("Order working (ack)"), "order", 0, 0, 0, 300},
+    {"order_partial", QT_TR_NOOP("Partial fill"), "order", 0, 0, 0, 250},
+    {"order_cancel", QT_TR_NOOP("Order canceled"), "order", 950, 700, 90, 250},
+    {"order_stop_hit", QT_TR_NOOP("Stop hit"), "order", 660, 440, 450, 400},
+    {"order_target_hit", QT_TR_NOOP("Target hit"), "order", 880, 1320, 200, 400},
+    {"alert_info", QT_TR_NOOP("Info notice"), "alert", 0, 0, 0, 400},
+    {"reconnect", QT_TR_NOOP("Feed reconnected"), "feed", 520, 1040, 220, 400},
+    {"session_pre_open", QT_TR_NOOP("Pre-market open (04:00)"), "session", 0, 0, 0, 2000},
+    {"session_cash_open", QT_TR_NOOP("Cash open (09:30)"), "session", 0, 0, 0, 2000},
+    {"session_lunch", QT_TR_NOOP("Lunch (12:00)"), "session", 0, 0, 0, 2000},
+    {"session_last_hour", QT_TR_NOOP("Last hour (15:00)"), "session", 0, 0, 0, 2000},
+    {"session_close", QT_TR_NOOP("Cash close (16:00)"), "session", 0, 0, 0, 2000},
+    {"session_settle", QT_TR_NOOP("Settlement / post close"), "session", 0, 0, 0, 2000},
+    {"preset_applied", QT_TR_NOOP("Preset applied"), "workspace", 0, 0, 0, 800},
+    {"wall_layout", QT_TR_NOOP("Wall layout applied"), "workspace", 0, 0, 0, 800},
+    {"drill_start", QT_TR_NOOP("Drill started"), "drill", 0, 0, 0, 800},
+    {"drill_complete", QT_TR_NOOP("Drill complete"), "drill", 0, 0, 0, 800},
+    {"voice_listen_on", QT_TR_NOOP("Voice listening"), "voice", 0, 0, 0, 150},
+    {"voice_listen_off", QT_TR_NOOP("Voice released"), "voice", 0, 0, 0, 150},
+    {"boot_stage1", QT_TR_NOOP("Boot \u00b7 skeleton up"), "boot", 0, 0, 0, 200},
+    {"boot_stage2", QT_TR_NOOP("Boot \u00b7 restore begins"), "boot", 0, 0, 0, 200},
+    {"boot_stage3", QT_TR_NOOP("Boot \u00b7 layout restored"), "boot", 0, 0, 0, 200},
+    {"boot_stage4", QT_TR_NOOP("Boot \u00b7 systems nominal"), "boot", 0, 0, 0, 200},
+    {"dom_wall_build", QT_TR_NOOP("Wall building (DOM)"), "orderflow", 0, 0, 0, 2000},
+    {"dom_size_leaves", QT_TR_NOOP("Size leaving (DOM)"), "orderflow", 0, 0, 0, 2000},
+    {"dom_absorption", QT_TR_NOOP("Absorption (DOM)"), "orderflow", 0, 0, 0, 2500},
+    {"dom_sweep", QT_TR_NOOP("Sweep / level taken"), "orderflow", 0, 0, 0, 1500},
+    {"dom_large_print", QT_TR_NOOP("Large print (tape)"), "orderflow", 0, 0, 0, 1200},
+    {"dom_imbalance", QT_TR_NOOP("Stacked imbalance (DOM)"), "orderflow", 0, 0, 0, 2500},
+    {"dom_level_touched", QT_TR_NOOP("Level touched"), "orderflow", 0, 0, 0, 4000},
+    {"regime_flip", QT_TR_NOOP("Regime flip"), "session", 0, 0, 0, 5000},
+    {"trade_milestone", QT_TR_NOOP("Trade milestone"), "order", 0, 0, 0, 3000},
+    {"comms_incoming", QT_TR_NOOP("Comms squelch (pre-roll)"), "feed", 0, 0, 0, 3000},
 };
 
 constexpr const char* kPaletteFiles[SoundEngine::kEventCount] = {
@@ -81,19 +81,19 @@ constexpr const char* kPaletteFiles[SoundEngine::kEventCount] = {
 };
 
 constexpr CategorySpec kCategorySpecs[SoundEngine::kCategoryCount] = {
-    {"ui", "UI chrome"},
-    {"order", "Orders"},
-    {"alert", "Alerts"},
-    {"feed", "Feeds"},
-    {"session", "Session"},
-    {"workspace", "Workspace"},
-    {"drill", "Drill"},
-    {"voice", "Voice"},
-    {"squawk", "Squawk speech"},
-    {"market", "Market tape (tick ticker)"},
-    {"orderflow", "Order flow"},
-    {"boot", "Boot"},
-    {"ambient", "Ambient bed (background hum)"},
+    {"ui", QT_TR_NOOP("UI chrome")},
+    {"order", QT_TR_NOOP("Orders")},
+    {"alert", QT_TR_NOOP("Alerts")},
+    {"feed", QT_TR_NOOP("Feeds")},
+    {"session", QT_TR_NOOP("Session")},
+    {"workspace", QT_TR_NOOP("Workspace")},
+    {"drill", QT_TR_NOOP("Drill")},
+    {"voice", QT_TR_NOOP("Voice")},
+    {"squawk", QT_TR_NOOP("Squawk speech")},
+    {"market", QT_TR_NOOP("Market tape (tick ticker)")},
+    {"orderflow", QT_TR_NOOP("Order flow")},
+    {"boot", QT_TR_NOOP("Boot")},
+    {"ambient", QT_TR_NOOP("Ambient bed (background hum)")},
 };
 
 // File names that earlier versions stored for an event; a stored pick equal to or ending in
@@ -239,17 +239,17 @@ qint64 SoundEngine::initBackoffMs(int attempt) {
 QString SoundEngine::sourceTierName(SourceTier tier) {
     switch (int(tier)) {
     case UserPick:
-        return QStringLiteral("your pick");
+        return QStringLiteral(QT_TR_NOOP("your pick"));
     case SoundFolder:
-        return QStringLiteral("sound folder");
+        return QStringLiteral(QT_TR_NOOP("sound folder"));
     case ShipPalette:
-        return QStringLiteral("ship palette");
+        return QStringLiteral(QT_TR_NOOP("ship palette"));
     case HostedPack:
-        return QStringLiteral("hosted pack");
+        return QStringLiteral(QT_TR_NOOP("hosted pack"));
     case BuiltIn:
-        return QStringLiteral("built-in");
+        return QStringLiteral(QT_TR_NOOP("built-in"));
     default:
-        return QStringLiteral("silent");
+        return QStringLiteral(QT_TR_NOOP("silent"));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "core/UiPreferences.h"
 #include "voice/ConcatTtsVoice.h"
 #include "voice/NeuralTtsVoice.h"
@@ -178,32 +179,32 @@ void SquawkEngine::setVoice(TtsVoice* v) {
     }
 }
 
+// Shown to the trader (the voice settings, the voice toast): in the current language.
 QString SquawkEngine::activeVoiceDescription() {
     ensureConfig();
     if (TtsVoice* v = currentVoice) {
         if (qobject_cast<ConcatTtsVoice*>(v))
-            return QStringLiteral("Ship voice — branded pre-rendered clips (neural fallback for off-vocab lines)");
+            return tr_("Ship voice — branded pre-rendered clips (neural fallback for off-vocab lines)");
         if (auto* n = qobject_cast<NeuralTtsVoice*>(v)) {
             if (n->disabledForSession())
-                return QStringLiteral("Neural voice FAILED (%1) — callouts fall back to Windows SAPI")
-                    .arg(n->disabledReason());
-            return QStringLiteral("Neural — sherpa-onnx + en_US-libritts (helper process, in-mixer EQ)");
+                return tr_("Neural voice FAILED (%1) — callouts fall back to Windows SAPI").arg(n->disabledReason());
+            return tr_("Neural — sherpa-onnx + en_US-libritts (helper process, in-mixer EQ)");
         }
         if (qobject_cast<SapiTtsVoice*>(v))
-            return QStringLiteral("Windows SAPI");
-        return QStringLiteral("Custom/test voice");
+            return tr_("Windows SAPI");
+        return tr_("Custom/test voice");
     }
     QString why;
     const bool runtime = voiceChoice == QLatin1String("sapi") ? false : NeuralTtsVoice::runtimeAvailable(&why);
     if (voiceChoice == QLatin1String("sapi"))
-        return QStringLiteral("Windows SAPI (forced; starts on first callout)");
+        return tr_("Windows SAPI (forced; starts on first callout)");
     if (voiceChoice == QLatin1String("neural")) {
         if (runtime)
-            return QStringLiteral("Neural — sherpa-onnx + en_US-libritts (forced; starts on first callout)");
-        return QStringLiteral("Neural (forced) but unavailable: %1").arg(why);
+            return tr_("Neural — sherpa-onnx + en_US-libritts (forced; starts on first callout)");
+        return tr_("Neural (forced) but unavailable: %1").arg(why);
     }
-    return QStringLiteral("Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)")
-        .arg(runtime ? QStringLiteral("ready") : QStringLiteral("unavailable: ") + why);
+    return tr_("Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)")
+        .arg(runtime ? tr_("ready") : tr_("unavailable: %1").arg(why));
 }
 
 int SquawkEngine::brandedVocabCount() const {

@@ -31,6 +31,8 @@ TR_CALLS = ('tr_', 'trNumbered', 'trStatus', 'trProbe',
             'domStatsTr', 'domColumnTr',
             # the wires' empty-state notes and feed statuses, translated where painted
             'shownNote',
+            # the chart presets menu: its status lines translate their pattern as they are shown
+            'flashStatus',
             )
 # Widget, menu and dialog calls whose literal text the retranslation walks translate later.
 UI_SETTERS = (

@@ -5,11 +5,14 @@
 #include "render/tests/TextRecorder.h"
 
 #include "core/Theme.h"
+#include "core/Translation.h"
+#include "Sandbox.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,34 @@ TEST(DensePanelHeader, TitleCodeAndStatusPlacement) {
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->colour, kLedLive);
     EXPECT_LE(status->pos.x() + status->width, 400 - 9 + 0.5);
+}
+
+// A status kept English for the panel's logic is painted translated even with an age or a
+// tail after it ("LIVE · 5s", "3 DEC · OVERDUE").
+TEST(DensePanelHeader, StatusWithAnAgeOrATailIsPaintedTranslated) {
+    testkit::Sandbox sandbox;
+    i18n_testing::overrideTables({{QStringLiteral("de"),
+                                   {{QStringLiteral("LIVE"), QStringLiteral("LIVE-DE")},
+                                    {QStringLiteral("OVERDUE"), QStringLiteral("ÜBERFÄLLIG")},
+                                    {QStringLiteral("%1 LIVE"), QStringLiteral("%1 AKTIV")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    QStringList painted;
+    for (const char* status : {"LIVE \u00b7 5s", "3 DEC \u00b7 OVERDUE", "4 LIVE", "NO DATA"}) {
+        TextRecorder rec(400, 40);
+        {
+            QPainter p(&rec);
+            dense::panelHeader(p, 400, "Flows", QString::fromUtf8(status), kLedLive);
+        }
+        painted << rec.all().join(QLatin1Char('|'));
+    }
+    QSettings().remove(QStringLiteral("prefs/language"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
+
+    EXPECT_TRUE(painted.at(0).contains(QString::fromUtf8("LIVE-DE \u00b7 5s"))) << painted.at(0).toStdString();
+    EXPECT_TRUE(painted.at(1).contains(QString::fromUtf8("3 DEC \u00b7 ÜBERFÄLLIG"))) << painted.at(1).toStdString();
+    EXPECT_TRUE(painted.at(2).contains(QStringLiteral("4 AKTIV"))) << painted.at(2).toStdString();
+    EXPECT_TRUE(painted.at(3).contains(QStringLiteral("NO DATA"))) << "a status without a row is painted as given";
 }
 
 TEST(DensePanelHeader, LongStatusIsCutToHalfTheWidth) {

@@ -19,7 +19,8 @@ struct StPhaseLook {
 
 // Indexed by SessionPhase.
 constexpr StPhaseLook kStPhases[] = {
-    {"CLOSED", "#a0a5aa"}, {"PRE", "#f59e0b"}, {"RTH", "#22c55e"}, {"POST", "#f59e0b"}, {"GLOBEX", "#3b82f6"},
+    {QT_TR_NOOP("CLOSED"), "#a0a5aa"}, {QT_TR_NOOP("PRE"), "#f59e0b"},    {QT_TR_NOOP("RTH"), "#22c55e"},
+    {QT_TR_NOOP("POST"), "#f59e0b"},   {QT_TR_NOOP("GLOBEX"), "#3b82f6"},
 };
 
 constexpr int kStSearchSteps = 5760; // four days of minutes
@@ -84,7 +85,7 @@ int64_t nextPhaseChange(int64_t utcSec, bool futures, int phase) {
 }
 
 QString phaseToolTip(int phase, int64_t nextChangeSec, bool futures) {
-    const QString text = QLatin1String(phaseText(phase));
+    const QString text = tr_(phaseText(phase));
     if (nextChangeSec < 0)
         return text;
     return tr_("%1 — next change in %2h %3m (%4)")

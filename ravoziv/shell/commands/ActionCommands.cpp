@@ -24,6 +24,7 @@
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
+#include "shell/ShownText.h"
 #include "shell/ToastManager.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
@@ -263,7 +264,7 @@ void acExportStudies(W& w, const Row&) {
         return;
     const QByteArray doc = t->chartExportStudyTemplate(chart);
     if (doc.isEmpty()) {
-        acAlert(&w, QStringLiteral("Export Study Template"), QStringLiteral("This chart has no studies on it yet."));
+        acAlert(&w, tr_("Export Study Template"), tr_("This chart has no studies on it yet."));
         return;
     }
     const QString suggested = QStringLiteral("%1-%2-studies.json")
@@ -273,11 +274,11 @@ void acExportStudies(W& w, const Row&) {
         return;
     QString error;
     if (!writeFileAtomically(path, doc, &error)) {
-        acAlert(&w, QStringLiteral("Export failed"), QStringLiteral("Couldn't write %1.").arg(path));
+        acAlert(&w, tr_("Export failed"), tr_("Couldn't write %1.").arg(path));
         return;
     }
-    ToastManager::instance().push(ToastManager::Info, QStringLiteral("Study template exported"),
-                                  QStringLiteral("%1 — import it on any chart.").arg(QFileInfo(path).fileName()));
+    ToastManager::instance().push(ToastManager::Info, tr_("Study template exported"),
+                                  tr_("%1 — import it on any chart.").arg(QFileInfo(path).fileName()));
 }
 
 void acImportStudies(W& w, const Row&) {
@@ -294,23 +295,23 @@ void acImportStudies(W& w, const Row&) {
     if (read != StoredFileRead::Ok) {
         // A link to a device or an oversized file is refused before anything is read; the
         // reason goes with the usual message.
-        QString text = QStringLiteral("Couldn't read %1.").arg(path);
+        QString text = tr_("Couldn't read %1.").arg(path);
         if (read == StoredFileRead::Refused) {
             logFormatted(LogLevel::Warn, "ActionCommands: study template refused: {}", why.toStdString());
-            text += QLatin1Char(' ') + why;
+            text += QLatin1Char(' ') + shellShownText(why);
         }
-        acAlert(&w, QStringLiteral("Import failed"), text);
+        acAlert(&w, tr_("Import failed"), text);
         return;
     }
     const QString name = QFileInfo(path).fileName();
-    if (!acConfirm(&w, QStringLiteral("Import Study Template"),
-                   QStringLiteral("Replace this chart's studies with the ones in %1?").arg(name)))
+    if (!acConfirm(&w, tr_("Import Study Template"),
+                   tr_("Replace this chart's studies with the ones in %1?").arg(name)))
         return;
     QString error;
     if (t->chartImportStudyTemplate(chart, bytes, &error))
-        ToastManager::instance().push(ToastManager::Info, QStringLiteral("Study template imported"), name);
+        ToastManager::instance().push(ToastManager::Info, tr_("Study template imported"), name);
     else
-        acAlert(&w, QStringLiteral("Import failed"), error);
+        acAlert(&w, tr_("Import failed"), shellShownText(error));
 }
 
 // -------------------------------------------------------------------------------------- trade
@@ -318,9 +319,8 @@ void acImportStudies(W& w, const Row&) {
 void acLadder(W& w, const Row& row) {
     QWidget* ladder = ladderInFocusChain();
     if (!ladder) {
-        ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Trade"),
-                                      QStringLiteral("Keyboard trading acts on the FOCUSED DOM ladder — click a "
-                                                     "ladder first."));
+        ToastManager::instance().push(ToastManager::Warn, tr_("Trade"),
+                                      tr_("Keyboard trading acts on the FOCUSED DOM ladder — click a ladder first."));
         return;
     }
     const QString id = QString::fromLatin1(row.id);

@@ -52,7 +52,7 @@ CommandPalette::CommandPalette(QWidget* parent) : QDialog(parent) {
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
     m_edit = new QLineEdit(this);
-    m_edit->setPlaceholderText(QStringLiteral("Search commands  —  > commands  # panels  @ symbols  —  Enter / Esc"));
+    m_edit->setPlaceholderText(tr_("Search commands  —  > commands  # panels  @ symbols  —  Enter / Esc"));
     m_edit->setClearButtonEnabled(true);
     m_list = new QListWidget(this);
     m_list->setUniformItemSizes(true);
@@ -100,7 +100,7 @@ void CommandPalette::refreshList(const QString& text) {
     m_list->clear();
     if (text.startsWith(u'@')) {
         const QString query = text.mid(1).trimmed();
-        addHeader(m_list, QStringLiteral("Symbols"));
+        addHeader(m_list, QString::fromUtf8(QT_TR_NOOP("Symbols")));
         const QStringList hits = searchSymbols(query);
         for (qsizetype i = 0; i < hits.size() && i < kSymbolLimit; ++i) {
             auto* item = new QListWidgetItem(hits[i]);
@@ -124,7 +124,7 @@ void CommandPalette::refreshList(const QString& text) {
         } else {
             const QList<Command> recent = registry.recentCommands(kRecentLimit, scope);
             if (!recent.isEmpty()) {
-                addHeader(m_list, QStringLiteral("Recent"));
+                addHeader(m_list, QString::fromUtf8(QT_TR_NOOP("Recent")));
                 for (const Command& c : recent)
                     addCommandRow(m_list, c, {}, m_overrides);
             }
@@ -147,7 +147,8 @@ void CommandPalette::refreshList(const QString& text) {
 }
 
 void CommandPalette::addHeader(QListWidget* list, const QString& text) {
-    auto* item = new QListWidgetItem(text.toUpper());
+    // Categories are kept English in the registry (they group and sort); shown translated.
+    auto* item = new QListWidgetItem(tr_(text).toUpper());
     QFont font = item->font();
     if (list)
         font = list->font();

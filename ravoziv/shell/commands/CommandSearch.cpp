@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/commands/CommandFrecency.h"
+#include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
 
 namespace quorvane {
@@ -123,6 +124,11 @@ QList<RankedCommand> CommandRegistry::rankedSearch(const QString& query, SearchS
         const QString t = matched.toLower();
         double m = ruleScore(trimmed, q, t, matched, c.id);
         m = std::max(m, fuzzy.similarity(t.toStdString(), 0.0));
+        // A translated title is found by what the palette shows as well as by its English.
+        if (const QString shown = CommandPalette::displayTitle(c.title); shown != c.title) {
+            const QString shownMatched = matchedTitle(shown, nullptr);
+            m = std::max(m, ruleScore(trimmed, q, shownMatched.toLower(), shownMatched, c.id));
+        }
         if (m < kCutOff)
             continue;
         RankedCommand hit;

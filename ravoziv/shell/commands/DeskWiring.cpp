@@ -8,6 +8,7 @@
 
 #include "core/Translation.h"
 #include "shell/MainShellWindow.h"
+#include "shell/ShownText.h"
 #include "shell/ToastManager.h"
 #include "shell/commands/MidiDeck.h"
 #include "shell/commands/WallLayoutManager.h"
@@ -18,7 +19,7 @@ namespace quorvane {
 namespace {
 
 constexpr char kWallManagerName[] = "wallLayoutManager";
-constexpr char kDeckToastTitle[] = "Deck";
+constexpr char kDeckToastTitle[] = QT_TR_NOOP("Deck");
 
 // The ladder lives on a higher floor; it is recognised by its class name and asked for its
 // "armed" property, so a ladder that does not expose the property never counts as armed.
@@ -73,14 +74,14 @@ void installMidiDeck(MainShellWindow& window, MidiDeck& deck) {
     deck.setTradeGate([w](const QString&, QString* reason) { return windowTradeGate(w.data(), reason); });
     deck.load();
     auto toast = [](const QString& text) {
-        ToastManager::instance().push(ToastManager::Warn, QString::fromLatin1(kDeckToastTitle), text);
+        ToastManager::instance().push(ToastManager::Warn, tr_(kDeckToastTitle), text);
     };
     QObject::connect(&deck, &MidiDeck::commandFired, &window, [w](const QString& id) {
         if (w)
             w->statusBar()->showMessage(QStringLiteral("● PAD  %1").arg(id), 1500);
     });
     QObject::connect(&deck, &MidiDeck::commandRefused, &window, [toast](const QString& id, const QString& reason) {
-        toast(QStringLiteral("✗ %1 — %2").arg(id, reason));
+        toast(QStringLiteral("✗ %1 — %2").arg(id, shellShownText(reason)));
     });
     QObject::connect(&deck, &MidiDeck::deadManChanged, &window, [w, toast](bool held, const QString& reason) {
         if (!w)
@@ -91,10 +92,10 @@ void installMidiDeck(MainShellWindow& window, MidiDeck& deck) {
         }
         w->statusBar()->clearMessage();
         if (!reason.isEmpty())
-            toast(QStringLiteral("Dead-man released — %1").arg(reason));
+            toast(tr_("Dead-man released — %1").arg(shellShownText(reason)));
     });
     QObject::connect(&deck, &MidiDeck::deviceClosed, &window, [toast](const QString& name, const QString& reason) {
-        toast(QStringLiteral("%1 — %2").arg(name, reason));
+        toast(QStringLiteral("%1 — %2").arg(name, shellShownText(reason)));
     });
 }
 

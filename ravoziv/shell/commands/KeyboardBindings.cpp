@@ -14,6 +14,8 @@
 
 #include <limits>
 
+#include "core/Translation.h"
+#include "shell/ShownText.h"
 #include "shell/commands/CommandRegistry.h"
 
 namespace quorvane {
@@ -119,8 +121,8 @@ void KeyboardBindings::noteMouseMenuUse(QAction* action) {
         settings.setValue(QStringLiteral("kbdteach/hinted"), hinted);
         settings.remove(counterKey);
         if (QStatusBar* status = m_window->findChild<QStatusBar*>())
-            status->showMessage(QStringLiteral("Keyboard tip — \"%1\" is %2")
-                                    .arg(name, action->shortcut().toString(QKeySequence::NativeText)),
+            status->showMessage(tr_("Keyboard tip — \"%1\" is %2")
+                                    .arg(shellShownText(name), action->shortcut().toString(QKeySequence::NativeText)),
                                 kTipMs);
         return;
     }

@@ -102,7 +102,7 @@ MidiDeck& MidiDeck::instance() {
 }
 
 // Off until its file says otherwise, and says so before the first load.
-MidiDeck::MidiDeck() : m_statusText(QStringLiteral("MIDI input is off")) { m_lastControllerValue.fill(-1); }
+MidiDeck::MidiDeck() : m_statusText(QStringLiteral(QT_TR_NOOP("MIDI input is off"))) { m_lastControllerValue.fill(-1); }
 
 MidiDeck::~MidiDeck() {
     // Forgets the device and the hold without a log line or a signal.
@@ -139,7 +139,7 @@ int MidiDeck::normalizeHoldCeilingMs(int ms) {
 
 void MidiDeck::load() {
     if (isDeviceOpen())
-        closeDevice(QStringLiteral("reloading the deck's settings"), false);
+        closeDevice(QStringLiteral(QT_TR_NOOP("reloading the deck's settings")), false);
     m_bindings.clear();
     m_lastControllerValue.fill(-1);
 
@@ -190,13 +190,13 @@ void MidiDeck::load() {
             }
         }
     }
-    setDeadManHeld(false, QStringLiteral("deck reloaded"));
+    setDeadManHeld(false, QStringLiteral(QT_TR_NOOP("deck reloaded")));
     if (m_enabled && !m_deviceName.isEmpty())
         openDevice();
     else if (m_enabled)
-        m_statusText = QStringLiteral("no device selected");
+        m_statusText = QStringLiteral(QT_TR_NOOP("no device selected"));
     else
-        m_statusText = QStringLiteral("MIDI input is off");
+        m_statusText = QStringLiteral(QT_TR_NOOP("MIDI input is off"));
 }
 
 bool MidiDeck::save() const {
@@ -235,15 +235,15 @@ void MidiDeck::setEnabled(bool on) {
     if (on) {
         openDevice();
     } else {
-        closeDevice(QStringLiteral("MIDI input switched off"), false);
-        m_statusText = QStringLiteral("MIDI input is off");
+        closeDevice(QStringLiteral(QT_TR_NOOP("MIDI input switched off")), false);
+        m_statusText = QStringLiteral(QT_TR_NOOP("MIDI input is off"));
     }
 }
 
 void MidiDeck::setDeviceName(const QString& name) {
     if (name == m_deviceName)
         return;
-    closeDevice(QStringLiteral("switching input device"), false);
+    closeDevice(QStringLiteral(QT_TR_NOOP("switching input device")), false);
     m_deviceName = name;
     save();
     if (m_enabled)
@@ -263,11 +263,11 @@ void MidiDeck::openDevice() {
         return;
     m_statusText.clear();
     if (m_enabled && !m_deviceName.isEmpty())
-        m_statusText = QStringLiteral("MIDI input is only available on Windows");
+        m_statusText = QStringLiteral(QT_TR_NOOP("MIDI input is only available on Windows"));
     else if (m_enabled)
-        m_statusText = QStringLiteral("no device selected");
+        m_statusText = QStringLiteral(QT_TR_NOOP("no device selected"));
     else
-        m_statusText = QStringLiteral("MIDI input is off");
+        m_statusText = QStringLiteral(QT_TR_NOOP("MIDI input is off"));
 }
 
 void MidiDeck::closeDevice(const QString& reason, bool keepTimer) {
@@ -288,7 +288,7 @@ void MidiDeck::closeDevice(const QString& reason, bool keepTimer) {
     }
 }
 
-void MidiDeck::shutdown() { closeDevice(QStringLiteral("terminal shutting down"), false); }
+void MidiDeck::shutdown() { closeDevice(QStringLiteral(QT_TR_NOOP("terminal shutting down")), false); }
 
 bool MidiDeck::bind(const MidiSignal& signal, const QString& commandId) {
     if (commandId.isEmpty())
@@ -338,7 +338,7 @@ void MidiDeck::unbind(const MidiSignal& signal) {
 void MidiDeck::clearBindings() {
     if (m_bindings.isEmpty())
         return;
-    setDeadManHeld(false, QStringLiteral("bindings cleared"));
+    setDeadManHeld(false, QStringLiteral(QT_TR_NOOP("bindings cleared")));
     m_bindings.clear();
     save();
     emit bindingsChanged();
@@ -348,7 +348,7 @@ void MidiDeck::removeBindingAt(qsizetype index) {
     if (index < 0 || index >= m_bindings.size())
         return;
     if (m_bindings.at(index).deadMan)
-        setDeadManHeld(false, QStringLiteral("dead-man pad unmapped"));
+        setDeadManHeld(false, QStringLiteral(QT_TR_NOOP("dead-man pad unmapped")));
     m_bindings.removeAt(index);
 }
 
@@ -374,9 +374,10 @@ bool MidiDeck::canBeDeadMan(const MidiSignal& signal, QString* reason) {
         return true;
     }
     if (reason)
-        *reason = QStringLiteral("the dead-man has to be a pad that sends notes. That control sends a value, and a "
-                                 "value can stay up on its own — a dead-man that can be left held is not a dead-man. "
-                                 "Map it to a command instead.");
+        *reason = QStringLiteral(
+            QT_TR_NOOP("the dead-man has to be a pad that sends notes. That control sends a value, and a "
+                       "value can stay up on its own — a dead-man that can be left held is not a dead-man. "
+                       "Map it to a command instead."));
     return false;
 }
 
@@ -385,7 +386,7 @@ bool MidiDeck::isArmCommand(const QString& commandId) { return commandId.startsW
 bool MidiDeck::isTradeCommand(const QString& commandId) { return commandId.startsWith(QLatin1String("trade.")); }
 
 void MidiDeck::beginLearn() {
-    setDeadManHeld(false, QStringLiteral("learning a new pad"));
+    setDeadManHeld(false, QStringLiteral(QT_TR_NOOP("learning a new pad")));
     m_learning = true;
 }
 
@@ -429,7 +430,7 @@ void MidiDeck::drainQueue() {
     }
     if (overflowed) {
         logFormatted(LogLevel::Warn, "{}", "midi: input overflow — releasing dead-man");
-        setDeadManHeld(false, QStringLiteral("input overflow — press the pad again"));
+        setDeadManHeld(false, QStringLiteral(QT_TR_NOOP("input overflow — press the pad again")));
         return;
     }
     for (const RawEvent& e : batch) {
@@ -488,7 +489,9 @@ void MidiDeck::setDeadManHeld(bool held, const QString& reason) {
 
 void MidiDeck::enforceHoldCeiling(int64_t now) {
     if (m_deadManHeld && now - m_heldSinceMs > m_holdCeilingMs)
-        setDeadManHeld(false, QStringLiteral("held past the %1s ceiling — press it again").arg(m_holdCeilingMs / 1000));
+        setDeadManHeld(
+            false,
+            QStringLiteral(QT_TR_NOOP("held past the %1s ceiling — press it again")).arg(m_holdCeilingMs / 1000));
 }
 
 const MidiBinding* MidiDeck::findBinding(MidiMsgKind kind, int channel, int number) const {
@@ -533,30 +536,32 @@ void MidiDeck::onPress(MidiMsgKind kind, int channel, int number) {
     if (command.isEmpty())
         return;
     if (isArmCommand(command))
-        return refuse(command,
-                      QStringLiteral("hardware cannot arm the terminal — ARM stays a deliberate click on the ladder"));
+        return refuse(command, QStringLiteral(QT_TR_NOOP(
+                                   "hardware cannot arm the terminal — ARM stays a deliberate click on the ladder")));
     const bool trade = isTradeCommand(command);
     if (trade) {
         if (!hasDeadMan())
-            return refuse(
-                command,
-                QStringLiteral("no dead-man pad is mapped — a trade pad only sends while the dead-man is held"));
+            return refuse(command,
+                          QStringLiteral(QT_TR_NOOP(
+                              "no dead-man pad is mapped — a trade pad only sends while the dead-man is held")));
         if (!m_deadManHeld)
-            return refuse(command, QStringLiteral("hold the dead-man pad to send trade commands"));
+            return refuse(command, QStringLiteral(QT_TR_NOOP("hold the dead-man pad to send trade commands")));
         if (!applicationActive())
-            return refuse(command, QStringLiteral("the terminal is not the active window — trade pads only send while "
-                                                  "you are on it"));
+            return refuse(
+                command, QStringLiteral(QT_TR_NOOP("the terminal is not the active window — trade pads only send while "
+                                                   "you are on it")));
         if (!m_tradeGate) {
             logFormatted(LogLevel::Warn, "{}", "midi: trade id refused — no TradeGate installed (wiring bug)");
-            return refuse(command,
-                          QStringLiteral("the deck is not wired to the terminal's ARM gate — nothing was sent"));
+            return refuse(command, QStringLiteral(QT_TR_NOOP(
+                                       "the deck is not wired to the terminal's ARM gate — nothing was sent")));
         }
         QString reason;
         if (!m_tradeGate(command, &reason))
-            return refuse(command, reason.isEmpty() ? QStringLiteral("the terminal's ARM gate refused it") : reason);
+            return refuse(command,
+                          reason.isEmpty() ? QStringLiteral(QT_TR_NOOP("the terminal's ARM gate refused it")) : reason);
     }
     if (!CommandRegistry::instance().exec(command))
-        return refuse(command, QStringLiteral("\"%1\" is not a command in this build").arg(command));
+        return refuse(command, QStringLiteral(QT_TR_NOOP("\"%1\" is not a command in this build")).arg(command));
     if (trade)
         logFormatted(LogLevel::Info, "midi: dispatched trade command {} (dead-man held)", mdText(command));
     emit commandFired(command);

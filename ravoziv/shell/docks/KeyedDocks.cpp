@@ -99,12 +99,12 @@ bool KeyedDocks::isRetiredPanelKey(const QString& key) {
 
 const QList<QPair<QString, QString>>& KeyedDocks::scannerPresets() {
     static const QList<QPair<QString, QString>> presets = {
-        {QStringLiteral("gainers"), QStringLiteral("Top Gainers")},
-        {QStringLiteral("premarket"), QStringLiteral("Pre-Market")},
-        {QStringLiteral("lowfloat"), QStringLiteral("Low Float")},
-        {QStringLiteral("most_active"), QStringLiteral("Most Active")},
-        {QStringLiteral("losers"), QStringLiteral("Top Losers")},
-        {QStringLiteral("runners"), QStringLiteral("Vol Spike (RVOL)")},
+        {QStringLiteral("gainers"), QStringLiteral(QT_TR_NOOP("Top Gainers"))},
+        {QStringLiteral("premarket"), QStringLiteral(QT_TR_NOOP("Pre-Market"))},
+        {QStringLiteral("lowfloat"), QStringLiteral(QT_TR_NOOP("Low Float"))},
+        {QStringLiteral("most_active"), QStringLiteral(QT_TR_NOOP("Most Active"))},
+        {QStringLiteral("losers"), QStringLiteral(QT_TR_NOOP("Top Losers"))},
+        {QStringLiteral("runners"), QStringLiteral(QT_TR_NOOP("Vol Spike (RVOL)"))},
     };
     return presets;
 }

@@ -8,19 +8,23 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "core/Translation.h"
+#include "shell/ShownText.h"
+
 namespace quorvane::filter {
 
 QString messageMonitorText(const QList<MessageLog::Entry>& entries) {
     if (entries.isEmpty())
-        return QStringLiteral("Nothing said yet this session.\n\nStatus-line messages and toasts land here as they "
-                              "happen, so a flash you missed is still findable.");
+        return tr_("Nothing said yet this session.\n\nStatus-line messages and toasts land here as they "
+                   "happen, so a flash you missed is still findable.");
     QString text;
     for (const MessageLog::Entry& entry : entries) {
         text += QDateTime::fromMSecsSinceEpoch(entry.timeMs).toString(QStringLiteral("HH:mm:ss"));
         text += QLatin1Char(' ');
         text += MessageLog::kindTag(entry.kind);
         text += QStringLiteral("  ");
-        text += entry.text;
+        // Kept as it was said (often English); shown in the trader's language where it has one.
+        text += shellShownText(entry.text);
         text += QLatin1Char('\n');
     }
     return text;
@@ -31,7 +35,7 @@ QDialog* openMessageMonitor(QWidget* parent) {
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("messageMonitor"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Message Monitor — this session"));
+    dialog->setWindowTitle(tr_("Message Monitor — this session"));
     dialog->resize(720, 460);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(10, 10, 10, 10);

@@ -22,6 +22,7 @@
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/MarketFeed.h"
 #include "data/WsStreamClient.h"
 #include "engine_bridge/EngineHandle.h"
@@ -98,6 +99,43 @@ TEST_F(MainShellWindowStatusBarTest, WidgetsStandInOrder) {
                                "ALERTS  0 ARMED", "● Talk", "● Veylor", "<feeds>",   "Pos 0",   "OPEN $0",
                                "DAY $0",          "DD $0"};
     EXPECT_EQ(words.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+}
+
+// Words the bar keeps in English for its own logic (the session phase, the channel names, a
+// message handed over in English) are shown in the trader's language where it has them.
+TEST_F(MainShellWindowStatusBarTest, StatusWordsChannelKeysAndMessagesShowTranslated) {
+    i18n_testing::overrideTables({{QStringLiteral("de"),
+                                   {{QStringLiteral("CLOSED"), QStringLiteral("ZU")},
+                                    {QStringLiteral("PRE"), QStringLiteral("VOR")},
+                                    {QStringLiteral("RTH"), QStringLiteral("KASSA")},
+                                    {QStringLiteral("POST"), QStringLiteral("NACH")},
+                                    {QStringLiteral("GLOBEX"), QStringLiteral("NACHT")},
+                                    {QStringLiteral("SHIP"), QStringLiteral("SCHIFF")},
+                                    {QStringLiteral("Feed idle"), QStringLiteral("Feed ruht")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    QString session;
+    QString shipTip;
+    QString message;
+    {
+        MainShellWindow window(&engine, &dispatcher, nullptr, true);
+        window.show();
+        window.refreshQuickStats();
+        for (const QString& w : statusBarWords(window.statusBar()))
+            if (QStringList{"ZU", "VOR", "KASSA", "NACH", "NACHT", "CLOSED", "PRE", "RTH", "POST", "GLOBEX"}.contains(
+                    w))
+                session = w;
+        shipTip = window.turretStrip()->tooltipFor(TurretStrip::Ship);
+        window.statusBar()->showMessage(QStringLiteral("Feed idle"));
+        if (auto* shown = window.statusBar()->findChild<StatusMessageLabel*>(QStringLiteral("statusMessage")))
+            message = shown->shownText();
+    }
+    QSettings().remove(QStringLiteral("prefs/language"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
+
+    EXPECT_TRUE(QStringList({"ZU", "VOR", "KASSA", "NACH", "NACHT"}).contains(session)) << session.toStdString();
+    EXPECT_TRUE(shipTip.startsWith(QStringLiteral("SCHIFF — "))) << shipTip.toStdString();
+    EXPECT_EQ(message, QStringLiteral("Feed ruht"));
 }
 
 // A long message in a narrow window, also one shown before the window was (as start-up

@@ -1,13 +1,17 @@
 // Toasts: logging, stacking at most five, expiry by severity, click to dismiss.
 #include "shell/ToastManager.h"
 
+#include "Sandbox.h"
 #include "core/MessageLog.h"
+#include "core/Translation.h"
 #include "shell/ToastWidget.h"
 #include "voice/SoundEngine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QSettings>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QWidget>
@@ -163,4 +167,27 @@ TEST_F(Toasts, StackRendersWithSeverityKeys) {
         EXPECT_EQ(shot.pixelColor(body).name(), "#0a0a0c") << i;
     }
     EXPECT_EQ(shot.pixelColor(20, 20).name(), "#020202");
+}
+
+// Callers hand over English titles and messages as often as translated ones: the card shows
+// both in the trader's language, and the message log keeps what was handed over.
+TEST_F(Toasts, EnglishTitlesAndMessagesAreShownTranslated) {
+    testkit::Sandbox sandbox;
+    i18n_testing::overrideTables({{QStringLiteral("de"),
+                                   {{QStringLiteral("Wall layout"), QStringLiteral("Wandlayout")},
+                                    {QStringLiteral("Desk %1 is empty"), QStringLiteral("Desk %1 ist leer")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Wall layout"), QStringLiteral("Desk 3 is empty"));
+    QStringList shown;
+    for (ToastWidget* card : ToastManager::instance().cards())
+        for (QLabel* label : card->findChildren<QLabel*>())
+            shown << label->text();
+    QSettings().remove(QStringLiteral("prefs/language"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
+
+    EXPECT_TRUE(shown.contains(QStringLiteral("Wandlayout"))) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Desk 3 ist leer"))) << shown.join('|').toStdString();
+    ASSERT_FALSE(MessageLog::instance().entries().isEmpty());
+    EXPECT_EQ(MessageLog::instance().entries().last().text, QStringLiteral("Wall layout — Desk 3 is empty"));
 }

@@ -26,18 +26,24 @@ struct DataSourcesRow {
 };
 
 constexpr DataSourcesRow kDataSourcesRows[] = {
-    {"FUTURES DEPTH", "LIVE · DIRECT", true,
-     "The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the "
-     "real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no "
-     "consolidated substitute."},
-    {"CRYPTO BOOKS", "LIVE", true, "Crypto depth and prints stream live over the venue's own streaming feed."},
-    {"OPTIONS CHAIN · GAMMA", "DELAYED ESTIMATES", false,
-     "The options chain is polled roughly once a minute, and every gamma surface derives from those snapshots - which "
-     "is why they are labelled 'Delayed est.' on the glass. Good enough to trade levels off; not an execution-grade "
-     "options feed, and it never pretends to be."},
-    {"EQUITIES · MACRO PANELS", "CACHED REST", false,
-     "Screeners, calendars, indices and the macro panels refresh on per-panel clocks from thirty seconds to a few "
-     "minutes. Each panel's header shows exactly how old its data is."},
+    {QT_TR_NOOP("FUTURES DEPTH"), QT_TR_NOOP("LIVE · DIRECT"), true,
+     QT_TR_NOOP(
+         "The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - "
+         "the "
+         "real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no "
+         "consolidated substitute.")},
+    {QT_TR_NOOP("CRYPTO BOOKS"), QT_TR_NOOP("LIVE"), true,
+     QT_TR_NOOP("Crypto depth and prints stream live over the venue's own streaming feed.")},
+    {QT_TR_NOOP("OPTIONS CHAIN · GAMMA"), QT_TR_NOOP("DELAYED ESTIMATES"), false,
+     QT_TR_NOOP("The options chain is polled roughly once a minute, and every gamma surface derives from those "
+                "snapshots - which "
+                "is why they are labelled 'Delayed est.' on the glass. Good enough to trade levels off; not an "
+                "execution-grade "
+                "options feed, and it never pretends to be.")},
+    {QT_TR_NOOP("EQUITIES · MACRO PANELS"), QT_TR_NOOP("CACHED REST"), false,
+     QT_TR_NOOP(
+         "Screeners, calendars, indices and the macro panels refresh on per-panel clocks from thirty seconds to a few "
+         "minutes. Each panel's header shows exactly how old its data is.")},
 };
 
 QLabel* dataSourcesLabel(QWidget* parent, const QString& text, const char* role, const QFont& font, bool wrap) {
@@ -67,9 +73,9 @@ DataSourcesDialog::DataSourcesDialog(QWidget* parent) : QDialog(parent) {
     root->setContentsMargins(24, 20, 24, 18);
     root->setSpacing(14);
 
-    auto* intro = new QLabel(QStringLiteral("What this terminal actually runs on. Every surface shows its own "
-                                            "freshness; this page says where the data comes from and what I pay for, "
-                                            "in one place."),
+    auto* intro = new QLabel(tr_("What this terminal actually runs on. Every surface shows its own "
+                                 "freshness; this page says where the data comes from and what I pay for, "
+                                 "in one place."),
                              this);
     intro->setWordWrap(true);
     intro->setFont(uiFont(9, QFont::Normal));
@@ -81,12 +87,11 @@ DataSourcesDialog::DataSourcesDialog(QWidget* parent) : QDialog(parent) {
     root->addWidget(rule);
 
     for (const DataSourcesRow& row : kDataSourcesRows)
-        root->addWidget(section(this, QString::fromUtf8(row.title), QString::fromUtf8(row.badge), row.live,
-                                QString::fromUtf8(row.body)));
+        root->addWidget(section(this, tr_(row.title), tr_(row.badge), row.live, tr_(row.body)));
 
-    auto* closing = new QLabel(QStringLiteral("And the standing rule everywhere: when a surface cannot get real data, "
-                                              "it shows an honest empty state. Nothing in this terminal is ever "
-                                              "simulated or back-filled to look alive."),
+    auto* closing = new QLabel(tr_("And the standing rule everywhere: when a surface cannot get real data, "
+                                   "it shows an honest empty state. Nothing in this terminal is ever "
+                                   "simulated or back-filled to look alive."),
                                this);
     closing->setWordWrap(true);
     closing->setFont(uiFont(9, QFont::DemiBold));
@@ -94,7 +99,7 @@ DataSourcesDialog::DataSourcesDialog(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* close = new QPushButton(tr_("Close"), this);
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(close);

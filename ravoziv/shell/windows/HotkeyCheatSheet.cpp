@@ -12,6 +12,7 @@
 
 #include "core/Translation.h"
 #include "render/mnemonics.h"
+#include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
 
 namespace quorvane {
@@ -23,9 +24,14 @@ const QColor kCheatSheetCategory(224, 71, 158);
 const QColor kCheatSheetKey(255, 107, 53);
 const QColor kCheatSheetDim(85, 90, 96);
 
-QTableWidgetItem* cheatSheetCell(const QString& text, const QString& id) {
+// The English a translated cell was shown from, so the filter finds a command by either.
+constexpr int kCheatSheetEnglishRole = Qt::UserRole + 1;
+
+QTableWidgetItem* cheatSheetCell(const QString& text, const QString& id, const QString& english = QString()) {
     auto* item = new QTableWidgetItem(text);
     item->setData(Qt::UserRole, id);
+    if (!english.isEmpty() && english != text)
+        item->setData(kCheatSheetEnglishRole, english);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
 }
@@ -65,8 +71,7 @@ HotkeyCheatSheet::HotkeyCheatSheet(QWidget* parent) : QDialog(parent) {
 
     m_table = new QTableWidget(this);
     m_table->setColumnCount(4);
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("Category"), QStringLiteral("Command"), QStringLiteral("Code"), QStringLiteral("Shortcut")});
+    m_table->setHorizontalHeaderLabels({tr_("Category"), tr_("Command"), tr_("Code"), tr_("Shortcut")});
     m_table->verticalHeader()->setVisible(false);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -98,10 +103,11 @@ void HotkeyCheatSheet::populate() {
     m_table->setRowCount(int(commands.size()));
     int row = 0;
     for (const Command& command : commands) {
-        auto* category = cheatSheetCell(command.category, command.id);
+        auto* category = cheatSheetCell(tr_(command.category), command.id, command.category);
         category->setForeground(kCheatSheetCategory);
         m_table->setItem(row, 0, category);
-        m_table->setItem(row, 1, cheatSheetCell(command.title, command.id));
+        m_table->setItem(row, 1,
+                         cheatSheetCell(CommandPalette::displayTitle(command.title), command.id, command.title));
         m_table->setItem(row, 2, cheatSheetKeyCell(mnemonics::codeFor(command.id.toStdString()), command.id));
         m_table->setItem(row, 3, cheatSheetKeyCell(CommandRegistry::effectiveShortcut(command, overrides), command.id));
         ++row;
@@ -117,7 +123,8 @@ void HotkeyCheatSheet::refilter() {
         bool shown = filter.isEmpty();
         for (int column = 0; column < 4 && !shown; ++column) {
             const QTableWidgetItem* item = m_table->item(row, column);
-            shown = item && item->text().toLower().contains(filter);
+            shown = item && (item->text().toLower().contains(filter) ||
+                             item->data(kCheatSheetEnglishRole).toString().toLower().contains(filter));
         }
         m_table->setRowHidden(row, !shown);
         if (shown && firstShown < 0)

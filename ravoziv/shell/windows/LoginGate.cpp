@@ -16,7 +16,7 @@ namespace quorvane {
 
 namespace {
 
-const QString kLoginGateIdleText = QStringLiteral("Sign in with your Quorvane account");
+constexpr char kLoginGateIdleText[] = QT_TR_NOOP("Sign in with your Quorvane account");
 
 QLabel* loginGateLabel(QWidget* parent, const QString& text, const char* sheet) {
     auto* label = new QLabel(text, parent);
@@ -49,16 +49,16 @@ LoginGate::LoginGate(QWidget* parent) : QDialog(parent) {
     root->setContentsMargins(40, 34, 40, 26);
     root->setSpacing(13);
 
-    auto* kicker = loginGateLabel(this, QStringLiteral("WELCOME TO THE TERMINAL"),
+    auto* kicker = loginGateLabel(this, tr_("WELCOME TO THE TERMINAL"),
                                   "background:transparent; font-size:10px; font-weight:700;letter-spacing:3px; "
                                   "color:#ff6b35;");
     auto* wordmark = loginGateLabel(this, QStringLiteral("QUORVANE"),
                                     "background:transparent; font-size:24px; font-weight:800;letter-spacing:4px; "
                                     "color:#f0f0f0;");
-    auto* heading = loginGateLabel(this, QStringLiteral("Sign in to continue"),
-                                   "background:transparent; font-size:15px; color:#d0d0d0;");
+    auto* heading =
+        loginGateLabel(this, tr_("Sign in to continue"), "background:transparent; font-size:15px; color:#d0d0d0;");
 
-    m_signIn = loginGateButton(this, kLoginGateIdleText,
+    m_signIn = loginGateButton(this, tr_(kLoginGateIdleText),
                                "QPushButton{background:#ff6b35; color:#100c00; border:none;border-radius:0; "
                                "font-size:13px; font-weight:800;letter-spacing:0.04em;}QPushButton:hover{background:#"
                                "ffbb33;}QPushButton:disabled{background:#26262e; color:#707780;}",
@@ -68,11 +68,11 @@ LoginGate::LoginGate(QWidget* parent) : QDialog(parent) {
     m_status = loginGateLabel(this, QString(), "background:transparent; font-size:12px; color:#ff6b35;");
     m_status->setWordWrap(true);
 
-    m_quit = loginGateButton(this, QStringLiteral("Quit"),
+    m_quit = loginGateButton(this, tr_("Quit"),
                              "QPushButton{color:#707780; border:none; font-size:11px;}QPushButton:hover{color:#"
                              "a0a5aa;}",
                              true);
-    m_codeToggle = loginGateButton(this, QStringLiteral("Having trouble? Enter a sign-in code"),
+    m_codeToggle = loginGateButton(this, tr_("Having trouble? Enter a sign-in code"),
                                    "QPushButton{color:#707780; border:none; "
                                    "font-size:11px;background:transparent;}QPushButton:hover{color:#a0a5aa;}",
                                    true);
@@ -82,11 +82,11 @@ LoginGate::LoginGate(QWidget* parent) : QDialog(parent) {
     auto* panel = new QVBoxLayout(m_codePanel);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSpacing(8);
-    auto* explain = new QLabel(
-        QStringLiteral("If the browser can't hand back to the terminal, paste what it left you: the "
+    auto* explain =
+        new QLabel(tr_("If the browser can't hand back to the terminal, paste what it left you: the "
                        "http://127.0.0.1… address it ended on, or a sign-in code I've issued you. The field is masked "
                        "and the code is never logged."),
-        m_codePanel);
+                   m_codePanel);
     explain->setWordWrap(true);
     explain->setStyleSheet(QStringLiteral("background:transparent; font-size:12px; color:#9aa0a6;"));
     panel->addWidget(explain);
@@ -95,12 +95,12 @@ LoginGate::LoginGate(QWidget* parent) : QDialog(parent) {
     row->setSpacing(8);
     m_codeField = new QLineEdit(m_codePanel);
     m_codeField->setEchoMode(QLineEdit::Password);
-    m_codeField->setPlaceholderText(QStringLiteral("Paste your sign-in code"));
+    m_codeField->setPlaceholderText(tr_("Paste your sign-in code"));
     m_codeField->setStyleSheet(QStringLiteral(
         "QLineEdit{background:#14141a; color:#f0f0f0; border:1px solid #1a1a1e;border-radius:0; padding:6px 8px; "
         "font-size:12px;selection-background-color:#ff6b35; selection-color:#020202;}QLineEdit:focus{border:1px "
         "solid #ff6b35;}"));
-    m_useCode = loginGateButton(m_codePanel, QStringLiteral("Use code"),
+    m_useCode = loginGateButton(m_codePanel, tr_("Use code"),
                                 "QPushButton{background:#14141a; color:#f0f0f0;border:1px solid #1a1a1e; "
                                 "border-radius:0; font-size:12px;font-weight:600; letter-spacing:0.04em; padding:0 "
                                 "14px;}QPushButton:hover{border:1px solid #ff6b35; color:#ff6b35;}QPushButton:"
@@ -135,7 +135,7 @@ LoginGate::LoginGate(QWidget* parent) : QDialog(parent) {
 void LoginGate::setWaiting(bool waiting) {
     if (m_signIn) {
         m_signIn->setEnabled(!waiting);
-        m_signIn->setText(waiting ? QStringLiteral("Waiting for your browser…") : kLoginGateIdleText);
+        m_signIn->setText(waiting ? tr_("Waiting for your browser…") : tr_(kLoginGateIdleText));
     }
     if (waiting && m_status)
         m_status->setText(tr_("A browser window opened — finish signing in there."));
@@ -178,7 +178,7 @@ void LoginGate::submitCode() {
         return;
     }
     setWaiting(false);
-    m_status->setText(QStringLiteral("Paste the sign-in code first — the field was empty."));
+    m_status->setText(tr_("Paste the sign-in code first — the field was empty."));
 }
 
 } // namespace quorvane

@@ -68,12 +68,12 @@ QWidget* buildRiskLockoutCard(QWidget* parent, std::function<void()> flatten, st
     root->setSpacing(12);
 
     auto* header = new QHBoxLayout;
-    auto* head = new QLabel(QStringLiteral("DAILY LOSS LIMIT"), card);
+    auto* head = new QLabel(tr_("DAILY LOSS LIMIT"), card);
     head->setObjectName(QStringLiteral("rl-head"));
     head->setFont(uiFont(11, QFont::Bold));
     header->addWidget(head);
     header->addStretch();
-    auto* tag = new QLabel(QStringLiteral("LOCKED"), card);
+    auto* tag = new QLabel(tr_("LOCKED"), card);
     tag->setObjectName(QStringLiteral("rl-tag"));
     tag->setFont(uiFont(9, QFont::Bold));
     header->addWidget(tag);
@@ -88,13 +88,13 @@ QWidget* buildRiskLockoutCard(QWidget* parent, std::function<void()> flatten, st
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(4);
     grid->setColumnStretch(4, 1);
-    grid->addWidget(riskCardLabel(card, QStringLiteral("SESSION P&L"), "label", 9, QFont::Normal), 0, 0);
+    grid->addWidget(riskCardLabel(card, tr_("SESSION P&L"), "label", 9, QFont::Normal), 0, 0);
     grid->addWidget(riskCardValue(card, "risk-lock-pnl"), 0, 1);
-    grid->addWidget(riskCardLabel(card, QStringLiteral("BREACHED"), "label", 9, QFont::Normal), 0, 2);
+    grid->addWidget(riskCardLabel(card, tr_("BREACHED"), "label", 9, QFont::Normal), 0, 2);
     grid->addWidget(riskCardValue(card, "risk-lock-when"), 0, 3);
-    grid->addWidget(riskCardLabel(card, QStringLiteral("DAILY LIMIT"), "label", 9, QFont::Normal), 1, 0);
+    grid->addWidget(riskCardLabel(card, tr_("DAILY LIMIT"), "label", 9, QFont::Normal), 1, 0);
     grid->addWidget(riskCardValue(card, "risk-lock-limit"), 1, 1);
-    grid->addWidget(riskCardLabel(card, QStringLiteral("ENTRIES UNLOCK"), "label", 9, QFont::Normal), 1, 2);
+    grid->addWidget(riskCardLabel(card, tr_("ENTRIES UNLOCK"), "label", 9, QFont::Normal), 1, 2);
     grid->addWidget(riskCardValue(card, "risk-lock-until"), 1, 3);
     root->addLayout(grid);
 
@@ -109,7 +109,7 @@ QWidget* buildRiskLockoutCard(QWidget* parent, std::function<void()> flatten, st
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     const auto addButton = [&](const char* text, const char* name, std::function<void()> action) {
-        auto* button = new QPushButton(QString::fromLatin1(text), card);
+        auto* button = new QPushButton(tr_(text), card);
         button->setObjectName(QString::fromLatin1(name));
         button->setCursor(Qt::PointingHandCursor);
         QObject::connect(button, &QPushButton::clicked, card, [action = std::move(action)] {
@@ -118,9 +118,9 @@ QWidget* buildRiskLockoutCard(QWidget* parent, std::function<void()> flatten, st
         });
         buttons->addWidget(button);
     };
-    addButton("FLATTEN EVERYTHING", "rl-flatten", std::move(flatten));
-    addButton("CONTINUE VIEW-ONLY", "rl-view", std::move(viewOnly));
-    addButton("ADJUST LIMIT", "rl-adjust", std::move(adjust));
+    addButton(QT_TR_NOOP("FLATTEN EVERYTHING"), "rl-flatten", std::move(flatten));
+    addButton(QT_TR_NOOP("CONTINUE VIEW-ONLY"), "rl-view", std::move(viewOnly));
+    addButton(QT_TR_NOOP("ADJUST LIMIT"), "rl-adjust", std::move(adjust));
     buttons->addStretch();
     root->addLayout(buttons);
     return card;
@@ -133,7 +133,7 @@ void updateRiskLockoutCard(QWidget* card, double sessionPnl, double dailyLimit, 
                 QStringLiteral("%1$%2").arg(sessionPnl < 0 ? QStringLiteral("-") : QStringLiteral("+"),
                                             QString::number(std::fabs(sessionPnl), 'f', 2)));
     riskCardSet(card, "risk-lock-limit", QStringLiteral("-$%1").arg(QString::number(dailyLimit, 'f', 2)));
-    riskCardSet(card, "risk-lock-until", QStringLiteral("18:00 ET · new session"));
+    riskCardSet(card, "risk-lock-until", tr_("18:00 ET · new session"));
     QString when = QStringLiteral("--");
     if (breachedAtMs >= 1)
         when = newYorkClockTime(breachedAtMs).toString(QStringLiteral("HH:mm 'ET'"));

@@ -10,6 +10,7 @@
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
+#include "shell/ShownText.h"
 #include "shell/windows/LoginGate.h"
 
 namespace quorvane {
@@ -90,9 +91,9 @@ void registerSignInGate(AppCore& core) {
             if (!window)
                 return;
             if (window->statusBar())
-                window->statusBar()->showMessage(tr_("Sign-in failed: %1").arg(reason), 6000);
+                window->statusBar()->showMessage(tr_("Sign-in failed: %1").arg(shellShownText(reason)), 6000);
             if (LoginGate* g = signInGateOf(*window); g && g->isVisible())
-                g->setError(QStringLiteral("Sign-in failed: %1 — try again.").arg(reason));
+                g->setError(tr_("Sign-in failed: %1 — try again.").arg(shellShownText(reason)));
         });
     });
     // Decided once the event loop runs, after a stored sign-in had its chance to load.

@@ -205,8 +205,7 @@ void SymbolSearchDialog::onContextMenu(const QPoint& viewportPos) {
     m_list->setCurrentItem(item);
     const QString symbol = item->data(Qt::UserRole).toString().toUpper();
     QMenu menu(this);
-    const QString text = m_starred.contains(symbol) ? QStringLiteral("Unpin %1").arg(symbol)
-                                                    : tr_("* Pin %1 to top").arg(symbol);
+    const QString text = m_starred.contains(symbol) ? tr_("Unpin %1").arg(symbol) : tr_("* Pin %1 to top").arg(symbol);
     menu.addAction(text, this, &SymbolSearchDialog::toggleStarCurrent);
     menu.exec(m_list->viewport()->mapToGlobal(viewportPos));
 }

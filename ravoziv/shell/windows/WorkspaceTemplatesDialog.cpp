@@ -24,18 +24,19 @@ struct WorkspaceTemplateRow {
 };
 
 constexpr WorkspaceTemplateRow kWorkspaceTemplateRows[] = {
-    {"Scalper", "Chart + DOM + T&S + Order Entry + Positions + Squeeze + Pivot Points + Order Flow Gauge", "#FF6B35"},
-    {"Swing Trader",
+    {QT_TR_NOOP("Scalper"), "Chart + DOM + T&S + Order Entry + Positions + Squeeze + Pivot Points + Order Flow Gauge",
+     "#FF6B35"},
+    {QT_TR_NOOP("Swing Trader"),
      "Chart + Watchlist + Anchored VWAP + Regime + Trade Plan + Bracket Templates + Journal + Drawdown Waterfall",
      "#3B82F6"},
-    {"Options Trader",
+    {QT_TR_NOOP("Options Trader"),
      "Chart + Options Chain + Greeks + Vol Surface + Vol Cone + Greeks Slide + Options Payoff + Aggregate Greeks",
      "#E0479E"},
-    {"Macro Research",
+    {QT_TR_NOOP("Macro Research"),
      "Chart + Macro Dashboard + Correlation Network + Yield Curve + Currency Strength + Sector Treemap + News + "
      "Cointegration",
      "#84CC16"},
-    {"Quant",
+    {QT_TR_NOOP("Quant"),
      "Chart + Cointegration + Kalman Hedge + Hurst/DFA + Granger + Monte Carlo + Vol Forecast + Returns Dist + HMM "
      "Regime",
      "#FF6B35"},
@@ -60,13 +61,13 @@ WorkspaceTemplatesDialog::WorkspaceTemplatesDialog(std::function<void(Template)>
     root->setContentsMargins(14, 12, 14, 12);
     root->setSpacing(10);
 
-    auto* title = new QLabel(QStringLiteral("Pick a role-based workspace"), this);
+    auto* title = new QLabel(tr_("Pick a role-based workspace"), this);
     title->setObjectName(QStringLiteral("title"));
     root->addWidget(title);
-    auto* hint = new QLabel(QStringLiteral("Each template opens a curated panel set. Your existing panels stay open — "
-                                           "templates are additive, not destructive. The tile beside each name "
-                                           "sketches the layout as it last applied on this machine — blank until "
-                                           "you've used it here."),
+    auto* hint = new QLabel(tr_("Each template opens a curated panel set. Your existing panels stay open — "
+                                "templates are additive, not destructive. The tile beside each name "
+                                "sketches the layout as it last applied on this machine — blank until "
+                                "you've used it here."),
                             this);
     hint->setObjectName(QStringLiteral("hint"));
     hint->setWordWrap(true);
@@ -87,7 +88,11 @@ WorkspaceTemplatesDialog::WorkspaceTemplatesDialog(std::function<void(Template)>
         font.setPointSizeF(10.5);
         font.setWeight(QFont::Normal);
         item->setFont(font);
-        item->setText(QString::fromLatin1(row.title) + QLatin1Char('\n') + QString::fromLatin1(row.description));
+        // The description names the panels the template opens, each by its own title.
+        QStringList panels = QString::fromLatin1(row.description).split(QStringLiteral(" + "));
+        for (QString& panel : panels)
+            panel = tr_(panel);
+        item->setText(tr_(row.title) + QLatin1Char('\n') + panels.join(QStringLiteral(" + ")));
         item->setForeground(QColor(QLatin1String(row.accent)));
         const QByteArray blob = wireframe::capturedBlob(wireframe::templateCaptureId(index));
         item->setIcon(QIcon(wireframe::pixmapForDockState(blob, tile, ratio)));
@@ -97,7 +102,7 @@ WorkspaceTemplatesDialog::WorkspaceTemplatesDialog(std::function<void(Template)>
     root->addWidget(m_list);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Apply"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr_("Apply"));
     connect(buttons, &QDialogButtonBox::accepted, this, &WorkspaceTemplatesDialog::choose);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { choose(); });

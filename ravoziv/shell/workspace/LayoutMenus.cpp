@@ -18,6 +18,7 @@
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "shell/MainShellWindow.h"
+#include "shell/ShownText.h"
 #include "shell/windows/wireframe.h"
 #include "shell/workspace/NamedLayouts.h"
 #include "shell/workspace/WorkspaceSession.h"
@@ -34,12 +35,11 @@ void lmStatus(MainShellWindow& w, const QString& text, int ms) {
 // The save and rename dialogs refuse the same names with the same words.
 bool lmRefused(const LayoutPrompts& prompts, const QString& name) {
     if (isBuiltinLayoutName(name)) {
-        prompts.alert(QStringLiteral("Reserved Name"),
-                      QStringLiteral("\"%1\" is a built-in preset. Pick another name.").arg(name));
+        prompts.alert(tr_("Reserved Name"), tr_("\"%1\" is a built-in preset. Pick another name.").arg(name));
         return true;
     }
     if (const QString refusal = layoutNameRefusal(name); !refusal.isEmpty()) {
-        prompts.alert(QStringLiteral("Invalid Name"), refusal);
+        prompts.alert(tr_("Invalid Name"), shellShownText(refusal));
         return true;
     }
     return false;
@@ -110,18 +110,16 @@ void rebuildLayoutsMenu(MainShellWindow& window) {
 
 void onSaveLayoutAs(MainShellWindow& window, const LayoutPrompts& prompts) {
     bool ok = false;
-    const QString name =
-        prompts.getText(QStringLiteral("Save Layout"), QStringLiteral("Layout name:"), QString(), &ok).trimmed();
+    const QString name = prompts.getText(tr_("Save Layout"), tr_("Layout name:"), QString(), &ok).trimmed();
     if (!ok || name.isEmpty())
         return;
     if (lmRefused(prompts, name))
         return;
     if (savedLayouts().contains(name, Qt::CaseSensitive) &&
         !prompts.confirm(
-            QStringLiteral("Overwrite Layout"),
-            QStringLiteral("\"%1\" already exists. Overwrite it with the current arrangement? This cannot be undone.")
-                .arg(name),
-            QStringLiteral("OVERWRITE")))
+            tr_("Overwrite Layout"),
+            tr_("\"%1\" already exists. Overwrite it with the current arrangement? This cannot be undone.").arg(name),
+            tr_("OVERWRITE")))
         return;
     if (!saveLayout(window, name))
         return;
@@ -132,39 +130,36 @@ void onSaveLayoutAs(MainShellWindow& window, const LayoutPrompts& prompts) {
 void onManageLayouts(MainShellWindow& window, const LayoutPrompts& prompts) {
     const QStringList saved = savedLayouts();
     if (saved.isEmpty()) {
-        prompts.alert(QStringLiteral("Manage Layouts"),
-                      QStringLiteral("No user-saved layouts yet. Use \"Save Layout As...\" to create one."));
+        prompts.alert(tr_("Manage Layouts"),
+                      tr_("No user-saved layouts yet. Use \"Save Layout As...\" to create one."));
         return;
     }
     bool ok = false;
-    const QString picked =
-        prompts.getItem(QStringLiteral("Manage Layouts"), QStringLiteral("Pick a layout:"), saved, &ok);
+    const QString picked = prompts.getItem(tr_("Manage Layouts"), tr_("Pick a layout:"), saved, &ok);
     if (!ok || picked.isEmpty())
         return;
-    const QString choice = prompts.getItem(QStringLiteral("Manage Layouts"),
-                                           QStringLiteral("\"%1\" — what would you like to do?").arg(picked),
-                                           {QStringLiteral("Rename"), QStringLiteral("Delete")}, &ok);
+    // The choices are shown translated; the one picked is recognised as shown.
+    const QString rename = tr_("Rename");
+    const QString choice = prompts.getItem(
+        tr_("Manage Layouts"), tr_("\"%1\" — what would you like to do?").arg(picked), {rename, tr_("Delete")}, &ok);
     if (!ok || choice.isEmpty())
         return;
-    if (choice == QLatin1String("Rename")) {
-        const QString to = prompts
-                               .getText(QStringLiteral("Rename Layout"),
-                                        QStringLiteral("New name for \"%1\":").arg(picked), picked, &ok)
-                               .trimmed();
+    if (choice == rename) {
+        const QString to =
+            prompts.getText(tr_("Rename Layout"), tr_("New name for \"%1\":").arg(picked), picked, &ok).trimmed();
         if (!ok || to.isEmpty() || to == picked)
             return;
         if (lmRefused(prompts, to))
             return;
         if (savedLayouts().contains(to, Qt::CaseSensitive) &&
-            !prompts.confirm(QStringLiteral("Overwrite Layout"),
-                             QStringLiteral("\"%1\" already exists. Replace it? This cannot be undone.").arg(to),
-                             QStringLiteral("OVERWRITE")))
+            !prompts.confirm(tr_("Overwrite Layout"),
+                             tr_("\"%1\" already exists. Replace it? This cannot be undone.").arg(to),
+                             tr_("OVERWRITE")))
             return;
         renameLayout(window, picked, to);
         return;
     }
-    if (prompts.confirm(QStringLiteral("Confirm Delete"), QStringLiteral("Delete saved layout \"%1\"?").arg(picked),
-                        QStringLiteral("DELETE")))
+    if (prompts.confirm(tr_("Confirm Delete"), tr_("Delete saved layout \"%1\"?").arg(picked), tr_("DELETE")))
         deleteLayout(window, picked);
 }
 

@@ -334,9 +334,8 @@ void assignCurrentDesk(MainShellWindow& window, int desk) {
         return;
     const QString current = currentLayoutName(window);
     if (current.isEmpty()) {
-        ToastManager::instance().push(ToastManager::Warn, QStringLiteral("No layout to assign"),
-                                      QStringLiteral("Save this arrangement under My Layouts first, then assign it "
-                                                     "to a desk."));
+        ToastManager::instance().push(ToastManager::Warn, tr_("No layout to assign"),
+                                      tr_("Save this arrangement under My Layouts first, then assign it to a desk."));
         return;
     }
     {
@@ -349,15 +348,15 @@ void assignCurrentDesk(MainShellWindow& window, int desk) {
     }
     updateDeskLabel(window);
     rebuildLayoutsMenu(window);
-    ToastManager::instance().push(ToastManager::Info, QStringLiteral("Desk %1 → %2").arg(desk).arg(current),
-                                  QStringLiteral("Ctrl+%1 switches to it from anywhere.").arg(desk));
+    ToastManager::instance().push(ToastManager::Info, tr_("Desk %1 → %2").arg(desk).arg(current),
+                                  tr_("Ctrl+%1 switches to it from anywhere.").arg(desk));
 }
 
 void switchToDesk(MainShellWindow& window, int desk) {
     const QString name = deskLayoutName(desk);
     if (name.isEmpty()) {
-        ToastManager::instance().push(ToastManager::Info, QStringLiteral("Desk %1 is empty").arg(desk),
-                                      QStringLiteral("Presets ▸ My Layouts ▸ Assign Current to Desk."));
+        ToastManager::instance().push(ToastManager::Info, tr_("Desk %1 is empty").arg(desk),
+                                      tr_("Presets ▸ My Layouts ▸ Assign Current to Desk."));
         return;
     }
     if (name != currentLayoutName(window))

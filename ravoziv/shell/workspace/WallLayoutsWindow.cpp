@@ -13,6 +13,7 @@
 
 #include "core/Translation.h"
 #include "shell/MainShellWindow.h"
+#include "shell/ShownText.h"
 #include "shell/ToastManager.h"
 #include "shell/commands/DeskWiring.h"
 #include "shell/commands/WallLayoutManager.h"
@@ -132,22 +133,22 @@ void connectWallReports(MainShellWindow& window, WallLayoutManager& manager) {
             if (w)
                 wlStatus(*w, tr_("Wall layout \"%1\" applied — %2 folded, %3 lost").arg(name).arg(folded).arg(lost),
                          6000);
-            QString text = QStringLiteral("\"%1\" applied.").arg(name);
+            QString text = tr_("\"%1\" applied.").arg(name);
             if (folded > 0)
-                text += QStringLiteral(" %1 panel(s) moved into the main window because their monitor is not "
-                                       "connected.")
-                            .arg(folded);
+                text +=
+                    QLatin1Char(' ') +
+                    tr_("%1 panel(s) moved into the main window because their monitor is not connected.").arg(folded);
             if (lost > 0)
-                text += QStringLiteral(" %1 panel(s) could not be restored — reopen them and re-capture the layout.")
-                            .arg(lost);
-            text += QStringLiteral(" Re-capture the layout to make the current arrangement permanent.");
-            ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Wall layout"), text);
+                text += QLatin1Char(' ') +
+                        tr_("%1 panel(s) could not be restored — reopen them and re-capture the layout.").arg(lost);
+            text += QLatin1Char(' ') + tr_("Re-capture the layout to make the current arrangement permanent.");
+            ToastManager::instance().push(ToastManager::Warn, tr_("Wall layout"), text);
         });
-    QObject::connect(&manager, &WallLayoutManager::layoutApplyFailed, &window,
-                     [](const QString& name, const QString& reason) {
-                         ToastManager::instance().push(ToastManager::Warn, QStringLiteral("Wall layout"),
-                                                       QStringLiteral("Could not apply \"%1\": %2").arg(name, reason));
-                     });
+    QObject::connect(
+        &manager, &WallLayoutManager::layoutApplyFailed, &window, [](const QString& name, const QString& reason) {
+            ToastManager::instance().push(ToastManager::Warn, tr_("Wall layout"),
+                                          tr_("Could not apply \"%1\": %2").arg(name, shellShownText(reason)));
+        });
 }
 
 void setWallLayoutsMenu(MainShellWindow& window, QMenu* menu) {
@@ -186,10 +187,10 @@ void captureWallLayout(MainShellWindow& window, const LayoutPrompts& prompts) {
     if (!manager)
         return;
     bool ok = false;
-    const QString name = prompts
-                             .getText(QStringLiteral("Capture Wall Layout"),
-                                      QStringLiteral("Layout name (e.g. TRADING / RESEARCH / REVIEW):"), QString(), &ok)
-                             .trimmed();
+    const QString name =
+        prompts
+            .getText(tr_("Capture Wall Layout"), tr_("Layout name (e.g. TRADING / RESEARCH / REVIEW):"), QString(), &ok)
+            .trimmed();
     if (ok && !name.isEmpty() && manager->captureLayout(name))
         wlStatus(window, tr_("Wall layout \"%1\" captured").arg(name), 4000);
 }
@@ -212,29 +213,29 @@ void onManageWallLayouts(MainShellWindow& window, const LayoutPrompts& prompts) 
         return;
     const QStringList names = manager->layoutNames();
     if (names.isEmpty()) {
-        prompts.alert(QStringLiteral("Manage Wall Layouts"),
-                      QStringLiteral("No wall layouts yet. Use \"Capture Current Wall As...\" to create one."));
+        prompts.alert(tr_("Manage Wall Layouts"),
+                      tr_("No wall layouts yet. Use \"Capture Current Wall As...\" to create one."));
         return;
     }
     bool ok = false;
-    const QString name =
-        prompts.getItem(QStringLiteral("Manage Wall Layouts"), QStringLiteral("Pick a wall layout:"), names, &ok);
+    const QString name = prompts.getItem(tr_("Manage Wall Layouts"), tr_("Pick a wall layout:"), names, &ok);
     if (!ok || name.isEmpty())
         return;
-    const QString action = prompts.getItem(QStringLiteral("Manage Wall Layouts"), tr_("Wall layout \"%1\"").arg(name),
-                                           {QStringLiteral("Rename..."), QStringLiteral("Delete")}, &ok);
+    // The choices are shown translated; the one picked is recognised as shown.
+    const QString rename = tr_("Rename...");
+    const QString remove = tr_("Delete");
+    const QString action =
+        prompts.getItem(tr_("Manage Wall Layouts"), tr_("Wall layout \"%1\"").arg(name), {rename, remove}, &ok);
     if (!ok)
         return;
-    if (action == QLatin1String("Rename...")) {
-        const QString to =
-            prompts.getText(QStringLiteral("Rename Wall Layout"), QStringLiteral("New name:"), name, &ok).trimmed();
+    if (action == rename) {
+        const QString to = prompts.getText(tr_("Rename Wall Layout"), tr_("New name:"), name, &ok).trimmed();
         if (ok && !to.isEmpty())
             manager->renameLayout(name, to);
         return;
     }
-    if (action == QLatin1String("Delete") &&
-        prompts.confirm(QStringLiteral("Confirm Delete"), QStringLiteral("Delete wall layout \"%1\"?").arg(name),
-                        QStringLiteral("DELETE")))
+    if (action == remove &&
+        prompts.confirm(tr_("Confirm Delete"), tr_("Delete wall layout \"%1\"?").arg(name), tr_("DELETE")))
         manager->deleteLayout(name);
 }
 

@@ -295,7 +295,7 @@ void applyPreset(MainShellWindow& w, const QString& id) {
     QString title = id;
     for (const WorkspacePresetDef& p : workspacePresets())
         if (id == QLatin1String(p.id))
-            title = QString::fromUtf8(p.title);
+            title = tr_(p.title);
     wpaStatus(w, tr_("Applied \"%1\" workspace").arg(title), 3000);
 }
 

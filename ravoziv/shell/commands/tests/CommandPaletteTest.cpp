@@ -202,6 +202,9 @@ TEST_F(CommandPaletteTest, TranslatedTitlesShortcutOverridesAndFacts) {
     EXPECT_EQ(palette.listWidget()->item(0)->text(), "Makro: Kreditbrett umschalten (table)");
     EXPECT_FALSE(palette.listWidget()->item(0)->data(CommandPalette::SpansRole).isValid())
         << "a translated title is not highlighted";
+    // The trader types what the palette shows.
+    palette.queryEdit()->setText(QStringLiteral("brett umsch"));
+    EXPECT_EQ(rowOf(palette, "view.panel.menu.creditBoard"), 0) << rows(palette).join('|').toStdString();
     QSettings().remove(QStringLiteral("prefs/language"));
     i18n_testing::overrideTables({});
     i18n_testing::resetProcessState();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
+#include "core/Translation.h"
 #include "WindowPictures.h"
 #include "render/mnemonics.h"
 #include "shell/commands/CommandRegistry.h"
@@ -116,6 +117,41 @@ TEST_F(HotkeyCheatSheetTest, TypingFiltersAcrossColumnsAndANonMatchKeepsTheSelec
     sheet.filterField()->setText(QStringLiteral("—"));
     EXPECT_EQ(shownIds(sheet).size(), 4); // every test command lacks a code; the coded one has both
     EXPECT_FALSE(shownIds(sheet).contains(codedId));
+}
+
+// Categories and titles are shown translated; the filter finds a command by what is shown and
+// by its English, so a trader who learnt the English names still finds them.
+TEST_F(HotkeyCheatSheetTest, TranslatedCellsFilterByTheShownTextAndByTheEnglish) {
+    i18n_testing::overrideTables({{QStringLiteral("de"),
+                                   {{QStringLiteral("Trading"), QStringLiteral("Handel")},
+                                    {QStringLiteral("Category"), QStringLiteral("Kategorie")},
+                                    {QStringLiteral("Ctrl Room: Gamma"), QStringLiteral("Leitstand: Gamma")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    QStringList byShown;
+    QStringList byEnglish;
+    QString header;
+    QString category;
+    QString title;
+    {
+        HotkeyCheatSheet sheet;
+        const int gamma = rowOf(sheet, "test.gamma");
+        header = sheet.table()->horizontalHeaderItem(0)->text();
+        category = sheet.table()->item(gamma, 0)->text();
+        title = sheet.table()->item(gamma, 1)->text();
+        sheet.filterField()->setText(QStringLiteral("handel"));
+        byShown = shownIds(sheet);
+        sheet.filterField()->setText(QStringLiteral("trading"));
+        byEnglish = shownIds(sheet);
+    }
+    QSettings().remove(QStringLiteral("prefs/language"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
+
+    EXPECT_EQ(header, QStringLiteral("Kategorie"));
+    EXPECT_EQ(category, QStringLiteral("Handel"));
+    EXPECT_EQ(title, QStringLiteral("Leitstand: Gamma"));
+    EXPECT_EQ(byShown, QStringList{"test.gamma"});
+    EXPECT_EQ(byEnglish, QStringList{"test.gamma"});
 }
 
 TEST_F(HotkeyCheatSheetTest, ReturnRunsTheCurrentRowOrRowZeroAndDoubleClickRunsItsRow) {

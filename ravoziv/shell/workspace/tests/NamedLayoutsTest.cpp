@@ -7,6 +7,7 @@
 
 #include "TerminalWorld.h"
 #include "core/MessageLog.h"
+#include "core/Translation.h"
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
@@ -470,6 +471,45 @@ TEST_F(NamedLayoutsTest, SaveAsAndManageAnswerThroughTheirDialogs) {
         EXPECT_EQ(workspace::savedLayouts(), row.after);
     }
     EXPECT_EQ(workspace::currentLayoutName(w), QStringLiteral("Fast")) << "the current layout followed its rename";
+}
+
+// The manager's choices are offered in the trader's language, and the one picked, as shown,
+// still decides what happens.
+TEST_F(NamedLayoutsTest, ManageChoicesAreOfferedAndRecognisedTranslated) {
+    auto l = launch();
+    MainShellWindow& w = l->w();
+    ScriptedPrompts save;
+    save.texts = {QStringLiteral("Scalp")};
+    workspace::onSaveLayoutAs(w, save.prompts());
+    ASSERT_EQ(workspace::savedLayouts(), QStringList{QStringLiteral("Scalp")});
+
+    i18n_testing::overrideTables({{QStringLiteral("de"),
+                                   {{QStringLiteral("Rename"), QStringLiteral("Umbenennen")},
+                                    {QStringLiteral("Delete"), QStringLiteral("Löschen")}}}});
+    setCurrentLocale(QStringLiteral("de"));
+    QList<QStringList> offered;
+    workspace::LayoutPrompts p;
+    p.getItem = [&offered](const QString&, const QString&, const QStringList& items, bool* ok) {
+        offered << items;
+        *ok = true;
+        // The layout first, then the first choice as the dialog shows it.
+        return items.value(0);
+    };
+    p.getText = [](const QString&, const QString&, const QString&, bool* ok) {
+        *ok = true;
+        return QStringLiteral("Fast");
+    };
+    p.confirm = [](const QString&, const QString&, const QString&) { return false; };
+    p.alert = [](const QString&, const QString&) {};
+    workspace::onManageLayouts(w, p);
+    const QStringList after = workspace::savedLayouts();
+    QSettings().remove(QStringLiteral("prefs/language"));
+    i18n_testing::overrideTables({});
+    i18n_testing::resetProcessState();
+
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered.at(1), (QStringList{QStringLiteral("Umbenennen"), QStringLiteral("Löschen")}));
+    EXPECT_EQ(after, QStringList{QStringLiteral("Fast")}) << "the translated choice renamed the layout";
 }
 
 TEST_F(NamedLayoutsTest, DetachAllPanelsTilesEveryOpenDockOverTheInjectedMonitors) {
