@@ -198,7 +198,7 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
         title();
         p.setFont(deskFont(base, 8.5, QFont::Normal));
         p.setPen(deskThemed(0x808892, kTextMuted));
-        p.drawText(strip, Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("rng %.2f", hi - lo));
+        p.drawText(strip, Qt::AlignRight | Qt::AlignVCenter, tr_("rng %1").arg(QString::number(hi - lo, 'f', 2)));
     }
 }
 

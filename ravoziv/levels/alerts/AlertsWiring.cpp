@@ -127,7 +127,7 @@ void AlertsWiring::attach(AlertsWindow* window, ads::CDockWidget* dock) {
     AlertsModel* m = window->model();
     m->setCommitHook([this] { commitAlerts(); });
     if (TurretStrip* turret = m_window.turretStrip()) {
-        turret->bindChannel(TurretStrip::Alerts, QStringLiteral("an alert firing"));
+        turret->bindChannel(TurretStrip::Alerts, QStringLiteral(QT_TR_NOOP("an alert firing")));
         connect(m, &AlertsModel::alertFired, turret, [turret](const AlertEntry& e, double price) {
             QString text;
             if (AlertEntry::isBookAlert(e))
