@@ -1,4 +1,4 @@
-// Arabic rows of the spoken-line, UI-string and menu-string arrays (file 7 of 7). Data only,
+// Arabic rows of the spoken-line, UI-string and menu-string arrays (file 7 of 8). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
@@ -987,6 +987,7 @@ constexpr TranslationRow kUi[] = {
 {"Neural (forced) but unavailable: %1", "ar", "عصبي (مفروض) لكنه غير متاح: %1"},
 {"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "ar", "صوت السفينة — مقاطع مسجلة مسبقًا للعلامة (يبدأ عند أول إعلان؛ البديل العصبي %1)"},
 {"unavailable: %1", "ar", "غير متاح: %1"},
+{"d MMM", "ar", "d MMM"},
 };
 constexpr TranslationRow kMenu[] = {
 {"The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.", "ar", "يعتمد DOM والـ footprint والـ T&S وملفات الحجم على عمق البورصة المباشر Level 2 / Level 3 أمرًا بأمر - الدفتر الحقيقي، في الوقت الفعلي، مرخّص لهذه المنصة. العقود الآجلة لمؤشرات الولايات المتحدة وأوروبا معًا. بلا لقطات، وبلا بديل مجمّع."},

@@ -1,4 +1,4 @@
-// French rows of the spoken-line, UI-string and menu-string arrays (file 7 of 7). Data only,
+// French rows of the spoken-line, UI-string and menu-string arrays (file 7 of 8). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
@@ -987,6 +987,7 @@ constexpr TranslationRow kUi[] = {
 {"Neural (forced) but unavailable: %1", "fr", "Neuronale (forcé) mais indisponible : %1"},
 {"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "fr", "Voix du vaisseau — clips pré-enregistrés de marque (démarre à la première annonce ; repli neuronal %1)"},
 {"unavailable: %1", "fr", "indisponible : %1"},
+{"d MMM", "fr", "d MMM"},
 };
 constexpr TranslationRow kMenu[] = {
 {"The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.", "fr", "Le DOM, le footprint, le T&S et les profils de volume s'appuient sur la profondeur de marché directe ordre par ordre Level 2 / Level 3 - le vrai carnet, en temps réel, sous licence pour ce terminal. Futures sur indices US et européens. Pas de snapshots, pas de substitut consolidé."},

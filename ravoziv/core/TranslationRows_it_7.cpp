@@ -1,4 +1,4 @@
-// Italian rows of the spoken-line, UI-string and menu-string arrays (file 7 of 7). Data only,
+// Italian rows of the spoken-line, UI-string and menu-string arrays (file 7 of 8). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
@@ -987,6 +987,7 @@ constexpr TranslationRow kUi[] = {
 {"Neural (forced) but unavailable: %1", "it", "Neurale (forzato) ma non disponibile: %1"},
 {"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "it", "Voce della nave — clip preregistrate del brand (parte al primo annuncio; fallback neurale %1)"},
 {"unavailable: %1", "it", "non disponibile: %1"},
+{"d MMM", "it", "d MMM"},
 };
 constexpr TranslationRow kMenu[] = {
 {"The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.", "it", "DOM, footprint, T&S e volume profile usano la profondità di borsa Level 2 / Level 3 diretta, ordine per ordine - il book reale, in tempo reale, con licenza per questo terminale. Futures su indici USA ed europei. Niente snapshot, niente sostituti consolidati."},

@@ -1,4 +1,4 @@
-// Japanese rows of the spoken-line, UI-string and menu-string arrays (file 3 of 7). Data only,
+// Japanese rows of the spoken-line, UI-string and menu-string arrays (file 3 of 8). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"

@@ -1,4 +1,4 @@
-// Portuguese rows of the spoken-line, UI-string and menu-string arrays (file 7 of 7). Data only,
+// Portuguese rows of the spoken-line, UI-string and menu-string arrays (file 7 of 8). Data only,
 // merged by tools/i18n/rows_from_tsv.py: a row is English, locale code, translation.
 // clang-format off
 #include "core/TranslationTables.h"
@@ -987,6 +987,7 @@ constexpr TranslationRow kUi[] = {
 {"Neural (forced) but unavailable: %1", "pt", "Neural (forçado) mas indisponível: %1"},
 {"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "pt", "Voz da nave — clipes pré-gravados da marca (inicia na primeira chamada; fallback neural %1)"},
 {"unavailable: %1", "pt", "indisponível: %1"},
+{"d MMM", "pt", "d MMM"},
 };
 constexpr TranslationRow kMenu[] = {
 {"The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.", "pt", "O DOM, o footprint, o T&S e os volume profiles usam profundidade de bolsa Level 2 / Level 3 direta, ordem a ordem - o book real, em tempo real, licenciado para este terminal. Futuros de índices dos EUA e da Europa. Sem snapshots, sem substituto consolidado."},

@@ -238,9 +238,17 @@ bool SquawkEngine::testSpeak(const QString& text, QString* reason) {
 QString SquawkEngine::translateLineForDesk(const QString& line) {
     if (currentLocale() == QLatin1String("en"))
         return line;
+    // A sentence's row, or its numbered pattern's ("opens in 12 minutes."); empty when neither.
+    const auto probe = [](const QString& text) {
+        const QString direct = trProbe(text);
+        if (!direct.isEmpty())
+            return direct;
+        const QString numbered = trNumbered(text);
+        return numbered != text ? numbered : QString();
+    };
     // Lines are composed of sentences that have rows of their own: the whole line is only a
     // probe, and a miss names the sentence that lacks its row rather than the composition.
-    const QString whole = trProbe(line);
+    const QString whole = probe(line);
     if (!whole.isEmpty())
         return whole;
     static const QRegularExpression kSentenceBreak(QStringLiteral("(?<=[.!?\\x{3002}])\\s+"));
@@ -249,7 +257,7 @@ QString SquawkEngine::translateLineForDesk(const QString& line) {
         return tr_(line);
     QStringList out;
     for (const QString& part : parts) {
-        const QString t = trProbe(part.trimmed());
+        const QString t = probe(part.trimmed());
         if (t.isEmpty()) {
             tr_(part.trimmed());
             return line;

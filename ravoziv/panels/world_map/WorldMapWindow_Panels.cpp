@@ -114,7 +114,8 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
         const float base = top + 39 + 19.0f * j;
         const uint32_t color = sessionStatusColor(r.status);
         canvas->drawCircle(22, base - 3, 3, fillPaint(color));
-        drawText(canvas, QLatin1String(e.city), 30, base, 10.5f,
+        // Cities are named in the trader's language; the exchanges keep their own names.
+        drawText(canvas, tr_(e.city), 30, base, 10.5f,
                  r.status.open ? rgba(kTextPrimary) : rgba(kTextDimmed));
         if (r.status.known && r.status.minutesToChange >= 0)
             drawTextRight(

@@ -134,12 +134,16 @@ TEST(CalloutTexts, DeskTranslationIsAllOrNothing) {
     i18n_testing::overrideTables({{QStringLiteral("es"),
                                    {{QStringLiteral("Cash is open."), QStringLiteral("Abre el contado.")},
                                     {QStringLiteral("Here we go."), QStringLiteral("Vamos.")},
-                                    {QStringLiteral("Whole line."), QStringLiteral("Línea entera.")}}}});
+                                    {QStringLiteral("Whole line."), QStringLiteral("Línea entera.")},
+                                    {QStringLiteral("Opens in %1 minutes."), QStringLiteral("Abre en %1 minutos.")}}}});
     setCurrentLocale(QStringLiteral("es"));
     EXPECT_EQ(SquawkEngine::translateLineForDesk("Cash is open. Here we go."), "Abre el contado. Vamos.");
     EXPECT_EQ(SquawkEngine::translateLineForDesk("Cash is open. Here we go. Untranslated."),
               "Cash is open. Here we go. Untranslated.");
     EXPECT_EQ(SquawkEngine::translateLineForDesk("Whole line."), "Línea entera.");
+    // A sentence with a count finds its numbered row, alone or inside a line.
+    EXPECT_EQ(SquawkEngine::translateLineForDesk("Opens in 12 minutes."), "Abre en 12 minutos.");
+    EXPECT_EQ(SquawkEngine::translateLineForDesk("Cash is open. Opens in 3 minutes."), "Abre el contado. Abre en 3 minutos.");
     // Only the sentence without a row is a miss: a row for the composed line would never be made.
     EXPECT_EQ(testkit::Sandbox::readFile(misses), QByteArray("Untranslated.\n"));
     setCurrentLocale(QStringLiteral("en"));

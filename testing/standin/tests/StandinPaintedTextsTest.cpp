@@ -1,0 +1,76 @@
+// Panels shot in Japanese against the stand-in, with their painted-text report: a text the
+// locale has a row for must never be painted in English, and every text a panel passed through
+// the lookup must find its row. What a source scan misses (a constant painted straight, a
+// status compared and shown as English, a text composed before its lookup) fails here.
+#include <gtest/gtest.h>
+
+#include "SanitizerSkips.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "PanelShotRun.h"
+#include "StandinServer.h"
+
+using namespace quorvane::standin;
+
+namespace {
+
+QStringList paintedLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Panels from each corner of the terminal: the ladder, the world map, the journal's trade
+// gallery, the sizing calculator, the risk desk, a research panel, an options view, a macro
+// sheet. (The journal board itself paints the trader's stored tags, which stay as stored.)
+const char* const kPaintedKeys[] = {"domV2",         "worldMap", "tradeGallery", "positionCalc",
+                                    "riskDashboard", "darkPool", "optionsChain", "netLiquidity"};
+
+} // namespace
+
+class StandinPaintedTexts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StandinPaintedTexts, NothingIsPaintedInEnglishAndEveryLookupFindsItsRow) {
+    QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
+    StandinOptions options;
+    options.verbose = false;
+    StandinServer server(options);
+    ASSERT_TRUE(server.start());
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("texts.txt"));
+    const QString misses = dir.filePath(QStringLiteral("misses.txt"));
+
+    quorvane::testkit::PanelShotRequest request;
+    request.executable = QStringLiteral(QUORVANE_EXE_PATH);
+    request.panelKey = QString::fromLatin1(GetParam());
+    request.backendUrl = server.backendUrl();
+    request.gatewayUrl = server.gatewayUrl();
+    request.settleMs = QStringLiteral("1500");
+    request.fetchWaitMs = QStringLiteral("8000");
+    request.extra = {{QStringLiteral("QUORVANE_LOCALE"), QStringLiteral("ja")},
+                     {QStringLiteral("QUORVANE_PANELSHOT_TEXTS"), report},
+                     {QStringLiteral("QUORVANE_I18N_MISSES"), misses},
+                     {QStringLiteral("QUORVANE_WS_TOKEN"), QString()}};
+    const auto outcome = quorvane::testkit::runPanelShot(request);
+    ASSERT_GE(outcome.exitCode, 0) << outcome.standardError.toStdString();
+
+    const QStringList lines = paintedLines(report);
+    ASSERT_FALSE(lines.isEmpty()) << "no painted-text report: " << outcome.standardError.toStdString();
+    ASSERT_TRUE(lines.last().startsWith(QStringLiteral("# translated ")));
+    EXPECT_GT(lines.last().mid(13).toInt(), 0) << "nothing translated was painted";
+    QStringList english;
+    for (const QString& line : lines)
+        if (line.startsWith(QStringLiteral("english\t")))
+            english << line.mid(8);
+    EXPECT_TRUE(english.isEmpty()) << "painted in English although the locale has a row:\n"
+                                   << english.join(QLatin1Char('\n')).toStdString();
+    const QStringList missed = paintedLines(misses);
+    EXPECT_TRUE(missed.isEmpty()) << "passed through the lookup without a row:\n"
+                                  << missed.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(InJapanese, StandinPaintedTexts, ::testing::ValuesIn(kPaintedKeys));
