@@ -429,6 +429,11 @@ QString trStatus(const QString& english) {
     return headTr + sep + tailTr;
 }
 
+QString trShown(const QString& text) {
+    const QString numbered = trNumbered(text);
+    return numbered != text ? numbered : trStatus(text);
+}
+
 QString trSense(const QString& word, const QString& senseKey) {
     if (currentLocale() == QLatin1String("en"))
         return word;

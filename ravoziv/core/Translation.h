@@ -31,6 +31,10 @@ QString tr_(const char* english);
 QString trProbe(const QString& english);
 QString trNumbered(const QString& english);
 QString trStatus(const QString& english);
+// The text as the current locale shows it: its row, else its numbered pattern, else its
+// "HEAD · tail" rows; the text as given when none applies. Records no miss, so it serves texts
+// that may be data or already translated.
+QString trShown(const QString& text);
 QString trSense(const QString& word, const QString& senseKey);
 QString englishFor(const QString& translated);
 // Whether the current locale has a row for the text as the lookup resolves it: the text itself,

@@ -46,25 +46,17 @@ void rule(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour) {
 // Status words may have a translation of their own; a status with a count ("3 LIVE"), a
 // "HEAD — tail" status or one of parts joined by " · " goes through its pattern or its parts;
 // without any the text is shown as given (a status may be data, such as a venue's own word).
-QString statusPart(const QString& part) {
-    const QString translated = trProbe(part);
-    return translated.isEmpty() ? trNumbered(part) : translated;
-}
-
 QString statusTranslation(const QString& status) {
-    const QString whole = statusPart(status);
+    const QString whole = trShown(status);
     if (whole != status)
         return whole;
-    const QString headed = trStatus(status);
-    if (headed != status)
-        return headed;
     // "LIVE · 5s", "3 DEC · OVERDUE": each part on its own.
     const QString dot = QStringLiteral(" \u00b7 ");
     if (!status.contains(dot))
         return status;
     QStringList parts = status.split(dot);
     for (QString& part : parts)
-        part = statusPart(part);
+        part = trNumbered(part);
     return parts.join(dot);
 }
 

@@ -10,15 +10,9 @@ QString shellShownText(const QString& text) {
     // ("Alert") is still the English it was written as.
     if (text.trimmed().isEmpty() || currentLocale() == QLatin1String("en"))
         return text;
-    const QString whole = trProbe(text);
-    if (!whole.isEmpty())
-        return whole;
-    const QString numbered = trNumbered(text);
-    if (numbered != text)
-        return numbered;
-    const QString status = trStatus(text);
-    if (status != text)
-        return status;
+    const QString shown = trShown(text);
+    if (shown != text)
+        return shown;
     // A text built in the language shown before a switch comes back through its English.
     const QString english = englishFor(text);
     const QString again = english.isEmpty() ? QString() : trProbe(english);

@@ -240,11 +240,8 @@ QString SquawkEngine::translateLineForDesk(const QString& line) {
         return line;
     // A sentence's row, or its numbered pattern's ("opens in 12 minutes."); empty when neither.
     const auto probe = [](const QString& text) {
-        const QString direct = trProbe(text);
-        if (!direct.isEmpty())
-            return direct;
-        const QString numbered = trNumbered(text);
-        return numbered != text ? numbered : QString();
+        const QString shown = trShown(text);
+        return shown != text ? shown : QString();
     };
     // Lines are composed of sentences that have rows of their own: the whole line is only a
     // probe, and a miss names the sentence that lacks its row rather than the composition.

@@ -20,7 +20,7 @@ SOURCE_DIRS = ('ravoziv',)
 SKIP_PARTS = ('/tests/', '/test/', '/testing/', '/bench/', '/fuzz/', '/app/switches/')
 
 # Calls whose first argument is translated as it is shown.
-TR_CALLS = ('tr_', 'trNumbered', 'trStatus', 'trProbe',
+TR_CALLS = ('tr_', 'trNumbered', 'trStatus', 'trProbe', 'trShown',
             # the chart's trend panel: its rows translate their labels as they are built
             'trendTr', 'trendHeader', 'trendRow', 'trendSide',
             # the gamma panel's glossary tips: kept English in their table, translated as shown
