@@ -335,6 +335,13 @@ constexpr TranslationRow kUi[] = {
 {"The cash session closes in %1 minutes.", "ar", "تغلق الجلسة النقدية بعد %1 دقيقة."},
 {"I am on watch.", "ar", "أنا في المراقبة."},
 {"I will call the levels and what is moving your market.", "ar", "سأعلن المستويات وما يحرك سوقك."},
+{"DELETE CONNECTION", "ar", "حذف الاتصال"},
+{"DELETE ALL", "ar", "حذف الكل"},
+{"r", "ar", "r"},
+{"r30", "ar", "r30"},
+{"Δ%", "ar", "Δ%"},
+{"CONFIRM", "ar", "تأكيد"},
+{"vol", "ar", "vol"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ar", "T&S"},

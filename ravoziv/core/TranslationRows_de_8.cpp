@@ -337,6 +337,13 @@ constexpr TranslationRow kUi[] = {
 {"The cash session closes in %1 minutes.", "de", "Die Kassasitzung endet in %1 Minuten."},
 {"I am on watch.", "de", "Ich bin auf Wache."},
 {"I will call the levels and what is moving your market.", "de", "Ich melde die Level und was Ihren Markt bewegt."},
+{"DELETE CONNECTION", "de", "VERBINDUNG LÖSCHEN"},
+{"DELETE ALL", "de", "ALLE LÖSCHEN"},
+{"r", "de", "r"},
+{"r30", "de", "r30"},
+{"Δ%", "de", "Δ%"},
+{"CONFIRM", "de", "BESTÄTIGT"},
+{"vol", "de", "vol"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "de", "T&S"},

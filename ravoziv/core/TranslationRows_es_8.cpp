@@ -306,6 +306,13 @@ constexpr TranslationRow kUi[] = {
 {"The cash session closes in %1 minutes.", "es", "La sesión de contado cierra en %1 minutos."},
 {"I am on watch.", "es", "Estoy de guardia."},
 {"I will call the levels and what is moving your market.", "es", "Anunciaré los niveles y lo que mueve su mercado."},
+{"DELETE CONNECTION", "es", "ELIMINAR CONEXIÓN"},
+{"DELETE ALL", "es", "ELIMINAR TODO"},
+{"r", "es", "r"},
+{"r30", "es", "r30"},
+{"Δ%", "es", "Δ%"},
+{"CONFIRM", "es", "CONFIRMA"},
+{"vol", "es", "vol"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "es", "T&S"},

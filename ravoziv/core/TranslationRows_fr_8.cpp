@@ -335,6 +335,13 @@ constexpr TranslationRow kUi[] = {
 {"The cash session closes in %1 minutes.", "fr", "La séance au comptant ferme dans %1 minutes."},
 {"I am on watch.", "fr", "Je suis de veille."},
 {"I will call the levels and what is moving your market.", "fr", "J'annoncerai les niveaux et ce qui fait bouger votre marché."},
+{"DELETE CONNECTION", "fr", "SUPPRIMER LA CONNEXION"},
+{"DELETE ALL", "fr", "TOUT SUPPRIMER"},
+{"r", "fr", "r"},
+{"r30", "fr", "r30"},
+{"Δ%", "fr", "Δ%"},
+{"CONFIRM", "fr", "CONFIRME"},
+{"vol", "fr", "vol"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "fr", "T&S"},

@@ -335,6 +335,13 @@ constexpr TranslationRow kUi[] = {
 {"The cash session closes in %1 minutes.", "it", "La sessione a pronti chiude tra %1 minuti."},
 {"I am on watch.", "it", "Sono di guardia."},
 {"I will call the levels and what is moving your market.", "it", "Annuncerò i livelli e ciò che muove il tuo mercato."},
+{"DELETE CONNECTION", "it", "ELIMINA CONNESSIONE"},
+{"DELETE ALL", "it", "ELIMINA TUTTO"},
+{"r", "it", "r"},
+{"r30", "it", "r30"},
+{"Δ%", "it", "Δ%"},
+{"CONFIRM", "it", "CONFERMA"},
+{"vol", "it", "vol"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "it", "T&S"},

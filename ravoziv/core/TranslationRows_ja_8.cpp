@@ -335,6 +335,13 @@ constexpr TranslationRow kUi[] = {
 {"The cash session closes in %1 minutes.", "ja", "現物セッションは %1 分後に終わります。"},
 {"I am on watch.", "ja", "監視中です。"},
 {"I will call the levels and what is moving your market.", "ja", "価格帯と相場を動かしている材料をお知らせします。"},
+{"DELETE CONNECTION", "ja", "接続を削除"},
+{"DELETE ALL", "ja", "すべて削除"},
+{"r", "ja", "r"},
+{"r30", "ja", "r30"},
+{"Δ%", "ja", "Δ%"},
+{"CONFIRM", "ja", "確認"},
+{"vol", "ja", "vol"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ja", "T&S"},

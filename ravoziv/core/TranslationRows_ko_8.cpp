@@ -303,6 +303,13 @@ constexpr TranslationRow kUi[] = {
 {"The cash session closes in %1 minutes.", "ko", "현물 세션이 %1분 후에 마감됩니다."},
 {"I am on watch.", "ko", "감시 중입니다."},
 {"I will call the levels and what is moving your market.", "ko", "가격대와 시장을 움직이는 요인을 알려 드리겠습니다."},
+{"DELETE CONNECTION", "ko", "연결 삭제"},
+{"DELETE ALL", "ko", "모두 삭제"},
+{"r", "ko", "r"},
+{"r30", "ko", "r30"},
+{"Δ%", "ko", "Δ%"},
+{"CONFIRM", "ko", "확인"},
+{"vol", "ko", "vol"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ko", "T&S"},

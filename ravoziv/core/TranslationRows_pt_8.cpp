@@ -335,6 +335,13 @@ constexpr TranslationRow kUi[] = {
 {"The cash session closes in %1 minutes.", "pt", "A sessão à vista fecha em %1 minutos."},
 {"I am on watch.", "pt", "Estou de vigia."},
 {"I will call the levels and what is moving your market.", "pt", "Vou anunciar os níveis e o que está movendo o seu mercado."},
+{"DELETE CONNECTION", "pt", "EXCLUIR CONEXÃO"},
+{"DELETE ALL", "pt", "EXCLUIR TUDO"},
+{"r", "pt", "r"},
+{"r30", "pt", "r30"},
+{"Δ%", "pt", "Δ%"},
+{"CONFIRM", "pt", "CONFIRMA"},
+{"vol", "pt", "vol"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "pt", "T&S"},

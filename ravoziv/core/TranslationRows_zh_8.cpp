@@ -304,6 +304,13 @@ constexpr TranslationRow kUi[] = {
 {"The cash session closes in %1 minutes.", "zh", "现货交易时段将在 %1 分钟后收盘。"},
 {"I am on watch.", "zh", "我正在值守。"},
 {"I will call the levels and what is moving your market.", "zh", "我会播报关键价位以及推动您市场的因素。"},
+{"DELETE CONNECTION", "zh", "删除连接"},
+{"DELETE ALL", "zh", "全部删除"},
+{"r", "zh", "r"},
+{"r30", "zh", "r30"},
+{"Δ%", "zh", "Δ%"},
+{"CONFIRM", "zh", "确认"},
+{"vol", "zh", "vol"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "zh", "T&S"},

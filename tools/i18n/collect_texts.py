@@ -282,6 +282,11 @@ DATA_LOOK = re.compile(r'^(?:[a-z][\w.-]*/[\w./-]*|[\w.-]+\.(?:db|json|tsv|csv|p
                        r'[A-Z_]{2,}_[A-Z_]+|QUORVANE\w*|[A-Z]{3}/[A-Z]{3}|[a-z0-9]+(?:-[a-z0-9]+)+)$')
 
 
+# A statement, not a heading such as "DELETE CONNECTION" or "SELECT ALL".
+SQL_LOOK = re.compile(r'^(?:SELECT\b.*\bFROM\b|INSERT\s+(?:OR\s+\w+\s+)?INTO\b|UPDATE\s+\w+\s+SET\b|DELETE\s+FROM\b|'
+                      r'CREATE\s+(?:TEMP\s+|UNIQUE\s+)?(?:TABLE|INDEX|VIEW|TRIGGER)\b|ATTACH\s+DATABASE\b)', re.S)
+
+
 def is_data(text):
     """A text that is a key, a file name, a path, a colour or an identifier, never shown as words."""
     t = text.strip()
@@ -289,7 +294,7 @@ def is_data(text):
         return True
     if DATA_LOOK.match(t):
         return True
-    if t.startswith(('<!', 'SELECT ', 'INSERT ', 'UPDATE ', 'CREATE ', 'DELETE ', 'PRAGMA ')):
+    if t.startswith(('<!', 'PRAGMA ')) or SQL_LOOK.match(t):
         return True
     if re.fullmatch(r'[\w-]+:\s*[^ ]+;.*', t):  # style sheet
         return True

@@ -45,10 +45,13 @@ class CollectorTest(unittest.TestCase):
 
     def test_data_is_told_from_words(self):
         for text in ['journal.db', 'prefs/language', 'https://example.com/x', 'i18nEnglish', 'last_price',
-                     '#ff6b35', 'QUORVANE_LOCALE', '%1', '—', '12.5', 'EUR/USD']:
+                     '#ff6b35', 'QUORVANE_LOCALE', '%1', '—', '12.5', 'EUR/USD',
+                     'DELETE FROM trades WHERE id = ?', 'SELECT id FROM t', 'UPDATE t SET a = 1',
+                     'INSERT OR REPLACE INTO t VALUES (?)', 'CREATE TABLE IF NOT EXISTS t (a)']:
             with self.subTest(text=text):
                 self.assertTrue(ct.is_data(text))
-        for text in ['Orders', 'NET P&L', 'Connect failed — %1', 'VWAP', 'Sign &out']:
+        for text in ['Orders', 'NET P&L', 'Connect failed — %1', 'VWAP', 'Sign &out', 'DELETE CONNECTION',
+                     'SELECT ALL', 'UPDATE AVAILABLE', 'CREATE ALERT']:
             with self.subTest(text=text):
                 self.assertFalse(ct.is_data(text))
 
