@@ -212,6 +212,16 @@ QString FundamentalsWindow::upsideText() const {
     return QString::asprintf("%+.1f%%", (target / price - 1.0) * 100.0);
 }
 
+QColor FundamentalsWindow::upsideColour() const {
+    const double target = figure(TargetPrice);
+    const double price = figure(CurrentPrice);
+    // The same test as the text's: without a target or a positive price there is no upside.
+    if (std::isnan(target) || !(price > 0))
+        return kTextPrimary;
+    const double u = (target / price - 1.0) * 100.0;
+    return u > 0 ? kLong : u < 0 ? kShort : kTextPrimary;
+}
+
 void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.fillRect(rect, kBgCard);
@@ -323,15 +333,7 @@ void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
          fundamentals_panel::formatted(figure(RatingNumeric), fundamentals_panel::Form::Fixed2), kTextPrimary);
     line(560, w3, y3, QStringLiteral("Target"),
          fundamentals_panel::formatted(figure(TargetPrice), fundamentals_panel::Form::Fixed2), kTextPrimary);
-    const QString upside = upsideText();
-    const double target = figure(TargetPrice);
-    const double price = figure(CurrentPrice);
-    QColor upsideColour = kTextPrimary;
-    if (upside != QLatin1String("\u2014")) {
-        const double u = (target / price - 1.0) * 100.0;
-        upsideColour = u > 0 ? kLong : u < 0 ? kShort : kTextPrimary;
-    }
-    line(560, w3, y3, QStringLiteral("Upside"), upside, upsideColour);
+    line(560, w3, y3, QStringLiteral("Upside"), upsideText(), upsideColour());
     line(560, w3, y3, QStringLiteral("# Analysts"),
          fundamentals_panel::formatted(figure(AnalystCount), fundamentals_panel::Form::Fixed0), kTextPrimary);
     y3 += 10;

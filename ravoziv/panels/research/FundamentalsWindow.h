@@ -70,6 +70,8 @@ public:
     double figure(Figure f) const { return m_figures[size_t(f)]; }
     // The consensus upside "%+.1f%%", or "—" without a target or a positive price.
     QString upsideText() const;
+    // Long above the target's price, short below, the primary text colour for "—" and for none.
+    QColor upsideColour() const;
 
 public slots:
     void setSymbol(const QString& symbol);

@@ -15,6 +15,7 @@
 #include "panels/research/InsiderActivityWindow.h"
 #include "panels/research/InstitutionalOwnershipWindow.h"
 #include "panels/research/PeerComparisonWindow.h"
+#include "core/Theme.h"
 #include "panels/research/SecurityMasterWindow.h"
 #include "selftest/FixedClock.h"
 
@@ -193,4 +194,27 @@ TEST_F(ResearchPanels, PeerRevenueAndDarkPoolWeekTexts) {
     EXPECT_EQ(DarkPoolWindow::fmtWeek(QStringLiteral("2024-06-14")), QStringLiteral("wk 14 Jun"));
     EXPECT_EQ(DarkPoolWindow::fmtWeek(QStringLiteral("2024-13-01")), QStringLiteral("2024-13-01"));
     EXPECT_EQ(DarkPoolWindow::fmtWeek(QStringLiteral("2024-06-1")), QStringLiteral("2024-06-1"));
+}
+
+// The upside takes the long or short colour only when there is an upside to show: a target with
+// no positive price yet shows "—" in the primary colour, never a green or red dash.
+TEST_F(ResearchPanels, TheUpsideIsTintedOnlyWhenItIsShown) {
+    const struct {
+        const char* consensus;
+        const char* text;
+        QColor colour;
+    } cases[] = {
+        {R"({"target_price":200,"current_price":0})", "\u2014", kTextPrimary},
+        {R"({"target_price":200,"current_price":-5})", "\u2014", kTextPrimary},
+        {R"({"current_price":100})", "\u2014", kTextPrimary},
+        {R"({"target_price":200,"current_price":100})", "+100.0%", kLong},
+        {R"({"target_price":50,"current_price":100})", "-50.0%", kShort},
+    };
+    for (const auto& c : cases) {
+        FundamentalsWindow panel(nullptr);
+        panel.onFetched(QByteArray(R"({"overview":{"name":"Apple Inc.","market_cap":3.1e12},"consensus":)") +
+                        c.consensus + "}");
+        EXPECT_EQ(panel.upsideText(), QString::fromUtf8(c.text)) << c.consensus;
+        EXPECT_EQ(panel.upsideColour(), c.colour) << c.consensus;
+    }
 }
