@@ -17,8 +17,22 @@ endif()
 option(QUORVANE_UNITY_BUILD "Build the application groups and the tests as unity builds" OFF)
 set(QUORVANE_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity translation unit")
 set(QUORVANE_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity translation unit")
+# What test sources add to the build type's options: in the ci build they are not optimised,
+# which halves what they cost to compile; the groups they test stay optimised.
+set(QUORVANE_TEST_COMPILE_OPTIONS $<$<CONFIG:CI>:-O0>)
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+# Linking with lld where it is installed (the bootstrap installs it): every test executable links
+# the whole application, and the default linker spends seconds on each of them.
+option(QUORVANE_USE_LLD "Link with lld when the compiler can" ON)
+if(QUORVANE_USE_LLD AND NOT APPLE)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" QUORVANE_HAVE_LLD)
+  if(QUORVANE_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-missing-field-initializers)
 endif()
@@ -98,12 +112,13 @@ function(quorvane_add_test_dir name)
                                   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endforeach()
   endif()
+  target_compile_options(${name} PRIVATE ${QUORVANE_TEST_COMPILE_OPTIONS})
   if(T_QT)
     target_link_libraries(${name} PRIVATE quorvane_testkit quorvane_testmain ${T_LIBS})
-    quorvane_reuse_qt_pch(${name})
+    quorvane_reuse_test_pch(${name})
     quorvane_thread_handoffs(${name})
   else()
-    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock quorvane_gtest_main ${T_LIBS})
   endif()
   # FAST_UNWIND: tests that hold TLS handshakes to a deadline. OpenSSL allocates at every step,
   # and the exact unwind the address-sanitizer run takes on each allocation (so leaks made
@@ -111,18 +126,38 @@ function(quorvane_add_test_dir name)
   # frame-pointer unwind is enough for leaks in our code and OpenSSL's. Later options win.
   set(_unwind "")
   if(T_FAST_UNWIND AND QUORVANE_SANITIZER STREQUAL "address")
-    set(_unwind ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=1")
+    set(_unwind "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=1")
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 120
-    DISCOVERY_MODE PRE_TEST
-    # One variable only: test discovery splits a list-valued property into separate
-    # arguments, and everything after the first would be read as property names, taking
-    # TIMEOUT with it. Tests that read source files get the folder as a compile definition.
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               ${_unwind}
-               TIMEOUT 300
-               LABELS "${T_LABELS}")
+  quorvane_register_gtests(${name} LABELS "${T_LABELS}" ENVIRONMENT_MODIFICATION "${_unwind}")
+endfunction()
+
+# Registers a GoogleTest executable with CTest: one test per suite, or per run of at most
+# QUORVANE_TEST_CHUNK cases of a larger suite (cmake/QuorvaneDiscoverTests.cmake). The list
+# is written when the executable links, so ctest never writes it, however many runs overlap.
+set(QUORVANE_TEST_CHUNK 25 CACHE STRING "Most cases of one suite that one CTest test runs")
+set(QUORVANE_DISCOVER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QuorvaneDiscoverTests.cmake)
+function(quorvane_register_gtests name)
+  cmake_parse_arguments(R "" "ENVIRONMENT_MODIFICATION" "LABELS" ${ARGN})
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  string(REPLACE ";" "," _labels "${R_LABELS}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    # A sanitizer's leak report at the end of a listing is not a finding; the tests report theirs.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${name}> -DNAME=${name} -DOUT=${_out}
+            -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} -DCHUNK=${QUORVANE_TEST_CHUNK} -DTIMEOUT=300
+            -DLABELS=${_labels} -DENVIRONMENT=QT_QPA_PLATFORM=offscreen
+            -DENVMOD=${R_ENVIRONMENT_MODIFICATION} -P ${QUORVANE_DISCOVER_SCRIPT}
+    BYPRODUCTS ${_out}
+    VERBATIM)
+  file(CONFIGURE OUTPUT ${_include} CONTENT
+"if(EXISTS [==[${_out}]==])
+  include([==[${_out}]==])
+else()
+  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
 
 # Globbed sources can gain Q_OBJECT headers without moc noticing: the moc step only
@@ -152,4 +187,28 @@ function(quorvane_reuse_qt_pch target)
     target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIC})
   endif()
   target_precompile_headers(${target} REUSE_FROM ravoziv_pch)
+endfunction()
+
+# The test executables' precompiled header (ravoziv/CMakeLists.txt), with the options their
+# sources compile under; the Qt one where a tree has no tests.
+function(quorvane_reuse_test_pch target)
+  if(NOT TARGET quorvane_test_pch)
+    quorvane_reuse_qt_pch(${target})
+    return()
+  endif()
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "EXECUTABLE")
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIC})
+  endif()
+  target_compile_options(${target} PRIVATE ${QUORVANE_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${target} REUSE_FROM quorvane_test_pch)
+endfunction()
+
+# The ci build compiles a library of the test kit as unity batches too, like the groups.
+function(quorvane_unity_batches target)
+  if(QUORVANE_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                          UNITY_BUILD_BATCH_SIZE ${QUORVANE_UNITY_BATCH_SIZE})
+  endif()
 endfunction()

@@ -6,6 +6,14 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Sql OpenGL
              OpenGLWidgets WebSockets Test Concurrent)
 find_package(Qt6Keychain REQUIRED)
 find_package(qtadvanceddocking REQUIRED)
+# The docking library calls xcb on Linux without naming it among its own libraries; a linker that
+# checks a shared library's references (lld) wants it named.
+if(UNIX AND NOT APPLE)
+  find_library(QUORVANE_XCB_LIBRARY xcb)
+  if(QUORVANE_XCB_LIBRARY)
+    set_property(TARGET ads::qtadvanceddocking APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${QUORVANE_XCB_LIBRARY})
+  endif()
+endif()
 find_package(mimalloc REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED)

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include "SkipMarker.h"
+
 #include "app/Subsystems.h"
 #include "shell/AppCore.h"
 
@@ -19,5 +21,6 @@ int main(int argc, char** argv) {
     quorvane::AppCore::setWindowPanelRows(&quorvane::installWindowPanelRows);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    quorvane::testkit::installSkipMarker();
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 // "/api/panels/bank-financials" (the uninsured share of the largest banks' deposits). Their
 // figures move only a little with the clock, as monthly and quarterly data would.
 #include "StandinDocuments.h"
+#include "StandinJson.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -22,8 +23,6 @@ constexpr int64_t kDayMs = 86400000;
 QString dayText(int64_t ms) {
     return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).date().toString(QStringLiteral("yyyy-MM-dd"));
 }
-
-QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 } // namespace
 
@@ -65,11 +64,11 @@ QByteArray fxSwapLinesJson(const DocumentClock& clock) {
             0.5 + 0.5 * docnoise::drift(clock.seed, docnoise::keyOf("swap-weeks"), clock.nowMs - w * 7 * kDayMs);
         history.append(QJsonObject{{QStringLiteral("amount"), docnoise::rounded(0.4e9 + 3.2e9 * wave, -6)}});
     }
-    return compact({{QStringLiteral("total_outstanding"), total},
-                    {QStringLiteral("regime"), QStringLiteral("CALM")},
-                    {QStringLiteral("as_of"), dayText(clock.nowMs - kDayMs)},
-                    {QStringLiteral("counterparties"), counterparties},
-                    {QStringLiteral("history"), history}});
+    return compactJson({{QStringLiteral("total_outstanding"), total},
+                        {QStringLiteral("regime"), QStringLiteral("CALM")},
+                        {QStringLiteral("as_of"), dayText(clock.nowMs - kDayMs)},
+                        {QStringLiteral("counterparties"), counterparties},
+                        {QStringLiteral("history"), history}});
 }
 
 QByteArray debtCompositionJson(const DocumentClock& clock) {
@@ -90,14 +89,15 @@ QByteArray debtCompositionJson(const DocumentClock& clock) {
                                 {QStringLiteral("total_b"), docnoise::rounded(c.billions, 1)},
                                 {QStringLiteral("share_pct"), docnoise::rounded(100 * c.billions / marketable, 2)}});
     const double nonMarketable = 7320;
-    return compact({{QStringLiteral("total_b"), docnoise::rounded(marketable + nonMarketable, 1)},
-                    {QStringLiteral("marketable_b"), docnoise::rounded(marketable, 1)},
-                    {QStringLiteral("nonmarketable_b"), nonMarketable},
-                    {QStringLiteral("bill_share_pct"), docnoise::rounded(100 * classes[0].billions / marketable, 2)},
-                    {QStringLiteral("mom_total_chg_b"), docnoise::rounded(180 + 60 * drift, 1)},
-                    {QStringLiteral("classes"), rows},
-                    {QStringLiteral("as_of"), dayText(clock.nowMs - 12 * kDayMs)},
-                    {QStringLiteral("data_state"), QStringLiteral("live")}});
+    return compactJson(
+        {{QStringLiteral("total_b"), docnoise::rounded(marketable + nonMarketable, 1)},
+         {QStringLiteral("marketable_b"), docnoise::rounded(marketable, 1)},
+         {QStringLiteral("nonmarketable_b"), nonMarketable},
+         {QStringLiteral("bill_share_pct"), docnoise::rounded(100 * classes[0].billions / marketable, 2)},
+         {QStringLiteral("mom_total_chg_b"), docnoise::rounded(180 + 60 * drift, 1)},
+         {QStringLiteral("classes"), rows},
+         {QStringLiteral("as_of"), dayText(clock.nowMs - 12 * kDayMs)},
+         {QStringLiteral("data_state"), QStringLiteral("live")}});
 }
 
 QByteArray treasuryBuybacksJson(const DocumentClock& clock) {
@@ -129,11 +129,11 @@ QByteArray treasuryBuybacksJson(const DocumentClock& clock) {
                                 {QStringLiteral("redeemed_b"), op.redeemed},
                                 {QStringLiteral("ratio"), docnoise::rounded(o / op.redeemed, 2)}});
     }
-    return compact({{QStringLiteral("operations"), rows},
-                    {QStringLiteral("latest_date"), dayText(clock.nowMs - kDayMs)},
-                    {QStringLiteral("total_offered_b"), docnoise::rounded(offered, 2)},
-                    {QStringLiteral("total_redeemed_b"), redeemed},
-                    {QStringLiteral("data_state"), QStringLiteral("live")}});
+    return compactJson({{QStringLiteral("operations"), rows},
+                        {QStringLiteral("latest_date"), dayText(clock.nowMs - kDayMs)},
+                        {QStringLiteral("total_offered_b"), docnoise::rounded(offered, 2)},
+                        {QStringLiteral("total_redeemed_b"), redeemed},
+                        {QStringLiteral("data_state"), QStringLiteral("live")}});
 }
 
 QByteArray bankFinancialsJson(const DocumentClock& clock) {
@@ -166,8 +166,8 @@ QByteArray bankFinancialsJson(const DocumentClock& clock) {
                                 {QStringLiteral("uninsured_pct"), share},
                                 {QStringLiteral("roa"), b.roa}});
     }
-    return compact({{QStringLiteral("system_uninsured_pct"), docnoise::rounded(sum / std::size(banks), 1)},
-                    {QStringLiteral("banks"), rows}});
+    return compactJson({{QStringLiteral("system_uninsured_pct"), docnoise::rounded(sum / std::size(banks), 1)},
+                        {QStringLiteral("banks"), rows}});
 }
 
 } // namespace quorvane::standin

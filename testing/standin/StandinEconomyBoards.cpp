@@ -2,6 +2,7 @@
 // maritime chokepoints (transits that move from one refresh to the next, so rows flash), the
 // global macro matrix, the Brazil consensus by forecast year and EU inflation and unemployment.
 #include "StandinDocuments.h"
+#include "StandinJson.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -27,8 +28,6 @@ double near(const DocumentClock& clock, const char* name, uint64_t part, double 
 
 QDate today(const DocumentClock& clock) { return QDateTime::fromMSecsSinceEpoch(clock.nowMs, QTimeZone::utc()).date(); }
 
-QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
-
 } // namespace economy_boards
 
 QByteArray oecdCliJson(const DocumentClock& clock) {
@@ -42,7 +41,7 @@ QByteArray oecdCliJson(const DocumentClock& clock) {
                                 {QStringLiteral("cli"), near(clock, country, 1, 100, 2.4, 2)},
                                 {QStringLiteral("change"), near(clock, country, 2, 0, 0.4, 3)},
                                 {QStringLiteral("date"), month}});
-    return economy_boards::compact({{QStringLiteral("rows"), rows}});
+    return compactJson({{QStringLiteral("rows"), rows}});
 }
 
 QByteArray confidenceHeatmapJson(const DocumentClock& clock) {
@@ -56,7 +55,7 @@ QByteArray confidenceHeatmapJson(const DocumentClock& clock) {
                                 {QStringLiteral("cci"), near(clock, country, 12, 99.2, 5, 1)},
                                 {QStringLiteral("bci_chg"), near(clock, country, 13, 0, 0.8, 2)},
                                 {QStringLiteral("cci_chg"), near(clock, country, 14, 0, 0.8, 2)}});
-    return economy_boards::compact(
+    return compactJson(
         {{QStringLiteral("rows"), rows},
          {QStringLiteral("as_of"), economy_boards::today(clock).addMonths(-1).toString(QStringLiteral("yyyy-MM"))}});
 }
@@ -105,11 +104,11 @@ QByteArray economicSurpriseJson(const DocumentClock& clock) {
     }
     const double aggregate = docnoise::rounded(sum / double(std::size(releases)), 2);
     const char* regime = aggregate > 0.25 ? "RUNNING HOT" : aggregate < -0.25 ? "DISAPPOINTING" : "IN LINE";
-    return economy_boards::compact({{QStringLiteral("aggregate_z"), aggregate},
-                                    {QStringLiteral("regime"), QString::fromLatin1(regime)},
-                                    {QStringLiteral("biggest_beat_label"), beat},
-                                    {QStringLiteral("biggest_miss_label"), miss},
-                                    {QStringLiteral("rows"), rows}});
+    return compactJson({{QStringLiteral("aggregate_z"), aggregate},
+                        {QStringLiteral("regime"), QString::fromLatin1(regime)},
+                        {QStringLiteral("biggest_beat_label"), beat},
+                        {QStringLiteral("biggest_miss_label"), miss},
+                        {QStringLiteral("rows"), rows}});
 }
 
 QByteArray chokepointsJson(const DocumentClock& clock) {
@@ -140,10 +139,10 @@ QByteArray chokepointsJson(const DocumentClock& clock) {
                         {QStringLiteral("container"), std::round(transits * s.container)},
                         {QStringLiteral("dry_bulk"), std::round(transits * s.bulk)}});
     }
-    return economy_boards::compact({// Dated the day before, so the data is "live" wherever the terminal sits.
-                                    {QStringLiteral("as_of_date"),
-                                     economy_boards::today(clock).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))},
-                                    {QStringLiteral("chokepoints"), rows}});
+    return compactJson({// Dated the day before, so the data is "live" wherever the terminal sits.
+                        {QStringLiteral("as_of_date"),
+                         economy_boards::today(clock).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))},
+                        {QStringLiteral("chokepoints"), rows}});
 }
 
 QByteArray intlMacroJson(const DocumentClock& clock) {
@@ -170,7 +169,7 @@ QByteArray intlMacroJson(const DocumentClock& clock) {
                                 {QStringLiteral("unemp"), near(clock, e.country, 3, e.unemp, 0.4, 2)},
                                 {QStringLiteral("cab"), near(clock, e.country, 4, e.cab, 0.6, 2)},
                                 {QStringLiteral("year"), QString::fromLatin1(e.year)}});
-    return economy_boards::compact(
+    return compactJson(
         {{QStringLiteral("rows"), rows}, {QStringLiteral("as_of_ms"), double(clock.nowMs - 3LL * 3600000LL)}});
 }
 
@@ -204,11 +203,10 @@ QByteArray brazilFocusJson(const DocumentClock& clock) {
     QDate friday = economy_boards::today(clock);
     while (friday.dayOfWeek() != 5)
         friday = friday.addDays(-1);
-    return economy_boards::compact(
-        {{QStringLiteral("years"), years},
-         {QStringLiteral("n"), 30 + int(docnoise::unit(clock.seed, docnoise::keyOf("focus-n"), 1) * 20)},
-         {QStringLiteral("as_of"), friday.toString(QStringLiteral("yyyy-MM-dd"))},
-         {QStringLiteral("rows"), rows}});
+    return compactJson({{QStringLiteral("years"), years},
+                        {QStringLiteral("n"), 30 + int(docnoise::unit(clock.seed, docnoise::keyOf("focus-n"), 1) * 20)},
+                        {QStringLiteral("as_of"), friday.toString(QStringLiteral("yyyy-MM-dd"))},
+                        {QStringLiteral("rows"), rows}});
 }
 
 QByteArray euMacroJson(const DocumentClock& clock) {
@@ -233,11 +231,10 @@ QByteArray euMacroJson(const DocumentClock& clock) {
                                 {QStringLiteral("unemp"), near(clock, m.name, 3, m.unemp, 0.3, 2)},
                                 {QStringLiteral("agg"), m.agg}});
     const QDate day = economy_boards::today(clock);
-    return economy_boards::compact(
-        {{QStringLiteral("hicp_period"), day.addMonths(-1).toString(QStringLiteral("yyyy-MM"))},
-         {QStringLiteral("unemp_period"), day.addMonths(-2).toString(QStringLiteral("yyyy-MM"))},
-         {QStringLiteral("rows"), rows},
-         {QStringLiteral("as_of_ms"), double(clock.nowMs - 6LL * 3600000LL)}});
+    return compactJson({{QStringLiteral("hicp_period"), day.addMonths(-1).toString(QStringLiteral("yyyy-MM"))},
+                        {QStringLiteral("unemp_period"), day.addMonths(-2).toString(QStringLiteral("yyyy-MM"))},
+                        {QStringLiteral("rows"), rows},
+                        {QStringLiteral("as_of_ms"), double(clock.nowMs - 6LL * 3600000LL)}});
 }
 
 } // namespace quorvane::standin

@@ -23,13 +23,13 @@ constexpr int64_t kHourMs = 3600000;
 constexpr int kWindowDays = 30;
 constexpr int kMaxRows = 60;
 
-struct Filer {
+struct TapeFiler {
     const char* ticker; // empty for a filer without a listed share
     const char* company;
 };
 
 // The filers the tapes draw from: a few of each kind a tape needs.
-constexpr Filer kFilers[] = {
+constexpr TapeFiler kFilers[] = {
     {"AAPL", "Apple Inc."},
     {"MSFT", "Microsoft Corporation"},
     {"KO", "The Coca-Cola Company"},
@@ -330,7 +330,7 @@ QByteArray filingTapeJson(const char* path, const DocumentClock& clock) {
             ++fresh;
         if (rows.size() >= kMaxRows)
             return;
-        const Filer& filer = kFilers[docnoise::mix(clock.seed, key, slot) % std::size(kFilers)];
+        const TapeFiler& filer = kFilers[docnoise::mix(clock.seed, key, slot) % std::size(kFilers)];
         const char* detail = tape->details[docnoise::mix(clock.seed, key + 1, slot) % std::size(tape->details)];
         // Now and then the service has no detail and names the company only.
         const bool bare = docnoise::unit(clock.seed, key ^ 0xbeef, slot) < 0.12;
@@ -405,7 +405,7 @@ QByteArray activistStakesJson(const DocumentClock& clock) {
     QJsonArray rows;
     int fresh = 0;
     eventsNewestFirst(clock.seed, key, clock.nowMs, 1.4, 21, [&](uint64_t slot, int64_t at) {
-        const Filer& filer = kFilers[docnoise::mix(clock.seed, key, slot) % (std::size(kFilers) - 3)];
+        const TapeFiler& filer = kFilers[docnoise::mix(clock.seed, key, slot) % (std::size(kFilers) - 3)];
         const bool isNew = docnoise::unit(clock.seed, key ^ 0x13d, slot) < 0.6;
         rows.append(QJsonObject{
             {QStringLiteral("date"), isoDay(at)},

@@ -4,6 +4,7 @@
 // good, compare lines, daily to quarterly spacing), so the same path always looks the same while
 // its latest print wanders a little between refreshes.
 #include "StandinDocuments.h"
+#include "StandinJson.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -517,8 +518,6 @@ QJsonObject seriesObject(const QString& name, const Shape& s, const DocumentCloc
     return o;
 }
 
-QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
-
 const BulkTable* bulkTableFor(const QString& path) {
     for (const BulkTable& t : kBulkTables)
         if (path == QLatin1String(t.path))
@@ -555,7 +554,7 @@ QByteArray bulkJson(const BulkTable& table, const DocumentClock& clock) {
             rows.append(row);
         }
     }
-    return compact(QJsonObject{
+    return compactJson(QJsonObject{
         {QStringLiteral("rows"), rows},
         {QStringLiteral("as_of"), QDateTime::fromMSecsSinceEpoch(clock.nowMs, Qt::UTC).date().toString(Qt::ISODate)}});
 }
@@ -577,7 +576,7 @@ QStringList macroBulkTablePaths() {
 }
 
 QByteArray indicatorJson(const QString& slug, const DocumentClock& clock) {
-    return compact(seriesObject(slug, shapeOf(slug), clock));
+    return compactJson(seriesObject(slug, shapeOf(slug), clock));
 }
 
 std::optional<QByteArray> macroDocumentFor(const QString& path, const DocumentClock& clock) {

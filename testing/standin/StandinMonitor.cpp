@@ -1,6 +1,7 @@
 // Sessions are the listed equities' New York cash sessions, 09:30 to 16:00, replayed from the
 // same simulated tape the ticks route serves.
 #include "StandinMonitor.h"
+#include "StandinJson.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -25,8 +26,6 @@ bool isCashDay(const QDate& d) { return d.dayOfWeek() <= 5 && !isUsMarketHoliday
 
 int64_t sessionStartMs(const QDate& d) { return newYorkMs(d, QTime(9, 30)); }
 
-QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
-
 // The date of a listed session, or an invalid date.
 QDate sessionDate(const QString& text, int64_t nowMs) {
     const QDate d = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
@@ -43,13 +42,13 @@ QByteArray monitorSessionsJson(int64_t nowMs) {
     for (QDate d = newYorkDate(nowMs); sessions.size() < 5; d = d.addDays(-1))
         if (isCashDay(d) && sessionStartMs(d) + kSessionMs <= nowMs)
             sessions.append(d.toString(QStringLiteral("yyyyMMdd")));
-    return compact(QJsonObject{{"sessions", sessions}});
+    return compactJson(QJsonObject{{"sessions", sessions}});
 }
 
 QByteArray monitorHeaderJson(const QString& date, Market& market, int64_t nowMs) {
     const QDate d = sessionDate(date, nowMs);
     if (!d.isValid())
-        return compact(QJsonObject{{"error", QStringLiteral("no session %1").arg(date)}});
+        return compactJson(QJsonObject{{"error", QStringLiteral("no session %1").arg(date)}});
     const int64_t startSec = sessionStartMs(d) / 1000;
     QJsonArray symbols;
     for (const EquityListing& listing : equityListings()) {
@@ -58,15 +57,15 @@ QByteArray monitorHeaderJson(const QString& date, Market& market, int64_t nowMs)
         const std::vector<Bar> first = m.timeBars(60, startSec, startSec + 60);
         symbols.append(QJsonObject{{"s", m.symbol()}, {"open", first.empty() ? 0.0 : first.front().open}});
     }
-    return compact(QJsonObject{{"sessionStartNs", QString::number(startSec * 1000000000)},
-                               {"durationMs", double(kSessionMs)},
-                               {"symbols", symbols}});
+    return compactJson(QJsonObject{{"sessionStartNs", QString::number(startSec * 1000000000)},
+                                   {"durationMs", double(kSessionMs)},
+                                   {"symbols", symbols}});
 }
 
 QByteArray monitorWindowJson(const QString& date, int64_t fromMs, int64_t toMs, Market& market, int64_t nowMs) {
     const QDate d = sessionDate(date, nowMs);
     if (!d.isValid())
-        return compact(QJsonObject{{"error", QStringLiteral("no session %1").arg(date)}});
+        return compactJson(QJsonObject{{"error", QStringLiteral("no session %1").arg(date)}});
     const int64_t start = sessionStartMs(d);
     const int64_t from = std::clamp<int64_t>(fromMs, 0, kSessionMs);
     // A session still trading is served up to now; never past it, never before `from`.
@@ -97,7 +96,7 @@ QByteArray monitorWindowJson(const QString& date, int64_t fromMs, int64_t toMs, 
     QJsonArray out;
     for (const Stamped& s : prints)
         out.append(QJsonArray{double(s.offsetMs), s.row, s.trade.price, s.trade.size});
-    return compact(QJsonObject{{"prints", out}, {"to", double(to)}});
+    return compactJson(QJsonObject{{"prints", out}, {"to", double(to)}});
 }
 
 } // namespace quorvane::standin

@@ -15,13 +15,13 @@ namespace quorvane::standin {
 
 namespace {
 
-struct Tenor {
+struct TipsTenor {
     const char* label;
     double nominal; // percent
     double real;    // percent
 };
 
-const Tenor kTenors[] = {
+const TipsTenor kTenors[] = {
     {"5Y", 3.78, 1.32}, {"7Y", 3.92, 1.55}, {"10Y", 4.12, 1.79}, {"20Y", 4.65, 2.28}, {"30Y", 4.72, 2.41},
 };
 
@@ -34,7 +34,7 @@ QByteArray tipsBreakevenJson(const DocumentClock& clock) {
     const double yesterday = 0.06 * docnoise::drift(clock.seed, key, clock.nowMs - 86400000);
     QJsonArray rows;
     double heroBreakeven = 0, heroReal = 0;
-    for (const Tenor& t : kTenors) {
+    for (const TipsTenor& t : kTenors) {
         const uint64_t tk = docnoise::keyOf(t.label);
         const double inflation = 0.03 * docnoise::drift(clock.seed, tk, clock.nowMs);
         const double inflationBefore = 0.03 * docnoise::drift(clock.seed, tk, clock.nowMs - 86400000);

@@ -1,6 +1,7 @@
 // Every event here is invented; names are the stand-in's own made-up equities where a ticker
 // shows, and plain invented firms elsewhere. Times are New York wall-clock times.
 #include "StandinWires.h"
+#include "StandinJson.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -21,8 +22,6 @@ namespace quorvane::standin {
 namespace {
 
 constexpr int64_t kWireMinuteMs = 60000;
-
-QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 QString isoDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -242,7 +241,7 @@ QByteArray haltsJson(int64_t nowMs) {
             {"halt_time", nyTime(at).toString(QStringLiteral("HH:mm:ss"))},
             {"resume_time", h.resumesAfter < 0 ? QString() : nyTime(resumes).toString(QStringLiteral("HH:mm:ss"))}});
     }
-    return compact(QJsonObject{{"halts", halts}});
+    return compactJson(QJsonObject{{"halts", halts}});
 }
 
 QByteArray catalystsJson(int64_t nowMs) {
@@ -254,7 +253,7 @@ QByteArray catalystsJson(int64_t nowMs) {
                                   {"item", f.item},
                                   {"kind", f.kind},
                                   {"time", nyDateTime(nowMs - f.minutesAgo * kWireMinuteMs)}});
-    return compact(QJsonObject{{"events", events}});
+    return compactJson(QJsonObject{{"events", events}});
 }
 
 QByteArray corpActionsFeedJson(int64_t nowMs) {
@@ -266,7 +265,7 @@ QByteArray corpActionsFeedJson(int64_t nowMs) {
                         {"company", c.company},
                         {"action", c.action},
                         {"kind", c.kind}});
-    return compact(QJsonObject{{"rows", rows}});
+    return compactJson(QJsonObject{{"rows", rows}});
 }
 
 QByteArray ipoPipelineJson(int64_t nowMs) {
@@ -278,7 +277,7 @@ QByteArray ipoPipelineJson(int64_t nowMs) {
                                 {"company", l.company},
                                 {"event", l.event},
                                 {"kind", l.kind}});
-    return compact(QJsonObject{{"rows", rows}});
+    return compactJson(QJsonObject{{"rows", rows}});
 }
 
 QByteArray fdaCatalystsJson(int64_t nowMs) {
@@ -290,7 +289,7 @@ QByteArray fdaCatalystsJson(int64_t nowMs) {
                                   {"date", isoDate(today.addDays(e.dayOffset))},
                                   {"company", e.company},
                                   {"detail", e.detail}});
-    return compact(QJsonObject{{"events", events}});
+    return compactJson(QJsonObject{{"events", events}});
 }
 
 QByteArray trialSetbacksJson(int64_t nowMs) {
@@ -309,7 +308,7 @@ QByteArray trialSetbacksJson(int64_t nowMs) {
                                 {"title", t.title}});
     }
     // The count covers the whole 30 days; the list only the most recent setbacks.
-    return compact(QJsonObject{{"rows", rows}, {"count", int(rows.size()) + 9}, {"phase_late", late + 4}});
+    return compactJson(QJsonObject{{"rows", rows}, {"count", int(rows.size()) + 9}, {"phase_late", late + 4}});
 }
 
 QByteArray intelScreenJson(int64_t nowMs, const QHash<QString, double>& previousCloses) {
@@ -320,7 +319,7 @@ QByteArray intelScreenJson(int64_t nowMs, const QHash<QString, double>& previous
                                     {"close", previousCloses.value(QString::fromLatin1(s.symbol))},
                                     {"rating", s.rating},
                                     {"why", s.why}});
-    return compact(QJsonObject{{"day", isoDate(lastBusinessDayBefore(newYorkDate(nowMs)))}, {"signals", signals_}});
+    return compactJson(QJsonObject{{"day", isoDate(lastBusinessDayBefore(newYorkDate(nowMs)))}, {"signals", signals_}});
 }
 
 // The options market's expected move through the report, a fraction: a fixed 2 to 9 % per name.
@@ -347,7 +346,7 @@ QByteArray earningsCalendarJson(int64_t nowMs) {
                                    {"revenue_estimate", r.revenue},
                                    {"market_cap_usd", r.marketCap}});
     }
-    return compact(QJsonObject{{"entries", entries}});
+    return compactJson(QJsonObject{{"entries", entries}});
 }
 
 namespace {
@@ -358,12 +357,18 @@ struct Release {
     const char* importance;
 };
 constexpr Release kReleases[] = {
-    {-1, "Initial Jobless Claims", "medium"},  {0, "CPI", "high"},
-    {0, "Existing Home Sales", "medium"},      {0, "FOMC Statement", "high"},
-    {1, "Industrial Production", "medium"},    {1, "Michigan Sentiment", "medium"},
-    {2, "Retail Sales", "high"},               {3, "ISM Manufacturing", "high"},
-    {4, "Job Openings", "medium"},             {5, "Beige Book", "medium"},
-    {6, "Nonfarm Payrolls", "high"},           {8, "Consumer Confidence", "medium"},
+    {-1, "Initial Jobless Claims", "medium"},
+    {0, "CPI", "high"},
+    {0, "Existing Home Sales", "medium"},
+    {0, "FOMC Statement", "high"},
+    {1, "Industrial Production", "medium"},
+    {1, "Michigan Sentiment", "medium"},
+    {2, "Retail Sales", "high"},
+    {3, "ISM Manufacturing", "high"},
+    {4, "Job Openings", "medium"},
+    {5, "Beige Book", "medium"},
+    {6, "Nonfarm Payrolls", "high"},
+    {8, "Consumer Confidence", "medium"},
     {9, "PPI", "medium"},
 };
 
@@ -373,8 +378,9 @@ QByteArray econCalendarJson(int64_t nowMs) {
     const QDate today = newYorkDate(nowMs);
     QJsonArray events;
     for (const Release& r : kReleases)
-        events.append(QJsonObject{{"date", isoDate(today.addDays(r.days))}, {"name", r.name}, {"importance", r.importance}});
-    return compact(QJsonObject{{"events", events}});
+        events.append(
+            QJsonObject{{"date", isoDate(today.addDays(r.days))}, {"name", r.name}, {"importance", r.importance}});
+    return compactJson(QJsonObject{{"events", events}});
 }
 
 QByteArray todaysCalendarJson(int64_t nowMs) {
@@ -385,7 +391,7 @@ QByteArray todaysCalendarJson(int64_t nowMs) {
                 QJsonObject{{"time", usReleaseTime(QString::fromLatin1(r.name)).toString(QStringLiteral("HH:mm"))},
                             {"event", r.name},
                             {"impact", r.importance}});
-    return compact(QJsonObject{{"events", events}});
+    return compactJson(QJsonObject{{"events", events}});
 }
 
 QByteArray predictionMarketsJson(int64_t nowMs) {
@@ -401,7 +407,7 @@ QByteArray predictionMarketsJson(int64_t nowMs) {
                                      {"volume_24h_usd", c.volume},
                                      {"liquidity_usd", c.liquidity}});
     }
-    return compact(
+    return compactJson(
         QJsonObject{{"contracts", contracts}, {"live_count", int(contracts.size())}, {"data_state", "live"}});
 }
 
@@ -432,7 +438,7 @@ QByteArray opexJson(int64_t nowMs) {
         if (e.date >= today)
             out.append(QJsonObject{
                 {"date", isoDate(e.date)}, {"label", e.label}, {"kind", e.kind}, {"days", int(today.daysTo(e.date))}});
-    return compact(QJsonObject{{"events", out}});
+    return compactJson(QJsonObject{{"events", out}});
 }
 
 } // namespace quorvane::standin

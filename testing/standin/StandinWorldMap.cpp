@@ -2,6 +2,7 @@
 // recent times, vessels and flights moving along lanes and routes, drifting risk, rates and
 // gauges. Its "/map-data/" reference files are fixtures.
 #include "StandinDocuments.h"
+#include "StandinJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,12 +18,10 @@ namespace quorvane::standin {
 
 namespace {
 
-QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
-
 // A live document carries the time it was made, as the service's feeds do.
 QByteArray stamped(QJsonObject o, const DocumentClock& clock) {
     o.insert(QStringLiteral("as_of_ms"), double(clock.nowMs));
-    return compact(o);
+    return compactJson(o);
 }
 
 struct Place {
@@ -127,7 +126,7 @@ QByteArray worldMapEventsJson(const DocumentClock& clock) {
                                      {"severity", docnoise::rounded(std::clamp(p.lat + drift, 0.0, 1.0), 3)},
                                      {"top_headline", QStringLiteral("%1: tensions in focus").arg(p.name)}});
     }
-    return compact({{"countries", countries}, {"as_of_ms", double(clock.nowMs)}});
+    return compactJson({{"countries", countries}, {"as_of_ms", double(clock.nowMs)}});
 }
 
 QByteArray worldMapQuakesJson(const DocumentClock& clock) {
@@ -145,7 +144,7 @@ QByteArray worldMapQuakesJson(const DocumentClock& clock) {
             {"magnitude", docnoise::rounded(2.5 + 3.3 * u, 1)},
             {"time_ms", double(clock.nowMs - int64_t(i) * 7200000 - int64_t(u * 3600000))}});
     }
-    return compact({{"earthquakes", quakes}, {"as_of_ms", double(clock.nowMs)}});
+    return compactJson({{"earthquakes", quakes}, {"as_of_ms", double(clock.nowMs)}});
 }
 
 QByteArray worldMapStormsJson(const DocumentClock& clock) {
@@ -231,7 +230,7 @@ QByteArray worldMapVesselsJson(const DocumentClock& clock) {
                         {"velocity_kn", docnoise::rounded(12 + 8 * docnoise::unit(clock.seed, 78, uint64_t(i)), 1)},
                         {"imo", QString::number(9100000 + i)}});
     }
-    return compact({{"vessels", vessels}});
+    return compactJson({{"vessels", vessels}});
 }
 
 QByteArray worldMapSanctionedVesselsJson(const DocumentClock& clock) {
@@ -265,22 +264,22 @@ QByteArray worldMapRatesJson(const DocumentClock& clock) {
     const auto d = [&](const char* k) { return docnoise::drift(clock.seed, docnoise::keyOf(k), clock.nowMs); };
     const double ten = 4.2 + 0.3 * d("us10y");
     const double two = 4.5 + 0.3 * d("us2y");
-    return compact({{"us", QJsonObject{{"yld_10y_pct", docnoise::rounded(ten, 3)},
-                                       {"yld_10y_5d_change_bps", docnoise::rounded(8 * d("us10y5d"), 1)},
-                                       {"yld_2y_pct", docnoise::rounded(two, 3)},
-                                       {"spread_2s10s_bps", docnoise::rounded((ten - two) * 100, 1)},
-                                       {"vix", docnoise::rounded(16 + 4 * d("vix"), 2)},
-                                       {"dxy", docnoise::rounded(104 + 2 * d("dxy"), 2)}}}});
+    return compactJson({{"us", QJsonObject{{"yld_10y_pct", docnoise::rounded(ten, 3)},
+                                           {"yld_10y_5d_change_bps", docnoise::rounded(8 * d("us10y5d"), 1)},
+                                           {"yld_2y_pct", docnoise::rounded(two, 3)},
+                                           {"spread_2s10s_bps", docnoise::rounded((ten - two) * 100, 1)},
+                                           {"vix", docnoise::rounded(16 + 4 * d("vix"), 2)},
+                                           {"dxy", docnoise::rounded(104 + 2 * d("dxy"), 2)}}}});
 }
 
 QByteArray worldMapCo2Json(const DocumentClock& clock) {
-    return compact(
+    return compactJson(
         {{"state", QJsonObject{{"ppm", docnoise::rounded(424 + 0.5 * docnoise::drift(clock.seed, 5, clock.nowMs), 2)},
                                {"yoy_delta", 2.4}}}});
 }
 
 QByteArray worldMapSpaceWeatherJson(const DocumentClock& clock) {
-    return compact({{"current_kp", docnoise::rounded(3 + 2 * docnoise::drift(clock.seed, 6, clock.nowMs), 1)}});
+    return compactJson({{"current_kp", docnoise::rounded(3 + 2 * docnoise::drift(clock.seed, 6, clock.nowMs), 1)}});
 }
 
 QByteArray worldMapEnsoJson(const DocumentClock& clock) {
@@ -290,7 +289,7 @@ QByteArray worldMapEnsoJson(const DocumentClock& clock) {
 }
 
 QByteArray worldMapGasJson(const DocumentClock& clock) {
-    return compact(
+    return compactJson(
         {{"us", QJsonObject{{"ng_henryhub_usd_mmbtu",
                              docnoise::rounded(3 + 0.4 * docnoise::drift(clock.seed, 7, clock.nowMs), 3)}}},
          {"eu_agsi",
@@ -304,7 +303,7 @@ QByteArray worldMapCotJson(const DocumentClock& clock) {
             {"symbol", root},
             {"net", docnoise::rounded(150000 * docnoise::drift(clock.seed, docnoise::keyOf(root), clock.nowMs), 0)},
             {"open_interest", 1500000}});
-    return compact({{"entries", entries}});
+    return compactJson({{"entries", entries}});
 }
 
 QByteArray worldMapFlightsJson(const DocumentClock& clock) {
@@ -328,7 +327,7 @@ QByteArray worldMapFlightsJson(const DocumentClock& clock) {
                                    {"velocity_mps", 240},
                                    {"heading_deg", docnoise::rounded(heading, 1)}});
     }
-    return compact({{"flights", flights}});
+    return compactJson({{"flights", flights}});
 }
 
 QByteArray worldMapBuoysJson(const DocumentClock& clock) {

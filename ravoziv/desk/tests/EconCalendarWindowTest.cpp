@@ -48,10 +48,16 @@ protected:
         PanelDataFetcher::RetryPolicy fast;
         fast.transientBaseMs = fast.transientStepMs = fast.authDelayMs = 5;
         w->fetcher()->setRetryPolicy(fast);
+        // The flag lives in this frame: the connections go with it, or a later answer of the same
+        // window writes into whatever the stack holds by then.
         bool answered = false;
-        QObject::connect(w->fetcher(), &PanelDataFetcher::fetched, [&answered] { answered = true; });
-        QObject::connect(w->fetcher(), &PanelDataFetcher::failed, [&answered] { answered = true; });
+        const auto onFetched =
+            QObject::connect(w->fetcher(), &PanelDataFetcher::fetched, [&answered] { answered = true; });
+        const auto onFailed =
+            QObject::connect(w->fetcher(), &PanelDataFetcher::failed, [&answered] { answered = true; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 15000));
+        QObject::disconnect(onFetched);
+        QObject::disconnect(onFailed);
         return w;
     }
     int shownRows(EconCalendarWindow& w) { return w.view()->model()->rowCount(); }
@@ -71,9 +77,12 @@ TEST(EconCalendarParse, ReleaseTimesByNameAndImportance) {
         QTime time;
         int stars;
     } cases[] = {
-        {"Weekly Jobless Claims", "medium", {8, 30}, 2}, {"Existing Home Sales", "High", {10, 0}, 2},
-        {"Industrial Production", "high", {9, 15}, 3},   {"FOMC Statement", "high", {14, 0}, 3},
-        {"fomc minutes", "low", {8, 30}, 2},             {"Beige Book", nullptr, {14, 0}, 2},
+        {"Weekly Jobless Claims", "medium", {8, 30}, 2},
+        {"Existing Home Sales", "High", {10, 0}, 2},
+        {"Industrial Production", "high", {9, 15}, 3},
+        {"FOMC Statement", "high", {14, 0}, 3},
+        {"fomc minutes", "low", {8, 30}, 2},
+        {"Beige Book", nullptr, {14, 0}, 2},
     };
     for (const auto& c : cases) {
         QJsonObject o{{"date", "2026-08-12"}, {"name", c.name}};

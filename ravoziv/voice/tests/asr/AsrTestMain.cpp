@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include "SkipMarker.h"
+
 int main(int argc, char** argv) {
     qunsetenv("QT_QPA_PLATFORM");
     qunsetenv("QUORVANE_SILENT");
@@ -13,5 +15,6 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane Ravoziv"));
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    quorvane::testkit::installSkipMarker();
     return RUN_ALL_TESTS();
 }
