@@ -15,8 +15,10 @@ endif()
 # Unity builds (the ci preset): the application groups and the test executables compile a batch
 # of sources per translation unit. The dev preset leaves them off, so a missing include shows.
 option(QUORVANE_UNITY_BUILD "Build the application groups and the tests as unity builds" OFF)
-set(QUORVANE_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity translation unit")
-set(QUORVANE_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity translation unit")
+# Batches this large compile each shared header a few dozen times less; on two cores a batch of a
+# group still takes well under a minute.
+set(QUORVANE_UNITY_BATCH_SIZE 24 CACHE STRING "Sources per unity translation unit")
+set(QUORVANE_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Test sources per unity translation unit")
 # What test sources add to the build type's options: in the ci build they are not optimised,
 # which halves what they cost to compile; the groups they test stay optimised.
 set(QUORVANE_TEST_COMPILE_OPTIONS $<$<CONFIG:CI>:-O0>)
@@ -96,9 +98,13 @@ endfunction()
 # With QUORVANE_UNITY_BUILD (the ci preset) the tests compile as unity batches too, so test
 # sources of one directory share their file-scope names within a batch. A source whose helpers
 # clash with a neighbour's is listed after APART and compiles on its own; renaming the helper to
-# something more specific works as well.
+# something more specific works as well. BATCH sets a directory's own batch size, for test files
+# that each name their helpers alike.
 function(quorvane_add_test_dir name)
-  cmake_parse_arguments(T "QT;FAST_UNWIND" "" "LIBS;LABELS;APART" ${ARGN})
+  cmake_parse_arguments(T "QT;FAST_UNWIND" "BATCH" "LIBS;LABELS;APART" ${ARGN})
+  if(NOT T_BATCH)
+    set(T_BATCH ${QUORVANE_TEST_UNITY_BATCH_SIZE})
+  endif()
   file(GLOB _tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT _tsrcs)
     return()
@@ -106,7 +112,7 @@ function(quorvane_add_test_dir name)
   add_executable(${name} ${_tsrcs})
   if(QUORVANE_UNITY_BUILD)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-                          UNITY_BUILD_BATCH_SIZE ${QUORVANE_TEST_UNITY_BATCH_SIZE})
+                          UNITY_BUILD_BATCH_SIZE ${T_BATCH})
     foreach(_apart IN LISTS T_APART)
       set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_apart} TARGET_DIRECTORY ${name}
                                   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -205,10 +211,11 @@ function(quorvane_reuse_test_pch target)
   target_precompile_headers(${target} REUSE_FROM quorvane_test_pch)
 endfunction()
 
-# The ci build compiles a library of the test kit as unity batches too, like the groups.
+# The ci build compiles a library of the test kit as unity batches too, in batches of a dozen:
+# its sources are many small answer tables, each with its own constants.
 function(quorvane_unity_batches target)
   if(QUORVANE_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-                          UNITY_BUILD_BATCH_SIZE ${QUORVANE_UNITY_BATCH_SIZE})
+                          UNITY_BUILD_BATCH_SIZE 12)
   endif()
 endfunction()

@@ -18,7 +18,7 @@
 # when one of those sources changes, and costs a few milliseconds. Tests link the whole sum and
 # are not checked.
 #
-# With QUORVANE_UNITY_BUILD (the ci preset) a group compiles a dozen sources per translation
+# With QUORVANE_UNITY_BUILD (the ci preset) a group compiles two dozen sources per translation
 # unit, so names at file scope (anonymous namespace, static) must be unique within the group;
 # a clash is fixed by a more specific name, not by leaving the file out of the unity build.
 # Every group except the Qt-Core-only one reuses the shared precompiled header.

@@ -24,7 +24,7 @@ using namespace quorvane;
 
 namespace {
 
-void pump(int ms = 10) {
+void toastPump(int ms = 10) {
     QElapsedTimer t;
     t.start();
     do {
@@ -51,7 +51,7 @@ protected:
         ToastManager::instance().setAnchor(nullptr);
         ToastManager::instance().setLifetimes(ToastManager::kShortLifetimeMs, ToastManager::kLongLifetimeMs);
         anchor.reset();
-        pump(0);
+        toastPump(0);
         ToastManager::instance().relayout();
     }
     std::unique_ptr<QWidget> anchor;
@@ -76,7 +76,7 @@ TEST_F(Toasts, SixPushesLeaveFiveStackedNewestAtTheBottom) {
     auto& toasts = ToastManager::instance();
     for (int i = 0; i < 6; ++i)
         toasts.push(ToastManager::Info, QStringLiteral("Toast %1").arg(i), "message");
-    pump();
+    toastPump();
     const QList<ToastWidget*> cards = toasts.cards();
     ASSERT_EQ(cards.size(), 5);
     const auto children = anchor->findChildren<ToastWidget*>();
@@ -92,11 +92,11 @@ TEST_F(Toasts, ExpireAfterTheirSeveritysTime) {
     toasts.setLifetimes(60, 300);
     toasts.push(ToastManager::Fill, "Filled", "2 ES @ 5000");
     toasts.push(ToastManager::Warn, "Slow feed", "");
-    pump(150);
+    toastPump(150);
     ASSERT_EQ(toasts.cards().size(), 1);
     EXPECT_EQ(toasts.cards().front()->severity(), ToastManager::Warn);
     EXPECT_EQ(toasts.cards().front()->pos(), QPoint(664, 620)) << "the survivor restacks at the bottom";
-    pump(400);
+    toastPump(400);
     EXPECT_TRUE(toasts.cards().isEmpty());
 }
 
@@ -108,7 +108,7 @@ TEST_F(Toasts, ClickingTheMiddleCardClosesTheGap) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), middle->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(middle, &press);
-    pump();
+    toastPump();
     const QList<ToastWidget*> cards = toasts.cards();
     ASSERT_EQ(cards.size(), 2);
     EXPECT_EQ(cards[1]->pos(), QPoint(664, 620));
@@ -119,7 +119,7 @@ TEST_F(Toasts, ResizingTheAnchorWaitsForTheNextPush) {
     auto& toasts = ToastManager::instance();
     toasts.push(ToastManager::Info, "a", "b");
     anchor->resize(800, 500);
-    pump();
+    toastPump();
     EXPECT_EQ(toasts.cards().front()->pos(), QPoint(664, 620));
     toasts.push(ToastManager::Info, "c", "d");
     EXPECT_EQ(toasts.cards().front()->pos(), QPoint(464, 348));
@@ -153,7 +153,7 @@ TEST_F(Toasts, StackRendersWithSeverityKeys) {
     toasts.push(ToastManager::Fill, "Filled", "BUY 2 ES @ 5,010.25");
     toasts.push(ToastManager::Warn, "Feed lagging", "Depth stream 1.8 s behind");
     toasts.push(ToastManager::Error, "Order rejected", "Insufficient margin for 5 NQ");
-    pump(50);
+    toastPump(50);
     const QImage shot = anchor->grab().toImage();
     if (const QByteArray dir = qgetenv("QUORVANE_TEST_SHOTS"); !dir.isEmpty())
         shot.save(QString::fromLocal8Bit(dir) + "/toasts.png");

@@ -15,11 +15,11 @@ using namespace quorvane;
 
 namespace {
 
-struct Rig {
+struct RouterRig {
     testkit::VoiceCommandScope scope;
     std::unique_ptr<VoiceEngine> engine = std::make_unique<VoiceEngine>();
     TranscriptRouter router{engine.get()};
-    Rig() {
+    RouterRig() {
         engine->setSymbolUniverse(voicecommands::selfCheckUniverse());
         router.setFuzzyThreshold(82);
     }
@@ -28,7 +28,7 @@ struct Rig {
 } // namespace
 
 TEST(TranscriptRouter, TheTwentyThreeRequests) {
-    Rig rig;
+    RouterRig rig;
     for (const voicecommands::RouteCheck& r : voicecommands::selfCheckRoutes()) {
         const TranscriptRouteResult res = rig.router.resolve(QString::fromUtf8(r.heard));
         const std::string why = std::string(r.heard) + " -> " + res.commandId.toStdString() + " key '" +
@@ -57,7 +57,7 @@ TEST(TranscriptRouter, NormalisationExactPatternAndFuzzyEdges) {
     EXPECT_EQ(TranscriptRouter::normalize(QString::fromUtf8("caf\u00e9 heat map")), "caf heatmap");
     EXPECT_EQ(TranscriptRouter::normalize("uh um please"), "");
 
-    Rig rig;
+    RouterRig rig;
     TranscriptRouteResult r = rig.router.resolve("open watchlist");
     EXPECT_EQ(r.score, 100);
     EXPECT_EQ(r.matchedPhrase, "open watchlist");
@@ -103,7 +103,7 @@ TEST(TranscriptRouter, NormalisationExactPatternAndFuzzyEdges) {
 }
 
 TEST(TranscriptRouter, ThresholdSignalsAndALostEngine) {
-    Rig rig;
+    RouterRig rig;
     rig.router.setFuzzyThreshold(120);
     EXPECT_EQ(rig.router.fuzzyThreshold(), 100);
     rig.router.setFuzzyThreshold(-5);
