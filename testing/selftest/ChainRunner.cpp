@@ -3,6 +3,7 @@
 // empty; only the refusal line tells the two apart.
 #include "ChainRunner.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -29,11 +30,19 @@ constexpr int kRefusalExitCode = 3;
 constexpr char kClosedBackend[] = "http://127.0.0.1:9";
 constexpr char kClosedGateway[] = "ws://127.0.0.1:9";
 
-// A line's verdict is its first verdict word: "x: PASS ... (the old code would FAIL)" passes.
+// A line's verdict is its first verdict word: "x: PASS ... (the old code would FAIL)" passes,
+// "x: FAILED -> path" fails as "x: FAIL" does.
 bool isFailLine(const QString& line) {
-    static const QRegularExpression re(QStringLiteral("\\b(PASS|FAIL)\\b"));
+    static const QRegularExpression re(QStringLiteral("\\b(PASS|PASSED|FAIL|FAILED)\\b"));
     const QRegularExpressionMatch m = re.match(line);
-    return m.hasMatch() && m.captured(1) == QLatin1String("FAIL");
+    return m.hasMatch() && m.captured(1).startsWith(QLatin1String("FAIL"));
+}
+
+// "x: FAILED (3 failure(s), ...)": a run's tally of its failed checks, which the FAIL lines
+// before it must account for.
+const QRegularExpression& tallyPattern() {
+    static const QRegularExpression re(QStringLiteral("\\bFAILED \\((\\d+) failures?(?:\\(s\\))?\\b"));
+    return re;
 }
 
 // "FAIL <check>: not built (<what>)"; the check is everything between.
@@ -186,14 +195,16 @@ Judgement judgeRun(const ListedRow& row, const ChainRowSpec& spec, const RunReco
                        .arg(refused ? QStringLiteral(", wrong code") : QStringLiteral(", no refusal line"));
         return j;
     }
-    // Lines the table asks for, read from the report file when it names one.
+    // Lines the table asks for, read from the report file when it names one. A skip row's lines
+    // are the skip's reason: a run that did not skip is held to the table without them.
     const QString source = QString::fromUtf8(spec.report);
     const QStringList& ruleLines = source.isEmpty() ? output : report;
+    const bool linesApply = spec.expect != Expect::Skip || record.exitCode == spec.skipCode;
     QString missing;
-    if (!source.isEmpty() && !record.reportFound && spec.lines[0].pattern)
+    if (linesApply && !source.isEmpty() && !record.reportFound && spec.lines[0].pattern)
         missing = QStringLiteral("no report %1").arg(source);
     for (const ReportRule& rule : spec.lines) {
-        if (!rule.pattern || !missing.isEmpty())
+        if (!linesApply || !rule.pattern || !missing.isEmpty())
             break;
         const QRegularExpression re(QString::fromUtf8(rule.pattern));
         const auto found = std::count_if(ruleLines.cbegin(), ruleLines.cend(),
@@ -202,6 +213,17 @@ Judgement judgeRun(const ListedRow& row, const ChainRowSpec& spec, const RunReco
             missing = QStringLiteral("report incomplete: %1 line(s) of /%2/, %3 wanted")
                           .arg(found)
                           .arg(QString::fromUtf8(rule.pattern))
+                          .arg(rule.count);
+    }
+    for (const FileRule& rule : spec.files) {
+        if (!rule.pattern || !missing.isEmpty())
+            break;
+        const QString pattern = QString::fromUtf8(rule.pattern);
+        const int found = record.files.value(pattern);
+        if (found != rule.count)
+            missing = QStringLiteral("output missing: %1 non-empty file(s) like %2 in the row's home, %3 wanted")
+                          .arg(found)
+                          .arg(pattern)
                           .arg(rule.count);
     }
 
@@ -230,23 +252,34 @@ Judgement judgeRun(const ListedRow& row, const ChainRowSpec& spec, const RunReco
     }
 
     QSet<QString> notBuilt;
-    bool otherFailure = false;
+    int notBuiltLines = 0;
+    QString otherFailure;
+    QString tallyLine; // a tally that counts more than the not-built lines printed
     for (const QString& line : failLines) {
-        const QRegularExpressionMatch m = notBuiltPattern().match(line);
-        if (m.hasMatch())
+        if (const QRegularExpressionMatch m = notBuiltPattern().match(line); m.hasMatch()) {
             notBuilt.insert(m.captured(1).trimmed());
-        else
-            otherFailure = true;
+            ++notBuiltLines;
+        } else if (!tallyPattern().match(line).hasMatch() && otherFailure.isEmpty()) {
+            otherFailure = line;
+        }
+    }
+    for (const QString& line : failLines) {
+        const QRegularExpressionMatch t = tallyPattern().match(line);
+        const int counted = t.hasMatch() ? t.captured(1).toInt() : -1;
+        if (t.hasMatch() && (counted == 0 || counted > notBuiltLines) && tallyLine.isEmpty())
+            tallyLine = notBuiltLines == 0 ? line
+                                           : QStringLiteral("%1 (%2 not-built check(s) printed, the rest unnamed)")
+                                                 .arg(line)
+                                                 .arg(notBuiltLines);
     }
     j.notBuilt = QStringList(notBuilt.cbegin(), notBuilt.cend());
     j.notBuilt.sort();
-    if (otherFailure) {
-        for (const QString& line : failLines) {
-            if (!notBuiltPattern().match(line).hasMatch()) {
-                j.detail = line;
-                break;
-            }
-        }
+    if (otherFailure.isEmpty())
+        otherFailure = tallyLine;
+    if (!otherFailure.isEmpty()) {
+        // A switch that prints a failure and still ends 0 hides it from anything that reads
+        // only its exit code: say so.
+        j.detail = record.exitCode == 0 ? QStringLiteral("exit 0 after a failure: ") + otherFailure : otherFailure;
         return j;
     }
     if (!missing.isEmpty()) {
@@ -327,8 +360,27 @@ QStringList tableProblems(const QList<ListedRow>& listing, std::span<const Chain
         named.insert(name);
         if (!listed.contains(name))
             problems.append(QStringLiteral("the CI table names %1, which the chain lacks").arg(name));
+        // A row that runs proves its subject ran by a line it must print; a rule that only
+        // forbids lines (count 0) is met by a run that printed nothing.
+        const bool runs = spec.expect == Expect::Pass || spec.expect == Expect::Partial || spec.expect == Expect::Skip;
+        const bool proved = std::any_of(std::begin(spec.lines), std::end(spec.lines),
+                                        [](const ReportRule& rule) { return rule.pattern && rule.count > 0; });
+        if (runs && !proved)
+            problems.append(QStringLiteral("the CI table's %1 requires no line of its output").arg(name));
     }
     return problems;
+}
+
+QStringList filesLike(const QString& dir, const QString& pattern) {
+    const int slash = pattern.lastIndexOf(u'/');
+    const QDir folder(slash < 0 ? dir : QDir(dir).filePath(pattern.left(slash)));
+    QStringList names;
+    for (const QFileInfo& info :
+         folder.entryInfoList({pattern.mid(slash + 1)}, QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (info.size() > 0)
+            names.append(info.fileName());
+    }
+    return names;
 }
 
 QByteArray formatReport(const ChainResult& result) {
@@ -439,6 +491,33 @@ bool makeHome(const QString& home) {
     // Qt refuses a runtime folder others can read.
     return QFile::setPermissions(home + QStringLiteral("/runtime"),
                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// What lies beside the terminal: a row writes only in its home, so anything new or changed in
+// the terminal's own folder was written by a row that ran meanwhile. Folders count by name
+// (their times move with what is inside them); files by size and time.
+using FolderState = QMap<QString, QString>;
+
+FolderState folderState(const QString& dir, const QString& skip) {
+    FolderState state;
+    for (const QFileInfo& info :
+         QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (info.absoluteFilePath() == skip)
+            continue;
+        state.insert(info.fileName(), info.isDir() ? QStringLiteral("folder")
+                                                   : QStringLiteral("%1 %2").arg(info.size()).arg(
+                                                         info.lastModified().toMSecsSinceEpoch()));
+    }
+    return state;
+}
+
+QStringList appearedSince(const FolderState& before, const FolderState& now) {
+    QStringList names;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (before.value(it.key()) != it.value())
+            names.append(it.key());
+    }
+    return names;
 }
 
 // The local stand-in, started once for every row that needs it.
@@ -576,6 +655,9 @@ ChainResult ChainRunner::run() {
     QEventLoop loop;
     int next = 0;
     int done = 0;
+    const QString terminalDir = QFileInfo(m_config.terminal).absolutePath();
+    const QString outPath = QFileInfo(m_config.outDir).absoluteFilePath();
+    FolderState beside = folderState(terminalDir, outPath);
 
     const auto finish = [&](const std::shared_ptr<Live>& live, bool started) {
         RowOutcome& o = result.rows[live->row.index];
@@ -587,6 +669,11 @@ ChainResult ChainRunner::run() {
             record.output = live->process->readAll();
             record.crashed = !live->timedOut && live->process->exitStatus() != QProcess::NormalExit;
             record.exitCode = (record.timedOut || record.crashed) ? -1 : live->process->exitCode();
+        }
+        for (const FileRule& rule : live->row.spec->files) {
+            if (rule.pattern)
+                record.files.insert(QString::fromUtf8(rule.pattern),
+                                    int(filesLike(live->home, QString::fromUtf8(rule.pattern)).size()));
         }
         if (const QString report = QString::fromUtf8(live->row.spec->report); !report.isEmpty()) {
             QFile f(QDir(live->home)
@@ -609,6 +696,19 @@ ChainResult ChainRunner::run() {
         if (live->row.spec->standin && live->row.row.built && !standinUp && j.verdict != Verdict::Pass)
             o.detail = QStringLiteral("the stand-in did not start; ") + o.detail;
         o.problem = tableMismatch(live->row.row, *live->row.spec, j);
+        const FolderState nowBeside = folderState(terminalDir, outPath);
+        if (const QStringList appeared = appearedSince(beside, nowBeside); !appeared.isEmpty()) {
+            QStringList rows{live->row.row.name};
+            for (const auto& other : running)
+                rows.append(other->row.row.name);
+            const QString what = QStringLiteral("wrote beside the terminal (%1): %2")
+                                     .arg(terminalDir, appeared.join(QStringLiteral(", ")));
+            if (rows.size() == 1)
+                o.problem += (o.problem.isEmpty() ? QString() : QStringLiteral("; ")) + what;
+            else
+                result.problems.append(QStringLiteral("one of %1 %2").arg(rows.join(QStringLiteral(", ")), what));
+        }
+        beside = nowBeside;
         // A passing row leaves nothing behind; a failing one keeps its home for a look.
         if (o.problem.isEmpty() && j.verdict != Verdict::Fail && j.verdict != Verdict::Timeout)
             QDir(live->home).removeRecursively();

@@ -39,6 +39,7 @@ struct RunRecord {
     QByteArray output; // standard output and error, interleaved
     QByteArray report; // the row's report file, when the table names one
     bool reportFound = false;
+    QMap<QString, int> files; // each of the table's file patterns: the non-empty files left that match
 };
 
 struct RowOutcome {
@@ -90,8 +91,11 @@ Judgement judgeRun(const ListedRow& row, const ChainRowSpec& spec, const RunReco
 QString tableMismatch(const ListedRow& row, const ChainRowSpec& spec, const Judgement& judgement);
 
 // The problems of the two lists themselves: a chain name without a CI entry, a CI entry the
-// chain lacks, a name listed twice.
+// chain lacks, a name listed twice, a row that runs but requires no line of its output.
 QStringList tableProblems(const QList<ListedRow>& listing, std::span<const ChainRowSpec> table);
+
+// The names of the non-empty files in `dir` that match `pattern`.
+QStringList filesLike(const QString& dir, const QString& pattern);
 
 // The report: a line per chain row, then the totals and the problems.
 QByteArray formatReport(const ChainResult& result);

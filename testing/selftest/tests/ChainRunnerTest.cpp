@@ -64,33 +64,53 @@ constexpr char kRefuse[] =
 } // namespace
 
 TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
+    // Every row that runs names a line that proves it ran; most fake rows print this one.
+    constexpr ReportRule kRan{"^fake: PASS one$"};
     const Case cases[] = {
-        {"pass", true, "echo 'fake: PASS one'; exit 0", {.name = "QUORVANE_FAKETEST"}, Verdict::Pass, ""},
+        {"pass", true, "echo 'fake: PASS one'; exit 0", {.name = "QUORVANE_FAKETEST", .lines = {kRan}}, Verdict::Pass, ""},
         {"fail",
          true,
          "echo 'fake: PASS one'; echo 'fake: FAIL two' >&2; exit 1",
-         {.name = "QUORVANE_FAKETEST"},
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
          Verdict::Fail,
          "built row failed: fake: FAIL two"},
         {"a pass line quoting the word FAIL is a pass",
          true,
          "echo 'fake: PASS 4 docks after 3 adds (the old code = 1 = FAIL)'; exit 0",
-         {.name = "QUORVANE_FAKETEST"},
+         {.name = "QUORVANE_FAKETEST", .lines = {{"^fake: PASS 4 docks "}}},
+         Verdict::Pass,
+         ""},
+        {"a PASSED tally quoting the word FAILED is a pass",
+         true,
+         "echo 'fake: PASS one'; echo 'fake: PASSED (0 failure(s); the old code FAILED)'; exit 0",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
          Verdict::Pass,
          ""},
         {"ASSERT FAIL: the verdict word decides",
          true,
          "echo 'fake ASSERT FAIL: sums (want PASS)'; exit 1",
-         {.name = "QUORVANE_FAKETEST"},
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
          Verdict::Fail,
          "built row failed: fake ASSERT FAIL: sums"},
+        {"FAILED is a failure as FAIL is",
+         true,
+         "echo 'fake: PASS one'; echo 'fake: FAILED -> /nowhere/x.png'; exit 1",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
+         Verdict::Fail,
+         "built row failed: fake: FAILED -> /nowhere/x.png"},
+        {"a failure printed by a run that ends 0 fails and says so",
+         true,
+         "echo 'fake: PASS one'; echo 'fake: FAILED -> /nowhere/x.png' >&2; exit 0",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
+         Verdict::Fail,
+         "built row failed: exit 0 after a failure: fake: FAILED -> /nowhere/x.png"},
         {"exit code without a FAIL line",
          true,
-         "exit 4",
-         {.name = "QUORVANE_FAKETEST"},
+         "echo 'fake: PASS one'; exit 4",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
          Verdict::Fail,
          "exit 4 without a FAIL line"},
-        {"crash", true, "kill -SEGV $$", {.name = "QUORVANE_FAKETEST"}, Verdict::Fail, "crashed"},
+        {"crash", true, "kill -SEGV $$", {.name = "QUORVANE_FAKETEST", .lines = {kRan}}, Verdict::Fail, "crashed"},
         {"refused as not built",
          false,
          kRefuse,
@@ -111,8 +131,8 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
          "wrong code"},
         {"a shot's exit 3 is no refusal",
          true,
-         "echo 'panelshot: grab returned a null/degenerate image'; exit 3",
-         {.name = "QUORVANE_FAKETEST"},
+         "echo 'fake: PASS one'; echo 'panelshot: grab returned a null/degenerate image'; exit 3",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
          Verdict::Fail,
          "exit 3 without a FAIL line"},
         {"now built: update the table",
@@ -123,45 +143,67 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
          "now built: update the table"},
         {"partial as the table says",
          true,
-         "echo 'fake: PASS a'; echo 'fake: FAIL round trip: not built (trade journal store)'; exit 1",
-         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}},
+         "echo 'fake: PASS one'; echo 'fake: FAIL round trip: not built (trade journal store)'; exit 1",
+         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}, .lines = {kRan}},
          Verdict::Partial,
          ""},
+        {"partial with a tally that counts just the not-built check",
+         true,
+         "echo 'fake: PASS one'; echo 'fake: FAIL round trip: not built (trade journal store)'\n"
+         "echo 'fake: FAILED (1 failure(s), 22 utterances)'; exit 1",
+         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}, .lines = {kRan}},
+         Verdict::Partial,
+         ""},
+        {"partial whose tally counts a failure it never named",
+         true,
+         "echo 'fake: PASS one'; echo 'fake: FAIL round trip: not built (trade journal store)'\n"
+         "echo 'fake: FAILED (2 failure(s))'; exit 2",
+         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}, .lines = {kRan}},
+         Verdict::Fail,
+         "built row failed: fake: FAILED (2 failure(s)) (1 not-built check(s) printed, the rest unnamed)"},
         {"partial drifting",
          true,
-         "echo 'fake: FAIL round trip: not built (trade journal store)'; echo 'fake: FAIL shots: not built (x)'; exit "
-         "2",
-         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}},
+         "echo 'fake: PASS one'; echo 'fake: FAIL round trip: not built (trade journal store)'\n"
+         "echo 'fake: FAIL shots: not built (x)'; exit 2",
+         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}, .lines = {kRan}},
          Verdict::Partial,
          "PARTIAL drifted"},
         {"partial with a real failure",
          true,
          "echo 'fake: FAIL round trip: not built (trade journal store)'; echo 'fake: FAIL sums'; exit 2",
-         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}},
+         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}, .lines = {kRan}},
          Verdict::Fail,
          "built row failed: fake: FAIL sums"},
         {"partial now fully built",
          true,
-         "exit 0",
-         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}},
+         "echo 'fake: PASS one'; exit 0",
+         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}, .lines = {kRan}},
          Verdict::Pass,
          "every check is built now"},
         {"partial ending with another exit code than the table's",
          true,
-         "echo 'fake: FAIL round trip: not built (trade journal store)'; exit 2",
-         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}, .exitCode = 1},
+         "echo 'fake: PASS one'; echo 'fake: FAIL round trip: not built (trade journal store)'; exit 2",
+         {.name = "QUORVANE_FAKETEST",
+          .expect = Expect::Partial,
+          .notBuilt = {"round trip"},
+          .lines = {kRan},
+          .exitCode = 1},
          Verdict::Fail,
          "exit 2, the table wants 1"},
         {"timeout",
          true,
          "exec sleep 30",
-         {.name = "QUORVANE_FAKETEST", .timeoutSec = 1},
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}, .timeoutSec = 1},
          Verdict::Timeout,
          "built row failed"},
         {"skip as the table says",
          true,
          "echo 'gpu: no OpenGL'; exit 2",
-         {.name = "QUORVANE_FAKETEST", .expect = Expect::Skip, .skipCode = 2, .reason = "no GL"},
+         {.name = "QUORVANE_FAKETEST",
+          .expect = Expect::Skip,
+          .skipCode = 2,
+          .reason = "no GL",
+          .lines = {{"^gpu: no OpenGL$"}}},
          Verdict::Skip,
          ""},
         {"skip that says why",
@@ -187,7 +229,11 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
         {"skip row that now passes",
          true,
          "exit 0",
-         {.name = "QUORVANE_FAKETEST", .expect = Expect::Skip, .skipCode = 2, .reason = "no GL"},
+         {.name = "QUORVANE_FAKETEST",
+          .expect = Expect::Skip,
+          .skipCode = 2,
+          .reason = "no GL",
+          .lines = {{"^gpu: no OpenGL$"}}},
          Verdict::Pass,
          "update the table"},
         {"excluded is never run",
@@ -225,9 +271,33 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
         {"a pass line the table asks for is missing",
          true,
          "echo 'fake: PASS one'; exit 0",
-         {.name = "QUORVANE_FAKETEST", .lines = {{"fake: PASS two"}}},
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan, {"fake: PASS two"}}},
          Verdict::Fail,
-         "report incomplete"},
+         "report incomplete: 0 line(s) of /fake: PASS two/, 1 wanted"},
+        {"a run that prints nothing fails its row",
+         true,
+         "exit 0",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
+         Verdict::Fail,
+         "report incomplete: 0 line(s) of /^fake: PASS one$/, 1 wanted"},
+        {"the files a row must leave",
+         true,
+         "echo 'fake: PASS one'; printf png > shot.png; printf png > shot-2.png; exit 0",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}, .files = {{"shot*.png", 2}}},
+         Verdict::Pass,
+         ""},
+        {"a shot that says it saved a picture it never wrote",
+         true,
+         "echo 'fake: PASS one'; : > shot.png; exit 0",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}, .files = {{"shot.png"}}},
+         Verdict::Fail,
+         "output missing: 0 non-empty file(s) like shot.png in the row's home, 1 wanted"},
+        {"a row that writes beside the terminal",
+         true,
+         "echo 'fake: PASS one'; echo figures >> \"$(dirname \"$0\")/result.txt\"; exit 0",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
+         Verdict::Pass,
+         "wrote beside the terminal"},
         {"isolated: own home, TMPDIR, XDG folders, no caller switch, fixtures copied",
          true,
          "case \"$TMPDIR\" in \"$HOME\"/*) ;; *) echo 'fake: FAIL tmpdir'; exit 1;; esac\n"
@@ -237,16 +307,19 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
          "[ -f \"$HOME/fixture.txt\" ] || { echo 'fake: FAIL fixture'; exit 1; }\n"
          "[ \"$QUORVANE_BACKEND_URL\" = http://127.0.0.1:9 ] || { echo 'fake: FAIL backend'; exit 1; }\n"
          "[ \"$QUORVANE_FAKETEST_OPTION\" = \"$HOME/x\" ] || { echo 'fake: FAIL option'; exit 1; }\n"
-         "exit 0",
-         {.name = "QUORVANE_FAKETEST", .options = {"QUORVANE_FAKETEST_OPTION=@HOME@/x"}, .fixtures = {"fixture.txt"}},
+         "echo 'fake: PASS one'; exit 0",
+         {.name = "QUORVANE_FAKETEST",
+          .options = {"QUORVANE_FAKETEST_OPTION=@HOME@/x"},
+          .fixtures = {"fixture.txt"},
+          .lines = {kRan}},
          Verdict::Pass,
          ""},
         {"the stand-in's addresses reach the row that needs it",
          true,
          "[ \"$QUORVANE_BACKEND_URL\" = http://127.0.0.1:40001 ] || { echo 'fake: FAIL backend'; exit 1; }\n"
          "[ \"$QUORVANE_WS_URL\" = ws://127.0.0.1:40002 ] || { echo 'fake: FAIL gateway'; exit 1; }\n"
-         "exit 0",
-         {.name = "QUORVANE_FAKETEST", .standin = true},
+         "echo 'fake: PASS one'; exit 0",
+         {.name = "QUORVANE_FAKETEST", .standin = true, .lines = {kRan}},
          Verdict::Pass,
          ""},
     };
@@ -294,7 +367,8 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
 }
 
 TEST(ChainRunner, TheTwoListsMustNameTheSameRows) {
-    const ChainRowSpec table[] = {{.name = "QUORVANE_FAKETEST"}, {.name = "QUORVANE_GHOSTTEST"}};
+    const ChainRowSpec table[] = {{.name = "QUORVANE_FAKETEST", .lines = {{"^fake: PASS one$"}}},
+                                  {.name = "QUORVANE_GHOSTTEST", .lines = {{"^ghost: PASS one$"}}}};
     const QList<ListedRow> listing = {{7, QStringLiteral("QUORVANE_FAKETEST"), {}, true},
                                       {8, QStringLiteral("QUORVANE_NEWTEST"), {}, true},
                                       {9, QStringLiteral("QUORVANE_FUTURETEST"), {}, false}};
@@ -318,6 +392,33 @@ TEST(ChainRunner, TheTwoListsMustNameTheSameRows) {
     EXPECT_EQ(result.rows.at(1).verdict, Verdict::NoEntry);
     EXPECT_FALSE(result.ok());
     EXPECT_TRUE(result.problems.contains(QStringLiteral("built row without a CI entry: QUORVANE_NEWTEST")));
+}
+
+// A row that requires no line of its output passes when its switch silently does nothing.
+TEST(ChainRunner, EveryRowThatRunsNamesALineThatProvesIt) {
+    struct Row {
+        ChainRowSpec spec;
+        bool flagged;
+    };
+    const Row rows[] = {
+        {{.name = "QUORVANE_ATEST"}, true},
+        {{.name = "QUORVANE_BTEST", .lines = {{"^b: PASS one$"}}}, false},
+        {{.name = "QUORVANE_CTEST", .lines = {{"FAIL", 0}}}, true}, // forbids lines, proves nothing
+        {{.name = "QUORVANE_DTEST", .lines = {{"FAIL", 0}, {"^d: 0 failure\\(s\\)$"}}}, false},
+        {{.name = "QUORVANE_ETEST", .expect = Expect::Partial, .notBuilt = {"x"}}, true},
+        {{.name = "QUORVANE_FTEST", .expect = Expect::Skip, .skipCode = 2, .reason = "no GL"}, true},
+        {{.name = "QUORVANE_GTEST", .expect = Expect::NotBuilt}, false}, // its refusal line is the proof
+        {{.name = "QUORVANE_HTEST", .expect = Expect::Excluded, .reason = "never run"}, false},
+    };
+    for (const Row& row : rows) {
+        const bool built = row.spec.expect != Expect::NotBuilt;
+        const QList<ListedRow> listing = {{1, QString::fromLatin1(row.spec.name), {}, built}};
+        const QStringList problems = tableProblems(listing, std::span<const ChainRowSpec>(&row.spec, 1));
+        const QString problem =
+            QStringLiteral("the CI table's %1 requires no line of its output").arg(QLatin1String(row.spec.name));
+        EXPECT_EQ(problems.contains(problem), row.flagged) << row.spec.name << ": " << problems.join(u'|').toStdString();
+        EXPECT_EQ(problems.size(), row.flagged ? 1 : 0) << row.spec.name;
+    }
 }
 
 TEST(ChainRunner, ListingAndReportShapes) {
