@@ -9,10 +9,13 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,6 +28,8 @@ namespace quorvane::chain {
 namespace {
 
 constexpr char kReportName[] = "selftest-chain-report.txt";
+constexpr char kRunLockName[] = ".run.lock";
+constexpr char kSetupLockName[] = ".setup.lock";
 constexpr int kRefusalExitCode = 3;
 // The closed loopback port rows that need no stand-in are pointed at: nothing leaves the machine.
 constexpr char kClosedBackend[] = "http://127.0.0.1:9";
@@ -520,6 +525,28 @@ QStringList appearedSince(const FolderState& before, const FolderState& now) {
     return names;
 }
 
+// The run folders of earlier runs over this output folder whose runner has ended (its lock gone,
+// or left by a process that is gone): the last run's homes and logs stay for a look until the
+// next run. A folder whose lock is held belongs to a run going on now. Called while holding the
+// output folder's setup lock, under which every run makes its folder and takes its lock.
+void removeEndedRuns(const QString& outDir) {
+    for (const QFileInfo& info : QDir(outDir).entryInfoList({QStringLiteral("run-*")}, QDir::Dirs)) {
+        QLockFile lock(info.absoluteFilePath() + u'/' + QLatin1String(kRunLockName));
+        lock.setStaleLockTime(0); // a live run may take longer than any age; only a dead owner frees it
+        if (!lock.tryLock(0))
+            continue;
+        lock.unlock();
+        QDir(info.absoluteFilePath()).removeRecursively();
+    }
+}
+
+// The report is replaced whole: a reader, or a second run ending at the same time, never sees
+// half of one.
+bool writeReport(const QString& path, const QByteArray& text) {
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
+}
+
 // The local stand-in, started once for every row that needs it.
 class Standin {
 public:
@@ -569,10 +596,33 @@ private:
 ChainResult ChainRunner::run() {
     ChainResult result;
     const QDir out(m_config.outDir);
-    if (out.exists())
-        QDir(m_config.outDir).removeRecursively();
-    QDir().mkpath(m_config.outDir + QStringLiteral("/rows"));
-    QDir().mkpath(m_config.outDir + QStringLiteral("/logs"));
+    QDir().mkpath(m_config.outDir);
+    // This run's homes and logs, in a folder of its own that it holds locked while it runs: two
+    // runs over one build (two ctest runs at once) never share a home, nor empty each other's.
+    QLockFile setup(out.filePath(QLatin1String(kSetupLockName)));
+    setup.setStaleLockTime(0);
+    std::unique_ptr<QTemporaryDir> runFolder;
+    std::unique_ptr<QLockFile> runLock;
+    if (setup.tryLock(30000)) {
+        removeEndedRuns(m_config.outDir);
+        runFolder = std::make_unique<QTemporaryDir>(out.filePath(QStringLiteral("run-XXXXXX")));
+        runFolder->setAutoRemove(false);
+        if (runFolder->isValid()) {
+            runLock = std::make_unique<QLockFile>(runFolder->filePath(QLatin1String(kRunLockName)));
+            runLock->setStaleLockTime(0);
+            if (!runLock->tryLock(0))
+                runLock.reset();
+        }
+        setup.unlock();
+    }
+    if (!runLock) {
+        result.problems.append(QStringLiteral("cannot make a run folder in %1").arg(m_config.outDir));
+        result.reportText = formatReport(result);
+        return result;
+    }
+    result.runDir = runFolder->path();
+    QDir().mkpath(result.runDir + QStringLiteral("/rows"));
+    QDir().mkpath(result.runDir + QStringLiteral("/logs"));
     result.reportPath = out.filePath(QLatin1String(kReportName));
 
     // The chain as the terminal lists it.
@@ -588,9 +638,7 @@ ChainResult ChainRunner::run() {
         result.problems.append(QStringLiteral("the terminal listed no chain (%1 %2)")
                                    .arg(m_config.terminal, m_config.listArguments.join(u' ')));
         result.reportText = formatReport(result);
-        QFile f(result.reportPath);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(result.reportText);
+        writeReport(result.reportPath, result.reportText);
         return result;
     }
     if (!m_config.only.isEmpty()) {
@@ -726,8 +774,8 @@ ChainResult ChainRunner::run() {
             auto live = std::make_shared<Live>();
             live->row = pending.at(next++);
             const QString folder = rowFolderName(live->row.row);
-            live->home = m_config.outDir + QStringLiteral("/rows/") + folder;
-            live->log = m_config.outDir + QStringLiteral("/logs/") + folder + QStringLiteral(".log");
+            live->home = result.runDir + QStringLiteral("/rows/") + folder;
+            live->log = result.runDir + QStringLiteral("/logs/") + folder + QStringLiteral(".log");
             live->clock.start();
             QMap<QString, QString> values = m_config.defines;
             values.insert(QStringLiteral("HOME"), live->home);
@@ -815,8 +863,7 @@ ChainResult ChainRunner::run() {
         result.problems.append(QStringLiteral("report: ") + broken);
         result.reportText = formatReport(result);
     }
-    QFile f(result.reportPath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(result.reportText) != result.reportText.size())
+    if (!writeReport(result.reportPath, result.reportText))
         result.problems.append(QStringLiteral("cannot write %1").arg(result.reportPath));
     return result;
 }

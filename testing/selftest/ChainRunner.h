@@ -57,7 +57,8 @@ struct RowOutcome {
 struct ChainResult {
     QList<RowOutcome> rows; // in chain order
     QStringList problems;   // every reason the target fails
-    QString reportPath;
+    QString reportPath;     // "selftest-chain-report.txt" in the output folder
+    QString runDir;         // this run's own folder in it: "rows/<row>" homes and "logs/<row>.log"
     QByteArray reportText;
     bool ok() const { return problems.isEmpty(); }
 };
@@ -105,7 +106,8 @@ QString checkReport(const QByteArray& report, const QList<ListedRow>& listing);
 class ChainRunner {
 public:
     explicit ChainRunner(RunnerConfig config);
-    // Runs everything and writes "selftest-chain-report.txt" into the output folder.
+    // Runs everything in a run folder of its own inside the output folder (the folders of runs
+    // that have ended are removed first) and writes "selftest-chain-report.txt" beside it.
     ChainResult run();
 
 private:

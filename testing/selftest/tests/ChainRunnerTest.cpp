@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include "ChainRunner.h"
@@ -238,7 +240,7 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
          "update the table"},
         {"excluded is never run",
          true,
-         "touch \"$HOME/../../../ran\"; exit 1",
+         "touch \"$HOME/../../../../ran\"; exit 1",
          {.name = "QUORVANE_FAKETEST", .expect = Expect::Excluded, .reason = "needs the internet"},
          Verdict::Excluded,
          ""},
@@ -349,7 +351,8 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
             EXPECT_TRUE(row.problem.contains(QString::fromUtf8(c.problem))) << row.problem.toStdString();
         }
         // The home of a row that did as the table says goes; a failing one stays for a look.
-        const QString home = config.outDir + QStringLiteral("/rows/007-faketest");
+        const QString home = result.runDir + QStringLiteral("/rows/007-faketest");
+        EXPECT_TRUE(result.runDir.startsWith(config.outDir + QStringLiteral("/run-"))) << result.runDir.toStdString();
         const bool failed = row.verdict == Verdict::Fail || row.verdict == Verdict::Timeout || !wantOk;
         if (c.spec.expect != Expect::Excluded) {
             EXPECT_EQ(QFileInfo::exists(home), failed);
@@ -419,6 +422,46 @@ TEST(ChainRunner, EveryRowThatRunsNamesALineThatProvesIt) {
         EXPECT_EQ(problems.contains(problem), row.flagged) << row.spec.name << ": " << problems.join(u'|').toStdString();
         EXPECT_EQ(problems.size(), row.flagged ? 1 : 0) << row.spec.name;
     }
+}
+
+// Two runs over one output folder (two ctest runs of one build) each work in a run folder of
+// their own; a run removes the folders of runs that have ended, never one still going.
+TEST(ChainRunner, RunsOverOneOutputFolderNeverShareOrEmptyEachOther) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("out"));
+    // A run going on now: its folder holds a lock this process keeps.
+    const QString live = out + QStringLiteral("/run-live00");
+    ASSERT_TRUE(QDir().mkpath(live + QStringLiteral("/rows/007-faketest")));
+    QLockFile liveLock(live + QStringLiteral("/.run.lock"));
+    liveLock.setStaleLockTime(0);
+    ASSERT_TRUE(liveLock.tryLock(0));
+    // A run that crashed: its lock names a process of this machine that is gone.
+    const QString crashed = out + QStringLiteral("/run-crash0");
+    ASSERT_TRUE(QDir().mkpath(crashed + QStringLiteral("/rows")));
+    QFile crashedLock(crashed + QStringLiteral("/.run.lock"));
+    ASSERT_TRUE(crashedLock.open(QIODevice::WriteOnly));
+    crashedLock.write(QByteArray("2147483646\nquorvane-selftest-chain\n") + QSysInfo::machineHostName().toUtf8() +
+                      '\n');
+    crashedLock.close();
+
+    const ChainRowSpec spec{.name = "QUORVANE_FAKETEST", .lines = {{"^fake: PASS one$"}}};
+    RunnerConfig config;
+    config.terminal = fakeTerminal(dir.path(), spec.name, true, "echo 'fake: PASS one'; exit 1");
+    config.outDir = out;
+    config.table = std::span<const ChainRowSpec>(&spec, 1);
+    const ChainResult first = ChainRunner(config).run();
+    const ChainResult second = ChainRunner(config).run();
+    ASSERT_FALSE(first.runDir.isEmpty());
+    EXPECT_NE(first.runDir, second.runDir);
+    EXPECT_TRUE(QFileInfo(live + QStringLiteral("/rows/007-faketest")).isDir()) << "a live run's home was removed";
+    EXPECT_FALSE(QFileInfo::exists(crashed)) << "a crashed run's folder stays";
+    EXPECT_FALSE(QFileInfo::exists(first.runDir)) << "the second run keeps the first run's folder";
+    // The failing row's home of the last run stays for a look, and the report is that run's.
+    EXPECT_TRUE(QFileInfo(second.runDir + QStringLiteral("/rows/007-faketest")).isDir());
+    QFile report(second.reportPath);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_EQ(report.readAll(), second.reportText);
 }
 
 TEST(ChainRunner, ListingAndReportShapes) {
