@@ -509,9 +509,10 @@ FolderState folderState(const QString& dir, const QString& skip) {
          QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (info.absoluteFilePath() == skip)
             continue;
-        state.insert(info.fileName(), info.isDir() ? QStringLiteral("folder")
-                                                   : QStringLiteral("%1 %2").arg(info.size()).arg(
-                                                         info.lastModified().toMSecsSinceEpoch()));
+        state.insert(info.fileName(),
+                     info.isDir()
+                         ? QStringLiteral("folder")
+                         : QStringLiteral("%1 %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch()));
     }
     return state;
 }

@@ -53,14 +53,14 @@ struct ChainRowSpec {
     int skipCode = 0;                        // Skip: the exit code that means "skipped here"
     const char* reason = "";                 // Skip, Excluded, NotBuilt: why, in a few words
     Judge judge = Judge::Checks;
-    const char* report = "";          // a report file (relative to the home) read with the output
+    const char* report = ""; // a report file (relative to the home) read with the output
     // Lines the output and the report must hold: every row that runs names the line(s) that
     // prove its subject ran and passed (its result line, with its count where it prints one),
     // so a run that silently does nothing fails.
     ReportRule lines[kMaxRules] = {};
     FileRule files[kMaxRules] = {}; // files the run must leave in its home
-    int timeoutSec = 0;               // 0: the runner's default
-    int exitCode = -1;                // the exit code a run must end with; -1: as the judge says
+    int timeoutSec = 0;             // 0: the runner's default
+    int exitCode = -1;              // the exit code a run must end with; -1: as the judge says
 };
 
 // The CI table, in chain order.

@@ -69,8 +69,8 @@ int runSectorShot(const SelfTestRun& run) {
     const DialogShotMeasures m = measureDialogShot(image);
     const bool pass = saved && answered > 0 && m.white <= 0.85 && m.nonBackground >= 0.05;
     std::fprintf(stderr, "sectorshot: %s sectors=%d/%d whitefrac=%.4f nonbgfrac=%.4f (%dx%d) -> %s\n",
-                 pass ? "PASS" : "FAIL", answered, int(table.sectors().size()), m.white, m.nonBackground,
-                 image.width(), image.height(), saved ? run.value.toUtf8().constData() : "SAVE-FAILED");
+                 pass ? "PASS" : "FAIL", answered, int(table.sectors().size()), m.white, m.nonBackground, image.width(),
+                 image.height(), saved ? run.value.toUtf8().constData() : "SAVE-FAILED");
     return pass ? 0 : 1;
 }
 

@@ -80,12 +80,11 @@ TEST(MacroShot, TheChartFailsOnAFixtureThatIsNoSeries) {
         const QString fixture = c.body ? sandbox.writeFile(QStringLiteral("series.json"), c.body)
                                        : sandbox.path(QStringLiteral("none.json"));
         const QString picture = sandbox.path(QStringLiteral("fred.png"));
-        const ProcessResult r = runTerminal(terminalEnvironment(
-            "offscreen", {{"QUORVANE_FREDSHOT", picture}, {"QUORVANE_FREDSHOT_JSON", fixture}}));
+        const ProcessResult r = runTerminal(
+            terminalEnvironment("offscreen", {{"QUORVANE_FREDSHOT", picture}, {"QUORVANE_FREDSHOT_JSON", fixture}}));
         EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.standardError.constData();
-        EXPECT_TRUE(r.standardError.contains(QStringLiteral("fredshot: FAIL fixture %1 %2")
-                                                 .arg(fixture, QLatin1String(c.line))
-                                                 .toUtf8()))
+        EXPECT_TRUE(r.standardError.contains(
+            QStringLiteral("fredshot: FAIL fixture %1 %2").arg(fixture, QLatin1String(c.line)).toUtf8()))
             << c.what << "\n"
             << r.standardError.constData();
         EXPECT_FALSE(r.standardError.contains("fredshot: PASS")) << c.what;

@@ -63,16 +63,17 @@ TEST(SectorShot, AnAnswerWithoutSectorsFailsBothShots) {
     Sandbox sandbox;
     for (const char* body : {"{}", "{\"sectors\": []}", "not json"}) {
         const QString fixture = sandbox.writeFile(QStringLiteral("answer.json"), body);
-        const ProcessResult table = runTerminal(terminalEnvironment(
-            "offscreen",
-            {{"QUORVANE_SECTORSHOT", sandbox.path(QStringLiteral("s.png"))}, {"QUORVANE_SECTORSHOT_JSON", fixture}}));
+        const ProcessResult table = runTerminal(
+            terminalEnvironment("offscreen", {{"QUORVANE_SECTORSHOT", sandbox.path(QStringLiteral("s.png"))},
+                                              {"QUORVANE_SECTORSHOT_JSON", fixture}}));
         EXPECT_EQ(table.exitCode, 1) << body << "\n" << table.standardError.constData();
         EXPECT_TRUE(table.standardError.contains("sectorshot: FAIL sectors=0/11 ")) << table.standardError.constData();
-        const ProcessResult trace = runTerminal(terminalEnvironment(
-            "offscreen", {{"QUORVANE_SECTORTRACESHOT", sandbox.path(QStringLiteral("t.png"))},
-                          {"QUORVANE_SECTORTRACESHOT_JSON", fixture}}));
+        const ProcessResult trace = runTerminal(
+            terminalEnvironment("offscreen", {{"QUORVANE_SECTORTRACESHOT", sandbox.path(QStringLiteral("t.png"))},
+                                              {"QUORVANE_SECTORTRACESHOT_JSON", fixture}}));
         EXPECT_EQ(trace.exitCode, 1) << body << "\n" << trace.standardError.constData();
-        EXPECT_TRUE(trace.standardError.contains("sectortraceshot: FAIL the fixture gave no sector (grid 0, rotation 0)\n"))
+        EXPECT_TRUE(
+            trace.standardError.contains("sectortraceshot: FAIL the fixture gave no sector (grid 0, rotation 0)\n"))
             << trace.standardError.constData();
         EXPECT_FALSE(QFile::exists(sandbox.path(QStringLiteral("t_grid_t20.png")))) << body;
     }

@@ -69,7 +69,12 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
     // Every row that runs names a line that proves it ran; most fake rows print this one.
     constexpr ReportRule kRan{"^fake: PASS one$"};
     const Case cases[] = {
-        {"pass", true, "echo 'fake: PASS one'; exit 0", {.name = "QUORVANE_FAKETEST", .lines = {kRan}}, Verdict::Pass, ""},
+        {"pass",
+         true,
+         "echo 'fake: PASS one'; exit 0",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
+         Verdict::Pass,
+         ""},
         {"fail",
          true,
          "echo 'fake: PASS one'; echo 'fake: FAIL two' >&2; exit 1",
@@ -419,7 +424,8 @@ TEST(ChainRunner, EveryRowThatRunsNamesALineThatProvesIt) {
         const QStringList problems = tableProblems(listing, std::span<const ChainRowSpec>(&row.spec, 1));
         const QString problem =
             QStringLiteral("the CI table's %1 requires no line of its output").arg(QLatin1String(row.spec.name));
-        EXPECT_EQ(problems.contains(problem), row.flagged) << row.spec.name << ": " << problems.join(u'|').toStdString();
+        EXPECT_EQ(problems.contains(problem), row.flagged)
+            << row.spec.name << ": " << problems.join(u'|').toStdString();
         EXPECT_EQ(problems.size(), row.flagged ? 1 : 0) << row.spec.name;
     }
 }

@@ -136,9 +136,8 @@ TEST(CiChainTable, RowsBrokenOnPurposeFailWithTheirReason) {
     ASSERT_EQ(result.rows.size(), std::size(kBreaks)) << result.reportText.constData();
     for (const Break& b : kBreaks) {
         SCOPED_TRACE(b.what);
-        const auto outcome = std::find_if(result.rows.cbegin(), result.rows.cend(), [&b](const RowOutcome& o) {
-            return o.row.name == QLatin1String(b.row);
-        });
+        const auto outcome = std::find_if(result.rows.cbegin(), result.rows.cend(),
+                                          [&b](const RowOutcome& o) { return o.row.name == QLatin1String(b.row); });
         ASSERT_NE(outcome, result.rows.cend());
         EXPECT_EQ(verdictText(outcome->verdict), verdictText(Verdict::Fail)) << outcome->detail.toStdString();
         EXPECT_EQ(outcome->exitCode, b.exitCode) << outcome->detail.toStdString();
