@@ -3,6 +3,9 @@
 // from NOT BUILT or PARTIAL here, one record each. Placeholders: @HOME@ the row's own home
 // (also its working folder), @SRC@ the source tree, @PLUGIN_V1@ and @PLUGIN_V2@ the test
 // study plug-ins; every row also gets its own TMPDIR and XDG folders and a loopback backend.
+// Every row that runs names the lines that prove its subject ran and passed, with the counts its
+// switch prints (a check left out or a run that prints nothing fails the row), and a shot names
+// the pictures it must leave in its home.
 #include "ChainTable.h"
 
 namespace quorvane::chain {
