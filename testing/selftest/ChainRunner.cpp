@@ -3,15 +3,19 @@
 // empty; only the refusal line tells the two apart.
 #include "ChainRunner.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,16 +28,26 @@ namespace quorvane::chain {
 namespace {
 
 constexpr char kReportName[] = "selftest-chain-report.txt";
+constexpr char kRunLockName[] = ".run.lock";
+constexpr char kSetupLockName[] = ".setup.lock";
 constexpr int kRefusalExitCode = 3;
 // The closed loopback port rows that need no stand-in are pointed at: nothing leaves the machine.
 constexpr char kClosedBackend[] = "http://127.0.0.1:9";
 constexpr char kClosedGateway[] = "ws://127.0.0.1:9";
 
-// A line's verdict is its first verdict word: "x: PASS ... (the old code would FAIL)" passes.
+// A line's verdict is its first verdict word: "x: PASS ... (the old code would FAIL)" passes,
+// "x: FAILED -> path" fails as "x: FAIL" does.
 bool isFailLine(const QString& line) {
-    static const QRegularExpression re(QStringLiteral("\\b(PASS|FAIL)\\b"));
+    static const QRegularExpression re(QStringLiteral("\\b(PASS|PASSED|FAIL|FAILED)\\b"));
     const QRegularExpressionMatch m = re.match(line);
-    return m.hasMatch() && m.captured(1) == QLatin1String("FAIL");
+    return m.hasMatch() && m.captured(1).startsWith(QLatin1String("FAIL"));
+}
+
+// "x: FAILED (3 failure(s), ...)": a run's tally of its failed checks, which the FAIL lines
+// before it must account for.
+const QRegularExpression& tallyPattern() {
+    static const QRegularExpression re(QStringLiteral("\\bFAILED \\((\\d+) failures?(?:\\(s\\))?\\b"));
+    return re;
 }
 
 // "FAIL <check>: not built (<what>)"; the check is everything between.
@@ -186,14 +200,16 @@ Judgement judgeRun(const ListedRow& row, const ChainRowSpec& spec, const RunReco
                        .arg(refused ? QStringLiteral(", wrong code") : QStringLiteral(", no refusal line"));
         return j;
     }
-    // Lines the table asks for, read from the report file when it names one.
+    // Lines the table asks for, read from the report file when it names one. A skip row's lines
+    // are the skip's reason: a run that did not skip is held to the table without them.
     const QString source = QString::fromUtf8(spec.report);
     const QStringList& ruleLines = source.isEmpty() ? output : report;
+    const bool linesApply = spec.expect != Expect::Skip || record.exitCode == spec.skipCode;
     QString missing;
-    if (!source.isEmpty() && !record.reportFound && spec.lines[0].pattern)
+    if (linesApply && !source.isEmpty() && !record.reportFound && spec.lines[0].pattern)
         missing = QStringLiteral("no report %1").arg(source);
     for (const ReportRule& rule : spec.lines) {
-        if (!rule.pattern || !missing.isEmpty())
+        if (!linesApply || !rule.pattern || !missing.isEmpty())
             break;
         const QRegularExpression re(QString::fromUtf8(rule.pattern));
         const auto found = std::count_if(ruleLines.cbegin(), ruleLines.cend(),
@@ -202,6 +218,17 @@ Judgement judgeRun(const ListedRow& row, const ChainRowSpec& spec, const RunReco
             missing = QStringLiteral("report incomplete: %1 line(s) of /%2/, %3 wanted")
                           .arg(found)
                           .arg(QString::fromUtf8(rule.pattern))
+                          .arg(rule.count);
+    }
+    for (const FileRule& rule : spec.files) {
+        if (!rule.pattern || !missing.isEmpty())
+            break;
+        const QString pattern = QString::fromUtf8(rule.pattern);
+        const int found = record.files.value(pattern);
+        if (found != rule.count)
+            missing = QStringLiteral("output missing: %1 non-empty file(s) like %2 in the row's home, %3 wanted")
+                          .arg(found)
+                          .arg(pattern)
                           .arg(rule.count);
     }
 
@@ -230,23 +257,34 @@ Judgement judgeRun(const ListedRow& row, const ChainRowSpec& spec, const RunReco
     }
 
     QSet<QString> notBuilt;
-    bool otherFailure = false;
+    int notBuiltLines = 0;
+    QString otherFailure;
+    QString tallyLine; // a tally that counts more than the not-built lines printed
     for (const QString& line : failLines) {
-        const QRegularExpressionMatch m = notBuiltPattern().match(line);
-        if (m.hasMatch())
+        if (const QRegularExpressionMatch m = notBuiltPattern().match(line); m.hasMatch()) {
             notBuilt.insert(m.captured(1).trimmed());
-        else
-            otherFailure = true;
+            ++notBuiltLines;
+        } else if (!tallyPattern().match(line).hasMatch() && otherFailure.isEmpty()) {
+            otherFailure = line;
+        }
+    }
+    for (const QString& line : failLines) {
+        const QRegularExpressionMatch t = tallyPattern().match(line);
+        const int counted = t.hasMatch() ? t.captured(1).toInt() : -1;
+        if (t.hasMatch() && (counted == 0 || counted > notBuiltLines) && tallyLine.isEmpty())
+            tallyLine = notBuiltLines == 0 ? line
+                                           : QStringLiteral("%1 (%2 not-built check(s) printed, the rest unnamed)")
+                                                 .arg(line)
+                                                 .arg(notBuiltLines);
     }
     j.notBuilt = QStringList(notBuilt.cbegin(), notBuilt.cend());
     j.notBuilt.sort();
-    if (otherFailure) {
-        for (const QString& line : failLines) {
-            if (!notBuiltPattern().match(line).hasMatch()) {
-                j.detail = line;
-                break;
-            }
-        }
+    if (otherFailure.isEmpty())
+        otherFailure = tallyLine;
+    if (!otherFailure.isEmpty()) {
+        // A switch that prints a failure and still ends 0 hides it from anything that reads
+        // only its exit code: say so.
+        j.detail = record.exitCode == 0 ? QStringLiteral("exit 0 after a failure: ") + otherFailure : otherFailure;
         return j;
     }
     if (!missing.isEmpty()) {
@@ -327,8 +365,27 @@ QStringList tableProblems(const QList<ListedRow>& listing, std::span<const Chain
         named.insert(name);
         if (!listed.contains(name))
             problems.append(QStringLiteral("the CI table names %1, which the chain lacks").arg(name));
+        // A row that runs proves its subject ran by a line it must print; a rule that only
+        // forbids lines (count 0) is met by a run that printed nothing.
+        const bool runs = spec.expect == Expect::Pass || spec.expect == Expect::Partial || spec.expect == Expect::Skip;
+        const bool proved = std::any_of(std::begin(spec.lines), std::end(spec.lines),
+                                        [](const ReportRule& rule) { return rule.pattern && rule.count > 0; });
+        if (runs && !proved)
+            problems.append(QStringLiteral("the CI table's %1 requires no line of its output").arg(name));
     }
     return problems;
+}
+
+QStringList filesLike(const QString& dir, const QString& pattern) {
+    const int slash = pattern.lastIndexOf(u'/');
+    const QDir folder(slash < 0 ? dir : QDir(dir).filePath(pattern.left(slash)));
+    QStringList names;
+    for (const QFileInfo& info :
+         folder.entryInfoList({pattern.mid(slash + 1)}, QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (info.size() > 0)
+            names.append(info.fileName());
+    }
+    return names;
 }
 
 QByteArray formatReport(const ChainResult& result) {
@@ -441,6 +498,56 @@ bool makeHome(const QString& home) {
                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// What lies beside the terminal: a row writes only in its home, so anything new or changed in
+// the terminal's own folder was written by a row that ran meanwhile. Folders count by name
+// (their times move with what is inside them); files by size and time.
+using FolderState = QMap<QString, QString>;
+
+FolderState folderState(const QString& dir, const QString& skip) {
+    FolderState state;
+    for (const QFileInfo& info :
+         QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (info.absoluteFilePath() == skip)
+            continue;
+        state.insert(info.fileName(),
+                     info.isDir()
+                         ? QStringLiteral("folder")
+                         : QStringLiteral("%1 %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch()));
+    }
+    return state;
+}
+
+QStringList appearedSince(const FolderState& before, const FolderState& now) {
+    QStringList names;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (before.value(it.key()) != it.value())
+            names.append(it.key());
+    }
+    return names;
+}
+
+// The run folders of earlier runs over this output folder whose runner has ended (its lock gone,
+// or left by a process that is gone): the last run's homes and logs stay for a look until the
+// next run. A folder whose lock is held belongs to a run going on now. Called while holding the
+// output folder's setup lock, under which every run makes its folder and takes its lock.
+void removeEndedRuns(const QString& outDir) {
+    for (const QFileInfo& info : QDir(outDir).entryInfoList({QStringLiteral("run-*")}, QDir::Dirs)) {
+        QLockFile lock(info.absoluteFilePath() + u'/' + QLatin1String(kRunLockName));
+        lock.setStaleLockTime(0); // a live run may take longer than any age; only a dead owner frees it
+        if (!lock.tryLock(0))
+            continue;
+        lock.unlock();
+        QDir(info.absoluteFilePath()).removeRecursively();
+    }
+}
+
+// The report is replaced whole: a reader, or a second run ending at the same time, never sees
+// half of one.
+bool writeReport(const QString& path, const QByteArray& text) {
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
+}
+
 // The local stand-in, started once for every row that needs it.
 class Standin {
 public:
@@ -490,10 +597,33 @@ private:
 ChainResult ChainRunner::run() {
     ChainResult result;
     const QDir out(m_config.outDir);
-    if (out.exists())
-        QDir(m_config.outDir).removeRecursively();
-    QDir().mkpath(m_config.outDir + QStringLiteral("/rows"));
-    QDir().mkpath(m_config.outDir + QStringLiteral("/logs"));
+    QDir().mkpath(m_config.outDir);
+    // This run's homes and logs, in a folder of its own that it holds locked while it runs: two
+    // runs over one build (two ctest runs at once) never share a home, nor empty each other's.
+    QLockFile setup(out.filePath(QLatin1String(kSetupLockName)));
+    setup.setStaleLockTime(0);
+    std::unique_ptr<QTemporaryDir> runFolder;
+    std::unique_ptr<QLockFile> runLock;
+    if (setup.tryLock(30000)) {
+        removeEndedRuns(m_config.outDir);
+        runFolder = std::make_unique<QTemporaryDir>(out.filePath(QStringLiteral("run-XXXXXX")));
+        runFolder->setAutoRemove(false);
+        if (runFolder->isValid()) {
+            runLock = std::make_unique<QLockFile>(runFolder->filePath(QLatin1String(kRunLockName)));
+            runLock->setStaleLockTime(0);
+            if (!runLock->tryLock(0))
+                runLock.reset();
+        }
+        setup.unlock();
+    }
+    if (!runLock) {
+        result.problems.append(QStringLiteral("cannot make a run folder in %1").arg(m_config.outDir));
+        result.reportText = formatReport(result);
+        return result;
+    }
+    result.runDir = runFolder->path();
+    QDir().mkpath(result.runDir + QStringLiteral("/rows"));
+    QDir().mkpath(result.runDir + QStringLiteral("/logs"));
     result.reportPath = out.filePath(QLatin1String(kReportName));
 
     // The chain as the terminal lists it.
@@ -509,9 +639,7 @@ ChainResult ChainRunner::run() {
         result.problems.append(QStringLiteral("the terminal listed no chain (%1 %2)")
                                    .arg(m_config.terminal, m_config.listArguments.join(u' ')));
         result.reportText = formatReport(result);
-        QFile f(result.reportPath);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(result.reportText);
+        writeReport(result.reportPath, result.reportText);
         return result;
     }
     if (!m_config.only.isEmpty()) {
@@ -576,6 +704,9 @@ ChainResult ChainRunner::run() {
     QEventLoop loop;
     int next = 0;
     int done = 0;
+    const QString terminalDir = QFileInfo(m_config.terminal).absolutePath();
+    const QString outPath = QFileInfo(m_config.outDir).absoluteFilePath();
+    FolderState beside = folderState(terminalDir, outPath);
 
     const auto finish = [&](const std::shared_ptr<Live>& live, bool started) {
         RowOutcome& o = result.rows[live->row.index];
@@ -587,6 +718,11 @@ ChainResult ChainRunner::run() {
             record.output = live->process->readAll();
             record.crashed = !live->timedOut && live->process->exitStatus() != QProcess::NormalExit;
             record.exitCode = (record.timedOut || record.crashed) ? -1 : live->process->exitCode();
+        }
+        for (const FileRule& rule : live->row.spec->files) {
+            if (rule.pattern)
+                record.files.insert(QString::fromUtf8(rule.pattern),
+                                    int(filesLike(live->home, QString::fromUtf8(rule.pattern)).size()));
         }
         if (const QString report = QString::fromUtf8(live->row.spec->report); !report.isEmpty()) {
             QFile f(QDir(live->home)
@@ -609,6 +745,19 @@ ChainResult ChainRunner::run() {
         if (live->row.spec->standin && live->row.row.built && !standinUp && j.verdict != Verdict::Pass)
             o.detail = QStringLiteral("the stand-in did not start; ") + o.detail;
         o.problem = tableMismatch(live->row.row, *live->row.spec, j);
+        const FolderState nowBeside = folderState(terminalDir, outPath);
+        if (const QStringList appeared = appearedSince(beside, nowBeside); !appeared.isEmpty()) {
+            QStringList rows{live->row.row.name};
+            for (const auto& other : running)
+                rows.append(other->row.row.name);
+            const QString what = QStringLiteral("wrote beside the terminal (%1): %2")
+                                     .arg(terminalDir, appeared.join(QStringLiteral(", ")));
+            if (rows.size() == 1)
+                o.problem += (o.problem.isEmpty() ? QString() : QStringLiteral("; ")) + what;
+            else
+                result.problems.append(QStringLiteral("one of %1 %2").arg(rows.join(QStringLiteral(", ")), what));
+        }
+        beside = nowBeside;
         // A passing row leaves nothing behind; a failing one keeps its home for a look.
         if (o.problem.isEmpty() && j.verdict != Verdict::Fail && j.verdict != Verdict::Timeout)
             QDir(live->home).removeRecursively();
@@ -626,8 +775,8 @@ ChainResult ChainRunner::run() {
             auto live = std::make_shared<Live>();
             live->row = pending.at(next++);
             const QString folder = rowFolderName(live->row.row);
-            live->home = m_config.outDir + QStringLiteral("/rows/") + folder;
-            live->log = m_config.outDir + QStringLiteral("/logs/") + folder + QStringLiteral(".log");
+            live->home = result.runDir + QStringLiteral("/rows/") + folder;
+            live->log = result.runDir + QStringLiteral("/logs/") + folder + QStringLiteral(".log");
             live->clock.start();
             QMap<QString, QString> values = m_config.defines;
             values.insert(QStringLiteral("HOME"), live->home);
@@ -715,8 +864,7 @@ ChainResult ChainRunner::run() {
         result.problems.append(QStringLiteral("report: ") + broken);
         result.reportText = formatReport(result);
     }
-    QFile f(result.reportPath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(result.reportText) != result.reportText.size())
+    if (!writeReport(result.reportPath, result.reportText))
         result.problems.append(QStringLiteral("cannot write %1").arg(result.reportPath));
     return result;
 }

@@ -39,6 +39,7 @@ struct RunRecord {
     QByteArray output; // standard output and error, interleaved
     QByteArray report; // the row's report file, when the table names one
     bool reportFound = false;
+    QMap<QString, int> files; // each of the table's file patterns: the non-empty files left that match
 };
 
 struct RowOutcome {
@@ -56,7 +57,8 @@ struct RowOutcome {
 struct ChainResult {
     QList<RowOutcome> rows; // in chain order
     QStringList problems;   // every reason the target fails
-    QString reportPath;
+    QString reportPath;     // "selftest-chain-report.txt" in the output folder
+    QString runDir;         // this run's own folder in it: "rows/<row>" homes and "logs/<row>.log"
     QByteArray reportText;
     bool ok() const { return problems.isEmpty(); }
 };
@@ -90,8 +92,11 @@ Judgement judgeRun(const ListedRow& row, const ChainRowSpec& spec, const RunReco
 QString tableMismatch(const ListedRow& row, const ChainRowSpec& spec, const Judgement& judgement);
 
 // The problems of the two lists themselves: a chain name without a CI entry, a CI entry the
-// chain lacks, a name listed twice.
+// chain lacks, a name listed twice, a row that runs but requires no line of its output.
 QStringList tableProblems(const QList<ListedRow>& listing, std::span<const ChainRowSpec> table);
+
+// The names of the non-empty files in `dir` that match `pattern`.
+QStringList filesLike(const QString& dir, const QString& pattern);
 
 // The report: a line per chain row, then the totals and the problems.
 QByteArray formatReport(const ChainResult& result);
@@ -101,7 +106,8 @@ QString checkReport(const QByteArray& report, const QList<ListedRow>& listing);
 class ChainRunner {
 public:
     explicit ChainRunner(RunnerConfig config);
-    // Runs everything and writes "selftest-chain-report.txt" into the output folder.
+    // Runs everything in a run folder of its own inside the output folder (the folders of runs
+    // that have ended are removed first) and writes "selftest-chain-report.txt" beside it.
     ChainResult run();
 
 private:

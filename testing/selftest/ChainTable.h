@@ -17,13 +17,22 @@ enum class Expect {
 
 // How a finished run is judged besides its exit code.
 enum class Judge {
-    Checks,   // exit 0 and no FAIL line is a pass; FAIL lines that all say "not built" are PARTIAL
+    Checks,   // exit 0, the `lines` and no FAIL or FAILED line is a pass; FAIL lines that all say
+              // "not built" (and a "FAILED (N failure(s))" tally that counts just them) are PARTIAL
     Measured, // a measurement: its report must be complete (`lines`); budgets are not judged
 };
 
 // A line the run's output (or its report file) must hold `count` times.
 struct ReportRule {
     const char* pattern = nullptr; // a regular expression matched against each line
+    int count = 1;
+};
+
+// Files the run must leave in its home: `count` non-empty files whose names match `pattern`
+// (a wildcard such as "splash-*.png"). A shot that says "saved" over a picture it never wrote
+// fails here even when its own line lies.
+struct FileRule {
+    const char* pattern = nullptr;
     int count = 1;
 };
 
@@ -44,10 +53,14 @@ struct ChainRowSpec {
     int skipCode = 0;                        // Skip: the exit code that means "skipped here"
     const char* reason = "";                 // Skip, Excluded, NotBuilt: why, in a few words
     Judge judge = Judge::Checks;
-    const char* report = "";          // a report file (relative to the home) read with the output
-    ReportRule lines[kMaxRules] = {}; // lines the output and the report must hold
-    int timeoutSec = 0;               // 0: the runner's default
-    int exitCode = -1;                // the exit code a run must end with; -1: as the judge says
+    const char* report = ""; // a report file (relative to the home) read with the output
+    // Lines the output and the report must hold: every row that runs names the line(s) that
+    // prove its subject ran and passed (its result line, with its count where it prints one),
+    // so a run that silently does nothing fails.
+    ReportRule lines[kMaxRules] = {};
+    FileRule files[kMaxRules] = {}; // files the run must leave in its home
+    int timeoutSec = 0;             // 0: the runner's default
+    int exitCode = -1;              // the exit code a run must end with; -1: as the judge says
 };
 
 // The CI table, in chain order.

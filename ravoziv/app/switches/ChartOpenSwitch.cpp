@@ -463,6 +463,8 @@ int runChartOpenTest(const SelfTestRun& run) {
             const bool saved = w.grab().toImage().save(deck);
             r.info(QStringLiteral("chartopentest: deck shot %1 -> %2")
                        .arg(saved ? QStringLiteral("saved") : QStringLiteral("FAILED"), deck));
+            // A deck picture asked for and not written fails the run like any check.
+            r.failures += saved ? 0 : 1;
         }
 
         w.onAddFootprintV2Panel();

@@ -260,8 +260,8 @@ int runClipExportTestBody(const SelfTestRun& run) {
                 .arg(error));
     const qint64 moved = w->feed()->cursorUs() / 1000 - clockBefore;
     c.check(moved >= 3900 && moved <= 4000, QStringLiteral("2 s at 2x stepped the tape 4 s (moved %1 ms)").arg(moved));
-    if (run.value.toLower().endsWith(QLatin1String(".png")))
-        w->grab().toImage().save(run.value);
+    if (run.value.toLower().endsWith(QLatin1String(".png")) && !w->grab().toImage().save(run.value))
+        c.check(false, QStringLiteral("could not write %1").arg(run.value));
 
     w->feed()->seek(kClipTapeMs + 11700);
     spec.path = dir + QStringLiteral("/tooshort.mp4");

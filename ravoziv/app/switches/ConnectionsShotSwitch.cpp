@@ -8,6 +8,7 @@
 #include "trading/connections/ConnectionsWindow.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLayout>
 
 #include <cstdio>
@@ -33,9 +34,14 @@ int runConnectionsShot(const SelfTestRun& run) {
     window.layout()->activate();
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
-    const bool saved = window.grab().save(run.value);
-    if (!saved)
-        std::fprintf(stderr, "connectionsshot: could not save %s\n", qPrintable(run.value));
+    const QImage image = window.grab().toImage();
+    const bool saved = image.save(run.value);
+    // The line a run is judged by: a shot that ends quietly cannot be told from one that did nothing.
+    if (saved)
+        std::fprintf(stderr, "connectionsshot: saved -> %s (%dx%d)\n", qPrintable(run.value), image.width(),
+                     image.height());
+    else
+        std::fprintf(stderr, "connectionsshot: FAIL could not save %s\n", qPrintable(run.value));
     return saved ? 0 : 1;
 }
 

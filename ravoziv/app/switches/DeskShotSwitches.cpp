@@ -60,7 +60,11 @@ int runMarqueeShot(const SelfTestRun& run) {
     marquee.resize(int(marquee.symbols().size()) * 132, 32);
     // The first capture lays the widget out; the second is the picture.
     marquee.grab();
-    marquee.grab().save(run.value);
+    if (!marquee.grab().save(run.value)) {
+        std::fprintf(stderr, "MARQUEESHOT: FAIL could not write %s\n", run.value.toUtf8().constData());
+        std::fflush(stderr);
+        return 1;
+    }
     std::fprintf(stderr, "MARQUEESHOT: wrote %s (%dx%d)\n", run.value.toUtf8().constData(), marquee.width(),
                  marquee.height());
     std::fflush(stderr);
@@ -77,7 +81,11 @@ int runWallBoardShot(const SelfTestRun& run) {
     board.setFlowing(false);
     board.setAlertsWired(true);
     // Never shown: the capture paints it off screen.
-    board.grab().save(run.value);
+    if (!board.grab().save(run.value)) {
+        std::fprintf(stderr, "WALLBOARDSHOT: FAIL could not write %s\n", run.value.toUtf8().constData());
+        std::fflush(stderr);
+        return 1;
+    }
     std::fprintf(stderr, "WALLBOARDSHOT: wrote %s\n", run.value.toUtf8().constData());
     std::fflush(stderr);
     return 0;

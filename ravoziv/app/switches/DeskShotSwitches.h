@@ -9,10 +9,10 @@ struct SelfTestRun;
 
 namespace quorvane::switches {
 
-// Exit code 0 when the image was saved, else 1.
+// Exit code 0 when the image was saved, else 1; the marquee and the wall board say where the
+// picture went ("wrote <path>") or that it could not be written ("FAIL could not write <path>").
 int runAliveLayerShot(const SelfTestRun& run);
 int runPnlShot(const SelfTestRun& run);
-// Always 0; the line says where the picture went.
 int runMarqueeShot(const SelfTestRun& run);
 int runWallBoardShot(const SelfTestRun& run);
 

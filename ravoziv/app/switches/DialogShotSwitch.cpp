@@ -1,6 +1,6 @@
 // QUORVANE_DIALOGSHOT: one dialog or tool window by name, built alone, shown, grabbed and
-// judged by its pixels. A window this version does not build yet says so: a picture of a
-// placeholder would pass the pixel test and prove nothing.
+// judged by its pixels: the real window, never a placeholder, which would pass the pixel test
+// and prove nothing.
 #include "app/switches/DialogShotSwitch.h"
 
 #include <QApplication>
@@ -18,6 +18,7 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
+#include "levels/alerts/ConditionalAlertDialog.h"
 #include "options/windows/StrategyBuilderWindow.h"
 #include "panels/xasset/NewsFeedWindow.h"
 #include "selftest/FixedClock.h"
@@ -26,6 +27,7 @@
 #include "shell/windows/DataSourcesDialog.h"
 #include "shell/windows/LogViewerWindow.h"
 #include "trading/panels/PositionsWindow.h"
+#include "trading/planning/TwapSlicerWindow.h"
 
 namespace quorvane::switches {
 
@@ -36,20 +38,19 @@ using DialogFactory = std::function<QWidget*(EngineHandle*)>;
 struct DialogRow {
     const char* name;
     QSize size;
-    DialogFactory build; // empty: the window is not built in this version
-    const char* missing; // what is missing then
+    DialogFactory build;
 };
 
 const std::vector<DialogRow>& dialogRows() {
     static const std::vector<DialogRow> rows = {
-        {"data_sources", {600, 640}, [](EngineHandle*) { return new DataSourcesDialog; }, ""},
-        {"strategy_builder", {980, 640}, [](EngineHandle* e) { return new StrategyBuilderWindow(e, nullptr); }, ""},
-        {"conditional_alert", {560, 640}, {}, "ConditionalAlertDialog"},
-        {"news_feed", {760, 520}, [](EngineHandle*) { return new NewsFeedWindow(nullptr); }, ""},
-        {"positions", {980, 420}, [](EngineHandle* e) { return new PositionsWindow(e); }, ""},
-        {"log_viewer", {760, 520}, [](EngineHandle*) { return new LogViewerWindow; }, ""},
-        {"twap_slicer", {760, 520}, {}, "TwapSlicerWindow"},
-        {"walkforward", {980, 640}, [](EngineHandle* e) { return new WalkForwardWindow(e, nullptr); }, ""},
+        {"data_sources", {600, 640}, [](EngineHandle*) { return new DataSourcesDialog; }},
+        {"strategy_builder", {980, 640}, [](EngineHandle* e) { return new StrategyBuilderWindow(e, nullptr); }},
+        {"conditional_alert", {560, 640}, [](EngineHandle*) { return new ConditionalAlertDialog(nullptr); }},
+        {"news_feed", {760, 520}, [](EngineHandle*) { return new NewsFeedWindow(nullptr); }},
+        {"positions", {980, 420}, [](EngineHandle* e) { return new PositionsWindow(e); }},
+        {"log_viewer", {760, 520}, [](EngineHandle*) { return new LogViewerWindow; }},
+        {"twap_slicer", {980, 560}, [](EngineHandle*) { return new TwapSlicerWindow(nullptr); }},
+        {"walkforward", {980, 640}, [](EngineHandle* e) { return new WalkForwardWindow(e, nullptr); }},
     };
     return rows;
 }
@@ -73,10 +74,6 @@ QString picturePath(const QString& value, const QString& name, bool several) {
 }
 
 int shootOne(const DialogRow& row, EngineHandle* engine, const QString& path) {
-    if (!row.build) {
-        std::fprintf(stderr, "dialogshot: FAIL dialogshot[%s]: not built (%s)\n", row.name, row.missing);
-        return 1;
-    }
     std::unique_ptr<QWidget> window(row.build(engine));
     window->resize(sizeOption(row.size));
     window->show();

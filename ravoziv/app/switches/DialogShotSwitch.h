@@ -21,7 +21,7 @@ struct DialogShotMeasures {
 // An empty picture measures white 1 and non-background 0; the background is (10, 10, 13) unless
 // a run names the one its window paints.
 DialogShotMeasures measureDialogShot(const QImage& image, QRgb background = qRgb(10, 10, 13));
-// The names QUORVANE_DIALOGSHOT_NAME knows, built or not.
+// The names QUORVANE_DIALOGSHOT_NAME knows.
 QStringList dialogShotNames();
 
 // QUORVANE_DIALOGSHOT: the value is the picture path, QUORVANE_DIALOGSHOT_NAME the window (a

@@ -259,7 +259,8 @@ int runEvalWindowTestBody(const SelfTestRun& run) {
 
     if (run.value.toLower().endsWith(QLatin1String(".png"))) {
         passes(10);
-        w->grab().toImage().save(run.value);
+        if (!w->grab().toImage().save(run.value))
+            c.check(false, QStringLiteral("could not write %1").arg(run.value));
     }
     const int failures = c.summary();
     w.reset();

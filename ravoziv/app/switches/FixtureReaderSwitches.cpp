@@ -216,7 +216,8 @@ int runGexExpTest(const SelfTestRun& run) {
         window.show();
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
-        window.grab().save(run.value);
+        if (!window.grab().save(run.value))
+            print.check(false, QStringLiteral("could not write %1").arg(run.value));
     }
     print.line(print.failsSummary(QStringLiteral("GEXEXPTEST")));
     return print.exitCode();
@@ -285,7 +286,8 @@ int runEdgarSheetTest(const SelfTestRun& run) {
         }
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
-        real.grab().save(run.value);
+        if (!real.grab().save(run.value))
+            print.check(false, QStringLiteral("could not write %1").arg(run.value));
         print.line(QStringLiteral("edgarsheet: real render %1 (%2)").arg(real.statusForTest(), real.countsLine()));
     }
     print.line(print.failsSummary(QStringLiteral("EDGARSHEETTEST")));

@@ -359,7 +359,8 @@ int runGexProjTest(const SelfTestRun& run) {
             panel.resize(900, 620);
             panel.show();
             profileShotPump(10);
-            panel.grab().toImage().save(out);
+            if (!panel.grab().toImage().save(out))
+                check(false, QStringLiteral("could not write %1").arg(out));
             check(panel.projection().present, QStringLiteral("the saved real payload's grid passes the door"));
         }
     }

@@ -321,7 +321,7 @@ int runChartV3Shot(const SelfTestRun& run) {
     const bool saved = !out.isEmpty() && chart.grab().toImage().save(out);
     std::fprintf(stderr, "chartv3shot: %s -> %s\n", saved ? "saved" : "FAILED", qPrintable(out));
     fixedNowMsRef() = 0;
-    return gateFailures > 0 ? 1 : 0;
+    return gateFailures > 0 || !saved ? 1 : 0;
 }
 
 } // namespace quorvane::switches

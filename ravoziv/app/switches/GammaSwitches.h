@@ -14,8 +14,9 @@ int runGexShot(const SelfTestRun& run);
 // The number of failed checks.
 int runLevelAlertTest(const SelfTestRun& run);
 // QUORVANE_CHARTV3SHOT: one chart rendered off screen from fixture files (bars, chain, gamma
-// levels, strikes, top strikes, regime, priors) and saved; 0 after a plain shot. An interaction
-// gate asked for whose machinery is not built reports FAIL "not built" and the run exits 1.
+// levels, strikes, top strikes, regime, priors) and saved; 0 when the picture was saved. A
+// picture that could not be saved ("FAILED") and an interaction gate asked for whose machinery
+// is not built (FAIL "not built") end the run with 1.
 int runChartV3Shot(const SelfTestRun& run);
 
 // QUORVANE_GEXPROFILESHOT: the gamma profile panel over a synthetic index-future book (or a

@@ -47,9 +47,11 @@ QString variant(const QString& path, const char* marker) {
     return path + QLatin1String(marker) + QLatin1String(".png");
 }
 
-void save(QWidget& window, const QString& path, const char* label) {
+// Whether the picture was saved; a picture that was not fails the run.
+bool save(QWidget& window, const QString& path, const char* label) {
     const bool ok = window.grab().toImage().save(path);
     std::fprintf(stderr, "%s: %s -> %s\n", label, ok ? "saved" : "FAILED", qPrintable(path));
+    return ok;
 }
 
 // Fifteen weekdays back from the pinned day (included when it is one), oldest first.
@@ -210,15 +212,15 @@ int runJournalShot(const SelfTestRun& run) {
         eventRounds(20);
     }
     eventRounds(10);
-    save(window, path, "journalshot");
+    int unsaved = save(window, path, "journalshot") ? 0 : 1;
     window.setViewMode(1);
     eventRounds(20);
-    save(window, variant(path, "_analytics"), "journalshot[analytics]");
+    unsaved += save(window, variant(path, "_analytics"), "journalshot[analytics]") ? 0 : 1;
     window.setViewMode(4);
     eventRounds(20);
-    save(window, variant(path, "_exits"), "journalshot[exits]");
+    unsaved += save(window, variant(path, "_exits"), "journalshot[exits]") ? 0 : 1;
     fixedNowMsRef() = 0;
-    return 0;
+    return unsaved;
 }
 
 } // namespace quorvane::switches

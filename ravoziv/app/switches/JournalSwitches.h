@@ -26,7 +26,8 @@ int runWatchFolderTest(const SelfTestRun& run);
 int runImportTest(const SelfTestRun& run);
 
 // QUORVANE_JOURNALSHOT=<picture>: the journal window over a seeded journal, saved as the
-// picture and its "_analytics" and "_exits" variants; one "saved"/"FAILED" line each; exit 0.
+// picture and its "_analytics" and "_exits" variants; one "saved"/"FAILED" line each; the number
+// of pictures that could not be saved.
 int runJournalShot(const SelfTestRun& run);
 
 // QUORVANE_REPORTCARDSHOT=<base picture path>: the report cards over a seeded journal, one

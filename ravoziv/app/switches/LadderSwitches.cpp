@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -157,13 +156,22 @@ int runDomLoadTest(const SelfTestRun& run) {
     QStringList lines{line};
     if (const QString prof = dom.profSummary(); !prof.isEmpty())
         lines << QStringLiteral("  DOMPROF  ") + prof;
-    QFile out(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("domloadtest_result.txt")));
-    const bool open = out.open(QIODevice::Append | QIODevice::Text);
-    for (const QString& l : lines) {
+    for (const QString& l : lines)
         std::fprintf(stderr, "%s\n", l.toUtf8().constData());
-        if (open)
-            out.write((l + QLatin1Char('\n')).toUtf8());
+    // The figures are appended to the file the run names, so runs can be compared side by side;
+    // never beside the executable, which another build or run shares.
+    const QString path = qEnvironmentVariable("QUORVANE_DOMLOADTEST_OUT");
+    if (path.isEmpty())
+        return 0;
+    QFile out(path);
+    QByteArray text;
+    for (const QString& l : lines)
+        text += (l + QLatin1Char('\n')).toUtf8();
+    if (!out.open(QIODevice::Append | QIODevice::Text) || out.write(text) != text.size() || !out.flush()) {
+        std::fprintf(stderr, "DOMLOADTEST: FAIL could not append to %s\n", path.toUtf8().constData());
+        return 1;
     }
+    std::fprintf(stderr, "DOMLOADTEST: appended to %s\n", path.toUtf8().constData());
     return 0;
 }
 

@@ -9,7 +9,8 @@ struct SelfTestRun;
 
 namespace quorvane::switches {
 
-// Reports figures; always 0.
+// Reports figures on one line ("DOMLOADTEST mtf=on N=… : ingest=…"), appended also to the file
+// QUORVANE_DOMLOADTEST_OUT names when set; 0, or 1 when that file cannot be written.
 int runDomLoadTest(const SelfTestRun& run);
 // The number of failed checks.
 int runDomFollowTest(const SelfTestRun& run);

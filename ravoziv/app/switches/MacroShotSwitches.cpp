@@ -72,10 +72,27 @@ int runFredShot(const SelfTestRun& run) {
     EngineHandle engine;
     FredIndicatorWindow chart(&engine, QString(), macroEnv("QUORVANE_FREDSHOT_TITLE", "MACRO SERIES"));
     chart.resize(macroShotSize(qEnvironmentVariable("QUORVANE_FREDSHOT_SIZE"), QSize(360, 150)));
-    if (const QString fixture = qEnvironmentVariable("QUORVANE_FREDSHOT_JSON"); !fixture.isEmpty()) {
+    // A fixture that cannot be read or is not a series fails the run: the picture would show an
+    // empty chart and prove nothing of the series it was asked for.
+    int failures = 0;
+    const QString fixture = qEnvironmentVariable("QUORVANE_FREDSHOT_JSON");
+    if (!fixture.isEmpty()) {
         QFile file(fixture);
-        if (file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "fredshot: FAIL fixture %s cannot be read\n", fixture.toUtf8().constData());
+            ++failures;
+        } else {
             macroFeed(&chart, "onFetched", file.readAll());
+            if (chart.live() && !chart.spark().isEmpty()) {
+                std::fprintf(stderr, "fredshot: PASS fixture read: %lld point(s), %s\n",
+                             static_cast<long long>(chart.spark().size()), chart.statusText().toUtf8().constData());
+            } else {
+                std::fprintf(stderr, "fredshot: FAIL fixture %s is not a series (%s%s%s)\n",
+                             fixture.toUtf8().constData(), chart.statusText().toUtf8().constData(),
+                             chart.lastError().isEmpty() ? "" : ": ", chart.lastError().toUtf8().constData());
+                ++failures;
+            }
+        }
     }
     // The zoom is the first point and the number of points, as the chart's view holds them.
     if (const QStringList zoom = qEnvironmentVariable("QUORVANE_FREDSHOT_ZOOM").split(QLatin1Char(':'));
@@ -100,7 +117,7 @@ int runFredShot(const SelfTestRun& run) {
     }
     const bool saved = chart.grab().save(run.value);
     std::fprintf(stderr, "fredshot: %s -> %s\n", saved ? "saved" : "FAILED", run.value.toUtf8().constData());
-    return 0;
+    return failures + (saved ? 0 : 1);
 }
 
 int runMacroSheetShot(const SelfTestRun& run) {

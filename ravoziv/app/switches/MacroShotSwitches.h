@@ -24,7 +24,9 @@ QString macroSeriesFixture(const QString& folder, const QString& path);
 int feedSeriesFixtures(MacroSheetWindow& sheet, const QString& folder, QStringList* missing);
 
 // QUORVANE_FREDSHOT (value: picture path; _JSON the fixture, _TITLE, _SIZE 360x150, _ZOOM
-// "first:count", _HOVER "x,y"): "fredshot: saved|FAILED -> path"; always 0.
+// "first:count", _HOVER "x,y"): "fredshot: PASS fixture read: N point(s), LIVE" (or FAIL when
+// the fixture cannot be read or holds no live series), then "fredshot: saved|FAILED -> path";
+// the number of failures (a fixture not read, a picture not saved).
 int runFredShot(const SelfTestRun& run);
 // QUORVANE_MACROSHEETSHOT (value: picture path; QUORVANE_MACROSHEET_DIR the series fixtures,
 // _FONT, _DESK "fx", _BULK one bulk fixture, _TITLE, _SRC, _SIZE 1000x400):

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMetaObject>
 #include <QSettings>
@@ -59,6 +58,9 @@ bool saved(MorningPacketWindow& window, const QString& path) { return window.gra
 
 int runPacketShot(const SelfTestRun& run) {
     qputenv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
+    // A fixture shot asks no service: the windows' own requests are never sent, so no late
+    // failure of one can land over a fixture fed by hand.
+    qputenv("QUORVANE_SHOT_NO_NET", "1");
     const QString scratch = usableTemporaryPath();
     std::unique_ptr<QTemporaryDir> dir =
         scratch.isEmpty() ? nullptr : std::make_unique<QTemporaryDir>(scratch + QStringLiteral("/packetshot-XXXXXX"));
@@ -106,10 +108,6 @@ int runPacketShot(const SelfTestRun& run) {
     MorningPacketWindow full(&engine, &paper, &alerts);
     full.resize(1280, 760);
     full.show();
-    QElapsedTimer waited;
-    waited.start();
-    while (full.calendarError().isEmpty() && waited.elapsed() < 4000)
-        eventRounds(1);
     QMetaObject::invokeMethod(&full, "onCalendarFetched", Qt::DirectConnection,
                               Q_ARG(QByteArray, packetfixture::calendarJson(today, nowMs)));
     QMetaObject::invokeMethod(&full, "onTick", Qt::DirectConnection);

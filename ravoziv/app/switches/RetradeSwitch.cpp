@@ -173,7 +173,8 @@ int runRetradeTest(const SelfTestRun& run) {
         passes(10);
         w1->setScorecardVisible(true);
         passes(20);
-        w1->grab().toImage().save(run.value);
+        if (!w1->grab().toImage().save(run.value))
+            c.check(false, QStringLiteral("could not write %1").arg(run.value));
     }
     std::fprintf(stderr, "retrade: %s (%d failure(s))\n", c.failures == 0 ? "ALL PASS" : "FAILED", c.failures);
     w1.reset();

@@ -6,7 +6,9 @@
 #include <QMetaObject>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/switches/DialogShotSwitch.h"
 #include "app/switches/PanelShotSwitch.h"
@@ -26,6 +28,11 @@ void pump(int times) {
 
 bool feed(QObject* panel, const QByteArray& bytes) {
     return QMetaObject::invokeMethod(panel, "onFetched", Qt::DirectConnection, Q_ARG(QByteArray, bytes));
+}
+
+int sectorsWithData(const SectorTreemapWindow& table) {
+    return int(std::count_if(table.sectors().cbegin(), table.sectors().cend(),
+                             [](const SectorTreemapWindow::Sector& s) { return s.hasData; }));
 }
 
 } // namespace
@@ -51,16 +58,19 @@ int runSectorShot(const SelfTestRun& run) {
         else
             std::fprintf(stderr, "sectorshot: fixture open FAILED: %s\n", fixture.toUtf8().constData());
     }
+    // The table's frame, headers and sector names have ink of their own: only sectors with an
+    // answer make the picture one of the rotation.
+    const int answered = sectorsWithData(table);
     table.show();
     pump(8);
     table.grab(); // the first grab settles late layouts; the second is the picture
     const QImage image = table.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const bool saved = !image.isNull() && image.save(run.value);
     const DialogShotMeasures m = measureDialogShot(image);
-    const bool pass = saved && m.white <= 0.85 && m.nonBackground >= 0.05;
-    std::fprintf(stderr, "sectorshot: %s whitefrac=%.4f nonbgfrac=%.4f (%dx%d) -> %s\n", pass ? "PASS" : "FAIL",
-                 m.white, m.nonBackground, image.width(), image.height(),
-                 saved ? run.value.toUtf8().constData() : "SAVE-FAILED");
+    const bool pass = saved && answered > 0 && m.white <= 0.85 && m.nonBackground >= 0.05;
+    std::fprintf(stderr, "sectorshot: %s sectors=%d/%d whitefrac=%.4f nonbgfrac=%.4f (%dx%d) -> %s\n",
+                 pass ? "PASS" : "FAIL", answered, int(table.sectors().size()), m.white, m.nonBackground, image.width(),
+                 image.height(), saved ? run.value.toUtf8().constData() : "SAVE-FAILED");
     return pass ? 0 : 1;
 }
 
@@ -81,14 +91,30 @@ int runSectorTraceShot(const SelfTestRun& run) {
     rotation.resize(760, 420);
     rotation.show();
     feed(&rotation, bytes);
+    // A trace of panels that took no sector from the fixture animates nothing.
+    const int answered = sectorsWithData(grid);
+    if (answered == 0 || rotation.rows().isEmpty()) {
+        std::fprintf(stderr, "sectortraceshot: FAIL the fixture gave no sector (grid %d, rotation %d)\n", answered,
+                     int(rotation.rows().size()));
+        return 1;
+    }
+    int unsaved = 0;
     for (const double phase : {0.2, 0.5, 1.0}) {
         grid.pinTraceForTest(phase);
         rotation.pinTraceForTest(phase);
         pump(5);
-        grid.grab().save(sectorTracePicture(run.value, "grid", phase));
-        rotation.grab().save(sectorTracePicture(run.value, "rot", phase));
+        for (const auto& [panel, name] : {std::pair<QWidget*, const char*>{&grid, "grid"}, {&rotation, "rot"}}) {
+            const QString path = sectorTracePicture(run.value, name, phase);
+            if (!panel->grab().save(path)) {
+                std::fprintf(stderr, "sectortraceshot: FAIL could not write %s\n", path.toUtf8().constData());
+                ++unsaved;
+            }
+        }
     }
-    std::fprintf(stderr, "sectortraceshot: PASS\n");
+    if (unsaved > 0)
+        return 1;
+    std::fprintf(stderr, "sectortraceshot: PASS 6 pictures, grid %d sectors, rotation %d rows\n", answered,
+                 int(rotation.rows().size()));
     return 0;
 }
 

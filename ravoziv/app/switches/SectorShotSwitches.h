@@ -18,11 +18,14 @@ QSize sectorShotSize(const QString& text);
 QString sectorTracePicture(const QString& value, const char* panel, double phase);
 
 // QUORVANE_SECTORSHOT (value: picture path; QUORVANE_SECTORSHOT_JSON the fixture,
-// QUORVANE_SECTORSHOT_SIZE the size): "sectorshot: PASS|FAIL whitefrac=… nonbgfrac=… (WxH) -> path";
-// 0 when saved with white at most 0.85 and non-background at least 0.05, else 1.
+// QUORVANE_SECTORSHOT_SIZE the size): "sectorshot: PASS|FAIL sectors=A/N whitefrac=… nonbgfrac=…
+// (WxH) -> path"; 0 when at least one sector took an answer from the fixture and the picture was
+// saved with white at most 0.85 and non-background at least 0.05, else 1.
 int runSectorShot(const SelfTestRun& run);
 // QUORVANE_SECTORTRACESHOT (value: base path; QUORVANE_SECTORTRACESHOT_JSON the fixture, required):
-// six pictures, then "sectortraceshot: PASS"; "sectortraceshot: FAIL no json" and 1 without it.
+// six pictures, then "sectortraceshot: PASS 6 pictures, grid A sectors, rotation R rows"; 1 with a
+// FAIL line without the fixture ("no json"), when it gives no sector, or when a picture cannot be
+// written.
 int runSectorTraceShot(const SelfTestRun& run);
 
 } // namespace quorvane::switches

@@ -7,7 +7,8 @@ struct SelfTestRun;
 
 namespace quorvane::switches {
 
-// Writes "<prefix>-<style>.png" for each style and prints one line per style; always 0.
+// Writes "<prefix>-<style>.png" for each style, one line per style and a closing verdict; the
+// number of pictures that could not be saved.
 int runSplashShot(const SelfTestRun& run);
 
 } // namespace quorvane::switches

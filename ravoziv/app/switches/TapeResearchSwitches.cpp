@@ -42,11 +42,12 @@ int researchSummary(const char* prefix, int failures) {
 
 bool researchWantsPicture(const QString& value) { return value.toLower().endsWith(QLatin1String(".png")); }
 
-void researchSavePicture(QWidget& w, const QString& path) {
+// Whether the picture was written; a run counts one it could not write as a failure.
+bool researchSavePicture(QWidget& w, const QString& path) {
     w.show();
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
-    w.grab().save(path, "PNG");
+    return w.grab().save(path, "PNG");
 }
 
 const int64_t kResearchT = QDateTime(QDate(2026, 9, 22), QTime(14, 30), Qt::UTC).toMSecsSinceEpoch();
@@ -103,7 +104,8 @@ int runPatternMemoryTest(const SelfTestRun& run) {
         QFile body(qEnvironmentVariable("QUORVANE_PATTERNMEMORYTEST_BODY"));
         if (body.open(QIODevice::ReadOnly))
             w.onFetched(body.readAll());
-        researchSavePicture(w, run.value);
+        if (!researchSavePicture(w, run.value))
+            check(false, QStringLiteral("could not write %1").arg(run.value));
     }
     PatternMemoryWindow w2;
     patternWaiting(w2);
@@ -170,7 +172,8 @@ int runHedgeTapeTest(const SelfTestRun& run) {
                 shot.onPrint(e.at(1).toDouble(), int64_t(e.at(0).toDouble()));
             }
             shot.resize(560, 640);
-            researchSavePicture(shot, run.value);
+            if (!researchSavePicture(shot, run.value))
+                check(false, QStringLiteral("could not write %1").arg(run.value));
             check(!shot.rows().isEmpty(), QStringLiteral("the saved real grid and prints make a tape"));
         }
     }

@@ -261,7 +261,11 @@ int runSpotlightShot(const SelfTestRun& run) {
     auto* overlay = new SpotlightOverlay(&host);
     overlay->spotlight(middle->geometry(), 999999);
     tsPump(2);
-    host.grab().save(run.value);
+    if (!host.grab().save(run.value)) {
+        std::fprintf(stderr, "SPOTLIGHTSHOT: FAIL could not write %s\n", qPrintable(run.value));
+        std::fflush(stderr);
+        return 1;
+    }
     std::fprintf(stderr, "SPOTLIGHTSHOT: wrote %s\n", qPrintable(run.value));
     std::fflush(stderr);
     return 0;

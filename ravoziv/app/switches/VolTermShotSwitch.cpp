@@ -40,12 +40,19 @@ int runVolTermShot(const SelfTestRun& run) {
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    int unsaved = 0;
     for (const double phase : {0.15, 0.4, 0.7, 1.0}) {
         panel->pinTraceForTest(phase);
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
-        panel->grab().save(volTermPicture(run.value, phase));
+        const QString path = volTermPicture(run.value, phase);
+        if (!panel->grab().save(path)) {
+            std::fprintf(stderr, "voltermshot: FAIL could not write %s\n", path.toUtf8().constData());
+            ++unsaved;
+        }
     }
+    if (unsaved > 0)
+        return 1;
     std::fprintf(stderr, "voltermshot: PASS %d points\n", int(panel->points().size()));
     return 0;
 }

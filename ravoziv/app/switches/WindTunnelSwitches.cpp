@@ -308,7 +308,8 @@ int runWindTunnelTest(const SelfTestRun& run) {
         panel.show();
         for (int i = 0; i < 10; ++i)
             QApplication::processEvents();
-        panel.grab().save(run.value, "PNG");
+        if (!panel.grab().save(run.value, "PNG"))
+            check(false, QStringLiteral("could not write %1").arg(run.value));
     }
     std::fprintf(stderr, "windtunnel: %s (%d failure(s))\n", failures == 0 ? "PASSED" : "FAILED", failures);
     return failures;
@@ -342,9 +343,11 @@ int runWindTunnelShot(const SelfTestRun& run) {
     const qint64 ms = timer.elapsed();
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
-    panel.grab().save(run.value, "PNG");
+    const bool saved = panel.grab().save(run.value, "PNG");
+    if (!saved)
+        std::fprintf(stderr, "windtunnelshot: FAIL could not write %s\n", qPrintable(run.value));
     const int firings = panel.firingsForTest();
-    const bool ok = firings >= 0;
+    const bool ok = firings >= 0 && saved;
     const QString message = panel.state() == WindTunnelWindow::NoAnswer ? panel.errorText() : panel.statusText();
     std::fprintf(stderr, "windtunnelshot: %s firings=%d verdict=%s lookahead=%d msg='%s' (%lld ms)\n",
                  ok ? "PASS" : "FAIL", firings, qPrintable(panel.verdictForTest()),

@@ -360,11 +360,15 @@ TEST(EntryProcess, SplashShotWritesFiveStylesInOrder) {
         EXPECT_FALSE(image.isNull()) << path.toStdString();
     }
 
-    // A folder that does not exist: five FAILED lines, still exit 0.
+    EXPECT_TRUE(result.standardError.contains("splashshot: PASS 5 styles saved\n")) << result.standardError.constData();
+
+    // A folder that does not exist: five FAILED lines, and the run fails with the count of them.
     const ProcessResult missing = runTerminal(
         terminalEnvironment("offscreen", {{"QUORVANE_SPLASHSHOT", sandbox.path(QStringLiteral("none/splash"))}}));
-    EXPECT_EQ(missing.exitCode, 0);
-    EXPECT_EQ(missing.standardError.count("FAILED"), 5);
+    EXPECT_EQ(missing.exitCode, 5);
+    EXPECT_EQ(missing.standardError.count("] FAILED: "), 5);
+    EXPECT_TRUE(missing.standardError.contains("splashshot: FAIL 5 of 5 styles not saved\n"))
+        << missing.standardError.constData();
 }
 
 TEST(EntryProcess, LockThatCannotBeCreatedDoesNotStopTheStart) {

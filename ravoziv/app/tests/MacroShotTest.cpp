@@ -1,5 +1,5 @@
 // The macro desk's screenshot switches: the indicator chart from a fixture with its zoom and
-// hover, which ends 0 even when its picture cannot be saved; the macro sheet from a folder of
+// hover, which fails on a picture it cannot save and on a fixture that is no series; the macro sheet from a folder of
 // series fixtures, from one bulk table or from nothing; and the feeding of series fixtures, where a
 // missing one never shifts the next series into its row.
 #include <QDir>
@@ -41,6 +41,8 @@ TEST(MacroShot, TheChartFromItsFixtureZoomedAndHovered) {
                       {"QUORVANE_FREDSHOT_ZOOM", QStringLiteral("20:30")},
                       {"QUORVANE_FREDSHOT_HOVER", QStringLiteral("300,250")}}));
     EXPECT_EQ(result.exitCode, 0) << result.standardError.constData();
+    EXPECT_TRUE(result.standardError.contains("fredshot: PASS fixture read: 60 point(s), LIVE\n"))
+        << result.standardError.constData();
     EXPECT_TRUE(result.standardError.contains(QStringLiteral("fredshot: saved -> %1\n").arg(path).toUtf8()))
         << result.standardError.constData();
     const QImage zoomed(path);
@@ -53,11 +55,41 @@ TEST(MacroShot, TheChartFromItsFixtureZoomedAndHovered) {
                                      {"QUORVANE_FREDSHOT_SIZE", QStringLiteral("900x420")}}));
     EXPECT_NE(QImage(whole), zoomed) << "the zoom and the hover change the picture";
 
-    // A picture that cannot be saved is said, and the run still ends 0.
+    // A picture that cannot be saved is said, and fails the run.
     const QString nowhere = sandbox.path(QStringLiteral("no/such/folder/fred.png"));
     const ProcessResult failed = runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_FREDSHOT", nowhere}}));
-    EXPECT_EQ(failed.exitCode, 0);
+    EXPECT_EQ(failed.exitCode, 1);
     EXPECT_TRUE(failed.standardError.contains("fredshot: FAILED -> ")) << failed.standardError.constData();
+}
+
+// A fixture that is no series (garbage, an empty object, a missing file) would picture an empty
+// chart: the run says so and fails, though the picture itself is saved.
+TEST(MacroShot, TheChartFailsOnAFixtureThatIsNoSeries) {
+    Sandbox sandbox;
+    struct Case {
+        const char* what;
+        const char* body; // nullptr: no file at all
+        const char* line;
+    };
+    const Case cases[] = {
+        {"garbage", "{\"spark\": [1, 2", "is not a series (OFFLINE: "},
+        {"an empty object", "{}", "is not a series (OFFLINE: "},
+        {"no file", nullptr, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        const QString fixture = c.body ? sandbox.writeFile(QStringLiteral("series.json"), c.body)
+                                       : sandbox.path(QStringLiteral("none.json"));
+        const QString picture = sandbox.path(QStringLiteral("fred.png"));
+        const ProcessResult r = runTerminal(
+            terminalEnvironment("offscreen", {{"QUORVANE_FREDSHOT", picture}, {"QUORVANE_FREDSHOT_JSON", fixture}}));
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.standardError.constData();
+        EXPECT_TRUE(r.standardError.contains(
+            QStringLiteral("fredshot: FAIL fixture %1 %2").arg(fixture, QLatin1String(c.line)).toUtf8()))
+            << c.what << "\n"
+            << r.standardError.constData();
+        EXPECT_FALSE(r.standardError.contains("fredshot: PASS")) << c.what;
+        EXPECT_TRUE(r.standardError.contains("fredshot: saved -> ")) << c.what;
+    }
 }
 
 TEST(MacroShot, TheSheetFromSeriesFixturesABulkTableOrNothing) {

@@ -126,7 +126,9 @@ TEST(SelfTestRuns, PaperRunsExitWithTheirFailureCounts) {
     }
 }
 
-TEST(SelfTestRuns, ADialogWhoseWindowIsNotBuiltSaysSoAndPicturesNothing) {
+// Each name shoots its real window (the alert form and the slicer were once reported "not
+// built" though both exist); an unknown name pictures nothing.
+TEST(SelfTestRuns, EachDialogIsShotByNameAndAnUnknownNamePicturesNothing) {
     struct Case {
         const char* name;
         int exitCode;
@@ -134,8 +136,8 @@ TEST(SelfTestRuns, ADialogWhoseWindowIsNotBuiltSaysSoAndPicturesNothing) {
         bool picture;
     };
     const Case cases[] = {
-        {"conditional_alert", 1, "dialogshot: FAIL dialogshot[conditional_alert]: not built (ConditionalAlertDialog)\n",
-         false},
+        {"conditional_alert", 0, "dialogshot[conditional_alert]: PASS whitefrac=", true},
+        {"twap_slicer", 0, "dialogshot[twap_slicer]: PASS whitefrac=", true},
         {"walkforward", 0, "dialogshot[walkforward]: PASS whitefrac=", true},
         {"no_such_dialog", 1, "dialogshot: FAIL unknown name 'no_such_dialog'\n", false},
         {"log_viewer", 0, "dialogshot[log_viewer]: PASS whitefrac=", true},

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include "ChainRunner.h"
@@ -64,33 +66,58 @@ constexpr char kRefuse[] =
 } // namespace
 
 TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
+    // Every row that runs names a line that proves it ran; most fake rows print this one.
+    constexpr ReportRule kRan{"^fake: PASS one$"};
     const Case cases[] = {
-        {"pass", true, "echo 'fake: PASS one'; exit 0", {.name = "QUORVANE_FAKETEST"}, Verdict::Pass, ""},
+        {"pass",
+         true,
+         "echo 'fake: PASS one'; exit 0",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
+         Verdict::Pass,
+         ""},
         {"fail",
          true,
          "echo 'fake: PASS one'; echo 'fake: FAIL two' >&2; exit 1",
-         {.name = "QUORVANE_FAKETEST"},
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
          Verdict::Fail,
          "built row failed: fake: FAIL two"},
         {"a pass line quoting the word FAIL is a pass",
          true,
          "echo 'fake: PASS 4 docks after 3 adds (the old code = 1 = FAIL)'; exit 0",
-         {.name = "QUORVANE_FAKETEST"},
+         {.name = "QUORVANE_FAKETEST", .lines = {{"^fake: PASS 4 docks "}}},
+         Verdict::Pass,
+         ""},
+        {"a PASSED tally quoting the word FAILED is a pass",
+         true,
+         "echo 'fake: PASS one'; echo 'fake: PASSED (0 failure(s); the old code FAILED)'; exit 0",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
          Verdict::Pass,
          ""},
         {"ASSERT FAIL: the verdict word decides",
          true,
          "echo 'fake ASSERT FAIL: sums (want PASS)'; exit 1",
-         {.name = "QUORVANE_FAKETEST"},
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
          Verdict::Fail,
          "built row failed: fake ASSERT FAIL: sums"},
+        {"FAILED is a failure as FAIL is",
+         true,
+         "echo 'fake: PASS one'; echo 'fake: FAILED -> /nowhere/x.png'; exit 1",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
+         Verdict::Fail,
+         "built row failed: fake: FAILED -> /nowhere/x.png"},
+        {"a failure printed by a run that ends 0 fails and says so",
+         true,
+         "echo 'fake: PASS one'; echo 'fake: FAILED -> /nowhere/x.png' >&2; exit 0",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
+         Verdict::Fail,
+         "built row failed: exit 0 after a failure: fake: FAILED -> /nowhere/x.png"},
         {"exit code without a FAIL line",
          true,
-         "exit 4",
-         {.name = "QUORVANE_FAKETEST"},
+         "echo 'fake: PASS one'; exit 4",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
          Verdict::Fail,
          "exit 4 without a FAIL line"},
-        {"crash", true, "kill -SEGV $$", {.name = "QUORVANE_FAKETEST"}, Verdict::Fail, "crashed"},
+        {"crash", true, "kill -SEGV $$", {.name = "QUORVANE_FAKETEST", .lines = {kRan}}, Verdict::Fail, "crashed"},
         {"refused as not built",
          false,
          kRefuse,
@@ -111,8 +138,8 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
          "wrong code"},
         {"a shot's exit 3 is no refusal",
          true,
-         "echo 'panelshot: grab returned a null/degenerate image'; exit 3",
-         {.name = "QUORVANE_FAKETEST"},
+         "echo 'fake: PASS one'; echo 'panelshot: grab returned a null/degenerate image'; exit 3",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
          Verdict::Fail,
          "exit 3 without a FAIL line"},
         {"now built: update the table",
@@ -123,45 +150,67 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
          "now built: update the table"},
         {"partial as the table says",
          true,
-         "echo 'fake: PASS a'; echo 'fake: FAIL round trip: not built (trade journal store)'; exit 1",
-         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}},
+         "echo 'fake: PASS one'; echo 'fake: FAIL round trip: not built (trade journal store)'; exit 1",
+         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}, .lines = {kRan}},
          Verdict::Partial,
          ""},
+        {"partial with a tally that counts just the not-built check",
+         true,
+         "echo 'fake: PASS one'; echo 'fake: FAIL round trip: not built (trade journal store)'\n"
+         "echo 'fake: FAILED (1 failure(s), 22 utterances)'; exit 1",
+         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}, .lines = {kRan}},
+         Verdict::Partial,
+         ""},
+        {"partial whose tally counts a failure it never named",
+         true,
+         "echo 'fake: PASS one'; echo 'fake: FAIL round trip: not built (trade journal store)'\n"
+         "echo 'fake: FAILED (2 failure(s))'; exit 2",
+         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}, .lines = {kRan}},
+         Verdict::Fail,
+         "built row failed: fake: FAILED (2 failure(s)) (1 not-built check(s) printed, the rest unnamed)"},
         {"partial drifting",
          true,
-         "echo 'fake: FAIL round trip: not built (trade journal store)'; echo 'fake: FAIL shots: not built (x)'; exit "
-         "2",
-         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}},
+         "echo 'fake: PASS one'; echo 'fake: FAIL round trip: not built (trade journal store)'\n"
+         "echo 'fake: FAIL shots: not built (x)'; exit 2",
+         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}, .lines = {kRan}},
          Verdict::Partial,
          "PARTIAL drifted"},
         {"partial with a real failure",
          true,
          "echo 'fake: FAIL round trip: not built (trade journal store)'; echo 'fake: FAIL sums'; exit 2",
-         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}},
+         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}, .lines = {kRan}},
          Verdict::Fail,
          "built row failed: fake: FAIL sums"},
         {"partial now fully built",
          true,
-         "exit 0",
-         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}},
+         "echo 'fake: PASS one'; exit 0",
+         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}, .lines = {kRan}},
          Verdict::Pass,
          "every check is built now"},
         {"partial ending with another exit code than the table's",
          true,
-         "echo 'fake: FAIL round trip: not built (trade journal store)'; exit 2",
-         {.name = "QUORVANE_FAKETEST", .expect = Expect::Partial, .notBuilt = {"round trip"}, .exitCode = 1},
+         "echo 'fake: PASS one'; echo 'fake: FAIL round trip: not built (trade journal store)'; exit 2",
+         {.name = "QUORVANE_FAKETEST",
+          .expect = Expect::Partial,
+          .notBuilt = {"round trip"},
+          .lines = {kRan},
+          .exitCode = 1},
          Verdict::Fail,
          "exit 2, the table wants 1"},
         {"timeout",
          true,
          "exec sleep 30",
-         {.name = "QUORVANE_FAKETEST", .timeoutSec = 1},
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}, .timeoutSec = 1},
          Verdict::Timeout,
          "built row failed"},
         {"skip as the table says",
          true,
          "echo 'gpu: no OpenGL'; exit 2",
-         {.name = "QUORVANE_FAKETEST", .expect = Expect::Skip, .skipCode = 2, .reason = "no GL"},
+         {.name = "QUORVANE_FAKETEST",
+          .expect = Expect::Skip,
+          .skipCode = 2,
+          .reason = "no GL",
+          .lines = {{"^gpu: no OpenGL$"}}},
          Verdict::Skip,
          ""},
         {"skip that says why",
@@ -187,12 +236,16 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
         {"skip row that now passes",
          true,
          "exit 0",
-         {.name = "QUORVANE_FAKETEST", .expect = Expect::Skip, .skipCode = 2, .reason = "no GL"},
+         {.name = "QUORVANE_FAKETEST",
+          .expect = Expect::Skip,
+          .skipCode = 2,
+          .reason = "no GL",
+          .lines = {{"^gpu: no OpenGL$"}}},
          Verdict::Pass,
          "update the table"},
         {"excluded is never run",
          true,
-         "touch \"$HOME/../../../ran\"; exit 1",
+         "touch \"$HOME/../../../../ran\"; exit 1",
          {.name = "QUORVANE_FAKETEST", .expect = Expect::Excluded, .reason = "needs the internet"},
          Verdict::Excluded,
          ""},
@@ -225,9 +278,33 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
         {"a pass line the table asks for is missing",
          true,
          "echo 'fake: PASS one'; exit 0",
-         {.name = "QUORVANE_FAKETEST", .lines = {{"fake: PASS two"}}},
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan, {"fake: PASS two"}}},
          Verdict::Fail,
-         "report incomplete"},
+         "report incomplete: 0 line(s) of /fake: PASS two/, 1 wanted"},
+        {"a run that prints nothing fails its row",
+         true,
+         "exit 0",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
+         Verdict::Fail,
+         "report incomplete: 0 line(s) of /^fake: PASS one$/, 1 wanted"},
+        {"the files a row must leave",
+         true,
+         "echo 'fake: PASS one'; printf png > shot.png; printf png > shot-2.png; exit 0",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}, .files = {{"shot*.png", 2}}},
+         Verdict::Pass,
+         ""},
+        {"a shot that says it saved a picture it never wrote",
+         true,
+         "echo 'fake: PASS one'; : > shot.png; exit 0",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}, .files = {{"shot.png"}}},
+         Verdict::Fail,
+         "output missing: 0 non-empty file(s) like shot.png in the row's home, 1 wanted"},
+        {"a row that writes beside the terminal",
+         true,
+         "echo 'fake: PASS one'; echo figures >> \"$(dirname \"$0\")/result.txt\"; exit 0",
+         {.name = "QUORVANE_FAKETEST", .lines = {kRan}},
+         Verdict::Pass,
+         "wrote beside the terminal"},
         {"isolated: own home, TMPDIR, XDG folders, no caller switch, fixtures copied",
          true,
          "case \"$TMPDIR\" in \"$HOME\"/*) ;; *) echo 'fake: FAIL tmpdir'; exit 1;; esac\n"
@@ -237,16 +314,19 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
          "[ -f \"$HOME/fixture.txt\" ] || { echo 'fake: FAIL fixture'; exit 1; }\n"
          "[ \"$QUORVANE_BACKEND_URL\" = http://127.0.0.1:9 ] || { echo 'fake: FAIL backend'; exit 1; }\n"
          "[ \"$QUORVANE_FAKETEST_OPTION\" = \"$HOME/x\" ] || { echo 'fake: FAIL option'; exit 1; }\n"
-         "exit 0",
-         {.name = "QUORVANE_FAKETEST", .options = {"QUORVANE_FAKETEST_OPTION=@HOME@/x"}, .fixtures = {"fixture.txt"}},
+         "echo 'fake: PASS one'; exit 0",
+         {.name = "QUORVANE_FAKETEST",
+          .options = {"QUORVANE_FAKETEST_OPTION=@HOME@/x"},
+          .fixtures = {"fixture.txt"},
+          .lines = {kRan}},
          Verdict::Pass,
          ""},
         {"the stand-in's addresses reach the row that needs it",
          true,
          "[ \"$QUORVANE_BACKEND_URL\" = http://127.0.0.1:40001 ] || { echo 'fake: FAIL backend'; exit 1; }\n"
          "[ \"$QUORVANE_WS_URL\" = ws://127.0.0.1:40002 ] || { echo 'fake: FAIL gateway'; exit 1; }\n"
-         "exit 0",
-         {.name = "QUORVANE_FAKETEST", .standin = true},
+         "echo 'fake: PASS one'; exit 0",
+         {.name = "QUORVANE_FAKETEST", .standin = true, .lines = {kRan}},
          Verdict::Pass,
          ""},
     };
@@ -276,7 +356,8 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
             EXPECT_TRUE(row.problem.contains(QString::fromUtf8(c.problem))) << row.problem.toStdString();
         }
         // The home of a row that did as the table says goes; a failing one stays for a look.
-        const QString home = config.outDir + QStringLiteral("/rows/007-faketest");
+        const QString home = result.runDir + QStringLiteral("/rows/007-faketest");
+        EXPECT_TRUE(result.runDir.startsWith(config.outDir + QStringLiteral("/run-"))) << result.runDir.toStdString();
         const bool failed = row.verdict == Verdict::Fail || row.verdict == Verdict::Timeout || !wantOk;
         if (c.spec.expect != Expect::Excluded) {
             EXPECT_EQ(QFileInfo::exists(home), failed);
@@ -294,7 +375,8 @@ TEST(ChainRunner, EachKindOfRowGetsItsVerdictAndTheTargetItsResult) {
 }
 
 TEST(ChainRunner, TheTwoListsMustNameTheSameRows) {
-    const ChainRowSpec table[] = {{.name = "QUORVANE_FAKETEST"}, {.name = "QUORVANE_GHOSTTEST"}};
+    const ChainRowSpec table[] = {{.name = "QUORVANE_FAKETEST", .lines = {{"^fake: PASS one$"}}},
+                                  {.name = "QUORVANE_GHOSTTEST", .lines = {{"^ghost: PASS one$"}}}};
     const QList<ListedRow> listing = {{7, QStringLiteral("QUORVANE_FAKETEST"), {}, true},
                                       {8, QStringLiteral("QUORVANE_NEWTEST"), {}, true},
                                       {9, QStringLiteral("QUORVANE_FUTURETEST"), {}, false}};
@@ -318,6 +400,74 @@ TEST(ChainRunner, TheTwoListsMustNameTheSameRows) {
     EXPECT_EQ(result.rows.at(1).verdict, Verdict::NoEntry);
     EXPECT_FALSE(result.ok());
     EXPECT_TRUE(result.problems.contains(QStringLiteral("built row without a CI entry: QUORVANE_NEWTEST")));
+}
+
+// A row that requires no line of its output passes when its switch silently does nothing.
+TEST(ChainRunner, EveryRowThatRunsNamesALineThatProvesIt) {
+    struct Row {
+        ChainRowSpec spec;
+        bool flagged;
+    };
+    const Row rows[] = {
+        {{.name = "QUORVANE_ATEST"}, true},
+        {{.name = "QUORVANE_BTEST", .lines = {{"^b: PASS one$"}}}, false},
+        {{.name = "QUORVANE_CTEST", .lines = {{"FAIL", 0}}}, true}, // forbids lines, proves nothing
+        {{.name = "QUORVANE_DTEST", .lines = {{"FAIL", 0}, {"^d: 0 failure\\(s\\)$"}}}, false},
+        {{.name = "QUORVANE_ETEST", .expect = Expect::Partial, .notBuilt = {"x"}}, true},
+        {{.name = "QUORVANE_FTEST", .expect = Expect::Skip, .skipCode = 2, .reason = "no GL"}, true},
+        {{.name = "QUORVANE_GTEST", .expect = Expect::NotBuilt}, false}, // its refusal line is the proof
+        {{.name = "QUORVANE_HTEST", .expect = Expect::Excluded, .reason = "never run"}, false},
+    };
+    for (const Row& row : rows) {
+        const bool built = row.spec.expect != Expect::NotBuilt;
+        const QList<ListedRow> listing = {{1, QString::fromLatin1(row.spec.name), {}, built}};
+        const QStringList problems = tableProblems(listing, std::span<const ChainRowSpec>(&row.spec, 1));
+        const QString problem =
+            QStringLiteral("the CI table's %1 requires no line of its output").arg(QLatin1String(row.spec.name));
+        EXPECT_EQ(problems.contains(problem), row.flagged)
+            << row.spec.name << ": " << problems.join(u'|').toStdString();
+        EXPECT_EQ(problems.size(), row.flagged ? 1 : 0) << row.spec.name;
+    }
+}
+
+// Two runs over one output folder (two ctest runs of one build) each work in a run folder of
+// their own; a run removes the folders of runs that have ended, never one still going.
+TEST(ChainRunner, RunsOverOneOutputFolderNeverShareOrEmptyEachOther) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("out"));
+    // A run going on now: its folder holds a lock this process keeps.
+    const QString live = out + QStringLiteral("/run-live00");
+    ASSERT_TRUE(QDir().mkpath(live + QStringLiteral("/rows/007-faketest")));
+    QLockFile liveLock(live + QStringLiteral("/.run.lock"));
+    liveLock.setStaleLockTime(0);
+    ASSERT_TRUE(liveLock.tryLock(0));
+    // A run that crashed: its lock names a process of this machine that is gone.
+    const QString crashed = out + QStringLiteral("/run-crash0");
+    ASSERT_TRUE(QDir().mkpath(crashed + QStringLiteral("/rows")));
+    QFile crashedLock(crashed + QStringLiteral("/.run.lock"));
+    ASSERT_TRUE(crashedLock.open(QIODevice::WriteOnly));
+    crashedLock.write(QByteArray("2147483646\nquorvane-selftest-chain\n") + QSysInfo::machineHostName().toUtf8() +
+                      '\n');
+    crashedLock.close();
+
+    const ChainRowSpec spec{.name = "QUORVANE_FAKETEST", .lines = {{"^fake: PASS one$"}}};
+    RunnerConfig config;
+    config.terminal = fakeTerminal(dir.path(), spec.name, true, "echo 'fake: PASS one'; exit 1");
+    config.outDir = out;
+    config.table = std::span<const ChainRowSpec>(&spec, 1);
+    const ChainResult first = ChainRunner(config).run();
+    const ChainResult second = ChainRunner(config).run();
+    ASSERT_FALSE(first.runDir.isEmpty());
+    EXPECT_NE(first.runDir, second.runDir);
+    EXPECT_TRUE(QFileInfo(live + QStringLiteral("/rows/007-faketest")).isDir()) << "a live run's home was removed";
+    EXPECT_FALSE(QFileInfo::exists(crashed)) << "a crashed run's folder stays";
+    EXPECT_FALSE(QFileInfo::exists(first.runDir)) << "the second run keeps the first run's folder";
+    // The failing row's home of the last run stays for a look, and the report is that run's.
+    EXPECT_TRUE(QFileInfo(second.runDir + QStringLiteral("/rows/007-faketest")).isDir());
+    QFile report(second.reportPath);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_EQ(report.readAll(), second.reportText);
 }
 
 TEST(ChainRunner, ListingAndReportShapes) {
