@@ -356,7 +356,13 @@ bool PanelShotTake::awaitChangeDue() {
         due = true;
         if (!m_watched.contains(timer)) {
             m_watched.insert(timer);
-            connect(timer, &QTimer::timeout, this, &PanelShotTake::lookSoon);
+            connect(timer, &QTimer::timeout, this, [this] {
+                // Once the wait ran out, the picture is taken as soon as the change is in.
+                if (m_waitRanOut && !m_done)
+                    m_soon->start(0);
+                else
+                    lookSoon();
+            });
         }
     }
     if (due)
