@@ -1,6 +1,7 @@
-// One QUORVANE_PANELSHOT run of the real terminal, headless, in a throw-away home: the panel key,
-// the service and gateway it talks to, and any further variables. The event loop keeps turning
-// while the terminal runs, so a stand-in living in the test's own process answers it.
+// QUORVANE_PANELSHOT runs of the real terminal, headless, each run in a throw-away home and
+// folder of its own: one panel, or a batch of panels shot in turn by one terminal. The event
+// loop keeps turning while the terminal runs, so a stand-in living in the test's own process
+// answers it.
 #pragma once
 
 #include <QImage>
@@ -10,21 +11,28 @@
 
 #include <functional>
 
+#include "app/switches/PanelShotBatch.h"
+
 namespace quorvane::testkit {
 
 struct PanelShotOutcome {
     int exitCode = -1; // -1 not started or not ended in time, -2 crashed
+    // What the terminal printed for this shot: its start, then the shot's own lines.
     QString standardError;
     QImage picture; // what the run saved, null when nothing was
 };
 
+// The terminal a shot runs in, and (for a single shot) the panel.
 struct PanelShotRequest {
     QString executable;
     QString panelKey;
     QString backendUrl = QStringLiteral("http://127.0.0.1:9");
     QString gatewayUrl = QStringLiteral("ws://127.0.0.1:9");
-    QString settleMs = QStringLiteral("800");
-    QString fetchWaitMs = QStringLiteral("2000");
+    // Unset (empty), the shot waits for the panel's data and nothing else; a floor otherwise.
+    QString settleMs;
+    // How long the panel's data is waited for: a bound, never a pause. A slow machine makes a
+    // shot slower within it; the panel is judged as it stands only when it runs out.
+    QString fetchWaitMs = QStringLiteral("60000");
     QList<QPair<QString, QString>> extra; // set after the others; an empty value removes the variable
     // Called with the run's home folder before the terminal starts: what a trader's earlier
     // sessions would have left there (a paper book, a journal).
@@ -32,5 +40,16 @@ struct PanelShotRequest {
 };
 
 PanelShotOutcome runPanelShot(const PanelShotRequest& request, int waitMs = 180000);
+
+// Every line shot by one terminal of the request (its panel key unused), each into a picture of
+// its own, in order. A shot that ends the terminal (a crash, a hang its watchdog ends) is that
+// shot's failure alone: the lines after it are shot by a fresh terminal in a fresh home.
+// `waitMsPerShot` bounds each shot as seen from outside.
+QList<PanelShotOutcome> runPanelShots(const PanelShotRequest& terminal,
+                                      const QList<switches::PanelShotBatchLine>& shots, int waitMsPerShot = 180000);
+
+// Saves a shot's picture as "<name>.png" for a person to look at, when QUORVANE_TEST_PNG_DIR names
+// a folder; a test run keeps nothing otherwise.
+void keepPanelShot(const QImage& picture, const QString& name);
 
 } // namespace quorvane::testkit

@@ -1,6 +1,8 @@
 // QUORVANE_PANELSHOT: any panel the terminal has a key for, a panel opened in the dock layout,
 // the welcome chooser or the whole main window rendered off screen to a PNG, with a verdict
-// on what the picture shows. Its small rules are exposed for the tests.
+// on what the picture shows, taken once the panel shows its data (PanelShotTake). With
+// QUORVANE_PANELSHOT_BATCH one terminal shoots a list of panels in turn (PanelShotBatch), each
+// with its own picture and verdict. Its small rules are exposed for the tests.
 #pragma once
 
 #include <QSize>
@@ -37,11 +39,13 @@ struct PanelShotScore {
 };
 inline constexpr int kPanelShotHeaderRows = 28;
 PanelShotScore panelShotScore(const QImage& image);
-// When the chart hooks are applied a second time after showing.
+// When the chart hooks are applied a second time after showing, under a settle time; without
+// one they are applied again once the panel's data is in.
 int panelShotRehookDelayMs(int64_t settleMs);
 // The frame interval, never below 40 ms.
 int panelShotFrameIntervalMs(int64_t requested);
-// How long the watchdog lets a quit be swallowed before it ends the run.
+// How long a shot may take, from its start, before the watchdog ends the run (a quit or a paint
+// that never gives the control back): its wait for the data and 45 s more.
 int panelShotWatchdogSeconds(int64_t fetchWaitMs);
 
 // The symbols whose daily bars a shot waits for: the shot symbol as given (none when empty),

@@ -1,7 +1,9 @@
 // The panel screenshot switch as real processes in a sandbox: the whole window and a panel
 // opened in the layout are shot with ink, a placeholder or unknown panel fails, a fixture no
-// panel accepts is a set-up failure, the key list is written sorted; plus its small rules
-// (size, ink share, re-hook delay, frame interval, watchdog) as tables.
+// panel accepts is a set-up failure, the key list is written sorted and names only keys the
+// switch opens, and a batch shoots each of its keys as a single shot would; plus its small rules
+// (size, ink share, re-hook delay, frame interval, watchdog, the batch file and its framing
+// lines, a shot's options) as tables.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,9 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 #include "Sandbox.h"
 #include "TerminalProcess.h"
+#include "app/switches/PanelShotBatch.h"
+#include "app/switches/PanelShotOptions.h"
 #include "app/switches/PanelShotSwitch.h"
 
 using quorvane::testkit::Sandbox;
@@ -160,6 +166,115 @@ TEST(PanelShotRules, NonBackgroundShare) {
     EXPECT_DOUBLE_EQ(panelShotNonBackground(QImage()), 0.0);
 }
 
+// The batch file: a key per line, then the shot's own variables; a variable the terminal reads
+// once for all its shots is refused, naming the line, so a batch never silently shoots with
+// another language or fixture than the one asked.
+TEST(PanelShotRules, BatchLinesTheirVariablesAndTheirFraming) {
+    using Options = QList<QPair<QString, QString>>;
+    struct Case {
+        const char* text;
+        QList<PanelShotBatchLine> lines; // empty: refused
+        const char* error;               // part of the refusal
+    };
+    const Case cases[] = {
+        {"newsFeed\n", {{QStringLiteral("newsFeed"), {}}}, ""},
+        {"# a comment\n\n   \nb\n", {{QStringLiteral("b"), {}}}, ""},
+        {"a\tQUORVANE_PANELSHOT_SYMBOL=MSFT\tQUORVANE_PANELSHOT_SIZE=900x92\n",
+         {{QStringLiteral("a"), Options{{QStringLiteral("QUORVANE_PANELSHOT_SYMBOL"), QStringLiteral("MSFT")},
+                                        {QStringLiteral("QUORVANE_PANELSHOT_SIZE"), QStringLiteral("900x92")}}}},
+         ""},
+        {"a\tQUORVANE_PANELSHOT_CHART_LINES=1=2 3\n",
+         {{QStringLiteral("a"), Options{{QStringLiteral("QUORVANE_PANELSHOT_CHART_LINES"), QStringLiteral("1=2 3")}}}},
+         ""},
+        {"a\nb\tQUORVANE_LOCALE=ja\n", {}, "line 2: QUORVANE_LOCALE holds for the whole terminal"},
+        {"a\tQUORVANE_PANELSHOT_JSON=/x.json\n", {}, "QUORVANE_PANELSHOT_JSON holds for the whole terminal"},
+        {"a\tQUORVANE_PANELSHOT_SHELL=1\n", {}, "QUORVANE_PANELSHOT_SHELL holds for the whole terminal"},
+        {"a\tsymbol\n", {}, "'symbol' is not NAME=value"},
+        {"\tQUORVANE_PANELSHOT_SIZE=1x1\n", {}, "line 1: no panel key"},
+        {"QUORVANE_PANELSHOT_SIZE=1x1\n", {}, "no panel key"},
+    };
+    for (const Case& c : cases) {
+        QString error = QStringLiteral("left over");
+        const QList<PanelShotBatchLine> lines = parsePanelShotBatch(QString::fromLatin1(c.text), &error);
+        ASSERT_EQ(lines.size(), c.lines.size()) << c.text << " " << error.toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].key, c.lines[i].key) << c.text;
+            EXPECT_EQ(lines[i].options, c.lines[i].options) << c.text;
+        }
+        EXPECT_TRUE(error.contains(QLatin1String(c.error))) << c.text << " " << error.toStdString();
+        EXPECT_EQ(error.isEmpty(), !c.lines.isEmpty()) << c.text;
+        if (!c.lines.isEmpty()) {
+            const QList<PanelShotBatchLine> again = parsePanelShotBatch(panelShotBatchText(lines), &error);
+            ASSERT_EQ(again.size(), lines.size()) << c.text;
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                EXPECT_EQ(again[i].options, lines[i].options) << "written and read back: " << c.text;
+        }
+    }
+    // The key list is a batch as it stands.
+    EXPECT_EQ(parsePanelShotBatch(QStringLiteral("chartV3\ndomV2\njolts\n"), nullptr).size(), 3);
+
+    EXPECT_EQ(panelShotBatchPicture(QStringLiteral("/out"), QStringLiteral("jolts"), 1),
+              QStringLiteral("/out/jolts.png"));
+    EXPECT_EQ(panelShotBatchPicture(QStringLiteral("/out"), QStringLiteral("jolts"), 2),
+              QStringLiteral("/out/jolts-2.png"));
+
+    const std::optional<PanelShotBatchMark> begin =
+        parsePanelShotBatchMark(panelShotBatchBegin(3, 12, QStringLiteral("put-call-ratio-panel")));
+    ASSERT_TRUE(begin);
+    EXPECT_TRUE(begin->begin);
+    EXPECT_EQ(begin->index, 3);
+    EXPECT_EQ(begin->count, 12);
+    EXPECT_EQ(begin->key, QStringLiteral("put-call-ratio-panel"));
+    const std::optional<PanelShotBatchMark> end =
+        parsePanelShotBatchMark(panelShotBatchEnd(12, 12, QStringLiteral("jolts"), 4));
+    ASSERT_TRUE(end);
+    EXPECT_FALSE(end->begin);
+    EXPECT_EQ(end->exitCode, 4);
+    for (const char* notAMark : {"panelshot: shot 1/2 begin a exit=0", "panelshot: shot 1/2 end a",
+                                 "panelshot: jolts OK nonbg=0.3 (900x520) -> /x.png", "shot 1/2 begin a"})
+        EXPECT_FALSE(parsePanelShotBatchMark(QLatin1String(notAMark))) << notAMark;
+    EXPECT_EQ(panelShotBatchSummary(3, {}), QStringLiteral("panelshot: batch of 3: 3 OK, 0 failed"));
+    EXPECT_EQ(panelShotBatchSummary(3, {QStringLiteral("a"), QStringLiteral("b")}),
+              QStringLiteral("panelshot: batch of 3: 1 OK, 2 failed: a b"));
+}
+
+// A shot's options as it reads them: no floor unless one is set, the trader's 25 s wait for the
+// data, and only the chart hooks that say something.
+TEST(PanelShotRules, TheOptionsOfAShot) {
+    const auto read = [](std::map<std::string, QString> values) {
+        return readPanelShotOptions([values](const char* name) -> std::optional<QString> {
+            const auto it = values.find(name);
+            return it == values.end() ? std::nullopt : std::optional<QString>(it->second);
+        });
+    };
+    const PanelShotOptions plain =
+        read({{"QUORVANE_PANELSHOT", QStringLiteral("/x.png")}, {"QUORVANE_PANELSHOT_PANEL", QStringLiteral("jolts")}});
+    EXPECT_EQ(plain.picture, QStringLiteral("/x.png"));
+    EXPECT_EQ(plain.panelKey, QStringLiteral("jolts"));
+    EXPECT_FALSE(plain.settleMs.has_value()) << "no fixed wait unless one is asked for";
+    EXPECT_EQ(plain.fetchWaitMs, 25000);
+    EXPECT_EQ(plain.size, QSize(900, 520));
+    EXPECT_EQ(plain.frames, 1);
+    EXPECT_EQ(plain.frameMs, 200);
+    EXPECT_TRUE(plain.chartHooks.isEmpty());
+
+    const PanelShotOptions asked = read({{"QUORVANE_PANELSHOT_SETTLE_MS", QStringLiteral("4000")},
+                                         {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("12ms")},
+                                         {"QUORVANE_PANELSHOT_SIZE", QStringLiteral("900x92")},
+                                         {"QUORVANE_PANELSHOT_NO_BARS", QString()},
+                                         {"QUORVANE_PANELSHOT_FRAME_MS", QStringLiteral("5")},
+                                         {"QUORVANE_PANELSHOT_CHART_GEX", QStringLiteral("1")},
+                                         {"QUORVANE_PANELSHOT_CHART_LINES", QString()}});
+    EXPECT_EQ(asked.settleMs, std::optional<int64_t>(4000));
+    EXPECT_EQ(asked.fetchWaitMs, 0) << "an unparsable wait counts as 0";
+    EXPECT_EQ(asked.size, QSize(900, 92));
+    EXPECT_TRUE(asked.noBars) << "set, even empty";
+    EXPECT_EQ(asked.frameMs, 40);
+    ASSERT_EQ(asked.chartHooks.size(), 1);
+    EXPECT_EQ(asked.chartHooks[0].first, QStringLiteral("QUORVANE_PANELSHOT_CHART_GEX"));
+    EXPECT_EQ(read({{"QUORVANE_PANELSHOT_SETTLE_MS", QStringLiteral("-5")}}).settleMs, std::optional<int64_t>(0));
+}
+
 struct ShotCase {
     const char* what;
     std::initializer_list<std::pair<const char*, QString>> env;
@@ -246,7 +361,7 @@ TEST(PanelShotProcess, ModesEndWithTheirExitCodes) {
         const QString out = sandbox.path(QStringLiteral("shot.png"));
         QProcessEnvironment env = terminalEnvironment("offscreen", c.env);
         env.insert(QStringLiteral("QUORVANE_PANELSHOT"), out);
-        env.insert(QStringLiteral("QUORVANE_PANELSHOT_SETTLE_MS"), QStringLiteral("200"));
+        // Nothing answers: a panel is judged as it stands once this short wait for its data is over.
         env.insert(QStringLiteral("QUORVANE_PANELSHOT_FETCH_WAIT_MS"), QStringLiteral("300"));
         const ProcessResult result = runTerminal(env);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.what << "\n" << result.standardError.constData();
@@ -262,13 +377,39 @@ TEST(PanelShotProcess, ModesEndWithTheirExitCodes) {
     }
 }
 
+// The settle time is the trader's or developer's own floor: set, the panel is never pictured
+// earlier, even when its picture is ready at once; unset, nothing holds it back (the cases above).
+TEST(PanelShotProcess, ASettleTimeSetIsAFloorUnderTheShot) {
+    Sandbox sandbox;
+    const QString trace = sandbox.path(QStringLiteral("trace.txt"));
+    QProcessEnvironment env =
+        terminalEnvironment("offscreen", {{"QUORVANE_PANELSHOT_ADD", QStringLiteral("latencyMonitor")},
+                                          {"QUORVANE_PANELSHOT_SETTLE_MS", QStringLiteral("1200")},
+                                          {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("300")},
+                                          {"QUORVANE_PANELSHOT_TRACE", trace}});
+    env.insert(QStringLiteral("QUORVANE_PANELSHOT"), sandbox.path(QStringLiteral("shot.png")));
+    const ProcessResult result = runTerminal(env);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.constData();
+    qint64 shown = -1;
+    qint64 firstGrab = -1;
+    for (const QByteArray& line : Sandbox::readFile(trace).split('\n')) {
+        const qint64 at = line.left(line.indexOf(' ')).toLongLong();
+        if (line.endsWith(" panel-show-end") && shown < 0)
+            shown = at;
+        if (line.endsWith(" grab-begin") && firstGrab < 0)
+            firstGrab = at;
+    }
+    ASSERT_GT(shown, 0);
+    ASSERT_GT(firstGrab, 0);
+    EXPECT_GE(firstGrab - shown, 1200);
+}
+
 TEST(PanelShotProcess, AFixtureNobodyAcceptsIsASetupFailure) {
     Sandbox sandbox;
     const QString fixture = sandbox.writeFile(QStringLiteral("fixture.json"), QByteArray(R"({"rows":[]})"));
     QProcessEnvironment env =
         terminalEnvironment("offscreen", {{"QUORVANE_PANELSHOT_ADD", QStringLiteral("latencyMonitor")},
-                                          {"QUORVANE_PANELSHOT_JSON", fixture},
-                                          {"QUORVANE_PANELSHOT_SETTLE_MS", QStringLiteral("200")}});
+                                          {"QUORVANE_PANELSHOT_JSON", fixture}});
     env.insert(QStringLiteral("QUORVANE_PANELSHOT"), sandbox.path(QStringLiteral("shot.png")));
     const ProcessResult result = runTerminal(env);
     EXPECT_EQ(result.exitCode, 2) << result.standardError.constData();
@@ -299,6 +440,140 @@ TEST(PanelShotProcess, TheKeyListIsWrittenSortedAndNothingIsRendered) {
     QProcessEnvironment bad = env;
     bad.insert(QStringLiteral("QUORVANE_PANELSHOT_LIST"), sandbox.path(QStringLiteral("no/such/dir/keys.txt")));
     EXPECT_EQ(runTerminal(bad).exitCode, 1);
+}
+
+// What a batch printed for each of its shots, by the shot's place: everything between the
+// shot's begin and end lines, and the exit code its end line gives.
+struct BatchSection {
+    QString key;
+    int exitCode = -1;
+    QByteArray lines;
+};
+
+QList<BatchSection> batchSections(const QByteArray& standardError) {
+    QList<BatchSection> sections;
+    bool open = false;
+    for (const QByteArray& line : standardError.split('\n')) {
+        const std::optional<PanelShotBatchMark> mark = parsePanelShotBatchMark(QString::fromUtf8(line));
+        if (mark && mark->begin) {
+            sections.append({mark->key, -1, {}});
+            open = true;
+        } else if (open) {
+            sections.last().lines += line + '\n';
+            if (mark) {
+                sections.last().exitCode = mark->exitCode;
+                open = false;
+            }
+        }
+    }
+    return sections;
+}
+
+// One terminal shoots the keys in turn, each with the verdict, the lines and the exit code a
+// single shot of it gives (the cases above), each into its own picture, and ends on the batch's
+// count: a failing key names itself and does not take the others with it.
+TEST(PanelShotProcess, ABatchShootsEachKeyAsASingleShotDoes) {
+    Sandbox sandbox;
+    const QString folder = sandbox.path(QStringLiteral("shots"));
+    const struct {
+        const char* line;
+        const char* key;
+        int exitCode;
+        const char* stderrHas;
+        const char* picture; // below the folder, or null when none is written
+    } shots[] = {
+        {"journal", "journal", 0, "panelshot: journal OK nonbg=", "journal.png"},
+        {"logViewer", "logViewer", 1, "panelshot: logViewer not built (placeholder panel)", nullptr},
+        {"trailStop\tQUORVANE_PANELSHOT_SIZE=700x400", "trailStop", 0,
+         "panelshot: trailStop OK nonbg=", "trailStop.png"},
+        {"noSuchPanel", "noSuchPanel", 1, "panelshot: no panel has the key 'noSuchPanel'", nullptr},
+        {"chartV3", "chartV3", 1, "panelshot: chartV3 FAIL nonbg=", "chartV3.png"},
+        {"latency\tQUORVANE_PANELSHOT_ADD=latencyMonitor", "latency", 0, "panelshot: latency OK nonbg=", "latency.png"},
+        {"journal", "journal", 0, "panelshot: journal OK nonbg=", "journal-2.png"},
+    };
+    QByteArray batch;
+    for (const auto& shot : shots)
+        batch += QByteArray(shot.line) + '\n';
+    const QString batchFile = sandbox.writeFile(QStringLiteral("batch.txt"), batch);
+    QProcessEnvironment env =
+        terminalEnvironment("offscreen", {{"QUORVANE_PANELSHOT_BATCH", batchFile},
+                                          {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("300")}});
+    env.insert(QStringLiteral("QUORVANE_PANELSHOT"), folder);
+    const ProcessResult result = runTerminal(env, {}, 180000);
+    EXPECT_EQ(result.exitCode, 1) << result.standardError.constData();
+    EXPECT_TRUE(result.standardError.contains("panelshot: batch of 7: 4 OK, 3 failed: logViewer noSuchPanel chartV3"))
+        << result.standardError.constData();
+    const QList<BatchSection> sections = batchSections(result.standardError);
+    ASSERT_EQ(sections.size(), std::size(shots)) << result.standardError.constData();
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const auto& shot = shots[i];
+        EXPECT_EQ(sections[i].key, QLatin1String(shot.key));
+        EXPECT_EQ(sections[i].exitCode, shot.exitCode) << shot.line << "\n" << sections[i].lines.constData();
+        EXPECT_TRUE(sections[i].lines.contains(shot.stderrHas)) << shot.line << "\n" << sections[i].lines.constData();
+        if (!shot.picture)
+            continue;
+        const QImage picture(QDir(folder).filePath(QLatin1String(shot.picture)));
+        ASSERT_FALSE(picture.isNull()) << shot.picture;
+        if (shot.exitCode == 0)
+            EXPECT_EQ(int(panelShotScore(picture).verdict), int(PanelShotVerdict::Ok)) << shot.picture;
+    }
+    EXPECT_EQ(QImage(QDir(folder).filePath(QStringLiteral("trailStop.png"))).size(), QSize(700, 400))
+        << "a line's own size holds for its shot alone";
+    EXPECT_EQ(QImage(QDir(folder).filePath(QStringLiteral("journal-2.png"))).size(), QSize(900, 520));
+
+    // A batch that asks a shot to change what the terminal reads once is refused whole.
+    const QString refused = sandbox.writeFile(QStringLiteral("refused.txt"), "journal\tQUORVANE_LOCALE=ja\n");
+    env.insert(QStringLiteral("QUORVANE_PANELSHOT_BATCH"), refused);
+    const ProcessResult refusal = runTerminal(env);
+    EXPECT_EQ(refusal.exitCode, 1);
+    EXPECT_TRUE(refusal.standardError.contains("QUORVANE_LOCALE holds for the whole terminal"))
+        << refusal.standardError.constData();
+}
+
+// Whatever the key list names, the switch opens: a developer's panel is listed only where the
+// developer switch lets the window open it, and asked for without it the shot says why. Every
+// listed key is shot in one batch, and none is an unknown key to the switch.
+TEST(PanelShotProcess, TheKeyListNamesOnlyKeysTheSwitchOpens) {
+    Sandbox sandbox;
+    const QString list = sandbox.path(QStringLiteral("keys.txt"));
+    const auto keysWritten = [&](bool developer) {
+        QProcessEnvironment env = terminalEnvironment("offscreen", {{"QUORVANE_PANELSHOT_LIST", list}});
+        env.insert(QStringLiteral("QUORVANE_PANELSHOT"), sandbox.path(QStringLiteral("unused.png")));
+        if (developer)
+            env.insert(QStringLiteral("QUORVANE_DEV"), QStringLiteral("1"));
+        EXPECT_EQ(runTerminal(env).exitCode, 0);
+        return QString::fromUtf8(Sandbox::readFile(list)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    EXPECT_FALSE(keysWritten(false).contains(QStringLiteral("kitchenSink")));
+    const QStringList keys = keysWritten(true);
+    EXPECT_TRUE(keys.contains(QStringLiteral("kitchenSink")));
+
+    QProcessEnvironment single =
+        terminalEnvironment("offscreen", {{"QUORVANE_PANELSHOT_PANEL", QStringLiteral("kitchenSink")},
+                                          {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("300")}});
+    single.insert(QStringLiteral("QUORVANE_PANELSHOT"), sandbox.path(QStringLiteral("sink.png")));
+    const ProcessResult refused = runTerminal(single);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.standardError.contains("panelshot: kitchenSink is a developer's panel, opened only with "
+                                               "QUORVANE_DEV=1"))
+        << refused.standardError.constData();
+
+    // The list is the batch; nothing is waited for, each panel is judged as it opens.
+    QProcessEnvironment env =
+        terminalEnvironment("offscreen", {{"QUORVANE_PANELSHOT_BATCH", list},
+                                          {"QUORVANE_DEV", QStringLiteral("1")},
+                                          {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("0")}});
+    env.insert(QStringLiteral("QUORVANE_PANELSHOT"), sandbox.path(QStringLiteral("every")));
+    const ProcessResult every = runTerminal(env, {}, 240000);
+    const QList<BatchSection> sections = batchSections(every.standardError);
+    EXPECT_EQ(sections.size(), keys.size()) << "every listed key shot, none ending the terminal";
+    for (const BatchSection& section : sections) {
+        EXPECT_NE(section.exitCode, -1) << section.key.toStdString() << " did not end\n" << section.lines.constData();
+        EXPECT_FALSE(section.lines.contains("no panel has the key")) << section.lines.constData();
+        EXPECT_FALSE(section.lines.contains("developer's panel")) << section.lines.constData();
+    }
+    EXPECT_TRUE(every.standardError.contains(QStringLiteral("panelshot: batch of %1: ").arg(keys.size()).toUtf8()))
+        << every.standardError.right(4000).constData();
 }
 
 } // namespace

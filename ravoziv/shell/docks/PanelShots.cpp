@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QSet>
 #include <QSplitter>
+#include <QVariant>
 
 #include <DockAreaWidget.h>
 #include <DockManager.h>
@@ -22,6 +23,8 @@ namespace quorvane::shots {
 namespace {
 
 constexpr int kShotBuildPasses = 40;
+// The dock a panel was taken out of, on the panel.
+constexpr char kTakenFrom[] = "panelShotTakenFrom";
 
 QString lettersAndDigits(const QString& text) {
     QString reduced;
@@ -138,7 +141,24 @@ QWidget* addPanel(MainShellWindow& window, const QString& slotName) {
                          content ? QString::fromLatin1(content->metaObject()->className()) : QStringLiteral("(null)"))
                     .toUtf8());
     }
-    return chosen->takeWidget();
+    QWidget* taken = chosen->takeWidget();
+    if (taken)
+        taken->setProperty(kTakenFrom, QVariant::fromValue<QObject*>(chosen));
+    return taken;
+}
+
+bool returnPanel(QWidget* panel) {
+    if (!panel)
+        return false;
+    auto* dock = qobject_cast<ads::CDockWidget*>(panel->property(kTakenFrom).value<QObject*>());
+    if (!dock || dock->widget())
+        return false;
+    panel->setProperty(kTakenFrom, QVariant());
+    panel->hide();
+    panel->setWindowFlags(Qt::Widget);
+    dock->setWidget(panel);
+    dock->toggleView(false);
+    return true;
 }
 
 void dumpLayoutTo(std::FILE* out, const ads::CDockManager* manager) {

@@ -1,6 +1,7 @@
 // What the off-screen self-test harness needs to render single panels and whole workspaces:
 // the catalog keys, a catalog panel built without a dock, a bespoke panel opened through its
-// slot and taken out of its dock, and a text dump of the dock layout tree.
+// slot and taken out of its dock (and put back, for the next shot of a batch), and a text dump
+// of the dock layout tree.
 #pragma once
 
 #include <QStringList>
@@ -28,6 +29,9 @@ QWidget* buildPanel(AppCore& core, const QString& key);
 // that key) and returns the new (or, failing that, the best named) dock's widget, taken out of
 // the dock; null when there is no such slot or key, or no dock.
 QWidget* addPanel(MainShellWindow& window, const QString& slotName);
+// Puts a panel addPanel took back into its dock and closes the dock, as a trader closes a
+// panel: the window keeps it, and opening it again shows it. False for any other widget.
+bool returnPanel(QWidget* panel);
 // Writes the layout tree to QUORVANE_PRESETWS_DUMP, or to standard error.
 void dumpLayout(const ads::CDockManager* manager);
 void dumpLayoutTo(std::FILE* out, const ads::CDockManager* manager);

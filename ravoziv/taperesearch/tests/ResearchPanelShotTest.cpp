@@ -1,38 +1,42 @@
 // The hedge tape and the demo replay as the screenshot harness shows them, against the
 // stand-in running in this process: the terminal's own catalog panel and dock builder draw
-// something a trader can read, not a placeholder or a blank.
+// something a trader can read, not a placeholder or a blank. One case per key, both shot by one
+// terminal when run together.
 #include "taperesearch/tests/TapeResearchKit.h"
 
 #include "PanelShotRun.h"
-#include "StandinServer.h"
+#include "PanelShotSuite.h"
+#include "StandinPanelShots.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace quorvane;
 using namespace quorvane::researchtest;
 
 namespace {
 
-TEST(ResearchPanelShot, HedgeTapeAndReplayRenderAgainstTheStandin) {
-    standin::StandinOptions o;
-    o.verbose = false;
-    standin::StandinServer server(o);
-    ASSERT_TRUE(server.start());
-    for (const char* key : {"hedgeTape", "replay"}) {
-        testkit::PanelShotRequest request;
-        request.executable = QStringLiteral(QUORVANE_EXE_PATH);
-        request.panelKey = QString::fromLatin1(key);
-        request.backendUrl = server.backendUrl();
-        request.gatewayUrl = server.gatewayUrl();
-        request.settleMs = QStringLiteral("1500");
-        request.fetchWaitMs = QStringLiteral("3000");
-        const testkit::PanelShotOutcome shot = testkit::runPanelShot(request, 120000);
-        EXPECT_EQ(shot.exitCode, 0) << key << "\n" << shot.standardError.toStdString();
-        EXPECT_TRUE(shot.standardError.contains(QStringLiteral(" OK nonbg="))) << key;
-        ASSERT_FALSE(shot.picture.isNull()) << key;
-        keepPicture(shot.picture, QStringLiteral("panelshot-%1.png").arg(QString::fromLatin1(key)));
-        EXPECT_GT(inkOf(shot.picture, shot.picture.rect()), 0.01) << key;
-    }
+class ResearchPanelShot : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ResearchPanelShot, RendersAgainstTheStandin) {
+    standin::StandinShots shots;
+    shots.executable = QStringLiteral(QUORVANE_EXE_PATH);
+    const testkit::PanelShotOutcome shot = testkit::PanelShotSuite::outcome(
+        [](const QString& name) {
+            return std::optional<switches::PanelShotBatchLine>({name, {}});
+        },
+        [shots](const QList<switches::PanelShotBatchLine>& lines) { return standin::shootPanels(lines, shots); });
+    const QString key = QString::fromLatin1(GetParam());
+    EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
+    EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: %1 OK nonbg=").arg(key)))
+        << shot.standardError.toStdString();
+    ASSERT_FALSE(shot.picture.isNull());
+    keepPicture(shot.picture, QStringLiteral("panelshot-%1.png").arg(key));
+    EXPECT_GT(inkOf(shot.picture, shot.picture.rect()), 0.01);
 }
+
+INSTANTIATE_TEST_SUITE_P(HedgeTapeAndReplay, ResearchPanelShot, ::testing::Values("hedgeTape", "replay"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

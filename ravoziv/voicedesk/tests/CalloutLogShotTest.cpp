@@ -26,7 +26,8 @@ testkit::PanelShotOutcome shootTheCalloutLog(const QString& fixturePath) {
     testkit::PanelShotRequest request;
     request.executable = QStringLiteral(QUORVANE_EXE_PATH);
     request.panelKey = QStringLiteral("calloutLog");
-    request.settleMs = QStringLiteral("600");
+    // The window asks nothing of anyone: its picture is what it shows at once, and the empty note
+    // of a fresh process is judged as it stands once the short wait is over.
     request.fetchWaitMs = QStringLiteral("1000");
     // Nothing answers the default addresses: the window asks no service for anything.
     request.extra = {{QStringLiteral("QUORVANE_PANELSHOT_JSON"), fixturePath}};

@@ -1,8 +1,9 @@
 // The portfolio risk views and the local analytics against the stand-in: the real terminal as a
-// child, once per panel key, whose home holds what a trader's earlier sessions left (a paper
-// book of stocks and a future, a journal of closed trips with the prices their orders asked).
-// Bars come from the stand-in's history through the window's own bar feed. Every run must end
-// OK: the picture's body holds the panel's rows, not an empty state.
+// child, whose home holds what a trader's earlier sessions left (a paper book of stocks and a
+// future, a journal of closed trips with the prices their orders asked), shoots each panel key.
+// Bars come from the stand-in's history through the window's own bar feed. Every shot must end
+// OK: the picture's body holds the panel's rows, not an empty state. One case per key; the keys
+// a run selects are shot by one terminal in one such home.
 #include <gtest/gtest.h>
 
 #include "SanitizerSkips.h"
@@ -13,10 +14,12 @@
 #include <QImage>
 #include <QStandardPaths>
 
+#include <optional>
 #include <ostream>
 
 #include "PanelShotRun.h"
-#include "StandinServer.h"
+#include "PanelShotSuite.h"
+#include "StandinPanelShots.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -76,56 +79,54 @@ void seedJournal(const QString& folder) {
 struct AnalyticsShot {
     const char* key;
     const char* symbol; // awaited bars, or empty
-    const char* settleMs;
 };
 
 void PrintTo(const AnalyticsShot& shot, std::ostream* os) { *os << shot.key; }
+
+const AnalyticsShot kAnalyticsShots[] = {
+    {"optionsPayoff", ""},     {"greeksSlide", ""},      {"aggregateGreeks", ""}, {"betaDelta", "SPY"},
+    {"concentrationRisk", ""}, {"statArb", "ES"},        {"walkForward", "ES"},   {"todHeatmap", ""},
+    {"betaTracker", "SPY"},    {"slippageAnalyzer", ""}, {"riskParity", "ES"},
+};
+
+std::optional<switches::PanelShotBatchLine> analyticsLine(const QString& caseName) {
+    for (const AnalyticsShot& shot : kAnalyticsShots)
+        if (caseName == QLatin1String(shot.key)) {
+            switches::PanelShotBatchLine line{QLatin1String(shot.key), {}};
+            if (*shot.symbol)
+                line.options.append({QStringLiteral("QUORVANE_PANELSHOT_SYMBOL"), QLatin1String(shot.symbol)});
+            return line;
+        }
+    return std::nullopt;
+}
 
 class StandinAnalyticsShot : public ::testing::TestWithParam<AnalyticsShot> {};
 
 TEST_P(StandinAnalyticsShot, PaintsTheTradersBookAndBars) {
     QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
-    StandinOptions options;
-    options.verbose = false;
-    StandinServer server(options);
-    ASSERT_TRUE(server.start());
-    const AnalyticsShot shot = GetParam();
-    testkit::PanelShotRequest request;
-    request.executable = QStringLiteral(QUORVANE_EXE_PATH);
-    request.panelKey = QString::fromLatin1(shot.key);
-    request.backendUrl = server.backendUrl();
-    request.gatewayUrl = server.gatewayUrl();
-    request.settleMs = QString::fromLatin1(shot.settleMs);
-    request.fetchWaitMs = QStringLiteral("15000");
-    request.extra = {{QStringLiteral("QUORVANE_WS_TOKEN"), QString()},
-                     {QStringLiteral("QUORVANE_PANEL_FIXTURES"), QString()},
-                     {QStringLiteral("QUORVANE_SHOT_NO_NET"), QString()},
-                     {QStringLiteral("QUORVANE_PANELSHOT_JSON"), QString()},
-                     {QStringLiteral("QUORVANE_PANELSHOT_SYMBOL"), QString::fromLatin1(shot.symbol)}};
-    request.prepareHome = [](const QString&) {
+    StandinShots shots;
+    shots.executable = QStringLiteral(QUORVANE_EXE_PATH);
+    shots.prepareHome = [](const QString&) {
         const QString folder = shotDataFolder();
         QDir().mkpath(folder);
         seedPaperBook(folder);
         seedJournal(folder);
     };
-    const testkit::PanelShotOutcome run = testkit::runPanelShot(request, 120000);
+    const testkit::PanelShotOutcome run =
+        testkit::PanelShotSuite::outcome(&analyticsLine, [shots](const QList<switches::PanelShotBatchLine>& lines) {
+            return shootPanels(lines, shots);
+        });
+    const QString key = QString::fromLatin1(GetParam().key);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    EXPECT_TRUE(run.standardError.contains(QStringLiteral("panelshot: %1 OK nonbg=").arg(request.panelKey)))
+    EXPECT_TRUE(run.standardError.contains(QStringLiteral("panelshot: %1 OK nonbg=").arg(key)))
         << run.standardError.toStdString();
     ASSERT_FALSE(run.picture.isNull());
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("standin_panel_shots"));
-    QDir().mkpath(dir);
-    run.picture.save(dir + QStringLiteral("/%1.png").arg(request.panelKey));
+    testkit::keepPanelShot(run.picture, key);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PortfolioAndLocalAnalytics, StandinAnalyticsShot,
-    ::testing::Values(AnalyticsShot{"optionsPayoff", "", "800"}, AnalyticsShot{"greeksSlide", "", "3000"},
-                      AnalyticsShot{"aggregateGreeks", "", "3000"}, AnalyticsShot{"betaDelta", "SPY", "9000"},
-                      AnalyticsShot{"concentrationRisk", "", "4000"}, AnalyticsShot{"statArb", "ES", "4000"},
-                      AnalyticsShot{"walkForward", "ES", "2000"}, AnalyticsShot{"todHeatmap", "", "1500"},
-                      AnalyticsShot{"betaTracker", "SPY", "4000"}, AnalyticsShot{"slippageAnalyzer", "", "1500"},
-                      AnalyticsShot{"riskParity", "ES", "4000"}),
-    [](const ::testing::TestParamInfo<AnalyticsShot>& info) { return std::string(info.param.key); });
+INSTANTIATE_TEST_SUITE_P(PortfolioAndLocalAnalytics, StandinAnalyticsShot, ::testing::ValuesIn(kAnalyticsShots),
+                         [](const ::testing::TestParamInfo<AnalyticsShot>& info) {
+                             return std::string(info.param.key);
+                         });
 
 } // namespace

@@ -1,7 +1,9 @@
 // Panels shot in Japanese against the stand-in, with their painted-text report: a text the
 // locale has a row for must never be painted in English, and every text a panel passed through
 // the lookup must find its row. What a source scan misses (a constant painted straight, a
-// status compared and shown as English, a text composed before its lookup) fails here.
+// status compared and shown as English, a text composed before its lookup) fails here. Each key
+// is shot by a terminal of its own: a text that misses its row is noted once per process, so two
+// panels sharing a terminal could not each say which texts were theirs.
 #include <gtest/gtest.h>
 
 #include "SanitizerSkips.h"
@@ -11,7 +13,7 @@
 #include <QTemporaryDir>
 
 #include "PanelShotRun.h"
-#include "StandinServer.h"
+#include "StandinPanelShots.h"
 
 using namespace quorvane::standin;
 
@@ -36,26 +38,19 @@ class StandinPaintedTexts : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(StandinPaintedTexts, NothingIsPaintedInEnglishAndEveryLookupFindsItsRow) {
     QUORVANE_SKIP_UNDER_TSAN_FOR_QT_THREADS(); // the terminal runs as a child
-    StandinOptions options;
-    options.verbose = false;
-    StandinServer server(options);
-    ASSERT_TRUE(server.start());
     QTemporaryDir dir;
     const QString report = dir.filePath(QStringLiteral("texts.txt"));
     const QString misses = dir.filePath(QStringLiteral("misses.txt"));
 
-    quorvane::testkit::PanelShotRequest request;
-    request.executable = QStringLiteral(QUORVANE_EXE_PATH);
-    request.panelKey = QString::fromLatin1(GetParam());
-    request.backendUrl = server.backendUrl();
-    request.gatewayUrl = server.gatewayUrl();
-    request.settleMs = QStringLiteral("1500");
-    request.fetchWaitMs = QStringLiteral("8000");
-    request.extra = {{QStringLiteral("QUORVANE_LOCALE"), QStringLiteral("ja")},
-                     {QStringLiteral("QUORVANE_PANELSHOT_TEXTS"), report},
-                     {QStringLiteral("QUORVANE_I18N_MISSES"), misses},
-                     {QStringLiteral("QUORVANE_WS_TOKEN"), QString()}};
-    const auto outcome = quorvane::testkit::runPanelShot(request);
+    StandinShots shots;
+    shots.executable = QStringLiteral(QUORVANE_EXE_PATH);
+    // The report is of what the panel paints once its data is in; a panel that never scores as a
+    // working panel (the ladder's thin figures on its dark rungs) is read as it stands after this.
+    shots.fetchWaitMs = QStringLiteral("8000");
+    shots.extra = {{QStringLiteral("QUORVANE_LOCALE"), QStringLiteral("ja")},
+                   {QStringLiteral("QUORVANE_I18N_MISSES"), misses}};
+    const auto outcome =
+        shootPanel(QString::fromLatin1(GetParam()), {{QStringLiteral("QUORVANE_PANELSHOT_TEXTS"), report}}, shots);
     ASSERT_GE(outcome.exitCode, 0) << outcome.standardError.toStdString();
 
     const QStringList lines = paintedLines(report);

@@ -7,34 +7,37 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <optional>
 
 #include "PanelShotRun.h"
+#include "PanelShotSuite.h"
+#include "StandinPanelShots.h"
 #include "core/Theme.h"
-#include "StandinServer.h"
 
 using namespace quorvane;
 
 namespace {
 
-testkit::PanelShotOutcome shootAgainstTheStandin(const char* key, const char* settleMs = "800") {
-    standin::StandinOptions options;
-    options.verbose = false;
-    standin::StandinServer server(options);
-    EXPECT_TRUE(server.start());
-    testkit::PanelShotRequest request;
-    request.executable = QStringLiteral(QUORVANE_EXE_PATH);
-    request.panelKey = QString::fromLatin1(key);
-    request.settleMs = QString::fromLatin1(settleMs);
-    request.backendUrl = server.backendUrl();
-    request.gatewayUrl = server.gatewayUrl();
-    // The stand-in answers from this process's event loop while the terminal runs.
-    return testkit::runPanelShot(request, 120000);
+// The two docks of a run are shot in turn by one terminal against one stand-in, each once its
+// data is shown: the results view once the run it asked of the runner has come back.
+testkit::PanelShotOutcome shotOfThisCase() {
+    standin::StandinShots shots;
+    shots.executable = QStringLiteral(QUORVANE_EXE_PATH);
+    return testkit::PanelShotSuite::outcome(
+        [](const QString& name) -> std::optional<switches::PanelShotBatchLine> {
+            if (name == QLatin1String("TheBacktestWindowAgainstTheStandin"))
+                return switches::PanelShotBatchLine{QStringLiteral("backtest"), {}};
+            if (name == QLatin1String("TheResultsViewShowsTheRunTheShotMadeOnTheRunner"))
+                return switches::PanelShotBatchLine{QStringLiteral("backtestResults"), {}};
+            return std::nullopt;
+        },
+        [shots](const QList<switches::PanelShotBatchLine>& lines) { return standin::shootPanels(lines, shots); });
 }
 
 } // namespace
 
 TEST(BacktestPanelShot, TheBacktestWindowAgainstTheStandin) {
-    const testkit::PanelShotOutcome shot = shootAgainstTheStandin("backtest");
+    const testkit::PanelShotOutcome shot = shotOfThisCase();
     EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
     EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: backtest OK nonbg=")))
         << shot.standardError.toStdString();
@@ -46,7 +49,7 @@ TEST(BacktestPanelShot, TheBacktestWindowAgainstTheStandin) {
 // The results view of a fresh process shows the run the shot made on the stand-in's runner: the
 // gain or loss colours of its tiles and curve, which the empty note never uses.
 TEST(BacktestPanelShot, TheResultsViewShowsTheRunTheShotMadeOnTheRunner) {
-    const testkit::PanelShotOutcome shot = shootAgainstTheStandin("backtestResults", "3000");
+    const testkit::PanelShotOutcome shot = shotOfThisCase();
     EXPECT_EQ(shot.exitCode, 0) << shot.standardError.toStdString();
     EXPECT_TRUE(shot.standardError.contains(QStringLiteral("panelshot: backtestResults OK nonbg=")))
         << shot.standardError.toStdString();
