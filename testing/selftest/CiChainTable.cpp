@@ -61,7 +61,7 @@ constexpr ChainRowSpec kTable[] = {
      .lines = {{"^chatshot: PASS whitefrac=[0-9.]+ nonbgfrac=[0-9.]+ \\(540x480\\) -> "}}, .files = {{"chatshot.png"}}},
     {.name = "QUORVANE_PANELSHOT", .value = "@HOME@/panelshot.png",
      .options = {"QUORVANE_PANELSHOT_ADD=latencyMonitor", "QUORVANE_PANELSHOT_TOKEN=@HOME@/harness-token.txt",
-                 "QUORVANE_PANELSHOT_SETTLE_MS=300", "QUORVANE_PANELSHOT_FETCH_WAIT_MS=500"},
+                 "QUORVANE_PANELSHOT_FETCH_WAIT_MS=500"},
      .fixtures = {"testing/selftest/fixtures/harness-token.txt"},
      .lines = {{"^panelshot: .* OK nonbg="}, {"harness-fixture-token", 0}}, .files = {{"panelshot.png"}}},
     {.name = "QUORVANE_FREDSHOT", .value = "@HOME@/fredshot.png",
