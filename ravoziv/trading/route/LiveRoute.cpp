@@ -69,8 +69,13 @@ QString lrTradeDate(const FixExecution& e) {
         .toString(QStringLiteral("yyyyMMdd"));
 }
 
-ExecutionKey lrKey(const FixExecution& e, const QByteArray& execId) {
-    return ExecutionKey{execId, e.orderId.isEmpty() ? e.clOrdId : e.orderId, e.clOrdId, e.origClOrdId, lrTradeDate(e)};
+// An order of ours is keyed by its ClOrdID chain, never by the broker's OrderID alone: the key
+// of the booking (and of its journal row) then differs for every order we sent, whatever the
+// counterparty's counters did.
+ExecutionKey lrKey(const FixExecution& e, const QByteArray& execId, const QByteArray& ourOrder) {
+    const QByteArray brokerKey = e.orderId.isEmpty() ? e.clOrdId : e.orderId;
+    return ExecutionKey{execId,          ourOrder.isEmpty() ? brokerKey : ourOrder, e.clOrdId, e.origClOrdId,
+                        lrTradeDate(e), ourOrder};
 }
 
 // The journal's import key of a fill: the same for a replay of it, different for a reused
@@ -397,11 +402,16 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
     const int qty = static_cast<int>(std::llround(e.lastQty));
     if (symbol.isEmpty() || qty < 1 || !(e.lastPx > 0))
         return false;
-    const ExecutionKey key = lrKey(e, importId);
+    const ExecutionKey key = lrKey(e, importId, row ? registry_.chainRoot(row->clOrdId) : QByteArray());
     const LiveBookMap before = book_;
     JournalTransaction tx(db_);
-    if (!tx.ok() || registry_.hasExecution(key))
+    if (!tx.ok())
         return false;
+    if (registry_.hasExecution(key)) {
+        logFormatted(LogLevel::Info, "LiveRoute: fill {} on {} was booked before - not booked again", lrStd(importId),
+                     lrStd(e.clOrdId));
+        return false;
+    }
     const std::optional<BookedExecution> reused = registry_.sameExecIdOnOtherOrder(key);
     const ResolvedFee fee = resolveFillFee(symbol, qty, e.hasCommission, e.commission, loadCommissionSchedule());
     BookedExecution booked{importId, e.clOrdId, e.execType, symbol, buy, qty, e.lastPx, {}, false};
@@ -444,7 +454,7 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
 
 bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const RegisteredOrder* row) {
     const LiveBookMap before = book_;
-    const ExecutionKey key = lrKey(e, e.execId);
+    const ExecutionKey key = lrKey(e, e.execId, row ? registry_.chainRoot(row->clOrdId) : QByteArray());
     JournalTransaction tx(db_);
     if (!tx.ok() || registry_.hasExecution(key))
         return false; // this bust or correction was applied before
