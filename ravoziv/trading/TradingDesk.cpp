@@ -283,10 +283,12 @@ void TradingDesk::setupFixSession(const FixSessionConfig& config, bool autoConne
 void TradingDesk::onStateChanged(FixSession::State state) {
     const QString logoutText = session_ ? session_->peerLogoutText() : QString();
     if (state == FixSession::State::OffLine && !logoutText.isEmpty()) {
-        // The broker's own words say how to get back on ("MsgSeqNum too low, expecting 55").
+        // The broker's own words say how to get back on ("MsgSeqNum too low, expecting 55"). The
+        // status bar cuts them short: they stand whole in the session's alarm and on the
+        // connections window's FIX card until the next logon.
         statusMessage(
             tr_("%1 — the broker logged the session out: %2").arg(FixSession::customerStateText(state), logoutText),
-            15000);
+            4000);
     } else {
         statusMessage(FixSession::customerStateText(state), 4000);
     }

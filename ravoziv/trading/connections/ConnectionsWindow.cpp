@@ -400,6 +400,14 @@ void ConnectionsWindow::buildFixStatusPanel(QVBoxLayout* l) {
     l->addWidget(style::makeSectionHeader(QStringLiteral("Session Status")));
     l->addWidget(style::makeStatusRow(QStringLiteral("FIX"), &fixLed_, &fixValue_));
     fixValue_->setObjectName(QStringLiteral("fixValue"));
+    fixLogoutNote_ = new QLabel;
+    fixLogoutNote_->setObjectName(QStringLiteral("fixLogoutText"));
+    fixLogoutNote_->setWordWrap(true);
+    fixLogoutNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    fixLogoutNote_->setStyleSheet(
+        QStringLiteral("color:%1;%2font-size:10px;").arg(kWarning.name(), QLatin1String(kFont)));
+    fixLogoutNote_->hide();
+    l->addWidget(fixLogoutNote_);
     l->addSpacing(12);
     l->addWidget(style::makeSectionHeader(QStringLiteral("Notes")));
     l->addWidget(cwNote(QStringLiteral("Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. "
@@ -960,6 +968,13 @@ void ConnectionsWindow::showFixState(int state) {
     }
     style::setLedState(fixLed_, led);
     fixValue_->setText(value);
+    // Whole, and until the broker lets the session back on: it says how to get back on.
+    const QString logout = fixSession_ ? fixSession_->peerLogoutText() : QString();
+    if (fixLogoutNote_) {
+        fixLogoutNote_->setText(logout.isEmpty() ? QString()
+                                                 : tr_("The broker logged this session out: %1").arg(logout));
+        fixLogoutNote_->setVisible(!logout.isEmpty());
+    }
 }
 
 void ConnectionsWindow::setPlantStatus(const QString& plant, const QString& state, int attempt) {

@@ -160,6 +160,7 @@ private:
     QLabel* ibkrDetail_ = nullptr;
     QFrame* fixLed_ = nullptr;
     QLabel* fixValue_ = nullptr;
+    QLabel* fixLogoutNote_ = nullptr; // the broker's own words when it logged the session out
     QFrame* plantLeds_[4] = {};
     QLabel* plantValues_[4] = {};
     QPushButton* testButton_ = nullptr;

@@ -328,6 +328,13 @@ std::optional<LiveOrderRegistry::PendingRequest> LiveOrderRegistry::pending(cons
                           q.value(3).toDouble(), q.value(4).toDouble()};
 }
 
+bool LiveOrderRegistry::hasPendingFor(const QByteArray& origClOrdId) const {
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("SELECT 1 FROM route_pending WHERE orig_clordid=? LIMIT 1"));
+    q.addBindValue(QString::fromUtf8(origClOrdId));
+    return q.exec() && q.next();
+}
+
 void LiveOrderRegistry::removePending(const QByteArray& newClOrdId) {
     QSqlQuery q(db_.database());
     q.prepare(QStringLiteral("DELETE FROM route_pending WHERE new_clordid=?"));

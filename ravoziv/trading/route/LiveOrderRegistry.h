@@ -112,6 +112,8 @@ public:
     };
     bool insertPending(const PendingRequest& request);
     std::optional<PendingRequest> pending(const QByteArray& newClOrdId) const;
+    // Whether a cancel or replace of this order is out and unanswered.
+    bool hasPendingFor(const QByteArray& origClOrdId) const;
     void removePending(const QByteArray& newClOrdId);
     // The booked fills of a symbol still standing (not reversed), in booking order.
     QList<BookedExecution> standingFills(const QString& symbol) const;
