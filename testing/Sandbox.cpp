@@ -23,6 +23,10 @@ Sandbox::Sandbox() {
     setEnv("XDG_STATE_HOME", path(QStringLiteral("state")).toUtf8());
     setEnv("TMPDIR", path(QStringLiteral("tmp")).toUtf8());
     QDir().mkpath(path(QStringLiteral("tmp")));
+    // The user's runtime folder (the single-instance lock and socket live there) is the
+    // sandbox's own, private as a runtime folder must be; the terminal's children get the same.
+    QFile::setPermissions(path(QStringLiteral("tmp")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setEnv("XDG_RUNTIME_DIR", path(QStringLiteral("tmp")).toUtf8());
     // A terminal started as a child process reads its settings from here: its public
     // market-data sources point at a closed loopback port, so no test reaches past this machine,
     // and the agreement is accepted, so its dialog never waits for a click nobody gives.

@@ -165,7 +165,8 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     }
     if (channelOwner) {
         auto* server = new ActivationServer(window.get());
-        if (!server->listen(QString::fromLatin1(SingleInstance::kChannelName)))
+        // In the user's own runtime folder, beside the lock, never in the shared temporary one.
+        if (!server->listen(SingleInstance::channelPath()))
             logFormatted(LogLevel::Warn, "App: activation channel could not listen; later launches cannot reach "
                                          "this instance");
     }

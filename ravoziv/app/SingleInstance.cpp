@@ -1,10 +1,12 @@
-// A lock file that cannot be created at all (read-only temporary folder, full disk) is not
+// A lock file that cannot be created at all (read-only runtime folder, full disk) is not
 // another instance: treating it as one would keep the program from ever starting.
 #include "app/SingleInstance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 
 #include "core/Logging.h"
 
@@ -17,17 +19,31 @@ SingleInstance::SingleInstance(const QString& lockPath)
 
 SingleInstance::~SingleInstance() = default;
 
+QString SingleInstance::userFolder() {
+#if !defined(Q_OS_DARWIN)
+    // Without a usable XDG_RUNTIME_DIR Qt makes "<temporary folder>/runtime-<user>"; with no
+    // temporary folder either, that would be a folder in the file system's root.
+    if (!QFileInfo(qEnvironmentVariable("XDG_RUNTIME_DIR")).isDir() && QDir::tempPath().isEmpty())
+        return {};
+#endif
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
 QString SingleInstance::defaultLockPath() {
-    // Qt reports no temporary folder when TMPDIR names one that does not exist; the lock must
-    // then not land in the file system's root.
-    const QString temp = QDir::tempPath();
-    return temp.isEmpty() ? QString() : temp + u'/' + QLatin1String(kLockFileName);
+    // Without a folder of the user's own the lock must not land in the file system's root.
+    const QString folder = userFolder();
+    return folder.isEmpty() ? QString() : folder + u'/' + QLatin1String(kLockFileName);
+}
+
+QString SingleInstance::channelPath() {
+    const QString folder = userFolder();
+    return folder.isEmpty() ? QString() : folder + u'/' + QLatin1String(kChannelName);
 }
 
 SingleInstance::State SingleInstance::acquire() {
     if (m_path.isEmpty()) {
-        logFormatted(LogLevel::Warn, "SingleInstance: no temporary folder for the lock file; starting without "
-                                     "single-instance protection");
+        logFormatted(LogLevel::Warn, "SingleInstance: no runtime folder of this user for the lock file; starting "
+                                     "without single-instance protection");
         return State::Unprotected;
     }
     if (m_lock->tryLock(0))
@@ -58,6 +74,8 @@ QByteArray SingleInstance::activationMessageFor(const QStringList& arguments) {
 }
 
 bool SingleInstance::sendToRunningInstance(const QByteArray& message, const QString& channelName) {
+    if (channelName.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(channelName, QIODevice::ReadWrite);
     if (!socket.waitForConnected(kClientWaitMs))

@@ -1,5 +1,7 @@
-// One interactive instance per user: a lock file in the temporary folder held for the life of
-// the process, and the hand-over of a later launch's request to the running instance.
+// One interactive instance per user: a lock file in the user's own runtime folder held for the
+// life of the process, and the hand-over of a later launch's request to the running instance
+// over a local socket in the same folder. The temporary folder is shared by every user of the
+// machine; a lock or a socket there would send one user's start away to another user's window.
 #pragma once
 
 #include <QByteArray>
@@ -38,14 +40,17 @@ public:
     qint64 ownerPid() const;
     QString lockPath() const { return m_path; }
 
+    // The per-user runtime folder (XDG_RUNTIME_DIR and its kind); empty when there is none.
+    static QString userFolder();
     static QString defaultLockPath();
+    // The activation socket's full path in the user folder; empty when there is no such folder.
+    static QString channelPath();
 
     // "activate\n", or "panel:<name>\n" for the first argument that starts with "--panel=".
     static QByteArray activationMessageFor(const QStringList& arguments);
     // Connects to the running instance (300 ms), writes the message (300 ms) and disconnects.
     // Returns whether the message was written.
-    static bool sendToRunningInstance(const QByteArray& message,
-                                      const QString& channelName = QString::fromLatin1(kChannelName));
+    static bool sendToRunningInstance(const QByteArray& message, const QString& channelName = channelPath());
 
 private:
     QString m_path;

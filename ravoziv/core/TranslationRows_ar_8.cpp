@@ -342,6 +342,11 @@ constexpr TranslationRow kUi[] = {
 {"Δ%", "ar", "Δ%"},
 {"CONFIRM", "ar", "تأكيد"},
 {"vol", "ar", "vol"},
+{"Unknown", "ar", "غير معروف"},
+{"The broker logged this session out: %1", "ar", "أنهى الوسيط هذه الجلسة: %1"},
+{"Broker settings", "ar", "إعدادات الوسيط"},
+{"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "ar", "إعدادات الوسيط: %1 تعذّر نقل الملف جانبًا (%2)، لذا سيُرفض عند كل تشغيل حتى تتم إزالته."},
+{"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "ar", "إعدادات الوسيط: %1 نقلتُ الملف جانبًا باسم %2 وبدأت بدونها؛ احفظها مجددًا في نافذة الاتصالات."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ar", "T&S"},

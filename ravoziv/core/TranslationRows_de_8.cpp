@@ -344,6 +344,11 @@ constexpr TranslationRow kUi[] = {
 {"Δ%", "de", "Δ%"},
 {"CONFIRM", "de", "BESTÄTIGT"},
 {"vol", "de", "vol"},
+{"Unknown", "de", "Unbekannt"},
+{"The broker logged this session out: %1", "de", "Der Broker hat diese Session abgemeldet: %1"},
+{"Broker settings", "de", "Broker-Einstellungen"},
+{"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "de", "Broker-Einstellungen: %1 Die Datei konnte nicht beiseitegelegt werden (%2) und wird daher bei jedem Start abgelehnt, bis sie entfernt ist."},
+{"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "de", "Broker-Einstellungen: %1 Ich habe die Datei als %2 beiseitegelegt und ohne sie gestartet; speichern Sie sie im Verbindungsfenster erneut."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "de", "T&S"},

@@ -313,6 +313,11 @@ constexpr TranslationRow kUi[] = {
 {"Δ%", "es", "Δ%"},
 {"CONFIRM", "es", "CONFIRMA"},
 {"vol", "es", "vol"},
+{"Unknown", "es", "Desconocido"},
+{"The broker logged this session out: %1", "es", "El bróker cerró esta sesión: %1"},
+{"Broker settings", "es", "Configuración del bróker"},
+{"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "es", "Configuración del bróker: %1 No se pudo apartar el archivo (%2), así que se rechazará en cada inicio hasta que se elimine."},
+{"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "es", "Configuración del bróker: %1 Aparté el archivo como %2 y empecé sin ella; guárdela de nuevo en la ventana de conexiones."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "es", "T&S"},

@@ -342,6 +342,11 @@ constexpr TranslationRow kUi[] = {
 {"Δ%", "fr", "Δ%"},
 {"CONFIRM", "fr", "CONFIRME"},
 {"vol", "fr", "vol"},
+{"Unknown", "fr", "Inconnu"},
+{"The broker logged this session out: %1", "fr", "Le courtier a fermé cette session : %1"},
+{"Broker settings", "fr", "Paramètres du courtier"},
+{"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "fr", "Paramètres du courtier : %1 Le fichier n'a pas pu être mis de côté (%2) ; il sera donc refusé à chaque démarrage tant qu'il n'est pas supprimé."},
+{"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "fr", "Paramètres du courtier : %1 J'ai mis le fichier de côté sous %2 et démarré sans eux ; enregistrez-les à nouveau dans la fenêtre des connexions."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "fr", "T&S"},

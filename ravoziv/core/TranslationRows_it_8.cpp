@@ -342,6 +342,11 @@ constexpr TranslationRow kUi[] = {
 {"Δ%", "it", "Δ%"},
 {"CONFIRM", "it", "CONFERMA"},
 {"vol", "it", "vol"},
+{"Unknown", "it", "Sconosciuto"},
+{"The broker logged this session out: %1", "it", "Il broker ha chiuso questa sessione: %1"},
+{"Broker settings", "it", "Impostazioni del broker"},
+{"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "it", "Impostazioni del broker: %1 Non è stato possibile mettere da parte il file (%2), quindi verrà rifiutato a ogni avvio finché non viene rimosso."},
+{"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "it", "Impostazioni del broker: %1 Ho messo da parte il file come %2 e ho avviato senza di esse; le salvi di nuovo nella finestra delle connessioni."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "it", "T&S"},

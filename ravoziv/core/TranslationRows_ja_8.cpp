@@ -342,6 +342,11 @@ constexpr TranslationRow kUi[] = {
 {"Δ%", "ja", "Δ%"},
 {"CONFIRM", "ja", "確認"},
 {"vol", "ja", "vol"},
+{"Unknown", "ja", "不明"},
+{"The broker logged this session out: %1", "ja", "ブローカーがこのセッションをログアウトしました: %1"},
+{"Broker settings", "ja", "ブローカー設定"},
+{"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "ja", "ブローカー設定: %1 ファイルを退避できなかったため（%2）、削除されるまで起動のたびに拒否されます。"},
+{"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "ja", "ブローカー設定: %1 ファイルを %2 として退避し、設定なしで起動しました。接続ウィンドウで保存し直してください。"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ja", "T&S"},

@@ -310,6 +310,11 @@ constexpr TranslationRow kUi[] = {
 {"Δ%", "ko", "Δ%"},
 {"CONFIRM", "ko", "확인"},
 {"vol", "ko", "vol"},
+{"Unknown", "ko", "알 수 없음"},
+{"The broker logged this session out: %1", "ko", "브로커가 이 세션을 로그아웃했습니다: %1"},
+{"Broker settings", "ko", "브로커 설정"},
+{"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "ko", "브로커 설정: %1 파일을 옆으로 옮길 수 없어(%2) 삭제될 때까지 시작할 때마다 거부됩니다."},
+{"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "ko", "브로커 설정: %1 파일을 %2(으)로 옆에 옮겨 두고 설정 없이 시작했습니다. 연결 창에서 다시 저장하세요."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ko", "T&S"},

@@ -342,6 +342,11 @@ constexpr TranslationRow kUi[] = {
 {"Δ%", "pt", "Δ%"},
 {"CONFIRM", "pt", "CONFIRMA"},
 {"vol", "pt", "vol"},
+{"Unknown", "pt", "Desconhecido"},
+{"The broker logged this session out: %1", "pt", "A corretora encerrou esta sessão: %1"},
+{"Broker settings", "pt", "Configurações da corretora"},
+{"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "pt", "Configurações da corretora: %1 Não foi possível pôr o arquivo de lado (%2), por isso ele será recusado a cada início até ser removido."},
+{"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "pt", "Configurações da corretora: %1 Pus o arquivo de lado como %2 e iniciei sem elas; salve-as novamente na janela de conexões."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "pt", "T&S"},

@@ -311,6 +311,11 @@ constexpr TranslationRow kUi[] = {
 {"Δ%", "zh", "Δ%"},
 {"CONFIRM", "zh", "确认"},
 {"vol", "zh", "vol"},
+{"Unknown", "zh", "未知"},
+{"The broker logged this session out: %1", "zh", "经纪商已注销此会话：%1"},
+{"Broker settings", "zh", "经纪商设置"},
+{"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "zh", "经纪商设置：%1 无法将该文件移到一旁（%2），因此在删除之前每次启动都会拒绝它。"},
+{"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "zh", "经纪商设置：%1 我已将该文件移到一旁，改名为 %2，并在没有这些设置的情况下启动；请在连接窗口中重新保存。"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "zh", "T&S"},

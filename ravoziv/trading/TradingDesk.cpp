@@ -244,7 +244,13 @@ QString TradingDesk::brokerFilePath() {
 }
 
 void TradingDesk::setupFixSessionFromFile() {
-    const auto fromFile = FixSessionConfig::loadFromFile(brokerFilePath());
+    QString problem;
+    const auto fromFile = FixSessionConfig::loadFromFile(brokerFilePath(), &problem);
+    // A file set aside unread (a pipe, something far too large) is said where the trader looks.
+    if (!problem.isEmpty()) {
+        ToastManager::instance().push(ToastManager::Warn, tr_("Broker settings"), problem);
+        statusMessage(problem, 8000);
+    }
     const bool fixTest = qEnvironmentVariable("QUORVANE_FIX_TEST") == QLatin1String("1");
     setupFixSession(fromFile.value_or(FixSessionConfig{}), fromFile.has_value() || fixTest);
 }
@@ -283,10 +289,12 @@ void TradingDesk::setupFixSession(const FixSessionConfig& config, bool autoConne
 void TradingDesk::onStateChanged(FixSession::State state) {
     const QString logoutText = session_ ? session_->peerLogoutText() : QString();
     if (state == FixSession::State::OffLine && !logoutText.isEmpty()) {
-        // The broker's own words say how to get back on ("MsgSeqNum too low, expecting 55").
+        // The broker's own words say how to get back on ("MsgSeqNum too low, expecting 55"). The
+        // status bar cuts them short: they stand whole in the session's alarm and on the
+        // connections window's FIX card until the next logon.
         statusMessage(
             tr_("%1 — the broker logged the session out: %2").arg(FixSession::customerStateText(state), logoutText),
-            15000);
+            4000);
     } else {
         statusMessage(FixSession::customerStateText(state), 4000);
     }

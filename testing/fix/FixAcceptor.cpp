@@ -161,6 +161,10 @@ void FixAcceptor::onIncoming(QTcpSocket* socket) {
     }
     socket_ = socket;
     inbound_.clear();
+    // What waited above a hole on the old connection is gone with it; the numbers stay expected.
+    held_.clear();
+    actedEarly_.clear();
+    resendAsked_ = false;
     ++connections_;
     connect(socket, &QIODevice::readyRead, this, &FixAcceptor::onReadyRead);
     connect(socket, &QAbstractSocket::disconnected, this, [this, socket] {
@@ -287,28 +291,86 @@ void FixAcceptor::handle(const FixReceived& m) {
         faults_ << QStringLiteral("CompIDs 49=%1 56=%2")
                        .arg(QString::fromUtf8(m.value(49)), QString::fromUtf8(m.value(56)));
     const quint64 seq = m.value(34).toULongLong();
+    const bool possDup = m.value(43) == "Y";
     const bool gapFill = m.type() == "4" && m.value(123) == "Y";
-    quint64 askFrom = 0;
     if (gapFill) {
         const quint64 newSeq = m.value(36).toULongLong();
         unfilled_.removeIf([&](quint64 s) { return s >= seq && s < newSeq; });
         if (newSeq > expectedIn_)
             expectedIn_ = newSeq;
-    } else if (expectedIn_ == 0 || seq == expectedIn_) {
-        seenSeqs_.append(seq);
-        expectedIn_ = seq + 1;
-    } else if (seq > expectedIn_) {
-        seenSeqs_.append(seq);
-        for (quint64 s = expectedIn_; s < seq; ++s)
-            unfilled_.append(s);
-        askFrom = expectedIn_;
-        expectedIn_ = seq + 1;
-    } else {
-        faults_ << QStringLiteral("MsgSeqNum %1 repeated (expected %2), MsgType %3")
-                       .arg(seq)
-                       .arg(expectedIn_)
-                       .arg(QString::fromUtf8(m.type()));
+        act(m, 0);
+        drainHeld();
+        return;
     }
+    if (expectedIn_ == 0 || seq == expectedIn_) {
+        if (!possDup)
+            seenSeqs_.append(seq);
+        unfilled_.removeAll(seq);
+        expectedIn_ = seq + 1;
+        act(m, 0);
+        drainHeld();
+        return;
+    }
+    if (seq > expectedIn_) {
+        if (!possDup)
+            seenSeqs_.append(seq);
+        quint64 askFrom = 0;
+        if (!resendAsked_) {
+            for (quint64 s = expectedIn_; s < seq; ++s)
+                if (!unfilled_.contains(s))
+                    unfilled_.append(s);
+            askFrom = expectedIn_;
+            resendAsked_ = true;
+        }
+        if (!holdAboveGap) {
+            // The old way: the hole is noted, the message acted on, the count moved past it.
+            resendAsked_ = false;
+            expectedIn_ = seq + 1;
+            act(m, askFrom);
+            return;
+        }
+        held_.insert(seq, m);
+        // A Logon and a ResendRequest are answered at once (the session's replay cannot start
+        // before them); their numbers still wait in line.
+        if (m.type() == "A" || m.type() == "2") {
+            actedEarly_.append(seq);
+            act(m, askFrom);
+        } else if (askFrom != 0 && resendOnGap && !silent_) {
+            send("2", {{7, QByteArray::number(askFrom)}, {16, "0"}});
+        }
+        return;
+    }
+    if (possDup)
+        return; // a replay of what was already taken: dropped, as a broker drops it
+    faults_ << QStringLiteral("MsgSeqNum %1 repeated (expected %2), MsgType %3")
+                   .arg(seq)
+                   .arg(expectedIn_)
+                   .arg(QString::fromUtf8(m.type()));
+    act(m, 0);
+}
+
+void FixAcceptor::drainHeld() {
+    while (!held_.isEmpty()) {
+        const auto first = held_.begin();
+        if (first.key() > expectedIn_)
+            return;
+        const FixReceived m = first.value();
+        const quint64 seq = first.key();
+        held_.erase(first);
+        if (seq < expectedIn_) {
+            // Stepped over by a gap fill: the session said there was nothing here to act on.
+            if (!actedEarly_.removeOne(seq))
+                discarded_.append(m);
+            continue;
+        }
+        expectedIn_ = seq + 1;
+        if (!actedEarly_.removeOne(seq))
+            act(m, 0);
+    }
+    resendAsked_ = false;
+}
+
+void FixAcceptor::act(const FixReceived& m, quint64 askFrom) {
     if (!silent_) {
         if (m.type() == "A" && answerLogon) {
             send("A", {{98, "0"}, {108, m.value(108)}});

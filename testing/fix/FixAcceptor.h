@@ -2,12 +2,15 @@
 // TestRequests, ResendRequests, replays and SequenceResets, ExecutionReports and the
 // reconciliation answers a test scripts, goes silent or drops mid-frame, and checks every
 // frame it receives with its own reader (BodyLength, CheckSum, CompIDs, and no MsgSeqNum
-// repeated or skipped over the whole run, across reconnects).
+// repeated or skipped over the whole run, across reconnects). Like a broker's engine, it acts
+// on nothing numbered above a hole until the hole is filled, and never on a message a
+// SequenceReset-GapFill steps over.
 #pragma once
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -54,6 +57,8 @@ public:
     bool sendHeartbeats = true;
     bool answerResendRequests = true;
     bool resendOnGap = true; // ask the session to fill numbers it skipped
+    // Off: a message above a hole is acted on at once, as if the hole did not matter.
+    bool holdAboveGap = true;
     std::function<void(const FixReceived&)> onMessage;
 
     // Sends an application or session message numbered from this acceptor's own counter.
@@ -77,6 +82,11 @@ public:
 
     quint64 nextOutSeq() const { return nextOut_; }
     void setNextOutSeq(quint64 seq) { nextOut_ = seq; }
+    // The number this acceptor expects next from the session, as a broker that has seen the
+    // numbers below it (in an earlier run) does.
+    void setExpectedInSeq(quint64 seq) { expectedIn_ = seq; }
+    // Messages received but never acted on: a gap fill stepped over their numbers.
+    const QList<FixReceived>& discarded() const { return discarded_; }
 
     bool connected() const;
     int connections() const { return connections_; }
@@ -101,6 +111,8 @@ private:
     void onIncoming(QTcpSocket* socket);
     void onReadyRead();
     void handle(const FixReceived& m);
+    void act(const FixReceived& m, quint64 askFrom);
+    void drainHeld();
     void write(const QByteArray& bytes);
 
     Server* server_ = nullptr;
@@ -111,6 +123,10 @@ private:
     quint64 nextOut_ = 1;
     QHash<quint64, QPair<QByteArray, FixFields>> sent_;
     quint64 expectedIn_ = 0;
+    QMap<quint64, FixReceived> held_;
+    QList<quint64> actedEarly_; // Logons above a hole: answered at once, their numbers still held
+    bool resendAsked_ = false;
+    QList<FixReceived> discarded_;
     QList<quint64> unfilled_;
     QList<quint64> seenSeqs_;
     QStringList faults_;

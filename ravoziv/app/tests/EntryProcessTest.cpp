@@ -10,6 +10,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "Sandbox.h"
 #include "app/SingleInstance.h"
 #include "TerminalProcess.h"
@@ -373,9 +377,15 @@ TEST(EntryProcess, SplashShotWritesFiveStylesInOrder) {
 
 TEST(EntryProcess, LockThatCannotBeCreatedDoesNotStopTheStart) {
     Sandbox sandbox;
-    // A temporary folder that does not exist: no lock file can be made there.
+    // A runtime folder whose path leaves no room for the lock's name: no lock file can be made
+    // there, whoever runs the test (a read-only folder would not stop root).
+    QString runtime = sandbox.path(QStringLiteral("run"));
+    while (runtime.size() < 4080)
+        runtime += QLatin1Char('/') + QString(std::min<qsizetype>(200, 4079 - runtime.size()), QLatin1Char('r'));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const ProcessResult result =
-        runTerminal(terminalEnvironment("minimal", {{"TMPDIR", sandbox.path(QStringLiteral("no-such-tmp"))},
+        runTerminal(terminalEnvironment("minimal", {{"XDG_RUNTIME_DIR", runtime},
                                                     {"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
                                                     {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("300")}}));
     EXPECT_EQ(result.exitCode, 0) << result.standardError.constData();
@@ -383,4 +393,72 @@ TEST(EntryProcess, LockThatCannotBeCreatedDoesNotStopTheStart) {
     EXPECT_TRUE(log.contains("starting without single-instance protection")) << log.constData();
     EXPECT_TRUE(log.contains("clean boot: dirty-boot sentinel cleared")) << log.constData();
     EXPECT_FALSE(log.contains("another Quorvane Ravoziv instance is already running"));
+}
+
+namespace {
+
+// One user of a machine: a home, settings and data of their own and their own runtime folder;
+// the temporary folder is the machine's, shared by everyone.
+struct MachineUser {
+    MachineUser(const Sandbox& machine, const char* name) : home(machine.path(QString::fromLatin1(name))) {
+        QDir().mkpath(home + QStringLiteral("/run"));
+        QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Accepted agreement and closed market sources, as the sandbox gives its own user.
+        QDir().mkpath(home + QStringLiteral("/config/Quorvane Trading"));
+        QFile::copy(terminalSettingsPath(), home + QStringLiteral("/config/Quorvane Trading/Quorvane Ravoziv.conf"));
+        env = terminalEnvironment("minimal", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+                                              {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
+        for (const auto& [variable, folder] : {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/config"},
+                                               std::pair{"XDG_DATA_HOME", "/data"}, std::pair{"XDG_CACHE_HOME", "/cache"},
+                                               std::pair{"XDG_STATE_HOME", "/state"}, std::pair{"XDG_RUNTIME_DIR", "/run"}})
+            env.insert(QLatin1String(variable), home + QLatin1String(folder));
+        env.insert(QStringLiteral("TMPDIR"), machine.path(QStringLiteral("tmp")));
+    }
+    QByteArray log() const {
+        return Sandbox::readFile(home + QStringLiteral("/data/Quorvane Trading/Quorvane Ravoziv/logs/ravoziv.log"));
+    }
+    QString channel() const { return home + QStringLiteral("/run/quorvane-desktop-activate"); }
+
+    QString home;
+    QProcessEnvironment env;
+    QProcess terminal;
+};
+
+} // namespace
+
+TEST(EntryProcess, TwoUsersOnOneMachineEachRunTheirOwnTerminal) {
+    Sandbox machine;
+    MachineUser ann(machine, "ann");
+    MachineUser ben(machine, "ben");
+    startTerminal(ann.terminal, ann.env);
+    ASSERT_TRUE(ann.terminal.waitForStarted(10000));
+    const auto waitFor = [](const std::function<bool()>& done) {
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired() && !done())
+            QThread::msleep(50);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return ann.log().contains("clean boot: dirty-boot sentinel cleared"); }))
+        << ann.log().constData();
+    // Ann's terminal is up; Ben starts his own on the same machine.
+    startTerminal(ben.terminal, ben.env);
+    ASSERT_TRUE(ben.terminal.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] {
+        // A start sent away ends at once; waiting on the process notices that.
+        return ben.log().contains("clean boot: dirty-boot sentinel cleared") || ben.terminal.waitForFinished(50);
+    }));
+    EXPECT_FALSE(ben.log().contains("another Quorvane Ravoziv instance is already running")) << ben.log().constData();
+    EXPECT_TRUE(ben.log().contains("clean boot: dirty-boot sentinel cleared")) << "Ben's start was sent away";
+    EXPECT_FALSE(ann.log().contains("App: activation request")) << "Ben's start reached Ann's window";
+    // Each lock and each activation socket is its user's, none in the machine's temporary folder.
+    for (const MachineUser* u : {&ann, &ben})
+        EXPECT_TRUE(QFile::exists(u->home + QStringLiteral("/run/quorvane-ravoziv.instance.lock"))) << u->home.toStdString();
+    EXPECT_FALSE(QFile::exists(machine.path(QStringLiteral("tmp/quorvane-ravoziv.instance.lock"))));
+    EXPECT_FALSE(QFile::exists(machine.path(QStringLiteral("tmp/quorvane-desktop-activate"))));
+
+    // Each terminal answers its own user's channel.
+    for (MachineUser* u : {&ann, &ben}) {
+        EXPECT_TRUE(quorvane::SingleInstance::sendToRunningInstance("quit\n", u->channel())) << u->home.toStdString();
+        EXPECT_EQ(finishTerminal(u->terminal, 30000).exitCode, 0) << u->home.toStdString();
+    }
 }

@@ -1,5 +1,5 @@
-// The single-instance lock in the sandbox's temporary folder: held, stale and uncreatable
-// locks, and the request a later launch sends.
+// The single-instance lock in the user's runtime folder: held, stale and uncreatable locks,
+// and the request a later launch sends.
 #include <QCoreApplication>
 #include <QDir>
 #include <QSysInfo>
@@ -12,9 +12,13 @@
 
 using namespace quorvane;
 
-TEST(SingleInstance, LockLivesInTheTemporaryFolder) {
+TEST(SingleInstance, LockAndChannelLiveInTheUsersRuntimeFolderNotTheSharedTemporaryOne) {
     testkit::Sandbox sandbox;
-    EXPECT_EQ(SingleInstance::defaultLockPath(), sandbox.path(QStringLiteral("tmp/quorvane-ravoziv.instance.lock")));
+    QDir().mkpath(sandbox.path(QStringLiteral("run")));
+    QFile::setPermissions(sandbox.path(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    sandbox.setEnv("XDG_RUNTIME_DIR", sandbox.path(QStringLiteral("run")).toUtf8());
+    EXPECT_EQ(SingleInstance::defaultLockPath(), sandbox.path(QStringLiteral("run/quorvane-ravoziv.instance.lock")));
+    EXPECT_EQ(SingleInstance::channelPath(), sandbox.path(QStringLiteral("run/quorvane-desktop-activate")));
 }
 
 TEST(SingleInstance, HeldLockMakesLaterLaunchesClientsUntilReleased) {
@@ -49,10 +53,10 @@ TEST(SingleInstance, StaleLockOfADeadInstanceIsTakenOver) {
 
 TEST(SingleInstance, UncreatableLockStartsWithoutProtection) {
     testkit::Sandbox sandbox;
-    // A folder that does not exist stands for a temporary folder the lock cannot be written to.
+    // A folder that does not exist stands for a runtime folder the lock cannot be written to.
     SingleInstance instance(sandbox.path(QStringLiteral("missing/folder/quorvane-ravoziv.instance.lock")));
     EXPECT_EQ(instance.acquire(), SingleInstance::State::Unprotected);
-    // Qt names no temporary folder at all when TMPDIR points nowhere.
+    // No runtime folder at all.
     SingleInstance nowhere{QString()};
     EXPECT_EQ(nowhere.acquire(), SingleInstance::State::Unprotected);
 }

@@ -400,6 +400,14 @@ void ConnectionsWindow::buildFixStatusPanel(QVBoxLayout* l) {
     l->addWidget(style::makeSectionHeader(QStringLiteral("Session Status")));
     l->addWidget(style::makeStatusRow(QStringLiteral("FIX"), &fixLed_, &fixValue_));
     fixValue_->setObjectName(QStringLiteral("fixValue"));
+    fixLogoutNote_ = new QLabel;
+    fixLogoutNote_->setObjectName(QStringLiteral("fixLogoutText"));
+    fixLogoutNote_->setWordWrap(true);
+    fixLogoutNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    fixLogoutNote_->setStyleSheet(
+        QStringLiteral("color:%1;%2font-size:10px;").arg(kWarning.name(), QLatin1String(kFont)));
+    fixLogoutNote_->hide();
+    l->addWidget(fixLogoutNote_);
     l->addSpacing(12);
     l->addWidget(style::makeSectionHeader(QStringLiteral("Notes")));
     l->addWidget(cwNote(QStringLiteral("Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. "
@@ -960,6 +968,13 @@ void ConnectionsWindow::showFixState(int state) {
     }
     style::setLedState(fixLed_, led);
     fixValue_->setText(value);
+    // Whole, and until the broker lets the session back on: it says how to get back on.
+    const QString logout = fixSession_ ? fixSession_->peerLogoutText() : QString();
+    if (fixLogoutNote_) {
+        fixLogoutNote_->setText(logout.isEmpty() ? QString()
+                                                 : tr_("The broker logged this session out: %1").arg(logout));
+        fixLogoutNote_->setVisible(!logout.isEmpty());
+    }
 }
 
 void ConnectionsWindow::setPlantStatus(const QString& plant, const QString& state, int attempt) {
@@ -1103,11 +1118,16 @@ void ConnectionsWindow::pullFormIntoConfig() {
     c.sessionSchedule = s;
 }
 
+void ConnectionsWindow::keptThisRunOnly(const QString& entry, const QString& reason) {
+    // The entry with the keychain's own words: the trader can only fix what is named.
+    thisRunOnly_.append(reason.isEmpty() ? entry : QStringLiteral("%1: %2").arg(entry, reason));
+}
+
 bool ConnectionsWindow::storeSecret(const QString& entry, const QString& value, bool required) {
     QString why;
     const keychain::Kept kept = keychain::storePassword(entry, value, &why);
     if (kept == keychain::Kept::ThisRunOnly)
-        thisRunOnly_.append(entry);
+        keptThisRunOnly(entry, why);
     if (kept == keychain::Kept::Failed && required) {
         fail(tr_("Keychain store failed — %1").arg(why));
         return false;
@@ -1131,7 +1151,7 @@ void ConnectionsWindow::onSave() {
         }
         saveNote_ = tr_("The OS keychain refused the credentials (%1): kept for this session only — you will be "
                         "asked again after a restart.")
-                        .arg(thisRunOnly_.join(QStringLiteral(", ")));
+                        .arg(thisRunOnly_.join(QStringLiteral("; ")));
         setResult(saveNote_, QStringLiteral("#f59e0b"));
     };
     switch (page) {
@@ -1230,14 +1250,15 @@ void ConnectionsWindow::onSave() {
             return fail(tr_("Cannot save: the password would cross the network in clear text — tick Use TLS for "
                             "a host off this machine"));
         QString error;
+        QString keychainReason;
         keychain::Kept where = keychain::Kept::Keychain;
-        if (!writeFixConfigToBrokerJson(fix_, &error, &where)) {
+        if (!writeFixConfigToBrokerJson(fix_, &error, &where, &keychainReason)) {
             fail(tr_("Save failed: ") + error);
             logFormatted(LogLevel::Warn, "ConnectionsWindow FIX save failed -- {}", error.toStdString());
             return;
         }
-        if (where == keychain::Kept::ThisRunOnly)
-            thisRunOnly_.append(QStringLiteral("fix"));
+        if (!fix_.password.isEmpty() && where == keychain::Kept::ThisRunOnly)
+            keptThisRunOnly(QStringLiteral("fix"), keychainReason);
         secrets = !fix_.password.isEmpty();
         emit fixConfigSaved(fix_);
         return finish();
@@ -1287,14 +1308,15 @@ void ConnectionsWindow::onSave() {
             return fail(tr_("Cannot save: invalid timezone \"%1\" — use an IANA name like %2")
                             .arg(c.sessionSchedule->timezone, RithmicSessionSchedule().timezone));
         QString error;
+        QString keychainReason;
         keychain::Kept where = keychain::Kept::Keychain;
-        if (!writeRithmicConfigToBrokerJson(c, &error, &where)) {
+        if (!writeRithmicConfigToBrokerJson(c, &error, &where, &keychainReason)) {
             fail(tr_("Save failed: ") + error);
             logFormatted(LogLevel::Warn, "ConnectionsWindow save failed -- {}", error.toStdString());
             return;
         }
         if (where == keychain::Kept::ThisRunOnly)
-            thisRunOnly_.append(QStringLiteral("rithmic"));
+            keptThisRunOnly(QStringLiteral("rithmic"), keychainReason);
         secrets = true;
         emit configSaved(c);
         return finish();

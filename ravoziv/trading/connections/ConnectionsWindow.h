@@ -137,6 +137,7 @@ private:
     void fail(const QString& text);
     // Stores one secret; false (after saying why on the result line) when it went nowhere.
     bool storeSecret(const QString& entry, const QString& value, bool required);
+    void keptThisRunOnly(const QString& entry, const QString& reason);
     QString venueKey() const;
 
     RithmicSessionConfig rithmic_;
@@ -146,7 +147,7 @@ private:
     int connectOutcome_ = -1;
     QString connectMessage_;
     QString saveNote_;
-    QStringList thisRunOnly_; // entries the keychain refused during the current Save
+    QStringList thisRunOnly_; // entries the keychain refused during the current Save, with its reason
     int probeTimeoutMs_ = 4000;
 
     QComboBox* brokerCombo_ = nullptr;
@@ -160,6 +161,7 @@ private:
     QLabel* ibkrDetail_ = nullptr;
     QFrame* fixLed_ = nullptr;
     QLabel* fixValue_ = nullptr;
+    QLabel* fixLogoutNote_ = nullptr; // the broker's own words when it logged the session out
     QFrame* plantLeds_[4] = {};
     QLabel* plantValues_[4] = {};
     QPushButton* testButton_ = nullptr;

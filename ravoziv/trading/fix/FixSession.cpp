@@ -197,6 +197,7 @@ bool FixSession::alarmIsCritical(Alarm kind) {
     case 9:
     case 12:
     case 13:
+    case 14:
         return true;
     default:
         return false;
@@ -256,7 +257,6 @@ void FixSession::connectToBroker() {
     if (state_ == State::OffLine || state_ == State::CircuitOpen)
         backoffSecs_ = std::max(1, config_.reconnectInitialBackoffSecs);
     tlsReady_ = false;
-    peerLogoutText_.clear();
     transitionTo(State::Connecting);
     logFormatted(LogLevel::Info, "fix_session: connecting to {}:{} sender={} target={} seq={} tls={}",
                  fixStd(config_.host), config_.port, fixStd(config_.senderCompId), fixStd(config_.targetCompId),
@@ -351,6 +351,8 @@ void FixSession::onSocketDisconnected() {
     resendAttempts_ = 0;
     inbound_.clear();
     persistSeq();
+    // Asked again after the next logon, while the ledger still names them.
+    statusAsked_.clear();
 
     if (!pendingAcks_.isEmpty()) {
         QStringList ids;
@@ -454,9 +456,13 @@ bool FixSession::persistSeq() {
     QByteArray text = QByteArray::number(static_cast<qulonglong>(nextOutSeq_)) + '\n';
     if (mark != 0 || !pendingAcks_.isEmpty())
         text += QByteArray::number(static_cast<qulonglong>(mark)) + '\n';
-    for (const PendingAck& p : pendingAcks_)
+    for (const PendingAck& p : pendingAcks_) {
         text += "unacked " + QByteArray::number(static_cast<qulonglong>(p.seq)) + ' ' +
-                QByteArray::number(static_cast<qlonglong>(p.sentAtMs)) + ' ' + p.clOrdId.toPercentEncoding() + '\n';
+                QByteArray::number(static_cast<qlonglong>(p.sentAtMs)) + ' ' + p.clOrdId.toPercentEncoding();
+        if (!p.requestId.isEmpty())
+            text += ' ' + p.requestId.toPercentEncoding();
+        text += '\n';
+    }
     bool ok = false;
     if (config_.syncSequenceFile) {
         // The file and its folder reach the disk before the rename: a power cut leaves the old
@@ -533,11 +539,14 @@ void FixSession::loadPersistedSeq() {
         bool msOk = false;
         const qlonglong sentAt = parts.value(2).toLongLong(&msOk);
         const QByteArray id = QByteArray::fromPercentEncoding(parts.value(3));
-        if (parts.size() != 4 || parts.at(0) != "unacked" || !number(parts.at(1), &seq) || seq == 0 || seq >= out ||
-            !msOk || id.isEmpty())
+        // A cancel or a change also names its own id; older files have none.
+        const QByteArray requestId = QByteArray::fromPercentEncoding(parts.value(4));
+        if ((parts.size() != 4 && parts.size() != 5) || parts.at(0) != "unacked" || !number(parts.at(1), &seq) ||
+            seq == 0 || seq >= out || !msOk || id.isEmpty() || (parts.size() == 5 && requestId.isEmpty()))
             return refuse(QStringLiteral("line %1 of the unanswered-order ledger is damaged").arg(i + 1));
         PendingAck p;
         p.clOrdId = id;
+        p.requestId = requestId;
         p.seq = seq;
         p.sentAtMs = sentAt;
         p.overdueAlarmed = true; // named at the next logon instead
@@ -580,13 +589,16 @@ bool FixSession::resetSequenceStore(QString* why) {
     expectedInSeq_ = 0;
     persistedInSeq_ = 0;
     pendingAcks_.clear();
+    // The numbers start again: nothing kept under the old ones can be asked for.
+    resendable_.clear();
+    statusAsked_.clear();
     if (!persistSeq())
         return fail(QStringLiteral("%1 could not be written.").arg(path));
     logFormatted(LogLevel::Warn, "fix_session: numbering reset to 1 by the trader");
     return true;
 }
 
-uint64_t FixSession::takeOutSeq(bool* persisted, const QByteArray& orderClOrdId) {
+uint64_t FixSession::takeOutSeq(bool* persisted, const QByteArray& orderClOrdId, const QByteArray& requestId) {
     if (nextOutSeq_ >= kMaxSeqNum) {
         // Never wraps: a number past the bound would make the broker drop or misread everything.
         *persisted = false;
@@ -595,7 +607,8 @@ uint64_t FixSession::takeOutSeq(bool* persisted, const QByteArray& orderClOrdId)
     const uint64_t seq = nextOutSeq_;
     ++nextOutSeq_;
     if (!orderClOrdId.isEmpty()) {
-        pendingAcks_.append(PendingAck{orderClOrdId, seq, fixNowMs(), false, false, false});
+        pendingAcks_.append(PendingAck{orderClOrdId, seq, fixNowMs(), false, false, false,
+                                       requestId == orderClOrdId ? QByteArray() : requestId});
         while (pendingAcks_.size() > 512) {
             logFormatted(LogLevel::Error, "fix_session: un-acked order ledger overflowed, stopped watching clOrdId={}",
                          fixStd(pendingAcks_.first().clOrdId));
@@ -754,6 +767,8 @@ void FixSession::handleLogonResponse(const Fields& fields) {
         return;
     logFormatted(LogLevel::Info, "fix_session: logon ack received (their seq {}, next expected {})",
                  fieldAsSeq(fields, 34), expectedInSeq_);
+    // The broker's last word on why it logged us out stands until it lets us back on.
+    peerLogoutText_.clear();
     transitionTo(State::Online);
     backoffSecs_ = std::max(1, config_.reconnectInitialBackoffSecs);
     failureTimes_.clear();
@@ -810,8 +825,20 @@ void FixSession::handleLogoutFromPeer(const Fields& fields) {
         logFormatted(LogLevel::Info, "fix_session: peer-initiated logout received");
     else
         logFormatted(LogLevel::Warn, "fix_session: peer-initiated logout received: {}", fixStd(peerLogoutText_));
+    const bool answeredOurs = state_ == State::LoggingOut;
     logoutTimer_->stop();
     transitionTo(State::OffLine);
+    // The answer to our own Logout is expected; a Logout the broker started leaves the trader
+    // offline with no reconnect, and its words must stay readable, not pass in the status bar.
+    if (!answeredOurs) {
+        const QString tail = QStringLiteral("I stay offline and do not reconnect by myself — deal with what it "
+                                            "names, then reconnect from the connections window (Save & Reconnect).");
+        raiseAlarm(Alarm::BrokerLoggedOut,
+                   peerLogoutText_.isEmpty()
+                       ? QStringLiteral("Your broker logged this session out without saying why. %1").arg(tail)
+                       : QStringLiteral("Your broker logged this session out: \"%1\". %2").arg(peerLogoutText_, tail),
+                   QStringLiteral("peer logout: %1").arg(peerLogoutText_));
+    }
     if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState)
         socket_->disconnectFromHost();
 }
@@ -821,19 +848,87 @@ bool FixSession::requestOrderStatus(const QByteArray& clOrdId, const QString& sy
         return false;
     bool persisted = false;
     const uint64_t seq = takeOutSeq(&persisted);
-    const QByteArray frame = buildFixFrame("H", {{49, config_.senderCompId},
-                                                 {56, config_.targetCompId},
-                                                 {34, QByteArray::number(static_cast<qulonglong>(seq))},
-                                                 {52, fixSendingTimeUtc()},
-                                                 {11, clOrdId},
-                                                 {55, symbol.toUtf8()},
-                                                 {54, side == 0   ? QByteArray("1")
-                                                      : side == 2 ? "5"
-                                                                  : "2"}});
-    if (!persisted || !writeGuarded(frame))
+    const QByteArray now = fixSendingTimeUtc();
+    const fix::FieldList body{{11, clOrdId},
+                              {55, symbol.toUtf8()},
+                              {54, side == 0   ? QByteArray("1")
+                                   : side == 2 ? "5"
+                                               : "2"}};
+    fix::FieldList fields{{49, config_.senderCompId},
+                          {56, config_.targetCompId},
+                          {34, QByteArray::number(static_cast<qulonglong>(seq))},
+                          {52, now}};
+    fields.append(body);
+    if (!persisted)
+        return false;
+    // Kept before it is written: a broker that asks for this number again gets the request
+    // itself, and the deadline runs whether or not these bytes arrived.
+    keepForResend(seq, "H", body, now, clOrdId);
+    statusAsked_.insert(clOrdId, fixNowMs());
+    if (!writeGuarded(buildFixFrame("H", fields)))
         return false;
     logFormatted(LogLevel::Info, "fix_session: asked the broker for the status of {}", fixStd(clOrdId));
     return true;
+}
+
+void FixSession::keepForResend(uint64_t seq, const QByteArray& msgType, const fix::FieldList& body,
+                               const QByteArray& sentAt, const QByteArray& key) {
+    resendable_.insert(seq, Resendable{msgType, body, sentAt, key});
+    while (resendable_.size() > 256)
+        resendable_.erase(resendable_.begin());
+}
+
+int FixSession::statusAnswerDeadlineSecs() const {
+    return std::max(config_.orderAckTimeoutSecs > 0 ? config_.orderAckTimeoutSecs : 10, 2 * config_.heartBtIntSecs);
+}
+
+void FixSession::checkStatusDeadlines() {
+    // While the broker is still resending what it sent, its answer may be in that replay.
+    if (statusAsked_.isEmpty() || state_ != State::Online || gapOpen_)
+        return;
+    const int64_t now = fixNowMs();
+    const int64_t deadlineMs = static_cast<int64_t>(statusAnswerDeadlineSecs()) * 1000;
+    QList<QByteArray> overdue;
+    for (auto it = statusAsked_.cbegin(); it != statusAsked_.cend(); ++it)
+        if (now - it.value() >= deadlineMs)
+            overdue.append(it.key());
+    std::sort(overdue.begin(), overdue.end());
+    for (const QByteArray& id : overdue) {
+        const int64_t elapsed = now - statusAsked_.take(id);
+        raiseAlarm(Alarm::OrderInFlightAtDisconnect,
+                   QStringLiteral("I asked your broker about order %1 %2 seconds ago and it has not answered. I still "
+                                  "don't know whether the order is working at the broker: it stays unknown, and I "
+                                  "send no new order on its symbol until the broker answers or you settle it from "
+                                  "the broker's own screen.")
+                       .arg(QString::fromUtf8(id))
+                       .arg(elapsed / 1000),
+                   QStringLiteral("no answer to the status request for ClOrdID=%1 after %2 ms")
+                       .arg(QString::fromUtf8(id))
+                       .arg(elapsed));
+    }
+}
+
+bool FixSession::forgetUnanswered(const QByteArray& clOrdId) {
+    if (clOrdId.isEmpty())
+        return false;
+    bool listed = false;
+    for (qsizetype i = pendingAcks_.size() - 1; i >= 0; --i) {
+        const PendingAck& p = pendingAcks_.at(i);
+        if (p.clOrdId == clOrdId || p.requestId == clOrdId) {
+            statusAsked_.remove(p.clOrdId);
+            pendingAcks_.removeAt(i);
+            listed = true;
+        }
+    }
+    statusAsked_.remove(clOrdId);
+    if (listed) {
+        logFormatted(LogLevel::Info, "fix_session: {} settled without a broker answer — no longer asked about",
+                     fixStd(clOrdId));
+        ledgerDirty_ = true;
+        if (!seqStoreBroken_)
+            persistSeq();
+    }
+    return listed;
 }
 
 } // namespace quorvane

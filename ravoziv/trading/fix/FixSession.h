@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -50,6 +51,9 @@ public:
         // Raised by the live route, not the session: a fill it could not book, a bust of a fill
         // never booked, an OrdStatus it does not know, a reused ExecID, unknown orders at logon.
         RouteAlarm,
+        // The broker ended the session with a Logout of its own; the session stays offline and
+        // the broker's Text(58) is the one thing that says how to get back on.
+        BrokerLoggedOut,
     };
     Q_ENUM(Alarm)
 
@@ -61,6 +65,9 @@ public:
         bool inFlightAtDisconnect = false;
         // Read back from the sequence store: sent (or maybe sent) by an earlier run.
         bool fromEarlierRun = false;
+        // A cancel's or a change's own ClOrdID(11), when it is not the order's: a confirmation
+        // that leaves out OrigClOrdID(41) names only this one.
+        QByteArray requestId;
     };
     struct BrokerWorkingOrder {
         QByteArray clOrdId;
@@ -152,6 +159,12 @@ public:
     // The orders sent before the link was lost (in this run or an earlier one) that nothing
     // has answered since.
     QList<QByteArray> unansweredOrders() const;
+    // The question about an order is over without a word from the broker (the trader settled
+    // it from the broker's own screen, or the route knows how it ended): the session stops
+    // naming it in alarms and stops asking the broker about it. True when it was listed.
+    bool forgetUnanswered(const QByteArray& clOrdId);
+    // How long the broker has to answer an order-status request before the trader hears of it.
+    int statusAnswerDeadlineSecs() const;
 
     // A sequence store that could not be trusted (damaged, unreadable, a number the next message
     // cannot follow): the session neither logs on nor writes the file until the trader resets
@@ -165,7 +178,7 @@ public:
     // An OrderStatusRequest for one order; false when the session is not online.
     bool requestOrderStatus(const QByteArray& clOrdId, const QString& symbol, int side);
 
-    // Text(58) of the broker's last Logout, empty when it gave none; cleared at each connect.
+    // Text(58) of the broker's last Logout, empty when it gave none; kept until the next logon.
     QString peerLogoutText() const { return peerLogoutText_; }
 
     static bool runSeqReframeSelfTest(QString* out = nullptr);
@@ -221,8 +234,13 @@ private:
     void loadPersistedSeq();
     // Takes the next number and persists it; an order's ClOrdID joins the unanswered ledger in
     // the same write, so a crash before its bytes leave still names it after the restart.
-    uint64_t takeOutSeq(bool* persisted, const QByteArray& orderClOrdId = {});
+    uint64_t takeOutSeq(bool* persisted, const QByteArray& orderClOrdId = {}, const QByteArray& requestId = {});
     void dropPendingAcks(const QByteArray& clOrdId, const QByteArray& origClOrdId);
+    // A request whose answer is still wanted after the broker asks for a resend of its number:
+    // it goes out again as itself (PossDupFlag), never under a gap fill.
+    void keepForResend(uint64_t seq, const QByteArray& msgType, const fix::FieldList& body, const QByteArray& sentAt,
+                       const QByteArray& key);
+    void checkStatusDeadlines();
     void alarmUnansweredAtLogon();
     bool writeGuarded(const QByteArray& bytes);
 
@@ -297,6 +315,17 @@ private:
 
     QList<PendingAck> pendingAcks_;
     bool ledgerDirty_ = false;
+    struct Resendable {
+        QByteArray msgType;
+        fix::FieldList body; // every field after the standard header
+        QByteArray sentAt;   // SendingTime of the first sending, OrigSendingTime(122) of a resend
+        QByteArray key;      // the ClOrdID asked about, or the book check's request id
+    };
+    // The order-status requests and book-check requests of this session object by MsgSeqNum,
+    // the newest 256.
+    QMap<uint64_t, Resendable> resendable_;
+    // Orders asked about with an order-status request and not answered yet, with the time asked.
+    QHash<QByteArray, int64_t> statusAsked_;
     QString peerLogoutText_;
     // ExecIDs seen on this connection, each with the order it named: FIX promises an ExecID
     // unique only within a trading day, so a reused one on another order is a new report.

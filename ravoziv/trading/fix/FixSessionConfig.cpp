@@ -2,13 +2,13 @@
 #include "trading/fix/FixSessionConfig.h"
 
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "services/keychain.h"
+#include "trading/sessions/BrokerJson.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace quorvane {
@@ -58,17 +58,12 @@ void fixConfigClamp(int* field, int least, const char* name) {
 
 } // namespace
 
-std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& path) {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& path, QString* problem) {
+    // Never a plain open and read: a pipe there would stall the start, a huge file swamp it.
+    const std::optional<QJsonObject> root = readBrokerJson(path, problem);
+    if (!root)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    QJsonObject o = doc.object();
+    QJsonObject o = *root;
 
     FixSessionConfig c;
     if (const auto it = o.constFind(QLatin1StringView("host")); it != o.constEnd() && it->isString())
@@ -115,13 +110,12 @@ std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& pa
             keychain::storePassword(QStringLiteral("fix"), c.password, &why) == keychain::Kept::Keychain) {
             o.remove(QLatin1StringView("password"));
             o.insert(QLatin1StringView("password_keychain"), true);
-            QSaveFile out(path);
-            if (out.open(QIODevice::WriteOnly)) {
-                out.write(QJsonDocument(o).toJson(QJsonDocument::Indented));
-                if (out.commit())
-                    logFormatted(LogLevel::Info, "FixSessionConfig: password moved from {} into the keychain",
-                                 path.toStdString());
-            }
+            QString writeError;
+            if (writeStoredFileDurably(path, QJsonDocument(o).toJson(QJsonDocument::Indented), &writeError))
+                logFormatted(LogLevel::Info, "FixSessionConfig: password moved from {} into the keychain",
+                             path.toStdString());
+            else
+                logFormatted(LogLevel::Warn, "FixSessionConfig: {}", writeError.toStdString());
         } else if (!c.password.isEmpty()) {
             logFormatted(LogLevel::Warn,
                          "FixSessionConfig: the keychain did not take the password ({}); it stays "

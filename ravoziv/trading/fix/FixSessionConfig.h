@@ -39,9 +39,10 @@ struct FixSessionConfig {
     bool syncSequenceFile = true;
 
     // None when the file is missing or unreadable, not a JSON object, or names an empty host,
-    // port 0 or an empty CompID. A clear-text "password" is moved into the keychain and the
-    // file rewritten without it.
-    static std::optional<FixSessionConfig> loadFromFile(const QString& path);
+    // port 0 or an empty CompID. A path that is no regular file or a file far too large for a
+    // broker.json is not read but set aside, with the sentence for the trader in *problem. A
+    // clear-text "password" is moved into the keychain and the file rewritten without it.
+    static std::optional<FixSessionConfig> loadFromFile(const QString& path, QString* problem = nullptr);
 
     // The per-user data folder (created when missing), else the temporary folder, plus
     // "/broker_seq.dat".

@@ -64,10 +64,12 @@ bool FixSession::sendOrder(const QByteArray& message, const QByteArray& clOrdId)
 uint64_t FixSession::writeOrderBytes(const QByteArray& message, const QByteArray& clOrdId) {
     // The engine's encoder carries its own default CompIDs and time; only this session's
     // identity, number and clock go on the wire.
-    if (fix::parseFixFields(message).value(35).isEmpty())
+    const fix::FieldTable fields = fix::parseFixFields(message);
+    if (fields.value(35).isEmpty())
         return 0;
     bool persisted = false;
-    const uint64_t seq = takeOutSeq(&persisted, clOrdId);
+    // A cancel or a change carries its own id in 11; its answer may name only that one.
+    const uint64_t seq = takeOutSeq(&persisted, clOrdId, fields.value(11));
     if (!persisted)
         return 0;
     const QByteArray frame =
@@ -77,18 +79,28 @@ uint64_t FixSession::writeOrderBytes(const QByteArray& message, const QByteArray
 }
 
 void FixSession::dropPendingAcks(const QByteArray& clOrdId, const QByteArray& origClOrdId) {
+    const auto names = [&](const QByteArray& id) {
+        return !id.isEmpty() && (id == clOrdId || id == origClOrdId);
+    };
     for (qsizetype i = pendingAcks_.size() - 1; i >= 0; --i) {
-        const QByteArray& id = pendingAcks_.at(i).clOrdId;
-        if ((!clOrdId.isEmpty() && id == clOrdId) || (!origClOrdId.isEmpty() && id == origClOrdId)) {
+        const PendingAck& p = pendingAcks_.at(i);
+        if (names(p.clOrdId) || names(p.requestId)) {
+            statusAsked_.remove(p.clOrdId);
             pendingAcks_.removeAt(i);
             ledgerDirty_ = true;
         }
     }
+    // Any report on the order answers a status request about it.
+    if (!clOrdId.isEmpty())
+        statusAsked_.remove(clOrdId);
+    if (!origClOrdId.isEmpty())
+        statusAsked_.remove(origClOrdId);
 }
 
 void FixSession::onAckWatchdogTick() {
     if (ledgerDirty_ && !seqStoreBroken_)
         persistSeq();
+    checkStatusDeadlines();
     if (config_.orderAckTimeoutSecs <= 0 || pendingAcks_.isEmpty())
         return;
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
@@ -114,7 +126,11 @@ void FixSession::handleExecutionReport(const Fields& fields) {
     const QByteArray clOrdId = fields.value(11);
     const QByteArray execType = fields.value(150);
     const QByteArray ordStatus = fields.value(39);
-    if (reconcileInProgress_ &&
+    // The answer to one order-status request carries no MassStatusReqID; it is that answer, not a
+    // record of the book check's snapshot, even while a check runs.
+    const bool statusAnswer = execType == "I" && fields.value(584).isEmpty() &&
+                              (statusAsked_.contains(clOrdId) || statusAsked_.contains(fields.value(41)));
+    if (reconcileInProgress_ && !statusAnswer &&
         (execType == "I" || (!massStatusReqId_.isEmpty() && fields.value(584) == massStatusReqId_))) {
         handleMassStatusReport(fields);
         return;
@@ -230,7 +246,25 @@ void FixSession::handleBusinessReject(const Fields& fields) {
     }
     logFormatted(LogLevel::Warn, "fix_session: business reject for MsgType={} reason={} text={}", fixOrdStd(refMsgType),
                  fixOrdStd(fields.value(380)), fixOrdStd(text));
-    emit brokerRejected(fields.value(11), text);
+    // BusinessRejectRefID(379) names the refused message's own id: the ClOrdID of an order,
+    // cancel or change, or of the order a status request asked about.
+    const QByteArray refId = fields.value(379).isEmpty() ? fields.value(11) : fields.value(379);
+    if (refMsgType == "H") {
+        statusAsked_.remove(refId);
+        if (!refId.isEmpty())
+            raiseAlarm(Alarm::OrderInFlightAtDisconnect,
+                       QStringLiteral("Your broker refused to tell me about order %1 (%2). I still don't know whether "
+                                      "it is working at the broker: it stays unknown, and I send no new order on its "
+                                      "symbol until the broker answers or you settle it from the broker's own screen.")
+                           .arg(QString::fromUtf8(refId),
+                                text.isEmpty() ? QStringLiteral("no reason given") : QString::fromUtf8(text)),
+                       QStringLiteral("status request for ClOrdID=%1 refused: %2")
+                           .arg(QString::fromUtf8(refId), QString::fromUtf8(text)));
+        return;
+    }
+    if (refMsgType == "D" || refMsgType == "F" || refMsgType == "G")
+        dropPendingAcks(refId, {});
+    emit brokerRejected(refId, text);
 }
 
 } // namespace quorvane

@@ -48,14 +48,17 @@ void FixSession::beginReconciliation() {
 void FixSession::sendOrderMassStatusRequest() {
     bool persisted = false;
     const uint64_t seq = takeOutSeq(&persisted);
-    const QByteArray frame = buildFixFrame("AF", {{49, config_.senderCompId},
-                                                  {56, config_.targetCompId},
-                                                  {34, QByteArray::number(static_cast<qulonglong>(seq))},
-                                                  {52, fixSendingTimeUtc()},
-                                                  {584, massStatusReqId_},
-                                                  {585, "7"}});
-    if (persisted)
-        writeGuarded(frame);
+    const QByteArray now = fixSendingTimeUtc();
+    const fix::FieldList body{{584, massStatusReqId_}, {585, "7"}};
+    fix::FieldList fields{{49, config_.senderCompId},
+                          {56, config_.targetCompId},
+                          {34, QByteArray::number(static_cast<qulonglong>(seq))},
+                          {52, now}};
+    fields.append(body);
+    if (!persisted)
+        return;
+    keepForResend(seq, "AF", body, now, massStatusReqId_);
+    writeGuarded(buildFixFrame("AF", fields));
 }
 
 void FixSession::sendRequestForPositions() {
@@ -87,19 +90,17 @@ void FixSession::sendRequestForPositions() {
     bool persisted = false;
     const uint64_t seq = takeOutSeq(&persisted);
     const QByteArray now = fixSendingTimeUtc();
-    const QByteArray frame = buildFixFrame("AN", {{49, config_.senderCompId},
-                                                  {56, config_.targetCompId},
-                                                  {34, QByteArray::number(static_cast<qulonglong>(seq))},
-                                                  {52, now},
-                                                  {710, posReqId_},
-                                                  {724, "0"},
-                                                  {263, "0"},
-                                                  {1, account.toUtf8()},
-                                                  {581, "1"},
-                                                  {715, clearingDateAsked_},
-                                                  {60, now}});
-    if (persisted)
-        writeGuarded(frame);
+    const fix::FieldList body{{710, posReqId_}, {724, "0"}, {263, "0"},           {1, account.toUtf8()},
+                              {581, "1"},       {715, clearingDateAsked_}, {60, now}};
+    fix::FieldList fields{{49, config_.senderCompId},
+                          {56, config_.targetCompId},
+                          {34, QByteArray::number(static_cast<qulonglong>(seq))},
+                          {52, now}};
+    fields.append(body);
+    if (!persisted)
+        return;
+    keepForResend(seq, "AN", body, now, posReqId_);
+    writeGuarded(buildFixFrame("AN", fields));
 }
 
 void FixSession::markReconcileLegUnavailable(bool ordersLeg, const QString& reason, bool fromSettings) {
@@ -440,9 +441,13 @@ void FixSession::finishReconciliation(bool timedOut) {
         }
     }
     if (r.ordersAvailable) {
+        // Resolved or reported: neither named again nor asked about again, in this run or the next.
         for (qsizetype i = pendingAcks_.size() - 1; i >= 0; --i)
-            if (pendingAcks_.at(i).inFlightAtDisconnect)
+            if (pendingAcks_.at(i).inFlightAtDisconnect) {
+                statusAsked_.remove(pendingAcks_.at(i).clOrdId);
                 pendingAcks_.removeAt(i);
+                ledgerDirty_ = true;
+            }
     }
     const bool differences = r.hasDifferences();
     const char* verdict = differences ? "differences" : (r.verifiedClean() ? "verified-clean" : "NOT-VERIFIED");

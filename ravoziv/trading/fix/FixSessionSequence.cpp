@@ -168,8 +168,13 @@ bool FixSession::admitInboundSeq(const Fields& fields) {
     if (seq > expectedInSeq_) {
         // Inside a gap opened across a reconnect the live message numbered at the gap's top was
         // already taken; its replay arrives in order and closes the gap above.
+        // A TestRequest and a ResendRequest are answered whatever their number: the peer may be
+        // waiting on our replay before it sends its own, and ignoring it would leave both
+        // sides waiting for ever.
         if (msgType == "1")
             sendHeartbeatResponse(fields.value(112));
+        else if (msgType == "2")
+            handleResendRequestFromPeer(fields);
         openInboundGap(expectedInSeq_, seq);
         return false;
     }
@@ -362,25 +367,59 @@ void FixSession::handleResendRequestFromPeer(const Fields& fields) {
                      begin, nextOutSeq_);
         return;
     }
-    // No stale order is ever replayed late: the whole asked range is gap-filled, up to EndSeqNo
-    // when the peer bounded it.
+    // No stale order is ever replayed late and session messages mean nothing twice: the asked
+    // range (up to EndSeqNo when the peer bounded it) is gap-filled, except the status and
+    // book-check requests still waiting for their answer. A gap fill over one of those would
+    // tell the broker to ignore it, and the answer would never come; they go out again as
+    // themselves, under their own numbers.
     uint64_t newSeq = nextOutSeq_;
     if (end != 0 && end >= begin && end + 1 < nextOutSeq_)
         newSeq = end + 1;
     const QByteArray now = fixSendingTimeUtc();
-    const QByteArray frame = buildFixFrame("4", {{49, config_.senderCompId},
-                                                 {56, config_.targetCompId},
-                                                 {34, QByteArray::number(static_cast<qulonglong>(begin))},
-                                                 {52, now},
-                                                 {43, "Y"},
-                                                 {122, now},
-                                                 {123, "Y"},
-                                                 {36, QByteArray::number(static_cast<qulonglong>(newSeq))}});
-    writeGuarded(frame);
+    const auto header = [this, &now](uint64_t seq) {
+        return fix::FieldList{{49, config_.senderCompId},
+                              {56, config_.targetCompId},
+                              {34, QByteArray::number(static_cast<qulonglong>(seq))},
+                              {52, now},
+                              {43, "Y"}};
+    };
+    int gapFills = 0;
+    const auto gapFill = [&](uint64_t from, uint64_t to) {
+        if (from >= to)
+            return;
+        fix::FieldList f = header(from);
+        f.append({{122, now}, {123, "Y"}, {36, QByteArray::number(static_cast<qulonglong>(to))}});
+        writeGuarded(buildFixFrame("4", f));
+        ++gapFills;
+    };
+    const auto stillWanted = [this](const Resendable& r) {
+        if (r.msgType == "H")
+            return statusAsked_.contains(r.key);
+        if (r.msgType == "AF")
+            return reconcileInProgress_ && !ordersLegDone_ && r.key == massStatusReqId_;
+        if (r.msgType == "AN")
+            return reconcileInProgress_ && !positionsLegDone_ && r.key == posReqId_;
+        return false;
+    };
+    QStringList resent;
+    uint64_t runStart = begin;
+    for (auto it = resendable_.lowerBound(begin); it != resendable_.end() && it.key() < newSeq; ++it) {
+        if (!stillWanted(it.value()))
+            continue;
+        gapFill(runStart, it.key());
+        fix::FieldList f = header(it.key());
+        f.append({122, it->sentAt});
+        f.append(it->body);
+        writeGuarded(buildFixFrame(it->msgType, f));
+        resent << QStringLiteral("%1 %2").arg(QString::fromUtf8(it->msgType), QString::fromUtf8(it->key));
+        runStart = it.key() + 1;
+    }
+    gapFill(runStart, newSeq);
     logFormatted(LogLevel::Warn,
-                 "fix_session: peer asked for a replay from seq {} — answered with a gap-fill {}..{} (we keep no "
-                 "outbound message store)",
-                 begin, begin, newSeq);
+                 "fix_session: peer asked for a replay from seq {} — answered {}..{} with {} gap fill(s){}",
+                 begin, begin, newSeq, gapFills,
+                 resent.isEmpty() ? std::string()
+                                  : " and resent " + resent.join(QStringLiteral(", ")).toStdString());
     QStringList lost;
     for (const PendingAck& p : pendingAcks_)
         if (p.seq >= begin && p.seq < newSeq)

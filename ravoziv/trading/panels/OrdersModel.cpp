@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QTimeZone>
 
+#include <iterator>
+
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -18,9 +20,13 @@ namespace {
 // English in the tables (the tests and the order code read them); translated where a cell shows them.
 const char* const kOrdersTypeTexts[] = {QT_TR_NOOP("MKT"), QT_TR_NOOP("LMT"), QT_TR_NOOP("STP"), QT_TR_NOOP("STP LMT")};
 const char* const kOrdersTifTexts[] = {QT_TR_NOOP("DAY"), QT_TR_NOOP("GTC"), QT_TR_NOOP("IOC"), QT_TR_NOOP("FOK")};
+// Unknown is written apart from the states a broker reports, so it never reads as one of them.
 const char* const kOrdersStatusTexts[] = {
     QT_TR_NOOP("WORKING"),  QT_TR_NOOP("PARTIAL"),     QT_TR_NOOP("FILLED"),      QT_TR_NOOP("CANCELLED"),
-    QT_TR_NOOP("REJECTED"), QT_TR_NOOP("PENDING NEW"), QT_TR_NOOP("PENDING CXL"), QT_TR_NOOP("PENDING MOD")};
+    QT_TR_NOOP("REJECTED"), QT_TR_NOOP("PENDING NEW"), QT_TR_NOOP("PENDING CXL"), QT_TR_NOOP("PENDING MOD"),
+    QT_TR_NOOP("Unknown")};
+static_assert(std::size(kOrdersStatusTexts) == static_cast<std::size_t>(OrderStatus::Unknown) + 1,
+              "every order status has its text");
 const char* const kOrdersHeaders[] = {QT_TR_NOOP("Time"),  QT_TR_NOOP("Symbol"), QT_TR_NOOP("Side"),
                                       QT_TR_NOOP("Type"),  QT_TR_NOOP("Qty"),    QT_TR_NOOP("Filled"),
                                       QT_TR_NOOP("Limit"), QT_TR_NOOP("Stop"),   QT_TR_NOOP("Status"),
@@ -30,9 +36,11 @@ QString ordersPriceText(double price, const QString& symbol) {
     return price > 0 ? priceStrForSymbol(price, symbol) : QStringLiteral("\u2014");
 }
 
-QFont ordersBold() {
+QFont ordersFont(bool bold, bool italic) {
     QFont f;
-    f.setWeight(QFont::Bold);
+    if (bold)
+        f.setWeight(QFont::Bold);
+    f.setItalic(italic);
     return f;
 }
 
@@ -73,8 +81,10 @@ QString OrdersModel::statusText(OrderStatus status) {
     return ordersTableText(kOrdersStatusTexts, int(std::size(kOrdersStatusTexts)), int(status));
 }
 
+// An unknown order may be working at the broker: asking to take it off is always safe.
 bool OrdersModel::canCancel(OrderStatus s) {
-    return s == OrderStatus::Working || s == OrderStatus::PartiallyFilled || s == OrderStatus::PendingNew;
+    return s == OrderStatus::Working || s == OrderStatus::PartiallyFilled || s == OrderStatus::PendingNew ||
+           s == OrderStatus::Unknown;
 }
 
 bool OrdersModel::canModify(OrderStatus s) { return s == OrderStatus::Working || s == OrderStatus::PartiallyFilled; }
@@ -99,10 +109,14 @@ QVariant OrdersModel::data(const QModelIndex& index, int role) const {
             h = Qt::AlignRight;
         return QVariant::fromValue(h | Qt::AlignVCenter);
     }
-    case Qt::FontRole:
-        if (col == ColSymbol || col == ColSide || col == ColStatus)
-            return ordersBold();
+    case Qt::FontRole: {
+        // An order whose fate is unknown is written slanted across its whole row.
+        const bool bold = col == ColSymbol || col == ColSide || col == ColStatus;
+        const bool unknown = r.status == OrderStatus::Unknown;
+        if (bold || unknown)
+            return ordersFont(bold, unknown);
         return {};
+    }
     case Qt::ForegroundRole:
         if (col == ColSide)
             return r.side == 0 ? kLong : (r.side == 1 || r.side == 2 ? kShort : kTextMuted);
@@ -115,6 +129,8 @@ QVariant OrdersModel::data(const QModelIndex& index, int role) const {
                 return kTextDimmed;
             case OrderStatus::Rejected:
                 return kShort;
+            case OrderStatus::Unknown:
+                return kWarning;
             default:
                 return kTextMuted;
             }
@@ -192,7 +208,8 @@ void OrdersModel::setRowsFromWorkspace(const OrdersV2Workspace& ws) {
             r.orderId = QString::fromUtf8(in.id, qsizetype(strnlen(in.id, sizeof in.id)));
             r.symbol = QString::fromUtf8(in.symbol, qsizetype(strnlen(in.symbol, sizeof in.symbol)));
             r.side = in.side == 1 || in.side == 2 ? in.side : 0;
-            r.status = in.status < 8 ? OrderStatus(in.status) : OrderStatus::Working;
+            // A state the table does not know is not a working order: it is shown as unknown.
+            r.status = in.status <= int(OrderStatus::Unknown) ? OrderStatus(in.status) : OrderStatus::Unknown;
             r.type = in.type < 4 ? in.type : 1;
             r.tif = in.tif < 4 ? in.tif : 0;
             r.qty = in.qty;
@@ -259,8 +276,9 @@ int OrdersModel::applyStatusUpdate(const QString& id, OrderStatus status, double
         r.filledQty = filled;
     if (avgPx > 0)
         r.avgPrice = avgPx;
-    emit dataChanged(index(i, ColFilled), index(i, ColActions),
-                     {Qt::DisplayRole, Qt::ForegroundRole, kRawRole, kCanCancelRole});
+    // The whole row: an order leaving or entering the unknown state changes its look everywhere.
+    emit dataChanged(index(i, 0), index(i, ColActions),
+                     {Qt::DisplayRole, Qt::ForegroundRole, Qt::FontRole, kRawRole, kCanCancelRole, kCanModifyRole});
     return i;
 }
 

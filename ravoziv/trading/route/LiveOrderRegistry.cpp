@@ -203,17 +203,40 @@ int LiveOrderRegistry::markUnansweredUnknown() {
 
 namespace {
 
-bool regSameOrder(const BookedExecution& b, const ExecutionKey& k) {
-    const auto eq = [](const QByteArray& a, const QByteArray& c) { return !a.isEmpty() && a == c; };
-    return eq(b.orderKey, k.orderKey) || eq(b.clOrdId, k.clOrdId) || eq(b.clOrdId, k.origClOrdId) ||
-           eq(b.orderKey, k.clOrdId) || eq(b.clOrdId, k.orderKey);
-}
-
 bool regSameDay(const BookedExecution& b, const ExecutionKey& k) {
     return b.tradeDate.isEmpty() || k.tradeDate.isEmpty() || b.tradeDate == k.tradeDate;
 }
 
 } // namespace
+
+QByteArray LiveOrderRegistry::chainRoot(const QByteArray& clOrdId) const {
+    QByteArray id = clOrdId;
+    QByteArray root;
+    // A chain is a handful of replaces; the bound only stops a damaged row pointing at itself.
+    for (int hop = 0; hop < 64 && !id.isEmpty(); ++hop) {
+        const std::optional<RegisteredOrder> o = byClOrdId(id);
+        if (!o)
+            break;
+        root = o->clOrdId;
+        id = o->origClOrdId;
+    }
+    return root;
+}
+
+bool LiveOrderRegistry::sameOrder(const BookedExecution& b, const ExecutionKey& k) const {
+    if (!k.ourOrder.isEmpty()) {
+        // Bookings made since orders are keyed by their chain carry the chain's first id as
+        // their key; older ones are found through their ClOrdID.
+        QByteArray root = chainRoot(b.clOrdId);
+        if (root.isEmpty())
+            root = chainRoot(b.orderKey);
+        if (!root.isEmpty())
+            return root == k.ourOrder;
+    }
+    const auto eq = [](const QByteArray& a, const QByteArray& c) { return !a.isEmpty() && a == c; };
+    return eq(b.orderKey, k.orderKey) || eq(b.clOrdId, k.clOrdId) || eq(b.clOrdId, k.origClOrdId) ||
+           eq(b.orderKey, k.clOrdId) || eq(b.clOrdId, k.orderKey);
+}
 
 QList<BookedExecution> LiveOrderRegistry::executionsWithId(const QByteArray& execId) const {
     QList<BookedExecution> out;
@@ -248,14 +271,14 @@ bool LiveOrderRegistry::hasExecution(const ExecutionKey& key) const { return exe
 
 std::optional<BookedExecution> LiveOrderRegistry::execution(const ExecutionKey& key) const {
     for (const BookedExecution& b : executionsWithId(key.execId))
-        if (regSameOrder(b, key) && regSameDay(b, key))
+        if (sameOrder(b, key) && regSameDay(b, key))
             return b;
     return std::nullopt;
 }
 
 std::optional<BookedExecution> LiveOrderRegistry::sameExecIdOnOtherOrder(const ExecutionKey& key) const {
     for (const BookedExecution& b : executionsWithId(key.execId))
-        if (!regSameOrder(b, key) && regSameDay(b, key))
+        if (!sameOrder(b, key) && regSameDay(b, key))
             return b;
     return std::nullopt;
 }
@@ -303,6 +326,13 @@ std::optional<LiveOrderRegistry::PendingRequest> LiveOrderRegistry::pending(cons
         return std::nullopt;
     return PendingRequest{q.value(0).toByteArray(), q.value(1).toByteArray(), q.value(2).toInt() != 0,
                           q.value(3).toDouble(), q.value(4).toDouble()};
+}
+
+bool LiveOrderRegistry::hasPendingFor(const QByteArray& origClOrdId) const {
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("SELECT 1 FROM route_pending WHERE orig_clordid=? LIMIT 1"));
+    q.addBindValue(QString::fromUtf8(origClOrdId));
+    return q.exec() && q.next();
 }
 
 void LiveOrderRegistry::removePending(const QByteArray& newClOrdId) {

@@ -56,8 +56,11 @@ struct BookedExecution {
     QString tradeDate;
 };
 
-// Names one execution as FIX makes it unique: the ExecID on one order on one trade date. The
-// order matches by its key, its ClOrdID or the ClOrdID it replaced; an unknown date matches
+// Names one execution as FIX makes it unique: the ExecID on one order on one trade date. For an
+// order this route sent, the order is its own ClOrdID chain (the first ClOrdID, whatever ids its
+// replaces took): a counterparty that restarted its counters hands out OrderIDs again, so two of
+// our orders are never one because the broker numbered them alike. A report for an id we never
+// sent matches by its OrderID, its ClOrdID or the ClOrdID it replaced. An unknown date matches
 // any, so a replay that leaves the date out is never taken for a new fill.
 struct ExecutionKey {
     QByteArray execId;
@@ -65,6 +68,7 @@ struct ExecutionKey {
     QByteArray clOrdId;
     QByteArray origClOrdId;
     QString tradeDate;
+    QByteArray ourOrder; // the chain's first ClOrdID when the report names an order of ours
 };
 
 class LiveOrderRegistry {
@@ -79,6 +83,8 @@ public:
     bool insert(const RegisteredOrder& order);
     std::optional<RegisteredOrder> byClOrdId(const QByteArray& clOrdId) const;
     std::optional<RegisteredOrder> byIntentKey(const QString& intentKey) const;
+    // The first ClOrdID of the replace chain this id belongs to; empty for an id never sent.
+    QByteArray chainRoot(const QByteArray& clOrdId) const;
     bool update(const RegisteredOrder& order);
     QList<RegisteredOrder> openOrders() const;
     QList<RegisteredOrder> all() const;
@@ -106,6 +112,8 @@ public:
     };
     bool insertPending(const PendingRequest& request);
     std::optional<PendingRequest> pending(const QByteArray& newClOrdId) const;
+    // Whether a cancel or replace of this order is out and unanswered.
+    bool hasPendingFor(const QByteArray& origClOrdId) const;
     void removePending(const QByteArray& newClOrdId);
     // The booked fills of a symbol still standing (not reversed), in booking order.
     QList<BookedExecution> standingFills(const QString& symbol) const;
@@ -117,6 +125,7 @@ public:
 
 private:
     void ensureSchema();
+    bool sameOrder(const BookedExecution& booked, const ExecutionKey& key) const;
     QList<BookedExecution> executionsWithId(const QByteArray& execId) const;
     JournalDb& db_;
 };

@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -69,8 +70,13 @@ QString lrTradeDate(const FixExecution& e) {
         .toString(QStringLiteral("yyyyMMdd"));
 }
 
-ExecutionKey lrKey(const FixExecution& e, const QByteArray& execId) {
-    return ExecutionKey{execId, e.orderId.isEmpty() ? e.clOrdId : e.orderId, e.clOrdId, e.origClOrdId, lrTradeDate(e)};
+// An order of ours is keyed by its ClOrdID chain, never by the broker's OrderID alone: the key
+// of the booking (and of its journal row) then differs for every order we sent, whatever the
+// counterparty's counters did.
+ExecutionKey lrKey(const FixExecution& e, const QByteArray& execId, const QByteArray& ourOrder) {
+    const QByteArray brokerKey = e.orderId.isEmpty() ? e.clOrdId : e.orderId;
+    return ExecutionKey{execId,          ourOrder.isEmpty() ? brokerKey : ourOrder, e.clOrdId, e.origClOrdId,
+                        lrTradeDate(e), ourOrder};
 }
 
 // The journal's import key of a fill: the same for a replay of it, different for a reused
@@ -120,14 +126,39 @@ void LiveRoute::attach(FixSession* session) {
         [self] { return self ? self->localWorkingOrders() : QList<FixSession::LocalWorkingOrder>{}; });
     session->setLocalPositionsProvider(
         [self] { return self ? self->localPositions() : QList<FixSession::LocalPosition>{}; });
+    forgetSettledQuestions();
+}
+
+void LiveRoute::forgetSettledQuestions() {
+    if (!session_)
+        return;
+    for (const QByteArray& id : session_->unansweredOrders()) {
+        if (registry_.pending(id))
+            continue; // a cancel or change of ours the broker has not answered
+        const std::optional<RegisteredOrder> row = registry_.byClOrdId(id);
+        if (!row)
+            continue; // not an order this route can speak for
+        const bool ended = !orderStatusIsOpen(row->status) && row->status != OrderStatus::Unknown;
+        const bool answered = row->acked &&
+                              (row->status == OrderStatus::Working || row->status == OrderStatus::PartiallyFilled) &&
+                              !registry_.hasPendingFor(id);
+        if (!ended && !answered)
+            continue;
+        logFormatted(LogLevel::Info, "LiveRoute: {} is {} here - the session no longer asks about it", lrStd(id),
+                     orderStatusText(row->status).toLower().toStdString());
+        session_->forgetUnanswered(id);
+    }
 }
 
 void LiveRoute::setOrdersModel(OrdersModel* model) {
     orders_ = model;
     if (!model)
         return;
-    for (const RegisteredOrder& o : registry_.openOrders())
-        mirrorToPanel(o);
+    // Every order still open, and every one whose fate is unknown: an order that may be working
+    // at the broker is listed until it is settled, whichever way the panel was (re)filled.
+    for (const RegisteredOrder& o : registry_.all())
+        if (orderStatusIsOpen(o.status) || o.status == OrderStatus::Unknown)
+            mirrorToPanel(o);
 }
 
 bool LiveRoute::online() const { return session_ && session_->state() == FixSession::State::Online; }
@@ -154,6 +185,9 @@ void LiveRoute::mirrorToPanel(const RegisteredOrder& row) {
         r.limitPrice = row.price;
         r.stopPrice = row.stopPx;
         r.avgPrice = row.avgPx;
+        r.type = row.ordType;
+        r.tif = row.timeInForce; // -1: not recorded, shown blank rather than guessed
+        r.placedMs = row.createdMs;
         orders_->upsert(r);
         return;
     }
@@ -397,11 +431,16 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
     const int qty = static_cast<int>(std::llround(e.lastQty));
     if (symbol.isEmpty() || qty < 1 || !(e.lastPx > 0))
         return false;
-    const ExecutionKey key = lrKey(e, importId);
+    const ExecutionKey key = lrKey(e, importId, row ? registry_.chainRoot(row->clOrdId) : QByteArray());
     const LiveBookMap before = book_;
     JournalTransaction tx(db_);
-    if (!tx.ok() || registry_.hasExecution(key))
+    if (!tx.ok())
         return false;
+    if (registry_.hasExecution(key)) {
+        logFormatted(LogLevel::Info, "LiveRoute: fill {} on {} was booked before - not booked again", lrStd(importId),
+                     lrStd(e.clOrdId));
+        return false;
+    }
     const std::optional<BookedExecution> reused = registry_.sameExecIdOnOtherOrder(key);
     const ResolvedFee fee = resolveFillFee(symbol, qty, e.hasCommission, e.commission, loadCommissionSchedule());
     BookedExecution booked{importId, e.clOrdId, e.execType, symbol, buy, qty, e.lastPx, {}, false};
@@ -444,7 +483,7 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
 
 bool LiveRoute::reverseFill(const FixExecution& e, bool thenBook, const RegisteredOrder* row) {
     const LiveBookMap before = book_;
-    const ExecutionKey key = lrKey(e, e.execId);
+    const ExecutionKey key = lrKey(e, e.execId, row ? registry_.chainRoot(row->clOrdId) : QByteArray());
     JournalTransaction tx(db_);
     if (!tx.ok() || registry_.hasExecution(key))
         return false; // this bust or correction was applied before
@@ -512,6 +551,10 @@ void LiveRoute::handleExecution(const FixExecution& in) {
         e.origClOrdId = pendingReq->origClOrdId;
         logFormatted(LogLevel::Info, "LiveRoute: report on {} without OrigClOrdID mapped back to {}", lrStd(e.clOrdId),
                      lrStd(e.origClOrdId));
+        // The broker answered the request: the session's unanswered list (which may name the
+        // order, not the request) must not keep asking about it.
+        if (session_)
+            session_->forgetUnanswered(pendingReq->origClOrdId);
     }
     std::optional<RegisteredOrder> row = registry_.byClOrdId(e.clOrdId);
     std::optional<RegisteredOrder> replaced;
@@ -677,6 +720,9 @@ bool LiveRoute::settleUnknown(const QByteArray& clOrdId, bool workingAtBroker, Q
     row->acked = true;
     registry_.update(*row);
     mirrorToPanel(*row);
+    // The trader's word ends the question: no alarm names it again, no status request asks.
+    if (session_)
+        session_->forgetUnanswered(clOrdId);
     logFormatted(LogLevel::Warn, "LiveRoute: the trader settled unknown order {} as {}", lrStd(clOrdId),
                  workingAtBroker ? "working" : "not working");
     SessionEventLog::instance().record(
@@ -715,6 +761,7 @@ void LiveRoute::markUnanswered(const QList<QByteArray>& clOrdIds) {
 }
 
 void LiveRoute::onLoggedOn() {
+    forgetSettledQuestions();
     // Orders the start found unanswered that the session's own ledger does not name (it
     // alarms those itself) are alarmed here: every unknown order is named at each logon.
     const QList<QByteArray> named = session_ ? session_->unansweredOrders() : QList<QByteArray>{};

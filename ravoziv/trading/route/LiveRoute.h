@@ -98,6 +98,9 @@ signals:
 
 private:
     void onLoggedOn();
+    // Tells the session to stop naming (and asking about) orders whose question this registry
+    // knows is over: ended, or answered with no cancel or change still out.
+    void forgetSettledQuestions();
     void markUnanswered(const QList<QByteArray>& clOrdIds);
     void askStatus(const RegisteredOrder& row);
     bool bookFill(const FixExecution& e, const RegisteredOrder* row, const QByteArray& importId);

@@ -1,29 +1,38 @@
 #include "trading/sessions/BrokerJson.h"
 
+#include "core/Logging.h"
 #include "core/StoredFile.h"
+#include "core/Translation.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace quorvane {
 
 namespace {
 
-// broker.json holds a handful of keys; anything far larger is not ours to parse.
-constexpr qint64 kBrokerJsonCap = 1 << 20;
-
 // The existing root object, or an empty one for a missing, unreadable, oversized or invalid file
 // or a root that is not an object: the next save replaces such a file.
-QJsonObject brokerJsonRoot(const QString& path) {
-    QByteArray bytes;
-    QString why;
-    if (readStoredFile(path, kBrokerJsonCap, &bytes, &why) != StoredFileRead::Ok)
-        return {};
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
-        return {};
-    return doc.object();
+QJsonObject brokerJsonRoot(const QString& path) { return readBrokerJson(path).value_or(QJsonObject()); }
+
+// Moves a refused file out of the way without reading it: rename moves a link itself, never
+// what it points at. Returns the new name, or empty with *why when it could not be moved.
+QString brokerJsonSetAside(const QString& path, QString* why) {
+    QString aside = path + QStringLiteral(".rejected");
+    if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
+        aside += QLatin1Char('-') + QString::number(QDateTime::currentMSecsSinceEpoch());
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
+        return aside;
+    if (why)
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+    return {};
 }
 
 bool brokerJsonWrite(const QString& path, const QJsonObject& root, QString* error) {
@@ -31,8 +40,13 @@ bool brokerJsonWrite(const QString& path, const QJsonObject& root, QString* erro
 }
 
 // The password goes to the keychain before anything touches the file; a password the keychain
-// kept nowhere stops the save.
-bool brokerJsonStorePassword(const QString& entry, const QString& password, QString* error, keychain::Kept* where) {
+// kept nowhere stops the save. Answers whether the keychain holds it now; an empty password
+// asks nothing of the keychain.
+bool brokerJsonStorePassword(const QString& entry, const QString& password, QString* error, keychain::Kept* where,
+                             QString* keychainReason, bool* inKeychain) {
+    *inKeychain = false;
+    if (password.isEmpty())
+        return true;
     QString why;
     const keychain::Kept kept = keychain::storePassword(entry, password, &why);
     if (where)
@@ -42,10 +56,48 @@ bool brokerJsonStorePassword(const QString& entry, const QString& password, QStr
             *error = why.isEmpty() ? QStringLiteral("the keychain did not keep the password") : why;
         return false;
     }
+    if (kept == keychain::Kept::ThisRunOnly && keychainReason)
+        *keychainReason = why.isEmpty() ? QStringLiteral("the keychain did not say why") : why;
+    *inKeychain = kept == keychain::Kept::Keychain;
     return true;
 }
 
 } // namespace
+
+std::optional<QJsonObject> readBrokerJson(const QString& path, QString* problem) {
+    QByteArray bytes;
+    QString why;
+    switch (readStoredFile(path, kBrokerJsonMaxBytes, &bytes, &why)) {
+    case StoredFileRead::Missing:
+    case StoredFileRead::Unreadable:
+        return std::nullopt;
+    case StoredFileRead::Refused: {
+        QString moveError;
+        const QString aside = brokerJsonSetAside(path, &moveError);
+        const QString text =
+            aside.isEmpty()
+                ? tr_("Broker settings: %1 The file could not be set aside (%2), so it is refused at every start "
+                      "until it is removed.")
+                      .arg(why, moveError)
+                : tr_("Broker settings: %1 I set the file aside as %2 and started without them; save them again in "
+                      "the connections window.")
+                      .arg(why, aside);
+        logFormatted(LogLevel::Error, "broker.json: {} {}", why.toStdString(),
+                     aside.isEmpty() ? "could not be set aside (" + moveError.toStdString() + ")"
+                                     : "set aside as " + aside.toStdString());
+        if (problem)
+            *problem = text;
+        return std::nullopt;
+    }
+    case StoredFileRead::Ok:
+        break;
+    }
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
 
 QString brokerJsonTime(int minutes) {
     return QStringLiteral("%1:%2")
@@ -53,7 +105,8 @@ QString brokerJsonTime(int minutes) {
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-bool writeFixConfigToBrokerJson(const FixSessionConfig& config, QString* error, keychain::Kept* where) {
+bool writeFixConfigToBrokerJson(const FixSessionConfig& config, QString* error, keychain::Kept* where,
+                                QString* keychainReason) {
     const QString path = RithmicSessionConfig::defaultConfigPath();
     QJsonObject root = brokerJsonRoot(path);
     root.insert(QStringLiteral("host"), config.host);
@@ -62,9 +115,10 @@ bool writeFixConfigToBrokerJson(const FixSessionConfig& config, QString* error, 
     root.insert(QStringLiteral("targetCompId"), QString::fromUtf8(config.targetCompId));
     root.insert(QStringLiteral("heartBtIntSecs"), config.heartBtIntSecs);
     root.insert(QStringLiteral("username"), config.username);
-    if (!brokerJsonStorePassword(QStringLiteral("fix"), config.password, error, where))
+    bool inKeychain = false;
+    if (!brokerJsonStorePassword(QStringLiteral("fix"), config.password, error, where, keychainReason, &inKeychain))
         return false;
-    root.insert(QStringLiteral("password_keychain"), true);
+    root.insert(QStringLiteral("password_keychain"), inKeychain);
     root.remove(QStringLiteral("password"));
     if (!config.sequenceFile.isEmpty())
         root.insert(QStringLiteral("sequenceFile"), config.sequenceFile);
@@ -119,13 +173,16 @@ QJsonObject rithmicConfigToJson(const RithmicSessionConfig& config) {
     return r;
 }
 
-bool writeRithmicConfigToBrokerJson(const RithmicSessionConfig& config, QString* error, keychain::Kept* where) {
+bool writeRithmicConfigToBrokerJson(const RithmicSessionConfig& config, QString* error, keychain::Kept* where,
+                                    QString* keychainReason) {
     const QString path = RithmicSessionConfig::defaultConfigPath();
     QJsonObject root = brokerJsonRoot(path);
     QJsonObject r = rithmicConfigToJson(config);
-    if (!brokerJsonStorePassword(QStringLiteral("rithmic"), config.password, error, where))
+    bool inKeychain = false;
+    if (!brokerJsonStorePassword(QStringLiteral("rithmic"), config.password, error, where, keychainReason,
+                                 &inKeychain))
         return false;
-    r.insert(QStringLiteral("password_keychain"), true);
+    r.insert(QStringLiteral("password_keychain"), inKeychain);
     root.insert(QStringLiteral("rithmic"), r);
     return brokerJsonWrite(path, root, error);
 }

@@ -11,15 +11,32 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 namespace quorvane {
+
+// broker.json holds a handful of keys; anything far larger is not a broker settings file.
+inline constexpr qint64 kBrokerJsonMaxBytes = 1 << 20;
+
+// The root object of broker.json, read through the bounded stored-file reader: a path that is
+// not a regular file (a pipe, a device, a folder, or a link to one) is never opened, and a file
+// larger than kBrokerJsonMaxBytes is never read. Such a file is set aside beside itself
+// ("broker.json.rejected") so it cannot stall or swamp the next start either, the log says so,
+// and *problem holds the sentence for the trader. A missing file, one that cannot be read, or
+// one that is not a JSON object gives none and no problem (the next save replaces it).
+std::optional<QJsonObject> readBrokerJson(const QString& path, QString* problem = nullptr);
 
 // True when the file was written completely. On false *error holds the reason (the keychain's
 // own text when it kept the password nowhere) and the file is untouched. *where says where the
-// password went, so the caller never calls a secret kept for this run only "stored".
+// password went, so the caller never calls a secret kept for this run only "stored"; when it
+// is kept for this run only, *keychainReason holds the keychain's own words. No password is no
+// keychain operation at all (a keychain that does not answer cannot stop the save), and
+// "password_keychain" is true only when the keychain holds the password: the file never says
+// the secret is somewhere it is not.
 bool writeFixConfigToBrokerJson(const FixSessionConfig& config, QString* error = nullptr,
-                                keychain::Kept* where = nullptr);
+                                keychain::Kept* where = nullptr, QString* keychainReason = nullptr);
 bool writeRithmicConfigToBrokerJson(const RithmicSessionConfig& config, QString* error = nullptr,
-                                    keychain::Kept* where = nullptr);
+                                    keychain::Kept* where = nullptr, QString* keychainReason = nullptr);
 
 // The "rithmic" object the Rithmic writer puts into the file (without "password_keychain").
 QJsonObject rithmicConfigToJson(const RithmicSessionConfig& config);

@@ -1,13 +1,14 @@
 #include "trading/sessions/RithmicSessionConfig.h"
 
 #include "core/Logging.h"
+#include "core/StoredFile.h"
 #include "services/keychain.h"
+#include "trading/sessions/BrokerJson.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -76,15 +77,12 @@ std::optional<RithmicSessionSchedule> rcSchedule(const QJsonObject& s) {
 
 } // namespace
 
-std::optional<RithmicSessionConfig> RithmicSessionConfig::loadFromFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+std::optional<RithmicSessionConfig> RithmicSessionConfig::loadFromFile(const QString& path, QString* problem) {
+    // Through the bounded reader, as the FIX settings in the same file.
+    const std::optional<QJsonObject> read = readBrokerJson(path, problem);
+    if (!read || !read->contains(QStringLiteral("rithmic")))
         return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-    f.close();
-    if (!doc.isObject() || !doc.object().contains(QStringLiteral("rithmic")))
-        return std::nullopt;
-    QJsonObject root = doc.object();
+    QJsonObject root = *read;
     const QJsonObject r = root.value(QStringLiteral("rithmic")).toObject();
     RithmicSessionConfig c;
     const auto text = [&r](const char* key, QString* field) {
@@ -118,13 +116,11 @@ std::optional<RithmicSessionConfig> RithmicSessionConfig::loadFromFile(const QSt
             rewritten.remove(QStringLiteral("password"));
             rewritten.insert(QStringLiteral("password_keychain"), true);
             root.insert(QStringLiteral("rithmic"), rewritten);
-            QSaveFile out(path);
-            if (out.open(QIODevice::WriteOnly)) {
-                out.write(QJsonDocument(root).toJson());
-                if (!out.commit())
-                    logFormatted(LogLevel::Warn,
-                                 "RithmicSession: broker.json could not be rewritten without the password");
-            }
+            QString writeError;
+            if (!writeStoredFileDurably(path, QJsonDocument(root).toJson(), &writeError))
+                logFormatted(LogLevel::Warn, "RithmicSession: broker.json could not be rewritten without the password "
+                                             "({})",
+                             writeError.toStdString());
         } else if (!c.password.isEmpty()) {
             logFormatted(LogLevel::Warn,
                          "RithmicSession: the keychain did not keep the password ({}); it stays in "

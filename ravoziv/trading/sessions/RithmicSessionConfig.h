@@ -44,9 +44,11 @@ struct RithmicSessionConfig {
     std::optional<int> sessionGatePollSeconds;
 
     static QString defaultConfigPath();
-    // None when the file, its "rithmic" section or a required field is missing. A clear-text
-    // "password" is moved into the keychain and the file rewritten without it.
-    static std::optional<RithmicSessionConfig> loadFromFile(const QString& path);
+    // None when the file, its "rithmic" section or a required field is missing. A path that is
+    // no regular file or a file far too large is set aside unread, with the trader's sentence in
+    // *problem. A clear-text "password" is moved into the keychain and the file rewritten
+    // without it.
+    static std::optional<RithmicSessionConfig> loadFromFile(const QString& path, QString* problem = nullptr);
 };
 
 // "9:30" -> 570, "24:00" -> 1440; anything else none.

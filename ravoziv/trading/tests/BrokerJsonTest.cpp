@@ -214,22 +214,29 @@ TEST(BrokerJson, AFailedSaveLeavesThePreviousFileWhole) {
     EXPECT_EQ(w.bytes(), old);
     QDir(w.path() + QStringLiteral(".tmp")).removeRecursively();
 
-    // A keychain that keeps the secret nowhere (an empty password whose removal it refuses)
-    // stops the save before the file is touched, with the keychain's reason.
+    // No password asks nothing of a keychain that refuses everything: the save goes through and
+    // the file says no keychain holds a password.
     w.keys.refuse = true;
     c.password.clear();
     keychain::Kept where = keychain::Kept::Keychain;
-    EXPECT_FALSE(writeFixConfigToBrokerJson(c, &error, &where));
-    EXPECT_EQ(where, keychain::Kept::Failed);
-    EXPECT_EQ(error, QStringLiteral("The keychain is locked"));
-    EXPECT_EQ(w.bytes(), old);
+    ASSERT_TRUE(writeFixConfigToBrokerJson(c, &error, &where)) << error.toStdString();
+    EXPECT_FALSE(QJsonDocument::fromJson(w.bytes()).object().value(QStringLiteral("password_keychain")).toBool());
 
     // A keychain that refuses a real secret keeps it for this run only: the file is written
-    // (with the marker, never the secret) and the caller is told where it went.
+    // (never with the secret, nor claiming the keychain has it) and the caller is told where it
+    // went and why.
     RithmicSessionConfig r = rithmicForm();
     where = keychain::Kept::Keychain;
-    ASSERT_TRUE(writeRithmicConfigToBrokerJson(r, &error, &where));
+    QString reason;
+    ASSERT_TRUE(writeRithmicConfigToBrokerJson(r, &error, &where, &reason));
     EXPECT_EQ(where, keychain::Kept::ThisRunOnly);
+    EXPECT_EQ(reason, QStringLiteral("The keychain is locked"));
+    EXPECT_FALSE(QJsonDocument::fromJson(w.bytes())
+                     .object()
+                     .value(QStringLiteral("rithmic"))
+                     .toObject()
+                     .value(QStringLiteral("password_keychain"))
+                     .toBool());
     EXPECT_EQ(w.box.fileHolding("s3cret-rithmic"), QString());
 }
 

@@ -746,3 +746,78 @@ TEST(ConnectionsWindow, FixCardFollowsTheSessionsState) {
         EXPECT_EQ(value->text(), QLatin1String(k.text)) << static_cast<int>(k.state);
     }
 }
+
+namespace {
+
+// QtKeychain on a machine where no keychain service answers (no session bus): every job ends
+// at once with the library's own words.
+class NoKeychainBackend : public keychain::Backend {
+public:
+    void start(keychain::JobKind kind, const QString& key, const QString&,
+               std::function<void(const keychain::JobResult&)> done) override {
+        static const char* const kKinds[] = {"read", "write", "delete"};
+        jobs << QStringLiteral("%1 %2").arg(QLatin1String(kKinds[int(kind)]), key);
+        keychain::JobResult r;
+        r.code = 7; // QKeychain::OtherError
+        r.errorString = QStringLiteral("Cannot autolaunch D-Bus without X11 $DISPLAY");
+        done(r);
+    }
+    QStringList jobs;
+};
+
+} // namespace
+
+TEST(ConnectionsWindow, AFixSaveWithNoKeychainSavesAndTheFileSaysTruthfullyWhereThePasswordIs) {
+    testkit::Sandbox box;
+    QSettings().clear();
+    NoKeychainBackend backend;
+    keychain::setBackendForTesting(&backend);
+    keychain::forgetThisRunForTesting();
+    FixSessionConfig c;
+    c.host = QStringLiteral("127.0.0.1");
+    const QString path = RithmicSessionConfig::defaultConfigPath();
+    const auto root = [&] { return QJsonDocument::fromJson(testkit::Sandbox::readFile(path)).object(); };
+
+    // No password: saved and asked for, with nothing asked of the keychain.
+    {
+        auto w = makeWindow(c);
+        show(*w, ConnectionsWindow::Fix);
+        Requests r(*w);
+        save(*w);
+        ASSERT_EQ(r.fix.count(), 1) << result(*w).toStdString();
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+        EXPECT_TRUE(backend.jobs.isEmpty()) << backend.jobs.join(", ").toStdString();
+        EXPECT_TRUE(root().contains(QStringLiteral("password_keychain")));
+        EXPECT_FALSE(root().value(QStringLiteral("password_keychain")).toBool());
+        EXPECT_FALSE(root().contains(QStringLiteral("password")));
+        const auto back = FixSessionConfig::loadFromFile(path);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_TRUE(back->password.isEmpty());
+        EXPECT_TRUE(backend.jobs.isEmpty()) << "the next start asks nothing of the keychain either";
+    }
+
+    // A password the keychain cannot take: this run's session has it, the trader is told why it
+    // is kept for this run only, and the file does not claim the keychain holds it.
+    {
+        auto w = makeWindow(c);
+        show(*w, ConnectionsWindow::Fix);
+        type(*w, "fixPassword", QStringLiteral("run-only-secret"));
+        Requests r(*w);
+        save(*w);
+        ASSERT_EQ(r.fix.count(), 1) << result(*w).toStdString();
+        EXPECT_EQ(r.fix.at(0).at(0).value<FixSessionConfig>().password, QStringLiteral("run-only-secret"));
+        EXPECT_NE(w->result(), QDialog::Accepted) << "the window stays open to say so";
+        EXPECT_TRUE(result(*w).contains(QStringLiteral("kept for this session only"))) << result(*w).toStdString();
+        EXPECT_TRUE(result(*w).contains(QStringLiteral("Cannot autolaunch D-Bus without X11 $DISPLAY")))
+            << "the keychain's reason: " << result(*w).toStdString();
+        EXPECT_EQ(backend.jobs, QStringList{QStringLiteral("write fix")});
+        EXPECT_FALSE(root().value(QStringLiteral("password_keychain")).toBool());
+        EXPECT_TRUE(box.fileHolding("run-only-secret").isEmpty()) << box.fileHolding("run-only-secret").toStdString();
+        const auto back = FixSessionConfig::loadFromFile(path);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_TRUE(back->password.isEmpty()) << "after a restart the trader is asked again";
+        EXPECT_EQ(backend.jobs.size(), 1) << "and the start did not wait on the keychain";
+    }
+    keychain::setBackendForTesting(nullptr);
+    keychain::forgetThisRunForTesting();
+}

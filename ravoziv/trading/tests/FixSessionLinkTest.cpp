@@ -116,11 +116,23 @@ TEST(FixSessionLink, PeerLogoutLeavesTheSessionOffline) {
     w.acceptor.send("5", {{58, "MsgSeqNum too low, expecting 55"}});
     ASSERT_TRUE(w.waitState(*s, State::OffLine));
     EXPECT_EQ(s->peerLogoutText(), QStringLiteral("MsgSeqNum too low, expecting 55")) << "the broker's reason is kept";
+    // Queued to the window: the trader reads the broker's words whole, in an alarm that stays.
+    ASSERT_TRUE(w.waitFor([&] { return w.count(Alarm::BrokerLoggedOut) == 1; }));
+    EXPECT_TRUE(w.textOf(Alarm::BrokerLoggedOut).contains(QStringLiteral("\"MsgSeqNum too low, expecting 55\"")))
+        << w.textOf(Alarm::BrokerLoggedOut).toStdString();
+    EXPECT_TRUE(FixSession::alarmIsCritical(Alarm::BrokerLoggedOut));
     QTest::qWait(1300);
     EXPECT_EQ(s->state(), State::OffLine) << "no reconnect after a requested close";
     EXPECT_EQ(w.acceptor.connections(), 1);
     s->connectToBroker();
-    EXPECT_TRUE(s->peerLogoutText().isEmpty()) << "a new connection starts without the old reason";
+    EXPECT_FALSE(s->peerLogoutText().isEmpty()) << "kept until the broker lets the session back on";
+    ASSERT_TRUE(w.waitState(*s, State::Online));
+    EXPECT_TRUE(s->peerLogoutText().isEmpty()) << "the next logon clears the old reason";
+    // The answer to our own Logout is no news.
+    s->logout();
+    ASSERT_TRUE(w.waitState(*s, State::OffLine));
+    QTest::qWait(50);
+    EXPECT_EQ(w.count(Alarm::BrokerLoggedOut), 1);
 }
 
 TEST(FixSessionLink, OrderlyLogoutWaitsForTheAnswer) {
@@ -182,8 +194,8 @@ TEST(FixSessionLink, StateTextsAndAlarmCriticality) {
               QStringLiteral("Broker session offline, retry shortly"));
     EXPECT_EQ(FixSession::customerStateText(State::OffLine), QStringLiteral("Broker session offline"));
     EXPECT_EQ(FixSession::customerStateText(static_cast<State>(7)), QStringLiteral("Broker session offline"));
-    const bool critical[] = {false, false, true,  true,  false, true, false, true,
-                             true,  true,  false, false, true,  true, false};
-    for (int i = 0; i < 15; ++i)
+    const bool critical[] = {false, false, true, true, false, true, false, true,
+                             true,  true,  false, false, true, true, true,  false};
+    for (int i = 0; i < 16; ++i)
         EXPECT_EQ(FixSession::alarmIsCritical(static_cast<Alarm>(i)), critical[i]) << i;
 }

@@ -3,6 +3,7 @@
 // frames that must not touch the numbering.
 #include "FixTestWorld.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -294,5 +295,56 @@ TEST(FixSessionSequence, ADropMidFrameReconnectsAndNumberingStaysWhole) {
     ASSERT_TRUE(w.waitState(*s, State::Online));
     EXPECT_EQ(w.receivedCount("A"), 2);
     ASSERT_TRUE(w.waitFor([&] { return !FixSessionProbe::gapOpen(*s); }));
+    EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
+}
+
+TEST(FixSessionSequence, AStatusRequestIsResentNotGapFilledAndItsSilenceIsAlarmed) {
+    FixWorld w;
+    w.acceptor.sendHeartbeats = false;
+    w.config.orderAckTimeoutSecs = 1; // with the one-second heartbeat, a two-second deadline
+    // An earlier run numbered an order 2 and died before writing it; the broker has seen 1.
+    w.box.writeFile(QStringLiteral("seq/broker_seq.dat"),
+                    "3\n0\nunacked 2 " + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + " ORD-9\n");
+    w.acceptor.setExpectedInSeq(2);
+    QList<QByteArray> actedOn;
+    w.acceptor.onMessage = [&](const testkit::FixReceived& m) { actedOn << m.type(); };
+    auto s = w.make();
+    ASSERT_EQ(s->unansweredOrders(), QList<QByteArray>{"ORD-9"});
+    // Asked about as soon as the session is back, as the route asks.
+    QObject::connect(s.get(), &FixSession::unansweredAtLogon, s.get(), [&](const QList<QByteArray>& ids) {
+        for (const QByteArray& id : ids)
+            s->requestOrderStatus(id, QStringLiteral("ESZ6"), 0);
+    });
+    ASSERT_TRUE(w.online(*s));
+    // The broker asks for 2 on; the order under 2 and the logon under 3 are gap-filled, the
+    // status request under 4 is not: the broker acts on it.
+    ASSERT_TRUE(w.waitFor([&] { return actedOn.contains("H"); })) << w.wire();
+    EXPECT_GT(actedOn.indexOf("H"), actedOn.indexOf("4"));
+    for (const testkit::FixReceived& d : w.acceptor.discarded())
+        EXPECT_NE(d.type(), "H") << "a gap fill stepped over the status request";
+    const auto fills = w.acceptor.receivedOfType("4");
+    ASSERT_FALSE(fills.isEmpty());
+    EXPECT_EQ(fills[0].value(34), "2");
+    EXPECT_EQ(fills[0].value(36), "4");
+    EXPECT_EQ(w.receivedCount("D"), 0) << "the stale order is never sent";
+
+    // The broker never answers it: the trader hears so, once, naming the order.
+    ASSERT_TRUE(w.waitFor(
+        [&] {
+            for (const AlarmRecord& a : w.alarms)
+                if (a.text.contains(QStringLiteral("has not answered")))
+                    return true;
+            return false;
+        },
+        10000));
+    int silent = 0;
+    for (const AlarmRecord& a : w.alarms)
+        if (a.text.contains(QStringLiteral("has not answered"))) {
+            ++silent;
+            EXPECT_EQ(a.kind, Alarm::OrderInFlightAtDisconnect);
+            EXPECT_TRUE(a.text.contains(QStringLiteral("ORD-9"))) << a.text.toStdString();
+        }
+    EXPECT_EQ(silent, 1);
+    EXPECT_TRUE(FixSession::alarmIsCritical(Alarm::OrderInFlightAtDisconnect));
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
 }

@@ -179,7 +179,7 @@ TEST(LiveRouteCrash, KilledAfterSendingBooksTheFillOnceAfterTheRestart) {
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();
 }
 
-TEST(LiveRouteCrash, KilledBetweenPersistAndWriteTheOrderIsAlarmedShownUnknownAndBlocksItsSymbol) {
+TEST(LiveRouteCrash, KilledBetweenPersistAndWriteTheOrderIsAlarmedShownUnknownAndAskedAboutPastTheGapFill) {
     FixWorld w;
     w.acceptor.sendHeartbeats = false;
     const QString dbPath = w.box.path(QStringLiteral("data/journal.db"));
@@ -190,6 +190,19 @@ TEST(LiveRouteCrash, KilledBetweenPersistAndWriteTheOrderIsAlarmedShownUnknownAn
     EXPECT_EQ(w.receivedCount("D"), 0) << "the order never reached the wire";
     ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); }));
 
+    // The broker acts on a status request only once the hole below it is filled, as a broker's
+    // engine does; it answers that it never heard of the order.
+    QList<QByteArray> actedOn;
+    bool gapFilled = false;
+    w.acceptor.onMessage = [&](const testkit::FixReceived& m) {
+        actedOn << m.type();
+        if (m.type() == "4")
+            gapFilled = true;
+        if (m.type() == "H")
+            w.acceptor.send("8", {{11, m.value(11)}, {150, "I"}, {39, "8"}, {55, m.value(55)}, {54, m.value(54)},
+                                  {14, "0"}, {6, "0"}, {58, "unknown order"}});
+    };
+
     // The restart, on the same files.
     JournalDb db(dbPath);
     TradeStore store(db);
@@ -199,9 +212,14 @@ TEST(LiveRouteCrash, KilledBetweenPersistAndWriteTheOrderIsAlarmedShownUnknownAn
     const QList<RegisteredOrder> unknown = route.unknownOrders();
     ASSERT_EQ(unknown.size(), 1);
     const QByteArray id = unknown[0].clOrdId;
+    ASSERT_NE(panel.rowByOrderId(QString::fromUtf8(id)), nullptr) << "shown in the orders panel before the logon";
     auto s = w.make();
     ASSERT_EQ(s->unansweredOrders(), QList<QByteArray>{id}) << "the ledger came back with the sequence store";
     route.attach(s.get());
+    OrderIntent again;
+    again.symbol = QStringLiteral("ESZ6");
+    again.qty = 1;
+    again.price = 4999;
     ASSERT_TRUE(w.online(*s));
     // Named at the logon in a critical alarm, and again when the broker's resend of the
     // skipped number is gap-filled.
@@ -209,23 +227,24 @@ TEST(LiveRouteCrash, KilledBetweenPersistAndWriteTheOrderIsAlarmedShownUnknownAn
     for (const AlarmRecord& a : w.alarms)
         if (a.kind == FixSession::Alarm::OrderInFlightAtDisconnect)
             EXPECT_TRUE(a.text.contains(QString::fromUtf8(id))) << a.text.toStdString();
-    EXPECT_TRUE(w.waitFor([&] { return w.receivedCount("4") == 1; })) << "the skipped number is gap-filled, never sent";
-    EXPECT_EQ(w.receivedCount("D"), 0) << "never re-sent";
     const OrderRow* row = panel.rowByOrderId(QString::fromUtf8(id));
-    ASSERT_NE(row, nullptr) << "shown in the orders panel";
+    ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->status, OrderStatus::Unknown);
-    ASSERT_TRUE(w.waitFor([&] { return w.receivedCount("H") == 1; })) << "the broker is asked about it";
-    OrderIntent again;
-    again.symbol = QStringLiteral("ESZ6");
-    again.qty = 1;
-    again.price = 4999;
     const RouteAnswer blocked = route.submit(again);
     EXPECT_FALSE(blocked.sent);
     EXPECT_TRUE(blocked.refusal.contains(QString::fromUtf8(id))) << blocked.refusal.toStdString();
 
-    // The broker's answer: it never heard of the order. That settles it.
-    w.acceptor.send("8", {{11, id}, {150, "I"}, {39, "8"}, {55, "ESZ6"}, {54, "1"}, {14, "0"}, {6, "0"}});
-    ASSERT_TRUE(w.waitFor([&] { return route.registry().byClOrdId(id)->status == OrderStatus::Rejected; }));
+    // The status request was not covered by the gap fill: the broker acted on it after the fill
+    // and its answer settles the order.
+    ASSERT_TRUE(w.waitFor([&] { return route.registry().byClOrdId(id)->status == OrderStatus::Rejected; }))
+        << w.wire() << " acted on: " << QByteArrayList(actedOn).join(' ').toStdString();
+    EXPECT_TRUE(gapFilled);
+    EXPECT_EQ(actedOn.count("H"), 1) << "asked once, answered once";
+    EXPECT_GT(actedOn.indexOf("H"), actedOn.indexOf("4")) << "after the gap fill";
+    for (const testkit::FixReceived& d : w.acceptor.discarded())
+        EXPECT_NE(d.type(), "H") << "a gap fill stepped over the status request";
+    EXPECT_EQ(w.receivedCount("D"), 0) << "never re-sent";
+    EXPECT_EQ(panel.rowByOrderId(QString::fromUtf8(id)), nullptr) << "the answer ends the order in the panel";
     EXPECT_TRUE(route.submit(again).sent);
     EXPECT_TRUE(s->unansweredOrders().isEmpty());
     EXPECT_TRUE(w.acceptor.faults().isEmpty()) << w.acceptor.faults().join('\n').toStdString();

@@ -507,3 +507,104 @@ TEST_P(LiveRouteTest, ARefusedCancelOrChangeLeavesTheOrderWorkingAndSaysSo) {
     ASSERT_TRUE(w.fix.waitFor([&] { return !w.alarms.isEmpty(); }));
     EXPECT_TRUE(w.alarms.last().contains(QStringLiteral("filled"))) << w.alarms.last().toStdString();
 }
+
+TEST_P(LiveRouteTest, ACounterpartyThatRestartsItsCountersLosesNoFill) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    // The broker numbers its orders (37) and executions (17) from 1 each day it starts.
+    const auto fill = [&](const QByteArray& clOrdId, double qty, double px) {
+        w.fix.acceptor.send("8", {{37, "1"}, {11, clOrdId}, {17, "1"}, {150, "F"}, {39, "2"}, {55, "ESZ6"}, {54, "1"},
+                                  {31, QByteArray::number(px)}, {32, QByteArray::number(qty)},
+                                  {14, QByteArray::number(qty)}, {6, QByteArray::number(px)}});
+    };
+    const QByteArray a = w.submit(0, 3, 5000);
+    fill(a, 3, 5000);
+    ASSERT_TRUE(w.waitStatus(a, OrderStatus::Filled));
+    ASSERT_EQ(w.bookQty(), 3);
+
+    // The counterparty restarts: the link drops, and its counters begin again at 1.
+    w.fix.acceptor.dropConnection();
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online, 8000)) << w.fix.wire();
+    const QByteArray b = w.submit(0, 3, 5004);
+    ASSERT_FALSE(b.isEmpty());
+    fill(b, 3, 5004);
+    ASSERT_TRUE(w.waitStatus(b, OrderStatus::Filled)) << w.fix.wire();
+    EXPECT_EQ(w.bookQty(), 6) << "our ClOrdID names the order, not the broker's repeated OrderID";
+    EXPECT_EQ(w.fills(), 2) << "the second order's fill has its own journal row";
+    ASSERT_EQ(w.alarms.size(), 1);
+    EXPECT_TRUE(w.alarms[0].contains(QString::fromUtf8(a)) && w.alarms[0].contains(QString::fromUtf8(b)))
+        << "the alarm names both orders: " << w.alarms[0].toStdString();
+
+    // Replays of either fill, in this run and after a restart of the terminal, book nothing.
+    fill(a, 3, 5000);
+    fill(b, 3, 5004);
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.session->expectedInSeq() == w.fix.acceptor.nextOutSeq(); }));
+    w.session->logout();
+    w.fix.waitState(*w.session, FixSession::State::OffLine);
+    w.start();
+    ASSERT_TRUE(w.online());
+    fill(b, 3, 5004);
+    fill(a, 3, 5000);
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.session->expectedInSeq() == w.fix.acceptor.nextOutSeq(); }));
+    EXPECT_EQ(w.fills(), 2);
+    EXPECT_EQ(w.bookQty(), 6);
+    EXPECT_NEAR(w.route->liveBook().value("ESZ6").avgPrice, 5002, 1e-9);
+}
+
+TEST(LiveRouteLedger, AnOrderWhoseQuestionEndedIsNeitherAlarmedNorAskedAboutAgain) {
+    struct Case {
+        const char* name;
+        QByteArray (*end)(RouteWorld& w);
+    };
+    const Case cases[] = {
+        {"a cancel confirmed under its own ClOrdID alone",
+         [](RouteWorld& w) {
+             const QByteArray id = w.submit(0, 1, 4990);
+             w.report(id, "Q0", "0", "0");
+             EXPECT_TRUE(w.waitStatus(id, OrderStatus::Working));
+             QString why;
+             EXPECT_TRUE(w.route->requestCancel(id, &why)) << why.toStdString();
+             EXPECT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("F") == 1; }));
+             w.report(w.fix.acceptor.receivedOfType("F").last().value(11), "Q1", "4", "4");
+             EXPECT_TRUE(w.waitStatus(id, OrderStatus::Cancelled));
+             return id;
+         }},
+        {"an unknown order the trader settled from the broker's screen",
+         [](RouteWorld& w) {
+             const QByteArray id = w.submit(0, 1, 4990);
+             EXPECT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("D") == 1; }));
+             w.session->logout();
+             w.fix.waitState(*w.session, FixSession::State::OffLine);
+             w.start();
+             EXPECT_TRUE(w.online());
+             EXPECT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("H") == 1; })) << "asked about at the logon";
+             QString why;
+             EXPECT_TRUE(w.route->settleUnknown(id, false, &why)) << why.toStdString();
+             return id;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteWorld w(false);
+        ASSERT_TRUE(w.online());
+        const QByteArray id = c.end(w);
+        const int asked = w.fix.receivedCount("H");
+        w.fix.alarms.clear();
+        // The link goes (the session names what is unanswered then), the terminal restarts and
+        // logs on (it names them again and asks the broker about each).
+        w.session->logout();
+        ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::OffLine));
+        w.start();
+        ASSERT_TRUE(w.online()) << w.fix.wire();
+        // A status request would go out before the first heartbeat after the logon.
+        const int beats = w.fix.receivedCount("0");
+        ASSERT_TRUE(w.fix.waitFor([&] { return w.fix.receivedCount("0") > beats; }));
+        EXPECT_EQ(w.fix.count(FixSession::Alarm::OrderInFlightAtDisconnect), 0)
+            << w.fix.textOf(FixSession::Alarm::OrderInFlightAtDisconnect).toStdString();
+        EXPECT_TRUE(w.alarms.isEmpty()) << w.alarms.join('\n').toStdString();
+        EXPECT_EQ(w.fix.receivedCount("H"), asked) << "the broker is not asked about " << id.toStdString();
+        EXPECT_TRUE(w.session->unansweredOrders().isEmpty());
+        EXPECT_TRUE(w.fix.acceptor.faults().isEmpty()) << w.fix.acceptor.faults().join('\n').toStdString();
+    }
+}

@@ -96,7 +96,8 @@ TEST(OrdersModel, EdgesOfStatusModifyAndAdd) {
         {OrderStatus::PartiallyFilled, "PARTIAL", true, true},
         {OrderStatus::PendingCancel, "PENDING CXL", false, false},
         {OrderStatus::PendingModify, "PENDING MOD", false, false},
-        {OrderStatus::Unknown, "", false, false},
+        // Maybe working at the broker: taking it off is safe, moving it is not.
+        {OrderStatus::Unknown, "Unknown", true, false},
     };
     for (const auto& c : statuses) {
         EXPECT_EQ(OrdersModel::statusText(c.s), QString::fromLatin1(c.text));

@@ -11,6 +11,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/commands/ActionTargets.h"
 #include "trading/TradingDesk.h"
+#include "trading/connections/ConnectionsWindow.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
 #include "trading/risk/RiskLockout.h"
@@ -218,7 +219,7 @@ TEST_F(TradingDeskTest, ClosedLiveTripGetsABlackBoxWithTheChartPicture) {
     EXPECT_EQ(shot.pixelColor(80, 45), QColor(20, 160, 90));
 }
 
-TEST_F(TradingDeskTest, RouteAlarmsStayUntilAcknowledgedAndTheBrokersLogoutReasonIsShown) {
+TEST_F(TradingDeskTest, RouteAlarmsStayUntilAcknowledged) {
     fixtest::FixWorld fix;
     desk->setupFixSession(fix.config, true);
     ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
@@ -240,12 +241,40 @@ TEST_F(TradingDeskTest, RouteAlarmsStayUntilAcknowledgedAndTheBrokersLogoutReaso
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     EXPECT_TRUE(fix.waitFor([&] { return desk->openAlarms().isEmpty(); }));
 
-    MessageLog::instance().clear();
-    fix.acceptor.send("5", {{58, "MsgSeqNum too low, expecting 55"}});
+}
+
+TEST_F(TradingDeskTest, TheBrokersLogoutReasonStaysReadableAfterTheStatusLineHasGone) {
+    fixtest::FixWorld fix;
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    ConnectionsWindow connections(RithmicSessionConfig{}, desk->session()->config(), desk->session(), nullptr,
+                                  window.get());
+    auto* card = connections.findChild<QLabel*>(QStringLiteral("fixLogoutText"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->text().isEmpty());
+
+    const QString reason =
+        QStringLiteral("MsgSeqNum too low, expecting 55 — send a SequenceReset or call the desk on 312 555 0100");
+    fix.acceptor.send("5", {{58, reason.toUtf8()}});
     ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::OffLine));
-    EXPECT_EQ(shown().filter("MsgSeqNum too low, expecting 55").size(), 1) << shown().join(" | ").toStdString();
     EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("Broker session offline")));
-    EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("MsgSeqNum too low, expecting 55")));
+    // The status line is cut to the bar's width and goes after a while; wait until it has gone.
+    ASSERT_TRUE(fix.waitFor([&] { return window->statusBar()->currentMessage().isEmpty(); }, 20000));
+    // Whole in the session's alarm, which stays until the trader acknowledges it...
+    ASSERT_TRUE(fix.waitFor([&] { return desk->openAlarms().size() == 1; }));
+    auto* box = qobject_cast<QMessageBox*>(desk->openAlarms().first());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(reason)) << box->text().toStdString();
+    // ...and on the FIX card of the connections window, until the broker lets the session back on.
+    EXPECT_TRUE(card->text().contains(reason)) << card->text().toStdString();
+    EXPECT_FALSE(card->isHidden());
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    EXPECT_TRUE(card->text().contains(reason)) << "still there once the alarm is acknowledged";
+    desk->session()->connectToBroker();
+    EXPECT_TRUE(card->text().contains(reason)) << "a connect attempt is not yet a logon";
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    EXPECT_TRUE(card->text().isEmpty());
+    EXPECT_TRUE(card->isHidden());
 }
 
 TEST_F(TradingDeskTest, QuittingLogsTheLiveSessionOutInOrderAndABrokerThatIsSilentCannotHoldTheQuit) {

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 
+#include <QColor>
 #include <QDateTime>
 #include <QDoubleSpinBox>
+#include <QFont>
 #include <QSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -28,6 +30,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
 #include "core/DisplayClock.h"
+#include "core/Theme.h"
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
 #include "shell/AppCore.h"
@@ -456,4 +459,84 @@ TEST_F(TradingPanelsWiring, WatchlistSymbolsStreamAndItsRowsFollowThePrints) {
     window.runAuthSettledRefetch();
     EXPECT_TRUE(testkit::WsGateway::waitFor([&] { return subscribes(QStringLiteral("ZB")) == before + 1; }, 5000))
         << gateway.frameTexts().join('\n').toStdString();
+}
+
+TEST_F(TradingPanelsWiring, AnUnknownLiveOrderIsListedAsUnknownHoweverThePanelIsFilled) {
+    QSettings().clear();
+    AppCore core(&engine, &dispatcher);
+    registerPaper(core);
+    registerTradingPanels(core);
+    MainShellWindow window(&core, nullptr, true);
+    JournalDb db(sandbox.path(QStringLiteral("wiring/unknown.sqlite")));
+    TradeStore store(db);
+    fixtest::FixWorld fix;
+    QByteArray id;
+    {
+        // An earlier run sent the order; nothing answered it before that run ended.
+        LiveRoute earlier(db, store);
+        FixSession session(fix.config);
+        earlier.attach(&session);
+        session.connectToBroker();
+        ASSERT_TRUE(fix.waitState(session, FixSession::State::Online));
+        OrderIntent in;
+        in.symbol = QStringLiteral("ESZ6");
+        in.qty = 2;
+        in.price = 4990;
+        id = earlier.submit(in).clOrdId;
+        ASSERT_FALSE(id.isEmpty());
+        ASSERT_TRUE(fix.waitFor([&] { return fix.receivedCount("D") == 1; }));
+    }
+    auto* desk = new TradingDesk(window, db, store);
+    ASSERT_EQ(desk->route().unknownOrders().size(), 1);
+    const QString sid = QString::fromUtf8(id);
+    const auto shownUnknown = [&](OrdersWindow* panel) {
+        const OrdersModel* m = panel->model();
+        const OrderRow* r = m->rowByOrderId(sid);
+        if (!r)
+            return ::testing::AssertionFailure() << "not listed";
+        const int row = int(r - m->rows().data());
+        const QModelIndex status = m->index(row, OrdersModel::ColStatus);
+        const QModelIndex symbol = m->index(row, OrdersModel::ColSymbol);
+        if (status.data().toString() != QStringLiteral("Unknown"))
+            return ::testing::AssertionFailure() << "status cell: " << status.data().toString().toStdString();
+        // Not the look of a working order: the warning colour, the row slanted.
+        if (status.data(Qt::ForegroundRole).value<QColor>() != kWarning ||
+            !symbol.data(Qt::FontRole).value<QFont>().italic())
+            return ::testing::AssertionFailure() << "looks like a working order";
+        if (status.data(OrdersModel::kCanModifyRole).toBool())
+            return ::testing::AssertionFailure() << "offers a modify";
+        return ::testing::AssertionSuccess();
+    };
+
+    // Opened before the logon.
+    auto* before = qobject_cast<OrdersWindow*>(build(core, window, "orders"));
+    ASSERT_NE(before, nullptr);
+    EXPECT_TRUE(shownUnknown(before));
+    // A paper order: the book's publication fills the table anew, and the unknown order stays.
+    QSignalSpy refilled(before->model(), &QAbstractItemModel::modelReset);
+    PaperTradingEngine* book = PaperDesk::of(window)->engine();
+    ASSERT_NE(book, nullptr);
+    ASSERT_NE(book->submit(QStringLiteral("NQ"), true, 1, 20000.0, false), 0u);
+    ASSERT_TRUE(refilled.wait(5000));
+    EXPECT_TRUE(shownUnknown(before));
+
+    // The logon: still unknown until the broker answers, and so in a panel opened after it.
+    desk->setupFixSession(fix.config, true);
+    ASSERT_TRUE(fix.waitState(*desk->session(), FixSession::State::Online));
+    ASSERT_TRUE(fix.waitFor([&] { return fix.receivedCount("H") == 1; }));
+    EXPECT_TRUE(shownUnknown(before));
+    auto* after = qobject_cast<OrdersWindow*>(build(core, window, "orders"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(shownUnknown(after));
+
+    // The broker's answer settles it: a working order looks like one again.
+    fix.acceptor.send("8", fixtest::execReport(id, {}, "I", "0"));
+    ASSERT_TRUE(fix.waitFor([&] {
+        const OrderRow* r = after->model()->rowByOrderId(sid);
+        return r && r->status == OrderStatus::Working;
+    }));
+    const int row = int(after->model()->rowByOrderId(sid) - after->model()->rows().data());
+    EXPECT_EQ(after->model()->index(row, OrdersModel::ColStatus).data().toString(), QStringLiteral("WORKING"));
+    EXPECT_FALSE(after->model()->index(row, OrdersModel::ColSymbol).data(Qt::FontRole).value<QFont>().italic());
+    desk->setupFixSession(fix.config, false);
 }
