@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,11 +28,13 @@ using quorvane::testkit::WsGateway;
 
 namespace {
 
-// The running terminal's activation channel: its quit request ends the terminal as a
-// deployment tool would, with a normal exit.
-bool askTerminalToQuit() {
+// The running terminal's activation channel, in the runtime folder of the user it runs as (the
+// sandbox's): its quit request ends the terminal as a deployment tool would, with a normal exit.
+bool askTerminalToQuit(const Sandbox& sandbox) {
     QLocalSocket socket;
-    socket.connectToServer(QStringLiteral("quorvane-desktop-activate"), QIODevice::ReadWrite);
+    socket.connectToServer(
+        QDir(sandbox.path(QStringLiteral("tmp"))).filePath(QStringLiteral("quorvane-desktop-activate")),
+        QIODevice::ReadWrite);
     if (!socket.waitForConnected(5000))
         return false;
     const QByteArray quit("quit\n");
@@ -109,9 +112,10 @@ TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) 
         60000);
     EXPECT_TRUE(restored) << "every subscription was restored on the new connection";
 
-    ASSERT_TRUE(askTerminalToQuit()) << "the terminal's activation channel did not take the quit request; terminal "
-                                     << (proc.state() == QProcess::NotRunning ? "ended with code " : "running, code ")
-                                     << proc.exitCode() << "; " << proc.readAllStandardError().constData();
+    ASSERT_TRUE(askTerminalToQuit(sandbox))
+        << "the terminal's activation channel did not take the quit request; terminal "
+        << (proc.state() == QProcess::NotRunning ? "ended with code " : "running, code ") << proc.exitCode() << "; "
+        << proc.readAllStandardError().constData();
     ASSERT_TRUE(WsGateway::waitFor([&] { return proc.state() == QProcess::NotRunning; }, 60000))
         << "terminal did not quit";
     EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
