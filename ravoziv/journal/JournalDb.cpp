@@ -213,12 +213,15 @@ QString JournalDb::refusalOf(const QString& path) {
     if (!jdbTablesOf(path, &tables))
         return QString();
     tables.removeIf([](const QString& t) { return t.startsWith(QLatin1String("sqlite_")); });
-    // A journal writes its counter with its first tables; a file at 0 with tables of its own
-    // belongs to someone else, and so does a counted file without the journal's trades.
+    // The journal's own file holds its trades table from the first step on (files older than
+    // the counter too); a file with tables but not that one belongs to someone else, and so
+    // does a counted file without it.
+    if (tables.contains(QStringLiteral("trades")))
+        return QString();
     if (version == 0 && !tables.isEmpty())
         return QStringLiteral("it is another program's SQLite database (tables %1)")
             .arg(tables.mid(0, 3).join(QStringLiteral(", ")));
-    if (version > 0 && !tables.contains(QStringLiteral("trades")))
+    if (version > 0)
         return QStringLiteral("it is an SQLite database without the journal's tables");
     return QString();
 }
