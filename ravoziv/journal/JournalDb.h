@@ -111,6 +111,13 @@ public:
 
     // What the last conversion of a least-form "trading.sqlite" did (empty when none ran).
     QString legacyConversionNote() const { return legacyNote_; }
+    // When the file at the path was not a journal this build reads (another program's SQLite
+    // file, a newer journal, not a database at all), open() set it aside unchanged and started
+    // a new journal: the sentence that says so, for the trader. Empty otherwise.
+    QString setAsideNotice() const { return setAsideNotice_; }
+    // Why the file at `path` is not a journal this build may open, read without changing a
+    // byte of it; empty when it may be opened (absent, empty, or a journal of version 1 to 11).
+    static QString refusalOf(const QString& path);
 
 signals:
     // The outermost transaction reached the file.
@@ -134,6 +141,7 @@ private:
     QString connection_;
     QString lastError_;
     QString legacyNote_;
+    QString setAsideNotice_;
     bool openAttempted_ = false;
     bool open_ = false;
     // The trader's journal (not a test's or a crash child's): a staged restore is applied to it

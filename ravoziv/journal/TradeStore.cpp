@@ -307,6 +307,13 @@ bool TradeStore::isImported(const QString& source, const QString& importKey) con
     return !importKey.isEmpty() && importedKeys_.contains(importKeyId(source, importKey));
 }
 
+bool TradeStore::holdsFill(const QString& source, const QString& importKey) const {
+    if (importKey.isEmpty())
+        return false;
+    const QString id = importKeyId(source, importKey);
+    return importedKeys_.contains(id) || pendingImportKeys_.contains(id);
+}
+
 bool TradeStore::saved(const OpenTrade& trip) const {
     return db_.isOpen() && trip.trade.account != QLatin1String("SIM");
 }

@@ -105,6 +105,8 @@ public:
     void setEntryContext(qint64 id, const QString& json);
     ClosedEntryContext takeEntryContext(qint64 id);
     bool isImported(const QString& source, const QString& importKey) const;
+    // Whether a fill with that key is booked: in the file, or in a trip still open.
+    bool holdsFill(const QString& source, const QString& importKey) const;
     // The booked import keys (importKeyId form) as a copy a worker may read while the book moves on.
     QSet<QString> importedKeysSnapshot() const { return importedKeys_; }
 
@@ -119,6 +121,10 @@ public:
     EquityCurves equityCurves(const TradeFilter& filter, const QList<int>& tagIds) const;
     QMap<QDate, DayAggregate> dayAggregates(const TradeFilter& filter) const;
     double openRealizedNet(const QString& excludedAccount) const;
+    // What the open trips realised from `sinceMs` on: the partial exits made since then, less
+    // the fees of the fills made since then. A trip held for months brings only its exits of
+    // the session into the session's result, never the ones of earlier days.
+    double openRealizedNetSince(const QString& excludedAccount, qint64 sinceMs) const;
     static void applyFeeHonesty(RoundTripTrade* trade);
 
     // Where the edge lies: the filter's closed trades (open trips never count) grouped and
