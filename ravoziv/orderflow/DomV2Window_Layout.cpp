@@ -301,6 +301,20 @@ void DomV2Window::onGpuUnavailable() {
     update();
 }
 
+void DomV2Window::centreOnMarketForRowCount() {
+    if (!m_followPrice || m_scrollTicks != 0 || m_centerPrice <= 0)
+        return;
+    const double market = m_lastTradePrice > 0 ? m_lastTradePrice : (m_bookMid > 0 ? m_bookMid : m_bestBid);
+    if (market <= 0)
+        return;
+    const double centre = snapPriceToRowGrid(market, effectiveTick(), m_tickGroup);
+    if (std::fabs(centre - m_centerPrice) < 1e-9)
+        return;
+    m_centerPrice = centre;
+    m_layoutValid = false;
+    ++m_recenterCount;
+}
+
 void DomV2Window::rebuildLadderWindow() {
     if (m_centerPrice <= 0 || m_rows.empty())
         return;
