@@ -102,7 +102,8 @@ TEST_F(ShortLadderDockTest, AShortDockShowsBidAskAndLastWithoutScrolling) {
     // A tall ladder centres on the first book; the market then drifts ten rows up, inside the
     // band in which a 60-row ladder lets it wander without moving its rows.
     const QString symbol = dom->symbol();
-    ASSERT_EQ(setDockViewportHeight(window, dock, scroll, 900), 900);
+    // Tall enough for the full 60 rows (the exact height depends on what else the desk holds).
+    ASSERT_GE(setDockViewportHeight(window, dock, scroll, 900), 760);
     dom->ingestDepthSnapshot(symbol, book(6049.00, 6049.25));
     dom->ingestTrade(symbol, 6049.25, 2, true);
     ASSERT_TRUE(dom->hasBook());
