@@ -2,6 +2,8 @@
 // next line for 59,999 ms and not a millisecond more, any line spends the arming, the review goes
 // to the open trade first, then today's last closed one, else the day note; a save appends after
 // a blank line, and a trade that is gone by the time of the save leaves the note on the day note.
+#include <algorithm>
+
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "core/Translation.h"
 #include "journal/TradeStore.h"
 #include "journal/gallery/JournalDictationDialog.h"
+#include "trading/risk/RiskLockout.h"
 #include "voicedesk/JournalDictation.h"
 
 using namespace quorvane;
@@ -84,8 +87,11 @@ TEST_F(JournalDictationDeskTest, TheTargetAndTheSave) {
     for (const RoundTripTrade& t : store.trades(TradeFilter()))
         store.removeTrade(t.id);
     ASSERT_TRUE(store.trades(TradeFilter()).isEmpty());
+    // "Today" is the futures trade day, which opens at 17:00 Chicago: in its first hours a clock
+    // an hour back is yesterday's. The case runs two hours into the trade day at the earliest.
     now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 dayStart = now - 3600000;
+    now = std::max(now, RiskLockout::riskTradeDayStartMs(now) + 2 * 3600000);
+    const qint64 dayStart = RiskLockout::riskTradeDayStartMs(now);
     // Only a simulator trade: the day note.
     trade("DICTSIM", now - 600000, 0, "SIM");
     copilot->openJournalDictation("calm session", true);
