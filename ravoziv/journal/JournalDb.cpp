@@ -277,6 +277,10 @@ bool JournalDb::open() {
         return false;
     }
     open_ = true;
+    // Before anything writes into it: a file this process may not write, or one whose pages
+    // are damaged, keeps its history readable and takes no write (a write into a damaged
+    // b-tree can spread the damage to pages that were sound).
+    checkWritable();
     // A committed booking survives a power cut; a writer that finds the file busy waits a
     // moment before its statement fails.
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -299,6 +303,36 @@ bool JournalDb::open() {
     if (processJournal_)
         JournalBackup::instance()->arm();
     return true;
+}
+
+void JournalDb::checkWritable() {
+    sqlite3* h = nullptr;
+    const QVariant handle = database().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        h = *static_cast<sqlite3* const*>(handle.constData());
+    QSqlQuery check(database());
+    QStringList problems;
+    // The quick check reads every page once (no index cross-check): a few milliseconds for a
+    // journal of some thousand trades.
+    if (check.exec(QStringLiteral("PRAGMA quick_check(3)"))) {
+        while (check.next())
+            problems << check.value(0).toString();
+    } else {
+        problems << check.lastError().databaseText();
+    }
+    if (!(problems.size() == 1 && problems.first() == QLatin1String("ok"))) {
+        QSqlQuery(database()).exec(QStringLiteral("PRAGMA query_only=1"));
+        writeRefusal_ = QStringLiteral("journal.db is damaged (%1); its trades are shown as far as they can be "
+                                       "read, and nothing is written into it until it is restored from a backup")
+                            .arg(problems.join(QStringLiteral("; ")).left(200));
+    } else if (h && sqlite3_db_readonly(h, "main") == 1) {
+        writeRefusal_ = QStringLiteral("journal.db is read-only to this terminal (%1); make it writable and "
+                                       "start again")
+                            .arg(QDir::toNativeSeparators(path_));
+    }
+    if (!writeRefusal_.isEmpty())
+        logFormatted(LogLevel::Warn, "Journal DB: {} takes no write this session — {}", jdbStd(path_),
+                     jdbStd(writeRefusal_));
 }
 
 bool JournalDb::exec(const QString& sql) {

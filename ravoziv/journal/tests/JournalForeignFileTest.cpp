@@ -82,6 +82,7 @@ TEST(JournalForeignFile, AFileThatIsNotAJournalOfThisVersionIsSetAsideUnchangedA
         auto db = std::make_unique<JournalDb>(path);
         auto store = std::make_unique<TradeStore>(*db);
         ASSERT_TRUE(db->isOpen()) << "a new journal runs in its place";
+        EXPECT_TRUE(store->saving()) << store->notSavingReason().toStdString();
         const QString notice = db->setAsideNotice();
         EXPECT_TRUE(notice.contains(QLatin1String(c.reason))) << notice.toStdString();
         const QStringList aside =
