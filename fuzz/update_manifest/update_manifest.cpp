@@ -49,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (update::isSafeVersionForFileName(v)) {
             const QString folder = QStringLiteral("/nonexistent-update-folder");
             const QString name = QStringLiteral("quorvane-update-") + v + QStringLiteral(".dmg");
+            // A version of dots ("..") is no path step here: it is only part of the file's name,
+            // and the name stays inside the folder; that is what is checked.
             umFuzzCheck(!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-                            v != QLatin1String("..") &&
                             QFileInfo(folder + QLatin1Char('/') + name).absolutePath() == folder,
                         "a download name leaves the update folder");
         }

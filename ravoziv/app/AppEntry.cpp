@@ -24,6 +24,7 @@
 #include "core/FirstStart.h"
 #include "core/Logging.h"
 #include "core/SettingsFileGuard.h"
+#include "core/workspace.h"
 #include "ui/SplashVideoWindow.h"
 #include "core/Theme.h"
 #include "render/gpu/GpuProbe.h"
@@ -90,6 +91,13 @@ int runMode(TimedApplication& app, const QStringList& arguments) {
          nativeSettingsFilePath(QStringLiteral("Quorvane"), QStringLiteral("Terminal"))});
     for (const QString& line : setAside)
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    // Before the agreement, the risk gate or a broker session reads them: a store that lost its
+    // safety keys (set aside just now, cut short, removed) gets them back from the second copy.
+    QStringList safetyRestored;
+    {
+        QSettings store;
+        safetyRestored = workspace::restoreSafetyKeys(store);
+    }
     // Whether this is the machine's first start, before the agreement or anything else writes.
     firststart::noteProcessStart();
     if (const auto code = runSwitchStage(SwitchStage::BeforeServices, &app))
@@ -97,6 +105,9 @@ int runMode(TimedApplication& app, const QStringList& arguments) {
     runStartupServices(&app);
     for (const QString& line : setAside)
         logFormatted(LogLevel::Error, "settings: {}", line.toStdString());
+    if (!safetyRestored.isEmpty())
+        logFormatted(LogLevel::Warn, "settings: the store had lost {} safety key(s); restored from the second copy: {}",
+                     safetyRestored.size(), safetyRestored.join(QStringLiteral(", ")).toStdString());
     if (const auto code = runSwitchStage(SwitchStage::AfterServices, &app))
         return *code;
 

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QHash>
+#include <QPair>
 #include <QDataStream>
 #include <QDateTime>
 #include <QFont>
@@ -242,8 +244,9 @@ QVariant decodeVariant(const QString& text, bool* ok) {
 
 bool isPortableWorkspaceKey(const QString& key) {
     static const char* const kPrefixes[] = {"authfallback/", "eula/", "render/", "boot/"};
-    static const char* const kExact[] = {"shell/wsWriteGen", "shell/wsCommitGen", "shell/wsCommittedSnapshot",
-                                         "risk/lockout_trade_day", "risk/lockout_breached_at_ms"};
+    static const char* const kExact[] = {"shell/wsWriteGen",         "shell/wsCommitGen",
+                                         "shell/wsCommittedSnapshot", "shell/safetyCopyGen",
+                                         "risk/lockout_trade_day",    "risk/lockout_breached_at_ms"};
     for (const char* prefix : kPrefixes)
         if (key.startsWith(QLatin1String(prefix)))
             return false;
@@ -267,7 +270,11 @@ namespace {
 const QString kWriteGen = QStringLiteral("shell/wsWriteGen");
 const QString kCommitGen = QStringLiteral("shell/wsCommitGen");
 const QString kSnapshot = QStringLiteral("shell/wsCommittedSnapshot");
-constexpr char kCopyMagic[] = "quorvane-workspace-copy 1\n";
+const QString kSafetyGen = QStringLiteral("shell/safetyCopyGen");
+// Version 1 held the desk alone; version 2 adds the safety keys, with their own generation
+// and checksum, so a damaged half never takes the other with it.
+constexpr char kCopyMagicV1[] = "quorvane-workspace-copy 1\n";
+constexpr char kCopyMagic[] = "quorvane-workspace-copy 2\n";
 constexpr qint64 kMaxCopyBytes = 64 * 1024 * 1024;
 
 void writeMap(QSettings& settings, const QMap<QString, QVariant>& map) {
@@ -300,7 +307,24 @@ struct SecondCopy {
     int generation = 0;
     QByteArray snapshot;
     QMap<QString, QVariant> map;
+    // The safety half: the keys whose loss would undo a decision the trader made.
+    bool safetyValid = false;
+    int safetyGeneration = 0;
+    QByteArray safety;
+    QMap<QString, QVariant> safetyMap;
 };
+
+QByteArray sha1Hex(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(); }
+
+// The next line of the header from `at`, moving `at` past it; false when there is none.
+bool headerLine(const QByteArray& bytes, qsizetype* at, QByteArray* line) {
+    const qsizetype end = bytes.indexOf('\n', *at);
+    if (end < 0)
+        return false;
+    *line = bytes.mid(*at, end - *at);
+    *at = end + 1;
+    return true;
+}
 
 SecondCopy readSecondCopy(const QSettings& settings) {
     SecondCopy copy;
@@ -308,33 +332,101 @@ SecondCopy readSecondCopy(const QSettings& settings) {
     QByteArray bytes;
     if (path.isEmpty() || readStoredFile(path, kMaxCopyBytes, &bytes, nullptr) != StoredFileRead::Ok)
         return copy;
-    if (!bytes.startsWith(kCopyMagic))
+    const bool v2 = bytes.startsWith(kCopyMagic);
+    if (!v2 && !bytes.startsWith(kCopyMagicV1))
         return copy;
     qsizetype at = qsizetype(sizeof kCopyMagic - 1);
-    const qsizetype genEnd = bytes.indexOf('\n', at);
-    const qsizetype sumEnd = genEnd < 0 ? -1 : bytes.indexOf('\n', genEnd + 1);
-    if (sumEnd < 0)
+    QByteArray gen, sum, length, safetyGen, safetySum;
+    if (!headerLine(bytes, &at, &gen) || !headerLine(bytes, &at, &sum))
         return copy;
+    qsizetype snapshotEnd = bytes.size();
+    bool safetyOk = false;
+    if (v2) {
+        if (!headerLine(bytes, &at, &length) || !headerLine(bytes, &at, &safetyGen) ||
+            !headerLine(bytes, &at, &safetySum))
+            return copy;
+        bool ok = false;
+        const qint64 n = length.toLongLong(&ok);
+        if (!ok || n < 0 || n > bytes.size() - at)
+            return copy;
+        snapshotEnd = at + qsizetype(n);
+        copy.safetyGeneration = safetyGen.toInt(&safetyOk);
+        copy.safety = bytes.mid(snapshotEnd);
+    }
     bool ok = false;
-    copy.generation = bytes.mid(at, genEnd - at).toInt(&ok);
-    const QByteArray sum = bytes.mid(genEnd + 1, sumEnd - genEnd - 1);
-    copy.snapshot = bytes.mid(sumEnd + 1);
-    if (!ok || sum != QCryptographicHash::hash(copy.snapshot, QCryptographicHash::Sha1).toHex())
-        return copy;
-    copy.map = deserializeMap(copy.snapshot, &ok);
-    copy.valid = ok && !copy.map.isEmpty();
+    copy.generation = gen.toInt(&ok);
+    copy.snapshot = bytes.mid(at, snapshotEnd - at);
+    if (ok && sum == sha1Hex(copy.snapshot)) {
+        copy.map = deserializeMap(copy.snapshot, &ok);
+        copy.valid = ok && !copy.map.isEmpty();
+    }
+    if (!copy.valid) {
+        copy.generation = 0;
+        copy.snapshot.clear();
+        copy.map.clear();
+    }
+    if (safetyOk && !copy.safety.isEmpty() && safetySum == sha1Hex(copy.safety)) {
+        copy.safetyMap = deserializeMap(copy.safety, &ok);
+        copy.safetyValid = ok && !copy.safetyMap.isEmpty();
+    }
+    if (!copy.safetyValid) {
+        copy.safety.clear();
+        copy.safetyMap.clear();
+    }
     return copy;
 }
 
-void writeSecondCopy(const QSettings& settings, int generation, const QByteArray& snapshot) {
+// The store's safety keys as the copy holds them; empty bytes when the store has none.
+QByteArray safetyBytesOf(const QSettings& settings) {
+    QMap<QString, QVariant> map;
+    for (const QString& key : settings.allKeys())
+        if (isSafetyKey(key))
+            map.insert(key, settings.value(key));
+    return map.isEmpty() ? QByteArray() : serializeMap(map);
+}
+
+// The safety half last written for each copy file by this process: an autosave whose keys did
+// not change reads and writes nothing.
+QHash<QString, QPair<QByteArray, int>>& writtenSafety() {
+    static QHash<QString, QPair<QByteArray, int>> written;
+    return written;
+}
+
+// Writes the copy with the desk snapshot given (empty: the desk half is left empty) and the
+// store's safety keys as they are now; returns the safety generation written (0: none). A
+// change of those keys moves that generation on; the store is marked with it (markSafety), so
+// a store found behind its copy is known to have lost them.
+int writeSecondCopy(const QSettings& settings, int generation, const QByteArray& snapshot, const SecondCopy& old) {
     const QString path = secondCopyPath(settings);
     if (path.isEmpty())
-        return;
-    const QByteArray bytes = QByteArray(kCopyMagic) + QByteArray::number(generation) + '\n' +
-                             QCryptographicHash::hash(snapshot, QCryptographicHash::Sha1).toHex() + '\n' + snapshot;
+        return 0;
+    const QByteArray safety = safetyBytesOf(settings);
+    const int stored = settings.value(kSafetyGen, 0).toInt();
+    const int safetyGen = (old.safetyValid && old.safety == safety) ? old.safetyGeneration
+                                                                     : std::max(old.safetyGeneration, stored) + 1;
+    if (snapshot.isEmpty() && safety.isEmpty()) {
+        QFile::remove(path);
+        writtenSafety().remove(path);
+        return 0;
+    }
+    const QByteArray bytes = QByteArray(kCopyMagic) + QByteArray::number(generation) + '\n' + sha1Hex(snapshot) +
+                             '\n' + QByteArray::number(snapshot.size()) + '\n' + QByteArray::number(safetyGen) +
+                             '\n' + sha1Hex(safety) + '\n' + snapshot + safety;
     QString why;
-    if (!writeStoredFileDurably(path, bytes, &why))
+    if (!writeStoredFileDurably(path, bytes, &why)) {
         logFormatted(LogLevel::Warn, "workspace: the second copy of the desk was not written ({})", why.toStdString());
+        writtenSafety().remove(path);
+        return 0;
+    }
+    writtenSafety().insert(path, {safety, safetyGen});
+    return safetyGen;
+}
+
+void markSafety(QSettings& settings, int safetyGen) {
+    if (safetyGen <= 0 || settings.value(kSafetyGen, 0).toInt() == safetyGen)
+        return;
+    settings.setValue(kSafetyGen, safetyGen);
+    settings.sync();
 }
 
 // Whether a store whose generations agree lost what its last commit wrote.
@@ -362,7 +454,7 @@ void healFromCopy(QSettings& settings, const SecondCopy& copy, int writeGen) {
     settings.setValue(kCommitGen, gen);
     settings.sync();
     if (gen != copy.generation)
-        writeSecondCopy(settings, gen, copy.snapshot);
+        markSafety(settings, writeSecondCopy(settings, gen, copy.snapshot, copy));
 }
 } // namespace
 
@@ -373,8 +465,63 @@ QString secondCopyPath(const QSettings& settings) {
 
 void forgetSecondCopy(const QSettings& settings) {
     const QString path = secondCopyPath(settings);
-    if (!path.isEmpty())
-        QFile::remove(path);
+    if (path.isEmpty())
+        return;
+    writtenSafety().remove(path);
+    // The desk half goes; the safety keys stay, or a damaged file after an import would
+    // take the agreement and the risk limits with it. The store is not marked: a store behind
+    // this copy gets back only keys it holds now.
+    writeSecondCopy(settings, 0, {}, readSecondCopy(settings));
+}
+
+bool isSafetyKey(const QString& key) {
+    static const char* const kPrefixes[] = {"eula/",          "risk/",         "brokerHosts/",
+                                            "brokerConnections/", "cryptoVenues/", "cryptoTrade/"};
+    // Sign-in material never leaves the keychain layer, whatever group it was put under.
+    const QString leaf = key.section(QLatin1Char('/'), -1);
+    if (leaf.contains(QLatin1String("token"), Qt::CaseInsensitive) ||
+        leaf.contains(QLatin1String("secret"), Qt::CaseInsensitive) ||
+        leaf.contains(QLatin1String("password"), Qt::CaseInsensitive))
+        return false;
+    for (const char* prefix : kPrefixes)
+        if (key.startsWith(QLatin1String(prefix)))
+            return true;
+    return false;
+}
+
+void keepSafetyKeys(QSettings& settings) {
+    const QString path = secondCopyPath(settings);
+    if (path.isEmpty())
+        return;
+    const QByteArray safety = safetyBytesOf(settings);
+    const auto it = writtenSafety().constFind(path);
+    if (it != writtenSafety().cend() && it->first == safety && settings.value(kSafetyGen, 0).toInt() == it->second &&
+        QFile::exists(path))
+        return;
+    const SecondCopy old = readSecondCopy(settings);
+    if (old.safetyValid && old.safety == safety && settings.value(kSafetyGen, 0).toInt() == old.safetyGeneration) {
+        writtenSafety().insert(path, {safety, old.safetyGeneration});
+        return;
+    }
+    if (safety.isEmpty() && !old.safetyValid)
+        return;
+    markSafety(settings, writeSecondCopy(settings, old.generation, old.snapshot, old));
+}
+
+QStringList restoreSafetyKeys(QSettings& settings) {
+    const SecondCopy copy = readSecondCopy(settings);
+    if (!copy.safetyValid || settings.value(kSafetyGen, 0).toInt() >= copy.safetyGeneration)
+        return {};
+    QStringList restored;
+    for (auto it = copy.safetyMap.cbegin(); it != copy.safetyMap.cend(); ++it) {
+        if (!isSafetyKey(it.key()) || settings.contains(it.key()))
+            continue;
+        settings.setValue(it.key(), it.value());
+        restored << it.key();
+    }
+    settings.setValue(kSafetyGen, copy.safetyGeneration);
+    settings.sync();
+    return restored;
 }
 
 QMap<QString, QVariant> deserializeMap(const QByteArray& bytes, bool* ok) {
@@ -415,7 +562,7 @@ void commitAtomic(QSettings& settings, const QMap<QString, QVariant>& map, const
     settings.sync();
     step(4);
     // The second copy, outside the settings file: a file cut short loses the desk with it.
-    writeSecondCopy(settings, gen, snapshot);
+    markSafety(settings, writeSecondCopy(settings, gen, snapshot, readSecondCopy(settings)));
 }
 
 HealOutcome healIfTorn(QSettings& settings) {
@@ -471,7 +618,7 @@ int restoreBackup(QSettings& settings, const QString& backupName) {
     settings.setValue(kWriteGen, gen);
     settings.setValue(kCommitGen, gen);
     settings.sync();
-    writeSecondCopy(settings, gen, blob);
+    markSafety(settings, writeSecondCopy(settings, gen, blob, readSecondCopy(settings)));
     return int(map.size());
 }
 
@@ -584,6 +731,8 @@ int importFromJson(QSettings& settings, const QJsonObject& doc) {
             settings.remove(key);
     writeMap(settings, incoming);
     settings.sync();
+    // The imported risk limits are the ones a damaged file must not lose now.
+    keepSafetyKeys(settings);
     return int(incoming.size());
 }
 

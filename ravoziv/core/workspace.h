@@ -44,8 +44,20 @@ HealOutcome healIfTorn(QSettings& settings);
 // has no file.
 QString secondCopyPath(const QSettings& settings);
 // For changes made behind the guard (a crash-loop drop of the dock state, an import): the
-// second copy would otherwise bring the replaced desk back.
+// second copy would otherwise bring the replaced desk back. Its safety keys stay.
 void forgetSecondCopy(const QSettings& settings);
+
+// The keys whose loss undoes a safety decision: the agreement's acceptance, the risk limits
+// and a lock-out in force, the broker and venue choices. Sign-in material is never one.
+bool isSafetyKey(const QString& key);
+// The second copy holds the store's safety keys too, beside the desk. Every commit writes
+// them; a change made between commits (the agreement accepted, a lock-out entered or ended, a
+// limit set) calls this, which writes the copy only when they changed.
+void keepSafetyKeys(QSettings& settings);
+// At the start, before anything reads them: when the store is behind the copy's safety keys
+// (the settings file was set aside, cut short or lost), the keys it lacks are written back
+// from the copy. The names of the keys written back; empty when the store is whole.
+QStringList restoreSafetyKeys(QSettings& settings);
 bool hasBackup(QSettings& settings, const QString& backupName);
 // Writes the backup's keys back and re-arms the guard (and the second copy) on them; the
 // number of keys, 0 when the backup is missing or unreadable (nothing is written then).

@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Theme.h"
 #include "desk/DeskPaint.h"
@@ -175,7 +176,9 @@ void WallBoardWindow::onStatus(const QByteArray& body) {
     const QJsonObject o = doc.object();
     m_marketState = o.value(QLatin1String("state")).toString();
     m_nextChangeLabel = o.value(QLatin1String("next_change_label")).toString();
-    m_nextChangeMs = std::int64_t(o.value(QLatin1String("next_change_ms")).toDouble());
+    // A stamp no 64-bit count holds is no stamp (the cast would be undefined).
+    const double nextMs = o.value(QLatin1String("next_change_ms")).toDouble();
+    m_nextChangeMs = std::fabs(nextMs) < 9.2e18 ? std::int64_t(nextMs) : 0;
     m_statusFailed = false;
     m_dataLive = o.value(QLatin1String("data_state")).toString() == QLatin1String("live");
     update();

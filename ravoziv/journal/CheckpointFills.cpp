@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace quorvane {
 
 QString checkpointTripKey(const QString& account, const QString& symbol, const QString& scope) {
@@ -45,7 +47,12 @@ bool parseCheckpointFills(const QString& json, QList<TradeFill>* entryFills, QLi
             return false;
         const QJsonObject o = v.toObject();
         TradeFill f;
-        f.unixMs = static_cast<qint64>(o.value(QLatin1String("ms")).toDouble());
+        // A damaged row may hold any number: one that no 64-bit count of milliseconds holds
+        // refuses the list instead of being cast (undefined) into a made-up time.
+        const double ms = o.value(QLatin1String("ms")).toDouble();
+        if (!(std::fabs(ms) < 9.2e18))
+            return false;
+        f.unixMs = static_cast<qint64>(ms);
         f.price = o.value(QLatin1String("px")).toDouble();
         f.qty = o.value(QLatin1String("qty")).toInt();
         f.fee = o.value(QLatin1String("fee")).toDouble();
@@ -54,7 +61,7 @@ bool parseCheckpointFills(const QString& json, QList<TradeFill>* entryFills, QLi
         f.source = o.value(QLatin1String("src")).toString();
         f.importKey = o.value(QLatin1String("ikey")).toString();
         f.feeSource = static_cast<FeeSource>(o.value(QLatin1String("fsrc")).toInt());
-        if (f.qty == 0 || !(f.price > 0))
+        if (f.qty == 0 || !(f.price > 0) || !std::isfinite(f.price))
             return false;
         (o.value(QLatin1String("exit")).toInt() != 0 ? exits : entries).append(f);
     }

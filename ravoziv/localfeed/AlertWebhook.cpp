@@ -274,6 +274,23 @@ void AlertWebhook::dispatch(const QByteArray& body, const QString& url) {
         return;
     }
     m_inFlight.insert(reply);
+    // Qt would otherwise buffer whatever the receiver sends until the 2 s are up: an endless
+    // body grows the terminal by hundreds of megabytes a post.
+    reply->setReadBufferSize(kReplyBodyCap);
+    connect(reply, &QNetworkReply::readyRead, this, [reply] {
+        qint64 seen = reply->property("awhBodyBytes").toLongLong();
+        while (reply->bytesAvailable() > 0) {
+            const qint64 skipped = reply->skip(reply->bytesAvailable());
+            if (skipped <= 0)
+                break;
+            seen += skipped;
+        }
+        reply->setProperty("awhBodyBytes", seen);
+        if (seen > kReplyBodyCap && !reply->property("awhAnswered").isValid()) {
+            reply->setProperty("awhAnswered", reply->attribute(QNetworkRequest::HttpStatusCodeAttribute));
+            reply->abort();
+        }
+    });
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
@@ -283,8 +300,10 @@ void AlertWebhook::dispatch(const QByteArray& body, const QString& url) {
 
 void AlertWebhook::onReplyFinished(QNetworkReply* reply) {
     m_inFlight.remove(reply);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = reply->error();
+    // A post cut short after the cap had its answer already.
+    const QVariant answered = reply->property("awhAnswered");
+    const int status = (answered.isValid() ? answered : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute)).toInt();
+    const QNetworkReply::NetworkError error = answered.isValid() ? QNetworkReply::NoError : reply->error();
     if (error != QNetworkReply::NoError || status < 200 || status > 299) {
         ++m_failed;
         m_lastError = status < 1 ? QStringLiteral("Couldn't reach your receiver — %1.").arg(reply->errorString())

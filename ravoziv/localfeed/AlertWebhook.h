@@ -29,6 +29,9 @@ public:
     static constexpr int kMaxInFlight = 2;
     static constexpr int kPostTimeoutMs = 2000;
     static constexpr int kBookStaleAfterMs = 5000;
+    // The receiver's answer is its status; of a body no more than this is ever read (and it is
+    // thrown away). A receiver that sends more has answered: the post ends there.
+    static constexpr qint64 kReplyBodyCap = 4096;
 
     static AlertWebhook& instance();
 

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 
 #include "core/PreferenceReaders.h"
+#include "core/workspace.h"
 
 namespace quorvane {
 namespace {
@@ -111,6 +112,7 @@ void SettingsDialog::writeRiskTab() {
     store.setValue(QStringLiteral("risk/max_position_qty"), m_maxPosition->value());
     // Stored exactly as typed: a line the schedule's reader ignores simply costs nothing.
     store.setValue(QStringLiteral("risk/commission_schedule"), m_commission->toPlainText());
+    workspace::keepSafetyKeys(store);
 }
 
 } // namespace quorvane

@@ -18,6 +18,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/workspace.h"
 
 namespace quorvane {
 
@@ -268,6 +269,8 @@ bool EulaDialog::ensureAccepted() {
     settings.setValue(QStringLiteral("telemetry/crashUploadEnabled"),
                       dialog->findChild<QCheckBox*>(QStringLiteral("optBox"))->isChecked());
     settings.sync();
+    // Beside the settings file at once: a damaged file must not bring the agreement back.
+    workspace::keepSafetyKeys(settings);
     return true;
 }
 

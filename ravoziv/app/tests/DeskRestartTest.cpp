@@ -5,6 +5,7 @@
 // After each run the store must hold the same open panels, floating windows (their docks
 // and rectangles) and window geometry.
 #include <QDate>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/workspace/WorkspaceRegistration.h"
 #include "shell/workspace/WorkspaceSession.h"
+#include "trading/risk/RiskLockout.h"
 
 using namespace quorvane;
 using namespace quorvane::apptest;
@@ -293,42 +295,53 @@ TEST_F(DeskRestart, ASettingsFileCutShortIsHealedFromTheSecondCopyAtTheNextStart
 }
 
 // The settings file replaced by a link to something that never ends (or grown past any desk): Qt would read it
-// without end at the first QSettings. The start sets it aside unread and says so; the
-// agreement's acceptance went with the file, so that start asks for it again, and once it is
-// given the desk comes back from the second copy.
-TEST_F(DeskRestart, ASettingsFileThatIsADeviceIsSetAsideAndTheDeskHealedAtARealStart) {
+// without end at the first QSettings. The start sets it aside unread and says so; the desk
+// comes back from the second copy, and so do the safety decisions that went with the file:
+// the agreement is not asked again (offscreen its dialog would wait for ever), the risk limits
+// hold and a lock-out in force today is in force again.
+TEST_F(DeskRestart, ASettingsFileThatIsADeviceIsSetAsideAndKeepsTheDeskLicenceAndLockOutAtARealStart) {
     const Desk want = seedDesk();
     ASSERT_EQ(want.floats.size(), 1);
+    const QString tradeDay =
+        RiskLockout::futuresTradeDayFor(QDateTime::currentMSecsSinceEpoch()).toString(Qt::ISODate);
+    const QMap<QString, QVariant> safety{{QStringLiteral("risk/daily_loss_limit"), 750.0},
+                                         {QStringLiteral("risk/max_order_qty"), 3},
+                                         {QStringLiteral("risk/max_position_qty"), 6},
+                                         {QStringLiteral("risk/lockout_trade_day"), tradeDay},
+                                         {QStringLiteral("brokerHosts/tastytrade"), QStringLiteral("127.0.0.1:9")}};
+    {
+        QSettings theirs(terminalSettingsPath(), QSettings::IniFormat);
+        for (auto it = safety.cbegin(); it != safety.cend(); ++it)
+            theirs.setValue(it.key(), it.value());
+    }
     const QProcessEnvironment env =
         terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("2500")}});
-    ASSERT_EQ(runTerminal(env).exitCode, 0);
+    const char* const agreementShown = "EULA: the agreement (version";
+    const char* const lockedAtBoot = "fromBoot=true";
+    ASSERT_EQ(runTerminal(env).exitCode, 0) << terminalLog().right(3000).constData();
+    ASSERT_EQ(terminalLog().count(lockedAtBoot), 1) << "the lock-out in force was taken up at the start";
     ASSERT_TRUE(QFile::exists(terminalSettingsPath() + QStringLiteral(".committed")));
     ASSERT_TRUE(QFile::remove(terminalSettingsPath()));
     ASSERT_TRUE(testkit::Sandbox::linkToEndlessFile(terminalSettingsPath()));
 
-    const int startsBefore = int(terminalLog().count("fonts registered"));
-    QProcess first;
-    startTerminal(first, env);
-    ASSERT_TRUE(first.waitForStarted(10000));
-    // Past the first settings read: logging and fonts come after it.
-    const bool pastSettings = waitForLogCount("fonts registered", startsBefore + 1, 60000);
-    // The start logs what it set aside once its log is open, just after the fonts line.
-    const bool setAside = pastSettings && waitForLogCount("is not a regular file, so it was set aside", 1, 30000) &&
-                          terminalLog().count("is not a regular file, so it was set aside") == 1;
-    first.kill();
-    first.waitForFinished(5000);
-    ASSERT_TRUE(pastSettings) << "the start hung on the device" << terminalLog().right(2000).constData();
-    EXPECT_TRUE(setAside) << terminalLog().right(2000).constData();
-    EXPECT_TRUE(QFileInfo(terminalSettingsPath() + QStringLiteral(".rejected")).isSymLink());
-
-    {
-        QSettings fresh(terminalSettingsPath(), QSettings::IniFormat);
-        fresh.setValue(QStringLiteral("eula/acceptedVersion"), 5);
-        // The briefing mark went with the file; the packet is not what this start is about.
-        fresh.setValue(QLatin1String(MorningPacketWindow::kLastShownKey), QDate::currentDate().toString(Qt::ISODate));
-    }
+    // The start ends on its own: no agreement waits for a click.
     const ProcessResult run = runTerminal(env, {}, 60000);
-    ASSERT_EQ(run.exitCode, 0) << terminalLog().right(3000).constData();
+    ASSERT_EQ(run.exitCode, 0) << "the start stopped (at the agreement?)" << terminalLog().right(3000).constData();
+    const QByteArray log = terminalLog();
+    EXPECT_EQ(log.count("is not a regular file, so it was set aside"), 1) << log.right(3000).constData();
+    EXPECT_TRUE(QFileInfo(terminalSettingsPath() + QStringLiteral(".rejected")).isSymLink());
+    EXPECT_EQ(log.count(agreementShown), 0) << "the agreement was asked for again";
+    EXPECT_EQ(log.count("restored from the second copy: "), 1) << log.right(3000).constData();
+    EXPECT_EQ(log.count(lockedAtBoot), 2) << "the lock-out is in force again" << log.right(3000).constData();
     QSettings store(terminalSettingsPath(), QSettings::IniFormat);
-    expectSameDesk(deskOf(store), want, "after the starts on the device link");
+    EXPECT_EQ(store.value(QStringLiteral("eula/acceptedVersion")).toInt(), 5);
+    for (auto it = safety.cbegin(); it != safety.cend(); ++it)
+        EXPECT_EQ(store.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
+    // The morning packet's mark of today went with the file (it is no safety decision): on a
+    // weekday the packet opens itself once more, on top of the desk, and the window makes room.
+    const Desk got = deskOf(store);
+    QStringList open = QString::fromStdString(got.openPanels).split(QLatin1Char(','));
+    open.removeAll(QStringLiteral("morningPacket"));
+    EXPECT_EQ(open.join(QLatin1Char(',')).toStdString(), want.openPanels);
+    EXPECT_EQ(got.floats, want.floats) << "the floating window came back";
 }

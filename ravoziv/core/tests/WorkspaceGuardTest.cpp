@@ -4,6 +4,7 @@
 
 #include "Sandbox.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -211,6 +212,129 @@ TEST(WorkspaceGuard, ASettingsFileCutShortComesBackFromTheSecondCopy) {
         workspace::forgetSecondCopy(s);
         EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::Clean);
         EXPECT_FALSE(s.contains(QStringLiteral("shell/dockState")));
+    }
+}
+
+// The keys whose loss undoes a safety decision, as a trader's store holds them.
+const QMap<QString, QVariant>& safetyKeys() {
+    static const QMap<QString, QVariant> keys{
+        {QStringLiteral("eula/acceptedVersion"), 5},
+        {QStringLiteral("risk/daily_loss_limit"), 750.0},
+        {QStringLiteral("risk/max_order_qty"), 3},
+        {QStringLiteral("risk/lockout_trade_day"), QStringLiteral("2026-08-12")},
+        {QStringLiteral("risk/lockout_breached_at_ms"), qint64(1786492800000)},
+        {QStringLiteral("brokerHosts/tastytrade"), QStringLiteral("api.cert.tastyworks.com")},
+        {QStringLiteral("brokerConnections/ibkr/gateway"), QStringLiteral("https://127.0.0.1:5000/v1/api")},
+        {QStringLiteral("cryptoVenues/bybit_ws"), QStringLiteral("wss://stream-testnet.bybit.com")},
+        {QStringLiteral("cryptoTrade/deribit_rest_test"), QStringLiteral("https://test.deribit.com")}};
+    return keys;
+}
+
+void expectSafetyKeys(QSettings& s) {
+    for (auto it = safetyKeys().cbegin(); it != safetyKeys().cend(); ++it)
+        EXPECT_EQ(s.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
+}
+
+// The second copy keeps the agreement, the risk limits and lock-out and the broker choices:
+// a settings file that was set aside, cut short or lost gets them back before anything reads
+// them. A store that still has its own never takes the copy's, sign-in material never goes
+// into the copy, a change between commits reaches it, and a copy of the older kind still heals.
+TEST(WorkspaceGuard, TheSecondCopyKeepsTheSafetyKeysOfALostSettingsFile) {
+    const QMap<QString, QVariant> desk = fullDesk("NQ", QByteArray(3000, 'L'));
+    GuardStore g;
+    {
+        QSettings s = g.open();
+        for (auto it = safetyKeys().cbegin(); it != safetyKeys().cend(); ++it)
+            s.setValue(it.key(), it.value());
+        s.setValue(QStringLiteral("brokerConnections/tasty/session_token"), QStringLiteral("tok-1"));
+        commitDesk(s, desk);
+        s.sync();
+        EXPECT_TRUE(workspace::restoreSafetyKeys(s).isEmpty()) << "a whole store takes nothing from its copy";
+    }
+    const QByteArray copyBytes = testkit::Sandbox::readFile(g.path + QStringLiteral(".committed"));
+    EXPECT_FALSE(copyBytes.contains("tok-1")) << "sign-in material stays out of the copy";
+    const QByteArray whole = testkit::Sandbox::readFile(g.path);
+
+    // The ways a settings file goes: set aside (gone), cut short at any point.
+    for (const qsizetype size : {qsizetype(-1), qsizetype(0), whole.size() / 3, whole.size() - 30}) {
+        SCOPED_TRACE(size);
+        QFile::remove(g.path);
+        if (size >= 0) {
+            QFile f(g.path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(whole.left(size));
+        }
+        QSettings s = g.open();
+        workspace::restoreSafetyKeys(s);
+        expectSafetyKeys(s);
+        if (size <= 0)
+            EXPECT_FALSE(s.contains(QStringLiteral("brokerConnections/tasty/session_token")));
+        EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::RecoveredFromCopy) << "and the desk comes back as before";
+        EXPECT_TRUE(workspace::restoreSafetyKeys(s).isEmpty()) << "once back, the store is whole";
+    }
+
+    // What the trader changed between commits: a lock-out ended, a new limit.
+    {
+        QSettings s = g.open();
+        s.remove(QStringLiteral("risk/lockout_trade_day"));
+        s.setValue(QStringLiteral("risk/daily_loss_limit"), 900.0);
+        workspace::keepSafetyKeys(s);
+        s.sync();
+        EXPECT_TRUE(workspace::restoreSafetyKeys(s).isEmpty()) << "a removal on a whole store stays";
+        EXPECT_FALSE(s.contains(QStringLiteral("risk/lockout_trade_day")));
+    }
+    QFile::remove(g.path);
+    {
+        QSettings s = g.open();
+        const QStringList back = workspace::restoreSafetyKeys(s);
+        EXPECT_EQ(s.value(QStringLiteral("risk/daily_loss_limit")).toDouble(), 900.0);
+        EXPECT_FALSE(s.contains(QStringLiteral("risk/lockout_trade_day"))) << "the ended lock-out stays ended";
+        EXPECT_TRUE(back.contains(QStringLiteral("eula/acceptedVersion")));
+        // An import (behind the guard) forgets the desk half, not the safety half.
+        workspace::forgetSecondCopy(s);
+        s.sync();
+    }
+    QFile::remove(g.path);
+    {
+        QSettings s = g.open();
+        workspace::restoreSafetyKeys(s);
+        EXPECT_EQ(s.value(QStringLiteral("eula/acceptedVersion")).toInt(), 5);
+        EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::Clean) << "the forgotten desk stays forgotten";
+    }
+
+    // A damaged safety half is no safety half, and takes the desk half with it not at all.
+    {
+        QSettings s = g.open();
+        commitDesk(s, desk);
+        s.sync();
+    }
+    {
+        QFile copy(g.path + QStringLiteral(".committed"));
+        ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+        copy.seek(copy.size() - 3);
+        copy.write("XXX");
+    }
+    QFile::remove(g.path);
+    {
+        QSettings s = g.open();
+        EXPECT_TRUE(workspace::restoreSafetyKeys(s).isEmpty());
+        EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::RecoveredFromCopy);
+    }
+
+    // A copy written before it kept safety keys ("... copy 1") still brings the desk back.
+    const QByteArray snapshot = workspace::serializeMap(desk);
+    {
+        QFile copy(g.path + QStringLiteral(".committed"));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        copy.write("quorvane-workspace-copy 1\n7\n" +
+                   QCryptographicHash::hash(snapshot, QCryptographicHash::Sha1).toHex() + "\n" + snapshot);
+    }
+    QFile::remove(g.path);
+    {
+        QSettings s = g.open();
+        EXPECT_TRUE(workspace::restoreSafetyKeys(s).isEmpty());
+        EXPECT_EQ(workspace::healIfTorn(s), HealOutcome::RecoveredFromCopy);
+        EXPECT_EQ(s.value(QStringLiteral("workspace/bus_symbol")).toString(), QStringLiteral("NQ"));
     }
 }
 

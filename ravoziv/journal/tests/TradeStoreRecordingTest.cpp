@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <cmath>
 
 using namespace quorvane;
@@ -188,14 +190,29 @@ TEST(TradeStoreRecording, CheckpointsCarryPaperAndDeskTripsButNeverPractice) {
     ASSERT_EQ(w.closed().size(), 1);
     EXPECT_DOUBLE_EQ(w.closed().first().grossPnl, 400);
 
-    // A checkpoint with a fill at price 0 is dropped at the start, never half restored.
+    // A checkpoint with a fill no trade has (a price of 0 or past any number, a time no 64-bit
+    // count holds) is dropped at the start, never half restored.
+    const char* const hostileFills[] = {
+        R"([{"ms":1,"px":0,"qty":1,"exit":0}])",
+        R"([{"ms":1e300,"px":70,"qty":1,"exit":0}])",
+        R"([{"ms":-1e19,"px":70,"qty":1,"exit":0}])",
+        R"([{"ms":1,"px":1e400,"qty":1,"exit":0}])",
+    };
     QSqlQuery q(w.db->database());
-    ASSERT_TRUE(q.exec(QStringLiteral(
-        "INSERT INTO open_trips(trip_key, account, symbol, direction, pos_qty, avg_open_px, fills_json) VALUES("
-        "'LIVE|CL', 'LIVE', 'CL', 1, 1, 70, '[{\"ms\":1,\"px\":0,\"qty\":1,\"exit\":0}]')")));
+    for (int i = 0; i < int(std::size(hostileFills)); ++i) {
+        q.prepare(QStringLiteral("INSERT INTO open_trips(trip_key, account, symbol, direction, pos_qty, avg_open_px, "
+                                 "fills_json) VALUES(?, 'LIVE', ?, 1, 1, 70, ?)"));
+        q.addBindValue(QStringLiteral("LIVE|CL%1").arg(i));
+        q.addBindValue(QStringLiteral("CL%1").arg(i));
+        q.addBindValue(QString::fromLatin1(hostileFills[i]));
+        ASSERT_TRUE(q.exec()) << hostileFills[i];
+    }
     w.reopen();
-    EXPECT_FALSE(w.store->openTrips().contains(QStringLiteral("LIVE|CL")));
-    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM open_trips WHERE trip_key='LIVE|CL'")), 0);
+    for (int i = 0; i < int(std::size(hostileFills)); ++i) {
+        SCOPED_TRACE(hostileFills[i]);
+        EXPECT_FALSE(w.store->openTrips().contains(QStringLiteral("LIVE|CL%1").arg(i)));
+        EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM open_trips WHERE trip_key='LIVE|CL%1'").arg(i)), 0);
+    }
 }
 
 TEST(TradeStoreRecording, ACallersTransactionDecidesWhenTheFillReachesTheBook) {

@@ -13,11 +13,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace quorvane;
 using testkit::HttpReply;
@@ -161,6 +167,90 @@ TEST_F(AlertWebhookTest, ARedirectIsNotFollowedAndAHangIsCutAt2s) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(hook.failedCount(), failed + 3);
     EXPECT_TRUE(hook.lastError().startsWith(QStringLiteral("Couldn't reach your receiver — ")));
+}
+
+namespace {
+
+// A receiver on loopback that answers 200 and then sends a body that never ends, as fast as the
+// terminal takes it (up to 4 GB, so the test itself stays bounded).
+struct EndlessReceiver {
+    QTcpServer server;
+    qint64 sent = 0;
+    bool closedByPeer = false;
+    EndlessReceiver() {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            const QByteArray chunk(64 * 1024, 'x');
+            const auto more = [this, socket, chunk] {
+                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024 &&
+                       sent < (qint64(4) << 30)) {
+                    socket->write(chunk);
+                    sent += chunk.size();
+                }
+            };
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, more] {
+                if (socket->property("answered").toBool() || !socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->setProperty("answered", true);
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 99999999999\r\n\r\n");
+                more();
+            });
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                closedByPeer = true;
+                socket->deleteLater();
+            });
+        });
+    }
+};
+
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+}
+
+} // namespace
+
+// A receiver that answers 200 and then streams without end: the answer counts, the body is
+// thrown away past a few kilobytes and the post ends at once, so neither the terminal's memory
+// nor its GUI thread pays for what the receiver sends.
+TEST_F(AlertWebhookTest, AReceiverStreamingAnEndlessBodyCostsNeitherMemoryNorTheWindow) {
+    EndlessReceiver endless;
+    ASSERT_TRUE(endless.server.listen(QHostAddress::LocalHost));
+    AlertWebhook::setPrefUrl(QStringLiteral("http://127.0.0.1:%1/hook").arg(endless.server.serverPort()));
+    hook.applyPreferences();
+    const uint64_t sent = hook.sentCount();
+    const qint64 before = residentBytes();
+
+    // The GUI thread's longest gap while the posts run, from a timer that asks every 5 ms.
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longestGapMs = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longestGapMs = std::max(longestGapMs, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    clock.start();
+    beat.start(5);
+    for (int i = 0; i < 3; ++i)
+        hook.postAlertFired(priceAlert("endless", 5000), 5000);
+    ASSERT_TRUE(settle(10000));
+    beat.stop();
+
+    EXPECT_EQ(hook.sentCount(), sent + 3) << hook.lastError().toStdString();
+    EXPECT_TRUE(WsGateway::waitFor([&] { return endless.closedByPeer; }, 5000)) << "the post hung up on the body";
+    // What the receiver got out before the terminal hung up: the socket buffers, not gigabytes.
+    EXPECT_LT(endless.sent, qint64(48) << 20) << endless.sent;
+    EXPECT_LT(residentBytes() - before, qint64(64) << 20);
+    // Far above a frame, far below the 1.8 s an unread body cost: only a runaway shows here.
+    EXPECT_LT(longestGapMs, 1000);
+    std::printf("endless receiver: %lld bytes sent, longest GUI gap %lld ms, resident +%lld KB\n",
+                static_cast<long long>(endless.sent), static_cast<long long>(longestGapMs),
+                static_cast<long long>((residentBytes() - before) / 1024));
 }
 
 TEST_F(AlertWebhookTest, ThirtyThreeFiresInOneTurnDropTheOldestAndNoMoreThanTwoAreOpen) {

@@ -79,7 +79,7 @@ void EuMacroWindow::onFetched(const QByteArray& body) {
     m_rows = rows;
     m_statusText = feed::replyStatus(!m_rows.isEmpty());
     m_fetchedAtMs = fixedOrWallNowMs();
-    const int64_t asOf = int64_t(std::trunc(root->value(QLatin1String("as_of_ms")).toDouble()));
+    const int64_t asOf = feed::epochMsOf(root->value(QLatin1String("as_of_ms")));
     m_asOfMs = asOf > 0 ? asOf : m_fetchedAtMs;
     m_lastError.clear();
     replied();

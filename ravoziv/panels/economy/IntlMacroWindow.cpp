@@ -81,7 +81,7 @@ void IntlMacroWindow::onFetched(const QByteArray& body) {
         rows.append(row);
     }
     m_rows = rows;
-    m_asOfMs = int64_t(std::trunc(root->value(QLatin1String("as_of_ms")).toDouble()));
+    m_asOfMs = feed::epochMsOf(root->value(QLatin1String("as_of_ms")));
     m_statusText = feed::replyStatus(!m_rows.isEmpty());
     replied();
     markContentDirty();

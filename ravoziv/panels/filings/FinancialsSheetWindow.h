@@ -46,6 +46,8 @@ public:
     bool noFiler() const { return m_noFiler; }
     QString errorText() const { return m_error; }
     int64_t lastOkMs() const { return m_lastOkMs; }
+    // Whether a sheet of statements is what the panel shows.
+    bool hasSheet() const { return !m_noFiler && !m_rows.isEmpty() && !m_periods.isEmpty(); }
 
     // The period columns a sheet of this width shows, and their width (the most recent quarter
     // is the rightmost column).

@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QWidget>
 
+#include <cmath>
+
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
 
@@ -52,6 +54,11 @@ bool isFailure(const QString& status) {
 }
 
 QString badJsonText() { return QStringLiteral("bad json"); }
+
+int64_t epochMsOf(const QJsonValue& value) {
+    const double ms = value.toDouble();
+    return std::fabs(ms) < 9.2e18 ? int64_t(std::trunc(ms)) : 0;
+}
 
 std::optional<QJsonObject> replyObject(const QByteArray& bytes) {
     QJsonParseError error{};

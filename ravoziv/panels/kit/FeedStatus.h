@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 #include <cstdint>
@@ -44,6 +45,9 @@ bool isFailure(const QString& status);
 
 // The reason every panel gives a reply that is not a JSON object.
 QString badJsonText();
+// A reply's millisecond stamp ("as_of_ms" and the like): its whole part, 0 for anything that
+// is not a number a 64-bit count holds (a hostile 1e300 would make the cast undefined).
+int64_t epochMsOf(const QJsonValue& value);
 // The reply as a JSON object, or nothing when it is not one (not JSON, truncated, an array,
 // a bare value): the caller then fails with badJsonText().
 std::optional<QJsonObject> replyObject(const QByteArray& bytes);

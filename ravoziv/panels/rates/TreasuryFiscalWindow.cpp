@@ -79,7 +79,7 @@ void TreasuryFiscalWindow::onFetched(const QByteArray& bytes) {
     m_tgaDate = o.value(QLatin1String("tga_date")).toString();
     m_hasAvgRate = readNumber(o, "avg_rate_total_pct", m_avgRateTotalPct);
     m_avgRateDate = o.value(QLatin1String("avg_rate_date")).toString();
-    m_asOfMs = int64_t(o.value(QLatin1String("as_of_ms")).toDouble());
+    m_asOfMs = feed::epochMsOf(o.value(QLatin1String("as_of_ms")));
     m_errorText.clear();
     const int64_t now = fixedOrWallNowMs();
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -49,30 +50,37 @@ void CurrencyStrengthWindow::onFetched(const QByteArray& bytes) {
     }
     m_windowLabel = root->value(QLatin1String("window_label")).toString();
     // Code order, so equal scores come out in one fixed order.
-    QMap<QString, std::pair<double, int>> sums;
+    // A running mean per currency, never a sum: two finite changes of 1e308 would add up to
+    // infinity, and infinity over itself paints "+nan".
+    QMap<QString, std::pair<double, int>> means;
     for (const QJsonValue& value : root->value(QLatin1String("cells")).toArray()) {
         const QJsonObject cell = value.toObject();
         const QString base = cell.value(QLatin1String("base")).toString();
         const QJsonValue change = cell.value(QLatin1String("change_pct"));
-        if (base.isEmpty() || !change.isDouble())
+        if (base.isEmpty() || !change.isDouble() || !std::isfinite(change.toDouble()))
             continue;
-        auto& sum = sums[base];
-        sum.first += change.toDouble();
-        sum.second += 1;
+        auto& mean = means[base];
+        mean.second += 1;
+        const double n = mean.second;
+        mean.first = std::clamp(mean.first - mean.first / n + change.toDouble() / n,
+                                -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
     }
     double largest = 1e-9;
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        largest = std::max(largest, std::fabs(it->first / it->second));
+    for (auto it = means.cbegin(); it != means.cend(); ++it)
+        largest = std::max(largest, std::fabs(it->first));
     QList<Row> rows;
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        rows.append({it.key(), it->first / it->second / largest * 100.0});
+    for (auto it = means.cbegin(); it != means.cend(); ++it) {
+        // |mean| <= largest, so the score is finite and within ±100; the clamp holds it there
+        // through the last rounding.
+        rows.append({it.key(), std::clamp(it->first / largest * 100.0, -100.0, 100.0)});
+    }
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.score > b.score; });
 
     const int64_t now = fixedOrWallNowMs();
     for (const Row& row : rows)
         m_flashes.note(row.currency, row.score, kFlashThreshold, now);
     m_rows = rows;
-    m_asOfMs = int64_t(root->value(QLatin1String("as_of_ms")).toDouble());
+    m_asOfMs = feed::epochMsOf(root->value(QLatin1String("as_of_ms")));
     m_lastError.clear();
     if (m_flashes.anyRecorded())
         m_flashes.startTimer();

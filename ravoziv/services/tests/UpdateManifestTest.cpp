@@ -87,7 +87,8 @@ TEST(UpdateManifest, ReadsThePlatformEntryAndTheSharedFields) {
 }
 
 TEST(UpdateManifest, OnlyAVersionOfFileNameCharactersMayNameTheDownload) {
-    for (const char* ok : {"1.2.3", "1.2.3-rc.1+b7", "V2"})
+    // ".." only ever becomes part of "quorvane-update-...dmg", never a path step of its own.
+    for (const char* ok : {"1.2.3", "1.2.3-rc.1+b7", "V2", ".."})
         EXPECT_TRUE(update::isSafeVersionForFileName(ok)) << ok;
     for (const char* bad : {"", "../../etc/x", "1 2", "1/2", "1.2\\3", "é"})
         EXPECT_FALSE(update::isSafeVersionForFileName(QString::fromUtf8(bad))) << bad;

@@ -31,6 +31,7 @@
 #include "core/StoredFile.h"
 #include "core/Translation.h"
 #include "core/opening.h"
+#include "core/workspace.h"
 #include "core/prompt.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
@@ -199,9 +200,12 @@ bool wsCommit(MainShellWindow& window, const QMap<QString, QVariant>& map, bool 
     WorkspaceSession& session = WorkspaceSession::of(window);
     const QByteArray blob = serializeMap(map);
     const QByteArray hash = QCryptographicHash::hash(blob, QCryptographicHash::Sha1);
-    if (!force && hash == session.lastWorkspaceHash)
-        return false;
     QSettings store;
+    if (!force && hash == session.lastWorkspaceHash) {
+        // The desk stands, but a risk limit or a broker choice may have changed since.
+        keepSafetyKeys(store);
+        return false;
+    }
     commitAtomic(store, map, blob);
     session.lastWorkspaceHash = hash;
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/workspace.h"
 #include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "trading/route/LiveRoute.h"
@@ -93,6 +94,8 @@ void RiskLockout::enter(double dayPnl, double limit, bool fromBoot) {
         QSettings s;
         s.setValue(QStringLiteral("risk/lockout_trade_day"), lockDay_.toString(Qt::ISODate));
         s.setValue(QStringLiteral("risk/lockout_breached_at_ms"), nowMs());
+        // A lock-out in force outlives a damaged settings file.
+        workspace::keepSafetyKeys(s);
     }
     if (hooks_.applyToLadders)
         hooks_.applyToLadders(true);
@@ -121,6 +124,7 @@ void RiskLockout::exit() {
         QSettings s;
         s.remove(QStringLiteral("risk/lockout_trade_day"));
         s.remove(QStringLiteral("risk/lockout_breached_at_ms"));
+        workspace::keepSafetyKeys(s);
     }
     if (hooks_.applyToLadders)
         hooks_.applyToLadders(false);
@@ -140,6 +144,7 @@ bool RiskLockout::restoreAtStart(double realised) {
     if (!day.isValid() || day != futuresTradeDayFor(nowMs())) {
         s.remove(QStringLiteral("risk/lockout_trade_day"));
         s.remove(QStringLiteral("risk/lockout_breached_at_ms"));
+        workspace::keepSafetyKeys(s);
         return false;
     }
     enter(realised, s.value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble(), true);

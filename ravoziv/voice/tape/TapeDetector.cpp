@@ -6,12 +6,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quorvane::tape {
 
 double effectiveTick(double tick) { return (std::isfinite(tick) && tick > 0) ? tick : 0.01; }
 
-int64_t roundAway(double v) { return int64_t(std::llround(v)); }
+int64_t roundAway(double v) {
+    // Past the bound (or not a number) llround has no answer and the callers' arithmetic on it
+    // would overflow: such a count saturates, and the detector never takes a price that far.
+    if (!(std::fabs(v) < kMaxPriceTicks))
+        return std::isnan(v) ? 0 : (v < 0 ? -int64_t(kMaxPriceTicks) : int64_t(kMaxPriceTicks));
+    return int64_t(std::llround(v));
+}
+
+bool priceInTicks(double price, double tick) { return std::fabs(price / effectiveTick(tick)) < kMaxPriceTicks; }
 
 QString rootOf(const QString& symbol) {
     static const QRegularExpression dated(QStringLiteral("^([A-Z0-9]{1,4}?)[FGHJKMNQUVXZ][0-9]{1,2}$"));
@@ -79,6 +88,9 @@ void Detector::feed(double price, double size, bool buyer, int64_t timeUs, Event
     // A price or size that is not a finite positive number is skipped whole: rounding it into a
     // price key or a tick count would make up a level that never traded.
     if (!std::isfinite(price) || !std::isfinite(size) || price <= 0 || size <= 0)
+        return;
+    // A hostile price of 1e300 is finite, yet no tick count holds it.
+    if (!priceInTicks(price, m_th.tick) || size >= kMaxPriceTicks)
         return;
     const bool untimed = timeUs <= 0;
     int64_t t = 0;
@@ -159,7 +171,7 @@ void Detector::closeOrder(int slot, EventList* out) {
         e.kind = Event::Sweep;
         e.price = e.buyer ? o.high : o.low;
         e.fromPrice = e.buyer ? o.low : o.high;
-        e.ticks = int(roundAway((o.high - o.low) / tk));
+        e.ticks = int(std::min<int64_t>(roundAway((o.high - o.low) / tk), std::numeric_limits<int>::max()));
     } else if (m_th.blockMin > 0 && o.volume >= m_th.blockMin && o.pricesSeen <= m_th.blockMaxPrices) {
         e.kind = Event::Block;
         int best = -1;

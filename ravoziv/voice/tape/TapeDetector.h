@@ -52,8 +52,13 @@ bool measuredDefaults(const QString& root, Thresholds* out);
 QString settingKey(const QString& root, const char* name);
 // The tick a value of 0 or less stands for.
 double effectiveTick(double tick);
-// Nearest whole number, halves away from zero.
+// Prices and sizes this many ticks or lots from zero or more are no trade (10^15: a whole
+// number a double still counts exactly, far past any market).
+constexpr double kMaxPriceTicks = 1e15;
+// Nearest whole number, halves away from zero; saturates at kMaxPriceTicks (0 for NaN).
 int64_t roundAway(double v);
+// Whether a price is fewer than kMaxPriceTicks ticks from zero.
+bool priceInTicks(double price, double tick);
 
 class Detector {
 public:

@@ -142,6 +142,8 @@ QString lotWords(double lots) {
     if (!std::isfinite(lots))
         return QString();
     const double r = std::round(lots);
+    if (!(std::fabs(r) < kMaxPriceTicks))
+        return QString(); // no lot count; converting it to an integer would be undefined
     if (r > 999 || r < 0)
         return QString::number(int64_t(r));
     const int n = int(r);
@@ -153,7 +155,7 @@ QString lotWords(double lots) {
 }
 
 QString tapePriceWords(double price, double tick) {
-    if (!std::isfinite(price) || price <= 0)
+    if (!std::isfinite(price) || price <= 0 || !priceInTicks(price, tick))
         return QString();
     const double tk = effectiveTick(tick);
     const double p = tk * double(roundAway(price / tk));

@@ -168,4 +168,34 @@ TEST_F(FinancialsSheet, NotesAndFailures) {
     EXPECT_TRUE(paints(sheet.get(), QStringLiteral("FINANCIALS \u2014 brk.b")));
 }
 
+// The header says LIVE only over statements on screen: before the first reply, after a reply
+// without statements (empty, no periods, no rows, no filer) and after garbage there are none.
+TEST_F(FinancialsSheet, LiveOnlyWhileStatementsAreShown) {
+    const auto live = [&] { return paints(sheet.get(), QStringLiteral("LIVE")); };
+    EXPECT_FALSE(live()) << "before the first reply";
+    EXPECT_TRUE(paints(sheet.get(), QStringLiteral("Loading statements")));
+    const char* const withoutStatements[] = {
+        "{}",
+        R"({"periods":[{"label":"Q2 26"}]})",
+        R"({"rows":[{"section":"income","label":"Revenue","key":"revenue","values":[1]}]})",
+        R"({"periods":"Q2","rows":{"revenue":1}})",
+        R"({"data_state":"no_filer","periods":[{"label":"a"}],"rows":[{"key":"revenue","values":[1]}]})",
+        "not json",
+        "[]",
+    };
+    for (const char* body : withoutStatements) {
+        SCOPED_TRACE(body);
+        sheet->onSheet(body);
+        EXPECT_FALSE(live()) << paintedTexts(sheet.get()).join('|').toStdString();
+    }
+    sheet->onSheet(kSheet);
+    EXPECT_TRUE(live());
+    EXPECT_TRUE(paints(sheet.get(), QStringLiteral("Revenue")));
+    sheet->onSheet("{}");
+    EXPECT_FALSE(live()) << "a later reply without statements";
+    sheet->onSheet(kSheet);
+    sheet->onSymbolChanged(QStringLiteral("AAPL"));
+    EXPECT_FALSE(live()) << "another company, nothing of it yet";
+}
+
 } // namespace

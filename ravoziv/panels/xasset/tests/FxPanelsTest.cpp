@@ -3,6 +3,8 @@
 // which of the two keeps asking while hidden (the service's own log says).
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -182,6 +184,44 @@ TEST_F(FxPanels, StrengthScoresAreMeansScaledToOneHundred) {
     scores(1.0, 0.41); // USD +41
     EXPECT_TRUE(moves.flashes().flashing(QStringLiteral("USD"), kFxNowMs));
     EXPECT_EQ(moves.flashes().direction(QStringLiteral("USD")), +1);
+}
+
+// Finite changes whose sum is not finite (two cells of 1e308) still give finite scores within
+// ±100: the panel never paints "+nan" or "+inf", and a stamp no clock holds is no stamp.
+TEST_F(FxPanels, StrengthScoresStayFiniteWhenTheChangesOverflow) {
+    struct Case {
+        const char* name;
+        std::vector<FxCell> cells;
+        const char* top;
+    };
+    const double huge = 1e308;
+    const Case cases[] = {
+        {"two of 1e308", {{"EUR", "USD", QJsonValue(huge)}, {"EUR", "JPY", QJsonValue(huge)}}, "+100"},
+        {"1e308 against -1e308",
+         {{"EUR", "USD", QJsonValue(huge)}, {"EUR", "JPY", QJsonValue(-huge)}, {"USD", "EUR", QJsonValue(-huge)}},
+         "+0"},
+        {"the largest double, twice and a small one",
+         {{"GBP", "USD", QJsonValue(std::numeric_limits<double>::max())},
+          {"GBP", "JPY", QJsonValue(std::numeric_limits<double>::max())},
+          {"USD", "GBP", QJsonValue(1e-300)}},
+         "+100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrencyStrengthWindow strength(nullptr);
+        strength.resize(520, 400);
+        QByteArray doc = fxDocument(c.cells);
+        ASSERT_TRUE(doc.contains("1786492800000"));
+        doc.replace("1786492800000", "1e300");
+        strength.onFetched(doc);
+        ASSERT_FALSE(strength.rows().isEmpty());
+        for (const CurrencyStrengthWindow::Row& row : strength.rows())
+            EXPECT_TRUE(std::isfinite(row.score) && std::fabs(row.score) <= 100.0) << row.currency.toStdString();
+        const QString painted = paintedTexts(&strength).join(QLatin1Char('|'));
+        EXPECT_FALSE(painted.contains(QLatin1String("nan"), Qt::CaseInsensitive)) << painted.toStdString();
+        EXPECT_FALSE(painted.contains(QLatin1String("inf"), Qt::CaseInsensitive)) << painted.toStdString();
+        EXPECT_TRUE(paints(&strength, QLatin1String(c.top))) << painted.toStdString();
+    }
 }
 
 TEST_F(FxPanels, ChipsOfEqualRankKeepTheReplysOrder) {

@@ -222,11 +222,14 @@ TEST(TapeDetector, ConfigureKeepsOrDropsWhatIsOpen) {
     EXPECT_TRUE(ev.isEmpty()) << "changed thresholds drop it";
 }
 
-// A price, size or tick that is not a finite number is skipped, never turned into a price key.
+// A price, size or tick that is not a finite number is skipped, never turned into a price key;
+// so is a finite one no tick count holds (a hostile 1e300).
 TEST(TapeDetector, NonFiniteInputIsSkipped) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::pair<double, double> bad[] = {{nan, 50}, {inf, 50}, {30800, nan}, {30800, inf}, {-inf, 50}};
+    const std::pair<double, double> bad[] = {{nan, 50},   {inf, 50},    {30800, nan}, {30800, inf},
+                                             {-inf, 50},  {1e300, 50},  {2.5e14, 50}, {30800, 1e300},
+                                             {std::numeric_limits<double>::max(), 1}, {30800, std::numeric_limits<double>::max()}};
     for (const auto& [price, size] : bad) {
         Detector d = measured("NQ");
         EventList ev;
@@ -240,6 +243,10 @@ TEST(TapeDetector, NonFiniteInputIsSkipped) {
     EXPECT_EQ(effectiveTick(nan), 0.01);
     EXPECT_EQ(effectiveTick(inf), 0.01);
     EXPECT_EQ(effectiveTick(-1), 0.01);
+    EXPECT_EQ(roundAway(1e300), int64_t(kMaxPriceTicks));
+    EXPECT_EQ(roundAway(-1e300), -int64_t(kMaxPriceTicks));
+    EXPECT_EQ(roundAway(nan), 0);
+    EXPECT_EQ(roundAway(-2.5), -3);
     // A detector whose tick is not finite still groups on the 0.01 grid.
     Thresholds th;
     measuredDefaults(QStringLiteral("NQ"), &th);

@@ -82,6 +82,11 @@ TEST(TapeLane, Words) {
         EXPECT_EQ(tapePriceWords(price, tick), QLatin1String(words)) << price;
     EXPECT_TRUE(tapePriceWords(std::numeric_limits<double>::quiet_NaN(), 0.25).isEmpty());
     EXPECT_TRUE(lotWords(std::numeric_limits<double>::infinity()).isEmpty());
+    // Finite, yet no count: nothing is said rather than an integer made up by the cast.
+    for (const double hostile : {1e300, -1e300, 1e16, std::numeric_limits<double>::max()}) {
+        EXPECT_TRUE(lotWords(hostile).isEmpty()) << hostile;
+        EXPECT_TRUE(tapePriceWords(hostile, 0.25).isEmpty()) << hostile;
+    }
 }
 
 TEST(TapeLane, Lines) {
