@@ -342,7 +342,8 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
             if (trend && trendArchitectActive()) {
                 // Half the plot each way at most, so the candles stay the chart's.
                 const SkRect r = drawTrendArchitectPanel(canvas, m_theme, monoTypeface(), m_plotLeft, m_plotTop,
-                                                         m_plotWidth, m_plotHeight, trend->panel, 0.5f);
+                                                         m_plotWidth, m_plotHeight, trend->panel, 0.5f,
+                                                         isTrendPanelCollapsed());
                 if (r.fRight > r.fLeft)
                     m_trendPanelRect = QRectF(r.fLeft, r.fTop, r.fRight - r.fLeft, r.fBottom - r.fTop);
             }

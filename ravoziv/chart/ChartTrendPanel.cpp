@@ -158,7 +158,7 @@ float trendWidth(const SkFont& font, const QByteArray& text) {
 
 SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const sk_sp<SkTypeface>& typeface, float x,
                                float y, float w, float h, const studies::TrendArchitectPanel& panel,
-                               float maxShare) {
+                               float maxShare, bool collapsed) {
     if (!canvas || !panel.valid)
         return SkRect::MakeEmpty();
     SkFont font(typeface, 11);
@@ -167,6 +167,8 @@ SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const 
     const float spacing = font.getMetrics(&metrics);
     const float L = std::max(spacing + 3, 15.0f);
     std::vector<TrendRow> rows = trendRows(theme, panel);
+    if (collapsed && rows.size() > 1)
+        rows.resize(1);
     float content = 0;
     for (const TrendRow& r : rows)
         content = std::max(content, r.header ? trendWidth(font, r.label)
@@ -192,7 +194,7 @@ SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const 
         keep = i + 1;
     }
     rows.resize(keep);
-    while (!rows.empty() && rows.back().header)
+    while (!collapsed && !rows.empty() && rows.back().header)
         rows.pop_back();
     if (rows.empty())
         return SkRect::MakeEmpty();

@@ -407,6 +407,43 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     EXPECT_TRUE(hidden->trendPanelRect().isEmpty());
 }
 
+// One click on the Trend Architect table's title folds it to that title; the next chart made
+// (as after a restart) opens it folded, and a click there unfolds it again.
+TEST_F(OverlayPixels, TheTrendTableFoldsToItsTitleWithAClickAndStaysSo) {
+    const auto click = [](ChartCanvasV3& chart, QPointF at) {
+        QMouseEvent down(QEvent::MouseButtonPress, at, chart.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&chart, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, chart.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QCoreApplication::sendEvent(&chart, &up);
+    };
+    auto chart = loadedChart(400);
+    chart->addStudy("trendarchitect");
+    frame(*chart);
+    const QRectF open = chart->trendPanelRect();
+    ASSERT_GT(open.height(), 60);
+    click(*chart, open.topLeft() + QPointF(open.width() / 2, 10));
+    frame(*chart);
+    const QRectF folded = chart->trendPanelRect();
+    EXPECT_LT(folded.height(), 32) << "folded to its title row";
+    EXPECT_EQ(folded.top(), open.top());
+
+    auto next = loadedChart(400);
+    next->restoreStudies(R"([{"type":"trendarchitect"}])");
+    frame(*next);
+    EXPECT_LT(next->trendPanelRect().height(), 32) << "a restart keeps it folded";
+    const QRectF title = next->trendPanelRect();
+    click(*next, title.topLeft() + QPointF(title.width() / 2, 10));
+    frame(*next);
+    EXPECT_GT(next->trendPanelRect().height(), 60) << "a click on the title unfolds it";
+    // A click below the title is the chart's, not the table's.
+    const QRectF unfolded = next->trendPanelRect();
+    click(*next, unfolded.topLeft() + QPointF(unfolded.width() / 2, 40));
+    frame(*next);
+    EXPECT_GT(next->trendPanelRect().height(), 60);
+}
+
 TEST_F(OverlayPixels, LegendAndPaneButtonsActOnTheirStudy) {
     auto chart = loadedChart();
     const uint64_t ema = chart->addStudy("ema");
