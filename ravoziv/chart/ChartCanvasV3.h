@@ -656,6 +656,9 @@ public:
     const std::vector<PaneCtrlHit>& paneCtrlHits() const { return m_paneCtrlHits; }
     bool trendArchitectActive();
     QRectF trendPanelRect() const { return m_trendPanelRect; }
+    // The table folded to its title (a click on the title folds and unfolds it; remembered).
+    bool isTrendPanelCollapsed();
+    void setTrendPanelCollapsed(bool collapsed);
     // The chart's bars as the studies read them (Heikin-Ashi family or real prices), the newest
     // one as it stands with the live prints folded in.
     void fillStudyBars(std::vector<studies::Bar>& out) const;
@@ -1277,6 +1280,8 @@ private:
     int m_jumpAttemptsLeft = 0;
     bool m_trendPanelHidden = false;
     bool m_trendPanelHiddenLoaded = false;
+    bool m_trendPanelCollapsed = false;
+    bool m_trendPanelCollapsedLoaded = false;
 
     // 12. Layer caches
     bool m_layerRecorded = false; // the layer is defined (key, range, mapper) and may be drawn

@@ -340,8 +340,10 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
         if (std::strcmp(st.typeId(), "trendarchitect") == 0) {
             const auto* trend = dynamic_cast<const studies::TrendArchitectStudy*>(&st);
             if (trend && trendArchitectActive()) {
+                // Half the plot each way at most, so the candles stay the chart's.
                 const SkRect r = drawTrendArchitectPanel(canvas, m_theme, monoTypeface(), m_plotLeft, m_plotTop,
-                                                         m_plotWidth, m_plotHeight, trend->panel);
+                                                         m_plotWidth, m_plotHeight, trend->panel, 0.5f,
+                                                         isTrendPanelCollapsed());
                 if (r.fRight > r.fLeft)
                     m_trendPanelRect = QRectF(r.fLeft, r.fTop, r.fRight - r.fLeft, r.fBottom - r.fTop);
             }

@@ -562,6 +562,22 @@ void ChartCanvasV3::layoutStudyPanes(float& remaining) {
     }
 }
 
+bool ChartCanvasV3::isTrendPanelCollapsed() {
+    if (!m_trendPanelCollapsedLoaded) {
+        m_trendPanelCollapsed = QSettings().value(QStringLiteral("chart/trend_panel_collapsed"), false).toBool();
+        m_trendPanelCollapsedLoaded = true;
+    }
+    return m_trendPanelCollapsed;
+}
+
+void ChartCanvasV3::setTrendPanelCollapsed(bool collapsed) {
+    m_trendPanelCollapsed = collapsed;
+    m_trendPanelCollapsedLoaded = true;
+    QSettings().setValue(QStringLiteral("chart/trend_panel_collapsed"), collapsed);
+    markDirty();
+    update();
+}
+
 bool ChartCanvasV3::trendArchitectActive() {
     if (!m_trendPanelHiddenLoaded) {
         m_trendPanelHidden = QSettings().value(QStringLiteral("chart/trend_panel_hidden"), false).toBool();

@@ -94,6 +94,14 @@ void ChartCanvasV3::setFailSurfacesForTest(bool fail) { paneFailSurfaces() = fai
 
 bool chartStudyButtonPress(ChartCanvasV3& chart, const QPoint& at) {
     const float x = float(at.x()), y = float(at.y());
+    // The Trend Architect table's title row folds the table to it and back.
+    if (const QRectF trend = chart.trendPanelRect(); !trend.isEmpty() && chart.trendArchitectActive()) {
+        const QRectF title(trend.left(), trend.top(), trend.width(), std::min(trend.height(), 24.0));
+        if (title.contains(QPointF(x, y))) {
+            chart.setTrendPanelCollapsed(!chart.isTrendPanelCollapsed());
+            return true;
+        }
+    }
     const auto in = [x](float l, float r) { return l <= x && x <= r; };
     for (const ChartCanvasV3::LegendHit& h : chart.legendHits()) {
         if (y < h.top || y > h.bottom)

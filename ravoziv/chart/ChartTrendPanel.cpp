@@ -157,7 +157,8 @@ float trendWidth(const SkFont& font, const QByteArray& text) {
 } // namespace
 
 SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const sk_sp<SkTypeface>& typeface, float x,
-                               float y, float w, float h, const studies::TrendArchitectPanel& panel) {
+                               float y, float w, float h, const studies::TrendArchitectPanel& panel,
+                               float maxShare, bool collapsed) {
     if (!canvas || !panel.valid)
         return SkRect::MakeEmpty();
     SkFont font(typeface, 11);
@@ -166,12 +167,23 @@ SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const 
     const float spacing = font.getMetrics(&metrics);
     const float L = std::max(spacing + 3, 15.0f);
     std::vector<TrendRow> rows = trendRows(theme, panel);
+    if (collapsed && rows.size() > 1)
+        rows.resize(1);
     float content = 0;
     for (const TrendRow& r : rows)
         content = std::max(content, r.header ? trendWidth(font, r.label)
                                              : trendWidth(font, r.label) + 14 + trendWidth(font, r.value));
-    const float boxW = std::min(std::max(w - 12, 120.0f), std::max(content, 190.0f) + 16);
-    const float available = std::max(h - 12, 60.0f);
+    // Over a chart the box keeps to its corner (a share of the plot each way): fewer rows on a
+    // short plot, and nothing at all where not even its content's width fits, rather than a
+    // table over most of a small chart.
+    const bool corner = maxShare < 1.0f;
+    const float need = std::max(content, 190.0f) + 16;
+    if (corner && need > maxShare * w)
+        return SkRect::MakeEmpty();
+    const float boxW = std::min(std::max(w - 12, 120.0f), need);
+    float available = std::max(h - 12, 60.0f);
+    if (corner)
+        available = std::min(available, maxShare * h);
     float used = 0;
     size_t keep = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -182,15 +194,14 @@ SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const 
         keep = i + 1;
     }
     rows.resize(keep);
-    while (!rows.empty() && rows.back().header)
+    while (!collapsed && !rows.empty() && rows.back().header)
         rows.pop_back();
-    float boxH = 12;
-    if (!rows.empty()) {
-        boxH = 0;
-        for (size_t i = 0; i < rows.size(); ++i)
-            boxH += (i == 0 ? L + 6 : L) + (rows[i].header && i > 0 ? 4 : 0);
-        boxH += 6;
-    }
+    if (rows.empty())
+        return SkRect::MakeEmpty();
+    float boxH = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        boxH += (i == 0 ? L + 6 : L) + (rows[i].header && i > 0 ? 4 : 0);
+    boxH += 6;
     const SkRect box = SkRect::MakeXYWH(x + 6, y + 6, boxW, boxH);
     SkPaint fill(theme.bgPanel | 0xFF000000u);
     fill.setAntiAlias(true);

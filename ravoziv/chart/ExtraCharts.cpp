@@ -73,6 +73,9 @@ ChartCanvasV3* fillExtraChartDock(MainShellWindow& window, ads::CDockWidget* doc
     AppCore* core = window.core();
     auto* chart = new ChartCanvasV3(core ? core->engine() : nullptr, dock);
     chart->setSymbol(symbol);
+    // A restore makes the dock as a bare "Chart"; a saved symbol equal to this one announces no
+    // change, so the tab is named here.
+    dock->setWindowTitle(chartTitle(symbol));
     if (TimeframeBus* bus = window.timeframeBus())
         chart->setTimeframe(bus->timeframe());
 

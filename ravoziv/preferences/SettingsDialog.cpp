@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -139,6 +140,10 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(page);
+        // ...but never sideways: the dialog is at least as wide as its widest page (with room for
+        // the vertical bar), so nothing at a page's right edge opens out of sight.
+        scroll->setMinimumWidth(page->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() +
+                                2 * scroll->frameWidth());
         m_pages << page;
         m_tabs->addTab(scroll, QString::fromLatin1(kDialogTabTitles[tab]));
     };

@@ -72,6 +72,10 @@ QWidget* SettingsDialog::buildAudioTab() {
     auto* device = new QComboBox(page);
     device->setObjectName(QStringLiteral("audioDevice"));
     device->addItem(tr_("System default"));
+    // A device's long description would otherwise set the page's width, pushing the sliders and
+    // the table's head out of the dialog; the open list still shows the whole name.
+    device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    device->setMinimumContentsLength(18);
     const QString inUse = audioEngine().outputDevice;
     for (const QString& name : SoundEngine::outputDevices()) {
         device->addItem(name);
@@ -118,11 +122,21 @@ QWidget* SettingsDialog::buildAudioTab() {
     m_audioTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_audioTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_audioTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    // The file column's head is longer than its column at the dialog's size: read from its start
+    // (a centred head lost both ends), and whole in its tip.
+    if (QTableWidgetItem* head = m_audioTable->horizontalHeaderItem(2)) {
+        head->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        head->setToolTip(head->text());
+    }
     m_audioTable->setColumnWidth(0, 36);
     m_audioTable->setColumnWidth(1, 170);
     m_audioTable->setColumnWidth(3, 36);
     fillAudioTable();
     connect(m_audioTable, &QTableWidget::cellDoubleClicked, this, &SettingsDialog::onAudioCellDoubleClicked);
+    // The table takes the height the page has left and scrolls its own rows; with its full
+    // height asked for, the page ran a few pixels past the dialog and cut its last button.
+    m_audioTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    m_audioTable->setMinimumHeight(150);
     col->addWidget(m_audioTable, 1);
 
     auto* help = new QLabel(

@@ -667,34 +667,37 @@ void WelcomeChooser::paintSplash(QPainter& p) const {
     }
 }
 
-void WelcomeChooser::paintHeader(QPainter& p) const {
-    const int W = width();
-    int position = 1;
+WelcomeChooser::StepCount WelcomeChooser::stepCount() const {
+    // Counted over the pages this trader walks: the style question is asked of stocks only, and
+    // the extras-only form is a single question, so no two pages ever read the same step.
+    if (m_extrasOnly)
+        return {1, 1};
+    const bool stocks = m_currentMarket == kWcStocks;
+    const int total = stocks ? 5 : 4;
     switch (m_page) {
     case Page::Markets:
-        position = 1;
-        break;
+        return {1, total};
     case Page::Instruments:
-        position = 2;
-        break;
+        return {2, total};
     case Page::Style:
-        position = 3;
-        break;
+        return {3, total};
     case Page::Extras:
-        position = 4;
-        break;
+        return {stocks ? 4 : 3, total};
     default:
-        position = 5;
-        break;
+        return {total, total};
     }
-    const int total = m_currentMarket == kWcStocks ? 5 : 4;
+}
+
+void WelcomeChooser::paintHeader(QPainter& p) const {
+    const int W = width();
+    const auto [position, total] = stepCount();
     p.fillRect(QRect(QPoint(0, 0), QPoint(W - 1, 1)), kBorder);
-    const double f = (wcEase(m_entryProgress) + std::min(total - 1, position - 1)) / total;
+    const double f = (wcEase(m_entryProgress) + position - 1) / total;
     p.fillRect(0, 0, int(f * W), 2, kAccent);
     p.setFont(wcFont(8, 600, 1.2));
     p.setPen(kAccent);
     p.drawText(QRect(QPoint(18, 14), QPoint(W - 19, 27)), Qt::AlignRight | Qt::AlignVCenter,
-               tr_("STEP %1 OF %2").arg(std::min(position, total)).arg(total));
+               tr_("STEP %1 OF %2").arg(position).arg(total));
     p.setPen(kTextDimmed);
     p.drawText(m_backRect, Qt::AlignLeft | Qt::AlignVCenter, tr_("< BACK"));
     QString title;
@@ -763,7 +766,11 @@ void WelcomeChooser::paintReview(QPainter& p) const {
             const int t = fm.horizontalAdvance(item);
             if (x + t + 16 > W - 31)
                 break;
-            const QRect pill(QPoint(x, y + 2), QPoint(x + t + 15, y + 11));
+            // As tall as the text and centred on the row's label: a 10 px pill clipped the
+            // descenders, so "NQ" read "NO".
+            const int h = fm.height() + 2;
+            const int top = y + 6 - h / 2;
+            const QRect pill(QPoint(x, top), QPoint(x + t + 15, top + h - 1));
             p.fillRect(pill, kBgCard);
             p.setPen(kBorderStrong);
             p.drawRect(pill.adjusted(0, 0, -1, -1));

@@ -74,6 +74,12 @@ public:
     bool finished() const { return m_finished; }
 
     Choice collect() const;
+    // The header's "STEP position OF total" for the page on show.
+    struct StepCount {
+        int position;
+        int total;
+    };
+    StepCount stepCount() const;
     void done(bool cancelled);
     void chooseIndex(int index);
     void advance();

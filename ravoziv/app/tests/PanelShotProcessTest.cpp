@@ -1,5 +1,5 @@
 // The panel screenshot switch as real processes in a sandbox: the whole window and a panel
-// opened in the layout are shot with ink, a placeholder or unknown panel fails, a fixture no
+// opened in the layout are shot with ink, an unknown panel fails, a fixture no
 // panel accepts is a set-up failure, the key list is written sorted and names only keys the
 // switch opens, and a batch shoots each of its keys as a single shot would; plus its small rules
 // (size, ink share, re-hook delay, frame interval, watchdog, the batch file and its framing
@@ -312,11 +312,11 @@ TEST(PanelShotProcess, ModesEndWithTheirExitCodes) {
          "panelshot: tradePlan OK nonbg=", true},
         {"the slicer by its key", {{"QUORVANE_PANELSHOT_PANEL", QStringLiteral("twapSlicer")}}, 0,
          "panelshot: twapSlicer OK nonbg=", true},
-        {"a panel not built yet",
+        {"the log viewer by its key",
          {{"QUORVANE_PANELSHOT_PANEL", QStringLiteral("logViewer")}},
-         1,
-         "panelshot: logViewer not built (placeholder panel)",
-         false},
+         0,
+         "panelshot: logViewer OK nonbg=",
+         true},
         {"an unknown key",
          {{"QUORVANE_PANELSHOT_PANEL", QStringLiteral("noSuchPanel")}},
          1,
@@ -483,7 +483,7 @@ TEST(PanelShotProcess, ABatchShootsEachKeyAsASingleShotDoes) {
         const char* picture; // below the folder, or null when none is written
     } shots[] = {
         {"journal", "journal", 0, "panelshot: journal OK nonbg=", "journal.png"},
-        {"logViewer", "logViewer", 1, "panelshot: logViewer not built (placeholder panel)", nullptr},
+        {"logViewer", "logViewer", 0, "panelshot: logViewer OK nonbg=", "logViewer.png"},
         {"trailStop\tQUORVANE_PANELSHOT_SIZE=700x400", "trailStop", 0,
          "panelshot: trailStop OK nonbg=", "trailStop.png"},
         {"noSuchPanel", "noSuchPanel", 1, "panelshot: no panel has the key 'noSuchPanel'", nullptr},
@@ -501,7 +501,7 @@ TEST(PanelShotProcess, ABatchShootsEachKeyAsASingleShotDoes) {
     env.insert(QStringLiteral("QUORVANE_PANELSHOT"), folder);
     const ProcessResult result = runTerminal(env, {}, 180000);
     EXPECT_EQ(result.exitCode, 1) << result.standardError.constData();
-    EXPECT_TRUE(result.standardError.contains("panelshot: batch of 7: 4 OK, 3 failed: logViewer noSuchPanel chartV3"))
+    EXPECT_TRUE(result.standardError.contains("panelshot: batch of 7: 5 OK, 2 failed: noSuchPanel chartV3"))
         << result.standardError.constData();
     const QList<BatchSection> sections = batchSections(result.standardError);
     ASSERT_EQ(sections.size(), std::size(shots)) << result.standardError.constData();

@@ -362,10 +362,25 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     EXPECT_GE(full.width(), 206.0f);
     EXPECT_LT(full.width(), 400.0f) << "a wide plot still caps the box at its content";
     EXPECT_EQ(img.pixel(int(full.fLeft + 3), int(full.fTop + 40)) | 0xFF000000u, theme.bgPanel | 0xFF000000u);
-    // A short plot keeps the 60 px minimum and drops what does not fit.
+    // A short plot drops what does not fit.
     const SkRect shortBox = drawTrendArchitectPanel(&canvas, theme, monoTypeface(), 8, 50, 600, 50, panel);
     EXPECT_LE(shortBox.height(), 60.0f);
     EXPECT_LT(shortBox.height(), full.height());
+    // Over a chart, whatever the plot, the box keeps to its corner: half the width and half the
+    // height at most, or nothing where its rows cannot be read there.
+    const struct {
+        float w, h;
+        bool drawn;
+    } plots[] = {{600, 400, true}, {850, 200, true}, {900, 120, true}, {640, 300, true},
+                 {300, 300, false}, {240, 120, false}, {600, 50, false}};
+    for (const auto& plot : plots) {
+        SCOPED_TRACE(testing::Message() << plot.w << "x" << plot.h);
+        const SkRect box =
+            drawTrendArchitectPanel(&canvas, theme, monoTypeface(), 8, 50, plot.w, plot.h, panel, 0.5f);
+        EXPECT_EQ(!box.isEmpty(), plot.drawn);
+        EXPECT_LE(box.width(), 0.5f * plot.w);
+        EXPECT_LE(box.height(), 0.5f * plot.h);
+    }
 
     // On a chart the panel is drawn unless the setting hides it, and the legends move aside.
     auto chart = loadedChart(400);
@@ -373,12 +388,60 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     frame(*chart);
     EXPECT_TRUE(chart->trendArchitectActive());
     EXPECT_GT(chart->trendPanelRect().width(), 150);
+    // A chart as short as the default desk's: the table keeps to its corner, clear of the
+    // session statistics box.
+    chart->setSessionStatsEnabled(true);
+    chart->resize(957, 232);
+    frame(*chart);
+    const QRectF trend = chart->trendPanelRect();
+    EXPECT_LE(trend.width() * trend.height(), 0.25 * chart->plotWidth() * chart->plotHeight())
+        << trend.width() << "x" << trend.height() << " over " << chart->plotWidth() << "x" << chart->plotHeight();
+    const float* stats = chart->sessionStatsBox();
+    if (stats[2] > stats[0])
+        EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))));
     QSettings().setValue("chart/trend_panel_hidden", true);
     auto hidden = loadedChart(400);
     hidden->restoreStudies(R"([{"type":"trendarchitect"}])");
     frame(*hidden);
     EXPECT_FALSE(hidden->trendArchitectActive());
     EXPECT_TRUE(hidden->trendPanelRect().isEmpty());
+}
+
+// One click on the Trend Architect table's title folds it to that title; the next chart made
+// (as after a restart) opens it folded, and a click there unfolds it again.
+TEST_F(OverlayPixels, TheTrendTableFoldsToItsTitleWithAClickAndStaysSo) {
+    const auto click = [](ChartCanvasV3& chart, QPointF at) {
+        QMouseEvent down(QEvent::MouseButtonPress, at, chart.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&chart, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, chart.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QCoreApplication::sendEvent(&chart, &up);
+    };
+    auto chart = loadedChart(400);
+    chart->addStudy("trendarchitect");
+    frame(*chart);
+    const QRectF open = chart->trendPanelRect();
+    ASSERT_GT(open.height(), 60);
+    click(*chart, open.topLeft() + QPointF(open.width() / 2, 10));
+    frame(*chart);
+    const QRectF folded = chart->trendPanelRect();
+    EXPECT_LT(folded.height(), 32) << "folded to its title row";
+    EXPECT_EQ(folded.top(), open.top());
+
+    auto next = loadedChart(400);
+    next->restoreStudies(R"([{"type":"trendarchitect"}])");
+    frame(*next);
+    EXPECT_LT(next->trendPanelRect().height(), 32) << "a restart keeps it folded";
+    const QRectF title = next->trendPanelRect();
+    click(*next, title.topLeft() + QPointF(title.width() / 2, 10));
+    frame(*next);
+    EXPECT_GT(next->trendPanelRect().height(), 60) << "a click on the title unfolds it";
+    // A click below the title is the chart's, not the table's.
+    const QRectF unfolded = next->trendPanelRect();
+    click(*next, unfolded.topLeft() + QPointF(unfolded.width() / 2, 40));
+    frame(*next);
+    EXPECT_GT(next->trendPanelRect().height(), 60);
 }
 
 TEST_F(OverlayPixels, LegendAndPaneButtonsActOnTheirStudy) {

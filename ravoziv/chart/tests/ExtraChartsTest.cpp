@@ -219,6 +219,36 @@ TEST_F(ExtraChartsTest, ARestoredExtraChartKeepsItsNameAndLeavesThePrimaryAlone)
         << "the restored name's number is never handed out again";
 }
 
+// A restored extra chart's tab names its symbol as a new one does: the restore makes the dock
+// as a bare "Chart" and the saved symbol may be the one the chart is built with (ES), which
+// changes nothing the chart would announce.
+TEST_F(ExtraChartsTest, ARestoredExtraChartsTabNamesItsSymbol) {
+    AppCore core(&engine, &dispatcher);
+    registerChartDock(core);
+    registerExtraCharts(core);
+    MainShellWindow window(&core, nullptr, true);
+    window.onAddChartCanvasV3Panel();
+    const struct {
+        const char* objName;
+        const char* savedSymbol;
+        const char* title;
+    } cases[] = {
+        {"chartV3extra#3", "ES", "Chart \u00B7 ES"},
+        {"chartV3extra#4", "NQ", "Chart \u00B7 NQ"},
+        {"chartV3extra#5", "", "Chart \u00B7 ES"}, // saved without a symbol: the chart's ES
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.objName);
+        const QString saved = QStringLiteral(R"([{"type":"chartV3","objName":"%1","symbol":"%2"}])")
+                                  .arg(QLatin1String(c.objName), QLatin1String(c.savedSymbol));
+        ASSERT_EQ(workspace::recreateExtraPanelsFromJson(window, saved), 1);
+        ads::CDockWidget* dock = window.dockManager()->findDockWidget(QLatin1String(c.objName));
+        ASSERT_NE(dock, nullptr);
+        EXPECT_EQ(dock->windowTitle().toStdString(), QString::fromUtf8(c.title).toStdString());
+        EXPECT_EQ(dock->tabWidget()->text().toStdString(), QString::fromUtf8(c.title).toStdString());
+    }
+}
+
 namespace {
 
 // Two extra charts: one following the window's chart theme, one with the CRT theme of its own.

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -38,6 +39,7 @@ QString sideWord(const RoundTripTrade& t) { return t.direction > 0 ? tr_("LONG")
 
 // The text a disabled entry stands with: never a click that does nothing.
 constexpr const char* kNotYet = "Not available yet";
+constexpr const char* kOwnTip = "filmButtonTip";
 
 } // namespace
 
@@ -299,9 +301,13 @@ void JournalWindow::updateFilmButtons() {
     replay_->setEnabled(filmAvailable_ && selectedTradeId() != 0);
     editorReplay_->setEnabled(filmAvailable_ && editorTrade);
     editorRetrade_->setEnabled(filmAvailable_ && editorTrade && t.closeMs > 0);
-    if (!filmAvailable_)
-        for (QPushButton* b : {replay_, editorReplay_, editorRetrade_})
-            b->setToolTip(tr_(kNotYet));
+    // Each button keeps the tip it was built with, so the film arriving after the first
+    // refresh gives it back instead of leaving "not available" on a live button.
+    for (QPushButton* b : {replay_, editorReplay_, editorRetrade_}) {
+        if (!b->property(kOwnTip).isValid())
+            b->setProperty(kOwnTip, b->toolTip());
+        b->setToolTip(filmAvailable_ ? b->property(kOwnTip).toString() : tr_(kNotYet));
+    }
 }
 
 bool JournalWindow::selectTradeForTest(qint64 tradeId) {

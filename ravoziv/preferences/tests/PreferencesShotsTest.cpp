@@ -119,4 +119,44 @@ TEST(PreferencesShots, EveryTabPaintsItsThemeInBothInterfaceThemes) {
     }
 }
 
+// At the size the dialog opens at, each page fits the width it is given: a page wider than its
+// tab scrolls sideways, and whatever sits at its right (the master volume, the file column's head,
+// the device list's arrow) is cut off until the trader finds the bar. Taller pages scroll.
+TEST(PreferencesShots, EveryPageFitsTheDialogsWidthAtItsOpeningSize) {
+    PrefsWorld world;
+    Commands commands;
+    const LookScope look(Theme::Dark);
+    SettingsDialog dialog;
+    retintInlineStyleSheets(&dialog);
+    dialog.show();
+    const char* names[] = {"general", "risk", "audio", "voice", "appearance", "hotkeys", "hardware"};
+    for (int tab = 0; tab < dialog.tabs()->count(); ++tab) {
+        dialog.tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        auto* scroll = qobject_cast<QScrollArea*>(dialog.tabs()->currentWidget());
+        ASSERT_NE(scroll, nullptr) << names[tab];
+        const int room = scroll->viewport()->width();
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
+            << names[tab] << ": the page needs " << scroll->widget()->minimumSizeHint().width() << " px of " << room;
+        QWidget* page = scroll->widget();
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            // Cells of a table or list scroll inside their own view.
+            if (!w->isVisible() || w->parentWidget() != page)
+                continue;
+            const int right = w->mapTo(scroll->viewport(), QPoint(w->width(), 0)).x();
+            EXPECT_LE(right, room) << names[tab] << ": " << w->metaObject()->className() << " "
+                                   << w->objectName().toStdString() << " ends at " << right;
+        }
+        // The audio page fits whole, its table scrolling its own rows, so its last button shows.
+        if (tab == SettingsDialog::Audio)
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+                << "the audio page runs " << scroll->verticalScrollBar()->maximum() << " px past the dialog";
+        if (tab == SettingsDialog::Audio)
+            ASSERT_TRUE(dialog.grab().toImage().save(
+                QStringLiteral("%1/prefs-audio-opening-size.png").arg(QStringLiteral(QUORVANE_PREFS_SHOT_DIR))));
+    }
+    dialog.reject();
+}
+
 } // namespace
+

@@ -137,14 +137,32 @@ void LoginGate::setWaiting(bool waiting) {
         m_signIn->setEnabled(!waiting);
         m_signIn->setText(waiting ? tr_("Waiting for your browser…") : tr_(kLoginGateIdleText));
     }
-    if (waiting && m_status)
+    if (waiting && m_status) {
         m_status->setText(tr_("A browser window opened — finish signing in there."));
+        fitToContent();
+    }
 }
 
 void LoginGate::setError(const QString& text) {
     setWaiting(false);
     if (m_status)
         m_status->setText(text);
+    fitToContent();
+}
+
+void LoginGate::fitToContent() {
+    // The wrapped texts ask for their height by width, which a window's own minimum does not
+    // follow: without this a second status line or the code panel squeezes the rows into one
+    // another instead of making the gate taller.
+    if (!layout())
+        return;
+    layout()->activate();
+    const int needed = heightForWidth(width());
+    if (needed <= 0)
+        return;
+    setMinimumHeight(needed);
+    if (height() < needed)
+        resize(width(), needed);
 }
 
 void LoginGate::keyPressEvent(QKeyEvent* event) {
@@ -163,10 +181,14 @@ void LoginGate::closeEvent(QCloseEvent* event) {
 void LoginGate::toggleCodePanel() {
     const bool wasVisible = m_codePanel->isVisible();
     m_codePanel->setVisible(!wasVisible);
-    if (!wasVisible)
+    if (!wasVisible) {
         m_codeField->setFocus(Qt::OtherFocusReason);
-    else
+        fitToContent();
+    } else {
+        setMinimumHeight(0);
         adjustSize();
+        fitToContent();
+    }
 }
 
 void LoginGate::submitCode() {
@@ -179,6 +201,7 @@ void LoginGate::submitCode() {
     }
     setWaiting(false);
     m_status->setText(tr_("Paste the sign-in code first — the field was empty."));
+    fitToContent();
 }
 
 } // namespace quorvane

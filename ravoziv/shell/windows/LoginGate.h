@@ -39,6 +39,7 @@ protected:
 private:
     void toggleCodePanel();
     void submitCode();
+    void fitToContent();
 
     QLabel* m_status = nullptr;
     QPushButton* m_signIn = nullptr;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "Sandbox.h"
+#include "core/Theme.h"
 #include "render/PerfOverlay.h"
 #include "tools/CodexWindow.h"
 #include "tools/CommanderProfileWindow.h"
@@ -315,6 +318,83 @@ TEST(FirstVoyageRules, EnvironmentForcesAndHarnessSessions) {
 
 namespace quorvane {
 namespace {
+
+// The header counts the pages this trader walks: without stocks there is no style page, so
+// extras and review are steps 3 and 4 of 4, never two pages reading "STEP 4 OF 4".
+TEST(WelcomeChooserHeader, EachPageOfAWalkHasItsOwnStep) {
+    testkit::Sandbox sandbox;
+    struct Case {
+        const char* tokens;
+        bool extrasOnly;
+        int position;
+        int total;
+    };
+    const Case cases[] = {
+        {"", false, 1, 4}, // past the splash, no market picked yet
+        {"futures", false, 2, 4},
+        {"futures,nq,extras", false, 3, 4},
+        {"futures,nq,review", false, 4, 4},
+        {"forex,eur/usd,extras", false, 3, 4},
+        {"stocks", false, 2, 5},
+        {"stocks,US", false, 3, 5},
+        {"stocks,US,value,extras", false, 4, 5},
+        {"stocks,US,value,review", false, 5, 5},
+        {"extras", true, 1, 1}, // the extras question asked alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tokens);
+        WelcomeChooser chooser(nullptr, {}, {}, {});
+        chooser.setExtrasOnly(c.extrasOnly);
+        chooser.applyPreselect(QString::fromLatin1(c.tokens));
+        if (chooser.page() == WelcomeChooser::Page::Splash)
+            chooser.advance();
+        const WelcomeChooser::StepCount step = chooser.stepCount();
+        EXPECT_EQ(step.position, c.position);
+        EXPECT_EQ(step.total, c.total);
+    }
+}
+
+// The review card's pills hold their whole text: a pill shorter than its font cut the tail
+// off the Q, and the trader read "NO" for NQ. The pill's frame is found on the picture and the
+// text's ink, faint edges too, lies inside it.
+TEST(WelcomeChooserReview, APillHoldsItsWholeText) {
+    testkit::Sandbox sandbox;
+    WelcomeChooser chooser(nullptr, {}, {}, {});
+    chooser.resize(900, 520);
+    chooser.applyPreselect(QStringLiteral("futures,nq,review"));
+    chooser.relayout();
+    ASSERT_EQ(chooser.page(), WelcomeChooser::Page::Review);
+    QImage shot(chooser.size(), QImage::Format_ARGB32);
+    shot.fill(Qt::black);
+    chooser.render(&shot);
+
+    QFont pillFont = uiFont(9);
+    pillFont.setPointSizeF(9);
+    pillFont.setWeight(QFont::Weight(600));
+    const int textWidth = QFontMetrics(pillFont).horizontalAdvance(QStringLiteral("NQ"));
+    // The first row of the card (y 136, the next 22 px lower): the NQ pill starts at x 124.
+    // Its extent is where its fill and frame differ from the card around it.
+    constexpr int kPillLeft = 124;
+    const QColor card = shot.pixelColor(kPillLeft + 1, 124);
+    int frameTop = -1, frameBottom = -1;
+    for (int y = 124; y < 155; ++y)
+        if (shot.pixelColor(kPillLeft + 1, y) != card) {
+            frameTop = frameTop < 0 ? y : frameTop;
+            frameBottom = y;
+        }
+    ASSERT_GE(frameTop, 0) << "no pill at the row's start";
+    int inkTop = -1, inkBottom = -1;
+    for (int y = 124; y < 155; ++y)
+        for (int x = kPillLeft + 2; x <= kPillLeft + textWidth + 13; ++x)
+            if (qGray(shot.pixel(x, y)) > 90) {
+                inkTop = inkTop < 0 ? y : inkTop;
+                inkBottom = y;
+            }
+    ASSERT_GE(inkTop, 0) << "the NQ pill has no text";
+    EXPECT_GT(inkTop, frameTop) << "the text rises over the pill's top edge";
+    EXPECT_LT(inkBottom, frameBottom) << "the text hangs below the pill: ink " << inkTop << ".." << inkBottom
+                                      << ", frame " << frameTop << ".." << frameBottom;
+}
 
 TEST(WelcomeChooserSwitches, PreselectClickAndAutoconfirmWriteThePrefs) {
     testkit::Sandbox sandbox;

@@ -98,6 +98,40 @@ TEST(LoginGate, CodesAreTrimmedBlanksAnsweredAndReturnSubmitsOnlyFromTheField) {
     EXPECT_LT(g.gate.height(), open);
 }
 
+// The gate grows with what it shows: the code panel opened and then the "field was empty" line
+// (two lines at this width) take room of their own; none of the gate's parts lies over another,
+// a wrapped text gets the height its lines need, and every part stays inside the gate.
+TEST(LoginGate, TheEmptyFieldAnswerPushesTheRowsDownInsteadOfOverThem) {
+    Gate g;
+    g.openCodePanel();
+    QApplication::processEvents();
+    QTest::mouseClick(g.gate.useCodeButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(g.gate.statusLabel()->text(), kEmptyText);
+    windowtest::grab(g.gate, "login_gate_empty_code");
+
+    QList<QWidget*> parts;
+    for (QWidget* w : g.gate.findChildren<QWidget*>())
+        if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w)))
+            parts << w;
+    ASSERT_GE(parts.size(), 8);
+    const auto rectOf = [&](QWidget* w) { return QRect(w->mapTo(&g.gate, QPoint(0, 0)), w->size()); };
+    for (QWidget* w : parts) {
+        const std::string name = w->metaObject()->className() + std::string(" ") +
+                                 (qobject_cast<QLabel*>(w)         ? qobject_cast<QLabel*>(w)->text().left(24)
+                                  : qobject_cast<QPushButton*>(w) ? qobject_cast<QPushButton*>(w)->text()
+                                                                   : QStringLiteral("field"))
+                                     .toStdString();
+        EXPECT_TRUE(g.gate.rect().contains(rectOf(w))) << name << " leaves the gate";
+        const int needed = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+        EXPECT_GE(w->height(), needed) << name << " is cut to " << w->height() << " of " << needed << " px";
+        for (QWidget* other : parts)
+            if (other != w && !w->isAncestorOf(other) && !other->isAncestorOf(w))
+                EXPECT_FALSE(rectOf(w).intersects(rectOf(other)))
+                    << name << " overlaps " << other->metaObject()->className();
+    }
+}
+
 TEST(LoginGate, WaitingAndErrorLooks) {
     Gate g;
     QTest::mouseClick(g.gate.signInButton(), Qt::LeftButton);

@@ -267,6 +267,56 @@ TEST_F(WorkspaceSessionTest, TheStagedRestoreHealsATornSaveAndBringsLinksSymbolA
     EXPECT_TRUE(floating->isInFloatingContainer()) << "the floating chart comes back in a floating window";
 }
 
+// The trader's default start: the opening desk is applied at each start, so the desk they built
+// (extra ladders and charts, a float, a link group) is kept aside when the opening desk first
+// takes over and is dropped from the next save. Restore Previous Workspace brings the whole of
+// it back at the next start, and the starts after that restore the trader's desk, not the
+// opening one.
+TEST_F(WorkspaceSessionTest, RestorePreviousBringsTheWholeDeskBackAfterTheOpeningDeskTookOver) {
+    sandbox.setEnv("QUORVANE_OPENING_LAYOUT", "1");
+    {
+        auto first = launch();
+        MainShellWindow& w = *first->window;
+        ASSERT_TRUE(first->session().openingLayoutActive);
+        for (const char* name : {"domV2#7", "domV2#8"}) {
+            ads::CDockWidget* ladder =
+                workspace::extraInstance(w, QStringLiteral("domV2"), QStringLiteral("NQ"), QLatin1String(name));
+            first->manager()->addDockWidget(ads::RightDockWidgetArea, ladder);
+        }
+        w.linkGroups()->assign(QStringLiteral("domV2#7"), 3);
+        ads::CDockWidget* floating = workspace::extraInstance(w, QStringLiteral("chartV3"), QStringLiteral("GC"),
+                                                              QStringLiteral("chartV3extra#2"));
+        first->manager()->addDockWidgetFloating(floating)->setGeometry(QRect(40, 60, 420, 310));
+        ASSERT_TRUE(workspace::persistWorkspace(w, true));
+    }
+    {
+        auto second = launch();
+        MainShellWindow& w = *second->window;
+        EXPECT_TRUE(second->session().openingLayoutActive);
+        EXPECT_TRUE(second->session().openingReplacedSavedLayout);
+        EXPECT_TRUE(second->session().openingHandoverBackedUp) << "the trader's desk is kept aside first";
+        EXPECT_FALSE(second->isOpen(QStringLiteral("domV2#7")));
+        ASSERT_TRUE(workspace::persistWorkspace(w, true));
+        EXPECT_FALSE(QSettings().value(QStringLiteral("workspace/extra_panels")).toString().contains(
+            QStringLiteral("domV2#7")))
+            << "the opening desk's save has no record of the extra ladders";
+        EXPECT_GT(workspace::restorePreviousWorkspaceKeys(w), 0);
+    }
+    auto third = launch();
+    MainShellWindow& w = *third->window;
+    EXPECT_FALSE(third->session().openingLayoutActive) << "the restored desk is what the terminal opens on now";
+    for (const char* name : {"domV2#7", "domV2#8"})
+        EXPECT_TRUE(third->isOpen(QLatin1String(name))) << name;
+    EXPECT_EQ(w.linkGroups()->groupOf(QStringLiteral("domV2#7")), 3);
+    ads::CDockWidget* floating = third->manager()->findDockWidget(QStringLiteral("chartV3extra#2"));
+    ASSERT_NE(floating, nullptr);
+    EXPECT_TRUE(floating->isInFloatingContainer()) << "the float comes back floating";
+    third.reset();
+    auto fourth = launch();
+    EXPECT_FALSE(fourth->session().openingLayoutActive);
+    EXPECT_TRUE(fourth->isOpen(QStringLiteral("domV2#8"))) << "and stays the desk at the next start";
+}
+
 TEST_F(WorkspaceSessionTest, OtherVersionsAreBackedUpAndGhostsClosed) {
     restoreLast();
     QMap<QString, QVariant> old{{QStringLiteral("shell/workspaceVersion"), 2},
