@@ -3,7 +3,7 @@
 // ends. Test mode keeps Qt's settings and data below "~/.qttest"; with one real home shared by
 // every process that ctest runs at once, one test's language or layout reached another's texts.
 // Child processes inherit the same folders, so a terminal a test starts shares its world; a test
-// program started by another one (a death test, a child case) keeps the home its parent made.
+// program started by a test keeps the home and folders that test gave it.
 #pragma once
 
 #include <sys/stat.h>
@@ -21,9 +21,9 @@ public:
     static constexpr const char* kMarker = "QUORVANE_TEST_HOME";
 
     PrivateHome() {
-        const char* inherited = std::getenv(kMarker);
-        const char* home = std::getenv("HOME");
-        if (inherited != nullptr && home != nullptr && *inherited != '\0' && std::string(inherited) == home)
+        // Started by a test (a death test, a child case, a crash child in a sandbox the test made):
+        // the home and folders it was given are the test's choice, kept as they are.
+        if (const char* inherited = std::getenv(kMarker); inherited != nullptr && *inherited != '\0')
             return;
         const char* tmp = std::getenv("TMPDIR");
         std::string base = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
