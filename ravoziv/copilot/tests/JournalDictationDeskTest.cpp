@@ -2,6 +2,8 @@
 // next line for 59,999 ms and not a millisecond more, any line spends the arming, the review goes
 // to the open trade first, then today's last closed one, else the day note; a save appends after
 // a blank line, and a trade that is gone by the time of the save leaves the note on the day note.
+#include <algorithm>
+
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "CopilotKit.h"
 #include "core/Translation.h"
 #include "journal/TradeStore.h"
+#include "trading/risk/RiskLockout.h"
 #include "journal/gallery/JournalDictationDialog.h"
 #include "voicedesk/JournalDictation.h"
 
@@ -84,7 +87,10 @@ TEST_F(JournalDictationDeskTest, TheTargetAndTheSave) {
     for (const RoundTripTrade& t : store.trades(TradeFilter()))
         store.removeTrade(t.id);
     ASSERT_TRUE(store.trades(TradeFilter()).isEmpty());
-    now = QDateTime::currentMSecsSinceEpoch();
+    // Two hours into a trade day at least (it starts at 18:00 New York), so the trades placed an
+    // hour back are today's whatever the hour the test runs at.
+    const qint64 wall = QDateTime::currentMSecsSinceEpoch();
+    now = std::max(wall, RiskLockout::riskTradeDayStartMs(wall) + 2 * 3600000);
     const qint64 dayStart = now - 3600000;
     // Only a simulator trade: the day note.
     trade("DICTSIM", now - 600000, 0, "SIM");
