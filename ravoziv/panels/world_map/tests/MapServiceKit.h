@@ -35,6 +35,9 @@ struct MapService {
                 return standin.screenReply(r);
             return standin.panelReply(r);
         });
+        // The map asks for the index board among its feeds: built now, its first build never
+        // holds up the map's other answers.
+        standin.prepareBoard();
         EXPECT_TRUE(service.start());
         sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
         for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
