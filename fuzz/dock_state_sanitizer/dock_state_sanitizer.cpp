@@ -43,10 +43,10 @@ void dssFuzzOne(const QByteArray& in) {
     if (!sizes.readable && !checked.isEmpty())
         dssFuzzFail("an unreadable state was handed on");
     if (sizes.readable) {
-        if (sizes.repaired == 0 && checked != in)
+        if (!sizes.changed() && checked != in)
             dssFuzzFail("a sound state changed");
         DockStateSizesCheck again;
-        if (repairDockStateSizes(checked, 40000, &again) != checked || again.repaired != 0 || !again.readable)
+        if (repairDockStateSizes(checked, 40000, &again) != checked || again.changed() || !again.readable)
             dssFuzzFail("a second size check changed the state");
         if (dockStateWidgetNames(checked) != dockStateWidgetNames(in))
             dssFuzzFail("the size check changed the widget names");

@@ -2,7 +2,8 @@
 // watched folder: the delimiter guess, the field splitter, detection, column resolution and the
 // row parser under every preset and the generic reader in every date format. Splitting never invents or loses a character outside quotes,
 // and every fill the parser accepts is a real one: a time, a symbol, a side, a whole positive
-// quantity, a positive finite price, a fee of zero or more and a key.
+// quantity, a positive finite price, a fee of zero or more and a key. The bytes are read in
+// whatever encoding they come in, and a NUL byte refuses them.
 #include <QCoreApplication>
 #include <QString>
 #include <cmath>
@@ -36,7 +37,16 @@ void checkFills(const ParsedRows& p, int dataRows) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // The bytes as the reader takes them: UTF-8, UTF-16 by its mark, or Windows-1252; a file
+    // that is refused (a NUL byte) says which row and yields no text at all.
+    QString text;
+    QString why;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (decodeExportBytes(bytes, &text, &why) == ExportDecoding::Refused) {
+        check(!why.isEmpty());
+        return 0;
+    }
+    check(!text.contains(QChar(0)) && !text.startsWith(QChar(0xFEFF)));
     const QChar delimiter = detectDelimiter(text);
     check(delimiter == QLatin1Char(',') || delimiter == QLatin1Char(';') || delimiter == QLatin1Char('\t'));
     const CsvRows rows = parseCsvText(text, delimiter);

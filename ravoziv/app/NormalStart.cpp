@@ -76,11 +76,17 @@ void writeSplashSentinel(const QString& sentinel) {
 int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     const bool offscreen = offscreenPlatform();
 
+    // Installed before the first-run services: a SIGTERM while the agreement waits for an
+    // answer closes it through the quit path instead of killing the process with nothing synced.
+    installTerminationSignals();
     if (!runFirstRunServices(&app)) {
-        logFormatted(LogLevel::Info, "EULA declined — exiting before workspace build.");
+        if (terminationRequested())
+            logFormatted(LogLevel::Info,
+                         "App: quit requested while the agreement was open — exiting before workspace build.");
+        else
+            logFormatted(LogLevel::Info, "EULA declined — exiting before workspace build.");
         return 0;
     }
-    installTerminationSignals();
     // A build started by an update or a rollback waits for the build it replaced to quit;
     // otherwise that build's lock would send this one away.
     UpdateChecker::waitForReplacedProcess();

@@ -279,8 +279,10 @@ QByteArray sanitizeDockStateBlob(const QByteArray& blob, DockStateSanitizeStats*
 
 namespace {
 
-// One "Sizes" text with every entry that is not a whole number from 0 to maxSize replaced.
-QString dssRepairSizes(const QString& text, int maxSize, DockStateSizesCheck& c) {
+// The entries of one "Sizes" text with every entry that is not a whole number from 0 to
+// maxSize replaced by the mean of the good ones; `want` (when not negative) is the length the
+// list must have, cut or filled with that mean.
+QString dssRepairSizes(const QString& text, int maxSize, DockStateSizesCheck& c, qsizetype want = -1) {
     const QStringList entries = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QList<int> values;
     QList<bool> good;
@@ -298,15 +300,116 @@ QString dssRepairSizes(const QString& text, int maxSize, DockStateSizesCheck& c)
         }
     }
     c.entries += int32_t(entries.size());
-    if (goodCount == entries.size())
+    const qsizetype length = want < 0 ? entries.size() : want;
+    if (goodCount == entries.size() && length == entries.size())
         return text;
     const int stand = goodCount > 0 ? int(sum / goodCount) : std::min(100, maxSize);
     QString out;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (!good[i])
+    for (qsizetype i = 0; i < length; ++i) {
+        const bool kept = i < values.size() && good[i];
+        if (i < values.size() && !good[i])
             ++c.repaired;
-        out += QString::number(good[i] ? values[i] : stand) + QLatin1Char(' ');
+        out += QString::number(kept ? values[i] : stand) + QLatin1Char(' ');
     }
+    return out;
+}
+
+// What the first reading found about one splitter, in document order.
+struct DssSplitter {
+    int children = 0;     // "Area" and "Splitter" elements right inside it
+    int lists = 0;        // "Sizes" lists right inside it
+    bool sound = true;    // its "Count" and its one list agree with the children
+    QString countText;    // its "Count" attribute as written
+    bool hasCount = false;
+};
+
+// One open element of a reading: the splitter it is (its index), or -1.
+using DssOpen = QList<int>;
+
+bool dssIsChildOfSplitter(const DssOpen& open) { return !open.isEmpty() && open.last() >= 0; }
+
+} // namespace
+
+namespace {
+
+// Keeps the first mention of each dock: later "Widget" entries of a name already seen are
+// dropped, an area left without any is dropped with them, and an area's "Tabs" and "Current"
+// follow what it keeps.
+void dssDropRepeats(Node& node, QSet<QString>& seen, int32_t& dropped) {
+    QList<Node> kept;
+    kept.reserve(node.children.size());
+    for (Node& child : node.children) {
+        if (child.name == QLatin1String("Area")) {
+            QList<Node> widgets;
+            QStringList names;
+            bool hadWidgets = false;
+            for (Node& w : child.children) {
+                if (w.name != QLatin1String("Widget")) {
+                    widgets.append(std::move(w));
+                    continue;
+                }
+                hadWidgets = true;
+                QString name;
+                for (const auto& a : w.attributes)
+                    if (a.first == QLatin1String("Name"))
+                        name = a.second;
+                if (seen.contains(name)) {
+                    ++dropped;
+                    continue;
+                }
+                seen.insert(name);
+                names.append(name);
+                widgets.append(std::move(w));
+            }
+            child.children = std::move(widgets);
+            if (hadWidgets && names.isEmpty())
+                continue; // every dock of the area is shown elsewhere
+            if (hadWidgets)
+                for (auto& a : child.attributes) {
+                    if (a.first == QLatin1String("Tabs"))
+                        a.second = QString::number(names.size());
+                    else if (a.first == QLatin1String("Current") && !names.contains(a.second))
+                        a.second = names.first();
+                }
+        } else {
+            dssDropRepeats(child, seen, dropped);
+        }
+        kept.append(std::move(child));
+    }
+    node.children = std::move(kept);
+}
+
+// The XML with each dock named once; the input itself when no dock was named twice or the
+// XML does not parse (the size check refuses it then).
+QByteArray dssOnceEach(const QByteArray& xml, int32_t& dropped) {
+    const QSet<QString> unique = dockStateWidgetNames(xml);
+    int mentions = 0;
+    QXmlStreamReader counter(xml);
+    while (!counter.atEnd())
+        if (counter.readNext() == QXmlStreamReader::StartElement && counter.name() == QLatin1String("Widget"))
+            ++mentions;
+    if (mentions == unique.size())
+        return xml;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (!reader.isStartElement() || reader.name() != QLatin1String("QtAdvancedDockingSystem"))
+        return xml;
+    Node root;
+    if (!parseElement(reader, root, 0) || reader.hasError())
+        return xml;
+    QSet<QString> seen;
+    int32_t here = 0;
+    dssDropRepeats(root, seen, here);
+    if (here == 0)
+        return xml;
+    dropped += here;
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writeElement(writer, root);
+    writer.writeEndDocument();
     return out;
 }
 
@@ -319,16 +422,22 @@ QByteArray repairDockStateSizes(const QByteArray& blob, int maxSize, DockStateSi
     maxSize = std::max(maxSize, 0);
     if (blob.isEmpty())
         return {};
-    const QByteArray xml = dssDecode(blob);
-    if (xml.isEmpty())
+    const QByteArray decoded = dssDecode(blob);
+    if (decoded.isEmpty())
         return {};
+    // A dock named twice makes the library hand one dock to two areas, and it crashes on the
+    // tab that is left pointing nowhere.
+    const QByteArray xml = dssOnceEach(decoded, c.droppedRepeats);
 
     // Read to the end first: only a state that reads whole is handed on, and only the lists
-    // that need it are rewritten.
+    // and splitters that need it are rewritten.
     QXmlStreamReader reader(xml);
     int depth = 0;
     bool root = false;
     bool needsRepair = false;
+    QList<DssSplitter> splitters;
+    QList<qsizetype> listLengths; // per splitter, the length of its first list
+    DssOpen open;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement()) {
@@ -337,40 +446,128 @@ QByteArray repairDockStateSizes(const QByteArray& blob, int maxSize, DockStateSi
                     return {};
                 root = true;
             }
+            const bool inSplitter = dssIsChildOfSplitter(open);
             if (reader.name() == QLatin1String("Splitter")) {
                 c.depth = std::max(c.depth, int32_t(++depth));
                 if (depth > kMaxDockStateSplitterDepth)
                     return {};
+                if (inSplitter)
+                    ++splitters[open.last()].children;
+                DssSplitter s;
+                const QXmlStreamAttributes attributes = reader.attributes();
+                s.hasCount = attributes.hasAttribute(QLatin1String("Count"));
+                s.countText = attributes.value(QLatin1String("Count")).toString();
+                open.append(int(splitters.size()));
+                splitters.append(s);
+                listLengths.append(0);
             } else if (reader.name() == QLatin1String("Sizes")) {
                 const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
                 DockStateSizesCheck probe;
                 if (dssRepairSizes(text, maxSize, probe) != text)
                     needsRepair = true;
                 c.entries += probe.entries;
+                if (inSplitter) {
+                    DssSplitter& s = splitters[open.last()];
+                    if (s.lists++ == 0)
+                        listLengths[open.last()] = probe.entries;
+                }
+                // readElementText consumed the end tag: nothing was opened.
+            } else {
+                if (inSplitter && reader.name() == QLatin1String("Area"))
+                    ++splitters[open.last()].children;
+                open.append(-1);
             }
-        } else if (reader.isEndElement() && reader.name() == QLatin1String("Splitter")) {
-            --depth;
+        } else if (reader.isEndElement()) {
+            if (reader.name() == QLatin1String("Splitter"))
+                --depth;
+            if (!open.isEmpty())
+                open.removeLast();
         }
     }
     if (reader.hasError() || !root)
         return {};
     c.readable = true;
+    for (qsizetype i = 0; i < splitters.size(); ++i) {
+        DssSplitter& s = splitters[i];
+        const bool listFits = s.children == 0 ? s.lists <= 1 && listLengths[i] == 0
+                                              : s.lists == 1 && listLengths[i] == s.children;
+        s.sound = listFits && s.hasCount && s.countText == QString::number(s.children);
+        if (!s.sound) {
+            ++c.refitted;
+            needsRepair = true;
+        }
+    }
     if (!needsRepair)
-        return blob;
+        return c.droppedRepeats > 0 ? dssEncodeLike(blob, xml) : blob;
 
     c.entries = 0;
     QByteArray out;
     QXmlStreamReader in(xml);
     QXmlStreamWriter writer(&out);
     writer.setAutoFormatting(true);
+    open.clear();
+    QList<bool> listWritten(splitters.size(), false);
+    int next = 0;
+    const auto standList = [&](int n) {
+        QString text;
+        for (int k = 0; k < n; ++k)
+            text += QString::number(std::min(100, maxSize)) + QLatin1Char(' ');
+        return text;
+    };
     while (!in.atEnd()) {
         in.readNext();
         if (in.isStartElement() && in.name() == QLatin1String("Sizes")) {
-            writer.writeCurrentToken(in);
-            writer.writeCharacters(
-                dssRepairSizes(in.readElementText(QXmlStreamReader::IncludeChildElements), maxSize, c));
+            const QString text = in.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (!dssIsChildOfSplitter(open)) {
+                writer.writeStartElement(QStringLiteral("Sizes"));
+                writer.writeCharacters(dssRepairSizes(text, maxSize, c));
+                writer.writeEndElement();
+                continue;
+            }
+            const int at = open.last();
+            if (listWritten[at]) {
+                // The library would read a second list on to the first.
+                DockStateSizesCheck dropped;
+                dssRepairSizes(text, maxSize, dropped);
+                c.entries += dropped.entries;
+                continue;
+            }
+            listWritten[at] = true;
+            writer.writeStartElement(QStringLiteral("Sizes"));
+            writer.writeCharacters(dssRepairSizes(text, maxSize, c, splitters[at].children));
             writer.writeEndElement();
             continue;
+        }
+        if (in.isStartElement()) {
+            if (in.name() == QLatin1String("Splitter")) {
+                const int at = next++;
+                writer.writeStartElement(in.name().toString());
+                bool countSet = false;
+                for (const QXmlStreamAttribute& a : in.attributes()) {
+                    if (a.name() == QLatin1String("Count")) {
+                        if (countSet)
+                            continue;
+                        countSet = true;
+                        writer.writeAttribute(a.name().toString(), QString::number(splitters[at].children));
+                        continue;
+                    }
+                    writer.writeAttribute(a);
+                }
+                if (!countSet)
+                    writer.writeAttribute(QStringLiteral("Count"), QString::number(splitters[at].children));
+                open.append(at);
+                continue;
+            }
+            open.append(-1);
+        } else if (in.isEndElement()) {
+            const int closing = open.isEmpty() ? -1 : open.last();
+            if (!open.isEmpty())
+                open.removeLast();
+            if (closing >= 0 && !listWritten[closing] && splitters[closing].children > 0) {
+                writer.writeStartElement(QStringLiteral("Sizes"));
+                writer.writeCharacters(standList(splitters[closing].children));
+                writer.writeEndElement();
+            }
         }
         if (in.isCharacters() && in.isWhitespace())
             continue;

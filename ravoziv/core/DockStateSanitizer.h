@@ -38,7 +38,10 @@ struct DockStateSizesCheck {
     bool readable = false; // the blob was read to its end as a dock state
     int32_t entries = 0;   // "Sizes" entries looked at
     int32_t repaired = 0;  // entries that were replaced
+    int32_t refitted = 0;  // splitters whose size list or count was made to match their children
+    int32_t droppedRepeats = 0; // later mentions of a dock already named in the state
     int32_t depth = 0;     // deepest nesting of splitters
+    bool changed() const { return repaired > 0 || refitted > 0 || droppedRepeats > 0; }
 };
 
 // Splitters nest a few levels in any real state; the docking library walks them recursively.
@@ -47,7 +50,12 @@ inline constexpr int kMaxDockStateSplitterDepth = 64;
 // The docking library trusts every entry of a "Sizes" list: a negative or huge size crashes
 // it and an entry that is no whole number ("nan", "1.5") makes it read for ever. Every entry
 // must be a whole number from 0 to maxSize; one that is not is replaced by the mean of the
-// list's good entries (100 when it has none), so the other proportions stay. The result keeps
+// list's good entries (100 when it has none), so the other proportions stay. It trusts the
+// length of the list as well: a splitter's "Count" and its one "Sizes" list must both say how
+// many areas and splitters it holds. A longer list is cut, a shorter one (or a missing one) is
+// filled with the mean, later lists of the same splitter are dropped and "Count" is set to
+// the children there are. A dock is named once: its later mentions are dropped (with an area
+// left holding none). The result keeps
 // the blob's encoding and is the input itself when nothing needed repair. A blob that cannot
 // be read to its end (compressed data that does not inflate within the cap, malformed XML,
 // another root, splitters nested deeper than kMaxDockStateSplitterDepth) gives an empty

@@ -7,6 +7,8 @@
 #include "journal/archive/JournalBackup.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
+#include <QtEndian>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -27,6 +30,36 @@ namespace quorvane {
 namespace {
 
 QAtomicInt journalDbSerial;
+
+// The tables of an SQLite file, read through a read-only, immutable handle: nothing is written,
+// not even a lock or a shared-memory file. False when the file cannot be read that way.
+bool jdbTablesOf(const QString& path, QStringList* tables) {
+    QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    uri += QStringLiteral("?immutable=1");
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    bool ok = rc == SQLITE_OK;
+    sqlite3_stmt* st = nullptr;
+    ok = ok && sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type='table'", -1, &st, nullptr) ==
+                   SQLITE_OK;
+    int step = SQLITE_DONE;
+    while (ok && (step = sqlite3_step(st)) == SQLITE_ROW)
+        tables->append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    ok = ok && step == SQLITE_DONE;
+    sqlite3_finalize(st);
+    sqlite3_close_v2(h);
+    return ok;
+}
+
+// A name beside the file that no earlier set-aside file holds.
+QString jdbAsideName(const QString& path) {
+    const QString base = path + QStringLiteral(".rejected-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral("-wal")); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
 
 std::string jdbStd(const QString& s) { return s.toStdString(); }
 
@@ -150,6 +183,49 @@ JournalDb* JournalDb::instance() {
 
 QSqlDatabase JournalDb::database() const { return QSqlDatabase::database(connection_, false); }
 
+QString JournalDb::refusalOf(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.exists() && !fi.isSymLink())
+        return QString();
+    if (!fi.isFile())
+        return QStringLiteral("it is not a regular file");
+    if (fi.size() == 0)
+        return QString();
+    QFile f(path);
+    // A file that cannot be read is no verdict: the open says what is wrong with it.
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = f.read(100);
+    f.close();
+    static const QByteArray kMagic("SQLite format 3\0", 16);
+    if (head.size() < 100 || !head.startsWith(kMagic))
+        return QStringLiteral("it is not an SQLite database");
+    const qint32 version = qFromBigEndian<qint32>(head.constData() + 60);
+    if (version > kSchemaVersion)
+        return QStringLiteral("it is a journal of a newer version (%1; this version reads up to %2)")
+            .arg(version)
+            .arg(kSchemaVersion);
+    if (version < 0)
+        return QStringLiteral("it is another program's SQLite database (version %1)").arg(version);
+    QStringList tables;
+    // Unreadable pages: the file is the journal's as far as its header says; the store reports
+    // what it cannot read or write.
+    if (!jdbTablesOf(path, &tables))
+        return QString();
+    tables.removeIf([](const QString& t) { return t.startsWith(QLatin1String("sqlite_")); });
+    // The journal's own file holds its trades table from the first step on (files older than
+    // the counter too); a file with tables but not that one belongs to someone else, and so
+    // does a counted file without it.
+    if (tables.contains(QStringLiteral("trades")))
+        return QString();
+    if (version == 0 && !tables.isEmpty())
+        return QStringLiteral("it is another program's SQLite database (tables %1)")
+            .arg(tables.mid(0, 3).join(QStringLiteral(", ")));
+    if (version > 0)
+        return QStringLiteral("it is an SQLite database without the journal's tables");
+    return QString();
+}
+
 bool JournalDb::open() {
     if (openAttempted_)
         return open_;
@@ -164,6 +240,35 @@ bool JournalDb::open() {
     // swapped under an open connection.
     if (processJournal_ && JournalArchive::applyPendingRestore(path_))
         logFormatted(LogLevel::Info, "Journal DB: a staged restore was applied before opening {}", jdbStd(path_));
+    // Check what the file is before anything changes in it (the write-ahead switch alone
+    // rewrites its header): a file that is not a journal this build reads is moved aside whole,
+    // companions included, and a new journal starts in its place.
+    if (const QString why = refusalOf(path_); !why.isEmpty()) {
+        const QString aside = jdbAsideName(path_);
+        bool moved = QFile::rename(path_, aside);
+        for (const char* companion : {"-wal", "-shm"}) {
+            const QString c = path_ + QLatin1String(companion);
+            if (moved && QFileInfo::exists(c))
+                moved = QFile::rename(c, aside + QLatin1String(companion));
+        }
+        if (!moved) {
+            lastError_ = QStringLiteral("journal.db is not a journal this version can read (%1) and could not be "
+                                        "set aside")
+                             .arg(why);
+            setAsideNotice_ = QStringLiteral("%1 is not a journal this version can read (%2). It could not be moved "
+                                             "aside, so it was left as it is and this session keeps its journal in "
+                                             "memory only.")
+                                  .arg(QDir::toNativeSeparators(path_), why);
+            logFormatted(LogLevel::Warn, "Journal DB: {} is not a journal ({}) and could not be set aside — "
+                         "journal persistence disabled this session", jdbStd(path_), jdbStd(why));
+            return false;
+        }
+        setAsideNotice_ = QStringLiteral("%1 is not a journal this version can read (%2). It was set aside "
+                                         "unchanged as %3 and a new journal was started.")
+                              .arg(QDir::toNativeSeparators(path_), why, QFileInfo(aside).fileName());
+        logFormatted(LogLevel::Warn, "Journal DB: {} set aside unchanged as {} — {}; a new journal starts",
+                     jdbStd(path_), jdbStd(aside), jdbStd(why));
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(path_);
     if (!db.open()) {
@@ -172,6 +277,10 @@ bool JournalDb::open() {
         return false;
     }
     open_ = true;
+    // Before anything writes into it: a file this process may not write, or one whose pages
+    // are damaged, keeps its history readable and takes no write (a write into a damaged
+    // b-tree can spread the damage to pages that were sound).
+    checkWritable();
     // A committed booking survives a power cut; a writer that finds the file busy waits a
     // moment before its statement fails.
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -194,6 +303,36 @@ bool JournalDb::open() {
     if (processJournal_)
         JournalBackup::instance()->arm();
     return true;
+}
+
+void JournalDb::checkWritable() {
+    sqlite3* h = nullptr;
+    const QVariant handle = database().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        h = *static_cast<sqlite3* const*>(handle.constData());
+    QSqlQuery check(database());
+    QStringList problems;
+    // The quick check reads every page once (no index cross-check): a few milliseconds for a
+    // journal of some thousand trades.
+    if (check.exec(QStringLiteral("PRAGMA quick_check(3)"))) {
+        while (check.next())
+            problems << check.value(0).toString();
+    } else {
+        problems << check.lastError().databaseText();
+    }
+    if (!(problems.size() == 1 && problems.first() == QLatin1String("ok"))) {
+        QSqlQuery(database()).exec(QStringLiteral("PRAGMA query_only=1"));
+        writeRefusal_ = QStringLiteral("journal.db is damaged (%1); its trades are shown as far as they can be "
+                                       "read, and nothing is written into it until it is restored from a backup")
+                            .arg(problems.join(QStringLiteral("; ")).left(200));
+    } else if (h && sqlite3_db_readonly(h, "main") == 1) {
+        writeRefusal_ = QStringLiteral("journal.db is read-only to this terminal (%1); make it writable and "
+                                       "start again")
+                            .arg(QDir::toNativeSeparators(path_));
+    }
+    if (!writeRefusal_.isEmpty())
+        logFormatted(LogLevel::Warn, "Journal DB: {} takes no write this session — {}", jdbStd(path_),
+                     jdbStd(writeRefusal_));
 }
 
 bool JournalDb::exec(const QString& sql) {

@@ -111,6 +111,17 @@ public:
 
     // What the last conversion of a least-form "trading.sqlite" did (empty when none ran).
     QString legacyConversionNote() const { return legacyNote_; }
+    // When the file at the path was not a journal this build reads (another program's SQLite
+    // file, a newer journal, not a database at all), open() set it aside unchanged and started
+    // a new journal: the sentence that says so, for the trader. Empty otherwise.
+    QString setAsideNotice() const { return setAsideNotice_; }
+    // Why the file at `path` is not a journal this build may open, read without changing a
+    // byte of it; empty when it may be opened (absent, empty, or a journal of version 1 to 11).
+    static QString refusalOf(const QString& path);
+    // Why the file that opened takes no write this session (it is read-only to this process,
+    // or its pages are damaged and writing into it would spread the damage); empty when it
+    // takes writes. A damaged file is opened for reading only, so its history still shows.
+    QString writeRefusal() const { return writeRefusal_; }
 
 signals:
     // The outermost transaction reached the file.
@@ -127,6 +138,7 @@ private:
     // The same for a closed trade's rows, on the connection's own sqlite3 handle.
     SqliteStatement& raw(const char* sql);
     bool migrate();
+    void checkWritable();
     void seedTaxonomyIfEmpty();
     void convertLeastFormFile();
 
@@ -134,6 +146,8 @@ private:
     QString connection_;
     QString lastError_;
     QString legacyNote_;
+    QString setAsideNotice_;
+    QString writeRefusal_;
     bool openAttempted_ = false;
     bool open_ = false;
     // The trader's journal (not a test's or a crash child's): a staged restore is applied to it

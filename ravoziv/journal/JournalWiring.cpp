@@ -4,6 +4,8 @@
 #include "data/FeedReceivers.h"
 #include "data/FeedSummaries.h"
 #include "data/TradeJournalStore.h"
+#include "core/Translation.h"
+#include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "journal/archive/JournalBackupDialog.h"
 #include "journal/import/WatchedFolderImport.h"
@@ -136,6 +138,9 @@ void registerJournal(AppCore& core) {
     TradeStoreReactions* reactions = &tradeStoreReactions(core);
     core.tables().wire.fill(WireStep::TradeStoreSignals, [reactions](MainShellWindow& w) {
         TradeStore& store = TradeStore::instance();
+        // A file that was not a journal was moved aside at the open: the trader hears where it is.
+        if (const QString notice = JournalDb::instance()->setAsideNotice(); !notice.isEmpty())
+            ToastManager::instance().push(ToastManager::Error, tr_("Journal"), notice);
         QPointer<MainShellWindow> win(&w);
         QObject::connect(&store, &TradeStore::tradeClosed, &w, [reactions, win](qint64 id) {
             if (win)

@@ -42,6 +42,10 @@ TradeStore::TradeStore(JournalDb& db, QObject* parent) : QObject(parent), db_(db
     connect(&db_, &JournalDb::transactionReleased, this, &TradeStore::onReleased);
     connect(&db_, &JournalDb::transactionRolledBack, this, &TradeStore::onRolledBack);
     load();
+    if (!db_.isOpen())
+        noteWrite(false, whyNotOpen());
+    else if (!db_.writeRefusal().isEmpty())
+        noteWrite(false, db_.writeRefusal());
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &TradeStore::flushForQuit);
 }
@@ -307,6 +311,13 @@ bool TradeStore::isImported(const QString& source, const QString& importKey) con
     return !importKey.isEmpty() && importedKeys_.contains(importKeyId(source, importKey));
 }
 
+bool TradeStore::holdsFill(const QString& source, const QString& importKey) const {
+    if (importKey.isEmpty())
+        return false;
+    const QString id = importKeyId(source, importKey);
+    return importedKeys_.contains(id) || pendingImportKeys_.contains(id);
+}
+
 bool TradeStore::saved(const OpenTrade& trip) const {
     return db_.isOpen() && trip.trade.account != QLatin1String("SIM");
 }
@@ -349,6 +360,13 @@ bool TradeStore::recordFillAt(const QString& symbol, const QString& side, int qt
         if (importedKeys_.contains(keyId) || pendingImportKeys_.contains(keyId))
             return false;
     }
+    // Only practice trips live in memory alone; any other fill is booked once it is in the
+    // file, so with no file it is not booked at all and its caller keeps it for a later try.
+    const bool toFile = !batchMode_ && account.trimmed().compare(QLatin1String("SIM"), Qt::CaseInsensitive) != 0;
+    if (toFile && !db_.isOpen()) {
+        noteWrite(false, whyNotOpen());
+        return false;
+    }
     const int x = side.trimmed().compare(QLatin1String("SELL"), Qt::CaseInsensitive) == 0 ? -qty : qty;
     const QString k = key(account, symbol, scope);
     // Inside a batch the fill needs no savepoint of its own: a fill the batch cannot book
@@ -370,11 +388,18 @@ bool TradeStore::recordFillAt(const QString& symbol, const QString& side, int qt
     proto.importKey = importKey;
     proto.feeSource = static_cast<FeeSource>(feeSource);
     if (!bookFill(k, account, symbol, scope, x, price, fee / qty, proto, timeMs)) {
+        const QString why = db_.lastError();
         if (own)
             own->rollback();
+        if (toFile)
+            noteWrite(false, why);
         return false;
     }
-    return !own || !own->ok() || own->commit();
+    const bool booked = !own || !own->ok() || own->commit();
+    // Inside a caller's transaction the fill reaches the file only with the caller's commit.
+    if (toFile && (!booked || !inTransaction()))
+        noteWrite(booked, db_.lastError());
+    return booked;
 }
 
 bool TradeStore::bookFill(const QString& k, const QString& account, const QString& symbol, const QString& scope, int x,
@@ -608,9 +633,55 @@ void TradeStore::enqueueFailedClose(const RoundTripTrade& trade, const QString& 
                  tsStd(trade.symbol), tsSide(trade.direction), trade.netPnl, id, kRetryIntervalMs / 1000,
                  pendingClose_.size());
     announce([this] { emit journalPersistBacklogChanged(persistBacklog()); });
+    noteWrite(false, db_.lastError());
 }
 
 int TradeStore::persistBacklog() const { return static_cast<int>(pendingClose_.size() + pendingEdits_.size()); }
+
+QString TradeStore::whyNotOpen() const {
+    const QString error = db_.lastError().trimmed();
+    return error.isEmpty() ? QStringLiteral("journal.db could not be opened; this session keeps nothing")
+                           : QStringLiteral("journal.db could not be opened (%1); this session keeps nothing")
+                                 .arg(error.left(200));
+}
+
+void TradeStore::noteWrite(bool ok, const QString& why) {
+    if (ok) {
+        // Writing works again only when nothing is left waiting for the file.
+        if (notSaving_.isEmpty() || persistBacklog() > 0 || !db_.isOpen() || !db_.writeRefusal().isEmpty())
+            return;
+        notSaving_.clear();
+        logFormatted(LogLevel::Info, "Journal: writes reach journal.db again");
+        emit journalSavingChanged(true, QString());
+        return;
+    }
+    // The file's own words, turned into what the trader can act on.
+    QString reason = db_.writeRefusal();
+    if (reason.isEmpty()) {
+        const QString e = why.trimmed().left(200);
+        if (e.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
+            reason = QStringLiteral("the disk that holds journal.db is full (%1)").arg(e);
+        else if (e.contains(QLatin1String("disk I/O error"), Qt::CaseInsensitive))
+            reason = QStringLiteral("journal.db could not be written (%1): the disk may be full or failing").arg(e);
+        else if (e.contains(QLatin1String("readonly"), Qt::CaseInsensitive) ||
+                 e.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
+            reason = QStringLiteral("journal.db is read-only to this terminal (%1)").arg(e);
+        else if (e.contains(QLatin1String("malformed"), Qt::CaseInsensitive) ||
+                 e.contains(QLatin1String("not a database"), Qt::CaseInsensitive))
+            reason = QStringLiteral("journal.db is damaged (%1)").arg(e);
+        else if (e.startsWith(QLatin1String("journal.db")))
+            reason = e;
+        else
+            reason = e.isEmpty() ? QStringLiteral("a write did not reach journal.db")
+                                 : QStringLiteral("journal.db refused a write (%1)").arg(e);
+    }
+    if (notSaving_ == reason)
+        return;
+    if (notSaving_.isEmpty())
+        logFormatted(LogLevel::Warn, "Journal: NOT SAVING — {}", tsStd(reason));
+    notSaving_ = reason;
+    emit journalSavingChanged(false, reason);
+}
 
 void TradeStore::clearPendingCloseWritesForTest() {
     pendingClose_.clear();
@@ -669,8 +740,10 @@ void TradeStore::retryPendingCloseWrites() {
             wrote = true;
         }
     }
-    if (wrote)
+    if (wrote) {
         emit journalPersistBacklogChanged(persistBacklog());
+        noteWrite(true);
+    }
     if (pendingClose_.isEmpty() && pendingEdits_.isEmpty())
         retryTimer_.stop();
 }

@@ -105,6 +105,8 @@ public:
     void setEntryContext(qint64 id, const QString& json);
     ClosedEntryContext takeEntryContext(qint64 id);
     bool isImported(const QString& source, const QString& importKey) const;
+    // Whether a fill with that key is booked: in the file, or in a trip still open.
+    bool holdsFill(const QString& source, const QString& importKey) const;
     // The booked import keys (importKeyId form) as a copy a worker may read while the book moves on.
     QSet<QString> importedKeysSnapshot() const { return importedKeys_; }
 
@@ -119,6 +121,10 @@ public:
     EquityCurves equityCurves(const TradeFilter& filter, const QList<int>& tagIds) const;
     QMap<QDate, DayAggregate> dayAggregates(const TradeFilter& filter) const;
     double openRealizedNet(const QString& excludedAccount) const;
+    // What the open trips realised from `sinceMs` on: the partial exits made since then, less
+    // the fees of the fills made since then. A trip held for months brings only its exits of
+    // the session into the session's result, never the ones of earlier days.
+    double openRealizedNetSince(const QString& excludedAccount, qint64 sinceMs) const;
     static void applyFeeHonesty(RoundTripTrade* trade);
 
     // Where the edge lies: the filter's closed trades (open trips never count) grouped and
@@ -210,6 +216,10 @@ public:
     void retryPendingCloseWrites();
     const QList<RoundTripTrade>& pendingCloseWrites() const { return pendingClose_; }
     int persistBacklog() const;
+    // Whether the journal is saving: every write since the last failure reached the file and
+    // nothing waits for it. Empty when saving; otherwise why not, in the trader's words.
+    QString notSavingReason() const { return notSaving_; }
+    bool saving() const { return notSaving_.isEmpty(); }
     void clearPendingCloseWritesForTest();
     bool& failCloseWritesForTest() { return failCloseWrites_; }
     // What the application's quit runs: checkpoint every saved open trip, carry out a pending
@@ -226,6 +236,8 @@ signals:
     // The quit's flush is about to write: work holding the file lets go of it first.
     void aboutToFlush();
     void journalPersistBacklogChanged(int pending);
+    // The journal stopped saving (with why) or writes reach the file again.
+    void journalSavingChanged(bool saving, const QString& reason);
 
 private:
     struct PendingDelete {
@@ -248,6 +260,9 @@ private:
     bool closeTrade(const QString& key, OpenTrade trip, qint64 closeMs);
     void finishClose(RoundTripTrade& t);
     void enqueueFailedClose(const RoundTripTrade& trade, const QString& checkpointKey);
+    // The outcome of a write to the file; `why` is the file's own error for a failed one.
+    void noteWrite(bool ok, const QString& why = QString());
+    QString whyNotOpen() const;
     bool writeEdits(const RoundTripTrade& t);
     void noteEditFailure(qint64 id);
     // An edit of a closed trade: written now, or after the batch that holds the file.
@@ -319,6 +334,7 @@ private:
     QSet<qint64> pendingEdits_;
     QTimer retryTimer_;
     bool failCloseWrites_ = false;
+    QString notSaving_;
     QList<UndoStep> undo_;
     QList<UndoStep> announcements_;
 };

@@ -174,6 +174,7 @@ void TradeStore::noteEditFailure(qint64 id) {
     logFormatted(LogLevel::Warn, "Journal DB edit of trade {} not written — {}; kept in memory, retrying every {}s", id,
                  teStd(db_.lastError()), kRetryIntervalMs / 1000);
     emit journalPersistBacklogChanged(persistBacklog());
+    noteWrite(false, db_.lastError());
 }
 
 namespace {

@@ -50,8 +50,14 @@ TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, con
         std::stable_sort(fills.begin(), fills.end(), filledEarlier);
     const auto closedEarlier = [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; };
 
+    // An import is booked once it is in the file: with no file it is refused whole.
+    if (!db_.isOpen()) {
+        sum.ok = false;
+        sum.error = QStringLiteral("The journal is not saving (%1); nothing was imported.").arg(whyNotOpen());
+        return sum;
+    }
     JournalTransaction tx(db_);
-    if (db_.isOpen() && !tx.ok()) {
+    if (!tx.ok()) {
         sum.ok = false;
         sum.error = QStringLiteral("The journal database is busy (%1); nothing was imported.").arg(db_.lastError());
         return sum;
@@ -191,8 +197,13 @@ bool TradeStore::importLegacySettingsOnce(QString* why) {
     std::stable_sort(fills.begin(), fills.end(),
                      [](const LegacyFill& a, const LegacyFill& b) { return a.unixMs < b.unixMs; });
 
+    // The old entries are marked converted only once they are in the file.
+    if (!db_.isOpen()) {
+        say(QStringLiteral("the journal is not saving"));
+        return false;
+    }
     JournalTransaction tx(db_);
-    if (db_.isOpen() && !tx.ok()) {
+    if (!tx.ok()) {
         say(QStringLiteral("the journal database is busy"));
         return false;
     }

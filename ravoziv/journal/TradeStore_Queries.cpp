@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace quorvane {
 
@@ -120,6 +121,54 @@ double TradeStore::openRealizedNet(const QString& excludedAccount) const {
         if (!excludedAccount.isEmpty() && it->trade.account.compare(excludedAccount, Qt::CaseInsensitive) == 0)
             continue;
         sum += it->realizedPts * it->trade.multiplier - it->trade.fees;
+    }
+    return sum;
+}
+
+double TradeStore::openRealizedNetSince(const QString& excludedAccount, qint64 sinceMs) const {
+    double sum = 0;
+    for (auto it = open_.cbegin(); it != open_.cend(); ++it) {
+        const RoundTripTrade& t = it->trade;
+        if (!excludedAccount.isEmpty() && t.account.compare(excludedAccount, Qt::CaseInsensitive) == 0)
+            continue;
+        // The fills in the order they were made (an entry first at equal times), so each exit
+        // is measured against the average open price it met; partial exits keep the average.
+        struct Step {
+            const TradeFill* fill;
+            bool exit;
+        };
+        QList<Step> steps;
+        steps.reserve(t.entryFills.size() + t.exitFills.size());
+        for (const TradeFill& f : t.entryFills)
+            steps.append({&f, false});
+        for (const TradeFill& f : t.exitFills)
+            steps.append({&f, true});
+        std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) {
+            if (a.fill->unixMs != b.fill->unixMs)
+                return a.fill->unixMs < b.fill->unixMs;
+            return !a.exit && b.exit;
+        });
+        double avg = 0;
+        int pos = 0;
+        double points = 0;
+        double fees = 0;
+        for (const Step& s : steps) {
+            const TradeFill& f = *s.fill;
+            if (f.unixMs >= sinceMs)
+                fees += f.fee;
+            if (!s.exit) {
+                const int held = std::abs(pos);
+                avg = held + std::abs(f.qty) > 0
+                          ? (avg * held + f.price * std::abs(f.qty)) / (held + std::abs(f.qty))
+                          : f.price;
+                pos += f.qty;
+                continue;
+            }
+            if (f.unixMs >= sinceMs)
+                points += (f.price - avg) * (-f.qty);
+            pos += f.qty;
+        }
+        sum += points * t.multiplier - fees;
     }
     return sum;
 }

@@ -9,6 +9,12 @@ namespace quorvane {
 // tape's labels need the most; prices and sizes appear from 9 pixels).
 inline constexpr float kDomReadableRowPx = 10.0f;
 
+// The ladder window's floor: the price, bid and ask columns across, ten readable rows with the
+// header, footer and order strip down. Anything larger would make a short dock scroll the
+// ladder instead of laying it out.
+inline constexpr int kDomMinimumWidth = 380;
+inline constexpr int kDomMinimumHeight = 220;
+
 struct DomRowGeometry {
     int rowCount = 0;
     float rowHeight = 0;

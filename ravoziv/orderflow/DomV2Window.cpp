@@ -22,6 +22,7 @@
 #include "core/UiPreferences.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
+#include "orderflow/DomRowGeometry.h"
 #include "orderflow/PanelHeader.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -127,7 +128,9 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
     hdr::applyHeaderPalette(light);
 
     setWindowTitle(tr_("DOM"));
-    setMinimumSize(620, 540);
+    // A small floor only: the ladder lays its rows out in whatever height its dock gives it,
+    // and a large minimum would make the dock scroll it to its top, away from the market.
+    setMinimumSize(kDomMinimumWidth, kDomMinimumHeight);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -369,6 +369,9 @@ public:
     Q_INVOKABLE void maybeStartGpuRender();
     bool resizeSettled() const;
     void rebuildLadderWindow();
+    // While following, moves the centre onto the market (last print, else the best bid, else
+    // the book's mid) for the current row count; leaves a ladder the trader scrolled or locked.
+    void centreOnMarketForRowCount();
     int rowAtY(double y) const;
     void domshotPumpFollowInvariant();
     // Runs one timeout of the frame timer now (tests drive pacing through it).

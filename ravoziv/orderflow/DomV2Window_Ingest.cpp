@@ -3,6 +3,7 @@
 // the once-a-second latch of the trade aggregates the scene paints.
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Logging.h"
@@ -200,8 +201,12 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     } else if (m_centerPrice > 0 && m_followPrice && r > 0) {
         const double s = w * std::max(m_tickGroup, 1);
         long long x = std::llround((r - m_centerPrice) / s);
-        if (!m_keepCentered)
-            x = x > 12 ? x - 12 : (x < -12 ? x + 12 : 0);
+        // The dead band lets the market wander without the rows jumping; on a short ladder it
+        // narrows so the inside market never drifts past the rows on screen.
+        if (!m_keepCentered) {
+            const long long band = std::clamp<long long>(m_rowCount / 2 - 4, 0, 12);
+            x = x > band ? x - band : (x < -band ? x + band : 0);
+        }
         long long f = 6;
         if (m_lastFollowStepMs >= 1) {
             const double elapsed = double(std::min<int64_t>(std::max<int64_t>(now - m_lastFollowStepMs, 1), 500));

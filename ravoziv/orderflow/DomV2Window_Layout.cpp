@@ -301,6 +301,22 @@ void DomV2Window::onGpuUnavailable() {
     update();
 }
 
+void DomV2Window::centreOnMarketForRowCount() {
+    if (!m_followPrice || m_scrollTicks != 0 || m_centerPrice <= 0)
+        return;
+    const double market = m_lastTradePrice > 0 ? m_lastTradePrice : (m_bestBid > 0 ? m_bestBid : m_bookMid);
+    const double tick = effectiveTick();
+    if (market <= 0 || tick <= 0)
+        return;
+    // On the tick grid first (a mid can fall between two prices), then on the row grid.
+    const double centre = snapPriceToRowGrid(tick * std::round(market / tick), tick, m_tickGroup);
+    if (std::fabs(centre - m_centerPrice) < 1e-9)
+        return;
+    m_centerPrice = centre;
+    m_layoutValid = false;
+    ++m_recenterCount;
+}
+
 void DomV2Window::rebuildLadderWindow() {
     if (m_centerPrice <= 0 || m_rows.empty())
         return;

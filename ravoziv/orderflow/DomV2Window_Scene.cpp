@@ -297,6 +297,9 @@ void DomV2Window::computeLayout(Frame& f) {
         m_rows.resize(size_t(rc));
         m_scratchA.assign(size_t(rc), 0.0);
         m_scratchB.assign(size_t(rc), 0.0);
+        // A new height brings a new row count: a following ladder puts the inside market back
+        // in the middle of the rows it now has, so a shorter dock still shows bid, ask and last.
+        centreOnMarketForRowCount();
         rebuildLadderWindow();
     }
     m_rowHeight = rowGeometry.rowHeight;

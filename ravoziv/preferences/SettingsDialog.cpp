@@ -28,6 +28,7 @@
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
 #include "core/prompt.h"
+#include "preferences/SettingsSnapshot.h"
 #include "shell/commands/MidiDeck.h"
 
 namespace quorvane {
@@ -45,6 +46,10 @@ QString dialogRowText(const QString& prefix, QLayoutItem* label, QLayoutItem* fi
         text += QLatin1Char(' ') + field->widget()->toolTip();
         if (auto* group = qobject_cast<QGroupBox*>(field->widget()))
             text += QLatin1Char(' ') + group->title();
+        // A check box is named only by its caption: without it "sound" could not find "Play
+        // sound on alert fire". A line edit's content stays out (it is the trader's, not a name).
+        if (auto* box = qobject_cast<QCheckBox*>(field->widget()))
+            text += QLatin1Char(' ') + box->text().remove(QLatin1Char('&'));
     }
     return text;
 }
@@ -345,6 +350,11 @@ void SettingsDialog::onAccept() {
     if (!validateGeneralTab())
         return;
     m_saveError->hide();
+    // Everything OK writes goes through the process-wide store, whose readers see it at once and
+    // whose next successful flush writes it; a refused flush therefore puts the store back as it
+    // was, so a later Cancel leaves nothing of this attempt behind.
+    SettingsSnapshot before{QString()};
+    before.take();
     writeGeneralPreferences();
     writeRiskTab();
     writeGeneralServices();
@@ -355,8 +365,10 @@ void SettingsDialog::onAccept() {
     const ChartTheme theme = m_themeEditor->theme();
     writeGlobalChartTheme(theme);
     // Nothing is applied, and the previews stay undoable, until the store says it holds it all.
-    if (!settingsReachedDisk())
+    if (!settingsReachedDisk()) {
+        before.restore();
         return;
+    }
     m_audioSnapshot.drop();
     m_chartThemeSnapshotTaken = false;
     emit chartThemeChanged(theme);

@@ -16,6 +16,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "core/Logging.h"
 #include "core/Translation.h"
 
 namespace quorvane {
@@ -259,6 +260,7 @@ bool EulaDialog::ensureAccepted() {
         dialog->grab().save(shot);
         return false;
     }
+    logFormatted(LogLevel::Info, "EULA: the agreement (version {}) is shown for acceptance", kCurrentVersion);
     if (dialog->exec() != QDialog::Accepted)
         return false;
     QSettings settings;

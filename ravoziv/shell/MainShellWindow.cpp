@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QSettings>
+#include <QThread>
 
 #include <DockManager.h>
 
@@ -112,6 +113,17 @@ void MainShellWindow::closeEvent(QCloseEvent* event) {
     m_closing = true;
     m_core->tables().close.call(*this);
     QMainWindow::closeEvent(event);
+    // The main window going away ends the terminal. Left to the last-window rule, a floating
+    // panel or an open dialog would keep a process with no main window alive; queued so the
+    // close finishes first, and only from a running loop (a test closing a window has none).
+    if (event->isAccepted())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                if (QThread::currentThread()->loopLevel() > 0)
+                    QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
 }
 
 void MainShellWindow::resizeEvent(QResizeEvent* event) {

@@ -88,6 +88,11 @@ TradingDesk::TradingDesk(MainShellWindow& window, JournalDb& db, TradeStore& sto
     // critical alarms: it stays on screen until acknowledged.
     connect(route_, &LiveRoute::routeAlarm, this,
             [this](const QString& text) { onAlarm(FixSession::Alarm::RouteAlarm, text); });
+    // A journal that cannot write is news of the same weight: a fill the trader believes booked
+    // would not be there tomorrow.
+    connect(&store_, &TradeStore::journalSavingChanged, this, &TradingDesk::onJournalSaving);
+    if (!store_.saving())
+        onJournalSaving(false, store_.notSavingReason());
     // A quit (the menu, the window's close, SIGTERM at a logout of the machine) ends a live
     // session in order: the broker sees a Logout, not a dropped socket it may read as a fault.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -310,14 +315,58 @@ void TradingDesk::onAlarm(FixSession::Alarm kind, const QString& text) {
         statusMessage(text, 8000);
         return;
     }
+    openCriticalBox(tr_("Broker session"), text, QStringLiteral("broker-alarm"));
+}
+
+void TradingDesk::openCriticalBox(const QString& title, const QString& text, const QString& objectName) {
     SoundEngine::instance().play(SoundEngine::Error);
     // Window-modal and opened without a nested event loop, so a headless run never blocks; it
     // stays until the trader presses OK.
-    auto* box = new QMessageBox(QMessageBox::Warning, tr_("Broker session"), text, QMessageBox::Ok, &window_);
-    box->setObjectName(QStringLiteral("broker-alarm"));
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, &window_);
+    box->setObjectName(objectName);
     box->setAttribute(Qt::WA_DeleteOnClose);
     alarmBoxes_.append(box);
     box->open();
+}
+
+void TradingDesk::onJournalSaving(bool saving, const QString& reason) {
+    if (saving) {
+        if (journalChip_)
+            journalChip_->hide();
+        if (journalAlarmed_)
+            statusMessage(tr_("Journal: saving again"), 8000);
+        journalAlarmed_ = false;
+        return;
+    }
+    if (!journalChip_) {
+        journalChip_ = new QPushButton(tr_("JOURNAL NOT SAVING"));
+        journalChip_->setObjectName(QStringLiteral("journal-saving-chip"));
+        journalChip_->setFlat(true);
+        journalChip_->setCursor(Qt::PointingHandCursor);
+        journalChip_->setFont(uiFont(9, QFont::Bold));
+        journalChip_->setStyleSheet(
+            QStringLiteral("QPushButton { color:%1; background:%2; border:none; border-radius:0; padding:1px 8px; }")
+                .arg(kTextPrimary.name(QColor::HexRgb), kShortEdge.name(QColor::HexRgb)));
+        connect(journalChip_, &QPushButton::clicked, this, [this] {
+            if (!store_.saving())
+                statusMessage(tr_("Journal not saving: %1").arg(store_.notSavingReason()), 8000);
+        });
+        if (QStatusBar* bar = window_.statusBar())
+            bar->addPermanentWidget(journalChip_);
+    }
+    journalChip_->setToolTip(tr_("The journal is not saving: %1. Fills are held and retried in their order; none "
+                                 "is counted as booked until it is in the file.")
+                                 .arg(reason));
+    journalChip_->show();
+    if (journalAlarmed_)
+        return;
+    journalAlarmed_ = true;
+    openCriticalBox(tr_("Journal"),
+                    tr_("The journal is not saving: %1.\n\nFills are held and retried in their order; none is "
+                        "counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until "
+                        "writing works again.")
+                        .arg(reason),
+                    QStringLiteral("journal-alarm"));
 }
 
 int TradingDesk::settleUnknownOrders() {

@@ -103,6 +103,9 @@ public:
     void onAlarm(FixSession::Alarm kind, const QString& text);
     // The critical alarm boxes still waiting for the trader's OK.
     QList<QWidget*> openAlarms() const;
+    // The status bar's chip that stays while the journal is not saving (null until the first
+    // time it was not).
+    QPushButton* journalChip() const { return journalChip_; }
 
     // The trader's reset of a refused FIX sequence store, after agreeing the numbering with the
     // broker; asks first. True when the store was reset.
@@ -126,6 +129,10 @@ private:
     void statusMessage(const QString& text, int ms) const;
     void onReconciliation(const FixSession::ReconcileReport& report);
     void onStateChanged(FixSession::State state);
+    // The journal stopped saving or saves again: the chip follows it, the alarm says it once
+    // an outage.
+    void onJournalSaving(bool saving, const QString& reason);
+    void openCriticalBox(const QString& title, const QString& text, const QString& objectName);
 
     QWidget* primaryChartWidget() const;
 
@@ -139,6 +146,8 @@ private:
     QPushButton* lockButton_ = nullptr;
     QWidget* overlay_ = nullptr;
     QList<QPointer<QWidget>> alarmBoxes_;
+    QPushButton* journalChip_ = nullptr;
+    bool journalAlarmed_ = false;
 };
 
 // The window's table positions of this group; one line in app/Subsystems.cpp.

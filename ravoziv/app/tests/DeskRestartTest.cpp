@@ -192,8 +192,10 @@ TEST_F(DeskRestart, TheDeskSurvivesSigtermAndQuitAcrossTwoStarts) {
 namespace {
 
 // Rewrites every "Sizes" list of the stored dock state with `sizes` (or the whole state with
-// `replacement` when given), as a hand-edited or damaged settings file would hold it.
-void damageStoredDockState(const std::function<QString(int)>& sizes, const QByteArray& replacement = {}) {
+// `replacement` when given), as a hand-edited or damaged settings file would hold it. With
+// `perChild` the lists get that many entries for each child of their splitter instead of one.
+void damageStoredDockState(const std::function<QString(int)>& sizes, const QByteArray& replacement = {},
+                           double perChild = 1.0) {
     QSettings store(terminalSettingsPath(), QSettings::IniFormat);
     // Written behind the guard, as an import writes it: no second copy holds another state.
     workspace::forgetSecondCopy(store);
@@ -209,7 +211,8 @@ void damageStoredDockState(const std::function<QString(int)>& sizes, const QByte
         if (at < 0)
             break;
         const int end = xml.indexOf(QLatin1String("</Sizes>"), at);
-        const int count = int(xml.mid(at + 7, end - at - 7).split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+        const int children = int(xml.mid(at + 7, end - at - 7).split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+        const int count = std::max(1, int(children * perChild));
         QString text;
         for (int k = 0; k < count; ++k)
             text += (k == 0 ? sizes(n) : QStringLiteral("300")) + QLatin1Char(' ');
@@ -229,8 +232,11 @@ TEST_F(DeskRestart, AHostileStoredDockStateIsRepairedOrRefusedAtARealStart) {
         std::function<QString(int)> sizes;
         QByteArray replacement;
         const char* logLine;
+        double perChild = 1.0;
     };
     const char* const hostile[] = {"-1", "-2147483648", "2000000000", "nan", "inf"};
+    const auto whole = [](int) { return QStringLiteral("500"); };
+    const char* const miscounted = "splitter(s) listed a count or a number of sizes other than the panels they hold";
     const Case cases[] = {
         {"out of range", [&](int n) { return QString::fromLatin1(hostile[n % 3]); }, {}, "dock state repaired"},
         {"no number", [&](int n) { return QString::fromLatin1(hostile[3 + n % 2]); }, {}, "dock state repaired"},
@@ -238,6 +244,10 @@ TEST_F(DeskRestart, AHostileStoredDockStateIsRepairedOrRefusedAtARealStart) {
          {},
          QByteArray("<?xml version=\"1.0\"?>") + QByteArray(50 * 1024 * 1024, ' '),
          "bytes refused (more than"},
+        // Lists of sound numbers, but not one per child: three for two, six for two, one for two.
+        {"3 for 2", whole, {}, miscounted, 1.5},
+        {"6 for 2", whole, {}, miscounted, 3.0},
+        {"1 for 2", whole, {}, miscounted, 0.5},
     };
     const Desk want = seedDesk();
     ASSERT_NE(want.openPanels.find("domV2"), std::string::npos);
@@ -245,7 +255,7 @@ TEST_F(DeskRestart, AHostileStoredDockStateIsRepairedOrRefusedAtARealStart) {
         terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("2500")}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        damageStoredDockState(c.sizes, c.replacement);
+        damageStoredDockState(c.sizes, c.replacement, c.perChild);
         const qsizetype before = terminalLog().count(c.logLine);
         const ProcessResult run = runTerminal(env, {}, 60000);
         EXPECT_EQ(run.exitCode, 0) << "the start neither crashed nor hung";

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QImage>
 #include <QSettings>
+
+#include <csignal>
+#include <sys/types.h>
 #include <gtest/gtest.h>
 
 #include "Sandbox.h"
@@ -72,6 +75,26 @@ TEST(EulaShotProcess, AnAcceptedAgreementIsNotAskedAgain) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_FALSE(QFile::exists(png));
     EXPECT_FALSE(terminalLog().contains("EULA declined")) << "the workspace was built";
+}
+
+// A SIGTERM (a logout, a system shutdown) while a first start waits on the agreement: the
+// dialog closes through the quit path and the process ends on its own, not by the signal.
+TEST(EulaShotProcess, ASigtermWhileTheAgreementIsOpenEndsTheStartThroughTheQuitPath) {
+    testkit::Sandbox sandbox;
+    QFile::remove(terminalSettingsPath()); // a first start: nothing accepted yet
+    QProcess terminal;
+    startTerminal(terminal, terminalEnvironment("offscreen"));
+    ASSERT_TRUE(terminal.waitForStarted(10000));
+    const bool shown = waitForTerminalLog("is shown for acceptance");
+    if (shown)
+        EXPECT_EQ(::kill(pid_t(terminal.processId()), SIGTERM), 0);
+    const ProcessResult end = finishTerminal(terminal, 30000);
+    ASSERT_TRUE(shown) << terminalLog().right(2000).constData();
+    EXPECT_EQ(end.exitCode, 0) << "ended by its quit path, not by the signal";
+    EXPECT_TRUE(terminalLog().contains("SIGTERM received — quitting through the normal quit path"));
+    EXPECT_TRUE(terminalLog().contains("quit requested while the agreement was open")) << terminalLog().right(2000).constData();
+    EXPECT_FALSE(terminalLog().contains("EULA declined")) << "a quit is not a refusal";
+    EXPECT_FALSE(QSettings(terminalSettingsPath(), QSettings::NativeFormat).contains("eula/acceptedVersion"));
 }
 
 } // namespace

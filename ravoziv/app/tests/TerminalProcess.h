@@ -4,12 +4,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <initializer_list>
 #include <utility>
@@ -67,6 +69,17 @@ inline QString terminalLogPath() {
 inline QByteArray terminalLog() {
     QFile f(terminalLogPath());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Waits until the terminal's log holds `text` at least `count` times; false when the wait ran out.
+inline bool waitForTerminalLog(const char* text, int count = 1, int timeoutMs = 60000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (terminalLog().count(text) >= count)
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
 }
 
 // The terminal's own settings file in the sandbox's XDG config home.

@@ -11,8 +11,8 @@
 #include "CopilotKit.h"
 #include "core/Translation.h"
 #include "journal/TradeStore.h"
-#include "trading/risk/RiskLockout.h"
 #include "journal/gallery/JournalDictationDialog.h"
+#include "trading/risk/RiskLockout.h"
 #include "voicedesk/JournalDictation.h"
 
 using namespace quorvane;
@@ -87,11 +87,11 @@ TEST_F(JournalDictationDeskTest, TheTargetAndTheSave) {
     for (const RoundTripTrade& t : store.trades(TradeFilter()))
         store.removeTrade(t.id);
     ASSERT_TRUE(store.trades(TradeFilter()).isEmpty());
-    // Two hours into a trade day at least (it starts at 18:00 New York), so the trades placed an
-    // hour back are today's whatever the hour the test runs at.
-    const qint64 wall = QDateTime::currentMSecsSinceEpoch();
-    now = std::max(wall, RiskLockout::riskTradeDayStartMs(wall) + 2 * 3600000);
-    const qint64 dayStart = now - 3600000;
+    // "Today" is the futures trade day, which opens at 17:00 Chicago: in its first hours a clock
+    // an hour back is yesterday's. The case runs two hours into the trade day at the earliest.
+    now = QDateTime::currentMSecsSinceEpoch();
+    now = std::max(now, RiskLockout::riskTradeDayStartMs(now) + 2 * 3600000);
+    const qint64 dayStart = RiskLockout::riskTradeDayStartMs(now);
     // Only a simulator trade: the day note.
     trade("DICTSIM", now - 600000, 0, "SIM");
     copilot->openJournalDictation("calm session", true);

@@ -213,6 +213,133 @@ TEST(DockStateSizes, EveryEntryIsAWholeNumberWithinTheBound) {
     }
 }
 
+// Every "Sizes" list of each splitter as the docking library would read it: the lists of one
+// splitter run on into each other.
+QStringList splitterLists(const QByteArray& blob) {
+    const QByteArray xml = blob.startsWith("<?xml") ? blob : qUncompress(blob);
+    QXmlStreamReader r(xml);
+    QStringList lists;
+    QList<int> open; // per open element, its splitter's index in `lists`, or -1
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("Sizes")) {
+            const QString text = r.readElementText().trimmed();
+            if (!open.isEmpty() && open.last() >= 0)
+                lists[open.last()] = (lists[open.last()] + QLatin1Char(' ') + text).trimmed();
+        } else if (r.isStartElement()) {
+            if (r.name() == QLatin1String("Splitter")) {
+                open.append(int(lists.size()));
+                lists.append(QString());
+            } else {
+                open.append(-1);
+            }
+        } else if (r.isEndElement() && !open.isEmpty()) {
+            open.removeLast();
+        }
+    }
+    return lists;
+}
+
+// The docking library takes a list as long as the splitter's "Count" and never compares
+// either with the areas it holds: too many sizes or too few leave it with a splitter whose
+// sizes and widgets disagree. Both are made to say how many children there are.
+TEST(DockStateSizes, EverySplitterListsOneSizePerChild) {
+    const auto state = [](const char* count, const char* tail) {
+        const QByteArray splitter = QByteArray("<Container Floating=\"0\"><Splitter Orientation=\"|\"") +
+                                    (count ? QByteArray(" Count=\"") + count + "\"" : QByteArray()) +
+                                    "><Area Tabs=\"1\" Current=\"a\"><Widget Name=\"a\" Closed=\"0\"/></Area>"
+                                    "<Area Tabs=\"1\" Current=\"b\"><Widget Name=\"b\" Closed=\"0\"/></Area>" +
+                                    tail + "</Splitter></Container>";
+        return doc(splitter.constData(), 1);
+    };
+    struct Row {
+        const char* name;
+        const char* count;
+        const char* tail;
+        const char* expected;
+        int refitted;
+    };
+    const Row rows[] = {
+        {"sound", "2", "<Sizes>900 500 </Sizes>", "900 500", 0},
+        {"3 for 2", "2", "<Sizes>900 500 600 </Sizes>", "900 500", 1},
+        {"3 for 2, count agrees", "3", "<Sizes>900 500 600 </Sizes>", "900 500", 1},
+        {"6 for 2", "6", "<Sizes>1 2 3 4 5 6 </Sizes>", "1 2", 1},
+        {"1 for 2", "1", "<Sizes>900 </Sizes>", "900 900", 1},
+        {"1 for 2, hostile entry", "1", "<Sizes>nan </Sizes>", "100 100", 1},
+        {"no list", "2", "", "100 100", 1},
+        {"two lists", "4", "<Sizes>900 500 </Sizes><Sizes>1 2 </Sizes>", "900 500", 1},
+        {"no count", nullptr, "<Sizes>900 500 </Sizes>", "900 500", 1},
+        {"count no number", "two", "<Sizes>900 500 </Sizes>", "900 500", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray in = state(row.count, row.tail);
+        for (const QByteArray& blob : {in, qCompress(in, 9)}) {
+            DockStateSizesCheck check;
+            const QByteArray out = repairDockStateSizes(blob, 40000, &check);
+            ASSERT_TRUE(check.readable);
+            EXPECT_EQ(check.refitted, row.refitted);
+            EXPECT_EQ(splitterLists(out), QStringList{QString::fromLatin1(row.expected)});
+            const QByteArray xml = out.startsWith("<?xml") ? out : qUncompress(out);
+            EXPECT_EQ(attr(xml, "Splitter", "Count"), QStringLiteral("2"));
+            EXPECT_EQ(out.startsWith("<?xml"), blob.startsWith("<?xml")) << "the encoding is kept";
+            EXPECT_EQ(widgetMultiset(out), widgetMultiset(blob));
+            if (row.refitted == 0)
+                EXPECT_EQ(out, blob) << "a sound state comes back byte for byte";
+            DockStateSizesCheck again;
+            EXPECT_EQ(repairDockStateSizes(out, 40000, &again), out);
+            EXPECT_FALSE(again.changed());
+        }
+    }
+
+    // Nested: only the inner splitter is wrong, and only it changes; a list written before
+    // the areas it sizes counts for them as well.
+    const QByteArray nested =
+        doc("<Container Floating=\"0\"><Splitter Orientation=\"|\" Count=\"2\">"
+            "<Area Tabs=\"1\" Current=\"a\"><Widget Name=\"a\" Closed=\"0\"/></Area>"
+            "<Splitter Orientation=\"-\" Count=\"3\"><Sizes>10 20 30 </Sizes>"
+            "<Area Tabs=\"1\" Current=\"b\"><Widget Name=\"b\" Closed=\"0\"/></Area>"
+            "<Area Tabs=\"1\" Current=\"c\"><Widget Name=\"c\" Closed=\"0\"/></Area></Splitter>"
+            "<Sizes>700 300 </Sizes></Splitter></Container>",
+            1);
+    DockStateSizesCheck check;
+    const QByteArray out = repairDockStateSizes(nested, 40000, &check);
+    EXPECT_EQ(check.refitted, 1);
+    EXPECT_EQ(splitterLists(out), (QStringList{QStringLiteral("700 300"), QStringLiteral("10 20")}));
+    EXPECT_EQ(attr(out, "Splitter", "Count", 1), QStringLiteral("2"));
+    EXPECT_EQ(widgetMultiset(out), widgetMultiset(nested));
+}
+
+// A dock named twice (in one area or in two) leaves the library a tab pointing at a dock that
+// moved away, and it crashes on it: each dock keeps its first place only.
+TEST(DockStateSizes, EveryDockIsPlacedOnce) {
+    const QByteArray twice =
+        doc("<Container Floating=\"0\"><Splitter Orientation=\"|\" Count=\"3\">"
+            "<Area Tabs=\"3\" Current=\"a\"><Widget Name=\"a\" Closed=\"0\"/><Widget Name=\"b\" Closed=\"0\"/>"
+            "<Widget Name=\"a\" Closed=\"0\"/></Area>"
+            "<Area Tabs=\"1\" Current=\"b\"><Widget Name=\"b\" Closed=\"1\"/></Area>"
+            "<Area Tabs=\"2\" Current=\"a\"><Widget Name=\"a\" Closed=\"0\"/><Widget Name=\"c\" Closed=\"0\"/></Area>"
+            "<Sizes>300 300 300 </Sizes></Splitter></Container>",
+            1);
+    for (const QByteArray& blob : {twice, qCompress(twice, 9)}) {
+        DockStateSizesCheck check;
+        const QByteArray out = repairDockStateSizes(blob, 40000, &check);
+        ASSERT_TRUE(check.readable);
+        EXPECT_EQ(check.droppedRepeats, 3);
+        EXPECT_EQ(widgetMultiset(out), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        const QByteArray xml = out.startsWith("<?xml") ? out : qUncompress(out);
+        // The area that held only "b" again is gone, and the splitter lists the two left.
+        EXPECT_EQ(attr(xml, "Splitter", "Count"), QStringLiteral("2"));
+        EXPECT_EQ(splitterLists(out), QStringList{QStringLiteral("300 300")});
+        EXPECT_EQ(attr(xml, "Area", "Tabs", 0), QStringLiteral("2"));
+        EXPECT_EQ(attr(xml, "Area", "Tabs", 1), QStringLiteral("1"));
+        EXPECT_EQ(attr(xml, "Area", "Current", 1), QStringLiteral("c")) << "the current tab is one the area keeps";
+        DockStateSizesCheck again;
+        EXPECT_EQ(repairDockStateSizes(out, 40000, &again), out);
+        EXPECT_FALSE(again.changed());
+    }
+}
+
 // What cannot be read to its end is not handed on at all.
 TEST(DockStateSizes, UnreadableOrTooDeepStatesGiveNothing) {
     QByteArray deep = "<?xml version=\"1.0\"?><QtAdvancedDockingSystem Containers=\"1\"><Container>";

@@ -241,12 +241,16 @@ void CsvImportDialog::loadFile(const QString& path) {
         CsvRows rows;
         QChar delimiter = QLatin1Char(',');
         bool ok = false;
+        QString error;
     };
     auto loaded = std::make_shared<Loaded>();
     QThread* worker = QThread::create([path, loaded] {
         QString text;
         // Refuses folders, devices, pipes and files too large to be an export.
-        loaded->ok = readExportText(path, &text, nullptr);
+        bool refusedText = false;
+        loaded->ok = readExportText(path, &text, &loaded->error, &refusedText);
+        if (!refusedText)
+            loaded->error.clear();
         if (!loaded->ok)
             return;
         loaded->delimiter = detectDelimiter(text);
@@ -258,6 +262,14 @@ void CsvImportDialog::loadFile(const QString& path) {
         if (generation != loadGeneration_)
             return;
         loading_ = false;
+        // Why the file was not read, when the reader says (a NUL byte names its row); the
+        // file already loaded stays loaded.
+        if (!loaded->ok && !loaded->error.isEmpty()) {
+            setStatus(loaded->error, kError);
+            import_->setEnabled(importable_ && !booking());
+            emit settled();
+            return;
+        }
         applyLoadedFile(path, loaded->rows, loaded->delimiter, loaded->ok);
     });
     worker->start();

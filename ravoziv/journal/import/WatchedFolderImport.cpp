@@ -165,7 +165,17 @@ WatchedFolderImport::PreparedFile WatchedFolderImport::prepareFile(const QString
     PreparedFile prepared;
     FileResult& out = prepared.result;
     QString text;
-    if (!readExportText(path, &text, nullptr) || text.trimmed().isEmpty())
+    QString why;
+    bool refusedText = false;
+    if (!readExportText(path, &text, &why, &refusedText)) {
+        // Bytes that are no export's text are said, with the row that holds them.
+        if (refusedText) {
+            out.recognized = true;
+            out.error = why;
+        }
+        return prepared;
+    }
+    if (text.trimmed().isEmpty())
         return prepared;
     const QChar delimiter = detectDelimiter(text);
     const CsvRows rows = parseCsvText(text, delimiter);

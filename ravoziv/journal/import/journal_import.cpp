@@ -13,7 +13,9 @@
 
 namespace quorvane::journal_import {
 
-bool readExportText(const QString& path, QString* text, QString* error) {
+bool readExportText(const QString& path, QString* text, QString* error, bool* refusedText) {
+    if (refusedText)
+        *refusedText = false;
     QByteArray bytes;
     QString why;
     const StoredFileRead r = readStoredFile(path, kMaxExportBytes, &bytes, &why);
@@ -24,11 +26,14 @@ bool readExportText(const QString& path, QString* text, QString* error) {
                          : why;
         return false;
     }
-    QString t = QString::fromUtf8(bytes);
-    if (t.startsWith(QChar(0xFEFF)))
-        t.remove(0, 1);
-    if (text)
-        *text = std::move(t);
+    QString why2;
+    if (decodeExportBytes(bytes, text, &why2) == ExportDecoding::Refused) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), why2);
+        if (refusedText)
+            *refusedText = true;
+        return false;
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "journal/TradeStore.h"
 #include "journal/import/ImportPreset.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -60,9 +61,18 @@ struct FifoPreview {
 // The largest export read; larger files are refused with a reason.
 inline constexpr qint64 kMaxExportBytes = 512LL * 1024 * 1024;
 
-// Reads an export as UTF-8 text without its byte-order mark. A folder, device, pipe or file
-// past kMaxExportBytes is refused; `error` is one sentence naming the file.
-bool readExportText(const QString& path, QString* text, QString* error);
+// How an export's bytes were read as text.
+enum class ExportDecoding { Utf8, Utf16Le, Utf16Be, Windows1252, Refused };
+
+// An export's bytes as text without its byte-order mark: UTF-8 (with or without a mark), UTF-16
+// LE or BE by its mark, else Windows-1252 for bytes that are not UTF-8. A NUL byte refuses the
+// file, `error` naming its row (the header is row 1).
+ExportDecoding decodeExportBytes(const QByteArray& bytes, QString* text, QString* error);
+
+// Reads an export as text (decodeExportBytes). A folder, device, pipe or file past
+// kMaxExportBytes is refused; `error` is one sentence naming the file. `refusedText` is set
+// when the file was read but its bytes are no export's text (a NUL byte).
+bool readExportText(const QString& path, QString* text, QString* error, bool* refusedText = nullptr);
 
 QString headerToken(const QString& cell);
 // Semicolon, tab or comma, counted on the first line outside quotes.

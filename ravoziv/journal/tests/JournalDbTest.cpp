@@ -122,9 +122,23 @@ TEST(JournalDb, ANewFileHasTheWholeSchemaAndTheDefaultTags) {
     EXPECT_FALSE(unopenable.open()) << "a failed open is final";
     TradeStore memory(unopenable);
     EXPECT_EQ(memory.tags().size(), 21) << "the default taxonomy in memory";
-    EXPECT_TRUE(memory.recordFill("ES", "BUY", 1, 5000, 0, "", 0, "PAPER"));
-    EXPECT_TRUE(memory.recordFill("ES", "SELL", 1, 5001, 0, "", 0, "PAPER"));
-    EXPECT_EQ(memory.pendingCloseWrites().size(), 1) << "closes wait in memory for a file that never opens";
+    // A fill is booked once it is in the file: with no file nothing is reported booked (the
+    // caller keeps it), nothing moves in memory, and the store says why it is not saving.
+    EXPECT_FALSE(memory.saving());
+    EXPECT_TRUE(memory.notSavingReason().contains(QLatin1String("could not be opened")))
+        << memory.notSavingReason().toStdString();
+    EXPECT_FALSE(memory.recordFill("ES", "BUY", 1, 5000, 0, "", 0, "PAPER"));
+    EXPECT_FALSE(memory.recordFill("ES", "SELL", 1, 5001, 0, "", 0, "LIVE"));
+    EXPECT_TRUE(memory.openTrips().isEmpty());
+    EXPECT_TRUE(memory.trades({}).isEmpty());
+    EXPECT_FALSE(memory.importFills({{1000, QStringLiteral("ES"), QStringLiteral("BUY"), 1, 5000}}, QString(),
+                                    QString(), QStringLiteral("generic-csv"))
+                     .ok)
+        << "an import is refused whole";
+    // Practice trips live in memory alone and go on.
+    EXPECT_TRUE(memory.recordFill("ES", "BUY", 1, 5000, 0, "", 0, "SIM"));
+    EXPECT_TRUE(memory.recordFill("ES", "SELL", 1, 5001, 0, "", 0, "SIM"));
+    EXPECT_EQ(memory.trades({}).size(), 1);
 }
 
 TEST(JournalDb, OlderFilesMigrateStepByStepAndKeepTheirRows) {

@@ -8,6 +8,7 @@
 #include "levels/DrawingStylePresets.h"
 #include "levels/LevelsStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -307,8 +308,7 @@ struct UpgradeCase {
 TEST(LevelsStoreUpgradeTest, FilesMadeElsewhereGainTheLaterColumnsAndTheCounterNeverFalls) {
     const UpgradeCase cases[] = {{"fresh counter", 0, JournalDb::kSchemaVersion},
                                  {"the store's old number", 4, JournalDb::kSchemaVersion},
-                                 {"the journal's number", JournalDb::kSchemaVersion, JournalDb::kSchemaVersion},
-                                 {"a later program's number", 40, 40}};
+                                 {"the journal's number", JournalDb::kSchemaVersion, JournalDb::kSchemaVersion}};
     for (const UpgradeCase& c : cases) {
         SCOPED_TRACE(c.what);
         Sandbox sandbox;
@@ -362,6 +362,40 @@ TEST(LevelsStoreUpgradeTest, FilesMadeElsewhereGainTheLaterColumnsAndTheCounterN
             EXPECT_TRUE(cols.contains(QLatin1String(name))) << name;
         EXPECT_EQ(readOnSide(path, QStringLiteral("PRAGMA user_version")).toInt(), c.versionAfter);
     }
+}
+
+// A file a later program numbered is not this build's to change: it is set aside whole with its
+// levels (the trader can go back to that program), and the store starts on a new journal.
+TEST(LevelsStoreUpgradeTest, ALaterProgramsFileIsSetAsideWholeWithItsLevels) {
+    Sandbox sandbox;
+    const QString path = sandbox.path(QStringLiteral("journal.db"));
+    {
+        JournalDb first(path);
+        ASSERT_TRUE(first.open());
+        LevelsStore store(&first);
+        ASSERT_GE(store.upsert(storeLevel("ES", 5290.5)), 1);
+    }
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {path, QStringLiteral("PRAGMA user_version = 40;")});
+    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    {
+        JournalDb journal(path);
+        LevelsStore store(&journal);
+        ASSERT_TRUE(store.available());
+        EXPECT_TRUE(store.forSymbol("ES").isEmpty()) << "the later program's levels stay in its own file";
+    }
+    const QStringList aside =
+        QDir(sandbox.root()).entryList({QStringLiteral("journal.db.rejected-*")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(aside.isEmpty());
+    QFile kept(QDir(sandbox.root()).filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes) << "set aside byte for byte";
+    EXPECT_EQ(readOnSide(path, QStringLiteral("PRAGMA user_version")).toInt(), JournalDb::kSchemaVersion);
 }
 
 // Once backed by the file the store never falls back to memory: a lost handle makes every

@@ -84,11 +84,18 @@ TEST_F(DomDocksTest, GatewayDepthReachesALadderOpenedByKeyAndShowsAsBars) {
     EXPECT_FALSE(extra->hasBook()) << "the NQ ladder keeps only its own symbol";
     EXPECT_EQ(dom->bestBid(), 5000.00);
 
-    // Rendered on its own: the skeleton window has no dock area for the dock to sit in.
+    // Rendered on its own: the skeleton window has no dock area for the dock to sit in. Taken
+    // out of its dock first, whose scroll area would otherwise keep sizing it.
+    for (QWidget* p = dom->parentWidget(); p; p = p->parentWidget())
+        if (auto* holder = qobject_cast<ads::CDockWidget*>(p)) {
+            holder->takeWidget();
+            break;
+        }
     dom->setParent(nullptr);
     dom->resize(800, 600);
     dom->show();
     QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dom->resizeSettled(); }, 5000));
     ASSERT_TRUE(dom->renderRasterFrame());
     const QImage& img = dom->rasterImage();
     const auto rowTop = [&](double price) {

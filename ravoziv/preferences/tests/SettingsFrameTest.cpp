@@ -130,26 +130,39 @@ TEST(SettingsFrame, FilterShowsMatchingRowsAndTitlesTheTabsThatHaveThem) {
         EXPECT_TRUE(form->isRowVisible(row)) << row;
 }
 
-TEST(SettingsFrame, ACheckBoxCaptionIsNotARowText) {
+TEST(SettingsFrame, ACheckBoxIsFoundByItsCaption) {
     PrefsWorld world;
     SettingsDialog dialog;
     auto* filter = child<QLineEdit>(dialog, "prefsFilter");
-    // The caption of a box without a tool tip: its row hides, and no tab keeps a hit for it.
-    filter->setText(QStringLiteral("Bring Alerts panel to front on fire"));
     auto* form = qobject_cast<QFormLayout*>(dialog.page(0)->layout());
     ASSERT_NE(form, nullptr);
-    int boxRow = -1;
-    QFormLayout::ItemRole role{};
-    form->getWidgetPosition(child<QCheckBox>(dialog, "prefAlertPopFront"), &boxRow, &role);
-    ASSERT_GE(boxRow, 0);
-    EXPECT_FALSE(form->isRowVisible(boxRow));
-    EXPECT_FALSE(dialog.tabs()->isTabEnabled(0));
-    // Its tool tip is, when it has one.
-    filter->setText(QStringLiteral("never your log file"));
-    int crashRow = -1;
-    form->getWidgetPosition(child<QCheckBox>(dialog, "prefCrashUpload"), &crashRow, &role);
-    EXPECT_TRUE(form->isRowVisible(crashRow));
-    EXPECT_EQ(dialog.tabs()->tabText(0), "General (1)");
+    const auto rowOf = [&](const char* box) {
+        int row = -1;
+        QFormLayout::ItemRole role{};
+        form->getWidgetPosition(child<QCheckBox>(dialog, box), &row, &role);
+        return row;
+    };
+    struct Case {
+        const char* needle;
+        const char* box; // the General box whose row the needle must show
+        const char* why;
+    };
+    const Case cases[] = {
+        {"sound", "prefAlertAudio", "a word of the caption of a box without a tool tip"},
+        {"Bring Alerts panel to front on fire", "prefAlertPopFront", "the whole caption"},
+        {"never your log file", "prefCrashUpload", "the tool tip, as before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        filter->setText(QString::fromLatin1(c.needle));
+        ASSERT_GE(rowOf(c.box), 0);
+        EXPECT_TRUE(form->isRowVisible(rowOf(c.box)));
+        EXPECT_TRUE(dialog.tabs()->isTabEnabled(0));
+        EXPECT_TRUE(dialog.tabs()->tabText(0).startsWith(QLatin1String("General ("))) << dialog.tabs()->tabText(0).toStdString();
+    }
+    // A caption that names one box hides the other boxes' rows.
+    filter->setText(QStringLiteral("Bring Alerts panel to front on fire"));
+    EXPECT_FALSE(form->isRowVisible(rowOf("prefAlertAudio")));
 }
 
 TEST(SettingsFrame, RestoreDefaultsAsksAndADeclineChangesNothing) {
@@ -286,6 +299,38 @@ TEST(SettingsFrame, AStoreThatCannotBeWrittenIsReportedAndNothingIsApplied) {
     EXPECT_TRUE(child<QLabel>(dialog, "prefsSaveError")->isHidden());
     EXPECT_EQ(applied.count(), 1);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(SettingsFrame, ARefusedOkThenCancelLeavesTheStoreAsItWas) {
+    PrefsWorld world;
+    QSettings().setValue(QStringLiteral("prefs/alert_audio"), true);
+    QSettings().sync();
+    const QString path = QSettings().fileName();
+    const auto bytesOf = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytesOf();
+    ASSERT_FALSE(before.isEmpty());
+    {
+        SettingsDialog dialog;
+        child<QCheckBox>(dialog, "prefAlertAudio")->setChecked(false);
+        child<QCheckBox>(dialog, "riskVitals")->setChecked(false);
+        {
+            UnwritableStore blocked;
+            dialog.onAccept();
+            ASSERT_FALSE(child<QLabel>(dialog, "prefsSaveError")->isHidden());
+            // Readers of the shared store do not see the refused value (while the file is
+            // blocked the store may read as empty, so an absent key counts as the default).
+            EXPECT_TRUE(QSettings().value(QStringLiteral("prefs/alert_audio"), true).toBool());
+            EXPECT_TRUE(SettingsDialog::alertAudioEnabled());
+        }
+        dialog.reject();
+    }
+    // The next write anyone makes flushes the store: the cancelled change is not in it.
+    QSettings().sync();
+    EXPECT_TRUE(QSettings().value(QStringLiteral("prefs/alert_audio")).toBool());
+    EXPECT_EQ(bytesOf(), before);
 }
 
 } // namespace

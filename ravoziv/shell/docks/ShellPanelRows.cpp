@@ -14,6 +14,7 @@
 #include "data/WsStreamClient.h"
 #include "shell/AppCore.h"
 #include "shell/LatencyMonitorWindow.h"
+#include "shell/windows/LogViewerWindow.h"
 #include "shell/PanelCatalog.h"
 #include "ui/KitchenSinkWindow.h"
 
@@ -92,6 +93,9 @@ QWidget* latencyMonitor(AppCore& core, QWidget* dock) {
     return monitor;
 }
 
+// Only the dock is passed: the viewer follows the log file on its own timer.
+QWidget* logViewer(AppCore&, QWidget* dock) { return new LogViewerWindow(dock); }
+
 QWidget* engineDiagnostics(AppCore& core, QWidget* dock) {
     return new KitchenSinkWindow(core.engine(), core.dispatcher(), dock);
 }
@@ -106,6 +110,8 @@ void registerShellPanelRows(PanelCatalog& catalog) {
             row.factory = voiceBody;
         else if (row.key == QLatin1String("latencyMonitor"))
             row.factory = latencyMonitor;
+        else if (row.key == QLatin1String("logViewer"))
+            row.factory = logViewer;
         else if (row.key == QLatin1String("kitchenSink")) {
             row.factory = engineDiagnostics;
             row.developerOnly = true;

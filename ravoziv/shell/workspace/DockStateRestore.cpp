@@ -63,6 +63,16 @@ PreparedDockState prepareDockState(const QByteArray& stored, const QString& who,
                      "{}: dock state repaired — {} of {} splitter size(s) were not whole numbers from 0 to {}", label,
                      sizes.repaired, sizes.entries, bound);
     }
+    if (sizes.droppedRepeats > 0)
+        logFormatted(LogLevel::Warn, "{}: dock state repaired — {} later mention(s) of a panel already placed dropped",
+                     label, sizes.droppedRepeats);
+    if (sizes.refitted > 0) {
+        p.splittersRefitted = sizes.refitted;
+        logFormatted(LogLevel::Warn,
+                     "{}: dock state repaired — {} splitter(s) listed a count or a number of sizes other than "
+                     "the panels they hold",
+                     label, sizes.refitted);
+    }
     p.state = state;
     return p;
 }

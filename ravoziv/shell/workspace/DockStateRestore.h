@@ -26,6 +26,7 @@ struct PreparedDockState {
     QString reason;               // for the trader, when refused
     DockStateSanitizeStats stats; // the wrapper repairs
     int sizesRepaired = 0;        // splitter sizes replaced
+    int splittersRefitted = 0;    // splitters whose count or size list was made to match them
 };
 
 // `who` starts the log lines ("applyState", "wall layout", ...). With `repairWrappers` the

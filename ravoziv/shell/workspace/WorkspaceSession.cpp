@@ -728,7 +728,7 @@ ImportCheck checkImportDocument(const QByteArray& bytes) {
             check.keys.clear();
             return check;
         }
-        if (prepared.sizesRepaired > 0) {
+        if (prepared.state != stored) {
             it.value() = prepared.state;
             check.repairedLayouts.append(it.key());
         }

@@ -25,6 +25,7 @@
 #include "shell/ToastManager.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
+#include "journal/JournalFillQueue.h"
 #include "journal/TradeStore.h"
 #include "journal/commission.h"
 #include "trading/autodesk/AutoDeskWindow.h"
@@ -49,15 +50,20 @@ constexpr const char* kAutoDeskScope = "autodesk";
 
 QString deskFillKey(const PaperFill& f) { return QStringLiteral("paper:autodesk:%1:%2").arg(f.seq).arg(f.ms); }
 
-void journalDeskFill(const PaperFill& f) {
+// The desk book's fills reach the journal in their order: a refused one waits in its place and
+// holds the later fills of its symbol behind it. One queue per desk book, its child.
+void journalDeskFill(PaperTradingEngine* book, const PaperFill& f) {
     TradeStore& store = TradeStore::instance();
     const QString key = deskFillKey(f);
     if (store.isImported(QString(), key))
         return;
+    auto* queue = book->findChild<JournalFillQueue*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!queue)
+        queue = new JournalFillQueue(store, book);
     const ResolvedFee fee = resolveFillFee(f.symbol, f.qty, false, 0.0, loadCommissionSchedule());
-    store.recordFillAt(f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, fee.fee,
-                       QString(), 0.0, QStringLiteral("PAPER"), f.ms, QString(), key, fee.source,
-                       QLatin1String(kAutoDeskScope));
+    queue->submit({f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, fee.fee,
+                   QString(), 0.0, QStringLiteral("PAPER"), f.ms, QString(), key, fee.source,
+                   QLatin1String(kAutoDeskScope)});
 }
 
 } // namespace
@@ -220,7 +226,8 @@ AutoDesk& ensureAutoDesk(MainShellWindow& window) {
         book->enablePersistence(QStringLiteral("autodesk"));
         // Connected before the desk hears the fill: the round trip is in the journal when the
         // desk's trade closes and its note looks for it.
-        QObject::connect(book, &PaperTradingEngine::fillRecorded, book, &journalDeskFill);
+        QObject::connect(book, &PaperTradingEngine::fillRecorded, book,
+                         [book](const PaperFill& f) { journalDeskFill(book, f); });
         QObject::connect(book, &PaperTradingEngine::bracketArmed, book,
                          [](const QString& symbol, double stop, double target) {
                              TradeStore::instance().recordBracket(symbol, stop, target, QStringLiteral("PAPER"),
@@ -228,7 +235,7 @@ AutoDesk& ensureAutoDesk(MainShellWindow& window) {
                          });
         // Fills the book saved after the journal's last one (a kill between the two writes).
         for (const PaperFill& f : book->fillsSince(0))
-            journalDeskFill(f);
+            journalDeskFill(book, f);
     }
     desk->attach(book);
     return *desk;

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -97,8 +99,19 @@ bool AutoDesk::readStateDocument(const QByteArray& bytes, QJsonObject* root, QLi
         seq = static_cast<uint64_t>(d);
     }
     QList<DeskTrade> read;
-    for (const QJsonValue& v : o.value(QLatin1String("trades")).toArray())
-        read << DeskTrade::fromJson(v.toObject());
+    const QJsonArray tradeRecords = o.value(QLatin1String("trades")).toArray();
+    for (qsizetype i = 0; i < tradeRecords.size(); ++i) {
+        const QJsonObject record = tradeRecords[i].toObject();
+        // The trade number meets the fill number's check: 1e300 or -1 would be rewritten as
+        // a different trade number by the next save.
+        const QJsonValue ts = record.value(QLatin1String("seq"));
+        if (!ts.isUndefined()) {
+            const double d = ts.toDouble(-1.0);
+            if (!ts.isDouble() || !std::isfinite(d) || d < 0 || d > 9007199254740991.0 || d != std::trunc(d))
+                return fail(QStringLiteral("trade %1 has a \"seq\" that is not a trade number").arg(i + 1));
+        }
+        read << DeskTrade::fromJson(record);
+    }
     if (root)
         *root = o;
     if (trades)

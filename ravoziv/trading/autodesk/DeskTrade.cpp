@@ -57,7 +57,9 @@ QJsonObject DeskTrade::toJson() const {
 
 DeskTrade DeskTrade::fromJson(const QJsonObject& o) {
     DeskTrade t;
-    t.seq = static_cast<int64_t>(std::trunc(o.value(QLatin1String("seq")).toDouble()));
+    // Out of the exact integer range the cast is undefined: such a number reads as no number.
+    const double seq = o.value(QLatin1String("seq")).toDouble();
+    t.seq = std::isfinite(seq) && std::abs(seq) <= 9007199254740991.0 ? static_cast<int64_t>(std::trunc(seq)) : 0;
     t.date = o.value(QLatin1String("date")).toString();
     const QJsonValue session = o.value(QLatin1String("session"));
     t.session = session.isString() ? session.toString() : QStringLiteral("cash");

@@ -10,6 +10,7 @@
 #include "trading/panels/PositionsModel.h"
 #include "trading/paper/PaperDesk.h"
 #include "trading/paper/PaperTradingEngine.h"
+#include "journal/JournalFillQueue.h"
 #include "journal/TradeStore.h"
 #include "journal/commission.h"
 
@@ -87,9 +88,14 @@ void OptionsPaperBook::journal(const PaperFill& f) {
     if (store.isImported(QStringLiteral("SIM_THEO"), key))
         return;
     const ResolvedFee fee = resolveFillFee(f.symbol, f.qty, false, 0.0, loadCommissionSchedule());
-    store.recordFillAt(f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, fee.fee, QString(),
-                       f.price, QStringLiteral("PAPER"), f.ms > 0 ? f.ms : fixedOrWallNowMs(),
-                       QStringLiteral("SIM_THEO"), key, fee.source, QString());
+    // A refused fill waits in its place; the leg's later fills wait behind it.
+    if (!m_journalFills || &m_journalFills->store() != &store) {
+        delete m_journalFills.data();
+        m_journalFills = new JournalFillQueue(store, this);
+    }
+    m_journalFills->submit({f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, fee.fee,
+                            QString(), f.price, QStringLiteral("PAPER"), f.ms > 0 ? f.ms : fixedOrWallNowMs(),
+                            QStringLiteral("SIM_THEO"), key, fee.source, QString()});
 }
 
 void OptionsPaperBook::onFillRecorded(const PaperFill& f) {

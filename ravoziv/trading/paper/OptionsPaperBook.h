@@ -13,6 +13,7 @@
 
 namespace quorvane {
 
+class JournalFillQueue;
 class PaperTradingEngine;
 class PositionsModel;
 class TradeStore;
@@ -52,6 +53,7 @@ private:
     QPointer<PaperTradingEngine> m_engine;
     QPointer<PositionsModel> m_positions;
     TradeStore* m_journal = nullptr;
+    QPointer<JournalFillQueue> m_journalFills;
     std::function<double(const QString&)> m_mid;
     QSet<QString> m_working;
 };

@@ -28,6 +28,7 @@
 #include "trading/panels/PositionsWindow.h"
 #include "trading/paper/PaperBookPublisher.h"
 #include "trading/paper/PaperTradingEngine.h"
+#include "journal/JournalFillQueue.h"
 #include "journal/TradeStore.h"
 #include "journal/commission.h"
 #include "voice/SoundEngine.h"
@@ -131,11 +132,17 @@ void PaperDesk::journal(const PaperFill& f) {
     // The book's own fill: its number is its key, under no import source.
     if (store.isImported(QString(), key))
         return;
+    // A fill the journal cannot write now waits in its place, with every later fill of its
+    // symbol behind it, so the trip is never netted out of order.
+    if (!m_journalFills)
+        m_journalFills = new JournalFillQueue(store, this);
     // A paper fill reports no commission: the trader's schedule estimates it, else it is unknown.
     const ResolvedFee fee = resolveFillFee(f.symbol, f.qty, false, 0.0, loadCommissionSchedule());
-    store.recordFillAt(f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, fee.fee,
-                       QString(), 0.0, QStringLiteral("PAPER"), f.ms, QString(), key, fee.source, QString());
+    m_journalFills->submit({f.symbol, f.buy ? QStringLiteral("BUY") : QStringLiteral("SELL"), f.qty, f.price, fee.fee,
+                            QString(), 0.0, QStringLiteral("PAPER"), f.ms, QString(), key, fee.source, QString()});
 }
+
+JournalFillQueue* PaperDesk::journalFills() const { return m_journalFills.data(); }
 
 void PaperDesk::onFillRecorded(const PaperFill& fill) {
     m_lastFillRealized = fill.realized;

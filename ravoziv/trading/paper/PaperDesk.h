@@ -14,6 +14,7 @@ class QWidget;
 namespace quorvane {
 
 class AppCore;
+class JournalFillQueue;
 class MainShellWindow;
 class PaperBookPublisher;
 class PaperTradingEngine;
@@ -39,6 +40,8 @@ public:
     // What publishes the book as the "PAPER" account (made with the book).
     PaperBookPublisher* publisher() const;
     void setStateId(const QString& id) { m_stateId = id; }
+    // The book's fills the journal could not write yet, in their order (made with the first fill).
+    JournalFillQueue* journalFills() const;
 
     void setPositionsWindow(PositionsWindow* window);
     PositionsWindow* positionsWindow() const;
@@ -83,6 +86,7 @@ private:
     QPointer<PaperTradingEngine> m_engine;
     QPointer<PaperBookPublisher> m_publisher;
     QPointer<PositionsWindow> m_positions;
+    QPointer<JournalFillQueue> m_journalFills;
     QList<QPointer<QWidget>> m_ladders;
     QString m_stateId = QStringLiteral("paper");
     double m_lastFillRealized = 0.0;

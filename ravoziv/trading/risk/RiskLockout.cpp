@@ -60,7 +60,9 @@ double RiskLockout::realizedThisSession(const TradeStore& store, qint64 nowMs, i
     }
     if (tradeCount)
         *tradeCount = n;
-    return sum + store.openRealizedNet(QStringLiteral("SIM"));
+    // Open trips bring only the partial exits made since the trade day began: a swing trip's
+    // exits of earlier months were realised in their own sessions.
+    return sum + store.openRealizedNetSince(QStringLiteral("SIM"), start);
 }
 
 void RiskLockout::toast(int severity, const QString& title, const QString& text) const {

@@ -235,3 +235,47 @@ TEST(RiskLockout, LockCancelsEveryLiveEntryThatAddsRisk) {
         route.submit(OrderIntent{{}, QStringLiteral("Broker order"), QStringLiteral("ES"), 1, 1, 1, 5000}).sent)
         << "every live entry passes the gate";
 }
+
+// A swing trader's book: trips opened months ago with losing partial exits of their own days,
+// still open at a start with no trade today. Only what was realised since the trade day began
+// counts towards the daily limit: the old exits leave the session flat and the terminal unlocked.
+TEST(RiskLockout, OldPartialExitsOfAnOpenTripNeverCountInTodaysSession) {
+    LockWorld w;
+    const QString path = w.box.path(QStringLiteral("data/journal.db"));
+    const auto fill = [](TradeStore& s, const char* sym, const char* side, int qty, double px, double fee, qint64 ms) {
+        ASSERT_TRUE(s.recordFillAt(QString::fromLatin1(sym), QString::fromLatin1(side), qty, px, fee,
+                                   QStringLiteral("O%1").arg(ms), 0.0, QStringLiteral("LIVE"), ms, QString(),
+                                   QString(), 1));
+    };
+    {
+        JournalDb db(path);
+        TradeStore store(db);
+        fill(store, "ES", "BUY", 6, 5000.00, 12.0, nyMs(2026, 1, 12, 10, 0));
+        fill(store, "ES", "SELL", 2, 4800.00, 4.0, nyMs(2026, 2, 3, 11, 0));  // -20 000 in February
+        fill(store, "ES", "SELL", 1, 4700.00, 2.0, nyMs(2026, 6, 2, 11, 0));  // -15 000 in June
+        fill(store, "NQ", "BUY", 1, 20000.0, 2.0, nyMs(2026, 7, 14, 10, 0)); // yesterday's session
+    }
+    // The next start, on the 15th, restores both open trips from their checkpoints.
+    JournalDb db(path);
+    TradeStore store(db);
+    ASSERT_EQ(store.openTrips().size(), 2);
+    int count = -1;
+    EXPECT_DOUBLE_EQ(RiskLockout::realizedThisSession(store, w.now, &count), 0.0);
+    EXPECT_EQ(count, 0);
+    w.lock.evaluate(RiskLockout::realizedThisSession(store, w.now), 0.0);
+    EXPECT_FALSE(w.lock.locked()) << "no trade today: nothing to lock on";
+    EXPECT_TRUE(w.ladders.isEmpty());
+
+    // Today's own partial exits count, against the average each met, with today's fees only.
+    fill(store, "ES", "SELL", 1, 5010.00, 2.0, w.now - 3600 * 1000);   // (5010-5000) x 50 - 2 = 498
+    fill(store, "NQ", "BUY", 1, 20100.0, 2.0, w.now - 3000 * 1000);    // average 20 050, fee 2 today
+    fill(store, "NQ", "SELL", 1, 20150.0, 2.0, w.now - 2400 * 1000);   // (20150-20050) x 20 - 4 = 1996
+    EXPECT_DOUBLE_EQ(RiskLockout::realizedThisSession(store, w.now), 498.0 + 1996.0);
+    // A loss today past the limit still locks, the trip still open.
+    fill(store, "ES", "SELL", 1, 4900.00, 2.0, w.now - 600 * 1000);    // (4900-5000) x 50 - 2 = -5002
+    ASSERT_EQ(store.openTrips().size(), 2);
+    const double today = RiskLockout::realizedThisSession(store, w.now);
+    EXPECT_DOUBLE_EQ(today, 498.0 + 1996.0 - 5002.0);
+    w.lock.evaluate(today, 0.0);
+    EXPECT_TRUE(w.lock.locked());
+}

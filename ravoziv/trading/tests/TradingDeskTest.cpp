@@ -18,6 +18,7 @@
 #include "trading/route/LiveRoute.h"
 #include "journal/TradeStore.h"
 #include "journal/JournalDb.h"
+#include "journal/JournalFillQueue.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -29,6 +30,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSettings>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -343,4 +345,53 @@ TEST_F(TradingDeskTest, APaperFillShowsInTheStatusBarAndTheLaddersSessionBoxFrom
     EXPECT_EQ(window->positionReadout()->text(), QStringLiteral("Pos 0"));
     pushDomSessionStats(list, window.get());
     EXPECT_FALSE(ladder.sessionStats().hasOpenPosition);
+}
+
+// The journal's file refuses a paper buy (a trigger aborts its checkpoint): the sale that
+// follows on the tape must not be booked before it, or the journal would hold a short that the
+// buy later "closes" before it opened. Both wait, in order, and go in once the file writes.
+TEST_F(TradingDeskTest, APaperFillTheJournalRefusesHoldsTheLaterFillsOfItsSymbolInOrder) {
+    PaperDesk& paper = PaperDesk::ensure(*window);
+    paper.setStateId(QStringLiteral("refused-fill"));
+    paper.ensurePaperEngine();
+    TradeStore& journal = TradeStore::instance();
+    JournalDb& file = *JournalDb::instance();
+    ASSERT_TRUE(file.open());
+    const QString symbol = QStringLiteral("ZZRF");
+    struct Trigger {
+        JournalDb& db;
+        ~Trigger() { QSqlQuery(db.database()).exec(QStringLiteral("DROP TRIGGER IF EXISTS no_zzrf_buy")); }
+    } trigger{file};
+    ASSERT_TRUE(QSqlQuery(file.database())
+                    .exec(QStringLiteral("CREATE TRIGGER no_zzrf_buy BEFORE INSERT ON open_trips WHEN NEW.symbol = "
+                                         "'ZZRF' AND NEW.direction = 1 BEGIN SELECT RAISE(ABORT, 'refused by the "
+                                         "test'); END")));
+    const auto zzrfTrips = [&] {
+        TradeFilter f;
+        f.symbol = symbol;
+        f.includeOpen = true;
+        return journal.trades(f);
+    };
+
+    ASSERT_TRUE(paper.submitMarketOrder(QStringLiteral("BUY"), 1, symbol, false));
+    paper.onLivePrints({symbol}, {100.0});
+    ASSERT_TRUE(paper.submitMarketOrder(QStringLiteral("SELL"), 1, symbol, false));
+    paper.onLivePrints({symbol}, {103.0});
+    ASSERT_EQ(paper.engine()->positionFor(symbol).quantity, 0) << "the paper book itself filled both";
+    ASSERT_NE(paper.journalFills(), nullptr);
+    EXPECT_EQ(paper.journalFills()->waiting(), 2);
+    EXPECT_TRUE(zzrfTrips().isEmpty()) << "no short was booked from the sale";
+
+    QSqlQuery(file.database()).exec(QStringLiteral("DROP TRIGGER no_zzrf_buy"));
+    paper.journalFills()->retry();
+    EXPECT_EQ(paper.journalFills()->waiting(), 0);
+    const QList<RoundTripTrade> trips = zzrfTrips();
+    ASSERT_EQ(trips.size(), 1);
+    EXPECT_EQ(trips.first().direction, 1);
+    EXPECT_LE(trips.first().openMs, trips.first().closeMs);
+    EXPECT_GT(trips.first().id, 0) << "in the file";
+    ASSERT_EQ(trips.first().entryFills.size(), 1);
+    ASSERT_EQ(trips.first().exitFills.size(), 1);
+    EXPECT_EQ(trips.first().entryFills.first().qty, 1) << "the buy opened the trip";
+    EXPECT_EQ(trips.first().exitFills.first().qty, -1);
 }

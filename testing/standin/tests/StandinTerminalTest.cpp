@@ -71,7 +71,6 @@ TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) 
     env.insert(QStringLiteral("QUORVANE_WS_TOKEN"), QString());
     env.insert(QStringLiteral("QUORVANE_BACKEND_URL"), server.backendUrl());
     env.insert(QStringLiteral("QUORVANE_RAVOZIV_SYMBOL"), QStringLiteral("es"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), sandbox.path(QStringLiteral("tmp")));
     proc.setProcessEnvironment(env);
     proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
     ASSERT_TRUE(proc.waitForStarted(10000));

@@ -234,3 +234,71 @@ TEST(WatchedFolder, EachPlatformsTimesInTheZoneChosenForIt) {
               QDateTime(QDate(2026, 5, 4), QTime(0, 30), QTimeZone::utc()).toMSecsSinceEpoch());
     QSettings().remove(QStringLiteral("journal/importTz/sierra-fills"));
 }
+
+// One export as each platform or spreadsheet saves it: UTF-8 with and without its mark, UTF-16
+// in both byte orders by their marks, and Windows-1252 from a spreadsheet. Each books the same
+// two fills into one account spelled as the trader typed it, with the same import keys; a NUL
+// byte refuses the file and names the row that holds it.
+TEST(WatchedFolder, EachEncodingOfAnExportBooksTheSameAccountAndANulByteIsRefusedByRow) {
+    const QString account = QStringLiteral("MÜLLER–€");
+    const QString csv = QString::fromLatin1(kHeader) +
+                        QStringLiteral("%1,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10\n"
+                                       "%1,T2,ES,01/02/2026 09:45:00,SLD,1,5010.00,2.10\n")
+                            .arg(account);
+    const auto utf16 = [&](bool le) {
+        QByteArray out = le ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+        for (const QChar c : csv) {
+            const char lo = static_cast<char>(c.unicode() & 0xFF), hi = static_cast<char>(c.unicode() >> 8);
+            out.append(le ? lo : hi).append(le ? hi : lo);
+        }
+        return out;
+    };
+    // Ü is 0xDC in Latin-1 and Windows-1252; the en dash 0x96 and the euro 0x80 are Windows-1252's.
+    QByteArray cp1252 = csv.toUtf8();
+    cp1252.replace(account.toUtf8(), QByteArray("M\xDCLLER\x96\x80"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"utf8.csv", csv.toUtf8()},
+        {"utf8-bom.csv", QByteArray("\xEF\xBB\xBF") + csv.toUtf8()},
+        {"utf16le.csv", utf16(true)},
+        {"utf16be.csv", utf16(false)},
+        {"cp1252.csv", cp1252},
+    };
+    QStringList keysOfFirst;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderWorld w;
+        QSignalSpy failed(&w.importer, &WatchedFolderImport::importFailed);
+        w.importer.setFolder(w.drop);
+        w.write(QString::fromLatin1(c.name), c.bytes);
+        scan(w.importer);
+        EXPECT_TRUE(failed.isEmpty());
+        ASSERT_EQ(w.closed().size(), 1);
+        EXPECT_EQ(w.closed().first().account, account.toUpper());
+        QStringList keys;
+        QSqlQuery q(w.db->database());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT import_key FROM fills ORDER BY unix_ms")));
+        while (q.next())
+            keys << q.value(0).toString();
+        ASSERT_EQ(keys.size(), 2);
+        for (const QString& k : keys)
+            EXPECT_FALSE(k.contains(QChar(0xFFFD))) << "no replacement character in a key";
+        if (keysOfFirst.isEmpty())
+            keysOfFirst = keys;
+        EXPECT_EQ(keys, keysOfFirst) << "the same fills under the same keys, whatever the encoding";
+    }
+
+    FolderWorld w;
+    QSignalSpy failed(&w.importer, &WatchedFolderImport::importFailed);
+    w.importer.setFolder(w.drop);
+    QByteArray nul = csv.toUtf8();
+    nul.insert(nul.indexOf("T2") + 1, '\0'); // the second fill row: row 3, the header being row 1
+    w.write(QStringLiteral("nul.csv"), nul);
+    scan(w.importer);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("nul.csv"));
+    EXPECT_TRUE(failed.at(0).at(1).toString().contains(QStringLiteral("row 3"))) << failed.at(0).at(1).toString().toStdString();
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 0) << "no fill of the file is booked";
+}

@@ -555,14 +555,21 @@ TEST_F(WorkspaceSessionTest, ImportedPanelLayoutsAndFilesAreCheckedFirst) {
     hostile.replace("SIZES", "-2147483648 nan ");
     QByteArray fine = sound;
     fine.replace("SIZES", "700 300 ");
+    // Three sizes for two areas, with the count agreeing with the list: the library would take it.
+    QByteArray miscounted = sound;
+    miscounted.replace("SIZES", "700 300 200 ").replace("Count=\"2\"", "Count=\"3\"");
     const workspace::ImportCheck repaired =
         workspace::checkImportDocument(document({{QStringLiteral("shell/dockState"), qCompress(hostile)},
                                                  {QStringLiteral("layouts/Morning/dockState"), fine},
+                                                 {QStringLiteral("layouts/Evening/dockState"), miscounted},
                                                  {QStringLiteral("workspace/bus_symbol"), QStringLiteral("ES")}}));
     ASSERT_TRUE(repaired.error.isEmpty()) << repaired.error.toStdString();
-    EXPECT_EQ(repaired.repairedLayouts, QStringList{QStringLiteral("shell/dockState")});
+    EXPECT_EQ(repaired.repairedLayouts,
+              (QStringList{QStringLiteral("layouts/Evening/dockState"), QStringLiteral("shell/dockState")}));
     const QByteArray imported = qUncompress(repaired.keys.value(QStringLiteral("shell/dockState")).toByteArray());
     EXPECT_TRUE(imported.contains("<Sizes>100 100 </Sizes>")) << imported.constData();
+    const QByteArray evening = repaired.keys.value(QStringLiteral("layouts/Evening/dockState")).toByteArray();
+    EXPECT_TRUE(evening.contains("<Sizes>700 300 </Sizes>") && evening.contains("Count=\"2\"")) << evening.constData();
     EXPECT_EQ(repaired.keys.value(QStringLiteral("layouts/Morning/dockState")).toByteArray(), fine);
 
     for (const QByteArray& bad : {QByteArray("<?xml version=\"1.0\"?><QtAdvancedDockingSystem><Container>"),

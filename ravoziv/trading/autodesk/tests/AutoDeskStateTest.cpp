@@ -114,6 +114,14 @@ TEST_F(DeskStateTest, UnreadableFilesAreSetAsideOrLeftAlone) {
 TEST_F(DeskStateTest, HostileStateFilesAreRefusedKeptAsideAndNeverWrittenOver) {
     const QString stamp = QStringLiteral("20260908-133100");
     const auto doc = [](const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
+    // Three sound trades, the second with the given trade number.
+    const auto withSeq = [](const QJsonValue& seq) {
+        QJsonArray a = tradesJson(3);
+        QJsonObject second = a[1].toObject();
+        second.insert(QStringLiteral("seq"), seq);
+        a[1] = second;
+        return a;
+    };
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -127,6 +135,10 @@ TEST_F(DeskStateTest, HostileStateFilesAreRefusedKeptAsideAndNeverWrittenOver) {
         {"fillSeq 1e300", doc({{"v", 2}, {"fillSeq", 1e300}}), "\"fillSeq\" is not a fill number"},
         {"fillSeq 2.5", doc({{"v", 2}, {"fillSeq", 2.5}}), "\"fillSeq\" is not a fill number"},
         {"fillSeq a string", doc({{"v", 2}, {"fillSeq", "7"}}), "\"fillSeq\" is not a fill number"},
+        {"trade seq 1e300", doc({{"v", 2}, {"trades", withSeq(1e300)}}), "trade 2 has a \"seq\" that is not"},
+        {"trade seq -1", doc({{"v", 2}, {"trades", withSeq(-1)}}), "trade 2 has a \"seq\" that is not"},
+        {"trade seq 2.5", doc({{"v", 2}, {"trades", withSeq(2.5)}}), "trade 2 has a \"seq\" that is not"},
+        {"trade seq a string", doc({{"v", 2}, {"trades", withSeq("2")}}), "trade 2 has a \"seq\" that is not"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
