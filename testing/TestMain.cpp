@@ -6,12 +6,15 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include "PrivateHome.h"
 #include "SkipMarker.h"
 
 #include "app/Subsystems.h"
 #include "shell/AppCore.h"
 
 int main(int argc, char** argv) {
+    // Before anything reads HOME or a standard location; removed when main returns.
+    const quorvane::testkit::PrivateHome home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);

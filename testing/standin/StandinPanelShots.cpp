@@ -11,6 +11,8 @@ QList<testkit::PanelShotOutcome> shootPanels(const QList<switches::PanelShotBatc
             outcome.standardError = QStringLiteral("panelshot run: the stand-in did not start\n");
         return none;
     }
+    // Before the terminal asks anything, so no answer waits behind the board's first build.
+    server.prepareBoard();
     testkit::PanelShotRequest terminal;
     terminal.executable = shots.executable;
     terminal.backendUrl = server.backendUrl();

@@ -272,6 +272,8 @@ bool StandinServer::start() {
     return true;
 }
 
+void StandinServer::prepareBoard() { m_board->snapshots(wallNowNs() / 1000000); }
+
 QString StandinServer::backendUrl() const { return m_http->baseUrl(); }
 QString StandinServer::gatewayUrl() const { return m_gateway->baseUrl(); }
 

@@ -52,6 +52,10 @@ public:
     ~StandinServer() override;
 
     bool start();
+    // Builds the equity board's year of history now. Its first build takes seconds and holds the
+    // server's one thread: made while a terminal or panel is already asking, it would starve
+    // every other answer past the asker's time-out on a loaded machine.
+    void prepareBoard();
     QString backendUrl() const;
     QString gatewayUrl() const;
     Market& market() { return *m_market; }

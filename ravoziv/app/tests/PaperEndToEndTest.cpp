@@ -126,7 +126,12 @@ TEST_F(PaperEndToEndTest, LadderOrdersFillFromTheTapeAndThePositionsPanelFollows
     positions->setParent(nullptr);
     positions->resize(720, 300);
     positions->show();
-    QTest::qWait(400); // the price flash fades first
+    // The price flash fades first: the tone is read from the cell once it no longer flashes.
+    const auto flashFaded = [&] {
+        return WsGateway::waitFor(
+            [&] { return !positions->model()->rows().isEmpty() && positions->model()->rows()[0].flashDir == 0; }, 10000);
+    };
+    ASSERT_TRUE(flashFaded());
     const auto pnlTone = [&] {
         QImage img = positions->grab().toImage();
         const QRect cell = positions->table()->visualRect(positions->model()->index(0, 4));
@@ -145,7 +150,7 @@ TEST_F(PaperEndToEndTest, LadderOrdersFillFromTheTapeAndThePositionsPanelFollows
     look(Theme::Dark);
     print(4999.00);
     ASSERT_TRUE(WsGateway::waitFor([&] { return positions->model()->lastFor("ES") == 4999.00; }, 5000));
-    QTest::qWait(400);
+    ASSERT_TRUE(flashFaded());
     EXPECT_EQ(pnlTone().second, -1) << "a loss is drawn in the short colour";
 
     // Close 100% of the selected row: an exit-only market sell of 2 on a fresh tape.

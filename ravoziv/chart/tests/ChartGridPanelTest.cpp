@@ -306,7 +306,7 @@ TEST_F(ChartGridPanelTest, TheDockAsksTheServiceOnceForEachPaneAndTakesTradesFro
     EXPECT_EQ(grid->pane(3)->studyCount(), 0);
     EXPECT_EQ(grid->timeframe(), window.timeframeBus()->timeframe());
 
-    ASSERT_TRUE(service.waitForRequests(4, 5000));
+    ASSERT_TRUE(service.waitForRequests(4, 60000));
     ASSERT_TRUE(gridWaitUntil([&] { return grid->pane(3)->barCountForTest() == 120; }));
     QStringList asked;
     for (const auto& r : service.requests())

@@ -112,7 +112,7 @@ inline void menuSaveShot(const QImage& image, const char* name) {
         image.save(QDir(dir).filePath(QString::fromLatin1(name)));
 }
 
-inline bool menuWaitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+inline bool menuWaitUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < timeoutMs) {

@@ -30,7 +30,7 @@ namespace quorvane::studytest {
 constexpr int64_t kStudyLastStartSec = 1749650400;
 constexpr int64_t kStudyNowMs = kStudyLastStartSec * 1000 + 30000;
 
-inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < timeoutMs) {

@@ -54,7 +54,7 @@ TEST_F(CopilotToolsTest, QuoteReadsOnTheStandinsBars) {
     BarFeed feed(&engine);
     QSignalSpy ingested(&feed, &BarFeed::barsIngested);
     feed.ensureSymbol("ES");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ingested.isEmpty(); }, 8000)) << "the stand-in's daily bars";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ingested.isEmpty(); }, 60000)) << "the stand-in's daily bars";
 
     now = nyMs(2026, 7, 8, 17, 30); // a Wednesday, in the futures' daily halt
     const QString facts = copilot->handleVoiceTool("symbol_status", "spooz", "");
@@ -99,7 +99,7 @@ TEST_F(CopilotToolsTest, DealerGammaUnderItsBook) {
     gamma->cycle()->fetchGex();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !gamma->cycle()->inFlight() && !gamma->cycle()->cache().gexLevelCache.value("ES").isEmpty(); },
-        8000));
+        60000));
     now = nyMs(2026, 7, 8, 11, 0);
     const QString read = copilot->handleVoiceTool("gamma_read", "MES", "");
     EXPECT_TRUE(read.contains("call_wall=") && read.contains("put_wall=")) << read.toStdString();

@@ -108,10 +108,10 @@ TEST(JournalCrashChild, Run) {
     core.symbolBus()->setSymbol(QStringLiteral("ES"));
     core.startHeadlessFeed();
     session.connectToBroker();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session.state() == FixSession::State::Online; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.state() == FixSession::State::Online; }, 120000));
     std::printf("online\n");
     std::fflush(stdout);
-    QTest::qWait(20000); // the parent kills it long before this
+    QTest::qWait(120000); // the parent kills it long before this
 }
 
 class JournalCrashTest : public testkit::TerminalFixture {
@@ -185,7 +185,7 @@ TEST_F(JournalCrashTest, AKilledTerminalJournalsEveryBookedFillOnce) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JournalCrashChild.Run")});
-        ASSERT_TRUE(child.waitForStarted(5000));
+        ASSERT_TRUE(child.waitForStarted(30000));
         QByteArray out;
         QElapsedTimer waited;
         waited.start();
@@ -203,7 +203,7 @@ TEST_F(JournalCrashTest, AKilledTerminalJournalsEveryBookedFillOnce) {
         while (t.elapsed() < delay)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-        ASSERT_TRUE(child.waitForFinished(5000));
+        ASSERT_TRUE(child.waitForFinished(30000));
         QTest::qWait(50);
     }
     tape.stop();

@@ -65,7 +65,7 @@ public:
         socket->flush();
     }
     bool closed() const { return socket->state() == QAbstractSocket::UnconnectedState; }
-    bool waitClosed(int timeoutMs = 5000) {
+    bool waitClosed(int timeoutMs = 60000) {
         return testkit::WsGateway::waitFor([this] { return closed(); }, timeoutMs);
     }
     Answer answer() {

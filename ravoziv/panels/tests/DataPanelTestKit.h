@@ -120,13 +120,13 @@ inline bool requestOnTheWire(const QWidget* panel) {
 }
 
 // Waits until none of the panel's requests is on the wire any more.
-inline bool answered(const QWidget* panel, int timeoutMs = 10000) {
+inline bool answered(const QWidget* panel, int timeoutMs = 60000) {
     return QTest::qWaitFor([&] { return !requestOnTheWire(panel); }, timeoutMs);
 }
 
 // Runs the trigger and waits until one of the panel's fetchers answered (fetched or failed);
 // the panel's own slots, connected first, have run by then.
-inline bool answerAfter(QWidget* panel, const std::function<void()>& trigger, int timeoutMs = 10000) {
+inline bool answerAfter(QWidget* panel, const std::function<void()>& trigger, int timeoutMs = 60000) {
     auto answered = std::make_shared<bool>(false);
     QList<QMetaObject::Connection> links;
     for (PanelDataFetcher* fetcher : panel->findChildren<PanelDataFetcher*>()) {

@@ -15,6 +15,8 @@ namespace {
 
 const QString kStage = QStringLiteral("\"$QUORVANE_GPU_PROBE_DIR/quorvane_gpu_probe_stage.txt\"");
 const QString kRenderer = QStringLiteral("\"$QUORVANE_GPU_PROBE_DIR/quorvane_gpu_probe_renderer.txt\"");
+// A child that ends by itself is never cut short by the watchdog, however loaded the machine.
+constexpr int kPatientWatchdogMs = 20000;
 
 struct ProbeFixture {
     testkit::Sandbox sandbox;
@@ -22,7 +24,7 @@ struct ProbeFixture {
     bool lastUsable = false;
     QMetaObject::Connection connection;
 
-    explicit ProbeFixture(const QString& script, int watchdogMs = 3000,
+    explicit ProbeFixture(const QString& script, int watchdogMs = kPatientWatchdogMs,
                           const QString& program = QStringLiteral("/bin/sh")) {
         clearStore();
         GpuProbe::resetForTest();
@@ -49,7 +51,7 @@ struct ProbeFixture {
         settings.remove(QStringLiteral("render"));
         settings.sync();
     }
-    bool waitVerdict(int ms = 8000) {
+    bool waitVerdict(int ms = kPatientWatchdogMs + 5000) {
         QElapsedTimer t;
         t.start();
         while (verdicts == 0 && t.elapsed() < ms)
@@ -78,17 +80,19 @@ TEST(GpuProbe, ChildEndingsMapToVerdicts) {
         QString program = QStringLiteral("/bin/sh");
     } cases[] = {
         {"pass",
-         QStringLiteral("echo stencil-render-ok >> %1; printf 'Fake GPU 9' > %2; exit 0").arg(kStage, kRenderer), 3000,
+         QStringLiteral("echo stencil-render-ok >> %1; printf 'Fake GPU 9' > %2; exit 0").arg(kStage, kRenderer), kPatientWatchdogMs,
          1, "Fake GPU 9", "GPU self-test passed", true},
-        {"exit 2", "exit 2", 3000, 2, "", "GPU self-test reported unsafe -> CPU raster", true},
-        {"exit 3", "exit 3", 3000, 2, "", "probe exited 3 (inconclusive)", false},
-        {"crash", "kill -SEGV $$", 3000, 2, "", "probe crashed (driver fault) -> CPU raster", true},
-        {"no start", "exit 0", 3000, 2, "", "probe child failed to start -> CPU raster", false,
+        {"exit 2", "exit 2", kPatientWatchdogMs, 2, "", "GPU self-test reported unsafe -> CPU raster", true},
+        {"exit 3", "exit 3", kPatientWatchdogMs, 2, "", "probe exited 3 (inconclusive)", false},
+        {"crash", "kill -SEGV $$", kPatientWatchdogMs, 2, "", "probe crashed (driver fault) -> CPU raster", true},
+        {"no start", "exit 0", kPatientWatchdogMs, 2, "", "probe child failed to start -> CPU raster", false,
          QStringLiteral("/nonexistent/quorvane-probe-child")},
-        {"hang before the stencil render", QStringLiteral("echo probe-enter >> %1; exec sleep 30").arg(kStage), 400, 2,
+        // The watchdog runs from the spawn, so it must outlast a loaded machine's start of a shell
+        // and its first line, or the trail it reports would miss the stage the child reached.
+        {"hang before the stencil render", QStringLiteral("echo probe-enter >> %1; exec sleep 30").arg(kStage), 2500, 2,
          "", "probe timed out (GL init hang; stages: spawned > probe-enter) -> CPU raster", false},
         {"hang in teardown after the stencil render",
-         QStringLiteral("echo stencil-render-ok >> %1; printf R9 > %2; exec sleep 30").arg(kStage, kRenderer), 400, 1,
+         QStringLiteral("echo stencil-render-ok >> %1; printf R9 > %2; exec sleep 30").arg(kStage, kRenderer), 2500, 1,
          "R9", "GPU self-test passed (verdict via stage trail; child hung in driver teardown)", true},
     };
     for (const Case& c : cases) {
@@ -152,12 +156,16 @@ TEST(GpuProbe, StoredVerdictIsReusedOnlyForTheSameSignature) {
 }
 
 TEST(GpuProbe, OneChildForRepeatedRequestsAndDuringReprobe) {
-    ProbeFixture f(QStringLiteral("sleep 0.3; exit 0"));
+    // The child runs until the test lets it end (the sandbox is its home), so it is surely
+    // still running while the later requests come, however slow the machine.
+    ProbeFixture f(QStringLiteral("while [ ! -e \"$HOME/let-the-probe-end\" ]; do sleep 0.02; done; exit 0"));
     GpuProbe::ensureProbeAsync();
     GpuProbe::ensureProbeAsync();
     ProbeFixture::pump(100);
     GpuProbe::ensureProbeAsync();
     GpuProbe::resetAndReprobe(); // a child is running: no second one
+    EXPECT_EQ(f.verdicts, 0);
+    f.sandbox.writeFile(QStringLiteral("let-the-probe-end"), "");
     ASSERT_TRUE(f.waitVerdict());
     ProbeFixture::pump(200);
     EXPECT_EQ(GpuProbe::childrenStarted(), 1);
@@ -170,7 +178,7 @@ TEST(GpuProbe, OneChildForRepeatedRequestsAndDuringReprobe) {
     ASSERT_TRUE([&f] {
         QElapsedTimer t;
         t.start();
-        while (f.verdicts < 2 && t.elapsed() < 8000)
+        while (f.verdicts < 2 && t.elapsed() < kPatientWatchdogMs + 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return f.verdicts == 2;
     }());

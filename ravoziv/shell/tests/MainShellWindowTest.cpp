@@ -179,7 +179,12 @@ TEST_F(MainShellWindowTest, StreamStartsLastSubscribesInOrderAndFansTradesOutOnT
     EXPECT_EQ(snap.bestAsk, 5000.25);
     gateway.sendToAll(
         QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":4999,"size":7}],"asks":[]}})"));
-    QTest::qWait(150);
+    // Frames are read in order: once a later book of another symbol is in, the one-sided ES
+    // book has been seen too.
+    gateway.sendToAll(
+        QStringLiteral(R"({"channel":"depth:NQ","data":{"symbol":"NQ","bids":[%1],"asks":[%2]}})").arg(bids, asks));
+    MainShellWindow::BookImbalanceSnap later;
+    ASSERT_TRUE(WsGateway::waitFor([&] { return window.bookSnap(QStringLiteral("NQ"), &later); }, 10000));
     MainShellWindow::BookImbalanceSnap after;
     ASSERT_TRUE(window.bookSnap(QStringLiteral("ES"), &after));
     EXPECT_EQ(after.bidSize, 55.0);

@@ -668,7 +668,9 @@ TEST(ConnectionsWindow, GatewayProbeOverTls) {
     for (const auto& k : cases) {
         gateway.setReply(QStringLiteral("/v1/api/tickle"), k.reply);
         auto w = makeWindow();
-        w->setProbeTimeoutForTesting(300);
+        // Only the silent gateway is meant to run into the probe's bound; one that answers over
+        // TLS is never outrun by it, however slow a loaded machine makes the handshake.
+        w->setProbeTimeoutForTesting(QString(k.name) == QLatin1String("silent") ? 300 : 120000);
         type(*w, "ibkrGateway", k.url);
         type(*w, "ibkrSymbol", QString::fromUtf8(k.symbol));
         test(*w);
@@ -676,7 +678,7 @@ TEST(ConnectionsWindow, GatewayProbeOverTls) {
         if (!k.url.isEmpty()) {
             EXPECT_FALSE(button->isEnabled()) << k.name;
             EXPECT_EQ(result(*w), QStringLiteral("TESTING…"));
-            ASSERT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 20000)) << k.name;
+            ASSERT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 150000)) << k.name;
         }
         EXPECT_TRUE(result(*w).startsWith(k.want)) << k.name << ": " << result(*w).toStdString();
         EXPECT_EQ(resultIsRed(*w), !k.ok) << k.name;

@@ -76,7 +76,7 @@ TEST(FixSessionCrashChild, Run) {
             QTest::qWait(30);
         }
     }
-    QTest::qWait(10000); // the parent kills it long before this
+    QTest::qWait(120000); // the parent kills it long before this
 }
 
 TEST(FixSessionCrash, KilledBetweenPersistAndWriteNeverRepeatsANumber) {
@@ -84,8 +84,8 @@ TEST(FixSessionCrash, KilledBetweenPersistAndWriteNeverRepeatsANumber) {
     w.acceptor.sendHeartbeats = false;
     // Logon 1, first order 2, second order 3: the child dies with 3 on disk and not on the wire.
     std::unique_ptr<QProcess> child(startChild(w, "orders", 3));
-    ASSERT_TRUE(child->waitForStarted(3000));
-    ASSERT_TRUE(w.waitFor([&] { return child->state() == QProcess::NotRunning; }, 8000));
+    ASSERT_TRUE(child->waitForStarted(30000));
+    ASSERT_TRUE(w.waitFor([&] { return child->state() == QProcess::NotRunning; }, 120000));
     EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(w.receivedCount("D"), 1);
     EXPECT_TRUE(testkit::Sandbox::readFile(w.config.sequenceFile).startsWith("4\n"));
@@ -105,20 +105,20 @@ TEST(FixSessionCrash, KilledMidSessionGetsTheMissedMessagesByResend) {
     FixWorld w;
     w.acceptor.sendHeartbeats = false;
     std::unique_ptr<QProcess> child(startChild(w, "idle"));
-    ASSERT_TRUE(child->waitForStarted(3000));
+    ASSERT_TRUE(child->waitForStarted(30000));
     QByteArray out;
     auto readOut = [&] {
         out += child->readAllStandardOutput();
         return out;
     };
-    ASSERT_TRUE(w.waitFor([&] { return readOut().contains("online"); }, 5000));
+    ASSERT_TRUE(w.waitFor([&] { return readOut().contains("online"); }, 120000));
     w.acceptor.send("8", execReport("A", "EA"));
     ASSERT_TRUE(w.waitFor([&] { return readOut().contains("fill A"); }));
     // The inbound expectation is written at the end of the event-loop turn that read A; a kill
     // inside that turn would get A replayed as well, which is the safe side.
     QTest::qWait(300);
     child->kill(); // SIGKILL
-    ASSERT_TRUE(child->waitForFinished(3000));
+    ASSERT_TRUE(child->waitForFinished(30000));
     ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); }));
     w.acceptor.send("8", execReport("B", "EB"));
     w.acceptor.send("8", execReport("C", "EC"));

@@ -66,14 +66,16 @@ struct FixWorld {
         return s;
     }
 
-    bool waitState(const FixSession& s, FixSession::State st, int ms = 3000) {
+    // The default bounds are for a machine loaded many times over: a state or frame that is on
+    // its way returns these at once, and a test that means a time passes its own.
+    bool waitState(const FixSession& s, FixSession::State st, int ms = 60000) {
         return QTest::qWaitFor([&] { return s.state() == st; }, ms);
     }
-    bool online(FixSession& s, int ms = 3000) {
+    bool online(FixSession& s, int ms = 60000) {
         s.connectToBroker();
         return waitState(s, FixSession::State::Online, ms);
     }
-    bool waitFor(const std::function<bool()>& pred, int ms = 3000) { return QTest::qWaitFor(pred, ms); }
+    bool waitFor(const std::function<bool()>& pred, int ms = 60000) { return QTest::qWaitFor(pred, ms); }
     int count(FixSession::Alarm kind) const {
         int n = 0;
         for (const AlarmRecord& a : alarms)

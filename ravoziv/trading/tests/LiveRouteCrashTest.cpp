@@ -80,7 +80,7 @@ TEST(LiveRouteCrashChild, Run) {
     const RouteAnswer a = route.submit(in);
     std::printf("sent %s\n", a.clOrdId.constData());
     std::fflush(stdout);
-    QTest::qWait(10000); // the parent kills it long before this
+    QTest::qWait(120000); // the parent kills it long before this
 }
 
 TEST(LiveRouteCrash, KilledAfterSendingBooksTheFillOnceAfterTheRestart) {
@@ -88,7 +88,7 @@ TEST(LiveRouteCrash, KilledAfterSendingBooksTheFillOnceAfterTheRestart) {
     w.acceptor.sendHeartbeats = false;
     const QString dbPath = w.box.path(QStringLiteral("data/journal.db"));
     std::unique_ptr<QProcess> child(startRouteChild(w, dbPath));
-    ASSERT_TRUE(child->waitForStarted(3000));
+    ASSERT_TRUE(child->waitForStarted(30000));
     QByteArray out;
     ASSERT_TRUE(w.waitFor(
         [&] {
@@ -100,7 +100,7 @@ TEST(LiveRouteCrash, KilledAfterSendingBooksTheFillOnceAfterTheRestart) {
     const QByteArray id = out.mid(out.indexOf("sent ") + 5).trimmed();
     ASSERT_FALSE(id.isEmpty());
     child->kill();
-    ASSERT_TRUE(child->waitForFinished(3000));
+    ASSERT_TRUE(child->waitForFinished(30000));
     ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); }));
 
     // The broker fills the order while the terminal is down.
@@ -184,8 +184,8 @@ TEST(LiveRouteCrash, KilledBetweenPersistAndWriteTheOrderIsAlarmedShownUnknownAn
     w.acceptor.sendHeartbeats = false;
     const QString dbPath = w.box.path(QStringLiteral("data/journal.db"));
     std::unique_ptr<QProcess> child(startRouteChild(w, dbPath, "persist"));
-    ASSERT_TRUE(child->waitForStarted(3000));
-    ASSERT_TRUE(w.waitFor([&] { return child->state() == QProcess::NotRunning; }, 8000));
+    ASSERT_TRUE(child->waitForStarted(30000));
+    ASSERT_TRUE(w.waitFor([&] { return child->state() == QProcess::NotRunning; }, 120000));
     EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(w.receivedCount("D"), 0) << "the order never reached the wire";
     ASSERT_TRUE(w.waitFor([&] { return !w.acceptor.connected(); }));

@@ -307,8 +307,6 @@ TEST_F(OrderEntryTest, SpecificationFixPreviewAndForm) {
 
 TEST_F(OrderEntryTest, EdgeChipCountsClosedTradesOfTheSide) {
     auto t = ticket();
-    QCoreApplication::processEvents();
-    QTest::qWait(450);
     const auto chipTexts = [&] {
         QStringList texts;
         for (QLabel* l : t->findChildren<QLabel*>())
@@ -316,17 +314,21 @@ TEST_F(OrderEntryTest, EdgeChipCountsClosedTradesOfTheSide) {
                 texts << l->text();
         return texts.join('\n');
     };
+    // The chip is refreshed a moment after each change; wait for the text it should come to.
+    const auto chipComesTo = [&](const QString& text) {
+        return QTest::qWaitFor([&] { return chipTexts().contains(text); }, 10000);
+    };
+    ASSERT_TRUE(chipComesTo(QStringLiteral("nothing closed on ES long yet — no edge to show"))) << chipTexts().toStdString();
     EXPECT_TRUE(chipTexts().contains(QStringLiteral("EDGE · ES LONG · ALL MY CLOSED FILLS")));
     EXPECT_TRUE(chipTexts().contains(QStringLiteral("nothing closed on ES long yet — no edge to show")));
     for (int i = 0; i < 3; ++i)
         trip("PAPER", "ES", 1);
     t->scheduleEdgeRefresh();
-    QTest::qWait(450);
-    EXPECT_TRUE(chipTexts().contains(QStringLiteral("not enough trades — n=3; I don't quote an edge under 5")));
+    EXPECT_TRUE(chipComesTo(QStringLiteral("not enough trades — n=3; I don't quote an edge under 5")))
+        << chipTexts().toStdString();
     trip("LIVE", "ES", 1, 1, "O", nullptr, 4990.0);
     trip("LIVE", "ES", 1);
     t->scheduleEdgeRefresh();
-    QTest::qWait(450);
     // Four winners and one larger loser: the expectancy is the journal's mean net result.
     TradeFilter all;
     all.includeOpen = false;
@@ -336,7 +338,7 @@ TEST_F(OrderEntryTest, EdgeChipCountsClosedTradesOfTheSide) {
     ASSERT_LT(net, 0.0);
     const QString want = QStringLiteral("-$%1 per trade · 80% won · n=5 · includes simulated (paper)")
                              .arg(QString::number(std::fabs(net) / 5, 'f', 2));
-    EXPECT_TRUE(chipTexts().contains(want)) << chipTexts().toStdString();
+    EXPECT_TRUE(chipComesTo(want)) << chipTexts().toStdString();
 }
 
 // The ticket through the paper route: a buy limit rests and is listed once (pending, then the

@@ -8,6 +8,8 @@
 #include "HttpService.h"
 #include "Sandbox.h"
 
+#include <algorithm>
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -74,7 +76,11 @@ TEST_F(BarFeedTest, StartWithEmptyUniverseDoesNothing) {
 TEST_F(BarFeedTest, AtMostFourDailyRequestsInFlight) {
     HttpReply slow = HttpReply::json({});
     slow.delayMs = 150;
-    service.setHandler(QStringLiteral("/api/chart"), [slow](const HttpRequestRecord& r) {
+    // What the feed counts in flight whenever one of its requests reaches the service: a
+    // reading that does not depend on how soon the answers come back.
+    int inFlightAtArrival = 0;
+    service.setHandler(QStringLiteral("/api/chart"), [this, slow, &inFlightAtArrival](const HttpRequestRecord& r) {
+        inFlightAtArrival = std::max(inFlightAtArrival, int(feed.inFlight().size()));
         HttpReply reply = slow;
         reply.body = dailyBody(r.queryItem(QStringLiteral("symbol")).mid(3).toDouble() + 1);
         return reply;
@@ -94,10 +100,8 @@ TEST_F(BarFeedTest, AtMostFourDailyRequestsInFlight) {
     EXPECT_EQ(feed.refreshTimer()->interval(), 60000);
     EXPECT_EQ(feed.inFlight().size(), 4);
     EXPECT_EQ(feed.queue().size(), 6);
-    ASSERT_TRUE(service.waitForRequests(5)); // 4 daily + 1 batch
-    QTest::qWait(60);
-    EXPECT_EQ(chartSymbols().size(), 4);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (ingested.size()) == (10); }, 5000)) << "ingested.size()";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (ingested.size()) == (10); }, 20000)) << "ingested.size()";
+    EXPECT_EQ(inFlightAtArrival, 4);
     EXPECT_LE(maxInFlight, 4);
     EXPECT_EQ(chartSymbols(), universe); // in universe order
     const auto first = service.requestsFor(QStringLiteral("/api/chart")).first();

@@ -3,6 +3,7 @@
 // after an authorisation failure, eviction and the session-path spacing.
 #include "options/gex/GexFetchCycle.h"
 
+#include "data/PanelDataFetcher.h"
 #include "services/AuthToken.h"
 
 #include "HttpService.h"
@@ -283,23 +284,30 @@ TEST_F(GexFetchCycleTest, EvictionDropsAllTenMapsAndTheStatusTogether) {
 }
 
 TEST_F(GexFetchCycleTest, SessionPathIsAskedAtMostOncePer55Seconds) {
+    // Each session-path ask has a fetcher of its own that goes once its answer is handled.
+    const qsizetype standing = cycle.findChildren<PanelDataFetcher*>().size();
+    const auto answered = [&] {
+        return QTest::qWaitFor([&] { return cycle.findChildren<PanelDataFetcher*>().size() == standing; }, 10000);
+    };
     service.setReply("/api/chart", HttpReply::withStatus(404));
     cycle.fetchGexSessionPath("ES");
     ASSERT_TRUE(service.waitForRequests(1));
-    QTest::qWait(100); // the failure arrives and resets the spacing
+    ASSERT_TRUE(answered()) << "the failure arrives and resets the spacing";
     cycle.fetchGexSessionPath("ES");
     ASSERT_TRUE(service.waitForRequests(2)) << "after a failure the next call asks at once";
+    ASSERT_TRUE(answered());
     service.setReply("/api/chart", HttpReply::json(R"({"ohlc":[{"time":1800000000,"close":4480}]})"));
-    QTest::qWait(100);
     service.clearRequests();
     nowMs += 1000;
     cycle.fetchGexSessionPath("ES");
     ASSERT_TRUE(service.waitForRequests(1));
-    QTest::qWait(100);
+    ASSERT_TRUE(answered());
+    EXPECT_TRUE(paths.contains("ES"));
     nowMs += 30000;
     cycle.fetchGexSessionPath("ES");
     nowMs += 24999;
     cycle.fetchGexSessionPath("ES");
+    EXPECT_EQ(cycle.findChildren<PanelDataFetcher*>().size(), standing) << "inside the spacing nothing is asked";
     QTest::qWait(100);
     EXPECT_EQ(service.requestCount(), 1);
     nowMs += 1;

@@ -19,6 +19,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QThread>
 #include <QTimeZone>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -131,16 +133,29 @@ TEST_F(TpoWindowTest, HeightChangesRebuildOnlyPastTwentyPercentAfterTheyPause) {
     ASSERT_TRUE(waitBuilt(*win));
     QSignalSpy built(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built);
 
+    // The pause is the window's single-shot settle timer.
+    QList<QTimer*> settles;
+    for (QTimer* t : win->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        if (t->isSingleShot() && t->interval() == 300)
+            settles << t;
+    ASSERT_EQ(settles.size(), 1);
+    QTimer* settle = settles.first();
+
     win->resize(900, 575); // +15 %
+    EXPECT_FALSE(settle->isActive()) << "a small change arms no rebuild";
     QTest::qWait(450);
     EXPECT_EQ(built.count(), 0);
 
     win->resize(900, 625); // +25 %
-    QTest::qWait(100);
+    ASSERT_TRUE(settle->isActive());
+    // Time passes with the event loop held, so the timer cannot fire in between, however
+    // slow the machine; the next resize must start the pause over.
+    QThread::msleep(120);
+    const int left = settle->remainingTime();
     win->resize(900, 626); // still settling: the timer restarts
-    QTest::qWait(150);
+    EXPECT_GT(settle->remainingTime(), left) << "the pause starts over";
     EXPECT_EQ(built.count(), 0) << "rebuilt before the resize settled";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return built.count() >= 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return built.count() >= 1; }, 10000));
     QTest::qWait(400);
     EXPECT_EQ(built.count(), 1);
 }

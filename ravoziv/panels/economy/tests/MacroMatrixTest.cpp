@@ -255,7 +255,9 @@ TEST_F(MacroMatrix, BothAskOnlyWhileShownAndRetryAfterAMinute) {
         panel->hide();
         const int before = int(backend.service.requestsFor(path).size());
         fireSoon(b.retry(panel.get()));
-        QTest::qWait(30);
+        // The retry has fired once it is no longer armed; a retry still pending would ask after
+        // the show below.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !b.retry(panel.get())->isActive(); }, 10000));
         EXPECT_FALSE(requestOnTheWire(panel.get()));
         EXPECT_EQ(int(backend.service.requestsFor(path).size()), before);
         backend.service.setReply(path, testkit::HttpReply::json(b.good));

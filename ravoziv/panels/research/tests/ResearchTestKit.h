@@ -37,7 +37,7 @@ inline void setSymbol(QWidget* panel, const QString& symbol) {
 inline void askAgain(QWidget* panel) { QMetaObject::invokeMethod(panel, "refresh", Qt::DirectConnection); }
 
 // Waits until the panel paints the text.
-inline bool paintsSoon(QWidget* panel, const QString& text, int timeoutMs = 8000) {
+inline bool paintsSoon(QWidget* panel, const QString& text, int timeoutMs = 60000) {
     return QTest::qWaitFor([&] { return paneltest::paints(panel, text); }, timeoutMs);
 }
 

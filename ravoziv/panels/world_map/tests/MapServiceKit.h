@@ -35,6 +35,9 @@ struct MapService {
                 return standin.screenReply(r);
             return standin.panelReply(r);
         });
+        // The map asks for the index board among its feeds: built now, its first build never
+        // holds up the map's other answers.
+        standin.prepareBoard();
         EXPECT_TRUE(service.start());
         sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
         for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
@@ -44,8 +47,10 @@ struct MapService {
     int count(const char* path) const { return int(service.requestsFor(QLatin1String(path)).size()); }
 };
 
-// Waits until none of the map's requests is on the wire and every reply has been parsed.
-inline bool settled(WorldMapWindow& map, int timeoutMs = 15000) {
+// Waits until none of the map's requests is on the wire and every reply has been parsed. The
+// bound is for a machine loaded many times over: the map asks for every feed at once and parses
+// each apart, and a settled map returns at once however long the bound.
+inline bool settled(WorldMapWindow& map, int timeoutMs = 120000) {
     return QTest::qWaitFor(
         [&] {
             for (const QNetworkReply* reply : map.findChildren<QNetworkReply*>())

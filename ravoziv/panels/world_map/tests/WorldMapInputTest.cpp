@@ -289,7 +289,7 @@ TEST(WorldMapInput, KeysWithTheSearchOpenAndWithout) {
     EXPECT_EQ(map->searchSelection(), 0) << "not below the first row";
     QTest::keyClick(map.get(), Qt::Key_Return);
     EXPECT_FALSE(map->searchOpen());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !map->flying(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !map->flying(); }, 60000));
     EXPECT_EQ(selectedIso(*map), "MX") << "the flight selects the country it was asked for";
     EXPECT_GE(map->view().globeZoom, 1.8);
 

@@ -60,9 +60,9 @@ TEST(WorldMapWindow, LegendTogglesPersistAndAllLayersOffKeepsModeGlobeAndSignals
         // generic layers of the group, FLIGHTS first.
         ASSERT_TRUE(map.clickLegendAt(20, bandY(3 + 5)));
         EXPECT_TRUE(map.layers()[0].visible) << "FLIGHTS switched on";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return net.count("/api/panels/world-map/flights") == 1; }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return net.count("/api/panels/world-map/flights") == 1; }, 60000))
             << "an empty layer switched on is fetched at once";
-        settled(map);
+        ASSERT_TRUE(settled(map));
         EXPECT_FALSE(map.layers()[0].points.empty());
         map.setChoroplethMode(1);
         map.renderToImage();
@@ -86,7 +86,7 @@ TEST(WorldMapWindow, LegendTogglesPersistAndAllLayersOffKeepsModeGlobeAndSignals
     EXPECT_TRUE(reopened.layers()[0].visible);
     EXPECT_FALSE(reopened.builtinLayerOn(0));
     EXPECT_EQ(reopened.choroplethMode(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return net.count("/api/panels/world-map/flights") >= 1; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return net.count("/api/panels/world-map/flights") >= 1; }, 60000))
         << "a layer restored visible without data is fetched at once";
     settled(reopened);
 }
@@ -141,7 +141,7 @@ TEST(WorldMapWindow, AFailedOnceFeedIsAskedAgainEachRoundUntilItAnswers) {
     WorldMapWindow map(nullptr);
     shortRetries(map);
     ASSERT_TRUE(settled(map));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return map.feedFailed("/map-data/fabs.json"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map.feedFailed("/map-data/fabs.json"); }, 60000));
     EXPECT_TRUE(map.feedFailed("/api/panels/world-map/earthquakes"));
     EXPECT_TRUE(map.mapData().fabs.empty());
     const int asked = net.count("/map-data/fabs.json");
@@ -151,7 +151,7 @@ TEST(WorldMapWindow, AFailedOnceFeedIsAskedAgainEachRoundUntilItAnswers) {
     net.failing.clear();
     map.refresh();
     ASSERT_TRUE(settled(map));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !map.mapData().fabs.empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !map.mapData().fabs.empty(); }, 60000));
     EXPECT_FALSE(map.feedFailed("/map-data/fabs.json"));
     EXPECT_FALSE(map.feedFailed("/api/panels/world-map/earthquakes"));
     const int answered = net.count("/map-data/fabs.json");
@@ -191,7 +191,7 @@ TEST(WorldMapWindow, GpuGuardKeepsTheCpuPathAfterACrashOrASilentCanvas) {
         ASSERT_TRUE(map.gpuActive());
         ASSERT_EQ(flagAtInit.size(), 1u);
         EXPECT_TRUE(flagAtInit[0]) << "the flag is written before the canvas is made";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !map.gpuActive(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !map.gpuActive(); }, 60000));
         EXPECT_EQ(map.glHost(), nullptr);
         EXPECT_TRUE(QSettings().value("render/worldmap_gpu_init_crashed").toBool());
         map.hide();
@@ -208,7 +208,7 @@ TEST(WorldMapWindow, GpuGuardKeepsTheCpuPathAfterACrashOrASilentCanvas) {
         map.show();
         ASSERT_TRUE(map.gpuActive());
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return !QSettings().value("render/worldmap_gpu_init_crashed").toBool(); }, 5000));
+            QTest::qWaitFor([&] { return !QSettings().value("render/worldmap_gpu_init_crashed").toBool(); }, 60000));
         EXPECT_TRUE(map.gpuActive());
         settled(map);
     }
@@ -234,7 +234,7 @@ TEST(WorldMapWindow, FlightsEndOnTheirCountryAndKeepTheFlatMapCovered) {
     const int fiji = indexOf("FJ");
     ASSERT_GE(fiji, 0);
     map.flyToLonLat(179, -17, fiji);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !map.flying(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !map.flying(); }, 60000));
     EXPECT_DOUBLE_EQ(map.view().flatPanX, 1200 - 2.0 * 1200) << "the map still covers the widget";
     EXPECT_EQ(map.selectedCountry(), fiji);
     EXPECT_TRUE(bus.symbol().isEmpty()) << "a country without a fund publishes nothing";
@@ -242,7 +242,7 @@ TEST(WorldMapWindow, FlightsEndOnTheirCountryAndKeepTheFlatMapCovered) {
     const int japan = indexOf("JP");
     ASSERT_GE(japan, 0);
     map.flyToLonLat(138, 36, japan);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !map.flying(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !map.flying(); }, 60000));
     EXPECT_EQ(map.selectedCountry(), japan);
     EXPECT_EQ(bus.symbol(), "EWJ");
 
@@ -252,7 +252,7 @@ TEST(WorldMapWindow, FlightsEndOnTheirCountryAndKeepTheFlatMapCovered) {
     for (const auto& z : zooms) {
         map.viewForTest().globeZoom = z.from;
         map.flyToLonLat(10, 50);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !map.flying(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !map.flying(); }, 60000));
         EXPECT_DOUBLE_EQ(map.view().globeZoom, z.to) << z.from;
         EXPECT_NEAR(map.view().globeCenterLon, 10, 1e-9);
     }

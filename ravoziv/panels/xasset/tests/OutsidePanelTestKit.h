@@ -40,7 +40,7 @@ inline void shortenOutsideTimeouts(QWidget* panel, int ms) {
 
 // Runs the trigger and waits until the panel's fetchers have answered n times (each answer a
 // signal, success or failure).
-inline bool answersAfter(QWidget* panel, int n, const std::function<void()>& trigger, int timeoutMs = 10000) {
+inline bool answersAfter(QWidget* panel, int n, const std::function<void()>& trigger, int timeoutMs = 60000) {
     auto count = std::make_shared<int>(0);
     QList<QMetaObject::Connection> links;
     for (ByodFetcher* f : panel->findChildren<ByodFetcher*>()) {

@@ -207,8 +207,10 @@ TEST_F(WindowFeedsTest, ASignInSeedsTheEurexFootprintFromRecordedFdaxTicks) {
     service.clearRequests();
     service.setReply(QStringLiteral("/replay/ticks"), HttpReply::json(R"({"ticks":[]})"));
     window->symbolBus()->setSymbol(QStringLiteral("FDAX"));
-    ASSERT_TRUE(service.waitForRequests(1));
-    QTest::qWait(100);
+    // The empty answer has been read once the Eurex fetcher is free again.
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] { return !service.requestsFor(QStringLiteral("/replay/ticks")).isEmpty() && !feeds->eurexFetcher()->busy(); },
+        10000));
     EXPECT_EQ(feeds->eurexBasket()->candles().size(), 2);
     setCurrentAuthToken(QString());
 }
@@ -239,7 +241,16 @@ TEST_F(WindowFeedsTest, TheStockFootprintIsBlendedOnlyWhenFourLegsBroughtTicks) 
             return HttpReply::json(windowFeedsTicks(400, 40000));
         });
         feeds->backfillMag7Footprint();
-        ASSERT_TRUE(service.waitForRequests(7));
+        // Every leg has its answer once no fetcher is busy, and the answer is read (and the
+        // footprint blended or not) in the same step that frees the fetcher. The window's own
+        // quote and volatility polls reach the same service, so a count of all its requests
+        // says nothing about the legs.
+        ASSERT_TRUE(WsGateway::waitFor(
+            [&] {
+                return std::none_of(feeds->legFetchers().cbegin(), feeds->legFetchers().cend(),
+                                    [](const HistoricalTickFetcher* f) { return f->busy(); });
+            },
+            10000));
         QStringList asked;
         for (const HttpRequestRecord& r : service.requestsFor(QStringLiteral("/replay/ticks")))
             asked << r.queryItem(QStringLiteral("symbol"));
@@ -249,14 +260,6 @@ TEST_F(WindowFeedsTest, TheStockFootprintIsBlendedOnlyWhenFourLegsBroughtTicks) 
             legs << leg.symbol;
         legs.sort();
         EXPECT_EQ(asked, legs);
-        // Every leg reports once; wait until none is busy before reading the footprint.
-        ASSERT_TRUE(WsGateway::waitFor(
-            [&] {
-                return std::none_of(feeds->legFetchers().cbegin(), feeds->legFetchers().cend(),
-                                    [](const HistoricalTickFetcher* f) { return f->busy(); });
-            },
-            5000));
-        QTest::qWait(50);
         EXPECT_EQ(!stock->candles().isEmpty(), c.blended);
     }
     setCurrentAuthToken(QString());

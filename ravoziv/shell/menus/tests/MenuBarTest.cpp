@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QShortcut>
 #include <QTest>
@@ -498,7 +499,11 @@ TEST_F(MenuBarTest, ThemeSwitchRunsThePaletteStepsInOrderAfterTheStyleKit) {
 TEST_F(MenuBarTest, AboutTextCarriesVersionAndBuildUnchangedInEveryLanguage) {
     const QString english = menus::aboutBoxText();
     EXPECT_TRUE(english.contains(QStringLiteral("<td>&nbsp;%1</td>").arg(QLatin1String(kAppVersion))));
-    EXPECT_TRUE(english.contains(QStringLiteral("<td>&nbsp;" __DATE__)));
+    // The build's own stamp ("Dec 28 2026 23:59:58"): this test may be built on another day
+    // than the menus it reads, so it matches the stamp's form, not its own build date.
+    static const QRegularExpression stamp(
+        QStringLiteral("<td>&nbsp;[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}</td>"));
+    EXPECT_TRUE(stamp.match(english).hasMatch()) << english.toStdString();
     EXPECT_TRUE(english.contains(QStringLiteral("One terminal, one data spine.")));
     setCurrentLocale(QStringLiteral("fr"));
     EXPECT_EQ(menus::aboutBoxText(), english);

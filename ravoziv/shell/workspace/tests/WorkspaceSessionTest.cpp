@@ -30,6 +30,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <DockManager.h>
 #include <DockWidget.h>
@@ -392,12 +393,20 @@ TEST_F(WorkspaceSessionTest, PresetsOpenTheirDocksAndSizeOnlyWhileActive) {
     EXPECT_EQ(l->session().activePresetId, QStringLiteral("multi-dom"));
     EXPECT_TRUE(l->isOpen(QStringLiteral("chartCanvasV3")));
 
-    // A preset replaced before its proportion passes ran is not sized by them.
-    QTest::qWait(400);
+    // A preset replaced before its proportion passes ran is not sized by them. Timers fire in
+    // the order they fall due, so once a precise timer armed after a preset's passes (the last
+    // at 320 ms) has fired, every one of those passes has run or stood down, however slow the
+    // machine.
+    const auto passesRanOut = [&w] {
+        bool fired = false;
+        QTimer::singleShot(400, Qt::PreciseTimer, &w, [&fired] { fired = true; });
+        return QTest::qWaitFor([&fired] { return fired; }, 30000);
+    };
+    ASSERT_TRUE(passesRanOut());
     l->session().proportionPasses = 0;
     workspace::applyPreset(w, QStringLiteral("swing"));
     workspace::applyPreset(w, QStringLiteral("scalper"));
-    QTest::qWait(400);
+    ASSERT_TRUE(passesRanOut());
     EXPECT_EQ(l->session().proportionPasses, 2);
     EXPECT_EQ(l->session().lastProportionPreset, QStringLiteral("scalper"));
 

@@ -173,6 +173,13 @@ protected:
         setBrokerRequestTimeoutForTesting(0);
         CryptoDepthSession::setOpenDeadlineForTesting(0);
     }
+    // Only a silent peer is meant to run into the bound, so only it gets the short one; a peer
+    // that answers is never outrun by it, however slow a loaded machine makes its answer.
+    static void boundFor(Peer p) {
+        const int ms = p == Peer::Silent ? 400 : 120000;
+        setBrokerRequestTimeoutForTesting(ms);
+        CryptoDepthSession::setOpenDeadlineForTesting(ms);
+    }
     // A secret typed into a page is in the keychain and nowhere else: no setting, no file.
     void expectOnlyInKeychain(const QString& secret, const QString& entry) {
         EXPECT_EQ(keychain::readPassword(entry).value_or(QString()), secret) << entry.toStdString();
@@ -254,6 +261,7 @@ TEST_F(ConnectHandlers, RestBrokersSayConnectedOrWhatIsWrong) {
     for (const Broker& b : brokers) {
         for (const Peer p : peers) {
             SCOPED_TRACE(std::string(b.name) + ", " + peerName(p));
+            boundFor(p);
             RestPeer peer(p);
             if (p == Peer::RefusesCredentials) {
                 peer.http.setDefaultReply(b.refusal);
@@ -333,6 +341,7 @@ TEST_F(ConnectHandlers, CryptoDataSaysLiveOrWhatIsWrong) {
                           Peer::Silent};
     for (const Peer p : peers) {
         SCOPED_TRACE(peerName(p));
+        boundFor(p);
         RunPki ca;
         WsGateway venue;
         QTcpServer silent; // takes the connection and never answers the upgrade
@@ -397,6 +406,7 @@ TEST_F(ConnectHandlers, TastytradeSignsInOrSaysWhyNot) {
                           Peer::Silent};
     for (const Peer p : peers) {
         SCOPED_TRACE(peerName(p));
+        boundFor(p);
         testkit::FakeBroker::Options plain;
         plain.tls = p == Peer::UntrustedCertificate;
         testkit::TastytradePeer peer(plain);

@@ -14,7 +14,7 @@
 
 namespace quorvane::llmkit {
 
-inline bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+inline bool waitFor(const std::function<bool()>& done, int ms = 60000) {
     QElapsedTimer t;
     t.start();
     while (!done()) {

@@ -4,9 +4,12 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include "PrivateHome.h"
 #include "SkipMarker.h"
 
 int main(int argc, char** argv) {
+    // Before anything reads HOME or a standard location; removed when main returns.
+    const quorvane::testkit::PrivateHome home;
     qunsetenv("QT_QPA_PLATFORM");
     qunsetenv("QUORVANE_SILENT");
     QStandardPaths::setTestModeEnabled(true);
