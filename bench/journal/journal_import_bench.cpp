@@ -240,6 +240,8 @@ void BM_MillionRowsThroughTheWatchedFolder(benchmark::State& state) {
         state.counters["readAndParsedMs"] = double(phase.restart());
         state.counters["readAndParsedPeakRssMiB"] = peakResidentMiB();
         state.counters["fills"] = double(prepared.fills.size());
+        state.counters["residentWithTheFillsMiB"] = residentMiBAfterTrim();
+        phase.restart();
         JournalDb db(scratch().path() + QStringLiteral("/million-%1.db").arg(nextJournalNumber()));
         TradeStore store(db);
         TradeStore::ImportHandover handover =
