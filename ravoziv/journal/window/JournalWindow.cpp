@@ -318,7 +318,7 @@ void JournalWindow::build() {
     const QByteArray saved = QSettings().value(kHeaderKey).toByteArray();
     if (!saved.isEmpty())
         header->restoreState(saved);
-    blotter_columns::keepValuesWhole(view_);
+    blotter_columns::keepValuesWhole(view_, *model_);
     emptyStack_->addWidget(view_);
     emptyStack_->addWidget(buildAutoJournalEmptyState(emptyStack_));
     blotterSplit->addWidget(emptyStack_);
