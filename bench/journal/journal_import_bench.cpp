@@ -2,11 +2,13 @@
 // rows) read, split, parsed, previewed and booked into a fresh journal (on the worker's own
 // connection, then taken into the window's store), beside a raw line and
 // field split of the same bytes; and a 200 MB journal exported into a proven archive and
-// verified again, beside hashing its bytes once. The peak resident size is recorded.
+// verified again, beside hashing its bytes once. A million-row export (58 MB) goes the watched
+// folder's way, beside a plain line-by-line CSV read. The peak resident size is recorded.
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "journal/archive/JournalArchive.h"
 #include "journal/archive/ZipStream.h"
+#include "journal/import/WatchedFolderImport.h"
 #include "journal/import/journal_import.h"
 
 #include <QCoreApplication>
@@ -20,6 +22,8 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +43,19 @@ void restartPeakResident() {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+// What is resident now: freed memory is handed back first, so a peak starts from what the
+// process still holds, not from what the benchmark before it let go of.
+double residentMiBAfterTrim() {
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
 }
 
 double peakResidentMiB() {
@@ -176,6 +193,85 @@ void BM_ExportRawLineSplit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExportRawLineSplit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A million fill rows of about 58 bytes each (a 58 MB export), in the same MotiveWave shape
+// without the padding: the size a year of a busy account's executions reaches.
+const QString& millionRowExport() {
+    static const QString path = [] {
+        const QString p = scratch().path() + QStringLiteral("/million.csv");
+        QFile f(p);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write("Account,Ticket,Symbol,Time,Action,Quantity,Price,Commission,Note\n");
+        const char* const symbols[] = {"ESM26", "NQM26", "CLN26", "GCQ26"};
+        const QDateTime t(QDate(2026, 1, 5), QTime(9, 30));
+        QByteArray chunk;
+        for (int i = 0; i < 1000000; ++i) {
+            chunk += QStringLiteral("SIM%1,T%2,%3,%4,%5,%6,%7,2.10,\n")
+                         .arg((i / 2) % 3)
+                         .arg(1000000 + i)
+                         .arg(QLatin1String(symbols[(i / 2) % 4]),
+                              t.addSecs(i).toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")),
+                              i % 2 ? QStringLiteral("SLD") : QStringLiteral("BOT"))
+                         .arg(1 + (i / 2) % 3)
+                         .arg(5000.25 + (i % 40) * 0.25, 0, 'f', 2)
+                         .toUtf8();
+            if (chunk.size() > (1 << 20)) {
+                f.write(chunk);
+                chunk.clear();
+            }
+        }
+        f.write(chunk);
+        return p;
+    }();
+    return path;
+}
+
+// The watched folder's way with a million rows: read and parsed on its reader, booked on a
+// connection of its own into a fresh journal, taken into the window's store. The peak counts
+// everything the import holds at once, the booked journal's own trips included.
+void BM_MillionRowsThroughTheWatchedFolder(benchmark::State& state) {
+    const QString path = millionRowExport();
+    for (auto _ : state) {
+        state.counters["residentBeforeMiB"] = residentMiBAfterTrim();
+        restartPeakResident();
+        QElapsedTimer phase;
+        phase.start();
+        WatchedFolderImport::PreparedFile prepared = WatchedFolderImport::prepareFile(path);
+        state.counters["readAndParsedMs"] = double(phase.restart());
+        state.counters["readAndParsedPeakRssMiB"] = peakResidentMiB();
+        state.counters["fills"] = double(prepared.fills.size());
+        state.counters["residentWithTheFillsMiB"] = residentMiBAfterTrim();
+        phase.restart();
+        JournalDb db(scratch().path() + QStringLiteral("/million-%1.db").arg(nextJournalNumber()));
+        TradeStore store(db);
+        TradeStore::ImportHandover handover =
+            TradeStore::importOnOwnConnection(db.dbPath(), std::move(prepared.fills), QStringLiteral("IMPORT"),
+                                              QStringLiteral("Imported"), prepared.result.presetId, {});
+        state.counters["bookedMs"] = double(phase.restart());
+        state.counters["bookedTrips"] = handover.summary.roundTrips;
+        store.adoptImport(std::move(handover));
+        state.counters["peakRssMiB"] = peakResidentMiB();
+    }
+    state.counters["fileMiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_MillionRowsThroughTheWatchedFolder)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Peer: the same million rows read line by line and split into their fields, nothing more.
+void BM_MillionRowsPlainCsvRead(benchmark::State& state) {
+    const QString path = millionRowExport();
+    for (auto _ : state) {
+        state.counters["residentBeforeMiB"] = residentMiBAfterTrim();
+        restartPeakResident();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        qsizetype fields = 0;
+        while (!f.atEnd())
+            fields += f.readLine().split(',').size();
+        benchmark::DoNotOptimize(fields);
+        state.counters["peakRssMiB"] = peakResidentMiB();
+    }
+}
+BENCHMARK(BM_MillionRowsPlainCsvRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A journal of about 200 MB: closed round trips whose notes are incompressible text.
 const QString& bigJournal() {

@@ -4,7 +4,9 @@
 
 #include "core/Logging.h"
 #include "journal/CheckpointFills.h"
+#include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
+#include "market/NewYorkClock.h"
 #include "selftest/FixedClock.h"
 
 #include <QCoreApplication>
@@ -803,11 +805,22 @@ void TradeStore::markTick(const QString& symbol, double price, const QString& ac
     if (s.isEmpty())
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // A dated index contract (an import leaves ESH26 open) is priced by its root's prints
+    // ("ES") while it is the front contract; the exchange's date is asked once, and only then.
+    QDate exchangeDay;
     for (auto it = open_.begin(); it != open_.end(); ++it) {
         OpenTrade& o = it.value();
         RoundTripTrade& t = o.trade;
-        if (t.symbol.size() != s.size() || QStringView(t.symbol).compare(s, Qt::CaseInsensitive) != 0)
-            continue;
+        if (t.symbol.size() != s.size() || QStringView(t.symbol).compare(s, Qt::CaseInsensitive) != 0) {
+            if (t.symbol.size() <= s.size() || !QStringView(t.symbol).startsWith(s, Qt::CaseInsensitive))
+                continue;
+            if (!exchangeDay.isValid()) {
+                const qint64 pinned = fixedNowMsRef();
+                exchangeDay = newYorkDate(pinned != 0 ? pinned : now);
+            }
+            if (!isFrontQuarterlyContractOf(t.symbol, s, exchangeDay))
+                continue;
+        }
         if (account.isEmpty()) {
             if (t.account == QLatin1String("SIM"))
                 continue;

@@ -2,8 +2,10 @@
 #include "market/FuturesSymbols.h"
 
 #include "market/CryptoSymbols.h"
+#include "market/OptionsExpirations.h"
 
 #include <array>
+#include <chrono>
 #include <cstring>
 
 namespace quorvane {
@@ -31,7 +33,73 @@ bool isContractTail(QStringView rest) {
     return true;
 }
 
+constexpr std::array<const char*, 8> kQuarterlyIndexRoots{"ES", "NQ", "RTY", "YM", "MES", "MNQ", "M2K", "MYM"};
+
+struct Quarter {
+    int year = 0;
+    int month = 0; // 3, 6, 9 or 12; 0 for none
+    char letter = 0;
+};
+
+// The first quarterly month of the date's year or the next whose roll date is the date or later.
+Quarter frontQuarter(const QDate& date) {
+    using namespace std::chrono;
+    if (!date.isValid())
+        return {};
+    static constexpr struct {
+        int month;
+        char letter;
+    } kQuarters[] = {{3, 'H'}, {6, 'M'}, {9, 'U'}, {12, 'Z'}};
+    const sys_days today = sys_days(year_month_day(year(date.year()), month(unsigned(date.month())),
+                                                   day(unsigned(date.day()))));
+    for (int y = date.year(); y <= date.year() + 1; ++y)
+        for (const auto& q : kQuarters) {
+            const sys_days roll = sys_days(thirdFriday(year(y) / month(unsigned(q.month)))) - days(8);
+            if (roll >= today)
+                return {y, q.month, q.letter};
+        }
+    return {};
+}
+
 } // namespace
+
+bool isQuarterlyIndexRoot(QStringView root) {
+    for (const char* r : kQuarterlyIndexRoots)
+        if (root == QLatin1String(r))
+            return true;
+    return false;
+}
+
+QString frontQuarterlyContract(const QString& root, const QDate& date) {
+    if (!isQuarterlyIndexRoot(root))
+        return QString();
+    const Quarter q = frontQuarter(date);
+    if (q.month == 0)
+        return QString();
+    return root + QLatin1Char(q.letter) + QString::number(q.year % 10);
+}
+
+bool isFrontQuarterlyContractOf(QStringView contract, QStringView root, const QDate& date) {
+    // Root, letter and year are read before the date is asked: a print of any other symbol
+    // costs a few comparisons.
+    const qsizetype tail = contract.size() - root.size();
+    if ((tail != 2 && tail != 3) || !contract.startsWith(root, Qt::CaseInsensitive))
+        return false;
+    bool known = false;
+    for (const char* r : kQuarterlyIndexRoots)
+        known = known || root.compare(QLatin1String(r), Qt::CaseInsensitive) == 0;
+    if (!known)
+        return false;
+    int year = 0;
+    for (qsizetype i = root.size() + 1; i < contract.size(); ++i) {
+        if (contract[i] < QLatin1Char('0') || contract[i] > QLatin1Char('9'))
+            return false;
+        year = year * 10 + (contract[i].unicode() - u'0');
+    }
+    const Quarter q = frontQuarter(date);
+    return q.month != 0 && contract[root.size()].toUpper() == QLatin1Char(q.letter) &&
+           year == (tail == 2 ? q.year % 10 : q.year % 100);
+}
 
 bool isEurexSymbol(const QString& symbol) {
     const QString s = symbol.trimmed().toUpper();

@@ -1,7 +1,9 @@
 // Whether a symbol names a futures contract by its root (ES, NQ, CL, FDAX; not XLK or AAPL).
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <QStringView>
 
 namespace quorvane {
 
@@ -21,5 +23,18 @@ bool isFuturesContractSymbol(const QString& symbol);
 // Whether a print of `traded` belongs to a view of `wanted`: the same symbol in any case, a
 // dated contract of the wanted root (ESZ5 for ES), or a crypto pair of the same base asset.
 bool tradeSymbolMatches(const QString& wanted, const QString& traded);
+
+// The quarterly equity index roots: ES, NQ, RTY, YM and their micros MES, MNQ, M2K, MYM,
+// exactly (upper case, untrimmed).
+bool isQuarterlyIndexRoot(QStringView root);
+// The contract a quarterly index root trades as on a date: of March, June, September and
+// December of the date's year and then the next, the first whose roll date (eight days before
+// its third-Friday expiry: the Thursday of the week before) is the date or later. The root, the
+// month letter and the year's last digit ("ESZ6"); empty for any other root.
+QString frontQuarterlyContract(const QString& root, const QDate& date);
+// Whether `contract` (a quarterly index root, its month letter and one or two year digits, in
+// any case: ESH26, esh6) is the front contract of `root` (ES, es) on `date`, so that the root's
+// prints are its prices that day. False for any other pair.
+bool isFrontQuarterlyContractOf(QStringView contract, QStringView root, const QDate& date);
 
 } // namespace quorvane

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace quorvane {
 
@@ -127,7 +128,7 @@ void WatchedFolderImport::next() {
     connect(reader, &QThread::finished, this, [this, path, prepared] {
         current_ = QFileInfo(path).fileName();
         currentResult_ = prepared->result;
-        if (prepared->fills.isEmpty() || !booking_->start(prepared->fills, QStringLiteral("IMPORT"),
+        if (prepared->fills.isEmpty() || !booking_->start(std::move(prepared->fills), QStringLiteral("IMPORT"),
                                                           QStringLiteral("Imported"), prepared->result.presetId)) {
             report(current_, currentResult_);
             working_ = false;
@@ -154,7 +155,8 @@ WatchedFolderImport::FileResult WatchedFolderImport::importFile(const QString& p
     FileResult out = prepared.result;
     if (prepared.fills.isEmpty())
         return out;
-    out.counts = store_.importFills(prepared.fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), out.presetId);
+    out.counts = store_.importFills(std::move(prepared.fills), QStringLiteral("IMPORT"), QStringLiteral("Imported"),
+                                    out.presetId);
     if (!out.counts.ok)
         out.error = out.counts.error;
     return out;
@@ -177,21 +179,28 @@ WatchedFolderImport::PreparedFile WatchedFolderImport::prepareFile(const QString
     }
     if (text.trimmed().isEmpty())
         return prepared;
+    // The rows are parsed as they are split: a large export is held as its text and its
+    // fills, never as a list of rows besides.
     const QChar delimiter = detectDelimiter(text);
-    const CsvRows rows = parseCsvText(text, delimiter);
-    if (rows.isEmpty() || !looksLikeHeader(rows.first()) || detectReject(rows.first()))
+    CsvRowSplitter split(text, delimiter);
+    QStringList header;
+    if (!split.next(&header) || !looksLikeHeader(header) || detectReject(header))
         return prepared;
-    const ImportPreset* preset = detectPreset(rows.first());
+    const ImportPreset* preset = detectPreset(header);
     if (!preset)
         return prepared;
     out.recognized = true;
     out.presetId = preset->id;
     // The zone the trader chose for this platform in the import dialog, else the preset's own.
-    const QString zoneId = QSettings()
-                               .value(QStringLiteral("journal/importTz/%1").arg(preset->id), preset->defaultTimeZone)
-                               .toString();
-    const ParsedRows parsed = parsePresetRows(rows, 1, *preset, resolveColumns(*preset, rows.first()),
-                                              zoneForId(zoneId), delimiter == QLatin1Char(';'));
+    const QString zoneId =
+        QSettings().value(QStringLiteral("journal/importTz/%1").arg(preset->id), preset->defaultTimeZone).toString();
+    PresetRowParser parser(*preset, resolveColumns(*preset, header), zoneForId(zoneId), delimiter == QLatin1Char(';'));
+    parser.reserve(text.count(QLatin1Char('\n')));
+    QStringList row;
+    for (int r = 1; split.next(&row); ++r)
+        parser.add(row, r);
+    text = QString();
+    ParsedRows parsed = parser.finish();
     if (parsed.fills.isEmpty()) {
         if (parsed.bad > 0)
             out.error = parsed.fractionalRows.isEmpty()
@@ -202,7 +211,7 @@ WatchedFolderImport::PreparedFile WatchedFolderImport::prepareFile(const QString
                                   .arg(parsed.fractionalRows.size());
         return prepared;
     }
-    prepared.fills = parsed.fills;
+    prepared.fills = std::move(parsed.fills);
     return prepared;
 }
 

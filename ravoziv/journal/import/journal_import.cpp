@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace quorvane::journal_import {
 
@@ -72,71 +73,80 @@ QChar detectDelimiter(const QString& text) {
     return QLatin1Char(',');
 }
 
-CsvRows parseCsvText(const QString& text, QChar delimiter) {
-    CsvRows rows;
-    QStringList row;
-    qsizetype widest = 0; // rows of one file have about as many fields as the one before
-    QString field;
-    bool quoted = false;
-    bool rowHasDelimiter = false;
-    const auto endRow = [&] {
+CsvRowSplitter::CsvRowSplitter(const QString& text, QChar delimiter)
+    : data_(text.constData()), size_(text.size()), delimiter_(delimiter) {}
+
+bool CsvRowSplitter::next(QStringList* out) {
+    while (at_ < size_) {
+        QStringList row;
+        row.reserve(widest_);
+        QString field;
+        bool quoted = false;
+        bool rowHasDelimiter = false;
+        bool rowEnded = false;
+        while (at_ < size_ && !rowEnded) {
+            if (quoted) {
+                // Copy up to the next quote in one piece.
+                qsizetype j = at_;
+                while (j < size_ && data_[j] != QLatin1Char('"'))
+                    ++j;
+                field.append(data_ + at_, j - at_);
+                if (j >= size_) {
+                    at_ = size_;
+                    break;
+                }
+                if (j + 1 < size_ && data_[j + 1] == QLatin1Char('"')) {
+                    field.append(QLatin1Char('"'));
+                    at_ = j + 2;
+                } else {
+                    quoted = false;
+                    at_ = j + 1;
+                }
+                continue;
+            }
+            qsizetype j = at_;
+            while (j < size_) {
+                const QChar c = data_[j];
+                if (c == QLatin1Char('"') || c == delimiter_ || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                    break;
+                ++j;
+            }
+            field.append(data_ + at_, j - at_);
+            if (j >= size_) {
+                at_ = size_;
+                break;
+            }
+            const QChar c = data_[j];
+            if (c == QLatin1Char('"')) {
+                quoted = true;
+            } else if (c == delimiter_) {
+                row.append(field);
+                field = QString();
+                rowHasDelimiter = true;
+            } else if (c == QLatin1Char('\n')) {
+                rowEnded = true;
+            }
+            // A carriage return alone is dropped.
+            at_ = j + 1;
+        }
         if (rowHasDelimiter || !field.isEmpty()) {
             row.append(field);
-            widest = std::max(widest, row.size());
-            rows.append(row);
+            widest_ = std::max(widest_, row.size());
+            *out = std::move(row);
+            return true;
         }
-        row = QStringList();
-        row.reserve(widest);
-        field = QString();
-        rowHasDelimiter = false;
-    };
-    const QChar* data = text.constData();
-    const qsizetype n = text.size();
+    }
+    return false;
+}
+
+CsvRows parseCsvText(const QString& text, QChar delimiter) {
+    CsvRows rows;
     // A row a line: the list is made once at about its size, not grown row by row.
     rows.reserve(text.count(QLatin1Char('\n')) + 1);
-    qsizetype i = 0;
-    while (i < n) {
-        if (quoted) {
-            // Copy up to the next quote in one piece.
-            qsizetype j = i;
-            while (j < n && data[j] != QLatin1Char('"'))
-                ++j;
-            field.append(data + i, j - i);
-            if (j >= n)
-                break;
-            if (j + 1 < n && data[j + 1] == QLatin1Char('"')) {
-                field.append(QLatin1Char('"'));
-                i = j + 2;
-            } else {
-                quoted = false;
-                i = j + 1;
-            }
-            continue;
-        }
-        qsizetype j = i;
-        while (j < n) {
-            const QChar c = data[j];
-            if (c == QLatin1Char('"') || c == delimiter || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-                break;
-            ++j;
-        }
-        field.append(data + i, j - i);
-        if (j >= n)
-            break;
-        const QChar c = data[j];
-        if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == delimiter) {
-            row.append(field);
-            field = QString();
-            rowHasDelimiter = true;
-        } else if (c == QLatin1Char('\n')) {
-            endRow();
-        }
-        // A carriage return alone is dropped.
-        i = j + 1;
-    }
-    endRow();
+    CsvRowSplitter split(text, delimiter);
+    QStringList row;
+    while (split.next(&row))
+        rows.append(std::move(row));
     return rows;
 }
 

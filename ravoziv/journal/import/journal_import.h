@@ -18,6 +18,8 @@
 #include <QTime>
 #include <QTimeZone>
 
+#include <memory>
+
 namespace quorvane::journal_import {
 
 using CsvRows = QList<QStringList>;
@@ -77,6 +79,21 @@ bool readExportText(const QString& path, QString* text, QString* error, bool* re
 QString headerToken(const QString& cell);
 // Semicolon, tab or comma, counted on the first line outside quotes.
 QChar detectDelimiter(const QString& text);
+// An export's text a row at a time, split as parseCsvText splits it: a large export is never
+// held as rows as well as text. The text outlives the splitter.
+class CsvRowSplitter {
+public:
+    CsvRowSplitter(const QString& text, QChar delimiter);
+    // The next row that has a field; false at the end of the text.
+    bool next(QStringList* row);
+
+private:
+    const QChar* data_;
+    qsizetype size_;
+    qsizetype at_ = 0;
+    QChar delimiter_;
+    qsizetype widest_ = 0; // rows of one file have about as many fields as the one before
+};
 CsvRows parseCsvText(const QString& text, QChar delimiter);
 const RejectRule* detectReject(const QStringList& headerRow);
 const ImportPreset* detectPreset(const QStringList& headerRow);
@@ -99,6 +116,25 @@ bool readWallClockNumeric(QStringView text, QStringView format, QDate* date, QTi
 qint64 parsePresetTime(const QString& cell, const ImportPreset& preset, const QTimeZone& zone);
 ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset& preset, const ColumnMap& columns,
                            const QTimeZone& zone, bool decimalCommaHint);
+// The same parse fed a row at a time (the watched folder's reader, straight from a
+// CsvRowSplitter): what it keeps between rows is the fills and what they share (accounts,
+// symbols), never the rows.
+class PresetRowParser {
+public:
+    PresetRowParser(const ImportPreset& preset, const ColumnMap& columns, const QTimeZone& zone, bool decimalCommaHint);
+    ~PresetRowParser();
+    PresetRowParser(const PresetRowParser&) = delete;
+    PresetRowParser& operator=(const PresetRowParser&) = delete;
+    // Room for about this many fills at once, so a large file's list is not copied as it grows.
+    void reserve(qsizetype rows);
+    // `rowIndex` counts the split file's rows from 0, the header being row 0.
+    void add(const QStringList& row, int rowIndex);
+    ParsedRows finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
 // 40 lower-case hex digits over account, symbol, time, side, quantity, price and order id. The
 // n-th identical fill of one file (n from 1) carries n as well, so equal partial fills each
 // book once and a file that grows keeps the keys of the rows it had.

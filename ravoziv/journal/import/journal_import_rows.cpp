@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace quorvane::journal_import {
 
@@ -253,103 +255,160 @@ qint64 parsePresetTime(const QString& cellText, const ImportPreset& preset, cons
     return wallClockMs(wall.date(), wall.time(), zone);
 }
 
-ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset& preset, const ColumnMap& c,
-                           const QTimeZone& zone, bool decimalCommaHint) {
+namespace {
+
+// Beyond this many different accounts a file's accounts are kept per fill as read.
+constexpr int kSharedAccountsAtMost = 64;
+
+} // namespace
+
+struct PresetRowParser::State {
+    const ImportPreset& preset;
+    ColumnMap c;
+    QTimeZone zone;
+    bool decimalCommaHint = false;
     ParsedRows out;
-    out.fills.reserve(std::max<qsizetype>(0, rows.size() - firstRow));
     QSet<QString> sides;
-    QHash<QString, int> seenKeys;
+    // The occurrences of each synthetic key, by its first 64 bits: a million fills of one file
+    // are counted in a table of numbers, not of key texts. Two different fills that share
+    // those bits (about one file in ten million of that size) give the later one "|#2", which
+    // is still a key of its own and the same at every read of the file.
+    QHash<quint64, int> seenKeys;
+    // The few accounts of a file, each held once for all of its fills.
+    QHash<QString, QString> accounts;
     LocalDates localDates;
     DaySymbols symbols;
-    for (int r = std::max(0, firstRow); r < rows.size(); ++r) {
-        const QStringList& row = rows.at(r);
-        if (allBlank(row))
-            continue;
-        if (c.activity != -1 && !preset.activityValues.isEmpty()) {
-            const QString kind = cell(row, c.activity).trimmed();
-            bool accepted = false;
-            for (const QString& v : preset.activityValues)
-                if (kind.compare(v, Qt::CaseInsensitive) == 0) {
-                    accepted = true;
-                    break;
-                }
-            if (!accepted) {
-                ++out.filtered;
-                continue;
-            }
-        }
-        if (c.required != -1 && cell(row, c.required).trimmed().isEmpty()) {
-            ++out.filtered;
-            continue;
-        }
-        TradeStore::ImportedFill f;
-        f.timeMs = parsePresetTime(cell(row, c.time), preset, zone);
-        if (f.timeMs < 1 && c.timeFallback != -1)
-            f.timeMs = parsePresetTime(cell(row, c.timeFallback), preset, zone);
 
-        bool qtyOk = false;
-        const double rawQty = readNumber(cell(row, c.quantity), decimalCommaHint, &qtyOk);
-        const int sign = !qtyOk ? 0 : rawQty < 0 ? -1 : rawQty > 0 ? 1 : 0;
-        bool fractional = false;
-        if (qtyOk && std::isfinite(rawQty) && std::fabs(rawQty) <= kMaxQuantity) {
-            const double whole = std::round(std::fabs(rawQty));
-            fractional = std::fabs(std::fabs(rawQty) - whole) > 1e-9;
-            f.qty = fractional ? 0 : static_cast<int>(whole);
-        }
-        const QString rawSide = cell(row, c.side).trimmed();
-        f.side = normalizeSide(rawSide, sign);
-
-        bool priceOk = false;
-        double price = readNumber(cell(row, c.price), decimalCommaHint, &priceOk);
-        bool multOk = false;
-        const double multiplier =
-            c.multiplier == -1 ? 0 : readNumber(cell(row, c.multiplier), decimalCommaHint, &multOk);
-        const bool multiplierKnown = multOk && multiplier > 0 && std::isfinite(multiplier);
-        if (preset.priceIncludesMultiplier)
-            price = std::fabs(price) / (multiplierKnown ? multiplier : 1.0);
-        f.price = price;
-        double fee = 0;
-        for (const int col : {c.commission, c.fees}) {
-            if (col == -1)
-                continue;
-            bool ok = false;
-            const double v = readNumber(cell(row, col), decimalCommaHint, &ok);
-            if (ok && std::isfinite(v))
-                fee += std::fabs(v);
-        }
-        f.fee = fee;
-        f.account = cell(row, c.account).trimmed().toUpper();
-        f.orderId = cell(row, c.orderId).trimmed();
-
-        const QString rawSymbol = cell(row, c.symbol).trimmed();
-        const QDate asOf = f.timeMs > 0 ? localDates.dateOf(f.timeMs) : QDate();
-        const NormalizedSymbol& n = symbols.of(rawSymbol, preset.platform, asOf);
-        f.symbol = !n.contract.isEmpty() ? n.contract : !n.root.isEmpty() ? n.root : rawSymbol.toUpper();
-
-        if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !(f.price > 0) || !std::isfinite(f.price) ||
-            f.side.isEmpty()) {
-            ++out.bad;
-            if (fractional)
-                out.fractionalRows << r + 1;
-            continue;
-        }
-        if (multiplierKnown && n.assetClass == AssetClass::Future &&
-            std::fabs(contractMultiplier(f.symbol) - multiplier) > 1e-9)
-            ++out.multiplierMismatches;
-        const QString execId = cell(row, c.execId).trimmed();
-        if (c.execId != -1 && !execId.isEmpty()) {
-            f.importKey = execId;
-        } else {
-            const QString base = syntheticImportKey(f);
-            f.importKey = syntheticImportKey(f, ++seenKeys[base]);
-        }
-        sides.insert(f.side);
-        if (!rawSide.isEmpty() && !out.sideWords.contains(rawSide) && out.sideWords.size() <= 4)
-            out.sideWords << rawSide;
-        out.fills << f;
+    explicit State(const ImportPreset& p) : preset(p) {}
+    QString sharedAccount(const QString& read) {
+        if (const auto it = accounts.constFind(read); it != accounts.cend())
+            return it.value();
+        if (accounts.size() < kSharedAccountsAtMost)
+            accounts.insert(read, read);
+        return read;
     }
-    out.distinctSides = static_cast<int>(sides.size());
-    return out;
+};
+
+PresetRowParser::PresetRowParser(const ImportPreset& preset, const ColumnMap& columns, const QTimeZone& zone,
+                                 bool decimalCommaHint)
+    : s_(std::make_unique<State>(preset)) {
+    s_->c = columns;
+    s_->zone = zone;
+    s_->decimalCommaHint = decimalCommaHint;
+}
+
+PresetRowParser::~PresetRowParser() = default;
+
+void PresetRowParser::reserve(qsizetype rows) { s_->out.fills.reserve(std::max<qsizetype>(0, rows)); }
+
+void PresetRowParser::add(const QStringList& row, int r) {
+    const ImportPreset& preset = s_->preset;
+    const ColumnMap& c = s_->c;
+    const QTimeZone& zone = s_->zone;
+    const bool decimalCommaHint = s_->decimalCommaHint;
+    ParsedRows& out = s_->out;
+    if (allBlank(row))
+        return;
+    if (c.activity != -1 && !preset.activityValues.isEmpty()) {
+        const QString kind = cell(row, c.activity).trimmed();
+        bool accepted = false;
+        for (const QString& v : preset.activityValues)
+            if (kind.compare(v, Qt::CaseInsensitive) == 0) {
+                accepted = true;
+                break;
+            }
+        if (!accepted) {
+            ++out.filtered;
+            return;
+        }
+    }
+    if (c.required != -1 && cell(row, c.required).trimmed().isEmpty()) {
+        ++out.filtered;
+        return;
+    }
+    TradeStore::ImportedFill f;
+    f.timeMs = parsePresetTime(cell(row, c.time), preset, zone);
+    if (f.timeMs < 1 && c.timeFallback != -1)
+        f.timeMs = parsePresetTime(cell(row, c.timeFallback), preset, zone);
+
+    bool qtyOk = false;
+    const double rawQty = readNumber(cell(row, c.quantity), decimalCommaHint, &qtyOk);
+    const int sign = !qtyOk ? 0 : rawQty < 0 ? -1 : rawQty > 0 ? 1 : 0;
+    bool fractional = false;
+    if (qtyOk && std::isfinite(rawQty) && std::fabs(rawQty) <= kMaxQuantity) {
+        const double whole = std::round(std::fabs(rawQty));
+        fractional = std::fabs(std::fabs(rawQty) - whole) > 1e-9;
+        f.qty = fractional ? 0 : static_cast<int>(whole);
+    }
+    const QString rawSide = cell(row, c.side).trimmed();
+    f.side = normalizeSide(rawSide, sign);
+
+    bool priceOk = false;
+    double price = readNumber(cell(row, c.price), decimalCommaHint, &priceOk);
+    bool multOk = false;
+    const double multiplier = c.multiplier == -1 ? 0 : readNumber(cell(row, c.multiplier), decimalCommaHint, &multOk);
+    const bool multiplierKnown = multOk && multiplier > 0 && std::isfinite(multiplier);
+    if (preset.priceIncludesMultiplier)
+        price = std::fabs(price) / (multiplierKnown ? multiplier : 1.0);
+    f.price = price;
+    double fee = 0;
+    for (const int col : {c.commission, c.fees}) {
+        if (col == -1)
+            continue;
+        bool ok = false;
+        const double v = readNumber(cell(row, col), decimalCommaHint, &ok);
+        if (ok && std::isfinite(v))
+            fee += std::fabs(v);
+    }
+    f.fee = fee;
+    f.account = s_->sharedAccount(cell(row, c.account).trimmed().toUpper());
+    f.orderId = cell(row, c.orderId).trimmed();
+
+    const QString rawSymbol = cell(row, c.symbol).trimmed();
+    const QDate asOf = f.timeMs > 0 ? s_->localDates.dateOf(f.timeMs) : QDate();
+    const NormalizedSymbol& n = s_->symbols.of(rawSymbol, preset.platform, asOf);
+    f.symbol = !n.contract.isEmpty() ? n.contract : !n.root.isEmpty() ? n.root : rawSymbol.toUpper();
+
+    if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !(f.price > 0) || !std::isfinite(f.price) ||
+        f.side.isEmpty()) {
+        ++out.bad;
+        if (fractional)
+            out.fractionalRows << r + 1;
+        return;
+    }
+    if (multiplierKnown && n.assetClass == AssetClass::Future &&
+        std::fabs(contractMultiplier(f.symbol) - multiplier) > 1e-9)
+        ++out.multiplierMismatches;
+    const QString execId = cell(row, c.execId).trimmed();
+    if (c.execId != -1 && !execId.isEmpty()) {
+        f.importKey = execId;
+    } else {
+        // The first of identical fills keeps the plain key, so it is hashed once.
+        QString base = syntheticImportKey(f);
+        const int occurrence = ++s_->seenKeys[base.left(16).toULongLong(nullptr, 16)];
+        f.importKey = occurrence == 1 ? std::move(base) : syntheticImportKey(f, occurrence);
+    }
+    s_->sides.insert(f.side);
+    if (!rawSide.isEmpty() && !out.sideWords.contains(rawSide) && out.sideWords.size() <= 4)
+        out.sideWords << rawSide;
+    out.fills.append(std::move(f));
+}
+
+ParsedRows PresetRowParser::finish() {
+    s_->out.distinctSides = static_cast<int>(s_->sides.size());
+    ParsedRows done = std::move(s_->out);
+    s_->out = ParsedRows();
+    s_->sides.clear();
+    return done;
+}
+
+ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset& preset, const ColumnMap& c,
+                           const QTimeZone& zone, bool decimalCommaHint) {
+    PresetRowParser parser(preset, c, zone, decimalCommaHint);
+    parser.reserve(rows.size() - firstRow);
+    for (int r = std::max(0, firstRow); r < rows.size(); ++r)
+        parser.add(rows.at(r), r);
+    return parser.finish();
 }
 
 QString syntheticImportKey(const TradeStore::ImportedFill& fill, int occurrence) {

@@ -5,13 +5,16 @@
 
 #include "selftest/FixedClock.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 
 #include <cmath>
+#include <utility>
 
 using namespace quorvane;
 using namespace quorvane::journaltest;
@@ -271,4 +274,48 @@ TEST(TradeStoreRecording, RecordFillStampsThePinnedClock) {
     fixedNowMsRef() = 0;
     EXPECT_EQ(w.store->openTrips().begin()->trade.openMs, 1765900800000);
     EXPECT_TRUE(w.store->openTrips().begin()->trade.entryFills[0].source.isEmpty());
+}
+
+// An export leaves dated contracts open (ESH26, ESM26); the market's prints arrive under the
+// root ("ES"). While ESH26 is the front contract its root's prints price it, and ESM26 waits for
+// the roll; after the roll (Thursday 12 March 2026, a week before the third Friday) they change
+// places. A root without the quarterly roll (CL) prices only its own symbol.
+TEST(TradeStoreRecording, AnImportedDatedContractIsPricedByItsRootWhileItIsTheFront) {
+    StoreWorld w;
+    const qint64 jan = QDateTime(QDate(2026, 1, 5), QTime(15, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    QList<TradeStore::ImportedFill> fills;
+    for (const auto& [symbol, price] : {std::pair{"ESH26", 5000.0}, {"ESM26", 5050.0}, {"CLH26", 70.0}}) {
+        TradeStore::ImportedFill f;
+        f.timeMs = jan;
+        f.symbol = QString::fromLatin1(symbol);
+        f.side = QStringLiteral("BUY");
+        f.qty = 1;
+        f.price = price;
+        f.account = QStringLiteral("LIVE");
+        f.importKey = f.symbol;
+        fills << f;
+    }
+    ASSERT_TRUE(w.store->importFills(fills, QStringLiteral("IMPORT"), QString(), QStringLiteral("motivewave")).ok);
+    const auto gross = [&](const char* symbol) {
+        return w.store->openTrips().value(TradeStore::key("LIVE", QString::fromLatin1(symbol))).trade.grossPnl;
+    };
+    const struct PinBack {
+        ~PinBack() { fixedNowMsRef() = 0; }
+    } unpin;
+
+    fixedNowMsRef() = QDateTime(QDate(2026, 3, 12), QTime(20, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    w.store->onTick(QStringLiteral("ES"), 5010);
+    w.store->onTick(QStringLiteral("CL"), 71);
+    EXPECT_DOUBLE_EQ(gross("ESH26"), 500) << "the front contract, on its roll day";
+    EXPECT_DOUBLE_EQ(gross("ESM26"), 0) << "the next contract is not priced by the front's prints";
+    EXPECT_DOUBLE_EQ(gross("CLH26"), 0);
+
+    fixedNowMsRef() = QDateTime(QDate(2026, 3, 13), QTime(14, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    w.store->onTick(QStringLiteral("es"), 5060);
+    EXPECT_DOUBLE_EQ(gross("ESH26"), 500) << "past its roll the old contract keeps its last mark";
+    EXPECT_DOUBLE_EQ(gross("ESM26"), 500);
+    w.store->onTick(QStringLiteral("ESH26"), 5020);
+    EXPECT_DOUBLE_EQ(gross("ESH26"), 1000) << "its own prints still price it";
+    w.store->onTick(QStringLiteral("CLH26"), 71);
+    EXPECT_DOUBLE_EQ(gross("CLH26"), 1000);
 }

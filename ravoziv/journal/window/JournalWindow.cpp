@@ -14,6 +14,7 @@
 #include "journal/archive/JournalBackupDialog.h"
 #include "journal/import/WatchedFolderImport.h"
 #include "journal/playbook/PlaybookPickerChip.h"
+#include "journal/window/BlotterColumnFit.h"
 #include "journal/window/DayRitualCard.h"
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalCards.h"
@@ -317,6 +318,7 @@ void JournalWindow::build() {
     const QByteArray saved = QSettings().value(kHeaderKey).toByteArray();
     if (!saved.isEmpty())
         header->restoreState(saved);
+    blotter_columns::keepValuesWhole(view_, *model_);
     emptyStack_->addWidget(view_);
     emptyStack_->addWidget(buildAutoJournalEmptyState(emptyStack_));
     blotterSplit->addWidget(emptyStack_);

@@ -2,6 +2,7 @@
 
 #include "core/Logging.h"
 #include "core/StoredFile.h"
+#include "market/FuturesSymbols.h"
 #include "services/keychain.h"
 #include "trading/sessions/BrokerJson.h"
 
@@ -138,24 +139,9 @@ std::optional<RithmicSessionConfig> RithmicSessionConfig::loadFromFile(const QSt
 }
 
 QString rithmicContractFor(const QString& symbol, const QDate& today) {
-    static const QStringList kRoots{QStringLiteral("ES"),  QStringLiteral("NQ"),  QStringLiteral("RTY"),
-                                    QStringLiteral("YM"),  QStringLiteral("MES"), QStringLiteral("MNQ"),
-                                    QStringLiteral("M2K"), QStringLiteral("MYM")};
-    if (!kRoots.contains(symbol))
-        return symbol;
-    static const struct {
-        int month;
-        char letter;
-    } kQuarters[] = {{3, 'H'}, {6, 'M'}, {9, 'U'}, {12, 'Z'}};
-    for (int year = today.year(); year <= today.year() + 1; ++year) {
-        for (const auto& q : kQuarters) {
-            const QDate first(year, q.month, 1);
-            const QDate expiry = first.addDays((12 - first.dayOfWeek()) % 7 + 14);
-            if (expiry.addDays(-8) >= today)
-                return symbol + QLatin1Char(q.letter) + QString::number(year % 10);
-        }
-    }
-    return symbol;
+    // The market's roll rule; any other text goes to the plant as it is.
+    const QString contract = frontQuarterlyContract(symbol, today);
+    return contract.isEmpty() ? symbol : contract;
 }
 
 QString exchangeForSymbol(const QString& symbol, const QString& defaultExchange) {

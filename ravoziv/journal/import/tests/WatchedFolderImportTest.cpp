@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "journal/import/WatchedFolderImport.h"
+#include "journal/import/journal_import.h"
 #include "journal/tests/JournalTestKit.h"
+#include "market/WallClockZone.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -301,4 +303,58 @@ TEST(WatchedFolder, EachEncodingOfAnExportBooksTheSameAccountAndANulByteIsRefuse
     EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("nul.csv"));
     EXPECT_TRUE(failed.at(0).at(1).toString().contains(QStringLiteral("row 3"))) << failed.at(0).at(1).toString().toStdString();
     EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 0) << "no fill of the file is booked";
+}
+
+// The folder's reader parses the rows as it splits them: the fills are those of the whole file
+// split first (quoted line breaks, CRLF ends, a last row without its line end, a refused
+// fractional row named by its row), identical fills without a ticket count themselves, and the
+// file's account is held once for all of its fills.
+TEST(WatchedFolder, TheReaderParsesRowByRowAsTheWholeFileSplitFirst) {
+    FolderWorld w;
+    const QString text = QStringLiteral("Account,Ticket,Symbol,Time,Action,Quantity,Price,Commission,Note\r\n"
+                                        "simu,T1,ES,01/02/2026 09:30:00,BOT,1,5000.00,2.10,\"first, of two\nlines\"\r\n"
+                                        "simu,,ES,01/02/2026 09:31:00,BOT,1,5001.00,2.10,\r\n"
+                                        "simu,,ES,01/02/2026 09:31:00,BOT,1,5001.00,2.10,\r\n"
+                                        "simu,T4,ES,01/02/2026 09:32:00,SLD,1.5,5002.00,2.10,\r\n"
+                                        "\r\n"
+                                        "simu,,ES,01/02/2026 09:31:00,BOT,1,5001.00,2.10,\"\"\"quoted\"\"\"\r\n"
+                                        "simu,T6,NQ,01/02/2026 09:33:00,SLD,3,18000.25,2.10,last");
+    const QString path = w.write(QStringLiteral("rows.csv"), text.toUtf8());
+    const WatchedFolderImport::PreparedFile prepared = WatchedFolderImport::prepareFile(path);
+    ASSERT_TRUE(prepared.result.recognized);
+
+    using namespace journal_import;
+    const CsvRows rows = parseCsvText(text, QLatin1Char(','));
+    const ImportPreset* preset = detectPreset(rows.first());
+    ASSERT_NE(preset, nullptr);
+    const ParsedRows whole = parsePresetRows(rows, 1, *preset, resolveColumns(*preset, rows.first()),
+                                             zoneForId(preset->defaultTimeZone), false);
+    EXPECT_EQ(whole.fractionalRows, QList<int>{5}) << "the 1.5 lot is row 5, the header being row 1";
+    ASSERT_EQ(prepared.fills.size(), 5);
+    ASSERT_EQ(prepared.fills.size(), whole.fills.size());
+    for (qsizetype i = 0; i < whole.fills.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TradeStore::ImportedFill& a = prepared.fills.at(i);
+        const TradeStore::ImportedFill& b = whole.fills.at(i);
+        EXPECT_EQ(a.timeMs, b.timeMs);
+        EXPECT_EQ(a.symbol, b.symbol);
+        EXPECT_EQ(a.side, b.side);
+        EXPECT_EQ(a.qty, b.qty);
+        EXPECT_EQ(a.price, b.price);
+        EXPECT_EQ(a.fee, b.fee);
+        EXPECT_EQ(a.account, QStringLiteral("SIMU"));
+        EXPECT_EQ(a.importKey, b.importKey);
+    }
+    EXPECT_EQ(prepared.fills.at(4).symbol, QStringLiteral("NQ")) << "the last row, without its line end";
+
+    // Three identical fills without a ticket: the plain key, then the second and the third.
+    const TradeStore::ImportedFill& same = prepared.fills.at(1);
+    EXPECT_EQ(same.importKey, syntheticImportKey(same));
+    EXPECT_EQ(prepared.fills.at(2).importKey, syntheticImportKey(same, 2));
+    EXPECT_EQ(prepared.fills.at(3).importKey, syntheticImportKey(same, 3));
+    EXPECT_EQ(prepared.fills.at(0).importKey, QStringLiteral("T1"));
+
+    // A million fills of one account carry one account text, not a million copies of it.
+    for (const TradeStore::ImportedFill& f : prepared.fills)
+        EXPECT_EQ(f.account.constData(), prepared.fills.first().account.constData());
 }

@@ -4,6 +4,8 @@
 // menu's tag actions, the CSV export read back strictly and the GUI thread left free meanwhile.
 #include "journal/tests/JournalTestKit.h"
 
+#include "core/Theme.h"
+
 #include "journal/archive/JournalBackupDialog.h"
 #include "journal/import/AddTradeDialog.h"
 #include "journal/import/CsvImportDialog.h"
@@ -17,19 +19,25 @@
 #include "journal/analytics/JournalDebriefView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
@@ -670,4 +678,92 @@ TEST(JournalWindow, TenThousandTradesExportWhileTheGuiThreadStaysFree) {
     QString why;
     ASSERT_TRUE(strictCsv(readAll(path), &rows, &why)) << why.toStdString();
     EXPECT_EQ(rows.size(), 10001);
+}
+
+namespace {
+
+// The columns of ink that differ from the colour at the rectangle's top-left corner.
+int inkSpan(const QImage& image, const QRect& rect) {
+    const QRgb ground = image.pixel(rect.topLeft());
+    int left = -1, right = -1;
+    for (int x = rect.left(); x <= rect.right(); ++x)
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(ground)) + std::abs(qGreen(p) - qGreen(ground)) +
+                    std::abs(qBlue(p) - qBlue(ground)) > 90) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+        }
+    return left < 0 ? 0 : right - left + 1;
+}
+
+} // namespace
+
+// The start-up look asks for Tahoma (then Verdana, Segoe UI, Arial) in the blotter: none of
+// them is on this platform, and the face it falls back to is wider than the one the listed
+// widths were chosen for. At 1700 px the blotter's prices and money still read whole (each
+// cell's ink as wide as its whole text drawn alone), no column is narrower than listed, and
+// a bigger trip booked later widens its column too.
+TEST(JournalBlotterLook, NumberColumnsShowWholeValuesInTheFallbackFontAt1700Px) {
+    // The look is the application's: what this test sets is put back for the cases after it.
+    const struct LookBack {
+        QString style = QApplication::style()->name();
+        QFont font = QApplication::font();
+        QPalette palette = QApplication::palette();
+        QString sheet = qApp->styleSheet();
+        ~LookBack() {
+            qApp->setStyleSheet(sheet);
+            QApplication::setStyle(QStyleFactory::create(style));
+            QApplication::setPalette(palette);
+            QApplication::setFont(font);
+        }
+    } restore;
+    applyDarkTheme(qApp);
+
+    WindowWorld ww;
+    trip(ww.w, "YMM26", kBase, 42003.25, 42107.75, 1, "LIVE", 3);
+    trip(ww.w, "NQM26", kBase + kDay, 21003.50, 21186.25, 1, "LIVE", 4);
+    trip(ww.w, "ESM26", kBase + 2 * kDay, 5403.25, 5381.50, 1, "LIVE", 9);
+    ww.window = std::make_unique<JournalWindow>(*ww.w.store, nullptr);
+    ww.window->resize(1700, 900);
+    ww.window->selectAllRange();
+    ww.window->show();
+    JournalBlotterView* view = ww.window->blotterView();
+    QHeaderView* header = view->horizontalHeader();
+    static const int kListed[11] = {110, 64, 58, 40, 70, 70, 64, 80, 34, 56, 44};
+    for (int c = 0; c < 11; ++c)
+        EXPECT_GE(header->sectionSize(c), kListed[c]) << "column " << c;
+
+    const auto everyValueWhole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QCoreApplication::processEvents();
+        const QImage shot = view->viewport()->grab().toImage();
+        const QFontMetrics fm(view->font());
+        QAbstractItemModel* model = view->model();
+        ASSERT_GT(model->rowCount(), 0);
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (const int c : {3, 4, 5, 7, 9}) {
+                const QModelIndex index = model->index(r, c);
+                const QString text = index.data().toString();
+                const QRect cell = view->visualRect(index);
+                SCOPED_TRACE(text.toStdString());
+                // The same text drawn alone, unbounded: a cut value leaves less ink.
+                QImage alone(fm.horizontalAdvance(text) + 8, cell.height(), QImage::Format_RGB32);
+                alone.fill(Qt::black);
+                {
+                    QPainter p(&alone);
+                    p.setFont(view->font());
+                    p.setPen(Qt::white);
+                    p.drawText(alone.rect().adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+                }
+                EXPECT_GE(inkSpan(shot, cell.adjusted(1, 1, -1, -1)), inkSpan(alone, alone.rect()) - 1);
+            }
+    };
+    everyValueWhole("the journal as opened");
+    // A larger trip booked while the window is open.
+    trip(ww.w, "NQM26", kBase + 3 * kDay, 21003.50, 21886.25, 1, "LIVE", 12);
+    everyValueWhole("after a bigger trip");
 }
