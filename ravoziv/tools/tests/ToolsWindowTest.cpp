@@ -253,6 +253,37 @@ TEST_F(ToolsWindowTest, SymbolSearchAsksTheServiceAndShowsItsRows) {
     qunsetenv("QUORVANE_BACKEND_URL");
 }
 
+// The tour's card keeps off the buttons on screen: a panel's BACKUP & EXPORT button where the
+// last step's card would go sends the card to another corner of the window.
+TEST_F(ToolsWindowTest, TheTourCardKeepsOffAPanelsButton) {
+    MainShellWindow& w = launch();
+    FirstVoyageHooks hooks;
+    hooks.deskSymbol = [] { return QStringLiteral("ES"); };
+    qputenv("QUORVANE_FIRST_VOYAGE", "1");
+    FirstVoyage* tour = FirstVoyage::maybeStart(&w, hooks);
+    qunsetenv("QUORVANE_FIRST_VOYAGE");
+    ASSERT_NE(tour, nullptr);
+    tour->beginArc();
+    ASSERT_NE(tour->card(), nullptr);
+    const QRect usual = tour->card()->geometry();
+    ASSERT_FALSE(usual.isEmpty());
+
+    // A panel's button in the corner the card takes (the window's own coordinates, as the card's).
+    ASSERT_EQ(tour->card()->parentWidget(), &w);
+    auto* backup = new QPushButton(QStringLiteral("BACKUP & EXPORT"), &w);
+    backup->setGeometry(QRect(usual.center(), QSize(150, 26)));
+    backup->show();
+    backup->raise();
+    tour->reposition();
+    const QRect button = backup->geometry();
+    ASSERT_TRUE(usual.intersects(button)) << "the button sits where the card would go";
+    EXPECT_FALSE(tour->card()->geometry().intersects(button)) << "the card covers the button";
+    EXPECT_TRUE(QRect(QPoint(0, 0), w.size()).contains(tour->card()->geometry()));
+    QPointer<FirstVoyage> guard(tour);
+    tour->finish();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(ToolsWindowTest, AForcedTourStoresNothingAndAGivenUpTourStaysPending) {
     MainShellWindow& w = launch();
     QSettings settings;
