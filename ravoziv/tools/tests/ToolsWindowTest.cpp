@@ -3,6 +3,9 @@
 // object tree's requests and the bug report.
 #include <gtest/gtest.h>
 
+#include <DockAreaTitleBar.h>
+#include <DockAreaWidget.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
@@ -168,6 +171,16 @@ TEST_F(ToolsWindowTest, ThePerformanceOverlayWaitsForF12AndCountsHeartbeats) {
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_TRUE(overlay->refreshTimer()->isActive());
     EXPECT_EQ(overlay->geometry().right(), w.width() - 9) << "in the window's top-right corner";
+    int titles = 0;
+    for (const ads::CDockAreaWidget* area : w.findChildren<ads::CDockAreaWidget*>()) {
+        const QWidget* bar = area->titleBar();
+        if (!area->isVisible() || !bar || !bar->isVisible())
+            continue;
+        ++titles;
+        const QRect title(bar->mapTo(&w, QPoint(0, 0)), bar->size());
+        EXPECT_FALSE(overlay->geometry().intersects(title)) << "over the panel title at " << title.y();
+    }
+    EXPECT_GT(titles, 0) << "the desk has panels";
     emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
     EXPECT_EQ(overlay->heartbeatCount(), 1);
     QTest::keyClick(&w, Qt::Key_F12);
