@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMainWindow>
 #include <QPainter>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -25,6 +26,18 @@
 namespace quorvane {
 
 namespace {
+
+// The chooser sits centred over its window, never over the window's menu bar (a chooser left
+// at the top-left corner covered it on a restored desk).
+void fvPlaceChooser(QWidget* parent, QWidget* chooser) {
+    int top = 0;
+    if (const auto* main = qobject_cast<const QMainWindow*>(parent); main && main->menuWidget() &&
+                                                                     main->menuWidget()->isVisible())
+        top = main->menuWidget()->geometry().bottom() + 9;
+    const int x = std::max((parent->width() - chooser->width()) / 2, 0);
+    const int y = std::max((parent->height() - chooser->height()) / 2, top);
+    chooser->move(x, y);
+}
 
 QPointer<WelcomeChooser>& fvSharedChooser() {
     static QPointer<WelcomeChooser> chooser;
@@ -400,7 +413,7 @@ void FirstVoyage::begin() {
                     self->m_hooks.speakLine(line);
             });
         m_chooser = chooser;
-        chooser->move((m_window->width() - chooser->width()) / 2, (m_window->height() - chooser->height()) / 2);
+        fvPlaceChooser(m_window, chooser);
         chooser->show();
         chooser->raise();
         return;
@@ -608,6 +621,7 @@ void FirstVoyage::maybeAskExtrasOnce(QWidget* parent) {
     chooser->relayout();
     chooser->restartAnim();
     fvSharedChooser() = chooser;
+    fvPlaceChooser(parent, chooser);
     chooser->show();
     chooser->raise();
 }
@@ -639,7 +653,7 @@ void FirstVoyage::promptWelcome(QWidget* parent, std::function<void(const QStrin
                            },
                            {});
     fvSharedChooser() = chooser;
-    chooser->move((parent->width() - chooser->width()) / 2, (parent->height() - chooser->height()) / 2);
+    fvPlaceChooser(parent, chooser);
     chooser->show();
     chooser->raise();
 }

@@ -373,7 +373,10 @@ TEST_F(ToolsWindowTest, TheExtrasQuestionIsAskedOnceAndNeverAgainAfterARestart) 
     EXPECT_TRUE(chooser->extrasOnly());
     EXPECT_EQ(chooser->page(), WelcomeChooser::Page::Extras);
     EXPECT_TRUE(chooser->isVisible());
-    EXPECT_EQ(chooser->pos(), QPoint(0, 0)) << "not moved: at the window's top-left corner";
+    EXPECT_FALSE(chooser->isWindow()) << "inside the terminal's window, not a window of its own";
+    ASSERT_NE(asked.menuBar(), nullptr);
+    EXPECT_FALSE(chooser->geometry().intersects(asked.menuBar()->geometry())) << "the menu bar stays uncovered";
+    EXPECT_NEAR(chooser->geometry().center().x(), asked.width() / 2, 1) << "centred over the window";
     EXPECT_EQ(chooser->extrasPicks(), QSet<int>{WelcomeChooser::kVeylorExtra});
     chooser->back();
     EXPECT_EQ(chooser->page(), WelcomeChooser::Page::Extras) << "there is no page before it";
