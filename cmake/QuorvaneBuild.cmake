@@ -192,6 +192,9 @@ function(quorvane_reuse_qt_pch target)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIC})
   endif()
+  # The header is built instrumented in a fuzz build (fuzz/CMakeLists.txt), and clang refuses a
+  # precompiled header whose sanitizers differ from the unit's: a reuser compiles as it does.
+  quorvane_fuzz_instrument(${target})
   target_precompile_headers(${target} REUSE_FROM ravoziv_pch)
 endfunction()
 

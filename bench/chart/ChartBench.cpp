@@ -92,7 +92,7 @@ struct BenchChart {
 };
 
 BenchChart& benchChart() {
-    static BenchChart b;
+    static BenchChart& b = chartbench::keep<BenchChart>();
     return b;
 }
 
@@ -334,7 +334,7 @@ struct PanBenchChart {
 };
 
 void BM_ChartPanFrameWith200Drawings(benchmark::State& state) {
-    static PanBenchChart b;
+    static PanBenchChart& b = chartbench::keep<PanBenchChart>();
     b.chart->setLevels(state.range(0) ? b.drawings : QList<LevelObject>{});
     b.chart->repaint();
     const QPointF press(800, 450);
@@ -353,4 +353,15 @@ BENCHMARK(BM_ChartPanFrameWith200Drawings)->Arg(0)->Arg(1)->Unit(benchmark::kMil
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    chartbench::releaseKept();
+    return 0;
+}

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace quorvane::chartbench {
 
@@ -28,6 +31,29 @@ inline void ensureApp() {
         return QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
     }();
     (void)app;
+}
+
+// The charts the cases make once and share are widgets: they must go while the application
+// still exists. Kept in function statics they were destroyed after main returned, after Qt's
+// own globals, and crashed the exit; the kit keeps them instead and main releases them, newest
+// first, before its application goes.
+inline std::vector<std::shared_ptr<void>>& kept() {
+    static std::vector<std::shared_ptr<void>> objects;
+    return objects;
+}
+
+template <class T, class... Args>
+T& keep(Args&&... args) {
+    auto made = std::make_shared<T>(std::forward<Args>(args)...);
+    T& object = *made;
+    kept().push_back(std::move(made));
+    return object;
+}
+
+inline void releaseKept() {
+    std::vector<std::shared_ptr<void>>& objects = kept();
+    while (!objects.empty())
+        objects.pop_back();
 }
 
 inline QByteArray minuteBarsPayload(int n) {

@@ -82,7 +82,7 @@ struct DrawingBenchChart {
 };
 
 DrawingBenchChart& drwChart() {
-    static DrawingBenchChart b;
+    static DrawingBenchChart& b = chartbench::keep<DrawingBenchChart>();
     return b;
 }
 

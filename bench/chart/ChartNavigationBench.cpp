@@ -129,8 +129,8 @@ struct NavChart {
 };
 
 NavChart& navChart(bool dressed) {
-    static NavChart full(true);
-    static NavChart bare(false);
+    static NavChart& full = chartbench::keep<NavChart>(true);
+    static NavChart& bare = chartbench::keep<NavChart>(false);
     return dressed ? full : bare;
 }
 

@@ -85,12 +85,12 @@ struct OverlayChart {
 };
 
 OverlayChart& overlayChart() {
-    static OverlayChart c(true);
+    static OverlayChart& c = chartbench::keep<OverlayChart>(true);
     return c;
 }
 
 OverlayChart& bareChart() {
-    static OverlayChart c(false);
+    static OverlayChart& c = chartbench::keep<OverlayChart>(false);
     return c;
 }
 

@@ -41,7 +41,7 @@ struct SnapshotBenchChart {
 };
 
 SnapshotBenchChart& snapChart() {
-    static SnapshotBenchChart b;
+    static SnapshotBenchChart& b = chartbench::keep<SnapshotBenchChart>();
     return b;
 }
 

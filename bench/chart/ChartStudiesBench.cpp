@@ -87,7 +87,7 @@ struct StudyBenchChart {
 };
 
 StudyBenchChart& studyBenchChart() {
-    static StudyBenchChart b;
+    static StudyBenchChart& b = chartbench::keep<StudyBenchChart>();
     return b;
 }
 

@@ -30,23 +30,10 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080, kFps = 30, kDistinct = 30;
 
-// Text is drawn into the frames: the fonts need an application.
-void clipBenchApp() {
-    static int argc = 1;
-    static char name[] = "bench_film_clip";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app;
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
-}
-
 // A second of frames like a grab of the room: a dark ground, a ladder of text rows, a moving
 // price line, so the encoder sees detail that changes from frame to frame.
 const std::vector<QImage>& roomFrames() {
     static const std::vector<QImage> frames = [] {
-        clipBenchApp();
         std::vector<QImage> out;
         for (int k = 0; k < kDistinct; ++k) {
             QImage img(kW, kH, QImage::Format_RGB32);
@@ -225,4 +212,16 @@ BENCHMARK(BM_MixClipVoice120s)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Text is drawn into the frames: the fonts need an application. It lives in main, so it goes
+// before the static destructors run: one kept in a static went after Qt's own globals and
+// crashed the exit.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -43,17 +43,6 @@ namespace {
 constexpr int64_t kFrom = 1781100000000;
 constexpr int kHourPrints = 36000;
 
-void filmBenchApp() {
-    static int argc = 1;
-    static char name[] = "bench_film";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app;
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-}
-
 const QByteArray& hourTape() {
     static const QByteArray body = [] {
         QJsonArray ticks;
@@ -73,7 +62,6 @@ const QByteArray& hourTape() {
 }
 
 void BM_FilmHourThroughADrill(benchmark::State& state) {
-    filmBenchApp();
     QTemporaryDir dir;
     JournalDb db(dir.path() + QStringLiteral("/journal.db"));
     TradeStore store(db);
@@ -101,7 +89,6 @@ BENCHMARK(BM_FilmHourThroughADrill)->Unit(benchmark::kMillisecond)->Iterations(3
 
 // The same hour through a film (no paper book, no journal): what the ladder and the chart cost.
 void BM_FilmHourThroughAFilm(benchmark::State& state) {
-    filmBenchApp();
     QTemporaryDir dir;
     JournalDb db(dir.path() + QStringLiteral("/journal.db"));
     TradeStore store(db);
@@ -125,7 +112,6 @@ BENCHMARK(BM_FilmHourThroughAFilm)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 // The peer: the bare feed stepping the same tape to one counting slot.
 void BM_FilmHourBareFeed(benchmark::State& state) {
-    filmBenchApp();
     ReplayFeed feed;
     int64_t sink = 0;
     QObject::connect(&feed, &ReplayFeed::tick, &feed,
@@ -217,4 +203,15 @@ BENCHMARK(BM_CompactDepthPlainMapFold)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The application lives in main, so it goes before the static destructors run: one kept in a
+// static went after Qt's own globals and crashed the exit.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -34,10 +34,14 @@ struct AbJournal {
     std::unique_ptr<TradeStore> store;
 };
 
+// The journals the cases share, owned by main below its QApplication: their database
+// connections must close while the application still exists, never among the static
+// destructors after main returns.
+std::map<int, std::unique_ptr<AbJournal>>* journals = nullptr;
+
 // `trades` imported ES round trips, tagged in rotation.
 AbJournal& abJournal(int trades) {
-    static std::map<int, std::unique_ptr<AbJournal>> made;
-    std::unique_ptr<AbJournal>& j = made[trades];
+    std::unique_ptr<AbJournal>& j = (*journals)[trades];
     if (j)
         return *j;
     j = std::make_unique<AbJournal>();
@@ -231,6 +235,8 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::map<int, std::unique_ptr<AbJournal>> shared;
+    journals = &shared;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

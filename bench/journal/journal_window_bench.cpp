@@ -30,10 +30,14 @@ struct Journal {
     qint64 next = 0;
 };
 
+// The journals the cases share, owned by main below its QApplication: a window and a database
+// connection must go while the application still exists, never among the static destructors
+// after main returns (a closing window saves its header state through QSettings).
+std::map<int, std::unique_ptr<Journal>>* journals = nullptr;
+
 // A journal of `trades` imported round trips, tagged in rotation, shown in an open window.
 Journal& journalOf(int trades) {
-    static std::map<int, std::unique_ptr<Journal>> made;
-    std::unique_ptr<Journal>& j = made[trades];
+    std::unique_ptr<Journal>& j = (*journals)[trades];
     if (j)
         return *j;
     j = std::make_unique<Journal>();
@@ -141,6 +145,8 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::map<int, std::unique_ptr<Journal>> shared;
+    journals = &shared;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

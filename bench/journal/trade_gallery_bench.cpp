@@ -31,9 +31,18 @@ struct GalleryWorld {
     QStringList paths;
 };
 
+// What the cases share, made on first use and owned by main below its QApplication: a gallery
+// is a widget and the store holds a database connection, and both must go while the
+// application still exists, never among the static destructors after main returns.
+struct Fixtures {
+    std::unique_ptr<GalleryWorld> world;
+    std::unique_ptr<TradeGalleryWindow> cached; // reads world's store, so it goes first
+};
+Fixtures* fixtures = nullptr;
+
 // 240 closed trades in the last day, each with one 1280 x 720 chart-like capture.
 GalleryWorld& world() {
-    static std::unique_ptr<GalleryWorld> w;
+    std::unique_ptr<GalleryWorld>& w = fixtures->world;
     if (w)
         return *w;
     w = std::make_unique<GalleryWorld>();
@@ -84,7 +93,7 @@ BENCHMARK(BM_GalleryFirstPaint)->Unit(benchmark::kMillisecond);
 
 // One gallery whose visible thumbnails are all cached: each frame scrolls one row and repaints.
 TradeGalleryWindow& cachedGallery() {
-    static std::unique_ptr<TradeGalleryWindow> g;
+    std::unique_ptr<TradeGalleryWindow>& g = fixtures->cached;
     if (!g) {
         g = std::make_unique<TradeGalleryWindow>(nullptr, world().store.get());
         g->resize(kWindow);
@@ -149,6 +158,8 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Fixtures shared;
+    fixtures = &shared;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -347,6 +347,12 @@ constexpr TranslationRow kUi[] = {
 {"Broker settings", "ar", "إعدادات الوسيط"},
 {"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "ar", "إعدادات الوسيط: %1 تعذّر نقل الملف جانبًا (%2)، لذا سيُرفض عند كل تشغيل حتى تتم إزالته."},
 {"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "ar", "إعدادات الوسيط: %1 نقلتُ الملف جانبًا باسم %2 وبدأت بدونها؛ احفظها مجددًا في نافذة الاتصالات."},
+{"the journal is not saving", "ar", "اليومية لا تحفظ"},
+{"Journal: saving again", "ar", "اليومية: عاد الحفظ"},
+{"JOURNAL NOT SAVING", "ar", "اليومية لا تحفظ"},
+{"Journal not saving: %1", "ar", "اليومية لا تحفظ: %1"},
+{"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "ar", "اليومية لا تحفظ: %1. تُحتجز عمليات التنفيذ ويُعاد تجربتها بترتيبها؛ لا يُحتسب أيٌّ منها مسجّلًا حتى يصبح في الملف."},
+{"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "ar", "اليومية لا تحفظ: %1.\n\nتُحتجز عمليات التنفيذ ويُعاد تجربتها بترتيبها؛ لا يُحتسب أيٌّ منها مسجّلًا حتى يصبح في الملف. يعرض شريط الحالة «اليومية لا تحفظ» حتى تعود الكتابة إلى العمل."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ar", "T&S"},

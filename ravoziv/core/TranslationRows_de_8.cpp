@@ -349,6 +349,12 @@ constexpr TranslationRow kUi[] = {
 {"Broker settings", "de", "Broker-Einstellungen"},
 {"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "de", "Broker-Einstellungen: %1 Die Datei konnte nicht beiseitegelegt werden (%2) und wird daher bei jedem Start abgelehnt, bis sie entfernt ist."},
 {"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "de", "Broker-Einstellungen: %1 Ich habe die Datei als %2 beiseitegelegt und ohne sie gestartet; speichern Sie sie im Verbindungsfenster erneut."},
+{"the journal is not saving", "de", "das Journal speichert nicht"},
+{"Journal: saving again", "de", "Journal: speichert wieder"},
+{"JOURNAL NOT SAVING", "de", "JOURNAL SPEICHERT NICHT"},
+{"Journal not saving: %1", "de", "Journal speichert nicht: %1"},
+{"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "de", "Das Journal speichert nicht: %1. Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gilt als gebucht, bevor er in der Datei steht."},
+{"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "de", "Das Journal speichert nicht: %1.\n\nFills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gilt als gebucht, bevor er in der Datei steht. Die Statusleiste zeigt JOURNAL SPEICHERT NICHT, bis das Schreiben wieder funktioniert."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "de", "T&S"},

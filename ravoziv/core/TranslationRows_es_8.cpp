@@ -318,6 +318,12 @@ constexpr TranslationRow kUi[] = {
 {"Broker settings", "es", "Configuración del bróker"},
 {"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "es", "Configuración del bróker: %1 No se pudo apartar el archivo (%2), así que se rechazará en cada inicio hasta que se elimine."},
 {"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "es", "Configuración del bróker: %1 Aparté el archivo como %2 y empecé sin ella; guárdela de nuevo en la ventana de conexiones."},
+{"the journal is not saving", "es", "el diario no está guardando"},
+{"Journal: saving again", "es", "Diario: guardando de nuevo"},
+{"JOURNAL NOT SAVING", "es", "EL DIARIO NO GUARDA"},
+{"Journal not saving: %1", "es", "El diario no guarda: %1"},
+{"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "es", "El diario no está guardando: %1. Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como registrada hasta que está en el archivo."},
+{"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "es", "El diario no está guardando: %1.\n\nLas ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como registrada hasta que está en el archivo. La barra de estado muestra EL DIARIO NO GUARDA hasta que la escritura vuelva a funcionar."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "es", "T&S"},

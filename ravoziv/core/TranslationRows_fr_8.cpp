@@ -347,6 +347,12 @@ constexpr TranslationRow kUi[] = {
 {"Broker settings", "fr", "Paramètres du courtier"},
 {"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "fr", "Paramètres du courtier : %1 Le fichier n'a pas pu être mis de côté (%2) ; il sera donc refusé à chaque démarrage tant qu'il n'est pas supprimé."},
 {"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "fr", "Paramètres du courtier : %1 J'ai mis le fichier de côté sous %2 et démarré sans eux ; enregistrez-les à nouveau dans la fenêtre des connexions."},
+{"the journal is not saving", "fr", "le journal n'enregistre pas"},
+{"Journal: saving again", "fr", "Journal : enregistrement rétabli"},
+{"JOURNAL NOT SAVING", "fr", "JOURNAL NON ENREGISTRÉ"},
+{"Journal not saving: %1", "fr", "Journal non enregistré : %1"},
+{"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "fr", "Le journal n'enregistre pas : %1. Les exécutions sont retenues et retentées dans leur ordre ; aucune n'est comptée comme enregistrée avant d'être dans le fichier."},
+{"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "fr", "Le journal n'enregistre pas : %1.\n\nLes exécutions sont retenues et retentées dans leur ordre ; aucune n'est comptée comme enregistrée avant d'être dans le fichier. La barre d'état affiche JOURNAL NON ENREGISTRÉ jusqu'à ce que l'écriture fonctionne de nouveau."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "fr", "T&S"},

@@ -347,6 +347,12 @@ constexpr TranslationRow kUi[] = {
 {"Broker settings", "it", "Impostazioni del broker"},
 {"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "it", "Impostazioni del broker: %1 Non è stato possibile mettere da parte il file (%2), quindi verrà rifiutato a ogni avvio finché non viene rimosso."},
 {"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "it", "Impostazioni del broker: %1 Ho messo da parte il file come %2 e ho avviato senza di esse; le salvi di nuovo nella finestra delle connessioni."},
+{"the journal is not saving", "it", "il diario non sta salvando"},
+{"Journal: saving again", "it", "Diario: di nuovo in salvataggio"},
+{"JOURNAL NOT SAVING", "it", "DIARIO NON SALVATO"},
+{"Journal not saving: %1", "it", "Diario non salvato: %1"},
+{"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "it", "Il diario non sta salvando: %1. I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrato finché non è nel file."},
+{"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "it", "Il diario non sta salvando: %1.\n\nI fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrato finché non è nel file. La barra di stato mostra DIARIO NON SALVATO finché la scrittura non funziona di nuovo."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "it", "T&S"},

@@ -347,6 +347,12 @@ constexpr TranslationRow kUi[] = {
 {"Broker settings", "ja", "ブローカー設定"},
 {"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "ja", "ブローカー設定: %1 ファイルを退避できなかったため（%2）、削除されるまで起動のたびに拒否されます。"},
 {"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "ja", "ブローカー設定: %1 ファイルを %2 として退避し、設定なしで起動しました。接続ウィンドウで保存し直してください。"},
+{"the journal is not saving", "ja", "日誌が保存されていません"},
+{"Journal: saving again", "ja", "日誌：保存を再開しました"},
+{"JOURNAL NOT SAVING", "ja", "日誌未保存"},
+{"Journal not saving: %1", "ja", "日誌未保存：%1"},
+{"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "ja", "日誌が保存されていません：%1。約定は保留され、順番どおりに再試行されます。ファイルに書き込まれるまで記帳済みとはみなしません。"},
+{"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "ja", "日誌が保存されていません：%1。\n\n約定は保留され、順番どおりに再試行されます。ファイルに書き込まれるまで記帳済みとはみなしません。書き込みが回復するまで、ステータスバーに「日誌未保存」と表示されます。"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ja", "T&S"},

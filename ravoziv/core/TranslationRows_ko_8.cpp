@@ -315,6 +315,12 @@ constexpr TranslationRow kUi[] = {
 {"Broker settings", "ko", "브로커 설정"},
 {"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "ko", "브로커 설정: %1 파일을 옆으로 옮길 수 없어(%2) 삭제될 때까지 시작할 때마다 거부됩니다."},
 {"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "ko", "브로커 설정: %1 파일을 %2(으)로 옆에 옮겨 두고 설정 없이 시작했습니다. 연결 창에서 다시 저장하세요."},
+{"the journal is not saving", "ko", "일지가 저장되지 않고 있습니다"},
+{"Journal: saving again", "ko", "일지: 다시 저장 중"},
+{"JOURNAL NOT SAVING", "ko", "일지 저장 안 됨"},
+{"Journal not saving: %1", "ko", "일지 저장 안 됨: %1"},
+{"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "ko", "일지가 저장되지 않고 있습니다: %1. 체결은 보류되며 순서대로 다시 시도됩니다. 파일에 기록되기 전에는 기장된 것으로 보지 않습니다."},
+{"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "ko", "일지가 저장되지 않고 있습니다: %1.\n\n체결은 보류되며 순서대로 다시 시도됩니다. 파일에 기록되기 전에는 기장된 것으로 보지 않습니다. 쓰기가 다시 될 때까지 상태 표시줄에 일지 저장 안 됨이 표시됩니다."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ko", "T&S"},

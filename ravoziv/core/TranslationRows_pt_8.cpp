@@ -347,6 +347,12 @@ constexpr TranslationRow kUi[] = {
 {"Broker settings", "pt", "Configurações da corretora"},
 {"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "pt", "Configurações da corretora: %1 Não foi possível pôr o arquivo de lado (%2), por isso ele será recusado a cada início até ser removido."},
 {"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "pt", "Configurações da corretora: %1 Pus o arquivo de lado como %2 e iniciei sem elas; salve-as novamente na janela de conexões."},
+{"the journal is not saving", "pt", "o diário não está salvando"},
+{"Journal: saving again", "pt", "Diário: salvando novamente"},
+{"JOURNAL NOT SAVING", "pt", "DIÁRIO NÃO SALVA"},
+{"Journal not saving: %1", "pt", "Diário não salva: %1"},
+{"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "pt", "O diário não está salvando: %1. As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta como registrada até estar no arquivo."},
+{"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "pt", "O diário não está salvando: %1.\n\nAs execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta como registrada até estar no arquivo. A barra de status mostra DIÁRIO NÃO SALVA até a gravação voltar a funcionar."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "pt", "T&S"},

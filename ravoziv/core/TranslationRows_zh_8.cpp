@@ -316,6 +316,12 @@ constexpr TranslationRow kUi[] = {
 {"Broker settings", "zh", "经纪商设置"},
 {"Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.", "zh", "经纪商设置：%1 无法将该文件移到一旁（%2），因此在删除之前每次启动都会拒绝它。"},
 {"Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.", "zh", "经纪商设置：%1 我已将该文件移到一旁，改名为 %2，并在没有这些设置的情况下启动；请在连接窗口中重新保存。"},
+{"the journal is not saving", "zh", "日志未在保存"},
+{"Journal: saving again", "zh", "日志：已恢复保存"},
+{"JOURNAL NOT SAVING", "zh", "日志未保存"},
+{"Journal not saving: %1", "zh", "日志未保存：%1"},
+{"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "zh", "日志未在保存：%1。成交被保留并按顺序重试；写入文件之前均不计为已记账。"},
+{"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "zh", "日志未在保存：%1。\n\n成交被保留并按顺序重试；写入文件之前均不计为已记账。在写入恢复之前，状态栏显示“日志未保存”。"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "zh", "T&S"},

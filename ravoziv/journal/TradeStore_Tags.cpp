@@ -175,7 +175,8 @@ int TradeStore::applyTagsToTrades(const QList<qint64>& tradeIds, const QList<int
     for (const auto& [id, tagIds] : changes) {
         RoundTripTrade* t = findMutable(id);
         const QList<int> before = t->tagIds;
-        remember([this, id, before] {
+        // Bindings are copied through an init-capture: clang 14 refuses to capture them.
+        remember([this, id = id, before] {
             if (RoundTripTrade* r = findMutable(id))
                 r->tagIds = before;
         });

@@ -17,14 +17,13 @@
 #include <optional>
 
 #include "shell/startup/FirstVoyageHooks.h"
+#include "tools/WelcomeChooser.h"
 
 class QPushButton;
 class QTimer;
 class QToolButton;
 
 namespace quorvane {
-
-class WelcomeChooser;
 
 struct VoyageStep {
     QString panelKey; // empty: a step without an anchor

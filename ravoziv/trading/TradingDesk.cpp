@@ -767,7 +767,8 @@ void registerTrading(AppCore& core) {
         command.title = QString::fromLatin1(title);
         command.category = QStringLiteral("Trading");
         QPointer<AppCore> corePtr(&core);
-        command.action = [corePtr, run] {
+        // Bindings are copied through an init-capture: clang 14 refuses to capture them.
+        command.action = [corePtr, run = run] {
             if (!corePtr)
                 return;
             for (QWidget* w : QApplication::topLevelWidgets())

@@ -13,6 +13,7 @@
 #include "shell/MainShellWindow.h"
 #include "trading/risk/RiskLockout.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>

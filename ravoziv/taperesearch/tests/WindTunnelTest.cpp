@@ -13,6 +13,7 @@
 #include "taperesearch/WindTunnelTape.h"
 #include "taperesearch/WindTunnelWindow.h"
 
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

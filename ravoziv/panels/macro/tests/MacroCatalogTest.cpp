@@ -137,7 +137,8 @@ TEST_F(MacroCatalog, EveryIndicatorAndSheetEntryReachesALiveReadingFromTheStandi
                 loaded += r.hasData ? 1 : 0;
             EXPECT_EQ(loaded, s->rows().size()) << s->title().toStdString();
             EXPECT_EQ(s->failedCount(), 0) << s->title().toStdString();
-            EXPECT_TRUE(paintedTexts(s).join(' ').contains(QStringLiteral("LATEST"))) << s->title().toStdString();
+            EXPECT_TRUE(paneltest::paintedTexts(s).join(' ').contains(QStringLiteral("LATEST")))
+                << s->title().toStdString();
         }
     }
 }
