@@ -2,9 +2,11 @@
 // closed, so reopening shows the same panel with its state.
 #include "briefing/BriefingPanels.h"
 
+#include <DockAreaWidget.h>
 #include <DockWidget.h>
 
 #include <QPointer>
+#include <QTimer>
 
 #include "briefing/BriefingKit.h"
 #include "briefing/CorrelationNetworkWindow.h"
@@ -25,6 +27,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "selftest/HarnessSandbox.h"
+#include "shell/workspace/WorkspacePresetApply.h"
 #include "shell/workspace/WorkspaceSession.h"
 #include "trading/paper/PaperDesk.h"
 
@@ -58,6 +61,9 @@ QWidget* buildMorningPacket(MainShellWindow& window, ads::CDockWidget* dock) {
     return keepInDock(dock, packet);
 }
 
+// The least height the packet opens in: its title strip, column heads and a few rows.
+constexpr int kPacketLeastHeight = 360;
+
 // The packet opens itself once each weekday, on top of what the restore placed. Screenshot and
 // self-test runs keep the desk they were asked to picture or check.
 void surfaceMorningPacket(MainShellWindow& window) {
@@ -70,6 +76,15 @@ void surfaceMorningPacket(MainShellWindow& window) {
     if (!dock)
         return;
     window.surfaceSingletonDock(dock, "morningPacket");
+    // A restored desk leaves the packet what its row of the layout had: often a strip in which
+    // its column heads are cut and it scrolls. Once laid out it is given over half its column,
+    // enough for the heads and the first rows.
+    QTimer::singleShot(0, dock, [guard = QPointer<ads::CDockWidget>(dock)] {
+        if (!guard || guard->isFloating() || !guard->dockAreaWidget())
+            return;
+        if (guard->dockAreaWidget()->height() < kPacketLeastHeight)
+            workspace::setBottomRailHeight(guard, 0.55);
+    });
     MorningPacketWindow::markShownToday();
     logFormatted(LogLevel::Info, "Morning packet: opened for today");
 }

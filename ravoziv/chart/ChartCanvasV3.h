@@ -656,9 +656,13 @@ public:
     const std::vector<PaneCtrlHit>& paneCtrlHits() const { return m_paneCtrlHits; }
     bool trendArchitectActive();
     QRectF trendPanelRect() const { return m_trendPanelRect; }
-    // The table folded to its title (a click on the title folds and unfolds it; remembered).
-    bool isTrendPanelCollapsed();
-    void setTrendPanelCollapsed(bool collapsed);
+    // The boxes drawn over the plot that fold to their title row with a click on it; the fold
+    // is remembered across restarts.
+    enum class FoldingBox { TrendTable, SessionStats };
+    bool isBoxFolded(FoldingBox box) const;
+    void setBoxFolded(FoldingBox box, bool folded);
+    // The title row of the box as last drawn (empty where the box is not drawn).
+    QRectF boxTitleRect(FoldingBox box) const { return m_boxTitle[int(box)]; }
     // The chart's bars as the studies read them (Heikin-Ashi family or real prices), the newest
     // one as it stands with the live prints folded in.
     void fillStudyBars(std::vector<studies::Bar>& out) const;
@@ -1280,8 +1284,9 @@ private:
     int m_jumpAttemptsLeft = 0;
     bool m_trendPanelHidden = false;
     bool m_trendPanelHiddenLoaded = false;
-    bool m_trendPanelCollapsed = false;
-    bool m_trendPanelCollapsedLoaded = false;
+    mutable bool m_boxFolded[2] = {false, false};
+    mutable bool m_boxFoldedLoaded[2] = {false, false};
+    mutable QRectF m_boxTitle[2];
 
     // 12. Layer caches
     bool m_layerRecorded = false; // the layer is defined (key, range, mapper) and may be drawn

@@ -3,6 +3,8 @@
 // bottom left, which names the daily limit rule and says that no limit lines are drawn.
 #include "chart/ChartCanvasV3.h"
 
+#include "chart/ChartCornerBox.h"
+
 #include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
 #include "market/FuturesSymbols.h"
@@ -129,6 +131,7 @@ QStringList ChartCanvasV3::sessionStatsValues(const SessionFigures& f, double vi
 
 void ChartCanvasV3::drawSessionStats(SkCanvas* c) const {
     std::fill(std::begin(m_sessionStatsBox), std::end(m_sessionStatsBox), 0.0f);
+    m_boxTitle[int(FoldingBox::SessionStats)] = QRectF();
     if (!m_workspace || !(m_plotWidth > 0))
         return;
     const uint64_t key = sessionBoxMix(sessionBoxMix(0x5e55, m_dataGeneration), uint64_t(nowMs() / 60000));
@@ -151,6 +154,7 @@ void ChartCanvasV3::drawSessionStats(SkCanvas* c) const {
     const QStringList labels = {QStringLiteral("RVOL"), QStringLiteral("VIX"), tr_("Avg Range"), tr_("Volatility")};
     const SkFont font(monoTypeface(), 9);
     std::array<QByteArray, 4> l8, v8;
+    const QByteArray title8 = tr_("Session Stats").toUtf8();
     float wl = 0, wv = 0;
     for (int i = 0; i < 4; ++i) {
         l8[size_t(i)] = labels[i].toUtf8();
@@ -158,16 +162,27 @@ void ChartCanvasV3::drawSessionStats(SkCanvas* c) const {
         wl = std::max(wl, measureAscii(font, l8[size_t(i)].constData(), size_t(l8[size_t(i)].size())));
         wv = std::max(wv, measureAscii(font, v8[size_t(i)].constData(), size_t(v8[size_t(i)].size())));
     }
-    const float w = wl + wv + 21, h = 4 * 13 + 10;
+    // A title row the trader clicks to fold the box to it; folded, only that row is drawn.
+    constexpr float titleH = 17;
+    const bool folded = isBoxFolded(FoldingBox::SessionStats);
+    const float w = std::max(wl + wv + 21, measureAscii(font, title8.constData(), size_t(title8.size())) + 14);
+    const float h = folded ? titleH : titleH + 4 * 13 + 5;
+    // Its corner of the plot at most; on a chart too small for that the box is left out rather
+    // than laid over the candles.
+    if (!fitsChartCorner(w, h, m_plotWidth, m_plotHeight))
+        return;
     float anchor = m_plotLeft + m_plotWidth;
     const EdgeLanes e = arbitrateEdgeLanes();
     if (e.mode != 0 && e.ladderRect[0] < e.ladderRect[2] && e.ladderRect[2] >= anchor - 1)
         anchor = e.ladderRect[0];
-    const float left = anchor - 6 - w, top = m_plotTop + 24;
+    const float left = anchor - kChartBoxGap - w, top = m_plotTop + 24;
+    if (left < m_plotLeft + kChartBoxGap)
+        return;
     m_sessionStatsBox[0] = left;
     m_sessionStatsBox[1] = top;
     m_sessionStatsBox[2] = left + w;
     m_sessionStatsBox[3] = top + h;
+    m_boxTitle[int(FoldingBox::SessionStats)] = QRectF(left, top, w, titleH);
     const auto paint = [&](SkCanvas* canvas) {
         SkPaint fill(SkColorSetA(m_theme.bgPanel, 0xe6));
         canvas->drawRect(SkRect::MakeLTRB(left, top, left + w, top + h), fill);
@@ -175,12 +190,18 @@ void ChartCanvasV3::drawSessionStats(SkCanvas* c) const {
         rim.setStyle(SkPaint::kStroke_Style);
         rim.setStrokeWidth(1);
         canvas->drawRect(SkRect::MakeLTRB(left, top, left + w, top + h), rim);
+        SkPaint titleInk(m_theme.fgSecondary);
+        titleInk.setAntiAlias(true);
+        drawCachedText(canvas, title8.constData(), left + 7, top + 12.5f, font, titleInk);
+        if (folded)
+            return;
+        canvas->drawRect(SkRect::MakeLTRB(left + 1, top + titleH - 1, left + w - 1, top + titleH), SkPaint(m_theme.borderStrong));
         SkPaint labelInk(SkColorSetA(m_theme.fgMuted, 0xe6));
         labelInk.setAntiAlias(true);
         SkPaint valueInk(m_theme.fgSecondary);
         valueInk.setAntiAlias(true);
         for (int i = 0; i < 4; ++i) {
-            const float y = top + 14.5f + 13.0f * float(i);
+            const float y = top + titleH + 11.5f + 13.0f * float(i);
             drawCachedText(canvas, l8[size_t(i)].constData(), left + 7, y, font, labelInk);
             const float vw = measureAscii(font, v8[size_t(i)].constData(), size_t(v8[size_t(i)].size()));
             drawCachedText(canvas, v8[size_t(i)].constData(), left + w - 7 - vw, y, font, valueInk);
@@ -200,7 +221,7 @@ void ChartCanvasV3::drawSessionStats(SkCanvas* c) const {
     }
     const int ox = int(std::floor(left * kx)) - 1, oy = int(std::floor(top * ky)) - 1;
     const int iw = int(std::ceil((left + w) * kx)) + 2 - ox, ih = int(std::ceil((top + h) * ky)) + 2 - oy;
-    uint64_t imageKey = sessionBoxMix(1469598103934665603ull, m_themeSignature);
+    uint64_t imageKey = sessionBoxMix(sessionBoxMix(1469598103934665603ull, m_themeSignature), sessionBoxFnv(title8));
     for (int i = 0; i < 4; ++i)
         imageKey = sessionBoxMix(sessionBoxMix(imageKey, sessionBoxFnv(l8[size_t(i)])), sessionBoxFnv(v8[size_t(i)]));
     for (const float v : {left, top, w, h, kx, ky})

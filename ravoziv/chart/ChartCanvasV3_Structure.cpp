@@ -3,6 +3,8 @@
 // lines, bands and dots recorded with the chart layer.
 #include "chart/ChartCanvasV3.h"
 
+#include "chart/ChartCornerBox.h"
+
 #include "chart/ChartDashes.h"
 #include "chart/ChartPolyline.h"
 #include "chart/ChartTrendPanel.h"
@@ -328,6 +330,7 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
         return;
     const bool dragging = m_panActive || m_priceAxisDragActive;
     m_trendPanelRect = QRectF();
+    m_boxTitle[int(FoldingBox::TrendTable)] = QRectF();
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
     for (const studies::StudyInstance& inst : m_studyManager->instances) {
         if (!inst.visible || !inst.study)
@@ -340,12 +343,22 @@ void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
         if (std::strcmp(st.typeId(), "trendarchitect") == 0) {
             const auto* trend = dynamic_cast<const studies::TrendArchitectStudy*>(&st);
             if (trend && trendArchitectActive()) {
-                // Half the plot each way at most, so the candles stay the chart's.
+                // Its corner of the plot at most, so the candles stay the chart's; narrower where
+                // the session statistics box (placed earlier in the frame) reaches into that
+                // corner, so the two never overlap.
+                float share = kChartCornerShare;
+                if (const float* stats = m_sessionStatsBox; stats[2] > stats[0] && m_plotWidth > 0) {
+                    const float room = stats[0] - kChartBoxGap - (m_plotLeft + kChartBoxGap);
+                    share = std::clamp(room / m_plotWidth, 0.0f, share);
+                }
                 const SkRect r = drawTrendArchitectPanel(canvas, m_theme, monoTypeface(), m_plotLeft, m_plotTop,
-                                                         m_plotWidth, m_plotHeight, trend->panel, 0.5f,
-                                                         isTrendPanelCollapsed());
-                if (r.fRight > r.fLeft)
+                                                         m_plotWidth, m_plotHeight, trend->panel, share,
+                                                         isBoxFolded(FoldingBox::TrendTable));
+                if (r.fRight > r.fLeft) {
                     m_trendPanelRect = QRectF(r.fLeft, r.fTop, r.fRight - r.fLeft, r.fBottom - r.fTop);
+                    m_boxTitle[int(FoldingBox::TrendTable)] = QRectF(
+                        m_trendPanelRect.topLeft(), QSizeF(m_trendPanelRect.width(), std::min(r.height(), 24.0f)));
+                }
             }
             continue;
         }

@@ -562,18 +562,27 @@ void ChartCanvasV3::layoutStudyPanes(float& remaining) {
     }
 }
 
-bool ChartCanvasV3::isTrendPanelCollapsed() {
-    if (!m_trendPanelCollapsedLoaded) {
-        m_trendPanelCollapsed = QSettings().value(QStringLiteral("chart/trend_panel_collapsed"), false).toBool();
-        m_trendPanelCollapsedLoaded = true;
+namespace {
+QString foldingBoxKey(ChartCanvasV3::FoldingBox box) {
+    return box == ChartCanvasV3::FoldingBox::TrendTable ? QStringLiteral("chart/trend_panel_collapsed")
+                                                        : QStringLiteral("chart/session_stats_collapsed");
+}
+} // namespace
+
+bool ChartCanvasV3::isBoxFolded(FoldingBox box) const {
+    const int i = int(box);
+    if (!m_boxFoldedLoaded[i]) {
+        m_boxFolded[i] = QSettings().value(foldingBoxKey(box), false).toBool();
+        m_boxFoldedLoaded[i] = true;
     }
-    return m_trendPanelCollapsed;
+    return m_boxFolded[i];
 }
 
-void ChartCanvasV3::setTrendPanelCollapsed(bool collapsed) {
-    m_trendPanelCollapsed = collapsed;
-    m_trendPanelCollapsedLoaded = true;
-    QSettings().setValue(QStringLiteral("chart/trend_panel_collapsed"), collapsed);
+void ChartCanvasV3::setBoxFolded(FoldingBox box, bool folded) {
+    const int i = int(box);
+    m_boxFolded[i] = folded;
+    m_boxFoldedLoaded[i] = true;
+    QSettings().setValue(foldingBoxKey(box), folded);
     markDirty();
     update();
 }

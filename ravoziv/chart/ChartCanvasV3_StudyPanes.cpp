@@ -94,11 +94,11 @@ void ChartCanvasV3::setFailSurfacesForTest(bool fail) { paneFailSurfaces() = fai
 
 bool chartStudyButtonPress(ChartCanvasV3& chart, const QPoint& at) {
     const float x = float(at.x()), y = float(at.y());
-    // The Trend Architect table's title row folds the table to it and back.
-    if (const QRectF trend = chart.trendPanelRect(); !trend.isEmpty() && chart.trendArchitectActive()) {
-        const QRectF title(trend.left(), trend.top(), trend.width(), std::min(trend.height(), 24.0));
-        if (title.contains(QPointF(x, y))) {
-            chart.setTrendPanelCollapsed(!chart.isTrendPanelCollapsed());
+    // A box's title row over the plot folds the box to it and back.
+    for (const ChartCanvasV3::FoldingBox box :
+         {ChartCanvasV3::FoldingBox::TrendTable, ChartCanvasV3::FoldingBox::SessionStats}) {
+        if (const QRectF title = chart.boxTitleRect(box); !title.isEmpty() && title.contains(QPointF(x, y))) {
+            chart.setBoxFolded(box, !chart.isBoxFolded(box));
             return true;
         }
     }

@@ -2,6 +2,7 @@
 // not fit are dropped from the end rather than squeezed, and a section title is never left last.
 #include "chart/ChartTrendPanel.h"
 
+#include "chart/ChartCornerBox.h"
 #include "chart/ChartTheme.h"
 #include "core/Translation.h"
 #include "render/canvas/SkCanvas.h"
@@ -178,7 +179,7 @@ SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const 
     // table over most of a small chart.
     const bool corner = maxShare < 1.0f;
     const float need = std::max(content, 190.0f) + 16;
-    if (corner && need > maxShare * w)
+    if (corner && !fitsChartCorner(need, 0, w, h, maxShare))
         return SkRect::MakeEmpty();
     const float boxW = std::min(std::max(w - 12, 120.0f), need);
     float available = std::max(h - 12, 60.0f);

@@ -103,7 +103,7 @@ constexpr TranslationRow kUi[] = {
 {"Workspace recovered", "ar", "تمت استعادة مساحة العمل"},
 {"The last exit was interrupted, so I restored your previous saved layout.", "ar", "انقطع آخر خروج، لذا استعدت تخطيطك المحفوظ السابق."},
 {"Previous workspace backed up", "ar", "تم نسخ مساحة العمل السابقة احتياطيًا"},
-{"Your earlier layout was saved before this version reset it — Workspace ▸ Restore ", "ar", "حُفظ تخطيطك السابق قبل أن يعيد هذا الإصدار ضبطه — مساحة العمل ▸ استعادة "},
+{"Your earlier layout was saved before this version reset it — Window ▸ Restore ", "ar", "حُفظ تخطيطك السابق قبل أن يعيد هذا الإصدار ضبطه — نافذة ▸ استعادة "},
 {"The terminal now opens on a fixed desk", "ar", "المنصة تُفتح الآن على مكتب ثابت"},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore ", "ar", "التخطيط نفسه في كل تشغيل. حُفظ ترتيبك السابق — نافذة ▸ استعادة "},
 {"About Quorvane Ravoziv", "ar", "حول Quorvane Ravoziv"},

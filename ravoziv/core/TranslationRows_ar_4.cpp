@@ -238,7 +238,7 @@ constexpr TranslationRow kUi[] = {
 {"  TF ", "ar", "  الإطار "},
 {"Feed idle", "ar", "التغذية خاملة"},
 {"Message Monitor — this session", "ar", "مراقب الرسائل — هذه الجلسة"},
-{"Your earlier layout was saved before this version reset it — Workspace ▸ Restore Previous Workspace brings it back.", "ar", "حُفظ تخطيطك السابق قبل أن يعيد هذا الإصدار ضبطه — مساحة العمل ▸ استعادة مساحة العمل السابقة تعيده."},
+{"Your earlier layout was saved before this version reset it — Window ▸ Restore Previous Workspace brings it back.", "ar", "حُفظ تخطيطك السابق قبل أن يعيد هذا الإصدار ضبطه — نافذة ▸ استعادة مساحة العمل السابقة تعيده."},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore Previous Workspace brings it back, and Preferences ▸ General ▸ Opening layout changes or switches this off.", "ar", "التخطيط نفسه في كل تشغيل. حُفظ ترتيبك السابق — النافذة ▸ استعادة مساحة العمل السابقة تعيده، والتفضيلات ▸ عام ▸ تخطيط الافتتاح يغيّر هذا أو يوقفه."},
 {"What this terminal actually runs on. Every surface shows its own freshness; this page says where the data comes from and what I pay for, in one place.", "ar", "ما تعمل عليه هذه المنصة فعلًا. كل واجهة تعرض مدى حداثتها؛ وهذه الصفحة تقول من أين تأتي البيانات وما الذي أدفع مقابله، في مكان واحد."},
 {"And the standing rule everywhere: when a surface cannot get real data, it shows an honest empty state. Nothing in this terminal is ever simulated or back-filled to look alive.", "ar", "والقاعدة الثابتة في كل مكان: عندما لا تستطيع واجهة الحصول على بيانات حقيقية، تعرض حالة فارغة صادقة. لا شيء في هذه المنصة يُحاكى أو يُملأ رجعيًا ليبدو حيًا."},

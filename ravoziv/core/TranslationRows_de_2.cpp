@@ -108,7 +108,7 @@ constexpr TranslationRow kUi[] = {
 {"Workspace recovered", "de", "Arbeitsbereich wiederhergestellt"},
 {"The last exit was interrupted, so I restored your previous saved layout.", "de", "Der letzte Beenden-Vorgang wurde unterbrochen, daher habe ich Ihr zuvor gespeichertes Layout wiederhergestellt."},
 {"Previous workspace backed up", "de", "Vorheriger Arbeitsbereich gesichert"},
-{"Your earlier layout was saved before this version reset it — Workspace ▸ Restore ", "de", "Ihr früheres Layout wurde gespeichert, bevor diese Version es zurückgesetzt hat — Arbeitsbereich ▸ Wiederherstellen "},
+{"Your earlier layout was saved before this version reset it — Window ▸ Restore ", "de", "Ihr früheres Layout wurde gespeichert, bevor diese Version es zurückgesetzt hat — Fenster ▸ Wiederherstellen "},
 {"The terminal now opens on a fixed desk", "de", "Das Terminal öffnet jetzt auf einem festen Desk"},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore ", "de", "Bei jedem Start dasselbe Layout. Ihre vorherige Anordnung wurde gespeichert — Fenster ▸ Wiederherstellen "},
 {"About Quorvane Ravoziv", "de", "Über Quorvane Ravoziv"},

@@ -106,7 +106,7 @@ constexpr TranslationRow kUi[] = {
 {"Workspace recovered", "es", "Espacio de trabajo recuperado"},
 {"The last exit was interrupted, so I restored your previous saved layout.", "es", "La última salida se interrumpió, así que restauré su diseño guardado anterior."},
 {"Previous workspace backed up", "es", "Espacio de trabajo anterior respaldado"},
-{"Your earlier layout was saved before this version reset it — Workspace ▸ Restore ", "es", "Su diseño anterior se guardó antes de que esta versión lo restableciera — Espacio de trabajo ▸ Restaurar "},
+{"Your earlier layout was saved before this version reset it — Window ▸ Restore ", "es", "Su diseño anterior se guardó antes de que esta versión lo restableciera — Ventana ▸ Restaurar "},
 {"The terminal now opens on a fixed desk", "es", "La terminal ahora abre en una mesa fija"},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore ", "es", "El mismo diseño en cada inicio. Su disposición anterior se guardó — Ventana ▸ Restaurar "},
 {"About Quorvane Ravoziv", "es", "Acerca de Quorvane Ravoziv"},

@@ -103,7 +103,7 @@ constexpr TranslationRow kUi[] = {
 {"Workspace recovered", "fr", "Espace de travail récupéré"},
 {"The last exit was interrupted, so I restored your previous saved layout.", "fr", "La dernière fermeture a été interrompue, j'ai donc restauré votre disposition précédemment enregistrée."},
 {"Previous workspace backed up", "fr", "Espace de travail précédent sauvegardé"},
-{"Your earlier layout was saved before this version reset it — Workspace ▸ Restore ", "fr", "Votre ancienne disposition a été enregistrée avant que cette version ne la réinitialise — Espace de travail ▸ Restaurer "},
+{"Your earlier layout was saved before this version reset it — Window ▸ Restore ", "fr", "Votre ancienne disposition a été enregistrée avant que cette version ne la réinitialise — Fenêtre ▸ Restaurer "},
 {"The terminal now opens on a fixed desk", "fr", "Le terminal s'ouvre désormais sur un desk fixe"},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore ", "fr", "Même disposition à chaque lancement. Votre agencement précédent a été enregistré — Fenêtre ▸ Restaurer "},
 {"About Quorvane Ravoziv", "fr", "À propos de Quorvane Ravoziv"},

@@ -103,7 +103,7 @@ constexpr TranslationRow kUi[] = {
 {"Workspace recovered", "it", "Workspace recuperato"},
 {"The last exit was interrupted, so I restored your previous saved layout.", "it", "L'ultima uscita è stata interrotta, quindi ho ripristinato il layout salvato in precedenza."},
 {"Previous workspace backed up", "it", "Backup del workspace precedente eseguito"},
-{"Your earlier layout was saved before this version reset it — Workspace ▸ Restore ", "it", "Il layout precedente è stato salvato prima che questa versione lo reimpostasse — Workspace ▸ Ripristina "},
+{"Your earlier layout was saved before this version reset it — Window ▸ Restore ", "it", "Il layout precedente è stato salvato prima che questa versione lo reimpostasse — Finestra ▸ Ripristina "},
 {"The terminal now opens on a fixed desk", "it", "Il terminale ora si apre su un desk fisso"},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore ", "it", "Stesso layout a ogni avvio. La disposizione precedente è stata salvata — Finestra ▸ Ripristina "},
 {"About Quorvane Ravoziv", "it", "Informazioni su Quorvane Ravoziv"},

@@ -103,7 +103,7 @@ constexpr TranslationRow kUi[] = {
 {"Workspace recovered", "ja", "ワークスペースを復旧"},
 {"The last exit was interrupted, so I restored your previous saved layout.", "ja", "前回の終了が中断されたため、前回保存したレイアウトを復元しました。"},
 {"Previous workspace backed up", "ja", "前回のワークスペースをバックアップしました"},
-{"Your earlier layout was saved before this version reset it — Workspace ▸ Restore ", "ja", "このバージョンがリセットする前に以前のレイアウトを保存しました — ワークスペース ▸ 復元 "},
+{"Your earlier layout was saved before this version reset it — Window ▸ Restore ", "ja", "このバージョンがリセットする前に以前のレイアウトを保存しました — ウィンドウ ▸ 復元 "},
 {"The terminal now opens on a fixed desk", "ja", "ターミナルは固定のデスクで開くようになりました"},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore ", "ja", "毎回同じレイアウトで起動します。以前の配置は保存済みです — ウィンドウ ▸ 復元 "},
 {"About Quorvane Ravoziv", "ja", "Quorvane Ravoziv について"},

@@ -238,7 +238,7 @@ constexpr TranslationRow kUi[] = {
 {"  TF ", "ja", "  時間足 "},
 {"Feed idle", "ja", "フィード待機中"},
 {"Message Monitor — this session", "ja", "メッセージモニター — このセッション"},
-{"Your earlier layout was saved before this version reset it — Workspace ▸ Restore Previous Workspace brings it back.", "ja", "以前のレイアウトは、このバージョンがリセットする前に保存されました — ワークスペース ▸ 以前のワークスペースを復元 で戻せます。"},
+{"Your earlier layout was saved before this version reset it — Window ▸ Restore Previous Workspace brings it back.", "ja", "以前のレイアウトは、このバージョンがリセットする前に保存されました — ウィンドウ ▸ 以前のワークスペースを復元 で戻せます。"},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore Previous Workspace brings it back, and Preferences ▸ General ▸ Opening layout changes or switches this off.", "ja", "毎回同じレイアウトで起動します。以前の配置は保存済み — ウィンドウ ▸ 以前のワークスペースを復元 で戻せ、環境設定 ▸ 一般 ▸ 起動時のレイアウト で変更またはオフにできます。"},
 {"What this terminal actually runs on. Every surface shows its own freshness; this page says where the data comes from and what I pay for, in one place.", "ja", "この端末が実際に依拠しているもの。各画面はそれぞれの鮮度を表示します。このページではデータの出所と私が何に支払っているかを1か所で示します。"},
 {"And the standing rule everywhere: when a surface cannot get real data, it shows an honest empty state. Nothing in this terminal is ever simulated or back-filled to look alive.", "ja", "そしてどこでも変わらないルール: 画面が実データを取得できない時は、正直に空の状態を表示します。この端末では、活発に見せるためにシミュレーションやバックフィルをすることは決してありません。"},

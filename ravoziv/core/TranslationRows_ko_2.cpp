@@ -101,7 +101,7 @@ constexpr TranslationRow kUi[] = {
 {"Workspace recovered", "ko", "작업공간 복구됨"},
 {"The last exit was interrupted, so I restored your previous saved layout.", "ko", "지난 종료가 중단되어 이전에 저장한 레이아웃을 복원했습니다."},
 {"Previous workspace backed up", "ko", "이전 작업공간 백업됨"},
-{"Your earlier layout was saved before this version reset it — Workspace ▸ Restore ", "ko", "이 버전이 초기화하기 전에 이전 레이아웃을 저장했습니다 — 작업공간 ▸ 복원 "},
+{"Your earlier layout was saved before this version reset it — Window ▸ Restore ", "ko", "이 버전이 초기화하기 전에 이전 레이아웃을 저장했습니다 — 창 ▸ 복원 "},
 {"The terminal now opens on a fixed desk", "ko", "이제 터미널이 고정된 데스크로 열립니다"},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore ", "ko", "매번 같은 레이아웃으로 시작합니다. 이전 배치는 저장되었습니다 — 창 ▸ 복원 "},
 {"About Quorvane Ravoziv", "ko", "Quorvane Ravoziv 정보"},

@@ -220,7 +220,7 @@ constexpr TranslationRow kUi[] = {
 {"  TF ", "ko", "  주기 "},
 {"Feed idle", "ko", "피드 대기 중"},
 {"Message Monitor — this session", "ko", "메시지 모니터 — 이 세션"},
-{"Your earlier layout was saved before this version reset it — Workspace ▸ Restore Previous Workspace brings it back.", "ko", "이전 레이아웃은 이 버전이 초기화하기 전에 저장되었습니다 — 작업공간 ▸ 이전 작업공간 복원 으로 되돌릴 수 있습니다."},
+{"Your earlier layout was saved before this version reset it — Window ▸ Restore Previous Workspace brings it back.", "ko", "이전 레이아웃은 이 버전이 초기화하기 전에 저장되었습니다 — 창 ▸ 이전 작업공간 복원 으로 되돌릴 수 있습니다."},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore Previous Workspace brings it back, and Preferences ▸ General ▸ Opening layout changes or switches this off.", "ko", "매번 같은 레이아웃으로 실행합니다. 이전 배치는 저장되었습니다 — 창 ▸ 이전 작업공간 복원 으로 되돌릴 수 있고, 환경설정 ▸ 일반 ▸ 시작 레이아웃 에서 변경하거나 끌 수 있습니다."},
 {"What this terminal actually runs on. Every surface shows its own freshness; this page says where the data comes from and what I pay for, in one place.", "ko", "이 터미널이 실제로 기반하는 것. 각 화면은 자체 최신성을 표시하며, 이 페이지는 데이터의 출처와 제가 무엇에 비용을 지불하는지를 한곳에 보여줍니다."},
 {"And the standing rule everywhere: when a surface cannot get real data, it shows an honest empty state. Nothing in this terminal is ever simulated or back-filled to look alive.", "ko", "그리고 어디서나 적용되는 원칙: 화면이 실제 데이터를 얻지 못하면 정직하게 빈 상태를 표시합니다. 이 터미널의 어떤 것도 살아 있어 보이려고 시뮬레이션하거나 백필하지 않습니다."},

@@ -103,7 +103,7 @@ constexpr TranslationRow kUi[] = {
 {"Workspace recovered", "pt", "Workspace recuperado"},
 {"The last exit was interrupted, so I restored your previous saved layout.", "pt", "A última saída foi interrompida, então restaurei o seu layout salvo anterior."},
 {"Previous workspace backed up", "pt", "Backup do workspace anterior feito"},
-{"Your earlier layout was saved before this version reset it — Workspace ▸ Restore ", "pt", "Seu layout anterior foi salvo antes de esta versão redefini-lo — Workspace ▸ Restaurar "},
+{"Your earlier layout was saved before this version reset it — Window ▸ Restore ", "pt", "Seu layout anterior foi salvo antes de esta versão redefini-lo — Janela ▸ Restaurar "},
 {"The terminal now opens on a fixed desk", "pt", "O terminal agora abre numa mesa fixa"},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore ", "pt", "Mesmo layout a cada inicialização. Sua disposição anterior foi salva — Janela ▸ Restaurar "},
 {"About Quorvane Ravoziv", "pt", "Sobre o Quorvane Ravoziv"},

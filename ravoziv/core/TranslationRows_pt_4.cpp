@@ -238,7 +238,7 @@ constexpr TranslationRow kUi[] = {
 {"  TF ", "pt", "  TF "},
 {"Feed idle", "pt", "Feed ocioso"},
 {"Message Monitor — this session", "pt", "Monitor de mensagens — esta sessão"},
-{"Your earlier layout was saved before this version reset it — Workspace ▸ Restore Previous Workspace brings it back.", "pt", "Seu layout anterior foi salvo antes de esta versão redefini-lo — Workspace ▸ Restaurar workspace anterior o traz de volta."},
+{"Your earlier layout was saved before this version reset it — Window ▸ Restore Previous Workspace brings it back.", "pt", "Seu layout anterior foi salvo antes de esta versão redefini-lo — Janela ▸ Restaurar workspace anterior o traz de volta."},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore Previous Workspace brings it back, and Preferences ▸ General ▸ Opening layout changes or switches this off.", "pt", "O mesmo layout a cada abertura. Sua disposição anterior foi salva — Janela ▸ Restaurar workspace anterior a traz de volta, e Preferências ▸ Geral ▸ Layout de abertura muda ou desliga isto."},
 {"What this terminal actually runs on. Every surface shows its own freshness; this page says where the data comes from and what I pay for, in one place.", "pt", "Sobre o que este terminal realmente roda. Cada superfície mostra sua própria atualidade; esta página diz de onde vêm os dados e pelo que eu pago, num só lugar."},
 {"And the standing rule everywhere: when a surface cannot get real data, it shows an honest empty state. Nothing in this terminal is ever simulated or back-filled to look alive.", "pt", "E a regra permanente em todo lugar: quando uma superfície não consegue dados reais, mostra um estado vazio honesto. Nada neste terminal é simulado ou preenchido para parecer vivo."},

@@ -103,7 +103,7 @@ constexpr TranslationRow kUi[] = {
 {"Workspace recovered", "zh", "工作区已恢复"},
 {"The last exit was interrupted, so I restored your previous saved layout.", "zh", "上次退出被中断，因此我恢复了你上一个已保存的布局。"},
 {"Previous workspace backed up", "zh", "上一个工作区已备份"},
-{"Your earlier layout was saved before this version reset it — Workspace ▸ Restore ", "zh", "你先前的布局在此版本重置前已保存 — 工作区 ▸ 恢复 "},
+{"Your earlier layout was saved before this version reset it — Window ▸ Restore ", "zh", "你先前的布局在此版本重置前已保存 — 窗口 ▸ 恢复 "},
 {"The terminal now opens on a fixed desk", "zh", "终端现在会打开固定的工作台"},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore ", "zh", "每次启动都是相同布局。你之前的排列已保存 — 窗口 ▸ 恢复 "},
 {"About Quorvane Ravoziv", "zh", "关于 Quorvane Ravoziv"},

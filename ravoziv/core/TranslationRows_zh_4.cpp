@@ -221,7 +221,7 @@ constexpr TranslationRow kUi[] = {
 {"  TF ", "zh", "  周期 "},
 {"Feed idle", "zh", "数据源空闲"},
 {"Message Monitor — this session", "zh", "消息监视器 — 本时段"},
-{"Your earlier layout was saved before this version reset it — Workspace ▸ Restore Previous Workspace brings it back.", "zh", "你之前的布局已在本版本重置它之前保存 — 工作区 ▸ 恢复之前的工作区 可将其找回。"},
+{"Your earlier layout was saved before this version reset it — Window ▸ Restore Previous Workspace brings it back.", "zh", "你之前的布局已在本版本重置它之前保存 — 窗口 ▸ 恢复之前的工作区 可将其找回。"},
 {"Same layout every launch. Your previous arrangement was saved — Window ▸ Restore Previous Workspace brings it back, and Preferences ▸ General ▸ Opening layout changes or switches this off.", "zh", "每次启动使用相同布局。你之前的排列已保存 — 窗口 ▸ 恢复之前的工作区 可将其找回，偏好设置 ▸ 常规 ▸ 启动布局 可更改或关闭此功能。"},
 {"What this terminal actually runs on. Every surface shows its own freshness; this page says where the data comes from and what I pay for, in one place.", "zh", "本终端实际运行的数据基础。每个界面都显示各自的新鲜度；本页在一处说明数据来自哪里以及我为哪些付费。"},
 {"And the standing rule everywhere: when a surface cannot get real data, it shows an honest empty state. Nothing in this terminal is ever simulated or back-filled to look alive.", "zh", "以及处处适用的规则: 当某个界面无法获取真实数据时，它会如实显示空状态。本终端中的任何内容都不会被模拟或回填以显得活跃。"},

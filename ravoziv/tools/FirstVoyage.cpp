@@ -1,8 +1,10 @@
 // The first-run tour, its ring and card, and the two other ways the welcome chooser opens.
 #include "tools/FirstVoyage.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMainWindow>
 #include <QPainter>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -24,6 +26,18 @@
 namespace quorvane {
 
 namespace {
+
+// The chooser sits centred over its window, never over the window's menu bar (a chooser left
+// at the top-left corner covered it on a restored desk).
+void fvPlaceChooser(QWidget* parent, QWidget* chooser) {
+    int top = 0;
+    if (const auto* main = qobject_cast<const QMainWindow*>(parent); main && main->menuWidget() &&
+                                                                     main->menuWidget()->isVisible())
+        top = main->menuWidget()->geometry().bottom() + 9;
+    const int x = std::max((parent->width() - chooser->width()) / 2, 0);
+    const int y = std::max((parent->height() - chooser->height()) / 2, top);
+    chooser->move(x, y);
+}
 
 QPointer<WelcomeChooser>& fvSharedChooser() {
     static QPointer<WelcomeChooser> chooser;
@@ -276,23 +290,44 @@ QStringList FirstVoyage::wrapBody(const QString& body) {
     return out;
 }
 
-QPoint FirstVoyage::cardPosition(const QRect& a, const QSize& card, const QSize& window) {
+QPoint FirstVoyage::cardPosition(const QRect& a, const QSize& card, const QSize& window,
+                                 const QList<QRect>& controls) {
     const int cw = card.width(), ch = card.height(), W = window.width(), H = window.height();
     QList<QPoint> candidates;
-    if (a.isValid())
+    if (a.isValid()) {
         candidates = {{a.right() + 16, a.top()},
                       {a.left() - cw - 16, a.top()},
                       {a.left(), a.bottom() + 16},
-                      {a.left(), a.top() - ch - 16},
-                      {a.left() + 10, a.bottom() - ch - 10}};
-    candidates.append({W - 1 - cw - 10, H - 1 - ch - 40});
+                      {a.left(), a.top() - ch - 16}};
+        // Inside the anchor: its corners, bottom-left first.
+        candidates += {{a.left() + 10, a.bottom() - ch - 10},
+                       {a.right() - cw - 10, a.bottom() - ch - 10},
+                       {a.right() - cw - 10, a.top() + 10},
+                       {a.left() + 10, a.top() + 10}};
+    }
+    const QPoint fallback(W - 1 - cw - 10, H - 1 - ch - 40);
+    candidates.append(fallback);
+    // The window's other corners, for a card that would cover a control where it usually goes.
+    candidates += {{10, H - 1 - ch - 40}, {W - 1 - cw - 10, 40}, {10, 40}};
     const QRect win(0, 0, W, H);
-    QPoint pick = candidates.last();
-    for (const QPoint& c : std::as_const(candidates))
-        if (win.contains(QRect(c, card))) {
+    const auto coveredControls = [&controls](const QRect& r) {
+        int n = 0;
+        for (const QRect& control : controls)
+            n += r.intersects(control) ? 1 : 0;
+        return n;
+    };
+    // The first place that fits the window and covers the fewest controls.
+    QPoint pick = fallback;
+    int fewest = -1;
+    for (const QPoint& c : std::as_const(candidates)) {
+        if (!win.contains(QRect(c, card)))
+            continue;
+        const int covered = coveredControls(QRect(c, card));
+        if (fewest < 0 || covered < fewest) {
             pick = c;
-            break;
+            fewest = covered;
         }
+    }
     const auto clampTo = [](int p, int s, int L) { return p < 10 ? 10 : std::min(p, std::max(L - s, 20) - 10); };
     return {clampTo(pick.x(), cw, W), clampTo(pick.y(), ch, H)};
 }
@@ -378,7 +413,7 @@ void FirstVoyage::begin() {
                     self->m_hooks.speakLine(line);
             });
         m_chooser = chooser;
-        chooser->move((m_window->width() - chooser->width()) / 2, (m_window->height() - chooser->height()) / 2);
+        fvPlaceChooser(m_window, chooser);
         chooser->show();
         chooser->raise();
         return;
@@ -513,7 +548,14 @@ void FirstVoyage::reposition() {
             m_ring->hide();
         }
     }
-    m_card->move(cardPosition(a, m_card->size(), m_window->size()));
+    // The named buttons on screen in the window (the panels' own, like the journal's BACKUP &
+    // EXPORT; not the docks' bare icon buttons), which the card keeps off where it can.
+    QList<QRect> controls;
+    for (const QAbstractButton* b : m_window->findChildren<QAbstractButton*>())
+        if (b->isVisible() && !b->text().trimmed().isEmpty() && b->window() == m_window->window() &&
+            !m_card->isAncestorOf(b))
+            controls.append(QRect(m_window->mapFromGlobal(b->mapToGlobal(QPoint(0, 0))), b->size()));
+    m_card->move(cardPosition(a, m_card->size(), m_window->size(), controls));
     m_card->show();
     m_card->raise();
 }
@@ -579,6 +621,7 @@ void FirstVoyage::maybeAskExtrasOnce(QWidget* parent) {
     chooser->relayout();
     chooser->restartAnim();
     fvSharedChooser() = chooser;
+    fvPlaceChooser(parent, chooser);
     chooser->show();
     chooser->raise();
 }
@@ -610,7 +653,7 @@ void FirstVoyage::promptWelcome(QWidget* parent, std::function<void(const QStrin
                            },
                            {});
     fvSharedChooser() = chooser;
-    chooser->move((parent->width() - chooser->width()) / 2, (parent->height() - chooser->height()) / 2);
+    fvPlaceChooser(parent, chooser);
     chooser->show();
     chooser->raise();
 }

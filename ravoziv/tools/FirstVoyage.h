@@ -113,7 +113,10 @@ public:
     // The body wrapped at 316 px in the 9 pt interface font.
     static QStringList wrapBody(const QString& body);
     // Where the card goes for an anchor rectangle (invalid: none) in a window of `window` size.
-    static QPoint cardPosition(const QRect& anchor, const QSize& card, const QSize& window);
+    // It covers as few of `controls` (the buttons on screen) as the places it may take allow:
+    // the tour points at controls, it does not hide them.
+    static QPoint cardPosition(const QRect& anchor, const QSize& card, const QSize& window,
+                               const QList<QRect>& controls = {});
 
     ~FirstVoyage() override;
 

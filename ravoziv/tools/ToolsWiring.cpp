@@ -1,12 +1,18 @@
 // The registrations of the inspectors and small tools; see ToolsWiring.h.
 #include "tools/ToolsWiring.h"
 
+#include <DockAreaTitleBar.h>
+#include <DockAreaWidget.h>
 #include <DockWidget.h>
 
 #include <QKeySequence>
+#include <QList>
+#include <QRect>
 #include <QPointer>
 #include <QShortcut>
 #include <QToolBar>
+
+#include <algorithm>
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
@@ -56,6 +62,34 @@ QWidget* twObjectTreeDock(MainShellWindow& w, ads::CDockWidget* dock) {
     dock->setWidget(tree);
     bindObjectTreeToPrimaryChart(w, tree);
     return tree;
+}
+
+// The title bars of the panels docked in the window, in its coordinates.
+QList<QRect> twPanelTitleBars(MainShellWindow& w) {
+    QList<QRect> bars;
+    for (const ads::CDockAreaWidget* area : w.findChildren<ads::CDockAreaWidget*>()) {
+        const QWidget* bar = area->titleBar();
+        if (area->isVisible() && area->window() == &w && bar && bar->isVisible())
+            bars.append(QRect(bar->mapTo(&w, QPoint(0, 0)), bar->size()));
+    }
+    return bars;
+}
+
+// The overlay keeps to the window's top-right corner but below any panel title there, so the
+// panel's name and its buttons stay readable and clickable.
+void twPlaceOverlay(MainShellWindow& w, PerfOverlay& overlay) {
+    const QList<QRect> bars = twPanelTitleBars(w);
+    QRect box(w.width() - overlay.width() - 8, 32, overlay.width(), overlay.height());
+    for (int pass = 0; pass < 8; ++pass) {
+        int below = -1;
+        for (const QRect& bar : bars)
+            if (bar.intersects(box))
+                below = std::max(below, bar.bottom() + 4);
+        if (below < 0)
+            break;
+        box.moveTop(below);
+    }
+    overlay.move(box.topLeft());
 }
 
 PerfOverlay* twOverlayOf(MainShellWindow& w) {
@@ -133,8 +167,10 @@ void registerTools(AppCore& core) {
         QObject::connect(key, &QShortcut::activated, &w, [window = &w] {
             if (PerfOverlay* overlay = twOverlayOf(*window)) {
                 overlay->setVisible(!overlay->isVisible());
-                if (overlay->isVisible())
+                if (overlay->isVisible()) {
+                    twPlaceOverlay(*window, *overlay);
                     overlay->raise();
+                }
             }
         });
     });

@@ -14,6 +14,7 @@
 #include "studies/SrZonesStudy.h"
 #include "studies/TrendArchitectStudy.h"
 #include "core/Theme.h"
+#include "market/GexRecords.h"
 
 #include <QDir>
 #include <QMouseEvent>
@@ -23,6 +24,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -480,3 +482,85 @@ TEST_F(OverlayPixels, LegendAndPaneButtonsActOnTheirStudy) {
     EXPECT_EQ(removed.size(), 1);
     EXPECT_EQ(chart->studyManager()->find(ema), nullptr);
 }
+
+namespace {
+
+// The session statistics box (RVOL, VIX…) over a chart: its corner at most whatever the chart's
+// size, folded to its title with one click and so at the next start, and never over the Trend
+// Architect table, even where the gamma ladder pushes it towards the table's corner.
+TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTrendTable) {
+    const auto click = [](ChartCanvasV3& chart, QPointF at) {
+        QMouseEvent down(QEvent::MouseButtonPress, at, chart.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&chart, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, chart.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QCoreApplication::sendEvent(&chart, &up);
+    };
+    const auto boxOf = [](const ChartCanvasV3& chart) {
+        const float* s = chart.sessionStatsBox();
+        return s[2] > s[0] ? QRectF(QPointF(s[0], s[1]), QPointF(s[2], s[3])) : QRectF();
+    };
+
+    const struct {
+        QSize size;
+        int drawn; // 1 drawn, 0 left out, -1 either (the corner rule decides)
+    } charts[] = {{{900, 600}, 1}, {{957, 232}, -1}, {{640, 300}, 1}, {{300, 200}, 0}, {{420, 140}, -1}, {{260, 160}, 0}};
+    for (const auto& c : charts) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
+        auto chart = loadedChart(200, c.size);
+        ASSERT_TRUE(chart->isSessionStatsEnabled()) << "on for a new trader";
+        frame(*chart);
+        const QRectF box = boxOf(*chart);
+        if (c.drawn >= 0)
+            EXPECT_EQ(!box.isEmpty(), c.drawn == 1);
+        EXPECT_LE(box.width(), 0.5 * chart->plotWidth());
+        EXPECT_LE(box.height(), 0.5 * chart->plotHeight());
+    }
+
+    auto chart = loadedChart(200);
+    const QImage open = frame(*chart);
+    const QRectF full = boxOf(*chart);
+    ASSERT_GT(full.height(), 60);
+    click(*chart, QPointF(full.center().x(), full.top() + 8));
+    const QImage foldedImage = frame(*chart);
+    const QRectF folded = boxOf(*chart);
+    EXPECT_LT(folded.height(), 20) << "folded to its title row";
+    EXPECT_EQ(folded.topLeft(), full.topLeft());
+    const QRect rowsArea = QRectF(full.left(), folded.bottom() + 2, full.width(), full.bottom() - folded.bottom() - 2)
+                               .toAlignedRect();
+    EXPECT_GT(differing(open, foldedImage, rowsArea), rowsArea.width() * rowsArea.height() / 4)
+        << "the rows are no longer painted";
+
+    auto next = loadedChart(200);
+    frame(*next);
+    const QRectF title = boxOf(*next);
+    EXPECT_LT(title.height(), 20) << "a restart keeps it folded";
+    click(*next, QPointF(title.center().x(), title.top() + 8));
+    frame(*next);
+    EXPECT_GT(boxOf(*next).height(), 60) << "a click on the title unfolds it";
+    click(*next, QPointF(title.center().x(), title.top() + 40));
+    frame(*next);
+    EXPECT_GT(boxOf(*next).height(), 60) << "a click on its rows is the chart's";
+
+    // The gamma ladder's lane on the right edge moves the box left, into the half the table
+    // keeps to.
+    for (const QSize size : {QSize(640, 520), QSize(700, 520), QSize(1100, 600)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        auto both = loadedChart(400, size);
+        both->addStudy("trendarchitect");
+        both->setGammaLadderEnabled(true);
+        both->setGammaLadderPos(0);
+        const double mid = (both->shownPriceLo() + both->shownPriceHi()) / 2;
+        both->setGexStrikes({GexStrike{.strike = std::round(mid), .netGex = 1e9}});
+        frame(*both);
+        frame(*both); // the table is placed knowing where this frame put the box
+        const QRectF stats = boxOf(*both), trend = both->trendPanelRect();
+        ASSERT_FALSE(stats.isEmpty());
+        EXPECT_FALSE(trend.intersects(stats)) << "table " << trend.right() << " box from " << stats.left();
+        if (size.width() == 1100)
+            EXPECT_FALSE(trend.isEmpty()) << "room for both";
+    }
+}
+
+} // namespace

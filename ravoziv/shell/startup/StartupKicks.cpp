@@ -54,7 +54,7 @@ QList<StartupNotice> startupNotices(int tornHeal, int backedUpVersion, bool fixe
                         tr_("The last exit was interrupted, so I restored your previous saved layout.")});
     if (backedUpVersion > 0)
         notices.append({0, tr_("Previous workspace backed up"),
-                        tr_("Your earlier layout was saved before this version reset it — Workspace ▸ Restore "
+                        tr_("Your earlier layout was saved before this version reset it — Window ▸ Restore "
                             "Previous Workspace brings it back.")});
     if (fixedDeskBackup)
         notices.append({0, tr_("The terminal now opens on a fixed desk"),

@@ -280,6 +280,21 @@ TEST(FirstVoyageRules, CardPlacementAndWrapping) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FirstVoyage::cardPosition(c.anchor, card, window), c.at) << c.anchor.x() << "," << c.anchor.width();
+    // Inside a full-window anchor the card keeps off the anchor's buttons: a button in the
+    // bottom-left corner sends it to the bottom-right, one in each bottom corner to the top.
+    const struct {
+        QList<QRect> controls;
+        QPoint at;
+    } inside[] = {
+        {{QRect(8, 840, 170, 28)}, QPoint(1399 - 340 - 10, 899 - 160 - 10)},
+        {{QRect(8, 840, 170, 28), QRect(1200, 860, 180, 28)}, QPoint(1399 - 340 - 10, 10)},
+    };
+    for (const auto& c : inside) {
+        const QPoint at = FirstVoyage::cardPosition(QRect(0, 0, 1400, 900), card, window, c.controls);
+        EXPECT_EQ(at, c.at);
+        for (const QRect& control : c.controls)
+            EXPECT_FALSE(QRect(at, card).intersects(control));
+    }
     // Nothing fits: clamped at least 10 px from the left and top edges.
     EXPECT_EQ(FirstVoyage::cardPosition(QRect(), QSize(600, 600), QSize(300, 300)), QPoint(10, 10));
 

@@ -3,6 +3,9 @@
 // object tree's requests and the bug report.
 #include <gtest/gtest.h>
 
+#include <DockAreaTitleBar.h>
+#include <DockAreaWidget.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
@@ -168,6 +171,16 @@ TEST_F(ToolsWindowTest, ThePerformanceOverlayWaitsForF12AndCountsHeartbeats) {
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_TRUE(overlay->refreshTimer()->isActive());
     EXPECT_EQ(overlay->geometry().right(), w.width() - 9) << "in the window's top-right corner";
+    int titles = 0;
+    for (const ads::CDockAreaWidget* area : w.findChildren<ads::CDockAreaWidget*>()) {
+        const QWidget* bar = area->titleBar();
+        if (!area->isVisible() || !bar || !bar->isVisible())
+            continue;
+        ++titles;
+        const QRect title(bar->mapTo(&w, QPoint(0, 0)), bar->size());
+        EXPECT_FALSE(overlay->geometry().intersects(title)) << "over the panel title at " << title.y();
+    }
+    EXPECT_GT(titles, 0) << "the desk has panels";
     emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
     EXPECT_EQ(overlay->heartbeatCount(), 1);
     QTest::keyClick(&w, Qt::Key_F12);
@@ -253,6 +266,37 @@ TEST_F(ToolsWindowTest, SymbolSearchAsksTheServiceAndShowsItsRows) {
     qunsetenv("QUORVANE_BACKEND_URL");
 }
 
+// The tour's card keeps off the buttons on screen: a panel's BACKUP & EXPORT button where the
+// last step's card would go sends the card to another corner of the window.
+TEST_F(ToolsWindowTest, TheTourCardKeepsOffAPanelsButton) {
+    MainShellWindow& w = launch();
+    FirstVoyageHooks hooks;
+    hooks.deskSymbol = [] { return QStringLiteral("ES"); };
+    qputenv("QUORVANE_FIRST_VOYAGE", "1");
+    FirstVoyage* tour = FirstVoyage::maybeStart(&w, hooks);
+    qunsetenv("QUORVANE_FIRST_VOYAGE");
+    ASSERT_NE(tour, nullptr);
+    tour->beginArc();
+    ASSERT_NE(tour->card(), nullptr);
+    const QRect usual = tour->card()->geometry();
+    ASSERT_FALSE(usual.isEmpty());
+
+    // A panel's button in the corner the card takes (the window's own coordinates, as the card's).
+    ASSERT_EQ(tour->card()->parentWidget(), &w);
+    auto* backup = new QPushButton(QStringLiteral("BACKUP & EXPORT"), &w);
+    backup->setGeometry(QRect(usual.center(), QSize(150, 26)));
+    backup->show();
+    backup->raise();
+    tour->reposition();
+    const QRect button = backup->geometry();
+    ASSERT_TRUE(usual.intersects(button)) << "the button sits where the card would go";
+    EXPECT_FALSE(tour->card()->geometry().intersects(button)) << "the card covers the button";
+    EXPECT_TRUE(QRect(QPoint(0, 0), w.size()).contains(tour->card()->geometry()));
+    QPointer<FirstVoyage> guard(tour);
+    tour->finish();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(ToolsWindowTest, AForcedTourStoresNothingAndAGivenUpTourStaysPending) {
     MainShellWindow& w = launch();
     QSettings settings;
@@ -329,7 +373,10 @@ TEST_F(ToolsWindowTest, TheExtrasQuestionIsAskedOnceAndNeverAgainAfterARestart) 
     EXPECT_TRUE(chooser->extrasOnly());
     EXPECT_EQ(chooser->page(), WelcomeChooser::Page::Extras);
     EXPECT_TRUE(chooser->isVisible());
-    EXPECT_EQ(chooser->pos(), QPoint(0, 0)) << "not moved: at the window's top-left corner";
+    EXPECT_FALSE(chooser->isWindow()) << "inside the terminal's window, not a window of its own";
+    ASSERT_NE(asked.menuBar(), nullptr);
+    EXPECT_FALSE(chooser->geometry().intersects(asked.menuBar()->geometry())) << "the menu bar stays uncovered";
+    EXPECT_NEAR(chooser->geometry().center().x(), asked.width() / 2, 1) << "centred over the window";
     EXPECT_EQ(chooser->extrasPicks(), QSet<int>{WelcomeChooser::kVeylorExtra});
     chooser->back();
     EXPECT_EQ(chooser->page(), WelcomeChooser::Page::Extras) << "there is no page before it";

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -22,6 +24,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
+#include "shell/menus/MenuBar.h"
 #include "shell/startup/FirstVoyageHooks.h"
 #include "shell/startup/StartupKicks.h"
 #include "shell/windows/SignInGateWiring.h"
@@ -187,6 +190,39 @@ TEST_F(StartupKicksWindowTest, TheRestoreQueuesTheKicksAndARestoreAgainOnlyLogs)
     w.restoreWorkspaceSynchronous();
     QApplication::processEvents();
     EXPECT_EQ(toastsTitled(QStringLiteral("Previous workspace backed up")), 1) << "a second run only logs";
+}
+
+// A notice that sends the trader to a menu names the menu the entry really sits in: the
+// backed-up desk once pointed at a "Workspace" menu the bar never had.
+TEST_F(StartupKicksWindowTest, NoticesNameTheMenuThatHoldsRestorePreviousWorkspace) {
+    core = std::make_unique<AppCore>(&engine, &dispatcher);
+    registerMainWindowStartup(*core);
+    menus::registerMenus(*core);
+    window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+    MainShellWindow& w = *window;
+
+    const auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+    QString holder;
+    for (QAction* top : w.menuBar()->actions()) {
+        if (!top->menu())
+            continue;
+        for (QAction* entry : top->menu()->actions())
+            if (plain(entry->text()) == QLatin1String("Restore Previous Workspace"))
+                holder = plain(top->text());
+    }
+    ASSERT_FALSE(holder.isEmpty()) << "the menu bar has a Restore Previous Workspace entry";
+
+    const QString entry = QStringLiteral(" \u25b8 Restore Previous Workspace");
+    const QString path = holder + entry;
+    int naming = 0;
+    for (const StartupNotice& n : startupNotices(0, 2, true)) {
+        SCOPED_TRACE(n.title.toStdString());
+        if (!n.message.contains(entry))
+            continue;
+        ++naming;
+        EXPECT_EQ(n.message.count(entry), n.message.count(path)) << n.message.toStdString();
+    }
+    EXPECT_EQ(naming, 2) << "both the backed-up and the fixed-desk notice say how to get the desk back";
 }
 
 TEST_F(StartupKicksWindowTest, ASettledSignInRefetchesOnce) {
