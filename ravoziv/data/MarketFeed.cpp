@@ -210,15 +210,16 @@ bool MarketFeed::snapFromBook(const DepthBook& book, int64_t nowMs, BookImbalanc
 }
 
 double MarketFeed::lastTradePrice(const QString& symbol) const {
-    return m_lastTradeBySymbol.value(symbol.toUpper(), 0.0);
+    const double* price = m_lastTradeBySymbol.find(symbol.toUpper());
+    return price ? *price : 0.0;
 }
 
 bool MarketFeed::bookSnap(const QString& symbol, BookImbalanceSnap* out) const {
-    const auto it = m_bookSnaps.constFind(symbol.toUpper());
-    if (it == m_bookSnaps.constEnd())
+    const BookImbalanceSnap* snap = m_bookSnaps.find(symbol.toUpper());
+    if (!snap)
         return false;
     if (out)
-        *out = *it;
+        *out = *snap;
     return true;
 }
 

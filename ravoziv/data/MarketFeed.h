@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/RecentTable.h"
 #include "data/FeedReceivers.h"
 
 class QThread;
@@ -68,6 +69,11 @@ public:
 
     double lastTradePrice(const QString& symbol) const;
     bool bookSnap(const QString& symbol, BookImbalanceSnap* out) const;
+    // The last price and book are held for at least this many of the most recent symbols, and
+    // for no more than twice as many.
+    static constexpr qsizetype kRecentSymbols = 4096;
+    qsizetype lastTradeEntries() const { return m_lastTradeBySymbol.size(); }
+    qsizetype bookSnapEntries() const { return m_bookSnaps.size(); }
 
     // Feed health, process-wide as the feed is: a second window shares the estimate and the
     // notifier's spacing.
@@ -90,8 +96,10 @@ private:
     QThread* m_streamThread = nullptr;
     WsStreamClient* m_streamClient = nullptr;
     std::unique_ptr<TradeBus> m_tradeBus;
-    QHash<QString, double> m_lastTradeBySymbol;
-    QHash<QString, BookImbalanceSnap> m_bookSnaps;
+    // The symbols printed and booked most recently, bounded: a stream of ever-new symbols
+    // (thousands a second) would otherwise keep one entry for every symbol it ever named.
+    RecentTable<QString, double> m_lastTradeBySymbol{kRecentSymbols};
+    RecentTable<QString, BookImbalanceSnap> m_bookSnaps{kRecentSymbols};
 };
 
 } // namespace quorvane

@@ -26,6 +26,8 @@ namespace {
 
 constexpr char kGenProperty[] = "quorvaneGen";
 constexpr qsizetype kErrorBodyLimit = 16384;
+constexpr char kTooLargeProperty[] = "quorvaneTooLarge";
+constexpr qint64 kReadAheadBytes = 256 * 1024;
 
 bool isTransient(QNetworkReply::NetworkError error, int status) {
     switch (error) {
@@ -113,6 +115,50 @@ void PanelDataFetcher::send(uint64_t generation) {
     QNetworkReply* reply = m_manager->get(request);
     reply->setProperty(kGenProperty, QVariant::fromValue<qulonglong>(generation));
     connect(reply, &QNetworkReply::finished, this, &PanelDataFetcher::onReplyFinished);
+    watchBodySize(reply);
+}
+
+QString PanelDataFetcher::tooLargeText(qint64 maxBodyBytes) {
+    return QStringLiteral("reply too large (over %1 MB)").arg(std::max<qint64>(1, maxBodyBytes >> 20));
+}
+
+bool PanelDataFetcher::isTooLargeText(const QString& reason) {
+    return reason.startsWith(QLatin1String("reply too large (over "));
+}
+
+void PanelDataFetcher::watchBodySize(QNetworkReply* reply) {
+    // The network layer would otherwise read the whole body ahead into the reply, however large:
+    // it reads no more than this ahead, the fetcher takes the bytes over as they come and counts
+    // them, and refuses the reply (before holding more than the cap) once they pass the cap or a
+    // Content-Length announces more.
+    reply->setReadBufferSize(kReadAheadBytes);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        QByteArray& body = m_bodies[reply];
+        body += reply->readAll();
+        if (body.size() > m_maxBodyBytes)
+            refuseTooLarge(reply);
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64, qint64 total) {
+        if (total > m_maxBodyBytes)
+            refuseTooLarge(reply);
+    });
+}
+
+void PanelDataFetcher::refuseTooLarge(QNetworkReply* reply) {
+    if (reply->property(kTooLargeProperty).toBool())
+        return;
+    reply->setProperty(kTooLargeProperty, true);
+    m_bodies.remove(reply);
+    // The abort's own finished must not pass as a transient failure to be retried: the same
+    // path would answer the same body again.
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
+    if (reply->property(kGenProperty).toULongLong() != m_generation || m_shuttingDown)
+        return;
+    m_lastHttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_lastErrorBody.clear();
+    emit failed(tooLargeText(m_maxBodyBytes));
 }
 
 void PanelDataFetcher::scheduleRetry(int delayMs, Qt::TimerType type) {
@@ -125,6 +171,8 @@ void PanelDataFetcher::onReplyFinished() {
     if (!reply)
         return;
     reply->deleteLater();
+    // What the fetcher took over while the body streamed, then the rest.
+    const QByteArray body = m_bodies.take(reply) + reply->readAll();
     if (reply->property(kGenProperty).toULongLong() != m_generation)
         return;
     // Aborted at shutdown: the panel is going away and nothing is to be re-sent.
@@ -135,7 +183,6 @@ void PanelDataFetcher::onReplyFinished() {
 
     if (reply->error() == QNetworkReply::NoError) {
         m_lastErrorBody.clear();
-        const QByteArray body = reply->readAll();
         if (body.isEmpty()) {
             emit failed(QStringLiteral("empty body"));
             return;
@@ -167,7 +214,7 @@ void PanelDataFetcher::onReplyFinished() {
             return;
         }
     }
-    m_lastErrorBody = reply->readAll().left(kErrorBodyLimit);
+    m_lastErrorBody = body.left(kErrorBodyLimit);
     emit failed(reply->errorString());
 }
 

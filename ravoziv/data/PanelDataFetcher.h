@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -40,6 +41,18 @@ public:
 
     static QString backendBaseUrl();
 
+    // The largest reply body a panel takes. A body that says or turns out to be larger is
+    // refused while it streams (the fetcher never holds more than this of it) and the panel
+    // hears `failed` with tooLargeText(): a runaway or hostile answer neither grows memory
+    // without bound nor freezes the window while the panel parses it.
+    static constexpr qint64 kDefaultMaxBodyBytes = qint64(8) << 20;
+    void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes > 0 ? bytes : kDefaultMaxBodyBytes; }
+    qint64 maxBodyBytes() const { return m_maxBodyBytes; }
+    // The reason a refused body is failed with ("reply too large (over 8 MB)").
+    static QString tooLargeText(qint64 maxBodyBytes);
+    // Whether a failure reason is that refusal: a panel says so rather than "couldn't reach".
+    static bool isTooLargeText(const QString& reason);
+
     void setRetryPolicy(const RetryPolicy& policy) { m_policy = policy; }
     const RetryPolicy& retryPolicy() const { return m_policy; }
 
@@ -60,6 +73,8 @@ private slots:
     void onReplyFinished();
 
 private:
+    void watchBodySize(QNetworkReply* reply);
+    void refuseTooLarge(QNetworkReply* reply);
     void send(uint64_t generation);
     void scheduleRetry(int delayMs, Qt::TimerType type);
 
@@ -73,6 +88,9 @@ private:
     uint64_t m_generation = 0;
     RetryPolicy m_policy;
     bool m_shuttingDown = false;
+    qint64 m_maxBodyBytes = kDefaultMaxBodyBytes;
+    // The body taken over so far, per running reply.
+    QHash<QNetworkReply*, QByteArray> m_bodies;
 };
 
 } // namespace quorvane

@@ -151,9 +151,15 @@ void TradeBus::drain() {
     const uint64_t taken = m_ring->popEach(uint64_t(ready), [&](const Pod& pod) {
         if (!last || pod.symbolKey != lastKey) {
             auto it = m_symbols.constFind(pod.symbolKey);
-            if (it == m_symbols.cend())
+            if (it == m_symbols.cend()) {
+                // A feed inventing names would leave one text per name it ever sent: past the
+                // bound the table starts afresh (a live feed's handful of symbols is asked again
+                // once, at the cost of one lookup each).
+                if (m_symbols.size() >= kMaxSymbolTexts)
+                    m_symbols.clear();
                 it = m_symbols.insert(pod.symbolKey,
                                       keptSymbolText(pod.text, qsizetype(::strnlen(pod.text, sizeof(pod.text)))));
+            }
             last = &*it;
             lastKey = pod.symbolKey;
         }

@@ -24,6 +24,8 @@ class alignas(64) TradeBus : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxPerDrain = 4096;
+    // The most symbol texts the bus keeps by key.
+    static constexpr qsizetype kMaxSymbolTexts = 4096;
 
     struct Pod {
         double price;
@@ -57,6 +59,7 @@ public:
     uint64_t dropped() const { return m_dropped.load(std::memory_order_relaxed); }
     uint64_t pushed() const { return m_pushed.load(std::memory_order_relaxed); }
     uint64_t delivered() const { return m_delivered.load(std::memory_order_relaxed); }
+    qsizetype symbolTexts() const { return m_symbols.size(); }
 
 public slots:
     void drain();

@@ -4,18 +4,21 @@
 // and that cue renders sound through the engine's mix without an output device. Later prints
 // across the line fire nothing more.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <DockWidget.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "TerminalWorld.h"
 #include "WsGateway.h"
@@ -24,6 +27,7 @@
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "levels/LevelsStore.h"
+#include "levels/alerts/AlertEntry.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "orderflow/DomDocks.h"
@@ -216,4 +220,76 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
         << voice->heard.join(QLatin1String(" | ")).toStdString();
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("squeeze setup"));
     SquawkEngine::instance()->setVoice(nullptr);
+}
+
+// Forty rules under one gateway print: all fire on it, written in one commit before anyone
+// hears of them, with one cue and one toast more that counts the rest; the window keeps its beat.
+TEST_F(AlertsEndToEndTest, FortyAlertsFiringOnOnePrintCostOneCommitOneCueAndNoStall) {
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    registerAlertsAndLevels(core);
+    MainShellWindow window(&core, nullptr, true);
+    ASSERT_NE(build(core, window, "domV2", "dom-v2-panel"), nullptr);
+    AlertsWiring* wiring = AlertsWiring::of(window);
+    AlertsModel* model = wiring->ensureModel();
+    ASSERT_NE(model, nullptr);
+    for (int i = 0; i < 40; ++i) {
+        AlertEntry e;
+        e.symbol = QStringLiteral("ES");
+        e.op = AlertEntry::Above;
+        e.threshold = 4990.0 + 0.25 * i;
+        model->addAlert(e);
+    }
+    ASSERT_EQ(model->count(), 40);
+
+    core.symbolBus()->setSymbol(QStringLiteral("ES"));
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+    print(4980.0);
+    ASSERT_FALSE(WsGateway::waitFor([&] { return model->fireLog().size() > 0; }, 300));
+
+    const auto alertToasts = [] {
+        QStringList texts;
+        for (ToastWidget* card : ToastManager::instance().cards()) {
+            bool alert = false;
+            QString body;
+            for (const QLabel* label : card->findChildren<QLabel*>()) {
+                alert = alert || label->text() == QLatin1String("Alert");
+                body += label->text() + u' ';
+            }
+            if (alert)
+                texts << body;
+        }
+        return texts;
+    };
+    const int commitsBefore = wiring->commits();
+    const int toastsBefore = int(alertToasts().size());
+    QElapsedTimer clock;
+    qint64 last = 0, longestGapMs = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longestGapMs = std::max(longestGapMs, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    clock.start();
+    beat.start(5);
+    print(5005.0);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return model->fireLog().size() == 40; }, 10000)) << model->fireLog().size();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return int(alertToasts().size()) >= toastsBefore + 2; }, 5000));
+    beat.stop();
+
+    for (int row = 0; row < model->count(); ++row)
+        EXPECT_TRUE(model->entryAt(row)->fired) << row;
+    EXPECT_EQ(wiring->commits(), commitsBefore + 1);
+    EXPECT_EQ(wiring->cueRequests(), 1);
+    const QStringList toasts = alertToasts();
+    EXPECT_EQ(toasts.size(), toastsBefore + 2) << toasts.join(QLatin1String(" | ")).toStdString();
+    EXPECT_TRUE(toasts.join(u' ').contains(QLatin1String("39 more alerts fired"))) << toasts.join(u' ').toStdString();
+    // What a trader saw last is the last rule fired.
+    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(QStringLiteral("ALERT  ES")));
+    // Loose: only a runaway shows; the figure is printed for the record.
+    EXPECT_LT(longestGapMs, 1500);
+    std::printf("40 alerts on one print: longest GUI gap %lld ms\n", static_cast<long long>(longestGapMs));
 }

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QNetworkRequest>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -209,6 +211,78 @@ TEST_F(PanelDataFetcherTest, EmptyBodyFailsWithoutRetryAndErrorBodyIsKept) {
     ASSERT_TRUE(failed.wait(5000));
     EXPECT_EQ(fetcher.lastErrorBody().size(), 16384);
     EXPECT_EQ(fetcher.lastHttpStatus(), 400);
+}
+
+namespace {
+
+// Answers 200 and streams a body without a Content-Length (the end is the close), as fast as
+// the fetcher reads it, up to `total` bytes: only a read-side cap can stop it.
+struct UnannouncedBody {
+    QTcpServer server;
+    qint64 total = 0;
+    qint64 sent = 0;
+    explicit UnannouncedBody(qint64 bytes) : total(bytes) {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            const QByteArray chunk(64 * 1024, ' ');
+            const auto more = [this, socket, chunk] {
+                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024 &&
+                       sent < total) {
+                    socket->write(chunk);
+                    sent += chunk.size();
+                }
+                if (sent >= total && socket->bytesToWrite() == 0)
+                    socket->disconnectFromHost();
+            };
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, more] {
+                if (socket->property("answered").toBool() || !socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->setProperty("answered", true);
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[");
+                more();
+            });
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+    }
+};
+
+} // namespace
+
+// A body over the cap is refused once, with the text the panel shows, whether its length was
+// announced or only found while it streamed; a body of exactly the cap is delivered whole.
+TEST_F(PanelDataFetcherTest, ABodyOverTheCapIsRefusedWhileItStreamsAndNotRetried) {
+    constexpr qint64 cap = 1 << 20;
+    EXPECT_EQ(PanelDataFetcher::kDefaultMaxBodyBytes, qint64(8) << 20);
+    EXPECT_EQ(PanelDataFetcher::tooLargeText(PanelDataFetcher::kDefaultMaxBodyBytes), "reply too large (over 8 MB)");
+    fetcher.setMaxBodyBytes(cap);
+
+    service.setReply("/api/panels/exact", HttpReply::json(QByteArray(cap, ' ')));
+    fetcher.fetch("/api/panels/exact");
+    ASSERT_TRUE(fetched.wait(5000));
+    EXPECT_EQ(fetched.first().at(0).toByteArray().size(), cap);
+    EXPECT_TRUE(failed.isEmpty());
+
+    service.setReply("/api/panels/announced", HttpReply::json(QByteArray(cap + 1, ' ')));
+    fetcher.fetch("/api/panels/announced");
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_EQ(failed.takeFirst().at(0).toString(), "reply too large (over 1 MB)");
+    EXPECT_EQ(fetcher.lastHttpStatus(), 200);
+
+    UnannouncedBody stream(qint64(50) << 20);
+    ASSERT_TRUE(stream.server.listen(QHostAddress::LocalHost));
+    sandbox.setEnv("QUORVANE_BACKEND_URL",
+                   QStringLiteral("http://127.0.0.1:%1").arg(stream.server.serverPort()).toUtf8());
+    fetcher.fetch("/api/panels/stream");
+    ASSERT_TRUE(failed.wait(10000));
+    EXPECT_EQ(failed.takeFirst().at(0).toString(), "reply too large (over 1 MB)");
+    // The fetcher hung up near the cap: what left the server is the cap and the socket buffers.
+    EXPECT_LT(stream.sent, qint64(16) << 20) << stream.sent;
+    EXPECT_EQ(fetched.size(), 1);
+
+    // A retry of a refused body would come within the fast policy's 60 ms.
+    EXPECT_FALSE(failed.wait(500));
+    EXPECT_EQ(service.requestsFor("/api/panels/announced").size(), 1);
 }
 
 TEST_F(PanelDataFetcherTest, FixturesReplayedFromFolderAndRecorded) {

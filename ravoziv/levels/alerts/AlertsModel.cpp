@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+
+#include <utility>
 #include <QUuid>
 
 #include <cmath>
@@ -564,9 +566,29 @@ void AlertsModel::setFired(int row, double price, const QString& detail) {
         e.nextEligibleMs = now + int64_t(e.cooldownSecs) * 1000;
     }
     // The fire and the rule's new state reach the file together, before anyone hears of it.
-    commitNow();
+    if (m_fireBatchDepth > 0)
+        m_fireBatchCommitDue = true;
+    else
+        commitNow();
     if (repaint)
         repaintRow(row);
+}
+
+void AlertsModel::endFireBatch() {
+    if (m_fireBatchDepth <= 0 || --m_fireBatchDepth > 0)
+        return;
+    if (std::exchange(m_fireBatchCommitDue, false))
+        commitNow();
+    const QList<std::pair<AlertEntry, double>> announced = std::exchange(m_fireBatchAnnounced, {});
+    for (const auto& [entry, price] : announced)
+        emit alertFired(entry, price);
+}
+
+void AlertsModel::announceFired(const AlertEntry& entry, double price) {
+    if (m_fireBatchDepth > 0)
+        m_fireBatchAnnounced.append({entry, price});
+    else
+        emit alertFired(entry, price);
 }
 
 void AlertsModel::setUnfired(int row) {

@@ -94,6 +94,25 @@ public:
     // Without a hook the two keys are written to the settings and synced.
     void setCommitHook(std::function<void()> hook) { m_commitHook = std::move(hook); }
     void commitNow();
+
+    // Many rules firing on one print: inside a batch the fires are marked at once and written
+    // in one commit when the outermost batch ends, and only then does alertFired reach anyone
+    // (once per fire, in firing order). A commit is a whole store write, so forty of them on
+    // one print froze the window for seconds.
+    void beginFireBatch() { ++m_fireBatchDepth; }
+    void endFireBatch();
+    // Emits alertFired now, or at the end of the batch that is open.
+    void announceFired(const AlertEntry& entry, double price);
+    class FireBatch {
+    public:
+        explicit FireBatch(AlertsModel& model) : m_model(model) { m_model.beginFireBatch(); }
+        ~FireBatch() { m_model.endFireBatch(); }
+        FireBatch(const FireBatch&) = delete;
+        FireBatch& operator=(const FireBatch&) = delete;
+
+    private:
+        AlertsModel& m_model;
+    };
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
     int64_t nowMs() const;
 
@@ -120,6 +139,9 @@ private:
     QHash<QString, int32_t> m_bookHolds;
     std::function<void()> m_commitHook;
     std::function<int64_t()> m_clock;
+    int m_fireBatchDepth = 0;
+    bool m_fireBatchCommitDue = false;
+    QList<std::pair<AlertEntry, double>> m_fireBatchAnnounced;
 };
 
 // The alerts JSON pieces the model reads and writes (also the fuzz targets' entry points).

@@ -79,6 +79,8 @@ public:
     BookAlertTracker& bookTracker() { return m_bookTracker; }
     uint64_t indicatorJobInFlight() const { return m_indicatorSlot.pendingId(); }
     int barFetchCount() const { return int(m_barFetchers.size()); }
+    // Symbols whose last print the crossing rules remember (only those a rule watches).
+    int lastPrintEntries() const { return int(m_lastPrint.size()); }
 
     static uint64_t alertBarSeed(const QString& symbol, const QString& timeframe);
     void setClock(std::function<int64_t()> clock);

@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane {
@@ -214,7 +215,7 @@ void AlertsWindow::fireRow(int row, double price, const QString& detail) {
         copy.firedDetail = detail;
     m_model->setFired(row, price, detail);
     refreshFireLogLabel();
-    emit m_model->alertFired(copy, price);
+    m_model->announceFired(copy, price);
 }
 
 void AlertsWindow::evaluateAlerts() {
@@ -273,40 +274,43 @@ void AlertsWindow::evaluateAlerts() {
         }
     }
     std::vector<alerteval::IndicatorJob> batch;
-    for (int row = 0; row < m_model->count(); ++row) {
-        const AlertEntry& e = *m_model->entryAt(row);
-        if (!aeEligible(e, t) || AlertEntry::isBookAlert(e))
-            continue;
-        if (AlertEntry::usesBarSeries(e)) {
-            const auto it = kept.constFind(AlertsModel::barBasisKey(e.symbol, e.timeframe));
-            if (it == kept.constEnd())
+    {
+        const AlertsModel::FireBatch fires(*m_model);
+        for (int row = 0; row < m_model->count(); ++row) {
+            const AlertEntry& e = *m_model->entryAt(row);
+            if (!aeEligible(e, t) || AlertEntry::isBookAlert(e))
                 continue;
-            alerteval::IndicatorJob job;
-            job.alertId = e.id;
-            job.fingerprint = alerteval::indicatorRuleFingerprint(e);
-            job.conditions = e.conditions;
-            job.bars = *it;
-            job.sessionRollHour = sessionTemplateForSymbol(e.symbol)->sessionResetHour;
-            batch.push_back(std::move(job));
-            continue;
-        }
-        if (!e.conditions.isEmpty())
-            continue;
-        const auto p = polled.constFind(e.symbol);
-        if (p == polled.constEnd())
-            continue;
-        // A polled close fires only when it is a new reading (a trade moved it) and is
-        // compared with the previous polled close, never with a print: yesterday's close that
-        // stands still, or a cross between a close and a print, is not a traded crossing.
-        const auto q = m_lastPolled.constFind(e.symbol);
-        if (q == m_lastPolled.constEnd() || *q == *p)
-            continue;
-        const double prev = *q;
-        if (alerteval::priceRuleFires(e, *p, &prev)) {
-            logFormatted(LogLevel::Info, "Alert FIRED — symbol={} op={} threshold={} price={} basis={}",
-                         e.symbol.toStdString(), AlertEntry::opLabel(e.op).toStdString(), e.threshold, *p,
-                         AlertEntry::basisLabel(e).toStdString());
-            fireRow(row, *p, QString());
+            if (AlertEntry::usesBarSeries(e)) {
+                const auto it = kept.constFind(AlertsModel::barBasisKey(e.symbol, e.timeframe));
+                if (it == kept.constEnd())
+                    continue;
+                alerteval::IndicatorJob job;
+                job.alertId = e.id;
+                job.fingerprint = alerteval::indicatorRuleFingerprint(e);
+                job.conditions = e.conditions;
+                job.bars = *it;
+                job.sessionRollHour = sessionTemplateForSymbol(e.symbol)->sessionResetHour;
+                batch.push_back(std::move(job));
+                continue;
+            }
+            if (!e.conditions.isEmpty())
+                continue;
+            const auto p = polled.constFind(e.symbol);
+            if (p == polled.constEnd())
+                continue;
+            // A polled close fires only when it is a new reading (a trade moved it) and is
+            // compared with the previous polled close, never with a print: yesterday's close that
+            // stands still, or a cross between a close and a print, is not a traded crossing.
+            const auto q = m_lastPolled.constFind(e.symbol);
+            if (q == m_lastPolled.constEnd() || *q == *p)
+                continue;
+            const double prev = *q;
+            if (alerteval::priceRuleFires(e, *p, &prev)) {
+                logFormatted(LogLevel::Info, "Alert FIRED — symbol={} op={} threshold={} price={} basis={}",
+                             e.symbol.toStdString(), AlertEntry::opLabel(e.op).toStdString(), e.threshold, *p,
+                             AlertEntry::basisLabel(e).toStdString());
+                fireRow(row, *p, QString());
+            }
         }
     }
     for (auto it = polled.constBegin(); it != polled.constEnd(); ++it)
@@ -336,6 +340,8 @@ void AlertsWindow::onLiveTrade(const QString& symbol, double price) {
         matched.append({ruleSymbol, yes});
         return yes;
     };
+    // Every rule this print fires is written in one commit and heard after it.
+    const AlertsModel::FireBatch fires(*m_model);
     for (int row = 0; row < m_model->count(); ++row) {
         const AlertEntry* e = m_model->entryAt(row);
         if (!e || AlertEntry::isBookAlert(*e) || !takes(e->symbol))
@@ -350,13 +356,17 @@ void AlertsWindow::onLiveTrade(const QString& symbol, double price) {
                      e->symbol.toStdString(), AlertEntry::opLabel(e->op).toStdString(), e->threshold, price);
         fireRow(row, price, QString());
     }
-    m_lastPrint.insert(symbol, price);
+    // The crossing memory is kept only for symbols a rule watches: a feed of ever-new symbols
+    // would otherwise leave one entry per symbol it ever printed.
+    if (std::any_of(matched.begin(), matched.end(), [](const auto& m) { return m.second; }))
+        m_lastPrint.insert(symbol, price);
 }
 
 void AlertsWindow::applyIndicatorVerdicts(const std::vector<alerteval::IndicatorVerdict>& verdicts) {
     if (verdicts.empty())
         return;
     const int64_t t = now();
+    const AlertsModel::FireBatch fires(*m_model);
     for (const alerteval::IndicatorVerdict& v : verdicts) {
         int row = -1;
         for (int r = 0; r < m_model->count(); ++r)
@@ -442,6 +452,7 @@ void AlertsWindow::onGammaBook(const BookSnapshot& snapshot) {
         return;
     m_bookStampMs.insert(snapshot.symbol, snapshot.asOfMs);
     const int64_t t = now();
+    const AlertsModel::FireBatch fires(*m_model);
     for (int row = 0; row < m_model->count(); ++row) {
         const AlertEntry* e = m_model->entryAt(row);
         if (!e || !AlertEntry::isBookAlert(*e) || e->symbol.compare(snapshot.symbol, Qt::CaseInsensitive) != 0 ||

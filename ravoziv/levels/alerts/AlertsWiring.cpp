@@ -38,6 +38,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <utility>
+
 namespace quorvane {
 
 namespace {
@@ -109,6 +111,7 @@ void AlertsWiring::commitAlerts() {
     AlertsModel* m = model();
     if (!m)
         return;
+    ++m_commits;
     if (m_window.isStartupComplete()) {
         workspace::persistWorkspace(m_window, false);
         return;
@@ -192,6 +195,20 @@ void AlertsWiring::onAlertFired(const AlertEntry& e, double price) {
                               : tr_("ALERTS  %1 ARMED  -  LAST %2 @ %3").arg(armed).arg(e.symbol, awTwo(price)));
     }
     logFormatted(LogLevel::Info, "Shell received alertFired — {}", line.toStdString());
+    // A burst (many rules on one print) sounds once and adds one toast that counts the rest, at
+    // the end of the turn: forty cues and forty cards cost the window more than a frame and tell
+    // the trader nothing the count does not.
+    if (m_burstMore >= 0) {
+        ++m_burstMore;
+        m_burstLastLine = line;
+        if (!book)
+            SquawkEngine::instance()->announceAlertBreak(e.symbol, e.threshold, 0.0);
+        if (WinShellIntegration::instance().awayFromTerminal())
+            WinShellIntegration::instance().setBadge(m_window.noteUnseenAlert());
+        return;
+    }
+    m_burstMore = 0;
+    QTimer::singleShot(0, this, &AlertsWiring::endBurst);
     if (prefs::alertAudioEnabled()) {
         ++m_cueRequests;
         m_lastCueKey = awPlayAlertCue();
@@ -212,6 +229,21 @@ void AlertsWiring::onAlertFired(const AlertEntry& e, double price) {
             if (tray && QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
                 tray->showMessage(tr_("Quorvane alert fired"), line, QSystemTrayIcon::Information, 6000);
         }
+    }
+}
+
+void AlertsWiring::endBurst() {
+    const int more = std::exchange(m_burstMore, -1);
+    if (more <= 0)
+        return;
+    const QString text = tr_("%1 more alerts fired, the last: %2").arg(more).arg(m_burstLastLine);
+    ToastManager::instance().push(ToastManager::Warn, tr_("Alert"), text);
+    WinShellIntegration& shell = WinShellIntegration::instance();
+    if (shell.awayFromTerminal() &&
+        !shell.notify(QStringLiteral("Alert fired"), text, WinShellIntegration::Urgency::Alert)) {
+        QSystemTrayIcon* tray = m_window.trayIcon();
+        if (tray && QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
+            tray->showMessage(tr_("Quorvane alert fired"), text, QSystemTrayIcon::Information, 6000);
     }
 }
 

@@ -49,6 +49,8 @@ public:
     // How often a fire asked for a cue, and the cue key asked last ("alert_info", "alert").
     int cueRequests() const { return m_cueRequests; }
     QString lastCueKey() const { return m_lastCueKey; }
+    // How often the rules and the log were committed.
+    int commits() const { return m_commits; }
 
     void attach(AlertsWindow* window, ads::CDockWidget* dock);
 
@@ -65,8 +67,14 @@ private:
     MainShellWindow& m_window;
     QPointer<AlertsWindow> m_alertsWindow;
     QPointer<ads::CDockWidget> m_dock;
+    void endBurst();
+
     int m_cueRequests = 0;
     QString m_lastCueKey;
+    int m_commits = 0;
+    // Fires heard in this turn of the event loop after its first one (-1: none yet).
+    int m_burstMore = -1;
+    QString m_burstLastLine;
 };
 
 // A receiver of every fire that lives above this floor (the alert webhook), called directly

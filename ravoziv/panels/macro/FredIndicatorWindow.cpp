@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
@@ -26,6 +27,28 @@ int roundHalfAway(double v) { return int(std::lround(v)); }
 
 } // namespace chart_rows
 
+// A reply read into its document: the JSON work, which for a long history with compare lines
+// is the costly part, needs nothing of the window and runs where the size of the reply says.
+struct FredIndicatorWindow::PreparedReply {
+    uint64_t seq = 0;
+    bool isObject = false;
+    macro::SeriesDocument document;
+};
+
+namespace {
+
+FredIndicatorWindow::PreparedReply prepareReply(const QByteArray& body, uint64_t seq) {
+    FredIndicatorWindow::PreparedReply out;
+    out.seq = seq;
+    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    out.isObject = !object.isEmpty();
+    if (out.isObject)
+        out.document = macro::readSeriesDocument(object);
+    return out;
+}
+
+} // namespace
+
 FredIndicatorWindow::FredIndicatorWindow(EngineHandle* engine, const QString& endpoint, const QString& title,
                                          QWidget* parent)
     : PerfPanel(parent), m_engine(engine), m_fetcher(new PanelDataFetcher(this)), m_refreshTimer(new QTimer(this)),
@@ -37,6 +60,7 @@ FredIndicatorWindow::FredIndicatorWindow(EngineHandle* engine, const QString& en
     connect(m_fetcher, &PanelDataFetcher::fetched, this, &FredIndicatorWindow::onFetched);
     connect(m_fetcher, &PanelDataFetcher::failed, this, &FredIndicatorWindow::onFetchFailed);
     connect(m_refreshTimer, &QTimer::timeout, this, &FredIndicatorWindow::refresh);
+    m_prepare.wire(this, [this](const std::shared_ptr<PreparedReply>& reply) { apply(*reply); });
     m_refreshTimer->start(kRefreshMs);
     m_fetcher->fetch(m_endpoint, kTimeoutMs);
 }
@@ -44,12 +68,22 @@ FredIndicatorWindow::FredIndicatorWindow(EngineHandle* engine, const QString& en
 void FredIndicatorWindow::refresh() { m_fetcher->fetch(m_endpoint, kTimeoutMs); }
 
 void FredIndicatorWindow::onFetched(const QByteArray& body) {
-    const QJsonObject object = QJsonDocument::fromJson(body).object();
-    if (object.isEmpty()) {
+    const uint64_t seq = ++m_replySeq;
+    if (body.size() < kInlineParseBytes) {
+        apply(prepareReply(body, seq));
+        return;
+    }
+    m_prepare.submit([body, seq] { return prepareReply(body, seq); });
+}
+
+void FredIndicatorWindow::apply(const PreparedReply& reply) {
+    if (reply.seq != m_replySeq)
+        return;
+    if (!reply.isObject) {
         onFetchFailed(feed::badJsonText());
         return;
     }
-    const macro::SeriesDocument d = macro::readSeriesDocument(object);
+    const macro::SeriesDocument& d = reply.document;
     m_value = d.value.value_or(0);
     m_hasValue = d.value.has_value();
     m_prefix = d.prefix;
@@ -93,6 +127,7 @@ void FredIndicatorWindow::onFetched(const QByteArray& body) {
 }
 
 void FredIndicatorWindow::onFetchFailed(const QString& error) {
+    ++m_replySeq;
     m_lastError = error;
     m_statusText = m_live ? QStringLiteral("STALE") : QStringLiteral("OFFLINE");
     ++m_paintGeneration;

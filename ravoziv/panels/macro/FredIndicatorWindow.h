@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "data/PanelComputeSlot.h"
 #include "render/PaintStamps.h"
 #include "render/PerfPanel.h"
 
@@ -39,6 +40,9 @@ public:
     static constexpr int kRefreshMs = 21600000;
     static constexpr int kTimeoutMs = 9000;
     static constexpr int kMinShown = 8;
+    // A reply at least this large is parsed on the workspace build pool and shown when that is
+    // done; a smaller one is parsed at once.
+    static constexpr qsizetype kInlineParseBytes = 256 * 1024;
 
     FredIndicatorWindow(EngineHandle* engine, const QString& endpoint, const QString& title, QWidget* parent = nullptr);
 
@@ -74,6 +78,9 @@ public:
     int tableWidth() const { return m_tableWidth; }
     const PaintStamps& stamps() const { return m_stamps; }
 
+    // A reply read into its document (defined beside the reading).
+    struct PreparedReply;
+
 public slots:
     void onFetched(const QByteArray& body);
     void onFetchFailed(const QString& error);
@@ -87,6 +94,7 @@ protected:
     void paintContent(QPainter& p, const QRect& rect) override;
 
 private:
+    void apply(const PreparedReply& reply);
     void drawObservations(QPainter& p, const QRect& table, int rowHeight);
     QString axisFormat(double value) const;
     bool inHitArea(const QPoint& pixel) const;
@@ -139,6 +147,10 @@ private:
     // failure or a zoom draws it afresh.
     PaintStamps m_stamps;
     int64_t m_paintGeneration = 0;
+    // Raised by every reply and failure: a reply parsed off the GUI thread is shown only when
+    // nothing came after it.
+    uint64_t m_replySeq = 0;
+    PanelComputeSlot<PreparedReply> m_prepare;
 };
 
 } // namespace quorvane

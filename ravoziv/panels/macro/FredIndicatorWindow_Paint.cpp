@@ -1,6 +1,8 @@
 // The single-indicator chart's picture and its table of prints; see FredIndicatorWindow.h.
 #include "panels/macro/FredIndicatorWindow.h"
 
+#include "data/PanelDataFetcher.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -80,9 +82,12 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
         p.fillRect(rect, kBg);
         m_tableWidth = 0;
         const int S = dense::panelHeader(p, W, m_title, status, statusColour, QString(), false);
+        // The feed was reached when it answered too much: say that, not that it was unreachable.
+        const QString offline = PanelDataFetcher::isTooLargeText(m_lastError)
+                                    ? QStringLiteral("Couldn't show the data feed: ") + m_lastError
+                                    : QStringLiteral("Couldn't reach the data feed");
         dense::honestEmpty(p, QRect(16, S, W - 32, H - S),
-                           m_statusText == QLatin1String("OFFLINE") ? QStringLiteral("Couldn't reach the data feed")
-                                                                    : QStringLiteral("Awaiting data\u2026"));
+                           m_statusText == QLatin1String("OFFLINE") ? offline : QStringLiteral("Awaiting data\u2026"));
         return;
     }
 

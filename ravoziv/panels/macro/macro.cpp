@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Theme.h"
 #include "render/dense.h"
@@ -26,10 +27,15 @@ std::optional<QString> textOf(const QJsonValue& v) {
     return v.toString();
 }
 
-QList<double> numbersOf(const QJsonValue& v) {
+QList<double> numbersOf(const QJsonValue& v, qsizetype limit = std::numeric_limits<qsizetype>::max()) {
     QList<double> out;
-    for (const QJsonValue& e : v.toArray())
+    const QJsonArray array = v.toArray();
+    const qsizetype n = std::min(array.size(), limit);
+    out.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QJsonValue e = array.at(i);
         out.append(e.isDouble() ? e.toDouble() : 0.0);
+    }
     return out;
 }
 
@@ -71,8 +77,11 @@ SeriesDocument readSeriesDocument(const QJsonObject& o) {
     for (const QJsonValue& e : o.value(QLatin1String("spark_dates")).toArray())
         d.sparkDates.append(e.toString());
     for (const QJsonValue& e : o.value(QLatin1String("extras")).toArray()) {
+        if (d.extras.size() >= kMaxCompareSeries)
+            break;
         const QJsonObject x = e.toObject();
-        CompareSeries s{x.value(QLatin1String("label")).toString(), numbersOf(x.value(QLatin1String("spark")))};
+        CompareSeries s{x.value(QLatin1String("label")).toString(),
+                        numbersOf(x.value(QLatin1String("spark")), kMaxComparePoints)};
         if (!s.values.isEmpty())
             d.extras.append(s);
     }

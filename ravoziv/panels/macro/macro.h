@@ -24,6 +24,13 @@ namespace quorvane::macro {
 // formatting allocate a line of zeros.
 inline constexpr int kMaxDecimals = 10;
 
+// What one reply may bring as compare lines: a chart reads at most this many series of at most
+// this many points each (the first ones, in reply order). The six-colour palette repeats after
+// six, so a dozen is already more lines than a reader tells apart, and a reply of hundreds
+// would cost the window seconds of stroking.
+inline constexpr int kMaxCompareSeries = 12;
+inline constexpr int kMaxComparePoints = 10000;
+
 struct CompareSeries {
     QString label;
     QList<double> values;
@@ -53,7 +60,7 @@ struct SeriesDocument {
     QString primaryLabel;
     QList<double> spark;         // an element that is not a number reads 0
     QStringList sparkDates;      // an element that is not a text reads empty
-    QList<CompareSeries> extras; // only those whose "spark" gave values
+    QList<CompareSeries> extras; // only those whose "spark" gave values, bounded as above
 };
 
 SeriesDocument readSeriesDocument(const QJsonObject& object);

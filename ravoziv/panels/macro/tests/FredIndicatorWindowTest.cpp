@@ -6,10 +6,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
+#include <cstdio>
+
+#include "HttpService.h"
+#include "Sandbox.h"
 #include "core/Theme.h"
+#include "data/PanelDataFetcher.h"
+#include "panels/macro/macro.h"
 #include "panels/macro/FredIndicatorWindow.h"
 #include "panels/tests/DataPanelTestKit.h"
 #include "render/PaintStamps.h"
@@ -54,7 +63,108 @@ void chartHover(QWidget* w, const QPointF& at) {
     QApplication::sendEvent(w, &e);
 }
 
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+}
+
+// The GUI thread's longest gap between two beats of a 5 ms timer while it runs.
+struct GuiGaps {
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longestMs = 0;
+    QTimer beat;
+    GuiGaps() {
+        QObject::connect(&beat, &QTimer::timeout, [this] {
+            longestMs = std::max(longestMs, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        clock.start();
+        beat.start(5);
+    }
+};
+
+// The chart as a trader opens it: its own fetch at construction, against a loopback service.
+struct ServedChart {
+    testkit::Sandbox sandbox;
+    testkit::HttpService service;
+    ServedChart() {
+        EXPECT_TRUE(service.start());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET",
+                                 "QUORVANE_DIALOGSHOT"})
+            sandbox.setEnv(name, {});
+    }
+};
+
 } // namespace
+
+// A 50 MB answer is refused while it streams: the chart says OFFLINE with the reason, the
+// terminal never held the body, and the window kept its beat.
+TEST(ChartReplies, AFiftyMegabyteReplyIsRefusedWithItsReasonAndMemoryStaysBounded) {
+    ServedChart served;
+    const QString big = served.sandbox.path(QStringLiteral("big.json"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"value\":1,\"spark\":[");
+        ASSERT_TRUE(file.resize(qint64(50) << 20)); // sparse: the rest reads as zero bytes
+    }
+    testkit::HttpReply reply;
+    reply.bodyFile = big;
+    served.service.setReply(QStringLiteral("/api/panels/huge"), reply);
+    const qint64 before = residentBytes();
+    GuiGaps gaps;
+    FredIndicatorWindow chart{nullptr, QStringLiteral("/api/panels/huge"), QStringLiteral("HUGE")};
+    chart.resize(600, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart.lastError().isEmpty(); }, 20000));
+    gaps.beat.stop();
+    EXPECT_EQ(chart.statusText(), QStringLiteral("OFFLINE"));
+    EXPECT_EQ(chart.lastError(), PanelDataFetcher::tooLargeText(PanelDataFetcher::kDefaultMaxBodyBytes));
+    EXPECT_TRUE(paints(&chart, QStringLiteral("Couldn't show the data feed: reply too large (over 8 MB)")));
+    EXPECT_LT(residentBytes() - before, qint64(40) << 20);
+    // Loose: only a runaway shows; the figure is printed for the record.
+    EXPECT_LT(gaps.longestMs, 1500);
+    std::printf("50 MB reply: longest GUI gap %lld ms, resident +%lld KB\n", static_cast<long long>(gaps.longestMs),
+                static_cast<long long>((residentBytes() - before) / 1024));
+}
+
+// A reply of 200 compare series of 400 points: the chart takes the first dozen, each whole,
+// parses the reply off the window's turn and paints it without a stall of seconds.
+TEST(ChartReplies, TwoHundredCompareSeriesAreBoundedAndPaintWithoutAStall) {
+    ServedChart served;
+    QJsonArray extras;
+    for (int s = 0; s < 200; ++s)
+        extras.append(QJsonObject{{"label", QStringLiteral("S%1").arg(s)}, {"spark", chartRamp(400, s, 0.1)}});
+    QJsonArray longOne;
+    for (int i = 0; i < macro::kMaxComparePoints + 500; ++i)
+        longOne.append(i);
+    extras.insert(3, QJsonObject{{"label", "long"}, {"spark", longOne}});
+    const QByteArray body = chartJson(chartSeries(400, {{"extras", extras}, {"primary_label", "main"}}));
+    ASSERT_GE(body.size(), FredIndicatorWindow::kInlineParseBytes) << "the reply must take the pool's road";
+    served.service.setReply(QStringLiteral("/api/panels/many"), testkit::HttpReply::json(body));
+
+    GuiGaps gaps;
+    FredIndicatorWindow chart{nullptr, QStringLiteral("/api/panels/many"), QStringLiteral("MANY")};
+    chart.resize(900, 400);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart.live(); }, 20000)) << chart.lastError().toStdString();
+    const QImage shot = chart.grab().toImage();
+    QTest::qWait(0);
+    gaps.beat.stop();
+
+    std::printf("200 compare series: longest GUI gap %lld ms\n", static_cast<long long>(gaps.longestMs));
+    ASSERT_EQ(chart.compareSeries().size(), macro::kMaxCompareSeries);
+    EXPECT_EQ(chart.compareSeries().first().label, QStringLiteral("S0"));
+    EXPECT_EQ(chart.compareSeries().at(3).label, QStringLiteral("long"));
+    EXPECT_EQ(chart.compareSeries().at(3).values.size(), macro::kMaxComparePoints);
+    EXPECT_EQ(chart.compareSeries().at(4).values.size(), 400);
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_LT(gaps.longestMs, 1500);
+}
 
 TEST_F(Chart, AnEmptyObjectIsBadJsonAndAFailureAfterDataKeepsItStale) {
     chart.resize(600, 300);
