@@ -355,6 +355,7 @@ constexpr TranslationRow kUi[] = {
 {"Journal not saving: %1", "de", "Journal speichert nicht: %1"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "de", "Das Journal speichert nicht: %1. Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gilt als gebucht, bevor er in der Datei steht."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "de", "Das Journal speichert nicht: %1.\n\nFills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gilt als gebucht, bevor er in der Datei steht. Die Statusleiste zeigt JOURNAL SPEICHERT NICHT, bis das Schreiben wieder funktioniert."},
+{"%1 more alerts fired, the last: %2", "de", "%1 weitere Alarme ausgelöst, zuletzt: %2"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "de", "T&S"},
