@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace quorvane {
@@ -139,6 +140,20 @@ bool dssIsEmptyFloat(const Node& c) {
     return false;
 }
 
+// The state's tree from its root element; empty for anything that is not a dock state the
+// reader can walk whole, which the callers then hand back untouched.
+std::optional<Node> parseDockRoot(const QByteArray& xml) {
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (!reader.isStartElement() || reader.name() != QLatin1String("QtAdvancedDockingSystem"))
+        return std::nullopt;
+    Node root;
+    if (!parseElement(reader, root, 0) || reader.hasError())
+        return std::nullopt;
+    return root;
+}
+
 } // namespace
 
 QByteArray inflateDockState(const QByteArray& blob) {
@@ -180,14 +195,10 @@ QByteArray sanitizeDockStateXml(const QByteArray& xml, DockStateSanitizeStats* s
     DockStateSanitizeStats& s = stats ? *stats : local;
     s = DockStateSanitizeStats{};
 
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
-    }
-    if (!reader.isStartElement() || reader.name() != QLatin1String("QtAdvancedDockingSystem"))
+    std::optional<Node> parsed = parseDockRoot(xml);
+    if (!parsed)
         return xml;
-    Node root;
-    if (!parseElement(reader, root, 0) || reader.hasError())
-        return xml;
+    Node& root = *parsed;
 
     s.parsed = true;
     s.widgetsBefore = countWidgets(root);
@@ -390,14 +401,10 @@ QByteArray dssOnceEach(const QByteArray& xml, int32_t& dropped) {
             ++mentions;
     if (mentions == unique.size())
         return xml;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
-    }
-    if (!reader.isStartElement() || reader.name() != QLatin1String("QtAdvancedDockingSystem"))
+    std::optional<Node> parsed = parseDockRoot(xml);
+    if (!parsed)
         return xml;
-    Node root;
-    if (!parseElement(reader, root, 0) || reader.hasError())
-        return xml;
+    Node& root = *parsed;
     QSet<QString> seen;
     int32_t here = 0;
     dssDropRepeats(root, seen, here);

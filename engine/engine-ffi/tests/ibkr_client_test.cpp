@@ -273,11 +273,19 @@ TEST(IbkrHandle, DestroyDuringBackoffReturnsAtOnceAndNothingFollows) {
         ib::timing().backoff_base_ms = 20000;
         ib::timing().backoff_max_ms = 30000;
         events.clear();
+        // The handle can say "connected" a moment before the gateway has its stream on the list
+        // a drop ends: drop once the gateway holds it.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (gw.fb.open_websockets() == 0 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         gw.fb.drop_all();
     }
     if (!connected || !events.wait_for("ibkr.status", "connecting")) {
+        std::string seen;
+        for (const BrokerEvent& e : events.all())
+            seen += "\n  " + e.topic + " " + e.payload;
         quorvane_ibkr_client_destroy(h);
-        FAIL() << "the stream never connected and dropped";
+        FAIL() << "the stream never " << (connected ? "dropped" : "connected") << "; events since:" << seen;
     }
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(quorvane_ibkr_client_destroy(h), 0);
