@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLocale>
+#include <QSettings>
 #include <QSurfaceFormat>
 
 #include <cstdio>

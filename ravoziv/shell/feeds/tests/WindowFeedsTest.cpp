@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <gtest/gtest.h>
 
