@@ -78,7 +78,10 @@ TEST(GameFilmStandin, AFilmOfTheLastFifteenMinutesPlaysTheRecordedTapeAndBook) {
     // At 16x a minute of tape passes in under four seconds: the chart is fed the next minute.
     const int updates = film.chartUpdates();
     EXPECT_TRUE(pumpUntil([&] { return film.chartUpdates() > updates; }, 8000));
-    EXPECT_GE(film.chart()->barCountForTest(), 4u);
+    // Where the film's first minute starts decides whether that update made the fourth bar or
+    // the next one does: wait for the bar, not for one update.
+    EXPECT_TRUE(pumpUntil([&] { return film.chart()->barCountForTest() >= 4u; }, 20000))
+        << film.chart()->barCountForTest() << " bars";
 }
 
 TEST(GameFilmStandin, FilmAndDrillPicturesInBothThemes) {
