@@ -166,6 +166,9 @@ TEST(WorldMapScene, AdminLinesAndRiversLoadAndDrawWhenZoomedIn) {
         auto map = std::make_unique<WorldMapWindow>(nullptr);
         map->resize(1200, 800);
         settled(*map);
+        // The night shade follows the wall clock: in the evening hours its twilight edge crosses
+        // these places between two frames taken seconds apart. The layers are what is compared.
+        map->setOverlayForTest("daynight", false);
         map->viewForTest().flatZoom = zoom;
         map->renderToImage(); // fits the pan for the zoom
         double mx = 0, my = 0;
