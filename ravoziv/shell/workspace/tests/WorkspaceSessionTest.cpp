@@ -38,28 +38,16 @@
 
 #include <gtest/gtest.h>
 
+#include "WorkspaceSessionTestKit.h"
+
 #include <functional>
 #include <memory>
 
 using namespace quorvane;
 using quorvane::testkit::TerminalFixture;
+using workspace_test::SlotChart;
 
 namespace {
-
-// Stands in for the chart canvas: the presets reach its settings through these slots.
-class SlotChart : public QWidget {
-    Q_OBJECT
-public:
-    QString timeframe;
-    bool volumeProfile = false;
-    bool gex = false;
-    bool heatmap = false;
-public slots:
-    void setTimeframe(const QString& tf) { timeframe = tf; }
-    void setVolumeProfileEnabled(bool on) { volumeProfile = on; }
-    void setGexEnabled(bool on) { gex = on; }
-    void setHeatmapEnabled(bool on) { heatmap = on; }
-};
 
 // One launch of the terminal: a core with the workspace registered and its window.
 struct Launch {
@@ -679,7 +667,6 @@ TEST_F(WorkspaceSessionTest, ResetAndRestorePreviousHoldUntilTheRestart) {
 
 } // namespace
 
-#include "WorkspaceSessionTest.moc"
 
 namespace {
 TEST_F(WorkspaceSessionTest, TheLightThemeRecoloursWindowsThatExistedBeforeTheRestore) {
