@@ -90,7 +90,13 @@ public:
     bool deleteTrade(qint64 id);
     // Oldest close first, equal close times by id; fills by time, then id.
     QList<RoundTripTrade> loadTrades();
+    // The same for the trades with an id above `afterId` (those a batch added).
+    QList<RoundTripTrade> loadTradesAfter(qint64 afterId);
+    // The highest trade id in the file, 0 when there is none.
+    qint64 lastTradeId();
     QList<QPair<QString, QString>> loadImportKeys();
+    // Whether a stored fill carries this import key from this source.
+    bool hasImportKey(const QString& source, const QString& importKey);
 
     bool saveOpenTrip(const OpenTripRow& row);
     bool deleteOpenTrip(const QString& tripKey);

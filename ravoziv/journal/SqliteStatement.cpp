@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <limits>
 
 namespace quorvane {
 
@@ -70,5 +71,47 @@ bool SqliteStatement::run() {
 }
 
 qint64 SqliteStatement::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : -1; }
+
+bool SqliteStatement::nextRow() {
+    if (!stmt_ || bindFailed_) {
+        error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
+                     : QStringLiteral("the journal connection has no SQLite handle");
+        finish();
+        return false;
+    }
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    finish();
+    return false;
+}
+
+void SqliteStatement::finish() {
+    if (stmt_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    next_ = 1;
+    bindFailed_ = false;
+}
+
+qint64 SqliteStatement::integerAt(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+double SqliteStatement::realAt(int column) const { return sqlite3_column_double(stmt_, column); }
+
+double SqliteStatement::optionalAt(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
+                                                             : sqlite3_column_double(stmt_, column);
+}
+
+QString SqliteStatement::textAt(int column) const {
+    // Read as SQLite keeps it: UTF-16, the form a QString holds.
+    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
+    if (!text)
+        return QString();
+    return QString(reinterpret_cast<const QChar*>(text), sqlite3_column_bytes16(stmt_, column) / 2);
+}
 
 } // namespace quorvane

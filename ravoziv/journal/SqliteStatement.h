@@ -35,6 +35,17 @@ public:
     // The row id the connection's last insert made.
     qint64 lastInsertId() const;
 
+    // A query: true while it has a row, read with the getters below (columns from 0). After the
+    // last row, or a failure (error()), it is ready for the next values; finish() makes it so
+    // before the last row.
+    bool nextRow();
+    void finish();
+    qint64 integerAt(int column) const;
+    double realAt(int column) const;
+    // NULL is "not set": NaN.
+    double optionalAt(int column) const;
+    QString textAt(int column) const;
+
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;

@@ -34,7 +34,12 @@ const QChar kTsClosingMark(0x1E);
 
 } // namespace
 
-TradeStore::TradeStore(JournalDb& db, QObject* parent) : QObject(parent), db_(db) {
+TradeStore::TradeStore(JournalDb& db, QObject* parent) : TradeStore(db, parent, false) {}
+
+TradeStore::TradeStore(JournalDb& db, ForOneBatch) : TradeStore(db, nullptr, true) {}
+
+TradeStore::TradeStore(JournalDb& db, QObject* parent, bool oneBatch)
+    : QObject(parent), db_(db), undoless_(oneBatch), oneBatch_(oneBatch) {
     undoTimer_.setSingleShot(true);
     undoTimer_.setInterval(kUndoWindowMs);
     connect(&undoTimer_, &QTimer::timeout, this, &TradeStore::runPendingDelete);
@@ -48,7 +53,8 @@ TradeStore::TradeStore(JournalDb& db, QObject* parent) : QObject(parent), db_(db
         noteWrite(false, whyNotOpen());
     else if (!db_.writeRefusal().isEmpty())
         noteWrite(false, db_.writeRefusal());
-    if (QCoreApplication* app = QCoreApplication::instance())
+    // A batch's store lets go of the file with its batch; the quit's flush is the window's.
+    if (QCoreApplication* app = QCoreApplication::instance(); app && !oneBatch_)
         connect(app, &QCoreApplication::aboutToQuit, this, &TradeStore::flushForQuit);
 }
 
@@ -81,13 +87,17 @@ QStringList TradeStore::keyIdsOf(const RoundTripTrade& t) {
 
 void TradeStore::load() {
     if (db_.open()) {
-        closed_ = db_.loadTrades();
-        for (RoundTripTrade& t : closed_)
-            applyFeeHonesty(&t);
+        // A batch's store books into the file and looks its keys up there: the history stays
+        // the window's.
+        if (!oneBatch_) {
+            closed_ = db_.loadTrades();
+            for (RoundTripTrade& t : closed_)
+                applyFeeHonesty(&t);
+            for (const auto& [source, k] : db_.loadImportKeys())
+                importedKeys_.insert(importKeyId(source, k));
+        }
         groups_ = db_.loadTagGroups();
         tags_ = db_.loadTags();
-        for (const auto& [source, k] : db_.loadImportKeys())
-            importedKeys_.insert(importKeyId(source, k));
         restoreOpenTrips();
     }
     if (tags_.isEmpty()) {
@@ -356,12 +366,22 @@ bool TradeStore::recordFillAt(const QString& symbol, const QString& side, int qt
                               feeSource, scope});
         return true;
     }
-    QString keyId;
-    if (!importKey.isEmpty()) {
-        keyId = importKeyId(source, importKey);
-        if (importedKeys_.contains(keyId) || pendingImportKeys_.contains(keyId))
-            return false;
-    }
+    if (!importKey.isEmpty() && keyBooked(importKeyId(source, importKey), source, importKey))
+        return false;
+    return bookNewFill(symbol, side, qty, price, fee, orderId, intentPrice, account, timeMs, source, importKey,
+                       feeSource, scope);
+}
+
+bool TradeStore::keyBooked(const QString& id, const QString& source, const QString& importKey) const {
+    if (importedKeys_.contains(id) || pendingImportKeys_.contains(id))
+        return true;
+    // A batch's store holds the keys of its open trips only; the rest are in the file.
+    return oneBatch_ && db_.hasImportKey(source, importKey);
+}
+
+bool TradeStore::bookNewFill(const QString& symbol, const QString& side, int qty, double price, double fee,
+                             const QString& orderId, double intentPrice, const QString& account, qint64 timeMs,
+                             const QString& source, const QString& importKey, int feeSource, const QString& scope) {
     // Only practice trips live in memory alone; any other fill is booked once it is in the
     // file, so with no file it is not booked at all and its caller keeps it for a later try.
     const bool toFile = !batchMode_ && account.trimmed().compare(QLatin1String("SIM"), Qt::CaseInsensitive) != 0;
@@ -561,10 +581,16 @@ bool TradeStore::closeTrade(const QString& k, OpenTrade trip, qint64 closeMs) {
         }
     }
     for (const QString& id : keyIdsOf(t)) {
-        addKey(importedKeys_, id);
+        // A batch's store finds the keys of what it closed in the file.
+        if (!oneBatch_)
+            addKey(importedKeys_, id);
         dropKey(pendingImportKeys_, id);
     }
     const qint64 storedId = t.id;
+    if (oneBatch_ && batchMode_) {
+        ++batchClosed_;
+        return written;
+    }
     if (batchMode_) {
         closed_.append(std::move(t));
         remember([this, storedId] {

@@ -170,32 +170,64 @@ public:
     // How far a batch has come; answering false cancels it (nothing of it is booked).
     using ImportProgress = std::function<bool(int done, int total)>;
 
-    // Imports: one transaction each; a refused one changes nothing and says why.
+    // The fills of an import handed to the batch a window at a time, in the order they are
+    // booked (time, then the file's order among equal times): a batch holds one window of
+    // them, never the whole file.
+    class ImportFeed {
+    public:
+        enum class Pull {
+            Fills,   // `out` holds the next fills
+            End,     // none are left
+            Failed,  // they could not be read (error())
+            Restart, // they start over from the first: what the batch booked of them goes
+        };
+        virtual ~ImportFeed() = default;
+        // Replaces `out` by the next window.
+        virtual Pull next(QList<ImportedFill>* out) = 0;
+        // How many fills to expect, for the progress; -1 when not known.
+        virtual int expected() const { return -1; }
+        virtual QString error() const { return {}; }
+    };
+
+    // Imports: one transaction each; a refused one changes nothing and says why. The list is
+    // booked in time order, equal times in list order.
     ImportSummary importFills(QList<ImportedFill> fills, const QString& defaultAccount, const QString& tagName,
+                              const QString& source, const ImportProgress& progress = {});
+    ImportSummary importFills(ImportFeed& feed, const QString& defaultAccount, const QString& tagName,
                               const QString& source, const ImportProgress& progress = {});
 
     // A large import is booked off the window's thread, on a connection of its own to the same
     // file: one transaction that takes the file's write lock before it reads the book, so a
-    // quit or a kill before its commit leaves nothing of it and after it everything. The store
-    // of the window's thread then takes in what the batch changed (adoptImport).
+    // quit or a kill before its commit leaves nothing of it and after it everything. The
+    // booking holds the open trips and a window of fills: each closed trade goes to the file
+    // and is let go, and a fill's key is looked up in the file. Before the commit the batch's
+    // trades are read back from the file, and the store of the window's thread then takes in
+    // what the batch changed (adoptImport).
     struct ImportHandover {
         ImportSummary summary;
-        // The file's closed trades after the commit, in closing order: the history read under
-        // the lock and the batch's own (their ids above lastIdBefore).
+        // The batch's own closed trades as the file holds them, in closing order (their ids
+        // above lastIdBefore).
         QList<RoundTripTrade> closed;
-        qsizetype closedBefore = 0;
         qint64 lastIdBefore = 0;
+        QSet<QString> keys;                  // the import keys of those trades (importKeyId)
         QSet<QString> tripKeys;              // every trip a fill of the batch went to
         QHash<QString, OpenTrade> stillOpen; // of those, the ones left open
-        QSet<QString> importedKeys;          // every key of the file after the commit
-        QSet<QString> pendingImportKeys;
         QList<JournalTag> tags;
         QList<TagGroup> groups;
+        // What the booking held at most at once, before the trades were read back.
+        struct Footprint {
+            qsizetype openTrips = 0;   // open trips, all accounts
+            qsizetype fillsWindow = 0; // fills handed over in one window
+            qsizetype closedHeld = 0;  // closed trades kept in memory
+        } footprint;
     };
-    // Runs on any thread; touches no store object.
+    // Run on any thread; they touch no store object.
     static ImportHandover importOnOwnConnection(const QString& path, QList<ImportedFill> fills,
                                                 const QString& defaultAccount, const QString& tagName,
                                                 const QString& source, const ImportProgress& progress);
+    static ImportHandover importOnOwnConnection(const QString& path, ImportFeed& feed, const QString& defaultAccount,
+                                                const QString& tagName, const QString& source,
+                                                const ImportProgress& progress);
     // Why a batch cannot be booked on another connection now (no file, a transaction open,
     // writes still waiting for the file); empty when it can.
     QString backgroundImportBlocker() const;
@@ -250,8 +282,13 @@ private:
         std::function<void()> undo;
     };
 
+    TradeStore(JournalDb& db, QObject* parent, bool oneBatch);
     void load();
     void restoreOpenTrips();
+    // A fill whose key was looked at: netted into its trip.
+    bool bookNewFill(const QString& symbol, const QString& side, int qty, double price, double fee,
+                     const QString& orderId, double intentPrice, const QString& account, qint64 timeMs,
+                     const QString& source, const QString& importKey, int feeSource, const QString& scope);
     bool saved(const OpenTrade& trip) const;
     bool persistOpenTrip(const QString& key, const OpenTrade& trip);
     JournalDb::OpenTripRow rowFor(const QString& key, const OpenTrade& trip) const;
@@ -270,9 +307,17 @@ private:
     bool fileHeldByBatch() const;
     bool carryOutDelete(const PendingDelete& pd);
     void writeHeld();
-    // At a take-in: the batch's copies of this store's history give way to this store's own,
-    // and a trade deleted here meanwhile stays out.
-    void keepOwnHistory(QList<RoundTripTrade>& mine, ImportHandover& handover);
+    // The store of one batch on its own connection: the open trips and tags, none of the
+    // closed history, and the import keys looked up in the file.
+    struct ForOneBatch {};
+    TradeStore(JournalDb& db, ForOneBatch);
+    // The booking itself: one attempt over the feed, inside the caller's transaction.
+    ImportSummary bookFeed(ImportFeed& feed, const QString& defaultAccount, const QString& tagName,
+                           const QString& source, const ImportProgress& progress, bool* restart, int* kept);
+    // Whether a fill with that key is booked already.
+    bool keyBooked(const QString& id, const QString& source, const QString& importKey) const;
+    // The batch store's state again as the file holds it, after an attempt was abandoned.
+    void reloadForBatch();
     void insertClosedSorted(const RoundTripTrade& t);
     static QString pendingCloseKey(const QString& tripKey, qint64 openMs);
     static QStringList keyIdsOf(const RoundTripTrade& t);
@@ -303,6 +348,11 @@ private:
     // A store that lives for one batch on its own connection and is thrown away if the batch
     // is refused: it keeps no undo steps and announces nothing.
     bool undoless_ = false;
+    // ... and holds no closed trade: each goes to the file and is let go.
+    bool oneBatch_ = false;
+    qsizetype batchClosed_ = 0;
+    QSet<QString> batchTrips_; // every trip a fill of the batch went to
+    ImportHandover::Footprint footprint_;
     struct HeldFill {
         QString symbol, side;
         int qty = 0;
