@@ -105,13 +105,6 @@ public:
     TradingDay loadDay(const QDate& date);
     bool saveDay(const TradingDay& day);
 
-    // For a batch larger than the table it adds to, inside the batch's transaction: the fills
-    // table's indexes dropped and their definitions handed back, then built once from the
-    // rows before the commit. A unique index that finds a repeated key fails there, and the
-    // batch with it.
-    bool dropFillIndexes(QStringList* definitions);
-    bool restoreIndexes(const QStringList& definitions);
-
     bool snapshotTo(const QString& path, QString* error = nullptr);
     int countRows(RowCount which) const;
 

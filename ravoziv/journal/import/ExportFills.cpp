@@ -45,7 +45,6 @@ struct ExportFills::State {
 
     // Reading ahead: the next windows are parsed on a thread of their own while the last one is
     // booked. The parse (rows, parser, text) belongs to that thread while it runs.
-    static constexpr int kWindowsAhead = 2;
     std::thread ahead;
     std::mutex aheadLock;
     std::condition_variable aheadChanged;

@@ -20,6 +20,8 @@ namespace quorvane {
 class ExportFills : public TradeStore::ImportFeed {
 public:
     static constexpr int kWindow = 4096;
+    // Windows parsed ahead of the one being booked, on a thread of their own.
+    static constexpr int kWindowsAhead = 2;
 
     // How the rows become fills: a preset's columns or, without a preset, the generic six.
     struct Reading {

@@ -109,10 +109,13 @@ bool ImportStage::read(QList<TradeStore::ImportedFill>* out, int most) {
             return false;
         }
     }
-    while (out->size() < most) {
+    // A finished query stepped again would start over: the end is remembered.
+    while (!read_ && out->size() < most) {
         const int rc = sqlite3_step(select_);
-        if (rc == SQLITE_DONE)
+        if (rc == SQLITE_DONE) {
+            read_ = true;
             break;
+        }
         if (rc != SQLITE_ROW) {
             fail();
             return false;

@@ -41,6 +41,7 @@ private:
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     qsizetype added_ = 0;
+    bool read_ = false; // every row was read back
     QString error_;
     // An export names a few accounts, symbols and sides over and over: each is held once.
     QHash<QString, QString> texts_;

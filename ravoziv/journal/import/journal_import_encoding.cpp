@@ -81,6 +81,7 @@ struct ExportTextReader::State {
     ExportDecoding how = ExportDecoding::Utf8;
     Body body = Body::Utf8;
     qsizetype markBytes = 0;
+    qsizetype bodyBytes = 0; // after the mark
     qsizetype lineFeeds = 0;
 
     QByteArray buffer;
@@ -177,6 +178,7 @@ bool ExportTextReader::State::probeBody(bool* valid, qsizetype* nulLine) {
         }
     };
     QByteArray pending = std::exchange(carry, {});
+    bodyBytes = pending.size();
     for (;;) {
         const qint64 n = readBytes();
         if (n < 0)
@@ -184,6 +186,7 @@ bool ExportTextReader::State::probeBody(bool* valid, qsizetype* nulLine) {
         if (n == 0)
             break;
         const QByteArrayView fresh(buffer.constData(), n);
+        bodyBytes += n;
         if (!utf16 && *nulLine < 0) {
             // In UTF-8 and in Windows-1252 alike a NUL character is a zero byte and a line feed
             // is 0x0A, so the bytes are counted as they are read.
@@ -328,7 +331,9 @@ bool ExportTextReader::next(QString* piece) {
     piece->clear();
     if (s.ended)
         return false;
-    const qint64 n = s.readBytes();
+    // What the mark's read held after the mark is a piece of its own: no piece is longer than
+    // one read of the file.
+    const qint64 n = s.carry.isEmpty() ? s.readBytes() : 0;
     if (n < 0) {
         s.ended = true;
         return false;
@@ -336,11 +341,16 @@ bool ExportTextReader::next(QString* piece) {
     const QByteArrayView bytes(s.buffer.constData(), n);
     if (n == 0 && s.carry.isEmpty()) {
         s.ended = true;
-        // What a stateful decoder still holds at the end is a cut sequence: the first read
-        // found none in a file it accepted, so nothing is lost here.
+        // Decoded whole, UTF-16 that ends in half a unit ends in a replacement character; the
+        // decoder that read it a piece at a time still holds that half. Nothing else can be
+        // left in it: the first read found no cut sequence in a file it accepted.
+        const bool utf16 = s.body == State::Body::Utf16Le || s.body == State::Body::Utf16Be;
+        if (utf16 && s.bodyBytes % 2 == 1) {
+            *piece = QString(QChar(QChar::ReplacementCharacter));
+            return true;
+        }
         return false;
     }
-    // What the mark's piece held after the mark comes first.
     QByteArray joined = std::exchange(s.carry, {});
     joined.append(bytes);
     if (s.body == State::Body::Windows1252) {
