@@ -172,8 +172,10 @@ void BM_BatchTakenInOverAHistory(benchmark::State& state) {
     store.adoptImport(TradeStore::importOnOwnConnection(db.dbPath(), parsed.fills, QStringLiteral("IMPORT"),
                                                         QStringLiteral("Imported"), preset->id, {}));
     for (auto _ : state) {
-        TradeStore::ImportHandover handover = TradeStore::importOnOwnConnection(
-            db.dbPath(), later, QStringLiteral("IMPORT"), QStringLiteral("Imported"), preset->id, {});
+        // As BackgroundImport books: with the window's book handed over, shared.
+        TradeStore::ImportHandover handover =
+            TradeStore::importOnOwnConnection(db.dbPath(), later, QStringLiteral("IMPORT"), QStringLiteral("Imported"),
+                                              preset->id, {}, store.bookSnapshot());
         state.counters["bookedTrips"] = handover.summary.roundTrips;
         state.counters["duplicates"] = handover.summary.duplicates;
         QElapsedTimer gui;

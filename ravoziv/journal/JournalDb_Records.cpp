@@ -291,21 +291,36 @@ QList<RoundTripTrade> JournalDb::loadTrades() { return loadTradesAfter(0); }
 namespace {
 
 // The texts a journal repeats on every trade (its accounts, symbols, fill sources), held once
-// each: a book of half a million trades held half a million copies of "IMPORT".
+// each: a book of half a million trades held half a million copies of "IMPORT". The last few
+// are compared as the stored bytes, so a repeated text is neither decoded nor looked up.
 class SharedTexts {
 public:
-    QString of(const QString& text) {
-        if (text.isEmpty())
-            return text;
+    QString of(QByteArrayView utf8) {
+        if (utf8.isEmpty())
+            return QString();
+        for (const Recent& r : recent_)
+            if (r.bytes == utf8)
+                return r.text;
+        const QString text = QString::fromUtf8(utf8);
+        QString held = text;
         if (const auto it = seen_.constFind(text); it != seen_.cend())
-            return it.value();
-        if (seen_.size() < kAtMost)
+            held = it.value();
+        else if (seen_.size() < kAtMost)
             seen_.insert(text, text);
-        return text;
+        recent_[next_] = {QByteArray(utf8.data(), utf8.size()), held};
+        next_ = (next_ + 1) % kRecent;
+        return held;
     }
 
 private:
     static constexpr qsizetype kAtMost = 4096;
+    static constexpr int kRecent = 8;
+    struct Recent {
+        QByteArray bytes;
+        QString text;
+    };
+    Recent recent_[kRecent];
+    int next_ = 0;
     QHash<QString, QString> seen_;
 };
 
@@ -335,8 +350,8 @@ QList<RoundTripTrade> JournalDb::loadTradesAfter(qint64 afterId) {
     while (q.nextRow()) {
         RoundTripTrade t;
         t.id = q.integerAt(0);
-        t.account = shared.of(q.textAt(1));
-        t.symbol = shared.of(q.textAt(2));
+        t.account = shared.of(q.utf8At(1));
+        t.symbol = shared.of(q.utf8At(2));
         t.direction = int(q.integerAt(3));
         t.qtyMax = q.realAt(4);
         t.multiplier = q.realAt(5);
@@ -360,7 +375,7 @@ QList<RoundTripTrade> JournalDb::loadTradesAfter(qint64 afterId) {
             t.screenshots = jrScreenshots(shots);
         t.playbookSnapshotId = q.integerAt(22);
         t.playbookNodeId = int(q.integerAt(23));
-        t.playbookLabel = shared.of(q.textAt(24));
+        t.playbookLabel = shared.of(q.utf8At(24));
         t.playbookColorIndex = int(q.integerAt(25));
         t.contextJson = q.textAt(26);
         t.gammaSign = int(q.integerAt(27));
@@ -395,7 +410,7 @@ QList<RoundTripTrade> JournalDb::loadTradesAfter(qint64 afterId) {
             fill.fee = f.realAt(4);
             fill.orderId = f.textAt(5);
             fill.intentPrice = f.realAt(6);
-            fill.source = shared.of(f.textAt(8));
+            fill.source = shared.of(f.utf8At(8));
             fill.importKey = f.textAt(9);
             fill.feeSource = static_cast<FeeSource>(f.integerAt(10));
             RoundTripTrade& t = out[walk];

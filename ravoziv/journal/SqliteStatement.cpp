@@ -107,11 +107,15 @@ double SqliteStatement::optionalAt(int column) const {
 }
 
 QString SqliteStatement::textAt(int column) const {
-    // Read as SQLite keeps it: UTF-16, the form a QString holds.
-    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
-    if (!text)
-        return QString();
-    return QString(reinterpret_cast<const QChar*>(text), sqlite3_column_bytes16(stmt_, column) / 2);
+    // The stored UTF-8 as it is; most of a journal's texts are empty and are not read at all.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    const int bytes = sqlite3_column_bytes(stmt_, column);
+    return text && bytes > 0 ? QString::fromUtf8(text, bytes) : QString();
+}
+
+QByteArrayView SqliteStatement::utf8At(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
 }
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -45,6 +46,8 @@ public:
     // NULL is "not set": NaN.
     double optionalAt(int column) const;
     QString textAt(int column) const;
+    // The text's stored bytes, valid until the next row.
+    QByteArrayView utf8At(int column) const;
 
 private:
     sqlite3* db_;

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -69,16 +70,21 @@ QString TradeStore::key(const QString& account, const QString& symbol, const QSt
     return checkpointTripKey(account, symbol, scope);
 }
 
-QString TradeStore::importKeyId(const QString& source, const QString& importKey) {
-    return source + QChar(0x1F) + importKey;
+TradeStore::ImportKeyId TradeStore::importKeyId(const QString& source, const QString& importKey) {
+    // Two keyed hashes of the pair, under seeds drawn once per process: the source's hash is
+    // the key's seed, so ("ab", "c") and ("a", "bc") differ.
+    static const std::pair<size_t, size_t> seeds{size_t(QRandomGenerator::system()->generate64()),
+                                                 size_t(QRandomGenerator::system()->generate64())};
+    return {quint64(qHash(importKey, qHash(source, seeds.first))),
+            quint64(qHash(importKey, qHash(source, seeds.second)))};
 }
 
 QString TradeStore::pendingCloseKey(const QString& tripKey, qint64 openMs) {
     return tripKey + kTsClosingMark + QStringLiteral("closing@") + QString::number(openMs);
 }
 
-QStringList TradeStore::keyIdsOf(const RoundTripTrade& t) {
-    QStringList out;
+QList<TradeStore::ImportKeyId> TradeStore::keyIdsOf(const RoundTripTrade& t) {
+    QList<ImportKeyId> out;
     for (const TradeFill& f : t.entryFills + t.exitFills)
         if (!f.importKey.isEmpty())
             out << importKeyId(f.source, f.importKey);
@@ -131,7 +137,7 @@ void TradeStore::restoreOpenTrips() {
         t.entryFills = entries;
         t.exitFills = exits;
         t.id = nextOpenId_--;
-        for (const QString& id : keyIdsOf(t))
+        for (const ImportKeyId& id : keyIdsOf(t))
             importedKeys_.insert(id);
         if (closing) {
             // A close the earlier run could not write: finish it now.
@@ -245,9 +251,7 @@ void TradeStore::eraseOpenTrip(const QString& key) {
     open_.remove(key);
 }
 
-void TradeStore::addKey(QSet<QString>& set, const QString& id) {
-    if (id.isEmpty())
-        return;
+void TradeStore::addKey(QSet<ImportKeyId>& set, const ImportKeyId& id) {
     if (!keepsUndo()) {
         set.insert(id);
         return;
@@ -258,7 +262,7 @@ void TradeStore::addKey(QSet<QString>& set, const QString& id) {
     remember([&set, id] { set.remove(id); });
 }
 
-void TradeStore::dropKey(QSet<QString>& set, const QString& id) {
+void TradeStore::dropKey(QSet<ImportKeyId>& set, const ImportKeyId& id) {
     if (!set.remove(id))
         return;
     remember([&set, id] { set.insert(id); });
@@ -326,7 +330,7 @@ bool TradeStore::isImported(const QString& source, const QString& importKey) con
 bool TradeStore::holdsFill(const QString& source, const QString& importKey) const {
     if (importKey.isEmpty())
         return false;
-    const QString id = importKeyId(source, importKey);
+    const ImportKeyId id = importKeyId(source, importKey);
     return importedKeys_.contains(id) || pendingImportKeys_.contains(id);
 }
 
@@ -372,7 +376,7 @@ bool TradeStore::recordFillAt(const QString& symbol, const QString& side, int qt
                        feeSource, scope);
 }
 
-bool TradeStore::keyBooked(const QString& id, const QString& source, const QString& importKey) const {
+bool TradeStore::keyBooked(const ImportKeyId& id, const QString& source, const QString& importKey) const {
     if (importedKeys_.contains(id) || pendingImportKeys_.contains(id))
         return true;
     // A batch's store holds the keys of its open trips only; the rest are in the file.
@@ -580,7 +584,7 @@ bool TradeStore::closeTrade(const QString& k, OpenTrade trip, qint64 closeMs) {
             }
         }
     }
-    for (const QString& id : keyIdsOf(t)) {
+    for (const ImportKeyId& id : keyIdsOf(t)) {
         // A batch's store finds the keys of what it closed in the file.
         if (!oneBatch_)
             addKey(importedKeys_, id);

@@ -84,7 +84,19 @@ public:
     JournalDb& database() const { return db_; }
 
     static QString key(const QString& account, const QString& symbol, const QString& scope = QString());
-    static QString importKeyId(const QString& source, const QString& importKey);
+    // A fill's import key within its source, held as a 128-bit digest: a book of a million
+    // imported fills held a million key texts besides the trades. Two different keys share a
+    // digest with a chance of about n² in 2^129, far below that of a fault of the machine; the
+    // digest lives in memory only (the file keeps the texts and their unique index).
+    struct ImportKeyId {
+        quint64 high = 0;
+        quint64 low = 0;
+        friend bool operator==(const ImportKeyId& a, const ImportKeyId& b) {
+            return a.high == b.high && a.low == b.low;
+        }
+        friend size_t qHash(const ImportKeyId& k, size_t seed = 0) noexcept { return size_t(k.low) ^ seed; }
+    };
+    static ImportKeyId importKeyId(const QString& source, const QString& importKey);
 
     // Stamped with the pinned test clock when set, else now.
     bool recordFill(const QString& symbol, const QString& side, int qty, double price, double fee,
@@ -108,7 +120,7 @@ public:
     // Whether a fill with that key is booked: in the file, or in a trip still open.
     bool holdsFill(const QString& source, const QString& importKey) const;
     // The booked import keys (importKeyId form) as a copy a worker may read while the book moves on.
-    QSet<QString> importedKeysSnapshot() const { return importedKeys_; }
+    QSet<ImportKeyId> importedKeysSnapshot() const { return importedKeys_; }
 
     // Queries (copies).
     QList<RoundTripTrade> trades(const TradeFilter& filter) const override;
@@ -205,11 +217,14 @@ public:
     // what the batch changed (adoptImport).
     struct ImportHandover {
         ImportSummary summary;
-        // The batch's own closed trades as the file holds them, in closing order (their ids
-        // above lastIdBefore).
+        // The batch's own closed trades as the file holds them (their ids above lastIdBefore),
+        // in closing order; merged into `history` when the batch was given the window's book.
         QList<RoundTripTrade> closed;
+        // The window's book as it was handed to the batch (shared, not copied): when the window's
+        // list is still that one, `closed` replaces it whole at the take-in.
+        QList<RoundTripTrade> history;
         qint64 lastIdBefore = 0;
-        QSet<QString> keys;                  // the import keys of those trades (importKeyId)
+        QSet<ImportKeyId> keys;              // the import keys of those trades
         QSet<QString> tripKeys;              // every trip a fill of the batch went to
         QHash<QString, OpenTrade> stillOpen; // of those, the ones left open
         QList<JournalTag> tags;
@@ -221,13 +236,19 @@ public:
             qsizetype closedHeld = 0;  // closed trades kept in memory
         } footprint;
     };
-    // Run on any thread; they touch no store object.
+    // Run on any thread; they touch no store object. `history` is the window's book
+    // (bookSnapshot): the batch's trades are merged into a copy of it there, so that taking the
+    // batch in costs the window's thread nothing when its book did not change meanwhile.
     static ImportHandover importOnOwnConnection(const QString& path, QList<ImportedFill> fills,
                                                 const QString& defaultAccount, const QString& tagName,
-                                                const QString& source, const ImportProgress& progress);
+                                                const QString& source, const ImportProgress& progress,
+                                                const QList<RoundTripTrade>& history = {});
     static ImportHandover importOnOwnConnection(const QString& path, ImportFeed& feed, const QString& defaultAccount,
                                                 const QString& tagName, const QString& source,
-                                                const ImportProgress& progress);
+                                                const ImportProgress& progress,
+                                                const QList<RoundTripTrade>& history = {});
+    // The closed trades as this store holds them, shared with it until either side changes.
+    QList<RoundTripTrade> bookSnapshot() const { return closed_; }
     // Why a batch cannot be booked on another connection now (no file, a transaction open,
     // writes still waiting for the file); empty when it can.
     QString backgroundImportBlocker() const;
@@ -275,7 +296,7 @@ private:
     struct PendingDelete {
         qint64 id = 0;
         QString checkpointKey; // a pending close's checkpoint row
-        QStringList keyIds;
+        QList<ImportKeyId> keyIds;
     };
     struct UndoStep {
         int depth;
@@ -315,12 +336,12 @@ private:
     ImportSummary bookFeed(ImportFeed& feed, const QString& defaultAccount, const QString& tagName,
                            const QString& source, const ImportProgress& progress, bool* restart, int* kept);
     // Whether a fill with that key is booked already.
-    bool keyBooked(const QString& id, const QString& source, const QString& importKey) const;
+    bool keyBooked(const ImportKeyId& id, const QString& source, const QString& importKey) const;
     // The batch store's state again as the file holds it, after an attempt was abandoned.
     void reloadForBatch();
     void insertClosedSorted(const RoundTripTrade& t);
     static QString pendingCloseKey(const QString& tripKey, qint64 openMs);
-    static QStringList keyIdsOf(const RoundTripTrade& t);
+    static QList<ImportKeyId> keyIdsOf(const RoundTripTrade& t);
 
     // The book's changes inside a transaction: each remembers how to undo itself, and the
     // signals wait for the outermost commit.
@@ -333,8 +354,8 @@ private:
     void onRolledBack(int depth);
     void setOpenTrip(const QString& key, const OpenTrade& trip);
     void eraseOpenTrip(const QString& key);
-    void addKey(QSet<QString>& set, const QString& id);
-    void dropKey(QSet<QString>& set, const QString& id);
+    void addKey(QSet<ImportKeyId>& set, const ImportKeyId& id);
+    void dropKey(QSet<ImportKeyId>& set, const ImportKeyId& id);
 
     JournalDb& db_;
     QHash<QString, OpenTrade> open_;
@@ -370,8 +391,8 @@ private:
     QSet<qint64> heldEdits_;
     QSet<QString> heldCheckpoints_;
     QList<PendingDelete> heldDeletes_;
-    QSet<QString> importedKeys_;
-    QSet<QString> pendingImportKeys_;
+    QSet<ImportKeyId> importedKeys_;
+    QSet<ImportKeyId> pendingImportKeys_;
     qint64 lastClosedId_ = 0;
     QString lastClosedEntryJson_;
     bool lastClosedUnavailable_ = false;

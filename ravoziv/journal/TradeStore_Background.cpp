@@ -25,7 +25,8 @@ constexpr int kBatchCacheKiB = 64 * 1024;
 
 TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path, QList<ImportedFill> fills,
                                                              const QString& defaultAccount, const QString& tagName,
-                                                             const QString& source, const ImportProgress& progress) {
+                                                             const QString& source, const ImportProgress& progress,
+                                                             const QList<RoundTripTrade>& history) {
     fills.erase(std::remove_if(fills.begin(), fills.end(),
                                [](const ImportedFill& f) {
                                    return f.qty < 1 || !(f.price > 0) || f.timeMs < 1 || f.symbol.trimmed().isEmpty();
@@ -46,12 +47,13 @@ TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path
         int expected() const override { return given ? -1 : static_cast<int>(fills.size()); }
     } feed;
     feed.fills = std::move(fills);
-    return importOnOwnConnection(path, feed, defaultAccount, tagName, source, progress);
+    return importOnOwnConnection(path, feed, defaultAccount, tagName, source, progress, history);
 }
 
 TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path, ImportFeed& feed,
                                                              const QString& defaultAccount, const QString& tagName,
-                                                             const QString& source, const ImportProgress& progress) {
+                                                             const QString& source, const ImportProgress& progress,
+                                                             const QList<RoundTripTrade>& history) {
     ImportHandover h;
     const auto refuse = [&](const QString& why) {
         h = ImportHandover();
@@ -84,9 +86,23 @@ TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path
     h.closed = db.loadTradesAfter(h.lastIdBefore);
     for (RoundTripTrade& t : h.closed)
         applyFeeHonesty(&t);
+    h.keys.reserve(2 * h.closed.size());
     for (const RoundTripTrade& t : std::as_const(h.closed))
-        for (const QString& k : keyIdsOf(t))
-            h.keys.insert(k);
+        for (const QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
+            for (const TradeFill& f : *list)
+                if (!f.importKey.isEmpty())
+                    h.keys.insert(importKeyId(f.source, f.importKey));
+    const auto closedEarlier = [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; };
+    // The window's book and the batch's trades in one list, made here: most often the window's
+    // book did not change meanwhile and takes this list as it is.
+    if (!history.isEmpty() && !h.closed.isEmpty()) {
+        QList<RoundTripTrade> merged;
+        merged.reserve(history.size() + h.closed.size());
+        std::merge(history.cbegin(), history.cend(), std::make_move_iterator(h.closed.begin()),
+                   std::make_move_iterator(h.closed.end()), std::back_inserter(merged), closedEarlier);
+        h.closed = std::move(merged);
+        h.history = history;
+    }
     h.tripKeys = std::move(store.batchTrips_);
     for (const QString& k : std::as_const(h.tripKeys))
         if (const auto it = store.open_.constFind(k); it != store.open_.constEnd())
@@ -151,13 +167,38 @@ void TradeStore::adoptImport(ImportHandover h) {
     // The batch's own trades join this store's history in closing order, the history first
     // among equal times, as a sort of the whole book would place them. The history stays this
     // store's: what the trader edited here while the batch booked is written once it is in,
-    // and a trade deleted here meanwhile stays out.
+    // and a trade deleted here meanwhile stays out. A book untouched since the batch was
+    // handed it takes the batch's merged list whole; otherwise the batch's own trades are
+    // merged in here.
+    QList<RoundTripTrade> letGo;
+    if (!h.history.isEmpty()) {
+        if (closed_.constData() == h.history.constData() && closed_.size() == h.history.size()) {
+            letGo = std::exchange(closed_, std::move(h.closed));
+            h.closed = {};
+        } else {
+            QList<RoundTripTrade> own;
+            for (RoundTripTrade& t : h.closed)
+                if (t.id > h.lastIdBefore)
+                    own.append(std::move(t));
+            letGo = std::exchange(h.closed, std::move(own));
+        }
+    }
     if (!h.closed.isEmpty()) {
         const auto earlier = [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; };
         if (closed_.isEmpty()) {
             closed_ = std::move(h.closed);
         } else if (!earlier(h.closed.first(), closed_.last())) {
-            closed_.append(std::move(h.closed));
+            // The larger list takes in the smaller one: trades move as bytes, but the fewer the
+            // faster.
+            if (h.closed.size() > closed_.size()) {
+                const qsizetype history = closed_.size();
+                h.closed.insert(0, history, RoundTripTrade());
+                std::move(closed_.begin(), closed_.end(), h.closed.begin());
+                closed_ = std::move(h.closed);
+            } else {
+                closed_.reserve(closed_.size() + h.closed.size());
+                closed_.append(std::move(h.closed));
+            }
         } else {
             QList<RoundTripTrade> merged;
             merged.reserve(closed_.size() + h.closed.size());
@@ -171,6 +212,7 @@ void TradeStore::adoptImport(ImportHandover h) {
     // Their keys join the booked ones; the larger set takes in the smaller.
     if (h.keys.size() > importedKeys_.size())
         std::swap(importedKeys_, h.keys);
+    importedKeys_.reserve(importedKeys_.size() + h.keys.size());
     importedKeys_.unite(h.keys);
     // The trips the batch went to are as it left them, with what the trader set on them here
     // meanwhile; an open one keeps the id it had here, a closed one hands it to its trade.
@@ -179,10 +221,10 @@ void TradeStore::adoptImport(ImportHandover h) {
         const auto theirs = h.stillOpen.constFind(k);
         // The keys of a trip's fills are waiting while it is open, and booked once it closed.
         if (mineOpen != open_.constEnd())
-            for (const QString& id : keyIdsOf(mineOpen->trade))
+            for (const ImportKeyId& id : keyIdsOf(mineOpen->trade))
                 pendingImportKeys_.remove(id);
         if (theirs != h.stillOpen.constEnd())
-            for (const QString& id : keyIdsOf(theirs->trade))
+            for (const ImportKeyId& id : keyIdsOf(theirs->trade))
                 pendingImportKeys_.insert(id);
         if (theirs == h.stillOpen.constEnd()) {
             if (mineOpen != open_.constEnd())
@@ -218,7 +260,12 @@ void TradeStore::adoptImport(ImportHandover h) {
         open_.insert(k, trip);
     }
     // What this store lets go of is freed off the window's thread.
-    QThreadPool::globalInstance()->start([keys = std::move(h.keys)]() mutable { keys = {}; });
+    QThreadPool::globalInstance()->start(
+        [keys = std::move(h.keys), letGo = std::move(letGo), history = std::move(h.history)]() mutable {
+            keys = {};
+            letGo = {};
+            history = {};
+        });
     for (const JournalTag& t : h.tags)
         if (!tagById(t.id))
             tags_ << t;

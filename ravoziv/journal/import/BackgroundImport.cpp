@@ -42,9 +42,9 @@ bool BackgroundImport::start(QList<TradeStore::ImportedFill> fills, const QStrin
                              const QString& tagName, const QString& source) {
     auto shared = std::make_shared<QList<TradeStore::ImportedFill>>(std::move(fills));
     return run(
-        [=](const QString& path, const TradeStore::ImportProgress& progress) {
+        [=](const QString& path, const TradeStore::ImportProgress& progress, const QList<RoundTripTrade>& history) {
             return TradeStore::importOnOwnConnection(path, std::move(*shared), defaultAccount, tagName, source,
-                                                     progress);
+                                                     progress, history);
         },
         [=, this] { return store_.importFills(std::move(*shared), defaultAccount, tagName, source); });
 }
@@ -52,15 +52,13 @@ bool BackgroundImport::start(QList<TradeStore::ImportedFill> fills, const QStrin
 bool BackgroundImport::start(std::shared_ptr<TradeStore::ImportFeed> feed, const QString& defaultAccount,
                              const QString& tagName, const QString& source) {
     return run(
-        [=](const QString& path, const TradeStore::ImportProgress& progress) {
-            return TradeStore::importOnOwnConnection(path, *feed, defaultAccount, tagName, source, progress);
+        [=](const QString& path, const TradeStore::ImportProgress& progress, const QList<RoundTripTrade>& history) {
+            return TradeStore::importOnOwnConnection(path, *feed, defaultAccount, tagName, source, progress, history);
         },
         [=, this] { return store_.importFills(*feed, defaultAccount, tagName, source); });
 }
 
-bool BackgroundImport::run(
-    const std::function<TradeStore::ImportHandover(const QString& path, const TradeStore::ImportProgress&)>& book,
-    const std::function<TradeStore::ImportSummary()>& inPlace) {
+bool BackgroundImport::run(const Booking& book, const std::function<TradeStore::ImportSummary()>& inPlace) {
     if (worker_)
         return false;
     const QString blocker = store_.backgroundImportBlocker();
@@ -74,15 +72,18 @@ bool BackgroundImport::run(
     auto shared = std::make_shared<Shared>();
     shared_ = shared;
     const QString path = store_.database().dbPath();
+    // The book as it is now, shared: the batch merges its trades into a copy of it.
+    const QList<RoundTripTrade> history = store_.bookSnapshot();
     worker_ = QThread::create([=, this] {
-        shared->handover = book(path, [this, shared](int done, int total) {
+        const auto reportAndCancel = [this, shared](int done, int total) {
             if (shared->cancelled.load())
                 return false;
             if (done >= 0)
                 QMetaObject::invokeMethod(
                     this, [this, done, total] { emit progress(done, total); }, Qt::QueuedConnection);
             return true;
-        });
+        };
+        shared->handover = book(path, reportAndCancel, history);
     });
     worker_->setObjectName(QStringLiteral("journal-import-book"));
     store_.holdFillsForBackgroundImport();

@@ -44,9 +44,9 @@ private:
     // Takes a finished batch into the store, once.
     void complete();
     // `book` runs on the worker, `inPlace` here when the store cannot hand the batch over.
-    bool
-    run(const std::function<TradeStore::ImportHandover(const QString& path, const TradeStore::ImportProgress&)>& book,
-        const std::function<TradeStore::ImportSummary()>& inPlace);
+    using Booking = std::function<TradeStore::ImportHandover(const QString& path, const TradeStore::ImportProgress&,
+                                                             const QList<RoundTripTrade>& history)>;
+    bool run(const Booking& book, const std::function<TradeStore::ImportSummary()>& inPlace);
 
     struct Shared {
         std::atomic<bool> cancelled{false};

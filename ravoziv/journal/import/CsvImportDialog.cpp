@@ -537,7 +537,7 @@ void CsvImportDialog::startAnalysis() {
     // read again as it is summed up, a window of fills at a time.
     auto fills = std::make_shared<ExportFills>(path_, reading());
     const QString source = importSource();
-    const QSet<QString> booked = store_.importedKeysSnapshot();
+    const QSet<TradeStore::ImportKeyId> booked = store_.importedKeysSnapshot();
     struct Result {
         ParsedRows parsed;
         int dropped = 0;

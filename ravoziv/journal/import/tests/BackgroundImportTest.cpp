@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using namespace quorvane;
 
 namespace {
@@ -341,4 +343,61 @@ TEST(BackgroundImport, AFeedThatStartsOverBooksEachFillOnceInTheWindowsStore) {
     const QStringList shown = tradesOf(w.closed());
     w.reopen();
     EXPECT_EQ(tradesOf(w.closed()), shown);
+}
+
+// A batch of older trades than the book's own is taken in in closing order, the book's first
+// among equal closes: merged on the worker when the book did not change meanwhile, here when
+// the trader edited it while the batch booked. A start on the file reads the same order.
+TEST(BackgroundImport, ABatchOlderThanTheBookJoinsItInClosingOrder) {
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "the book edited during the batch" : "the book untouched");
+        journaltest::StoreWorld w;
+        const qint64 t0 = 1772400000000LL;
+        // The book: trades closing between the batch's.
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(w.fill("NQ", "BUY", 1, 21000, t0 + 5000 + i * 10000000LL));
+            ASSERT_TRUE(w.fill("NQ", "SELL", 1, 21001, t0 + 7000 + i * 10000000LL));
+        }
+        // The batch: a long run of ES trips from t0 on, spread over the book's closes.
+        QList<TradeStore::ImportedFill> fills;
+        for (int i = 0; i < 40000; ++i) {
+            TradeStore::ImportedFill f;
+            f.timeMs = t0 + i * 1000LL;
+            f.symbol = QStringLiteral("ES");
+            f.side = i % 2 ? QStringLiteral("SELL") : QStringLiteral("BUY");
+            f.qty = 1;
+            f.price = 5000 + i % 3;
+            f.importKey = QStringLiteral("older-%1").arg(i);
+            fills << f;
+        }
+        const qint64 noted = w.closed().first().id;
+        {
+            RunningBatch run(*w.store);
+            ASSERT_TRUE(run.startAndHold(std::move(fills)));
+            if (edited) {
+                EXPECT_TRUE(w.store->setNote(noted, QStringLiteral("edited while the batch booked")));
+            }
+            ASSERT_TRUE(run.finish().ok);
+        }
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start ? "after a restart" : "in the window");
+            const QList<RoundTripTrade> all = w.closed();
+            ASSERT_EQ(all.size(), 20003);
+            EXPECT_TRUE(std::is_sorted(all.cbegin(), all.cend(), [](const RoundTripTrade& a, const RoundTripTrade& b) {
+                return a.closeMs < b.closeMs;
+            }));
+            QList<qint64> bookAt;
+            for (qsizetype i = 0; i < all.size(); ++i)
+                if (all[i].symbol == QLatin1String("NQ"))
+                    bookAt << i;
+            // The ES trips close every 2 s from t0 + 1 s, the NQ trades at t0 + 7 s, 10 007 s and
+            // 20 007 s: each after the ES trips that close before it, and before the one that
+            // closes with it.
+            EXPECT_EQ(bookAt, (QList<qint64>{3, 5000 + 4, 10000 + 5})) << "the book's trades among the batch's";
+            RoundTripTrade first;
+            ASSERT_TRUE(w.store->trade(noted, &first));
+            EXPECT_EQ(first.note, edited ? QStringLiteral("edited while the batch booked") : QString());
+            w.reopen();
+        }
+    }
 }
