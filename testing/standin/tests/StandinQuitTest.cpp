@@ -20,6 +20,7 @@
 
 #include "Sandbox.h"
 #include "StandinServer.h"
+#include "StandinTerminal.h"
 #include "WsGateway.h"
 
 using namespace quorvane::standin;
@@ -64,26 +65,13 @@ TEST_P(StandinQuit, QuitEndsTheProcessAndWritesTheDesk) {
     ASSERT_TRUE(server.start());
 
     QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QUORVANE_WS_URL"), server.gatewayUrl());
-    env.insert(QStringLiteral("QUORVANE_WS_TOKEN"), QString());
-    env.insert(QStringLiteral("QUORVANE_BACKEND_URL"), server.backendUrl());
-    env.insert(QStringLiteral("QUORVANE_RAVOZIV_SYMBOL"), QStringLiteral("ES"));
+    QProcessEnvironment env = standinTerminalEnvironment(server, QStringLiteral("offscreen"), QStringLiteral("ES"));
     env.insert(QStringLiteral("QUORVANE_QUIT_DRILL"), QString::fromLatin1(GetParam().drill));
     env.remove(QStringLiteral("QUORVANE_QUIT_AFTER_MS"));
     proc.setProcessEnvironment(env);
     proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
     ASSERT_TRUE(proc.waitForStarted(10000));
-    struct EndTerminal {
-        QProcess& p;
-        ~EndTerminal() {
-            if (p.state() != QProcess::NotRunning) {
-                p.kill();
-                p.waitForFinished(5000);
-            }
-        }
-    } endTerminal{proc};
+    EndTerminal endTerminal{proc};
 
     // The stand-in answers from this thread, so the wait turns its loop; the bound is generous
     // for sanitizer builds and ends as soon as the process has.
