@@ -161,8 +161,8 @@ int GameFilmWindow::loadMySessionGhosts() {
             const QDate day = QDateTime::fromMSecsSinceEpoch(m_fromMs).date();
             const QString mine = normalizeSymbol(m_symbol, SourcePlatform::Generic, day).symbol;
             TradeFilter filter;
-            filter.excludeAccount = QStringLiteral("SIM");
-            filter.excludeSource = QStringLiteral("SIM_THEO");
+            // The trader's own fills: the drills' simulated ones and theoretical legs stay out.
+            filter.excludeDrills = true;
             filter.includeOpen = true;
             for (const RoundTripTrade& t : m_store.trades(filter))
                 if (normalizeSymbol(t.symbol, SourcePlatform::Generic, day).symbol == mine)
