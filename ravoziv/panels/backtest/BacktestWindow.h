@@ -48,6 +48,7 @@ public:
         QDate isStart, isEnd, oosStart, oosEnd;
         int bestSlow = -1;
         double bestIsReturnPct = 0;
+        bool inSampleRan = false; // a candidate had a result, traded or not
         bool oosOk = false;
         double oosReturnPct = 0;
         int oosTrades = 0;

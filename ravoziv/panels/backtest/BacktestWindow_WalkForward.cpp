@@ -29,10 +29,20 @@ void BacktestWindow::onWalkForward() {
                                     "reload a template if you removed it."));
         return;
     }
-    const std::vector<int> candidates = sweepValues();
-    if (candidates.size() < 2) {
+    const std::vector<int> range = sweepValues();
+    if (range.size() < 2) {
         showRunError(QStringLiteral("Set a valid slow-period range (from below to, 2+ steps) \u2014 walk-forward "
                                     "optimizes over the sweep range."));
+        return;
+    }
+    int fast = 0, slow = 0;
+    currentFastSlow(fast, slow);
+    // As in the sweep: a slow period at or below the fast one never trades, so it is no candidate.
+    const std::vector<int> candidates = backtests::slowValuesAbove(range, fast);
+    if (candidates.size() < 2) {
+        showRunError(QStringLiteral("Set a slow-period range above the fast period (%1), with 2+ values there "
+                                    "\u2014 walk-forward optimizes over the sweep range.")
+                         .arg(fast));
         return;
     }
     const int folds = foldsSpin ? foldsSpin->value() : 4;
@@ -53,8 +63,6 @@ void BacktestWindow::onWalkForward() {
         wfPairs.push_back(pair);
     }
     wfCandidates = candidates;
-    int fast = 0, slow = 0;
-    currentFastSlow(fast, slow);
     wfFast = fast;
     wfSource = source;
     wfBusy = true;
@@ -87,7 +95,8 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
     } else {
         if (pair.bestSlow == -1) {
             pair.oosOk = false;
-            pair.error = QStringLiteral("in-sample: no candidate ran");
+            pair.error = pair.inSampleRan ? QStringLiteral("in-sample: no candidate traded")
+                                          : QStringLiteral("in-sample: no candidate ran");
             fireWfRequest(pairIndex + 1, 0);
             return;
         }
@@ -119,8 +128,9 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
         }
         const bool success = failure.isEmpty();
         if (candidate < int(wfCandidates.size())) {
-            // A failed candidate is dropped; an unreadable reply is no winner.
-            if (success && (p.bestSlow == -1 || p.bestIsReturnPct < r.totalReturnPct)) {
+            // A failed candidate is dropped; an unreadable reply, or a run that never traded, is no winner.
+            p.inSampleRan = p.inSampleRan || success;
+            if (success && r.trades > 0 && (p.bestSlow == -1 || p.bestIsReturnPct < r.totalReturnPct)) {
                 p.bestSlow = wfCandidates[size_t(candidate)];
                 p.bestIsReturnPct = r.totalReturnPct;
             }
