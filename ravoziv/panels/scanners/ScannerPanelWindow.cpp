@@ -38,6 +38,8 @@ std::optional<QList<ScannerPanelWindow::Row>> ScannerPanelWindow::read(const QBy
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject())
         return std::nullopt;
+    if (!replyList(doc.object(), listKey))
+        return std::nullopt;
     return PennyScannerWindow::readList(doc.object(), listKey);
 }
 
