@@ -354,6 +354,8 @@ constexpr TranslationRow kUi[] = {
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "pt", "O diário não está salvando: %1. As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta como registrada até estar no arquivo."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "pt", "O diário não está salvando: %1.\n\nAs execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta como registrada até estar no arquivo. A barra de status mostra DIÁRIO NÃO SALVA até a gravação voltar a funcionar."},
 {"%1 more alerts fired, the last: %2", "pt", "mais %1 alertas disparados, o último: %2"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "pt", "Varredura: nenhum dos %1 valores executados fez uma operação — nada para classificar. Tente outro intervalo ou um período mais longo."},
+{"MMM dd", "pt", "dd MMM"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "pt", "T&S"},

@@ -323,6 +323,8 @@ constexpr TranslationRow kUi[] = {
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "zh", "日志未在保存：%1。成交被保留并按顺序重试；写入文件之前均不计为已记账。"},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "zh", "日志未在保存：%1。\n\n成交被保留并按顺序重试；写入文件之前均不计为已记账。在写入恢复之前，状态栏显示“日志未保存”。"},
 {"%1 more alerts fired, the last: %2", "zh", "另有 %1 个警报触发，最后一个：%2"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "zh", "扫描: 已运行的 %1 个值都没有成交 — 无法排名。请尝试其他范围或更长的日期区间。"},
+{"MMM dd", "zh", "M月d日"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "zh", "T&S"},
