@@ -20,6 +20,19 @@ std::vector<int> BacktestWindow::sweepValues() const {
     return backtests::sweepValues(sweepFrom->value(), sweepTo->value(), sweepSteps->value());
 }
 
+bool BacktestWindow::slowPeriodsAboveFast(const std::vector<int>& range, const QString& ending, int* fast,
+                                          std::vector<int>* values) {
+    int slow = 0;
+    currentFastSlow(*fast, slow);
+    // A slow period at or below the fast one never crosses it: it is neither swept nor a candidate.
+    *values = backtests::slowValuesAbove(range, *fast);
+    if (values->size() >= 2)
+        return true;
+    showRunError(QStringLiteral("Set a slow-period range above the fast period (%1), with 2+ values there").arg(*fast) +
+                 ending);
+    return false;
+}
+
 void BacktestWindow::onSweep() {
     if (busy())
         return;
@@ -38,16 +51,10 @@ void BacktestWindow::onSweep() {
         showRunError(QStringLiteral("Set a valid slow-period range (from below to, 2+ steps) to sweep."));
         return;
     }
-    int fast = 0, slow = 0;
-    currentFastSlow(fast, slow);
-    // A slow period at or below the fast one never crosses it: such a point is not swept.
-    const std::vector<int> values = backtests::slowValuesAbove(range, fast);
-    if (values.size() < 2) {
-        showRunError(QStringLiteral("Set a slow-period range above the fast period (%1), with 2+ values there, to "
-                                    "sweep.")
-                         .arg(fast));
+    int fast = 0;
+    std::vector<int> values;
+    if (!slowPeriodsAboveFast(range, QStringLiteral(", to sweep."), &fast, &values))
         return;
-    }
     sweepFast = fast;
     sweepSource = source;
     sweepPoints.clear();

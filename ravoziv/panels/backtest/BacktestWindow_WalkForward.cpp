@@ -35,16 +35,11 @@ void BacktestWindow::onWalkForward() {
                                     "optimizes over the sweep range."));
         return;
     }
-    int fast = 0, slow = 0;
-    currentFastSlow(fast, slow);
-    // As in the sweep: a slow period at or below the fast one never trades, so it is no candidate.
-    const std::vector<int> candidates = backtests::slowValuesAbove(range, fast);
-    if (candidates.size() < 2) {
-        showRunError(QStringLiteral("Set a slow-period range above the fast period (%1), with 2+ values there "
-                                    "\u2014 walk-forward optimizes over the sweep range.")
-                         .arg(fast));
+    int fast = 0;
+    std::vector<int> candidates;
+    if (!slowPeriodsAboveFast(range, QStringLiteral(" \u2014 walk-forward optimizes over the sweep range."), &fast,
+                              &candidates))
         return;
-    }
     const int folds = foldsSpin ? foldsSpin->value() : 4;
     const QList<QDate> bounds = backtests::foldBoundaries(fromDate->date(), toDate->date(), folds);
     if (bounds.isEmpty()) {
