@@ -16,6 +16,7 @@
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "StandinServer.h"
+#include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
 #include "services/AuthToken.h"
 
