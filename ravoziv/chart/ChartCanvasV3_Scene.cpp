@@ -976,9 +976,7 @@ void ChartCanvasV3::drawHeaderReadout(SkCanvas* canvas) {
         else
             std::snprintf(age, sizeof age, "%lldd", a / 86400);
         pill = tr_("STALE %1").arg(QString::fromLatin1(age)).toUtf8();
-        const int64_t dayNumber = (now / 1000 - 5 * 3600) / 86400;
-        const int weekday = int(((dayNumber % 7) + 7 + 4) % 7);
-        pillColor = (weekday == 0 || weekday == 6) ? m_theme.accent : m_theme.down;
+        pillColor = isStandardTimeWeekend(now) ? m_theme.accent : m_theme.down;
     }
     float e = 0;
     ShapedText pillText;
