@@ -2,6 +2,7 @@
 // left out, so headless instances can run side by side; the splash child still runs.
 #include "app/NormalStart.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -23,6 +24,7 @@
 #include "app/TimedApplication.h"
 #include "ui/ISplash.h"
 #include "core/Logging.h"
+#include "core/StartupProfile.h"
 #include "ui/SplashScreen.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -51,8 +53,24 @@ void armQuitAfterFromEnvironment(QCoreApplication* app) {
 // The application core first, filled by every subsystem, then the main window over it; the
 // window's constructor builds the whole workspace.
 std::unique_ptr<QMainWindow> buildMainWindow(AppCore& core) {
-    installSubsystems(core);
-    return std::make_unique<MainShellWindow>(&core, nullptr, false);
+    startupprofile::timed("entry", "installSubsystems", [&] { installSubsystems(core); });
+    std::unique_ptr<QMainWindow> window;
+    startupprofile::timed("entry", "mainWindow",
+                          [&] { window = std::make_unique<MainShellWindow>(&core, nullptr, false); });
+    return window;
+}
+
+// "Startup: first event-loop turn" once the loop has begun to turn: the dispatcher wakes
+// for the first time after everything before exec() is done.
+void logFirstEventLoopTurn() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [connection] {
+        QObject::disconnect(*connection);
+        logFormatted(LogLevel::Info, "Startup: first event-loop turn {:.0f}ms after launch", msSinceLaunch());
+    });
 }
 
 bool startSplashChild(const QString& sentinel) {
@@ -114,7 +132,8 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     // In this user's private temporary folder (empty when there is none: the child then ends
     // on its own when this process does).
     const QString sentinel = UpdateChecker::splashSentinelPath(QCoreApplication::applicationPid());
-    const bool splashChild = startSplashChild(sentinel);
+    bool splashChild = false;
+    startupprofile::timed("entry", "splashChild", [&] { splashChild = startSplashChild(sentinel); });
     logFormatted(LogLevel::Info, "video splash process started: {}", splashChild);
     ISplash* splash = nullptr;
     if (!splashChild) {
@@ -123,7 +142,8 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         splash->step(tr_("Starting…"));
     }
 
-    auto engine = std::make_unique<EngineHandle>();
+    std::unique_ptr<EngineHandle> engine;
+    startupprofile::timed("entry", "engine", [&] { engine = std::make_unique<EngineHandle>(); });
     logFormatted(LogLevel::Info, "engine attached: version={} abi={}", engine->engineVersion().toStdString(),
                  engine->abiVersion());
     auto dispatcher = std::make_unique<EventDispatcher>(&app);
@@ -145,15 +165,16 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     }
 
     const double buildStarted = msSinceLaunch();
-    auto core = std::make_unique<AppCore>(engine.get(), dispatcher.get());
+    std::unique_ptr<AppCore> core;
+    startupprofile::timed("entry", "core", [&] { core = std::make_unique<AppCore>(engine.get(), dispatcher.get()); });
     std::unique_ptr<QMainWindow> window = buildMainWindow(*core);
     logFirstFrame(window.get(), msSinceLaunch() - buildStarted);
-    window->show();
+    startupprofile::timed("entry", "show", [&] { window->show(); });
 
     if (!offscreen)
         activation::markBootPhase("shell");
     // The recorded clips of the interface language are fetched when missing.
-    voicepacks::Manager::instance().ensure(currentLocale());
+    startupprofile::timed("entry", "voicePack", [] { voicepacks::Manager::instance().ensure(currentLocale()); });
     activation::mark(QStringLiteral("boot_done"));
     QTimer::singleShot(600000, Qt::CoarseTimer, window.get(), [] { activation::mark(QStringLiteral("session_10m")); });
 
@@ -182,12 +203,15 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         splash->finishInto(window.get());
     // The first-launch welcome of the main window runs here once it has one.
     if (window->metaObject()->indexOfMethod("maybeGreetOnFirstLaunch()") >= 0)
-        QMetaObject::invokeMethod(window.get(), "maybeGreetOnFirstLaunch", Qt::DirectConnection);
+        startupprofile::timed("entry", "firstLaunchGreeting", [&] {
+            QMetaObject::invokeMethod(window.get(), "maybeGreetOnFirstLaunch", Qt::DirectConnection);
+        });
 
     armQuitAfterFromEnvironment(&app);
     // A signal that came while the window was being built asked for a quit no loop could run.
     if (terminationRequested())
         QTimer::singleShot(0, &app, &quitThroughWindows);
+    logFirstEventLoopTurn();
     const int code = TimedApplication::exec();
 
     // Logging stays up while the window, dispatcher and engine go, so their teardown is logged.
