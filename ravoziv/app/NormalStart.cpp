@@ -2,8 +2,8 @@
 // left out, so headless instances can run side by side; the splash child still runs.
 #include "app/NormalStart.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -60,17 +60,23 @@ std::unique_ptr<QMainWindow> buildMainWindow(AppCore& core) {
     return window;
 }
 
-// "Startup: first event-loop turn" once the loop has begun to turn: the dispatcher wakes
-// for the first time after everything before exec() is done.
-void logFirstEventLoopTurn() {
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (!dispatcher)
-        return;
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [connection] {
-        QObject::disconnect(*connection);
+// "Startup: first event-loop turn" when the loop delivers its first event: posted at the
+// highest priority just before exec(), it goes before everything queued while the window was
+// built.
+class FirstTurnMarker : public QObject {
+public:
+    using QObject::QObject;
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
         logFormatted(LogLevel::Info, "Startup: first event-loop turn {:.0f}ms after launch", msSinceLaunch());
-    });
+        deleteLater();
+        return true;
+    }
+};
+
+void logFirstEventLoopTurn(QCoreApplication* app) {
+    QCoreApplication::postEvent(new FirstTurnMarker(app), new QEvent(QEvent::User), Qt::HighEventPriority);
 }
 
 bool startSplashChild(const QString& sentinel) {
@@ -211,7 +217,7 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     // A signal that came while the window was being built asked for a quit no loop could run.
     if (terminationRequested())
         QTimer::singleShot(0, &app, &quitThroughWindows);
-    logFirstEventLoopTurn();
+    logFirstEventLoopTurn(&app);
     const int code = TimedApplication::exec();
 
     // Logging stays up while the window, dispatcher and engine go, so their teardown is logged.
