@@ -9,8 +9,10 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/ActivationRequests.h"
@@ -42,13 +44,46 @@ namespace {
 
 bool offscreenPlatform() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
-// Lets tests and scripts start the terminal and have it quit on its own.
-void armQuitAfterFromEnvironment(QCoreApplication* app) {
+// QUORVANE_QUIT_AFTER_MS: lets tests and scripts start the terminal and have it quit on its
+// own; negative or not a number when unset.
+int quitAfterMsFromEnvironment() {
     bool ok = false;
     const int quitAfterMs = qEnvironmentVariableIntValue("QUORVANE_QUIT_AFTER_MS", &ok);
-    if (ok && quitAfterMs >= 0)
-        QTimer::singleShot(quitAfterMs, app, &QCoreApplication::quit);
+    return ok && quitAfterMs >= 0 ? quitAfterMs : -1;
 }
+
+// Until the main window is up, the limit counts from the launch: whatever the start waits on
+// (the agreement on a screen nobody watches, a keychain prompt) ends through the quit road
+// once it has run out, and a quit asked for before the event loop runs is not lost. Once the
+// window is up the window gets the whole limit from its first turn, as harnesses expect.
+class EarlyQuitGuard : public QObject {
+public:
+    EarlyQuitGuard(QCoreApplication* app, int quitAfterMs) : QObject(app), m_quitAfterMs(quitAfterMs) {
+        if (quitAfterMs < 0)
+            return;
+        const double left = std::max(0.0, quitAfterMs - msSinceLaunch());
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_ranOut = true;
+            logFormatted(LogLevel::Info,
+                         "App: QUORVANE_QUIT_AFTER_MS ({} ms) ran out before the main window was up — quitting",
+                         m_quitAfterMs);
+            // In a nested loop (the agreement's dialog) the quit road closes it; before any loop
+            // runs, the entry asks again once its loop does.
+            if (QThread::currentThread()->loopLevel() > 0)
+                quitThroughWindows();
+        });
+        m_timer.start(int(left));
+    }
+    bool ranOut() const { return m_ranOut; }
+    // The main window is up: from here on the ordinary limit holds.
+    void disarm() { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
+    int m_quitAfterMs;
+    bool m_ranOut = false;
+};
 
 // The application core first, filled by every subsystem, then the main window over it; the
 // window's constructor builds the whole workspace.
@@ -103,8 +138,13 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     // Installed before the first-run services: a SIGTERM while the agreement waits for an
     // answer closes it through the quit path instead of killing the process with nothing synced.
     installTerminationSignals();
-    if (!runFirstRunServices(&app)) {
-        if (terminationRequested())
+    const int quitAfterMs = quitAfterMsFromEnvironment();
+    auto* earlyQuit = new EarlyQuitGuard(&app, quitAfterMs);
+    const FirstRunOutcome firstRun = runFirstRunServices(&app);
+    if (firstRun == FirstRunOutcome::AgreementNotShown)
+        return kExitAgreementNotShown;
+    if (firstRun == FirstRunOutcome::Declined) {
+        if (terminationRequested() || earlyQuit->ranOut())
             logFormatted(LogLevel::Info,
                          "App: quit requested while the agreement was open — exiting before workspace build.");
         else
@@ -213,9 +253,12 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
             QMetaObject::invokeMethod(window.get(), "maybeGreetOnFirstLaunch", Qt::DirectConnection);
         });
 
-    armQuitAfterFromEnvironment(&app);
-    // A signal that came while the window was being built asked for a quit no loop could run.
-    if (terminationRequested())
+    earlyQuit->disarm();
+    if (quitAfterMs >= 0)
+        QTimer::singleShot(quitAfterMs, &app, &QCoreApplication::quit);
+    // A signal (or a limit that ran out) while the window was being built asked for a quit no
+    // loop could run.
+    if (terminationRequested() || earlyQuit->ranOut())
         QTimer::singleShot(0, &app, &quitThroughWindows);
     logFirstEventLoopTurn(&app);
     const int code = TimedApplication::exec();
