@@ -89,6 +89,8 @@ private:
 // window's constructor builds the whole workspace.
 std::unique_ptr<QMainWindow> buildMainWindow(AppCore& core) {
     startupprofile::timed("entry", "installSubsystems", [&] { installSubsystems(core); });
+    // The window is shown as soon as it is built: what its desk does not show waits.
+    core.setDeferUnshownPanels(true);
     std::unique_ptr<QMainWindow> window;
     startupprofile::timed("entry", "mainWindow",
                           [&] { window = std::make_unique<MainShellWindow>(&core, nullptr, false); });

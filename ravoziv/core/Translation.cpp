@@ -262,11 +262,20 @@ const Table* currentTable() {
 
 static QString currentLocaleLocked(LocaleState& s);
 
+namespace {
+// Set once a language other than English was the current one in this process: only then can
+// a shown text be a translation that englishFor has to trace back.
+std::atomic<bool> g_translationShown{false};
+} // namespace
+
 QString currentLocale() {
     LocaleState& s = localeState();
     std::lock_guard lock(s.mutex);
     const QString code = currentLocaleLocked(s);
-    s.tableIndex.store(localeIndex(code) > 0 ? localeIndex(code) : kNoTable, std::memory_order_release);
+    const int index = localeIndex(code);
+    s.tableIndex.store(index > 0 ? index : kNoTable, std::memory_order_release);
+    if (index > 0)
+        g_translationShown.store(true, std::memory_order_relaxed);
     return code;
 }
 
@@ -486,6 +495,10 @@ bool hasTranslationRow(const QString& english) {
 }
 
 QString englishFor(const QString& translated) {
+    // A process that only ever showed English holds no translated text to trace back, and
+    // needs none of the other languages' tables (megabytes each) built for it.
+    if (!g_translationShown.load(std::memory_order_relaxed) && overrideTablesRef() == nullptr)
+        return {};
     // Built outside the lock: building tables may take a while and logs.
     MissPathState& s = missPath();
     {
