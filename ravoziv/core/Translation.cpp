@@ -264,7 +264,7 @@ static QString currentLocaleLocked(LocaleState& s);
 
 namespace {
 // Set once a language other than English was the current one in this process: only then can
-// a shown text be a translation that englishFor has to trace back.
+// the window hold texts built in another language that a walk has to re-express.
 std::atomic<bool> g_translationShown{false};
 } // namespace
 
@@ -494,11 +494,11 @@ bool hasTranslationRow(const QString& english) {
            i18nCoveredNumbered(tail);
 }
 
+bool translationShownInProcess() {
+    return g_translationShown.load(std::memory_order_relaxed) || overrideTablesRef() != nullptr;
+}
+
 QString englishFor(const QString& translated) {
-    // A process that only ever showed English holds no translated text to trace back, and
-    // needs none of the other languages' tables (megabytes each) built for it.
-    if (!g_translationShown.load(std::memory_order_relaxed) && overrideTablesRef() == nullptr)
-        return {};
     // Built outside the lock: building tables may take a while and logs.
     MissPathState& s = missPath();
     {

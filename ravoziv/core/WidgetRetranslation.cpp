@@ -155,6 +155,11 @@ void relocaliseWidget(QWidget* widget) {
 }
 
 void retranslateWidgetTree() {
+    // On an English desk that never showed another language every widget was built in English:
+    // the walk would change nothing, yet tracing each text back builds every other language's
+    // table (megabytes each). A menu that opens still traces its texts (the popup translator).
+    if (currentLocale() == QLatin1String("en") && !translationShownInProcess())
+        return;
     const QList<QWidget*> tops = QApplication::topLevelWidgets();
     for (QWidget* top : tops) {
         relocaliseWidget(top);
