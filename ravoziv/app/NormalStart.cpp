@@ -19,6 +19,7 @@
 #include "app/AppEntry.h"
 #include "app/DirtyBoot.h"
 #include "app/FirstFrameLog.h"
+#include "app/QuitDrill.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "app/Subsystems.h"
@@ -258,6 +259,7 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     earlyQuit->disarm();
     if (quitAfterMs >= 0)
         QTimer::singleShot(quitAfterMs, &app, &QCoreApplication::quit);
+    armQuitDrillFromEnvironment(window.get());
     // A signal (or a limit that ran out) while the window was being built asked for a quit no
     // loop could run.
     if (terminationRequested() || earlyQuit->ranOut())
