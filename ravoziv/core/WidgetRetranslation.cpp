@@ -115,7 +115,9 @@ void translateWidgetTree(QWidget* root) {
 }
 
 QString relocalisedText(const QString& text) {
-    if (text.trimmed().isEmpty())
+    // A widget built on an English desk that never showed another language holds English:
+    // nothing to re-express, and no other language's table to build (megabytes each) to say so.
+    if (text.trimmed().isEmpty() || (currentLocale() == QLatin1String("en") && !translationShownInProcess()))
         return {};
     QString inner;
     if (splitBracketed(text, &inner)) {
