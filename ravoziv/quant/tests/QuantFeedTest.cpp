@@ -12,6 +12,7 @@
 
 #include "StandinServer.h"
 #include "TerminalWorld.h"
+#include "data/BarCache.h"
 #include "data/feeds/BarFeed.h"
 #include "quant/CointegrationWindow.h"
 #include "quant/GrangerCausalityWindow.h"
@@ -45,7 +46,13 @@ protected:
         window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
     }
     void TearDown() override {
+        // The engine's series are the process's: the next case must not meet what the feeds
+        // brought in here.
+        const QStringList fed = feed()->universe() + QStringList{QStringLiteral("VIX")};
         window.reset();
+        for (const QString& symbol : fed)
+            engine.ingestBars(EngineHandle::seedForKey(symbol), {});
+        BarCache::instance().clearForTest();
         core.reset();
         server.reset();
     }
