@@ -84,8 +84,8 @@ TEST_F(QuantFeedStandin, TwoLegWindowsComputeOnTheirDefaultLegs) {
     for (const char* leg : {"KO", "PEP"})
         EXPECT_TRUE(feed()->universe().contains(QLatin1String(leg))) << leg << " asked of the feed on opening";
 
-    ASSERT_TRUE(WsGateway::waitFor([&] { return pair->hasData() && coint->hasResult() && kalman->hasResult(); },
-                                   120000))
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return pair->hasData() && coint->hasResult() && kalman->hasResult(); }, 120000))
         << "pair: " << pair->emptyText().toStdString() << " / cointegration: " << coint->emptyText().toStdString()
         << " / kalman: " << kalman->message().toStdString();
     EXPECT_TRUE(std::isfinite(pair->latestZ()));
@@ -101,7 +101,7 @@ TEST_F(QuantFeedStandin, TwoLegWindowsComputeOnTheirDefaultLegs) {
     granger->fieldY()->setText(QStringLiteral("xom"));
     emit granger->fieldY()->editingFinished();
     EXPECT_TRUE(feed()->universe().contains(QStringLiteral("XOM")));
-    ASSERT_TRUE(WsGateway::waitFor([&] { return granger->hasResult() && granger->symbolY() == QLatin1String("XOM"); },
-                                   120000))
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return granger->hasResult() && granger->symbolY() == QLatin1String("XOM"); }, 120000))
         << granger->emptyText().toStdString();
 }
