@@ -350,15 +350,19 @@ MorningPacketWindow::MorningPacketWindow(EngineHandle* engine, PaperTradingEngin
 
 MorningPacketWindow::~MorningPacketWindow() = default;
 
-bool MorningPacketWindow::shouldAutoOpenToday() {
-    const QDate today = localDateOf(fixedOrWallNowMs());
+bool MorningPacketWindow::shouldAutoOpenToday() { return shouldAutoOpenToday(fixedOrWallNowMs()); }
+
+bool MorningPacketWindow::shouldAutoOpenToday(int64_t nowMs) {
+    const QDate today = localDateOf(nowMs);
     if (today.dayOfWeek() > 5)
         return false;
     return QSettings().value(QLatin1String(kLastShownKey)).toString() != today.toString(Qt::ISODate);
 }
 
-void MorningPacketWindow::markShownToday() {
-    QSettings().setValue(QLatin1String(kLastShownKey), localDateOf(fixedOrWallNowMs()).toString(Qt::ISODate));
+void MorningPacketWindow::markShownToday() { markShownToday(fixedOrWallNowMs()); }
+
+void MorningPacketWindow::markShownToday(int64_t nowMs) {
+    QSettings().setValue(QLatin1String(kLastShownKey), localDateOf(nowMs).toString(Qt::ISODate));
 }
 
 const MorningPacketWindow::RecapRow* MorningPacketWindow::recapRow(const QString& symbol) const {

@@ -171,9 +171,12 @@ public:
                         QWidget* parent = nullptr);
     ~MorningPacketWindow() override;
 
-    // False on Saturday and Sunday and once the packet was surfaced today (local date).
+    // False on Saturday and Sunday and once the packet was surfaced today (local date); "now"
+    // is the pinned or wall clock, or the instant given (milliseconds since the epoch).
     static bool shouldAutoOpenToday();
+    static bool shouldAutoOpenToday(int64_t nowMs);
     static void markShownToday();
+    static void markShownToday(int64_t nowMs);
 
     void setAlertsModel(AlertsModel* model);
     void recompute();

@@ -1,5 +1,6 @@
 // The morning packet opening itself on a restored desk: it lands where the desk had room for
-// it, and that room is tall enough for its column heads and some rows, not a strip.
+// it, and that room is tall enough for its column heads and some rows, not a strip; and in a
+// terminal left running, when the local date turns to a weekday.
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include "TerminalWorld.h"
 #include "WsGateway.h"
 #include "briefing/BriefingPanels.h"
+#include "briefing/MorningPacketDayWatch.h"
 #include "briefing/MorningPacketWindow.h"
 #include "selftest/FixedClock.h"
 #include "shell/AppCore.h"
@@ -76,3 +78,67 @@ TEST_F(MorningPacketSurface, OnARestoredDeskThePacketOpensTallEnoughForItsHeads)
 }
 
 } // namespace
+
+namespace {
+
+qint64 localMs(int y, int m, int d, int hh, int mm, int ss = 0) {
+    return QDateTime(QDate(y, m, d), QTime(hh, mm, ss), QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
+}
+
+} // namespace
+
+// A terminal started on Monday and left running: the packet shown at Monday's restore opens
+// again on the first status-bar tick of Tuesday, once (closed by the trader it stays closed that
+// day), not on Saturday or Sunday, and again on Monday.
+TEST_F(MorningPacketSurface, ATerminalLeftRunningOpensThePacketOnTheNextWeekday) {
+    QSettings().setValue(QStringLiteral("shell/opening_preset"), QString());
+    QSettings().setValue(QLatin1String(MorningPacketWindow::kLastShownKey), QStringLiteral("2026-07-20"));
+    fixedNowMsRef() = localMs(2026, 7, 20, 23, 58); // Monday night, the packet already had today
+    auto core = makeCore();
+    MainShellWindow w(core.get(), nullptr, false);
+    w.setGeometry(40, 40, 1400, 900);
+    w.show();
+    QApplication::processEvents();
+    const auto packetDock = [&w] { return w.dockManager()->findDockWidget(QStringLiteral("morning-packet-panel")); };
+    const auto packetOpen = [&] {
+        ads::CDockWidget* dock = packetDock();
+        return dock && !dock->isClosed();
+    };
+    ASSERT_FALSE(packetOpen()) << "shown on Monday already";
+    MorningPacketDayWatch* watch = MorningPacketDayWatch::of(w);
+    ASSERT_NE(watch, nullptr) << "the restore made the window's watch";
+    EXPECT_EQ(watch->day(), QDate(2026, 7, 20));
+    qint64 now = localMs(2026, 7, 20, 23, 59, 59);
+    watch->setClock([&now] { return now; });
+
+    const auto tickAt = [&](qint64 at) {
+        now = at;
+        w.refreshQuickStats();
+        QApplication::processEvents();
+    };
+    tickAt(localMs(2026, 7, 20, 23, 59, 59));
+    EXPECT_FALSE(packetOpen()) << "still Monday";
+    tickAt(localMs(2026, 7, 21, 0, 0, 1));
+    ASSERT_TRUE(packetOpen()) << "the first tick of Tuesday";
+    EXPECT_EQ(QSettings().value(QLatin1String(MorningPacketWindow::kLastShownKey)).toString(),
+              QStringLiteral("2026-07-21"));
+
+    // Closed by the trader, it stays closed for the rest of Tuesday.
+    packetDock()->closeDockWidget();
+    ASSERT_FALSE(packetOpen());
+    tickAt(localMs(2026, 7, 21, 9, 30));
+    tickAt(localMs(2026, 7, 21, 23, 59, 59));
+    EXPECT_FALSE(packetOpen()) << "once a day";
+
+    // Friday to Saturday and Sunday: no packet on the weekend.
+    tickAt(localMs(2026, 7, 24, 8, 0));
+    ASSERT_TRUE(packetOpen()) << "Friday's";
+    packetDock()->closeDockWidget();
+    tickAt(localMs(2026, 7, 25, 0, 0, 2));
+    tickAt(localMs(2026, 7, 26, 0, 0, 2));
+    EXPECT_FALSE(packetOpen()) << "the weekend";
+    tickAt(localMs(2026, 7, 27, 0, 0, 3));
+    EXPECT_TRUE(packetOpen()) << "Monday's";
+    EXPECT_EQ(QSettings().value(QLatin1String(MorningPacketWindow::kLastShownKey)).toString(),
+              QStringLiteral("2026-07-27"));
+}
