@@ -111,6 +111,20 @@ void MorningPacketWindow::computeOvernight(const std::vector<QuorvaneBar>& bars,
     const int64_t open = rthOpenSecs(day);
     if (barSeconds(bars[k].time) >= open)
         return; // the day's first bar is already the cash session: no overnight
+    // The last price must lie within the day these bars trace, overnight and after the open:
+    // a series that never came near it (another feed's bars of the symbol at another price)
+    // gives no overnight range and no volume multiple. Within the day a breakout after the open
+    // past the overnight high or low is still the same series, and keeps both.
+    if (!std::isnan(row.last)) {
+        double dayHigh = -std::numeric_limits<double>::infinity();
+        double dayLow = std::numeric_limits<double>::infinity();
+        for (std::size_t i = k; i < n; ++i) {
+            dayHigh = std::max(dayHigh, bars[i].high);
+            dayLow = std::min(dayLow, bars[i].low);
+        }
+        if (row.last < dayLow || row.last > dayHigh)
+            return;
+    }
     double high = -std::numeric_limits<double>::infinity();
     double low = std::numeric_limits<double>::infinity();
     double volume = 0;
