@@ -3,6 +3,9 @@
 // window's bar feed for them (QuantFeed.h).
 #include "quant/QuantPanels.h"
 
+#include <QLineEdit>
+#include <QStringList>
+
 #include "quant/AnomalyDetectorWindow.h"
 #include "quant/CointegrationWindow.h"
 #include "quant/CusumWindow.h"
