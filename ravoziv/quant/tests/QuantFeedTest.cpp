@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "StandinServer.h"
+#include "StandinService.h"
 #include "TerminalWorld.h"
 #include "data/BarCache.h"
 #include "data/feeds/BarFeed.h"
@@ -33,13 +33,8 @@ class QuantFeedStandin : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
         TerminalFixture::SetUp();
-        standin::StandinOptions options;
-        options.verbose = false;
-        server = std::make_unique<standin::StandinServer>(options);
-        ASSERT_TRUE(server->start());
-        sandbox.setEnv("QUORVANE_BACKEND_URL", server->backendUrl().toUtf8());
-        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
-            sandbox.setEnv(name, {});
+        server = standin::startStandinService(sandbox);
+        ASSERT_TRUE(server);
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         registerWindowFeeds(*core);
         registerQuantPanels(*core);
