@@ -111,34 +111,33 @@ TEST_F(MorningPacketSurface, ATerminalLeftRunningOpensThePacketOnTheNextWeekday)
     qint64 now = localMs(2026, 7, 20, 23, 59, 59);
     watch->setClock([&now] { return now; });
 
-    const auto tickAt = [&](qint64 at) {
-        now = at;
+    // The status bar's ticks at these moments, the packet's state after each and, where it
+    // opened, the date it was marked shown on; the trader closes it after each opening.
+    const struct {
+        qint64 at;
+        bool open;
+        const char* why;
+    } ticks[] = {
+        {localMs(2026, 7, 20, 23, 59, 59), false, "still Monday"},
+        {localMs(2026, 7, 21, 0, 0, 1), true, "the first tick of Tuesday"},
+        {localMs(2026, 7, 21, 9, 30), false, "closed by the trader, it stays closed on Tuesday"},
+        {localMs(2026, 7, 21, 23, 59, 59), false, "once a day"},
+        {localMs(2026, 7, 24, 8, 0), true, "Friday's"},
+        {localMs(2026, 7, 25, 0, 0, 2), false, "no packet on Saturday"},
+        {localMs(2026, 7, 26, 0, 0, 2), false, "nor on Sunday"},
+        {localMs(2026, 7, 27, 0, 0, 3), true, "Monday's"},
+    };
+    for (const auto& t : ticks) {
+        now = t.at;
         w.refreshQuickStats();
         QApplication::processEvents();
-    };
-    tickAt(localMs(2026, 7, 20, 23, 59, 59));
-    EXPECT_FALSE(packetOpen()) << "still Monday";
-    tickAt(localMs(2026, 7, 21, 0, 0, 1));
-    ASSERT_TRUE(packetOpen()) << "the first tick of Tuesday";
-    EXPECT_EQ(QSettings().value(QLatin1String(MorningPacketWindow::kLastShownKey)).toString(),
-              QStringLiteral("2026-07-21"));
-
-    // Closed by the trader, it stays closed for the rest of Tuesday.
-    packetDock()->closeDockWidget();
-    ASSERT_FALSE(packetOpen());
-    tickAt(localMs(2026, 7, 21, 9, 30));
-    tickAt(localMs(2026, 7, 21, 23, 59, 59));
-    EXPECT_FALSE(packetOpen()) << "once a day";
-
-    // Friday to Saturday and Sunday: no packet on the weekend.
-    tickAt(localMs(2026, 7, 24, 8, 0));
-    ASSERT_TRUE(packetOpen()) << "Friday's";
-    packetDock()->closeDockWidget();
-    tickAt(localMs(2026, 7, 25, 0, 0, 2));
-    tickAt(localMs(2026, 7, 26, 0, 0, 2));
-    EXPECT_FALSE(packetOpen()) << "the weekend";
-    tickAt(localMs(2026, 7, 27, 0, 0, 3));
-    EXPECT_TRUE(packetOpen()) << "Monday's";
-    EXPECT_EQ(QSettings().value(QLatin1String(MorningPacketWindow::kLastShownKey)).toString(),
-              QStringLiteral("2026-07-27"));
+        ASSERT_EQ(packetOpen(), t.open) << t.why;
+        if (!t.open)
+            continue;
+        EXPECT_EQ(QSettings().value(QLatin1String(MorningPacketWindow::kLastShownKey)).toString(),
+                  QDateTime::fromMSecsSinceEpoch(t.at).date().toString(Qt::ISODate))
+            << t.why;
+        packetDock()->closeDockWidget();
+        ASSERT_FALSE(packetOpen());
+    }
 }

@@ -92,6 +92,11 @@ StandinOptions quietOptions() {
     return o;
 }
 
+// The array under `key` of the JSON object a GET answers.
+QJsonArray arrayOf(const QString& url, const char* key, int* status) {
+    return QJsonDocument::fromJson(get(url, status)).object().value(QLatin1String(key)).toArray();
+}
+
 } // namespace
 
 TEST(StandinServer, StreamsSubscribedTradesAndUncrossedDepthInTheTerminalsFrames) {
@@ -442,11 +447,7 @@ TEST(StandinServer, TheIndexBarsAndQuoteFollowItsSpot) {
     // The spot of a moment before the request: its minute is among the bars the answer holds.
     const int64_t before = QDateTime::currentSecsSinceEpoch();
     const QJsonArray intraday =
-        QJsonDocument::fromJson(
-            get(server.backendUrl() + QStringLiteral("/api/chart?symbol=VIX&resolution=5m&days=5"), &status))
-            .object()
-            .value(QStringLiteral("ohlc"))
-            .toArray();
+        arrayOf(server.backendUrl() + QStringLiteral("/api/chart?symbol=VIX&resolution=5m&days=5"), "ohlc", &status);
     ASSERT_EQ(status, 200);
     ASSERT_GT(intraday.size(), 100);
     const int64_t lastBar = intraday.last().toObject().value(QStringLiteral("time")).toInteger();
@@ -467,11 +468,7 @@ TEST(StandinServer, TheIndexBarsAndQuoteFollowItsSpot) {
     EXPECT_LT(dayHigh, 40.0);
 
     const QJsonArray daily =
-        QJsonDocument::fromJson(
-            get(server.backendUrl() + QStringLiteral("/api/chart?symbol=VIX&resolution=1D&days=30"), &status))
-            .object()
-            .value(QStringLiteral("ohlc"))
-            .toArray();
+        arrayOf(server.backendUrl() + QStringLiteral("/api/chart?symbol=VIX&resolution=1D&days=30"), "ohlc", &status);
     ASSERT_GE(daily.size(), 30);
     for (qsizetype i = 0; i + 1 < daily.size(); ++i) {
         const QJsonObject b = daily.at(i).toObject();
@@ -480,11 +477,7 @@ TEST(StandinServer, TheIndexBarsAndQuoteFollowItsSpot) {
     }
 
     const QJsonArray quotes =
-        QJsonDocument::fromJson(
-            get(server.backendUrl() + QStringLiteral("/api/panels/batch-quote?symbols=VIX,ES"), &status))
-            .object()
-            .value(QStringLiteral("quotes"))
-            .toArray();
+        arrayOf(server.backendUrl() + QStringLiteral("/api/panels/batch-quote?symbols=VIX,ES"), "quotes", &status);
     ASSERT_EQ(quotes.size(), 2);
     // The quote is of the same level: its day's range holds its last, and that last is the spot
     // of a moment ago give or take the minute's move and wobble.
