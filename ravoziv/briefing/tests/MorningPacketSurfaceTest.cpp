@@ -85,8 +85,6 @@ qint64 localMs(int y, int m, int d, int hh, int mm, int ss = 0) {
     return QDateTime(QDate(y, m, d), QTime(hh, mm, ss), QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
 }
 
-} // namespace
-
 // A terminal started on Monday and left running: the packet shown at Monday's restore opens
 // again on the first status-bar tick of Tuesday, once (closed by the trader it stays closed that
 // day), not on Saturday or Sunday, and again on Monday.
@@ -141,3 +139,5 @@ TEST_F(MorningPacketSurface, ATerminalLeftRunningOpensThePacketOnTheNextWeekday)
         ASSERT_FALSE(packetOpen());
     }
 }
+
+} // namespace

@@ -63,8 +63,6 @@ protected:
     std::unique_ptr<MainShellWindow> window;
 };
 
-} // namespace
-
 TEST_F(QuantFeedStandin, TwoLegWindowsComputeOnTheirDefaultLegs) {
     ASSERT_FALSE(WindowFeeds::barFeedUniverse().contains(QStringLiteral("KO")));
     ASSERT_FALSE(WindowFeeds::barFeedUniverse().contains(QStringLiteral("PEP")));
@@ -100,3 +98,5 @@ TEST_F(QuantFeedStandin, TwoLegWindowsComputeOnTheirDefaultLegs) {
         WsGateway::waitFor([&] { return granger->hasResult() && granger->symbolY() == QLatin1String("XOM"); }, 120000))
         << granger->emptyText().toStdString();
 }
+
+} // namespace

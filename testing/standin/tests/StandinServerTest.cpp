@@ -430,9 +430,10 @@ TEST(StandinVolatilityIndex, BarsAreTheLevelMinuteByMinute) {
                 ASSERT_LE(vixLevel(m), b.high) << c.bucket << " at " << m;
             }
         }
-        if (c.bucket == 86400)
+        if (c.bucket == 86400) {
             for (std::size_t i = 0; i + 1 < bars.size(); ++i)
                 EXPECT_DOUBLE_EQ(bars[i].close, vixDailyClose(bars[i].time / 86400)) << "a whole day's close";
+        }
     }
 }
 
