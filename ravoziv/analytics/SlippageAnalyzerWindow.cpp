@@ -147,7 +147,8 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
         cell(252, 344, QString::asprintf("%+.2f", r.avgBps),
              r.avgBps > 5 ? kShort : (r.avgBps > 1 ? kAccent : (r.avgBps < 0 ? kLong : kTextMuted)), Qt::AlignRight);
         p.setFont(r.worstBps > 10 ? bold : body);
-        cell(348, 436, QString::asprintf("%+.2f", r.worstBps), r.worstBps > 10 ? kShort : kTextMuted, Qt::AlignRight);
+        cell(348, 436, std::isnan(r.worstBps) ? QStringLiteral("—") : QString::asprintf("%+.2f", r.worstBps),
+             r.worstBps > 10 ? kShort : kTextMuted, Qt::AlignRight);
         p.setFont(body);
         cell(440, 532, signedMoney(r.avgDollars), dragColour(r.avgDollars), Qt::AlignRight);
         p.setFont(std::fabs(r.totalDollars) > 50 ? bold : body);
