@@ -1,11 +1,13 @@
 // Fuzzes every backend data panel's reply parser with the same body, handed to each panel's
 // onFetched by name as the fetcher would: whatever the bytes, a panel keeps the shapes it
 // paints from (square matrices, clamped coefficients, bounded scores, keyed rows, at most 200
-// headlines), its status stays one of the feed-status words, and it paints without a crash.
+// headlines), its status stays one of the feed-status words, it paints without a crash, and no
+// figure it paints reads "nan" or "inf".
 // The seeds are the stand-in's generated documents.
 #include <QApplication>
 #include <QByteArray>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPixmap>
 #include <QStringList>
 #include <QWidget>
@@ -99,6 +101,8 @@
 #include "panels/xasset/StablecoinPegWindow.h"
 #include "panels/xasset/VolTermWindow.h"
 #include "render/PerfPanel.h"
+#include "render/tests/NonFiniteText.h"
+#include "render/tests/TextRecorder.h"
 
 using namespace quorvane;
 
@@ -107,6 +111,25 @@ namespace {
 void replyCheck(bool ok, const char* what) {
     if (!ok) {
         std::fprintf(stderr, "panel_replies: %s\n", what);
+        std::abort();
+    }
+}
+
+// Every text the panel paints now, recorded rather than drawn: a figure derived from hostile but
+// finite numbers (1e308 + 1e308, a change over a zero base) shows the missing mark, never "nan".
+void paintsOnlyNumbers(QWidget* panel) {
+    quorvane::testing_support::TextRecorder recorder(std::max(panel->width(), 1), std::max(panel->height(), 1));
+    {
+        QPainter p(&recorder);
+        if (auto* cached = qobject_cast<PerfPanel*>(panel))
+            cached->paintContentOnto(p);
+        else
+            panel->render(&p);
+    }
+    const QString shown = quorvane::testing_support::firstNonFinite(recorder.all());
+    if (!shown.isEmpty()) {
+        std::fprintf(stderr, "panel_replies: %s paints \"%s\"\n", panel->metaObject()->className(),
+                     shown.toUtf8().constData());
         std::abort();
     }
 }
@@ -752,12 +775,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             cached->ensureContentCache(1.0);
         else
             replyCheck(!panel->grab().isNull(), "no picture");
+        paintsOnlyNumbers(panel);
     }
     for (const auto& [panel, slot] : world.named) {
         const bool invoked = QMetaObject::invokeMethod(panel, slot, Qt::DirectConnection, Q_ARG(QByteArray, body));
         replyCheck(invoked, slot);
         if (auto* cached = qobject_cast<PerfPanel*>(panel))
             cached->ensureContentCache(1.0);
+        paintsOnlyNumbers(panel);
     }
     for (const auto& feed : world.feeders)
         feed(body);
@@ -771,6 +796,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             cached->ensureContentCache(1.0);
         else
             replyCheck(!panel->grab().isNull(), "no picture");
+        paintsOnlyNumbers(panel);
     }
     for (const auto& check : world.checks)
         check();

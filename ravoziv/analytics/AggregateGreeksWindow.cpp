@@ -15,6 +15,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/PositionsModel.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -133,14 +134,14 @@ void AggregateGreeksWindow::paintEvent(QPaintEvent*) {
                    dense::fmtCompactDollars(r.dollarDelta));
         p.setFont(bold);
         p.setPen(r.delta >= 0 ? kLong : kShort);
-        p.drawText(span(158, 154 + c, y, 17), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%+.2f", r.delta));
+        p.drawText(span(158, 154 + c, y, 17), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%+.2f", r.delta));
         p.setFont(body);
         p.setPen(r.gamma >= 0 ? kLong : kShort);
         p.drawText(span(158 + c, 154 + 2 * c, y, 17), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.3f", r.gamma));
+                   numtext::asprintf("%+.3f", r.gamma));
         p.setPen(r.theta >= 0 ? kLong : kShort);
         p.drawText(span(158 + 2 * c, w - 14, y, 17), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.2f", r.theta));
+                   numtext::asprintf("%+.2f", r.theta));
     }
     dense::legendFooter(p, rect(), tr_("delta and gamma in shares or contracts of the underlying - sorted by |$delta|"),
                         {{tr_("long/+"), kLong}, {tr_("short/-"), kShort}});

@@ -21,6 +21,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -67,8 +68,8 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
         statusColour = agg.verdictColor;
         fields = {
             {tr_("WF EFFICIENCY"), QString::asprintf("%.2f", agg.efficiency), agg.verdictColor},
-            {tr_("AVG IS SHARPE"), QString::asprintf("%+.2f", agg.avgIsSharpe), sharpeColour(agg.avgIsSharpe)},
-            {tr_("AVG OOS SHARPE"), QString::asprintf("%+.2f", agg.avgOosSharpe), sharpeColour(agg.avgOosSharpe)}};
+            {tr_("AVG IS SHARPE"), numtext::asprintf("%+.2f", agg.avgIsSharpe), sharpeColour(agg.avgIsSharpe)},
+            {tr_("AVG OOS SHARPE"), numtext::asprintf("%+.2f", agg.avgOosSharpe), sharpeColour(agg.avgOosSharpe)}};
     }
     const int h = dense::securityHeader(p, width, tr_("WALK-FORWARD"), symbol, fields, status, statusColour);
     if (!agg.hasResults) {
@@ -113,13 +114,13 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
                        QStringLiteral("%1 / %2").arg(r.entryLevel).arg(r.exitLevel));
             p.setPen(sharpeColour(r.isSharpe));
             p.drawText(edges(14, isEnd, top, top + 14), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::asprintf("%+.2f", r.isSharpe));
+                       numtext::asprintf("%+.2f", r.isSharpe));
             p.setPen(sharpeColour(r.oosSharpe));
             p.drawText(edges(14, oosEnd, top, top + 14), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::asprintf("%+.2f", r.oosSharpe));
+                       numtext::asprintf("%+.2f", r.oosSharpe));
             const double d = r.oosSharpe - r.isSharpe;
             p.setPen(sharpeColour(d));
-            p.drawText(row, Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%+.2f", d));
+            p.drawText(row, Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%+.2f", d));
         }
     }
     dense::legendFooter(p, rect(), tr_("walk-forward robustness · IS optimise → OOS validate"),
@@ -163,7 +164,7 @@ void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {
         p.drawLine(QPointF(left, yOf(v)), QPointF(left + pw, yOf(v)));
         p.setPen(kTextDimmed);
         p.drawText(QRectF(x1 + 2, yOf(v) - 7, 40, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.2f", v));
+                   numtext::asprintf("%+.2f", v));
     }
     const double y0 = yOf(0.0);
     p.setPen(QPen(kTextDimmed, 1, Qt::DashLine));

@@ -16,6 +16,7 @@
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
 #include "trading/panels/Freshness.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -166,7 +167,7 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
                        (t.change >= 0 ? QStringLiteral("+") : QString()) + priceStrForSymbol(t.change, symbol));
             p.setFont(deskFont(base, 9, QFont::Bold));
             p.drawText(textBox(y1 + 38, y1 + 50), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::asprintf("%+.2f%%", t.percent));
+                       numtext::asprintf("%+.2f%%", t.percent));
             if ((y2 - y1) - 68 > 9 && b.size() >= 2) {
                 QList<double> closes;
                 for (const QuorvaneBar& bar : b)

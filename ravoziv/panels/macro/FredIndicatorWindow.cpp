@@ -18,6 +18,7 @@
 #include "panels/kit/FeedStatus.h"
 #include "panels/macro/macro.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -135,6 +136,8 @@ void FredIndicatorWindow::onFetchFailed(const QString& error) {
 }
 
 QString FredIndicatorWindow::fmt(double value) const {
+    if (!numtext::finite(value))
+        return numtext::missing();
     QString text = m_prefix + QString::number(value, 'f', m_decimals);
     if (!m_suffix.isEmpty())
         text += m_suffix == QLatin1String("%") ? m_suffix : QLatin1Char(' ') + m_suffix;
@@ -142,7 +145,7 @@ QString FredIndicatorWindow::fmt(double value) const {
 }
 
 QString FredIndicatorWindow::axisFormat(double value) const {
-    return m_prefix + QString::number(value, 'f', m_decimals);
+    return numtext::orMissing(value, [&] { return m_prefix + QString::number(value, 'f', m_decimals); });
 }
 
 void FredIndicatorWindow::shotSetView(int viewStart, int viewCount) {

@@ -15,6 +15,7 @@
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -42,7 +43,7 @@ QColor moverTagColour(const QString& tag) {
     return kShort;
 }
 
-QString moverPercent(double fraction) { return QString::asprintf("%+.2f%%", fraction * 100.0); }
+QString moverPercent(double fraction) { return numtext::asprintf("%+.2f%%", fraction * 100.0); }
 
 } // namespace
 
@@ -203,7 +204,7 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
                    Qt::AlignRight);
         wire::cell(p, column(4, rowTop, rowBottom), dense::fmtCompactCount(m.volume), kTextSecondary, regular,
                    Qt::AlignRight);
-        wire::cell(p, column(5, rowTop, rowBottom), QString::asprintf("%.2fx", m.rvol),
+        wire::cell(p, column(5, rowTop, rowBottom), numtext::asprintf("%.2fx", m.rvol),
                    m.unusual ? kAccent : kTextSecondary, m.unusual ? bold : regular, Qt::AlignRight);
         wire::cell(p, column(6, rowTop, rowBottom), tr_(m.tag), moverTagColour(m.tag), bold, Qt::AlignRight);
         ++m_painted;

@@ -537,8 +537,11 @@ ParseResult cot(WorldMapData& d, const QByteArray& bytes) {
         const QJsonObject o = v.toObject();
         const QString key = text(o, "symbol").toUpper();
         const double oi = num(o, "open_interest");
-        if (oi > 0 && !key.isEmpty())
-            ratios.insert(key, num(o, "net") / oi);
+        // A net position is at most the whole open interest either way; a ratio past that (or no
+        // number at all, 1e308 over 1e-300) is no positioning the badges can write.
+        const double ratio = oi > 0 ? num(o, "net") / oi : 0.0;
+        if (oi > 0 && !key.isEmpty() && std::isfinite(ratio))
+            ratios.insert(key, std::clamp(ratio, -1.0, 1.0));
     }
     for (CotBadge& b : d.cotBadges) {
         const auto it = ratios.constFind(b.root);
