@@ -35,7 +35,7 @@ ConfidenceHeatmapWindow::ConfidenceHeatmapWindow(EngineHandle* engine, QWidget* 
 void ConfidenceHeatmapWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath), 9000); }
 
 void ConfidenceHeatmapWindow::onFetched(const QByteArray& body) {
-    const QJsonObject root = QJsonDocument::fromJson(body).object();
+    const QJsonObject root = PanelDataFetcher::replyDocument(body).object();
     if (root.isEmpty()) {
         onFetchFailed(feed::badJsonText());
         return;

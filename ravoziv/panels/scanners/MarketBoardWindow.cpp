@@ -115,7 +115,7 @@ void MarketBoardWindow::openOnPreset(const QString& id) {
 }
 
 void MarketBoardWindow::onFetched(const QByteArray& bytes) {
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(bytes);
     if (!doc.isObject()) {
         onFetchFailed(QStringLiteral("bad json"));
         return;

@@ -124,7 +124,7 @@ QList<PennyScannerWindow::Row> PennyScannerWindow::readList(const QJsonObject& r
 }
 
 std::optional<PennyScannerWindow::Payload> PennyScannerWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     const QJsonObject root = doc.object();

@@ -16,6 +16,7 @@
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
 #include "core/numtext.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -88,7 +89,7 @@ bool PreMarketScannerWindow::passes(const Mover& m, int filter) {
 }
 
 std::optional<QList<PreMarketScannerWindow::Mover>> PreMarketScannerWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     QList<Mover> movers;

@@ -14,6 +14,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "core/numtext.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -23,7 +24,7 @@ PredictionMarketsWindow::PredictionMarketsWindow(EngineHandle* engine, QWidget* 
 }
 
 std::optional<PredictionMarketsWindow::Reply> PredictionMarketsWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     const QJsonObject root = doc.object();

@@ -8,6 +8,7 @@
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "core/numtext.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -36,7 +37,7 @@ ScannerPanelWindow::ScannerPanelWindow(EngineHandle* engine, const QString& list
 }
 
 std::optional<QList<ScannerPanelWindow::Row>> ScannerPanelWindow::read(const QByteArray& body, const QString& listKey) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     return PennyScannerWindow::readList(doc.object(), listKey);

@@ -1,6 +1,7 @@
 // The world map's feed parsers. Each clears its member and fills it in feed order; items
 // with coordinates off the globe are dropped one by one and never stop a parse.
 #include "panels/world_map/WorldMapParsers.h"
+#include "data/PanelDataFetcher.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,7 +35,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool readObject(const QByteArray& bytes, QJsonObject& root) {
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return false;
     root = doc.object();
