@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QMetaObject>
-#include <QPainter>
 #include <QPixmap>
 #include <QStringList>
 #include <QWidget>
@@ -101,8 +100,7 @@
 #include "panels/xasset/StablecoinPegWindow.h"
 #include "panels/xasset/VolTermWindow.h"
 #include "render/PerfPanel.h"
-#include "render/tests/NonFiniteText.h"
-#include "render/tests/TextRecorder.h"
+#include "../painted_figures.h"
 
 using namespace quorvane;
 
@@ -111,25 +109,6 @@ namespace {
 void replyCheck(bool ok, const char* what) {
     if (!ok) {
         std::fprintf(stderr, "panel_replies: %s\n", what);
-        std::abort();
-    }
-}
-
-// Every text the panel paints now, recorded rather than drawn: a figure derived from hostile but
-// finite numbers (1e308 + 1e308, a change over a zero base) shows the missing mark, never "nan".
-void paintsOnlyNumbers(QWidget* panel) {
-    quorvane::testing_support::TextRecorder recorder(std::max(panel->width(), 1), std::max(panel->height(), 1));
-    {
-        QPainter p(&recorder);
-        if (auto* cached = qobject_cast<PerfPanel*>(panel))
-            cached->paintContentOnto(p);
-        else
-            panel->render(&p);
-    }
-    const QString shown = quorvane::testing_support::firstNonFinite(recorder.all());
-    if (!shown.isEmpty()) {
-        std::fprintf(stderr, "panel_replies: %s paints \"%s\"\n", panel->metaObject()->className(),
-                     shown.toUtf8().constData());
         std::abort();
     }
 }
@@ -775,14 +754,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             cached->ensureContentCache(1.0);
         else
             replyCheck(!panel->grab().isNull(), "no picture");
-        paintsOnlyNumbers(panel);
+        paintsOnlyNumbers(panel, "panel_replies");
     }
     for (const auto& [panel, slot] : world.named) {
         const bool invoked = QMetaObject::invokeMethod(panel, slot, Qt::DirectConnection, Q_ARG(QByteArray, body));
         replyCheck(invoked, slot);
         if (auto* cached = qobject_cast<PerfPanel*>(panel))
             cached->ensureContentCache(1.0);
-        paintsOnlyNumbers(panel);
+        paintsOnlyNumbers(panel, "panel_replies");
     }
     for (const auto& feed : world.feeders)
         feed(body);
@@ -796,7 +775,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             cached->ensureContentCache(1.0);
         else
             replyCheck(!panel->grab().isNull(), "no picture");
-        paintsOnlyNumbers(panel);
+        paintsOnlyNumbers(panel, "panel_replies");
     }
     for (const auto& check : world.checks)
         check();

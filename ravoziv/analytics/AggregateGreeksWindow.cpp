@@ -22,6 +22,8 @@ namespace quorvane {
 namespace {
 
 QString signedDollars(double v) {
+    if (!numtext::finite(v))
+        return numtext::missing();
     return QStringLiteral("%1$%2").arg(v < 0 ? QStringLiteral("-") : QStringLiteral("+"),
                                        QString::number(std::fabs(v), 'f', 0));
 }

@@ -39,6 +39,8 @@ QString priceOrDash(double v) { return std::isnan(v) ? QStringLiteral("\u2014") 
 QString signedDollars(double x) {
     if (hideTradeModeLabels())
         return QStringLiteral("\u2013\u2013");
+    if (!numtext::finite(x))
+        return numtext::missing();
     return (x < 0 ? QStringLiteral("-") : QStringLiteral("+")) + dense::fmtCompactDollars(std::fabs(x));
 }
 

@@ -227,7 +227,8 @@ bool ScannerFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) con
     const ScannerRow* row = model->rowAt(sourceRow);
     if (!row)
         return false;
-    if (minimumChange > std::fabs(row->changePct) || row->volume < minimumVolume)
+    // Without a volume condition (0) no volume hides a row, not even one below zero.
+    if (minimumChange > std::fabs(row->changePct) || (minimumVolume > 0 && row->volume < minimumVolume))
         return false;
     return sector.isEmpty() || row->sector == sector;
 }
