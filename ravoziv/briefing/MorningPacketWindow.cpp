@@ -75,7 +75,7 @@ int64_t MorningPacketWindow::utcDayOf(int64_t time) { return barSeconds(time) / 
 
 int64_t MorningPacketWindow::rthOpenSecs(int64_t utcDay) {
     const QDate date = QDate(1970, 1, 1).addDays(utcDay);
-    return newYorkMs(date, QTime(9, 30)) / 1000;
+    return newYorkMs(date, regularOpenTime()) / 1000;
 }
 
 QString MorningPacketWindow::rthOpenZLabel(int64_t utcDay) {

@@ -9,6 +9,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "market/FuturesMonthCodes.h"
 #include "panels/filings/filings.h"
 #include "panels/research/research.h"
 #include "panels/scanners/wire.h"
@@ -19,8 +20,6 @@
 namespace quorvane {
 
 namespace {
-
-bool monthCode(QChar c) { return QStringView(u"FGHJKMNQUVXZ").contains(c); }
 
 struct MicroRoot {
     const char* micro;
@@ -37,15 +36,8 @@ CotReportWindow::CotReportWindow(EngineHandle* engine, QWidget* parent)
     : RankedTablePanel(engine, kPath, kRefreshMs, Asks::Always, QSize(640, 240), parent) {}
 
 QString CotReportWindow::rootOf(const QString& symbol) {
-    QString s = symbol.trimmed().toUpper();
-    const qsizetype n = s.size();
-    if (n >= 3) {
-        // The one-digit year first, so ESZ5 and ESZ25 both give ES; a root must remain.
-        if (monthCode(s.at(n - 2)) && s.at(n - 1).isDigit() && n - 2 >= 1)
-            s.chop(2);
-        else if (monthCode(s.at(n - 3)) && s.at(n - 2).isDigit() && s.at(n - 1).isDigit() && n - 3 >= 1)
-            s.chop(3);
-    }
+    // ESZ5 and ESZ25 both give ES; a root must remain.
+    const QString s = withoutContractTail(symbol.trimmed().toUpper());
     for (const MicroRoot& m : kMicroRoots)
         if (s == QLatin1String(m.micro))
             return QString::fromLatin1(m.full);

@@ -60,7 +60,7 @@ EarningsCalendarWindow::EarningsCalendarWindow(SymbolBus* bus, QWidget* parent)
 int64_t EarningsCalendarWindow::reportInstant(const QDate& date, bool beforeOpen, bool afterClose) {
     if (!date.isValid())
         return 0;
-    const QTime at = beforeOpen ? QTime(9, 30) : afterClose ? QTime(16, 0) : QTime(0, 0);
+    const QTime at = beforeOpen ? regularOpenTime() : afterClose ? regularCloseTime() : QTime(0, 0);
     return newYorkMs(date, at);
 }
 
