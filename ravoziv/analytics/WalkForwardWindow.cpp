@@ -22,6 +22,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -32,7 +33,7 @@ namespace {
 QColor sharpeColour(double v) { return v >= 0 ? kLong : kShort; }
 
 // A Sharpe ratio as the ledger shows it; a half with too few trading days says so.
-QString sharpeText(const std::optional<double>& v) { return v ? QString::asprintf("%+.2f", *v) : tr_("too few days"); }
+QString sharpeText(const std::optional<double>& v) { return v ? numtext::asprintf("%+.2f", *v) : tr_("too few days"); }
 QColor sharpeColour(const std::optional<double>& v) { return v ? sharpeColour(*v) : kTextMuted; }
 
 const char* const kWalkForwardStyle =
@@ -73,10 +74,10 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
         // Without a window whose halves both have a Sharpe there is no average to show: the
         // header's empty value reads "—".
         const bool any = agg.counted > 0;
-        fields = {{tr_("WF EFFICIENCY"), any ? QString::asprintf("%.2f", agg.efficiency) : QString(), agg.verdictColor},
-                  {tr_("AVG IS SHARPE"), any ? QString::asprintf("%+.2f", agg.avgIsSharpe) : QString(),
+        fields = {{tr_("WF EFFICIENCY"), any ? numtext::asprintf("%.2f", agg.efficiency) : QString(), agg.verdictColor},
+                  {tr_("AVG IS SHARPE"), any ? numtext::asprintf("%+.2f", agg.avgIsSharpe) : QString(),
                    sharpeColour(agg.avgIsSharpe)},
-                  {tr_("AVG OOS SHARPE"), any ? QString::asprintf("%+.2f", agg.avgOosSharpe) : QString(),
+                  {tr_("AVG OOS SHARPE"), any ? numtext::asprintf("%+.2f", agg.avgOosSharpe) : QString(),
                    sharpeColour(agg.avgOosSharpe)}};
     }
     const int h = dense::securityHeader(p, width, tr_("WALK-FORWARD"), symbol, fields, status, statusColour);
@@ -128,7 +129,7 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
                 r.isSharpe && r.oosSharpe ? std::optional<double>(*r.oosSharpe - *r.isSharpe) : std::nullopt;
             p.setPen(sharpeColour(d));
             p.drawText(row, Qt::AlignRight | Qt::AlignVCenter,
-                       d ? QString::asprintf("%+.2f", *d) : QStringLiteral("—"));
+                       d ? numtext::asprintf("%+.2f", *d) : QStringLiteral("—"));
         }
     }
     dense::legendFooter(p, rect(), tr_("walk-forward robustness · IS optimise → OOS validate"),
@@ -174,7 +175,7 @@ void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {
         p.drawLine(QPointF(left, yOf(v)), QPointF(left + pw, yOf(v)));
         p.setPen(kTextDimmed);
         p.drawText(QRectF(x1 + 2, yOf(v) - 7, 40, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.2f", v));
+                   numtext::asprintf("%+.2f", v));
     }
     const double y0 = yOf(0.0);
     p.setPen(QPen(kTextDimmed, 1, Qt::DashLine));

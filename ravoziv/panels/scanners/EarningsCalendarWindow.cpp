@@ -19,6 +19,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -64,7 +65,7 @@ int64_t EarningsCalendarWindow::reportInstant(const QDate& date, bool beforeOpen
 }
 
 std::optional<QList<EarningsCalendarWindow::Earnings>> EarningsCalendarWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     QList<Earnings> rows;
