@@ -332,7 +332,18 @@ struct DssSplitter {
     bool sound = true;    // its "Count" and its one list agree with the children
     QString countText;    // its "Count" attribute as written
     bool hasCount = false;
+    bool orientationRead = false; // its "Orientation" is one the library takes
 };
+
+// The library lays a splitter out side by side for an orientation starting with "|" and
+// stacked for one starting with "-"; any other (or none) fails that splitter's restore after
+// its areas were made, and those areas are left without a container, which crashes the library
+// as it shows their docks. Such a splitter is written stacked, as the layout reader takes any
+// orientation but "|".
+bool dssOrientationRead(const QString& text) {
+    return text.startsWith(QLatin1Char('|')) || text.startsWith(QLatin1Char('-'));
+}
+const QLatin1String kDssStacked("-");
 
 // One open element of a reading: the splitter it is (its index), or -1.
 using DssOpen = QList<int>;
@@ -464,6 +475,7 @@ QByteArray repairDockStateSizes(const QByteArray& blob, int maxSize, DockStateSi
                 const QXmlStreamAttributes attributes = reader.attributes();
                 s.hasCount = attributes.hasAttribute(QLatin1String("Count"));
                 s.countText = attributes.value(QLatin1String("Count")).toString();
+                s.orientationRead = dssOrientationRead(attributes.value(QLatin1String("Orientation")).toString());
                 open.append(int(splitters.size()));
                 splitters.append(s);
                 listLengths.append(0);
@@ -498,7 +510,7 @@ QByteArray repairDockStateSizes(const QByteArray& blob, int maxSize, DockStateSi
         DssSplitter& s = splitters[i];
         const bool listFits = s.children == 0 ? s.lists <= 1 && listLengths[i] == 0
                                               : s.lists == 1 && listLengths[i] == s.children;
-        s.sound = listFits && s.hasCount && s.countText == QString::number(s.children);
+        s.sound = listFits && s.hasCount && s.countText == QString::number(s.children) && s.orientationRead;
         if (!s.sound) {
             ++c.refitted;
             needsRepair = true;
@@ -549,8 +561,17 @@ QByteArray repairDockStateSizes(const QByteArray& blob, int maxSize, DockStateSi
             if (in.name() == QLatin1String("Splitter")) {
                 const int at = next++;
                 writer.writeStartElement(in.name().toString());
+                const QXmlStreamAttributes attributes = in.attributes();
+                if (!attributes.hasAttribute(QLatin1String("Orientation")))
+                    writer.writeAttribute(QStringLiteral("Orientation"), kDssStacked);
                 bool countSet = false;
-                for (const QXmlStreamAttribute& a : in.attributes()) {
+                for (const QXmlStreamAttribute& a : attributes) {
+                    if (a.name() == QLatin1String("Orientation")) {
+                        writer.writeAttribute(a.name().toString(), dssOrientationRead(a.value().toString())
+                                                                       ? a.value().toString()
+                                                                       : QString(kDssStacked));
+                        continue;
+                    }
                     if (a.name() == QLatin1String("Count")) {
                         if (countSet)
                             continue;

@@ -310,6 +310,52 @@ TEST(DockStateSizes, EverySplitterListsOneSizePerChild) {
     EXPECT_EQ(widgetMultiset(out), widgetMultiset(nested));
 }
 
+// A splitter whose orientation the library cannot read fails its restore after its areas were
+// made: they are left without a container and the library crashes showing their docks, at
+// every start. It is written stacked, as the layout reader takes any orientation but "|".
+TEST(DockStateSizes, EverySplitterHasAnOrientationTheLibraryReads) {
+    struct Row {
+        const char* attribute; // the inner splitter's orientation as stored
+        const char* expected;
+        int refitted;
+    };
+    const Row rows[] = {
+        {R"(Orientation="|")", "|", 0},   {R"(Orientation="-")", "-", 0},
+        {R"(Orientation="|x")", "|x", 0}, {"", "-", 1},
+        {R"(Orientation="")", "-", 1},    {R"(Orientation=" |")", "-", 1},
+        {R"(Orientation="?")", "-", 1},   {R"(Orientaedan="-")", "-", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.attribute);
+        const QByteArray in =
+            doc((QByteArray("<Container Floating=\"0\"><Splitter Orientation=\"|\" Count=\"2\">"
+                            "<Area Tabs=\"1\" Current=\"a\"><Widget Name=\"a\" Closed=\"0\"/></Area><Splitter ") +
+                 row.attribute +
+                 " Count=\"2\"><Area Tabs=\"1\" Current=\"b\"><Widget Name=\"b\" Closed=\"0\"/></Area>"
+                 "<Area Tabs=\"1\" Current=\"c\"><Widget Name=\"c\" Closed=\"0\"/></Area><Sizes>10 20 </Sizes>"
+                 "</Splitter><Sizes>700 300 </Sizes></Splitter></Container>")
+                    .constData(),
+                1);
+        for (const QByteArray& blob : {in, qCompress(in, 9)}) {
+            DockStateSizesCheck check;
+            const QByteArray out = repairDockStateSizes(blob, 40000, &check);
+            ASSERT_TRUE(check.readable);
+            EXPECT_EQ(check.refitted, row.refitted);
+            const QByteArray xml = out.startsWith("<?xml") ? out : qUncompress(out);
+            EXPECT_EQ(attr(xml, "Splitter", "Orientation", 0), QStringLiteral("|"))
+                << "the sound splitter keeps its own";
+            EXPECT_EQ(attr(xml, "Splitter", "Orientation", 1), QString::fromLatin1(row.expected));
+            EXPECT_EQ(splitterLists(out), (QStringList{QStringLiteral("700 300"), QStringLiteral("10 20")}));
+            EXPECT_EQ(widgetMultiset(out), widgetMultiset(blob));
+            if (row.refitted == 0)
+                EXPECT_EQ(out, blob) << "a sound state comes back byte for byte";
+            DockStateSizesCheck again;
+            EXPECT_EQ(repairDockStateSizes(out, 40000, &again), out);
+            EXPECT_FALSE(again.changed());
+        }
+    }
+}
+
 // A dock named twice (in one area or in two) leaves the library a tab pointing at a dock that
 // moved away, and it crashes on it: each dock keeps its first place only.
 TEST(DockStateSizes, EveryDockIsPlacedOnce) {

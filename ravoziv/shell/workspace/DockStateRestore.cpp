@@ -70,7 +70,7 @@ PreparedDockState prepareDockState(const QByteArray& stored, const QString& who,
         p.splittersRefitted = sizes.refitted;
         logFormatted(LogLevel::Warn,
                      "{}: dock state repaired — {} splitter(s) listed a count or a number of sizes other than "
-                     "the panels they hold",
+                     "the panels they hold, or no orientation",
                      label, sizes.refitted);
     }
     p.state = state;
