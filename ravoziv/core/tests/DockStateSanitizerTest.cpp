@@ -242,10 +242,13 @@ QStringList splitterLists(const QByteArray& blob) {
 
 // The docking library takes a list as long as the splitter's "Count" and never compares
 // either with the areas it holds: too many sizes or too few leave it with a splitter whose
-// sizes and widgets disagree. Both are made to say how many children there are.
+// sizes and widgets disagree. Both are made to say how many children there are. A splitter
+// whose orientation it cannot read fails its restore after its areas were made: they are left
+// without a container and it crashes showing their docks. Such a splitter is written stacked,
+// as the layout reader takes any orientation but "|".
 TEST(DockStateSizes, EverySplitterListsOneSizePerChild) {
-    const auto state = [](const char* count, const char* tail) {
-        const QByteArray splitter = QByteArray("<Container Floating=\"0\"><Splitter Orientation=\"|\"") +
+    const auto state = [](const char* count, const char* tail, const char* orientation) {
+        const QByteArray splitter = QByteArray("<Container Floating=\"0\"><Splitter ") + orientation +
                                     (count ? QByteArray(" Count=\"") + count + "\"" : QByteArray()) +
                                     "><Area Tabs=\"1\" Current=\"a\"><Widget Name=\"a\" Closed=\"0\"/></Area>"
                                     "<Area Tabs=\"1\" Current=\"b\"><Widget Name=\"b\" Closed=\"0\"/></Area>" +
@@ -258,6 +261,8 @@ TEST(DockStateSizes, EverySplitterListsOneSizePerChild) {
         const char* tail;
         const char* expected;
         int refitted;
+        const char* orientation = R"(Orientation="|")";
+        const char* expectedOrientation = "|";
     };
     const Row rows[] = {
         {"sound", "2", "<Sizes>900 500 </Sizes>", "900 500", 0},
@@ -270,10 +275,17 @@ TEST(DockStateSizes, EverySplitterListsOneSizePerChild) {
         {"two lists", "4", "<Sizes>900 500 </Sizes><Sizes>1 2 </Sizes>", "900 500", 1},
         {"no count", nullptr, "<Sizes>900 500 </Sizes>", "900 500", 1},
         {"count no number", "two", "<Sizes>900 500 </Sizes>", "900 500", 1},
+        {"stacked", "2", "<Sizes>900 500 </Sizes>", "900 500", 0, R"(Orientation="-")", "-"},
+        {"read by its first sign", "2", "<Sizes>900 500 </Sizes>", "900 500", 0, R"(Orientation="|x")", "|x"},
+        {"no orientation", "2", "<Sizes>900 500 </Sizes>", "900 500", 1, "", "-"},
+        {"empty orientation", "2", "<Sizes>900 500 </Sizes>", "900 500", 1, R"(Orientation="")", "-"},
+        {"a blank first", "2", "<Sizes>900 500 </Sizes>", "900 500", 1, R"(Orientation=" |")", "-"},
+        {"another sign", "2", "<Sizes>900 500 </Sizes>", "900 500", 1, R"(Orientation="?")", "-"},
+        {"a misspelt name", "2", "<Sizes>900 500 </Sizes>", "900 500", 1, R"(Orientaedan="|")", "-"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const QByteArray in = state(row.count, row.tail);
+        const QByteArray in = state(row.count, row.tail, row.orientation);
         for (const QByteArray& blob : {in, qCompress(in, 9)}) {
             DockStateSizesCheck check;
             const QByteArray out = repairDockStateSizes(blob, 40000, &check);
@@ -282,6 +294,7 @@ TEST(DockStateSizes, EverySplitterListsOneSizePerChild) {
             EXPECT_EQ(splitterLists(out), QStringList{QString::fromLatin1(row.expected)});
             const QByteArray xml = out.startsWith("<?xml") ? out : qUncompress(out);
             EXPECT_EQ(attr(xml, "Splitter", "Count"), QStringLiteral("2"));
+            EXPECT_EQ(attr(xml, "Splitter", "Orientation"), QString::fromLatin1(row.expectedOrientation));
             EXPECT_EQ(out.startsWith("<?xml"), blob.startsWith("<?xml")) << "the encoding is kept";
             EXPECT_EQ(widgetMultiset(out), widgetMultiset(blob));
             if (row.refitted == 0)
@@ -308,52 +321,6 @@ TEST(DockStateSizes, EverySplitterListsOneSizePerChild) {
     EXPECT_EQ(splitterLists(out), (QStringList{QStringLiteral("700 300"), QStringLiteral("10 20")}));
     EXPECT_EQ(attr(out, "Splitter", "Count", 1), QStringLiteral("2"));
     EXPECT_EQ(widgetMultiset(out), widgetMultiset(nested));
-}
-
-// A splitter whose orientation the library cannot read fails its restore after its areas were
-// made: they are left without a container and the library crashes showing their docks, at
-// every start. It is written stacked, as the layout reader takes any orientation but "|".
-TEST(DockStateSizes, EverySplitterHasAnOrientationTheLibraryReads) {
-    struct Row {
-        const char* attribute; // the inner splitter's orientation as stored
-        const char* expected;
-        int refitted;
-    };
-    const Row rows[] = {
-        {R"(Orientation="|")", "|", 0},   {R"(Orientation="-")", "-", 0},
-        {R"(Orientation="|x")", "|x", 0}, {"", "-", 1},
-        {R"(Orientation="")", "-", 1},    {R"(Orientation=" |")", "-", 1},
-        {R"(Orientation="?")", "-", 1},   {R"(Orientaedan="-")", "-", 1},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.attribute);
-        const QByteArray in =
-            doc((QByteArray("<Container Floating=\"0\"><Splitter Orientation=\"|\" Count=\"2\">"
-                            "<Area Tabs=\"1\" Current=\"a\"><Widget Name=\"a\" Closed=\"0\"/></Area><Splitter ") +
-                 row.attribute +
-                 " Count=\"2\"><Area Tabs=\"1\" Current=\"b\"><Widget Name=\"b\" Closed=\"0\"/></Area>"
-                 "<Area Tabs=\"1\" Current=\"c\"><Widget Name=\"c\" Closed=\"0\"/></Area><Sizes>10 20 </Sizes>"
-                 "</Splitter><Sizes>700 300 </Sizes></Splitter></Container>")
-                    .constData(),
-                1);
-        for (const QByteArray& blob : {in, qCompress(in, 9)}) {
-            DockStateSizesCheck check;
-            const QByteArray out = repairDockStateSizes(blob, 40000, &check);
-            ASSERT_TRUE(check.readable);
-            EXPECT_EQ(check.refitted, row.refitted);
-            const QByteArray xml = out.startsWith("<?xml") ? out : qUncompress(out);
-            EXPECT_EQ(attr(xml, "Splitter", "Orientation", 0), QStringLiteral("|"))
-                << "the sound splitter keeps its own";
-            EXPECT_EQ(attr(xml, "Splitter", "Orientation", 1), QString::fromLatin1(row.expected));
-            EXPECT_EQ(splitterLists(out), (QStringList{QStringLiteral("700 300"), QStringLiteral("10 20")}));
-            EXPECT_EQ(widgetMultiset(out), widgetMultiset(blob));
-            if (row.refitted == 0)
-                EXPECT_EQ(out, blob) << "a sound state comes back byte for byte";
-            DockStateSizesCheck again;
-            EXPECT_EQ(repairDockStateSizes(out, 40000, &again), out);
-            EXPECT_FALSE(again.changed());
-        }
-    }
 }
 
 // A dock named twice (in one area or in two) leaves the library a tab pointing at a dock that
