@@ -262,6 +262,14 @@ TEST_F(DeskRestart, AHostileStoredDockStateIsRepairedOrRefusedAtARealStart) {
          "the panels they hold, or no orientation",
          1.0,
          [](QString xml) { return xml.remove(QRegularExpression(QStringLiteral(" Orientation=\"[^\"]*\""))); }},
+        // Every area holds one more element after its docks: the library steps into it and reads
+        // the rest of the state a level off.
+        {"an element in each area",
+         {},
+         {},
+         "inside a panel area that name no panel dropped",
+         1.0,
+         [](QString xml) { return xml.replace(QLatin1String("</Area>"), QLatin1String("<Note/></Area>")); }},
     };
     const Desk want = seedDesk();
     ASSERT_NE(want.openPanels.find("domV2"), std::string::npos);

@@ -353,6 +353,68 @@ TEST(DockStateSizes, EveryDockIsPlacedOnce) {
     }
 }
 
+// The library steps into any element inside an area that is no dock entry and never steps
+// out: it reads the rest of the state a level off and crashes on docks left in areas of no
+// container. An area keeps its dock entries only.
+TEST(DockStateSizes, AnAreaHoldsNothingButItsDocks) {
+    struct Row {
+        const char* name;
+        const char* firstArea;
+        const char* secondArea;
+        int strays;
+        QStringList docks;
+    };
+    const QStringList all{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    const char* const plainFirst = R"(<Area Tabs="1" Current="a"><Widget Name="a" Closed="0"/></Area>)";
+    const Row rows[] = {
+        {"after its docks", plainFirst,
+         R"(<Area Tabs="2" Current="b"><Widget Name="b" Closed="0"/><Widget Name="c" Closed="0"/><Note/></Area>)", 1,
+         all},
+        {"before its docks", plainFirst,
+         R"(<Area Tabs="2" Current="b"><Note>x</Note><Widget Name="b" Closed="0"/><Widget Name="c" Closed="0"/></Area>)",
+         1, all},
+        {"in place of its dock",
+         R"(<Area Tabs="1" Current="a"><Widgt eName="a" Closed="0"/></Area>)",
+         R"(<Area Tabs="2" Current="b"><Widget Name="b" Closed="0"/><Widget Name="c" Closed="0"/></Area>)",
+         1,
+         {QStringLiteral("b"), QStringLiteral("c")}},
+        {"an area inside an area",
+         R"(<Area Tabs="1" Current="a"><Widget Name="a" Closed="0"/><Area Tabs="1" Current="d"><Widget Name="d" Closed="0"/></Area></Area>)",
+         R"(<Area Tabs="2" Current="b"><Widget Name="b" Closed="0"/><Widget Name="c" Closed="0"/></Area>)", 1, all},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray in = doc((QByteArray(R"(<Container Floating="0"><Splitter Orientation="|" Count="2">)") +
+                                   row.firstArea + row.secondArea + "<Sizes>900 500 </Sizes></Splitter></Container>")
+                                      .constData(),
+                                  1);
+        for (const QByteArray& blob : {in, qCompress(in, 9)}) {
+            DockStateSizesCheck check;
+            const QByteArray out = repairDockStateSizes(blob, 40000, &check);
+            ASSERT_TRUE(check.readable);
+            EXPECT_EQ(check.droppedStrays, row.strays);
+            EXPECT_EQ(widgetMultiset(out), row.docks);
+            EXPECT_EQ(out.startsWith("<?xml"), blob.startsWith("<?xml")) << "the encoding is kept";
+            QXmlStreamReader r(out.startsWith("<?xml") ? out : qUncompress(out));
+            QStringList open;
+            while (!r.atEnd()) {
+                r.readNext();
+                if (r.isStartElement()) {
+                    EXPECT_TRUE(open.isEmpty() || open.last() != QLatin1String("Area") ||
+                                r.name() == QLatin1String("Widget"))
+                        << r.name().toString().toStdString() << " inside an area";
+                    open.append(r.name().toString());
+                } else if (r.isEndElement()) {
+                    open.removeLast();
+                }
+            }
+            DockStateSizesCheck again;
+            EXPECT_EQ(repairDockStateSizes(out, 40000, &again), out);
+            EXPECT_FALSE(again.changed());
+        }
+    }
+}
+
 // What cannot be read to its end is not handed on at all.
 TEST(DockStateSizes, UnreadableOrTooDeepStatesGiveNothing) {
     QByteArray deep = "<?xml version=\"1.0\"?><QtAdvancedDockingSystem Containers=\"1\"><Container>";

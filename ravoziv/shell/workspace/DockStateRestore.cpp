@@ -66,6 +66,10 @@ PreparedDockState prepareDockState(const QByteArray& stored, const QString& who,
     if (sizes.droppedRepeats > 0)
         logFormatted(LogLevel::Warn, "{}: dock state repaired — {} later mention(s) of a panel already placed dropped",
                      label, sizes.droppedRepeats);
+    if (sizes.droppedStrays > 0)
+        logFormatted(LogLevel::Warn,
+                     "{}: dock state repaired — {} element(s) inside a panel area that name no panel dropped", label,
+                     sizes.droppedStrays);
     if (sizes.refitted > 0) {
         p.splittersRefitted = sizes.refitted;
         logFormatted(LogLevel::Warn,
