@@ -56,24 +56,23 @@ struct Witness {
                 note(&t.timeUs, sizeof t.timeUs);
             }
         });
-        QObject::connect(&client, &WsStreamClient::depthBookReceived, &ctx,
-                         [this](const QString& symbol, const DepthBookPtr& b) {
-                             const QByteArray text = symbol.toUtf8();
-                             seen.append(text.constData(), size_t(text.size())).push_back('|');
-                             for (double v : {b->tick, b->bestBid, b->bestAsk, b->mid})
-                                 note(&v, sizeof v);
-                             seen += std::to_string(b->swapped) + std::to_string(b->crossed) +
-                                     std::to_string(b->orderKeyKind) + '/' + std::to_string(b->orderKey) + '/' +
-                                     std::to_string(b->rejectedLevels);
-                             for (const auto* side : {&b->bids, &b->asks})
-                                 for (const auto& level : *side) {
-                                     note(&level.first, sizeof level.first);
-                                     note(&level.second, sizeof level.second);
-                                 }
-                             seen.push_back(';');
-                         });
-        for (auto signal : {&WsStreamClient::authRejected, &WsStreamClient::roleChanged,
-                            &WsStreamClient::sessionExpired})
+        QObject::connect(
+            &client, &WsStreamClient::depthBookReceived, &ctx, [this](const QString& symbol, const DepthBookPtr& b) {
+                const QByteArray text = symbol.toUtf8();
+                seen.append(text.constData(), size_t(text.size())).push_back('|');
+                for (double v : {b->tick, b->bestBid, b->bestAsk, b->mid})
+                    note(&v, sizeof v);
+                seen += std::to_string(b->swapped) + std::to_string(b->crossed) + std::to_string(b->orderKeyKind) +
+                        '/' + std::to_string(b->orderKey) + '/' + std::to_string(b->rejectedLevels);
+                for (const auto* side : {&b->bids, &b->asks})
+                    for (const auto& level : *side) {
+                        note(&level.first, sizeof level.first);
+                        note(&level.second, sizeof level.second);
+                    }
+                seen.push_back(';');
+            });
+        for (auto signal :
+             {&WsStreamClient::authRejected, &WsStreamClient::roleChanged, &WsStreamClient::sessionExpired})
             QObject::connect(&client, signal, &ctx, [this] { seen += "!"; });
     }
     void note(const void* p, size_t n) { seen.append(static_cast<const char*>(p), n); }

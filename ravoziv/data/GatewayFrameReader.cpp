@@ -314,8 +314,7 @@ public:
 
     void space() noexcept {
         // Compact frames have none: one comparison, as every structural character is above it.
-        while (static_cast<unsigned char>(*m_p) <= ' ' &&
-               (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+        while (static_cast<unsigned char>(*m_p) <= ' ' && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
             ++m_p;
     }
     bool take(char c) noexcept {
@@ -389,9 +388,9 @@ public:
         const char* const start = m_p;
         const char* q = m_p;
         uint64_t mantissa = 0;
-        int digits = 0;     // significant digits gathered in `mantissa`
-        bool whole = true;  // every significant digit is in `mantissa`
-        int fraction = 0;   // digits after the point
+        int digits = 0;    // significant digits gathered in `mantissa`
+        bool whole = true; // every significant digit is in `mantissa`
+        int fraction = 0;  // digits after the point
         auto digit = [&q] { return *q >= '0' && *q <= '9'; };
         auto gather = [&](char c) {
             if (mantissa == 0 && c == '0')

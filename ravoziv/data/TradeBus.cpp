@@ -190,7 +190,8 @@ const QString& TradeBus::symbolText(const Pod& pod) {
         // of one lookup each).
         if (m_symbols.size() >= kMaxSymbolTexts)
             m_symbols.clear();
-        it = m_symbols.insert(pod.symbolKey, keptSymbolText(pod.text, qsizetype(::strnlen(pod.text, sizeof(pod.text)))));
+        it =
+            m_symbols.insert(pod.symbolKey, keptSymbolText(pod.text, qsizetype(::strnlen(pod.text, sizeof(pod.text)))));
     }
     return *it;
 }

@@ -72,7 +72,8 @@ TEST(MarketFeed, EachDrainedTradeReachesTheTickReceiversInQueueOrder) {
     coalescer.pushOrDrop(event(TickEvent::kTrade, "NQZ6", 21000.5));
     coalescer.pushOrDrop(event(TickEvent::kTrade, "ESZ6", 5000.5));
     ASSERT_EQ(coalescer.onDrainTimer(), 4);
-    const Seen want{{QStringLiteral("ESZ6"), 5000.25}, {QStringLiteral("NQZ6"), 21000.5}, {QStringLiteral("ESZ6"), 5000.5}};
+    const Seen want{
+        {QStringLiteral("ESZ6"), 5000.25}, {QStringLiteral("NQZ6"), 21000.5}, {QStringLiteral("ESZ6"), 5000.5}};
     EXPECT_EQ(watchlist, want);
     EXPECT_EQ(positions, want);
     MarketFeed::resetHealth();
