@@ -16,6 +16,7 @@
 #include "app/AppEntry.h"
 #include "app/DirtyBoot.h"
 #include "app/FirstFrameLog.h"
+#include "app/QuitDrill.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "app/Subsystems.h"
@@ -185,6 +186,7 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         QMetaObject::invokeMethod(window.get(), "maybeGreetOnFirstLaunch", Qt::DirectConnection);
 
     armQuitAfterFromEnvironment(&app);
+    armQuitDrillFromEnvironment(window.get());
     // A signal that came while the window was being built asked for a quit no loop could run.
     if (terminationRequested())
         QTimer::singleShot(0, &app, &quitThroughWindows);

@@ -736,7 +736,9 @@ public:
     void renderOverlayStudies(SkCanvas* canvas) const;
     void renderSubpaneStudies(SkCanvas* canvas);
     void renderStudyLegends(SkCanvas* canvas);
-    bool hasViewportAnchoredChromeStudy() const;
+    // With overPlotOnly, only the studies the chrome draws over the whole plot (not the Trend
+    // Architect table, which keeps to its corner).
+    bool hasViewportAnchoredChromeStudy(bool overPlotOnly = false) const;
     bool hasExpensiveFills() const;
     // Cache hits and misses of the sub-pane and legend images, for tests and benchmarks.
     uint64_t subpaneCacheMisses() const { return m_subpaneMisses; }

@@ -734,8 +734,22 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
         const float W = std::ceil(r * width()), H = std::ceil(r * height());
         const float top = std::min(std::ceil(47 * r), H), bottom = std::max(H - std::ceil(22 * r), top);
         const float gutter = std::max(0.0f, W - std::ceil(136 * r)), rim = std::min(std::ceil(r), gutter);
-        const SkRect bands[4] = {SkRect::MakeLTRB(0, 0, W, top), SkRect::MakeLTRB(0, bottom, W, H),
-                                 SkRect::MakeLTRB(gutter, top, W, bottom), SkRect::MakeLTRB(0, top, rim, bottom)};
+        SkRect bands[5] = {SkRect::MakeLTRB(0, 0, W, top), SkRect::MakeLTRB(0, bottom, W, H),
+                           SkRect::MakeLTRB(gutter, top, W, bottom), SkRect::MakeLTRB(0, top, rim, bottom),
+                           SkRect::MakeEmpty()};
+        // The chrome also paints inside the plot: the study overlays that follow the prices over
+        // the whole of it, the Trend Architect table in its corner. Left out of the copy, they
+        // would show only on the frames that redraw the chrome and vanish on every other.
+        const SkRect inner = SkRect::MakeLTRB(rim, top, gutter, bottom);
+        if (hasViewportAnchoredChromeStudy(true)) {
+            bands[4] = inner;
+        } else if (!m_trendPanelRect.isEmpty()) {
+            const QRectF t = m_trendPanelRect.adjusted(-1, -1, 1, 1);
+            bands[4] = SkRect::MakeLTRB(std::floor(r * float(t.left())), std::floor(r * float(t.top())),
+                                        std::ceil(r * float(t.right())), std::ceil(r * float(t.bottom())));
+            if (!bands[4].intersect(inner))
+                bands[4] = SkRect::MakeEmpty();
+        }
         for (const SkRect& band : bands)
             if (!band.isEmpty())
                 canvas->drawImageRect(m_chromeImage.get(), band, band, SkSamplingOptions(), nullptr,
