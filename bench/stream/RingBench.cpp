@@ -246,18 +246,15 @@ static void BM_PushPopRuns64_MpmcDropRing(benchmark::State& state) {
 }
 BENCHMARK(BM_PushPopRuns64_MpmcDropRing);
 
-// A full drain of 8192 events, each read by a receiver: the coalescer hands the drain on in
-// one `ticks` signal and the receiver walks it; the peer calls the same receiver for each
-// popped event.
-static void BM_Drain8192_TickCoalescer(benchmark::State& state) {
+// A full drain of 8192 events queued outside the timing, each read by the receiver `connect`
+// attaches to the coalescer.
+template <typename Connect>
+void coalescerDrainLoop(benchmark::State& state, Connect connect) {
     bench::app();
     TickCoalescer c(65536, 60);
     double sum = 0;
     QObject ctx;
-    QObject::connect(&c, &TickCoalescer::ticks, &ctx, [&sum](const TickBatch& events) {
-        for (const TickEvent& e : events)
-            sum += e.price;
-    });
+    connect(c, ctx, sum);
     uint64_t n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -270,25 +267,25 @@ static void BM_Drain8192_TickCoalescer(benchmark::State& state) {
     state.counters["us_per_drain"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// The coalescer hands the drain on in one `ticks` signal and the receiver walks it; the peer
+// calls the same kind of receiver for each popped event.
+static void BM_Drain8192_TickCoalescer(benchmark::State& state) {
+    coalescerDrainLoop(state, [](TickCoalescer& c, QObject& ctx, double& sum) {
+        QObject::connect(&c, &TickCoalescer::ticks, &ctx, [&sum](const TickBatch& events) {
+            for (const TickEvent& e : events)
+                sum += e.price;
+        });
+    });
+}
 BENCHMARK(BM_Drain8192_TickCoalescer)->Unit(benchmark::kMicrosecond);
 
 // The same drain to a receiver of the per-event `tick` signal instead: what a signal per event
 // costs on top of the drain.
 static void BM_Drain8192_TickCoalescerEachTick(benchmark::State& state) {
-    bench::app();
-    TickCoalescer c(65536, 60);
-    double sum = 0;
-    QObject ctx;
-    QObject::connect(&c, &TickCoalescer::tick, &ctx, [&sum](const TickEvent& e) { sum += e.price; });
-    uint64_t n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (int i = 0; i < kBatch; ++i)
-            c.pushOrDrop(sampleEvent(n++));
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(c.onDrainTimer());
-    }
-    benchmark::DoNotOptimize(sum);
+    coalescerDrainLoop(state, [](TickCoalescer& c, QObject& ctx, double& sum) {
+        QObject::connect(&c, &TickCoalescer::tick, &ctx, [&sum](const TickEvent& e) { sum += e.price; });
+    });
 }
 BENCHMARK(BM_Drain8192_TickCoalescerEachTick)->Unit(benchmark::kMicrosecond);
 

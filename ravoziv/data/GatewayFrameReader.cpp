@@ -366,56 +366,19 @@ public:
     // A member's name and its colon.
     bool key(std::string_view& out) noexcept { return text(out) && take(':'); }
 
-    // A member's name it knows, and the bit that stands for it.
-    struct Name {
-        std::string_view text;
-        unsigned bit;
-    };
-    static constexpr unsigned kRefused = ~0u;
-
-    // The next member's name and its colon: the bit of the one of `names` it is, 0 for another
-    // name, kRefused when no name is there. A name written compactly (quote, name, quote, colon)
-    // is known by one comparison; any other form is read as a text and compared.
+    // The next member's name, when it is `quoted` (both quotes and the colon, as compact text
+    // writes it), taken in one comparison; false leaves the text to `key`.
     template <size_t N>
-    unsigned member(const Name (&names)[N]) noexcept {
-        space();
-        if (*m_p == '"')
-            for (const Name& n : names) {
-                // The padding after the text makes comparing past a short end safe.
-                const size_t len = n.text.size();
-                if (std::memcmp(m_p + 1, n.text.data(), len) == 0 && m_p[1 + len] == '"' && m_p[2 + len] == ':') {
-                    m_p += len + 3;
-                    return n.bit;
-                }
-            }
-        std::string_view k;
-        if (!key(k))
-            return kRefused;
-        for (const Name& n : names)
-            if (k == n.text)
-                return n.bit;
-        return 0;
-    }
-
-    // An object whose members `read` takes one at a time (name and value), giving the member's
-    // bit, 0 for a member no one keeps, or kRefused. A kept member met twice, or anything but a
-    // comma or the end between members, refuses the object.
-    template <typename Read>
-    bool object(Read&& read) {
-        if (!take('{'))
+    bool name(const char (&quoted)[N]) noexcept {
+        if (std::memcmp(m_p, quoted, N - 1) != 0)
             return false;
-        if (take('}'))
-            return true;
-        unsigned seen = 0;
-        for (;;) {
-            const unsigned bit = read();
-            if (bit == kRefused || (seen & bit))
-                return false;
-            seen |= bit;
-            bool closed = false;
-            if (!next('}', closed))
-                return closed;
-        }
+        m_p += N - 1;
+        return true;
+    }
+    // The first letter of the next member's name, to choose the names to try.
+    char nameLetter() noexcept {
+        space();
+        return m_p[1]; // past a quote at the end lies padding
     }
 
     // A number as JSON writes it, not negative (a minus sign, negative zero among them, is
@@ -515,6 +478,18 @@ public:
             return true;
         ok = take(close);
         return false;
+    }
+
+    // After an object's member of `bit` (0 for one no one keeps) whose value was read when `ok`:
+    // false when the value was not, when the member is a kept one met before, or when neither a
+    // comma nor the object's end follows; `more` says whether another member comes.
+    bool afterMember(bool ok, unsigned bit, unsigned& seen, bool& more) noexcept {
+        if (!ok || (seen & bit))
+            return false;
+        seen |= bit;
+        bool closed = false;
+        more = next('}', closed);
+        return more || closed;
     }
 
 private:
@@ -751,50 +726,58 @@ bool GatewayFrameReader::Impl::readUser(od::object& data, GatewayFrame& out) {
 }
 
 bool GatewayFrameReader::Impl::readPlain(const char* text, size_t length, GatewayFrame& out) {
-    static constexpr GfrPlain::Name kNames[] = {
-        {"channel", 1}, {"data", 16}, {"type", 2}, {"event", 4}, {"message", 8}};
     GfrPlain in(text, text + length);
+    if (!in.take('{'))
+        return false;
     std::string_view channel, type, event, message;
-    bool haveChannel = false;
-    const bool ok = in.object([&] {
-        const unsigned bit = in.member(kNames);
-        bool read = false;
-        switch (bit) {
-        case 1:
-            read = haveChannel = in.text(channel);
-            break;
-        case 16:
+    unsigned seen = 0;
+    bool more = !in.take('}');
+    bool ok = true;
+    while (more) {
+        std::string_view k;
+        if (in.nameLetter() == 'c' && in.name(R"("channel":)"))
+            k = "channel";
+        else if (in.nameLetter() == 'd' && in.name(R"("data":)"))
+            k = "data";
+        else if (!in.key(k))
+            return false;
+        unsigned bit;
+        if (k == "channel") {
+            bit = 1;
+            ok = in.text(channel);
+        } else if (k == "data") {
+            bit = 16;
             // The data is read only once the channel says what it is.
-            switch (haveChannel ? gfrRoute(channel) : GfrRoute::None) {
+            if (!(seen & 1))
+                return false;
+            switch (gfrRoute(channel)) {
             case GfrRoute::Trades:
-                read = readPlainTrade(in, out);
+                ok = readPlainTrade(in, out);
                 break;
             case GfrRoute::Depth:
-                read = readPlainDepth(in, out);
+                ok = readPlainDepth(in, out);
                 break;
             case GfrRoute::User:
             case GfrRoute::None:
-                break;
+                return false;
             }
-            break;
-        case 2:
-            read = in.text(type);
-            break;
-        case 4:
-            read = in.text(event);
-            break;
-        case 8:
-            read = in.text(message);
-            break;
-        case GfrPlain::kRefused:
-            return bit;
-        default:
-            read = in.skipScalar();
-            break;
+        } else if (k == "type") {
+            bit = 2;
+            ok = in.text(type);
+        } else if (k == "event") {
+            bit = 4;
+            ok = in.text(event);
+        } else if (k == "message") {
+            bit = 8;
+            ok = in.text(message);
+        } else {
+            bit = 0;
+            ok = in.skipScalar();
         }
-        return read ? bit : GfrPlain::kRefused;
-    });
-    if (!ok || !in.atEnd())
+        if (!in.afterMember(ok, bit, seen, more))
+            return false;
+    }
+    if (!in.atEnd())
         return false;
     out.cls = gfrClassify(channel, event, type, message);
     out.route = gfrRoute(channel);
@@ -803,42 +786,61 @@ bool GatewayFrameReader::Impl::readPlain(const char* text, size_t length, Gatewa
 }
 
 bool GatewayFrameReader::Impl::readPlainTrade(GfrPlain& in, GatewayFrame& out) {
-    static constexpr GfrPlain::Name kNames[] = {{"symbol", kGfrSymbol},
-                                                {"price", kGfrPrice},
-                                                {"size", kGfrSize},
-                                                {"side", kGfrSide},
-                                                {"timestamp", kGfrTimestamp}};
+    if (!in.take('{'))
+        return false;
     std::string_view symbol, side, ts;
     double price = 0.0, size = 0.0;
-    const bool ok = in.object([&] {
-        const unsigned bit = in.member(kNames);
-        bool read = false;
-        switch (bit) {
-        case kGfrSymbol:
-            read = in.text(symbol);
+    unsigned seen = 0;
+    bool more = !in.take('}');
+    bool ok = true;
+    while (more) {
+        constexpr unsigned kNotYet = ~0u;
+        unsigned bit = kNotYet;
+        switch (in.nameLetter()) {
+        case 's':
+            bit = in.name(R"("symbol":)") ? kGfrSymbol
+                  : in.name(R"("size":)") ? kGfrSize
+                  : in.name(R"("side":)") ? kGfrSide
+                                          : kNotYet;
             break;
-        case kGfrPrice:
-            read = in.number(price);
+        case 'p':
+            bit = in.name(R"("price":)") ? kGfrPrice : kNotYet;
             break;
-        case kGfrSize:
-            read = in.number(size);
+        case 't':
+            bit = in.name(R"("timestamp":)") ? kGfrTimestamp : kNotYet;
             break;
-        case kGfrSide:
-            read = in.text(side);
-            break;
-        case kGfrTimestamp:
-            read = in.text(ts);
-            break;
-        case GfrPlain::kRefused:
-            return bit;
         default:
-            read = in.skipScalar();
             break;
         }
-        return read ? bit : GfrPlain::kRefused;
-    });
-    if (!ok)
-        return false;
+        if (bit == kNotYet) {
+            std::string_view k;
+            if (!in.key(k))
+                return false;
+            bit = gfrTradeKey(k.data()); // the name's closing quote is still there
+        }
+        switch (bit) {
+        case kGfrSymbol:
+            ok = in.text(symbol);
+            break;
+        case kGfrPrice:
+            ok = in.number(price);
+            break;
+        case kGfrSize:
+            ok = in.number(size);
+            break;
+        case kGfrSide:
+            ok = in.text(side);
+            break;
+        case kGfrTimestamp:
+            ok = in.text(ts);
+            break;
+        default:
+            ok = in.skipScalar();
+            break;
+        }
+        if (!in.afterMember(ok, bit, seen, more))
+            return false;
+    }
     out.symbol = symbol;
     out.price = price;
     out.size = size;
@@ -851,82 +853,92 @@ namespace {
 
 // One side's levels: an array of level objects with numeric prices and sizes.
 bool gfrPlainLevels(GfrPlain& in, QVector<DepthBook::Level>& out, int& count, uint32_t& rejected) {
-    static constexpr GfrPlain::Name kNames[] = {{"price", 1}, {"size", 2}};
     if (!in.take('['))
         return false;
     if (in.take(']'))
         return true;
-    bool closed = false;
+    bool ok = true;
     do {
+        if (!in.take('{'))
+            return false;
         ++count;
         double price = 0.0, size = 0.0;
         bool sizeIsNumber = false;
-        const bool ok = in.object([&] {
-            const unsigned bit = in.member(kNames);
-            bool read = false;
-            switch (bit) {
-            case 1:
-                read = in.number(price);
-                break;
-            case 2:
-                read = sizeIsNumber = in.number(size);
-                break;
-            case GfrPlain::kRefused:
-                return bit;
-            default:
-                read = in.skipScalar();
-                break;
+        unsigned seen = 0;
+        bool more = !in.take('}');
+        while (more) {
+            const char letter = in.nameLetter();
+            bool isPrice = letter == 'p' && in.name(R"("price":)");
+            bool isSize = !isPrice && letter == 's' && in.name(R"("size":)");
+            if (!isPrice && !isSize) {
+                std::string_view k;
+                if (!in.key(k))
+                    return false;
+                isPrice = gfrKeyIs(k.data(), "price");
+                isSize = gfrKeyIs(k.data(), "size");
             }
-            return read ? bit : GfrPlain::kRefused;
-        });
-        if (!ok)
-            return false;
+            unsigned bit = 0;
+            if (isPrice) {
+                bit = 1;
+                ok = in.number(price);
+            } else if (isSize) {
+                bit = 2;
+                ok = sizeIsNumber = in.number(size);
+            } else {
+                ok = in.skipScalar();
+            }
+            if (!in.afterMember(ok, bit, seen, more))
+                return false;
+        }
         gfrAddLevel(out, price, sizeIsNumber, size, rejected);
-    } while (in.next(']', closed));
-    return closed;
+    } while (in.next(']', ok));
+    return ok;
 }
 
 } // namespace
 
 bool GatewayFrameReader::Impl::readPlainDepth(GfrPlain& in, GatewayFrame& out) {
-    static constexpr GfrPlain::Name kNames[] = {{"symbol", 1}, {"bids", 2}, {"asks", 4}, {"seq", 8}, {"timestamp", 16}};
+    if (!in.take('{'))
+        return false;
     startDepth(out);
     DepthOrder order;
-    const bool ok = in.object([&] {
-        const unsigned bit = in.member(kNames);
-        bool read = false;
-        switch (bit) {
-        case 1:
-            read = in.text(out.symbol);
-            break;
-        case 2:
-            read = gfrPlainLevels(in, out.book.bids, out.bidCount, out.book.rejectedLevels);
-            break;
-        case 4:
-            read = gfrPlainLevels(in, out.book.asks, out.askCount, out.book.rejectedLevels);
-            break;
-        case 8:
-            read = order.seqIsNumber = in.number(order.seq);
-            break;
-        case 16:
+    unsigned seen = 0;
+    bool more = !in.take('}');
+    bool ok = true;
+    while (more) {
+        std::string_view k;
+        if (!in.key(k))
+            return false;
+        unsigned bit;
+        const char* raw = k.data();
+        if (gfrKeyIs(raw, "symbol")) {
+            bit = 1;
+            ok = in.text(out.symbol);
+        } else if (gfrKeyIs(raw, "bids")) {
+            bit = 2;
+            ok = gfrPlainLevels(in, out.book.bids, out.bidCount, out.book.rejectedLevels);
+        } else if (gfrKeyIs(raw, "asks")) {
+            bit = 4;
+            ok = gfrPlainLevels(in, out.book.asks, out.askCount, out.book.rejectedLevels);
+        } else if (gfrKeyIs(raw, "seq")) {
+            bit = 8;
+            ok = order.seqIsNumber = in.number(order.seq);
+        } else if (gfrKeyIs(raw, "timestamp")) {
+            bit = 16;
             if (in.peek() == '"') {
                 order.tsType = od::json_type::string;
-                read = in.text(order.tsText);
+                ok = in.text(order.tsText);
             } else {
                 order.tsType = od::json_type::number;
-                read = in.number(order.tsNumber);
+                ok = in.number(order.tsNumber);
             }
-            break;
-        case GfrPlain::kRefused:
-            return bit;
-        default:
-            read = in.skipScalar();
-            break;
+        } else {
+            bit = 0;
+            ok = in.skipScalar();
         }
-        return read ? bit : GfrPlain::kRefused;
-    });
-    if (!ok)
-        return false;
+        if (!in.afterMember(ok, bit, seen, more))
+            return false;
+    }
     finishDepth(out, order);
     return true;
 }
