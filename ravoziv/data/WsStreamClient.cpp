@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
 #define QUORVANE_WS_TSC 1
@@ -66,20 +68,24 @@ constexpr qsizetype kMaxInternedSymbols = 4096;
 
 #if QUORVANE_WS_TSC
 // Whether the time-stamp counter is cheaper to read than the wall clock, measured once: a virtual
-// machine may trap the counter, and then every frame asks the clock.
+// machine may trap the counter, and then every frame asks the clock. The quickest of a few rounds
+// counts, as the first reads of either are slow.
 bool wsCounterIsCheap() {
     static const bool cheap = [] {
         constexpr int kReads = 64;
         uint64_t sink = 0;
+        qint64 counterNs = std::numeric_limits<qint64>::max(), clockNs = counterNs;
         QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < kReads; ++i)
-            sink += __rdtsc();
-        const qint64 counterNs = timer.nsecsElapsed();
-        timer.restart();
-        for (int i = 0; i < kReads; ++i)
-            sink += static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch());
-        const qint64 clockNs = timer.nsecsElapsed();
+        for (int round = 0; round < 4; ++round) {
+            timer.start();
+            for (int i = 0; i < kReads; ++i)
+                sink += __rdtsc();
+            counterNs = std::min(counterNs, timer.nsecsElapsed());
+            timer.start();
+            for (int i = 0; i < kReads; ++i)
+                sink += static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch());
+            clockNs = std::min(clockNs, timer.nsecsElapsed());
+        }
         asm volatile("" : : "r"(sink));
         return counterNs * 2 < clockNs;
     }();
