@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include "market/FuturesMonthCodes.h"
+
 namespace quorvane {
 namespace {
 
@@ -94,17 +96,6 @@ const QHash<QString, const FuturesContract*>& contractTable() {
     return table;
 }
 
-bool isContractCode(QStringView rest) {
-    if (rest.size() < 2 || rest.size() > 3)
-        return false;
-    if (!QStringView(u"FGHJKMNQUVXZ").contains(rest.front()))
-        return false;
-    for (qsizetype i = 1; i < rest.size(); ++i)
-        if (!rest[i].isDigit())
-            return false;
-    return true;
-}
-
 const FuturesContract* exactRoot(const QString& s) { return contractTable().value(s, nullptr); }
 
 // The root itself, else the longest root that leaves a contract code behind.
@@ -112,7 +103,7 @@ const FuturesContract* rowFor(const QString& s) {
     if (const FuturesContract* c = exactRoot(s))
         return c;
     for (qsizetype len = s.size() - 2; len >= 1; --len)
-        if (const FuturesContract* c = exactRoot(s.left(len)); c && isContractCode(QStringView(s).mid(len)))
+        if (const FuturesContract* c = exactRoot(s.left(len)); c && isContractTail(QStringView(s).mid(len)))
             return c;
     return nullptr;
 }

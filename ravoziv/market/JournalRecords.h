@@ -177,3 +177,9 @@ struct EntryGamma {
 EntryGamma parseEntryGamma(const QJsonObject& entryContext);
 
 } // namespace quorvane
+
+// A trade and a fill are values of plain numbers and implicitly shared texts and lists: a list of
+// a book's half a million trades moves them as bytes when it grows or takes in a batch, rather
+// than one member at a time.
+Q_DECLARE_TYPEINFO(quorvane::TradeFill, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(quorvane::RoundTripTrade, Q_RELOCATABLE_TYPE);
