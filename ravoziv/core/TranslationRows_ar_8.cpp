@@ -360,6 +360,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "ar", "لا حركة في %1 خلال هذه الأيام — لا توجد نسبة تحوط لملاءمتها."},
 {"No movement in %1 over these days — no spread to trade.", "ar", "لا حركة في %1 خلال هذه الأيام — لا يوجد فارق للتداول."},
 {"TOO FEW TRADING DAYS", "ar", "أيام تداول قليلة جدًا"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "ar", "المسح: لم تُجرِ أيٌّ من القيم الـ %1 التي نُفّذت أي صفقة — لا شيء للترتيب. جرّب نطاقًا آخر أو فترة أطول."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ar", "T&S"},

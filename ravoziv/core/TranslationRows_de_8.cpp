@@ -362,6 +362,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "de", "Keine Bewegung in %1 an diesen Tagen — kein Hedge-Verhältnis anzupassen."},
 {"No movement in %1 over these days — no spread to trade.", "de", "Keine Bewegung in %1 an diesen Tagen — kein Spread zu handeln."},
 {"TOO FEW TRADING DAYS", "de", "ZU WENIGE HANDELSTAGE"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "de", "Sweep: keiner der %1 gelaufenen Werte hat einen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "de", "T&S"},

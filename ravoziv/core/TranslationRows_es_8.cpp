@@ -331,6 +331,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "es", "Sin movimiento en %1 en estos días — no hay ratio de cobertura que ajustar."},
 {"No movement in %1 over these days — no spread to trade.", "es", "Sin movimiento en %1 en estos días — no hay spread que operar."},
 {"TOO FEW TRADING DAYS", "es", "DEMASIADO POCOS DÍAS DE MERCADO"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "es", "Barrido: ninguno de los %1 valores ejecutados hizo una operación — nada que clasificar. Prueba otro rango o un periodo más largo."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "es", "T&S"},

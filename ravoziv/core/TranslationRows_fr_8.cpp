@@ -360,6 +360,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "fr", "Aucun mouvement sur %1 ces jours-ci — pas de ratio de couverture à ajuster."},
 {"No movement in %1 over these days — no spread to trade.", "fr", "Aucun mouvement sur %1 ces jours-ci — pas de spread à négocier."},
 {"TOO FEW TRADING DAYS", "fr", "TROP PEU DE JOURS DE BOURSE"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "fr", "Balayage : aucune des %1 valeurs exécutées n'a fait de trade — rien à classer. Essayez une autre plage ou une période plus longue."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "fr", "T&S"},

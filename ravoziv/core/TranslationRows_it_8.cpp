@@ -360,6 +360,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "it", "Nessun movimento in %1 in questi giorni — nessun rapporto di copertura da stimare."},
 {"No movement in %1 over these days — no spread to trade.", "it", "Nessun movimento in %1 in questi giorni — nessuno spread da negoziare."},
 {"TOO FEW TRADING DAYS", "it", "TROPPO POCHI GIORNI DI BORSA"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "it", "Sweep: nessuno dei %1 valori eseguiti ha fatto un trade — niente da classificare. Prova un altro intervallo o un periodo più lungo."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "it", "T&S"},

@@ -360,6 +360,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "ja", "この期間 %1 に値動きがありません — 推定するヘッジ比率がありません。"},
 {"No movement in %1 over these days — no spread to trade.", "ja", "この期間 %1 に値動きがありません — 取引するスプレッドがありません。"},
 {"TOO FEW TRADING DAYS", "ja", "取引日数不足"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "ja", "スイープ: 実行した %1 個の値はどれも取引しませんでした — 順位を付けられません。別の範囲か、より長い期間を試してください。"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ja", "T&S"},

@@ -328,6 +328,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "ko", "이 기간 동안 %1에 변동이 없습니다 — 적합할 헤지 비율이 없습니다."},
 {"No movement in %1 over these days — no spread to trade.", "ko", "이 기간 동안 %1에 변동이 없습니다 — 거래할 스프레드가 없습니다."},
 {"TOO FEW TRADING DAYS", "ko", "거래일 부족"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "ko", "스윕: 실행된 %1개 값 모두 거래가 없었습니다 — 순위를 매길 수 없습니다. 다른 범위나 더 긴 기간을 시도하세요."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ko", "T&S"},

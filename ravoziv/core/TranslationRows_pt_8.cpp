@@ -360,6 +360,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "pt", "Sem movimento em %1 nestes dias — não há índice de hedge a ajustar."},
 {"No movement in %1 over these days — no spread to trade.", "pt", "Sem movimento em %1 nestes dias — não há spread para operar."},
 {"TOO FEW TRADING DAYS", "pt", "POUCOS DIAS DE NEGOCIAÇÃO"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "pt", "Varredura: nenhum dos %1 valores executados fez uma operação — nada para classificar. Tente outro intervalo ou um período mais longo."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "pt", "T&S"},

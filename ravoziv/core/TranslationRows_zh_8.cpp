@@ -329,6 +329,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "zh", "%1 在这些天内没有变动 — 无法拟合对冲比率。"},
 {"No movement in %1 over these days — no spread to trade.", "zh", "%1 在这些天内没有变动 — 没有可交易的价差。"},
 {"TOO FEW TRADING DAYS", "zh", "交易日过少"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "zh", "扫描: 已运行的 %1 个值都没有成交 — 无法排名。请尝试其他范围或更长的日期区间。"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "zh", "T&S"},

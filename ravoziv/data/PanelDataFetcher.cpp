@@ -35,6 +35,31 @@ constexpr qsizetype kErrorBodyLimit = 16384;
 constexpr char kTooLargeProperty[] = "quorvaneTooLarge";
 constexpr qint64 kReadAheadBytes = 256 * 1024;
 
+// A network failure as a status line names it.
+QString failureWord(QNetworkReply::NetworkError error, int status, const QString& reason) {
+    if (status >= 400)
+        return QStringLiteral("HTTP %1").arg(status);
+    switch (error) {
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("timeout");
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("connection refused");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("connection closed");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("host not found");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("TLS failed");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("network down");
+    default:
+        return reason.size() <= 24 ? reason : QStringLiteral("request failed");
+    }
+}
+
 bool isTransient(QNetworkReply::NetworkError error, int status) {
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
@@ -177,7 +202,8 @@ void PanelDataFetcher::refuseTooLarge(QNetworkReply* reply) {
         return;
     m_lastHttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_lastErrorBody.clear();
-    emit failed(tooLargeText(m_maxBodyBytes));
+    m_lastFailureWord = tooLargeText(m_maxBodyBytes);
+    emit failed(m_lastFailureWord);
 }
 
 void PanelDataFetcher::scheduleRetry(int delayMs, Qt::TimerType type) {
@@ -203,7 +229,8 @@ void PanelDataFetcher::onReplyFinished() {
     if (reply->error() == QNetworkReply::NoError) {
         m_lastErrorBody.clear();
         if (body.isEmpty()) {
-            emit failed(QStringLiteral("empty body"));
+            m_lastFailureWord = QStringLiteral("empty body");
+            emit failed(m_lastFailureWord);
             return;
         }
         if (recordingFixtures()) {
@@ -234,6 +261,7 @@ void PanelDataFetcher::onReplyFinished() {
         }
     }
     m_lastErrorBody = body.left(kErrorBodyLimit);
+    m_lastFailureWord = failureWord(error, status, reply->errorString());
     emit failed(reply->errorString());
 }
 

@@ -74,6 +74,10 @@ public:
     const RetryPolicy& retryPolicy() const { return m_policy; }
 
     int lastHttpStatus() const { return m_lastHttpStatus; }
+    // The last failure in a few words, for a status line that has no room for the network
+    // layer's whole sentence: "HTTP 500" for an answer the service refused, "timeout",
+    // "connection refused", "host not found", ...; otherwise the reason as it was emitted.
+    QString lastFailureWord() const { return m_lastFailureWord; }
     QByteArray lastErrorBody() const { return m_lastErrorBody; }
     int timeoutMs() const { return m_timeoutMs; }
     uint64_t generation() const { return m_generation; }
@@ -104,6 +108,7 @@ private:
     int m_timeoutMs = 9000;
     int m_lastHttpStatus = 0;
     QByteArray m_lastErrorBody;
+    QString m_lastFailureWord;
     uint64_t m_generation = 0;
     RetryPolicy m_policy;
     bool m_shuttingDown = false;
