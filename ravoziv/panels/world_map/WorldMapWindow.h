@@ -240,9 +240,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Claims the map's own plain keys from the application-wide hotkeys while it has the focus.
+    bool event(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
+    bool ownsKey(const QKeyEvent& event) const;
     // Feed parsers: each reads its reply into the map's data and repaints.
     void onEventsFetched(const QByteArray& bytes);
     void onQuakeFetched(const QByteArray& bytes);
