@@ -6,7 +6,8 @@
 // inside the session. Whatever the bytes, the scanner's status is
 // one of its words and its filter hides no row; breadth's bands count its lists, its distances
 // stay in the list window and in order, its eleven sector cells stay eleven, and its index strip
-// holds the five headline names at most once each, in order. Both paint without a crash.
+// holds the five headline names at most once each, in order. Both paint without a crash, and no
+// figure they paint reads "nan" or "inf".
 #include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include "panels/scanners/MarketMonitorWindow.h"
 #include "panels/scanners/ScannerModel.h"
 #include "panels/scanners/ScannerWindow.h"
+#include "../painted_figures.h"
 
 using namespace quorvane;
 
@@ -95,6 +97,7 @@ void checkScanner(ScannerWindow& scanner) {
             for (const int role : {int(Qt::DisplayRole), int(Qt::ForegroundRole), 256})
                 model->data(model->index(row, column), role);
     scanner.grab();
+    paintsOnlyNumbers(&scanner, "scanner_replies");
 }
 
 void checkMonitor(MarketMonitorWindow& m, const QByteArray& body) {
@@ -107,6 +110,7 @@ void checkMonitor(MarketMonitorWindow& m, const QByteArray& body) {
                              print->size >= 0,
                          "a print let through out of range");
     m.grab();
+    paintsOnlyNumbers(&m, "scanner_replies");
 }
 
 void checkBreadth(BreadthScannerWindow& b) {
@@ -140,6 +144,7 @@ void checkBreadth(BreadthScannerWindow& b) {
     }
     scannerCheck(!b.status().isEmpty(), "breadth without a status");
     b.grab();
+    paintsOnlyNumbers(&b, "scanner_replies");
 }
 
 } // namespace

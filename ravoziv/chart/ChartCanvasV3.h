@@ -87,8 +87,8 @@ struct ChartComputedSnapshot {
 // The options underlying whose chain serves a chart symbol's option studies (futures and
 // indices map to a listed fund; anything else to its upper-cased self).
 QString chainSymbolFor(const QString& chartSymbol);
-// The instant an expiry date closes: 16:00 New York time of the date given as epoch seconds at
-// 00:00 UTC; values not above 0 come back unchanged.
+// The instant an expiry date closes: the cash close in New York on the date given as epoch
+// seconds at 00:00 UTC; values not above 0 come back unchanged.
 int64_t chainExpiryCloseFor(int64_t expiryDateSec);
 // The service path that asks for an underlying's chain, the symbol percent-encoded.
 QString chainRequestPath(const QString& chainSymbol);

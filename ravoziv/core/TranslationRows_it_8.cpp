@@ -354,6 +354,12 @@ constexpr TranslationRow kUi[] = {
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "it", "Il diario non sta salvando: %1. I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrato finché non è nel file."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "it", "Il diario non sta salvando: %1.\n\nI fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrato finché non è nel file. La barra di stato mostra DIARIO NON SALVATO finché la scrittura non funziona di nuovo."},
 {"%1 more alerts fired, the last: %2", "it", "altri %1 avvisi scattati, l'ultimo: %2"},
+{"BOOK TOO SMALL TO WEIGH", "it", "PORTAFOGLIO TROPPO PICCOLO PER PESARE"},
+{"too few days", "it", "troppo pochi giorni"},
+{"NO MOVEMENT IN %1", "it", "NESSUN MOVIMENTO IN %1"},
+{"No movement in %1 over these days — no hedge ratio to fit.", "it", "Nessun movimento in %1 in questi giorni — nessun rapporto di copertura da stimare."},
+{"No movement in %1 over these days — no spread to trade.", "it", "Nessun movimento in %1 in questi giorni — nessuno spread da negoziare."},
+{"TOO FEW TRADING DAYS", "it", "TROPPO POCHI GIORNI DI BORSA"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "it", "T&S"},

@@ -19,6 +19,7 @@
 #include "render/canvas/SkPath.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/Freshness.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -111,8 +112,10 @@ void SymbolQuoteWindow::paintSurface(SkCanvas* c, int width, int height) {
     y += 34;
     const QString sign = change >= 0 ? QStringLiteral("+") : QString();
     deskText(c,
-             QStringLiteral("%1%2  (%3%4%)")
-                 .arg(sign, priceStrForSymbol(change, m_symbol), sign, QString::number(percent, 'f', 2)),
+             numtext::finite(change, percent)
+                 ? QStringLiteral("%1%2  (%3%4%)")
+                       .arg(sign, priceStrForSymbol(change, m_symbol), sign, QString::number(percent, 'f', 2))
+                 : numtext::missing(),
              10, y + 13, 13, trend);
     y += 22;
 

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include "market/FuturesMonthCodes.h"
+
 namespace quorvane {
 namespace {
 
@@ -46,22 +48,11 @@ const QHash<QString, double>& multiplierTable() {
     return table;
 }
 
-bool isContractCode(QStringView rest) {
-    if (rest.size() < 2 || rest.size() > 3)
-        return false;
-    if (!QStringView(u"FGHJKMNQUVXZ").contains(rest.front()))
-        return false;
-    for (qsizetype i = 1; i < rest.size(); ++i)
-        if (!rest[i].isDigit())
-            return false;
-    return true;
-}
-
 // Longest root first, leaving a contract code behind.
 const double* lookupWithContract(const QHash<QString, double>& table, const QString& s) {
     for (qsizetype len = s.size() - 2; len >= 1; --len) {
         auto it = table.constFind(s.left(len));
-        if (it != table.cend() && isContractCode(QStringView(s).mid(len)))
+        if (it != table.cend() && isContractTail(QStringView(s).mid(len)))
             return &it.value();
     }
     return nullptr;

@@ -2,6 +2,8 @@
 // of dates.
 #include "market/UsMarketCalendar.h"
 
+#include "market/SessionClock.h"
+
 #include <chrono>
 
 namespace quorvane {
@@ -74,9 +76,9 @@ int usEquityPhase(int year, int month, int day, int weekday, int hour, int minut
     if (isUsMarketHoliday(year, month, day))
         return UsHoliday;
     const int m = hour * 60 + minute;
-    if (m < 570)
+    if (m < kRegularOpenMinute)
         return UsBeforeOpen;
-    if (m < 960)
+    if (m < kRegularCloseMinute)
         return UsRegular;
     return UsAfterClose;
 }
@@ -86,10 +88,10 @@ bool usFuturesSessionOpen(int year, int month, int day, int weekday, int hour, i
         return false;
     const int m = hour * 60 + minute;
     if (weekday == 5)
-        return m < 17 * 60;
+        return m < kFuturesBreakMinute;
     if (weekday == 7)
-        return m >= 18 * 60;
-    return m < 17 * 60 || m >= 18 * 60;
+        return m >= kFuturesReopenMinute;
+    return m < kFuturesBreakMinute || m >= kFuturesReopenMinute;
 }
 
 } // namespace quorvane

@@ -525,7 +525,9 @@ void DomV2Window::setClusterBubblesEnabled(bool on) {
 void DomV2Window::setTradeModeLabel(const QString& label) {
     // Kept in English: the ladder decides on the mode by it, and the header shows it in the
     // language of the moment. Callers may hand it in already translated.
-    const QString english = englishFor(label);
+    // Only a process that showed another language can hand one in; tracing an English label
+    // back would build every other language's table for nothing.
+    const QString english = translationShownInProcess() ? englishFor(label) : QString();
     const QString mode = (!english.isEmpty() && tr_(english) == label) ? english : label;
     if (mode.isEmpty() || mode == m_tradeModeLabel)
         return;

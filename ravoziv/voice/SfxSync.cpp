@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "core/Logging.h"
 #include "core/StoredFile.h"
 #include "data/ServiceRequest.h"
@@ -59,8 +61,7 @@ void SfxSync::start() {
     if (m_running)
         return;
     m_running = true;
-    QNetworkReply* reply =
-        m_network->get(sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/manifest.json"), 15000));
+    QNetworkReply* reply = m_network->get(sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/manifest.json"), 15000));
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
@@ -151,9 +152,12 @@ void SfxSync::fetchNext() {
     connect(reply, &QNetworkReply::finished, this, [this, reply, pending] {
         reply->deleteLater();
         if (reply->error() == QNetworkReply::NoError) {
-            const QByteArray body = reply->read(kMaxCueBytes + 1);
+            // Bounded by what arrived: read(n) reserves n bytes up front, the ceiling's 64 MiB
+            // for every cue.
+            const QByteArray body = reply->read(std::min(reply->bytesAvailable(), kMaxCueBytes + 1));
             if (body.size() > kMaxCueBytes) {
-                logFormatted(LogLevel::Warn, "SfxSync: {} is larger than a cue may be — dropped", pending.key.toStdString());
+                logFormatted(LogLevel::Warn, "SfxSync: {} is larger than a cue may be — dropped",
+                             pending.key.toStdString());
             } else if (sfxHex(body) == pending.sha256) {
                 QSaveFile out(hostedDir() + QStringLiteral("/%1.wav").arg(pending.key));
                 if (out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit())

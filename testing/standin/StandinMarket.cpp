@@ -32,8 +32,8 @@ int decimalsFor(double step) {
 
 double uShape(int nyMinute) {
     // Busy at the open, a lull at midday, busy again into the close.
-    const double sinceOpen = nyMinute - 570;
-    const double toClose = 959 - nyMinute;
+    const double sinceOpen = nyMinute - kRegularOpenMinute;
+    const double toClose = kRegularCloseMinute - 1 - nyMinute;
     return 0.55 + 1.8 * std::exp(-sinceOpen / 20.0) + 1.2 * std::exp(-toClose / 15.0);
 }
 
@@ -44,8 +44,7 @@ namespace {
 double activityIn(AssetKind kind, int32_t phase, int nyMinute, bool followSessions) {
     if (kind == AssetKind::Crypto) {
         // Never closed; a little livelier while New York trades.
-        const bool usHours = nyMinute >= 570 && nyMinute < 960;
-        return usHours ? 1.0 : 0.7;
+        return isRegularSessionMinute(nyMinute) ? 1.0 : 0.7;
     }
     double v = 0;
     switch (phase) {

@@ -8,6 +8,7 @@
 #include "market/ChartFetchSymbol.h"
 
 #include <QDateTime>
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -210,8 +211,9 @@ void BarFeed::onReplyFinished() {
         return;
     }
     const QByteArray body = reply->readAll();
-    const auto last = m_lastBodies.constFind(symbol);
-    if (!body.isEmpty() && last != m_lastBodies.constEnd() && *last == body) {
+    const QByteArray digest = QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+    const auto last = m_lastBodyDigests.constFind(symbol);
+    if (!body.isEmpty() && last != m_lastBodyDigests.constEnd() && *last == digest) {
         m_failureCounts.remove(symbol);
         pump();
         return;
@@ -230,14 +232,13 @@ void BarFeed::onReplyFinished() {
         // Truncation toward zero; a time outside the 64-bit range is kept as 0 rather than
         // converted with undefined behaviour.
         const int64_t time = std::isfinite(t) && std::fabs(t) < 9.2e18 ? static_cast<int64_t>(t) : 0;
-        bars.push_back(
-            barFeedBar(time, o.value(QLatin1String("open")).toDouble(0.0), o.value(QLatin1String("high")).toDouble(0.0),
-                       o.value(QLatin1String("low")).toDouble(0.0), o.value(QLatin1String("close")).toDouble(0.0),
-                       o.value(QLatin1String("volume")).toDouble(0.0),
-                       // The aggressor split, where the service has one: the volume delta reads it,
-                       // and a bar without it keeps 0 in both, which readers take as "no split".
-                       o.value(QLatin1String("buy_volume")).toDouble(0.0),
-                       o.value(QLatin1String("sell_volume")).toDouble(0.0)));
+        bars.push_back(barFeedBar(
+            time, o.value(QLatin1String("open")).toDouble(0.0), o.value(QLatin1String("high")).toDouble(0.0),
+            o.value(QLatin1String("low")).toDouble(0.0), o.value(QLatin1String("close")).toDouble(0.0),
+            o.value(QLatin1String("volume")).toDouble(0.0),
+            // The aggressor split, where the service has one: the volume delta reads it,
+            // and a bar without it keeps 0 in both, which readers take as "no split".
+            o.value(QLatin1String("buy_volume")).toDouble(0.0), o.value(QLatin1String("sell_volume")).toDouble(0.0)));
     }
     if (bars.empty()) {
         recordFailure(symbol, QStringLiteral("no bars (skipped empty ingest)"));
@@ -254,7 +255,7 @@ void BarFeed::onReplyFinished() {
         recordFailure(symbol, e.message);
         return;
     }
-    m_lastBodies.insert(symbol, body);
+    m_lastBodyDigests.insert(symbol, digest);
     m_failureCounts.remove(symbol);
     logFormatted(LogLevel::Info, "BarFeed: ingested {} real bars for {} (seed {})", int64_t(bars.size()),
                  symbol.toStdString(), key);

@@ -19,6 +19,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -59,12 +60,12 @@ EarningsCalendarWindow::EarningsCalendarWindow(SymbolBus* bus, QWidget* parent)
 int64_t EarningsCalendarWindow::reportInstant(const QDate& date, bool beforeOpen, bool afterClose) {
     if (!date.isValid())
         return 0;
-    const QTime at = beforeOpen ? QTime(9, 30) : afterClose ? QTime(16, 0) : QTime(0, 0);
+    const QTime at = beforeOpen ? regularOpenTime() : afterClose ? regularCloseTime() : QTime(0, 0);
     return newYorkMs(date, at);
 }
 
 std::optional<QList<EarningsCalendarWindow::Earnings>> EarningsCalendarWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     QList<Earnings> rows;

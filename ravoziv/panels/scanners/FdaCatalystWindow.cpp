@@ -9,6 +9,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -36,7 +37,7 @@ FdaCatalystWindow::FdaCatalystWindow(EngineHandle* engine, QWidget* parent)
 }
 
 std::optional<FdaCatalystWindow::Reply> FdaCatalystWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     Reply reply;

@@ -8,6 +8,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -29,7 +30,7 @@ IntelScreenWindow::IntelScreenWindow(EngineHandle* engine, QWidget* parent)
 }
 
 std::optional<IntelScreenWindow::Reply> IntelScreenWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     const QJsonObject root = doc.object();

@@ -15,6 +15,7 @@
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -123,7 +124,7 @@ QList<PennyScannerWindow::Row> PennyScannerWindow::readList(const QJsonObject& r
 }
 
 std::optional<PennyScannerWindow::Payload> PennyScannerWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     const QJsonObject root = doc.object();
@@ -293,14 +294,14 @@ void PennyScannerWindow::drawScan(QPainter& p, const QRect& card, const QString&
         const int bottom = top + 14;
         const auto at = [&](int from, int to) { return wire::box(L + from, top, L + to, bottom); };
         wire::cell(p, at(5, 51), r.symbol, kTextPrimary, bold);
-        wire::cell(p, at(55, 91), QString::asprintf("%.2f", r.price), kTextPrimary, regular, Qt::AlignRight);
-        wire::cell(p, at(95, 135), QString::asprintf("%+.0f%%", r.chgPct), pennySignColour(r.chgPct), regular,
+        wire::cell(p, at(55, 91), numtext::asprintf("%.2f", r.price), kTextPrimary, regular, Qt::AlignRight);
+        wire::cell(p, at(95, 135), numtext::asprintf("%+.0f%%", r.chgPct), pennySignColour(r.chgPct), regular,
                    Qt::AlignRight);
-        wire::cell(p, at(139, 179), r.hasGap ? QString::asprintf("%+.0f%%", r.gapPct) : wire::dash(),
+        wire::cell(p, at(139, 179), r.hasGap ? numtext::asprintf("%+.0f%%", r.gapPct) : wire::dash(),
                    r.hasGap ? pennySignColour(r.gapPct) : kTextMuted, regular, Qt::AlignRight);
         wire::cell(p, at(183, 223), r.hasFloat ? dense::fmtCompactCount(r.floatShares) : wire::dash(),
                    r.hasFloat && r.floatShares < 20000000.0 ? kAccent : kTextMuted, regular, Qt::AlignRight);
-        wire::cell(p, at(227, 259), r.hasRvol ? QString::asprintf("%.0fx", r.rvol) : wire::dash(),
+        wire::cell(p, at(227, 259), r.hasRvol ? numtext::asprintf("%.0fx", r.rvol) : wire::dash(),
                    r.hasRvol && r.rvol >= 3.0 ? kAccent : kTextMuted, regular, Qt::AlignRight);
     }
 }

@@ -12,6 +12,7 @@
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -21,7 +22,7 @@ TrialSetbacksWindow::TrialSetbacksWindow(EngineHandle* engine, QWidget* parent)
 }
 
 std::optional<TrialSetbacksWindow::Reply> TrialSetbacksWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     // An empty object is no answer at all: it must not clear a held list.
     if (!doc.isObject() || doc.object().isEmpty())
         return std::nullopt;
