@@ -28,6 +28,12 @@ QNetworkAccessManager* sharedNetworkAccess() {
 
 QNetworkReply* sharedGet(QObject* owner, const QNetworkRequest& request) {
     QNetworkReply* reply = sharedNetworkAccess()->get(request);
+    if (owner->thread() == QThread::currentThread()) {
+        // The owner's child, as with a manager of its own: its requests are found under it, and
+        // one still running when it goes is deleted (so ended) with it.
+        reply->setParent(owner);
+        return reply;
+    }
     // The reply is the context: once it is gone the tie goes with it.
     QObject::connect(owner, &QObject::destroyed, reply, [owner, reply] {
         // The owner's own slots must not hear the abort: it is half destroyed already.

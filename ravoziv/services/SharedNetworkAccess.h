@@ -17,8 +17,9 @@ namespace quorvane {
 // QCoreApplication exists.
 QNetworkAccessManager* sharedNetworkAccess();
 
-// A GET through the calling thread's shared manager on behalf of `owner`: when the owner is
-// destroyed before the reply, the reply is cut off from it, aborted and deleted.
+// A GET through the calling thread's shared manager on behalf of `owner`: the reply is the
+// owner's child (an owner of another thread is tied to it instead), so a reply still running
+// when the owner is destroyed ends with it.
 QNetworkReply* sharedGet(QObject* owner, const QNetworkRequest& request);
 
 } // namespace quorvane

@@ -49,7 +49,7 @@ Opened openLibraries() {
         if (!handle) {
             const char* reason = dlerror();
             logFormatted(LogLevel::Warn, "Clip: {} cannot be opened: {}", name, reason ? reason : "unknown");
-            out.why = tr_("FFmpeg's library %1 is not installed on this computer.").arg(QString::fromStdString(name));
+            out.why = tr_("The FFmpeg libraries that write clips are not installed on this computer.");
             return out;
         }
         handles.push_back(handle);
@@ -70,7 +70,7 @@ Opened openLibraries() {
     QUORVANE_FFMPEG_FUNCTIONS(QUORVANE_FFMPEG_RESOLVE)
 #undef QUORVANE_FFMPEG_RESOLVE
     if (!complete) {
-        out.why = tr_("The FFmpeg libraries on this computer lack a function the clip writer needs.");
+        out.why = tr_("The FFmpeg libraries that write clips are not installed on this computer.");
         return out;
     }
     // The libraries report through their log; a clip's failures are reported by the encoder.
