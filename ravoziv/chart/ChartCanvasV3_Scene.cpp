@@ -190,7 +190,9 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
         const double raw = (hi2 - lo2) / n;
         double step = raw > 0 ? sceneNiceStep(raw) : 0;
         step = std::max(step, pct ? 0.01 : 0.1);
-        for (double v = std::ceil(lo2 / step) * step; v <= hi2; v += step) {
+        // Counted, as below: far from the base a step under the value's precision never moves it.
+        int guard = 0;
+        for (double v = std::ceil(lo2 / step) * step; v <= hi2 && guard < 400; v += step, ++guard) {
             const double price = pct ? base * (v / 100 + 1) : base * v / 100;
             const float y = sceneSnap(m.priceToY(price));
             chartHorizontalLine(canvas, m_plotLeft, right, y, grid);
@@ -902,7 +904,9 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
         const double raw = (hi2 - lo2) / n;
         double step = raw > 0 ? sceneNiceStep(raw) : 0;
         step = std::max(step, pct ? 0.01 : 0.1);
-        for (double v = std::ceil(lo2 / step) * step; v <= hi2; v += step) {
+        // Counted, as below: far from the base a step under the value's precision never moves it.
+        int guard = 0;
+        for (double v = std::ceil(lo2 / step) * step; v <= hi2 && guard < 400; v += step, ++guard) {
             if (pct)
                 std::snprintf(buf, sizeof buf, "%+.2f%%", v);
             else

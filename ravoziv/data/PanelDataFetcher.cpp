@@ -3,15 +3,20 @@
 // Every reply carries the generation it was sent under. A later fetch raises the
 // generation, so both the reply and any retry scheduled for it are dropped: a panel
 // never hears a superseded request, and never hears one path twice.
+//
+// A large body is read as JSON on the workspace build pool and delivered when that is done,
+// with the document beside it for the panel's slot; a later fetch drops it as it drops a reply.
 #include "data/PanelDataFetcher.h"
 
 #include "data/ServiceRequest.h"
+#include "data/WorkspaceBuildService.h"
 #include "services/SharedNetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonParseError>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -21,6 +26,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace quorvane {
 namespace {
@@ -29,6 +35,31 @@ constexpr char kGenProperty[] = "quorvaneGen";
 constexpr qsizetype kErrorBodyLimit = 16384;
 constexpr char kTooLargeProperty[] = "quorvaneTooLarge";
 constexpr qint64 kReadAheadBytes = 256 * 1024;
+
+// A network failure as a status line names it.
+QString failureWord(QNetworkReply::NetworkError error, int status, const QString& reason) {
+    if (status >= 400)
+        return QStringLiteral("HTTP %1").arg(status);
+    switch (error) {
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("timeout");
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("connection refused");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("connection closed");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("host not found");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("TLS failed");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("network down");
+    default:
+        return reason.size() <= 24 ? reason : QStringLiteral("request failed");
+    }
+}
 
 bool isTransient(QNetworkReply::NetworkError error, int status) {
     switch (error) {
@@ -42,6 +73,16 @@ bool isTransient(QNetworkReply::NetworkError error, int status) {
         return status >= 500 && status <= 599;
     }
 }
+
+// A large body read on the build pool, on its way to the panel.
+struct ReadReply {
+    QByteArray body;
+    QJsonDocument document;
+    QJsonParseError error{};
+};
+
+// The read body `fetched` is delivering on this thread now (null outside a delivery).
+thread_local const ReadReply* t_delivering = nullptr;
 
 bool recordingFixtures() {
     return !qEnvironmentVariableIsEmpty("QUORVANE_PANEL_FIXTURES") &&
@@ -82,6 +123,8 @@ void PanelDataFetcher::fetch(const QString& path, int timeoutMs) {
         return;
     if (m_shuttingDown)
         return;
+    // A body still being read belongs to the request this one supersedes.
+    m_readingJob = 0;
     const QString fixtureDir = qEnvironmentVariable("QUORVANE_PANEL_FIXTURES");
     if (fixtureDir.isEmpty() || qEnvironmentVariableIsSet("QUORVANE_PANEL_FIXTURES_RECORD")) {
         m_currentPath = path;
@@ -97,11 +140,12 @@ void PanelDataFetcher::fetch(const QString& path, int timeoutMs) {
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = file.readAll();
-    QTimer::singleShot(0, this, [this, bytes] { emit fetched(bytes); });
+    QTimer::singleShot(0, this, [this, bytes] { deliver(bytes); });
 }
 
 void PanelDataFetcher::abandon() {
     ++m_generation;
+    m_readingJob = 0;
     m_retryCount = 0;
     m_authRetryCount = 0;
 }
@@ -164,7 +208,8 @@ void PanelDataFetcher::refuseTooLarge(QNetworkReply* reply) {
         return;
     m_lastHttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_lastErrorBody.clear();
-    emit failed(tooLargeText(m_maxBodyBytes));
+    m_lastFailureWord = tooLargeText(m_maxBodyBytes);
+    emit failed(m_lastFailureWord);
 }
 
 void PanelDataFetcher::scheduleRetry(int delayMs, Qt::TimerType type) {
@@ -191,7 +236,8 @@ void PanelDataFetcher::onReplyFinished() {
     if (reply->error() == QNetworkReply::NoError) {
         m_lastErrorBody.clear();
         if (body.isEmpty()) {
-            emit failed(QStringLiteral("empty body"));
+            m_lastFailureWord = QStringLiteral("empty body");
+            emit failed(m_lastFailureWord);
             return;
         }
         if (recordingFixtures()) {
@@ -203,7 +249,7 @@ void PanelDataFetcher::onReplyFinished() {
                 file.commit();
             }
         }
-        emit fetched(body);
+        deliver(body);
         return;
     }
 
@@ -222,11 +268,63 @@ void PanelDataFetcher::onReplyFinished() {
         }
     }
     m_lastErrorBody = body.left(kErrorBodyLimit);
+    m_lastFailureWord = failureWord(error, status, reply->errorString());
     emit failed(reply->errorString());
+}
+
+QJsonDocument PanelDataFetcher::replyDocument(const QByteArray& body, QJsonParseError* error) {
+    if (std::optional<QJsonDocument> read = deliveredDocument(body, error))
+        return *read;
+    return QJsonDocument::fromJson(body, error);
+}
+
+std::optional<QJsonDocument> PanelDataFetcher::deliveredDocument(const QByteArray& body, QJsonParseError* error) {
+    // The same bytes, not equal ones: the slot's argument shares the delivered body's data.
+    const ReadReply* read = t_delivering;
+    if (!read || body.constData() != read->body.constData() || body.size() != read->body.size())
+        return std::nullopt;
+    if (error)
+        *error = read->error;
+    return read->document;
+}
+
+void PanelDataFetcher::deliver(const QByteArray& body) {
+    if (body.size() < kPoolParseBytes) {
+        emit fetched(body);
+        return;
+    }
+    if (!m_listensToPool) {
+        m_listensToPool = true;
+        connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this,
+                [this](quint64 job, const std::shared_ptr<void>& result) {
+                    if (job == 0 || job != m_readingJob)
+                        return;
+                    m_readingJob = 0;
+                    if (m_shuttingDown)
+                        return;
+                    if (!result) {
+                        emit failed(QStringLiteral("reply could not be read"));
+                        return;
+                    }
+                    // The slot may close the panel and this fetcher with it: nothing of `this`
+                    // is touched after the signal.
+                    const ReadReply* outer = t_delivering;
+                    t_delivering = static_cast<const ReadReply*>(result.get());
+                    emit fetched(t_delivering->body);
+                    t_delivering = outer;
+                });
+    }
+    m_readingJob = WorkspaceBuildService::instance().submit([body]() -> std::shared_ptr<void> {
+        auto read = std::make_shared<ReadReply>();
+        read->body = body;
+        read->document = QJsonDocument::fromJson(body, &read->error);
+        return read;
+    });
 }
 
 void PanelDataFetcher::shutdown() {
     m_shuttingDown = true;
+    m_readingJob = 0;
     m_manager->clearConnectionCache();
     // Only this fetcher's own requests: the manager is shared with every other one.
     const QList<QNetworkReply*> replies = m_running.values();

@@ -234,7 +234,8 @@ enum class TrayEntry { OpenAlertsPanel, Count };
 // MainShellWindow::runAuthSettledRefetch, after the fetcher and bar feed are asked again.
 enum class AuthRefetchStep { LadderFootprints, EurexFootprint, Mag7Footprint, WatchlistSymbols, Count };
 
-// The one-second status-bar tick.
+// The one-second status-bar tick. MorningPacket watches for the local date to change in a
+// terminal left running (the packet opens once each weekday).
 enum class QuickStatsStep {
     TapeChipSync,
     SquawkChipSync,
@@ -244,6 +245,7 @@ enum class QuickStatsStep {
     LadderSessionStats,
     AccountReadouts,
     RiskLockout,
+    MorningPacket,
     Count
 };
 enum class TradeDayRollReceiver { LadderSessionStats, BasketSessions, Count };

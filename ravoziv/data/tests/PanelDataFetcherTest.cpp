@@ -1,18 +1,25 @@
 // Panel data fetcher against the local HTTP service: latest-only delivery, retry timing,
-// the one authentication retry, fixtures, shutdown, and where the bearer token may go.
+// the one authentication retry, fixtures, shutdown, where the bearer token may go, and large
+// bodies read on the build pool (dropped like a reply when superseded).
 #include "data/PanelDataFetcher.h"
 #include "data/ServiceRequest.h"
+#include "data/WorkspaceBuildService.h"
 #include "services/AuthToken.h"
 
+#include "BuildPoolThreads.h"
 #include "HttpService.h"
 #include "Sandbox.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -21,6 +28,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -401,4 +410,140 @@ TEST_F(PanelDataFetcherTest, FetchersShareOneNetworkThreadAndAGoneFetcherTakesIt
         },
         5000))
         << "the gone fetcher's request is still there";
+}
+
+// Holds every thread of the pool until released, so a job submitted meanwhile waits its turn:
+// the test decides what happens while a body is being read, and no clock does.
+struct PoolGate {
+    QSemaphore open;
+    std::atomic<int> waiting{0};
+    PoolGate() {
+        for (int i = 0; i < WorkspaceBuildService::instance().poolSize(); ++i)
+            WorkspaceBuildService::instance().submit([this]() -> std::shared_ptr<void> {
+                ++waiting;
+                open.acquire();
+                return {};
+            });
+    }
+    bool holding() {
+        return QTest::qWaitFor([this] { return waiting == WorkspaceBuildService::instance().poolSize(); }, 10000);
+    }
+    void release() {
+        if (!released)
+            open.release(WorkspaceBuildService::instance().poolSize());
+        released = true;
+    }
+    // A test that stops early still lets the pool go.
+    ~PoolGate() { release(); }
+    bool released = false;
+};
+
+// A JSON document of about the given size: rows of a list under "rows".
+QByteArray documentOf(qsizetype bytes, const char* marker) {
+    QByteArray doc = QByteArray("{\"marker\":\"") + marker + "\",\"rows\":[";
+    for (int i = 0; doc.size() < bytes; ++i)
+        doc +=
+            (i ? "," : "") + QByteArray("{\"i\":") + QByteArray::number(i) + ",\"v\":\"" + QByteArray(40, 'x') + "\"}";
+    return doc + "]}";
+}
+
+QString markerOf(const QJsonDocument& doc) { return doc.object().value(QStringLiteral("marker")).toString(); }
+
+} // namespace
+
+// A body past the threshold reaches the slot with the document read on the pool beside it; a
+// smaller one is parsed where the panel asks, as before. Either way replyDocument reads it.
+TEST_F(PanelDataFetcherTest, ALargeBodyIsReadOnThePoolAndDeliveredWithItsDocument) {
+    testkit::BuildPoolThreads pool;
+    const QByteArray large = documentOf(PanelDataFetcher::kPoolParseBytes + 1024, "large");
+    const QByteArray small = documentOf(4096, "small");
+    service.setReply("/api/panels/large", HttpReply::json(large));
+    service.setReply("/api/panels/small", HttpReply::json(small));
+    struct Heard {
+        QByteArray body;
+        bool readOnThePool = false;
+        QString marker;
+    };
+    QList<Heard> heard;
+    QObject::connect(&fetcher, &PanelDataFetcher::fetched, [&heard](const QByteArray& body) {
+        QJsonParseError error{};
+        const QJsonDocument doc = PanelDataFetcher::replyDocument(body, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError);
+        heard.append({body, PanelDataFetcher::deliveredDocument(body).has_value(), markerOf(doc)});
+    });
+
+    fetcher.fetch("/api/panels/large");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.isEmpty(); }, 10000));
+    fetcher.fetch("/api/panels/small");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 2; }, 10000));
+
+    EXPECT_EQ(heard[0].body, large);
+    EXPECT_TRUE(heard[0].readOnThePool);
+    EXPECT_EQ(heard[0].marker, "large");
+    EXPECT_EQ(heard[1].body, small);
+    EXPECT_FALSE(heard[1].readOnThePool);
+    EXPECT_EQ(heard[1].marker, "small");
+    // Outside a delivery no body has a document read for it, not even the one just delivered.
+    EXPECT_FALSE(PanelDataFetcher::deliveredDocument(heard[0].body).has_value());
+    EXPECT_FALSE(fetcher.readingReply());
+}
+
+// A body still being read when the panel asks again, gives up its request or goes away is
+// dropped: the panel hears only the newer answer, or nothing, and never a stale one late.
+TEST_F(PanelDataFetcherTest, ABodyStillBeingReadIsDroppedByANewerRequestAbandonAndClose) {
+    testkit::BuildPoolThreads pool;
+    service.setReply("/api/panels/large", HttpReply::json(documentOf(PanelDataFetcher::kPoolParseBytes * 2, "old")));
+    service.setReply("/api/panels/small", HttpReply::json(documentOf(1024, "new")));
+    QSignalSpy built(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built);
+
+    struct Case {
+        const char* name;
+        std::function<void(PanelDataFetcher&)> meanwhile;
+        const char* heard; // the marker the panel hears after the read, none when null
+    };
+    const Case cases[] = {
+        {"a newer request", [](PanelDataFetcher& f) { f.fetch("/api/panels/small"); }, "new"},
+        {"abandon", [](PanelDataFetcher& f) { f.abandon(); }, nullptr},
+        {"shutdown", [](PanelDataFetcher& f) { f.shutdown(); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelDataFetcher own;
+        QStringList heard;
+        QObject::connect(&own, &PanelDataFetcher::fetched, [&heard](const QByteArray& body) {
+            heard << markerOf(PanelDataFetcher::replyDocument(body));
+        });
+        PoolGate gate;
+        ASSERT_TRUE(gate.holding());
+        own.fetch("/api/panels/large");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return own.readingReply(); }, 10000));
+        c.meanwhile(own);
+        EXPECT_FALSE(own.readingReply());
+        const qsizetype jobsBefore = built.size();
+        gate.release();
+        // Every held job and the read itself come back; only then is nothing more to come.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return built.size() >= jobsBefore + WorkspaceBuildService::instance().poolSize() + 1; }, 10000));
+        if (c.heard)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.isEmpty(); }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(heard, c.heard ? QStringList{QString::fromLatin1(c.heard)} : QStringList{});
+    }
+
+    // A panel closed while its body is read: the read comes back to nobody.
+    auto* closing = new PanelDataFetcher;
+    bool heardAfterClose = false;
+    QObject::connect(closing, &PanelDataFetcher::fetched,
+                     [&heardAfterClose](const QByteArray&) { heardAfterClose = true; });
+    PoolGate gate;
+    ASSERT_TRUE(gate.holding());
+    closing->fetch("/api/panels/large");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing->readingReply(); }, 10000));
+    delete closing;
+    const qsizetype jobsBefore = built.size();
+    gate.release();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return built.size() >= jobsBefore + WorkspaceBuildService::instance().poolSize() + 1; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(heardAfterClose);
 }

@@ -15,6 +15,7 @@
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -27,7 +28,7 @@ struct MicroRoot {
 constexpr MicroRoot kMicroRoots[] = {{"MES", "ES"},  {"MNQ", "NQ"}, {"MYM", "YM"},
                                      {"M2K", "RTY"}, {"MGC", "GC"}, {"MCL", "CL"}};
 
-QString thousands(double v) { return QString::asprintf("%+.0fK", v / 1000.0); }
+QString thousands(double v) { return numtext::asprintf("%+.0fK", v / 1000.0); }
 
 } // namespace
 
@@ -166,7 +167,7 @@ void CotReportWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::heatCell(p, span(280, y, 354, y1), r.mmNetRank / 100.0);
         p.setFont(wire::font(base, 9, r.mmNetRank <= 20 || r.mmNetRank >= 80 ? 700 : 400));
         p.setPen(kTextPrimary);
-        p.drawText(span(280, y, 354, y1), Qt::AlignCenter, QString::asprintf("%.0f", r.mmNetRank));
+        p.drawText(span(280, y, 354, y1), Qt::AlignCenter, numtext::asprintf("%.0f", r.mmNetRank));
 
         const double oiFraction = r.openInterest > 0 ? std::clamp((r.openInterest - oiLow) / oiSpan, 0.0, 1.0) : 0.0;
         dense::dataBar(p, span(357, y + 2, 447, y1 - 2), oiFraction, kTextMuted);

@@ -19,6 +19,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -64,11 +65,14 @@ int64_t EarningsCalendarWindow::reportInstant(const QDate& date, bool beforeOpen
 }
 
 std::optional<QList<EarningsCalendarWindow::Earnings>> EarningsCalendarWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     QList<Earnings> rows;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("entries")).toArray()) {
+    const std::optional<QJsonArray> list = replyList(doc.object(), QStringLiteral("entries"));
+    if (!list)
+        return std::nullopt;
+    for (const QJsonValue& v : *list) {
         const QJsonObject o = v.toObject();
         Earnings e;
         e.symbol = o.value(QLatin1String("symbol")).toString();
