@@ -10,6 +10,7 @@
 
 #include "data/ServiceRequest.h"
 #include "data/WorkspaceBuildService.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -106,12 +107,14 @@ QString fixtureNameFor(const QString& path) {
     return mapped + QStringLiteral(".json");
 }
 
-PanelDataFetcher::PanelDataFetcher(QObject* parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {
+PanelDataFetcher::PanelDataFetcher(QObject* parent) : QObject(parent), m_manager(sharedNetworkAccess()) {
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &PanelDataFetcher::shutdown);
 }
 
 PanelDataFetcher::~PanelDataFetcher() = default;
+
+QList<QNetworkReply*> PanelDataFetcher::runningReplies() const { return m_running.values(); }
 
 QString PanelDataFetcher::backendBaseUrl() { return serviceBaseUrl(); }
 
@@ -156,7 +159,9 @@ void PanelDataFetcher::send(uint64_t generation) {
     request.setRawHeader("Accept", "application/json");
     attachBearer(request);
     request.setTransferTimeout(m_policy.timeoutCapMs > 0 ? std::min(m_timeoutMs, m_policy.timeoutCapMs) : m_timeoutMs);
-    QNetworkReply* reply = m_manager->get(request);
+    QNetworkReply* reply = sharedGet(this, request);
+    m_running.insert(reply);
+    connect(reply, &QObject::destroyed, this, [this, reply] { m_running.remove(reply); });
     reply->setProperty(kGenProperty, QVariant::fromValue<qulonglong>(generation));
     connect(reply, &QNetworkReply::finished, this, &PanelDataFetcher::onReplyFinished);
     watchBodySize(reply);
@@ -193,6 +198,7 @@ void PanelDataFetcher::refuseTooLarge(QNetworkReply* reply) {
         return;
     reply->setProperty(kTooLargeProperty, true);
     m_bodies.remove(reply);
+    m_running.remove(reply);
     // The abort's own finished must not pass as a transient failure to be retried: the same
     // path would answer the same body again.
     disconnect(reply, nullptr, this, nullptr);
@@ -215,6 +221,7 @@ void PanelDataFetcher::onReplyFinished() {
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply)
         return;
+    m_running.remove(reply);
     reply->deleteLater();
     // What the fetcher took over while the body streamed, then the rest.
     const QByteArray body = m_bodies.take(reply) + reply->readAll();
@@ -319,7 +326,8 @@ void PanelDataFetcher::shutdown() {
     m_shuttingDown = true;
     m_readingJob = 0;
     m_manager->clearConnectionCache();
-    const auto replies = m_manager->findChildren<QNetworkReply*>();
+    // Only this fetcher's own requests: the manager is shared with every other one.
+    const QList<QNetworkReply*> replies = m_running.values();
     for (QNetworkReply* reply : replies) {
         if (reply->isRunning())
             reply->abort();

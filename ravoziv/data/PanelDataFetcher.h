@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonDocument>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -73,6 +75,10 @@ public:
     void setRetryPolicy(const RetryPolicy& policy) { m_policy = policy; }
     const RetryPolicy& retryPolicy() const { return m_policy; }
 
+    // The requests of this fetcher still on the network (the access manager is shared, so its
+    // children are every fetcher's).
+    QList<QNetworkReply*> runningReplies() const;
+
     int lastHttpStatus() const { return m_lastHttpStatus; }
     // The last failure in a few words, for a status line that has no room for the network
     // layer's whole sentence: "HTTP 500" for an answer the service refused, "timeout",
@@ -101,7 +107,9 @@ private:
     void send(uint64_t generation);
     void scheduleRetry(int delayMs, Qt::TimerType type);
 
+    // The thread's shared manager (sharedNetworkAccess), not the fetcher's own.
     QNetworkAccessManager* m_manager = nullptr;
+    QSet<QNetworkReply*> m_running;
     QString m_currentPath;
     int m_retryCount = 0;
     int m_authRetryCount = 0;
