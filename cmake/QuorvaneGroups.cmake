@@ -11,12 +11,22 @@
 # with one but without a row stops the configure. Inside a group, `quorvane_glob_sources(ravoziv)`
 # also means the group's own library.
 #
-# Direction is enforced on #include lines rather than left to the linker: a static library
-# resolves whatever the final link brings, so an upward call would link silently. Before a
-# group compiles, a script reads its sources and fails the build on an `#include "g/..."` of
-# any group g that is neither the group itself nor reachable through DEPENDS. It reruns only
-# when one of those sources changes, and costs a few milliseconds. Tests link the whole sum and
-# are not checked.
+# Direction is enforced on what the compiler opens rather than left to the linker: a static
+# library resolves whatever the final link brings, so an upward call would link silently.
+# Every unit of a group compiles through tools/floorcheck, which runs the compile and then
+# reads the dependency list the compiler wrote (-MD): a header that resolves, after symlinks,
+# into a floor the group may not reach fails the compile, however the #include was spelt or
+# whichever header brought it in. Beside it, before a group compiles, a script reads its
+# sources' #include lines and names the line of a plain upward include (`#include "g/..."` of a
+# group g that is neither the group itself nor reachable through DEPENDS); it reruns only when
+# one of those sources changes. At the end of the configure the target graph is walked: a group
+# that links, directly or through other targets, a group outside its DEPENDS stops the
+# configure. Tests link the whole sum and are not checked.
+#
+# What the compile check allows besides the floors below: the root headers named in
+# QUORVANE_FLOOR_ROOT_HEADERS (the shared precompiled header) and, elsewhere in the project,
+# the path prefixes in QUORVANE_FLOOR_OUTSIDE (the engine's public header, the study SDK, the
+# third parties); the system's headers and the build folder outside the groups' own.
 #
 # With QUORVANE_UNITY_BUILD (the ci preset) a group compiles two dozen sources per translation
 # unit, so names at file scope (anonymous namespace, static) must be unique within the group;
@@ -27,6 +37,20 @@
 # is still under way; it is meant to be empty.
 
 set(QUORVANE_DIRECTION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QuorvaneIncludeDirection.cmake)
+# The #include line reader names the line; the made-up tree of the floor check's test turns it
+# off to show that the compile check alone holds.
+if(NOT DEFINED QUORVANE_INCLUDE_LINE_CHECK)
+  set(QUORVANE_INCLUDE_LINE_CHECK ON)
+endif()
+
+# The compiler launcher of the groups, built first and never instrumented (it runs in the build).
+if(NOT TARGET quorvane_floorcheck)
+  add_executable(quorvane_floorcheck ${CMAKE_CURRENT_LIST_DIR}/../tools/floorcheck/floorcheck.cpp)
+  set_target_properties(quorvane_floorcheck PROPERTIES OUTPUT_NAME quorvane-floorcheck
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools AUTOMOC OFF UNITY_BUILD OFF
+                        QUORVANE_NO_SANITIZER ON)
+endif()
+set(QUORVANE_FLOORCHECK ${CMAKE_BINARY_DIR}/tools/quorvane-floorcheck)
 
 function(quorvane_add_group name)
   cmake_parse_arguments(G "QT_CORE_ONLY" "" "DEPENDS;TEMPORARILY_ALLOWED" ${ARGN})
@@ -53,6 +77,7 @@ function(quorvane_add_group name)
   endforeach()
   list(REMOVE_DUPLICATES _reach)
   set_property(GLOBAL PROPERTY QUORVANE_GROUP_REACH_${name} ${_reach})
+  set_property(GLOBAL PROPERTY QUORVANE_GROUP_ALLOWED_${name} ${G_TEMPORARILY_ALLOWED})
 
   add_library(${_target} STATIC)
   set_property(GLOBAL APPEND PROPERTY QUORVANE_GROUP_TARGETS ${_target})
@@ -67,7 +92,9 @@ function(quorvane_add_group name)
     string(REGEX REPLACE "/.*" "" _up ${_header})
     # Static libraries may depend on each other in a cycle; CMake repeats them on the line.
     target_link_libraries(${_target} PUBLIC ravoziv_${_up})
+    set_property(GLOBAL APPEND PROPERTY QUORVANE_GROUP_UPLINKS_${name} ravoziv_${_up})
   endforeach()
+  add_dependencies(${_target} quorvane_floorcheck)
   if(QUORVANE_UNITY_BUILD)
     set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                           UNITY_BUILD_BATCH_SIZE ${QUORVANE_UNITY_BATCH_SIZE})
@@ -92,7 +119,10 @@ function(quorvane_add_group name)
   endif()
   quorvane_moc_follow_sources(${_target})
 
-  # The direction check over this group's own sources.
+  # The #include lines of this group's own sources.
+  if(NOT QUORVANE_INCLUDE_LINE_CHECK)
+    return()
+  endif()
   set(_checked ${_srcs})
   list(FILTER _checked INCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${name}/.*\\.(c|cpp|h)$")
   set(_list ${CMAKE_CURRENT_BINARY_DIR}/${_target}_direction.txt)
@@ -113,6 +143,8 @@ function(quorvane_add_group name)
 endfunction()
 
 # After the last group: every folder under ravoziv/ that builds must have its row in the table.
+# Then each group compiles through the floor check, which needs every group's name, and the
+# target graph is checked once every directory has linked what it links.
 function(quorvane_check_group_table)
   get_property(_names GLOBAL PROPERTY QUORVANE_GROUP_NAMES)
   file(GLOB _lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
@@ -123,6 +155,107 @@ function(quorvane_check_group_table)
       message(FATAL_ERROR "ravoziv/${_name} has no row in the group table of ravoziv/CMakeLists.txt")
     endif()
   endforeach()
+
+  string(REPLACE ";" "," _all "${_names}")
+  set(_common --groups ${_all} --src ${CMAKE_CURRENT_SOURCE_DIR} --bin ${CMAKE_CURRENT_BINARY_DIR}
+              --project ${PROJECT_SOURCE_DIR} --project-bin ${CMAKE_BINARY_DIR})
+  if(QUORVANE_FLOOR_ROOT_HEADERS)
+    string(REPLACE ";" "," _roots "${QUORVANE_FLOOR_ROOT_HEADERS}")
+    list(APPEND _common --root-allowed ${_roots})
+  endif()
+  if(QUORVANE_FLOOR_OUTSIDE)
+    string(REPLACE ";" "," _outside "${QUORVANE_FLOOR_OUTSIDE}")
+    list(APPEND _common --outside-allowed ${_outside})
+  endif()
+  foreach(_name IN LISTS _names)
+    if(NOT TARGET ravoziv_${_name})
+      continue()
+    endif()
+    get_property(_reach GLOBAL PROPERTY QUORVANE_GROUP_REACH_${_name})
+    get_property(_allowed GLOBAL PROPERTY QUORVANE_GROUP_ALLOWED_${_name})
+    string(REPLACE ";" "," _reach "${_reach}")
+    set(_check ${QUORVANE_FLOORCHECK} --group ${_name} --reach ${_reach} ${_common})
+    if(_allowed)
+      string(REPLACE ";" "," _allowed "${_allowed}")
+      list(APPEND _check --allowed ${_allowed})
+    endif()
+    foreach(_lang C CXX)
+      set_target_properties(ravoziv_${_name} PROPERTIES ${_lang}_COMPILER_LAUNCHER
+                            "${_check};--;${CMAKE_${_lang}_COMPILER_LAUNCHER}")
+    endforeach()
+  endforeach()
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL quorvane_check_group_links)
+endfunction()
+
+# The targets a target links, directly and through every target in between (aliases resolved,
+# generator expressions read for the names they hold; imported targets end a path).
+function(_quorvane_linked_closure target out)
+  set(_todo ${target})
+  set(_seen "")
+  while(_todo)
+    list(POP_FRONT _todo _t)
+    if(_t IN_LIST _seen)
+      continue()
+    endif()
+    list(APPEND _seen ${_t})
+    get_target_property(_aliased ${_t} ALIASED_TARGET)
+    if(_aliased)
+      list(APPEND _todo ${_aliased})
+      continue()
+    endif()
+    get_target_property(_imported ${_t} IMPORTED)
+    if(_imported)
+      continue()
+    endif()
+    set(_links "")
+    foreach(_prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(_v ${_t} ${_prop})
+      if(_v)
+        list(APPEND _links ${_v})
+      endif()
+    endforeach()
+    foreach(_l IN LISTS _links)
+      string(REGEX MATCHALL "[A-Za-z0-9_.+:-]+" _names "${_l}")
+      foreach(_n IN LISTS _names)
+        if(TARGET ${_n} AND NOT _n IN_LIST _seen)
+          list(APPEND _todo ${_n})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  list(REMOVE_ITEM _seen ${target})
+  set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+# At the end of the configure: no group links a group above it, whichever directory wrote the
+# target_link_libraries and through whichever targets it passes.
+function(quorvane_check_group_links)
+  get_property(_names GLOBAL PROPERTY QUORVANE_GROUP_NAMES)
+  set(_errors "")
+  foreach(_name IN LISTS _names)
+    if(NOT TARGET ravoziv_${_name})
+      continue()
+    endif()
+    get_property(_reach GLOBAL PROPERTY QUORVANE_GROUP_REACH_${_name})
+    get_property(_uplinks GLOBAL PROPERTY QUORVANE_GROUP_UPLINKS_${_name})
+    # A temporary allowance links the higher group, and with it what that group reaches.
+    foreach(_up IN LISTS _uplinks)
+      string(REGEX REPLACE "^ravoziv_" "" _up ${_up})
+      get_property(_up_reach GLOBAL PROPERTY QUORVANE_GROUP_REACH_${_up})
+      list(APPEND _reach ${_up_reach})
+    endforeach()
+    _quorvane_linked_closure(ravoziv_${_name} _linked)
+    foreach(_other IN LISTS _names)
+      if(_other IN_LIST _reach OR NOT ravoziv_${_other} IN_LIST _linked)
+        continue()
+      endif()
+      string(APPEND _errors "  ravoziv_${_name} links ravoziv_${_other}\n")
+    endforeach()
+  endforeach()
+  if(_errors)
+    message(FATAL_ERROR "A group links a group above it:\n${_errors}"
+            "A group links only what its DEPENDS in the group table reach.")
+  endif()
 endfunction()
 
 # The check itself is tested on a made-up source of `data` that includes a header of its own
@@ -182,4 +315,13 @@ function(quorvane_add_direction_tests)
            COMMAND ${CMAKE_COMMAND} ${_rel_args} -DFILES=${_dir}/outside.txt -P ${QUORVANE_DIRECTION_SCRIPT})
   set_tests_properties(build.direction_refuses_paths_leaving_the_tree PROPERTIES
     PASS_REGULAR_EXPRESSION "leaves the application tree:\n  [^\n]*/Outside.cpp: #include \"../../engine/private.h\"\nReach")
+
+  # What the compiler opens: a made-up project of three floors built with these functions, each
+  # spelling of an upward include planted in a source of its own, and upward links planted at
+  # configure time (cmake/QuorvaneFloorsTest.cmake).
+  add_test(NAME build.floors_refuse_what_the_compiler_opens
+           COMMAND ${CMAKE_COMMAND} -DREPO=${PROJECT_SOURCE_DIR} -DWORK=${_dir}/floors
+                   -DGENERATOR=${CMAKE_GENERATOR} -DCXX=${CMAKE_CXX_COMPILER}
+                   -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuorvaneFloorsTest.cmake)
+  set_tests_properties(build.floors_refuse_what_the_compiler_opens PROPERTIES TIMEOUT 240)
 endfunction()

@@ -163,9 +163,9 @@ static void BM_TradeFrames_SimdjsonBare(benchmark::State& state) {
 BENCHMARK(BM_TradeFrames_SimdjsonBare);
 
 // The parts of the client's trade frame, each alone, to say where its time goes beside the
-// bare read: the frame reader (UTF-16 text to fields, every member checked), the arrival-time
-// clock read the client stamps each frame with, and the hand-off of a read print to the
-// coalescer and the trade bus.
+// bare read: the frame reader (UTF-16 text to fields, every member checked), the wall-clock read
+// the client stamps a burst's first frame with (the frames right after it share the reading), and
+// the hand-off of a read print to the coalescer and the trade bus.
 static void BM_TradeFrames_ReaderOnly(benchmark::State& state) {
     const QStringList frames = tradeFrames();
     GatewayFrameReader reader;

@@ -10,6 +10,7 @@
 #include "data/DropOldestRing.h"
 #include "data/MpmcDropRing.h"
 #include "data/SpscQueue.h"
+#include "data/TickBatch.h"
 #include "data/TickCoalescer.h"
 #include "data/TradeBus.h"
 
@@ -245,14 +246,15 @@ static void BM_PushPopRuns64_MpmcDropRing(benchmark::State& state) {
 }
 BENCHMARK(BM_PushPopRuns64_MpmcDropRing);
 
-// A full drain of 8192 events, each handed to a receiver that reads it (the coalescer emits
-// its tick signal; the peer calls the same receiver for each popped event).
-static void BM_Drain8192_TickCoalescer(benchmark::State& state) {
+// A full drain of 8192 events queued outside the timing, each read by the receiver `connect`
+// attaches to the coalescer.
+template <typename Connect>
+void coalescerDrainLoop(benchmark::State& state, Connect connect) {
     bench::app();
     TickCoalescer c(65536, 60);
     double sum = 0;
     QObject ctx;
-    QObject::connect(&c, &TickCoalescer::tick, &ctx, [&sum](const TickEvent& e) { sum += e.price; });
+    connect(c, ctx, sum);
     uint64_t n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -265,7 +267,27 @@ static void BM_Drain8192_TickCoalescer(benchmark::State& state) {
     state.counters["us_per_drain"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// The coalescer hands the drain on in one `ticks` signal and the receiver walks it; the peer
+// calls the same kind of receiver for each popped event.
+static void BM_Drain8192_TickCoalescer(benchmark::State& state) {
+    coalescerDrainLoop(state, [](TickCoalescer& c, QObject& ctx, double& sum) {
+        QObject::connect(&c, &TickCoalescer::ticks, &ctx, [&sum](const TickBatch& events) {
+            for (const TickEvent& e : events)
+                sum += e.price;
+        });
+    });
+}
 BENCHMARK(BM_Drain8192_TickCoalescer)->Unit(benchmark::kMicrosecond);
+
+// The same drain to a receiver of the per-event `tick` signal instead: what a signal per event
+// costs on top of the drain.
+static void BM_Drain8192_TickCoalescerEachTick(benchmark::State& state) {
+    coalescerDrainLoop(state, [](TickCoalescer& c, QObject& ctx, double& sum) {
+        QObject::connect(&c, &TickCoalescer::tick, &ctx, [&sum](const TickEvent& e) { sum += e.price; });
+    });
+}
+BENCHMARK(BM_Drain8192_TickCoalescerEachTick)->Unit(benchmark::kMicrosecond);
 
 static void BM_Drain8192_BoostSpsc(benchmark::State& state) {
     boost::lockfree::spsc_queue<TickEvent> q(65536);

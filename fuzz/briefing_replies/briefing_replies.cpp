@@ -3,7 +3,8 @@
 // feeds, the trade ideas' two, the screener, the headlines, the fundamentals, the spreads, the
 // volatility surface and the correlation matrix. Whatever the bytes, each panel keeps the shapes
 // it paints from (bounded lists, a grid row per expiry, square clamped matrices, one series per
-// pair) and paints without a crash. The seeds are the stand-in's documents.
+// pair) and paints without a crash, no figure reading "nan" or "inf". The seeds are the
+// stand-in's documents.
 #include <QApplication>
 #include <QByteArray>
 #include <QMetaObject>
@@ -29,6 +30,7 @@
 #include "briefing/YieldSpreadWindow.h"
 #include "engine_bridge/EngineHandle.h"
 #include "render/PerfPanel.h"
+#include "../painted_figures.h"
 
 using namespace quorvane;
 
@@ -181,6 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             cached->ensureContentCache(1.0);
         else
             briefingCheck(!panel->grab().isNull(), "no picture");
+        paintsOnlyNumbers(panel, "briefing_replies");
     }
     for (const auto& check : world.checks)
         check();

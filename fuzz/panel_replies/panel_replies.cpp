@@ -1,7 +1,8 @@
 // Fuzzes every backend data panel's reply parser with the same body, handed to each panel's
 // onFetched by name as the fetcher would: whatever the bytes, a panel keeps the shapes it
 // paints from (square matrices, clamped coefficients, bounded scores, keyed rows, at most 200
-// headlines), its status stays one of the feed-status words, and it paints without a crash.
+// headlines), its status stays one of the feed-status words, it paints without a crash, and no
+// figure it paints reads "nan" or "inf".
 // The seeds are the stand-in's generated documents.
 #include <QApplication>
 #include <QByteArray>
@@ -99,6 +100,7 @@
 #include "panels/xasset/StablecoinPegWindow.h"
 #include "panels/xasset/VolTermWindow.h"
 #include "render/PerfPanel.h"
+#include "../painted_figures.h"
 
 using namespace quorvane;
 
@@ -752,12 +754,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             cached->ensureContentCache(1.0);
         else
             replyCheck(!panel->grab().isNull(), "no picture");
+        paintsOnlyNumbers(panel, "panel_replies");
     }
     for (const auto& [panel, slot] : world.named) {
         const bool invoked = QMetaObject::invokeMethod(panel, slot, Qt::DirectConnection, Q_ARG(QByteArray, body));
         replyCheck(invoked, slot);
         if (auto* cached = qobject_cast<PerfPanel*>(panel))
             cached->ensureContentCache(1.0);
+        paintsOnlyNumbers(panel, "panel_replies");
     }
     for (const auto& feed : world.feeders)
         feed(body);
@@ -771,6 +775,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             cached->ensureContentCache(1.0);
         else
             replyCheck(!panel->grab().isNull(), "no picture");
+        paintsOnlyNumbers(panel, "panel_replies");
     }
     for (const auto& check : world.checks)
         check();

@@ -6,10 +6,12 @@
 // inside the session. Whatever the bytes, the scanner's status is
 // one of its words and its filter hides no row; breadth's bands count its lists, its distances
 // stay in the list window and in order, its eleven sector cells stay eleven, and its index strip
-// holds the five headline names at most once each, in order. Both paint without a crash.
+// holds the five headline names at most once each, in order. Both paint without a crash, and no
+// figure they paint reads "nan" or "inf".
 #include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +20,7 @@
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cmath>
@@ -29,6 +32,7 @@
 #include "panels/scanners/MarketMonitorWindow.h"
 #include "panels/scanners/ScannerModel.h"
 #include "panels/scanners/ScannerWindow.h"
+#include "../painted_figures.h"
 
 using namespace quorvane;
 
@@ -45,6 +49,7 @@ struct ScannerReplyWorld {
     int argc = 1;
     char name[16] = "scanner_replies";
     char* argv[2] = {name, nullptr};
+    QTemporaryDir home;
     QApplication* app = nullptr;
     ScannerWindow* movers = nullptr;
     ScannerWindow* watchlist = nullptr;
@@ -54,8 +59,11 @@ struct ScannerReplyWorld {
     ScannerReplyWorld() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Only the bytes given are read; the scanners' settings stay in a throw-away place.
+        // Only the bytes given are read; the scanners' settings stay in a throw-away place, of
+        // this run alone: the test-mode folder lies under the home folder, which every run of
+        // this target on the machine shares.
         qputenv("QUORVANE_SHOT_NO_NET", "1");
+        scannerCheck(home.isValid() && qputenv("HOME", QFile::encodeName(home.path())), "no scratch home folder");
         QStandardPaths::setTestModeEnabled(true);
         app = new QApplication(argc, argv);
         movers = new ScannerWindow(nullptr);
@@ -95,6 +103,7 @@ void checkScanner(ScannerWindow& scanner) {
             for (const int role : {int(Qt::DisplayRole), int(Qt::ForegroundRole), 256})
                 model->data(model->index(row, column), role);
     scanner.grab();
+    paintsOnlyNumbers(&scanner, "scanner_replies");
 }
 
 void checkMonitor(MarketMonitorWindow& m, const QByteArray& body) {
@@ -107,6 +116,7 @@ void checkMonitor(MarketMonitorWindow& m, const QByteArray& body) {
                              print->size >= 0,
                          "a print let through out of range");
     m.grab();
+    paintsOnlyNumbers(&m, "scanner_replies");
 }
 
 void checkBreadth(BreadthScannerWindow& b) {
@@ -140,6 +150,7 @@ void checkBreadth(BreadthScannerWindow& b) {
     }
     scannerCheck(!b.status().isEmpty(), "breadth without a status");
     b.grab();
+    paintsOnlyNumbers(&b, "scanner_replies");
 }
 
 } // namespace

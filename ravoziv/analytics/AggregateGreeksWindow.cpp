@@ -15,12 +15,15 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "trading/panels/PositionsModel.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
 namespace {
 
 QString signedDollars(double v) {
+    if (!numtext::finite(v))
+        return numtext::missing();
     return QStringLiteral("%1$%2").arg(v < 0 ? QStringLiteral("-") : QStringLiteral("+"),
                                        QString::number(std::fabs(v), 'f', 0));
 }
@@ -133,14 +136,14 @@ void AggregateGreeksWindow::paintEvent(QPaintEvent*) {
                    dense::fmtCompactDollars(r.dollarDelta));
         p.setFont(bold);
         p.setPen(r.delta >= 0 ? kLong : kShort);
-        p.drawText(span(158, 154 + c, y, 17), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%+.2f", r.delta));
+        p.drawText(span(158, 154 + c, y, 17), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%+.2f", r.delta));
         p.setFont(body);
         p.setPen(r.gamma >= 0 ? kLong : kShort);
         p.drawText(span(158 + c, 154 + 2 * c, y, 17), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.3f", r.gamma));
+                   numtext::asprintf("%+.3f", r.gamma));
         p.setPen(r.theta >= 0 ? kLong : kShort);
         p.drawText(span(158 + 2 * c, w - 14, y, 17), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.2f", r.theta));
+                   numtext::asprintf("%+.2f", r.theta));
     }
     dense::legendFooter(p, rect(), tr_("delta and gamma in shares or contracts of the underlying - sorted by |$delta|"),
                         {{tr_("long/+"), kLong}, {tr_("short/-"), kShort}});

@@ -17,6 +17,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -172,8 +173,8 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
         p.setFont(bold);
         cell(10, 73, r.symbol, kAccent, Qt::AlignLeft);
         const QColor bc = r.beta < 0 ? kShort : (r.beta >= 1 ? kLong : (r.beta >= 0.5 ? kChart4 : kTextMuted));
-        cell(74, 147, QString::asprintf("%+.3f", r.beta), bc, Qt::AlignRight);
-        cell(152, 233, QString::asprintf("%+.2f%%", r.alpha), r.alpha >= 0 ? kLong : kShort, Qt::AlignRight);
+        cell(74, 147, numtext::asprintf("%+.3f", r.beta), bc, Qt::AlignRight);
+        cell(152, 233, numtext::asprintf("%+.2f%%", r.alpha), r.alpha >= 0 ? kLong : kShort, Qt::AlignRight);
         dense::heatCell(p, edges(238, 307, y, y + 16), std::clamp(r.r2, 0.0, 1.0));
         p.setFont(r.r2 >= 0.6 ? bold : body);
         cell(238, 303, QString::asprintf("%.2f", r.r2), kTextPrimary, Qt::AlignRight);
@@ -181,7 +182,7 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
         dense::dataBar(p, edges(310, 401, y, y + 16), std::clamp(r.volRatio / volScale, 0.0, 1.0), kTextMuted);
         cell(308, 399, QString::asprintf("%.2fx", r.volRatio), r.volRatio >= 1.25 ? kAccent : kTextMuted,
              Qt::AlignRight);
-        cell(404, 469, QString::asprintf("%+.2f", r.hedge), r.hedge >= 0 ? kLong : kShort, Qt::AlignRight);
+        cell(404, 469, numtext::asprintf("%+.2f", r.hedge), r.hedge >= 0 ? kLong : kShort, Qt::AlignRight);
         p.setFont(profile);
         cell(474, profileEnd, profileOf(r.beta), kTextMuted, Qt::AlignLeft);
     }

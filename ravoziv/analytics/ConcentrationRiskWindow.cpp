@@ -110,6 +110,7 @@ void ConcentrationRiskWindow::recompute() {
     loadHoldings();
     if (m_holdings.isEmpty()) {
         m_total = m_gini = m_hhi = 0.0;
+        m_weighed = false;
         markContentDirty();
         return;
     }
@@ -119,15 +120,18 @@ void ConcentrationRiskWindow::recompute() {
     const portfolio::ConcentrationFigures f = portfolio::concentrationOf(notionals);
     m_hhi = f.hhi;
     m_gini = f.gini;
+    m_weighed = f.weighed;
     markContentDirty();
 }
 
 double ConcentrationRiskWindow::topShare() const {
-    return m_holdings.isEmpty() || m_total <= 1e-6 ? 0.0 : m_holdings.front().notional / m_total * 100.0;
+    return m_holdings.isEmpty() || m_total <= portfolio::kLeastWeighedNotional
+               ? 0.0
+               : m_holdings.front().notional / m_total * 100.0;
 }
 
 double ConcentrationRiskWindow::top5Share() const {
-    if (m_total <= 1e-6)
+    if (m_total <= portfolio::kLeastWeighedNotional)
         return 0.0;
     double sum = 0.0;
     for (int i = 0; i < std::min<int>(5, int(m_holdings.size())); ++i)
@@ -138,6 +142,9 @@ double ConcentrationRiskWindow::top5Share() const {
 double ConcentrationRiskWindow::effectiveN() const { return m_hhi > 1e-9 ? 1.0 / m_hhi : 0.0; }
 
 QString ConcentrationRiskWindow::verdict() const {
+    // With no weights every share and the HHI are 0, which would read as a perfectly spread book.
+    if (!m_weighed)
+        return tr_("BOOK TOO SMALL TO WEIGH");
     const double points = m_hhi * 10000.0;
     if (topShare() > 30 || points > 2500)
         return tr_("HIGHLY CONCENTRATED · single name > 30% or HHI > 2500");
@@ -162,13 +169,17 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
     const double points = m_hhi * 10000.0;
     const double top = topShare();
     const double top5 = top5Share();
-    const QColor verdictColour = top > 30 || points > 2500 ? kShort : (top > 15 || points > 1500 ? kWarning : kLong);
+    const QColor verdictColour = !m_weighed                  ? kTextMuted
+                                 : top > 30 || points > 2500 ? kShort
+                                                             : (top > 15 || points > 1500 ? kWarning : kLong);
     const QColor hhiColour = points > 2500 ? kShort : (points > 1500 ? kWarning : kLong);
     const QColor top5Colour = top5 > 70 ? kShort : (top5 > 50 ? kWarning : kLong);
+    // An empty value shows as "—": a book too small to weigh has none of these measures.
+    const auto measure = [this](const QString& text) { return m_weighed ? text : QString(); };
     const int h = dense::securityHeader(p, w, title, QString(),
-                                        {{tr_("HHI"), QString::number(points, 'f', 0), hhiColour},
-                                         {tr_("EFF N"), QString::number(effectiveN(), 'f', 1), QColor()},
-                                         {tr_("TOP-5"), QString::asprintf("%.1f%%", top5), top5Colour}},
+                                        {{tr_("HHI"), measure(QString::number(points, 'f', 0)), hhiColour},
+                                         {tr_("EFF N"), measure(QString::number(effectiveN(), 'f', 1)), QColor()},
+                                         {tr_("TOP-5"), measure(QString::asprintf("%.1f%%", top5)), top5Colour}},
                                         verdict(), verdictColour);
     if (w < 140)
         return;
@@ -179,7 +190,8 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextMuted);
     p.drawText(span(10, (w - 20) / 2 + 9, h, 14), Qt::AlignLeft | Qt::AlignVCenter,
                tr_("GINI  %1   ·   TOP NAME  %2  (%3%)")
-                   .arg(QString::number(m_gini, 'f', 3), m_holdings.front().symbol, QString::number(top, 'f', 1)));
+                   .arg(m_weighed ? QString::number(m_gini, 'f', 3) : QStringLiteral("—"), m_holdings.front().symbol,
+                        m_weighed ? QString::number(top, 'f', 1) : QStringLiteral("—")));
     dense::sectionBanner(p, 10, h + 18, w - 20, tr_("LARGEST WEIGHTS"));
     const int y0 = h + 33;
     p.setFont(bold);
@@ -191,14 +203,15 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
     const int r = std::min(w - 20, 472);
     p.setPen(QPen(kBorder, 1));
     p.drawLine(10, y0 + 16, r + 10, y0 + 16);
-    const double largestWeight = m_total > 1e-6 ? m_holdings.front().notional / m_total : 0.0;
+    const double largestWeight =
+        m_total > portfolio::kLeastWeighedNotional ? m_holdings.front().notional / m_total : 0.0;
     for (int i = 0; i < m_holdings.size(); ++i) {
         const int y = y0 + 19 + 17 * i;
         if (y + 17 > rect.height() - 17)
             break;
         const Holding& hd = m_holdings[i];
-        const double weight = m_total > 1e-6 ? hd.notional / m_total : 0.0;
-        const QColor wc = weightColour(weight * 100.0);
+        const double weight = m_total > portfolio::kLeastWeighedNotional ? hd.notional / m_total : 0.0;
+        const QColor wc = m_weighed ? weightColour(weight * 100.0) : kTextMuted;
         dense::zebraRow(p, span(10, r + 9, y, 17), i);
         p.setFont(bold);
         p.setPen(kAccent);
@@ -213,7 +226,7 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(bold);
         p.setPen(wc);
         p.drawText(span(362, 478, y, 17), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%.2f%%", weight * 100.0));
+                   m_weighed ? QString::asprintf("%.2f%%", weight * 100.0) : QStringLiteral("—"));
     }
     dense::legendFooter(p, rect,
                         tr_("HHI = Σw² (>2500 concentrated) · effective-N = 1/Σw² · top-5 weight · per-name "

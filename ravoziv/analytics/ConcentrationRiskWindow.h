@@ -33,6 +33,9 @@ public:
     const QList<Holding>& holdings() const { return m_holdings; }
     double totalNotional() const { return m_total; }
     double gini() const { return m_gini; }
+    // False while the book's total notional is too small to weigh (portfolio::kLeastWeighedNotional):
+    // then no measure is shown and the verdict says so.
+    bool weighed() const { return m_weighed; }
     double hhi() const { return m_hhi; }
     double topShare() const;
     double top5Share() const;
@@ -57,6 +60,7 @@ private:
     bool m_handedIn = false;
     double m_total = 0.0;
     double m_gini = 0.0;
+    bool m_weighed = false;
     double m_hhi = 0.0;
     BookFollow* m_follow = nullptr;
 };

@@ -143,14 +143,17 @@ void OptionsPayoffWindow::onPresetChanged(int index) {
 
 void OptionsPayoffWindow::rebuildLegsForPreset(int preset) {
     m_legs = portfolio::presetLegs(preset, m_spot);
+    m_grid = portfolio::strikeGrid(m_spot);
     m_table->setRowCount(int(m_legs.size()));
     for (int r = 0; r < int(m_legs.size()); ++r) {
         const Leg& leg = m_legs[std::size_t(r)];
         const bool stock = leg.kind == portfolio::LongStock;
         const QString qty =
             stock ? tr_("%1 sh").arg(leg.qty * int(portfolio::kSharesPerContract)) : QString::number(leg.qty);
-        const QString cells[] = {kindText(leg.kind), QString::number(leg.strike, 'f', 2),
-                                 QString::number(leg.premium, 'f', 2), qty};
+        // A spot of cents has strikes and premiums of hundredths of a cent: at two decimals every
+        // strike of a spot of 0.01 would read 0.01.
+        const QString cells[] = {kindText(leg.kind), QString::number(leg.strike, 'f', m_grid.strikeDecimals),
+                                 QString::number(leg.premium, 'f', m_grid.fineDecimals), qty};
         for (int c = 0; c < 4; ++c)
             m_table->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
@@ -166,7 +169,7 @@ void OptionsPayoffWindow::refreshSummary() {
                                        : tr_("Max Loss: $%1").arg(wholeDollars(s.maxLoss)));
     QStringList bes;
     for (double b : s.breakevens)
-        bes.append(QString::number(b, 'f', 2));
+        bes.append(QString::number(b, 'f', m_grid.fineDecimals));
     m_breakevens->setText(bes.isEmpty() ? tr_("B/E: —") : tr_("B/E: %1").arg(bes.join(QStringLiteral(", "))));
 }
 
@@ -290,7 +293,7 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
     for (double be : diagramBreakevens()) {
         const QPointF at(xOf(be), zeroY);
         marker(at, kAccent);
-        pillAt(at.x(), zeroY + 6, kAccent, QString::number(be, 'f', 2));
+        pillAt(at.x(), zeroY + 6, kAccent, QString::number(be, 'f', m_grid.fineDecimals));
     }
     const auto maxIt = std::max_element(values.begin(), values.end());
     const auto minIt = std::min_element(values.begin(), values.end());
@@ -312,7 +315,7 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
     for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
         const double x = plot.x + f * plot.w;
         p.drawText(QRectF(x - 28, plot.y + plot.h + 3, 56, 12), Qt::AlignHCenter | Qt::AlignTop,
-                   QString::number(lo + f * (hi - lo), 'f', 2));
+                   QString::number(lo + f * (hi - lo), 'f', m_grid.strikeDecimals));
     }
     p.setPen(kAccent);
     const QString caption = tr_("spot %1").arg(QString::number(m_spot, 'f', 2));
@@ -335,8 +338,8 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
         p.setBrush(v >= 0 ? kLong : kShort);
         p.drawEllipse(at, 2.6, 2.6);
         p.restore();
-        graph::hoverCard(p, plot, at, dense::fmtCompactDollars(v), tr_("@ %1").arg(QString::number(price, 'f', 2)),
-                         QColor(160, 165, 170));
+        graph::hoverCard(p, plot, at, dense::fmtCompactDollars(v),
+                         tr_("@ %1").arg(QString::number(price, 'f', m_grid.fineDecimals)), QColor(160, 165, 170));
     }
 }
 

@@ -68,6 +68,8 @@ private:
     QLabel* m_breakevens = nullptr;
     std::vector<Leg> m_legs;
     double m_spot = 100.0;
+    // The spot's strike grid: how many decimals strikes, premiums and breakevens are shown with.
+    portfolio::StrikeGrid m_grid = portfolio::strikeGrid(100.0);
     int m_hoverX = -1;
 };
 

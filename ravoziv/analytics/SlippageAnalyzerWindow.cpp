@@ -14,6 +14,7 @@
 #include "journal/TradeStore.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -52,7 +53,9 @@ void SlippageAnalyzerWindow::recompute() {
     m_fillCount = 0;
     std::vector<journalstats::SlipSample> samples;
     if (m_store) {
-        for (const RoundTripTrade& t : m_store->trades(TradeFilter{})) {
+        TradeFilter own;
+        own.excludeDrills = true;
+        for (const RoundTripTrade& t : m_store->trades(own)) {
             if (t.symbol.isEmpty())
                 continue;
             const std::string symbol = t.symbol.toStdString();
@@ -144,10 +147,10 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
         dense::dataBar(p, edges(254, 345, y + 1, y + 15), largestBps > 0 ? std::fabs(r.avgBps) / largestBps : 0.0,
                        barColour);
         p.setFont(std::fabs(r.avgBps) > 5 ? bold : body);
-        cell(252, 344, QString::asprintf("%+.2f", r.avgBps),
+        cell(252, 344, numtext::asprintf("%+.2f", r.avgBps),
              r.avgBps > 5 ? kShort : (r.avgBps > 1 ? kAccent : (r.avgBps < 0 ? kLong : kTextMuted)), Qt::AlignRight);
         p.setFont(r.worstBps > 10 ? bold : body);
-        cell(348, 436, QString::asprintf("%+.2f", r.worstBps), r.worstBps > 10 ? kShort : kTextMuted, Qt::AlignRight);
+        cell(348, 436, numtext::asprintf("%+.2f", r.worstBps), r.worstBps > 10 ? kShort : kTextMuted, Qt::AlignRight);
         p.setFont(body);
         cell(440, 532, signedMoney(r.avgDollars), dragColour(r.avgDollars), Qt::AlignRight);
         p.setFont(std::fabs(r.totalDollars) > 50 ? bold : body);

@@ -29,7 +29,7 @@ public:
         int mktFills = 0;
         int lmtFills = 0;
         double avgBps = 0.0;
-        double worstBps = 0.0;
+        double worstBps = 0.0; // NaN when no fill had an intent price: shown as "—"
         double avgDollars = 0.0;
         double totalDollars = 0.0;
     };

@@ -16,6 +16,7 @@
 #include "market/PairedSeries.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -156,11 +157,11 @@ void StatArbScannerWindow::paintEvent(QPaintEvent*) {
         p.setFont(bold);
         cell(10, 91, QStringLiteral("%1/%2").arg(r.symA, r.symB), kAccent, Qt::AlignLeft);
         p.setFont(body);
-        cell(96, 161, QString::asprintf("%+.2f", r.spread), kTextPrimary, Qt::AlignRight);
-        cell(166, 231, QString::asprintf("%+.2f", r.mean), kTextMuted, Qt::AlignRight);
+        cell(96, 161, numtext::asprintf("%+.2f", r.spread), kTextPrimary, Qt::AlignRight);
+        cell(166, 231, numtext::asprintf("%+.2f", r.mean), kTextMuted, Qt::AlignRight);
         cell(236, 295, QString::asprintf("%.3f", r.sd), kTextMuted, Qt::AlignRight);
         dense::heatCellSigned(p, edges(300, 371, y + 1, y + 15), r.z, 3);
-        cell(300, 373, QString::asprintf("%+.2f", r.z), kTextPrimary, Qt::AlignRight);
+        cell(300, 373, numtext::asprintf("%+.2f", r.z), kTextPrimary, Qt::AlignRight);
         dense::sparkline(p, QRectF(QPointF(380, y + 3), QPointF(467, y + 13)),
                          QList<double>(r.series.begin(), r.series.end()), az >= 1 ? zc : kTextDimmed,
                          std::numeric_limits<double>::quiet_NaN(), false, az >= 1 ? zc : kTextDimmed);

@@ -12,6 +12,7 @@
 #include "journal/TradeStore.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -55,6 +56,7 @@ void TodHeatmapWindow::recompute() {
     if (m_store) {
         TradeFilter closedOnly;
         closedOnly.includeOpen = false;
+        closedOnly.excludeDrills = true;
         for (const RoundTripTrade& t : m_store->trades(closedOnly)) {
             if (t.closeMs <= 0)
                 continue;
@@ -120,14 +122,14 @@ void TodHeatmapWindow::paintEvent(QPaintEvent*) {
             if (numbers && m_grid.cellCount[d][h] > 0) {
                 p.setFont(cell);
                 p.setPen(kTextPrimary);
-                p.drawText(c, Qt::AlignCenter, QString::asprintf("%+.0f", m_grid.cellPnl[d][h]));
+                p.drawText(c, Qt::AlignCenter, numtext::asprintf("%+.0f", m_grid.cellPnl[d][h]));
             }
         }
         const QRect dt = edges(24 * cw + 49, 24 * cw + 102, y + 1, y + ch - 2);
         dense::heatCellSigned(p, dt, m_grid.dayPnl[d], 4 * m_grid.scaleMax);
         p.setFont(total);
         p.setPen(kTextPrimary);
-        p.drawText(dt, Qt::AlignCenter, QString::asprintf("%+.0f", m_grid.dayPnl[d]));
+        p.drawText(dt, Qt::AlignCenter, numtext::asprintf("%+.0f", m_grid.dayPnl[d]));
     }
     p.setPen(QPen(kAccent, 1));
     p.setBrush(Qt::NoBrush);
@@ -147,7 +149,7 @@ void TodHeatmapWindow::paintEvent(QPaintEvent*) {
         if (numbers) {
             p.setFont(cell);
             p.setPen(kTextPrimary);
-            p.drawText(c, Qt::AlignCenter, QString::asprintf("%+.0f", m_grid.hourPnl[h]));
+            p.drawText(c, Qt::AlignCenter, numtext::asprintf("%+.0f", m_grid.hourPnl[h]));
         }
     }
     dense::legendFooter(p, rect(),

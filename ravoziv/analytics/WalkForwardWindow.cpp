@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/MonoFont.h"
 #include "analytics/AnalyticsPaint.h"
@@ -21,6 +22,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -29,6 +31,10 @@ using analyticspaint::edges;
 namespace {
 
 QColor sharpeColour(double v) { return v >= 0 ? kLong : kShort; }
+
+// A Sharpe ratio as the ledger shows it; a half with too few trading days says so.
+QString sharpeText(const std::optional<double>& v) { return v ? numtext::asprintf("%+.2f", *v) : tr_("too few days"); }
+QColor sharpeColour(const std::optional<double>& v) { return v ? sharpeColour(*v) : kTextMuted; }
 
 const char* const kWalkForwardStyle =
     "QLabel#inputKey { color:#a0a5aa; font-family:'Tahoma','Verdana','Segoe UI','Arial',"
@@ -65,10 +71,14 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
         const dense::StatusText fresh = dense::freshnessStatus(ranAtMs, true, QString(), fixedOrWallNowMs());
         status = QStringLiteral("%1 · %2").arg(tr_(agg.verdict), trStatus(fresh.text));
         statusColour = agg.verdictColor;
-        fields = {
-            {tr_("WF EFFICIENCY"), QString::asprintf("%.2f", agg.efficiency), agg.verdictColor},
-            {tr_("AVG IS SHARPE"), QString::asprintf("%+.2f", agg.avgIsSharpe), sharpeColour(agg.avgIsSharpe)},
-            {tr_("AVG OOS SHARPE"), QString::asprintf("%+.2f", agg.avgOosSharpe), sharpeColour(agg.avgOosSharpe)}};
+        // Without a window whose halves both have a Sharpe there is no average to show: the
+        // header's empty value reads "—".
+        const bool any = agg.counted > 0;
+        fields = {{tr_("WF EFFICIENCY"), any ? numtext::asprintf("%.2f", agg.efficiency) : QString(), agg.verdictColor},
+                  {tr_("AVG IS SHARPE"), any ? numtext::asprintf("%+.2f", agg.avgIsSharpe) : QString(),
+                   sharpeColour(agg.avgIsSharpe)},
+                  {tr_("AVG OOS SHARPE"), any ? numtext::asprintf("%+.2f", agg.avgOosSharpe) : QString(),
+                   sharpeColour(agg.avgOosSharpe)}};
     }
     const int h = dense::securityHeader(p, width, tr_("WALK-FORWARD"), symbol, fields, status, statusColour);
     if (!agg.hasResults) {
@@ -112,14 +122,14 @@ void WalkForwardStatsPanel::paintEvent(QPaintEvent*) {
             p.drawText(row, Qt::AlignHCenter | Qt::AlignVCenter,
                        QStringLiteral("%1 / %2").arg(r.entryLevel).arg(r.exitLevel));
             p.setPen(sharpeColour(r.isSharpe));
-            p.drawText(edges(14, isEnd, top, top + 14), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::asprintf("%+.2f", r.isSharpe));
+            p.drawText(edges(14, isEnd, top, top + 14), Qt::AlignRight | Qt::AlignVCenter, sharpeText(r.isSharpe));
             p.setPen(sharpeColour(r.oosSharpe));
-            p.drawText(edges(14, oosEnd, top, top + 14), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::asprintf("%+.2f", r.oosSharpe));
-            const double d = r.oosSharpe - r.isSharpe;
+            p.drawText(edges(14, oosEnd, top, top + 14), Qt::AlignRight | Qt::AlignVCenter, sharpeText(r.oosSharpe));
+            const std::optional<double> d =
+                r.isSharpe && r.oosSharpe ? std::optional<double>(*r.oosSharpe - *r.isSharpe) : std::nullopt;
             p.setPen(sharpeColour(d));
-            p.drawText(row, Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%+.2f", d));
+            p.drawText(row, Qt::AlignRight | Qt::AlignVCenter,
+                       d ? numtext::asprintf("%+.2f", *d) : QStringLiteral("—"));
         }
     }
     dense::legendFooter(p, rect(), tr_("walk-forward robustness · IS optimise → OOS validate"),
@@ -141,10 +151,12 @@ void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {
     p.drawRect(r);
     double hi = 0.0;
     double lo = 0.0;
-    for (const barstats::WalkWindow& w : agg.windows) {
-        hi = std::max({hi, w.isSharpe, w.oosSharpe});
-        lo = std::min({lo, w.isSharpe, w.oosSharpe});
-    }
+    for (const barstats::WalkWindow& w : agg.windows)
+        for (const std::optional<double>& v : {w.isSharpe, w.oosSharpe})
+            if (v) {
+                hi = std::max(hi, *v);
+                lo = std::min(lo, *v);
+            }
     const double pad = std::max(0.1 * (hi - lo), 0.5);
     double loP = lo - pad;
     double hiP = hi + pad;
@@ -163,7 +175,7 @@ void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {
         p.drawLine(QPointF(left, yOf(v)), QPointF(left + pw, yOf(v)));
         p.setPen(kTextDimmed);
         p.drawText(QRectF(x1 + 2, yOf(v) - 7, 40, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.2f", v));
+                   numtext::asprintf("%+.2f", v));
     }
     const double y0 = yOf(0.0);
     p.setPen(QPen(kTextDimmed, 1, Qt::DashLine));
@@ -172,11 +184,16 @@ void WalkForwardStatsPanel::drawPairedSharpe(QPainter& p, const QRect& r) {
     for (int i = 0; i < k; ++i) {
         const barstats::WalkWindow& w = agg.windows[std::size_t(i)];
         const double x = left + i * slot + 6;
-        const double yi = yOf(w.isSharpe);
-        p.fillRect(QRectF(x, std::min(y0, yi), bw, std::fabs(yi - y0)), sharpeColour(w.isSharpe));
-        const double yo = yOf(w.oosSharpe);
-        p.fillRect(QRectF(x + bw + 2, std::min(y0, yo), bw, std::fabs(yo - y0)),
-                   analyticspaint::withAlpha(sharpeColour(w.oosSharpe), 120));
+        // A half with too few trading days has no bar.
+        if (w.isSharpe) {
+            const double yi = yOf(*w.isSharpe);
+            p.fillRect(QRectF(x, std::min(y0, yi), bw, std::fabs(yi - y0)), sharpeColour(*w.isSharpe));
+        }
+        if (w.oosSharpe) {
+            const double yo = yOf(*w.oosSharpe);
+            p.fillRect(QRectF(x + bw + 2, std::min(y0, yo), bw, std::fabs(yo - y0)),
+                       analyticspaint::withAlpha(sharpeColour(*w.oosSharpe), 120));
+        }
         p.setPen(kTextMuted);
         p.drawText(QRectF(x, base + 2, 2 * bw + 2, 14), Qt::AlignCenter, QStringLiteral("W%1").arg(i + 1));
     }
@@ -280,20 +297,27 @@ void WalkForwardWindow::recompute() {
     if (bars.size() < std::size_t(30 * windows))
         return stopped();
     std::vector<double> closes;
+    std::vector<std::int64_t> days;
     closes.reserve(bars.size());
-    for (const QuorvaneBar& b : bars)
+    days.reserve(bars.size());
+    for (const QuorvaneBar& b : bars) {
         closes.push_back(b.close);
-    const barstats::WalkForward run = barstats::walkForward(closes, windows);
+        // The equity's returns are daily whatever the bars' spacing.
+        days.push_back(barstats::barSeconds(b.time) / 86400);
+    }
+    const barstats::WalkForward run = barstats::walkForward(closes, windows, days);
     WalkForwardStatsPanel::Agg agg;
     agg.hasResults = !run.windows.empty();
     agg.symbol = m_symbol;
+    agg.counted = run.counted;
     agg.efficiency = run.efficiency;
     agg.avgIsSharpe = run.avgIsSharpe;
     agg.avgOosSharpe = run.avgOosSharpe;
     agg.verdict = QString::fromLatin1(barstats::verdictText(run.verdict));
-    agg.verdictColor = run.verdict == barstats::Verdict::Robust     ? kLong
-                       : run.verdict == barstats::Verdict::Marginal ? kWarning
-                                                                    : kShort;
+    agg.verdictColor = run.verdict == barstats::Verdict::Robust       ? kLong
+                       : run.verdict == barstats::Verdict::Marginal   ? kWarning
+                       : run.verdict == barstats::Verdict::TooFewDays ? kTextMuted
+                                                                      : kShort;
     agg.windows = run.windows;
     m_panel->agg = agg;
     m_panel->ranAtMs = fixedOrWallNowMs();

@@ -30,7 +30,8 @@ class WalkForwardStatsPanel : public QWidget {
 public:
     struct Agg {
         bool hasResults = false;
-        QString symbol; // whose bars the results are
+        QString symbol;  // whose bars the results are
+        int counted = 0; // windows whose halves both had enough trading days for a Sharpe
         double efficiency = 0.0;
         double avgIsSharpe = 0.0;
         double avgOosSharpe = 0.0;

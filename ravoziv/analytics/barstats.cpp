@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <type_traits>
 
 #include "studies/BarTime.h"
 
@@ -143,15 +144,22 @@ std::vector<double> rsi(const std::vector<double>& x) {
     return out;
 }
 
-RuleRun runRule(const std::vector<double>& ind, const std::vector<double>& close, int entryLevel, int exitLevel) {
+RuleRun runRule(const std::vector<double>& ind, const std::vector<double>& close, int entryLevel, int exitLevel,
+                const std::vector<std::int64_t>& dayOf) {
     RuleRun out;
     const std::size_t n = close.size();
-    if (ind.size() != n || n < 20)
+    if (ind.size() != n || n < 20 || (!dayOf.empty() && dayOf.size() != n))
         return out;
+    const auto dayAt = [&dayOf](std::size_t t) { return dayOf.empty() ? std::int64_t(t) : dayOf[t]; };
     std::vector<double> returns;
+    std::vector<double> dayEnds; // the equity at the last bar of each day, from bar 15 on
+    double equity = 1.0;
     bool open = false;
     double entry = 0.0;
     for (std::size_t t = 15; t < n; ++t) {
+        // A position held into this bar earns the bar's close-to-close move.
+        if (open && close[t - 1] > 0)
+            equity *= close[t] / close[t - 1];
         const double p = ind[t - 1];
         const double c = ind[t];
         if (!open) {
@@ -159,68 +167,88 @@ RuleRun runRule(const std::vector<double>& ind, const std::vector<double>& close
                 open = true;
                 entry = close[t];
             }
-            continue;
-        }
-        if ((p < exitLevel && exitLevel <= c) || close[t] / entry - 1.0 <= -0.02 || t == n - 1) {
+        } else if ((p < exitLevel && exitLevel <= c) || close[t] / entry - 1.0 <= -0.02 || t == n - 1) {
             returns.push_back((close[t] - entry) / entry);
             open = false;
         }
+        if (t == 15 || dayAt(t) != dayAt(t - 1))
+            dayEnds.push_back(equity);
+        else
+            dayEnds.back() = equity;
     }
     out.trades = int(returns.size());
-    if (returns.empty())
-        return out;
-    const double k = double(returns.size());
-    const double m = meanOf(returns);
-    double ss = 0.0;
-    for (double r : returns)
-        ss += (r - m) * (r - m);
-    const double s = returns.size() >= 2 ? std::sqrt(ss / (k - 1.0)) : 0.0;
-    out.sharpe = returns.size() >= 2 && s > 1e-9 ? m / s * kSqrt252 : 0.0;
     out.totalPct = std::accumulate(returns.begin(), returns.end(), 0.0) * 100.0;
+    std::vector<double> daily;
+    for (std::size_t k = 1; k < dayEnds.size(); ++k)
+        daily.push_back(dayEnds[k] / dayEnds[k - 1] - 1.0);
+    out.days = int(daily.size());
+    if (out.days < kMinSharpeDays)
+        return out;
+    const double m = meanOf(daily);
+    double ss = 0.0;
+    for (double r : daily)
+        ss += (r - m) * (r - m);
+    const double sd = std::sqrt(ss / double(daily.size() - 1));
+    // A rule that never traded has a flat equity: no return and no risk, a Sharpe of 0.
+    out.sharpe = sd > 1e-12 ? m / sd * kSqrt252 : 0.0;
     return out;
 }
 
-WalkForward walkForward(const std::vector<double>& closes, int windowCount) {
+WalkForward walkForward(const std::vector<double>& closes, int windowCount, const std::vector<std::int64_t>& dayOf) {
     WalkForward out;
     if (windowCount < 1)
         return out;
     const std::size_t n = closes.size();
+    const bool days = dayOf.size() == n;
     const std::size_t w = n / std::size_t(windowCount);
     const std::size_t isLen = w / 2;
+    const auto slice = [](const auto& v, std::size_t from, std::size_t to) {
+        return std::decay_t<decltype(v)>(v.begin() + long(from), v.begin() + long(to));
+    };
     for (int i = 0; i < windowCount; ++i) {
         const std::size_t start = std::size_t(i) * w;
         if (isLen < 20 || w - isLen < 20)
             continue;
-        const std::vector<double> isCloses(closes.begin() + long(start), closes.begin() + long(start + isLen));
-        const std::vector<double> oosCloses(closes.begin() + long(start + isLen), closes.begin() + long(start + w));
+        const std::vector<double> isCloses = slice(closes, start, start + isLen);
+        const std::vector<double> oosCloses = slice(closes, start + isLen, start + w);
+        const std::vector<std::int64_t> isDays =
+            days ? slice(dayOf, start, start + isLen) : std::vector<std::int64_t>();
+        const std::vector<std::int64_t> oosDays =
+            days ? slice(dayOf, start + isLen, start + w) : std::vector<std::int64_t>();
         const std::vector<double> isRsi = rsi(isCloses);
         const std::vector<double> oosRsi = rsi(oosCloses);
+        // A half too short for a Sharpe tunes nothing: the levels stay 30 / 70.
         double best = -1e9;
         int entry = 30;
         int exit = 70;
         for (int e : kEntryLevels)
             for (int x : kExitLevels) {
-                const double sharpe = runRule(isRsi, isCloses, e, x).sharpe;
-                if (sharpe > best) {
-                    best = sharpe;
+                const std::optional<double> sharpe = runRule(isRsi, isCloses, e, x, isDays).sharpe;
+                if (sharpe && *sharpe > best) {
+                    best = *sharpe;
                     entry = e;
                     exit = x;
                 }
             }
-        const RuleRun in = runRule(isRsi, isCloses, entry, exit);
-        const RuleRun outOf = runRule(oosRsi, oosCloses, entry, exit);
-        out.windows.push_back({i, entry, exit, in.sharpe, outOf.sharpe, in.totalPct, outOf.totalPct});
+        const RuleRun in = runRule(isRsi, isCloses, entry, exit, isDays);
+        const RuleRun outOf = runRule(oosRsi, oosCloses, entry, exit, oosDays);
+        out.windows.push_back(
+            {i, entry, exit, in.sharpe, outOf.sharpe, in.totalPct, outOf.totalPct, in.days, outOf.days});
     }
-    if (!out.windows.empty()) {
-        for (const WalkWindow& r : out.windows) {
-            out.avgIsSharpe += r.isSharpe;
-            out.avgOosSharpe += r.oosSharpe;
+    for (const WalkWindow& r : out.windows)
+        if (r.isSharpe && r.oosSharpe) {
+            out.avgIsSharpe += *r.isSharpe;
+            out.avgOosSharpe += *r.oosSharpe;
+            ++out.counted;
         }
-        out.avgIsSharpe /= double(out.windows.size());
-        out.avgOosSharpe /= double(out.windows.size());
+    if (out.counted > 0) {
+        out.avgIsSharpe /= double(out.counted);
+        out.avgOosSharpe /= double(out.counted);
     }
     out.efficiency = std::fabs(out.avgIsSharpe) > 1e-9 ? out.avgOosSharpe / out.avgIsSharpe : 0.0;
-    if (out.avgOosSharpe > 0 && out.efficiency >= 0.5)
+    if (out.counted == 0)
+        out.verdict = Verdict::TooFewDays;
+    else if (out.avgOosSharpe > 0 && out.efficiency >= 0.5)
         out.verdict = Verdict::Robust;
     else if (out.efficiency >= 0.3)
         out.verdict = Verdict::Marginal;
@@ -235,6 +263,8 @@ const char* verdictText(Verdict verdict) {
         return "ROBUST";
     case Verdict::Marginal:
         return "MARGINAL";
+    case Verdict::TooFewDays:
+        return "TOO FEW TRADING DAYS";
     case Verdict::Overfit:
         break;
     }

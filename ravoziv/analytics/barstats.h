@@ -77,37 +77,54 @@ inline constexpr int kExitLevels[] = {60, 65, 70, 75, 80};
 // Wilder RSI of one slice: the first 14 values stay 50.
 std::vector<double> rsi(const std::vector<double>& closes);
 
+// The least daily returns a Sharpe ratio is read from. A ratio over a handful of days is noise
+// that the square root of 252 blows up; a half with fewer days says so instead of a number.
+inline constexpr int kMinSharpeDays = 20;
+
 struct RuleRun {
-    double sharpe = 0.0; // annualised over the trade returns
-    double totalPct = 0.0;
+    // Annualised (x sqrt 252) over the daily returns of the rule's equity, from the close of
+    // the first bar the rule can act on (the 16th) to the last: flat days count as 0, a day in
+    // the market as the close-to-close return held. None with fewer than kMinSharpeDays days.
+    // The mean over the standard deviation of the trade returns, which this replaced, gave two
+    // trades of nearly equal return an annualised Sharpe in the hundreds.
+    std::optional<double> sharpe;
+    double totalPct = 0.0; // the trade returns summed, in percent
     int trades = 0;
+    int days = 0; // daily returns of the equity
 };
 // Long on an upward cross of the entry level, out on an upward cross of the exit level, a
-// 2 % loss or the last bar.
-RuleRun runRule(const std::vector<double>& indicator, const std::vector<double>& closes, int entryLevel, int exitLevel);
+// 2 % loss or the last bar. `dayOf` holds each bar's day (its UTC day number) when bars are
+// finer than a day; empty, every bar is a day of its own.
+RuleRun runRule(const std::vector<double>& indicator, const std::vector<double>& closes, int entryLevel, int exitLevel,
+                const std::vector<std::int64_t>& dayOf = {});
 
 struct WalkWindow {
     int index = 0;
     int entryLevel = 0;
     int exitLevel = 0;
-    double isSharpe = 0.0;
-    double oosSharpe = 0.0;
+    std::optional<double> isSharpe; // none: too few trading days in that half
+    std::optional<double> oosSharpe;
     double isReturnPct = 0.0;
     double oosReturnPct = 0.0;
+    int isDays = 0;
+    int oosDays = 0;
 };
 
-enum class Verdict : int { Robust = 0, Marginal = 1, Overfit = 2 };
+enum class Verdict : int { Robust = 0, Marginal = 1, Overfit = 2, TooFewDays = 3 };
 
 struct WalkForward {
     std::vector<WalkWindow> windows; // oldest first
+    // The averages and the efficiency are over the windows whose halves both have a Sharpe.
+    int counted = 0;
     double avgIsSharpe = 0.0;
     double avgOosSharpe = 0.0;
     double efficiency = 0.0;
-    Verdict verdict = Verdict::Overfit;
+    Verdict verdict = Verdict::Overfit; // TooFewDays when no window counted
 };
 // The closes split into `windowCount` equal windows (the newest remainder unused), each tuned
-// on its first half and run on its second.
-WalkForward walkForward(const std::vector<double>& closes, int windowCount);
+// on its first half and run on its second; `dayOf` as for runRule.
+WalkForward walkForward(const std::vector<double>& closes, int windowCount,
+                        const std::vector<std::int64_t>& dayOf = {});
 const char* verdictText(Verdict verdict);
 
 // ---- the inverse-volatility basket ----

@@ -36,7 +36,9 @@ SlipTable aggregateSlippage(const std::vector<SlipSample>& samples) {
         row.fills += 1;
         (s.slip.noIntent ? row.mktFills : row.lmtFills) += 1;
         bpsSums[it->second] += s.slip.bps;
-        row.worstBps = std::max(row.worstBps, s.slip.bps);
+        // A fill without an intent price has no slippage of its own to be the worst.
+        if (!s.slip.noIntent)
+            row.worstBps = std::isnan(row.worstBps) ? s.slip.bps : std::max(row.worstBps, s.slip.bps);
         row.totalDollars += s.slip.dollars;
         out.totalDrag += s.slip.dollars;
         out.fillCount += 1;

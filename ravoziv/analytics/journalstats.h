@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,10 @@ struct SlipRow {
     int mktFills = 0; // without an intent price
     int lmtFills = 0;
     double avgBps = 0.0;
-    double worstBps = 0.0; // never below 0
+    // The largest bps of the fills with an intent price, from the first of them on: a symbol
+    // whose fills all beat their intent has a negative worst (starting from 0 read 0.00 for a
+    // symbol whose only fill was 5 bps better). NaN when no fill had an intent price.
+    double worstBps = std::numeric_limits<double>::quiet_NaN();
     double avgDollars = 0.0;
     double totalDollars = 0.0;
 };

@@ -13,26 +13,51 @@ namespace quorvane::portfolio {
 
 // ---- option payoff ----
 
+double StrikeGrid::strike(int steps) const {
+    // From whole grid units, so 0.01 - 2 x 0.0005 is 0.009 and not 0.009000000000000001.
+    return (std::round(atm * scale) + double(steps) * std::round(step * scale)) / scale;
+}
+
+StrikeGrid strikeGrid(double spot) {
+    StrikeGrid g;
+    const double raw = 0.05 * spot;
+    if (std::round(raw) >= 1.0 || !(raw > 0.0)) {
+        g.atm = std::round(spot); // halves away from zero
+        g.step = std::max(std::round(raw), 1.0);
+        return g;
+    }
+    // raw = m x 10^e with m in [1, 10): the step is round(m) units of 10^e.
+    const int e = int(std::floor(std::log10(raw)));
+    g.scale = std::pow(10.0, -e); // a whole power of ten, exact for the spin box's range
+    g.step = std::max(std::round(raw * g.scale), 1.0) / g.scale;
+    g.atm = std::round(spot * g.scale) / g.scale;
+    g.strikeDecimals = std::max(2, -e);
+    g.fineDecimals = std::max(2, -e + 1);
+    return g;
+}
+
 std::vector<PayoffLeg> presetLegs(int preset, double spot) {
     const double s = spot;
-    const double atm = std::round(s); // halves away from zero
-    const double w = std::max(std::round(0.05 * s), 1.0);
+    const StrikeGrid g = strikeGrid(s);
+    const double atm = g.strike(0);
     switch (preset) {
     case 0:
         return {{LongCall, atm, 0.025 * s, 1}};
     case 1:
-        return {{LongCall, atm, 0.03 * s, 1}, {ShortCall, atm + w, 0.015 * s, 1}};
+        return {{LongCall, atm, 0.03 * s, 1}, {ShortCall, g.strike(1), 0.015 * s, 1}};
     case 2:
-        return {{LongPut, atm - 2 * w, 0.008 * s, 1},
-                {ShortPut, atm - w, 0.018 * s, 1},
-                {ShortCall, atm + w, 0.018 * s, 1},
-                {LongCall, atm + 2 * w, 0.008 * s, 1}};
+        return {{LongPut, g.strike(-2), 0.008 * s, 1},
+                {ShortPut, g.strike(-1), 0.018 * s, 1},
+                {ShortCall, g.strike(1), 0.018 * s, 1},
+                {LongCall, g.strike(2), 0.008 * s, 1}};
     case 3:
-        return {{LongCall, atm - w, 0.035 * s, 1}, {ShortCall, atm, 0.02 * s, 2}, {LongCall, atm + w, 0.01 * s, 1}};
+        return {{LongCall, g.strike(-1), 0.035 * s, 1},
+                {ShortCall, atm, 0.02 * s, 2},
+                {LongCall, g.strike(1), 0.01 * s, 1}};
     case 4:
         return {{LongCall, atm, 0.025 * s, 1}, {LongPut, atm, 0.022 * s, 1}};
     case 5:
-        return {{LongCall, atm + w, 0.015 * s, 1}, {LongPut, atm - w, 0.013 * s, 1}};
+        return {{LongCall, g.strike(1), 0.015 * s, 1}, {LongPut, g.strike(-1), 0.013 * s, 1}};
     case 6:
         // The call is covered: without the shares it is a naked short call.
         return {{ShortCall, atm, 0.02 * s, 1}, {LongStock, s, 0.0, 1}};
@@ -266,17 +291,18 @@ ConcentrationFigures concentrationOf(std::vector<double> notionals) {
     std::sort(notionals.begin(), notionals.end(), std::greater<>());
     out.total = std::accumulate(notionals.begin(), notionals.end(), 0.0);
     const double t = out.total;
-    if (t > 1e-6) {
-        for (double v : notionals)
-            out.hhi += (v / t) * (v / t);
-        out.topShare = notionals.front() / t * 100.0;
-        out.top5Share =
-            std::accumulate(notionals.begin(), notionals.begin() + long(std::min<std::size_t>(5, n)), 0.0) / t * 100.0;
-    }
+    out.weighed = t > kLeastWeighedNotional;
+    if (!out.weighed)
+        return out;
+    for (double v : notionals)
+        out.hhi += (v / t) * (v / t);
+    out.topShare = notionals.front() / t * 100.0;
+    out.top5Share =
+        std::accumulate(notionals.begin(), notionals.begin() + long(std::min<std::size_t>(5, n)), 0.0) / t * 100.0;
     std::vector<double> w;
     w.reserve(n);
     for (double v : notionals)
-        w.push_back(v / std::max(t, 1e-6));
+        w.push_back(v / t);
     std::sort(w.begin(), w.end());
     double weighted = 0.0;
     for (std::size_t i = 0; i < n; ++i)

@@ -30,6 +30,23 @@ inline constexpr int kPresetCount = 7;
 inline constexpr int kPayoffGridSteps = 200; // 201 prices from 0.6 S to 1.4 S
 inline constexpr double kSharesPerContract = 100.0;
 
+// Where a spot's strikes lie: at-the-money and the step between strikes, both whole multiples
+// of 1 / scale, and the decimals a strike and a premium or breakeven need to be read. From a
+// spot of 10 up (where 5 % of it rounds to a dollar or more) strikes are whole dollars 5 % of
+// spot apart, at least 1; below, the step is 5 % of spot to one significant figure and the
+// strikes lie on a tenth of its decade. Whole dollars there put the wings of a spot of 0.01 at
+// -2 and -1: every strike now stays above zero, the far wings about 10 % away.
+struct StrikeGrid {
+    double atm = 0.0;
+    double step = 1.0;
+    double scale = 1.0; // strikes are k / scale for whole k
+    int strikeDecimals = 2;
+    int fineDecimals = 2; // premiums and breakevens, a few thousandths of spot
+    // atm + steps x step, as exactly as the grid allows.
+    double strike(int steps) const;
+};
+StrikeGrid strikeGrid(double spot);
+
 // The preset's legs at the underlying price; no legs for a preset outside 0 .. 6. A covered
 // call holds its 100 shares bought at the price.
 std::vector<PayoffLeg> presetLegs(int preset, double spot);
@@ -130,9 +147,17 @@ std::int64_t neutralisingShares(double netBetaDollars, double referenceLast);
 
 // ---- concentration of a book ----
 
+// A book whose total notional is at most this has no weights to speak of: the measures are 0
+// and the windows show none.
+inline constexpr double kLeastWeighedNotional = 1e-6;
+
 struct ConcentrationFigures {
     double total = 0.0;
-    double hhi = 0.0; // sum of squared weights, 0 .. 1
+    bool weighed = false; // the total is above kLeastWeighedNotional
+    double hhi = 0.0;     // sum of squared weights, 0 .. 1
+    // Of the weights; 0 for a book too small to weigh, whose "weights" (each notional over the
+    // 1e-6 floor) would not sum to 1 and would give a Gini below 0 (-0.30 for two names of
+    // 4e-7), which no set of weights has.
     double gini = 0.0;
     double topShare = 0.0;  // percent
     double top5Share = 0.0; // percent

@@ -15,6 +15,9 @@ namespace quorvane {
 inline constexpr char kOrganizationDomain[] = "quorvane.com";
 // Exit code of the graphics-probe child when the GPU path cannot be used.
 inline constexpr int kGpuPathNotUsable = 2;
+// Exit code of a normal start on the offscreen platform whose profile has not accepted the
+// agreement (and no QUORVANE_ACCEPT_EULA=1): the dialog could never be answered there.
+inline constexpr int kExitAgreementNotShown = 78;
 
 enum class ProcessMode { GpuProbe, Splash, SelfTest, Normal };
 

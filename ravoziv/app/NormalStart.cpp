@@ -3,19 +3,23 @@
 #include "app/NormalStart.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QProcess>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/ActivationRequests.h"
 #include "app/AppEntry.h"
 #include "app/DirtyBoot.h"
 #include "app/FirstFrameLog.h"
+#include "app/QuitDrill.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "app/Subsystems.h"
@@ -23,6 +27,7 @@
 #include "app/TimedApplication.h"
 #include "ui/ISplash.h"
 #include "core/Logging.h"
+#include "core/StartupProfile.h"
 #include "ui/SplashScreen.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -40,19 +45,76 @@ namespace {
 
 bool offscreenPlatform() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
-// Lets tests and scripts start the terminal and have it quit on its own.
-void armQuitAfterFromEnvironment(QCoreApplication* app) {
+// QUORVANE_QUIT_AFTER_MS: lets tests and scripts start the terminal and have it quit on its
+// own; negative or not a number when unset.
+int quitAfterMsFromEnvironment() {
     bool ok = false;
     const int quitAfterMs = qEnvironmentVariableIntValue("QUORVANE_QUIT_AFTER_MS", &ok);
-    if (ok && quitAfterMs >= 0)
-        QTimer::singleShot(quitAfterMs, app, &QCoreApplication::quit);
+    return ok && quitAfterMs >= 0 ? quitAfterMs : -1;
 }
+
+// Until the main window is up, the limit counts from the launch: whatever the start waits on
+// (the agreement on a screen nobody watches, a keychain prompt) ends through the quit road
+// once it has run out, and a quit asked for before the event loop runs is not lost. Once the
+// window is up the window gets the whole limit from its first turn, as harnesses expect.
+class EarlyQuitGuard : public QObject {
+public:
+    EarlyQuitGuard(QCoreApplication* app, int quitAfterMs) : QObject(app), m_quitAfterMs(quitAfterMs) {
+        if (quitAfterMs < 0)
+            return;
+        const double left = std::max(0.0, quitAfterMs - msSinceLaunch());
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_ranOut = true;
+            logFormatted(LogLevel::Info,
+                         "App: QUORVANE_QUIT_AFTER_MS ({} ms) ran out before the main window was up — quitting",
+                         m_quitAfterMs);
+            // In a nested loop (the agreement's dialog) the quit road closes it; before any loop
+            // runs, the entry asks again once its loop does.
+            if (QThread::currentThread()->loopLevel() > 0)
+                quitThroughWindows();
+        });
+        m_timer.start(int(left));
+    }
+    bool ranOut() const { return m_ranOut; }
+    // The main window is up: from here on the ordinary limit holds.
+    void disarm() { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
+    int m_quitAfterMs;
+    bool m_ranOut = false;
+};
 
 // The application core first, filled by every subsystem, then the main window over it; the
 // window's constructor builds the whole workspace.
 std::unique_ptr<QMainWindow> buildMainWindow(AppCore& core) {
-    installSubsystems(core);
-    return std::make_unique<MainShellWindow>(&core, nullptr, false);
+    startupprofile::timed("entry", "installSubsystems", [&] { installSubsystems(core); });
+    // The window is shown as soon as it is built: what its desk does not show waits.
+    core.setDeferUnshownPanels(true);
+    std::unique_ptr<QMainWindow> window;
+    startupprofile::timed("entry", "mainWindow",
+                          [&] { window = std::make_unique<MainShellWindow>(&core, nullptr, false); });
+    return window;
+}
+
+// "Startup: first event-loop turn" when the loop delivers its first event: posted at the
+// highest priority just before exec(), it goes before everything queued while the window was
+// built.
+class FirstTurnMarker : public QObject {
+public:
+    using QObject::QObject;
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        logFormatted(LogLevel::Info, "Startup: first event-loop turn {:.0f}ms after launch", msSinceLaunch());
+        deleteLater();
+        return true;
+    }
+};
+
+void logFirstEventLoopTurn(QCoreApplication* app) {
+    QCoreApplication::postEvent(new FirstTurnMarker(app), new QEvent(QEvent::User), Qt::HighEventPriority);
 }
 
 bool startSplashChild(const QString& sentinel) {
@@ -79,8 +141,13 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     // Installed before the first-run services: a SIGTERM while the agreement waits for an
     // answer closes it through the quit path instead of killing the process with nothing synced.
     installTerminationSignals();
-    if (!runFirstRunServices(&app)) {
-        if (terminationRequested())
+    const int quitAfterMs = quitAfterMsFromEnvironment();
+    auto* earlyQuit = new EarlyQuitGuard(&app, quitAfterMs);
+    const FirstRunOutcome firstRun = runFirstRunServices(&app);
+    if (firstRun == FirstRunOutcome::AgreementNotShown)
+        return kExitAgreementNotShown;
+    if (firstRun == FirstRunOutcome::Declined) {
+        if (terminationRequested() || earlyQuit->ranOut())
             logFormatted(LogLevel::Info,
                          "App: quit requested while the agreement was open — exiting before workspace build.");
         else
@@ -114,7 +181,8 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     // In this user's private temporary folder (empty when there is none: the child then ends
     // on its own when this process does).
     const QString sentinel = UpdateChecker::splashSentinelPath(QCoreApplication::applicationPid());
-    const bool splashChild = startSplashChild(sentinel);
+    bool splashChild = false;
+    startupprofile::timed("entry", "splashChild", [&] { splashChild = startSplashChild(sentinel); });
     logFormatted(LogLevel::Info, "video splash process started: {}", splashChild);
     ISplash* splash = nullptr;
     if (!splashChild) {
@@ -123,7 +191,8 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         splash->step(tr_("Starting…"));
     }
 
-    auto engine = std::make_unique<EngineHandle>();
+    std::unique_ptr<EngineHandle> engine;
+    startupprofile::timed("entry", "engine", [&] { engine = std::make_unique<EngineHandle>(); });
     logFormatted(LogLevel::Info, "engine attached: version={} abi={}", engine->engineVersion().toStdString(),
                  engine->abiVersion());
     auto dispatcher = std::make_unique<EventDispatcher>(&app);
@@ -145,15 +214,16 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     }
 
     const double buildStarted = msSinceLaunch();
-    auto core = std::make_unique<AppCore>(engine.get(), dispatcher.get());
+    std::unique_ptr<AppCore> core;
+    startupprofile::timed("entry", "core", [&] { core = std::make_unique<AppCore>(engine.get(), dispatcher.get()); });
     std::unique_ptr<QMainWindow> window = buildMainWindow(*core);
     logFirstFrame(window.get(), msSinceLaunch() - buildStarted);
-    window->show();
+    startupprofile::timed("entry", "show", [&] { window->show(); });
 
     if (!offscreen)
         activation::markBootPhase("shell");
     // The recorded clips of the interface language are fetched when missing.
-    voicepacks::Manager::instance().ensure(currentLocale());
+    startupprofile::timed("entry", "voicePack", [] { voicepacks::Manager::instance().ensure(currentLocale()); });
     activation::mark(QStringLiteral("boot_done"));
     QTimer::singleShot(600000, Qt::CoarseTimer, window.get(), [] { activation::mark(QStringLiteral("session_10m")); });
 
@@ -182,12 +252,19 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
         splash->finishInto(window.get());
     // The first-launch welcome of the main window runs here once it has one.
     if (window->metaObject()->indexOfMethod("maybeGreetOnFirstLaunch()") >= 0)
-        QMetaObject::invokeMethod(window.get(), "maybeGreetOnFirstLaunch", Qt::DirectConnection);
+        startupprofile::timed("entry", "firstLaunchGreeting", [&] {
+            QMetaObject::invokeMethod(window.get(), "maybeGreetOnFirstLaunch", Qt::DirectConnection);
+        });
 
-    armQuitAfterFromEnvironment(&app);
-    // A signal that came while the window was being built asked for a quit no loop could run.
-    if (terminationRequested())
+    earlyQuit->disarm();
+    if (quitAfterMs >= 0)
+        QTimer::singleShot(quitAfterMs, &app, &QCoreApplication::quit);
+    armQuitDrillFromEnvironment(window.get());
+    // A signal (or a limit that ran out) while the window was being built asked for a quit no
+    // loop could run.
+    if (terminationRequested() || earlyQuit->ranOut())
         QTimer::singleShot(0, &app, &quitThroughWindows);
+    logFirstEventLoopTurn(&app);
     const int code = TimedApplication::exec();
 
     // Logging stays up while the window, dispatcher and engine go, so their teardown is logged.

@@ -7,10 +7,16 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include <fmt/format.h>
+
+#include "app/AppEntry.h"
 #include "core/CrashLogger.h"
 #include "core/CrashReportImport.h"
 #include "core/Logging.h"
@@ -120,7 +126,7 @@ void runStartupServices(QApplication* app) {
     applyLocaleShaping(); // the stored language's reading direction
 }
 
-bool runFirstRunServices(QApplication* app) {
+FirstRunOutcome runFirstRunServices(QApplication* app) {
     Q_UNUSED(app);
     const bool quiet = platformIsOffscreen() || qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH");
     if (!quiet) {
@@ -129,7 +135,29 @@ bool runFirstRunServices(QApplication* app) {
         if (!seeded.isEmpty())
             logFormatted(LogLevel::Info, "First launch: opening in the OS language ({}).", seeded.toStdString());
     }
-    return EulaDialog::ensureAccepted();
+    if (EulaDialog::isAccepted(QSettings()))
+        return FirstRunOutcome::Continue;
+    if (qEnvironmentVariable("QUORVANE_ACCEPT_EULA") == QLatin1String("1")) {
+        // The person who starts the terminal this way accepts the agreement for this profile;
+        // the crash upload stays off, as the dialog leaves it unless its box is ticked.
+        EulaDialog::recordAcceptance(false);
+        logFormatted(LogLevel::Info, "EULA: the agreement (version {}) accepted by QUORVANE_ACCEPT_EULA=1",
+                     EulaDialog::kCurrentVersion);
+        return FirstRunOutcome::Continue;
+    }
+    // The screenshot run renders the dialog off screen; any other offscreen start has no one to
+    // show it to.
+    if (platformIsOffscreen() && qEnvironmentVariableIsEmpty("QUORVANE_EULASHOT")) {
+        const std::string message = fmt::format(
+            "EULA: the agreement (version {}) has not been accepted on this profile, and its dialog cannot be "
+            "answered on the offscreen platform — exiting with code {}. Accept it once in a start on a screen, "
+            "or start with QUORVANE_ACCEPT_EULA=1 to accept it for this profile.",
+            EulaDialog::kCurrentVersion, kExitAgreementNotShown);
+        logFormatted(LogLevel::Error, "{}", message);
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return FirstRunOutcome::AgreementNotShown;
+    }
+    return EulaDialog::ensureAccepted() ? FirstRunOutcome::Continue : FirstRunOutcome::Declined;
 }
 
 } // namespace quorvane

@@ -27,8 +27,17 @@ QFont buildApplicationFont(bool b612Available, double textScale, const QString& 
 // Logging, crash logger, crash-report import, fonts and the application font.
 void runStartupServices(QApplication* app);
 
-// Launch report and first-run language (not under offscreen or QUORVANE_NO_LIVE_REFRESH).
-// Returns false when the user declined the agreement and the process must end with 0.
-bool runFirstRunServices(QApplication* app);
+// What the first-run services leave the normal start to do.
+enum class FirstRunOutcome {
+    Continue, // the agreement is accepted (before, now in the dialog, or by QUORVANE_ACCEPT_EULA=1)
+    Declined, // the user declined or closed the dialog (or the dialog was only rendered): exit 0
+    // Not accepted on an offscreen platform, where no one can see the dialog to answer it: the
+    // start ends with its own exit code and says how to accept, instead of waiting for ever.
+    AgreementNotShown,
+};
+
+// Launch report and first-run language (not under offscreen or QUORVANE_NO_LIVE_REFRESH), then
+// the agreement.
+FirstRunOutcome runFirstRunServices(QApplication* app);
 
 } // namespace quorvane

@@ -58,6 +58,7 @@
 #include "trading/panels/InitialTradingPanels.h"
 #include "panels/scanners/ScannerDocks.h"
 #include "render/gpu/GpuProbe.h"
+#include "core/StartupProfile.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/WindowCommands.h"
@@ -104,74 +105,88 @@ void installWindowPanelRows(PanelCatalog& catalog) {
     registerVoicedeskPanelRows(catalog);
 }
 
+namespace {
+
+// Each subsystem's registration, a timed step of the start-up profile under its own name.
+struct Registration {
+    const char* name;
+    void (*install)(AppCore&);
+};
+const Registration kRegistrations[] = {
+    {"registerGraphicsProbe", &registerGraphicsProbe},
+    {"registerWindowFeeds", &registerWindowFeeds},
+    {"buildPanelCatalog", &buildPanelCatalog},
+    {"registerChartDock", &registerChartDock},
+    {"registerChartWorkspaceKeys", &registerChartWorkspaceKeys},
+    {"registerLadderDocks", &registerLadderDocks},
+    {"registerWorkspace", &registerWorkspace},
+    {"registerCommandWiring", &registerCommandWiring},
+    {"registerMenus", &menus::registerMenus},
+    {"registerActionTargets", &registerActionTargets},
+    {"registerStudyPlugins", &registerStudyPlugins},
+    {"registerJournal", &registerJournal},
+    {"registerFilmRoom", &registerFilmRoom},
+    {"registerTapeResearch", &registerTapeResearch},
+    {"registerTradeGallery", &registerTradeGallery},
+    {"registerShowTradeOnChart", &registerShowTradeOnChart},
+    {"registerPlaybook", &registerPlaybook},
+    {"registerAlertsAndLevels", &registerAlertsAndLevels},
+    {"registerTrading", &registerTrading},
+    {"registerConnections", &registerConnections},
+    {"registerPaper", &registerPaper},
+    {"registerTradingPanels", &registerTradingPanels},
+    {"registerInitialTradingPanels", &registerInitialTradingPanels},
+    {"registerOrderflowWindows", &registerOrderflowWindows},
+    {"registerMainWindowStartup", &startup::registerMainWindowStartup},
+    {"registerStartupRefetch", &registerStartupRefetch},
+    {"registerGammaSubsystem", &registerGammaSubsystem},
+    {"registerAutoDesk", &registerAutoDesk},
+    {"registerDeskGammaSource", &registerDeskGammaSource},
+    {"registerMechanicalTags", &registerMechanicalTags},
+    {"registerOrderflowTheme", &registerOrderflowTheme},
+    {"registerOptionsWindows", &registerOptionsWindows},
+    {"registerOptionsChainBrokers", &registerOptionsChainBrokers},
+    {"registerChartGrid", &registerChartGrid},
+    {"registerExtraCharts", &registerExtraCharts},
+    {"registerSignInGate", &registerSignInGate},
+    {"registerAccount", &registerAccount},
+    {"registerCaptureLabel", &registerCaptureLabel},
+    {"registerUpdates", &registerUpdates},
+    {"registerPresence", &registerPresence},
+    {"registerBacktests", &registerBacktests},
+    {"registerScanners", &registerScanners},
+    {"registerSound", &registerSound},
+    {"registerCrossAssetPanels", &registerCrossAssetPanels},
+    {"registerSquawk", &registerSquawk},
+    {"registerVoice", &registerVoice},
+    {"registerShipWatch", &registerShipWatch},
+    {"registerCopilot", &registerCopilot},
+    {"registerRatesPanels", &registerRatesPanels},
+    {"registerEconomyPanels", &registerEconomyPanels},
+    {"registerMacroPanels", &registerMacroPanels},
+    {"registerLocalFeed", &registerLocalFeed},
+    {"registerCockpitVitals", &registerCockpitVitals},
+    {"registerIndicatorPanels", &registerIndicatorPanels},
+    {"registerDeskPanels", &registerDeskPanels},
+    {"registerFilingsPanels", &registerFilingsPanels},
+    {"registerResearchPanels", &registerResearchPanels},
+    {"registerPositioningPanels", &registerPositioningPanels},
+    {"registerPlanning", &registerPlanning},
+    {"registerWorldMapPanels", &registerWorldMapPanels},
+    {"registerTools", &registerTools},
+    {"registerAnalytics", &registerAnalytics},
+    {"registerPreferences", &registerPreferences},
+    {"registerBriefingPanels", &registerBriefingPanels},
+    {"registerQuantPanels", &registerQuantPanels},
+};
+
+} // namespace
+
 void installSubsystems(AppCore& core) {
     // Already there when the entry named them for every core; a row is never added twice.
-    installWindowPanelRows(core.panels());
-    registerGraphicsProbe(core);
-    registerWindowFeeds(core);
-    buildPanelCatalog(core);
-    registerChartDock(core);
-    registerChartWorkspaceKeys(core);
-    registerLadderDocks(core);
-    registerWorkspace(core);
-    registerCommandWiring(core);
-    menus::registerMenus(core);
-    registerActionTargets(core);
-    registerStudyPlugins(core);
-    registerJournal(core);
-    registerFilmRoom(core);
-    registerTapeResearch(core);
-    registerTradeGallery(core);
-    registerShowTradeOnChart(core);
-    registerPlaybook(core);
-    registerAlertsAndLevels(core);
-    registerTrading(core);
-    registerConnections(core);
-    registerPaper(core);
-    registerTradingPanels(core);
-    registerInitialTradingPanels(core);
-    registerOrderflowWindows(core);
-    startup::registerMainWindowStartup(core);
-    registerStartupRefetch(core);
-    registerGammaSubsystem(core);
-    registerAutoDesk(core);
-    registerDeskGammaSource(core);
-    registerMechanicalTags(core);
-    registerOrderflowTheme(core);
-    registerOptionsWindows(core);
-    registerOptionsChainBrokers(core);
-    registerChartGrid(core);
-    registerExtraCharts(core);
-    registerSignInGate(core);
-    registerAccount(core);
-    registerCaptureLabel(core);
-    registerUpdates(core);
-    registerPresence(core);
-    registerBacktests(core);
-    registerScanners(core);
-    registerSound(core);
-    registerCrossAssetPanels(core);
-    registerSquawk(core);
-    registerVoice(core);
-    registerShipWatch(core);
-    registerCopilot(core);
-    registerRatesPanels(core);
-    registerEconomyPanels(core);
-    registerMacroPanels(core);
-    registerLocalFeed(core);
-    registerCockpitVitals(core);
-    registerIndicatorPanels(core);
-    registerDeskPanels(core);
-    registerFilingsPanels(core);
-    registerResearchPanels(core);
-    registerPositioningPanels(core);
-    registerPlanning(core);
-    registerWorldMapPanels(core);
-    registerTools(core);
-    registerAnalytics(core);
-    registerPreferences(core);
-    registerBriefingPanels(core);
-    registerQuantPanels(core);
+    startupprofile::timed("subsystems", "installWindowPanelRows", [&] { installWindowPanelRows(core.panels()); });
+    for (const Registration& r : kRegistrations)
+        startupprofile::timed("subsystems", r.name, [&] { r.install(core); });
 }
 
 } // namespace quorvane

@@ -2,16 +2,14 @@
 // closed, so reopening shows the same panel with its state.
 #include "briefing/BriefingPanels.h"
 
-#include <DockAreaWidget.h>
 #include <DockWidget.h>
 
 #include <QPointer>
-#include <QTimer>
 
-#include "briefing/BriefingKit.h"
 #include "briefing/CorrelationNetworkWindow.h"
 #include "briefing/DailyBriefingWindow.h"
 #include "briefing/MarketInternalsWindow.h"
+#include "briefing/MorningPacketDayWatch.h"
 #include "briefing/MorningPacketWindow.h"
 #include "briefing/NewsAlerterWindow.h"
 #include "briefing/SymbolProfileWindow.h"
@@ -19,16 +17,12 @@
 #include "briefing/VolSurface3DWindow.h"
 #include "briefing/WatchlistFilterWindow.h"
 #include "briefing/YieldSpreadWindow.h"
-#include "core/Logging.h"
 #include "levels/alerts/AlertsWiring.h"
 #include "shell/AppCore.h"
 #include "shell/BusPanelDock.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
-#include "selftest/HarnessSandbox.h"
-#include "shell/workspace/WorkspacePresetApply.h"
-#include "shell/workspace/WorkspaceSession.h"
 #include "trading/paper/PaperDesk.h"
 
 namespace quorvane {
@@ -61,34 +55,6 @@ QWidget* buildMorningPacket(MainShellWindow& window, ads::CDockWidget* dock) {
     return keepInDock(dock, packet);
 }
 
-// The least height the packet opens in: its title strip, column heads and a few rows.
-constexpr int kPacketLeastHeight = 360;
-
-// The packet opens itself once each weekday, on top of what the restore placed. Screenshot and
-// self-test runs keep the desk they were asked to picture or check.
-void surfaceMorningPacket(MainShellWindow& window) {
-    if (briefing::screenshotRun() || inHarnessRun() || !MorningPacketWindow::shouldAutoOpenToday())
-        return;
-    const WorkspaceSession* session = WorkspaceSession::find(window);
-    if (session && session->openingLayoutActive)
-        return;
-    ads::CDockWidget* dock = window.openPanel(QStringLiteral("morningPacket"));
-    if (!dock)
-        return;
-    window.surfaceSingletonDock(dock, "morningPacket");
-    // A restored desk leaves the packet what its row of the layout had: often a strip in which
-    // its column heads are cut and it scrolls. Once laid out it is given over half its column,
-    // enough for the heads and the first rows.
-    QTimer::singleShot(0, dock, [guard = QPointer<ads::CDockWidget>(dock)] {
-        if (!guard || guard->isFloating() || !guard->dockAreaWidget())
-            return;
-        if (guard->dockAreaWidget()->height() < kPacketLeastHeight)
-            workspace::setBottomRailHeight(guard, 0.55);
-    });
-    MorningPacketWindow::markShownToday();
-    logFormatted(LogLevel::Info, "Morning packet: opened for today");
-}
-
 } // namespace briefing_docks
 using namespace briefing_docks;
 
@@ -104,7 +70,12 @@ void registerBriefingPanels(AppCore& core) {
     builders.set(QStringLiteral("volSurface3D"), &buildBusPanelDock<VolSurface3DWindow>);
     builders.set(QStringLiteral("corrNet"), &buildEnginePanelDock<CorrelationNetworkWindow>);
     builders.set(QStringLiteral("watchlistFilter"), &buildBusPanelDock<WatchlistFilterWindow>);
-    core.tables().restore.fill(RestoreStep::MorningPacket, &surfaceMorningPacket);
+    // The packet opens itself once each weekday: at the restore, on top of what it placed, and
+    // in a terminal left running when the local date turns.
+    core.tables().restore.fill(RestoreStep::MorningPacket,
+                               [](MainShellWindow& w) { MorningPacketDayWatch::ensure(w).atRestore(); });
+    core.tables().quickStats.fill(QuickStatsStep::MorningPacket,
+                                  [](MainShellWindow& w) { MorningPacketDayWatch::ensure(w).onTick(); });
 }
 
 } // namespace quorvane

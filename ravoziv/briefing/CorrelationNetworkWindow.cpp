@@ -20,6 +20,7 @@
 #include "render/dense.h"
 #include "render/sheet.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -63,13 +64,13 @@ QList<sheet::Row> CorrelationNetworkWindow::sheetRows(const Matrix& m, int a, co
         sheet::Row row;
         row.name = m.symbols[s];
         row.description = s < m.groups.size() ? m.groups[s] : QString();
-        row.value = QString::asprintf("%+.2f", rho);
+        row.value = numtext::asprintf("%+.2f", rho);
         row.sign = rho;
         row.bar = rho;
         if (pair >= 0 && pair < m.rolling.size())
             row.series = m.rolling[pair];
         const double beta = m.beta[a][s];
-        row.cells = {std::isnan(beta) ? QStringLiteral("--") : QString::asprintf("%+.2f", beta),
+        row.cells = {std::isnan(beta) ? QStringLiteral("--") : numtext::asprintf("%+.2f", beta),
                      QString::asprintf("%.2f", rho * rho), QString::number(obs)};
         row.muted = std::fabs(rho) < noiseBand(obs);
         rows.append(row);
@@ -368,7 +369,7 @@ void CorrelationNetworkWindow::paintContent(QPainter& p, const QRect& rect) {
                 ? QStringLiteral(", was %1 four months ago").arg(QString::number(m.rolling[pair].first(), 'f', 2))
                 : QString();
         caption = QStringLiteral("%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1")
-                      .arg(m.symbols[s], m.symbols[a], QString::asprintf("%+.2f", m.rho[a][s]))
+                      .arg(m.symbols[s], m.symbols[a], numtext::asprintf("%+.2f", m.rho[a][s]))
                       .arg(m.observations[a][s])
                       .arg(was);
     }

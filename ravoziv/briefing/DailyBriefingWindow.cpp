@@ -22,6 +22,7 @@
 #include "panels/kit/FeedStatus.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -317,7 +318,7 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
             p.setFont(changeFont);
             p.setPen(tile.changePct >= 0 ? kLong : kShort);
             p.drawText(r.adjusted(6, 0, -5, -3), int(Qt::AlignRight | Qt::AlignBottom),
-                       QString::asprintf("%+.2f%%", tile.changePct));
+                       numtext::asprintf("%+.2f%%", tile.changePct));
         }
         y = t + 46;
     }
@@ -348,7 +349,7 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
     column(10, c + 9, "TOP GAPPERS", "No movers", int(m_gappers.size()), [&](int i, int rt) {
         const GapperRow& g = m_gappers.at(i);
         cellText(p, briefing::edges(14, rt, 69, rt + 15), g.symbol, kAccent, Qt::AlignLeft, bold);
-        cellText(p, briefing::edges(70, rt, 127, rt + 15), QString::asprintf("%+.2f%%", g.gapPct),
+        cellText(p, briefing::edges(70, rt, 127, rt + 15), numtext::asprintf("%+.2f%%", g.gapPct),
                  g.gapPct >= 0 ? kLong : kShort, Qt::AlignRight, normal);
         cellText(p, briefing::edges(132, rt, c + 5, rt + 15), g.tag, kChart4, Qt::AlignRight, normal);
     });

@@ -18,6 +18,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/ToastManager.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -350,7 +351,7 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
     QList<Row> rows;
     {
         const QColor c = m_ad > 0 ? kLong : (m_ad < 0 ? kShort : kTextSecondary);
-        rows.append({QStringLiteral("A/D"), QString::asprintf("%+.0f", m_ad),
+        rows.append({QStringLiteral("A/D"), numtext::asprintf("%+.0f", m_ad),
                      m_ad > 0
                          ? QStringLiteral(QT_TR_NOOP("RISK-ON"))
                          : (m_ad < 0 ? QStringLiteral(QT_TR_NOOP("RISK-OFF")) : QStringLiteral(QT_TR_NOOP("NEUTRAL"))),

@@ -75,7 +75,7 @@ int64_t MorningPacketWindow::utcDayOf(int64_t time) { return barSeconds(time) / 
 
 int64_t MorningPacketWindow::rthOpenSecs(int64_t utcDay) {
     const QDate date = QDate(1970, 1, 1).addDays(utcDay);
-    return newYorkMs(date, QTime(9, 30)) / 1000;
+    return newYorkMs(date, regularOpenTime()) / 1000;
 }
 
 QString MorningPacketWindow::rthOpenZLabel(int64_t utcDay) {
@@ -111,6 +111,20 @@ void MorningPacketWindow::computeOvernight(const std::vector<QuorvaneBar>& bars,
     const int64_t open = rthOpenSecs(day);
     if (barSeconds(bars[k].time) >= open)
         return; // the day's first bar is already the cash session: no overnight
+    // The last price must lie within the day these bars trace, overnight and after the open:
+    // a series that never came near it (another feed's bars of the symbol at another price)
+    // gives no overnight range and no volume multiple. Within the day a breakout after the open
+    // past the overnight high or low is still the same series, and keeps both.
+    if (!std::isnan(row.last)) {
+        double dayHigh = -std::numeric_limits<double>::infinity();
+        double dayLow = std::numeric_limits<double>::infinity();
+        for (std::size_t i = k; i < n; ++i) {
+            dayHigh = std::max(dayHigh, bars[i].high);
+            dayLow = std::min(dayLow, bars[i].low);
+        }
+        if (row.last < dayLow || row.last > dayHigh)
+            return;
+    }
     double high = -std::numeric_limits<double>::infinity();
     double low = std::numeric_limits<double>::infinity();
     double volume = 0;
@@ -350,15 +364,19 @@ MorningPacketWindow::MorningPacketWindow(EngineHandle* engine, PaperTradingEngin
 
 MorningPacketWindow::~MorningPacketWindow() = default;
 
-bool MorningPacketWindow::shouldAutoOpenToday() {
-    const QDate today = localDateOf(fixedOrWallNowMs());
+bool MorningPacketWindow::shouldAutoOpenToday() { return shouldAutoOpenToday(fixedOrWallNowMs()); }
+
+bool MorningPacketWindow::shouldAutoOpenToday(int64_t nowMs) {
+    const QDate today = localDateOf(nowMs);
     if (today.dayOfWeek() > 5)
         return false;
     return QSettings().value(QLatin1String(kLastShownKey)).toString() != today.toString(Qt::ISODate);
 }
 
-void MorningPacketWindow::markShownToday() {
-    QSettings().setValue(QLatin1String(kLastShownKey), localDateOf(fixedOrWallNowMs()).toString(Qt::ISODate));
+void MorningPacketWindow::markShownToday() { markShownToday(fixedOrWallNowMs()); }
+
+void MorningPacketWindow::markShownToday(int64_t nowMs) {
+    QSettings().setValue(QLatin1String(kLastShownKey), localDateOf(nowMs).toString(Qt::ISODate));
 }
 
 const MorningPacketWindow::RecapRow* MorningPacketWindow::recapRow(const QString& symbol) const {
@@ -511,7 +529,7 @@ void MorningPacketWindow::recomputeLevels() {
 
 void MorningPacketWindow::recomputeTraderState() {
     TradeFilter filter;
-    filter.excludeAccount = QStringLiteral("SIM");
+    filter.excludeDrills = true;
     TradeStore& store = TradeStore::instance();
     const QList<RoundTripTrade> trips = store.trades(filter);
     PacketData& p = m_packet;

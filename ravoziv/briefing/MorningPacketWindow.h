@@ -130,7 +130,8 @@ public:
     static uint64_t intradaySeed(const QString& symbol);
     // The New York slot a release usually comes out in, by its name.
     static QString typicalReleaseTime(const QString& name);
-    // The overnight range and volume multiple of the last UTC day of the bars.
+    // The overnight range and volume multiple of the last UTC day of the bars; none when the
+    // row's last price (when it has one) lies outside that day's low and high.
     static void computeOvernight(const std::vector<QuorvaneBar>& bars, RecapRow& row);
     // One recap row: the symbol's own series first; the packet's 5-minute series for the
     // overnight when the own series has too little of the prior day, and for everything when
@@ -171,9 +172,12 @@ public:
                         QWidget* parent = nullptr);
     ~MorningPacketWindow() override;
 
-    // False on Saturday and Sunday and once the packet was surfaced today (local date).
+    // False on Saturday and Sunday and once the packet was surfaced today (local date); "now"
+    // is the pinned or wall clock, or the instant given (milliseconds since the epoch).
     static bool shouldAutoOpenToday();
+    static bool shouldAutoOpenToday(int64_t nowMs);
     static void markShownToday();
+    static void markShownToday(int64_t nowMs);
 
     void setAlertsModel(AlertsModel* model);
     void recompute();

@@ -15,6 +15,7 @@
 #include "core/UiPreferences.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -38,6 +39,8 @@ QString priceOrDash(double v) { return std::isnan(v) ? QStringLiteral("\u2014") 
 QString signedDollars(double x) {
     if (hideTradeModeLabels())
         return QStringLiteral("\u2013\u2013");
+    if (!numtext::finite(x))
+        return numtext::missing();
     return (x < 0 ? QStringLiteral("-") : QStringLiteral("+")) + dense::fmtCompactDollars(std::fabs(x));
 }
 
@@ -218,7 +221,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(k.body);
         const bool change = !std::isnan(r.last) && r.pdc > 0;
         const double pct = change ? (r.last / r.pdc - 1) * 100 : 0;
-        put(p, cellBox(162, 72), change ? QString::asprintf("%+.2f%%", pct) : QStringLiteral("\u2014"),
+        put(p, cellBox(162, 72), change ? numtext::asprintf("%+.2f%%", pct) : QStringLiteral("\u2014"),
             change ? (pct >= 0 ? kLong : kShort) : kTextMuted, Qt::AlignRight);
         const bool range = !std::isnan(r.onl) && !std::isnan(r.onh);
         put(p, cellBox(244, 168),
@@ -227,7 +230,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
         put(p, cellBox(422, 90), priceOrDash(r.pdh), kTextSecondary, Qt::AlignRight);
         const auto dist = [](double level, double last) {
             return std::isnan(level) || std::isnan(last) ? QStringLiteral("\u2014")
-                                                         : QString::asprintf("%+.2f", level - last);
+                                                         : numtext::asprintf("%+.2f", level - last);
         };
         put(p, cellBox(512, 72), dist(r.pdh, r.last), kTextMuted, Qt::AlignRight);
         put(p, cellBox(594, 90), priceOrDash(r.pdl), kTextSecondary, Qt::AlignRight);

@@ -17,6 +17,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -239,7 +240,7 @@ void SymbolProfileWindow::paintContent(QPainter& p, const QRect& rect) {
             target = QString::number(f.target.value, 'f', 2);
             if (f.price.present && f.price.value > 0) {
                 const double upside = (f.target.value / f.price.value - 1) * 100;
-                target += QString::asprintf("  (%+.0f%%)", upside);
+                target += numtext::asprintf("  (%+.0f%%)", upside);
                 targetColour = upside >= 0 ? kLong : kShort;
             }
         }

@@ -20,6 +20,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "panels/kit/FeedStatus.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -56,7 +57,7 @@ QList<TradeIdeaWindow::Idea> TradeIdeaWindow::gapperIdeas(const QJsonObject& roo
         const QString symbol = o.value(QLatin1String("symbol")).toString();
         if (symbol.isEmpty())
             continue;
-        out.append({symbol, 1, QString::asprintf("gap %+.2f%%", gap),
+        out.append({symbol, 1, QStringLiteral("gap ") + numtext::asprintf("%+.2f%%", gap),
                     gap > 0 ? QStringLiteral("LONG break") : QStringLiteral("SHORT failure"),
                     QStringLiteral("intraday"), std::min(std::fabs(gap) * 8 + 30, 100.0)});
     }
@@ -112,7 +113,7 @@ bool TradeIdeaWindow::pairIdea(const QString& first, const QString& second, cons
         return false;
     *out = {QStringLiteral("%1/%2").arg(first, second),
             0,
-            QString::asprintf("z = %+.2f\u03c3", z),
+            numtext::asprintf("z = %+.2f\u03c3", z),
             z > 0 ? QStringLiteral("SHORT spread") : QStringLiteral("LONG spread"),
             QStringLiteral("mean-reversion"),
             std::min(std::fabs(z) * 20 + 40, 100.0)};
@@ -149,7 +150,8 @@ QList<TradeIdeaWindow::Idea> TradeIdeaWindow::rankIdeas(EngineHandle* engine, co
             const double first = vix.front().close;
             const double move = vix.size() >= 2 && first != 0 ? (vix.back().close / first - 1) * 100 : 0.0;
             if (std::isfinite(move) && std::fabs(move) >= 5)
-                ranked.append({QStringLiteral("VIX"), 3, QString::asprintf("vol regime %+.1f%%", move),
+                ranked.append({QStringLiteral("VIX"), 3,
+                               QStringLiteral("vol regime ") + numtext::asprintf("%+.1f%%", move),
                                move > 0 ? QStringLiteral("HEDGE / SHORT-EQ") : QStringLiteral("LONG-EQ"),
                                QStringLiteral("regime shift"), std::min(std::fabs(move) * 5 + 40, 100.0)});
         }

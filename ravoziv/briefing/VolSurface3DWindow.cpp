@@ -17,6 +17,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
+#include "market/FuturesMonthCodes.h"
 #include "panels/kit/FeedStatus.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -41,17 +42,6 @@ struct Root {
 constexpr Root kRoots[] = {{"ES", "SPY"}, {"MES", "SPY"}, {"NQ", "QQQ"},  {"MNQ", "QQQ"},
                            {"YM", "DIA"}, {"MYM", "DIA"}, {"RTY", "IWM"}, {"M2K", "IWM"}};
 
-bool isContractSuffix(const QString& rest) {
-    if (rest.size() < 2 || rest.size() > 3)
-        return false;
-    if (!QStringLiteral("FGHJKMNQUVXZ").contains(rest.at(0)))
-        return false;
-    for (qsizetype i = 1; i < rest.size(); ++i)
-        if (!rest.at(i).isDigit() || rest.at(i).unicode() > 127)
-            return false;
-    return true;
-}
-
 struct Cell {
     int row;
     int column;
@@ -74,7 +64,7 @@ QString VolSurface3DWindow::chainSymbolFor(const QString& symbol) {
         text = text.left(dot);
     for (const Root& r : kRoots) {
         const QString root = QString::fromLatin1(r.root);
-        if (text == root || (text.startsWith(root) && isContractSuffix(text.mid(root.size()))))
+        if (text == root || (text.startsWith(root) && isContractTail(text.mid(root.size()))))
             return QString::fromLatin1(r.fund);
     }
     return text;

@@ -17,6 +17,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "ui/graph.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -114,7 +115,7 @@ void YieldSpreadWindow::paintContent(QPainter& p, const QRect& rect) {
             const QFont valueFont = uiFont(item.size, QFont::Bold);
             p.setFont(valueFont);
             p.setPen(item.value > 0 ? kLong : (item.value < 0 ? kShort : kTextMuted));
-            const QString value = QString::asprintf("%+.0f", item.value);
+            const QString value = numtext::asprintf("%+.0f", item.value);
             const int vw = QFontMetrics(valueFont).horizontalAdvance(value);
             p.drawText(QRect(x, y, vw, 20), int(Qt::AlignLeft | Qt::AlignVCenter), value);
             x += vw + 18;

@@ -87,8 +87,8 @@ struct ChartComputedSnapshot {
 // The options underlying whose chain serves a chart symbol's option studies (futures and
 // indices map to a listed fund; anything else to its upper-cased self).
 QString chainSymbolFor(const QString& chartSymbol);
-// The instant an expiry date closes: 16:00 New York time of the date given as epoch seconds at
-// 00:00 UTC; values not above 0 come back unchanged.
+// The instant an expiry date closes: the cash close in New York on the date given as epoch
+// seconds at 00:00 UTC; values not above 0 come back unchanged.
 int64_t chainExpiryCloseFor(int64_t expiryDateSec);
 // The service path that asks for an underlying's chain, the symbol percent-encoded.
 QString chainRequestPath(const QString& chainSymbol);
@@ -445,6 +445,9 @@ public:
     void setPriceScaleMode(PriceScaleMode mode);
     void setPriceScaleInverted(bool on);
     void setFilmMode(bool on);
+    // A replay that seeks: the forming bar starts over and the last price becomes the tape's at
+    // the new position (0 while nothing has printed), so nothing of the moment it left is drawn.
+    void rewindLastTrade(double price);
 
     // --- data pipeline
     int64_t computeTfDurationMs() const;
@@ -736,7 +739,9 @@ public:
     void renderOverlayStudies(SkCanvas* canvas) const;
     void renderSubpaneStudies(SkCanvas* canvas);
     void renderStudyLegends(SkCanvas* canvas);
-    bool hasViewportAnchoredChromeStudy() const;
+    // With overPlotOnly, only the studies the chrome draws over the whole plot (not the Trend
+    // Architect table, which keeps to its corner).
+    bool hasViewportAnchoredChromeStudy(bool overPlotOnly = false) const;
     bool hasExpensiveFills() const;
     // Cache hits and misses of the sub-pane and legend images, for tests and benchmarks.
     uint64_t subpaneCacheMisses() const { return m_subpaneMisses; }

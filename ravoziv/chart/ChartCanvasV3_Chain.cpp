@@ -8,6 +8,7 @@
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
+#include "market/FloorDiv.h"
 #include "market/SessionClock.h"
 #include "studies/Study.h"
 #include "studies/StudyManager.h"
@@ -62,10 +63,7 @@ QString chainSymbolFor(const QString& chartSymbol) {
 int64_t chainExpiryCloseFor(int64_t expiryDateSec) {
     if (expiryDateSec <= 0)
         return expiryDateSec;
-    // 16:00 in New York is 20:00 UTC in summer and 21:00 UTC in winter; the offset is read
-    // near the close, far from the 02:00 change-over.
-    const int32_t offset = easternOffsetSec(expiryDateSec + 72000);
-    return expiryDateSec + 16 * 3600 - offset;
+    return newYorkInstant(floorDiv(expiryDateSec, 86400), kRegularCloseMinute);
 }
 
 // The request path with the symbol percent-encoded, so "&", "#" or a blank in it cannot add

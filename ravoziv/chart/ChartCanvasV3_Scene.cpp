@@ -190,7 +190,9 @@ void ChartCanvasV3::drawGridBaseline(SkCanvas* canvas) {
         const double raw = (hi2 - lo2) / n;
         double step = raw > 0 ? sceneNiceStep(raw) : 0;
         step = std::max(step, pct ? 0.01 : 0.1);
-        for (double v = std::ceil(lo2 / step) * step; v <= hi2; v += step) {
+        // Counted, as below: far from the base a step under the value's precision never moves it.
+        int guard = 0;
+        for (double v = std::ceil(lo2 / step) * step; v <= hi2 && guard < 400; v += step, ++guard) {
             const double price = pct ? base * (v / 100 + 1) : base * v / 100;
             const float y = sceneSnap(m.priceToY(price));
             chartHorizontalLine(canvas, m_plotLeft, right, y, grid);
@@ -734,8 +736,22 @@ void ChartCanvasV3::drawChromeLayer(SkCanvas* canvas) {
         const float W = std::ceil(r * width()), H = std::ceil(r * height());
         const float top = std::min(std::ceil(47 * r), H), bottom = std::max(H - std::ceil(22 * r), top);
         const float gutter = std::max(0.0f, W - std::ceil(136 * r)), rim = std::min(std::ceil(r), gutter);
-        const SkRect bands[4] = {SkRect::MakeLTRB(0, 0, W, top), SkRect::MakeLTRB(0, bottom, W, H),
-                                 SkRect::MakeLTRB(gutter, top, W, bottom), SkRect::MakeLTRB(0, top, rim, bottom)};
+        SkRect bands[5] = {SkRect::MakeLTRB(0, 0, W, top), SkRect::MakeLTRB(0, bottom, W, H),
+                           SkRect::MakeLTRB(gutter, top, W, bottom), SkRect::MakeLTRB(0, top, rim, bottom),
+                           SkRect::MakeEmpty()};
+        // The chrome also paints inside the plot: the study overlays that follow the prices over
+        // the whole of it, the Trend Architect table in its corner. Left out of the copy, they
+        // would show only on the frames that redraw the chrome and vanish on every other.
+        const SkRect inner = SkRect::MakeLTRB(rim, top, gutter, bottom);
+        if (hasViewportAnchoredChromeStudy(true)) {
+            bands[4] = inner;
+        } else if (!m_trendPanelRect.isEmpty()) {
+            const QRectF t = m_trendPanelRect.adjusted(-1, -1, 1, 1);
+            bands[4] = SkRect::MakeLTRB(std::floor(r * float(t.left())), std::floor(r * float(t.top())),
+                                        std::ceil(r * float(t.right())), std::ceil(r * float(t.bottom())));
+            if (!bands[4].intersect(inner))
+                bands[4] = SkRect::MakeEmpty();
+        }
         for (const SkRect& band : bands)
             if (!band.isEmpty())
                 canvas->drawImageRect(m_chromeImage.get(), band, band, SkSamplingOptions(), nullptr,
@@ -888,7 +904,9 @@ void ChartCanvasV3::drawStaticOverlay(SkCanvas* canvas) {
         const double raw = (hi2 - lo2) / n;
         double step = raw > 0 ? sceneNiceStep(raw) : 0;
         step = std::max(step, pct ? 0.01 : 0.1);
-        for (double v = std::ceil(lo2 / step) * step; v <= hi2; v += step) {
+        // Counted, as below: far from the base a step under the value's precision never moves it.
+        int guard = 0;
+        for (double v = std::ceil(lo2 / step) * step; v <= hi2 && guard < 400; v += step, ++guard) {
             if (pct)
                 std::snprintf(buf, sizeof buf, "%+.2f%%", v);
             else
@@ -976,9 +994,7 @@ void ChartCanvasV3::drawHeaderReadout(SkCanvas* canvas) {
         else
             std::snprintf(age, sizeof age, "%lldd", a / 86400);
         pill = tr_("STALE %1").arg(QString::fromLatin1(age)).toUtf8();
-        const int64_t dayNumber = (now / 1000 - 5 * 3600) / 86400;
-        const int weekday = int(((dayNumber % 7) + 7 + 4) % 7);
-        pillColor = (weekday == 0 || weekday == 6) ? m_theme.accent : m_theme.down;
+        pillColor = isStandardTimeWeekend(now) ? m_theme.accent : m_theme.down;
     }
     float e = 0;
     ShapedText pillText;

@@ -279,21 +279,6 @@ void ChartCanvasV3::drawSessionLevels(SkCanvas* canvas, const CoordinateMapper& 
     }
 }
 
-bool ChartCanvasV3::hasViewportAnchoredChromeStudy() const {
-    if (!m_studyManager)
-        return false;
-    for (const studies::StudyInstance& inst : m_studyManager->instances) {
-        if (!inst.visible || !inst.study)
-            continue;
-        const char* t = inst.study->typeId();
-        for (const char* anchored : {"swings", "srzones", "sessions", "payoff", "deltacone", "vegacone", "greeks",
-                                     "cone", "algocone", "sigma", "rr", "trendarchitect"})
-            if (std::strcmp(t, anchored) == 0)
-                return true;
-    }
-    return false;
-}
-
 bool ChartCanvasV3::hasExpensiveFills() const {
     if (!m_studyManager)
         return false;
@@ -324,6 +309,22 @@ constexpr StrOverlayRow kStrOverlayRows[] = {
 };
 
 } // namespace
+
+bool ChartCanvasV3::hasViewportAnchoredChromeStudy(bool overPlotOnly) const {
+    if (!m_studyManager)
+        return false;
+    for (const studies::StudyInstance& inst : m_studyManager->instances) {
+        if (!inst.visible || !inst.study)
+            continue;
+        const char* t = inst.study->typeId();
+        if (!overPlotOnly && std::strcmp(t, "trendarchitect") == 0)
+            return true;
+        for (const StrOverlayRow& row : kStrOverlayRows)
+            if (std::strcmp(t, row.type) == 0)
+                return true;
+    }
+    return false;
+}
 
 void ChartCanvasV3::drawStudyOverlays(SkCanvas* canvas) {
     if (!m_studyManager)

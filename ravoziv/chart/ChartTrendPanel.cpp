@@ -170,18 +170,11 @@ SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const 
     std::vector<TrendRow> rows = trendRows(theme, panel);
     if (collapsed && rows.size() > 1)
         rows.resize(1);
-    float content = 0;
-    for (const TrendRow& r : rows)
-        content = std::max(content, r.header ? trendWidth(font, r.label)
-                                             : trendWidth(font, r.label) + 14 + trendWidth(font, r.value));
     // Over a chart the box keeps to its corner (a share of the plot each way): fewer rows on a
-    // short plot, and nothing at all where not even its content's width fits, rather than a
-    // table over most of a small chart.
+    // short plot, and nothing at all where not even the kept rows' width fits, rather than a
+    // table over most of a small chart. The width is that of the rows shown: a row dropped for
+    // the height must not keep the others off a chart they fit.
     const bool corner = maxShare < 1.0f;
-    const float need = std::max(content, 190.0f) + 16;
-    if (corner && !fitsChartCorner(need, 0, w, h, maxShare))
-        return SkRect::MakeEmpty();
-    const float boxW = std::min(std::max(w - 12, 120.0f), need);
     float available = std::max(h - 12, 60.0f);
     if (corner)
         available = std::min(available, maxShare * h);
@@ -199,6 +192,14 @@ SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const 
         rows.pop_back();
     if (rows.empty())
         return SkRect::MakeEmpty();
+    float content = 0;
+    for (const TrendRow& r : rows)
+        content = std::max(content, r.header ? trendWidth(font, r.label)
+                                             : trendWidth(font, r.label) + 14 + trendWidth(font, r.value));
+    const float need = std::max(content, 190.0f) + 16;
+    if (corner && !fitsChartCorner(need, 0, w, h, maxShare))
+        return SkRect::MakeEmpty();
+    const float boxW = std::min(std::max(w - 12, 120.0f), need);
     float boxH = 0;
     for (size_t i = 0; i < rows.size(); ++i)
         boxH += (i == 0 ? L + 6 : L) + (rows[i].header && i > 0 ? 4 : 0);

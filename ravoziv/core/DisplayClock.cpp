@@ -1,8 +1,6 @@
-// Display clock state and the daylight-saving rules of the session zones. New York time is
-// computed from the US rule here rather than the system's zone data, so every machine shows
-// the same exchange time.
+// Display clock state. The session zones' offsets are market/'s daylight-saving rules rather
+// than the system's zone data, so every machine shows the same exchange time.
 #include "core/DisplayClock.h"
-#include "market/FloorDiv.h"
 #include "market/SessionClock.h"
 
 #include <QByteArray>
@@ -27,50 +25,6 @@ struct ClockState {
 ClockState& clock() {
     static ClockState state;
     return state;
-}
-
-constexpr long kFirstCurrentRuleSecond = 1167609600; // 2007-01-01 00:00:00 UTC
-
-// Civil-calendar arithmetic on days since 1970-01-01 (proleptic Gregorian), so the rule
-// costs a few integer operations instead of calls into the C library's time conversion.
-long daysFromCivil(long y, int m, int d) {
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153L * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-long utcYear(long t) {
-    const long z = floorDiv(t, 86400) + 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    const int month = int(mp < 10 ? mp + 3 : mp - 9);
-    return yoe + era * 400 + (month <= 2);
-}
-
-long utcInstant(long year, int month, int day, int hour) {
-    return daysFromCivil(year, month, day) * 86400 + hour * 3600L;
-}
-
-int weekdayOfFirst(long year, int month) {
-    const long days = daysFromCivil(year, month, 1);
-    return int(((days % 7) + 11) % 7); // 1970-01-01 was a Thursday; 0 = Sunday
-}
-
-int firstSunday(long year, int month) { return 1 + (7 - weekdayOfFirst(year, month)) % 7; }
-
-// Last Sunday of a 31-day month: the first Sunday on or after the 29th when it is still in
-// the month, else the first on or after the 22nd.
-int lastSundayOf31DayMonth(long year, int month) {
-    int day = firstSunday(year, month);
-    while (day < 29)
-        day += 7;
-    return day <= 31 ? day : day - 7;
 }
 
 long customOffset(long t) { return clock().custom.offsetFromUtc(QDateTime::fromSecsSinceEpoch(t, Qt::UTC)); }
@@ -106,27 +60,16 @@ int displayClockGeneration() { return clock().generation.load(std::memory_order_
 DisplayTzMode displayClockMode() { return clock().mode; }
 
 long sessionUtcOffsetSec(SessionTz zone, long utcSeconds) {
-    const long year = utcYear(utcSeconds);
     switch (zone) {
     case SessionTz::NewYork:
         return easternOffsetSec(utcSeconds);
-    case SessionTz::CentralEurope: {
-        const long start = utcInstant(year, 3, lastSundayOf31DayMonth(year, 3), 1);
-        const long end = utcInstant(year, 10, lastSundayOf31DayMonth(year, 10), 1);
-        return start <= utcSeconds && utcSeconds < end ? 7200 : 3600;
-    }
+    case SessionTz::CentralEurope:
+        return centralEuropeanOffsetSec(utcSeconds);
     }
     return 0;
 }
 
-long newYorkOffsetSec(long utcSeconds) {
-    if (utcSeconds >= kFirstCurrentRuleSecond)
-        return sessionUtcOffsetSec(SessionTz::NewYork, utcSeconds);
-    const long year = utcYear(utcSeconds);
-    const long start = utcInstant(year, 4, firstSunday(year, 4), 7);
-    const long end = utcInstant(year, 10, lastSundayOf31DayMonth(year, 10), 6);
-    return start <= utcSeconds && utcSeconds < end ? -14400 : -18000;
-}
+long newYorkOffsetSec(long utcSeconds) { return newYorkWallOffsetSec(utcSeconds); }
 
 void displayTm(long utcSeconds, std::tm* out) {
     if (out == nullptr)

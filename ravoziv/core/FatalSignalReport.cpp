@@ -12,6 +12,7 @@
 #include <QSysInfo>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -102,18 +103,13 @@ struct Buf {
     }
 };
 
-// Days since 1970-01-01 to a civil date (proleptic Gregorian), arithmetic only.
+// Days since 1970-01-01 to a civil date. <chrono>'s conversion is arithmetic alone (no locale,
+// no allocation, no lock), so it is safe inside the signal handler.
 void civilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{z}}};
+    y = static_cast<int>(date.year());
+    m = static_cast<unsigned>(date.month());
+    d = static_cast<unsigned>(date.day());
 }
 
 struct Stamp {

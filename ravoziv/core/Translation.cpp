@@ -262,11 +262,20 @@ const Table* currentTable() {
 
 static QString currentLocaleLocked(LocaleState& s);
 
+namespace {
+// Set once a language other than English was the current one in this process: only then can
+// the window hold texts built in another language that a walk has to re-express.
+std::atomic<bool> g_translationShown{false};
+} // namespace
+
 QString currentLocale() {
     LocaleState& s = localeState();
     std::lock_guard lock(s.mutex);
     const QString code = currentLocaleLocked(s);
-    s.tableIndex.store(localeIndex(code) > 0 ? localeIndex(code) : kNoTable, std::memory_order_release);
+    const int index = localeIndex(code);
+    s.tableIndex.store(index > 0 ? index : kNoTable, std::memory_order_release);
+    if (index > 0)
+        g_translationShown.store(true, std::memory_order_relaxed);
     return code;
 }
 
@@ -483,6 +492,10 @@ bool hasTranslationRow(const QString& english) {
         return false;
     return (i18nCoveredAsIs(head + sep + QStringLiteral("%1")) || i18nCoveredNumbered(head)) &&
            i18nCoveredNumbered(tail);
+}
+
+bool translationShownInProcess() {
+    return g_translationShown.load(std::memory_order_relaxed) || overrideTablesRef() != nullptr;
 }
 
 QString englishFor(const QString& translated) {

@@ -37,6 +37,9 @@ QString trStatus(const QString& english);
 QString trShown(const QString& text);
 QString trSense(const QString& word, const QString& senseKey);
 QString englishFor(const QString& translated);
+// Whether a language other than English was the current one at some moment of this process
+// (or test tables are set): until then every text the window built is English.
+bool translationShownInProcess();
 // Whether the current locale has a row for the text as the lookup resolves it: the text itself,
 // a row kept in English on purpose, the numbered pattern, the status head and tail, the inner
 // text of a bracketed caption. A text without letters needs none.

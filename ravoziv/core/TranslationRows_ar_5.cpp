@@ -493,6 +493,8 @@ constexpr TranslationRow kUi[] = {
 {"caution", "ar", "تحذير"},
 {"cut", "ar", "خفض"},
 {"ddd MMM d", "ar", "ddd d MMM"},
+{"MMM d", "ar", "d MMM"},
+{"MMM dd", "ar", "dd MMM"},
 {"ddd MMM-d", "ar", "ddd d-MMM"},
 {"ddd dd MMM yyyy", "ar", "ddd dd MMM yyyy"},
 {"folds", "ar", "أجزاء"},

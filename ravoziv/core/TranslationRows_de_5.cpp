@@ -493,6 +493,7 @@ constexpr TranslationRow kUi[] = {
 {"caution", "de", "Vorsicht"},
 {"cut", "de", "reduzieren"},
 {"ddd MMM d", "de", "ddd d. MMM"},
+{"MMM dd", "de", "dd. MMM"},
 {"ddd MMM-d", "de", "ddd d. MMM"},
 {"ddd dd MMM yyyy", "de", "ddd dd. MMM yyyy"},
 {"folds", "de", "Folds"},

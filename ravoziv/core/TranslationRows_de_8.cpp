@@ -356,6 +356,13 @@ constexpr TranslationRow kUi[] = {
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "de", "Das Journal speichert nicht: %1. Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gilt als gebucht, bevor er in der Datei steht."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "de", "Das Journal speichert nicht: %1.\n\nFills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gilt als gebucht, bevor er in der Datei steht. Die Statusleiste zeigt JOURNAL SPEICHERT NICHT, bis das Schreiben wieder funktioniert."},
 {"%1 more alerts fired, the last: %2", "de", "%1 weitere Alarme ausgelöst, zuletzt: %2"},
+{"BOOK TOO SMALL TO WEIGH", "de", "BESTAND ZU KLEIN ZUM GEWICHTEN"},
+{"too few days", "de", "zu wenige Tage"},
+{"NO MOVEMENT IN %1", "de", "KEINE BEWEGUNG IN %1"},
+{"No movement in %1 over these days — no hedge ratio to fit.", "de", "Keine Bewegung in %1 an diesen Tagen — kein Hedge-Verhältnis anzupassen."},
+{"No movement in %1 over these days — no spread to trade.", "de", "Keine Bewegung in %1 an diesen Tagen — kein Spread zu handeln."},
+{"TOO FEW TRADING DAYS", "de", "ZU WENIGE HANDELSTAGE"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "de", "Sweep: keiner der %1 gelaufenen Werte hat einen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "de", "T&S"},

@@ -489,6 +489,7 @@ constexpr TranslationRow kUi[] = {
 {"caution", "es", "precaución"},
 {"cut", "es", "recortar"},
 {"ddd MMM d", "es", "ddd d MMM"},
+{"MMM dd", "es", "dd MMM"},
 {"ddd MMM-d", "es", "ddd d MMM"},
 {"ddd dd MMM yyyy", "es", "ddd dd MMM yyyy"},
 {"folds", "es", "folds"},

@@ -493,6 +493,8 @@ constexpr TranslationRow kUi[] = {
 {"caution", "fr", "prudence"},
 {"cut", "fr", "réduire"},
 {"ddd MMM d", "fr", "ddd d MMM"},
+{"MMM d", "fr", "d MMM"},
+{"MMM dd", "fr", "dd MMM"},
 {"ddd MMM-d", "fr", "ddd d MMM"},
 {"ddd dd MMM yyyy", "fr", "ddd dd MMM yyyy"},
 {"folds", "fr", "folds"},

@@ -493,6 +493,8 @@ constexpr TranslationRow kUi[] = {
 {"caution", "it", "attenzione"},
 {"cut", "it", "ridotta"},
 {"ddd MMM d", "it", "ddd d MMM"},
+{"MMM d", "it", "d MMM"},
+{"MMM dd", "it", "dd MMM"},
 {"ddd MMM-d", "it", "ddd d-MMM"},
 {"ddd dd MMM yyyy", "it", "ddd dd MMM yyyy"},
 {"folds", "it", "fold"},

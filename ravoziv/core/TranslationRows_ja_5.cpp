@@ -493,6 +493,8 @@ constexpr TranslationRow kUi[] = {
 {"caution", "ja", "注意"},
 {"cut", "ja", "削減"},
 {"ddd MMM d", "ja", "M月d日 (ddd)"},
+{"MMM d", "ja", "M月d日"},
+{"MMM dd", "ja", "M月dd日"},
 {"ddd MMM-d", "ja", "M/d (ddd)"},
 {"ddd dd MMM yyyy", "ja", "yyyy年M月dd日 (ddd)"},
 {"folds", "ja", "フォールド"},

@@ -489,6 +489,8 @@ constexpr TranslationRow kUi[] = {
 {"caution", "ko", "주의"},
 {"cut", "ko", "축소"},
 {"ddd MMM d", "ko", "M월 d일 (ddd)"},
+{"MMM d", "ko", "M월 d일"},
+{"MMM dd", "ko", "M월 dd일"},
 {"ddd MMM-d", "ko", "M/d (ddd)"},
 {"ddd dd MMM yyyy", "ko", "yyyy년 M월 dd일 (ddd)"},
 {"folds", "ko", "폴드"},

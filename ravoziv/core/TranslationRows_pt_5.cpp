@@ -493,6 +493,8 @@ constexpr TranslationRow kUi[] = {
 {"caution", "pt", "cautela"},
 {"cut", "pt", "reduziu"},
 {"ddd MMM d", "pt", "ddd d MMM"},
+{"MMM d", "pt", "d MMM"},
+{"MMM dd", "pt", "dd MMM"},
 {"ddd MMM-d", "pt", "ddd d-MMM"},
 {"ddd dd MMM yyyy", "pt", "ddd dd MMM yyyy"},
 {"folds", "pt", "folds"},

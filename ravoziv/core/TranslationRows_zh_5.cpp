@@ -489,6 +489,7 @@ constexpr TranslationRow kUi[] = {
 {"caution", "zh", "警惕"},
 {"cut", "zh", "削减"},
 {"ddd MMM d", "zh", "M月d日 ddd"},
+{"MMM dd", "zh", "M月dd日"},
 {"ddd MMM-d", "zh", "M/d ddd"},
 {"ddd dd MMM yyyy", "zh", "yyyy年M月dd日 ddd"},
 {"folds", "zh", "折"},

@@ -115,7 +115,9 @@ void translateWidgetTree(QWidget* root) {
 }
 
 QString relocalisedText(const QString& text) {
-    if (text.trimmed().isEmpty())
+    // A widget built on an English desk that never showed another language holds English:
+    // nothing to re-express, and no other language's table to build (megabytes each) to say so.
+    if (text.trimmed().isEmpty() || (currentLocale() == QLatin1String("en") && !translationShownInProcess()))
         return {};
     QString inner;
     if (splitBracketed(text, &inner)) {
@@ -155,6 +157,11 @@ void relocaliseWidget(QWidget* widget) {
 }
 
 void retranslateWidgetTree() {
+    // On an English desk that never showed another language every widget was built in English:
+    // the walk would change nothing, yet tracing each text back builds every other language's
+    // table (megabytes each). A menu that opens still traces its texts (the popup translator).
+    if (currentLocale() == QLatin1String("en") && !translationShownInProcess())
+        return;
     const QList<QWidget*> tops = QApplication::topLevelWidgets();
     for (QWidget* top : tops) {
         relocaliseWidget(top);

@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <cmath>
-#include <limits>
 
 #include "data/WireTime.h"
 
@@ -40,18 +39,6 @@ double sideTick(const QVector<DepthBook::Level>& levels) {
 }
 
 } // namespace
-
-bool depthLevelSize(bool isNumber, double s, uint32_t& size) noexcept {
-    size = 0;
-    if (!isNumber)
-        return true;
-    // A negative, infinite or over-wide size is a broken level, not an empty one.
-    if (!std::isfinite(s) || s < 0.0 || std::round(s) > double(std::numeric_limits<uint32_t>::max()))
-        return false;
-    if (s > 0.0)
-        size = std::max<uint32_t>(1, static_cast<uint32_t>(std::round(s)));
-    return true;
-}
 
 bool depthSequenceKey(double seq, int64_t& key) noexcept {
     // A sequence number beyond 64 bits cannot be converted; it counts as absent.

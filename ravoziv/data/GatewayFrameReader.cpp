@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QStringEncoder>
+#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <simdjson.h>
@@ -24,6 +26,8 @@ namespace od = simdjson::ondemand;
 
 // Deeper nesting than any frame has is left to the reference reader and its own limit.
 constexpr int kGfrMaxDepth = 64;
+// The levels a side a depth book is first sized for.
+constexpr qsizetype kGfrMinLevels = 16;
 
 using GfrRoute = GatewayFrame::Route;
 
@@ -201,6 +205,19 @@ bool gfrSkip(od::value v, int depth) noexcept {
     return gfrSkip(v, depth);
 }
 
+// One level as read: kept when its price is above 0, refused when its size is broken.
+[[gnu::always_inline]] inline void gfrAddLevel(QVector<DepthBook::Level>& out, double price, bool sizeIsNumber,
+                                               double size, uint32_t& rejected) {
+    if (!(price > 0.0) || !std::isfinite(price))
+        return;
+    uint32_t stored = 0;
+    if (!depthLevelSize(sizeIsNumber, size, stored)) {
+        ++rejected;
+        return;
+    }
+    out.append({price, stored});
+}
+
 bool gfrLevels(od::value& v, QVector<DepthBook::Level>& out, int& count, uint32_t& rejected) noexcept {
     od::json_type t;
     if (v.type().get(t))
@@ -247,14 +264,7 @@ bool gfrLevels(od::value& v, QVector<DepthBook::Level>& out, int& count, uint32_
                 return false;
             }
         }
-        if (!(price > 0.0) || !std::isfinite(price))
-            continue;
-        uint32_t stored = 0;
-        if (!depthLevelSize(sizeIsNumber, size, stored)) {
-            ++rejected;
-            continue;
-        }
-        out.append({price, stored});
+        gfrAddLevel(out, price, sizeIsNumber, size, rejected);
     }
     return true;
 }
@@ -290,6 +300,213 @@ bool gfrNarrowAscii(const char16_t* src, size_t n, char* dst) noexcept {
     return seen < 0x80;
 }
 
+// Frames as the gateway writes them: members as plain text (no escapes), numbers that are not
+// negative, data members that are texts or numbers. Such a frame is read in one pass over its
+// text, without building simdjson's index of the structure first, which is most of the time a
+// small frame takes. The reader only ever says "read" or "not mine": it reads exactly what the
+// simdjson reader would (the same values, the same classification), and anything it does not
+// recognise as plain, valid or not, goes to that reader unchanged.
+class GfrPlain {
+public:
+    // `end` is followed by zero padding: the zero after the text stops every scan (it is no
+    // space, digit, letter or quote), so no scan compares against `end` on each character.
+    GfrPlain(const char* begin, const char* end) noexcept : m_p(begin), m_end(end) {}
+
+    void space() noexcept {
+        // Compact frames have none: one comparison, as every structural character is above it.
+        while (static_cast<unsigned char>(*m_p) <= ' ' && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+    bool take(char c) noexcept {
+        space();
+        if (*m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return false;
+    }
+    bool atEnd() noexcept {
+        space();
+        return m_p == m_end;
+    }
+    char peek() noexcept {
+        space();
+        return *m_p;
+    }
+
+    // A text without escapes or control characters, quotes included.
+    bool text(std::string_view& out) noexcept {
+        if (!take('"'))
+            return false;
+        const char* const start = m_p;
+        const char* q = m_p;
+#if defined(__SSE2__)
+        // Sixteen characters at a time to the first quote, backslash or control character; the
+        // padding's zeros are control characters, so the scan stops at the end of the text.
+        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), below = _mm_set1_epi8(0x1f);
+        for (;; q += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                              _mm_cmpeq_epi8(_mm_max_epu8(v, below), below));
+            if (const int mask = _mm_movemask_epi8(stop)) {
+                q += __builtin_ctz(static_cast<unsigned>(mask));
+                break;
+            }
+        }
+#else
+        while (*q != '"' && *q != '\\' && static_cast<unsigned char>(*q) >= 0x20)
+            ++q;
+#endif
+        if (q >= m_end || *q != '"')
+            return false;
+        out = std::string_view(start, static_cast<size_t>(q - start));
+        m_p = q + 1;
+        return true;
+    }
+    // A member's name and its colon.
+    bool key(std::string_view& out) noexcept { return text(out) && take(':'); }
+
+    // The next member's name, when it is `quoted` (both quotes and the colon, as compact text
+    // writes it), taken in one comparison; false leaves the text to `key`.
+    template <size_t N>
+    bool name(const char (&quoted)[N]) noexcept {
+        if (std::memcmp(m_p, quoted, N - 1) != 0)
+            return false;
+        m_p += N - 1;
+        return true;
+    }
+    // The first letter of the next member's name, to choose the names to try.
+    char nameLetter() noexcept {
+        space();
+        return m_p[1]; // past a quote at the end lies padding
+    }
+
+    // A number as JSON writes it, not negative (a minus sign, negative zero among them, is
+    // left to the simdjson reader). Read to the nearest double, as simdjson and Qt read it.
+    bool number(double& out) noexcept {
+        space();
+        const char* const start = m_p;
+        const char* q = m_p;
+        uint64_t mantissa = 0;
+        int digits = 0;    // significant digits gathered in `mantissa`
+        bool whole = true; // every significant digit is in `mantissa`
+        int fraction = 0;  // digits after the point
+        auto digit = [&q] { return *q >= '0' && *q <= '9'; };
+        auto gather = [&](char c) {
+            if (mantissa == 0 && c == '0')
+                return;
+            if (digits < 19) {
+                mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+                ++digits;
+            } else {
+                whole = false;
+            }
+        };
+        if (*q == '0') {
+            ++q;
+        } else if (digit()) {
+            while (digit())
+                gather(*q++);
+        } else {
+            return false;
+        }
+        if (*q == '.') {
+            ++q;
+            if (!digit())
+                return false;
+            while (digit()) {
+                gather(*q++);
+                ++fraction;
+            }
+        }
+        int exponent = 0;
+        if (*q == 'e' || *q == 'E') {
+            ++q;
+            bool negative = false;
+            if (*q == '+' || *q == '-')
+                negative = *q++ == '-';
+            if (!digit())
+                return false;
+            while (digit()) {
+                if (exponent < 100000)
+                    exponent = exponent * 10 + (*q - '0');
+                ++q;
+            }
+            if (negative)
+                exponent = -exponent;
+        }
+        m_p = q;
+        // A mantissa of at most 53 bits times or over a power of ten up to 1e22: both exact, so
+        // the one rounding of the multiplication or division is the correct one.
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const int scale = exponent - fraction;
+        if (whole && mantissa <= (uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
+            const double m = static_cast<double>(mantissa);
+            out = scale < 0 ? m / kPow10[-scale] : m * kPow10[scale];
+            return true;
+        }
+        const std::from_chars_result r = std::from_chars(start, q, out);
+        // Out of range either way (too large, or too small for anything but zero) is refused.
+        return r.ec == std::errc() && r.ptr == q && std::isfinite(out) && !(out == 0.0 && mantissa != 0);
+    }
+
+    // A value of a member nobody reads: a plain text, a number or a literal.
+    bool skipScalar() noexcept {
+        switch (peek()) {
+        case '"': {
+            std::string_view ignored;
+            return text(ignored);
+        }
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default: {
+            double ignored;
+            return number(ignored);
+        }
+        }
+    }
+
+    // After a member: true when another follows, false at the closing `close` (with `ok`
+    // cleared when neither comes).
+    bool next(char close, bool& ok) noexcept {
+        if (take(','))
+            return true;
+        ok = take(close);
+        return false;
+    }
+
+    // After an object's member of `bit` (0 for one no one keeps) whose value was read when `ok`:
+    // false when the value was not, when the member is a kept one met before, or when neither a
+    // comma nor the object's end follows; `more` says whether another member comes.
+    bool afterMember(bool ok, unsigned bit, unsigned& seen, bool& more) noexcept {
+        if (!ok || (seen & bit))
+            return false;
+        seen |= bit;
+        bool closed = false;
+        more = next('}', closed);
+        return more || closed;
+    }
+
+private:
+    template <size_t N>
+    bool literal(const char (&word)[N]) noexcept {
+        // The padding after the text makes comparing past a short end safe; the letter after
+        // the word must end it, which the caller's next comma or bracket checks.
+        if (size_t(m_end - m_p) < N - 1 || std::memcmp(m_p, word, N - 1) != 0)
+            return false;
+        m_p += N - 1;
+        return true;
+    }
+
+    const char* m_p;
+    const char* const m_end;
+};
+
 } // namespace
 
 struct GatewayFrameReader::Impl {
@@ -297,7 +514,24 @@ struct GatewayFrameReader::Impl {
     std::vector<char> buffer;
     QStringEncoder encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     Rfc3339DayCache tradeDays;
+    // Levels a side in the last depth frame: the next frame's lists are sized for as many, so a
+    // book of a hundred levels is one allocation a side instead of one per doubling.
+    qsizetype lastBids = 0, lastAsks = 0;
 
+    // A depth frame's ordering members as read.
+    struct DepthOrder {
+        double seq = 0.0;
+        bool seqIsNumber = false;
+        od::json_type tsType = od::json_type::null;
+        std::string_view tsText;
+        double tsNumber = 0.0;
+    };
+
+    bool readPlain(const char* text, size_t length, GatewayFrame& out);
+    bool readPlainTrade(GfrPlain& in, GatewayFrame& out);
+    bool readPlainDepth(GfrPlain& in, GatewayFrame& out);
+    void startDepth(GatewayFrame& out);
+    void finishDepth(GatewayFrame& out, const DepthOrder& order);
     bool readData(od::value& v, GfrRoute route, GatewayFrame& out);
     bool readTrade(od::object& data, GatewayFrame& out);
     bool readDepth(od::object& data, GatewayFrame& out);
@@ -375,16 +609,39 @@ bool GatewayFrameReader::Impl::readTrade(od::object& data, GatewayFrame& out) {
     return true;
 }
 
-bool GatewayFrameReader::Impl::readDepth(od::object& data, GatewayFrame& out) {
+void GatewayFrameReader::Impl::startDepth(GatewayFrame& out) {
     // The book is the one part of a frame that costs to reset, so only depth frames pay it.
     out.book = DepthBook{};
+    out.book.bids.reserve(std::max<qsizetype>(lastBids, kGfrMinLevels));
+    out.book.asks.reserve(std::max<qsizetype>(lastAsks, kGfrMinLevels));
     out.bidCount = out.askCount = 0;
+}
+
+void GatewayFrameReader::Impl::finishDepth(GatewayFrame& out, const DepthOrder& order) {
+    DepthBook& book = out.book;
+    lastBids = book.bids.size();
+    lastAsks = book.asks.size();
+    finishDepthBook(book);
+    int64_t key = 0;
+    if (order.seqIsNumber && depthSequenceKey(order.seq, key)) {
+        book.orderKeyKind = DepthBook::KeySequence;
+        book.orderKey = key;
+    } else if (order.tsType == od::json_type::string || order.tsType == od::json_type::number) {
+        const QJsonValue ts =
+            order.tsType == od::json_type::number
+                ? QJsonValue(order.tsNumber)
+                : QJsonValue(QString::fromUtf8(order.tsText.data(), static_cast<qsizetype>(order.tsText.size())));
+        if (const int64_t ms = parseWireTimestampMs(ts); ms >= 1) {
+            book.orderKeyKind = DepthBook::KeyTimestampMs;
+            book.orderKey = ms;
+        }
+    }
+}
+
+bool GatewayFrameReader::Impl::readDepth(od::object& data, GatewayFrame& out) {
+    startDepth(out);
+    DepthOrder order;
     unsigned seen = 0;
-    double seq = 0.0;
-    bool seqIsNumber = false;
-    od::json_type tsType = od::json_type::null;
-    std::string_view tsText;
-    double tsNumber = 0.0;
     for (auto fr : data) {
         if (fr.error())
             return false;
@@ -403,14 +660,14 @@ bool GatewayFrameReader::Impl::readDepth(od::object& data, GatewayFrame& out) {
             ok = gfrLevels(f.value(), out.book.asks, out.askCount, out.book.rejectedLevels);
         } else if (gfrKeyIs(k, "seq")) {
             bit = 8;
-            ok = gfrNumber(f.value(), seq, seqIsNumber, 2);
+            ok = gfrNumber(f.value(), order.seq, order.seqIsNumber, 2);
         } else if (gfrKeyIs(k, "timestamp")) {
             bit = 16;
-            ok = !f.value().type().get(tsType);
-            if (ok && tsType == od::json_type::string)
-                ok = !f.value().get_string().get(tsText);
-            else if (ok && tsType == od::json_type::number)
-                ok = gfrDouble(f.value(), tsNumber);
+            ok = !f.value().type().get(order.tsType);
+            if (ok && order.tsType == od::json_type::string)
+                ok = !f.value().get_string().get(order.tsText);
+            else if (ok && order.tsType == od::json_type::number)
+                ok = gfrDouble(f.value(), order.tsNumber);
             else if (ok)
                 ok = gfrSkip(f.value(), 2);
         } else {
@@ -421,21 +678,7 @@ bool GatewayFrameReader::Impl::readDepth(od::object& data, GatewayFrame& out) {
             return false;
         seen |= bit;
     }
-    DepthBook& book = out.book;
-    finishDepthBook(book);
-    int64_t key = 0;
-    if (seqIsNumber && depthSequenceKey(seq, key)) {
-        book.orderKeyKind = DepthBook::KeySequence;
-        book.orderKey = key;
-    } else if (tsType == od::json_type::string || tsType == od::json_type::number) {
-        const QJsonValue ts = tsType == od::json_type::number
-                                  ? QJsonValue(tsNumber)
-                                  : QJsonValue(QString::fromUtf8(tsText.data(), static_cast<qsizetype>(tsText.size())));
-        if (const int64_t ms = parseWireTimestampMs(ts); ms >= 1) {
-            book.orderKeyKind = DepthBook::KeyTimestampMs;
-            book.orderKey = ms;
-        }
-    }
+    finishDepth(out, order);
     return true;
 }
 
@@ -482,6 +725,224 @@ bool GatewayFrameReader::Impl::readUser(od::object& data, GatewayFrame& out) {
     return true;
 }
 
+bool GatewayFrameReader::Impl::readPlain(const char* text, size_t length, GatewayFrame& out) {
+    GfrPlain in(text, text + length);
+    if (!in.take('{'))
+        return false;
+    std::string_view channel, type, event, message;
+    unsigned seen = 0;
+    bool more = !in.take('}');
+    bool ok = true;
+    while (more) {
+        std::string_view k;
+        if (in.nameLetter() == 'c' && in.name(R"("channel":)"))
+            k = "channel";
+        else if (in.nameLetter() == 'd' && in.name(R"("data":)"))
+            k = "data";
+        else if (!in.key(k))
+            return false;
+        unsigned bit;
+        if (k == "channel") {
+            bit = 1;
+            ok = in.text(channel);
+        } else if (k == "data") {
+            bit = 16;
+            // The data is read only once the channel says what it is.
+            if (!(seen & 1))
+                return false;
+            switch (gfrRoute(channel)) {
+            case GfrRoute::Trades:
+                ok = readPlainTrade(in, out);
+                break;
+            case GfrRoute::Depth:
+                ok = readPlainDepth(in, out);
+                break;
+            case GfrRoute::User:
+            case GfrRoute::None:
+                return false;
+            }
+        } else if (k == "type") {
+            bit = 2;
+            ok = in.text(type);
+        } else if (k == "event") {
+            bit = 4;
+            ok = in.text(event);
+        } else if (k == "message") {
+            bit = 8;
+            ok = in.text(message);
+        } else {
+            bit = 0;
+            ok = in.skipScalar();
+        }
+        if (!in.afterMember(ok, bit, seen, more))
+            return false;
+    }
+    if (!in.atEnd())
+        return false;
+    out.cls = gfrClassify(channel, event, type, message);
+    out.route = gfrRoute(channel);
+    out.sessionExpiredEvent = channel == "_system" && event == "session_expired";
+    return true;
+}
+
+bool GatewayFrameReader::Impl::readPlainTrade(GfrPlain& in, GatewayFrame& out) {
+    if (!in.take('{'))
+        return false;
+    std::string_view symbol, side, ts;
+    double price = 0.0, size = 0.0;
+    unsigned seen = 0;
+    bool more = !in.take('}');
+    bool ok = true;
+    while (more) {
+        constexpr unsigned kNotYet = ~0u;
+        unsigned bit = kNotYet;
+        switch (in.nameLetter()) {
+        case 's':
+            bit = in.name(R"("symbol":)") ? kGfrSymbol
+                  : in.name(R"("size":)") ? kGfrSize
+                  : in.name(R"("side":)") ? kGfrSide
+                                          : kNotYet;
+            break;
+        case 'p':
+            bit = in.name(R"("price":)") ? kGfrPrice : kNotYet;
+            break;
+        case 't':
+            bit = in.name(R"("timestamp":)") ? kGfrTimestamp : kNotYet;
+            break;
+        default:
+            break;
+        }
+        if (bit == kNotYet) {
+            std::string_view k;
+            if (!in.key(k))
+                return false;
+            bit = gfrTradeKey(k.data()); // the name's closing quote is still there
+        }
+        switch (bit) {
+        case kGfrSymbol:
+            ok = in.text(symbol);
+            break;
+        case kGfrPrice:
+            ok = in.number(price);
+            break;
+        case kGfrSize:
+            ok = in.number(size);
+            break;
+        case kGfrSide:
+            ok = in.text(side);
+            break;
+        case kGfrTimestamp:
+            ok = in.text(ts);
+            break;
+        default:
+            ok = in.skipScalar();
+            break;
+        }
+        if (!in.afterMember(ok, bit, seen, more))
+            return false;
+    }
+    out.symbol = symbol;
+    out.price = price;
+    out.size = size;
+    out.side = side == "buy" ? GatewayFrame::Buy : side == "sell" ? GatewayFrame::Sell : GatewayFrame::NoSide;
+    out.tradeTimeUs = parseRfc3339Us(ts, tradeDays);
+    return true;
+}
+
+namespace {
+
+// One side's levels: an array of level objects with numeric prices and sizes.
+bool gfrPlainLevels(GfrPlain& in, QVector<DepthBook::Level>& out, int& count, uint32_t& rejected) {
+    if (!in.take('['))
+        return false;
+    if (in.take(']'))
+        return true;
+    bool ok = true;
+    do {
+        if (!in.take('{'))
+            return false;
+        ++count;
+        double price = 0.0, size = 0.0;
+        bool sizeIsNumber = false;
+        unsigned seen = 0;
+        bool more = !in.take('}');
+        while (more) {
+            const char letter = in.nameLetter();
+            bool isPrice = letter == 'p' && in.name(R"("price":)");
+            bool isSize = !isPrice && letter == 's' && in.name(R"("size":)");
+            if (!isPrice && !isSize) {
+                std::string_view k;
+                if (!in.key(k))
+                    return false;
+                isPrice = gfrKeyIs(k.data(), "price");
+                isSize = gfrKeyIs(k.data(), "size");
+            }
+            unsigned bit = 0;
+            if (isPrice) {
+                bit = 1;
+                ok = in.number(price);
+            } else if (isSize) {
+                bit = 2;
+                ok = sizeIsNumber = in.number(size);
+            } else {
+                ok = in.skipScalar();
+            }
+            if (!in.afterMember(ok, bit, seen, more))
+                return false;
+        }
+        gfrAddLevel(out, price, sizeIsNumber, size, rejected);
+    } while (in.next(']', ok));
+    return ok;
+}
+
+} // namespace
+
+bool GatewayFrameReader::Impl::readPlainDepth(GfrPlain& in, GatewayFrame& out) {
+    if (!in.take('{'))
+        return false;
+    startDepth(out);
+    DepthOrder order;
+    unsigned seen = 0;
+    bool more = !in.take('}');
+    bool ok = true;
+    while (more) {
+        std::string_view k;
+        if (!in.key(k))
+            return false;
+        unsigned bit;
+        const char* raw = k.data();
+        if (gfrKeyIs(raw, "symbol")) {
+            bit = 1;
+            ok = in.text(out.symbol);
+        } else if (gfrKeyIs(raw, "bids")) {
+            bit = 2;
+            ok = gfrPlainLevels(in, out.book.bids, out.bidCount, out.book.rejectedLevels);
+        } else if (gfrKeyIs(raw, "asks")) {
+            bit = 4;
+            ok = gfrPlainLevels(in, out.book.asks, out.askCount, out.book.rejectedLevels);
+        } else if (gfrKeyIs(raw, "seq")) {
+            bit = 8;
+            ok = order.seqIsNumber = in.number(order.seq);
+        } else if (gfrKeyIs(raw, "timestamp")) {
+            bit = 16;
+            if (in.peek() == '"') {
+                order.tsType = od::json_type::string;
+                ok = in.text(order.tsText);
+            } else {
+                order.tsType = od::json_type::number;
+                ok = in.number(order.tsNumber);
+            }
+        } else {
+            bit = 0;
+            ok = in.skipScalar();
+        }
+        if (!in.afterMember(ok, bit, seen, more))
+            return false;
+    }
+    finishDepth(out, order);
+    return true;
+}
+
 GatewayFrameReader::GatewayFrameReader() : d(std::make_unique<Impl>()) {}
 
 GatewayFrameReader::~GatewayFrameReader() = default;
@@ -507,15 +968,22 @@ bool GatewayFrameReader::read(QStringView text, GatewayFrame& out) {
     // just past the text by scanning the whole frame for balance. Blank padding spares that.
     std::memset(m.buffer.data() + length, 0, simdjson::SIMDJSON_PADDING);
 
-    out.cls = GatewayFrameClass::Other;
-    out.route = GfrRoute::None;
-    out.sessionExpiredEvent = false;
-    out.symbol = {};
-    out.price = out.size = 0.0;
-    out.side = GatewayFrame::NoSide;
-    out.tradeTimeUs = 0;
-    out.roleChanged = false;
-    out.haveData = false;
+    auto reset = [&out] {
+        out.cls = GatewayFrameClass::Other;
+        out.route = GfrRoute::None;
+        out.sessionExpiredEvent = false;
+        out.symbol = {};
+        out.price = out.size = 0.0;
+        out.side = GatewayFrame::NoSide;
+        out.tradeTimeUs = 0;
+        out.roleChanged = false;
+        out.haveData = false;
+    };
+    reset();
+    if (m.readPlain(m.buffer.data(), length, out))
+        return true;
+    // Not a plain frame: what the plain reader wrote is forgotten.
+    reset();
 
     auto docResult = m.parser.iterate(m.buffer.data(), length, m.buffer.size());
     if (docResult.error())

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/Logging.h"
+#include "data/TickBatch.h"
 #include "data/TickCoalescer.h"
 #include "data/TickEvent.h"
 #include "data/TradeBus.h"
@@ -67,12 +68,17 @@ void MarketFeed::connectEngineEvents(EventDispatcher* dispatcher) {
         connect(dispatcher, &EventDispatcher::dataRefreshed, this,
                 [this](const QString& text) { m_coalescer->pushOrDrop(noticeEvent(text.toUtf8(), 0)); });
     }
-    connect(m_coalescer, &TickCoalescer::tick, this, [this](const TickEvent& event) {
-        // Notices only count towards the drained events.
-        if (event.kind != TickEvent::kTrade || !m_receivers.ticks.anyFilled())
+    // A drain's events arrive in one call; each trade among them reaches the tick receivers in
+    // queue order. Notices only count towards the drained events.
+    connect(m_coalescer, &TickCoalescer::ticks, this, [this](const TickBatch& events) {
+        if (!m_receivers.ticks.anyFilled())
             return;
-        const std::string_view text = event.textView();
-        m_receivers.ticks.call(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), event.price);
+        for (const TickEvent& event : events) {
+            if (event.kind != TickEvent::kTrade)
+                continue;
+            const std::string_view text = event.textView();
+            m_receivers.ticks.call(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), event.price);
+        }
     });
     if (dispatcher) {
         connect(dispatcher, &EventDispatcher::symbolTickReceived, this, [this](const QString& symbol, double price) {

@@ -7,10 +7,17 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <string_view>
+#include <utility>
 
+#include "core/StartupProfile.h"
 #include "engine_bridge/GuardedCall.h"
 
 namespace quorvane {
+
+// Logged: each handler is a step of the start-up profile (core/StartupProfile.h), timed and
+// logged at debug level under the table's name and its position's name.
+enum class StepTiming { Off, Logged };
 
 // Position is an enum class whose last enumerator is Count.
 template <typename Position, typename... Args>
@@ -19,7 +26,7 @@ public:
     using Handler = std::function<void(Args...)>;
     static constexpr std::size_t kSize = static_cast<std::size_t>(Position::Count);
 
-    explicit OrderedTable(const char* name) : m_name(name) {}
+    explicit OrderedTable(const char* name, StepTiming timing = StepTiming::Off) : m_name(name), m_timing(timing) {}
 
     // False, and the table unchanged, when the position is already filled: two subsystems
     // never share a position, so which registered first can never matter.
@@ -44,15 +51,27 @@ public:
     void call(Args... args) const { callRange(Position{}, Position::Count, args...); }
     // Positions from `first` up to, not including, `end`.
     void callRange(Position first, Position end, Args... args) const {
-        for (std::size_t i = index(first); i < index(end); ++i)
-            if (const Handler& h = m_slots[i])
+        for (std::size_t i = index(first); i < index(end); ++i) {
+            const Handler& h = m_slots[i];
+            if (!h)
+                continue;
+            if (m_timing == StepTiming::Logged) {
+                startupprofile::Scope step(m_name, kNames[i]);
                 guardedCall(m_name, static_cast<int>(i), [&] { h(args...); });
+            } else {
+                guardedCall(m_name, static_cast<int>(i), [&] { h(args...); });
+            }
+        }
     }
 
 private:
     static constexpr std::size_t index(Position p) { return static_cast<std::size_t>(p); }
 
+    static constexpr std::array<std::string_view, kSize> kNames =
+        startupprofile::enumeratorNames<Position>(std::make_index_sequence<kSize>());
+
     const char* m_name;
+    StepTiming m_timing;
     std::array<Handler, kSize> m_slots{};
 };
 

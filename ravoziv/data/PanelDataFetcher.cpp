@@ -3,14 +3,20 @@
 // Every reply carries the generation it was sent under. A later fetch raises the
 // generation, so both the reply and any retry scheduled for it are dropped: a panel
 // never hears a superseded request, and never hears one path twice.
+//
+// A large body is read as JSON on the workspace build pool and delivered when that is done,
+// with the document beside it for the panel's slot; a later fetch drops it as it drops a reply.
 #include "data/PanelDataFetcher.h"
 
 #include "data/ServiceRequest.h"
+#include "data/WorkspaceBuildService.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonParseError>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -20,6 +26,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace quorvane {
 namespace {
@@ -28,6 +35,31 @@ constexpr char kGenProperty[] = "quorvaneGen";
 constexpr qsizetype kErrorBodyLimit = 16384;
 constexpr char kTooLargeProperty[] = "quorvaneTooLarge";
 constexpr qint64 kReadAheadBytes = 256 * 1024;
+
+// A network failure as a status line names it.
+QString failureWord(QNetworkReply::NetworkError error, int status, const QString& reason) {
+    if (status >= 400)
+        return QStringLiteral("HTTP %1").arg(status);
+    switch (error) {
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("timeout");
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("connection refused");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("connection closed");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("host not found");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("TLS failed");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("network down");
+    default:
+        return reason.size() <= 24 ? reason : QStringLiteral("request failed");
+    }
+}
 
 bool isTransient(QNetworkReply::NetworkError error, int status) {
     switch (error) {
@@ -41,6 +73,16 @@ bool isTransient(QNetworkReply::NetworkError error, int status) {
         return status >= 500 && status <= 599;
     }
 }
+
+// A large body read on the build pool, on its way to the panel.
+struct ReadReply {
+    QByteArray body;
+    QJsonDocument document;
+    QJsonParseError error{};
+};
+
+// The read body `fetched` is delivering on this thread now (null outside a delivery).
+thread_local const ReadReply* t_delivering = nullptr;
 
 bool recordingFixtures() {
     return !qEnvironmentVariableIsEmpty("QUORVANE_PANEL_FIXTURES") &&
@@ -65,12 +107,14 @@ QString fixtureNameFor(const QString& path) {
     return mapped + QStringLiteral(".json");
 }
 
-PanelDataFetcher::PanelDataFetcher(QObject* parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {
+PanelDataFetcher::PanelDataFetcher(QObject* parent) : QObject(parent), m_manager(sharedNetworkAccess()) {
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &PanelDataFetcher::shutdown);
 }
 
 PanelDataFetcher::~PanelDataFetcher() = default;
+
+QList<QNetworkReply*> PanelDataFetcher::runningReplies() const { return m_running.values(); }
 
 QString PanelDataFetcher::backendBaseUrl() { return serviceBaseUrl(); }
 
@@ -79,6 +123,8 @@ void PanelDataFetcher::fetch(const QString& path, int timeoutMs) {
         return;
     if (m_shuttingDown)
         return;
+    // A body still being read belongs to the request this one supersedes.
+    m_readingJob = 0;
     const QString fixtureDir = qEnvironmentVariable("QUORVANE_PANEL_FIXTURES");
     if (fixtureDir.isEmpty() || qEnvironmentVariableIsSet("QUORVANE_PANEL_FIXTURES_RECORD")) {
         m_currentPath = path;
@@ -94,11 +140,12 @@ void PanelDataFetcher::fetch(const QString& path, int timeoutMs) {
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = file.readAll();
-    QTimer::singleShot(0, this, [this, bytes] { emit fetched(bytes); });
+    QTimer::singleShot(0, this, [this, bytes] { deliver(bytes); });
 }
 
 void PanelDataFetcher::abandon() {
     ++m_generation;
+    m_readingJob = 0;
     m_retryCount = 0;
     m_authRetryCount = 0;
 }
@@ -112,7 +159,9 @@ void PanelDataFetcher::send(uint64_t generation) {
     request.setRawHeader("Accept", "application/json");
     attachBearer(request);
     request.setTransferTimeout(m_policy.timeoutCapMs > 0 ? std::min(m_timeoutMs, m_policy.timeoutCapMs) : m_timeoutMs);
-    QNetworkReply* reply = m_manager->get(request);
+    QNetworkReply* reply = sharedGet(this, request);
+    m_running.insert(reply);
+    connect(reply, &QObject::destroyed, this, [this, reply] { m_running.remove(reply); });
     reply->setProperty(kGenProperty, QVariant::fromValue<qulonglong>(generation));
     connect(reply, &QNetworkReply::finished, this, &PanelDataFetcher::onReplyFinished);
     watchBodySize(reply);
@@ -149,6 +198,7 @@ void PanelDataFetcher::refuseTooLarge(QNetworkReply* reply) {
         return;
     reply->setProperty(kTooLargeProperty, true);
     m_bodies.remove(reply);
+    m_running.remove(reply);
     // The abort's own finished must not pass as a transient failure to be retried: the same
     // path would answer the same body again.
     disconnect(reply, nullptr, this, nullptr);
@@ -158,7 +208,8 @@ void PanelDataFetcher::refuseTooLarge(QNetworkReply* reply) {
         return;
     m_lastHttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_lastErrorBody.clear();
-    emit failed(tooLargeText(m_maxBodyBytes));
+    m_lastFailureWord = tooLargeText(m_maxBodyBytes);
+    emit failed(m_lastFailureWord);
 }
 
 void PanelDataFetcher::scheduleRetry(int delayMs, Qt::TimerType type) {
@@ -170,6 +221,7 @@ void PanelDataFetcher::onReplyFinished() {
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply)
         return;
+    m_running.remove(reply);
     reply->deleteLater();
     // What the fetcher took over while the body streamed, then the rest.
     const QByteArray body = m_bodies.take(reply) + reply->readAll();
@@ -184,7 +236,8 @@ void PanelDataFetcher::onReplyFinished() {
     if (reply->error() == QNetworkReply::NoError) {
         m_lastErrorBody.clear();
         if (body.isEmpty()) {
-            emit failed(QStringLiteral("empty body"));
+            m_lastFailureWord = QStringLiteral("empty body");
+            emit failed(m_lastFailureWord);
             return;
         }
         if (recordingFixtures()) {
@@ -196,7 +249,7 @@ void PanelDataFetcher::onReplyFinished() {
                 file.commit();
             }
         }
-        emit fetched(body);
+        deliver(body);
         return;
     }
 
@@ -215,13 +268,66 @@ void PanelDataFetcher::onReplyFinished() {
         }
     }
     m_lastErrorBody = body.left(kErrorBodyLimit);
+    m_lastFailureWord = failureWord(error, status, reply->errorString());
     emit failed(reply->errorString());
+}
+
+QJsonDocument PanelDataFetcher::replyDocument(const QByteArray& body, QJsonParseError* error) {
+    if (std::optional<QJsonDocument> read = deliveredDocument(body, error))
+        return *read;
+    return QJsonDocument::fromJson(body, error);
+}
+
+std::optional<QJsonDocument> PanelDataFetcher::deliveredDocument(const QByteArray& body, QJsonParseError* error) {
+    // The same bytes, not equal ones: the slot's argument shares the delivered body's data.
+    const ReadReply* read = t_delivering;
+    if (!read || body.constData() != read->body.constData() || body.size() != read->body.size())
+        return std::nullopt;
+    if (error)
+        *error = read->error;
+    return read->document;
+}
+
+void PanelDataFetcher::deliver(const QByteArray& body) {
+    if (body.size() < kPoolParseBytes) {
+        emit fetched(body);
+        return;
+    }
+    if (!m_listensToPool) {
+        m_listensToPool = true;
+        connect(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built, this,
+                [this](quint64 job, const std::shared_ptr<void>& result) {
+                    if (job == 0 || job != m_readingJob)
+                        return;
+                    m_readingJob = 0;
+                    if (m_shuttingDown)
+                        return;
+                    if (!result) {
+                        emit failed(QStringLiteral("reply could not be read"));
+                        return;
+                    }
+                    // The slot may close the panel and this fetcher with it: nothing of `this`
+                    // is touched after the signal.
+                    const ReadReply* outer = t_delivering;
+                    t_delivering = static_cast<const ReadReply*>(result.get());
+                    emit fetched(t_delivering->body);
+                    t_delivering = outer;
+                });
+    }
+    m_readingJob = WorkspaceBuildService::instance().submit([body]() -> std::shared_ptr<void> {
+        auto read = std::make_shared<ReadReply>();
+        read->body = body;
+        read->document = QJsonDocument::fromJson(body, &read->error);
+        return read;
+    });
 }
 
 void PanelDataFetcher::shutdown() {
     m_shuttingDown = true;
+    m_readingJob = 0;
     m_manager->clearConnectionCache();
-    const auto replies = m_manager->findChildren<QNetworkReply*>();
+    // Only this fetcher's own requests: the manager is shared with every other one.
+    const QList<QNetworkReply*> replies = m_running.values();
     for (QNetworkReply* reply : replies) {
         if (reply->isRunning())
             reply->abort();

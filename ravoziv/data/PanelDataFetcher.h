@@ -5,12 +5,17 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonDocument>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+struct QJsonParseError;
 
 namespace quorvane {
 
@@ -53,10 +58,32 @@ public:
     // Whether a failure reason is that refusal: a panel says so rather than "couldn't reach".
     static bool isTooLargeText(const QString& reason);
 
+    // A body at least this large is read as JSON on the workspace build pool before `fetched`
+    // delivers it: the panel's slot then takes the document read there (replyDocument) and the
+    // window keeps its frames while a reply of megabytes is parsed.
+    static constexpr qsizetype kPoolParseBytes = 256 * 1024;
+    // The body as JSON: while `fetched` delivers a body read on the pool, the document read
+    // there; otherwise the body parsed now. Every panel reads its reply through this.
+    static QJsonDocument replyDocument(const QByteArray& body, QJsonParseError* error = nullptr);
+    // The document read on the pool for the body `fetched` is delivering now; nothing for any
+    // other body (a small one, one the panel copied and reads later, outside the delivery).
+    static std::optional<QJsonDocument> deliveredDocument(const QByteArray& body, QJsonParseError* error = nullptr);
+    // Whether a large body is being read on the pool: the panel hears it when that is done,
+    // unless a later fetch, abandon or shutdown comes first, which drops it.
+    bool readingReply() const { return m_readingJob != 0; }
+
     void setRetryPolicy(const RetryPolicy& policy) { m_policy = policy; }
     const RetryPolicy& retryPolicy() const { return m_policy; }
 
+    // The requests of this fetcher still on the network (the access manager is shared, so its
+    // children are every fetcher's).
+    QList<QNetworkReply*> runningReplies() const;
+
     int lastHttpStatus() const { return m_lastHttpStatus; }
+    // The last failure in a few words, for a status line that has no room for the network
+    // layer's whole sentence: "HTTP 500" for an answer the service refused, "timeout",
+    // "connection refused", "host not found", ...; otherwise the reason as it was emitted.
+    QString lastFailureWord() const { return m_lastFailureWord; }
     QByteArray lastErrorBody() const { return m_lastErrorBody; }
     int timeoutMs() const { return m_timeoutMs; }
     uint64_t generation() const { return m_generation; }
@@ -73,24 +100,33 @@ private slots:
     void onReplyFinished();
 
 private:
+    // Emits `fetched` with the body, once it is read when it is large.
+    void deliver(const QByteArray& body);
     void watchBodySize(QNetworkReply* reply);
     void refuseTooLarge(QNetworkReply* reply);
     void send(uint64_t generation);
     void scheduleRetry(int delayMs, Qt::TimerType type);
 
+    // The thread's shared manager (sharedNetworkAccess), not the fetcher's own.
     QNetworkAccessManager* m_manager = nullptr;
+    QSet<QNetworkReply*> m_running;
     QString m_currentPath;
     int m_retryCount = 0;
     int m_authRetryCount = 0;
     int m_timeoutMs = 9000;
     int m_lastHttpStatus = 0;
     QByteArray m_lastErrorBody;
+    QString m_lastFailureWord;
     uint64_t m_generation = 0;
     RetryPolicy m_policy;
     bool m_shuttingDown = false;
     qint64 m_maxBodyBytes = kDefaultMaxBodyBytes;
     // The body taken over so far, per running reply.
     QHash<QNetworkReply*, QByteArray> m_bodies;
+    // The build-pool job reading the body to be delivered (0: none), and whether the fetcher
+    // listens to the pool yet (only once a large body first arrives).
+    quint64 m_readingJob = 0;
+    bool m_listensToPool = false;
 };
 
 } // namespace quorvane

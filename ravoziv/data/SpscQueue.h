@@ -82,8 +82,15 @@ public:
         if (c.cachedHead - tail < max)
             c.cachedHead = m_producer.head.load(std::memory_order_acquire);
         const uint64_t n = std::min(c.cachedHead - tail, max);
-        for (uint64_t i = 0; i < n; ++i)
-            take(static_cast<const T&>(m_items[(tail + i) & m_mask].value));
+        // At most two contiguous stretches of slots, walked by pointer: a loop that masks each
+        // index keeps more values live than a receiver's loop body leaves registers for.
+        const size_t start = static_cast<size_t>(tail & m_mask);
+        const size_t first = static_cast<size_t>(std::min<uint64_t>(n, m_slotCount - start));
+        const Slot* cells = m_items.get();
+        for (const Slot *p = cells + start, *e = p + first; p != e; ++p)
+            take(static_cast<const T&>(p->value));
+        for (const Slot *p = cells, *e = p + (n - first); p != e; ++p)
+            take(static_cast<const T&>(p->value));
         if (n)
             c.tail.store(tail + n, std::memory_order_release);
         return n;

@@ -2,7 +2,10 @@
 #include "data/TickCoalescer.h"
 
 #include <QElapsedTimer>
+#include <QMetaMethod>
 #include <QTimer>
+#include <algorithm>
+#include <new>
 
 #include "data/MpmcDropRing.h"
 
@@ -46,6 +49,7 @@ TickCoalescer::TickCoalescer(uint64_t capacity, int rateHz, QObject* parent)
       m_capacity(capacity < 1 ? 1 : capacity), m_lanes(std::make_unique<Lanes>()),
       m_rateHz(std::clamp(rateHz, 10, 240)), m_timer(new QTimer(this)) {
     qRegisterMetaType<TickEvent>("quorvane::TickEvent");
+    qRegisterMetaType<TickBatch>("quorvane::TickBatch");
     m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(intervalMs());
     connect(m_timer, &QTimer::timeout, this, &TickCoalescer::onDrainTimer);
@@ -87,6 +91,23 @@ uint64_t TickCoalescer::pushFirstTime(const TickEvent& event) noexcept {
     return shared->pushDropOldest(event);
 }
 
+// Room for a whole drain. The last drain's storage is written again when every receiver has
+// let it go: its pages are warm, where a fresh half-megabyte block would be faulted in page by
+// page. A batch still held (a queued receiver's copy) is left to its holder.
+TickBatch TickCoalescer::takeBatchStorage() {
+    TickBatch batch = std::move(m_spare);
+    m_spare = TickBatch();
+    if (!batch.m_events || batch.m_events.use_count() != 1) {
+        // Raw storage: the drain copies each event in whole, so zeroing it first would be a
+        // second pass over half a megabyte for nothing.
+        constexpr std::align_val_t kLine{64};
+        auto* events = static_cast<TickEvent*>(::operator new(sizeof(TickEvent) * kMaxPerDrain, kLine));
+        batch.m_events = std::shared_ptr<TickEvent[]>(events, [](TickEvent* p) { ::operator delete(p, kLine); });
+    }
+    batch.m_size = 0;
+    return batch;
+}
+
 int TickCoalescer::onDrainTimer() {
     QElapsedTimer clock;
     clock.start();
@@ -95,7 +116,10 @@ int TickCoalescer::onDrainTimer() {
     // lanes take turns so a flooding producer cannot hold back another's events.
     constexpr int kRun = 64;
     constexpr int kLanes = Lanes::kOwned + 1;
-    TickEvent run[kRun];
+    // Taken out of `m_spare` for the drain, so a receiver that drains again meanwhile gets
+    // storage of its own.
+    TickBatch batch = takeBatchStorage();
+    TickEvent* out = batch.m_events.get();
     Lanes& lanes = *m_lanes;
     int idle = 0; // lanes in a row found empty
     for (int i = lanes.next; count < kMaxPerDrain && idle < kLanes; i = (i + 1) % kLanes) {
@@ -103,9 +127,9 @@ int TickCoalescer::onDrainTimer() {
         size_t n = 0;
         if (i < Lanes::kOwned) {
             if (auto* ring = lanes.owned[i].ring.load(std::memory_order_acquire))
-                n = ring->tryPopBatch(run, want);
+                n = ring->tryPopBatch(out + count, want);
         } else if (auto* shared = lanes.shared.load(std::memory_order_acquire)) {
-            n = shared->tryPopBatch(run, want);
+            n = shared->tryPopBatch(out + count, want);
         }
         if (n == 0) {
             ++idle;
@@ -113,15 +137,21 @@ int TickCoalescer::onDrainTimer() {
         }
         idle = 0;
         lanes.next = (i + 1) % kLanes;
-        for (size_t k = 0; k < n; ++k) {
-            ++count;
-            emit tick(run[k]);
-        }
+        count += static_cast<int>(n);
     }
-    if (count == 0)
+    if (count == 0) {
+        m_spare = std::move(batch);
         return 0;
+    }
+    batch.m_size = count;
+    static const QMetaMethod tickSignal = QMetaMethod::fromSignal(&TickCoalescer::tick);
+    if (isSignalConnected(tickSignal))
+        for (const TickEvent& event : batch)
+            emit tick(event);
+    emit ticks(batch);
     m_drained.fetch_add(static_cast<uint64_t>(count), std::memory_order_relaxed);
     emit batchDrained(count, static_cast<int>(clock.nsecsElapsed() / 1000));
+    m_spare = std::move(batch);
     return count;
 }
 

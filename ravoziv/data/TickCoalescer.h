@@ -1,5 +1,6 @@
-// Hands TickEvents from the stream thread and the GUI thread to the GUI thread one at a
-// time on a precise drain timer. When full, the oldest queued event gives way.
+// Hands TickEvents from the stream thread and the GUI thread to the GUI thread on a precise
+// drain timer: each drain's events at once through `ticks`, and one at a time through `tick`
+// for receivers connected to it. When full, the oldest queued event gives way.
 //
 // Each producing thread gets a lane of its own (a single-producer ring of the full capacity),
 // so the stream thread's push costs a slot write and a store instead of a compare-and-swap
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "data/DropOldestRing.h"
+#include "data/TickBatch.h"
 #include "data/TickEvent.h"
 
 class QTimer;
@@ -51,18 +53,26 @@ public slots:
     int onDrainTimer();
 
 signals:
+    // One per drained event, in queue order. A signal per event costs more than the drain
+    // itself, so it is emitted only while something is connected to it; the live feed takes
+    // the drain whole through `ticks`.
     void tick(const quorvane::TickEvent& event);
+    // Once per drain that delivered something: all of its events, in queue order, after the
+    // drain's `tick`s and before its `batchDrained`.
+    void ticks(const quorvane::TickBatch& events);
     void batchDrained(int count, int micros);
 
 private:
     struct Lanes;
     uint64_t pushFirstTime(const TickEvent& event) noexcept;
+    TickBatch takeBatchStorage();
 
     const uint64_t m_id; // never reused, so a thread's cached lane cannot outlive its coalescer
     const uint64_t m_capacity;
     std::unique_ptr<Lanes> m_lanes;
     int m_rateHz;
     QTimer* m_timer;
+    TickBatch m_spare; // the last drain's storage, written again once its receivers let it go
     std::atomic<uint64_t> m_dropped{0};
     std::atomic<uint64_t> m_drained{0};
 };

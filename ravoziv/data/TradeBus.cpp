@@ -71,6 +71,14 @@ QString keptSymbolText(const char* latin1, qsizetype n) {
     return x == y;
 }
 
+// The same representation: one data block (or none), one text, one length.
+[[gnu::always_inline]] inline bool sameString(const QString& a, const QString& b) noexcept {
+    // d_ptr() only reads, but Qt offers it on a mutable pointer alone.
+    auto& x = const_cast<QString::DataPointer&>(a.data_ptr());
+    auto& y = const_cast<QString::DataPointer&>(b.data_ptr());
+    return x.data() == y.data() && x.size == y.size && x.d_ptr() == y.d_ptr();
+}
+
 } // namespace
 
 TradeBus::TradeBus(int rateHz, uint64_t capacity, QObject* parent)
@@ -145,25 +153,20 @@ void TradeBus::drain() {
         batch = TradeTickList();
     batch.resize(ready);
     TradeTick* out = batch.data();
-    // Runs of one symbol are the rule; the table is asked only when the symbol changes.
+    // Runs of one symbol are the rule; the table is asked only when the symbol changes, out
+    // of line, so the loop itself keeps its values in registers.
     const QString* last = nullptr;
     uint64_t lastKey = 0;
     const uint64_t taken = m_ring->popEach(uint64_t(ready), [&](const Pod& pod) {
-        if (!last || pod.symbolKey != lastKey) {
-            auto it = m_symbols.constFind(pod.symbolKey);
-            if (it == m_symbols.cend()) {
-                // A feed inventing names would leave one text per name it ever sent: past the
-                // bound the table starts afresh (a live feed's handful of symbols is asked again
-                // once, at the cost of one lookup each).
-                if (m_symbols.size() >= kMaxSymbolTexts)
-                    m_symbols.clear();
-                it = m_symbols.insert(pod.symbolKey,
-                                      keptSymbolText(pod.text, qsizetype(::strnlen(pod.text, sizeof(pod.text)))));
-            }
-            last = &*it;
+        if (!last || pod.symbolKey != lastKey) [[unlikely]] {
+            last = &symbolText(pod);
             lastKey = pod.symbolKey;
         }
-        out->symbol = *last;
+        // The reused batch holds the last drain's prints, nearly always of the same kept text:
+        // then the string already is the one to hand on. Otherwise a copy moved in, which Qt
+        // inlines, where its copy assignment is a call.
+        if (!sameString(out->symbol, *last))
+            out->symbol = QString(*last);
         out->price = pod.price;
         out->size = pod.size;
         out->buy = pod.buy != 0;
@@ -177,6 +180,20 @@ void TradeBus::drain() {
                       std::memory_order_relaxed);
     emit tradesReceived(batch);
     m_spare = std::move(batch);
+}
+
+const QString& TradeBus::symbolText(const Pod& pod) {
+    auto it = m_symbols.constFind(pod.symbolKey);
+    if (it == m_symbols.cend()) {
+        // A feed inventing names would leave one text per name it ever sent: past the bound the
+        // table starts afresh (a live feed's handful of symbols is asked again once, at the cost
+        // of one lookup each).
+        if (m_symbols.size() >= kMaxSymbolTexts)
+            m_symbols.clear();
+        it =
+            m_symbols.insert(pod.symbolKey, keptSymbolText(pod.text, qsizetype(::strnlen(pod.text, sizeof(pod.text)))));
+    }
+    return *it;
 }
 
 void TradeBus::injectMainThread(const QString& symbol, double price, double size, bool buy) {

@@ -69,6 +69,8 @@ signals:
 
 private:
     bool pushTagged(const SymbolTag& symbol, double price, double size, bool buy, int64_t timeUs) noexcept;
+    // The kept text of a record's symbol, entered in the table the first time its key is seen.
+    [[gnu::noinline]] const QString& symbolText(const Pod& pod);
 
     std::unique_ptr<SpscQueue<Pod>> m_ring;
     // The producer's last symbol and its tag: prints come in runs of one symbol, and the tag

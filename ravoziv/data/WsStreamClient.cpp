@@ -6,13 +6,22 @@
 
 #include <QMetaMethod>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#define QUORVANE_WS_TSC 1
+#else
+#define QUORVANE_WS_TSC 0
+#endif
 
 #include "core/Logging.h"
 #include "market/Instruments.h"
@@ -57,6 +66,33 @@ bool wsFastReaderRuns() {
 // Symbols seen on one connection are few; a flood of distinct ones only restarts the cache.
 constexpr qsizetype kMaxInternedSymbols = 4096;
 
+#if QUORVANE_WS_TSC
+// Whether the time-stamp counter is cheaper to read than the wall clock, measured once: a virtual
+// machine may trap the counter, and then every frame asks the clock. The quickest of a few rounds
+// counts, as the first reads of either are slow.
+bool wsCounterIsCheap() {
+    static const bool cheap = [] {
+        constexpr int kReads = 64;
+        uint64_t sink = 0;
+        qint64 counterNs = std::numeric_limits<qint64>::max(), clockNs = counterNs;
+        QElapsedTimer timer;
+        for (int round = 0; round < 4; ++round) {
+            timer.start();
+            for (int i = 0; i < kReads; ++i)
+                sink += __rdtsc();
+            counterNs = std::min(counterNs, timer.nsecsElapsed());
+            timer.start();
+            for (int i = 0; i < kReads; ++i)
+                sink += static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch());
+            clockNs = std::min(clockNs, timer.nsecsElapsed());
+        }
+        asm volatile("" : : "r"(sink));
+        return counterNs * 2 < clockNs;
+    }();
+    return cheap;
+}
+#endif
+
 } // namespace
 
 WsStreamClient::WsStreamClient(TickCoalescer* coalescer, QObject* parent)
@@ -65,6 +101,10 @@ WsStreamClient::WsStreamClient(TickCoalescer* coalescer, QObject* parent)
     qRegisterMetaType<QJsonObject>("QJsonObject");
     qRegisterMetaType<DepthBookPtr>("quorvane::DepthBookPtr");
     m_reconnectDelayMs = m_timings.reconnectInitialMs;
+#if QUORVANE_WS_TSC
+    m_reuseArrival = wsCounterIsCheap();
+    m_arrivalTicks = __rdtsc() - (uint64_t(1) << 62); // no reading yet: far in the past
+#endif
 }
 
 WsStreamClient::~WsStreamClient() = default;
@@ -75,6 +115,28 @@ void WsStreamClient::setTimings(const Timings& timings) {
 }
 
 int64_t WsStreamClient::nowMs() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+// Frames come in bursts, handled back to back microseconds apart, and a wall-clock call costs a
+// fifth of a short trade frame. A reading taken less than kArrivalReuseTicks of the processor's
+// time-stamp counter ago (at most a tenth of a millisecond at the 1 GHz and more such counters
+// run at) stands for the frames after it; the stamp is in milliseconds. A counter that went
+// back (another core's) or far ahead asks the clock again.
+int64_t WsStreamClient::frameArrivalMs() {
+    if (m_clock)
+        return m_clock();
+#if QUORVANE_WS_TSC
+    if (m_reuseArrival) {
+        constexpr uint64_t kArrivalReuseTicks = 100000;
+        const uint64_t ticks = __rdtsc();
+        if (ticks - m_arrivalTicks < kArrivalReuseTicks)
+            return m_arrivalMs;
+        m_arrivalTicks = ticks;
+        m_arrivalMs = QDateTime::currentMSecsSinceEpoch();
+        return m_arrivalMs;
+    }
+#endif
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 QString WsStreamClient::gatewayBaseUrl() {
     const QString env = qEnvironmentVariable("QUORVANE_WS_URL");
@@ -471,7 +533,7 @@ void WsStreamClient::maybeRecoverAuth(bool sessionExpiredEvent) {
 // Frames
 
 void WsStreamClient::onTextMessage(const QString& text) {
-    m_lastRecvMs = nowMs();
+    m_lastRecvMs = frameArrivalMs();
     GatewayFrame& frame = m_frame;
     if (m_referenceOnly || !m_reader || !m_reader->read(text, frame)) {
         ++m_referenceReads;

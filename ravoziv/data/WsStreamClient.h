@@ -121,6 +121,7 @@ private slots:
 
 private:
     int64_t nowMs() const;
+    int64_t frameArrivalMs();
     QString effectiveToken() const;
     void sendFrame(const QJsonObject& frame);
     void sendChannel(const char* type, const QString& channel);
@@ -157,6 +158,11 @@ private:
     QString m_authToken;
 
     int64_t m_lastRecvMs = 0;
+    // The wall clock as last read for a frame, the time-stamp counter read just before it, and
+    // whether a reading may stand for the frames right after it (see frameArrivalMs).
+    int64_t m_arrivalMs = 0;
+    uint64_t m_arrivalTicks = 0;
+    bool m_reuseArrival = false;
     int64_t m_lastPongMs = 0;
     int64_t m_lastTradeMs = 0;
     int64_t m_lastDepthMs = 0;

@@ -13,6 +13,7 @@
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/skia_text.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -97,9 +98,10 @@ void IndexMarqueeWidget::paintSurface(SkCanvas* c, int width, int height) {
             const QString price = priceStrForSymbol(q->last, symbol);
             deskText(c, price, std::max(x0 + 38, x0 + 94 - deskTextWidth(price, 10, true)), baseline, 10,
                      deskSkColour(kTextPrimary), true);
-            const QString change = QStringLiteral("%1%2%")
-                                       .arg(q->change >= 0 ? QStringLiteral("+") : QString(),
-                                            QString::number(q->percent, 'f', 2));
+            const QString change = numtext::orMissing(q->percent, [&] {
+                return QStringLiteral("%1%2%").arg(q->change >= 0 ? QStringLiteral("+") : QString(),
+                                                   QString::number(q->percent, 'f', 2));
+            });
             deskText(c, change, x0 + 140 - deskTextWidth(change, 8.5f), baseline, 8.5f,
                      deskSkColour(q->change >= 0 ? kLong : kShort));
         } else {

@@ -16,6 +16,7 @@
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
 #include "trading/panels/Freshness.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -162,11 +163,13 @@ void OverviewWindow::paintContent(QPainter& p, const QRect& rect) {
             p.drawText(textBox(y1 + 18, y1 + 36), Qt::AlignLeft | Qt::AlignVCenter, priceStrForSymbol(t.last, symbol));
             p.setFont(deskFont(base, 9, QFont::Normal));
             p.setPen(dir);
-            p.drawText(textBox(y1 + 38, y1 + 50), Qt::AlignLeft | Qt::AlignVCenter,
-                       (t.change >= 0 ? QStringLiteral("+") : QString()) + priceStrForSymbol(t.change, symbol));
+            p.drawText(textBox(y1 + 38, y1 + 50), Qt::AlignLeft | Qt::AlignVCenter, numtext::orMissing(t.change, [&] {
+                           return (t.change >= 0 ? QStringLiteral("+") : QString()) +
+                                  priceStrForSymbol(t.change, symbol);
+                       }));
             p.setFont(deskFont(base, 9, QFont::Bold));
             p.drawText(textBox(y1 + 38, y1 + 50), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::asprintf("%+.2f%%", t.percent));
+                       numtext::asprintf("%+.2f%%", t.percent));
             if ((y2 - y1) - 68 > 9 && b.size() >= 2) {
                 QList<double> closes;
                 for (const QuorvaneBar& bar : b)

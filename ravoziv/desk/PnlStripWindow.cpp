@@ -13,12 +13,13 @@
 #include "journal/TradeStore.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
 namespace {
 
-QString signedMoney(double v) { return QString::asprintf("%+.2f", v); }
+QString signedMoney(double v) { return numtext::asprintf("%+.2f", v); }
 
 } // namespace
 
@@ -43,7 +44,7 @@ void PnlStripWindow::refresh() {
 
 void PnlStripWindow::recompute() {
     TradeFilter filter;
-    filter.excludeAccount = QStringLiteral("SIM");
+    filter.excludeDrills = true;
     m_rows = sessionPnlRows(m_store->trades(filter), localMidnightMs(fixedOrWallNowMs()));
     m_hasRows = !m_rows.isEmpty();
 }

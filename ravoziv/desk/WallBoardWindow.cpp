@@ -22,6 +22,7 @@
 #include "market/FuturesSymbols.h"
 #include "market/PriceText.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -280,9 +281,10 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
             if (price > 0 && row.prevClose > 0) {
                 const double pct = (price - row.prevClose) / row.prevClose * 100.0;
                 p.setPen(pct >= 0 ? kLong : kShort);
-                p.drawText(band, Qt::AlignRight | Qt::AlignVCenter,
-                           QStringLiteral("%1%2%").arg(pct >= 0 ? QStringLiteral("+") : QString(),
-                                                       QString::number(pct, 'f', 2)));
+                p.drawText(band, Qt::AlignRight | Qt::AlignVCenter, numtext::orMissing(pct, [&] {
+                               return QStringLiteral("%1%2%").arg(pct >= 0 ? QStringLiteral("+") : QString(),
+                                                                  QString::number(pct, 'f', 2));
+                           }));
             } else {
                 p.setPen(kTextDimmed);
                 p.drawText(band, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("\u2014"));

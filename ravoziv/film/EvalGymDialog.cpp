@@ -193,8 +193,10 @@ QList<QPair<qint64, qint64>> EvalGymDialog::sessionWindows(const QDate& start, i
     QList<QPair<qint64, qint64>> out;
     if (count <= 0 || !start.isValid())
         return out;
-    const QTime open(9, 30);
-    const QTime close = kind == FirstTwoHours ? QTime(11, 30) : kind == FirstHour ? QTime(10, 30) : QTime(16, 0);
+    const QTime open = regularOpenTime();
+    const QTime close = kind == FirstTwoHours ? open.addSecs(2 * 3600)
+                        : kind == FirstHour   ? open.addSecs(3600)
+                                              : regularCloseTime();
     for (int i = 0; i < 370 && out.size() < count; ++i) {
         const QDate day = start.addDays(i);
         if (!isWeekday(day))

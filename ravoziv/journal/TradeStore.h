@@ -134,10 +134,10 @@ public:
     EquityCurves equityCurves(const TradeFilter& filter, const QList<int>& tagIds) const;
     QMap<QDate, DayAggregate> dayAggregates(const TradeFilter& filter) const;
     double openRealizedNet(const QString& excludedAccount) const;
-    // What the open trips realised from `sinceMs` on: the partial exits made since then, less
-    // the fees of the fills made since then. A trip held for months brings only its exits of
-    // the session into the session's result, never the ones of earlier days.
-    double openRealizedNetSince(const QString& excludedAccount, qint64 sinceMs) const;
+    // What the open trips the filter takes (open or not) realised from `sinceMs` on: the partial
+    // exits made since then, less the fees of the fills made since then. A trip held for months
+    // brings only its exits of the session into the session's result, never the ones of earlier days.
+    double openRealizedNetSince(TradeFilter filter, qint64 sinceMs) const;
     static void applyFeeHonesty(RoundTripTrade* trade);
 
     // Where the edge lies: the filter's closed trades (open trips never count) grouped and

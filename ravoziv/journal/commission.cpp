@@ -5,42 +5,13 @@
 
 #include <cmath>
 
+#include "market/FuturesMonthCodes.h"
+
 namespace quorvane {
 
-namespace {
+QString commissionRootFor(const QString& symbol) { return withoutContractTail(symbol.trimmed().toUpper()); }
 
-bool commissionIsMonth(QChar c) { return QStringLiteral("FGHJKMNQUVXZ").contains(c); }
-
-bool commissionIsDigit(QChar c) { return c.isDigit(); }
-
-} // namespace
-
-QString commissionRootFor(const QString& symbol) {
-    const QString s = symbol.trimmed().toUpper();
-    if (s.size() <= 2)
-        return s;
-    for (qsizetype i = s.size() - 2; i >= 1; --i) {
-        const qsizetype len = s.size() - i;
-        if (len < 2 || len > 3 || !commissionIsMonth(s.at(i)))
-            continue;
-        bool digits = true;
-        for (qsizetype k = i + 1; k < s.size(); ++k)
-            digits = digits && commissionIsDigit(s.at(k));
-        if (digits)
-            return s.left(i);
-    }
-    return s;
-}
-
-QString fillTradedRoot(const QString& symbol) {
-    const QString s = symbol.trimmed().toUpper();
-    const qsizetype n = s.size();
-    if (n > 3 && commissionIsDigit(s.at(n - 1)) && commissionIsDigit(s.at(n - 2)) && commissionIsMonth(s.at(n - 3)))
-        return s.left(n - 3);
-    if (n >= 3 && commissionIsDigit(s.at(n - 1)) && commissionIsMonth(s.at(n - 2)))
-        return s.left(n - 2);
-    return s;
-}
+QString fillTradedRoot(const QString& symbol) { return commissionRootFor(symbol); }
 
 QHash<QString, double> parseCommissionSchedule(const QString& text) {
     QHash<QString, double> out;

@@ -2,43 +2,29 @@
 #include "market/FuturesSymbols.h"
 
 #include "market/CryptoSymbols.h"
+#include "market/FuturesMonthCodes.h"
 #include "market/OptionsExpirations.h"
 
 #include <array>
 #include <chrono>
-#include <cstring>
 
 namespace quorvane {
 namespace {
 
-constexpr std::array<const char*, 5> kEurexRoots{"FDAX", "FESX", "FGBL", "FDXM", "FDXS"};
-
-constexpr std::array<const char*, 46> kFuturesRoots{
-    "ES", "NQ", "YM", "RTY", "MES", "MNQ", "MYM", "M2K", "CL", "MCL", "QM", "GC", "MGC", "SI", "SIL", "HG",
-    "PL", "PA", "NG", "QG",  "RB",  "HO",  "ZB",  "ZN",  "ZF", "ZT",  "UB", "ZC", "ZS",  "ZW", "ZL",  "ZM",
-    "ZO", "HE", "LE", "GF",  "6E",  "6B",  "6J",  "6A",  "6C", "6S",  "6M", "6N", "DX",  "VX"};
-
-constexpr const char* kMonthCodes = "FGHJKMNQUVXZ";
-
-// A month code followed by one or two decimal digits.
-bool isContractTail(QStringView rest) {
-    if (rest.size() < 2 || rest.size() > 3)
-        return false;
-    if (rest.front().unicode() > 0x7F || !std::strchr(kMonthCodes, char(rest.front().unicode())))
-        return false;
-    for (qsizetype i = 1; i < rest.size(); ++i) {
-        if (!rest[i].isDigit())
-            return false;
-    }
-    return true;
-}
+// The listed roots, then the Eurex ones, in one array: futuresRoots() hands out the whole.
+constexpr std::array<const char*, 51> kAllRoots{
+    "ES",   "NQ",   "YM",   "RTY",  "MES",  "MNQ", "MYM", "M2K", "CL", "MCL", "QM", "GC", "MGC",
+    "SI",   "SIL",  "HG",   "PL",   "PA",   "NG",  "QG",  "RB",  "HO", "ZB",  "ZN", "ZF", "ZT",
+    "UB",   "ZC",   "ZS",   "ZW",   "ZL",   "ZM",  "ZO",  "HE",  "LE", "GF",  "6E", "6B", "6J",
+    "6A",   "6C",   "6S",   "6M",   "6N",   "DX",  "VX",  "FDAX", "FESX", "FGBL", "FDXM", "FDXS"};
+constexpr std::span<const char* const> kFuturesRoots{kAllRoots.data(), 46};
+constexpr std::span<const char* const> kEurexRoots{kAllRoots.data() + 46, 5};
 
 constexpr std::array<const char*, 8> kQuarterlyIndexRoots{"ES", "NQ", "RTY", "YM", "MES", "MNQ", "M2K", "MYM"};
 
 struct Quarter {
     int year = 0;
     int month = 0; // 3, 6, 9 or 12; 0 for none
-    char letter = 0;
 };
 
 // The first quarterly month of the date's year or the next whose roll date is the date or later.
@@ -46,22 +32,21 @@ Quarter frontQuarter(const QDate& date) {
     using namespace std::chrono;
     if (!date.isValid())
         return {};
-    static constexpr struct {
-        int month;
-        char letter;
-    } kQuarters[] = {{3, 'H'}, {6, 'M'}, {9, 'U'}, {12, 'Z'}};
+    static constexpr int kQuarterMonths[] = {3, 6, 9, 12};
     const sys_days today = sys_days(year_month_day(year(date.year()), month(unsigned(date.month())),
                                                    day(unsigned(date.day()))));
     for (int y = date.year(); y <= date.year() + 1; ++y)
-        for (const auto& q : kQuarters) {
-            const sys_days roll = sys_days(thirdFriday(year(y) / month(unsigned(q.month)))) - days(8);
+        for (const int m : kQuarterMonths) {
+            const sys_days roll = sys_days(thirdFriday(year(y) / month(unsigned(m)))) - days(8);
             if (roll >= today)
-                return {y, q.month, q.letter};
+                return {y, m};
         }
     return {};
 }
 
 } // namespace
+
+std::span<const char* const> futuresRoots() { return kAllRoots; }
 
 bool isQuarterlyIndexRoot(QStringView root) {
     for (const char* r : kQuarterlyIndexRoots)
@@ -76,7 +61,7 @@ QString frontQuarterlyContract(const QString& root, const QDate& date) {
     const Quarter q = frontQuarter(date);
     if (q.month == 0)
         return QString();
-    return root + QLatin1Char(q.letter) + QString::number(q.year % 10);
+    return root + futuresMonthCode(q.month) + QString::number(q.year % 10);
 }
 
 bool isFrontQuarterlyContractOf(QStringView contract, QStringView root, const QDate& date) {
@@ -97,7 +82,7 @@ bool isFrontQuarterlyContractOf(QStringView contract, QStringView root, const QD
         year = year * 10 + (contract[i].unicode() - u'0');
     }
     const Quarter q = frontQuarter(date);
-    return q.month != 0 && contract[root.size()].toUpper() == QLatin1Char(q.letter) &&
+    return q.month != 0 && contract[root.size()].toUpper() == futuresMonthCode(q.month) &&
            year == (tail == 2 ? q.year % 10 : q.year % 100);
 }
 

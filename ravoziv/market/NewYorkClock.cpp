@@ -26,6 +26,10 @@ int64_t newYorkMs(const QDate& date, const QTime& time) {
     return seconds * 1000 + time.msec();
 }
 
+QTime regularOpenTime() { return QTime(kRegularOpenMinute / 60, kRegularOpenMinute % 60); }
+
+QTime regularCloseTime() { return QTime(kRegularCloseMinute / 60, kRegularCloseMinute % 60); }
+
 QTime usReleaseTime(const QString& name) {
     const auto has = [&name](const char* word) { return name.contains(QLatin1String(word)); };
     if (has("FOMC") || has("Beige Book"))
@@ -41,7 +45,7 @@ QTime usReleaseTime(const QString& name) {
 int64_t futuresTradeDayStartMs(int64_t utcMs) {
     using namespace std::chrono;
     const sys_days day = sys_days(futuresTradeDay(floorDiv(utcMs, int64_t(1000)))) - days(1);
-    return newYorkInstant(year_month_day(day), 18 * 60) * 1000;
+    return newYorkInstant(year_month_day(day), kFuturesReopenMinute) * 1000;
 }
 
 } // namespace quorvane

@@ -18,6 +18,9 @@ QDate newYorkDate(int64_t utcMs);
 QTime newYorkClockTime(int64_t utcMs);
 // The instant (ms since the epoch) at which New York's wall clock shows that date and minute.
 int64_t newYorkMs(const QDate& date, const QTime& time);
+// The regular cash session's open and close on the New York wall clock (09:30 and 16:00).
+QTime regularOpenTime();
+QTime regularCloseTime();
 // The New York wall-clock time a scheduled US release comes out, by its name: the Fed's statement
 // and the Beige Book at 14:00, industrial production at 09:15, surveys, housing and job openings
 // at 10:00, everything else at 08:30. The calendar and the narrator's countdown read this one rule.

@@ -2,6 +2,8 @@
 // one canonical root. Lookup sets and expressions are built once, thread-safely.
 #include "market/NormalizedSymbol.h"
 
+#include "market/FuturesMonthCodes.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -27,7 +29,7 @@ struct Tables {
         QStringLiteral("^(\\S+)\\s+(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)\\s?(\\d{2})$")};
     QRegularExpression fullDate{QStringLiteral("^(\\S+)\\s+(\\d{8})(\\s+[A-Z])?$")};
     QRegularExpression continuous{QStringLiteral("\\d!$")};
-    QRegularExpression monthCode{QStringLiteral("^(.+?)([FGHJKMNQUVXZ])(\\d{4}|\\d{1,2})$")};
+    QRegularExpression monthCode{QStringLiteral("^(.+?)([%1])(\\d{4}|\\d{1,2})$").arg(futuresMonthCodes())};
     QRegularExpression plainEquity{QStringLiteral("^[A-Z]{1,6}([./][A-Z])?$")};
     QRegularExpression sierraPerp{QStringLiteral("_PERP_[A-Z]+$")};
     QRegularExpression sierraSuffix{QStringLiteral("(_FUT_[A-Z]+|\\.[A-Z]{2,}|-[A-Z_]{2,})$")};
@@ -39,13 +41,6 @@ struct Tables {
 const Tables& tables() {
     static const Tables t;
     return t;
-}
-
-const QString kMonths = QStringLiteral("FGHJKMNQUVXZ");
-
-int monthFromCode(QChar c) {
-    const int i = kMonths.indexOf(c);
-    return i < 0 ? 0 : i + 1;
 }
 
 int inferDecadeYear(int digit, int month, const QDate& asOf) {
@@ -133,7 +128,7 @@ NormalizedSymbol normalizeSymbol(const QString& input, SourcePlatform platform, 
         r.expiry = expiry;
         r.assetClass = futuresOption ? AssetClass::FutureOption : AssetClass::Future;
         r.contract = expiry.isValid()
-                         ? root + kMonths.at(expiry.month() - 1) + twoDigits(expiry.year())
+                         ? root + futuresMonthCode(expiry.month()) + twoDigits(expiry.year())
                          : root;
         if (futuresOption) {
             // The series, not the future: an option is never booked, netted or valued as its
@@ -218,7 +213,7 @@ NormalizedSymbol normalizeSymbol(const QString& input, SourcePlatform platform, 
                                    platform == SourcePlatform::InteractiveBrokers;
     if (futuresHint || monthCodePlatform) {
         if (const auto m = t.monthCode.match(s); m.hasMatch()) {
-            const int month = monthFromCode(m.captured(2).at(0));
+            const int month = futuresMonthOfCode(m.captured(2).at(0));
             const QString digits = m.captured(3);
             const int year = digits.size() == 4   ? digits.toInt()
                              : digits.size() == 2 ? 2000 + digits.toInt()

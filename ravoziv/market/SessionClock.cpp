@@ -10,9 +10,6 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr int kReopenMinute = 1080; // 18:00
-constexpr int kBreakMinute = 1020;  // 17:00
-
 } // namespace
 
 // The exchange sessions use the current US rule in every year: daylight time from the second
@@ -22,6 +19,16 @@ int32_t easternOffsetSec(int64_t utcSec) {
     const year y = year_month_day{floor<days>(t)}.year();
     const sys_seconds start = sys_days{y / March / Sunday[2]} + hours{7};
     const sys_seconds end = sys_days{y / November / Sunday[1]} + hours{6};
+    return start <= t && t < end ? -14400 : -18000;
+}
+
+int32_t newYorkWallOffsetSec(int64_t utcSec) {
+    const sys_seconds t{seconds{utcSec}};
+    const year y = year_month_day{floor<days>(t)}.year();
+    if (y >= year{2007})
+        return easternOffsetSec(utcSec);
+    const sys_seconds start = sys_days{y / April / Sunday[1]} + hours{7};
+    const sys_seconds end = sys_days{y / October / Sunday[last]} + hours{6};
     return start <= t && t < end ? -14400 : -18000;
 }
 
@@ -53,12 +60,12 @@ bool SessionClock::inRegularSession(int64_t t) const {
         return true;
     if (t > 1000000000000LL)
         t /= 1000;
-    const int64_t local = t + offAt(t);
-    const int64_t day = local >= 0 ? local / 86400 : (local - 86399) / 86400;
-    const int64_t weekday = ((day % 7) + 7 + 4) % 7; // 1970-01-01 was a Thursday
-    if (weekday == 0 || weekday == 6)
+    const sys_seconds local{seconds{t + offAt(t)}};
+    const sys_days day = floor<days>(local);
+    const weekday wd{day};
+    if (wd == Saturday || wd == Sunday)
         return false;
-    const int64_t minute = (local - day * 86400) / 60;
+    const auto minute = duration_cast<minutes>(local - day).count();
     return m_template->openMinute <= minute && minute < m_template->closeMinute;
 }
 
@@ -70,11 +77,11 @@ NewYorkTime newYorkTime(int64_t utcSec) {
 }
 
 bool isWeekendClose(const NewYorkTime& t) {
-    return t.weekday == Saturday || (t.weekday == Sunday && t.minute < kReopenMinute) ||
-           (t.weekday == Friday && t.minute >= kBreakMinute);
+    return t.weekday == Saturday || (t.weekday == Sunday && t.minute < kFuturesReopenMinute) ||
+           (t.weekday == Friday && t.minute >= kFuturesBreakMinute);
 }
 
-bool isDailyBreak(const NewYorkTime& t) { return t.minute >= kBreakMinute && t.minute < kReopenMinute; }
+bool isDailyBreak(const NewYorkTime& t) { return t.minute >= kFuturesBreakMinute && t.minute < kFuturesReopenMinute; }
 
 bool isWeekendClose(int64_t utcSec) { return isWeekendClose(newYorkTime(utcSec)); }
 
@@ -100,11 +107,11 @@ int32_t sessionPhaseAt(const NewYorkTime& t, bool futures, HolidayTest holiday) 
     if (!futures) {
         if (t.weekday == Sunday || t.weekday == Saturday)
             return PhaseClosed;
-        if (m >= 240 && m < kRegularOpenMinute)
+        if (m >= kPreMarketOpenMinute && m < kRegularOpenMinute)
             return PhasePreMarket;
-        if (m >= kRegularOpenMinute && m < kRegularCloseMinute)
+        if (isRegularSessionMinute(m))
             return PhaseRegular;
-        if (m >= kRegularCloseMinute && m < 1200)
+        if (m >= kRegularCloseMinute && m < kAfterHoursCloseMinute)
             return PhaseAfterHours;
         return PhaseClosed;
     }
@@ -112,9 +119,9 @@ int32_t sessionPhaseAt(const NewYorkTime& t, bool futures, HolidayTest holiday) 
         return PhaseClosed;
     if (isHoliday)
         return PhaseOvernight;
-    if (m >= kRegularOpenMinute && m < kRegularCloseMinute)
+    if (isRegularSessionMinute(m))
         return PhaseRegular;
-    if (m >= kRegularCloseMinute && m < kBreakMinute)
+    if (m >= kRegularCloseMinute && m < kFuturesBreakMinute)
         return PhaseAfterHours;
     return PhaseOvernight;
 }
@@ -123,9 +130,32 @@ int32_t sessionPhaseAt(int64_t utcSec, bool futures, HolidayTest holiday) {
     return sessionPhaseAt(newYorkTime(utcSec), futures, holiday);
 }
 
+UsDayPart usDayPartAt(int64_t utcSec) {
+    const NewYorkTime t = newYorkTime(utcSec);
+    if (isWeekendClose(t))
+        return UsDayPart::Weekend;
+    if (isUsMarketHoliday(t.date))
+        return UsDayPart::Holiday;
+    switch (sessionPhaseAt(t, false, nullptr)) {
+    case PhasePreMarket:
+        return UsDayPart::PreMarket;
+    case PhaseRegular:
+        return UsDayPart::Regular;
+    case PhaseAfterHours:
+        return UsDayPart::AfterHours;
+    default:
+        return UsDayPart::Closed;
+    }
+}
+
+bool isStandardTimeWeekend(int64_t utcMs) {
+    const weekday wd{floor<days>(sys_time<milliseconds>{milliseconds{utcMs - 5 * 3600000LL}})};
+    return wd == Saturday || wd == Sunday;
+}
+
 year_month_day futuresTradeDay(int64_t utcSec) {
     const NewYorkTime t = newYorkTime(utcSec);
-    return t.minute >= kReopenMinute ? year_month_day{sys_days{t.date} + days{1}} : t.date;
+    return t.minute >= kFuturesReopenMinute ? year_month_day{sys_days{t.date} + days{1}} : t.date;
 }
 
 int64_t newYorkInstant(year_month_day date, int minuteOfDay) {
@@ -135,5 +165,11 @@ int64_t newYorkInstant(year_month_day date, int minuteOfDay) {
     utc = local - easternOffsetSec(utc);
     return local - easternOffsetSec(utc);
 }
+
+int64_t newYorkInstant(int64_t dayNumber, int minuteOfDay) {
+    return newYorkInstant(year_month_day{sys_days{days{dayNumber}}}, minuteOfDay);
+}
+
+int64_t newYorkDayNumber(int64_t utcSec) { return sys_days{newYorkTime(utcSec).date}.time_since_epoch().count(); }
 
 } // namespace quorvane

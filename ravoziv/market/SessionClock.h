@@ -26,11 +26,33 @@ struct NewYorkTime {
     int minute = 0; // of the day
 };
 
-// The regular cash session of US equities on the New York clock.
-inline constexpr int kRegularOpenMinute = 570;  // 09:30
-inline constexpr int kRegularCloseMinute = 960; // 16:00
+// The marks of the trading day on the New York clock, in minutes after midnight: the futures
+// desk's London session from 03:00 (the Asia session before it runs from the 18:00 reopen),
+// US pre-market from 04:00, the regular cash session of US equities from 09:30 to 16:00,
+// after-hours to 20:00, and the futures' daily break from 17:00 to the 18:00 reopen.
+inline constexpr int kLondonSessionOpenMinute = 180; // 03:00
+inline constexpr int kPreMarketOpenMinute = 240;     // 04:00
+inline constexpr int kRegularOpenMinute = 570;       // 09:30
+inline constexpr int kRegularCloseMinute = 960;      // 16:00
+inline constexpr int kFuturesBreakMinute = 1020;     // 17:00
+inline constexpr int kFuturesReopenMinute = 1080;    // 18:00
+inline constexpr int kAfterHoursCloseMinute = 1200;  // 20:00
+
+// Whether a New York minute of the day lies in the regular cash session (the weekday and the
+// holiday calendar are the caller's, or sessionPhaseAt's).
+constexpr bool isRegularSessionMinute(int minuteOfDay) {
+    return kRegularOpenMinute <= minuteOfDay && minuteOfDay < kRegularCloseMinute;
+}
+
+// Where a day stands for a US equity trader: the futures weekend close, a US market holiday,
+// or else the cash session's phase of the day (Closed overnight and on a Sunday evening).
+enum class UsDayPart : int { Closed = 0, PreMarket = 1, Regular = 2, AfterHours = 3, Weekend = 4, Holiday = 5 };
 
 int32_t easternOffsetSec(int64_t utcSec);
+// New York's offset as its wall clocks showed it, for displaying old times: the current rule
+// from 2007 on, and before it the 1987-2006 rule (from the first Sunday of April at 02:00 to the
+// last Sunday of October at 02:00) for every earlier year.
+int32_t newYorkWallOffsetSec(int64_t utcSec);
 // Chicago keeps New York's daylight-saving dates; its changes come an hour later in UTC.
 int32_t centralOffsetSec(int64_t utcSec);
 NewYorkTime newYorkTime(int64_t utcSec);
@@ -65,6 +87,12 @@ int32_t sessionPhaseAt(int64_t utcSec, bool futures, HolidayTest holiday);
 bool isWeekendClose(const NewYorkTime& t);
 bool isDailyBreak(const NewYorkTime& t);
 int32_t sessionPhaseAt(const NewYorkTime& t, bool futures, HolidayTest holiday);
+UsDayPart usDayPartAt(int64_t utcSec);
+
+// Whether an instant (ms) falls on a Saturday or Sunday of UTC less five hours, New York's
+// standard time kept all year: the day the stale marks colour by (orange on a quiet weekend,
+// red on a trading day).
+bool isStandardTimeWeekend(int64_t utcMs);
 
 // The futures trade day an instant belongs to: the New York date, or the next one from the
 // 18:00 reopen on.
@@ -75,5 +103,9 @@ std::chrono::year_month_day futuresTradeDay(int64_t utcSec);
 // that far after the change (as the zone database has it); in the autumn's repeated hour the
 // second, standard-time reading is taken.
 int64_t newYorkInstant(std::chrono::year_month_day date, int minuteOfDay);
+// The same for a date given as days since 1970-01-01, and the New York date of an instant in
+// that count, for callers that keep day numbers.
+int64_t newYorkInstant(int64_t dayNumber, int minuteOfDay);
+int64_t newYorkDayNumber(int64_t utcSec);
 
 } // namespace quorvane

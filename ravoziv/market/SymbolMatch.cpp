@@ -1,6 +1,7 @@
 #include "market/SymbolMatch.h"
 
 #include "market/CryptoSymbols.h"
+#include "market/FuturesMonthCodes.h"
 
 namespace quorvane {
 
@@ -47,16 +48,7 @@ bool sameInstrument(const QString& a, const QString& b) {
     if (longer.size() <= shorter.size() || !longer.startsWith(shorter))
         return false;
     const QStringView rest = QStringView(longer).mid(shorter.size());
-    if (rest.front() == QLatin1Char('-'))
-        return true;
-    if (rest.size() < 2 || rest.size() > 3)
-        return false;
-    if (!QStringLiteral("FGHJKMNQUVXZ").contains(rest.front()))
-        return false;
-    for (qsizetype i = 1; i < rest.size(); ++i)
-        if (!rest.at(i).isDigit())
-            return false;
-    return true;
+    return rest.front() == QLatin1Char('-') || isContractTail(rest);
 }
 
 } // namespace quorvane

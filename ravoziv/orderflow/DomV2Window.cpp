@@ -525,7 +525,9 @@ void DomV2Window::setClusterBubblesEnabled(bool on) {
 void DomV2Window::setTradeModeLabel(const QString& label) {
     // Kept in English: the ladder decides on the mode by it, and the header shows it in the
     // language of the moment. Callers may hand it in already translated.
-    const QString english = englishFor(label);
+    // Only a process that showed another language can hand one in; tracing an English label
+    // back would build every other language's table for nothing.
+    const QString english = translationShownInProcess() ? englishFor(label) : QString();
     const QString mode = (!english.isEmpty() && tr_(english) == label) ? english : label;
     if (mode.isEmpty() || mode == m_tradeModeLabel)
         return;
@@ -549,6 +551,13 @@ void DomV2Window::setLastTradeForTest(double price, int64_t atMs, bool buy) {
     m_lastTradeMs = atMs;
     m_lastTradeBuy = buy;
     m_needsRepaint = true;
+}
+
+void DomV2Window::showReplayedLastTrade(double price, bool buy) {
+    m_lastTradePrice = price > 0 ? price : 0.0;
+    m_lastTradeBuy = buy;
+    m_needsRepaint = true;
+    update();
 }
 
 QPushButton* DomV2Window::orderButton(int index) const {

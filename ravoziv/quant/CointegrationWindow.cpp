@@ -108,6 +108,13 @@ void CointegrationWindow::onRun() {
         markContentDirty();
         return;
     }
+    // Against a leg that does not move there is no hedge ratio: the regression's determinant is
+    // rounding noise, and the ratio of noise to noise would read as a beta.
+    if (const QString flat = quantnotes::flatLegs(m_a, legs.flatA, m_b, legs.flatB); !flat.isEmpty()) {
+        m_status = tr_("NO MOVEMENT IN %1").arg(flat);
+        markContentDirty();
+        return;
+    }
     pairstats::EngleGranger eg = pairstats::engleGranger(legs.closesA, legs.closesB);
     m_alpha = eg.alpha;
     m_beta = eg.beta;

@@ -121,6 +121,10 @@ void KalmanHedgeWindow::onRun() {
     }
     if (legs.closesA.size() < 20)
         return fail(tr_("Not enough bars for %1 / %2 (need 20+).").arg(m_a, m_b));
+    // A regressor that does not move cannot tell the hedge ratio from the intercept: the filter
+    // would only spread each day's level over both and beta would stay near its prior of 1.
+    if (const QString flat = quantnotes::flatLegs(m_a, legs.flatA, m_b, legs.flatB); !flat.isEmpty())
+        return fail(tr_("No movement in %1 over these days — no hedge ratio to fit.").arg(flat));
     pairstats::KalmanHedge k = pairstats::kalmanHedge(legs.closesA, legs.closesB, m_r->value(), m_q->value());
     m_days = int(legs.closesA.size());
     m_alpha = k.alpha;
@@ -128,6 +132,7 @@ void KalmanHedgeWindow::onRun() {
     m_betaSd = k.lastSd;
     m_t = k.tStat;
     m_z = k.spreadZ;
+    m_burnIn = k.burnIn;
     m_verdict = verdictFor(k.drift, &m_verdictColour);
     m_betas = std::move(k.beta);
     m_betaSds = std::move(k.betaSd);
@@ -219,8 +224,13 @@ int KalmanHedgeWindow::paintBetaChart(QPainter& p, const QRect& box) {
 
 void KalmanHedgeWindow::paintInnovationChart(QPainter& p, const QRect& box) {
     quantchart::chartBox(p, box, kBgChart, kBorder);
-    const pairstats::Moments mo = pairstats::moments(m_innovations);
-    const auto [mn, mx] = std::minmax_element(m_innovations.begin(), m_innovations.end());
+    // The burn-in days keep their places under the beta chart's days but are not drawn, and
+    // neither the range, the band nor the mean counts them.
+    const std::size_t n = m_innovations.size();
+    const std::size_t from = std::min(m_burnIn, n - 1);
+    const std::vector<double> settled(m_innovations.begin() + long(from), m_innovations.end());
+    const pairstats::Moments mo = pairstats::moments(settled);
+    const auto [mn, mx] = std::minmax_element(settled.begin(), settled.end());
     double lo = std::min(mo.mean - mo.sd, *mn);
     double hi = std::max(mo.mean + mo.sd, *mx);
     if (hi - lo < 1e-9)
@@ -229,10 +239,11 @@ void KalmanHedgeWindow::paintInnovationChart(QPainter& p, const QRect& box) {
     const quantchart::Frame f{box, lo - pad, hi + pad};
     QColor band = kBorderStrong;
     band.setAlpha(70);
-    p.fillRect(QRect(QPoint(box.left() + 1, f.y(mo.mean + mo.sd)), QPoint(box.right() - 1, f.y(mo.mean - mo.sd))),
+    p.fillRect(QRect(QPoint(std::max(box.left() + 1, f.x(from, n)), f.y(mo.mean + mo.sd)),
+                     QPoint(box.right() - 1, f.y(mo.mean - mo.sd))),
                band);
     quantchart::rail(p, f, mo.mean, kBorderStrong);
-    quantchart::line(p, f, m_innovations, kTextPrimary, 1.4);
+    quantchart::line(p, f, m_innovations, kTextPrimary, 1.4, from);
     quantchart::endDot(p, f, m_innovations.back(), m_innovations.back() <= mo.mean ? kLong : kShort, 5.2);
     quantchart::caption(p, QPoint(box.left() + 5, box.top() + 13), tr_("spread innovation · mean rail · ±1σ band"),
                         kTextDimmed);

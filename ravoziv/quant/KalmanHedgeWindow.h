@@ -38,6 +38,8 @@ public:
     double betaSd() const { return m_betaSd; }
     double tStat() const { return m_t; }
     double spreadZ() const { return m_z; }
+    // The leading days of the innovations that the spread's chart and z leave out.
+    std::size_t burnIn() const { return m_burnIn; }
     const QString& verdict() const { return m_verdict; }
     QColor verdictColour() const { return m_verdictColour; }
     bool hasResult() const { return m_hasResult; }
@@ -73,6 +75,7 @@ private:
     QString m_b = QStringLiteral("PEP");
     int m_days = 0;
     double m_alpha = 0.0, m_beta = 0.0, m_betaSd = 0.0, m_t = 0.0, m_z = 0.0;
+    std::size_t m_burnIn = 0;
     QString m_verdict;
     QColor m_verdictColour;
     bool m_hasResult = false;

@@ -168,6 +168,12 @@ void PairSpreadWindow::recompute() {
     const std::size_t n = legs.closesA.size();
     if (n < std::size_t(m_window) + 2)
         return;
+    // A leg that does not move leaves no spread to revert and no hedge beta to read: the beta
+    // of returns that are all zero would show as a made-up 0.000.
+    if (const QString flat = quantnotes::flatLegs(m_long, legs.flatA, m_short, legs.flatB); !flat.isEmpty()) {
+        m_message = tr_("No movement in %1 over these days — no spread to trade.").arg(flat);
+        return;
+    }
     const pairstats::PairSpread s = pairstats::pairSpread(legs.closesA, legs.closesB, m_window);
     m_longCloses = legs.closesA;
     m_shortCloses = legs.closesB;

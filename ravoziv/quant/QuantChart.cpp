@@ -28,13 +28,14 @@ void chartBox(QPainter& p, const QRect& box, const QColor& fill, const QColor& f
     p.restore();
 }
 
-void line(QPainter& p, const Frame& f, const std::vector<double>& values, const QColor& colour, double width) {
+void line(QPainter& p, const Frame& f, const std::vector<double>& values, const QColor& colour, double width,
+          std::size_t from) {
     const std::size_t n = values.size();
     if (n < 2)
         return;
     p.save();
     p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    for (std::size_t i = 1; i < n; ++i)
+    for (std::size_t i = from + 1; i < n; ++i)
         p.drawLine(QPoint(f.x(i - 1, n), f.y(values[i - 1])), QPoint(f.x(i, n), f.y(values[i])));
     p.restore();
 }

@@ -23,8 +23,10 @@ struct Frame {
 
 // Background and a 1-pixel frame.
 void chartBox(QPainter& p, const QRect& box, const QColor& fill, const QColor& frame);
-// Segments between consecutive points (nothing for fewer than two).
-void line(QPainter& p, const Frame& f, const std::vector<double>& values, const QColor& colour, double width);
+// Segments between consecutive points (nothing for fewer than two), from the point `from` on;
+// the points keep their places among all the values.
+void line(QPainter& p, const Frame& f, const std::vector<double>& values, const QColor& colour, double width,
+          std::size_t from = 0);
 // A dashed 1-pixel line across the chart at the value.
 void rail(QPainter& p, const Frame& f, double v, const QColor& colour);
 // A filled dot without outline centred on the last value (x = right + 1).

@@ -19,4 +19,10 @@ QString withDroppedBars(const QString& note, std::size_t dropped) {
     return note.isEmpty() ? count : note + QStringLiteral("  ·  ") + count;
 }
 
+QString flatLegs(const QString& a, bool flatA, const QString& b, bool flatB) {
+    if (flatA && flatB)
+        return QStringLiteral("%1 & %2").arg(a, b);
+    return flatA ? a : flatB ? b : QString();
+}
+
 } // namespace quorvane::quantnotes

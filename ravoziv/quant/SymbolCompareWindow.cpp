@@ -18,6 +18,7 @@
 #include "quant/QuantNotes.h"
 #include "quant/QuantStrip.h"
 #include "ui/graph.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -29,6 +30,8 @@ const QColor& slotColour(int slot) {
 }
 
 QString signedPercent(double change) {
+    if (!numtext::finite(change))
+        return numtext::missing();
     return QStringLiteral("%1%2%").arg(change < 0 ? QStringLiteral("-") : QStringLiteral("+"),
                                        QString::number(std::abs(change), 'f', 2));
 }

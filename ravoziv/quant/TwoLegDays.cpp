@@ -1,6 +1,8 @@
 // The two-leg start of the quant windows; see TwoLegDays.h.
 #include "quant/TwoLegDays.h"
 
+#include "quant/pairstats.h"
+
 namespace quorvane {
 
 TwoLegDays readTwoLegDays(const RecentBarsRead& read, std::uint64_t idA, std::uint64_t idB) {
@@ -33,6 +35,8 @@ TwoLegDays readTwoLegDays(const RecentBarsRead& read, std::uint64_t idA, std::ui
     out.state = TwoLegState::Paired;
     out.closesA = legs.pairs.valuesA;
     out.closesB = legs.pairs.valuesB;
+    out.flatA = pairstats::isFlat(out.closesA);
+    out.flatB = pairstats::isFlat(out.closesB);
     return out;
 }
 

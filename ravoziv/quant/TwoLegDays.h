@@ -25,6 +25,9 @@ struct TwoLegDays {
     double coverage = 0.0;
     std::vector<double> closesA, closesB; // oldest first, at most 250
     std::size_t dropped = 0;              // days left out for a close at or below zero
+    // A leg whose kept closes do not move (pairstats::isFlat): no hedge ratio, spread or
+    // cointegration can be read against it, and each window says so instead of a number.
+    bool flatA = false, flatB = false;
 };
 
 inline constexpr std::size_t kTwoLegBarsRead = 8192;

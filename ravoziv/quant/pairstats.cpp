@@ -23,6 +23,21 @@ Moments moments(const std::vector<double>& values) {
     return m;
 }
 
+bool determinantVanishes(double n, double sx, double sxx) {
+    return std::abs(n * sxx - sx * sx) <= kRelativeDeterminant * n * sxx;
+}
+
+bool isFlat(const std::vector<double>& values) {
+    if (values.empty())
+        return true;
+    const Moments m = moments(values);
+    double square = 0;
+    for (double v : values)
+        square += v * v;
+    // The centred spread, which is exactly 0 for equal values, against the mean square.
+    return m.sd * m.sd <= kRelativeDeterminant * (square / double(values.size()));
+}
+
 void SlopeSums::add(double x, double y) {
     n += 1;
     sx += x;
@@ -32,10 +47,9 @@ void SlopeSums::add(double x, double y) {
 }
 
 double SlopeSums::slope() const {
-    const double d = n * sxx - sx * sx;
-    if (n < 3 || std::abs(d) <= 1e-12)
+    if (n < 3 || determinantVanishes(n, sx, sxx))
         return 0.0;
-    return (n * sxy - sx * sy) / d;
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
 }
 
 PairSpread pairSpread(const std::vector<double>& longs, const std::vector<double>& shorts, int window) {
@@ -110,7 +124,7 @@ EngleGranger engleGranger(const std::vector<double>& closesA, const std::vector<
     }
     const double dn = double(n);
     const double d = dn * sxx - sx * sx;
-    out.beta = std::abs(d) > 1e-12 ? (dn * sxy - sx * sy) / d : 0.0;
+    out.beta = determinantVanishes(dn, sx, sxx) ? 0.0 : (dn * sxy - sx * sy) / d;
     out.alpha = (sy - out.beta * sx) / dn;
     out.residuals.resize(n);
     for (std::size_t t = 0; t < n; ++t)
@@ -209,7 +223,8 @@ KalmanHedge kalmanHedge(const std::vector<double>& closesA, const std::vector<do
     out.lastSd = n ? out.betaSd.back() : 0.0;
     out.tStat = out.lastSd > 1e-9 ? out.lastBeta / out.lastSd : 0.0;
     out.drift = moments(out.beta).sd;
-    const Moments innov = moments(out.innovation);
+    out.burnIn = n >= 2 * kKalmanBurnIn ? kKalmanBurnIn : 0;
+    const Moments innov = moments(std::vector<double>(out.innovation.begin() + long(out.burnIn), out.innovation.end()));
     out.spreadZ = innov.sd > 1e-12 && n ? (out.innovation.back() - innov.mean) / innov.sd : 0.0;
     return out;
 }

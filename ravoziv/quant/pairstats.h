@@ -16,8 +16,20 @@ struct Moments {
 };
 Moments moments(const std::vector<double>& values);
 
+// How far a determinant n·Σx² − (Σx)² must stand above zero, relative to n·Σx², before a slope
+// is read from it. An absolute bound let the rounding noise of a regressor that never moves
+// (a constant leg: n·Σx² and (Σx)² agree to the last bits) through as a slope of noise over
+// noise; relative to the data's own scale that noise is some 1e-16 and a real series is far
+// above it.
+inline constexpr double kRelativeDeterminant = 1e-12;
+// True when n·Σx² − (Σx)² is no more than kRelativeDeterminant of n·Σx² (0 when both are 0).
+bool determinantVanishes(double n, double sx, double sxx);
+// A series that does not move over its days: its spread about the mean vanishes against its
+// size in the same relative sense. A window given such a leg says so instead of a fit.
+bool isFlat(const std::vector<double>& values);
+
 // Least-squares slope with intercept of ys on xs from the running sums; 0 when fewer than
-// three points or the determinant is within 1e-12 of zero.
+// three points or the determinant vanishes against the xs' scale.
 struct SlopeSums {
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     void add(double x, double y);
@@ -49,16 +61,25 @@ EngleGranger engleGranger(const std::vector<double>& closesA, const std::vector<
 enum class Significance { OnePercent, FivePercent, TenPercent, None };
 Significance classifyAdf(double tStat);
 
+// The filter's first days, left out of the filtered spread's chart and of its z: the first
+// innovation is the distance of log A from the prior (alpha 0, beta 1), not from a fitted
+// spread, and is typically tens of times the later ones, so with it the chart is a flat line
+// under one spike and z is measured against a spread the filter never had. Ten days take it
+// and the few that follow, while beta is still learnt from the first moves.
+inline constexpr std::size_t kKalmanBurnIn = 10;
+
 struct KalmanHedge {
     std::vector<double> beta, betaSd, innovation; // one per day; a skipped update leaves 0
     double alpha = 0.0;
     double lastBeta = 0.0, lastSd = 0.0, tStat = 0.0;
-    double drift = 0.0;   // population sd of the beta path
-    double spreadZ = 0.0; // z of the last innovation against all of them
-    double p22 = 0.0;     // the final beta variance, for the checks
+    double drift = 0.0;     // population sd of the beta path
+    std::size_t burnIn = 0; // the leading innovations left out of the spread (kKalmanBurnIn, fewer days: none)
+    double spreadZ = 0.0;   // z of the last innovation against those after the burn-in
+    double p22 = 0.0;       // the final beta variance, for the checks
 };
 // State (alpha, beta) of log A = alpha + beta log B as random walks of variance q each,
-// observation noise r; starts at (0, 1) with unit covariance.
+// observation noise r; starts at (0, 1) with unit covariance. The spread's z leaves out the
+// burn-in when at least twice its days were filtered.
 KalmanHedge kalmanHedge(const std::vector<double>& closesA, const std::vector<double>& closesB, double r, double q);
 
 } // namespace quorvane::pairstats

@@ -135,13 +135,22 @@ void PerfOverlay::tick() {
     m_prevSampleMs = now;
     m_prevFrames = frames;
     m_rssKib = perfOverlayResidentKib();
+    place();
     update();
+}
+
+void PerfOverlay::place() {
+    QWidget* p = parentWidget();
+    if (!p)
+        return;
+    const QPoint at = m_place ? m_place() : QPoint(p->width() - width() - 8, 32);
+    if (at != pos())
+        move(at);
 }
 
 void PerfOverlay::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (QWidget* p = parentWidget())
-        move(p->width() - width() - 8, 32);
+    place();
     m_prevSampleMs = 0;
     if (!m_refresh->isActive())
         m_refresh->start();

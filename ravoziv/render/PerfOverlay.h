@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QTimer;
 
@@ -65,6 +66,10 @@ public:
     double frameRate() const;
     std::uint64_t residentKib() const { return m_rssKib; }
     QTimer* refreshTimer() const { return m_refresh; }
+    // Where the overlay goes, in its parent's coordinates: asked when it is shown (by F12 or by
+    // QUORVANE_PERF at start) and at each refresh, so it follows the window and the panels
+    // as they move. Unset, the parent's top-right corner (8 from the right edge, 32 from the top).
+    void setPlacement(std::function<QPoint()> place) { m_place = std::move(place); }
     // Tests drive the clock (ms since the epoch); 0 is the system clock.
     void setClockForTest(std::int64_t (*clock)()) { m_clock = clock; }
 
@@ -75,6 +80,7 @@ protected:
 
 private:
     std::int64_t nowMs() const;
+    void place();
 
     EngineHandle* m_engine = nullptr;
     QTimer* m_refresh = nullptr;
@@ -84,6 +90,7 @@ private:
     int m_heartbeats = 0;
     std::uint64_t m_rssKib = 0;
     std::int64_t (*m_clock)() = nullptr;
+    std::function<QPoint()> m_place;
 };
 
 } // namespace quorvane

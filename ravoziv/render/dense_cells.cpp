@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "render/trace.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -311,6 +312,8 @@ void endLabelPill(QPainter& p, const QRect& rect, const QColor& colour, const QS
 }
 
 QString fmtCompactDollars(double value) {
+    if (!numtext::finite(value))
+        return numtext::missing();
     const char* sign = value < 0 ? "-" : "";
     const double m = std::fabs(value);
     if (m >= 1e12)
@@ -325,6 +328,8 @@ QString fmtCompactDollars(double value) {
 }
 
 QString fmtCompactCount(double value) {
+    if (!numtext::finite(value))
+        return numtext::missing();
     const char* sign = value < 0 ? "-" : "";
     const double m = std::fabs(value);
     if (m >= 1e9)

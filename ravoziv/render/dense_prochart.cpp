@@ -5,6 +5,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -117,7 +118,13 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
         p.fillRect(rect, kBgChart);
 
     const QFont base = p.font();
-    const auto fmt = [&o](double x) { return o.format ? o.format(x) : QString::number(x, 'f', 2); };
+    // Every label the chart writes (axis, readouts, hover) passes here: a tick or a mean that is
+    // no number (a range of 1e308 against -1e308) shows the missing mark, whatever the panel's format.
+    const auto fmt = [&o](double x) {
+        if (!numtext::finite(x))
+            return numtext::missing();
+        return o.format ? o.format(x) : QString::number(x, 'f', 2);
+    };
     const bool hasSeries = !o.series.isEmpty();
     const double W = rect.width();
     const double Ht = rect.height();

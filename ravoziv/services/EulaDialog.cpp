@@ -264,14 +264,17 @@ bool EulaDialog::ensureAccepted() {
     logFormatted(LogLevel::Info, "EULA: the agreement (version {}) is shown for acceptance", kCurrentVersion);
     if (dialog->exec() != QDialog::Accepted)
         return false;
+    recordAcceptance(dialog->findChild<QCheckBox*>(QStringLiteral("optBox"))->isChecked());
+    return true;
+}
+
+void EulaDialog::recordAcceptance(bool crashUploadEnabled) {
     QSettings settings;
     settings.setValue(QStringLiteral("eula/acceptedVersion"), kCurrentVersion);
-    settings.setValue(QStringLiteral("telemetry/crashUploadEnabled"),
-                      dialog->findChild<QCheckBox*>(QStringLiteral("optBox"))->isChecked());
+    settings.setValue(QStringLiteral("telemetry/crashUploadEnabled"), crashUploadEnabled);
     settings.sync();
     // Beside the settings file at once: a damaged file must not bring the agreement back.
     workspace::keepSafetyKeys(settings);
-    return true;
 }
 
 } // namespace quorvane

@@ -20,6 +20,9 @@ public:
     static bool ensureAccepted();
     // A stored "eula/acceptedVersion" of the current version or later.
     static bool isAccepted(const QSettings& settings);
+    // Stores the current version as accepted, with the crash-upload choice, and keeps it beside
+    // the settings file at once (what agreeing in the dialog writes).
+    static void recordAcceptance(bool crashUploadEnabled);
 
     // The agreement as the dialog shows it, from its plain-text form.
     static QString buildEulaBodyHtml(const QString& text);

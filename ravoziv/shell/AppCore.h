@@ -38,6 +38,12 @@ public:
     // began (taken before the start's own writes; core/FirstStart.h).
     bool firstStart() const { return m_firstStart; }
     EventDispatcher* dispatcher() const { return m_dispatcher; }
+    // Set by the entry before the window is built: the window's docks made during its
+    // construction get their bodies when the desk first shows them (shell/LazyDock.h), so a
+    // start builds what the restored or opening desk shows and no more. Off for windows built
+    // without the entry, which keep building every body at once.
+    void setDeferUnshownPanels(bool defer) { m_deferUnshownPanels = defer; }
+    bool deferUnshownPanels() const { return m_deferUnshownPanels; }
 
     LiveChartFetcher* chartFetcher() const { return m_chartFetcher; }
     SymbolBus* symbolBus() const { return m_symbolBus; }
@@ -67,6 +73,7 @@ public:
 private:
     EngineHandle* m_engine;
     bool m_firstStart = false;
+    bool m_deferUnshownPanels = false;
     EventDispatcher* m_dispatcher;
     LiveChartFetcher* m_chartFetcher = nullptr;
     SymbolBus* m_symbolBus = nullptr;

@@ -48,4 +48,79 @@ ads::CDockWidget* makeLazyDock(ads::CDockManager* manager, const QString& object
     return dock;
 }
 
+namespace {
+
+constexpr char kDeferredBodyProp[] = "quorvane_deferred_body";
+
+// The body's maker, held by the dock until it has run.
+class DeferredBody : public QObject {
+public:
+    DeferredBody(ads::CDockWidget* dock, std::function<QWidget*(ads::CDockWidget*)> build)
+        : QObject(dock), m_build(std::move(build)) {
+        setObjectName(QLatin1String(kDeferredBodyProp));
+    }
+    // Runs the maker once; the placeholder goes when the body has taken its place.
+    void run(ads::CDockWidget* dock) {
+        auto build = std::move(m_build);
+        m_build = nullptr;
+        dock->setProperty(kDeferredBodyProp, false);
+        if (!build)
+            return;
+        QWidget* placeholder = dock->takeWidget();
+        QWidget* body = build(dock);
+        if (!dock->widget()) {
+            if (body)
+                dock->setWidget(body, ads::CDockWidget::AutoScrollArea);
+            else if (placeholder) {
+                dock->setWidget(placeholder, ads::CDockWidget::AutoScrollArea);
+                placeholder = nullptr;
+            }
+        }
+        if (placeholder)
+            placeholder->deleteLater();
+        deleteLater();
+    }
+
+private:
+    std::function<QWidget*(ads::CDockWidget*)> m_build;
+};
+
+DeferredBody* deferredBodyOf(const ads::CDockWidget* dock) {
+    if (!dock || !dock->property(kDeferredBodyProp).toBool())
+        return nullptr;
+    return dock->findChild<DeferredBody*>(QLatin1String(kDeferredBodyProp), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+void deferDockBody(ads::CDockWidget* dock, std::function<QWidget*(ads::CDockWidget*)> build) {
+    if (!dock)
+        return;
+    new DeferredBody(dock, std::move(build));
+    dock->setProperty(kDeferredBodyProp, true);
+    dock->setWidget(new QWidget(dock), ads::CDockWidget::AutoScrollArea);
+    QPointer<ads::CDockWidget> guard(dock);
+    // Queued, so the tab state is settled by the time it is tested.
+    QObject::connect(dock, &ads::CDockWidget::visibilityChanged, dock, [guard](bool visible) {
+        if (!visible)
+            return;
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [guard] {
+                ads::CDockWidget* d = guard.data();
+                if (d && !d->isClosed() && d->isCurrentTab() && d->isVisible())
+                    ensureDockBody(d);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool ensureDockBody(ads::CDockWidget* dock) {
+    if (DeferredBody* body = deferredBodyOf(dock))
+        body->run(dock);
+    return dock && !dockBodyDeferred(dock);
+}
+
+bool dockBodyDeferred(const ads::CDockWidget* dock) { return deferredBodyOf(dock) != nullptr; }
+
 } // namespace quorvane

@@ -70,7 +70,18 @@ enum class DisplayTimezoneStep {
 // The workspace restore; the boot cues of its beginning and of the applied state stand around
 // the stages that do the work. MorningPacket: the packet surfaces once a weekday, on top of
 // what the restore placed.
-enum class RestoreStep { BootCueRestoreBegins, Begin, OpenPendingPanels, ApplyState, BootCueLayoutRestored, Finalize, ClassicDrawings, QueueStartupKicks, MorningPacket, Count };
+enum class RestoreStep {
+    BootCueRestoreBegins,
+    Begin,
+    OpenPendingPanels,
+    ApplyState,
+    BootCueLayoutRestored,
+    Finalize,
+    ClassicDrawings,
+    QueueStartupKicks,
+    MorningPacket,
+    Count
+};
 // MainShellWindow::deferStartupKicks, after the bar feed and before the settled connection cues.
 enum class StartupKickStep {
     HeadlessAlerts,
@@ -223,7 +234,8 @@ enum class TrayEntry { OpenAlertsPanel, Count };
 // MainShellWindow::runAuthSettledRefetch, after the fetcher and bar feed are asked again.
 enum class AuthRefetchStep { LadderFootprints, EurexFootprint, Mag7Footprint, WatchlistSymbols, Count };
 
-// The one-second status-bar tick.
+// The one-second status-bar tick. MorningPacket watches for the local date to change in a
+// terminal left running (the packet opens once each weekday).
 enum class QuickStatsStep {
     TapeChipSync,
     SquawkChipSync,
@@ -233,6 +245,7 @@ enum class QuickStatsStep {
     LadderSessionStats,
     AccountReadouts,
     RiskLockout,
+    MorningPacket,
     Count
 };
 enum class TradeDayRollReceiver { LadderSessionStats, BasketSessions, Count };
@@ -282,32 +295,34 @@ enum class PreferencesAppliedStep {
 // keys), the others only watch (a ladder's arming, by the ladder's first polish).
 enum class WindowEventStep { VoiceKeys, LadderWatch, Count };
 
+// The start-up tables (construction to the deferred kicks) are timed steps of the start-up
+// profile; the receiver tables run per event and are not.
 struct ShellTables {
-    OrderedTable<ConstructionStep, MainShellWindow&> construction{"construction"};
+    OrderedTable<ConstructionStep, MainShellWindow&> construction{"construction", StepTiming::Logged};
     OrderedTable<TeardownStep, MainShellWindow&> teardown{"teardown"};
     OrderedTable<CloseStep, MainShellWindow&> close{"close"};
     OrderedTable<ResizeStep, MainShellWindow&> resize{"resize"};
-    OrderedTable<DisplayTimezoneStep, MainShellWindow&> displayTimezone{"display time zone"};
-    OrderedTable<RestoreStep, MainShellWindow&> restore{"workspace restore"};
-    OrderedTable<StartupKickStep, MainShellWindow&> startupKicks{"start-up kicks"};
-    OrderedTable<SkeletonStep, MainShellWindow&> skeleton{"skeleton"};
+    OrderedTable<DisplayTimezoneStep, MainShellWindow&> displayTimezone{"display time zone", StepTiming::Logged};
+    OrderedTable<RestoreStep, MainShellWindow&> restore{"workspace restore", StepTiming::Logged};
+    OrderedTable<StartupKickStep, MainShellWindow&> startupKicks{"start-up kicks", StepTiming::Logged};
+    OrderedTable<SkeletonStep, MainShellWindow&> skeleton{"skeleton", StepTiming::Logged};
     OrderedTable<GroupSymbolReceiver, MainShellWindow&, int, const QString&> groupSymbol{"link-group symbol"};
     OrderedTable<DockAddedReceiver, MainShellWindow&, ads::CDockWidget*> dockAdded{"dock added"};
     OrderedTable<DockFocusReceiver, MainShellWindow&, ads::CDockWidget*> dockFocus{"dock focus"};
     OrderedTable<DockFloatReceiver, MainShellWindow&> dockFloat{"dock float"};
-    OrderedTable<InitialPanel, MainShellWindow&> initialPanels{"initial panels"};
-    OrderedTable<WireStep, MainShellWindow&> wire{"start-up wiring"};
+    OrderedTable<InitialPanel, MainShellWindow&> initialPanels{"initial panels", StepTiming::Logged};
+    OrderedTable<WireStep, MainShellWindow&> wire{"start-up wiring", StepTiming::Logged};
     OrderedTable<ConnectedReceiver, MainShellWindow&> connected{"stream connected"};
     OrderedTable<RttReceiver, MainShellWindow&, double> rtt{"stream round trip"};
     OrderedTable<FlowingReceiver, MainShellWindow&> flowing{"stream flowing"};
     OrderedTable<AuthRejectedReceiver, MainShellWindow&> authRejected{"stream auth rejected"};
     OrderedTable<SessionExpiredReceiver, MainShellWindow&> sessionExpired{"stream session expired"};
     OrderedTable<RoleChangedReceiver, MainShellWindow&> roleChanged{"stream role changed"};
-    OrderedTable<FinalizeStep, MainShellWindow&> finalize{"finalize start-up"};
+    OrderedTable<FinalizeStep, MainShellWindow&> finalize{"finalize start-up", StepTiming::Logged};
     OrderedTable<FocusSymbolSource, const MainShellWindow&, QString&> focusSymbol{"focus symbol"};
-    OrderedTable<StatusBarStep, MainShellWindow&, QStatusBar*> statusBar{"status bar"};
-    OrderedTable<MarqueeStep, MainShellWindow&, QToolBar*> marquee{"index marquee"};
-    OrderedTable<TrayEntry, MainShellWindow&, QMenu*> tray{"tray menu"};
+    OrderedTable<StatusBarStep, MainShellWindow&, QStatusBar*> statusBar{"status bar", StepTiming::Logged};
+    OrderedTable<MarqueeStep, MainShellWindow&, QToolBar*> marquee{"index marquee", StepTiming::Logged};
+    OrderedTable<TrayEntry, MainShellWindow&, QMenu*> tray{"tray menu", StepTiming::Logged};
     OrderedTable<QuickStatsStep, MainShellWindow&> quickStats{"status-bar tick"};
     OrderedTable<AuthRefetchStep, MainShellWindow&> authRefetch{"sign-in refetch"};
     OrderedTable<TradeDayRollReceiver, MainShellWindow&, const QDate&> tradeDayRoll{"trade-day roll"};

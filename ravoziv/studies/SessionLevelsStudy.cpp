@@ -1,5 +1,5 @@
-// Session levels from the bar times alone. New York wall times come from the exchange
-// session clock's offset rule; the study only turns them into UTC instants.
+// Session levels from the bar times alone. New York instants (the cash open, midnights) come
+// from market/'s session clock; the study keeps its windows as spans from those midnights.
 #include "studies/SessionLevelsStudy.h"
 #include "studies/BarTime.h"
 
@@ -14,10 +14,13 @@ namespace {
 
 int64_t seconds(int64_t t) { return t > kMsThreshold ? t / 1000 : t; }
 
-bool daylightAt(int64_t utcSec) { return easternOffsetSec(utcSec) == -4 * 3600; }
+// The cash open on the New York date `day` (days since the epoch) as a UTC instant.
+int64_t cashOpenOf(int64_t day) { return newYorkInstant(day, kRegularOpenMinute); }
 
-// 09:30 New York time on the day `day` (days since the epoch) as a UTC instant.
-int64_t cashOpenOf(int64_t day) { return day * 86400 + 34200 + 18000 - (daylightAt(day * 86400 + 52200) ? 3600 : 0); }
+// The London and Asian windows are fixed spans from a New York midnight, in seconds.
+constexpr int64_t kLondonFromMidnight = int64_t(kLondonSessionOpenMinute) * 60;
+constexpr int64_t kCashFromMidnight = int64_t(kRegularOpenMinute) * 60;
+constexpr int64_t kReopenFromMidnight = int64_t(kFuturesReopenMinute) * 60;
 
 struct Range {
     double high = -std::numeric_limits<double>::infinity();
@@ -120,7 +123,7 @@ void SessionLevelsStudy::compute(const BarSeries& s, size_t, StudyOutput& out) {
         }
         if (positive > 0 && smallest >= 1 && 1800 % smallest == 0 && 10 * equal >= 6 * positive) {
             const int64_t start = day * 86400 + int64_t(hour) * 3600;
-            const int64_t nyDate = floorDiv(start + easternOffsetSec(start), 86400);
+            const int64_t nyDate = newYorkDayNumber(start);
             int64_t cashOpen = cashOpenOf(nyDate);
             if (cashOpen <= start)
                 cashOpen = cashOpenOf(nyDate + 1);
@@ -149,10 +152,9 @@ void SessionLevelsStudy::compute(const BarSeries& s, size_t, StudyOutput& out) {
 
     // London, Asian and midnight, by New York wall time around the last bar.
     const int64_t last = seconds(bars[n - 1].time);
-    const int64_t offset = easternOffsetSec(last);
-    const int64_t nyDay = floorDiv(last + offset, 86400);
+    const int64_t nyDay = newYorkDayNumber(last);
     const int64_t end = last + 1;
-    const auto midnightOf = [&](int64_t j) { return j * 86400 + (daylightAt(j * 86400 - offset) ? 14400 : 18000); };
+    const auto midnightOf = [](int64_t j) { return newYorkInstant(j, 0); };
     // Walks back from the last bar over [open, close); the open price is the earliest bar's.
     const auto window = [&](int64_t open, int64_t close, double* firstOpen) {
         Range range;
@@ -169,11 +171,11 @@ void SessionLevelsStudy::compute(const BarSeries& s, size_t, StudyOutput& out) {
         return range;
     };
     for (int64_t j : {nyDay, nyDay - 1}) {
-        const int64_t open = midnightOf(j) + 3 * 3600;
+        const int64_t open = midnightOf(j) + kLondonFromMidnight;
         if (open > last)
             continue;
         double firstOpen = 0.0;
-        const Range r = window(open, std::min(midnightOf(j) + 9 * 3600 + 1800, end), &firstOpen);
+        const Range r = window(open, std::min(midnightOf(j) + kCashFromMidnight, end), &firstOpen);
         if (r.usable()) {
             londonHigh = r.high;
             londonLow = r.low;
@@ -183,10 +185,10 @@ void SessionLevelsStudy::compute(const BarSeries& s, size_t, StudyOutput& out) {
         }
     }
     for (int64_t o : {nyDay, nyDay - 1}) {
-        const int64_t open = midnightOf(o - 1) + 18 * 3600;
+        const int64_t open = midnightOf(o - 1) + kReopenFromMidnight;
         if (open > last)
             continue;
-        const Range r = window(open, std::min(midnightOf(o) + 3 * 3600, end), nullptr);
+        const Range r = window(open, std::min(midnightOf(o) + kLondonFromMidnight, end), nullptr);
         if (r.usable()) {
             asianHigh = r.high;
             asianLow = r.low;

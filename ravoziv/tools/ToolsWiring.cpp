@@ -77,7 +77,7 @@ QList<QRect> twPanelTitleBars(MainShellWindow& w) {
 
 // The overlay keeps to the window's top-right corner but below any panel title there, so the
 // panel's name and its buttons stay readable and clickable.
-void twPlaceOverlay(MainShellWindow& w, PerfOverlay& overlay) {
+QPoint twOverlayPlace(MainShellWindow& w, const PerfOverlay& overlay) {
     const QList<QRect> bars = twPanelTitleBars(w);
     QRect box(w.width() - overlay.width() - 8, 32, overlay.width(), overlay.height());
     for (int pass = 0; pass < 8; ++pass) {
@@ -89,7 +89,7 @@ void twPlaceOverlay(MainShellWindow& w, PerfOverlay& overlay) {
             break;
         box.moveTop(below);
     }
-    overlay.move(box.topLeft());
+    return box.topLeft();
 }
 
 PerfOverlay* twOverlayOf(MainShellWindow& w) {
@@ -160,6 +160,8 @@ void registerTools(AppCore& core) {
     t.finalize.fill(FinalizeStep::PerfOverlay, [](MainShellWindow& w) {
         auto* overlay = new PerfOverlay(w.core() ? w.core()->engine() : nullptr, &w);
         overlay->setObjectName(QStringLiteral("perfOverlay"));
+        // Shown by F12 or from the start by QUORVANE_PERF, it is placed the same way.
+        overlay->setPlacement([window = &w, overlay] { return twOverlayPlace(*window, *overlay); });
     });
     t.finalize.fill(FinalizeStep::PerfOverlayToggle, [](MainShellWindow& w) {
         auto* key = new QShortcut(QKeySequence(Qt::Key_F12), &w);
@@ -167,10 +169,8 @@ void registerTools(AppCore& core) {
         QObject::connect(key, &QShortcut::activated, &w, [window = &w] {
             if (PerfOverlay* overlay = twOverlayOf(*window)) {
                 overlay->setVisible(!overlay->isVisible());
-                if (overlay->isVisible()) {
-                    twPlaceOverlay(*window, *overlay);
+                if (overlay->isVisible())
                     overlay->raise();
-                }
             }
         });
     });

@@ -95,7 +95,12 @@ QList<double> gridValues(const Plot& p, double step) {
     // A step far below the range would draw millions of invisible lines.
     if ((p.hi - p.lo) / t > 10000)
         return ticks;
-    for (double v = t * std::ceil(p.lo / t); v <= p.hi + 0.001 * t; v += t) {
+    // Counted, not stepped: near 1e308 a step below the value's precision would never move it.
+    const double first = t * std::ceil(p.lo / t);
+    for (int k = 0; k <= 10000; ++k) {
+        const double v = first + t * k;
+        if (!(v <= p.hi + 0.001 * t))
+            break;
         const double y = std::round(p.pixelOf(v)) + 0.5;
         if (y < p.y - 1 || y > p.y + p.h + 1)
             continue;

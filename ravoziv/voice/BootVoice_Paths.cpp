@@ -32,20 +32,19 @@ QString localisedClipRelPath(const QString& clipId) {
 }
 
 WelcomePhase welcomePhaseAt(qint64 utcMs) {
-    const NewYorkTime ny = newYorkTime(utcMs / 1000);
-    const unsigned wd = ny.weekday.c_encoding(); // 0 Sunday
-    const int m = ny.minute;
-    if (wd == 6 || (wd == 0 && m < 18 * 60) || (wd == 5 && m >= 17 * 60))
+    switch (usDayPartAt(utcMs / 1000)) {
+    case UsDayPart::Weekend:
         return WelcomePhase::Weekend;
-    if (wd >= 1 && wd <= 5 && isUsMarketHoliday(ny.date))
+    case UsDayPart::Holiday:
         return WelcomePhase::Holiday;
-    if (wd >= 1 && wd <= 5) {
-        if (m >= 4 * 60 && m < 9 * 60 + 30)
-            return WelcomePhase::PreOpen;
-        if (m >= 9 * 60 + 30 && m < 16 * 60)
-            return WelcomePhase::Open;
-        if (m >= 16 * 60 && m < 20 * 60)
-            return WelcomePhase::AfterHours;
+    case UsDayPart::PreMarket:
+        return WelcomePhase::PreOpen;
+    case UsDayPart::Regular:
+        return WelcomePhase::Open;
+    case UsDayPart::AfterHours:
+        return WelcomePhase::AfterHours;
+    case UsDayPart::Closed:
+        break;
     }
     return WelcomePhase::Closed;
 }
@@ -80,16 +79,15 @@ QString cashSessionSentence(qint64 utcSec) {
         return QStringLiteral("The market is closed for the weekend.");
     if (isUsMarketHoliday(ny.date))
         return QStringLiteral("The cash session is closed.");
-    const qint64 local = utcSec + easternOffsetSec(utcSec);
-    const qint64 second = ((local % 86400) + 86400) % 86400;
-    const qint64 open = qint64(kRegularOpenMinute) * 60, close = qint64(kRegularCloseMinute) * 60;
-    if (second < open) {
-        const qint64 left = open - second;
+    const qint64 open = newYorkInstant(ny.date, kRegularOpenMinute);
+    const qint64 close = newYorkInstant(ny.date, kRegularCloseMinute);
+    if (utcSec < open) {
+        const qint64 left = open - utcSec;
         return left > 5459 ? QStringLiteral("The cash session is not open yet.")
                            : QStringLiteral("The cash session opens in %1 minutes.").arg(left / 60);
     }
-    if (second < close) {
-        const qint64 left = close - second;
+    if (utcSec < close) {
+        const qint64 left = close - utcSec;
         return left > 1859 ? QStringLiteral("The cash session is open.")
                            : QStringLiteral("The cash session closes in %1 minutes.").arg(left / 60);
     }

@@ -14,9 +14,12 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "core/Logging.h"
 #include "core/StoredFile.h"
 #include "data/ServiceRequest.h"
+#include "services/SharedNetworkAccess.h"
 
 namespace quorvane {
 
@@ -44,7 +47,7 @@ QNetworkRequest sfxRequest(const QString& url, int timeoutMs) {
 
 } // namespace
 
-SfxSync::SfxSync(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+SfxSync::SfxSync(QObject* parent) : QObject(parent), m_network(sharedNetworkAccess()) {}
 
 QString SfxSync::hostedDir() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sfx-hosted");
@@ -59,8 +62,7 @@ void SfxSync::start() {
     if (m_running)
         return;
     m_running = true;
-    QNetworkReply* reply =
-        m_network->get(sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/manifest.json"), 15000));
+    QNetworkReply* reply = sharedGet(this, sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/manifest.json"), 15000));
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
@@ -142,7 +144,7 @@ void SfxSync::fetchNext() {
         return;
     }
     const Pending pending = m_queue.takeFirst();
-    QNetworkReply* reply = m_network->get(sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/") + pending.file, 20000));
+    QNetworkReply* reply = sharedGet(this, sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/") + pending.file, 20000));
     // A cue is a short file: a body past the ceiling is cut off rather than held in memory.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxCueBytes)
@@ -151,9 +153,12 @@ void SfxSync::fetchNext() {
     connect(reply, &QNetworkReply::finished, this, [this, reply, pending] {
         reply->deleteLater();
         if (reply->error() == QNetworkReply::NoError) {
-            const QByteArray body = reply->read(kMaxCueBytes + 1);
+            // Bounded by what arrived: read(n) reserves n bytes up front, the ceiling's 64 MiB
+            // for every cue.
+            const QByteArray body = reply->read(std::min(reply->bytesAvailable(), kMaxCueBytes + 1));
             if (body.size() > kMaxCueBytes) {
-                logFormatted(LogLevel::Warn, "SfxSync: {} is larger than a cue may be — dropped", pending.key.toStdString());
+                logFormatted(LogLevel::Warn, "SfxSync: {} is larger than a cue may be — dropped",
+                             pending.key.toStdString());
             } else if (sfxHex(body) == pending.sha256) {
                 QSaveFile out(hostedDir() + QStringLiteral("/%1.wav").arg(pending.key));
                 if (out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit())

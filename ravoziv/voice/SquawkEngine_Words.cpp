@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/Translation.h"
+#include "market/FuturesMonthCodes.h"
 #include "voice/SquawkVocabulary.h"
 
 namespace quorvane {
@@ -67,16 +68,8 @@ const TickRow kTicks[] = {{"MES", 0.25},      {"MNQ", 0.25},       {"ES", 0.25},
                           {"6B", 0.0001},     {"6J", 0.0000005}};
 
 QString spokenSymbolForVoice(const QString& symbol) {
-    QString s = symbol.toUpper().trimmed();
-    qsizetype digits = 0;
-    while (digits < s.size() && s.at(s.size() - 1 - digits).isDigit() &&
-           s.at(s.size() - 1 - digits).unicode() < 128)
-        ++digits;
-    if (digits >= 1 && digits <= 4 && digits < s.size()) {
-        const QChar month = s.at(s.size() - 1 - digits);
-        if (QStringLiteral("FGHJKMNQUVXZ").contains(month))
-            s.chop(digits + 1);
-    }
+    // A dated contract is spoken by its root, whatever the year's length ("ESZ5", "ESZ2025").
+    const QString s = withoutContractTail(symbol.toUpper().trimmed(), 4);
     for (const SpokenSymbolName& row : spokenSymbolNames())
         if (s == QLatin1String(row.root))
             return QString::fromUtf8(row.spoken);

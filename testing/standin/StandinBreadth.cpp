@@ -10,7 +10,8 @@
 #include "StandinDocuments.h"
 #include "StandinMarket.h"
 #include "StandinVolatilityIndex.h"
-#include "market/NewYorkClock.h"
+#include "market/FloorDiv.h"
+#include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
 
 namespace quorvane::standin {
@@ -34,17 +35,16 @@ constexpr int kLargeCapFiller = 110;
 
 // The cash equity session's state at the instant, as the screener names it.
 QString equityMarketState(int64_t nowMs) {
-    const QDate day = newYorkDate(nowMs);
-    if (day.dayOfWeek() > 5 || isUsMarketHoliday(day.year(), day.month(), day.day()))
-        return QStringLiteral("CLOSED");
-    const QTime t = newYorkClockTime(nowMs);
-    if (t < QTime(4, 0))
-        return QStringLiteral("CLOSED");
-    if (t < QTime(9, 30))
+    switch (sessionPhaseAt(floorDiv(nowMs, int64_t(1000)), false, isUsMarketHoliday)) {
+    case PhasePreMarket:
         return QStringLiteral("PRE");
-    if (t < QTime(16, 0))
+    case PhaseRegular:
         return QStringLiteral("REGULAR");
-    return t < QTime(20, 0) ? QStringLiteral("POST") : QStringLiteral("CLOSED");
+    case PhaseAfterHours:
+        return QStringLiteral("POST");
+    default:
+        return QStringLiteral("CLOSED");
+    }
 }
 
 // The last close at or before the instant, from hourly bars of the day before it.

@@ -6,10 +6,12 @@
 #include "StandinCompanies.h"
 #include "StandinDocuments.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -66,11 +68,9 @@ uint64_t keyOf(const QString& symbol) { return docnoise::keyOf(symbol.toUtf8().c
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 QList<std::pair<int, int>> closedQuarters(int64_t nowMs, int count) {
-    const int64_t days = nowMs / 86400000;
-    const int year = 1970 + int(days / 365.2425);
-    const int quarter = int((days - int64_t((year - 1970) * 365.2425)) / 91.4) + 1;
-    int q = std::clamp(quarter, 1, 4) - 1;
-    int y = year;
+    const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs, QTimeZone::utc()).date();
+    int q = (today.month() - 1) / 3; // the quarter before today's
+    int y = today.year();
     QList<std::pair<int, int>> out;
     for (int i = 0; i < count; ++i) {
         if (q == 0) {

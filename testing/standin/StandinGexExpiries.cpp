@@ -25,7 +25,7 @@ QJsonArray standinGexExpiries(double atm, double step, int64_t nowMs) {
     const QDate today = newYorkDate(nowMs);
     QJsonArray out;
     for (const Row& r : rows) {
-        const qint64 expMs = newYorkMs(today.addDays(r.days), QTime(16, 0));
+        const qint64 expMs = newYorkMs(today.addDays(r.days), regularCloseTime());
         out.append(QJsonObject{{"exp_ms", static_cast<double>(expMs)},
                                {"net_gex", r.net},
                                {"share_pct", r.share},

@@ -36,6 +36,10 @@ constexpr InstrumentSpec kInstruments[] = {
     {"TSLA", K::Equity, 420.00, 55, 1, 8, 100, 2},
     {"AMZN", K::Equity, 225.00, 40, 1, 3, 100, 2},
     {"META", K::Equity, 620.00, 35, 1, 8, 100, 1},
+    // The volatility index's bars and quote follow its level rule (StandinVolatilityIndex.h);
+    // its book, for any print asked of it, starts at the centre of that rule's swell rather
+    // than at a price the name would give.
+    {"VIX", K::Equity, 18.00, 6, 1, 2, 100, 2},
     // Made-up low-priced names for the penny board: quiet books, big lots.
     {"AXQR", K::Equity, 3.42, 4, 1, 2, 100, 30},
     {"BLZR", K::Equity, 6.85, 5, 1, 2, 100, 25},

@@ -15,16 +15,17 @@
 #include "StandinMarket.h"
 #include "StandinMovers.h"
 #include "market/NewYorkClock.h"
+#include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
 
 namespace quorvane::standin {
 namespace {
 
-constexpr int64_t kSessionMs = 390LL * 60 * 1000;
+constexpr int64_t kSessionMs = int64_t(kRegularCloseMinute - kRegularOpenMinute) * 60 * 1000;
 
 bool isCashDay(const QDate& d) { return d.dayOfWeek() <= 5 && !isUsMarketHoliday(d.year(), d.month(), d.day()); }
 
-int64_t sessionStartMs(const QDate& d) { return newYorkMs(d, QTime(9, 30)); }
+int64_t sessionStartMs(const QDate& d) { return newYorkMs(d, regularOpenTime()); }
 
 // The date of a listed session, or an invalid date.
 QDate sessionDate(const QString& text, int64_t nowMs) {

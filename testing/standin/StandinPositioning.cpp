@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "market/NewYorkClock.h"
+#include "market/SessionClock.h"
 #include "market/UsMarketCalendar.h"
 
 namespace quorvane::standin {
@@ -122,8 +123,9 @@ QByteArray regShoJson(const DocumentClock& clock) {
                                          {QStringLiteral("name"), QString::fromUtf8(l.name)}});
         if (docnoise::unit(clock.seed, key ^ 0x201, dayKey) < 0.45) {
             // Triggered at a minute of the session, 09:30 to 16:00 New York time; shown once passed.
-            const int minute = int(docnoise::unit(clock.seed, key ^ 0x2011, dayKey) * 390.0);
-            const QTime time = QTime(9, 30).addSecs(minute * 60 + int(key % 60));
+            const int minute =
+                int(docnoise::unit(clock.seed, key ^ 0x2011, dayKey) * double(kRegularCloseMinute - kRegularOpenMinute));
+            const QTime time = regularOpenTime().addSecs(minute * 60 + int(key % 60));
             if (newYorkMs(day, time) <= clock.nowMs)
                 ssr.append(QJsonObject{{QStringLiteral("symbol"), QString::fromLatin1(l.symbol)},
                                        {QStringLiteral("name"), QString::fromUtf8(l.name)},

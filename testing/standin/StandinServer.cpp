@@ -478,7 +478,12 @@ HttpReply StandinServer::chartReply(const HttpRequestRecord& request) {
             return jsonError(400, QStringLiteral("bad page range"));
         const double defaultDays = std::min(3650.0, std::ceil(1500.0 * double(bucket) / 86400.0) + 1);
         const int64_t wantFrom = page ? pageFrom : nowSec - static_cast<int64_t>(number("days", defaultDays) * 86400);
-        bars = m.timeBars(bucket, wantFrom, page ? pageTo : nowSec + bucket);
+        // The index's bars are its level, the one its quote and the volatility feed read, not a
+        // book of their own at a made-up price.
+        if (isVolatilityIndex(symbol))
+            bars = vixBars(bucket, wantFrom, page ? std::min(pageTo - 1, nowSec) : nowSec);
+        else
+            bars = m.timeBars(bucket, wantFrom, page ? pageTo : nowSec + bucket);
         if (page) // a page holds only bars that start before its cursor
             bars.erase(std::remove_if(bars.begin(), bars.end(), [&](const Bar& b) { return b.time >= pageTo; }),
                        bars.end());
@@ -576,21 +581,33 @@ HttpReply StandinServer::quoteReply(const HttpRequestRecord& request) {
         if (symbol.isEmpty())
             continue;
         SymbolMarket& m = m_market->symbol(symbol);
-        const DailyQuote quote = dailyQuote(m, nowNs);
+        DailyQuote quote;
+        if (isVolatilityIndex(symbol)) {
+            // The index's quote is its level: today's open, range and last, yesterday's close.
+            const int64_t nowSec = nowNs / 1000000000;
+            const int64_t today = nowSec - nowSec % 86400;
+            const std::vector<Bar> day = vixBars(86400, today, nowSec);
+            quote.day = day.empty() ? Bar{} : day.back();
+            quote.last = vixLevel(nowSec);
+            quote.prevClose = vixDailyClose(today / 86400 - 1);
+        } else {
+            quote = dailyQuote(m, nowNs);
+        }
         const Bar& day = quote.day;
         const double prevClose = quote.prevClose;
+        const double last = quote.last;
         const int pd = m.priceDecimals();
         if (!first)
             body += ',';
         first = false;
-        body += "{\"symbol\":" + jsonString(symbol) + ",\"last\":" + decimalText(m.lastPrice(), pd) +
+        body += "{\"symbol\":" + jsonString(symbol) + ",\"last\":" + decimalText(last, pd) +
                 ",\"prev_close\":" + decimalText(prevClose, pd) + ",\"open\":" + decimalText(day.open, pd) +
-                ",\"high\":" + decimalText(std::max(day.high, m.lastPrice()), pd) +
-                ",\"low\":" + decimalText(std::min(day.low, m.lastPrice()), pd) +
+                ",\"high\":" + decimalText(std::max(day.high, last), pd) +
+                ",\"low\":" + decimalText(std::min(day.low, last), pd) +
                 ",\"volume\":" + decimalText(day.volume, m.sizeDecimals()) +
                 ",\"avg_volume\":" + decimalText(quote.prevVolume, m.sizeDecimals()) +
-                (prevClose > 0 ? ",\"change\":" + decimalText(m.lastPrice() - prevClose, pd) +
-                                     ",\"change_pct\":" + decimalText((m.lastPrice() / prevClose - 1.0) * 100.0, 4)
+                (prevClose > 0 ? ",\"change\":" + decimalText(last - prevClose, pd) +
+                                     ",\"change_pct\":" + decimalText((last / prevClose - 1.0) * 100.0, 4)
                                : QByteArray()) +
                 "}";
     }

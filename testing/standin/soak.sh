@@ -31,7 +31,7 @@ for _ in $(seq 100); do grep -q '^QUORVANE_WS_URL=' "$work/addresses" && break; 
 export QUORVANE_BACKEND_URL="$(sed -n 's/^QUORVANE_BACKEND_URL=//p' "$work/addresses")"
 export QUORVANE_WS_URL="$(sed -n 's/^QUORVANE_WS_URL=//p' "$work/addresses")"
 
-QT_QPA_PLATFORM=offscreen QUORVANE_EVENT_TIMING=1 QUORVANE_RAVOZIV_SYMBOL=ES \
+QT_QPA_PLATFORM=offscreen QUORVANE_ACCEPT_EULA=1 QUORVANE_EVENT_TIMING=1 QUORVANE_RAVOZIV_SYMBOL=ES \
   QUORVANE_QUIT_AFTER_MS=$(( (seconds + 5) * 1000 )) \
   "$bin/quorvane-ravoziv" > "$work/terminal.out" 2> "$work/terminal.err" &
 terminal_pid=$!

@@ -1,11 +1,13 @@
 // The exported IBKR handle: creation (keep-alive and WebSocket open within one deadline),
 // health, depth and option-chain commands, and destruction. The functions only check,
-// translate and queue; the drivers report through events.
+// translate and queue; the drivers (the client's, quorvane/ibkr/drivers.h) report through the
+// engine's events.
 #include "quorvane_engine.h"
 
+#include "events.h"
 #include "ffi_frame.h"
-#include "ibkr_internal.h"
 #include "quorvane/broker_net/masking.h"
+#include "quorvane/ibkr/drivers.h"
 #include "quorvane/engine/json_reader.h"
 #include "quorvane/engine/json_value.h"
 
@@ -14,8 +16,9 @@
 
 namespace json = quorvane_engine_core::json;
 namespace frame = quorvane_engine_ffi::frame;
-namespace ib = quorvane_engine_ffi::ibkr;
-namespace ibo = quorvane_engine_ffi::ibkr_options;
+namespace ib = ibkr_cpapi_client::driver;
+namespace ibo = ibkr_cpapi_client::options_driver;
+namespace events = quorvane_engine_ffi::events;
 namespace broker = ::broker_net;
 using ibkr_cpapi_client::Client;
 using ibkr_cpapi_client::GatewayConfig;
@@ -141,7 +144,7 @@ extern "C" QuorvaneResult quorvane_ibkr_client_new(const char* config_json, Quor
         handle->health =
             std::make_shared<std::atomic<std::uint8_t>>(static_cast<std::uint8_t>(ib::IbkrHealth::Connected));
         handle->depth_commands = std::make_shared<broker::Channel<ib::DriverCommand>>();
-        ib::DepthDriver d{client, cfg.account_id, handle->depth_commands, handle->health};
+        ib::DepthDriver d{client, cfg.account_id, handle->depth_commands, handle->health, &events::emit};
         auto ws_value = std::make_shared<ibkr_cpapi_client::WsClient>(std::move(ws->value()));
         runtime->spawn(strand, [d, ws_value]() mutable { return ib::driver_task(std::move(d), std::move(*ws_value)); });
 
@@ -149,7 +152,7 @@ extern "C" QuorvaneResult quorvane_ibkr_client_new(const char* config_json, Quor
         if (options_client) {
             handle->options_commands = std::make_shared<broker::Channel<ibo::OptionsCommand>>();
             runtime->spawn(runtime->make_strand(), [c = *options_client, ch = handle->options_commands] {
-                return ibo::options_driver_task(c, ch);
+                return ibo::options_driver_task(c, ch, &events::emit);
             });
         } else {
             frame::set_last_error("IBKR options client init failed (depth unaffected): " +

@@ -1,20 +1,23 @@
 // The exported tastytrade handle: creation (the sign-in, bounded in time), health, the
 // option-chain subscription and destruction. The functions only check, translate and queue;
-// the driver reports through events.
+// the driver (the client's, quorvane/tastytrade/options_driver.h) reports through the engine's
+// events.
 #include "quorvane_engine.h"
 
+#include "events.h"
 #include "ffi_frame.h"
 #include "quorvane/broker_net/masking.h"
 #include "quorvane/engine/json_reader.h"
 #include "quorvane/engine/json_value.h"
-#include "tastytrade_internal.h"
+#include "quorvane/tastytrade/options_driver.h"
 
 #include <cctype>
 #include <cstring>
 
 namespace json = quorvane_engine_core::json;
 namespace frame = quorvane_engine_ffi::frame;
-namespace tto = quorvane_engine_ffi::tastytrade_options;
+namespace tto = tastytrade_client::options_driver;
+namespace events = quorvane_engine_ffi::events;
 namespace broker = ::broker_net;
 
 struct QuorvaneTastytradeClient {
@@ -128,8 +131,12 @@ extern "C" QuorvaneResult quorvane_tastytrade_client_new(const char* config_json
 
         auto handle = std::make_unique<QuorvaneTastytradeClient>();
         handle->commands = std::make_shared<broker::Channel<tto::OptionsCommand>>();
-        tto::DriverArgs args{client, std::move(std::get<0>(*session)), std::move(cfg.login), std::move(cfg.password),
-                             handle->commands};
+        tto::DriverArgs args{client,
+                             std::move(std::get<0>(*session)),
+                             std::move(cfg.login),
+                             std::move(cfg.password),
+                             handle->commands,
+                             &events::emit};
         runtime->spawn(runtime->make_strand(), [args = std::move(args)]() mutable {
             return tto::tastytrade_options_driver_task(std::move(args));
         });

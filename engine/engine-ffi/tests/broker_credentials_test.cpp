@@ -2,7 +2,7 @@
 // session cookie back in its refusals (as a JSON member, as a header line and as a bare
 // pair) must not get it into a last error, an event or a diagnostic record.
 #include "broker_events.h"
-#include "ibkr_internal.h"
+#include "quorvane/ibkr/drivers.h"
 
 #include "FakeBroker.h"
 #include "quorvane_engine.h"
@@ -14,7 +14,7 @@
 using quorvane::testkit::BrokerReply;
 using quorvane::testkit::BrokerRequest;
 using quorvane::testkit::FakeBroker;
-namespace ib = quorvane_engine_ffi::ibkr;
+namespace ib = ibkr_cpapi_client::driver;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // creation failures, depth events byte for byte, the reconnect sequence with commands queued
 // during it, routine gateway frames, and destroy during a back-off.
 #include "broker_events.h"
-#include "ibkr_internal.h"
+#include "quorvane/ibkr/drivers.h"
 
 #include "FakeBroker.h"
 #include "quorvane_engine.h"
@@ -14,7 +14,7 @@
 using quorvane::testkit::BrokerReply;
 using quorvane::testkit::BrokerRequest;
 using quorvane::testkit::FakeBroker;
-namespace ib = quorvane_engine_ffi::ibkr;
+namespace ib = ibkr_cpapi_client::driver;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The IBKR option-chain driver's rules: the month on New York dates, strike windows, field
 // reading, the document written byte for byte, and the chain driver against a loopback gateway.
 #include "broker_events.h"
-#include "ibkr_internal.h"
-#include "ibkr_options.h"
+#include "events.h"
+#include "quorvane/ibkr/drivers.h"
 
 #include "FakeBroker.h"
 
@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cmath>
 
-namespace ibo = quorvane_engine_ffi::ibkr_options;
-namespace ib = quorvane_engine_ffi::ibkr;
+namespace ibo = ibkr_cpapi_client::options_driver;
+namespace ib = ibkr_cpapi_client::driver;
 namespace chain = quorvane_engine_core::chain;
 namespace ibc = ibkr_cpapi_client::options;
 namespace json = quorvane_engine_core::json;
@@ -146,10 +146,12 @@ TEST(IbkrOptions, ChainDriverResolvesPollsAndKeepsPollingAfterASnapshotFailure) 
         return g;
     }());
     ASSERT_TRUE(client.ok());
-    auto commands = std::make_shared<quorvane_engine_ffi::broker::Channel<ibo::OptionsCommand>>();
+    auto commands = std::make_shared<broker_net::Channel<ibo::OptionsCommand>>();
     {
-        quorvane_engine_ffi::broker::Runtime rt("ibkr-ffi");
-        rt.spawn(rt.make_strand(), [c = *client, commands] { return ibo::options_driver_task(c, commands); });
+        broker_net::Runtime rt("ibkr-ffi");
+        rt.spawn(rt.make_strand(), [c = *client, commands] {
+            return ibo::options_driver_task(c, commands, &quorvane_engine_ffi::events::emit);
+        });
         commands->send(ibo::Subscribe{"SPY"});
         ASSERT_TRUE(events.wait_for("ibkr.option_chain", "SPY"));
         const auto first = events.with_prefix("ibkr.option_chain").front().payload;

@@ -3,7 +3,7 @@
 // re-sign-in of an expired session, a dropped stream going stale and healing, commands in
 // order, destroy at any point, and credentials kept out of every error and event.
 #include "broker_events.h"
-#include "tastytrade_internal.h"
+#include "quorvane/tastytrade/options_driver.h"
 
 #include "TastytradePeer.h"
 #include "quorvane_engine.h"
@@ -14,7 +14,7 @@ using quorvane::testkit::BrokerReply;
 using quorvane::testkit::BrokerRequest;
 using quorvane::testkit::FakeBroker;
 using quorvane::testkit::TastytradePeer;
-namespace tto = quorvane_engine_ffi::tastytrade_options;
+namespace tto = tastytrade_client::options_driver;
 
 namespace {
 

@@ -8,12 +8,15 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 
+#include <optional>
+
 #include "AnalyticsTestKit.h"
 #include "analytics/BetaTrackerWindow.h"
 #include "analytics/RiskParityWindow.h"
 #include "analytics/StatArbScannerWindow.h"
 #include "analytics/WalkForwardWindow.h"
 #include "analytics/barstats.h"
+#include "core/Theme.h"
 #include "engine_bridge/EngineError.h"
 #include "shell/SymbolBus.h"
 
@@ -248,7 +251,8 @@ TEST_F(BarAnalytics, WalkForwardRunsTheDeskSymbolAndFollowsTheBus) {
     ASSERT_EQ(agg.windows.size(), 12u) << "windows of 83, the newest 4 closes unused";
     for (std::size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(agg.windows[i].entryLevel, want.windows[i].entryLevel);
-        EXPECT_DOUBLE_EQ(agg.windows[i].oosSharpe, want.windows[i].oosSharpe);
+        ASSERT_TRUE(agg.windows[i].oosSharpe.has_value()) << "halves of 41 and 42 closes: 25 and 26 trading days";
+        EXPECT_DOUBLE_EQ(*agg.windows[i].oosSharpe, *want.windows[i].oosSharpe);
     }
     EXPECT_DOUBLE_EQ(agg.efficiency, want.efficiency);
     EXPECT_EQ(agg.verdict, QString::fromLatin1(barstats::verdictText(want.verdict)));
@@ -278,12 +282,16 @@ TEST_F(BarAnalytics, WalkForwardRunsTheDeskSymbolAndFollowsTheBus) {
 }
 
 TEST_F(BarAnalytics, WalkForwardTooFewBarsAndAQuietInSampleHalf) {
-    std::vector<double> quiet;
-    for (int i = 0; i < 20; ++i)
-        quiet.push_back(100.0 + 0.5 * i);
-    for (int i = 0; i < 100; ++i)
-        quiet.push_back(110.0 + ((i * 37) % 11 - 5) * 0.6);
-    ingest(QStringLiteral("QQQ"), dailyBars(quiet));
+    // A steady climb, then noise: the first window's in-sample half never crosses an entry.
+    const auto quietSeries = [](int climb, int total) {
+        std::vector<double> out;
+        for (int i = 0; i < climb; ++i)
+            out.push_back(100.0 + 0.5 * i);
+        for (int i = 0; out.size() < std::size_t(total); ++i)
+            out.push_back(110.0 + ((i * 37) % 11 - 5) * 0.6);
+        return out;
+    };
+    ingest(QStringLiteral("QQQ"), dailyBars(quietSeries(20, 120)));
     WalkForwardWindow w(&engine, nullptr);
     EXPECT_FALSE(w.statsPanel()->agg.hasResults) << "ES has no bars here";
     w.onSymbolChanged(QStringLiteral("QQQ"));
@@ -293,9 +301,28 @@ TEST_F(BarAnalytics, WalkForwardTooFewBarsAndAQuietInSampleHalf) {
     const WalkForwardStatsPanel::Agg& agg = w.statsPanel()->agg;
     ASSERT_TRUE(agg.hasResults);
     ASSERT_EQ(agg.windows.size(), 3u);
+    // Halves of 20 closes hold 4 trading days once the rule can act: no Sharpe is read from
+    // them, no level is tuned, and the verdict says why instead of OVERFIT.
+    EXPECT_FALSE(agg.windows[0].isSharpe.has_value());
+    EXPECT_FALSE(agg.windows[0].oosSharpe.has_value());
+    EXPECT_EQ(agg.windows[0].isDays, 4);
+    EXPECT_EQ(agg.windows[0].entryLevel, 30);
+    EXPECT_EQ(agg.windows[0].exitLevel, 70);
+    EXPECT_EQ(agg.counted, 0);
+    EXPECT_EQ(agg.verdict, QStringLiteral("TOO FEW TRADING DAYS"));
+    EXPECT_EQ(agg.verdictColor, kTextMuted);
+    shoot(w, QStringLiteral("walkForward-tooFewDays"), QSize(980, 640));
+
+    // Halves of 40 closes (24 trading days): in-sample nothing trades, every Sharpe is 0 and
+    // the first combination is kept.
+    ingest(QStringLiteral("QQQ"), dailyBars(quietSeries(40, 240)));
+    w.runButton()->click();
+    ASSERT_EQ(agg.windows.size(), 3u);
     EXPECT_EQ(agg.windows[0].entryLevel, 20) << "no combination trades in-sample: the first one";
     EXPECT_EQ(agg.windows[0].exitLevel, 60);
-    EXPECT_DOUBLE_EQ(agg.windows[0].isSharpe, 0.0);
+    ASSERT_TRUE(agg.windows[0].isSharpe.has_value());
+    EXPECT_DOUBLE_EQ(*agg.windows[0].isSharpe, 0.0);
+    EXPECT_EQ(agg.windows[0].isDays, 24);
 }
 
 // ---- risk parity ----
@@ -347,3 +374,72 @@ TEST_F(BarAnalytics, ParityWithARefusedSymbolReadsStale) {
 }
 
 } // namespace
+
+// The rule's Sharpe from the daily returns of its equity, on an indicator and closes laid out by
+// hand: each trade enters on an upward cross of 30, gains `a` a day while held and exits on an
+// upward cross of 70. With K days held at the same gain a among N daily returns (from bar 16 on,
+// N = closes - 16): mean K a / N, squares about it K a^2 (1 - K / N), so the Sharpe is
+// (K / N) / sqrt(K (1 - K / N) / (N - 1)) x sqrt 252 whatever a is.
+TEST(WalkForwardSharpe, FromTheDailyReturnsOfTheRulesEquity) {
+    struct Trade {
+        int entry, exit;
+        double daily;
+    };
+    const auto rule = [](int closes, std::vector<Trade> trades, const std::vector<std::int64_t>& days = {}) {
+        std::vector<double> ind(std::size_t(closes), 50.0);
+        std::vector<double> close(std::size_t(closes), 100.0);
+        for (const Trade& t : trades) {
+            ind[std::size_t(t.entry - 1)] = 25.0;
+            ind[std::size_t(t.entry)] = 35.0;
+            ind[std::size_t(t.exit)] = 75.0;
+        }
+        for (int b = 1; b < closes; ++b) {
+            close[std::size_t(b)] = close[std::size_t(b - 1)];
+            for (const Trade& t : trades)
+                if (b > t.entry && b <= t.exit)
+                    close[std::size_t(b)] *= 1.0 + t.daily;
+        }
+        return barstats::runRule(ind, close, 30, 70, days);
+    };
+    struct Case {
+        const char* what;
+        int closes;
+        std::vector<Trade> trades;
+        std::optional<double> sharpe;
+        int days;
+    };
+    const Case cases[] = {
+        // K 2, N 24: (1/12) / sqrt(2 (11/12) / 23) x 15.8745 = 4.6856. Per trade it was 0: one trade.
+        {"one trade held two days", 40, {{20, 22, 0.01}}, 4.6855677836, 24},
+        // Two one-day trades of +1 % and +1.01 %: mean 0.0201 / 24, squares about it
+        // 2.0201e-4 - 0.0201^2 / 24 = 1.851762e-4, sd sqrt(1.851762e-4 / 23) = 2.837453e-3: 4.6855.
+        // Per trade, mean 1.005 % over a sample sd of 0.00707 %, it read +2256.
+        {"two trades of nearly one return", 40, {{18, 19, 0.01}, {28, 29, 0.0101}}, 4.6855045249, 24},
+        // K 2, N 20: (1/10) / sqrt(2 (9/10) / 19) x 15.8745 = 5.1575.
+        {"twenty trading days, the least", 36, {{20, 22, 0.01}}, 5.1575187833, 20},
+        {"nineteen trading days", 35, {{20, 22, 0.01}}, std::nullopt, 19},
+        {"no trade: a flat equity", 40, {}, 0.0, 24},
+    };
+    for (const Case& c : cases) {
+        const barstats::RuleRun run = rule(c.closes, c.trades);
+        EXPECT_EQ(run.days, c.days) << c.what;
+        EXPECT_EQ(run.trades, int(c.trades.size())) << c.what;
+        ASSERT_EQ(run.sharpe.has_value(), c.sharpe.has_value()) << c.what;
+        if (c.sharpe) {
+            EXPECT_NEAR(*run.sharpe, *c.sharpe, 1e-8) << c.what;
+        }
+    }
+    // Bars finer than a day: the returns are those of each day's last bar, so 80 bars two a day
+    // from day 0 give, from bar 15 (day 7) to bar 79 (day 39), 32 daily returns, too few
+    // halved again.
+    std::vector<std::int64_t> halfDays;
+    for (int b = 0; b < 80; ++b)
+        halfDays.push_back(b / 2);
+    EXPECT_EQ(rule(80, {{20, 22, 0.01}}, halfDays).days, 32);
+    std::vector<std::int64_t> quarterDays;
+    for (int b = 0; b < 80; ++b)
+        quarterDays.push_back(b / 4);
+    const barstats::RuleRun coarse = rule(80, {{20, 22, 0.01}}, quarterDays);
+    EXPECT_EQ(coarse.days, 16);
+    EXPECT_FALSE(coarse.sharpe.has_value());
+}

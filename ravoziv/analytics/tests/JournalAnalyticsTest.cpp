@@ -4,6 +4,7 @@
 #include "AnalyticsTestKit.h"
 #include "analytics/SlippageAnalyzerWindow.h"
 #include "analytics/TodHeatmapWindow.h"
+#include "analytics/journalstats.h"
 #include "core/Translation.h"
 
 using namespace quorvane;
@@ -62,6 +63,36 @@ TEST_F(JournalAnalytics, SlippageInBasisPointsAndDollarsPerSymbol) {
     EXPECT_NEAR(w.totalDrag(), 25.0, 1e-9);
     EXPECT_EQ(w.fillCount(), 4);
     shoot(w, QStringLiteral("slippageAnalyzer"), QSize(900, 360));
+}
+
+TEST(SlippageWorst, IsTheLargestMeasuredFillFromTheFirstOn) {
+    // bps = (fill - intent) / intent x 10 000 for a buy, (intent - fill) / intent x 10 000 for
+    // a sell. The worst started from 0, so a symbol whose fills all beat their intent read a
+    // worst of +0.00 instead of its least good fill.
+    using journalstats::slipOf;
+    const struct {
+        const char* what;
+        std::vector<journalstats::FillSlip> fills;
+        double worst; // NaN: no fill with an intent price
+    } cases[] = {
+        {"one sell 5 bps better", {slipOf(100.05, -100, 100.0, 1)}, -5.0},
+        {"better by 5 and by 10", {slipOf(100.05, -100, 100.0, 1), slipOf(99.9, 100, 100.0, 1)}, -5.0},
+        {"a market fill beside a better one", {slipOf(21000, 1, 0.0, 20), slipOf(99.9, 100, 100.0, 1)}, -10.0},
+        {"better and worse", {slipOf(99.9, 100, 100.0, 1), slipOf(100.02, 100, 100.0, 1)}, 2.0},
+        {"market fills only", {slipOf(21000, 1, 0.0, 20), slipOf(21010, -3, 0.0, 20)}, std::nan("")},
+    };
+    for (const auto& c : cases) {
+        std::vector<journalstats::SlipSample> samples;
+        for (const journalstats::FillSlip& f : c.fills)
+            samples.push_back({"SYM", f});
+        const journalstats::SlipTable t = journalstats::aggregateSlippage(samples);
+        ASSERT_EQ(t.rows.size(), 1u) << c.what;
+        if (std::isnan(c.worst)) {
+            EXPECT_TRUE(std::isnan(t.rows[0].worstBps)) << c.what << ": " << t.rows[0].worstBps;
+        } else {
+            EXPECT_NEAR(t.rows[0].worstBps, c.worst, 1e-9) << c.what;
+        }
+    }
 }
 
 TEST_F(JournalAnalytics, SlippageFollowsTheStoreWhileHiddenAndFlashesItsTotals) {

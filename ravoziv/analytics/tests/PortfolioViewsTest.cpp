@@ -70,16 +70,60 @@ TEST_F(PortfolioViews, PayoffLegsTableTheCoveredCallsSharesAndATinyPrice) {
     EXPECT_DOUBLE_EQ(w.payoffAt(140.0), 200.0) << "capped, not a naked call's -3800";
     EXPECT_DOUBLE_EQ(w.payoffAt(0.0), -9800.0);
 
-    // Changing the price keeps the preset and rebuilds it from the new price.
+    // Changing the price keeps the preset and rebuilds it from the new price. At 0.01 the strikes
+    // lie 0.0005 apart on the spot (they were whole dollars apart: puts at -2 and -1), and the
+    // table shows them with the decimals they need.
     w.presetBox()->setCurrentIndex(OptionsPayoffWindow::IronCondor);
     w.spotBox()->setValue(0.01);
     ASSERT_EQ(w.legs().size(), 4u);
-    const double strikes[] = {-2, -1, 1, 2};
-    for (int i = 0; i < 4; ++i)
+    const double strikes[] = {0.009, 0.0095, 0.0105, 0.011};
+    const char* const strikeTexts[] = {"0.0090", "0.0095", "0.0105", "0.0110"};
+    for (int i = 0; i < 4; ++i) {
         EXPECT_DOUBLE_EQ(w.legs()[std::size_t(i)].strike, strikes[i]);
+        EXPECT_EQ(w.legsTable()->item(i, 1)->text(), QLatin1String(strikeTexts[i]));
+    }
+    EXPECT_EQ(w.legsTable()->item(0, 2)->text(), QStringLiteral("0.00008")) << "0.008 x 0.01";
     EXPECT_EQ(w.presetBox()->currentIndex(), int(OptionsPayoffWindow::IronCondor));
+    shoot(w, QStringLiteral("optionsPayoff-pennySpot"), QSize(900, 620));
     w.spotBox()->setValue(200.0);
     EXPECT_DOUBLE_EQ(w.legs()[1].strike, 190.0);
+}
+
+TEST(PayoffStrikes, ScaleWithTheSpotAndStayAboveZero) {
+    // The iron condor's four strikes (two steps down to two steps up) of each spot, worked by
+    // hand. From 10 up: whole dollars, ATM the spot rounded half away, the step 5 % of spot
+    // rounded (at least 1). Below: 5 % of spot to one significant figure, ATM on a tenth of its
+    // decade. The old rule, whole dollars at every spot, gave -2 -1 1 2 at 0.01 and 0.1,
+    // -1 0 2 3 at 0.5 and 1, 3 4 6 7 at 5 (a step of 20 %).
+    const struct {
+        double spot;
+        double wings[4];
+        int strikeDecimals;
+    } cases[] = {
+        {0.01, {0.009, 0.0095, 0.0105, 0.011}, 4}, // 5 % = 0.0005
+        {0.1, {0.09, 0.095, 0.105, 0.11}, 3},      // 0.005
+        {0.5, {0.44, 0.47, 0.53, 0.56}, 2},        // 0.025, to one figure 0.03
+        {1.0, {0.9, 0.95, 1.05, 1.1}, 2},          // 0.05
+        {5.0, {4.4, 4.7, 5.3, 5.6}, 2},            // 0.25 -> 0.3
+        {9.99, {9.0, 9.5, 10.5, 11.0}, 2},         // 0.4995 -> 0.5, ATM 10.0
+        {10.0, {8, 9, 11, 12}, 2},                 // 0.5 rounds to 1: whole dollars
+        {87.3, {79, 83, 91, 95}, 2},               // ATM 87, step 4
+        {100.0, {90, 95, 105, 110}, 2},
+        {1234.5, {1111, 1173, 1297, 1359}, 2}, // ATM 1235, step 62
+    };
+    for (const auto& c : cases) {
+        const std::vector<portfolio::PayoffLeg> condor = portfolio::presetLegs(2, c.spot);
+        ASSERT_EQ(condor.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(condor[std::size_t(i)].strike, c.wings[i], 1e-12) << c.spot << " leg " << i;
+            EXPECT_GT(condor[std::size_t(i)].strike, 0.0) << c.spot;
+        }
+        EXPECT_EQ(portfolio::strikeGrid(c.spot).strikeDecimals, c.strikeDecimals) << c.spot;
+        // Every preset's strikes stay above zero, the covered call's shares at the spot.
+        for (int preset = 0; preset < portfolio::kPresetCount; ++preset)
+            for (const portfolio::PayoffLeg& leg : portfolio::presetLegs(preset, c.spot))
+                EXPECT_GT(leg.strike, 0.0) << c.spot << " preset " << preset;
+    }
 }
 
 TEST_F(PortfolioViews, PayoffDiagramHoverAndSmallWindow) {
@@ -371,6 +415,37 @@ TEST_F(PortfolioViews, ConcentrationOfTheOpenBook) {
     pump();
     EXPECT_TRUE(w.holdings().isEmpty());
     EXPECT_DOUBLE_EQ(w.hhi(), 0.0);
+}
+
+TEST_F(PortfolioViews, ABookTooSmallToWeighHasNoGini) {
+    // Two names of 4e-7: over the 1e-6 floor their "weights" 0.4 and 0.4 sum to 0.8, and the
+    // Gini read 2 (0.4 + 0.8) / 2 - 3 / 2 = -0.30. Just above the floor the weights are real: two
+    // weights w1 <= w2 have a Gini of (w2 - w1) / 2.
+    const struct {
+        double a, b;
+        bool weighed;
+        double gini;
+    } cases[] = {
+        {4e-7, 4e-7, false, 0.0},     {5e-7, 2e-7, false, 0.0}, // was -0.30 as well
+        {5e-7, 5e-7, false, 0.0},                               // exactly 1e-6: still too small
+        {6e-7, 5e-7, true, 0.5 / 11},                           // weights 6/11 and 5/11
+        {300.0, 100.0, true, 0.25},                             // weights 0.75 and 0.25
+    };
+    ConcentrationRiskWindow w(nullptr);
+    for (const auto& c : cases) {
+        w.setHoldings({{QStringLiteral("AAPL"), QString(), c.a}, {QStringLiteral("MSFT"), QString(), c.b}});
+        EXPECT_EQ(w.weighed(), c.weighed) << c.a << " + " << c.b;
+        EXPECT_NEAR(w.gini(), c.gini, 1e-12) << c.a << " + " << c.b;
+        if (!c.weighed) {
+            EXPECT_EQ(w.verdict(), QStringLiteral("BOOK TOO SMALL TO WEIGH")) << "not WELL DIVERSIFIED";
+            EXPECT_DOUBLE_EQ(w.hhi(), 0.0);
+        }
+    }
+    w.setHoldings({{QStringLiteral("AAPL"), QString(), 4e-7}, {QStringLiteral("MSFT"), QString(), 4e-7}});
+    const QImage tiny = shoot(w, QStringLiteral("concentrationRisk-tooSmall"), QSize(900, 460));
+    // The verdict and the weights are muted, not the balanced blue of a spread book (above the
+    // footer, whose legend keeps its blue square).
+    EXPECT_EQ(pixelsNear(tiny, kLong, QRect(0, 0, 900, 420)), 0);
 }
 
 TEST_F(PortfolioViews, ConcentrationMeasuresAndThresholds) {

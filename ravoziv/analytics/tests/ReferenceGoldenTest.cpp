@@ -307,11 +307,21 @@ TEST(ReferenceGolden, WalkForwardWindowsLevelsAndVerdicts) {
             EXPECT_EQ(got.index, w[QLatin1String("index")].toInt());
             EXPECT_EQ(got.entryLevel, w[QLatin1String("entry")].toInt()) << "window " << i;
             EXPECT_EQ(got.exitLevel, w[QLatin1String("exit")].toInt()) << "window " << i;
-            EXPECT_TRUE(close(got.isSharpe, num(w[QLatin1String("isSharpe")]))) << "window " << i;
-            EXPECT_TRUE(close(got.oosSharpe, num(w[QLatin1String("oosSharpe")]))) << "window " << i;
+            // A half with too few trading days has no Sharpe: null in the golden.
+            for (const auto& [key, sharpe] :
+                 {std::pair{"isSharpe", got.isSharpe}, std::pair{"oosSharpe", got.oosSharpe}}) {
+                const QJsonValue expected = w[QLatin1String(key)];
+                ASSERT_EQ(sharpe.has_value(), !expected.isNull()) << key << " of window " << i;
+                if (sharpe) {
+                    EXPECT_TRUE(close(*sharpe, num(expected))) << key << " of window " << i;
+                }
+            }
+            EXPECT_EQ(got.isDays, w[QLatin1String("isDays")].toInt());
+            EXPECT_EQ(got.oosDays, w[QLatin1String("oosDays")].toInt());
             EXPECT_TRUE(close(got.isReturnPct, num(w[QLatin1String("isReturnPct")])));
             EXPECT_TRUE(close(got.oosReturnPct, num(w[QLatin1String("oosReturnPct")])));
         }
+        EXPECT_EQ(r.counted, g[QLatin1String("counted")].toInt());
         EXPECT_TRUE(close(r.avgIsSharpe, num(g[QLatin1String("avgIsSharpe")])));
         EXPECT_TRUE(close(r.avgOosSharpe, num(g[QLatin1String("avgOosSharpe")])));
         EXPECT_TRUE(close(r.efficiency, num(g[QLatin1String("efficiency")])));
@@ -390,10 +400,15 @@ TEST(ReferenceGolden, SlippageOfFillsAndTheWeekOfClosedTrades) {
         EXPECT_EQ(r.fills, w[QLatin1String("fills")].toInt());
         EXPECT_EQ(r.mktFills, w[QLatin1String("mktFills")].toInt());
         EXPECT_EQ(r.lmtFills, w[QLatin1String("lmtFills")].toInt());
-        for (const auto& [key, got] :
-             {std::pair{"avgBps", r.avgBps}, std::pair{"worstBps", r.worstBps}, std::pair{"avgDollars", r.avgDollars},
-              std::pair{"totalDollars", r.totalDollars}})
+        for (const auto& [key, got] : {std::pair{"avgBps", r.avgBps}, std::pair{"avgDollars", r.avgDollars},
+                                       std::pair{"totalDollars", r.totalDollars}})
             EXPECT_TRUE(close(got, num(w[QLatin1String(key)]))) << key;
+        // No fill with an intent price: no worst (null in the golden).
+        if (w[QLatin1String("worstBps")].isNull()) {
+            EXPECT_TRUE(std::isnan(r.worstBps)) << r.worstBps;
+        } else {
+            EXPECT_TRUE(close(r.worstBps, num(w[QLatin1String("worstBps")])));
+        }
     }
 
     // The week, bucketed in the pinned zone.

@@ -7,6 +7,7 @@
 
 #include "app/switches/AutoDeskSwitch_Checks.h"
 #include "app/switches/SelfTestSwitch.h"
+#include "market/SessionClock.h"
 #include "trading/autodesk/AutoDeskCore.h"
 
 namespace quorvane::switches {
@@ -29,7 +30,7 @@ QJsonObject deskNqLeg(const char* id, const char* high, const char* low, double 
 QJsonObject deskNqBook() {
     const QJsonObject session{
         {QStringLiteral("id"), QStringLiteral("cash")},
-        {QStringLiteral("from"), 570},
+        {QStringLiteral("from"), kRegularOpenMinute},
         {QStringLiteral("to"), 955},
         {QStringLiteral("armUntil"), 955},
         {QStringLiteral("legs"), QJsonArray{deskNqLeg("overnight", "on_high", "on_low", 50, 120, 580),

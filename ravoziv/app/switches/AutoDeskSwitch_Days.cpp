@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/switches/AutoDeskSwitch_Checks.h"
+#include "market/SessionClock.h"
 #include "trading/autodesk/AutoDesk.h"
 
 namespace quorvane::switches {
@@ -395,7 +396,7 @@ void deskInvalidRulesCheck(DeskCheck& check) {
                           {QStringLiteral("levels"), QJsonArray{QStringLiteral("put_wall")}},
                           {QStringLiteral("stopPts"), 9999}};
     const QJsonObject session{{QStringLiteral("id"), QStringLiteral("cash")},
-                              {QStringLiteral("from"), 570},
+                              {QStringLiteral("from"), kRegularOpenMinute},
                               {QStringLiteral("to"), 955},
                               {QStringLiteral("legs"), QJsonArray{leg}}};
     bool ok = true;

@@ -47,10 +47,10 @@ QString readText(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// 16:00 New York time on the New York date `days` after today.
+// The cash close in New York on the New York date `days` after today.
 int64_t newYorkCloseMs(int days) {
     const QDate today = newYorkDate(fixedOrWallNowMs());
-    return newYorkMs(today.addDays(days), QTime(16, 0));
+    return newYorkMs(today.addDays(days), regularCloseTime());
 }
 
 QJsonObject filing(const char* date, const char* ticker, const char* company, const char* detail, bool isNew) {

@@ -1,5 +1,8 @@
 // The agreement at a real start: a first start with QUORVANE_EULASHOT renders the dialog into a
-// picture and ends before any window, lock or setting; an accepted agreement is not asked again.
+// picture and ends before any window, lock or setting; an accepted agreement is not asked again;
+// an offscreen first start never waits on a dialog nobody sees: it ends with its own code and
+// says how to accept, unless QUORVANE_ACCEPT_EULA=1 accepts; QUORVANE_QUIT_AFTER_MS holds
+// while the dialog waits.
 #include <QFile>
 #include <QImage>
 #include <QSettings>
@@ -83,7 +86,8 @@ TEST(EulaShotProcess, ASigtermWhileTheAgreementIsOpenEndsTheStartThroughTheQuitP
     testkit::Sandbox sandbox;
     QFile::remove(terminalSettingsPath()); // a first start: nothing accepted yet
     QProcess terminal;
-    startTerminal(terminal, terminalEnvironment("offscreen"));
+    // "minimal" shows the dialog and waits for an answer (offscreen would refuse to wait).
+    startTerminal(terminal, terminalEnvironment("minimal"));
     ASSERT_TRUE(terminal.waitForStarted(10000));
     const bool shown = waitForTerminalLog("is shown for acceptance");
     if (shown)
@@ -92,8 +96,57 @@ TEST(EulaShotProcess, ASigtermWhileTheAgreementIsOpenEndsTheStartThroughTheQuitP
     ASSERT_TRUE(shown) << terminalLog().right(2000).constData();
     EXPECT_EQ(end.exitCode, 0) << "ended by its quit path, not by the signal";
     EXPECT_TRUE(terminalLog().contains("SIGTERM received — quitting through the normal quit path"));
-    EXPECT_TRUE(terminalLog().contains("quit requested while the agreement was open")) << terminalLog().right(2000).constData();
+    EXPECT_TRUE(terminalLog().contains("quit requested while the agreement was open"))
+        << terminalLog().right(2000).constData();
     EXPECT_FALSE(terminalLog().contains("EULA declined")) << "a quit is not a refusal";
+    EXPECT_FALSE(QSettings(terminalSettingsPath(), QSettings::NativeFormat).contains("eula/acceptedVersion"));
+}
+
+// A first start offscreen (a harness, CI, a script) on a profile that never accepted: no dialog
+// waits for ever; the start ends at once with its own exit code and a message on how to accept.
+// With QUORVANE_ACCEPT_EULA=1 the agreement is accepted for the profile, and the next start
+// needs the switch no more.
+TEST(EulaShotProcess, AnOffscreenFirstStartEndsWithItsOwnCodeUnlessTheSwitchAccepts) {
+    testkit::Sandbox sandbox;
+    QFile::remove(terminalSettingsPath());
+    const ProcessResult refused = runTerminal(terminalEnvironment("offscreen"), {}, 30000);
+    EXPECT_EQ(refused.exitCode, 78) << "ended by its own code, not a wait cut short: "
+                                    << terminalLog().right(2000).constData();
+    EXPECT_TRUE(refused.standardError.contains("QUORVANE_ACCEPT_EULA=1")) << refused.standardError.constData();
+    EXPECT_TRUE(terminalLog().contains("cannot be answered on the offscreen platform"));
+    EXPECT_FALSE(terminalLog().contains("engine attached")) << "nothing was built";
+    EXPECT_FALSE(QSettings(terminalSettingsPath(), QSettings::NativeFormat).contains("eula/acceptedVersion"));
+
+    const ProcessResult accepted =
+        runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_ACCEPT_EULA", QStringLiteral("1")},
+                                                      {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("300")}}));
+    EXPECT_EQ(accepted.exitCode, 0) << terminalLog().right(2000).constData();
+    EXPECT_TRUE(terminalLog().contains("accepted by QUORVANE_ACCEPT_EULA=1"));
+    EXPECT_TRUE(terminalLog().contains("engine attached")) << "the start went on to the window";
+    {
+        const QSettings stored(terminalSettingsPath(), QSettings::NativeFormat);
+        EXPECT_EQ(stored.value("eula/acceptedVersion").toInt(), 5);
+        EXPECT_FALSE(stored.value("telemetry/crashUploadEnabled").toBool()) << "no crash upload unless asked for";
+    }
+    const ProcessResult later =
+        runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("300")}}));
+    EXPECT_EQ(later.exitCode, 0) << "the acceptance was kept for the profile";
+}
+
+// QUORVANE_QUIT_AFTER_MS holds from the launch: a first start on a screen whose agreement
+// nobody answers still ends on its own once the limit has run out, through the quit road.
+TEST(EulaShotProcess, TheQuitLimitEndsAStartThatWaitsOnTheAgreement) {
+    testkit::Sandbox sandbox;
+    QFile::remove(terminalSettingsPath());
+    const ProcessResult end =
+        runTerminal(terminalEnvironment("minimal", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("1500")}}), {}, 30000);
+    EXPECT_EQ(end.exitCode, 0) << "ended by the limit, not killed at the wait's end: "
+                               << terminalLog().right(2000).constData();
+    EXPECT_TRUE(terminalLog().contains("is shown for acceptance"));
+    EXPECT_TRUE(terminalLog().contains("QUORVANE_QUIT_AFTER_MS (1500 ms) ran out before the main window was up"));
+    EXPECT_TRUE(terminalLog().contains("quit requested while the agreement was open"));
+    EXPECT_FALSE(terminalLog().contains("EULA declined")) << "a quit is not a refusal";
+    EXPECT_FALSE(terminalLog().contains("engine attached"));
     EXPECT_FALSE(QSettings(terminalSettingsPath(), QSettings::NativeFormat).contains("eula/acceptedVersion"));
 }
 

@@ -1,5 +1,5 @@
-// The morning packet's rules on their inputs: the overnight range and volume multiple, the
-// prior session, the open's UTC label across daylight saving time, the streak, the levels
+// The morning packet's rules on their inputs: the overnight range and volume multiple (refused
+// when its day does not hold the last price), the prior session, the open's UTC label across daylight saving time, the streak, the levels
 // graded overnight, the release slots, the calendar reply and the once-a-weekday opening.
 #include <gtest/gtest.h>
 
@@ -167,13 +167,16 @@ TEST(MorningPacketRecap, MultipleNeedsTwoDaysAndAFlatDayPublishesNoRange) {
 // and a symbol without its own series is read from the 5-minute series alone.
 TEST(MorningPacketRecap, ThePacketsOwnSeriesFillsTheOvernight) {
     const int64_t day = dayOf(2026, 7, 15);
-    const std::vector<QuorvaneBar> daily = {bar((day - 1) * kDay, 90, 110, 1000), bar(day * kDay, 100, 105, 500)};
     const std::vector<QuorvaneBar> intraday = threeSessions(day, 25);
+    // The daily bar of today closes where the 5-minute series last traded.
+    const double last = intraday.back().close;
+    const std::vector<QuorvaneBar> daily = {bar((day - 1) * kDay, 4990, 5030, 1000),
+                                            bar(day * kDay, last - 5, last, 500)};
     Row row;
     MorningPacketWindow::recapFrom(daily, intraday, row);
-    EXPECT_DOUBLE_EQ(row.pdh, 110);
-    EXPECT_DOUBLE_EQ(row.pdl, 90);
-    EXPECT_DOUBLE_EQ(row.last, 105);
+    EXPECT_DOUBLE_EQ(row.pdh, 5030);
+    EXPECT_DOUBLE_EQ(row.pdl, 4990);
+    EXPECT_DOUBLE_EQ(row.last, last);
     EXPECT_NEAR(row.vx, 1.0, 1e-12);
     Row alone;
     MorningPacketWindow::recapFrom({}, intraday, alone);
@@ -183,6 +186,53 @@ TEST(MorningPacketRecap, ThePacketsOwnSeriesFillsTheOvernight) {
     MorningPacketWindow::recapFrom({}, {}, none);
     EXPECT_FALSE(none.hasData);
     EXPECT_TRUE(std::isnan(none.last));
+}
+
+// The overnight range and multiple are read from the series' own day, which must hold the last
+// price. A series that never came near it is another feed's bars at another price: the
+// packet's 5-minute bars at 304 under a quote of 21 (the stand-in's index before its bars
+// followed its level) showed LAST 21.35 with an O/N RANGE of 304.49 - 304.99.
+TEST(MorningPacketRecap, ARangeThatDoesNotHoldTheLastPriceIsRefused) {
+    const int64_t day = dayOf(2026, 7, 15);
+    const std::vector<QuorvaneBar> intraday = threeSessions(day, 25); // today's 25 bars, all before the open
+    Row reference;
+    MorningPacketWindow::computeOvernight(intraday, reference);
+    ASSERT_FALSE(std::isnan(reference.onh));
+    const double onl = reference.onl, onh = reference.onh;
+    const struct {
+        const char* what;
+        double last;
+        bool kept;
+    } cases[] = {
+        {"a quote of another level", 21.35, false},
+        {"a cent under the low", onl - 0.01, false},
+        {"the low itself", onl, true},
+        {"inside", (onl + onh) / 2, true},
+        {"the high itself", onh, true},
+        {"a cent over the high", onh + 0.01, false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<QuorvaneBar> daily = {bar((day - 1) * kDay, c.last - 3, c.last + 3, 1000),
+                                                bar(day * kDay, c.last - 1, c.last, 500)};
+        Row row;
+        MorningPacketWindow::recapFrom(daily, intraday, row);
+        EXPECT_DOUBLE_EQ(row.last, c.last) << c.what;
+        EXPECT_EQ(!std::isnan(row.onh) && !std::isnan(row.onl), c.kept) << c.what;
+        EXPECT_EQ(!std::isnan(row.vx), c.kept) << c.what;
+        EXPECT_FALSE(std::isnan(row.pdc)) << c.what << ": the prior day is the quote's own";
+    }
+
+    // One series that rallied past its overnight high after the open keeps its range: the day
+    // it traces holds the last price.
+    std::vector<QuorvaneBar> rally = intraday;
+    const int64_t open = MorningPacketWindow::rthOpenSecs(day);
+    for (int i = 0; i < 4; ++i)
+        rally.push_back(bar(open + 1800 * i, onh + 5 * i, onh + 5 * (i + 1), 800));
+    Row row;
+    MorningPacketWindow::recapFrom(rally, {}, row);
+    EXPECT_GT(row.last, onh);
+    EXPECT_DOUBLE_EQ(row.onh, onh);
+    EXPECT_DOUBLE_EQ(row.onl, onl);
 }
 
 TEST(MorningPacketRecap, TheOpenInUtcFollowsNewYorkDaylightSavingTime) {

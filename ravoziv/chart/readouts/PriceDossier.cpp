@@ -7,6 +7,7 @@
 #include "chart/readouts/ReadoutText.h"
 #include "core/Translation.h"
 #include "engine_bridge/ChartV2Workspace.h"
+#include "market/FloorDiv.h"
 #include "market/PriceText.h"
 #include "market/SessionClock.h"
 #include "market/SessionTemplate.h"
@@ -23,8 +24,6 @@ int gDossierProfiled = 0;
 struct DossierSession {
     uint64_t first = 0, last = 0; // bar indexes, inclusive
 };
-
-int64_t dossierFloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 } // namespace
 
@@ -218,13 +217,8 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     for (uint64_t i = 0; i < n; ++i) {
         const int64_t t = rows[i].time > 1000000000000LL ? rows[i].time / 1000 : rows[i].time;
         const int64_t local = t + clock.offAt(t);
-        const int64_t date = dossierFloorDiv(local, 86400);
-        bool regular = tpl->allDay;
-        if (!regular) {
-            const int64_t weekday = ((date % 7) + 7 + 3) % 7; // 0 Monday; 1970-01-01 was a Thursday
-            const int64_t minute = (local - date * 86400) / 60;
-            regular = weekday < 5 && minute >= tpl->openMinute && minute < tpl->closeMinute;
-        }
+        const int64_t date = floorDiv(local, 86400);
+        const bool regular = clock.inRegularSession(t);
         if (!regular) {
             open = false;
             if (through(rows[i])) {

@@ -12,7 +12,7 @@
 #include <ostream>
 
 #include "RecordingVoice.h"
-#include "StandinServer.h"
+#include "StandinService.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "copilot/CopilotDesk.h"
@@ -43,13 +43,8 @@ class CopilotFixture : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
         TerminalFixture::SetUp();
-        standin::StandinOptions options;
-        options.verbose = false;
-        server = std::make_unique<standin::StandinServer>(options);
-        ASSERT_TRUE(server->start());
-        sandbox.setEnv("QUORVANE_BACKEND_URL", server->backendUrl().toUtf8());
-        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
-            sandbox.setEnv(name, {});
+        server = standin::startStandinService(sandbox);
+        ASSERT_TRUE(server);
         MessageLog::instance().clear();
         squawk = SquawkEngine::instance();
         voice = new testkit::RecordingVoice;

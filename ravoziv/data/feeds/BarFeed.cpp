@@ -6,8 +6,10 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "market/ChartFetchSymbol.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QDateTime>
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,7 +46,7 @@ QuorvaneBar barFeedBar(int64_t time, double open, double high, double low, doubl
 } // namespace
 
 BarFeed::BarFeed(EngineHandle* engine, QObject* parent)
-    : QObject(parent), m_engine(engine), m_manager(new QNetworkAccessManager(this)), m_refreshTimer(new QTimer(this)) {
+    : QObject(parent), m_engine(engine), m_manager(sharedNetworkAccess()), m_refreshTimer(new QTimer(this)) {
     connect(m_refreshTimer, &QTimer::timeout, this, &BarFeed::refreshTick);
 }
 
@@ -112,7 +114,7 @@ void BarFeed::sendBatchQuotes() {
     url.setQuery(query);
     QNetworkRequest request(url);
     prepare(request);
-    QNetworkReply* reply = m_manager->get(request);
+    QNetworkReply* reply = sharedGet(this, request);
     connect(reply, &QNetworkReply::finished, this, &BarFeed::onBatchReply);
 }
 
@@ -193,7 +195,7 @@ void BarFeed::fetchSymbol(const QString& symbol) {
     url.setQuery(query);
     QNetworkRequest request(url);
     prepare(request);
-    QNetworkReply* reply = m_manager->get(request);
+    QNetworkReply* reply = sharedGet(this, request);
     reply->setProperty(kBarFeedSymbolProperty, symbol);
     connect(reply, &QNetworkReply::finished, this, &BarFeed::onReplyFinished);
 }
@@ -210,8 +212,9 @@ void BarFeed::onReplyFinished() {
         return;
     }
     const QByteArray body = reply->readAll();
-    const auto last = m_lastBodies.constFind(symbol);
-    if (!body.isEmpty() && last != m_lastBodies.constEnd() && *last == body) {
+    const QByteArray digest = QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+    const auto last = m_lastBodyDigests.constFind(symbol);
+    if (!body.isEmpty() && last != m_lastBodyDigests.constEnd() && *last == digest) {
         m_failureCounts.remove(symbol);
         pump();
         return;
@@ -230,14 +233,13 @@ void BarFeed::onReplyFinished() {
         // Truncation toward zero; a time outside the 64-bit range is kept as 0 rather than
         // converted with undefined behaviour.
         const int64_t time = std::isfinite(t) && std::fabs(t) < 9.2e18 ? static_cast<int64_t>(t) : 0;
-        bars.push_back(
-            barFeedBar(time, o.value(QLatin1String("open")).toDouble(0.0), o.value(QLatin1String("high")).toDouble(0.0),
-                       o.value(QLatin1String("low")).toDouble(0.0), o.value(QLatin1String("close")).toDouble(0.0),
-                       o.value(QLatin1String("volume")).toDouble(0.0),
-                       // The aggressor split, where the service has one: the volume delta reads it,
-                       // and a bar without it keeps 0 in both, which readers take as "no split".
-                       o.value(QLatin1String("buy_volume")).toDouble(0.0),
-                       o.value(QLatin1String("sell_volume")).toDouble(0.0)));
+        bars.push_back(barFeedBar(
+            time, o.value(QLatin1String("open")).toDouble(0.0), o.value(QLatin1String("high")).toDouble(0.0),
+            o.value(QLatin1String("low")).toDouble(0.0), o.value(QLatin1String("close")).toDouble(0.0),
+            o.value(QLatin1String("volume")).toDouble(0.0),
+            // The aggressor split, where the service has one: the volume delta reads it,
+            // and a bar without it keeps 0 in both, which readers take as "no split".
+            o.value(QLatin1String("buy_volume")).toDouble(0.0), o.value(QLatin1String("sell_volume")).toDouble(0.0)));
     }
     if (bars.empty()) {
         recordFailure(symbol, QStringLiteral("no bars (skipped empty ingest)"));
@@ -254,7 +256,7 @@ void BarFeed::onReplyFinished() {
         recordFailure(symbol, e.message);
         return;
     }
-    m_lastBodies.insert(symbol, body);
+    m_lastBodyDigests.insert(symbol, digest);
     m_failureCounts.remove(symbol);
     logFormatted(LogLevel::Info, "BarFeed: ingested {} real bars for {} (seed {})", int64_t(bars.size()),
                  symbol.toStdString(), key);

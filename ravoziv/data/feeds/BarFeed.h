@@ -83,7 +83,9 @@ private:
     QSet<QString> m_inFlight;
     QHash<QString, int> m_failureCounts;
     QHash<QString, int64_t> m_coolDownUntil;
-    QHash<QString, QByteArray> m_lastBodies;
+    // A digest of the last body ingested per symbol: an unchanged answer is not parsed again,
+    // and the bodies themselves (hundreds of kilobytes each) are not kept for the comparison.
+    QHash<QString, QByteArray> m_lastBodyDigests;
     Timing m_timing;
     std::function<int64_t()> m_clock;
 };

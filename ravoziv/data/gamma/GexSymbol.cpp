@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "market/FuturesMonthCodes.h"
+
 namespace quorvane {
 namespace {
 
@@ -45,16 +47,7 @@ bool gexMatchesRoot(QStringView r, QLatin1StringView root) {
     if (!r.startsWith(root))
         return false;
     const QStringView rest = r.mid(root.size());
-    if (rest.isEmpty())
-        return true;
-    if (rest.size() < 2 || rest.size() > 3)
-        return false;
-    if (!QLatin1StringView("FGHJKMNQUVXZ").contains(rest.front()))
-        return false;
-    for (qsizetype i = 1; i < rest.size(); ++i)
-        if (rest[i] < u'0' || rest[i] > u'9')
-            return false;
-    return true;
+    return rest.isEmpty() || isContractTail(rest);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The fast frame reader against the QJsonDocument reader: every frame of the fuzz corpus and
 // of the tables here goes through two clients, one per reader, and everything they hand on
-// (ring events, trade batches, depth books, signals, counters) must be the same.
+// (ring events, trade batches, depth books, signals, counters) must be the same. The fast
+// reader reads compact frames in a pass of its own and the rest through simdjson; both are
+// held to the reference here.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +11,8 @@
 #include <QSignalSpy>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "data/GatewayFrameReader.h"
@@ -379,6 +383,126 @@ TEST(GatewayFrameReader, FrameRunsGiveTheReferenceResults) {
         EXPECT_EQ(fast.feed(whole.left(n)).join(QLatin1Char('\n')).toStdString(),
                   reference.feed(whole.left(n)).join(QLatin1Char('\n')).toStdString())
             << whole.left(n).toStdString();
+}
+
+// Frames in the compact form the gateway writes, and forms just beside it (spaces, other member
+// orders, names that start like the known ones, literals, numbers at the edges of exact
+// reading): all are read without the reference, with its results.
+TEST(GatewayFrameReader, CompactFramesAndTheirNeighboursGiveTheReferenceResults) {
+    const char* const frames[] = {
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":5000.25,"size":3,"side":"buy","timestamp":"2026-12-16T14:30:00.5Z"}})",
+        R"({"channel":"trades:ES","data":{"timestamp":"2026-12-16T14:30:00Z","side":"sell","size":2,"price":1,"symbol":"NQ"}})",
+        R"({"channel":"trades:ES","data":{"symbols":"X","sym":"Y","symbol":"ES","prices":2,"price":1,"sizes":"z","size":1,"sides":true,"side":"buy","timestamps":null,"x":false}})",
+        R"({"channel" :"trades:ES","data": {"symbol" :"ES","price" : 1,"size":1 ,"side":"buy" } })",
+        R"({ "channel":"trades:ES" , "data":{ "symbol":"ES", "price":1, "size":1, "side":"buy"}})",
+        R"({"type":"pong","channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy"},"seq":3})",
+        R"({"channel":"trades:ES","data":{}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","note":"a \"quoted\" word"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":-1,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","x":-2.5e-3}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":0.000001,"size":0e5,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":9007199254740992,"size":9007199254740993,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1e22,"size":1e23,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1e-22,"size":1e-23,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":12345678901234567890,"size":1234567890123456789,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":0.1000000000000000055511151231257827,"size":2.2250738585072014e-308,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":4.9e-324,"size":2.5e-324,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1E+2,"size":1e-0,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1.5e00000000000000000001,"size":0e999999999,"side":"buy"}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","seq":7,"bids":[],"asks":[{"price":1,"size":2}]}})",
+        R"({"channel":"depth:ES","data":{"asks":[{"size":2,"price":1},{},{"price":3},{"size":4},{"price":5,"size":6,"x":"y"}],"symbol":"ES","timestamp":"2024-05-01T12:00:00Z"}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[ { "price" : 2 , "size" : 1 } , {"price":1,"size":0.5} ],"timestamp":1700000000123}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":2,"prices":9,"size":1,"sizes":8}],"seq":1e3}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":2,"size":1}],"seqs":5,"seq":5}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":2,"size":4294967295.4},{"price":1,"size":4294967295.5}]}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":2,"size":0.49999999999999994},{"price":1,"size":2.4999999999999996}]}})",
+        R"({"event":"server_shutdown","channel":"_system"})",
+        R"({"type":"authenticated","x":null,"y":true})",
+    };
+    expectSameResults(toList(std::begin(frames), std::end(frames)), true);
+}
+
+// Near misses of the compact form: broken, or valid but beyond it. Whoever reads them, the
+// results are the reference's.
+TEST(GatewayFrameReader, NearMissesOfTheCompactFormGiveTheReferenceResults) {
+    const char* const frames[] = {
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy"}})"
+        "\x01",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy"}}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy"})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1 2,"size":1,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":00,"size":1,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1.e5,"size":1,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1e,"size":1,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1e+,"size":1,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","x":truex}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","x":fals}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","x":nul)",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","x":[1]}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","x":{"y":1}}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","x":1}"y":2})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES" "price":1,"size":1,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price"1,"size":1,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price"::1,"size":1,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol:"ES","price":1,"size":1,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"timestamp":"2026-12-16T14:30:00Z","timestamp":"x","symbol":"ES","price":1,"side":"buy"}})",
+        R"({"channel":"trades:ES","channel":"trades:NQ","data":{"symbol":"ES","price":1,"size":1,"side":"buy"}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy"},"data":{}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":1,"side":"buy","timestamp":7}})",
+        R"({"channel":"trades:ES","data":{"symbol":"ES\u0041","price":1,"size":1,"side":"buy"}})",
+        R"({"channel":"trades:E\u0053","data":{"symbol":"ES","price":1,"size":1,"side":"buy"}})",
+        R"({"channel":"user:u1","data":{"type":"role_changed","old_role":"a","new_role":"b","source":"c"}})",
+        R"({"channel":"quotes:ES","data":{"symbol":"ES"}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":1,"size":1},]}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":1,"size":1}{"price":2,"size":1}]}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":1,"size":1}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":1,"size":1,"size":2}]}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":1,"size":"2"}]}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[[1,2]]}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","bids":[{"price":1,"size":1}],"bids":[]}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","seq":-1,"timestamp":1700000000}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","timestamp":null}})",
+        R"({"channel":"depth:ES","data":{"symbol":"ES","seq":"7"}})",
+        // Too small for anything but zero: Qt refuses it.
+        R"({"channel":"trades:ES","data":{"symbol":"ES","price":1,"size":2.4e-324,"side":"buy"}})",
+    };
+    expectSameResults(toList(std::begin(frames), std::end(frames)), false);
+}
+
+// Numbers of every shape in prices, sizes and level sizes, in frames otherwise compact: each
+// is read to the same double as the reference reads it.
+TEST(GatewayFrameReader, NumbersOfEveryShapeAreReadAsTheReferenceReadsThem) {
+    std::mt19937_64 rng(20261216);
+    auto digits = [&rng](int n, bool leadingNonZero) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += char('0' + (i == 0 && leadingNonZero ? 1 + rng() % 9 : rng() % 10));
+        return out;
+    };
+    auto number = [&] {
+        const int shape = int(rng() % 4);
+        std::string n = rng() % 5 == 0 ? std::string("0") : digits(1 + int(rng() % (shape == 0 ? 25 : 17)), true);
+        if (rng() % 2)
+            n += "." + digits(1 + int(rng() % (shape == 1 ? 30 : 12)), false);
+        if (rng() % 3 == 0) {
+            n += rng() % 2 ? "e" : "E";
+            const int sign = int(rng() % 3);
+            n += sign == 0 ? "" : sign == 1 ? "+" : "-";
+            n += std::to_string(rng() % (shape == 2 ? 400 : 30));
+        }
+        return n;
+    };
+    QStringList frames;
+    for (int i = 0; i < 400; ++i) {
+        frames << QString::fromStdString(R"({"channel":"trades:ES","data":{"symbol":"ES","price":)" + number() +
+                                         R"(,"size":)" + number() + R"(,"side":"buy"}})");
+        frames << QString::fromStdString(R"({"channel":"depth:ES","data":{"symbol":"ES","seq":)" + number() +
+                                         R"(,"bids":[{"price":)" + number() + R"(,"size":)" + number() +
+                                         R"(}],"asks":[{"price":)" + number() + R"(,"size":)" + number() + "}]}}");
+    }
+    expectSameResults(frames, false);
 }
 
 TEST(GatewayFrameReader, RepeatedSymbolsKeepOneText) {

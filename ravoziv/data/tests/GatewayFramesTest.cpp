@@ -5,7 +5,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
+
+#include <utility>
+#include <vector>
 
 #include "data/DepthBook.h"
 #include "data/TickCoalescer.h"
@@ -320,6 +325,36 @@ TEST(GatewayFrames, TradePrintsAcceptedOrDropped) {
         if (c.delivered) {
             EXPECT_EQ(h.trades[0].size, c.size);
             EXPECT_EQ(h.ticks[0].size, static_cast<uint64_t>(c.size)) << "truncated toward zero";
+        }
+    }
+}
+
+// On the wall clock itself: frames of a burst may share one reading, but each stamp lies within
+// the millisecond before the frame was handled and never after it, and a frame that comes once
+// the clock has moved on is stamped anew.
+TEST(GatewayFrames, ArrivalStampsFollowTheWallClockAcrossBurstsAndPauses) {
+    Harness h;
+    int64_t previous = 0;
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::pair<int64_t, int64_t>> windows; // the clock before and after each frame
+        for (int i = 0; i < 50; ++i) {
+            const int64_t before = QDateTime::currentMSecsSinceEpoch();
+            h.feed(QStringLiteral(R"({"symbol":"ES","price":5000.25,"size":1,"side":"buy"})"));
+            windows.emplace_back(before, QDateTime::currentMSecsSinceEpoch());
+        }
+        h.ticks.clear();
+        h.drain();
+        ASSERT_EQ(h.ticks.size(), windows.size());
+        for (size_t i = 0; i < windows.size(); ++i) {
+            const int64_t stamp = h.ticks[i].timeNs / 1000000;
+            EXPECT_GE(stamp, windows[i].first - 1) << "round " << round << " frame " << i;
+            EXPECT_LE(stamp, windows[i].second) << "round " << round << " frame " << i;
+        }
+        EXPECT_GT(h.ticks.front().timeNs / 1000000, previous) << "round " << round << " kept an old reading";
+        previous = h.ticks.back().timeNs / 1000000;
+        // The next burst comes once the clock has passed the last stamp by two milliseconds.
+        const QDeadlineTimer deadline(5000);
+        while (QDateTime::currentMSecsSinceEpoch() < previous + 2 && !deadline.hasExpired()) {
         }
     }
 }

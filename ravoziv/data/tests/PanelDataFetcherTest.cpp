@@ -1,14 +1,25 @@
 // Panel data fetcher against the local HTTP service: latest-only delivery, retry timing,
-// the one authentication retry, fixtures, shutdown, and where the bearer token may go.
+// the one authentication retry, fixtures, shutdown, where the bearer token may go, and large
+// bodies read on the build pool (dropped like a reply when superseded).
 #include "data/PanelDataFetcher.h"
 #include "data/ServiceRequest.h"
+#include "data/WorkspaceBuildService.h"
 #include "services/AuthToken.h"
 
+#include "BuildPoolThreads.h"
 #include "HttpService.h"
 #include "Sandbox.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -16,6 +27,11 @@
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace quorvane;
 using quorvane::testkit::HttpReply;
@@ -341,4 +357,193 @@ TEST_F(PanelDataFetcherTest, RetryPendingAtShutdownIsNotSent) {
     QTest::qWait(500);
     EXPECT_EQ(service.requestCount(), 1);
     EXPECT_EQ(failed.count(), 0);
+}
+
+namespace {
+
+int networkThreads() {
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccess"))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// Panels share the thread's network manager, so a desk of panels runs one network thread, not
+// one per panel; and a panel that goes while its request runs takes the request with it, while
+// the others' requests on the same manager go on.
+TEST_F(PanelDataFetcherTest, FetchersShareOneNetworkThreadAndAGoneFetcherTakesItsRequest) {
+    const int before = networkThreads();
+    service.setReply("/api/panels/a", HttpReply::json("{\"a\":1}"));
+    HttpReply slow = HttpReply::json("late");
+    slow.delayMs = 3000;
+    service.setReply("/api/panels/slow", slow);
+    std::vector<std::unique_ptr<PanelDataFetcher>> panels;
+    std::vector<std::unique_ptr<QSignalSpy>> answers;
+    for (int i = 0; i < 3; ++i) {
+        panels.push_back(std::make_unique<PanelDataFetcher>());
+        answers.push_back(std::make_unique<QSignalSpy>(panels.back().get(), &PanelDataFetcher::fetched));
+        panels.back()->fetch(QStringLiteral("/api/panels/a"));
+    }
+    for (const auto& answered : answers)
+        ASSERT_TRUE(answered->count() > 0 || answered->wait(5000));
+    EXPECT_LE(networkThreads() - before, 1) << "one thread for every fetcher of this thread";
+
+    auto* gone = new PanelDataFetcher;
+    gone->fetch(QStringLiteral("/api/panels/slow"));
+    fetcher.fetch(QStringLiteral("/api/panels/a"));
+    ASSERT_EQ(gone->runningReplies().size(), 1);
+    QPointer<QNetworkReply> request = gone->runningReplies().first();
+    ASSERT_TRUE(service.waitForRequests(5));
+    delete gone;
+    ASSERT_TRUE(fetched.count() > 0 || fetched.wait(5000)) << "the other fetcher's request went on";
+    EXPECT_EQ(fetched.first().first().toByteArray(), QByteArray("{\"a\":1}"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return request.isNull();
+        },
+        5000))
+        << "the gone fetcher's request is still there";
+}
+
+// Holds every thread of the pool until released, so a job submitted meanwhile waits its turn:
+// the test decides what happens while a body is being read, and no clock does.
+struct PoolGate {
+    QSemaphore open;
+    std::atomic<int> waiting{0};
+    PoolGate() {
+        for (int i = 0; i < WorkspaceBuildService::instance().poolSize(); ++i)
+            WorkspaceBuildService::instance().submit([this]() -> std::shared_ptr<void> {
+                ++waiting;
+                open.acquire();
+                return {};
+            });
+    }
+    bool holding() {
+        return QTest::qWaitFor([this] { return waiting == WorkspaceBuildService::instance().poolSize(); }, 10000);
+    }
+    void release() {
+        if (!released)
+            open.release(WorkspaceBuildService::instance().poolSize());
+        released = true;
+    }
+    // A test that stops early still lets the pool go.
+    ~PoolGate() { release(); }
+    bool released = false;
+};
+
+// A JSON document of about the given size: rows of a list under "rows".
+QByteArray documentOf(qsizetype bytes, const char* marker) {
+    QByteArray doc = QByteArray("{\"marker\":\"") + marker + "\",\"rows\":[";
+    for (int i = 0; doc.size() < bytes; ++i)
+        doc +=
+            (i ? "," : "") + QByteArray("{\"i\":") + QByteArray::number(i) + ",\"v\":\"" + QByteArray(40, 'x') + "\"}";
+    return doc + "]}";
+}
+
+QString markerOf(const QJsonDocument& doc) { return doc.object().value(QStringLiteral("marker")).toString(); }
+
+} // namespace
+
+// A body past the threshold reaches the slot with the document read on the pool beside it; a
+// smaller one is parsed where the panel asks, as before. Either way replyDocument reads it.
+TEST_F(PanelDataFetcherTest, ALargeBodyIsReadOnThePoolAndDeliveredWithItsDocument) {
+    testkit::BuildPoolThreads pool;
+    const QByteArray large = documentOf(PanelDataFetcher::kPoolParseBytes + 1024, "large");
+    const QByteArray small = documentOf(4096, "small");
+    service.setReply("/api/panels/large", HttpReply::json(large));
+    service.setReply("/api/panels/small", HttpReply::json(small));
+    struct Heard {
+        QByteArray body;
+        bool readOnThePool = false;
+        QString marker;
+    };
+    QList<Heard> heard;
+    QObject::connect(&fetcher, &PanelDataFetcher::fetched, [&heard](const QByteArray& body) {
+        QJsonParseError error{};
+        const QJsonDocument doc = PanelDataFetcher::replyDocument(body, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError);
+        heard.append({body, PanelDataFetcher::deliveredDocument(body).has_value(), markerOf(doc)});
+    });
+
+    fetcher.fetch("/api/panels/large");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.isEmpty(); }, 10000));
+    fetcher.fetch("/api/panels/small");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 2; }, 10000));
+
+    EXPECT_EQ(heard[0].body, large);
+    EXPECT_TRUE(heard[0].readOnThePool);
+    EXPECT_EQ(heard[0].marker, "large");
+    EXPECT_EQ(heard[1].body, small);
+    EXPECT_FALSE(heard[1].readOnThePool);
+    EXPECT_EQ(heard[1].marker, "small");
+    // Outside a delivery no body has a document read for it, not even the one just delivered.
+    EXPECT_FALSE(PanelDataFetcher::deliveredDocument(heard[0].body).has_value());
+    EXPECT_FALSE(fetcher.readingReply());
+}
+
+// A body still being read when the panel asks again, gives up its request or goes away is
+// dropped: the panel hears only the newer answer, or nothing, and never a stale one late.
+TEST_F(PanelDataFetcherTest, ABodyStillBeingReadIsDroppedByANewerRequestAbandonAndClose) {
+    testkit::BuildPoolThreads pool;
+    service.setReply("/api/panels/large", HttpReply::json(documentOf(PanelDataFetcher::kPoolParseBytes * 2, "old")));
+    service.setReply("/api/panels/small", HttpReply::json(documentOf(1024, "new")));
+    QSignalSpy built(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built);
+
+    struct Case {
+        const char* name;
+        std::function<void(PanelDataFetcher&)> meanwhile;
+        const char* heard; // the marker the panel hears after the read, none when null
+    };
+    const Case cases[] = {
+        {"a newer request", [](PanelDataFetcher& f) { f.fetch("/api/panels/small"); }, "new"},
+        {"abandon", [](PanelDataFetcher& f) { f.abandon(); }, nullptr},
+        {"shutdown", [](PanelDataFetcher& f) { f.shutdown(); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelDataFetcher own;
+        QStringList heard;
+        QObject::connect(&own, &PanelDataFetcher::fetched, [&heard](const QByteArray& body) {
+            heard << markerOf(PanelDataFetcher::replyDocument(body));
+        });
+        PoolGate gate;
+        ASSERT_TRUE(gate.holding());
+        own.fetch("/api/panels/large");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return own.readingReply(); }, 10000));
+        c.meanwhile(own);
+        EXPECT_FALSE(own.readingReply());
+        const qsizetype jobsBefore = built.size();
+        gate.release();
+        // Every held job and the read itself come back; only then is nothing more to come.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return built.size() >= jobsBefore + WorkspaceBuildService::instance().poolSize() + 1; }, 10000));
+        if (c.heard)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.isEmpty(); }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(heard, c.heard ? QStringList{QString::fromLatin1(c.heard)} : QStringList{});
+    }
+
+    // A panel closed while its body is read: the read comes back to nobody.
+    auto* closing = new PanelDataFetcher;
+    bool heardAfterClose = false;
+    QObject::connect(closing, &PanelDataFetcher::fetched,
+                     [&heardAfterClose](const QByteArray&) { heardAfterClose = true; });
+    PoolGate gate;
+    ASSERT_TRUE(gate.holding());
+    closing->fetch("/api/panels/large");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing->readingReply(); }, 10000));
+    delete closing;
+    const qsizetype jobsBefore = built.size();
+    gate.release();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return built.size() >= jobsBefore + WorkspaceBuildService::instance().poolSize() + 1; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(heardAfterClose);
 }

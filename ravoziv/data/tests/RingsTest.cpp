@@ -2,18 +2,21 @@
 // two-producer stress of the coalescer (run it under the tsan preset too).
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "data/DropOldestRing.h"
 #include "data/MpmcDropRing.h"
 #include "data/SpscQueue.h"
+#include "data/TickBatch.h"
 #include "data/TickCoalescer.h"
 #include "data/TradeBus.h"
 
@@ -110,6 +113,88 @@ TEST(TickCoalescer, DrainDeliversAtMost8192PerTickAndReportsBatches) {
     EXPECT_EQ(batches.at(0).at(0).toInt(), 8192);
     EXPECT_EQ(batches.at(1).at(0).toInt(), 1808);
     EXPECT_GE(batches.at(0).at(1).toInt(), 0);
+}
+
+// A drain hands its events on in one `ticks` call, whole and in queue order, between its
+// `tick`s and its `batchDrained`; the one-at-a-time `tick`s carry the same events.
+TEST(TickCoalescer, EachDrainHandsOnAllItsEventsInOneBatch) {
+    TickCoalescer tc(65536, 60);
+    std::vector<std::string> order; // which signal came when
+    std::vector<std::vector<uint64_t>> batches;
+    std::vector<uint64_t> single;
+    QObject ctx;
+    QObject::connect(&tc, &TickCoalescer::tick, &ctx, [&](const TickEvent& ev) {
+        if (order.empty() || order.back() != "tick")
+            order.push_back("tick");
+        single.push_back(ev.size);
+    });
+    QObject::connect(&tc, &TickCoalescer::ticks, &ctx, [&](const TickBatch& events) {
+        order.push_back("ticks");
+        std::vector<uint64_t>& got = batches.emplace_back();
+        for (const TickEvent& ev : events) {
+            EXPECT_EQ(ev.price, static_cast<double>(ev.size) + 0.5);
+            EXPECT_EQ(ev.textView(), "ES");
+            got.push_back(ev.size);
+        }
+        EXPECT_EQ(qsizetype(got.size()), events.size());
+    });
+    QObject::connect(&tc, &TickCoalescer::batchDrained, &ctx, [&](int, int) { order.push_back("drained"); });
+
+    EXPECT_EQ(tc.onDrainTimer(), 0);
+    EXPECT_TRUE(order.empty()) << "an empty drain is silent";
+    for (uint64_t i = 0; i < 10000; ++i)
+        tc.pushOrDrop(makeEvent(i));
+    EXPECT_EQ(tc.onDrainTimer(), 8192);
+    EXPECT_EQ(tc.onDrainTimer(), 1808);
+    EXPECT_EQ(tc.onDrainTimer(), 0);
+
+    EXPECT_EQ(order, (std::vector<std::string>{"tick", "ticks", "drained", "tick", "ticks", "drained"}));
+    ASSERT_EQ(batches.size(), 2u);
+    ASSERT_EQ(batches[0].size(), 8192u);
+    ASSERT_EQ(batches[1].size(), 1808u);
+    std::vector<uint64_t> all = batches[0];
+    all.insert(all.end(), batches[1].begin(), batches[1].end());
+    for (size_t i = 0; i < all.size(); ++i)
+        ASSERT_EQ(all[i], i);
+    EXPECT_EQ(single, all);
+    EXPECT_EQ(tc.drained(), 10000u);
+}
+
+// A receiver on another thread gets each drain's batch through a queued connection, and the
+// coalescer's later drains, which reuse storage no one holds, leave the held batches alone.
+TEST(TickCoalescer, QueuedReceiversKeepEachDrainsEventsWhileLaterDrainsRun) {
+    TickCoalescer tc(1024, 60);
+    QThread other;
+    QObject receiver;
+    receiver.moveToThread(&other);
+    std::vector<std::vector<uint64_t>> got;
+    std::atomic<int> arrived{0};
+    QObject::connect(
+        &tc, &TickCoalescer::ticks, &receiver,
+        [&](const TickBatch& events) {
+            EXPECT_EQ(QThread::currentThread(), &other);
+            std::vector<uint64_t>& batch = got.emplace_back();
+            for (const TickEvent& ev : events)
+                batch.push_back(ev.size);
+            ++arrived;
+        },
+        Qt::QueuedConnection);
+    // The receiving thread starts only after every drain: each batch waits, held, in its queue.
+    for (uint64_t drain = 0; drain < 3; ++drain) {
+        for (uint64_t i = 0; i < 100 + drain; ++i)
+            tc.pushOrDrop(makeEvent(1000 * drain + i));
+        ASSERT_EQ(tc.onDrainTimer(), int(100 + drain));
+    }
+    // Queued after the batches, so the thread ends once it has taken all three.
+    QMetaObject::invokeMethod(&receiver, [&other] { other.quit(); }, Qt::QueuedConnection);
+    other.start();
+    ASSERT_TRUE(other.wait(QDeadlineTimer(30000)));
+    ASSERT_EQ(arrived.load(), 3);
+    for (uint64_t drain = 0; drain < 3; ++drain) {
+        ASSERT_EQ(got[drain].size(), 100 + drain) << "drain " << drain;
+        for (uint64_t i = 0; i < got[drain].size(); ++i)
+            ASSERT_EQ(got[drain][i], 1000 * drain + i) << "drain " << drain << " event " << i;
+    }
 }
 
 TEST(TickCoalescer, TimerDrainsOnItsOwn) {

@@ -2,7 +2,7 @@
 #include "levels/alerts/AlertEntry.h"
 
 #include "core/Translation.h"
-
+#include "levels/alerts/AlertConditions.h"
 #include "market/PriceText.h"
 
 #include <QSet>
@@ -11,20 +11,8 @@ namespace quorvane {
 
 namespace {
 
-struct AeBookRow {
-    const char* wire;
-    const char* label;
-    const char* shortLabel;
-};
-
-// Indexed by BookMetric; row 0 is None.
-const AeBookRow kAeBookRows[] = {
-    {"", QT_TR_NOOP("Price"), ""},
-    {"gamma_regime", QT_TR_NOOP("Net gamma flips sign"), QT_TR_NOOP("net \u03b3 flips")},
-    {"call_wall_move", QT_TR_NOOP("Call wall migrates"), QT_TR_NOOP("call wall moves")},
-    {"put_wall_move", QT_TR_NOOP("Put wall migrates"), QT_TR_NOOP("put wall moves")},
-    {"zero_gamma_move", QT_TR_NOOP("Zero-gamma level migrates"), QT_TR_NOOP("zero \u03b3 moves")},
-    {"zero_dte_share", QT_TR_NOOP("0DTE share of the book"), ""}};
+using alertconditions::BookChange;
+using alertconditions::BookKind;
 
 QString aePrice(double price, const QString& symbol) { return priceStrForSymbol(price, symbol); }
 
@@ -45,25 +33,11 @@ QString AlertEntry::opLabel(int op) {
     }
 }
 
-QString AlertEntry::fieldLabel(int field) {
-    switch (field) {
-    case Rsi:
-        return QStringLiteral("RSI(14)");
-    case Vwap:
-        return QStringLiteral("VWAP(5)");
-    case Volume:
-        return QStringLiteral("Volume");
-    case Study:
-        return QStringLiteral("Study");
-    default:
-        return QStringLiteral("Price");
-    }
-}
+QString AlertEntry::fieldLabel(int field) { return QString::fromUtf8(alertconditions::fieldKind(field).label); }
 
 QString AlertEntry::bookMetricLabel(int metric) {
-    if (metric >= 1 && metric <= 5)
-        return QString::fromUtf8(kAeBookRows[metric].label);
-    return QStringLiteral("Price");
+    const BookKind* k = alertconditions::findBookKind(metric);
+    return k ? QString::fromUtf8(k->label) : QStringLiteral("Price");
 }
 
 const QStringList& AlertEntry::supportedTimeframes() {
@@ -81,38 +55,21 @@ bool AlertEntry::usesBarSeries(const AlertEntry& e) {
 }
 
 AlertEntry::BookMetric AlertEntry::bookMetricFromWire(const QString& text) {
-    const QString t = text.trimmed();
-    for (int m = 1; m <= 5; ++m)
-        if (t == QLatin1String(kAeBookRows[m].wire))
-            return static_cast<BookMetric>(m);
-    return None;
+    const BookKind* k = alertconditions::bookKindOfWire(text);
+    return k ? k->metric : None;
 }
 
 AlertEntry::Field AlertEntry::fieldFromString(const QString& text) {
-    const QString t = text.toLower();
-    if (t == QLatin1String("study"))
-        return Study;
-    if (t.startsWith(QLatin1String("rsi")))
-        return Rsi;
-    if (t.startsWith(QLatin1String("vwap")))
-        return Vwap;
-    if (t == QLatin1String("volume"))
-        return Volume;
-    return Price;
+    return alertconditions::fieldKindOfWire(text).field;
 }
 
 QString AlertEntry::bookOpLabel(const AlertEntry& e) {
-    switch (e.bookMetric) {
-    case GammaRegime:
-    case CallWallMove:
-    case PutWallMove:
-    case ZeroGammaMove:
-        return QString::fromUtf8(kAeBookRows[e.bookMetric].shortLabel);
-    case ZeroDteShare:
-        return QStringLiteral("0DTE %1").arg(opLabel(e.op));
-    default:
+    const BookKind* k = alertconditions::findBookKind(e.bookMetric);
+    if (!k)
         return opLabel(e.op);
-    }
+    if (k->change == BookChange::Crosses)
+        return QStringLiteral("%1 %2").arg(QString::fromUtf8(k->opLabel), opLabel(e.op));
+    return QString::fromUtf8(k->opLabel);
 }
 
 QString AlertEntry::shownOpLabel(int op) {
@@ -120,38 +77,34 @@ QString AlertEntry::shownOpLabel(int op) {
 }
 
 QString AlertEntry::shownBookOpLabel(const AlertEntry& e) {
-    switch (e.bookMetric) {
-    case GammaRegime:
-    case CallWallMove:
-    case PutWallMove:
-    case ZeroGammaMove:
-        return tr_(bookOpLabel(e));
-    case ZeroDteShare:
-        return QStringLiteral("0DTE %1").arg(shownOpLabel(e.op));
-    default:
+    const BookKind* k = alertconditions::findBookKind(e.bookMetric);
+    if (!k)
         return shownOpLabel(e.op);
-    }
+    if (k->change == BookChange::Crosses)
+        return QStringLiteral("%1 %2").arg(QString::fromUtf8(k->opLabel), shownOpLabel(e.op));
+    return tr_(bookOpLabel(e));
 }
 
 QString AlertEntry::bookThresholdText(const AlertEntry& e) {
-    switch (e.bookMetric) {
-    case GammaRegime:
-        return QStringLiteral("\u2014");
-    case CallWallMove:
-    case PutWallMove:
-    case ZeroGammaMove:
-        return QStringLiteral(">= %1 pts").arg(aePrice(e.threshold, e.symbol));
-    case ZeroDteShare:
-        return QStringLiteral("%1%").arg(QString::number(e.threshold, 'f', 1));
-    default:
+    const BookKind* k = alertconditions::findBookKind(e.bookMetric);
+    if (!k)
         return aePrice(e.threshold, e.symbol);
+    switch (k->change) {
+    case BookChange::SignFlip:
+        return QStringLiteral("\u2014");
+    case BookChange::MovesBy:
+        return QStringLiteral(">= %1 pts").arg(aePrice(e.threshold, e.symbol));
+    case BookChange::Crosses:
+        break;
     }
+    return QStringLiteral("%1%").arg(QString::number(e.threshold, 'f', 1));
 }
 
 QString AlertEntry::ruleSummary(const AlertEntry& e) {
-    if (e.bookMetric == GammaRegime)
+    const BookKind* k = alertconditions::findBookKind(e.bookMetric);
+    if (k && !k->takesThreshold)
         return QStringLiteral("%1 %2").arg(e.symbol, bookOpLabel(e));
-    if (e.bookMetric != None)
+    if (k)
         return QStringLiteral("%1 %2 %3").arg(e.symbol, bookOpLabel(e), bookThresholdText(e));
     if (!e.conditions.isEmpty())
         return QStringLiteral("%1 rule (%2 cond)").arg(e.symbol).arg(e.conditions.size());
@@ -159,29 +112,21 @@ QString AlertEntry::ruleSummary(const AlertEntry& e) {
 }
 
 QString AlertEntry::bookRuleDescription(const AlertEntry& e) {
-    if (e.bookMetric == None)
+    const BookKind* k = alertconditions::findBookKind(e.bookMetric);
+    if (!k)
         return QString();
     const QString s = e.symbol.isEmpty() ? tr_("this symbol") : e.symbol;
     QString first;
-    switch (e.bookMetric) {
-    case GammaRegime:
-        first = tr_("Fires when net dealer gamma on %1 changes sign \u2014 positive to negative or back.").arg(s);
+    const QString description = tr_(k->description);
+    switch (k->change) {
+    case BookChange::SignFlip:
+        first = description.arg(s);
         break;
-    case CallWallMove:
-    case PutWallMove:
-    case ZeroGammaMove: {
-        const char* what = e.bookMetric == CallWallMove  ? QT_TR_NOOP("call wall")
-                           : e.bookMetric == PutWallMove ? QT_TR_NOOP("put wall")
-                                                         : QT_TR_NOOP("zero-gamma level");
-        first = tr_("Fires when the %1 %2 moves at least %3 points from where it last was.")
-                    .arg(s, tr_(what), aePrice(e.threshold, e.symbol));
+    case BookChange::MovesBy:
+        first = description.arg(s, tr_(k->described), aePrice(e.threshold, e.symbol));
         break;
-    }
-    case ZeroDteShare:
-        first = tr_("Fires when the 0DTE share of the %1 book crosses %2 %3.")
-                    .arg(s, bookThresholdText(e), e.op == Below ? tr_("downward") : tr_("upward"));
-        break;
-    default:
+    case BookChange::Crosses:
+        first = description.arg(s, bookThresholdText(e), e.op == Below ? tr_("downward") : tr_("upward"));
         break;
     }
     return first + tr_("\n\nI only fire once the new reading has held across %1 consecutive gamma updates \u2014 one "

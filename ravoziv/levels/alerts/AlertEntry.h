@@ -1,8 +1,9 @@
 // One alert rule and the one place where a rule is classified, labelled and summarised. A rule
 // is a price rule (no book metric, no conditions: the last trade price against the threshold),
 // an indicator rule (conditions on a bar timeframe, joined left to right) or a dealer-book rule
-// (a gamma-book metric against the threshold). Every function here depends on its arguments
-// alone and may run on any thread.
+// (a gamma-book metric against the threshold). The kinds of condition and book metric are the
+// records of AlertConditions.h, which these labels read. Every function here depends on its
+// arguments alone and may run on any thread.
 #pragma once
 
 #include <QDateTime>

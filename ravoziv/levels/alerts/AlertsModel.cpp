@@ -5,6 +5,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "engine_bridge/AlertsV2Workspace.h"
+#include "levels/alerts/AlertConditions.h"
 #include "market/PriceText.h"
 
 #include <QDateTime>
@@ -52,9 +53,8 @@ AlertEntry::Op amOpFromWire(const QString& s) {
 }
 
 QString amBookWire(int metric) {
-    static const char* const wires[] = {
-        "", "gamma_regime", "call_wall_move", "put_wall_move", "zero_gamma_move", "zero_dte_share"};
-    return metric >= 1 && metric <= 5 ? QString::fromLatin1(wires[metric]) : QString();
+    const alertconditions::BookKind* k = alertconditions::findBookKind(metric);
+    return k ? QString::fromLatin1(k->wire) : QString();
 }
 
 QString amTime(int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss")); }
@@ -94,8 +94,7 @@ QJsonArray amConditionsToJson(const QVector<AlertEntry::Condition>& conditions) 
             o.insert(QStringLiteral("studyOutput"), c.studyOutput);
             o.insert(QStringLiteral("studyLabel"), c.studyLabel);
         } else {
-            o.insert(QStringLiteral("field"),
-                     c.field >= 1 && c.field <= 3 ? AlertEntry::fieldLabel(c.field) : QStringLiteral("Price"));
+            o.insert(QStringLiteral("field"), QString::fromLatin1(alertconditions::fieldKind(c.field).wire));
         }
         o.insert(QStringLiteral("op"), amOpWire(c.op));
         o.insert(QStringLiteral("value"), c.value);

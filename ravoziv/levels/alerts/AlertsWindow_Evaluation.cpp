@@ -10,7 +10,7 @@
 #include "engine_bridge/AlertsV2Workspace.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
-#include "levels/alerts/AlertableStudyOutputs.h"
+#include "levels/alerts/AlertConditions.h"
 #include "levels/alerts/AlertsModel.h"
 #include "market/ChartFetchSymbol.h"
 #include "market/FuturesSymbols.h"
@@ -89,7 +89,6 @@ std::vector<IndicatorVerdict> evaluateIndicatorJobs(const std::vector<IndicatorJ
     for (const IndicatorJob& job : jobs) {
         if (job.bars.empty())
             continue;
-        const double price = job.bars.back().close;
         std::vector<studies::Bar> bars;
         bars.reserve(job.bars.size());
         for (const QuorvaneBar& b : job.bars) {
@@ -110,62 +109,8 @@ std::vector<IndicatorVerdict> evaluateIndicatorJobs(const std::vector<IndicatorJ
         bool result = false;
         for (qsizetype i = 0; i < job.conditions.size(); ++i) {
             const AlertEntry::Condition& c = job.conditions[i];
-            double v = 0;
-            switch (c.field) {
-            case AlertEntry::Price:
-                v = price;
-                break;
-            case AlertEntry::Rsi: {
-                if (bars.size() < 15) {
-                    ok = false;
-                    v = 50;
-                    break;
-                }
-                double gain = 0, loss = 0;
-                for (size_t k = 1; k <= 14; ++k) {
-                    const double d = bars[k].close - bars[k - 1].close;
-                    gain += d > 0 ? d : 0;
-                    loss += d < 0 ? -d : 0;
-                }
-                gain /= 14;
-                loss /= 14;
-                for (size_t k = 15; k < bars.size(); ++k) {
-                    const double d = bars[k].close - bars[k - 1].close;
-                    gain = (gain * 13 + (d > 0 ? d : 0)) / 14;
-                    loss = (loss * 13 + (d < 0 ? -d : 0)) / 14;
-                }
-                v = loss > 0 ? 100 - 100 / (1 + gain / loss) : 100;
-                break;
-            }
-            case AlertEntry::Vwap: {
-                if (bars.size() < 5) {
-                    ok = false;
-                    v = 0;
-                    break;
-                }
-                double pv = 0, vol = 0;
-                for (size_t k = bars.size() - 5; k < bars.size(); ++k) {
-                    pv += (bars[k].high + bars[k].low + bars[k].close) / 3 * bars[k].volume;
-                    vol += bars[k].volume;
-                }
-                v = vol > 0 ? pv / vol : 0;
-                break;
-            }
-            case AlertEntry::Volume:
-                v = bars.back().volume;
-                break;
-            case AlertEntry::Study: {
-                bool valueOk = false;
-                const double r =
-                    resolveStudyOutputValue(bars, c.studyTypeId, c.studyOutput, &valueOk, job.sessionRollHour);
-                ok = ok && valueOk;
-                v = valueOk ? r : 0;
-                break;
-            }
-            default:
-                v = 0;
-                break;
-            }
+            const alertconditions::FieldKind* kind = alertconditions::findFieldKind(c.field);
+            const double v = kind ? kind->read(bars, c, job.sessionRollHour, &ok) : 0;
             const bool truth = aeConditionTrue(c, v);
             if (i == 0)
                 result = truth;
@@ -173,7 +118,7 @@ std::vector<IndicatorVerdict> evaluateIndicatorJobs(const std::vector<IndicatorJ
                 result = c.comb == AlertEntry::Or ? (result || truth) : (result && truth);
         }
         if (ok && result)
-            out.push_back({job.alertId, job.fingerprint, price});
+            out.push_back({job.alertId, job.fingerprint, job.bars.back().close});
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "levels/alerts/AddAlertDialog.h"
+#include "levels/alerts/AlertConditions.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -27,8 +28,8 @@ BookAlertDialog::BookAlertDialog(QWidget* parent, const AlertEntry* editing, con
     m_symbol->setText(editing ? editing->symbol : symbol);
     form->addRow(QStringLiteral("Symbol:"), m_symbol);
     m_metric = new QComboBox(this);
-    for (int m = AlertEntry::GammaRegime; m <= AlertEntry::ZeroDteShare; ++m)
-        m_metric->addItem(tr_(AlertEntry::bookMetricLabel(m)), m);
+    for (const alertconditions::BookKind& k : alertconditions::bookKinds())
+        m_metric->addItem(tr_(k.label), int(k.metric));
     if (editing) {
         const int at = m_metric->findData(int(editing->bookMetric));
         if (at >= 0)
@@ -90,12 +91,16 @@ BookAlertDialog::BookAlertDialog(QWidget* parent, const AlertEntry* editing, con
 
 void BookAlertDialog::syncForm() {
     const int m = m_metric->currentData().toInt();
-    const bool regime = m == AlertEntry::GammaRegime;
+    const alertconditions::BookKind* kind = alertconditions::findBookKind(m);
+    const bool regime = !kind || !kind->takesThreshold;
+    const bool direction = kind && kind->takesDirection;
     m_threshold->setVisible(!regime);
     m_thresholdLabel->setVisible(!regime);
-    m_direction->setVisible(m == AlertEntry::ZeroDteShare);
-    m_directionLabel->setVisible(m == AlertEntry::ZeroDteShare);
-    m_threshold->setSuffix(m == AlertEntry::ZeroDteShare ? QStringLiteral(" %") : QStringLiteral(" ") + tr_("pts"));
+    m_direction->setVisible(direction);
+    m_directionLabel->setVisible(direction);
+    m_threshold->setSuffix(kind && kind->change == alertconditions::BookChange::Crosses
+                               ? QStringLiteral(" %")
+                               : QStringLiteral(" ") + tr_("pts"));
     m_threshold->setSingleStep(1);
     AlertEntry provisional;
     provisional.symbol = m_symbol->text().trimmed().toUpper();
@@ -114,7 +119,8 @@ AlertEntry BookAlertDialog::result() const {
     e.symbol = m_symbol->text().trimmed().toUpper();
     e.bookMetric = static_cast<AlertEntry::BookMetric>(m);
     e.op = static_cast<AlertEntry::Op>(m_direction->currentData().toInt());
-    e.threshold = m == AlertEntry::GammaRegime ? 0 : m_threshold->value();
+    const alertconditions::BookKind* kind = alertconditions::findBookKind(m);
+    e.threshold = kind && kind->takesThreshold ? m_threshold->value() : 0;
     e.armed = m_armed;
     e.fired = false;
     e.created = m_created.isValid() ? m_created : QDateTime::currentDateTimeUtc();

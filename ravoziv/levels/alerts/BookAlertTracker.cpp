@@ -1,6 +1,7 @@
 // The dealer-book alert tracker; see BookAlertTracker.h.
 #include "levels/alerts/BookAlertTracker.h"
 
+#include "levels/alerts/AlertConditions.h"
 #include "market/PriceText.h"
 #include "render/dense.h"
 
@@ -10,15 +11,8 @@ namespace quorvane {
 
 namespace {
 
-int batRegimeSign(const BookSnapshot& s) {
-    if (s.regime.compare(QLatin1String("positive"), Qt::CaseInsensitive) == 0)
-        return 1;
-    if (s.regime.compare(QLatin1String("negative"), Qt::CaseInsensitive) == 0)
-        return -1;
-    if (s.hasTotalGex && s.totalGex != 0)
-        return s.totalGex > 0 ? 1 : -1;
-    return 0;
-}
+using alertconditions::BookChange;
+using alertconditions::BookKind;
 
 QString batRegimeText(int sign) {
     return sign > 0 ? QStringLiteral("POSITIVE") : sign < 0 ? QStringLiteral("NEGATIVE") : QStringLiteral("UNKNOWN");
@@ -55,6 +49,7 @@ void BookAlertTracker::retain(const QSet<QString>& ids) {
 
 BookVerdict BookAlertTracker::observe(const AlertEntry& alert, const BookSnapshot& snap) {
     BookVerdict v;
+    const BookKind* kind = alertconditions::findBookKind(alert.bookMetric);
     if (alert.bookMetric == AlertEntry::None) {
         v.status = QStringLiteral("not a book alert");
         return v;
@@ -78,37 +73,18 @@ BookVerdict BookAlertTracker::observe(const AlertEntry& alert, const BookSnapsho
         v.holds = t.holds;
         return v;
     }
+    // A flip is judged on the reading's sign, a move or a crossing on the reading itself.
     double value = 0;
-    int sign = 0;
-    QString hold;
-    switch (alert.bookMetric) {
-    case AlertEntry::GammaRegime:
-        sign = batRegimeSign(snap);
-        if (sign == 0)
-            hold = QStringLiteral("the payload does not state a gamma regime \u2014 holding");
-        break;
-    case AlertEntry::CallWallMove:
-    case AlertEntry::PutWallMove:
-    case AlertEntry::ZeroGammaMove:
-        value = alert.bookMetric == AlertEntry::CallWallMove  ? snap.callWall
-                : alert.bookMetric == AlertEntry::PutWallMove ? snap.putWall
-                                                              : snap.zeroGamma;
-        if (!(value > 0))
-            hold = QStringLiteral("the payload does not publish that level this cycle \u2014 holding");
-        break;
-    case AlertEntry::ZeroDteShare:
-        value = snap.zeroDteShare;
-        if (!(value >= 0))
-            hold = QStringLiteral("the payload carries no 0DTE share \u2014 holding");
-        break;
-    default:
-        hold = QStringLiteral("the payload does not publish that level this cycle \u2014 holding");
-        break;
-    }
-    if (!hold.isEmpty()) {
-        v.status = hold;
+    if (!kind || !kind->read(snap, &value)) {
+        v.status = kind ? QString::fromUtf8(kind->missing)
+                        : QStringLiteral("the payload does not publish that level this cycle \u2014 holding");
         v.holds = t.holds;
         return v;
+    }
+    int sign = 0;
+    if (kind->change == BookChange::SignFlip) {
+        sign = value > 0 ? 1 : -1;
+        value = 0;
     }
     t.lastAsOfMs = snap.asOfMs;
     const auto takeBaseline = [&] {
@@ -133,10 +109,8 @@ BookVerdict BookAlertTracker::observe(const AlertEntry& alert, const BookSnapsho
         v.status = QStringLiteral("no confirmed change");
         v.holds = 0;
     };
-    switch (alert.bookMetric) {
-    case AlertEntry::CallWallMove:
-    case AlertEntry::PutWallMove:
-    case AlertEntry::ZeroGammaMove:
+    switch (kind->change) {
+    case BookChange::MovesBy:
         if (!(alert.threshold > 0)) {
             v.status = QStringLiteral("no movement threshold set \u2014 nothing to detect");
             v.holds = 0;
@@ -149,7 +123,7 @@ BookVerdict BookAlertTracker::observe(const AlertEntry& alert, const BookSnapsho
             return v;
         }
         break;
-    case AlertEntry::ZeroDteShare: {
+    case BookChange::Crosses: {
         const double T = alert.threshold;
         if (alert.op == AlertEntry::Below) {
             if (value <= T && t.baseline > T)
@@ -164,7 +138,7 @@ BookVerdict BookAlertTracker::observe(const AlertEntry& alert, const BookSnapsho
         }
         break;
     }
-    case AlertEntry::GammaRegime:
+    case BookChange::SignFlip:
         if (t.regimeSign == 0 || t.regimeSign == sign) {
             t.regimeSign = sign;
             t.regimeText = batRegimeText(sign);
@@ -174,8 +148,6 @@ BookVerdict BookAlertTracker::observe(const AlertEntry& alert, const BookSnapsho
             return v;
         }
         d = sign;
-        break;
-    default:
         break;
     }
     if (d != t.pendingDirection || t.holds < 1) {
@@ -188,36 +160,30 @@ BookVerdict BookAlertTracker::observe(const AlertEntry& alert, const BookSnapsho
     }
     // Held a second cycle: fire with the real before and after figures.
     QString detail;
-    switch (alert.bookMetric) {
-    case AlertEntry::CallWallMove:
-    case AlertEntry::PutWallMove:
-    case AlertEntry::ZeroGammaMove: {
-        const char* name = alert.bookMetric == AlertEntry::CallWallMove  ? "CALL WALL"
-                           : alert.bookMetric == AlertEntry::PutWallMove ? "PUT WALL"
-                                                                         : "ZERO \u03b3";
+    const QString figure = QString::fromUtf8(kind->figure);
+    switch (kind->change) {
+    case BookChange::MovesBy: {
         const double diff = value - t.baseline;
         detail = QStringLiteral("%1 %2 -> %3  (%4%5 pts, %6 required)")
-                     .arg(QString::fromUtf8(name), priceStrForSymbol(t.baseline, alert.symbol),
-                          priceStrForSymbol(value, alert.symbol), diff > 0 ? QStringLiteral("+") : QStringLiteral("-"),
+                     .arg(figure, priceStrForSymbol(t.baseline, alert.symbol), priceStrForSymbol(value, alert.symbol),
+                          diff > 0 ? QStringLiteral("+") : QStringLiteral("-"),
                           priceStrForSymbol(std::fabs(diff), alert.symbol),
                           priceStrForSymbol(alert.threshold, alert.symbol));
         break;
     }
-    case AlertEntry::ZeroDteShare:
-        detail = QStringLiteral("0DTE share %1% -> %2%  (crossed %3%)")
-                     .arg(QString::number(t.baseline, 'f', 1), QString::number(value, 'f', 1),
+    case BookChange::Crosses:
+        detail = QStringLiteral("%1 %2% -> %3%  (crossed %4%)")
+                     .arg(figure, QString::number(t.baseline, 'f', 1), QString::number(value, 'f', 1),
                           QString::number(alert.threshold, 'f', 1));
         break;
-    case AlertEntry::GammaRegime: {
-        detail = QStringLiteral("net \u03b3 %1 -> %2").arg(t.regimeText, batRegimeText(sign));
+    case BookChange::SignFlip: {
+        detail = QStringLiteral("%1 %2 -> %3").arg(figure, t.regimeText, batRegimeText(sign));
         const QString before = batGexText(t.hadTotalGex, t.totalGexAtBaseline);
         const QString after = batGexText(snap.hasTotalGex, snap.totalGex);
         if (!before.isEmpty() && !after.isEmpty())
             detail += QStringLiteral("  (\u03a3\u03b3 %1 -> %2)").arg(before, after);
         break;
     }
-    default:
-        break;
     }
     takeBaseline();
     v.fired = true;

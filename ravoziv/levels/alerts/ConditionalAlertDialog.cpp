@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "levels/alerts/AddAlertDialog.h"
+#include "levels/alerts/AlertConditions.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -116,11 +117,11 @@ ConditionalAlertDialog::ConditionalAlertDialog(QWidget* parent, const AlertEntry
                 if (data.size() < 2)
                     continue;
                 const QString typeId = data[0].toString();
-                const bool match =
-                    (c.field == AlertEntry::Rsi && typeId == QLatin1String("rsi")) ||
-                    (c.field == AlertEntry::Vwap && typeId == QLatin1String("vwap")) ||
-                    (c.field == AlertEntry::Volume && typeId == QLatin1String("volume")) ||
-                    (c.field == AlertEntry::Study && typeId == c.studyTypeId && data[1].toInt() == c.studyOutput);
+                // A study condition names its line; a built-in field stands for its study's output.
+                const char* fieldStudy = alertconditions::fieldKind(c.field).studyTypeId;
+                const bool match = c.field == AlertEntry::Study
+                                       ? typeId == c.studyTypeId && data[1].toInt() == c.studyOutput
+                                       : *fieldStudy && typeId == QLatin1String(fieldStudy);
                 if (match) {
                     item = k;
                     break;

@@ -33,3 +33,12 @@ TEST(NewYorkClock, DatesTimesAndInstantsAgreeWithTheZoneDatabase) {
         << "a millisecond before the minute still reads the minute before";
     EXPECT_EQ(newYorkDate(-1), QDate(1969, 12, 31)) << "an instant before the epoch keeps its own day";
 }
+
+TEST(NewYorkClock, TheCashSessionOnTheWallClock) {
+    EXPECT_EQ(regularOpenTime(), QTime(9, 30));
+    EXPECT_EQ(regularCloseTime(), QTime(16, 0));
+    // The futures trade day that holds a Monday morning began on Sunday at the 18:00 reopen.
+    const QTimeZone zone("America/New_York");
+    const int64_t monday = QDateTime(QDate(2026, 12, 14), QTime(10, 0), zone).toMSecsSinceEpoch();
+    EXPECT_EQ(futuresTradeDayStartMs(monday), QDateTime(QDate(2026, 12, 13), QTime(18, 0), zone).toMSecsSinceEpoch());
+}

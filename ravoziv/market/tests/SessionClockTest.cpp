@@ -195,3 +195,73 @@ TEST(SessionClock, NewYorkInstantsAgreeWithTheZoneDatabase) {
     EXPECT_EQ(newYorkInstant(std::chrono::year{2026} / 11 / 1, 90),
               QDateTime(QDate(2026, 11, 1), QTime(1, 30), zone).toSecsSinceEpoch());
 }
+
+TEST(SessionClock, DayPartsHourlyAgainstTheZoneDatabase) {
+    // The start-up greeting's day part: the futures weekend first, then a US market holiday,
+    // then the cash session's phase, read on the zone database's New York clock.
+    const QTimeZone zone("America/New_York");
+    ASSERT_TRUE(zone.isValid());
+    int failures = 0;
+    for (int64_t t = utc(2025, 1, 1, 0, 0); t < utc(2028, 1, 1, 0, 0) && failures < 5; t += 1800) {
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()).toTimeZone(zone);
+        const int dow = at.date().dayOfWeek();
+        const int m = at.time().hour() * 60 + at.time().minute();
+        UsDayPart expected = UsDayPart::Closed;
+        if (dow == 6 || (dow == 7 && m < 18 * 60) || (dow == 5 && m >= 17 * 60))
+            expected = UsDayPart::Weekend;
+        else if (isUsMarketHoliday(at.date().year(), at.date().month(), at.date().day()))
+            expected = UsDayPart::Holiday;
+        else if (dow <= 5 && m >= 4 * 60 && m < 9 * 60 + 30)
+            expected = UsDayPart::PreMarket;
+        else if (dow <= 5 && m >= 9 * 60 + 30 && m < 16 * 60)
+            expected = UsDayPart::Regular;
+        else if (dow <= 5 && m >= 16 * 60 && m < 20 * 60)
+            expected = UsDayPart::AfterHours;
+        if (usDayPartAt(t) != expected) {
+            ++failures;
+            ADD_FAILURE() << "day part at " << at.toString(Qt::ISODate).toStdString();
+        }
+    }
+    EXPECT_EQ(usDayPartAt(ny(2026, 12, 25, 10, 0)), UsDayPart::Holiday);
+    EXPECT_EQ(usDayPartAt(ny(2026, 12, 13, 19, 0)), UsDayPart::Closed); // Sunday's reopen
+}
+
+TEST(SessionClock, DayNumbersAndTheCashSessionMinutes) {
+    const QTimeZone zone("America/New_York");
+    int failures = 0;
+    for (int64_t t = utc(2025, 1, 1, 0, 0); t < utc(2028, 1, 1, 0, 0) && failures < 5; t += 3 * 3600 + 7) {
+        const QDate nyDate = QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()).toTimeZone(zone).date();
+        const int64_t day = newYorkDayNumber(t);
+        const bool ok = day == QDate(1970, 1, 1).daysTo(nyDate) &&
+                        newYorkInstant(day, kRegularOpenMinute) ==
+                            QDateTime(nyDate, QTime(9, 30), zone).toSecsSinceEpoch();
+        if (!ok) {
+            ++failures;
+            ADD_FAILURE() << "day number at " << t;
+        }
+    }
+    EXPECT_FALSE(isRegularSessionMinute(kRegularOpenMinute - 1));
+    EXPECT_TRUE(isRegularSessionMinute(kRegularOpenMinute));
+    EXPECT_TRUE(isRegularSessionMinute(kRegularCloseMinute - 1));
+    EXPECT_FALSE(isRegularSessionMinute(kRegularCloseMinute));
+}
+
+TEST(SessionClock, StaleMarksReadTheWeekdayOfStandardTime) {
+    struct Case {
+        const char* what;
+        int64_t ms;
+        bool weekend;
+    };
+    // Saturday 12 December 2026 begins at 05:00 UTC on this clock, Monday the 14th likewise.
+    const Case cases[] = {
+        {"Fri 23:59 UTC-5", utc(2026, 12, 12, 4, 59, 59) * 1000, false},
+        {"Sat 00:00 UTC-5", utc(2026, 12, 12, 5, 0) * 1000, true},
+        {"Sun 23:59 UTC-5", utc(2026, 12, 14, 4, 59, 59) * 1000, true},
+        {"Mon 00:00 UTC-5", utc(2026, 12, 14, 5, 0) * 1000, false},
+        // In summer too the shift stays five hours, not New York's four.
+        {"Sat 00:30 UTC-4, Fri on the mark's clock", utc(2026, 7, 11, 4, 30) * 1000, false},
+        {"before the epoch", -1000, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isStandardTimeWeekend(c.ms), c.weekend) << c.what;
+}

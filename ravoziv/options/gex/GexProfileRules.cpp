@@ -2,6 +2,7 @@
 #include "options/gex/GexProfileRules.h"
 
 #include "core/Translation.h"
+#include "market/SessionClock.h"
 #include "render/dense.h"
 
 #include <QLocale>
@@ -207,9 +208,7 @@ Pill headerPill(bool historyShown, int view, const QString& updatedAt, int64_t n
         bool ok = false;
         const int64_t t = gexProfileIsoMs(updatedAt, &ok);
         if (ok && nowUtcMs - t >= 300001) {
-            const QDate shifted = QDateTime::fromMSecsSinceEpoch(nowUtcMs - 5 * 3600000LL, Qt::UTC).date();
-            const bool weekday = shifted.dayOfWeek() <= 5;
-            return {tr_("STALE"), weekday ? QColor(0xff, 0x4d, 0x6e) : orange};
+            return {tr_("STALE"), isStandardTimeWeekend(nowUtcMs) ? orange : QColor(0xff, 0x4d, 0x6e)};
         }
     }
     return {};

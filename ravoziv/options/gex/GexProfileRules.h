@@ -130,7 +130,8 @@ struct SessionAxis {
 SessionAxis sessionAxis(int view, const QList<QPointF>& sessionPath, const QList<GexWallPoint>& wallTrail);
 // 08:00 on the New York date of an instant, in ms since the epoch.
 int64_t newYorkEightAmOf(int64_t ms);
-// The first and last path times inside 09:30..15:59 New York; false when there is no band.
+// The first and last path times inside the regular cash session on the New York clock; false
+// when there is no band.
 bool regularSessionBand(const QList<QPointF>& sessionPath, double* firstMs, double* lastMs);
 // The caption of a present projection (basis, rates, contracts, OI, off-grid and stale notes).
 QString projectionCaption(const GexProjection& p, double spotPrice, int priceDecimals);

@@ -4,6 +4,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
+#include "market/FloorDiv.h"
 #include "market/SessionClock.h"
 #include "render/dense.h"
 
@@ -29,13 +30,8 @@ QString gexBoxesClock(int64_t ms) {
 } // namespace
 
 int64_t newYorkEightAmOf(int64_t ms) {
-    const int64_t sec = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-    const int64_t local = sec + easternOffsetSec(sec);
-    const int64_t day = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
-    const int64_t eightLocal = day * 86400 + 8 * 3600;
-    // The offset at 08:00 itself: a daylight-saving change happens at 02:00, before it.
-    const int64_t guess = eightLocal - easternOffsetSec(sec);
-    return (eightLocal - easternOffsetSec(guess)) * 1000;
+    const int64_t sec = floorDiv(ms, 1000);
+    return newYorkInstant(newYorkTime(sec).date, 8 * 60) * 1000;
 }
 
 SessionAxis sessionAxis(int view, const QList<QPointF>& path, const QList<GexWallPoint>& trail) {
@@ -73,8 +69,7 @@ bool regularSessionBand(const QList<QPointF>& path, double* first, double* last)
     double f = 0, l = 0;
     for (const QPointF& p : path) {
         const int64_t sec = int64_t(std::floor(p.x() / 1000.0));
-        const int minute = newYorkTime(sec).minute;
-        if (minute >= 570 && minute <= 959) {
+        if (isRegularSessionMinute(newYorkTime(sec).minute)) {
             if (!(f > 0))
                 f = p.x();
             l = p.x();

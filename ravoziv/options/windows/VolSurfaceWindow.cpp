@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
+#include "market/FuturesMonthCodes.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
 
@@ -29,18 +30,6 @@ struct SurfaceProxyRow {
 constexpr SurfaceProxyRow kSurfaceProxies[] = {{"ES", "SPY"},  {"MES", "SPY"}, {"NQ", "QQQ"},  {"MNQ", "QQQ"},
                                                {"YM", "DIA"},  {"MYM", "DIA"}, {"RTY", "IWM"}, {"M2K", "IWM"}};
 
-// A futures month letter and one or two year digits, as in the "Z5" of ESZ5 or "H26" of MNQH26.
-bool surfaceContractSuffix(QStringView rest) {
-    if (rest.size() < 2 || rest.size() > 3)
-        return false;
-    if (!QStringView(u"FGHJKMNQUVXZ").contains(rest.at(0)))
-        return false;
-    for (qsizetype i = 1; i < rest.size(); ++i)
-        if (!rest.at(i).isDigit() || rest.at(i).unicode() > 127)
-            return false;
-    return true;
-}
-
 } // namespace
 
 QString volSurfaceChainSymbolFor(const QString& symbol) {
@@ -49,7 +38,7 @@ QString volSurfaceChainSymbolFor(const QString& symbol) {
         s.truncate(dot);
     for (const SurfaceProxyRow& row : kSurfaceProxies) {
         const QLatin1String root(row.root);
-        if (s == root || (s.startsWith(root) && surfaceContractSuffix(QStringView(s).mid(root.size()))))
+        if (s == root || (s.startsWith(root) && isContractTail(QStringView(s).mid(root.size()))))
             return QString::fromLatin1(row.proxy);
     }
     return s;

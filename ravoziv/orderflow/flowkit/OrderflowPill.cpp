@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/SnapshotStore.h"
+#include "market/SessionClock.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -55,8 +56,7 @@ bool orderflowDataTruthPillAt(qint64 nowMs, const QString& symbol, bool hasData,
     } else if (pollFailed || (livePollEnabled && (lastPollMs < 1 || nowMs - lastPollMs > kPillStaleMs)) || stale) {
         pillWrite(tr_("STALE"), buffer, bufferSize);
         // Quiet weekends are expected to be stale: orange then, red on a trading weekday.
-        const int weekday = QDateTime::fromMSecsSinceEpoch(nowMs - 5 * 3600 * 1000LL, Qt::UTC).date().dayOfWeek();
-        c = weekday >= 6 ? kPillOrange : kPillRed;
+        c = isStandardTimeWeekend(nowMs) ? kPillOrange : kPillRed;
     } else if (delayed) {
         const int minutes = std::max(1, delaySeconds / 60);
         pillWrite(tr_("%1 MIN DELAYED").arg(minutes), buffer, bufferSize);

@@ -15,6 +15,7 @@
 #include "panels/backtest/backtests.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 namespace {
@@ -26,7 +27,7 @@ QString ratioText(double v) {
         return QStringLiteral("inf");
     if (std::isnan(v))
         return QStringLiteral("-");
-    return QString::asprintf("%.2f", v);
+    return numtext::asprintf("%.2f", v);
 }
 
 QColor ratioColour(double v) {
@@ -39,7 +40,7 @@ QColor ratioColour(double v) {
     return kTextPrimary;
 }
 
-QString dollars(double v) { return QString::asprintf("%s$%.0f", v < 0 ? "-" : "", std::fabs(v)); }
+QString dollars(double v) { return numtext::asprintf("%s$%.0f", v < 0 ? "-" : "", std::fabs(v)); }
 
 } // namespace
 
@@ -136,13 +137,13 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
         QColor colour;
     };
     const Tile tiles[8] = {
-        {"TOTAL RET", QString::asprintf("%.2f%%", r.totalReturnPct), r.totalReturnPct >= 0 ? kLong : kShort},
+        {"TOTAL RET", numtext::asprintf("%.2f%%", r.totalReturnPct), r.totalReturnPct >= 0 ? kLong : kShort},
         {"SHARPE", ratioText(r.sharpe), ratioColour(r.sharpe)},
         {"SORTINO", ratioText(r.sortino), ratioColour(r.sortino)},
         {"CALMAR", ratioText(calmar), ratioColour(calmar)},
-        {"MAX DD", r.maxDrawdownPct > 0 ? QString::asprintf("-%.2f%%", r.maxDrawdownPct) : QStringLiteral("0.00%"),
+        {"MAX DD", r.maxDrawdownPct > 0 ? numtext::asprintf("-%.2f%%", r.maxDrawdownPct) : QStringLiteral("0.00%"),
          kShort},
-        {"WIN RATE", QString::asprintf("%.1f%%", r.winRatePct), r.winRatePct >= 50 ? kLong : kShort},
+        {"WIN RATE", numtext::asprintf("%.1f%%", r.winRatePct), r.winRatePct >= 50 ? kLong : kShort},
         {"PROF FAC", ratioText(r.profitFactor), r.profitFactor >= 1 ? kLong : kShort},
         {"# TRADES", QString::number(r.trades), kTextPrimary},
     };
@@ -163,11 +164,11 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
     const Row rows[5] = {
         {"Start Equity", dollars(r.initialEquity), kTextPrimary},
         {"Final Equity", dollars(r.finalEquity), r.initialEquity <= r.finalEquity ? kLong : kShort},
-        {"Avg Win", stats ? QString::asprintf("+$%.2f", std::fabs(r.avgWin)) : QStringLiteral("-"),
+        {"Avg Win", stats ? numtext::asprintf("+$%.2f", std::fabs(r.avgWin)) : QStringLiteral("-"),
          stats ? kLong : kTextMuted},
-        {"Avg Loss", stats ? QString::asprintf("-$%.2f", std::fabs(r.avgLoss)) : QStringLiteral("-"),
+        {"Avg Loss", stats ? numtext::asprintf("-$%.2f", std::fabs(r.avgLoss)) : QStringLiteral("-"),
          stats ? kShort : kTextMuted},
-        {"Avg Hold", stats ? QString::asprintf("%.1f bars", r.avgBarsHeld) : QStringLiteral("-"),
+        {"Avg Hold", stats ? numtext::asprintf("%.1f bars", r.avgBarsHeld) : QStringLiteral("-"),
          stats ? kTextPrimary : kTextMuted},
     };
     int y = r0;
@@ -197,9 +198,9 @@ void BacktestStatsPanel::paintStats(QPainter& p, int W, int H) const {
                 p.setFont(font);
                 const QRect labels = edges(12, e0 + span - 14, W - 13, e0 + span - 3);
                 p.setPen(kShort);
-                p.drawText(labels, Qt::AlignLeft | Qt::AlignVCenter, QString::asprintf("%.0f", *lowIt));
+                p.drawText(labels, Qt::AlignLeft | Qt::AlignVCenter, numtext::asprintf("%.0f", *lowIt));
                 p.setPen(kLong);
-                p.drawText(labels, Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%.0f", *highIt));
+                p.drawText(labels, Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.0f", *highIt));
                 dense::rangeBar(p, edges(12, e0 + span - 2, W - 13, e0 + span + 5), *lowIt, *highIt, r.equity.back(), 0,
                                 curve);
             }

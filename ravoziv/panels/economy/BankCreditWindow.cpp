@@ -8,6 +8,7 @@
 #include "panels/economy/HeatTable.h"
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -45,7 +46,7 @@ PulsePanel::Headline BankCreditWindow::headline() const {
     h.value = valueText(m_headline.level);
     h.colour = kTextPrimary;
     if (m_headline.annualPresent) {
-        h.side = QString::asprintf("%+.1f%% YoY", m_headline.annual);
+        h.side = numtext::asprintf("%+.1f%% YoY", m_headline.annual);
         h.sideColour = pulse::signColour(m_headline.annual);
     }
     h.caption = QStringLiteral("total commercial-bank credit \u00b7 weekly");
@@ -63,11 +64,11 @@ int BankCreditWindow::paintMiddle(QPainter& p, int W, int, int y0) {
         pulse::HeatTableRow line;
         line.label = row.label;
         line.level = row.levelPresent ? valueText(row.level) : pulse::dash();
-        line.change = row.change3mPresent ? QString::asprintf("%+.1f%%", row.change3m) : pulse::dash();
+        line.change = row.change3mPresent ? numtext::asprintf("%+.1f%%", row.change3m) : pulse::dash();
         line.changeColour = row.change3mPresent ? pulse::signColour(row.change3m) : kTextDimmed;
         line.heat = row.annualPresent;
         line.heatValue = row.annual;
-        line.annual = row.annualPresent ? QString::asprintf("%+.1f%%", row.annual) : pulse::dash();
+        line.annual = row.annualPresent ? numtext::asprintf("%+.1f%%", row.annual) : pulse::dash();
         table.append(line);
     }
     return pulse::paintHeatTable(p, W, b, {tr_("Category"), tr_("Level"), QStringLiteral("3M"), tr_("YoY")}, table,

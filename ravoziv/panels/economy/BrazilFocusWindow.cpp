@@ -16,6 +16,7 @@
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -182,7 +183,7 @@ void BrazilFocusWindow::paintEvent(QPaintEvent*) {
             }
             p.setPen(present ? kTextPrimary : kTextMuted);
             p.drawText(QRect(96 + k * colW, y, colW - 6, 22), Qt::AlignRight | Qt::AlignVCenter,
-                       present ? QString::asprintf("%.2f", row.values.at(k)) + row.unit : QStringLiteral("-"));
+                       present ? numtext::asprintf("%.2f", row.values.at(k)) + row.unit : QStringLiteral("-"));
         }
         if (spread && cells > 0 && row.present.at(0)) {
             const double s = heatPosition(row, scale, row.values.at(0)) - 0.5;

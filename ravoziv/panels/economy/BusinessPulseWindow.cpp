@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -15,7 +16,7 @@ constexpr PulsePanelFrame kFrame{BusinessPulseWindow::kPath,
                                  "Couldn't reach the business-survey feed",
                                  "Awaiting business-expectations data\u2026"};
 
-QString signedPercent1(double v) { return QString::asprintf("%+.1f%%", v); }
+QString signedPercent1(double v) { return numtext::asprintf("%+.1f%%", v); }
 
 // The "value" of the object under the key.
 pulse::Number valueOf(const QJsonObject& root, const char* key) {
@@ -42,7 +43,7 @@ PulsePanel::Headline BusinessPulseWindow::headline() const {
     h.value = business_pulse_panel::signedPercent1(m_sales.value);
     h.colour = pulse::signColour(m_sales.value);
     if (m_salesChange.present) {
-        h.side = QString::asprintf("%+.2f MoM", m_salesChange.value);
+        h.side = numtext::asprintf("%+.2f MoM", m_salesChange.value);
         h.sideColour = pulse::signColour(m_salesChange.value);
     }
     h.caption = QStringLiteral("expected sales-revenue growth \u00b7 12-mo \u00b7 monthly");
@@ -51,7 +52,7 @@ PulsePanel::Headline BusinessPulseWindow::headline() const {
 
 std::array<PulsePanel::Tile, 3> BusinessPulseWindow::tiles() const {
     const auto uncertainty = [](const QString& label, const pulse::Number& n) {
-        return Tile{label, n.present ? QString::asprintf("%.1f", n.value) : pulse::dash(), kAccent};
+        return Tile{label, n.present ? numtext::asprintf("%.1f", n.value) : pulse::dash(), kAccent};
     };
     return {m_employment.present ? Tile{tr_("EMPLOY EXP"), business_pulse_panel::signedPercent1(m_employment.value),
                                         pulse::signColour(m_employment.value)}

@@ -17,6 +17,7 @@
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -165,13 +166,13 @@ void ChokepointMonitorWindow::paintEvent(QPaintEvent*) {
         dense::dataBar(p, QRect(178, y, 92, 18), row.transits / maxTransits, kLong);
         p.setFont(boldRow);
         p.drawText(span(178, y, 263, y + 17), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%.0f", row.transits));
+                   numtext::asprintf("%.0f", row.transits));
         p.setFont(rowFont);
         if (row.hasPctVsAvg) {
             dense::heatCellSigned(p, QRect(270, y, 64, 18), row.pctVsAvg / 10.0, 3.0);
             p.setPen(kTextPrimary);
             p.drawText(span(270, y, 327, y + 17), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::asprintf("%+.0f%%", row.pctVsAvg));
+                       numtext::asprintf("%+.0f%%", row.pctVsAvg));
         } else {
             p.setPen(kTextMuted);
             p.drawText(span(270, y, 327, y + 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("-"));

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "core/RunningMean.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
@@ -15,6 +16,7 @@
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -33,7 +35,7 @@ ConfidenceHeatmapWindow::ConfidenceHeatmapWindow(EngineHandle* engine, QWidget* 
 void ConfidenceHeatmapWindow::refresh() { m_fetcher->fetch(QString::fromLatin1(kPath), 9000); }
 
 void ConfidenceHeatmapWindow::onFetched(const QByteArray& body) {
-    const QJsonObject root = QJsonDocument::fromJson(body).object();
+    const QJsonObject root = PanelDataFetcher::replyDocument(body).object();
     if (root.isEmpty()) {
         onFetchFailed(feed::badJsonText());
         return;
@@ -74,15 +76,12 @@ void ConfidenceHeatmapWindow::onFetchFailed(const QString& error) {
 }
 
 double ConfidenceHeatmapWindow::averageBusinessConfidence() const {
-    double sum = 0;
-    int n = 0;
+    RunningMean mean;
     for (const Row& row : m_rows) {
-        if (row.hasBci) {
-            sum += row.bci;
-            ++n;
-        }
+        if (row.hasBci)
+            mean.add(row.bci);
     }
-    return n > 0 ? sum / n : 0.0;
+    return mean.value;
 }
 
 void ConfidenceHeatmapWindow::paintCell(QPainter& p, const QRect& cell, bool present, double value, bool changePresent,
@@ -93,7 +92,7 @@ void ConfidenceHeatmapWindow::paintCell(QPainter& p, const QRect& cell, bool pre
         return;
     }
     dense::heatCellSigned(p, cell, value - 100, 3.0);
-    QString text = QString::asprintf("%.1f", value);
+    QString text = numtext::asprintf("%.1f", value);
     if (changePresent)
         text += change >= 0 ? QStringLiteral(" \u2191") : QStringLiteral(" \u2193");
     const QFont base = p.font();
@@ -125,7 +124,7 @@ void ConfidenceHeatmapWindow::paintContent(QPainter& p, const QRect& rect) {
     const QFont base = p.font();
 
     const double average = averageBusinessConfidence();
-    const QString averageText = QString::asprintf("%.1f", average);
+    const QString averageText = numtext::asprintf("%.1f", average);
     const QFont big = pulse::fontOf(base, 700, 12);
     p.setFont(big);
     p.setPen(average >= 100 ? kLong : kShort);

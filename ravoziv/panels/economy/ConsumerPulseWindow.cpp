@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -15,7 +16,7 @@ constexpr PulsePanelFrame kFrame{ConsumerPulseWindow::kPath,
                                  "Couldn't reach the consumer feed",
                                  "Awaiting consumer-spending data\u2026"};
 
-QString signedPercent1(double v) { return QString::asprintf("%+.1f%%", v); }
+QString signedPercent1(double v) { return numtext::asprintf("%+.1f%%", v); }
 
 } // namespace consumer_pulse_panel
 
@@ -45,7 +46,7 @@ PulsePanel::Headline ConsumerPulseWindow::headline() const {
     h.value = consumer_pulse_panel::signedPercent1(m_retailYoy.value);
     h.colour = pulse::signColour(m_retailYoy.value);
     if (m_retailMom.present) {
-        h.side = QString::asprintf("%+.1f%% MoM", m_retailMom.value);
+        h.side = numtext::asprintf("%+.1f%% MoM", m_retailMom.value);
         h.sideColour = pulse::signColour(m_retailMom.value);
     }
     h.caption = QStringLiteral("retail & food-services sales \u00b7 YoY \u00b7 monthly");
@@ -56,9 +57,9 @@ std::array<PulsePanel::Tile, 3> ConsumerPulseWindow::tiles() const {
     const auto tile = [](const QString& label, const pulse::Number& n, const QString& text, const QColor& colour) {
         return n.present ? Tile{label, text, colour} : Tile{label, pulse::dash(), kTextPrimary};
     };
-    return {tile(tr_("SENTIMENT"), m_sentiment, QString::asprintf("%.1f", m_sentiment.value),
+    return {tile(tr_("SENTIMENT"), m_sentiment, numtext::asprintf("%.1f", m_sentiment.value),
                  sentimentColour(m_sentiment.value)),
-            tile(tr_("SAVING"), m_savingRate, QString::asprintf("%.1f%%", m_savingRate.value),
+            tile(tr_("SAVING"), m_savingRate, numtext::asprintf("%.1f%%", m_savingRate.value),
                  savingColour(m_savingRate.value)),
             tile(tr_("REAL PCE"), m_realPce, consumer_pulse_panel::signedPercent1(m_realPce.value),
                  pulse::signColour(m_realPce.value))};

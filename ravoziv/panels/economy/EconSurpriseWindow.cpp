@@ -12,6 +12,7 @@
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -98,7 +99,7 @@ void EconSurpriseWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(pulse::fontOf(base, 700, 12));
         p.setPen(colour);
         p.drawText(span(12, 34, 131, 65), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::asprintf("%+.2f", m_aggregate.value));
+                   numtext::asprintf("%+.2f", m_aggregate.value));
         p.setFont(pulse::fontOf(base, 700, 11));
         p.drawText(span(134, 34, R - 10, 65), Qt::AlignLeft | Qt::AlignVCenter, m_regime);
         p.setFont(pulse::fontOf(base, 400, 8));
@@ -138,14 +139,14 @@ void EconSurpriseWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kTextPrimary);
         p.drawText(span(16, y, c.releaseRight, y + 15), Qt::AlignLeft | Qt::AlignVCenter, row.label);
         p.drawText(span(c.actualLeft, y, c.actualRight, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                   row.actualPresent ? QString::asprintf("%.2f", row.actual) + row.units : pulse::dash());
+                   row.actualPresent ? numtext::asprintf("%.2f", row.actual) + row.units : pulse::dash());
         p.setPen(kTextMuted);
         p.drawText(span(c.expectedLeft, y, c.expectedRight, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%.2f", row.expected));
+                   numtext::asprintf("%.2f", row.expected));
         if (row.zPresent) {
             p.setPen(zColour(row.z));
             p.drawText(span(c.zLeft, y, c.zRight, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::asprintf("%+.2f", row.z));
+                       numtext::asprintf("%+.2f", row.z));
         } else {
             p.setPen(kTextMuted);
             p.drawText(span(c.zLeft, y, c.zRight, y + 15), Qt::AlignRight | Qt::AlignVCenter, pulse::dash());

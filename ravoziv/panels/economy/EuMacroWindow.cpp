@@ -15,6 +15,7 @@
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -180,7 +181,7 @@ void EuMacroWindow::paintContent(QPainter& p, const QRect& r) {
     const auto figure = [&](const QRect& cell, bool has, double value, const QColor& colour) {
         p.setPen(has ? colour : kTextMuted);
         p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter,
-                   has ? QString::asprintf("%.1f%%", value) : QStringLiteral("-"));
+                   has ? numtext::asprintf("%.1f%%", value) : QStringLiteral("-"));
     };
     for (int i = 0; i < metrics.shown; ++i) {
         const Row& row = m_rows.at(i);

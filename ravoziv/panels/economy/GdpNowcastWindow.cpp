@@ -5,6 +5,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -14,8 +15,8 @@ constexpr PulsePanelFrame kFrame{
     GdpNowcastWindow::kPath,          3600000, {360, 290}, "GDP NOWCAST", "Couldn't reach the GDP-nowcast feed",
     "Awaiting GDP-nowcast data\u2026"};
 
-QString percent1(double v) { return QString::asprintf("%.1f%%", v); }
-QString signedPercent1(double v) { return QString::asprintf("%+.1f%%", v); }
+QString percent1(double v) { return numtext::asprintf("%.1f%%", v); }
+QString signedPercent1(double v) { return numtext::asprintf("%+.1f%%", v); }
 
 } // namespace gdp_nowcast_panel
 

@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -15,7 +16,7 @@ constexpr PulsePanelFrame kFrame{IndustrialProductionWindow::kPath,
                                  "Couldn't reach the industrial-output feed",
                                  "Awaiting industrial-production data\u2026"};
 
-QString signedPercent1(double v) { return QString::asprintf("%+.1f%%", v); }
+QString signedPercent1(double v) { return numtext::asprintf("%+.1f%%", v); }
 
 } // namespace industrial_production_panel
 
@@ -43,7 +44,7 @@ PulsePanel::Headline IndustrialProductionWindow::headline() const {
     h.value = industrial_production_panel::signedPercent1(m_yoy.value);
     h.colour = pulse::signColour(m_yoy.value);
     if (m_mom.present) {
-        h.side = QString::asprintf("%+.1f%% MoM", m_mom.value);
+        h.side = numtext::asprintf("%+.1f%% MoM", m_mom.value);
         h.sideColour = pulse::signColour(m_mom.value);
     }
     h.caption = QStringLiteral("industrial production \u00b7 YoY \u00b7 monthly");
@@ -56,7 +57,7 @@ std::array<PulsePanel::Tile, 3> IndustrialProductionWindow::tiles() const {
                          : Tile{label, pulse::dash(), kTextPrimary};
     };
     return {m_capacity.present
-                ? Tile{tr_("CAP UTIL"), QString::asprintf("%.1f%%", m_capacity.value), capacityColour(m_capacity.value)}
+                ? Tile{tr_("CAP UTIL"), numtext::asprintf("%.1f%%", m_capacity.value), capacityColour(m_capacity.value)}
                 : Tile{tr_("CAP UTIL"), pulse::dash(), kTextPrimary},
             change(tr_("MFG"), m_manufacturing), change(tr_("MINING"), m_mining)};
 }

@@ -14,6 +14,7 @@
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -201,7 +202,7 @@ void IntlMacroWindow::paintContent(QPainter& p, const QRect& r) {
             dense::heatCellSigned(p, QRect(colX + 1, y + 1, colW - 2, rowH - 2), zScore(stats[k], metric, v), 2.0);
             p.setPen(kTextPrimary);
             p.drawText(text, Qt::AlignRight | Qt::AlignVCenter,
-                       QString::asprintf(metric == Gdp || metric == Cab ? "%+.1f" : "%.1f", v));
+                       numtext::asprintf(metric == Gdp || metric == Cab ? "%+.1f" : "%.1f", v));
         }
     }
     p.setFont(base);

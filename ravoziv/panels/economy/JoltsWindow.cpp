@@ -6,6 +6,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -47,10 +48,10 @@ void JoltsWindow::readIndicators(const QJsonObject& root) {
 
 PulsePanel::Headline JoltsWindow::headline() const {
     Headline h;
-    h.value = QString::asprintf("%.2f", m_vu.value);
+    h.value = numtext::asprintf("%.2f", m_vu.value);
     h.colour = m_vu.value >= 1 ? kLong : kShort;
     if (m_vu.momPresent) {
-        h.side = QString::asprintf("%+.2f MoM", m_vu.mom);
+        h.side = numtext::asprintf("%+.2f MoM", m_vu.mom);
         h.sideColour = pulse::signColour(m_vu.mom);
     }
     h.caption = QStringLiteral("openings per unemployed worker \u00b7 Beveridge V/U \u00b7 monthly");
@@ -79,12 +80,12 @@ int JoltsWindow::paintMiddle(QPainter& p, int W, int, int y0) {
         p.setFont(pulse::fontOf(base, 700, 9));
         p.setPen(kTextPrimary);
         p.drawText(QRect(10, t, W - 106, 18), Qt::AlignRight | Qt::AlignVCenter,
-                   row.metric->valuePresent ? QString::asprintf("%.2fM", row.metric->value / 1000.0) : pulse::dash());
+                   row.metric->valuePresent ? numtext::asprintf("%.2fM", row.metric->value / 1000.0) : pulse::dash());
         p.setFont(pulse::fontOf(base, 700, 8));
         if (row.metric->momPresent) {
             const double c = row.metric->mom;
             p.setPen(row.fallIsGood ? (c <= 0 ? kLong : kShort) : pulse::signColour(c));
-            p.drawText(QRect(10, t, W - 24, 18), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%+.0fK", c));
+            p.drawText(QRect(10, t, W - 24, 18), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%+.0fK", c));
         } else {
             p.setPen(kTextDimmed);
             p.drawText(QRect(10, t, W - 24, 18), Qt::AlignRight | Qt::AlignVCenter, pulse::dash());

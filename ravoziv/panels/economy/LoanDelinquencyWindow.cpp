@@ -7,6 +7,7 @@
 #include "core/Translation.h"
 #include "panels/economy/HeatTable.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -24,7 +25,7 @@ LoanDelinquencyWindow::Row rowOf(const QJsonValue& value) {
     return {f.label, f.first.value, f.second.value, f.third.value, f.first.present, f.second.present, f.third.present};
 }
 
-QString percent2(double v) { return QString::asprintf("%.2f%%", v); }
+QString percent2(double v) { return numtext::asprintf("%.2f%%", v); }
 
 } // namespace loan_delinquency_panel
 
@@ -50,7 +51,7 @@ PulsePanel::Headline LoanDelinquencyWindow::headline() const {
     h.value = loan_delinquency_panel::percent2(m_headline.rate);
     h.colour = kTextPrimary;
     if (m_headline.annualPresent) {
-        h.side = QString::asprintf("%+.0f bps YoY", m_headline.annual);
+        h.side = numtext::asprintf("%+.0f bps YoY", m_headline.annual);
         h.sideColour = stressColour(m_headline.annual);
     }
     h.caption = QStringLiteral("all commercial-bank loans \u00b7 quarterly");
@@ -68,12 +69,12 @@ int LoanDelinquencyWindow::paintMiddle(QPainter& p, int W, int, int y0) {
         pulse::HeatTableRow line;
         line.label = row.label;
         line.level = row.ratePresent ? loan_delinquency_panel::percent2(row.rate) : pulse::dash();
-        line.change = row.quarterlyPresent ? QString::asprintf("%+.0f", row.quarterly) : pulse::dash();
+        line.change = row.quarterlyPresent ? numtext::asprintf("%+.0f", row.quarterly) : pulse::dash();
         line.changeColour = row.quarterlyPresent ? stressColour(row.quarterly) : kTextDimmed;
         // A fall in delinquency sits on the healthy half of the heat scale.
         line.heat = row.annualPresent;
         line.heatValue = -row.annual;
-        line.annual = row.annualPresent ? QString::asprintf("%+.0f", row.annual) : pulse::dash();
+        line.annual = row.annualPresent ? numtext::asprintf("%+.0f", row.annual) : pulse::dash();
         table.append(line);
     }
     return pulse::paintHeatTable(p, W, b, {tr_("Loan Type"), tr_("Rate"), tr_("QoQ"), tr_("YoY")}, table,

@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/rates/RatesFormats.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -42,7 +43,7 @@ PulsePanel::Headline MoneySupplyWindow::headline() const {
     h.value = billionsText(m_m2.value);
     h.colour = kTextPrimary;
     if (m_m2Yoy.present) {
-        h.side = QString::asprintf("%+.1f%% YoY", m_m2Yoy.value);
+        h.side = numtext::asprintf("%+.1f%% YoY", m_m2Yoy.value);
         h.sideColour = pulse::signColour(m_m2Yoy.value);
     }
     h.caption = QStringLiteral("M2 money stock \u00b7 monthly");
@@ -53,10 +54,10 @@ std::array<PulsePanel::Tile, 3> MoneySupplyWindow::tiles() const {
     // The velocity is coloured by its quarterly change, also when the level itself is missing.
     const QColor velocityColour = m_velocityChange.present ? pulse::signColour(m_velocityChange.value) : kTextPrimary;
     return {Tile{tr_("M1"), m_m1.present ? billionsText(m_m1.value) : pulse::dash(), kTextPrimary},
-            Tile{tr_("VELOCITY"), m_velocity.present ? QString::asprintf("%.3f", m_velocity.value) : pulse::dash(),
+            Tile{tr_("VELOCITY"), m_velocity.present ? numtext::asprintf("%.3f", m_velocity.value) : pulse::dash(),
                  velocityColour},
             m_m2Ann3m.present
-                ? Tile{tr_("3M ANN"), QString::asprintf("%+.1f%%", m_m2Ann3m.value), pulse::signColour(m_m2Ann3m.value)}
+                ? Tile{tr_("3M ANN"), numtext::asprintf("%+.1f%%", m_m2Ann3m.value), pulse::signColour(m_m2Ann3m.value)}
                 : Tile{tr_("3M ANN"), pulse::dash(), kTextPrimary}};
 }
 
@@ -67,7 +68,7 @@ PulsePanel::Chart MoneySupplyWindow::chart() const {
     c.values = m_spark;
     c.colour = pulse::signColour(m_spark.isEmpty() ? 0.0 : m_spark.last());
     c.refLine = 0;
-    c.format = [](double v) { return QString::asprintf("%.1f%%", v); };
+    c.format = [](double v) { return numtext::asprintf("%.1f%%", v); };
     return c;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -15,7 +16,7 @@ constexpr PulsePanelFrame kFrame{NationalActivityWindow::kPath,
                                  "Couldn't reach the activity-index feed",
                                  "Awaiting national-activity data\u2026"};
 
-QString signed2(double v) { return QString::asprintf("%+.2f", v); }
+QString signed2(double v) { return numtext::asprintf("%+.2f", v); }
 
 } // namespace national_activity_panel
 

@@ -12,6 +12,7 @@
 #include "panels/economy/pulse.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/rates/RatesFormats.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -102,10 +103,10 @@ void OecdCliWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(span(10, T, R - 174, B), Qt::AlignLeft | Qt::AlignVCenter, row.country);
         p.setFont(rowFont);
         p.setPen(row.cli >= 100 ? kLong : kShort);
-        p.drawText(span(R - 167, T, R - 94, B), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%.1f", row.cli));
+        p.drawText(span(R - 167, T, R - 94, B), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.1f", row.cli));
         p.setPen(changeColour(row.change));
         p.drawText(span(R - 87, T, R - 16, B), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.2f", row.change));
+                   numtext::asprintf("%+.2f", row.change));
     }
 
     p.setFont(pulse::fontOf(base, 400, 8));

@@ -9,6 +9,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -53,16 +54,17 @@ void ProductSuppliedWindow::readIndicators(const QJsonObject& root) {
 PulsePanel::Headline ProductSuppliedWindow::headline() const {
     using product_supplied_panel::kToMillions;
     Headline h;
-    h.value = QString::asprintf("%.1f", m_total.value * kToMillions);
+    h.value = numtext::asprintf("%.1f", m_total.value * kToMillions);
     h.colour = kTextPrimary;
     h.unit = tr_("Mb/d");
     if (m_weekChange.present) {
-        h.side = QString::asprintf("%+.2f WoW", m_weekChange.value * kToMillions);
+        h.side = numtext::asprintf("%+.2f WoW", m_weekChange.value * kToMillions);
         h.sideColour = pulse::signColour(m_weekChange.value);
     }
     h.caption = tr_("implied petroleum demand \u00b7 weekly");
     if (m_fourWeekChange.present)
-        h.caption += QString::asprintf("  \u00b7  4wk %+.2f Mb/d", m_fourWeekChange.value * kToMillions);
+        h.caption +=
+            QStringLiteral("  \u00b7  4wk ") + numtext::asprintf("%+.2f Mb/d", m_fourWeekChange.value * kToMillions);
     return h;
 }
 
@@ -86,12 +88,12 @@ int ProductSuppliedWindow::paintMiddle(QPainter& p, int W, int H, int y0) {
             dense::dataBar(p, QRect(106, t + 3, W - 196, 12), product.volume / largest, kAccentDim);
         p.setPen(kTextPrimary);
         p.drawText(QRect(106, t, W - 200, 18), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%.1f", product.volume * kToMillions));
+                   numtext::asprintf("%.1f", product.volume * kToMillions));
         p.setFont(pulse::fontOf(base, 700, 8));
         if (product.weekChangePresent) {
             p.setPen(pulse::signColour(product.weekChange));
             p.drawText(QRect(W - 86, t, 76, 18), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::asprintf("%+.2f", product.weekChange * kToMillions));
+                       numtext::asprintf("%+.2f", product.weekChange * kToMillions));
         } else {
             p.setPen(kTextMuted);
             p.drawText(QRect(W - 86, t, 76, 18), Qt::AlignRight | Qt::AlignVCenter, pulse::dash());

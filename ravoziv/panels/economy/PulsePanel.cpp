@@ -49,7 +49,7 @@ void PulsePanel::refresh() { m_fetcher->fetch(QString::fromLatin1(m_frame.path),
 
 void PulsePanel::onFetched(const QByteArray& body) {
     // An empty object is no answer here, like a body that is not an object at all.
-    const QJsonObject root = QJsonDocument::fromJson(body).object();
+    const QJsonObject root = PanelDataFetcher::replyDocument(body).object();
     if (root.isEmpty()) {
         onFetchFailed(feed::badJsonText());
         return;

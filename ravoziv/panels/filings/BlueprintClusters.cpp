@@ -9,6 +9,7 @@
 #include "core/Translation.h"
 #include "panels/filings/CorporateBlueprintWindow.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane::blueprint {
 
@@ -107,6 +108,8 @@ void addMembers(Cluster& cluster, const QList<const Subsidiary*>& members, int s
 }
 
 QString signedCount(double value) {
+    if (!numtext::finite(value))
+        return numtext::missing();
     return QString(value >= 0 ? QChar('+') : QChar(0x2212)) + dense::fmtCompactCount(std::abs(value));
 }
 

@@ -15,6 +15,7 @@
 #include "render/dense.h"
 #include "render/trace.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -415,7 +416,7 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         if (d.hasChange) {
             p.setPen(d.changePct >= 0 ? kLong : kShort);
             p.drawText(line1, Qt::AlignRight | Qt::AlignVCenter,
-                       QString::asprintf("%+.2f%%", d.changePct).replace(QLatin1Char('-'), QChar(0x2212)));
+                       numtext::asprintf("%+.2f%%", d.changePct).replace(QLatin1Char('-'), QChar(0x2212)));
         }
     } else {
         p.setPen(kAccent);

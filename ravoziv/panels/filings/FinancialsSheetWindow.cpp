@@ -20,6 +20,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -306,7 +307,7 @@ void FinancialsSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 const double change = (latest - base) / std::fabs(base) * 100.0;
                 p.setPen(change >= 0 ? kLong : kShort);
                 p.drawText(yoyCell(y, y + 16), Qt::AlignRight | Qt::AlignVCenter,
-                           minusSigned(QString::asprintf("%+.0f%%", change)));
+                           minusSigned(numtext::asprintf("%+.0f%%", change)));
             }
             QList<double> trend;
             for (auto it = r->values.crbegin(); it != r->values.crend(); ++it)

@@ -18,6 +18,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -186,8 +187,9 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
         QColor colour;
         bool present;
     };
-    const QString dilution = std::isnan(m_dilutionPct)
-                                 ? QString()
+    const QString dilution = std::isnan(m_dilutionPct) ? QString()
+                             : std::isinf(m_dilutionPct)
+                                 ? numtext::missing()
                                  : QString(m_dilutionPct < 0 ? QChar(0x2212) : QChar('+')) +
                                        QString::number(std::fabs(m_dilutionPct), 'f', 2) + QLatin1Char('%');
     const Chip chips[] = {

@@ -4,6 +4,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 #include <QPainter>
 
@@ -71,7 +72,7 @@ void FibonacciWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         p.drawText(QPoint(left + 4, y - 2),
                    QStringLiteral("%1% — %2  (%3%4)")
                        .arg(QString::number(r * 100.0, 'f', 1), QString::number(price, 'f', 2),
-                            diff >= 0 ? QStringLiteral("+") : QString(), QString::number(diff, 'f', 2)));
+                            diff >= 0 ? QStringLiteral("+") : QString(), numtext::number(diff, 'f', 2)));
     }
     p.setPen(QPen(kTextMuted, 1.5));
     for (int m = 0; m + 1 < look; ++m)

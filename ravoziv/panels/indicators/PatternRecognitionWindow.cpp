@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 #include <QDateTime>
 #include <QDoubleSpinBox>
@@ -283,7 +284,7 @@ void PatternRecognitionWindow::paintEvent(QPaintEvent*) {
                        QString::number(pv.bar));
             p.setPen(kTextPrimary);
             p.drawText(QRect(QPoint(182, y), QPoint(257, y + 15)), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::asprintf("%.2f", pv.price));
+                       numtext::asprintf("%.2f", pv.price));
             p.restore();
             dense::rangeBar(p, QRect(QPoint(262, y + 2), QPoint(w - 19, y + 13)), lo, hi, pv.price, 0, tag);
         }

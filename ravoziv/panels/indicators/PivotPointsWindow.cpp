@@ -5,6 +5,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/indicators/LevelRails.h"
+#include "core/numtext.h"
 
 #include <QPainter>
 
@@ -97,10 +98,12 @@ void PivotPointsWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         p.drawText(cell(12, 79), Qt::AlignLeft | Qt::AlignVCenter, label);
         p.setFont(monoFont(8, false));
         p.setPen(kTextPrimary);
-        p.drawText(cell(84, w - 109), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%.2f", l.price));
+        p.drawText(cell(84, w - 109), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.2f", l.price));
         p.setPen(d >= 0 ? kShort : kLong);
-        p.drawText(cell(w - 100, w - 13), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("%1%2%").arg(d >= 0 ? QStringLiteral("+") : QString(), QString::number(d, 'f', 2)));
+        p.drawText(cell(w - 100, w - 13), Qt::AlignRight | Qt::AlignVCenter, numtext::orMissing(d, [&] {
+                       return QStringLiteral("%1%2%").arg(d >= 0 ? QStringLiteral("+") : QString(),
+                                                          QString::number(d, 'f', 2));
+                   }));
         p.restore();
     }
     paintCloseAndRails(p, rect, y0 + budget, closes(), rails, QStringLiteral("floor / Camarilla pivots · computed"),

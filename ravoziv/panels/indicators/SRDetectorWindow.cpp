@@ -5,6 +5,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/indicators/LevelRails.h"
+#include "core/numtext.h"
 
 #include <QPainter>
 
@@ -94,7 +95,7 @@ void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         p.drawText(cell(12, 63), Qt::AlignLeft | Qt::AlignVCenter, l.support ? tr_("SUPPORT") : tr_("RESIST"));
         p.setFont(monoFont(8, false));
         p.setPen(kTextPrimary);
-        p.drawText(cell(68, w - 181), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%.2f", l.price));
+        p.drawText(cell(68, w - 181), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.2f", l.price));
         p.setPen(kTextMuted);
         p.drawText(cell(w - 172, w - 109), Qt::AlignRight | Qt::AlignVCenter, QString::number(l.touches));
         p.setPen(kTextDimmed);

@@ -62,7 +62,7 @@ int64_t epochMsOf(const QJsonValue& value) {
 
 std::optional<QJsonObject> replyObject(const QByteArray& bytes) {
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     return doc.object();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
@@ -18,6 +19,7 @@
 #include "panels/kit/FeedStatus.h"
 #include "panels/macro/macro.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -37,10 +39,10 @@ struct FredIndicatorWindow::PreparedReply {
 
 namespace {
 
-FredIndicatorWindow::PreparedReply prepareReply(const QByteArray& body, uint64_t seq) {
+FredIndicatorWindow::PreparedReply prepareReply(const QJsonDocument& reply, uint64_t seq) {
     FredIndicatorWindow::PreparedReply out;
     out.seq = seq;
-    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    const QJsonObject object = reply.object();
     out.isObject = !object.isEmpty();
     if (out.isObject)
         out.document = macro::readSeriesDocument(object);
@@ -70,10 +72,15 @@ void FredIndicatorWindow::refresh() { m_fetcher->fetch(m_endpoint, kTimeoutMs); 
 void FredIndicatorWindow::onFetched(const QByteArray& body) {
     const uint64_t seq = ++m_replySeq;
     if (body.size() < kInlineParseBytes) {
-        apply(prepareReply(body, seq));
+        apply(prepareReply(PanelDataFetcher::replyDocument(body), seq));
         return;
     }
-    m_prepare.submit([body, seq] { return prepareReply(body, seq); });
+    // The fetcher has read a large body on the pool already: only the series are left to read.
+    if (std::optional<QJsonDocument> read = PanelDataFetcher::deliveredDocument(body)) {
+        m_prepare.submit([document = *read, seq] { return prepareReply(document, seq); });
+        return;
+    }
+    m_prepare.submit([body, seq] { return prepareReply(QJsonDocument::fromJson(body), seq); });
 }
 
 void FredIndicatorWindow::apply(const PreparedReply& reply) {
@@ -135,6 +142,8 @@ void FredIndicatorWindow::onFetchFailed(const QString& error) {
 }
 
 QString FredIndicatorWindow::fmt(double value) const {
+    if (!numtext::finite(value))
+        return numtext::missing();
     QString text = m_prefix + QString::number(value, 'f', m_decimals);
     if (!m_suffix.isEmpty())
         text += m_suffix == QLatin1String("%") ? m_suffix : QLatin1Char(' ') + m_suffix;
@@ -142,7 +151,7 @@ QString FredIndicatorWindow::fmt(double value) const {
 }
 
 QString FredIndicatorWindow::axisFormat(double value) const {
-    return m_prefix + QString::number(value, 'f', m_decimals);
+    return numtext::orMissing(value, [&] { return m_prefix + QString::number(value, 'f', m_decimals); });
 }
 
 void FredIndicatorWindow::shotSetView(int viewStart, int viewCount) {

@@ -16,6 +16,7 @@
 #include "panels/macro/macro.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -168,7 +169,7 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setPen(m_upIsGood == (m_change >= 0) ? kLong : kShort);
             p.drawText(headline, Qt::AlignRight | Qt::AlignVCenter,
                        !m_changeText.isEmpty() ? m_changeText
-                                               : QString::asprintf("%+.*f", std::max(m_decimals, 0), m_change));
+                                               : numtext::asprintf("%+.*f", std::max(m_decimals, 0), m_change));
         }
         if (subShown) {
             p.setFont(macro::sized(base, 400, 8));
@@ -180,7 +181,7 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
             if (m_hasAvg)
                 parts << m_avgLabel + QLatin1Char(' ') + fmt(m_avg);
             if (m_hasYoy)
-                parts << QStringLiteral("YoY ") + QString::asprintf("%+.1f%%", m_yoyPct);
+                parts << QStringLiteral("YoY ") + numtext::asprintf("%+.1f%%", m_yoyPct);
             if (m_hasRange)
                 parts << QString::number(m_rangeLo, 'f', m_decimals) + QStringLiteral("\u2013") +
                              QString::number(m_rangeHi, 'f', m_decimals);

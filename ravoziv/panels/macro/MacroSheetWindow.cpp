@@ -143,7 +143,7 @@ void MacroSheetWindow::finishShotPass() {
 }
 
 void MacroSheetWindow::onFetched(const QByteArray& bytes) {
-    const QJsonObject object = QJsonDocument::fromJson(bytes).object();
+    const QJsonObject object = PanelDataFetcher::replyDocument(bytes).object();
     if (isBulk()) {
         // A bulk sheet's rows are never read one by one: a document without rows is refused.
         if (object.contains(QLatin1String("rows")))

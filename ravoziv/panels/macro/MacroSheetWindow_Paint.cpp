@@ -16,6 +16,7 @@
 #include "core/Translation.h"
 #include "panels/macro/macro.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -133,7 +134,7 @@ void MacroSheetWindow::ensureRowTexts() {
             const double prior = r.mom ? r.value - *r.mom : 0.0;
             if (r.mom && r.suffix != QLatin1String("%") && std::fabs(prior) > 1e-9 && (prior > 0) == (r.value > 0)) {
                 t.pct = *r.mom / prior * 100.0;
-                t.pctPrior = QString::asprintf("%+.1f%%", t.pct).replace(QLatin1Char('-'), QChar(0x2212));
+                t.pctPrior = numtext::asprintf("%+.1f%%", t.pct).replace(QLatin1Char('-'), QChar(0x2212));
             }
             const int horizons[] = {1, 3, 6};
             for (int k = 0; k < 3; ++k) {
@@ -142,9 +143,10 @@ void MacroSheetWindow::ensureRowTexts() {
                     continue;
                 const double x = t.change[k]->value;
                 const QString unit = t.change[k]->points ? QStringLiteral("pp") : QStringLiteral("%");
-                t.changeText[k] = std::fabs(x) >= 9999.5 ? (x > 0 ? QStringLiteral("+") : QString(QChar(0x2212))) +
-                                                               QStringLiteral(">9999") + unit
-                                                         : macro::signedFixed(x, std::fabs(x) < 100 ? 1 : 0) + unit;
+                t.changeText[k] = std::isnan(x)            ? numtext::missing()
+                                  : std::fabs(x) >= 9999.5 ? (x > 0 ? QStringLiteral("+") : QString(QChar(0x2212))) +
+                                                                 QStringLiteral(">9999") + unit
+                                                           : macro::signedFixed(x, std::fabs(x) < 100 ? 1 : 0) + unit;
             }
             if (r.rangeValid) {
                 t.low = fmtValue(r, r.rangeLo);

@@ -10,6 +10,7 @@
 
 #include "core/Theme.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane::macro {
 
@@ -113,7 +114,7 @@ QDate pointDate(const QString& text) {
 }
 
 QString signedFixed(double value, int decimals) {
-    return QString::asprintf("%+.*f", std::clamp(decimals, 0, kMaxDecimals), value)
+    return numtext::asprintf("%+.*f", std::clamp(decimals, 0, kMaxDecimals), value)
         .replace(QLatin1Char('-'), QChar(0x2212));
 }
 

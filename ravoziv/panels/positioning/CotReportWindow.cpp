@@ -9,17 +9,17 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "market/FuturesMonthCodes.h"
 #include "panels/filings/filings.h"
 #include "panels/research/research.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
 namespace {
-
-bool monthCode(QChar c) { return QStringView(u"FGHJKMNQUVXZ").contains(c); }
 
 struct MicroRoot {
     const char* micro;
@@ -28,7 +28,7 @@ struct MicroRoot {
 constexpr MicroRoot kMicroRoots[] = {{"MES", "ES"},  {"MNQ", "NQ"}, {"MYM", "YM"},
                                      {"M2K", "RTY"}, {"MGC", "GC"}, {"MCL", "CL"}};
 
-QString thousands(double v) { return QString::asprintf("%+.0fK", v / 1000.0); }
+QString thousands(double v) { return numtext::asprintf("%+.0fK", v / 1000.0); }
 
 } // namespace
 
@@ -36,15 +36,8 @@ CotReportWindow::CotReportWindow(EngineHandle* engine, QWidget* parent)
     : RankedTablePanel(engine, kPath, kRefreshMs, Asks::Always, QSize(640, 240), parent) {}
 
 QString CotReportWindow::rootOf(const QString& symbol) {
-    QString s = symbol.trimmed().toUpper();
-    const qsizetype n = s.size();
-    if (n >= 3) {
-        // The one-digit year first, so ESZ5 and ESZ25 both give ES; a root must remain.
-        if (monthCode(s.at(n - 2)) && s.at(n - 1).isDigit() && n - 2 >= 1)
-            s.chop(2);
-        else if (monthCode(s.at(n - 3)) && s.at(n - 2).isDigit() && s.at(n - 1).isDigit() && n - 3 >= 1)
-            s.chop(3);
-    }
+    // ESZ5 and ESZ25 both give ES; a root must remain.
+    const QString s = withoutContractTail(symbol.trimmed().toUpper());
     for (const MicroRoot& m : kMicroRoots)
         if (s == QLatin1String(m.micro))
             return QString::fromLatin1(m.full);
@@ -174,7 +167,7 @@ void CotReportWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::heatCell(p, span(280, y, 354, y1), r.mmNetRank / 100.0);
         p.setFont(wire::font(base, 9, r.mmNetRank <= 20 || r.mmNetRank >= 80 ? 700 : 400));
         p.setPen(kTextPrimary);
-        p.drawText(span(280, y, 354, y1), Qt::AlignCenter, QString::asprintf("%.0f", r.mmNetRank));
+        p.drawText(span(280, y, 354, y1), Qt::AlignCenter, numtext::asprintf("%.0f", r.mmNetRank));
 
         const double oiFraction = r.openInterest > 0 ? std::clamp((r.openInterest - oiLow) / oiSpan, 0.0, 1.0) : 0.0;
         dense::dataBar(p, span(357, y + 2, 447, y1 - 2), oiFraction, kTextMuted);

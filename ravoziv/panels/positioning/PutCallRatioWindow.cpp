@@ -13,6 +13,7 @@
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -109,10 +110,10 @@ void PutCallRatioWindow::paintContent(QPainter& p, const QRect& rect) {
                        ratioColour);
         p.setFont(wire::font(base, 9, fear || complacent ? 700 : 400));
         p.setPen(ratioColour);
-        p.drawText(span(110, y, 204, y1), Qt::AlignCenter, QString::asprintf("%.2f", r.volumeRatio));
+        p.drawText(span(110, y, 204, y1), Qt::AlignCenter, numtext::asprintf("%.2f", r.volumeRatio));
         p.setFont(body);
         p.setPen(kTextMuted);
-        p.drawText(span(205, y, 299, y1), Qt::AlignCenter, QString::asprintf("%.2f", r.oiRatio));
+        p.drawText(span(205, y, 299, y1), Qt::AlignCenter, numtext::asprintf("%.2f", r.oiRatio));
         p.setPen(kShort);
         p.drawText(span(300, y, 399, y1), Qt::AlignCenter, dense::fmtCompactCount(r.putVolume));
         p.setPen(kLong);

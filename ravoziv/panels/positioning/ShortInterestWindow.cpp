@@ -12,6 +12,7 @@
 #include "panels/kit/FeedStatus.h"
 #include "panels/scanners/wire.h"
 #include "panels/research/research.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -40,7 +41,7 @@ void ShortInterestWindow::readDocument(const QJsonObject& root) {
     const QJsonObject s = root.value(QLatin1String("summary")).toObject();
     m_topFloatShort = QStringLiteral("%1 %2%").arg(
         s.value(QLatin1String("top_float_short_symbol")).toString(),
-        QString::number(number(s.value(QLatin1String("top_float_short_pct"))) * 100.0, 'f', 1));
+        numtext::number(number(s.value(QLatin1String("top_float_short_pct"))) * 100.0, 'f', 1));
     m_topDaysToCover =
         QStringLiteral("%1 %2d").arg(s.value(QLatin1String("top_dtc_symbol")).toString(),
                                      QString::number(number(s.value(QLatin1String("top_dtc_days"))), 'f', 1));
@@ -102,16 +103,16 @@ void ShortInterestWindow::paintContent(QPainter& p, const QRect& rect) {
         const bool squeezed = r.shortPctFloat >= 20;
         p.setFont(squeezed ? heavy : cell);
         p.setPen(squeezed ? kShort : r.shortPctFloat >= 10 ? kAccent : kTextPrimary);
-        p.drawText(span(120, y0, 249, y1), Qt::AlignCenter, QString::asprintf("%.1f%%", r.shortPctFloat));
+        p.drawText(span(120, y0, 249, y1), Qt::AlignCenter, numtext::asprintf("%.1f%%", r.shortPctFloat));
         p.setFont(cell);
         p.setPen(r.daysToCover >= 5 ? kAccent : kTextPrimary);
-        p.drawText(span(250, y0, 379, y1), Qt::AlignCenter, QString::asprintf("%.1f", r.daysToCover));
+        p.drawText(span(250, y0, 379, y1), Qt::AlignCenter, numtext::asprintf("%.1f", r.daysToCover));
         p.setPen(kTextMuted);
-        p.drawText(span(380, y0, 489, y1), Qt::AlignCenter, QString::asprintf("%.1fM", r.sharesShort / 1000000.0));
+        p.drawText(span(380, y0, 489, y1), Qt::AlignCenter, numtext::asprintf("%.1fM", r.sharesShort / 1000000.0));
         p.setPen(kTextPrimary);
-        p.drawText(span(490, y0, 579, y1), Qt::AlignCenter, QString::asprintf("%.2f", r.lastPrice));
+        p.drawText(span(490, y0, 579, y1), Qt::AlignCenter, numtext::asprintf("%.2f", r.lastPrice));
         p.setPen(r.changePct > 0.001 ? kLong : r.changePct < -0.001 ? kShort : kTextMuted);
-        p.drawText(span(580, y0, 669, y1), Qt::AlignCenter, QString::asprintf("%+.2f%%", r.changePct * 100.0));
+        p.drawText(span(580, y0, 669, y1), Qt::AlignCenter, numtext::asprintf("%+.2f%%", r.changePct * 100.0));
     }
     QFont foot = p.font();
     foot.setWeight(QFont::Normal);

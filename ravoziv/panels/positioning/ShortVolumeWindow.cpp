@@ -13,6 +13,7 @@
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -93,7 +94,7 @@ void ShortVolumeWindow::paintBody(QPainter& p, int w, int h, int top, int64_t no
         const bool heavy = r.shortPct >= 50;
         p.setFont(heavy ? bold : body);
         p.setPen(heavy ? kShort : r.shortPct <= 35 ? kLong : kTextPrimary);
-        p.drawText(span(74, y, 133, y1), right, QString::asprintf("%.1f%%", r.shortPct));
+        p.drawText(span(74, y, 133, y1), right, numtext::asprintf("%.1f%%", r.shortPct));
         dense::dataBar(p, span(138, y + 1, 203, y + 16), r.totalVolume > 0 ? r.shortVolume / r.totalVolume : 0.0,
                        kShort);
         p.setFont(body);
@@ -101,7 +102,7 @@ void ShortVolumeWindow::paintBody(QPainter& p, int w, int h, int top, int64_t no
         p.drawText(span(138, y, 203, y1), right, dense::fmtCompactCount(r.shortVolume));
         p.drawText(span(208, y, 273, y1), right, dense::fmtCompactCount(r.totalVolume));
         p.setPen(r.exemptPct >= 1 ? kAccent : kTextMuted);
-        p.drawText(span(278, y, w - 15, y1), right, QString::asprintf("%.1f%%", r.exemptPct));
+        p.drawText(span(278, y, w - 15, y1), right, numtext::asprintf("%.1f%%", r.exemptPct));
     }
     p.setFont(base);
     dense::legendFooter(

@@ -9,6 +9,7 @@
 #include "core/Translation.h"
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -60,7 +61,7 @@ void BankFinancialsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int H = rect.height();
     const int R = W - 1;
     const QFont headline = uiFont(12, QFont::Bold);
-    const QString systemText = m_systemPresent ? QString::asprintf("%.0f%%", m_system) : QStringLiteral("\u2014");
+    const QString systemText = m_systemPresent ? numtext::asprintf("%.0f%%", m_system) : QStringLiteral("\u2014");
     p.setFont(headline);
     p.setPen(m_systemPresent ? shareColour(m_system) : kTextPrimary);
     p.drawText(span(10, J + 8, R - 10, J + 39), Qt::AlignLeft | Qt::AlignVCenter, systemText);
@@ -94,15 +95,15 @@ void BankFinancialsWindow::paintContent(QPainter& p, const QRect& rect) {
                    QFontMetrics(small).elidedText(b.name, Qt::ElideRight, W - 180));
         p.setPen(kTextMuted);
         p.drawText(span(R - 161, y, R - 110, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("$%.2fT", b.assets));
+                   numtext::asprintf("$%.2fT", b.assets));
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(b.uninsuredPresent ? shareColour(b.uninsured) : kTextMuted);
         p.drawText(span(R - 105, y, R - 60, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                   b.uninsuredPresent ? QString::asprintf("%.0f%%", b.uninsured) : QStringLiteral("\u2014"));
+                   b.uninsuredPresent ? numtext::asprintf("%.0f%%", b.uninsured) : QStringLiteral("\u2014"));
         p.setFont(small);
         p.setPen(!b.roaPresent ? kTextMuted : b.roa < 0 ? kShort : kTextPrimary);
         p.drawText(span(R - 55, y, R - 14, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                   b.roaPresent ? QString::asprintf("%.2f", b.roa) : QStringLiteral("\u2014"));
+                   b.roaPresent ? numtext::asprintf("%.2f", b.roa) : QStringLiteral("\u2014"));
     }
     dense::legendFooter(p, rect,
                         QStringLiteral("uninsured-deposit ratio = run-risk share \u00b7 amber > 40% \u00b7 red > 55%"),

@@ -10,6 +10,7 @@
 #include "core/Translation.h"
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -90,7 +91,7 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
         // Debt is the inverted sense: a rise is the bad colour.
         p.setPen(m_momChange >= 0 ? kShort : kLong);
         p.drawText(span(10, y + 2, W - 11, y + 23), Qt::AlignRight | Qt::AlignTop,
-                   QString::asprintf("%+.0fB MoM", m_momChange));
+                   numtext::asprintf("%+.0fB MoM", m_momChange));
     }
     p.setFont(uiFont(8));
     p.setPen(kTextDimmed);
@@ -108,7 +109,7 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
     const Tile tiles[3] = {
         {tr_("MARKETABLE"), billions(m_marketable), kTextPrimary},
         {tr_("NONMKT"), billions(m_nonMarketable), kTextPrimary},
-        {tr_("BILL SHARE"), m_billSharePresent ? QString::asprintf("%.1f%%", m_billShare) : QStringLiteral("\u2014"),
+        {tr_("BILL SHARE"), m_billSharePresent ? numtext::asprintf("%.1f%%", m_billShare) : QStringLiteral("\u2014"),
          m_billSharePresent && m_billShare >= 25 ? kAccent : kTextPrimary},
     };
     for (int i = 0; i < 3; ++i) {
@@ -152,7 +153,7 @@ void DebtCompositionWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(pointFont(8.5, QFont::Bold));
         p.setPen(kTextPrimary);
         p.drawText(span(172, r, W - 17, r + 17), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%.1f%%", c.share));
+                   numtext::asprintf("%.1f%%", c.share));
     }
     const QString asOf = m_asOf.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + tr_("as of %1").arg(m_asOf);
     dense::legendFooter(p, rect, QStringLiteral("marketable debt by instrument \u00b7 share of marketable%1").arg(asOf),

@@ -15,12 +15,13 @@
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
 namespace {
 
-QString percentText(double v) { return QString::asprintf("%.2f%%", v); }
+QString percentText(double v) { return numtext::asprintf("%.2f%%", v); }
 
 QColor somaChangeColour(double v) { return v > 0 ? kLong : v < 0 ? kShort : kTextMuted; }
 
@@ -180,9 +181,9 @@ void FedFundingWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setFont(small);
             p.setPen(kTextDimmed);
             p.drawText(rates::span(280, top, 323, rowBottom), Qt::AlignLeft | Qt::AlignVCenter,
-                       QString::asprintf("%.2f", r.p1));
+                       numtext::asprintf("%.2f", r.p1));
             p.drawText(rates::span(w - 163, top, w - 124, rowBottom), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::asprintf("%.2f", r.p99));
+                       numtext::asprintf("%.2f", r.p99));
             const BandPosition pos = bandPosition(r);
             if (pos.shown) {
                 p.setFont(smallBold);

@@ -13,6 +13,7 @@
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "panels/scanners/wire.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -99,7 +100,7 @@ void FinancialStressWindow::paintContent(QPainter& p, const QRect& rect) {
     const QColor colour = valueColour(m_current);
     p.setFont(wire::font(base, 12, 700));
     p.setPen(colour);
-    p.drawText(wire::box(12, 34, 161, 71), Qt::AlignLeft | Qt::AlignVCenter, QString::asprintf("%+.2f", m_current));
+    p.drawText(wire::box(12, 34, 161, 71), Qt::AlignLeft | Qt::AlignVCenter, numtext::asprintf("%+.2f", m_current));
     p.setFont(wire::font(base, 11, 700));
     p.drawText(wire::box(164, 34, W - 11, 71), Qt::AlignLeft | Qt::AlignVCenter, tr_(regimeWord(m_current)));
     p.setFont(wire::font(base, 8, 400));
@@ -161,7 +162,7 @@ void FinancialStressWindow::paintContent(QPainter& p, const QRect& rect) {
                        c);
         p.setPen(c);
         p.drawText(wire::box(108, top, W - 15, top + 15), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.2f", s.value));
+                   numtext::asprintf("%+.2f", s.value));
     }
     p.setFont(wire::font(base, 8, 400));
     p.setPen(kTextMuted);

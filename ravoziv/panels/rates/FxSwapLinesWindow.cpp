@@ -13,6 +13,7 @@
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "ui/graph.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -30,7 +31,7 @@ QString FxSwapLinesWindow::termRateText(const Swap& swap) {
     if (swap.ratePresent) {
         if (!text.isEmpty())
             text += QStringLiteral(" \u00b7 ");
-        text += QString::asprintf("%.2f%%", swap.rate);
+        text += numtext::asprintf("%.2f%%", swap.rate);
     }
     return text;
 }

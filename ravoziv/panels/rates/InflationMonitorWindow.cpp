@@ -17,6 +17,7 @@
 #include "panels/kit/FeedStatus.h"
 #include "render/dense.h"
 #include "render/trace.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -115,11 +116,11 @@ void InflationMonitorWindow::onFetchFailed(const QString& error) {
 }
 
 QString InflationMonitorWindow::bannerCaption(const QList<Series>& measures, double target) {
-    const QString targetText = QString::asprintf("%.0f", target);
+    const QString targetText = numtext::asprintf("%.0f", target);
     if (measures.isEmpty() || measures.first().values.isEmpty())
         return tr_("GAP TO TARGET - VS %1% TARGET").arg(targetText).trimmed();
     return tr_("GAP TO TARGET - YoY %1% VS %2% TARGET")
-        .arg(QString::asprintf("%.1f", measures.first().values.last()), targetText)
+        .arg(numtext::asprintf("%.1f", measures.first().values.last()), targetText)
         .trimmed();
 }
 
@@ -181,12 +182,12 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(uiFont(12, QFont::Bold));
         p.setPen(trace::revealTint(kTextPrimary, r));
         p.drawText(QRect(xi + 8, S + 32, C - 10, 19), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::asprintf("%.1f%%", latest));
+                   numtext::asprintf("%.1f%%", latest));
         const double gap = latest - m_target;
         p.setFont(uiFont(9, QFont::Bold));
         p.setPen(gap > 0 ? kShort : kLong);
         p.drawText(QRect(xi + 54, S + 32, C - 57, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::asprintf("%+.1f", gap));
+                   numtext::asprintf("%+.1f", gap));
     }
 
     if (W < 208 || H - S - 59 < 96)
@@ -221,11 +222,15 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
     auto yOf = [&](double v) { return bottom - (v - A) / (B - A) * Ph; };
 
     p.setFont(uiFont(8));
-    for (double v = A; v <= B + step / 2; v += step) {
+    // Counted, not stepped: near 1e308 a step below the value's precision would never move it.
+    const int ticks =
+        std::isfinite(A) && std::isfinite(B) && step > 0 ? int(std::min(std::floor((B - A) / step + 0.5), 64.0)) : -1;
+    for (int k = 0; k <= ticks; ++k) {
+        const double v = A + step * k;
         p.setPen(QPen(alphaOf(kTextMuted, 38), 1));
         p.drawLine(QPointF(44, yOf(v)), QPointF(W - 84, yOf(v)));
         p.setPen(kTextMuted);
-        p.drawText(QRectF(2, yOf(v) - 7, 36, 14), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%.1f", v));
+        p.drawText(QRectF(2, yOf(v) - 7, 36, 14), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.1f", v));
     }
 
     const double yT = yOf(m_target);
@@ -236,7 +241,7 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(kAccent);
         p.drawText(QRectF(48, yT - 15, 120, 13), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::asprintf("%.0f%% TARGET", m_target));
+                   numtext::asprintf("%.0f%%", m_target) + QStringLiteral(" TARGET"));
     }
 
     for (qsizetype i = 0; i < n; ++i) {
@@ -301,7 +306,7 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setFont(uiFont(9, QFont::Bold));
             p.setPen(kTextPrimary);
             p.drawText(QRectF(chip.x(), chip.y() + 0.45 * chip.height(), chip.width(), 0.5 * chip.height()),
-                       Qt::AlignCenter, QString::asprintf("%.1f%%", m.values.last()));
+                       Qt::AlignCenter, numtext::asprintf("%.1f%%", m.values.last()));
             p.restore();
         }
     }

@@ -20,6 +20,7 @@
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -164,7 +165,7 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
     p.drawText(rates::span(10, y0, w - 11, y0 + 31), Qt::AlignLeft | Qt::AlignVCenter, amountText(m_net.value));
     p.setPen(m_net.wow >= 0 ? kLong : kShort);
     p.drawText(rates::span(10, y0 + 2, w - 11, y0 + 23), Qt::AlignRight | Qt::AlignTop,
-               tr_("%1 / wk").arg(QString::asprintf("%+.1fB", m_net.wow)));
+               tr_("%1 / wk").arg(numtext::asprintf("%+.1fB", m_net.wow)));
     QFont note = p.font();
     note.setWeight(QFont::Normal);
     note.setPointSizeF(8);
@@ -203,7 +204,7 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setFont(note);
             p.setPen(componentChangeColour(line.kind, line.comp->wow));
             p.drawText(rates::span(w - 103, y, w - 18, y + 17), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::asprintf("%+.1fB", line.comp->wow));
+                       numtext::asprintf("%+.1fB", line.comp->wow));
         } else {
             p.setFont(label);
             p.setPen(kTextDimmed);

@@ -16,6 +16,7 @@
 #include "panels/rates/RatesTiles.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -101,7 +102,7 @@ void NyFedRrpWindow::paintContent(QPainter& p, const QRect& rect) {
     const QRect left = rates::span(10, c + 2, half + 9, c + 20);
     const QRect right = rates::span(half + 18, c + 2, w - 11, c + 20);
     dense::zebraRow(p, left, 0);
-    dense::kvRow(p, left, QStringLiteral("stop-out rate"), QString::asprintf("%.2f%%", m_stopOutRatePct), kTextPrimary);
+    dense::kvRow(p, left, QStringLiteral("stop-out rate"), numtext::asprintf("%.2f%%", m_stopOutRatePct), kTextPrimary);
     dense::zebraRow(p, right, 0);
     dense::kvRow(p, right, QStringLiteral("counterparties"), QString::number(m_counterpartyCount), kTextPrimary);
 

@@ -1,5 +1,6 @@
 // The rates panels' number texts; see RatesFormats.h.
 #include "panels/rates/RatesFormats.h"
+#include "core/numtext.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -10,20 +11,20 @@ namespace quorvane::rates {
 
 QString dollarsBT(double billions, int billionDecimals, bool byMagnitude) {
     if ((byMagnitude ? std::fabs(billions) : billions) >= 1000.0)
-        return QString::asprintf("$%.2fT", billions / 1000.0);
-    return billionDecimals == 1 ? QString::asprintf("$%.1fB", billions) : QString::asprintf("$%.0fB", billions);
+        return numtext::asprintf("$%.2fT", billions / 1000.0);
+    return billionDecimals == 1 ? numtext::asprintf("$%.1fB", billions) : numtext::asprintf("$%.0fB", billions);
 }
 
 QString plainBT(double billions) {
     if (billions >= 1000.0)
-        return QString::asprintf("%.2fT", billions / 1000.0);
-    return QString::asprintf("%.0fB", billions);
+        return numtext::asprintf("%.2fT", billions / 1000.0);
+    return numtext::asprintf("%.0fB", billions);
 }
 
 QString signedChangeBT(double billions) {
     if (std::fabs(billions) >= 1000.0)
-        return QString::asprintf("%+.2fT", billions / 1000.0);
-    return QString::asprintf("%+.1fB", billions);
+        return numtext::asprintf("%+.2fT", billions / 1000.0);
+    return numtext::asprintf("%+.1fB", billions);
 }
 
 QString fixingStatus(const QString& date, int64_t nowMs) {

@@ -16,6 +16,7 @@
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -112,7 +113,7 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
         const auto field = [&](const char* label, double v) {
             const QColor colour = v > 0 ? kLong : v < 0 ? kShort : QColor();
             return dense::HeaderField{QString::fromLatin1(label),
-                                      m_heroValid ? QString::asprintf("%.2f%%", v) : QString(), colour};
+                                      m_heroValid ? numtext::asprintf("%.2f%%", v) : QString(), colour};
         };
         fields << field("10Y BREAKEVEN", m_heroBreakeven) << field("10Y REAL YIELD", m_heroReal);
     }
@@ -170,9 +171,9 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
             p.drawText(rates::span(x1, top, x2, bottom), a | Qt::AlignVCenter, t);
         };
         text(10, 49, r.tenor, kTextPrimary, bold, Qt::AlignLeft);
-        text(56, 105, QString::asprintf("%.2f", r.nominal), kTextMuted, body, Qt::AlignRight);
-        text(112, 161, QString::asprintf("%.2f", r.real), tipsSignColour(r.real), body, Qt::AlignRight);
-        text(168, 225, QString::asprintf("%.2f%%", r.breakeven), tipsSignColour(r.breakeven), bold, Qt::AlignRight);
+        text(56, 105, numtext::asprintf("%.2f", r.nominal), kTextMuted, body, Qt::AlignRight);
+        text(112, 161, numtext::asprintf("%.2f", r.real), tipsSignColour(r.real), body, Qt::AlignRight);
+        text(168, 225, numtext::asprintf("%.2f%%", r.breakeven), tipsSignColour(r.breakeven), bold, Qt::AlignRight);
         if (R >= 1) {
             if (hi > lo)
                 dense::rangeBar(p, rates::span(234, top + 5, R + 225, top + 12), lo, hi, std::max(r.nominal, r.real),
@@ -180,7 +181,7 @@ void TipsBreakevenWindow::paintEvent(QPaintEvent*) {
             else
                 text(232, R + 225, QStringLiteral("-"), kTextMuted, body, Qt::AlignHCenter);
         }
-        text(changeX, changeX + 49, QString::asprintf("%+d", r.changeBps), tipsSignColour(r.changeBps), body,
+        text(changeX, changeX + 49, numtext::asprintf("%+d", r.changeBps), tipsSignColour(r.changeBps), body,
              Qt::AlignRight);
     }
     dense::legendFooter(p, rect,

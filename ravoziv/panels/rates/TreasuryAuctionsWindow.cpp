@@ -14,6 +14,7 @@
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -113,7 +114,7 @@ void TreasuryAuctionsWindow::paintContent(QPainter& p, const QRect& rect) {
         status = dense::freshnessStatus(m_lastFetchMs, true, m_errorText, fixedOrWallNowMs());
     const QColor avgColour = demandOf(m_avgBidToCover) == Demand::Neutral ? QColor() : demandColour(m_avgBidToCover);
     const QList<dense::HeaderField> fields = {
-        {tr_("AVG BTC"), hasRows ? QString::asprintf("%.2f", m_avgBidToCover) : QString(), avgColour},
+        {tr_("AVG BTC"), hasRows ? numtext::asprintf("%.2f", m_avgBidToCover) : QString(), avgColour},
         {QStringLiteral("90D ISSUANCE"), hasRows ? dense::fmtCompactDollars(m_totalIssuedB * 1e9) : QString(),
          QColor()},
     };
@@ -148,19 +149,19 @@ void TreasuryAuctionsWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(rates::span(70, top, w - 235, bottom), Qt::AlignLeft | Qt::AlignVCenter,
                    fm.elidedText(QStringLiteral("%1 %2").arg(a.type, a.term), Qt::ElideRight, w - 306));
         p.drawText(rates::span(w - 230, top, w - 171, bottom), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%.2f%%", a.highYieldPct));
+                   numtext::asprintf("%.2f%%", a.highYieldPct));
         const QColor demand = demandColour(a.bidToCover);
         dense::dataBar(p, rates::span(w - 164, anchor - 16, w - 91, anchor), barFraction(m_auctions, a.bidToCover),
                        demand);
         p.setFont(demandOf(a.bidToCover) == Demand::Neutral ? body : bold);
         p.setPen(demand);
-        p.drawText(rates::span(w - 166, top, w - 89, bottom), Qt::AlignCenter, QString::asprintf("%.2f", a.bidToCover));
+        p.drawText(rates::span(w - 166, top, w - 89, bottom), Qt::AlignCenter, numtext::asprintf("%.2f", a.bidToCover));
         dense::heatCell(p, rates::span(w - 86, anchor - 16, w - 13, anchor),
                         std::clamp(a.indirectPct / 100.0, 0.0, 1.0));
         p.setFont(body);
         p.setPen(kTextPrimary);
         p.drawText(rates::span(w - 88, top, w - 11, bottom), Qt::AlignCenter,
-                   QString::asprintf("%.0f%%", a.indirectPct));
+                   numtext::asprintf("%.0f%%", a.indirectPct));
     }
     dense::legendFooter(p, rect,
                         QStringLiteral("B/C = demand \u00b7 Ind% = foreign \u00b7 %1 auctions/90d").arg(m_auctionCount),

@@ -8,6 +8,7 @@
 #include "core/Translation.h"
 #include "panels/rates/RatesFormats.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -37,7 +38,7 @@ QColor TreasuryBuybacksWindow::strengthColour(double ratio) {
 }
 
 QString TreasuryBuybacksWindow::demandText(double ratio) {
-    return tr_("%1\u00d7 demand").arg(QString::asprintf("%.1f", ratio));
+    return tr_("%1\u00d7 demand").arg(numtext::asprintf("%.1f", ratio));
 }
 
 double TreasuryBuybacksWindow::demandRatio() const {
@@ -78,7 +79,7 @@ void TreasuryBuybacksWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(uiFont(12, QFont::Bold));
     p.setPen(kTextPrimary);
     p.drawText(span(10, y0 + 8, W - 11, y0 + 39), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::asprintf("$%.1fB", m_totalRedeemed));
+               numtext::asprintf("$%.1fB", m_totalRedeemed));
     const double d = demandRatio();
     if (d > 0) {
         p.setPen(strengthColour(d));
@@ -121,14 +122,14 @@ void TreasuryBuybacksWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(span(100, r, W - 155, r + 16), Qt::AlignLeft | Qt::AlignVCenter, op.maturity);
         p.setPen(kTextMuted);
         p.drawText(span(W - 150, r, W - 105, r + 16), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%.1f", op.offered));
+                   numtext::asprintf("%.1f", op.offered));
         p.setPen(kTextPrimary);
         p.drawText(span(W - 100, r, W - 55, r + 16), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%.1f", op.redeemed));
+                   numtext::asprintf("%.1f", op.redeemed));
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(op.ratioPresent ? strengthColour(op.ratio) : kTextMuted);
         p.drawText(span(W - 50, r, W - 11, r + 16), Qt::AlignRight | Qt::AlignVCenter,
-                   op.ratioPresent ? QString::asprintf("%.1f\u00d7", op.ratio) : QStringLiteral("\u2014"));
+                   op.ratioPresent ? numtext::asprintf("%.1f\u00d7", op.ratio) : QStringLiteral("\u2014"));
     }
     dense::legendFooter(p, rect,
                         QStringLiteral("par offered vs redeemed ($B) \u00b7 ratio = offered \u00f7 redeemed (demand)"),

@@ -17,6 +17,7 @@
 #include "panels/rates/RatesTiles.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -151,13 +152,13 @@ void TreasuryFiscalWindow::paintEvent(QPaintEvent*) {
     const QColor tgaNormal = m_hasTgaChange ? signColour(m_tgaChangeB) : kTextPrimary;
     const TileLook tiles[] = {
         {rates::span(10, b + 4, t + 9, b + 49), tr_("TOTAL DEBT"),
-         m_hasTotalDebt ? QString::asprintf("$%.2fT", m_totalDebtUsd / 1e12) : QStringLiteral("-"),
+         m_hasTotalDebt ? numtext::asprintf("$%.2fT", m_totalDebtUsd / 1e12) : QStringLiteral("-"),
          flashColour(Tile::Debt, kTextPrimary), kAccentDim, &m_debtHistory},
         {rates::span(t + 16, b + 4, 2 * t + 15, b + 49), tr_("TGA CASH ($B)"),
-         m_hasTga ? QString::asprintf("$%.1fB", m_tgaBalanceB) : QStringLiteral("-"), flashColour(Tile::Tga, tgaNormal),
+         m_hasTga ? numtext::asprintf("$%.1fB", m_tgaBalanceB) : QStringLiteral("-"), flashColour(Tile::Tga, tgaNormal),
          m_hasTgaChange ? tgaNormal : kAccentDim, &m_tgaHistory},
         {rates::span(2 * t + 22, b + 4, 3 * t + 21, b + 49), tr_("AVG RATE %"),
-         m_hasAvgRate ? QString::asprintf("%.3f%%", m_avgRateTotalPct) : QStringLiteral("-"),
+         m_hasAvgRate ? numtext::asprintf("%.3f%%", m_avgRateTotalPct) : QStringLiteral("-"),
          flashColour(Tile::Rate, kAccent), kAccentDim, &m_rateHistory},
     };
     for (const TileLook& tile : tiles) {
@@ -172,7 +173,7 @@ void TreasuryFiscalWindow::paintEvent(QPaintEvent*) {
         const QRect row = rates::span(10, c, w - 11, c + 17);
         dense::zebraRow(p, row, 0);
         dense::divergingBar(p, row, std::clamp(m_tgaChangeB / 100.0, -1.0, 1.0));
-        dense::kvRow(p, row, QStringLiteral("1D change"), QString::asprintf("%+.1fB", m_tgaChangeB),
+        dense::kvRow(p, row, QStringLiteral("1D change"), numtext::asprintf("%+.1fB", m_tgaChangeB),
                      signColour(m_tgaChangeB));
         y = c + 24;
     }
@@ -187,12 +188,12 @@ void TreasuryFiscalWindow::paintEvent(QPaintEvent*) {
         for (int i = 0; i < 2; ++i) {
             const QRect row = rates::span(10, d + 17 * i, w - 11, d + 17 * i + 16);
             dense::zebraRow(p, row, i);
-            const QString amount = QString::asprintf("$%.3fT", parts[i].amount / 1e12);
+            const QString amount = numtext::asprintf("$%.3fT", parts[i].amount / 1e12);
             QString value = amount;
             if (total > 0) {
                 const double share = parts[i].amount / total;
                 dense::dataBar(p, row, share, kLong);
-                value = QString::asprintf("%s  (%.0f%%)", qPrintable(amount), share * 100.0);
+                value = QStringLiteral("%1  (%2)").arg(amount, numtext::asprintf("%.0f%%", share * 100.0));
             }
             dense::kvRow(p, row, parts[i].label, value, kTextPrimary);
         }

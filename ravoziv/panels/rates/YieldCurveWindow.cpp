@@ -23,6 +23,7 @@
 #include "render/dense.h"
 #include "render/trace.h"
 #include "ui/graph.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -59,7 +60,7 @@ QPen pen(const QColor& c, double width, Qt::PenStyle style = Qt::SolidLine, bool
     return QPen(QBrush(c), width, style, round ? Qt::RoundCap : Qt::SquareCap, round ? Qt::RoundJoin : Qt::BevelJoin);
 }
 
-QString spreadText(double v) { return std::isnan(v) ? QStringLiteral("--") : QString::asprintf("%+.0f bps", v); }
+QString spreadText(double v) { return std::isnan(v) ? QStringLiteral("--") : numtext::asprintf("%+.0f bps", v); }
 
 QColor spreadColour(double v) {
     if (std::isnan(v))
@@ -219,14 +220,14 @@ void YieldCurveWindow::startTrace() {
     // A pinned screenshot run writes no START line: its picture never moves.
     double pinned = 0;
     if (!trace::harnessPinned(&pinned))
-        ycCrumb(QString::asprintf("START run=%.0fms points=%d visible=%d", duration, int(m_points.size()),
+        ycCrumb(numtext::asprintf("START run=%.0fms points=%d visible=%d", duration, int(m_points.size()),
                                   isVisible() ? 1 : 0));
     m_trace.start(duration);
 }
 
 void YieldCurveWindow::onTraceTick(double t) {
     if (g_tickCounter % 12 == 0 || t >= 1.0)
-        ycCrumb(QString::asprintf("tick t=%.2f", t));
+        ycCrumb(numtext::asprintf("tick t=%.2f", t));
     ++g_tickCounter;
 }
 
@@ -358,7 +359,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setPen(valueColour);
             const QString value =
                 j < 3 ? spreadText(spreads[j])
-                      : (std::isnan(m_fiveFive) ? QStringLiteral("--") : QString::asprintf("%.2f%%", m_fiveFive));
+                      : (std::isnan(m_fiveFive) ? QStringLiteral("--") : numtext::asprintf("%.2f%%", m_fiveFive));
             p.drawText(QRect(x + 10, 55, w - 12, 22), Qt::AlignLeft | Qt::AlignVCenter, value);
             if (j < 3 && spreads[j] < 0) {
                 p.setFont(uiFont(8, QFont::Bold));
@@ -369,14 +370,14 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
                 p.setFont(uiFont(8, QFont::Bold));
                 p.setPen(m_twoTenChange1d < 0 ? kShort : kLong);
                 p.drawText(QRect(x + 88, 55, 42, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                           QString::asprintf("%+.0f 1d", m_twoTenChange1d));
+                           numtext::asprintf("%+.0f 1d", m_twoTenChange1d));
             }
             if (j == 3) {
                 p.setFont(uiFont(8));
                 p.setPen(kTextMuted);
                 p.drawText(QRect(x + 72, 55, w - 74, 22), Qt::AlignLeft | Qt::AlignVCenter,
                            std::isnan(m_oneOne) ? QStringLiteral("5y5y")
-                                                : QString::asprintf("5y5y   1y1y %.2f%%", m_oneOne));
+                                                : numtext::asprintf("5y5y   1y1y %.2f%%", m_oneOne));
             }
             if (j == 1 && m_spreadHistory.size() >= 4 && w >= 179) {
                 const double left = x + 128;
@@ -650,7 +651,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         ++q;
         if (r <= 0)
             continue;
-        const QString value = QString::asprintf("%.2f", pt.yield);
+        const QString value = numtext::asprintf("%.2f", pt.yield);
         const double cw = std::max({double(QFontMetrics(uiFont(8, QFont::Bold)).horizontalAdvance(pt.label) + 16), 46.0,
                                     double(QFontMetrics(uiFont(12, QFont::Bold)).horizontalAdvance(value) + 16)});
         const QPointF at = curve[i];
@@ -686,7 +687,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
 
     if (reveal(1400, 150) > 0)
         dense::endLabelPill(p, QRect(W - 60, int(pillY) - 9, 50, 18), kLong,
-                            QString::asprintf("%.2f", m_points.last().yield));
+                            numtext::asprintf("%.2f", m_points.last().yield));
 
     if (m_hoverX >= 10 && m_hoverX <= W - 62) {
         qsizetype best = 0;
@@ -705,9 +706,9 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawEllipse(at, 2.6, 2.6);
         p.setBrush(Qt::NoBrush);
         const QColor c = pt.change1w > 0 ? kLong : pt.change1w < 0 ? kShort : kTextDimmed;
-        graph::hoverCard(p, plot, at, QString::asprintf("%s  %.2f%%", qPrintable(pt.label), pt.yield),
+        graph::hoverCard(p, plot, at, pt.label + QStringLiteral("  ") + numtext::asprintf("%.2f%%", pt.yield),
                          QStringLiteral("1w %1bps  \u00b7  prior %2%")
-                             .arg(QString::asprintf("%+.0f", pt.change1w), QString::asprintf("%.2f", prior(pt))),
+                             .arg(numtext::asprintf("%+.0f", pt.change1w), numtext::asprintf("%.2f", prior(pt))),
                          c);
     }
 
@@ -736,7 +737,7 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         if (r >= 1 && std::fabs(v) >= 0.45 * s && bw >= 9) {
             p.setFont(uiFont(8));
             p.setPen(opaque(c));
-            p.drawText(QRectF(x - 20, v >= 0 ? b + 1 : b - 13, 40, 12), Qt::AlignCenter, QString::asprintf("%+.0f", v));
+            p.drawText(QRectF(x - 20, v >= 0 ? b + 1 : b - 13, 40, 12), Qt::AlignCenter, numtext::asprintf("%+.0f", v));
         }
     }
 
@@ -755,14 +756,14 @@ void YieldCurveWindow::paintContent(QPainter& p, const QRect& rect) {
         QColor colour;
     };
     const Part parts[] = {
-        {QString::asprintf("\u0394"
-                           "2Y %+.1fbps",
-                           d2),
+        {QStringLiteral("\u0394"
+                        "2Y ") +
+             numtext::asprintf("%+.1fbps", d2),
          d2 < 0 ? kShort : kLong},
         {QStringLiteral("   "), kTextDimmed},
-        {QString::asprintf("\u0394"
-                           "10Y %+.1fbps",
-                           d10),
+        {QStringLiteral("\u0394"
+                        "10Y ") +
+             numtext::asprintf("%+.1fbps", d10),
          d10 < 0 ? kShort : kLong},
         {QStringLiteral("   \u00b7   "), kTextDimmed},
         {tr_(moveWord(d2, d10)), kAccent},

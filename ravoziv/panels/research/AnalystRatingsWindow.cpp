@@ -13,6 +13,7 @@
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -177,12 +178,12 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
             {QStringLiteral("BUY"), QString::number(buySide), kLong},
             {QStringLiteral("HOLD"), QString::number(m_hold), QColor()},
             {QStringLiteral("SELL"), QString::number(sellSide), kShort},
-            {QStringLiteral("TGT"), m_hasTargetMean ? QString::asprintf("%.2f", m_targetMean) : QString(), QColor()},
-            {QStringLiteral("UPSIDE"), upside ? QString::asprintf("%+.1f%%", up) : QString(),
+            {QStringLiteral("TGT"), m_hasTargetMean ? numtext::asprintf("%.2f", m_targetMean) : QString(), QColor()},
+            {QStringLiteral("UPSIDE"), upside ? numtext::asprintf("%+.1f%%", up) : QString(),
              upside ? (up >= 0 ? kLong : kShort) : QColor()},
-            {QStringLiteral("LAST"), m_hasLastPrice ? QString::asprintf("%.2f", m_lastPrice) : QString(), QColor()},
-            {QStringLiteral("HIGH"), m_targetHigh > 0 ? QString::asprintf("%.2f", m_targetHigh) : QString(), QColor()},
-            {QStringLiteral("LOW"), m_targetLow > 0 ? QString::asprintf("%.2f", m_targetLow) : QString(), QColor()}};
+            {QStringLiteral("LAST"), m_hasLastPrice ? numtext::asprintf("%.2f", m_lastPrice) : QString(), QColor()},
+            {QStringLiteral("HIGH"), m_targetHigh > 0 ? numtext::asprintf("%.2f", m_targetHigh) : QString(), QColor()},
+            {QStringLiteral("LOW"), m_targetLow > 0 ? numtext::asprintf("%.2f", m_targetLow) : QString(), QColor()}};
     }
     const int top = dense::securityHeader(p, W, QStringLiteral("ANALYST RATINGS"), sym, fields, m_status,
                                           m_status == QLatin1String("LIVE") ? kLedLive : kTextMuted,
@@ -230,7 +231,7 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
                                                 ago->total());
         const int y0 = differs ? top + 50 : top + 44;
         p.setFont(caption);
-        const auto pct = [N](int n) { return QString::asprintf("%.0f%%", 100.0 * n / N); };
+        const auto pct = [N](int n) { return numtext::asprintf("%.0f%%", 100.0 * n / N); };
         p.setPen(kLong);
         p.drawText(filings::span(14, y0 + 6, 171, y0 + 21), Qt::AlignLeft | Qt::AlignVCenter,
                    tr_("%1 \u00b7 %2 Buy (%3 strong)").arg(pct(buySide)).arg(buySide).arg(m_strongBuy));
@@ -305,12 +306,12 @@ void AnalystRatingsWindow::paintContent(QPainter& p, const QRect& rect) {
         if (c.hasPriceTargetPrior && c.hasPriceTargetNew) {
             target =
                 QStringLiteral("%1\u2192%2")
-                    .arg(QString::asprintf("%.2f", c.priceTargetPrior), QString::asprintf("%.2f", c.priceTargetNew));
+                    .arg(numtext::asprintf("%.2f", c.priceTargetPrior), numtext::asprintf("%.2f", c.priceTargetNew));
             targetColour = c.priceTargetNew > c.priceTargetPrior   ? kLong
                            : c.priceTargetNew < c.priceTargetPrior ? kShort
                                                                    : kTextMuted;
         } else if (c.hasPriceTargetNew) {
-            target = QString::asprintf("%.2f", c.priceTargetNew);
+            target = numtext::asprintf("%.2f", c.priceTargetNew);
         }
         p.setPen(targetColour);
         p.drawText(filings::span(536, y, W - 9, y + 17), Qt::AlignLeft | Qt::AlignVCenter, target);

@@ -15,6 +15,7 @@
 #include "panels/research/research.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -164,7 +165,7 @@ void CapitalReturnsWindow::paintSection(QPainter& p, int x, int y, int cw, int h
         p.setFont(valueFont);
         p.setPen(colour);
         p.drawText(row.adjusted(0, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter,
-                   dollars ? QString::asprintf("$%.2f", pt.val) : dense::fmtCompactDollars(pt.val));
+                   dollars ? numtext::asprintf("$%.2f", pt.val) : dense::fmtCompactDollars(pt.val));
     }
 }
 
@@ -180,7 +181,7 @@ void CapitalReturnsWindow::paintContent(QPainter& p, const QRect& rect) {
     if (m_hasData) {
         status = dense::freshnessStatus(m_lastFetchMs, true, m_errorText, fixedOrWallNowMs());
         fields = {{QStringLiteral("TTM DIVIDEND / SHARE"),
-                   m_hasTtmDividend ? QString::asprintf("$%.2f", m_ttmDividend) : QString(),
+                   m_hasTtmDividend ? numtext::asprintf("$%.2f", m_ttmDividend) : QString(),
                    capital_returns_panel::trendColour(m_dividends)},
                   {QStringLiteral("TTM BUYBACK"), m_hasTtmBuyback ? dense::fmtCompactDollars(m_ttmBuyback) : QString(),
                    capital_returns_panel::trendColour(m_buybacks)}};

@@ -16,6 +16,7 @@
 #include "panels/research/research.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -209,8 +210,12 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
         text(W - 450, W - 377, QStringLiteral("%1%").arg(QString::number(v.pctOfAts, 'f', 1)), kTextPrimary, bold);
         if (v.hasPctChangePp)
             text(W - 372, W - 315,
-                 QStringLiteral("%1%2").arg(v.pctChangePp >= 0 ? QStringLiteral("+") : QStringLiteral("\u2212"),
-                                            QString::number(std::fabs(v.pctChangePp), 'f', 1)),
+                 numtext::orMissing(v.pctChangePp,
+                                    [&] {
+                                        return QStringLiteral("%1%2").arg(
+                                            v.pctChangePp >= 0 ? QStringLiteral("+") : QStringLiteral("\u2212"),
+                                            QString::number(std::fabs(v.pctChangePp), 'f', 1));
+                                    }),
                  v.pctChangePp >= 0 ? kLong : kShort, regular);
         else
             text(W - 372, W - 315, tr_("new"), kAccent, regular);

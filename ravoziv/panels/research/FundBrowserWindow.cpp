@@ -20,6 +20,7 @@
 #include "panels/research/research.h"
 #include "render/dense.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -365,9 +366,11 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
         p.drawText(cell(4, y), Qt::AlignRight | Qt::AlignVCenter, dense::fmtCompactCount(h.shares));
         if (h.hasChange) {
             p.setPen(h.changePct >= 0 ? kLong : kShort);
-            p.drawText(cell(5, y), Qt::AlignRight | Qt::AlignVCenter,
-                       QStringLiteral("%1%2%").arg(h.changePct >= 0 ? QStringLiteral("+") : QStringLiteral("\u2212"),
-                                                   QString::number(std::fabs(h.changePct), 'f', 1)));
+            p.drawText(cell(5, y), Qt::AlignRight | Qt::AlignVCenter, numtext::orMissing(h.changePct, [&] {
+                           return QStringLiteral("%1%2%").arg(h.changePct >= 0 ? QStringLiteral("+")
+                                                                               : QStringLiteral("\u2212"),
+                                                              QString::number(std::fabs(h.changePct), 'f', 1));
+                       }));
         } else {
             p.setPen(kTextDimmed);
             p.drawText(cell(5, y), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("\u2014"));

@@ -12,6 +12,7 @@
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -104,17 +105,17 @@ QString formatted(double v, Form form) {
         return QString();
     switch (form) {
     case Form::Fixed2:
-        return QString::asprintf("%.2f", v);
+        return numtext::asprintf("%.2f", v);
     case Form::Pct1:
-        return QString::asprintf("%.1f%%", v);
+        return numtext::asprintf("%.1f%%", v);
     case Form::SignedPct1:
-        return QString::asprintf("%+.1f%%", v);
+        return numtext::asprintf("%+.1f%%", v);
     case Form::Dollars:
         return dense::fmtCompactDollars(v);
     case Form::Count:
         return dense::fmtCompactCount(v);
     case Form::Fixed0:
-        return QString::asprintf("%.0f", v);
+        return numtext::asprintf("%.0f", v);
     }
     return QString();
 }
@@ -209,7 +210,7 @@ QString FundamentalsWindow::upsideText() const {
     const double price = figure(CurrentPrice);
     if (std::isnan(target) || !(price > 0))
         return QStringLiteral("\u2014");
-    return QString::asprintf("%+.1f%%", (target / price - 1.0) * 100.0);
+    return numtext::asprintf("%+.1f%%", (target / price - 1.0) * 100.0);
 }
 
 QColor FundamentalsWindow::upsideColour() const {
@@ -232,7 +233,7 @@ void FundamentalsWindow::paintContent(QPainter& p, const QRect& rect) {
     if (m_hasData) {
         const double lo = figure(Week52Low);
         const double hi = figure(Week52High);
-        const QString range = std::isnan(lo) || std::isnan(hi) ? QString() : QString::asprintf("%.2f-%.2f", lo, hi);
+        const QString range = std::isnan(lo) || std::isnan(hi) ? QString() : numtext::asprintf("%.2f-%.2f", lo, hi);
         fields = {{QStringLiteral("LAST"),
                    fundamentals_panel::formatted(figure(CurrentPrice), fundamentals_panel::Form::Fixed2), QColor()},
                   {QStringLiteral("MCAP"),

@@ -13,6 +13,7 @@
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -71,6 +72,8 @@ bool InsiderActivityWindow::isSale(const QString& txType) {
 }
 
 QString InsiderActivityWindow::stakeText(double pct) {
+    if (!numtext::finite(pct))
+        return numtext::missing();
     const QString digits = QString::number(pct, 'f', std::fabs(pct) >= 100 ? 0 : 1);
     return (pct > 0 ? QStringLiteral("+") : QString()) + digits + QLatin1Char('%');
 }
@@ -208,7 +211,9 @@ void InsiderActivityWindow::paintContent(QPainter& p, const QRect& rect) {
         const auto [typeText, typeColour] = insider_panel::typeLabel(e.txType);
         text(297, 378, Qt::AlignHCenter, typeText, typeColour);
         text(379, 474, Qt::AlignRight,
-             (e.shares > 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactCount(e.shares),
+             numtext::orMissing(
+                 e.shares,
+                 [&] { return (e.shares > 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactCount(e.shares); }),
              e.shares >= 0 ? kLong : kShort);
         if (e.hasPct)
             text(479, 546, Qt::AlignRight, stakeText(e.pctChangeHolding), e.pctChangeHolding >= 0 ? kLong : kShort);

@@ -17,6 +17,7 @@
 #include "panels/research/research.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -185,10 +186,10 @@ QList<const InstitutionalOwnershipWindow::Holder*> InstitutionalOwnershipWindow:
 QString InstitutionalOwnershipWindow::percentChangeText(double shares, double sharesPrior) {
     const double p = (shares / sharesPrior - 1.0) * 100.0;
     if (std::fabs(p) >= 1000)
-        return QString::asprintf("%+.0fk%%", p / 1000.0);
+        return numtext::asprintf("%+.0fk%%", p / 1000.0);
     if (std::fabs(p) >= 100)
-        return QString::asprintf("%+.0f%%", p);
-    return QString::asprintf("%+.1f%%", p);
+        return numtext::asprintf("%+.0f%%", p);
+    return numtext::asprintf("%+.1f%%", p);
 }
 
 void InstitutionalOwnershipWindow::mousePressEvent(QMouseEvent* event) {
@@ -382,14 +383,19 @@ void InstitutionalOwnershipWindow::paintTable(QPainter& p, int w, int H, int top
         if (r.portfolioPct < 0)
             right(3, QStringLiteral("\u2014"), kTextDimmed, rowFont);
         else
-            right(3, QString::asprintf("%.2f%%", r.portfolioPct), r.portfolioPct >= 10 ? kAccent : kTextMuted, rowFont);
+            right(3, numtext::asprintf("%.2f%%", r.portfolioPct), r.portfolioPct >= 10 ? kAccent : kTextMuted, rowFont);
         if (r.floatPct < 0)
             right(4, QStringLiteral("\u2014"), kTextDimmed, rowFont);
         else
-            right(4, QString::asprintf("%.2f%%", r.floatPct), r.floatPct >= 5 ? kAccent : kTextMuted, rowFont);
+            right(4, numtext::asprintf("%.2f%%", r.floatPct), r.floatPct >= 5 ? kAccent : kTextMuted, rowFont);
         right(5, dense::fmtCompactCount(r.shares), kTextPrimary, rowFont);
         if (r.sharesPrior > 0) {
-            right(6, QString(d >= 0 ? QLatin1Char('+') : QLatin1Char('-')) + dense::fmtCompactCount(std::fabs(d)),
+            right(6,
+                  numtext::orMissing(d,
+                                     [&] {
+                                         return QString(d >= 0 ? QLatin1Char('+') : QLatin1Char('-')) +
+                                                dense::fmtCompactCount(std::fabs(d));
+                                     }),
                   d >= 0 ? kLong : kShort, boldFont);
             const double pc = (r.shares / r.sharesPrior - 1.0) * 100.0;
             right(7, percentChangeText(r.shares, r.sharesPrior),

@@ -16,6 +16,7 @@
 #include "panels/research/research.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -110,7 +111,7 @@ void WikiBuzzWindow::paintContent(QPainter& p, const QRect& rect) {
     const QList<dense::HeaderField> fields = {
         {QStringLiteral("LATEST"), m_live ? dense::fmtCompactCount(m_latest) : QString(), QColor()},
         {QStringLiteral("BASE"), m_live ? dense::fmtCompactCount(m_baseline) : QString(), QColor()},
-        {QStringLiteral("RATIO"), m_live ? QString::asprintf("%.2fx", m_ratio) : QString(),
+        {QStringLiteral("RATIO"), m_live ? numtext::asprintf("%.2fx", m_ratio) : QString(),
          m_live ? ratioColour(m_ratio) : QColor()}};
     const QString title = sym.isEmpty() ? QStringLiteral("ATTENTION BUZZ") : tr_("ATTENTION BUZZ - %1").arg(sym);
     const int top = dense::securityHeader(p, W, title, QString(), fields, status.text, status.colour, QString());

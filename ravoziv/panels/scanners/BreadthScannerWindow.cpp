@@ -20,6 +20,7 @@
 #include "panels/kit/FeedStatus.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 namespace {
@@ -280,7 +281,7 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
             value = QString::number(idx.last, 'f', 2);
             p.setPen(kTextMuted);
         } else {
-            value = QString::asprintf("%+.2f%%", idx.changePct);
+            value = numtext::asprintf("%+.2f%%", idx.changePct);
             p.setPen(breadthChangeInk(idx.changePct));
         }
         p.drawText(QRect(x, 30, 120, 24), Qt::AlignLeft | Qt::AlignVCenter, value);
@@ -342,7 +343,7 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
             p.drawText(breadthCorners(sx, 183, sx + cw - 1, 196), Qt::AlignCenter, s.label);
             p.setFont(breadthFont(this, 700, 10, 100));
             p.setPen(sn >= 1 ? kLong : sn == 0 ? kTextMuted : kShort);
-            p.drawText(breadthCorners(sx, 195, sx + cw - 1, 210), Qt::AlignCenter, QString::asprintf("%+d", sn));
+            p.drawText(breadthCorners(sx, 195, sx + cw - 1, 210), Qt::AlignCenter, numtext::asprintf("%+d", sn));
             m_rowHits.push_back({breadthCorners(sx, 180, sx + cw, 214), s.etf});
         }
         top = 226;
@@ -365,7 +366,7 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
     p.setPen(net < 0 ? kShort : kLong);
     p.drawText(breadthCorners(0, h - 22, w - 13, h - 1), Qt::AlignRight | Qt::AlignVCenter,
                tr_("NH-NL %1  \u00b7  %2\u2191 / %3\u2193  \u00b7  univ %4")
-                   .arg(QString::asprintf("%+d", net))
+                   .arg(numtext::asprintf("%+d", net))
                    .arg(H)
                    .arg(L)
                    .arg(m_universe));
@@ -415,12 +416,12 @@ void BreadthScannerWindow::paintList(QPainter& p, int x, int top, int cw2, const
         p.drawText(breadthCorners(c0, y, c1 - 1, y + 17), Qt::AlignLeft | Qt::AlignVCenter, s.symbol);
         p.setPen(breadthAlpha(c, int((1 - std::min(s.distance / kListLimit, 1.0)) * 143) + 112));
         p.drawText(breadthCorners(c1, y, c2 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%.1f%%", s.distance * 100));
+                   numtext::asprintf("%.1f%%", s.distance * 100));
         p.setPen(kTextPrimary);
         p.drawText(breadthCorners(c2, y, c3 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter, QString::number(s.price, 'f', 2));
         p.setPen(breadthChangeInk(s.changePercent));
         p.drawText(breadthCorners(c3, y, c4 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.2f%%", s.changePercent));
+                   numtext::asprintf("%+.2f%%", s.changePercent));
         m_rowHits.push_back({breadthCorners(c0, y, c4, y + 18), s.symbol});
     }
 }

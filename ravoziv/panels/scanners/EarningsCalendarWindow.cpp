@@ -19,6 +19,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -59,16 +60,19 @@ EarningsCalendarWindow::EarningsCalendarWindow(SymbolBus* bus, QWidget* parent)
 int64_t EarningsCalendarWindow::reportInstant(const QDate& date, bool beforeOpen, bool afterClose) {
     if (!date.isValid())
         return 0;
-    const QTime at = beforeOpen ? QTime(9, 30) : afterClose ? QTime(16, 0) : QTime(0, 0);
+    const QTime at = beforeOpen ? regularOpenTime() : afterClose ? regularCloseTime() : QTime(0, 0);
     return newYorkMs(date, at);
 }
 
 std::optional<QList<EarningsCalendarWindow::Earnings>> EarningsCalendarWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     QList<Earnings> rows;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("entries")).toArray()) {
+    const std::optional<QJsonArray> list = replyList(doc.object(), QStringLiteral("entries"));
+    if (!list)
+        return std::nullopt;
+    for (const QJsonValue& v : *list) {
         const QJsonObject o = v.toObject();
         Earnings e;
         e.symbol = o.value(QLatin1String("symbol")).toString();

@@ -9,6 +9,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -36,11 +37,14 @@ FdaCatalystWindow::FdaCatalystWindow(EngineHandle* engine, QWidget* parent)
 }
 
 std::optional<FdaCatalystWindow::Reply> FdaCatalystWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     Reply reply;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("events")).toArray()) {
+    const std::optional<QJsonArray> list = replyList(doc.object(), QStringLiteral("events"));
+    if (!list)
+        return std::nullopt;
+    for (const QJsonValue& v : *list) {
         const QJsonObject o = v.toObject();
         Event e;
         e.kind = o.value(QLatin1String("kind")).toString();

@@ -8,6 +8,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -29,13 +30,16 @@ IntelScreenWindow::IntelScreenWindow(EngineHandle* engine, QWidget* parent)
 }
 
 std::optional<IntelScreenWindow::Reply> IntelScreenWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     const QJsonObject root = doc.object();
     Reply reply;
     reply.day = root.value(QLatin1String("day")).toString();
-    for (const QJsonValue& v : root.value(QLatin1String("signals")).toArray()) {
+    const std::optional<QJsonArray> list = replyList(root, QStringLiteral("signals"));
+    if (!list)
+        return std::nullopt;
+    for (const QJsonValue& v : *list) {
         const QJsonObject o = v.toObject();
         Row r;
         r.symbol = o.value(QLatin1String("symbol")).toString();

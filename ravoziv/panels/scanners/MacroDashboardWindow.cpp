@@ -17,6 +17,7 @@
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 namespace {
@@ -29,7 +30,7 @@ QFont macroFont(const QFont& base, int weight, double points, double spacing = 1
     return f;
 }
 
-QString formatted(const char* format, double v) { return QString::asprintf(format, v); }
+QString formatted(const char* format, double v) { return numtext::asprintf(format, v); }
 
 double macroNumber(const QJsonObject& o, const char* key) {
     const QJsonValue v = o.value(QLatin1String(key));
@@ -50,7 +51,7 @@ int groupCount() {
 } // namespace
 
 QString signedFixed(double value, int decimals) {
-    return QString::asprintf("%+.*f", std::max(decimals, 0), value).replace(QLatin1Char('-'), QChar(0x2212));
+    return numtext::asprintf("%+.*f", std::max(decimals, 0), value).replace(QLatin1Char('-'), QChar(0x2212));
 }
 
 const std::vector<MacroDashboardWindow::Instrument>& MacroDashboardWindow::instruments() {

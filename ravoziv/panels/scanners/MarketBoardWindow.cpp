@@ -15,6 +15,7 @@
 
 #include "data/PanelDataFetcher.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 namespace {
@@ -114,7 +115,7 @@ void MarketBoardWindow::openOnPreset(const QString& id) {
 }
 
 void MarketBoardWindow::onFetched(const QByteArray& bytes) {
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(bytes);
     if (!doc.isObject()) {
         onFetchFailed(QStringLiteral("bad json"));
         return;
@@ -308,6 +309,8 @@ bool MarketBoardWindow::removeTypedFromWatchlist() {
 }
 
 QString MarketBoardWindow::fmtPct(double value) {
+    if (!numtext::finite(value))
+        return numtext::missing();
     return (value > 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', 2) + QLatin1Char('%');
 }
 

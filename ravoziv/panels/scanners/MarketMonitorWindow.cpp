@@ -64,7 +64,7 @@ void MarketMonitorWindow::requestWindow() {
 
 void MarketMonitorWindow::onFetched(const QByteArray& bytes) {
     m_busy = false;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(bytes);
     if (!doc.isObject()) {
         onFetchFailed(QStringLiteral("bad json"));
         return;

@@ -13,6 +13,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 namespace {
@@ -39,8 +40,8 @@ QString MarketMonitorWindow::sizeText(int size) {
     if (size < 1000)
         return QString::number(size);
     if (size < 1000000)
-        return QString::asprintf("%.1fK", size / 1000.0);
-    return QString::asprintf("%.1fM", size / 1000000.0);
+        return numtext::asprintf("%.1fK", size / 1000.0);
+    return numtext::asprintf("%.1fM", size / 1000000.0);
 }
 
 int MarketMonitorWindow::gridColumns(int width) { return std::max(1, (width - 8) / 210); }
@@ -175,13 +176,13 @@ void MarketMonitorWindow::paintGrid(QPainter& p, int W, int PH, int H) {
             p.setFont(cellFont);
             p.setPen(row.last > 0 ? kTextPrimary : kTextDimmed);
             p.drawText(monitorCorners(x0 + 82, y, x0 + 137, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                       row.last > 0 ? QString::asprintf(row.last >= 100 ? "%.2f" : "%.3f", row.last)
+                       row.last > 0 ? numtext::asprintf(row.last >= 100 ? "%.2f" : "%.3f", row.last)
                                     : QStringLiteral("\u2014"));
             if (row.last > 0 && row.open > 0) {
                 const double change = (row.last / row.open - 1.0) * 100.0;
                 p.setPen(change > 0 ? kLong : change < 0 ? kShort : kTextMuted);
                 p.drawText(monitorCorners(x0 + 140, y, x0 + 179, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                           QString::asprintf("%+.2f", change));
+                           numtext::asprintf("%+.2f", change));
             } else {
                 p.setPen(kTextDimmed);
                 p.drawText(monitorCorners(x0 + 140, y, x0 + 179, y + 15), Qt::AlignRight | Qt::AlignVCenter,

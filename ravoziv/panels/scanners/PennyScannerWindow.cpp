@@ -11,10 +11,12 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/scanners/FeedPanel.h"
 #include "panels/scanners/ServiceFeed.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -56,7 +58,8 @@ PennyScannerWindow::PennyScannerWindow(EngineHandle* engine, QWidget* parent) : 
     setCursor(Qt::PointingHandCursor);
     m_feed = new ServiceFeed(spec, this);
     connect(m_feed->fetcher(), &PanelDataFetcher::fetched, this, &PennyScannerWindow::onFetched);
-    connect(m_feed->fetcher(), &PanelDataFetcher::failed, this, &PennyScannerWindow::onFetchFailed);
+    connect(m_feed->fetcher(), &PanelDataFetcher::failed, this,
+            [this](const QString&) { onFetchFailed(m_feed->fetcher()->lastFailureWord()); });
     // The band's seconds counter moves on every tick.
     connect(m_feed, &ServiceFeed::ticked, this, qOverload<>(&QWidget::update));
     m_flashTimer = new QTimer(this);
@@ -123,10 +126,13 @@ QList<PennyScannerWindow::Row> PennyScannerWindow::readList(const QJsonObject& r
 }
 
 std::optional<PennyScannerWindow::Payload> PennyScannerWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     const QJsonObject root = doc.object();
+    for (const char* key : listKeys())
+        if (!replyList(root, QString::fromLatin1(key)))
+            return std::nullopt;
     Payload payload;
     for (int i = 0; i < kListCount; ++i)
         payload.lists[size_t(i)] = readList(root, QString::fromLatin1(listKeys()[size_t(i)]));
@@ -148,7 +154,7 @@ void PennyScannerWindow::refresh() { m_feed->refresh(); }
 void PennyScannerWindow::onFetched(const QByteArray& body) {
     std::optional<Payload> payload = read(body);
     if (!payload) {
-        onFetchFailed(QStringLiteral("bad json"));
+        onFetchFailed(QJsonDocument::fromJson(body).isObject() ? kFeedBadReply : QStringLiteral("bad json"));
         return;
     }
     m_payload = std::move(*payload);
@@ -293,14 +299,14 @@ void PennyScannerWindow::drawScan(QPainter& p, const QRect& card, const QString&
         const int bottom = top + 14;
         const auto at = [&](int from, int to) { return wire::box(L + from, top, L + to, bottom); };
         wire::cell(p, at(5, 51), r.symbol, kTextPrimary, bold);
-        wire::cell(p, at(55, 91), QString::asprintf("%.2f", r.price), kTextPrimary, regular, Qt::AlignRight);
-        wire::cell(p, at(95, 135), QString::asprintf("%+.0f%%", r.chgPct), pennySignColour(r.chgPct), regular,
+        wire::cell(p, at(55, 91), numtext::asprintf("%.2f", r.price), kTextPrimary, regular, Qt::AlignRight);
+        wire::cell(p, at(95, 135), numtext::asprintf("%+.0f%%", r.chgPct), pennySignColour(r.chgPct), regular,
                    Qt::AlignRight);
-        wire::cell(p, at(139, 179), r.hasGap ? QString::asprintf("%+.0f%%", r.gapPct) : wire::dash(),
+        wire::cell(p, at(139, 179), r.hasGap ? numtext::asprintf("%+.0f%%", r.gapPct) : wire::dash(),
                    r.hasGap ? pennySignColour(r.gapPct) : kTextMuted, regular, Qt::AlignRight);
         wire::cell(p, at(183, 223), r.hasFloat ? dense::fmtCompactCount(r.floatShares) : wire::dash(),
                    r.hasFloat && r.floatShares < 20000000.0 ? kAccent : kTextMuted, regular, Qt::AlignRight);
-        wire::cell(p, at(227, 259), r.hasRvol ? QString::asprintf("%.0fx", r.rvol) : wire::dash(),
+        wire::cell(p, at(227, 259), r.hasRvol ? numtext::asprintf("%.0fx", r.rvol) : wire::dash(),
                    r.hasRvol && r.rvol >= 3.0 ? kAccent : kTextMuted, regular, Qt::AlignRight);
     }
 }

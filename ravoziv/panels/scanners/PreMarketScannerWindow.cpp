@@ -15,6 +15,8 @@
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -42,7 +44,7 @@ QColor moverTagColour(const QString& tag) {
     return kShort;
 }
 
-QString moverPercent(double fraction) { return QString::asprintf("%+.2f%%", fraction * 100.0); }
+QString moverPercent(double fraction) { return numtext::asprintf("%+.2f%%", fraction * 100.0); }
 
 } // namespace
 
@@ -87,11 +89,14 @@ bool PreMarketScannerWindow::passes(const Mover& m, int filter) {
 }
 
 std::optional<QList<PreMarketScannerWindow::Mover>> PreMarketScannerWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     QList<Mover> movers;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("rows")).toArray()) {
+    const std::optional<QJsonArray> list = replyList(doc.object(), QStringLiteral("rows"));
+    if (!list)
+        return std::nullopt;
+    for (const QJsonValue& v : *list) {
         const QJsonObject o = v.toObject();
         Mover m;
         m.symbol = o.value(QLatin1String("symbol")).toString();
@@ -203,7 +208,7 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
                    Qt::AlignRight);
         wire::cell(p, column(4, rowTop, rowBottom), dense::fmtCompactCount(m.volume), kTextSecondary, regular,
                    Qt::AlignRight);
-        wire::cell(p, column(5, rowTop, rowBottom), QString::asprintf("%.2fx", m.rvol),
+        wire::cell(p, column(5, rowTop, rowBottom), numtext::asprintf("%.2fx", m.rvol),
                    m.unusual ? kAccent : kTextSecondary, m.unusual ? bold : regular, Qt::AlignRight);
         wire::cell(p, column(6, rowTop, rowBottom), tr_(m.tag), moverTagColour(m.tag), bold, Qt::AlignRight);
         ++m_painted;

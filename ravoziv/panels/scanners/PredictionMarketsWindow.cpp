@@ -13,6 +13,8 @@
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -22,12 +24,15 @@ PredictionMarketsWindow::PredictionMarketsWindow(EngineHandle* engine, QWidget* 
 }
 
 std::optional<PredictionMarketsWindow::Reply> PredictionMarketsWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
     const QJsonObject root = doc.object();
     Reply reply;
-    for (const QJsonValue& v : root.value(QLatin1String("contracts")).toArray()) {
+    const std::optional<QJsonArray> list = replyList(root, QStringLiteral("contracts"));
+    if (!list)
+        return std::nullopt;
+    for (const QJsonValue& v : *list) {
         const QJsonObject o = v.toObject();
         Row r;
         r.title = o.value(QLatin1String("title")).toString();
@@ -125,7 +130,7 @@ void PredictionMarketsWindow::paintFeed(QPainter& p, const QRect& rect) {
             wire::cell(p, wire::box(14, y, K + 13, y + 18), r.title, kTextPrimary, regular, Qt::AlignLeft, K - 8);
             wire::cell(p, wire::box(K + 14, y, K + L + 13, y + 18), r.venue, kLong, regular, Qt::AlignHCenter);
             wire::cell(p, wire::box(K + L + 14, y, K + L + M + 13, y + 18),
-                       QString::asprintf("%.0f%%", r.yesMid * 100.0), colour, yesFont, Qt::AlignHCenter);
+                       numtext::asprintf("%.0f%%", r.yesMid * 100.0), colour, yesFont, Qt::AlignHCenter);
             wire::cell(p, wire::box(K + L + M + 14, y, K + L + M + N + 13, y + 18),
                        dense::fmtCompactDollars(r.volume24h), kTextPrimary, regular, Qt::AlignHCenter);
             wire::cell(p, wire::box(K + L + M + N + 14, y, W - 7, y + 18), dense::fmtCompactDollars(r.liquidity),

@@ -11,6 +11,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "engine_bridge/ScannerV2Workspace.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 namespace {
@@ -52,9 +53,11 @@ bool passes(const ScanCondition& c, const ScannerRow& row) {
     }
 }
 
-// "+1.25%" / "-0.40%"; exactly 0 counts as up, NaN as down.
+// "+1.25%" / "-0.40%"; exactly 0 counts as up; no number shows the missing mark.
 QString signedPercent(double v) {
-    return QStringLiteral("%1%2%").arg(v >= 0 ? QStringLiteral("+") : QString(), QString::number(v, 'f', 2));
+    return numtext::orMissing(v, [&] {
+        return QStringLiteral("%1%2%").arg(v >= 0 ? QStringLiteral("+") : QString(), QString::number(v, 'f', 2));
+    });
 }
 
 QColor signInk(double v) { return v >= 0 ? kUpInk : kDownInk; }
@@ -224,7 +227,8 @@ bool ScannerFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) con
     const ScannerRow* row = model->rowAt(sourceRow);
     if (!row)
         return false;
-    if (minimumChange > std::fabs(row->changePct) || row->volume < minimumVolume)
+    // Without a volume condition (0) no volume hides a row, not even one below zero.
+    if (minimumChange > std::fabs(row->changePct) || (minimumVolume > 0 && row->volume < minimumVolume))
         return false;
     return sector.isEmpty() || row->sector == sector;
 }

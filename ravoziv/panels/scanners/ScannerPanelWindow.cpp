@@ -7,6 +7,8 @@
 #include "core/Translation.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
+#include "core/numtext.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -35,8 +37,10 @@ ScannerPanelWindow::ScannerPanelWindow(EngineHandle* engine, const QString& list
 }
 
 std::optional<QList<ScannerPanelWindow::Row>> ScannerPanelWindow::read(const QByteArray& body, const QString& listKey) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
+        return std::nullopt;
+    if (!replyList(doc.object(), listKey))
         return std::nullopt;
     return PennyScannerWindow::readList(doc.object(), listKey);
 }
@@ -91,13 +95,13 @@ void ScannerPanelWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::zebra(p, band, i);
         const auto at = [&](int c) { return wire::box(kSlotLeft[c], top, kSlotRight[c], bottom); };
         wire::cell(p, wire::box(8, top, 61, bottom), r.symbol, kTextPrimary, bold);
-        wire::cell(p, at(0), QString::asprintf("%.2f", r.price), kTextPrimary, regular, Qt::AlignRight);
-        wire::cell(p, at(1), QString::asprintf("%+.0f%%", r.chgPct), listSignColour(r.chgPct), regular, Qt::AlignRight);
-        wire::cell(p, at(2), r.hasGap ? QString::asprintf("%+.0f%%", r.gapPct) : wire::dash(),
+        wire::cell(p, at(0), numtext::asprintf("%.2f", r.price), kTextPrimary, regular, Qt::AlignRight);
+        wire::cell(p, at(1), numtext::asprintf("%+.0f%%", r.chgPct), listSignColour(r.chgPct), regular, Qt::AlignRight);
+        wire::cell(p, at(2), r.hasGap ? numtext::asprintf("%+.0f%%", r.gapPct) : wire::dash(),
                    r.hasGap ? listSignColour(r.gapPct) : kTextMuted, regular, Qt::AlignRight);
         wire::cell(p, at(3), r.hasFloat ? dense::fmtCompactCount(r.floatShares) : wire::dash(),
                    r.hasFloat && r.floatShares < 20000000.0 ? kAccent : kTextMuted, regular, Qt::AlignRight);
-        wire::cell(p, at(4), r.hasRvol ? QString::asprintf("%.0fx", r.rvol) : wire::dash(),
+        wire::cell(p, at(4), r.hasRvol ? numtext::asprintf("%.0fx", r.rvol) : wire::dash(),
                    r.hasRvol && r.rvol >= 3.0 ? kAccent : kTextMuted, regular, Qt::AlignRight);
         addHit(band, r.symbol);
     }

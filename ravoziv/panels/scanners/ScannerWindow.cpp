@@ -303,7 +303,7 @@ QStringList ScannerWindow::watchlistSymbols() {
 void ScannerWindow::onMoversFetched(const QByteArray& bytes) {
     if (m_watchlistUniverse)
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(bytes);
     if (!doc.isObject()) {
         m_status->setText(tr_("STALE — bad json"));
         return;
@@ -337,7 +337,7 @@ void ScannerWindow::onMoversFetched(const QByteArray& bytes) {
 void ScannerWindow::onQuotesFetched(const QByteArray& bytes) {
     if (!m_watchlistUniverse)
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(bytes);
     if (!doc.isObject()) {
         m_status->setText(tr_("STALE — bad json"));
         return;

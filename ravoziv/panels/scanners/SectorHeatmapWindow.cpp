@@ -25,6 +25,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 namespace {
@@ -189,7 +190,7 @@ void SectorHeatmapWindow::paintEvent(QPaintEvent*) {
     p.setFont(bold);
     p.setPen(mean >= 0 ? kLong : kShort);
     p.drawText(QRect(16, b, W - 33, 16), Qt::AlignRight | Qt::AlignVCenter,
-               QString::asprintf("%+.2f%%   %d up / %d down", mean, up, down));
+               numtext::asprintf("%+.2f%%", mean) + QString::asprintf("   %d up / %d down", up, down));
 
     const int stored = m_lastSize.width();
     const int columns = stored >= 560 ? 4 : std::max(2, stored / 140);
@@ -231,7 +232,7 @@ void SectorHeatmapWindow::paintEvent(QPaintEvent*) {
         value.setBold(true);
         p.setFont(value);
         p.setPen(a.available ? kTextPrimary : kTextMuted);
-        p.drawText(cell, Qt::AlignCenter, a.available ? QString::asprintf("%+.2f%%", a.change) : QStringLiteral("-"));
+        p.drawText(cell, Qt::AlignCenter, a.available ? numtext::asprintf("%+.2f%%", a.change) : QStringLiteral("-"));
         QFont proxy = font();
         proxy.setPointSizeF(8);
         proxy.setBold(false);
@@ -241,7 +242,7 @@ void SectorHeatmapWindow::paintEvent(QPaintEvent*) {
     }
     dense::legendFooter(p, rect(),
                         QStringLiteral("daily change% heat (per-day spread +-%1%) - click a tile to chart it")
-                            .arg(QString::asprintf("%.1f", range)),
+                            .arg(numtext::asprintf("%.1f", range)),
                         {{QStringLiteral("gain"), kLong}, {QStringLiteral("loss"), kShort}});
 }
 

@@ -22,6 +22,7 @@
 #include "render/trace.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 namespace {
@@ -265,7 +266,7 @@ void SectorTreemapWindow::paintEvent(QPaintEvent*) {
     p.setFont(strong);
     p.setPen(indexColour);
     p.drawText(rotationCorners(8, 26, w - 17, 40), Qt::AlignRight | Qt::AlignVCenter,
-               tr_("INDEX %1").arg(QString::asprintf("%+.2f%%", index)));
+               tr_("INDEX %1").arg(numtext::asprintf("%+.2f%%", index)));
     struct Column {
         const char* label;
         int x, width;
@@ -284,7 +285,7 @@ void SectorTreemapWindow::paintEvent(QPaintEvent*) {
 
     QString note = tr_("sorted by 1D% - heat scaled per column - C cyclical / D defensive - click row to chart");
     if (std::isfinite(m_spyChange1mo) && std::isfinite(m_spyChange3mo))
-        note += QString::asprintf(" - SPY 1M %+.1f%% / 3M %+.1f%%", m_spyChange1mo, m_spyChange3mo);
+        note += numtext::asprintf(" - SPY 1M %+.1f%% / 3M %+.1f%%", m_spyChange1mo, m_spyChange3mo);
     const int footerTop = dense::legendFooter(p, rect(), note, {{tr_("gain"), kLong}, {tr_("loss"), kShort}}, true);
 
     double scale[7] = {0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001};
@@ -362,7 +363,7 @@ void SectorTreemapWindow::paintEvent(QPaintEvent*) {
                     p.setPen(kTextMuted);
                 }
                 p.drawText(rotationCorners(x, y, x + 45, y + 16), Qt::AlignRight | Qt::AlignVCenter,
-                           std::isfinite(v) ? QString::asprintf("%+.1f%%", v) : QStringLiteral("--"));
+                           std::isfinite(v) ? numtext::asprintf("%+.1f%%", v) : QStringLiteral("--"));
             }
             p.restore();
         }

@@ -12,6 +12,7 @@
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "data/PanelDataFetcher.h"
 
 namespace quorvane {
 
@@ -21,13 +22,16 @@ TrialSetbacksWindow::TrialSetbacksWindow(EngineHandle* engine, QWidget* parent)
 }
 
 std::optional<TrialSetbacksWindow::Reply> TrialSetbacksWindow::read(const QByteArray& body) {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     // An empty object is no answer at all: it must not clear a held list.
     if (!doc.isObject() || doc.object().isEmpty())
         return std::nullopt;
     const QJsonObject root = doc.object();
     Reply reply;
-    for (const QJsonValue& v : root.value(QLatin1String("rows")).toArray()) {
+    const std::optional<QJsonArray> list = replyList(root, QStringLiteral("rows"));
+    if (!list)
+        return std::nullopt;
+    for (const QJsonValue& v : *list) {
         const QJsonObject o = v.toObject();
         Trial t;
         t.date = o.value(QLatin1String("date")).toString();

@@ -2,6 +2,7 @@
 #include "panels/world_map/WorldMapAlerts.h"
 
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,8 @@ namespace quorvane::worldmap {
 namespace {
 
 QString signedFixed(double v, int decimals) {
-    return (v >= 0 ? QStringLiteral("+") : QString()) + QString::number(v, 'f', decimals);
+    return numtext::orMissing(
+        v, [&] { return (v >= 0 ? QStringLiteral("+") : QString()) + QString::number(v, 'f', decimals); });
 }
 
 } // namespace

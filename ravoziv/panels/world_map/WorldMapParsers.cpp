@@ -1,6 +1,7 @@
 // The world map's feed parsers. Each clears its member and fills it in feed order; items
 // with coordinates off the globe are dropped one by one and never stop a parse.
 #include "panels/world_map/WorldMapParsers.h"
+#include "data/PanelDataFetcher.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,7 +35,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool readObject(const QByteArray& bytes, QJsonObject& root) {
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return false;
     root = doc.object();
@@ -537,8 +538,11 @@ ParseResult cot(WorldMapData& d, const QByteArray& bytes) {
         const QJsonObject o = v.toObject();
         const QString key = text(o, "symbol").toUpper();
         const double oi = num(o, "open_interest");
-        if (oi > 0 && !key.isEmpty())
-            ratios.insert(key, num(o, "net") / oi);
+        // A net position is at most the whole open interest either way; a ratio past that (or no
+        // number at all, 1e308 over 1e-300) is no positioning the badges can write.
+        const double ratio = oi > 0 ? num(o, "net") / oi : 0.0;
+        if (oi > 0 && !key.isEmpty() && std::isfinite(ratio))
+            ratios.insert(key, std::clamp(ratio, -1.0, 1.0));
     }
     for (CotBadge& b : d.cotBadges) {
         const auto it = ratios.constFind(b.root);

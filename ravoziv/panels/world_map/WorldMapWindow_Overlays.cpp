@@ -12,6 +12,7 @@
 #include "panels/world_map/WorldMapPaint.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPath.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -22,8 +23,10 @@ namespace {
 constexpr double kOverlayDeg = std::numbers::pi / 180.0;
 
 QString signedPercent(double fraction, int decimals) {
-    return (fraction >= 0 ? QStringLiteral("+") : QString()) + QString::number(fraction * 100, 'f', decimals) +
-           QLatin1Char('%');
+    return numtext::orMissing(fraction * 100, [&] {
+        return (fraction >= 0 ? QStringLiteral("+") : QString()) + QString::number(fraction * 100, 'f', decimals) +
+               QLatin1Char('%');
+    });
 }
 
 bool rectsIntersect(const SkRect& a, const SkRect& b) {

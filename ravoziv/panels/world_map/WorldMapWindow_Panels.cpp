@@ -20,6 +20,7 @@
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPath.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -235,8 +236,10 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
         section(QT_TR_NOOP("INSTRUMENTS (LIVE)"));
         for (const IndexQuote* q : quotes) {
             drawText(canvas, q->symbol, x0, y, 11, rgba(kAccent));
-            const QString change = (q->changePct >= 0 ? QStringLiteral("+") : QString()) +
-                                   QString::number(q->changePct * 100, 'f', 2) + QLatin1Char('%');
+            const QString change = numtext::orMissing(q->changePct * 100, [&] {
+                return (q->changePct >= 0 ? QStringLiteral("+") : QString()) +
+                       QString::number(q->changePct * 100, 'f', 2) + QLatin1Char('%');
+            });
             const float cw = textWidth(change, 11);
             drawText(canvas, change, x1 - cw, y, 11, q->changePct >= 0 ? rgba(kLong) : rgba(kShort));
             drawTextRight(canvas, priceText(q->last), x1 - cw - 10, y, 11, rgba(kTextPrimary));

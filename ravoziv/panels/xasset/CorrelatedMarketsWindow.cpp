@@ -160,7 +160,7 @@ void CorrelatedMarketsWindow::applyQuote(Row& row, const QJsonObject& q, int64_t
 }
 
 void CorrelatedMarketsWindow::onQuotes(const QByteArray& bytes) {
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(bytes);
     if (!doc.isObject()) {
         m_lastError = QStringLiteral("bad json");
         markContentDirty();
@@ -230,7 +230,7 @@ void CorrelatedMarketsWindow::onHistory(const QByteArray& bytes) {
     m_historyInFlight.clear();
     m_historyInFlightKey.clear();
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument doc = PanelDataFetcher::replyDocument(bytes, &error);
     const QJsonArray ohlc = doc.object().value(QLatin1String("ohlc")).toArray();
     if (error.error == QJsonParseError::NoError && doc.isObject() && !key.isEmpty() && !ohlc.isEmpty()) {
         xmarket::MinuteSeries& s = m_series[key];

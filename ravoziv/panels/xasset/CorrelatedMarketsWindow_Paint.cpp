@@ -13,6 +13,7 @@
 #include "core/Translation.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -20,7 +21,7 @@ namespace {
 
 // Signed numbers show a true minus sign.
 QString corrSigned(const char* format, double v) {
-    QString s = QString::asprintf(format, v);
+    QString s = numtext::asprintf(format, v);
     s.replace(QLatin1Char('-'), QChar(0x2212));
     return s;
 }

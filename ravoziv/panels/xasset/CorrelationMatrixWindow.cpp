@@ -15,6 +15,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -168,7 +169,7 @@ void CorrelationMatrixWindow::paintContent(QPainter& p, const QRect& rect) {
             number.setWeight(outside && std::fabs(rho) > 0.7 ? QFont::Bold : QFont::Normal);
             p.setFont(number);
             p.setPen(outside ? kTextPrimary : kTextMuted);
-            p.drawText(r, Qt::AlignCenter, QString::asprintf("%+.2f", rho));
+            p.drawText(r, Qt::AlignCenter, numtext::asprintf("%+.2f", rho));
         }
     }
 
@@ -179,8 +180,8 @@ void CorrelationMatrixWindow::paintContent(QPainter& p, const QRect& rect) {
         footer = QStringLiteral("click a cell to set the row symbol - bold |rho| > 0.7");
     else
         footer = QStringLiteral("avg|rho| %1 - tightest %2+%3 %4 - inverse %5+%6 %7 - muted = inside the noise band")
-                     .arg(QString::asprintf("%.2f", m_avgAbsRho), m_posA, m_posB, QString::asprintf("%+.2f", m_posRho),
-                          m_negA, m_negB, QString::asprintf("%+.2f", m_negRho));
+                     .arg(numtext::asprintf("%.2f", m_avgAbsRho), m_posA, m_posB, numtext::asprintf("%+.2f", m_posRho),
+                          m_negA, m_negB, numtext::asprintf("%+.2f", m_negRho));
     dense::legendFooter(
         p, rect, footer,
         {{QStringLiteral("-1 inverse"), kShort}, {QStringLiteral("0"), kBorderStrong}, {tr_("+1 together"), kLong}});

@@ -15,6 +15,7 @@
 #include "render/RectSpan.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -136,7 +137,7 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(span(10, y, W - 417, y + 19), Qt::AlignLeft | Qt::AlignVCenter,
                    fm.elidedText(r.series, Qt::ElideRight, W - 428));
         p.drawText(span(W - 412, y, W - 332, y + 19), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.2f", r.levelBps));
+                   numtext::asprintf("%+.2f", r.levelBps));
         const double changes[] = {r.change1dBps, r.change1wBps, r.change1mBps};
         for (int k = 0; k < 3; ++k) {
             const int x = W - 328 + 78 * k;
@@ -144,13 +145,13 @@ void CreditSpreadsWindow::paintContent(QPainter& p, const QRect& rect) {
             dense::divergingBar(p, span(x + 2, y + 3, x + 75, y + 16), std::clamp(v / scale, -1.0, 1.0));
             // A rise in a spread is a tightening of conditions: the legend's red.
             p.setPen(v > 0.05 ? kShort : v < -0.05 ? kLong : kTextMuted);
-            p.drawText(span(x, y, x + 74, y + 19), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%+.2f", v));
+            p.drawText(span(x, y, x + 74, y + 19), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%+.2f", v));
         }
         const int x = W - 94;
         QString pctText = QStringLiteral("\u2014");
         if (r.pct5y > 0) {
             dense::heatCell(p, span(x + 2, y + 2, x + 81, y + 17), 1.0 - r.pct5y / 100.0);
-            pctText = QString::asprintf("%.0f%%", r.pct5y);
+            pctText = numtext::asprintf("%.0f%%", r.pct5y);
         }
         p.setPen(kTextPrimary);
         p.drawText(span(x, y, x + 80, y + 19), Qt::AlignRight | Qt::AlignVCenter, pctText);

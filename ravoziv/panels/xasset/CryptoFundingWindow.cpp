@@ -16,6 +16,7 @@
 #include "panels/xasset/OutsideSources.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -225,7 +226,7 @@ void CryptoFundingWindow::paintEvent(QPaintEvent*) {
     const QColor aprColour = m_meanApr > 0 ? kShort : m_meanApr < 0 ? kLong : QColor();
     const QList<dense::HeaderField> fields{
         {QStringLiteral("BIAS"), biasWord, biasColour},
-        {QStringLiteral("AVG APR"), m_rows.isEmpty() ? QString() : QString::asprintf("%+.1f%%", m_meanApr * 100.0),
+        {QStringLiteral("AVG APR"), m_rows.isEmpty() ? QString() : numtext::asprintf("%+.1f%%", m_meanApr * 100.0),
          aprColour},
     };
     const int h = dense::securityHeader(p, W, QStringLiteral("PERP FUNDING - OKX (BYOD)"), QString(), fields,
@@ -279,7 +280,7 @@ void CryptoFundingWindow::paintEvent(QPaintEvent*) {
     const auto venue = [&](bool known, double rate, int from, int to, int top) {
         p.setPen(known ? fundingRateColour(rate) : kTextMuted);
         p.drawText(cell(from, to, top), Qt::AlignRight | Qt::AlignVCenter,
-                   known ? QString::asprintf("%+.4f%%", rate * 100.0) : QStringLiteral("-"));
+                   known ? numtext::asprintf("%+.4f%%", rate * 100.0) : QStringLiteral("-"));
     };
     int t = y0 + 16;
     for (int i = 0; i < m_rows.size() && t + 17 <= H - 17; ++i, t += 17) {
@@ -294,9 +295,9 @@ void CryptoFundingWindow::paintEvent(QPaintEvent*) {
         dense::dataBar(p, cell(74, c + 73, t), std::fabs(r.fund8h) / scale, rateColour);
         p.setPen(rateColour);
         p.drawText(cell(74, c + 67, t), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.4f%%", r.fund8h * 100.0));
+                   numtext::asprintf("%+.4f%%", r.fund8h * 100.0));
         p.drawText(cell(c + 74, 2 * c + 67, t), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.1f%%", r.apr * 100.0));
+                   numtext::asprintf("%+.1f%%", r.apr * 100.0));
         venue(r.hasOkx, r.okx, 2 * c + 74, 3 * c + 67, t);
         venue(r.hasBinance, r.binance, 3 * c + 74, 4 * c + 67, t);
         venue(r.hasBybit, r.bybit, 4 * c + 74, 5 * c + 67, t);

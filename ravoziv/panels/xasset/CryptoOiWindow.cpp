@@ -15,6 +15,7 @@
 #include "panels/xasset/OutsideSources.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -163,7 +164,7 @@ void CryptoOiWindow::paintContent(QPainter& p, const QRect& rect) {
               r.last <= 0 ? QStringLiteral("\u2014") : QString::number(r.last, 'f', r.last < 10 ? 4 : 2), kTextPrimary);
         const QColor changeColour = r.change24hPct > 0.05 ? kLong : r.change24hPct < -0.05 ? kShort : kTextPrimary;
         right(u + v + w + 82, W - 17,
-              r.last <= 0 ? QStringLiteral("\u2014") : QString::asprintf("%+.1f%%", r.change24hPct), changeColour);
+              r.last <= 0 ? QStringLiteral("\u2014") : numtext::asprintf("%+.1f%%", r.change24hPct), changeColour);
     }
     QFont foot = body;
     foot.setPointSizeF(8);

@@ -8,14 +8,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
+#include "core/RunningMean.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -52,27 +53,23 @@ void CurrencyStrengthWindow::onFetched(const QByteArray& bytes) {
     // Code order, so equal scores come out in one fixed order.
     // A running mean per currency, never a sum: two finite changes of 1e308 would add up to
     // infinity, and infinity over itself paints "+nan".
-    QMap<QString, std::pair<double, int>> means;
+    QMap<QString, RunningMean> means;
     for (const QJsonValue& value : root->value(QLatin1String("cells")).toArray()) {
         const QJsonObject cell = value.toObject();
         const QString base = cell.value(QLatin1String("base")).toString();
         const QJsonValue change = cell.value(QLatin1String("change_pct"));
         if (base.isEmpty() || !change.isDouble() || !std::isfinite(change.toDouble()))
             continue;
-        auto& mean = means[base];
-        mean.second += 1;
-        const double n = mean.second;
-        mean.first = std::clamp(mean.first - mean.first / n + change.toDouble() / n,
-                                -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+        means[base].add(change.toDouble());
     }
     double largest = 1e-9;
     for (auto it = means.cbegin(); it != means.cend(); ++it)
-        largest = std::max(largest, std::fabs(it->first));
+        largest = std::max(largest, std::fabs(it->value));
     QList<Row> rows;
     for (auto it = means.cbegin(); it != means.cend(); ++it) {
         // |mean| <= largest, so the score is finite and within ±100; the clamp holds it there
         // through the last rounding.
-        rows.append({it.key(), std::clamp(it->first / largest * 100.0, -100.0, 100.0)});
+        rows.append({it.key(), std::clamp(it->value / largest * 100.0, -100.0, 100.0)});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.score > b.score; });
 
@@ -148,7 +145,7 @@ void CurrencyStrengthWindow::paintEvent(QPaintEvent*) {
         p.setFont(font);
         p.setPen(row.score > 0 ? kLong : row.score < 0 ? kShort : kTextMuted);
         p.drawText(QRect(W - 66, t, 52, rowH), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.0f", row.score));
+                   numtext::asprintf("%+.0f", row.score));
     }
     if (stillFlashing)
         m_flashes.startTimer();

@@ -14,6 +14,7 @@
 #include "panels/xasset/OutsidePanelFrame.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -43,16 +44,18 @@ QString DeribitOptionsWindow::fmtUsd(double v) {
 }
 
 QString DeribitOptionsWindow::fmtGamma(double x) {
+    if (!numtext::finite(x))
+        return numtext::missing();
     const double a = std::fabs(x);
     QString body;
     if (a >= 1000)
         body = dense::fmtCompactCount(a);
     else if (a >= 10)
-        body = QString::asprintf("%.0f", a);
+        body = numtext::asprintf("%.0f", a);
     else if (a >= 0.1)
-        body = QString::asprintf("%.1f", a);
+        body = numtext::asprintf("%.1f", a);
     else
-        body = QString::asprintf("%.2f", a);
+        body = numtext::asprintf("%.2f", a);
     return (x < 0 ? QString(QChar(0x2212)) : QStringLiteral("+")) + body;
 }
 
@@ -322,7 +325,7 @@ void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
         if (c.hasTerm) {
             p.setPen(deribitIvColour(c.frontAtmIv));
             p.drawText(deribitBox(184, W - 11, y0, y1), Qt::AlignLeft | Qt::AlignVCenter,
-                       QString::asprintf("IV %.0f%%", c.frontAtmIv));
+                       numtext::asprintf("IV %.0f%%", c.frontAtmIv));
         }
     };
     forwardLine(m_btc, deribitFont(base, QFont::Bold, 12), kTextPrimary, t, t + 21);
@@ -358,7 +361,7 @@ void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
         p.drawText(deribitBox(108, C1, y, y + 15), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1d").arg(e.dte));
         p.setPen(deribitIvColour(e.atmIv));
         p.drawText(deribitBox(C1 + 5, C2, y, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%.1f%%", e.atmIv));
+                   numtext::asprintf("%.1f%%", e.atmIv));
         p.setPen(e.oi > 0 ? kTextPrimary : kTextDimmed);
         p.drawText(deribitBox(C2 + 5, W - 17, y, y + 15), Qt::AlignRight | Qt::AlignVCenter,
                    e.oi > 0 ? QString::number(e.oi, 'f', 0) : QStringLiteral("\u2014"));

@@ -13,6 +13,7 @@
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -37,8 +38,8 @@ EtfFlowsWindow::EtfFlowsWindow(EngineHandle* engine, QWidget* parent)
 
 QString EtfFlowsWindow::flowText(double v) {
     if (std::fabs(v) >= 1000)
-        return QString::asprintf("%+.2fB", v / 1000.0);
-    return QString::asprintf("%+.0fM", v);
+        return numtext::asprintf("%+.2fB", v / 1000.0);
+    return numtext::asprintf("%+.0fM", v);
 }
 
 void EtfFlowsWindow::refresh() { feed::fetchWhenVisible(*this, *m_fetcher, QString::fromLatin1(kPath)); }
@@ -154,9 +155,9 @@ void EtfFlowsWindow::paintContent(QPainter& p, const QRect& rect) {
             p.setPen(kTextMuted);
             p.drawText(etfSpan(N + 256, y, N + 328, y + 19), right, dense::fmtCompactDollars(r->aum * 1000000.0));
             p.setPen(kTextPrimary);
-            p.drawText(etfSpan(N + 332, y, N + 392, y + 19), right, QString::asprintf("%.2f", r->lastPrice));
+            p.drawText(etfSpan(N + 332, y, N + 392, y + 19), right, numtext::asprintf("%.2f", r->lastPrice));
             p.setPen(r->changePct >= 0 ? kLong : kShort);
-            p.drawText(etfSpan(N + 396, y, N + 452, y + 19), right, QString::asprintf("%+.2f%%", r->changePct));
+            p.drawText(etfSpan(N + 396, y, N + 452, y + 19), right, numtext::asprintf("%+.2f%%", r->changePct));
             y += 20;
         }
         y += 4;

@@ -14,6 +14,7 @@
 #include "data/PanelDataFetcher.h"
 #include "panels/kit/FeedStatus.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -180,7 +181,7 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
                 p.fillRect(cell, wash);
             }
             p.setPen(kTextPrimary);
-            p.drawText(cell.adjusted(0, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%+.2f", v));
+            p.drawText(cell.adjusted(0, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%+.2f", v));
         }
     }
 
@@ -215,14 +216,14 @@ void FxMatrixWindow::paintEvent(QPaintEvent*) {
             p.setFont(cellFont);
             p.setPen(s.strength > 0 ? kLong : s.strength < 0 ? kShort : kTextMuted);
             p.drawText(QRect(chip.x(), y1 + 14, chipW - 2, 16), Qt::AlignCenter,
-                       QString::asprintf("%+.2f", s.strength));
+                       numtext::asprintf("%+.2f", s.strength));
         }
     }
 
     dense::legendFooter(
         p, R,
-        QString::asprintf("heat +/-%.2f%% full-scale - cell = base vs quote change %% - diagonal = base vs itself",
-                          scale),
+        QStringLiteral("heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself")
+            .arg(numtext::asprintf("%.2f%%", scale)),
         {{tr_("base stronger"), kLong}, {tr_("base weaker"), kShort}});
 }
 

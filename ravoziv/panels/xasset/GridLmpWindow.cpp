@@ -22,6 +22,7 @@
 #include "panels/xasset/OutsideSources.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -328,13 +329,13 @@ void GridLmpWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kTextPrimary);
         p.drawText(box(12, 103, y, y + 15), Qt::AlignLeft | Qt::AlignVCenter, z.name);
         p.setPen(z.lmp > 60 ? kShort : z.lmp < 20 ? kLong : kTextPrimary);
-        p.drawText(box(108, a + 103, y, y + 15), Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("$%.2f", z.lmp));
+        p.drawText(box(108, a + 103, y, y + 15), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("$%.2f", z.lmp));
         p.setPen(std::fabs(z.congestion) > 1 ? kWarning : kTextMuted);
         p.drawText(box(a + 108, a + b + 103, y, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.2f", z.congestion));
+                   numtext::asprintf("%+.2f", z.congestion));
         p.setPen(kTextMuted);
         p.drawText(box(a + b + 108, W - 17, y, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.2f", z.losses));
+                   numtext::asprintf("%+.2f", z.losses));
     }
     QFont foot = body;
     foot.setPointSizeF(8);

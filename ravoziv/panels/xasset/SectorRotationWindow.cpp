@@ -16,6 +16,7 @@
 #include "render/trace.h"
 #include "selftest/FixedClock.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -246,7 +247,7 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
                     continue;
                 dense::heatCellSigned(p, cell.adjusted(1, 1, -1, -1), v[size_t(k)], scales[k]);
                 p.setPen(revealing ? revealText : kTextPrimary);
-                p.drawText(cell, Qt::AlignCenter, QString::asprintf("%+.1f%%", v[size_t(k)]));
+                p.drawText(cell, Qt::AlignCenter, numtext::asprintf("%+.1f%%", v[size_t(k)]));
             }
             if (revealing && sweep < 1.0)
                 trace::pulseLine(p, QPointF(10, y + 19.5), QPointF(W - 10, y + 19.5), sweep, kAccentDim, kAccent, 1.0);
@@ -260,7 +261,7 @@ void SectorRotationWindow::paintContent(QPainter& p, const QRect& rect) {
 
     const QString footer =
         QStringLiteral("SPY 1M %1 \u00b7 %2 \u00b7 RS = sector \u2212 SPY \u00b7 heat normalised per column")
-            .arg(QString::asprintf("%+.1f%%", m_spyChange1mo),
+            .arg(numtext::asprintf("%+.1f%%", m_spyChange1mo),
                  m_regime.isEmpty() ? QStringLiteral("\u2014") : m_regime);
     dense::legendFooter(p, rect, footer,
                         {{QStringLiteral("outperform"), kLong}, {QStringLiteral("underperform"), kShort}});

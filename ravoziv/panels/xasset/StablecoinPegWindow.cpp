@@ -17,6 +17,7 @@
 #include "panels/xasset/OutsideSources.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -161,13 +162,13 @@ void StablecoinPegWindow::paintContent(QPainter& p, const QRect& rect) {
                    QStringLiteral("%1  %2").arg(r.symbol, r.name));
         p.drawText(band(210, 319, t, t + 25), Qt::AlignCenter, QString::number(r.price, 'f', 4));
         p.setPen(deviationColour(r.devBps));
-        p.drawText(band(320, 429, t, t + 25), Qt::AlignCenter, QString::asprintf("%+.1f bps", r.devBps));
+        p.drawText(band(320, 429, t, t + 25), Qt::AlignCenter, numtext::asprintf("%+.1f bps", r.devBps));
         p.setPen(kTextMuted);
-        p.drawText(band(430, 539, t, t + 25), Qt::AlignCenter, QString::asprintf("%.1f bps", r.rangeBps));
+        p.drawText(band(430, 539, t, t + 25), Qt::AlignCenter, numtext::asprintf("%.1f bps", r.rangeBps));
         p.setPen(r.change24hPct >= 0 ? kLong : kShort);
-        p.drawText(band(540, 629, t, t + 25), Qt::AlignCenter, QString::asprintf("%+.2f%%", r.change24hPct));
+        p.drawText(band(540, 629, t, t + 25), Qt::AlignCenter, numtext::asprintf("%+.2f%%", r.change24hPct));
         p.setPen(kTextMuted);
-        p.drawText(band(630, 729, t, t + 25), Qt::AlignCenter, QString::asprintf("$%.1fB", r.mcapB));
+        p.drawText(band(630, 729, t, t + 25), Qt::AlignCenter, numtext::asprintf("$%.1fB", r.mcapB));
     }
 
     QFont foot = status;
@@ -182,9 +183,10 @@ void StablecoinPegWindow::paintContent(QPainter& p, const QRect& rect) {
         regime.setPointSizeF(9.5);
         p.setFont(regime);
         p.setPen(deviationColour(m_maxDevBps));
-        p.drawText(band(half, 2 * half - 13, H - 22, H - 5), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%s \u00b7 max %.1f bps \u00b7 $%.0fB", m_regime.toUtf8().constData(), m_maxDevBps,
-                                     m_totalMcapB));
+        p.drawText(
+            band(half, 2 * half - 13, H - 22, H - 5), Qt::AlignRight | Qt::AlignVCenter,
+            QStringLiteral("%1 \u00b7 max %2 \u00b7 %3")
+                .arg(m_regime, numtext::asprintf("%.1f bps", m_maxDevBps), numtext::asprintf("$%.0fB", m_totalMcapB)));
     }
 }
 

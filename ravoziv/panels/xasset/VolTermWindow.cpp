@@ -16,6 +16,7 @@
 #include "render/dense.h"
 #include "render/trace.h"
 #include "selftest/FixedClock.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -169,7 +170,7 @@ QString VolTermWindow::readout() const {
     // number under the VIX label.
     for (const Point& p : m_points)
         if (p.first == QLatin1String("1M"))
-            return QString::asprintf("VIX %.2f", p.second);
+            return numtext::asprintf("VIX %.2f", p.second);
     return {};
 }
 
@@ -303,7 +304,7 @@ void VolTermWindow::paintContent(QPainter& p, const QRect& rect) {
             const int x = int(c.x()), y = int(c.y());
             p.setPen(label);
             p.drawText(QRect(QPoint(x - 28, y - 20), QPoint(x + 27, y - 7)), Qt::AlignCenter,
-                       QString::asprintf("%.2f", m_points[i].second));
+                       numtext::asprintf("%.2f", m_points[i].second));
             p.setPen(kTextMuted);
             p.drawText(QRect(QPoint(x - 28, H - 80), QPoint(x + 27, H - 67)), Qt::AlignCenter, m_points[i].first);
         }
@@ -350,7 +351,7 @@ void VolTermWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(value);
         p.setPen(kTextPrimary);
         p.drawText(QRect(QPoint(x + 6, top + 16), QPoint(x + T - 7, top + 37)), Qt::AlignLeft | Qt::AlignVCenter,
-                   tiles[i].ok ? QString::asprintf("%.1f", tiles[i].value) : QStringLiteral("\u2014"));
+                   tiles[i].ok ? numtext::asprintf("%.1f", tiles[i].value) : QStringLiteral("\u2014"));
         QFont caption = body;
         caption.setPointSizeF(7.5);
         p.setFont(caption);

@@ -1,10 +1,12 @@
 // The two-leg statistics against the reference figures worked in Python from the committed
 // fixture (spread z, beta, half-life; Engle-Granger alpha, beta, ADF t; the Kalman path), and
 // their edges: the shared two-leg start's coverage bound, its outcomes, millisecond legs and
-// bad prints, a flat or identical pair, the ADF critical values and a constant regressor.
+// bad prints, a flat or identical pair, the ADF critical values and a constant regressor; the
+// determinant read against the data's own scale, legs that do not move and the Kalman burn-in.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "QuantFixture.h"
@@ -213,4 +215,100 @@ TEST(KalmanStats, AConstantRegressorKeepsBetaAtOne) {
     EXPECT_EQ(k.drift, 0.0);
     EXPECT_NEAR(k.lastSd, std::sqrt(1.0 + n * q), 1e-14);
     EXPECT_NEAR(k.p22, 1.0 + n * q, 1e-14);
+}
+
+TEST(PairStatsGuards, ADeterminantIsReadAgainstTheDataScale) {
+    // Log closes x and y = 1 + 2x: the hedge ratio is 2, however small the moves. Constant legs
+    // have none: their determinant is rounding noise, which the old absolute bound of 1e-12 let
+    // through as a beta of -0.6667 (60 days), -0.2273 (100) and +2.7000 (250) for closes 50/70.
+    // The same bound threw away a real fit whose moves are a few 1e-9 (there the determinant
+    // itself is some 1e-14), reading beta 0. A window still calls such a leg one that does not
+    // move (its closes' spread is some 1e-9 of their size), but the fit is no longer noise.
+    struct Case {
+        const char* what;
+        int days;
+        std::function<double(int)> logB;
+        double beta;
+        bool flat;
+    };
+    const Case cases[] = {
+        {"constant legs, 60 days", 60, [](int) { return std::log(70.0); }, 0.0, true},
+        {"constant legs, 100 days", 100, [](int) { return std::log(70.0); }, 0.0, true},
+        {"constant legs, 250 days", 250, [](int) { return std::log(70.0); }, 0.0, true},
+        {"moves of 1e-9", 100, [](int d) { return 1e-9 * (d % 5); }, 2.0, true},
+        {"moves of 1 %", 100, [](int d) { return 4.0 + 0.01 * (d % 7); }, 2.0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> a, b;
+        for (int d = 0; d < c.days; ++d) {
+            const double x = c.logB(d);
+            b.push_back(std::exp(x));
+            // The constant legs are 50 and 70 as a trader saw them, not e^(1 + 2 ln 70).
+            a.push_back(c.beta == 0.0 ? 50.0 : std::exp(1.0 + 2.0 * x));
+        }
+        EXPECT_NEAR(pairstats::engleGranger(a, b).beta, c.beta, 1e-5) << c.what;
+        EXPECT_EQ(pairstats::isFlat(b), c.flat) << c.what;
+    }
+
+    // The pair spread's hedge beta is the slope of daily log returns: returns of a few 1e-9
+    // (long twice the short) are a slope of 2, not the 0 the absolute bound gave.
+    std::vector<double> longs, shorts;
+    for (int d = 0; d < 100; ++d) {
+        const double x = 1e-9 * (d % 5);
+        shorts.push_back(std::exp(x));
+        longs.push_back(std::exp(1.0 + 2.0 * x));
+    }
+    EXPECT_NEAR(pairstats::pairSpread(longs, shorts, 60).beta, 2.0, 1e-5);
+}
+
+TEST(PairStatsGuards, WhatCountsAsALegThatDoesNotMove) {
+    struct Case {
+        const char* what;
+        std::vector<double> closes;
+        bool flat;
+    };
+    std::vector<double> oneTick(100, 50.0);
+    oneTick[40] = 50.01;
+    std::vector<double> noise(100, 50.0);
+    for (std::size_t i = 0; i < noise.size(); i += 2)
+        noise[i] = std::nextafter(50.0, 100.0); // a last-bit flicker, as a rounded feed gives
+    const Case cases[] = {
+        {"equal closes", std::vector<double>(100, 50.0), true},
+        {"zeros", std::vector<double>(10, 0.0), true},
+        {"a flicker in the last bit", noise, true},
+        {"one tick of a cent in 100 days", oneTick, false},
+        {"the fixture's KO", fixtureLegs().closesA, false},
+        {"the fixture's PEP", fixtureLegs().closesB, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pairstats::isFlat(c.closes), c.flat) << c.what;
+    const TwoLegDays legs = fixtureLegs();
+    EXPECT_FALSE(legs.flatA || legs.flatB);
+}
+
+TEST(KalmanStats, TheBurnInStaysOutOfTheSpreadsZ) {
+    // The fixture's first innovation (log KO against the prior alpha 0, beta 1) is -0.27, the
+    // next ones within a few 0.01: over all 250 the last innovation's z read -0.0098, over the
+    // 240 after the ten-day burn-in -0.1614 (the reference works the same).
+    const TwoLegDays legs = fixtureLegs();
+    const pairstats::KalmanHedge k = pairstats::kalmanHedge(legs.closesA, legs.closesB, 1e-4, 1e-6);
+    ASSERT_EQ(k.innovation.size(), 250u);
+    EXPECT_EQ(k.burnIn, pairstats::kKalmanBurnIn);
+    EXPECT_LT(k.innovation[0], -0.25);
+    const QJsonObject g = goldens().value("kalman").toObject();
+    EXPECT_EQ(k.burnIn, std::size_t(g.value("burnIn").toInt()));
+    EXPECT_NEAR(k.spreadZ, -0.1614, 5e-5);
+    // Twenty days keep ten; fewer than twenty (which no window filters) keep all.
+    const struct {
+        int days;
+        std::size_t burnIn;
+    } bounds[] = {{19, 0}, {20, 10}, {21, 10}};
+    for (const auto& b : bounds) {
+        std::vector<double> a, bb;
+        for (int d = 0; d < b.days; ++d) {
+            a.push_back(legA(d));
+            bb.push_back(legB(d));
+        }
+        EXPECT_EQ(pairstats::kalmanHedge(a, bb, 1e-4, 1e-6).burnIn, b.burnIn) << b.days << " days";
+    }
 }

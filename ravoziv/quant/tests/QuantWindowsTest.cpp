@@ -264,3 +264,64 @@ TEST_F(KalmanHedgeWindowTest, VerdictsAndAClearedFieldFiltersTheDefault) {
     EXPECT_EQ(w.symbolA(), QStringLiteral("KO"));
     EXPECT_TRUE(w.hasResult());
 }
+
+using TwoLegWindowsTest = QuantEngineLegs;
+
+TEST_F(TwoLegWindowsTest, ALegThatDoesNotMoveIsNamedInsteadOfAHedgeRatio) {
+    // Closes 50 and 70 on every day: before, the cointegration window read HEDGE β -0.2273 (100
+    // days) from a determinant of rounding noise and the Kalman window a STABLE β of 0.9250
+    // that was only its prior; the pair spread showed HEDGE BETA 0.000 of returns all zero.
+    const auto flat = [](double v) { return [v](int) { return v; }; };
+    const struct {
+        std::function<double(int)> a, b;
+        const char* named;
+    } cases[] = {
+        {flat(50.0), flat(70.0), "KO & PEP"},
+        {legA, flat(70.0), "PEP"},
+        {flat(50.0), legB, "KO"},
+    };
+    for (const auto& c : cases) {
+        set(dayBars(0, 100, c.a), dayBars(0, 100, c.b));
+        const QString named = QLatin1String(c.named);
+        CointegrationWindow coint(&engine);
+        EXPECT_FALSE(coint.hasResult()) << c.named;
+        EXPECT_EQ(coint.emptyText(), QStringLiteral("NO MOVEMENT IN %1 — KO / PEP").arg(named));
+        KalmanHedgeWindow kalman(&engine);
+        EXPECT_FALSE(kalman.hasResult()) << c.named;
+        EXPECT_EQ(kalman.message(),
+                  QStringLiteral("No movement in %1 over these days — no hedge ratio to fit.").arg(named));
+        PairSpreadWindow pair(&engine);
+        EXPECT_FALSE(pair.hasData()) << c.named;
+        EXPECT_EQ(pair.emptyText(),
+                  QStringLiteral("No movement in %1 over these days — no spread to trade.").arg(named));
+    }
+    // Both moving: every window computes again.
+    setDays(100);
+    EXPECT_TRUE(CointegrationWindow(&engine).hasResult());
+    EXPECT_TRUE(KalmanHedgeWindow(&engine).hasResult());
+    EXPECT_TRUE(PairSpreadWindow(&engine).hasData());
+}
+
+TEST_F(KalmanHedgeWindowTest, TheFilteredSpreadLeavesTheBurnInOut) {
+    setFixture();
+    KalmanHedgeWindow w(&engine);
+    ASSERT_TRUE(w.hasResult());
+    EXPECT_EQ(w.burnIn(), 10u);
+    const QImage img = painted(w, "quant-kalman-burn-in.png");
+    // The innovation chart below the beta chart: at 960 x 640 from about y 380 to 618. With the
+    // first innovation (-0.27 against later ones of a few 0.01) in its range, the later days
+    // were a flat line in the chart's top tenth; now they use its height.
+    const QRect chart(QPoint(11, 398), QPoint(948, 616));
+    const int burnInRight = 11 + int(9.0 / 249.0 * 938.0);
+    int rows = 0;
+    for (int y = chart.top(); y <= chart.bottom(); ++y)
+        rows += pixelsLike(img, QRect(QPoint(burnInRight + 40, y), QPoint(chart.right() - 4, y)), kTextPrimary,
+                           kBgChart) > 0
+                    ? 1
+                    : 0;
+    EXPECT_GT(rows, chart.height() * 6 / 10) << "rows the settled innovations reach";
+    EXPECT_EQ(pixelsLike(img, QRect(QPoint(chart.left() + 1, chart.top()), QPoint(burnInRight - 2, chart.bottom())),
+                         kTextPrimary, kBgChart),
+              0)
+        << "nothing drawn over the burn-in days";
+}

@@ -12,9 +12,11 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include "core/StartupProfile.h"
 #include "engine_bridge/GuardedCall.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/LazyDock.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
 #include "shell/PanelKeyMatch.h"
@@ -144,16 +146,29 @@ ads::CDockWidget* KeyedDocks::createDock(const PanelRow& row) {
     if (row.place == PanelPlace::Voice)
         dock->setFeature(ads::CDockWidget::DockWidgetFloatable, false);
 
-    QWidget* panel = nullptr;
-    if (const DockBuilder* builder = m_window.core()->dockBuilders().find(row.builderKey()))
-        guardedCall("dock builder", 0, [&] { panel = (*builder)(m_window, dock); });
-    if (!panel && !dock->widget()) {
-        if (row.factory)
-            guardedCall("panel factory", 0, [&] { panel = row.factory(*m_window.core(), dock); });
-        if (!panel)
-            panel = new PendingPanelWidget(row.title, QString(), dock);
-        dock->setWidget(panel, ads::CDockWidget::AutoScrollArea);
-    }
+    MainShellWindow* window = &m_window;
+    const PanelRow copy = row;
+    // A step of the start-up profile under the panel's key, whenever it runs.
+    auto build = [window, copy](ads::CDockWidget* d) {
+        QWidget* panel = nullptr;
+        startupprofile::Scope step("panel", copy.key.toStdString());
+        if (const DockBuilder* builder = window->core()->dockBuilders().find(copy.builderKey()))
+            guardedCall("dock builder", 0, [&] { panel = (*builder)(*window, d); });
+        if (!panel && !d->widget()) {
+            if (copy.factory)
+                guardedCall("panel factory", 0, [&] { panel = copy.factory(*window->core(), d); });
+            if (!panel)
+                panel = new PendingPanelWidget(copy.title, QString(), d);
+            d->setWidget(panel, ads::CDockWidget::AutoScrollArea);
+        }
+        return panel;
+    };
+    // While the window is being built, a dock's body waits until the desk shows it: the initial
+    // panels and the restore place many docks that the opening desk hides or keeps behind a tab.
+    if (m_window.core()->deferUnshownPanels() && !m_window.isStartupComplete())
+        deferDockBody(dock, build);
+    else
+        build(dock);
     return dock;
 }
 

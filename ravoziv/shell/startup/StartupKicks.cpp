@@ -7,7 +7,6 @@
 
 #include "core/Translation.h"
 #include "market/SessionClock.h"
-#include "market/UsMarketCalendar.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
@@ -22,23 +21,22 @@ constexpr const char* kSkPhaseLabels[] = {"GENERIC", "PRE", "RTH", "EVENING", "W
 } // namespace
 
 int welcomeDayPhase(int64_t utcSec) {
-    // The exchange's own rules (market/): the futures weekend, then the US holiday calendar, then
-    // the cash session's phase; a Sunday evening's reopen has no phase of its own here.
-    const NewYorkTime t = newYorkTime(utcSec);
-    if (isWeekendClose(t))
+    // The exchange's own day parts (market/); a Sunday evening's reopen has no phase of its own.
+    switch (usDayPartAt(utcSec)) {
+    case UsDayPart::Weekend:
         return Weekend;
-    if (isUsMarketHoliday(t.date))
+    case UsDayPart::Holiday:
         return Holiday;
-    switch (sessionPhaseAt(t, false, nullptr)) {
-    case PhasePreMarket:
+    case UsDayPart::PreMarket:
         return Pre;
-    case PhaseRegular:
+    case UsDayPart::Regular:
         return Rth;
-    case PhaseAfterHours:
+    case UsDayPart::AfterHours:
         return Evening;
-    default:
-        return Generic;
+    case UsDayPart::Closed:
+        break;
     }
+    return Generic;
 }
 
 const char* welcomePhaseLabel(int phase) { return phase >= 0 && phase <= 5 ? kSkPhaseLabels[phase] : "GENERIC"; }

@@ -27,6 +27,8 @@
 
 #include <DockWidget.h>
 
+#include <string>
+
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
@@ -162,6 +164,35 @@ TEST(PerfOverlaySwitch, PerfOneShowsTheOverlayAtStart) {
     EXPECT_FALSE(hidden->isVisible()) << "only \"1\" turns it on";
 }
 
+// The title bars of the panels docked in the window, in its coordinates.
+QList<QRect> panelTitles(MainShellWindow& w) {
+    QList<QRect> titles;
+    for (const ads::CDockAreaWidget* area : w.findChildren<ads::CDockAreaWidget*>()) {
+        const QWidget* bar = area->titleBar();
+        if (area->isVisible() && area->window() == &w && bar && bar->isVisible())
+            titles.append(QRect(bar->mapTo(&w, QPoint(0, 0)), bar->size()));
+    }
+    return titles;
+}
+
+// In the window's top-right corner and over no panel's title.
+bool placedClearOfTitles(MainShellWindow& w, const PerfOverlay& overlay) {
+    if (!overlay.isVisible() || overlay.geometry().right() != w.width() - 9)
+        return false;
+    for (const QRect& title : panelTitles(w))
+        if (overlay.geometry().intersects(title))
+            return false;
+    return true;
+}
+
+std::string titlesText(MainShellWindow& w) {
+    std::string text;
+    for (const QRect& t : panelTitles(w))
+        text += " " + std::to_string(t.x()) + "," + std::to_string(t.y()) + " " + std::to_string(t.width()) + "x" +
+                std::to_string(t.height());
+    return text;
+}
+
 TEST_F(ToolsWindowTest, ThePerformanceOverlayWaitsForF12AndCountsHeartbeats) {
     MainShellWindow& w = launch();
     auto* overlay = w.findChild<PerfOverlay*>(QStringLiteral("perfOverlay"));
@@ -170,22 +201,31 @@ TEST_F(ToolsWindowTest, ThePerformanceOverlayWaitsForF12AndCountsHeartbeats) {
     QTest::keyClick(&w, Qt::Key_F12);
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_TRUE(overlay->refreshTimer()->isActive());
-    EXPECT_EQ(overlay->geometry().right(), w.width() - 9) << "in the window's top-right corner";
-    int titles = 0;
-    for (const ads::CDockAreaWidget* area : w.findChildren<ads::CDockAreaWidget*>()) {
-        const QWidget* bar = area->titleBar();
-        if (!area->isVisible() || !bar || !bar->isVisible())
-            continue;
-        ++titles;
-        const QRect title(bar->mapTo(&w, QPoint(0, 0)), bar->size());
-        EXPECT_FALSE(overlay->geometry().intersects(title)) << "over the panel title at " << title.y();
-    }
-    EXPECT_GT(titles, 0) << "the desk has panels";
+    EXPECT_TRUE(placedClearOfTitles(w, *overlay))
+        << "at " << overlay->y() << " right " << overlay->geometry().right() << "; titles" << titlesText(w);
+    EXPECT_FALSE(panelTitles(w).isEmpty()) << "the desk has panels";
     emit dispatcher.heartbeatReceived(QDateTime::currentDateTimeUtc());
     EXPECT_EQ(overlay->heartbeatCount(), 1);
     QTest::keyClick(&w, Qt::Key_F12);
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_FALSE(overlay->refreshTimer()->isActive()) << "no refresh while hidden";
+}
+
+// Launched with QUORVANE_PERF=1 the overlay shows from the start, placed as F12 places it: clear
+// of the panel titles in the window's corner, and so again once the window is made smaller.
+TEST_F(ToolsWindowTest, ThePerformanceOverlayShownAtStartKeepsOffThePanelTitles) {
+    sandbox.setEnv("QUORVANE_PERF", "1");
+    MainShellWindow& w = launch();
+    auto* overlay = w.findChild<PerfOverlay*>(QStringLiteral("perfOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_FALSE(panelTitles(w).isEmpty()) << "the desk has panels";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return placedClearOfTitles(w, *overlay); }, 10000))
+        << (overlay->isVisible() ? "shown" : "hidden") << " at " << overlay->y() << " right "
+        << overlay->geometry().right() << "; titles" << titlesText(w);
+    w.resize(1100, 760);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return placedClearOfTitles(w, *overlay); }, 10000))
+        << "after the window shrank: at " << overlay->y() << " right " << overlay->geometry().right() << "; titles"
+        << titlesText(w);
 }
 
 TEST_F(ToolsWindowTest, TheWelcomeAndBugReportEntriesComeAlive) {

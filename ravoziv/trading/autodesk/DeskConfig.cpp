@@ -68,7 +68,7 @@ bool deskReadLeg(const QJsonObject& o, DeskLeg* out, bool* ok) {
     l.stopFracOfRange = deskNumber(o, "stopFracOfRange", 0, 2, 0, ok);
     l.maxTouches = deskInt(o, "maxTouches", 1, 10, 2, ok);
     l.retouchPts = deskNumber(o, "retouchPts", 0, 200, 6, ok);
-    l.fromMinute = deskInt(o, "fromMinute", 0, 2879, 570, ok);
+    l.fromMinute = deskInt(o, "fromMinute", 0, 2879, kRegularOpenMinute, ok);
     l.insideRange = o.value(QLatin1String("insideRange")).toBool(false);
     if (l.id.isEmpty() || l.levels.isEmpty()) {
         *ok = false;
@@ -176,14 +176,14 @@ DeskConfig DeskConfig::defaults() {
                 << deskLeg("close", {"prev_close_buy", "prev_close_sell"}, "any", 6, 8, 0, 2, 180, false);
     DeskSession cash;
     cash.id = QStringLiteral("cash");
-    cash.from = 570;
+    cash.from = kRegularOpenMinute;
     cash.to = 955;
     cash.armUntil = 955;
     cash.legs << deskLeg("wall", {"call_wall", "put_wall"}, "any", 6, 12, 0, 2, 580, true)
               << deskLeg("overnight", {"on_high", "on_low"}, "positive", 5, 12, 0.3, 2, 580, false)
               << deskLeg("flip", {"gex_flip_buy", "gex_flip_sell"}, "negative", 6, 12, 0, 2, 580, false)
               << deskLeg("ib", {"ib_high", "ib_low"}, "negative", 3, 16, 0, 2, 600, false)
-              << deskLeg("yd", {"yd_high", "yd_low"}, "positive", 3, 16, 0, 3, 570, false);
+              << deskLeg("yd", {"yd_high", "yd_low"}, "positive", 3, 16, 0, 3, kRegularOpenMinute, false);
     c.sessions << asia << london << cash;
     return c;
 }
@@ -266,7 +266,7 @@ DeskConfig DeskConfig::fromJson(const QJsonObject& o, bool* okOut) {
             const QJsonObject so = v.toObject();
             DeskSession s;
             s.id = so.value(QLatin1String("id")).toString().trimmed();
-            s.from = deskInt(so, "from", 0, 1439, 570, ok);
+            s.from = deskInt(so, "from", 0, 1439, kRegularOpenMinute, ok);
             s.to = deskInt(so, "to", 1, 2879, 955, ok);
             s.armUntil = deskInt(so, "armUntil", 0, 2879, s.to, ok);
             s.legs = deskReadLegs(so.value(QLatin1String("legs")).toArray(), ok);
@@ -282,7 +282,7 @@ DeskConfig DeskConfig::fromJson(const QJsonObject& o, bool* okOut) {
     } else if (lv.isArray()) {
         DeskSession s;
         s.id = QStringLiteral("cash");
-        s.from = deskInt(o, "sessionFrom", 0, 1439, 570, ok);
+        s.from = deskInt(o, "sessionFrom", 0, 1439, kRegularOpenMinute, ok);
         s.to = deskInt(o, "sessionTo", 1, 1439, 955, ok);
         s.armUntil = s.to;
         s.legs = deskReadLegs(lv.toArray(), ok);

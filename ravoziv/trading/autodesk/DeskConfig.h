@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "market/SessionClock.h"
+
 class QJsonObject;
 
 namespace quorvane {
@@ -21,13 +23,13 @@ struct DeskLeg {
     double stopFracOfRange = 0.0;
     int maxTouches = 2;
     double retouchPts = 6.0;
-    int fromMinute = 570;
+    int fromMinute = kRegularOpenMinute;
     bool insideRange = false;
 };
 
 struct DeskSession {
     QString id;
-    int from = 570;
+    int from = kRegularOpenMinute;
     int to = 955;
     int armUntil = 955;
     QList<DeskLeg> legs;

@@ -14,6 +14,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/PositionsV2Workspace.h"
 #include "market/PriceText.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -57,6 +58,8 @@ QString PositionsModel::fmtPnlDollars(double v) {
 }
 
 QString PositionsModel::fmtPnlPct(double v) {
+    if (!numtext::finite(v))
+        return numtext::missing();
     return QStringLiteral("%1%2%").arg(v > 0 ? QStringLiteral("+") : QString(), QString::number(v, 'f', 2));
 }
 

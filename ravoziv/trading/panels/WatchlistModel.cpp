@@ -15,6 +15,7 @@
 #include "core/Translation.h"
 #include "market/PriceText.h"
 #include "render/dense.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -243,12 +244,16 @@ QVariant WatchlistModel::data(const QModelIndex& index, int role) const {
         case 2:
             if (!r->hasLast)
                 return QStringLiteral("\u2014");
-            return (r->change > 0 ? QStringLiteral("+") : QString()) + priceStrForSymbol(r->change, r->symbol);
+            return numtext::orMissing(r->change, [&] {
+                return (r->change > 0 ? QStringLiteral("+") : QString()) + priceStrForSymbol(r->change, r->symbol);
+            });
         case 3:
             if (!r->hasLast)
                 return QStringLiteral("\u2014");
-            return QStringLiteral("%1%2%").arg(r->changePct > 0 ? QStringLiteral("+") : QString(),
-                                               QString::number(r->changePct, 'f', 2));
+            return numtext::orMissing(r->changePct, [&] {
+                return QStringLiteral("%1%2%").arg(r->changePct > 0 ? QStringLiteral("+") : QString(),
+                                                   QString::number(r->changePct, 'f', 2));
+            });
         case 4:
             return watchPrice(r->open, r->symbol);
         case 5:

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "market/SessionClock.h"
 #include "voice/BootVoice.h"
 #include "voice/VoiceAssistant.h"
 #include "voice/VoiceLines.h"
@@ -284,10 +285,10 @@ void flowAndSession(Suite& t) {
     w = Suite::fresh();
     t.says(w->feedSessionPure(555, 2, 20260902, false), "session-pre-open-fires", {"Fifteen minutes to the cash open"});
     t.silent(w->feedSessionPure(556, 2, 20260902, false), "session-latched-once-per-day");
-    t.says(w->feedSessionPure(570, 2, 20260902, false), "session-open-fires", {"cash session is open"});
+    t.says(w->feedSessionPure(kRegularOpenMinute, 2, 20260902, false), "session-open-fires", {"cash session is open"});
     t.says(w->feedSessionPure(900, 2, 20260902, false), "session-last-hour-fires", {"Last hour"});
     t.says(w->feedSessionPure(555, 2, 20260903, false), "session-new-day-rearms", {"Fifteen minutes"});
-    t.silent(w->feedSessionPure(570, 0, 20260902, false), "session-weekend-silent");
+    t.silent(w->feedSessionPure(kRegularOpenMinute, 0, 20260902, false), "session-weekend-silent");
     t.silent(w->feedSessionPure(700, 2, 20260902, false), "session-quiet-between-moments");
 
     w = Suite::fresh();

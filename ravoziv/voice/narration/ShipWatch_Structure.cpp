@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "market/SessionClock.h"
+
 namespace quorvane {
 
 namespace {
@@ -17,28 +19,30 @@ struct Moment {
     const char* key;
 };
 
+// The moments of the trading day stand on market/'s marks; Tokyo and Hong Kong are said at
+// fixed New York times.
 constexpr Moment kMoments[] = {
-    {180, 4, 0x3e, "Europe is open. London and Frankfurt are trading.", "europe"},
-    {240, 4, 0x3e, "US pre-market is open.", "premarket"},
-    {450, 4, 0x3e, "Two hours to the cash open.", "pre120"},
-    {555, 4, 0x3e, "Fifteen minutes to the cash open.", "pre15"},
-    {570, 3, 0x3e, "The cash session is open.", "open"},
-    {630, 5, 0x3e, "First hour is done.", "hour1"},
-    {900, 5, 0x3e, "Last hour.", "last"},
-    {955, 3, 0x3e, "The cash session closes in five minutes.", "close5"},
-    {1020, 4, 0x1e, "Globex pauses for the hour. Back at six.", "halt"},
-    {1020, 4, 0x20, "Globex is closed for the weekend. Back Sunday at six.", "weekend"},
-    {1080, 4, 0x1f, "Globex is open. The overnight session has started.", "globex"},
+    {kLondonSessionOpenMinute, 4, 0x3e, "Europe is open. London and Frankfurt are trading.", "europe"},
+    {kPreMarketOpenMinute, 4, 0x3e, "US pre-market is open.", "premarket"},
+    {kRegularOpenMinute - 120, 4, 0x3e, "Two hours to the cash open.", "pre120"},
+    {kRegularOpenMinute - 15, 4, 0x3e, "Fifteen minutes to the cash open.", "pre15"},
+    {kRegularOpenMinute, 3, 0x3e, "The cash session is open.", "open"},
+    {kRegularOpenMinute + 60, 5, 0x3e, "First hour is done.", "hour1"},
+    {kRegularCloseMinute - 60, 5, 0x3e, "Last hour.", "last"},
+    {kRegularCloseMinute - 5, 3, 0x3e, "The cash session closes in five minutes.", "close5"},
+    {kFuturesBreakMinute, 4, 0x1e, "Globex pauses for the hour. Back at six.", "halt"},
+    {kFuturesBreakMinute, 4, 0x20, "Globex is closed for the weekend. Back Sunday at six.", "weekend"},
+    {kFuturesReopenMinute, 4, 0x1f, "Globex is open. The overnight session has started.", "globex"},
     {1200, 4, 0x1f, "Tokyo is open.", "tokyo"},
     {1290, 4, 0x1f, "Hong Kong is open.", "hongkong"},
 };
 
 const char* sessionOf(int minute) {
-    if ((minute >= 0 && minute < 180) || (minute >= 1080 && minute < 1440))
+    if ((minute >= 0 && minute < kLondonSessionOpenMinute) || (minute >= kFuturesReopenMinute && minute < 1440))
         return "asia";
-    if (minute >= 180 && minute < 570)
+    if (minute >= kLondonSessionOpenMinute && minute < kRegularOpenMinute)
         return "london";
-    if (minute >= 570 && minute < 960)
+    if (isRegularSessionMinute(minute))
         return "cash";
     return nullptr;
 }

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "market/FuturesMonthCodes.h"
+
 namespace quorvane::tape {
 
 double effectiveTick(double tick) { return (std::isfinite(tick) && tick > 0) ? tick : 0.01; }
@@ -23,7 +25,8 @@ int64_t roundAway(double v) {
 bool priceInTicks(double price, double tick) { return std::fabs(price / effectiveTick(tick)) < kMaxPriceTicks; }
 
 QString rootOf(const QString& symbol) {
-    static const QRegularExpression dated(QStringLiteral("^([A-Z0-9]{1,4}?)[FGHJKMNQUVXZ][0-9]{1,2}$"));
+    static const QRegularExpression dated(
+        QStringLiteral("^([A-Z0-9]{1,4}?)[%1][0-9]{1,2}$").arg(futuresMonthCodes()));
     const QString s = symbol.trimmed().toUpper();
     const auto m = dated.match(s);
     return m.hasMatch() ? m.captured(1) : s;

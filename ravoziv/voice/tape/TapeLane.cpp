@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "market/SessionClock.h"
+
 namespace quorvane::tape {
 
 namespace {
@@ -62,7 +64,7 @@ bool Governor::allow(int64_t now, bool busy, int64_t lastOtherMs) {
 }
 
 bool isCashSession(int minuteOfDay, int dayOfWeek) {
-    return dayOfWeek >= 1 && dayOfWeek <= 5 && minuteOfDay >= 570 && minuteOfDay < 960;
+    return dayOfWeek >= 1 && dayOfWeek <= 5 && isRegularSessionMinute(minuteOfDay);
 }
 
 QString kindWord(int kind) {

@@ -388,8 +388,8 @@ int runSelftest(const CaseReport& report) {
         int allowed = 0;
         for (int i = 0; i < 100; ++i)
             allowed += cap.allow(1000000 + int64_t(i) * 20000, true, 0) ? 1 : 0;
-        ok = ok && allowed == 20 && isCashSession(600, 3) && !isCashSession(600, 6) && !isCashSession(560, 2) &&
-             !isCashSession(960, 2);
+        ok = ok && allowed == 20 && isCashSession(600, 3) && !isCashSession(600, 6) &&
+             !isCashSession(kRegularOpenMinute - 10, 2) && !isCashSession(kRegularCloseMinute, 2);
         check(ok, "governor-20s-floor-hourly-cap-quieter-overnight");
     }
     {

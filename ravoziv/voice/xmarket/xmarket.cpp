@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "market/FuturesMonthCodes.h"
+#include "market/SessionClock.h"
+
 namespace quorvane::xmarket {
 
 const Complex kComplexes[15] = {
@@ -113,16 +116,7 @@ bool matchesRoot(const QString& text, const char* root) {
         return true;
     if (!text.startsWith(r))
         return false;
-    const QStringView rest = QStringView(text).mid(r.size());
-    if (rest.size() < 2 || rest.size() > 3)
-        return false;
-    if (!QStringView(u"FGHJKMNQUVXZ").contains(rest[0]))
-        return false;
-    for (int i = 1; i < rest.size(); ++i) {
-        if (rest[i] < QLatin1Char('0') || rest[i] > QLatin1Char('9'))
-            return false;
-    }
-    return true;
+    return isContractTail(QStringView(text).mid(r.size()));
 }
 
 // The newest minute at or before `limit`, or the end iterator.
@@ -247,9 +241,10 @@ std::pair<double, int> joinedR(const MinuteSeries& a, const MinuteSeries& b, int
 }
 
 Bucket bucketForEtMinutes(int m) {
-    if (m < 180 || m >= 960)
+    // The evening gap after the cash close rides with Asia.
+    if (m < kLondonSessionOpenMinute || m >= kRegularCloseMinute)
         return Asia;
-    if (m < 570)
+    if (m < kRegularOpenMinute)
         return London;
     return Cash;
 }

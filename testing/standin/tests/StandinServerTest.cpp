@@ -92,6 +92,11 @@ StandinOptions quietOptions() {
     return o;
 }
 
+// The array under `key` of the JSON object a GET answers.
+QJsonArray arrayOf(const QString& url, const char* key, int* status) {
+    return QJsonDocument::fromJson(get(url, status)).object().value(QLatin1String(key)).toArray();
+}
+
 } // namespace
 
 TEST(StandinServer, StreamsSubscribedTradesAndUncrossedDepthInTheTerminalsFrames) {
@@ -392,4 +397,100 @@ TEST(StandinServer, TheVolatilityIndexFeedReadsItsHistoryFromTheStandIn) {
     int status = 0;
     get(server.backendUrl() + QStringLiteral("/q/l/?s=^vix&f=sd2t2ohlcv&h&e=csv"), &status);
     EXPECT_EQ(status, 200);
+}
+
+// The index's level rule on its own: it holds for a minute, a day opens at the close before it
+// and closes at its own, and the bars of every length are of that one level.
+TEST(StandinVolatilityIndex, BarsAreTheLevelMinuteByMinute) {
+    const int64_t day = 20000; // a UTC day number
+    const int64_t start = day * 86400;
+    EXPECT_DOUBLE_EQ(vixLevel(start), vixDailyClose(day - 1)) << "the first minute";
+    EXPECT_DOUBLE_EQ(vixLevel(start + 86399), vixDailyClose(day)) << "the last minute";
+    EXPECT_DOUBLE_EQ(vixLevel(start + 600), vixLevel(start + 659)) << "a minute holds";
+    const struct {
+        int64_t bucket;
+        int64_t from, now;
+    } cases[] = {
+        {300, start - 86400, start + 33000},
+        {3600, start - 5 * 86400, start + 3599},
+        {86400, start - 30 * 86400, start + 50000},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Bar> bars = vixBars(c.bucket, c.from, c.now);
+        ASSERT_FALSE(bars.empty()) << c.bucket;
+        EXPECT_DOUBLE_EQ(bars.back().close, vixLevel(c.now)) << "the last bar closes at the spot";
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            const Bar& b = bars[i];
+            EXPECT_EQ(b.time % c.bucket, 0);
+            EXPECT_LE(b.low, std::min(b.open, b.close));
+            EXPECT_GE(b.high, std::max(b.open, b.close));
+            // Every minute's level lies in the bar that holds it.
+            for (int64_t m = b.time; m < b.time + c.bucket && m <= c.now; m += 60) {
+                ASSERT_GE(vixLevel(m), b.low) << c.bucket << " at " << m;
+                ASSERT_LE(vixLevel(m), b.high) << c.bucket << " at " << m;
+            }
+        }
+        if (c.bucket == 86400) {
+            for (std::size_t i = 0; i + 1 < bars.size(); ++i)
+                EXPECT_DOUBLE_EQ(bars[i].close, vixDailyClose(bars[i].time / 86400)) << "a whole day's close";
+        }
+    }
+}
+
+// The service's bars and quote of the index are its level, the spot the volatility feed reads
+// from the chart host: its 5-minute day holds that spot, its daily closes are the chart host's.
+// They were a simulated book at a price of its own near 304 while the spot was 21, and the
+// morning packet showed LAST 21.35 with an overnight range 304.49 - 304.99.
+TEST(StandinServer, TheIndexBarsAndQuoteFollowItsSpot) {
+    StandinServer server(quietOptions());
+    ASSERT_TRUE(server.start());
+    int status = 0;
+    // The spot of a moment before the request: its minute is among the bars the answer holds.
+    const int64_t before = QDateTime::currentSecsSinceEpoch();
+    const QJsonArray intraday =
+        arrayOf(server.backendUrl() + QStringLiteral("/api/chart?symbol=VIX&resolution=5m&days=5"), "ohlc", &status);
+    ASSERT_EQ(status, 200);
+    ASSERT_GT(intraday.size(), 100);
+    const int64_t lastBar = intraday.last().toObject().value(QStringLiteral("time")).toInteger();
+    EXPECT_LE(before - lastBar, 600) << "the forming bar";
+    double dayLow = 1e9, dayHigh = -1e9;
+    for (const QJsonValue& v : intraday) {
+        const QJsonObject b = v.toObject();
+        if (b.value(QStringLiteral("time")).toInteger() / 86400 != before / 86400)
+            continue;
+        dayLow = std::min(dayLow, b.value(QStringLiteral("low")).toDouble());
+        dayHigh = std::max(dayHigh, b.value(QStringLiteral("high")).toDouble());
+    }
+    double spot = 0;
+    VixFetcher::primaryReading(vixChartJson(before), &spot);
+    EXPECT_GE(spot, dayLow) << "the spot the feed reads lies in the day of the bars";
+    EXPECT_LE(spot, dayHigh);
+    EXPECT_GT(dayLow, 8.0);
+    EXPECT_LT(dayHigh, 40.0);
+
+    const QJsonArray daily =
+        arrayOf(server.backendUrl() + QStringLiteral("/api/chart?symbol=VIX&resolution=1D&days=30"), "ohlc", &status);
+    ASSERT_GE(daily.size(), 30);
+    for (qsizetype i = 0; i + 1 < daily.size(); ++i) {
+        const QJsonObject b = daily.at(i).toObject();
+        EXPECT_DOUBLE_EQ(b.value(QStringLiteral("close")).toDouble(),
+                         vixDailyClose(b.value(QStringLiteral("time")).toInteger() / 86400));
+    }
+
+    const QJsonArray quotes =
+        arrayOf(server.backendUrl() + QStringLiteral("/api/panels/batch-quote?symbols=VIX,ES"), "quotes", &status);
+    ASSERT_EQ(quotes.size(), 2);
+    // The quote is of the same level: its day's range holds its last, and that last is the spot
+    // of a moment ago give or take the minute's move and wobble.
+    const QJsonObject vix = quotes.at(0).toObject();
+    const double quoted = vix.value(QStringLiteral("last")).toDouble();
+    EXPECT_GE(quoted, vix.value(QStringLiteral("low")).toDouble());
+    EXPECT_LE(quoted, vix.value(QStringLiteral("high")).toDouble());
+    EXPECT_NEAR(quoted, spot, 1.0);
+    const double previous = vix.value(QStringLiteral("prev_close")).toDouble();
+    const int64_t after = QDateTime::currentSecsSinceEpoch();
+    EXPECT_TRUE(previous == vixDailyClose(before / 86400 - 1) || previous == vixDailyClose(after / 86400 - 1))
+        << previous;
+    EXPECT_GT(quotes.at(1).toObject().value(QStringLiteral("last")).toDouble(), 1000.0)
+        << "other symbols trade as before";
 }

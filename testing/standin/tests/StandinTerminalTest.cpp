@@ -20,6 +20,7 @@
 
 #include "Sandbox.h"
 #include "StandinServer.h"
+#include "StandinTerminal.h"
 #include "WsGateway.h"
 
 using namespace quorvane::standin;
@@ -64,25 +65,12 @@ TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) 
     // Headless without the offscreen platform, so the terminal opens its activation channel;
     // its own quit timer is only a backstop should the test stop early.
     QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+    QProcessEnvironment env = standinTerminalEnvironment(server, QStringLiteral("minimal"), QStringLiteral("es"));
     env.insert(QStringLiteral("QUORVANE_QUIT_AFTER_MS"), QStringLiteral("180000"));
-    env.insert(QStringLiteral("QUORVANE_WS_URL"), server.gatewayUrl());
-    env.insert(QStringLiteral("QUORVANE_WS_TOKEN"), QString());
-    env.insert(QStringLiteral("QUORVANE_BACKEND_URL"), server.backendUrl());
-    env.insert(QStringLiteral("QUORVANE_RAVOZIV_SYMBOL"), QStringLiteral("es"));
     proc.setProcessEnvironment(env);
     proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
     ASSERT_TRUE(proc.waitForStarted(10000));
-    struct EndTerminal {
-        QProcess& p;
-        ~EndTerminal() {
-            if (p.state() != QProcess::NotRunning) {
-                p.kill();
-                p.waitForFinished(5000);
-            }
-        }
-    } endTerminal{proc};
+    EndTerminal endTerminal{proc};
 
     // Deadlines are generous for sanitizer builds; each wait ends as soon as its condition holds.
     const QStringList channels{QStringLiteral("trades:ES"), QStringLiteral("depth:ES"),

@@ -117,7 +117,7 @@ def make_fixtures():
         json.dump({"series": series}, f, indent=0)
 
     legs = {
-        "payoffSpots": [100.0, 0.01, 87.3, 1234.5],
+        "payoffSpots": [100.0, 0.01, 87.3, 1234.5, 0.5, 9.99],
         "slideBooks": {
             "linear": [{"delta": 100.0, "gamma": 0.0, "underlying": 50.0, "multiplier": 1.0}],
             "shortGamma": [{"delta": 0.0, "gamma": -2.0, "underlying": 100.0, "multiplier": 100.0}],
@@ -193,24 +193,39 @@ def make_fixtures():
 
 # ---------------------------------------------------------------- payoff
 
-def preset_legs(preset, s):
+def strike_grid(s):
+    """At-the-money and the strike step in whole units of 1 / scale: whole dollars 5 % of spot
+    apart (at least 1) while 5 % of spot rounds to a dollar, else 5 % of spot to one significant
+    figure on a tenth of its decade, so no strike of a small spot falls to zero or below."""
     def rnd(v):
         return math.floor(abs(v) + 0.5) * (1 if v >= 0 else -1)
-    atm = rnd(s)
-    w = max(rnd(0.05 * s), 1.0)
+    raw = 0.05 * s
+    if rnd(raw) >= 1 or raw <= 0:
+        return rnd(s), max(rnd(raw), 1.0), 1.0
+    e = math.floor(math.log10(raw))
+    scale = 10.0 ** (-e)
+    return rnd(s * scale), max(rnd(raw * scale), 1.0), scale
+
+
+def preset_legs(preset, s):
+    atm_u, step_u, scale = strike_grid(s)
+
+    def k(steps):
+        return (atm_u + steps * step_u) / scale
+    atm = k(0)
     if preset == 0:
         return [("LC", atm, 0.025 * s, 1)]
     if preset == 1:
-        return [("LC", atm, 0.03 * s, 1), ("SC", atm + w, 0.015 * s, 1)]
+        return [("LC", atm, 0.03 * s, 1), ("SC", k(1), 0.015 * s, 1)]
     if preset == 2:
-        return [("LP", atm - 2 * w, 0.008 * s, 1), ("SP", atm - w, 0.018 * s, 1),
-                ("SC", atm + w, 0.018 * s, 1), ("LC", atm + 2 * w, 0.008 * s, 1)]
+        return [("LP", k(-2), 0.008 * s, 1), ("SP", k(-1), 0.018 * s, 1),
+                ("SC", k(1), 0.018 * s, 1), ("LC", k(2), 0.008 * s, 1)]
     if preset == 3:
-        return [("LC", atm - w, 0.035 * s, 1), ("SC", atm, 0.02 * s, 2), ("LC", atm + w, 0.01 * s, 1)]
+        return [("LC", k(-1), 0.035 * s, 1), ("SC", atm, 0.02 * s, 2), ("LC", k(1), 0.01 * s, 1)]
     if preset == 4:
         return [("LC", atm, 0.025 * s, 1), ("LP", atm, 0.022 * s, 1)]
     if preset == 5:
-        return [("LC", atm + w, 0.015 * s, 1), ("LP", atm - w, 0.013 * s, 1)]
+        return [("LC", k(1), 0.015 * s, 1), ("LP", k(-1), 0.013 * s, 1)]
     if preset == 6:
         return [("SC", atm, 0.02 * s, 1), ("STOCK", s, 0.0, 1)]
     return []
@@ -409,27 +424,35 @@ def rsi(x):
     return out
 
 
+MIN_SHARPE_DAYS = 20
+
+
 def run_strategy(ind, close, entry, exit_):
+    """(Sharpe or None, total return %, trades, days): the Sharpe from the daily returns of
+    the rule's equity from the close of bar 15 on, each bar a day."""
     n = len(close)
     if len(ind) != n or n < 20:
-        return 0.0, 0.0, 0
+        return None, 0.0, 0, 0
     rets, long_, px = [], False, 0.0
+    equity, ends = 1.0, []
     for t in range(15, n):
+        if long_ and close[t - 1] > 0:
+            equity *= close[t] / close[t - 1]
         p, c = ind[t - 1], ind[t]
         if not long_:
             if p < entry <= c:
                 long_, px = True, close[t]
-            continue
-        if (p < exit_ <= c) or close[t] / px - 1 <= -0.02 or t == n - 1:
+        elif (p < exit_ <= c) or close[t] / px - 1 <= -0.02 or t == n - 1:
             rets.append((close[t] - px) / px)
             long_ = False
-    if not rets:
-        return 0.0, 0.0, 0
-    k = len(rets)
-    m = sum(rets) / k
-    sd = math.sqrt(sum((r - m) ** 2 for r in rets) / (k - 1)) if k >= 2 else 0.0
-    sharpe = m / sd * SQRT252 if k >= 2 and sd > 1e-9 else 0.0
-    return sharpe, sum(rets) * 100, k
+        ends.append(equity)
+    daily = [ends[k] / ends[k - 1] - 1 for k in range(1, len(ends))]
+    total = sum(rets) * 100
+    if len(daily) < MIN_SHARPE_DAYS:
+        return None, total, len(rets), len(daily)
+    m = sum(daily) / len(daily)
+    sd = math.sqrt(sum((r - m) ** 2 for r in daily) / (len(daily) - 1))
+    return (m / sd * SQRT252 if sd > 1e-12 else 0.0), total, len(rets), len(daily)
 
 
 def walk_forward(closes, windows):
@@ -447,18 +470,22 @@ def walk_forward(closes, windows):
         for e in (20, 25, 30, 35, 40):
             for x in (60, 65, 70, 75, 80):
                 s = run_strategy(is_r, is_c, e, x)[0]
-                if s > best:
+                if s is not None and s > best:
                     best, levels = s, (e, x)
         a = run_strategy(is_r, is_c, *levels)
         b = run_strategy(oos_r, oos_c, *levels)
         results.append({"index": i, "entry": levels[0], "exit": levels[1], "isSharpe": a[0], "oosSharpe": b[0],
-                        "isReturnPct": a[1], "oosReturnPct": b[1]})
-    avg_is = sum(r["isSharpe"] for r in results) / len(results) if results else 0.0
-    avg_oos = sum(r["oosSharpe"] for r in results) / len(results) if results else 0.0
+                        "isReturnPct": a[1], "oosReturnPct": b[1], "isDays": a[3], "oosDays": b[3]})
+    counted = [r for r in results if r["isSharpe"] is not None and r["oosSharpe"] is not None]
+    avg_is = sum(r["isSharpe"] for r in counted) / len(counted) if counted else 0.0
+    avg_oos = sum(r["oosSharpe"] for r in counted) / len(counted) if counted else 0.0
     eff = avg_oos / avg_is if abs(avg_is) > 1e-9 else 0.0
-    verdict = "ROBUST" if avg_oos > 0 and eff >= 0.5 else ("MARGINAL" if eff >= 0.3 else "OVERFIT")
-    return {"windowSize": w, "windows": results, "avgIsSharpe": avg_is, "avgOosSharpe": avg_oos,
-            "efficiency": eff, "verdict": verdict}
+    if not counted:
+        verdict = "TOO FEW TRADING DAYS"
+    else:
+        verdict = "ROBUST" if avg_oos > 0 and eff >= 0.5 else ("MARGINAL" if eff >= 0.3 else "OVERFIT")
+    return {"windowSize": w, "windows": results, "counted": len(counted), "avgIsSharpe": avg_is,
+            "avgOosSharpe": avg_oos, "efficiency": eff, "verdict": verdict}
 
 
 # ---------------------------------------------------------------- risk parity
@@ -495,8 +522,9 @@ def concentration(notionals):
     hhi = sum((x / t) ** 2 for x in v) if t > 1e-6 else 0.0
     top = v[0] / t * 100 if t > 1e-6 else 0.0
     top5 = sum(v[:5]) / t * 100 if t > 1e-6 else 0.0
-    w = sorted(x / max(t, 1e-6) for x in v)
-    gini = 2 * sum((i + 1) * x for i, x in enumerate(w)) / n - (n + 1) / n
+    # A book too small to weigh has no weights and a Gini of 0.
+    w = sorted(x / t for x in v) if t > 1e-6 else []
+    gini = 2 * sum((i + 1) * x for i, x in enumerate(w)) / n - (n + 1) / n if w else 0.0
     return {"total": t, "hhi": hhi, "gini": gini, "topShare": top, "top5Share": top5,
             "effectiveN": 1 / hhi if hhi > 1e-9 else 0.0}
 
@@ -514,13 +542,14 @@ def slippage(samples):
             bps, dollars, none = 0.0, 0.0, True
         sym = s["symbol"]
         if sym not in rows:
-            rows[sym] = {"symbol": sym, "fills": 0, "mkt": 0, "lmt": 0, "bps": 0.0, "worst": 0.0, "total": 0.0}
+            rows[sym] = {"symbol": sym, "fills": 0, "mkt": 0, "lmt": 0, "bps": 0.0, "worst": None, "total": 0.0}
             order.append(sym)
         r = rows[sym]
         r["fills"] += 1
         r["mkt" if none else "lmt"] += 1
         r["bps"] += bps
-        r["worst"] = max(r["worst"], bps)
+        if not none:  # the worst of the fills that have an intent price, from the first of them
+            r["worst"] = bps if r["worst"] is None else max(r["worst"], bps)
         r["total"] += dollars
         drag += dollars
         count += 1

@@ -6,10 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <cstdio>
@@ -70,22 +68,6 @@ qint64 residentBytes() {
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
 }
-
-// The GUI thread's longest gap between two beats of a 5 ms timer while it runs.
-struct GuiGaps {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longestMs = 0;
-    QTimer beat;
-    GuiGaps() {
-        QObject::connect(&beat, &QTimer::timeout, [this] {
-            longestMs = std::max(longestMs, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        clock.start();
-        beat.start(5);
-    }
-};
 
 // The chart as a trader opens it: its own fetch at construction, against a loopback service.
 struct ServedChart {

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "StandinDocuments.h"
-#include "StandinServer.h"
+#include "StandinService.h"
 #include "TerminalWorld.h"
 #include "panels/CatalogEntries.h"
 #include "panels/CatalogRegistration.h"
@@ -35,14 +35,8 @@ class MacroCatalog : public testkit::TerminalFixture {
 protected:
     void SetUp() override {
         TerminalFixture::SetUp();
-        standin::StandinOptions options;
-        options.verbose = false;
-        server = std::make_unique<standin::StandinServer>(options);
-        ASSERT_TRUE(server->start());
-        sandbox.setEnv("QUORVANE_BACKEND_URL", server->backendUrl().toUtf8());
-        for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET",
-                                 "QUORVANE_DIALOGSHOT", "QUORVANE_MACROSHEETSHOT"})
-            sandbox.setEnv(name, {});
+        server = standin::startStandinService(sandbox, {"QUORVANE_DIALOGSHOT", "QUORVANE_MACROSHEETSHOT"});
+        ASSERT_TRUE(server);
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         buildPanelCatalog(*core);
     }

@@ -242,7 +242,10 @@ TEST(ScannerModelCells, TheProxyHidesByChangeVolumeAndExactSectorAndTintsMatches
     lower.symbol = "LOWER";
     ScannerRow nan = row(10, kNaN, kNaN, 1, "Tech");
     nan.symbol = "NAN";
-    model.setRows({tech, lower, nan});
+    // A hostile reply's volume below zero: no volume condition is set, so nothing hides it.
+    ScannerRow negative = row(10, 1, -1e308, 1, "tech");
+    negative.symbol = "NEGATIVE";
+    model.setRows({tech, lower, nan, negative});
     ScannerFilterProxy proxy;
     proxy.setSourceModel(&model);
     const auto shown = [&] {
@@ -251,7 +254,7 @@ TEST(ScannerModelCells, TheProxyHidesByChangeVolumeAndExactSectorAndTintsMatches
             out << proxy.data(proxy.index(r, 0)).toString();
         return out;
     };
-    EXPECT_EQ(shown(), (QStringList{"TECH", "LOWER", "NAN"}));
+    EXPECT_EQ(shown(), (QStringList{"TECH", "LOWER", "NAN", "NEGATIVE"}));
     proxy.sector = "Tech";
     proxy.refilter();
     EXPECT_EQ(shown(), (QStringList{"TECH", "NAN"})) << "sector is case-sensitive";

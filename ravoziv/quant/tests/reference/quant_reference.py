@@ -50,6 +50,24 @@ def pair_days(a, b):
             "coverage": coverage, "dropped": dropped}, kept
 
 
+REL_DET = 1e-12  # a determinant n Sxx - Sx^2 at or below this share of n Sxx vanishes
+KALMAN_BURN_IN = 10  # leading innovations the spread's z leaves out (with at least twice as many days)
+
+
+def vanishes(n, sx, sxx):
+    return abs(n * sxx - sx * sx) <= REL_DET * n * sxx
+
+
+def is_flat(values):
+    """The centred spread against the mean square, both over the days."""
+    n = len(values)
+    if n == 0:
+        return True
+    m = sum(values) / n
+    var = sum((v - m) ** 2 for v in values) / n
+    return var <= REL_DET * sum(v * v for v in values) / n
+
+
 def pair_spread(longs, shorts, w):
     n = len(longs)
     r = [l / s if s > 1e-6 else 0.0 for l, s in zip(longs, shorts)]
@@ -71,7 +89,7 @@ def pair_spread(longs, shorts, w):
             m += 1
     beta = 0.0
     d = m * sbb - sb * sb
-    if m >= 3 and abs(d) > 1e-12:
+    if m >= 3 and not vanishes(m, sb, sbb):
         beta = (m * sab - sa * sb) / d
     sp = sd_ = spd = spp = 0.0
     m = 0
@@ -84,7 +102,7 @@ def pair_spread(longs, shorts, w):
         m += 1
     half = -1.0
     d = m * spp - sp * sp
-    if m >= 3 and abs(d) > 1e-12:
+    if m >= 3 and not vanishes(m, sp, spp):
         slope = (m * spd - sp * sd_) / d
         if -1 < slope < 0:
             half = -math.log(2) / math.log(1 + slope)
@@ -117,7 +135,7 @@ def engle_granger(ca, cb):
     sxx = sum(v * v for v in x)
     sxy = sum(p * q for p, q in zip(x, y))
     d = n * sxx - sx * sx
-    beta = (n * sxy - sx * sy) / d if abs(d) > 1e-12 else 0.0
+    beta = (n * sxy - sx * sy) / d if not vanishes(n, sx, sxx) else 0.0
     alpha = (sy - beta * sx) / n
     e = [y[t] - alpha - beta * x[t] for t in range(n)]
     rows = [(e[t - 1], e[t - 1] - e[t - 2], e[t] - e[t - 1]) for t in range(2, n)]
@@ -180,10 +198,12 @@ def kalman(ca, cb, R, Q):
     t_stat = last_b / last_sd if last_sd > 1e-9 else 0.0
     mb = sum(betas) / n
     drift = math.sqrt(sum((b - mb) ** 2 for b in betas) / n)
-    mi = sum(innov) / n
-    si = math.sqrt(sum((v - mi) ** 2 for v in innov) / n)
+    burn = KALMAN_BURN_IN if n >= 2 * KALMAN_BURN_IN else 0
+    settled = innov[burn:]
+    mi = sum(settled) / len(settled)
+    si = math.sqrt(sum((v - mi) ** 2 for v in settled) / len(settled))
     z = (innov[-1] - mi) / si if si > 1e-12 else 0.0
-    return {"alpha": al, "beta": last_b, "betaSd": last_sd, "t": t_stat, "drift": drift, "z": z,
+    return {"alpha": al, "beta": last_b, "betaSd": last_sd, "t": t_stat, "drift": drift, "z": z, "burnIn": burn,
             "betas": betas, "betaSds": sds, "innovations": innov}
 
 
@@ -640,6 +660,10 @@ def goldens():
         "pairSpread": {"window": 60, **pair_spread(ca, cb, 60)},
         "cointegration": engle_granger(ca, cb),
         "kalman": {"R": 1e-4, "Q": 1e-6, **kalman(ca, cb, 1e-4, 1e-6)},
+        # Legs that never move: no slope is read from a determinant of rounding noise.
+        "flatLegs": {"n": 100, "flatA": is_flat([50.0] * 100), "flatB": is_flat([70.0] * 100),
+                     "fixtureFlat": [is_flat(ca), is_flat(cb)],
+                     "cointegrationBeta": engle_granger([50.0] * 100, [70.0] * 100)["beta"]},
     }
 
 

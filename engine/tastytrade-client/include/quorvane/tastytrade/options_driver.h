@@ -1,26 +1,23 @@
-// The tastytrade handle's internals shared by its exports and its option-chain driver: the
-// commands and the time settings (which tests shorten); the chain's pure parts are the client's
-// (quorvane/tastytrade/options.h). Heavy (Asio).
+// The tastytrade handle's option-chain driver and what it shares with the handle: the commands,
+// the time settings (which tests shorten) and the client options built from them. The driver
+// builds one underlying's chain (the nearest expiration with strikes, the strikes around its
+// middle), streams it over DxLink and emits it as "tastytrade.option_chain" through the sink
+// the engine hands in; the chain's pure parts are options.h. Heavy (Asio).
 #pragma once
 
+#include "quorvane/broker_net/events.h"
 #include "quorvane/broker_net/runtime.h"
-
 #include "quorvane/tastytrade/client.h"
+
+#include <boost/asio/awaitable.hpp>
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <variant>
-#include <vector>
 
-namespace quorvane_engine_ffi {
-// The handles run on the brokers' shared runtime.
-namespace broker = ::broker_net;
-} // namespace quorvane_engine_ffi
-
-namespace quorvane_engine_ffi::tastytrade_options {
+namespace tastytrade_client::options_driver {
 
 struct Subscribe {
     std::string symbol;
@@ -47,15 +44,16 @@ struct Timing {
     std::string extra_root_pem; // trusted beside the system roots (tests)
 };
 Timing& timing();
-tastytrade_client::ClientOptions client_options();
+ClientOptions client_options();
 
 struct DriverArgs {
-    std::shared_ptr<tastytrade_client::Client> client;
+    std::shared_ptr<Client> client;
     std::string session_token;
     std::string login;
     std::string password;
-    std::shared_ptr<broker::Channel<OptionsCommand>> commands;
+    std::shared_ptr<broker_net::Channel<OptionsCommand>> commands;
+    broker_net::EventSink sink = nullptr;
 };
 boost::asio::awaitable<void> tastytrade_options_driver_task(DriverArgs args);
 
-} // namespace quorvane_engine_ffi::tastytrade_options
+} // namespace tastytrade_client::options_driver

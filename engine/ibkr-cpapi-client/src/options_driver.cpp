@@ -2,10 +2,8 @@
 // money and their contracts, then polls one snapshot of the whole chain every period and
 // emits it as "ibkr.option_chain". Ticks missed while a request ran are skipped, not fired
 // back to back.
-#include "ibkr_internal.h"
-#include "ibkr_options.h"
+#include "quorvane/ibkr/drivers.h"
 
-#include "events.h"
 #include "quorvane/engine/option_chain_doc.h"
 
 #include <boost/asio/post.hpp>
@@ -16,31 +14,29 @@
 #include <limits>
 #include <unordered_map>
 
-namespace quorvane_engine_ffi::ibkr_options {
+namespace ibkr_cpapi_client::options_driver {
 
 namespace asio = boost::asio;
+namespace broker = ::broker_net;
 using asio::awaitable;
-using namespace ibkr_cpapi_client;
 using namespace ibkr_cpapi_client::options;
 namespace chain = quorvane_engine_core::chain;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void options_emit(const char* topic, const std::string& payload) {
-    events::emit(topic, reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
-}
-
 std::chrono::system_clock::time_point options_now() {
-    const auto& f = ibkr::timing().now;
+    const auto& f = driver::timing().now;
     return f ? f() : std::chrono::system_clock::now();
 }
 
 } // namespace
 
-void emit_opt_error(const std::string& text) { options_emit("ibkr.error", chain::error_payload(text)); }
+void emit_opt_error(broker::EventSink sink, const std::string& text) {
+    broker::emit(sink, "ibkr.error", chain::error_payload(text));
+}
 
-awaitable<void> poll_and_emit(const Client& client, const ResolvedChain& chain) {
+awaitable<void> poll_and_emit(const Client& client, const ResolvedChain& chain, broker::EventSink sink) {
     std::vector<std::int64_t> ids;
     for (const auto& leg : chain.legs) {
         if (leg.call)
@@ -51,10 +47,10 @@ awaitable<void> poll_and_emit(const Client& client, const ResolvedChain& chain) 
     ids.push_back(chain.underlying_conid);
     auto reply = co_await client.snapshot(ids, snapshot_fields());
     if (!reply) {
-        emit_opt_error("snapshot failed: " + reply.error().display());
+        emit_opt_error(sink, "snapshot failed: " + reply.error().display());
         co_return;
     }
-    options_emit("ibkr.option_chain", chain::write_chain(build_document(chain, *reply, chain::now_ms())));
+    broker::emit(sink, "ibkr.option_chain", chain::write_chain(build_document(chain, *reply, chain::now_ms())));
 }
 
 namespace {
@@ -67,7 +63,7 @@ Clock::time_point options_next_tick(Clock::time_point start, Clock::duration per
 } // namespace
 
 awaitable<void> options_driver_task(std::shared_ptr<Client> client,
-                                    std::shared_ptr<broker::Channel<OptionsCommand>> commands) {
+                                    std::shared_ptr<broker::Channel<OptionsCommand>> commands, broker::EventSink sink) {
     broker::ReceiverGuard<OptionsCommand> guard{commands};
     auto ex = co_await asio::this_coro::executor;
     auto wake = std::make_shared<asio::steady_timer>(ex);
@@ -79,8 +75,8 @@ awaitable<void> options_driver_task(std::shared_ptr<Client> client,
         });
     });
     co_await client->tickle();
-    const auto poll = std::chrono::duration_cast<Clock::duration>(ibkr::timing().poll_period);
-    const auto keep = std::chrono::duration_cast<Clock::duration>(ibkr::timing().keepalive_period);
+    const auto poll = std::chrono::duration_cast<Clock::duration>(driver::timing().poll_period);
+    const auto keep = std::chrono::duration_cast<Clock::duration>(driver::timing().keepalive_period);
     const auto start = Clock::now();
     auto next_poll = start;
     auto next_keep = start;
@@ -91,10 +87,10 @@ awaitable<void> options_driver_task(std::shared_ptr<Client> client,
                 current.reset();
                 auto r = co_await resolve_chain(*client, s->symbol, options_now());
                 if (r.chain) {
-                    co_await poll_and_emit(*client, *r.chain);
+                    co_await poll_and_emit(*client, *r.chain, sink);
                     current = std::move(r.chain);
                 } else {
-                    emit_opt_error(r.failure);
+                    emit_opt_error(sink, r.failure);
                 }
             } else if (std::holds_alternative<Unsubscribe>(*cmd)) {
                 current.reset();
@@ -109,7 +105,7 @@ awaitable<void> options_driver_task(std::shared_ptr<Client> client,
         if (now >= next_poll) {
             next_poll = options_next_tick(start, poll, now);
             if (current)
-                co_await poll_and_emit(*client, *current);
+                co_await poll_and_emit(*client, *current, sink);
             continue;
         }
         if (now >= next_keep) {
@@ -122,4 +118,4 @@ awaitable<void> options_driver_task(std::shared_ptr<Client> client,
     }
 }
 
-} // namespace quorvane_engine_ffi::ibkr_options
+} // namespace ibkr_cpapi_client::options_driver

@@ -1,11 +1,10 @@
 // The IBKR depth driver: serves the handle's depth commands, turns book frames into
 // "ibkr.market_depth" events, keeps the gateway session alive while the stream is quiet and
 // reconnects with back-off, keeping every command that arrives meanwhile for after it.
-#include "ibkr_internal.h"
+#include "quorvane/ibkr/drivers.h"
 
-#include "events.h"
-#include "quorvane/engine/json_writer.h"
 #include "quorvane/broker_net/masking.h"
+#include "quorvane/engine/json_writer.h"
 #include "quorvane/ibkr/book.h"
 
 #include <boost/asio/post.hpp>
@@ -14,11 +13,11 @@
 #include <deque>
 #include <limits>
 
-namespace quorvane_engine_ffi::ibkr {
+namespace ibkr_cpapi_client::driver {
 
 namespace asio = boost::asio;
+namespace broker = ::broker_net;
 using asio::awaitable;
-using namespace ibkr_cpapi_client;
 using Clock = std::chrono::steady_clock;
 
 Timing& timing() {
@@ -38,26 +37,20 @@ std::string_view health_text(IbkrHealth h) {
     return "disconnected";
 }
 
-namespace {
-void depth_emit(const char* topic, const std::string& payload) {
-    events::emit(topic, reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
-}
-} // namespace
-
-void emit_status(IbkrHealth h) {
+void emit_status(broker::EventSink sink, IbkrHealth h) {
     std::string p = "{\"status\":";
     quorvane_engine_core::json::write_string(p, health_text(h));
     p += '}';
-    depth_emit("ibkr.status", p);
+    broker::emit(sink, "ibkr.status", p);
 }
 
-void emit_error(std::string_view kind, std::string_view message) {
+void emit_error(broker::EventSink sink, std::string_view kind, std::string_view message) {
     std::string p = "{\"kind\":";
     quorvane_engine_core::json::write_string(p, kind);
     p += ",\"error\":";
     quorvane_engine_core::json::write_string(p, broker_net::mask_credentials(message));
     p += '}';
-    depth_emit("ibkr.error", p);
+    broker::emit(sink, "ibkr.error", p);
 }
 
 namespace {
@@ -79,7 +72,7 @@ struct DepthState {
 
 void depth_set_health(DepthState& st, IbkrHealth h) {
     st.d.health->store(static_cast<std::uint8_t>(h));
-    emit_status(h);
+    emit_status(st.d.sink, h);
 }
 
 bool depth_is_routine(const std::string& text) {
@@ -107,14 +100,14 @@ awaitable<bool> depth_reconnect(DepthState& st) {
         co_await st.d.client->tickle();
         auto ws = co_await st.d.client->open_ws();
         if (!ws) {
-            emit_error("reconnect_failed", ws.error().display());
+            emit_error(st.d.sink, "reconnect_failed", ws.error().display());
             continue;
         }
         if (st.active) {
             st.active->ladder = BookLadder(st.active->symbol, st.active->contract_id);
             if (auto e =
                     co_await ws->subscribe_book_depth(st.d.account_id, st.active->contract_id, st.active->exchange)) {
-                emit_error("resubscribe_failed", e->display());
+                emit_error(st.d.sink, "resubscribe_failed", e->display());
                 continue;
             }
         }
@@ -131,7 +124,7 @@ awaitable<bool> depth_command(DepthState& st, DriverCommand cmd) {
             co_await st.ws->unsubscribe_book_depth(st.d.account_id);
         st.active.emplace(Active{s->symbol, s->exchange, s->contract_id, BookLadder(s->symbol, s->contract_id)});
         if (auto e = co_await st.ws->subscribe_book_depth(st.d.account_id, s->contract_id, s->exchange)) {
-            emit_error("subscribe_failed", e->display());
+            emit_error(st.d.sink, "subscribe_failed", e->display());
             co_return co_await depth_reconnect(st);
         }
         co_return true;
@@ -188,7 +181,7 @@ awaitable<void> driver_task(DepthDriver d, WsClient first) {
             case WsClient::Wait::Kind::Interrupted:
                 continue;
             case WsClient::Wait::Kind::Failed:
-                emit_error("ws_recv_error", w.error.display());
+                emit_error(st->d.sink, "ws_recv_error", w.error.display());
                 healthy = false;
                 break;
             case WsClient::Wait::Kind::Idle:
@@ -203,15 +196,15 @@ awaitable<void> driver_task(DepthDriver d, WsClient first) {
                 if (m.kind == StreamMessage::Kind::BookDepth) {
                     if (st->active) {
                         st->active->ladder.apply_raw(m.frame);
-                        depth_emit("ibkr.market_depth",
-                                   st->active->ladder.emit().to_snapshot(st->active->exchange.value_or("")));
+                        broker::emit(st->d.sink, "ibkr.market_depth",
+                                     st->active->ladder.emit().to_snapshot(st->active->exchange.value_or("")));
                     }
                 } else if (m.kind == StreamMessage::Kind::GatewayMessage) {
                     // Heartbeats and notices are routine: they go to the log, not to the user.
                     if (depth_is_routine(m.text))
                         log_record(LogLevel::Info, m.text);
                     else
-                        emit_error("gateway_message", m.text);
+                        emit_error(st->d.sink, "gateway_message", m.text);
                 }
                 break;
             }
@@ -225,4 +218,4 @@ awaitable<void> driver_task(DepthDriver d, WsClient first) {
     }
 }
 
-} // namespace quorvane_engine_ffi::ibkr
+} // namespace ibkr_cpapi_client::driver

@@ -3,9 +3,8 @@
 // over DxLink, and emits the whole chain every two seconds as "tastytrade.option_chain".
 // A dropped stream keeps the chain, marked "stale", and is rebuilt with back-off; a set-up
 // that fails signs in once more and retries, since an expired session is the usual cause.
-#include "tastytrade_internal.h"
+#include "quorvane/tastytrade/options_driver.h"
 
-#include "events.h"
 #include "quorvane/engine/json_writer.h"
 #include "quorvane/engine/option_chain_doc.h"
 #include "quorvane/ibkr/stream.h"
@@ -18,9 +17,10 @@
 #include <cmath>
 #include <limits>
 
-namespace quorvane_engine_ffi::tastytrade_options {
+namespace tastytrade_client::options_driver {
 
 namespace asio = boost::asio;
+namespace broker = ::broker_net;
 using asio::awaitable;
 using Clock = std::chrono::steady_clock;
 using tastytrade_client::NestedStrike;
@@ -34,9 +34,9 @@ Timing& timing() {
     return t;
 }
 
-tastytrade_client::ClientOptions client_options() {
+ClientOptions client_options() {
     const Timing& t = timing();
-    tastytrade_client::ClientOptions o;
+    ClientOptions o;
     o.connect_timeout = t.connect_timeout;
     o.request_timeout = t.request_timeout;
     o.extra_root_pem = t.extra_root_pem;
@@ -45,15 +45,11 @@ tastytrade_client::ClientOptions client_options() {
 
 namespace {
 
-void tt_emit(const char* topic, const std::string& payload) {
-    events::emit(topic, reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
-}
-
-void tt_emit_status(std::string_view text) {
+void tt_emit_status(broker::EventSink sink, std::string_view text) {
     std::string p = "{\"status\":";
     quorvane_engine_core::json::write_string(p, text);
     p += '}';
-    tt_emit("tastytrade.status", p);
+    broker::emit(sink, "tastytrade.status", p);
 }
 
 // The driver's state. Shared with the wake-up a command send posts to the driver's strand,
@@ -73,8 +69,9 @@ struct TtState {
 
     // Every error text leaves through here: no credential in an event.
     void emit_error(const std::string& text) const {
-        tt_emit("tastytrade.error", chain::error_payload(tastytrade_client::masked(
-                                        text, {args.login, args.password, args.session_token, quote_token})));
+        broker::emit(args.sink, "tastytrade.error",
+                     chain::error_payload(tastytrade_client::masked(
+                         text, {args.login, args.password, args.session_token, quote_token})));
     }
 };
 
@@ -150,7 +147,7 @@ awaitable<std::variant<TtSetup, std::string>> setup_with_sign_in(TtState& st, co
 void tt_drop_stream(TtState& st, const std::string& why) {
     st.emit_error("dxlink stream dropped: " + why);
     st.dxlink.reset();
-    tt_emit_status("disconnected");
+    tt_emit_status(st.args.sink, "disconnected");
     st.stale = true;
     const ibkr_cpapi_client::Backoff backoff{timing().backoff_base_ms, timing().backoff_max_ms, 2.0};
     st.heal_at = Clock::now() + backoff.delay_for(st.heal_attempt);
@@ -170,7 +167,7 @@ void tt_forget(TtState& st) {
 // True when the chain streams.
 awaitable<bool> tt_subscribe(TtState& st, const std::string& symbol) {
     tt_forget(st);
-    tt_emit_status("connecting");
+    tt_emit_status(st.args.sink, "connecting");
     auto r = co_await setup_with_sign_in(st, symbol);
     if (r.index() == 1) {
         st.emit_error(std::get<1>(r));
@@ -180,7 +177,7 @@ awaitable<bool> tt_subscribe(TtState& st, const std::string& symbol) {
     st.chain = std::move(s.chain);
     st.dxlink = std::move(s.dxlink);
     st.last_message = Clock::now();
-    tt_emit_status("connected");
+    tt_emit_status(st.args.sink, "connected");
     co_return true;
 }
 
@@ -188,11 +185,11 @@ awaitable<bool> tt_subscribe(TtState& st, const std::string& symbol) {
 // last known until the new stream refreshes them.
 awaitable<void> tt_heal(TtState& st) {
     st.heal_at.reset();
-    tt_emit_status("connecting");
+    tt_emit_status(st.args.sink, "connecting");
     auto r = co_await setup_with_sign_in(st, st.chain->symbol);
     if (r.index() == 1) {
         st.emit_error("dxlink reconnect failed: " + std::get<1>(r));
-        tt_emit_status("disconnected");
+        tt_emit_status(st.args.sink, "disconnected");
         const ibkr_cpapi_client::Backoff backoff{timing().backoff_base_ms, timing().backoff_max_ms, 2.0};
         st.heal_at = Clock::now() + backoff.delay_for(st.heal_attempt);
         if (st.heal_attempt < std::numeric_limits<std::uint32_t>::max())
@@ -205,7 +202,7 @@ awaitable<void> tt_heal(TtState& st) {
     st.stale = false;
     st.heal_attempt = 0;
     st.last_message = Clock::now();
-    tt_emit_status("connected");
+    tt_emit_status(st.args.sink, "connected");
 }
 
 } // namespace
@@ -273,8 +270,8 @@ awaitable<void> tastytrade_options_driver_task(DriverArgs args) {
         now = Clock::now();
         if (now - last_emit >= t.emit_period) {
             if (st->chain)
-                tt_emit("tastytrade.option_chain",
-                        chain::write_chain(build_chain(*st->chain, st->legs, st->stale, chain::now_ms())));
+                broker::emit(st->args.sink, "tastytrade.option_chain",
+                             chain::write_chain(build_chain(*st->chain, st->legs, st->stale, chain::now_ms())));
             last_emit = now;
         }
         if (now - last_keepalive >= t.keepalive_period) {
@@ -285,4 +282,4 @@ awaitable<void> tastytrade_options_driver_task(DriverArgs args) {
     }
 }
 
-} // namespace quorvane_engine_ffi::tastytrade_options
+} // namespace tastytrade_client::options_driver

@@ -1,0 +1,302 @@
+// How long the terminal takes to start and what it holds once it runs: ten starts of the real
+// executable, offscreen, each on a fresh profile (the default desk, the agreement accepted as a
+// trader accepts it once) against its own stand-in. Each start reports the time from launch to
+// the first event-loop turn and to the first painted frame (the terminal's own log lines), and
+// its resident memory and thread count 10 s after launch; the report ends with the ten steps of
+// the start-up profile that cost the most (median self time over the starts).
+//
+//   bench_startup [--cpus=0,1] [--two-minutes] [benchmark flags]
+//
+// --cpus pins the terminal (not the stand-in) to those cores; --two-minutes adds the run that
+// samples memory and threads at 120 s as well (not run by default: it takes two minutes).
+// QUORVANE_STARTUP_BENCH_EXE names another terminal executable to start.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sched.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<int> g_cpus;
+bool g_twoMinutes = false;
+// Self time of every profiled step, one entry per start.
+std::map<std::string, std::vector<double>> g_stepSelfMs;
+
+QString terminalPath() {
+    const QString chosen = qEnvironmentVariable("QUORVANE_STARTUP_BENCH_EXE");
+    return chosen.isEmpty() ? QStringLiteral(QUORVANE_EXE_PATH) : chosen;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One stand-in for the whole run: a simulated market on loopback, as scripts/run starts it.
+class Standin {
+public:
+    Standin() {
+        m_process.setProgram(QStringLiteral(QUORVANE_STANDIN_PATH));
+        m_process.setArguments({QStringLiteral("--exit-with-parent")});
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start();
+        QDeadlineTimer deadline(30000);
+        QByteArray out;
+        while (!deadline.hasExpired() && !(out.contains("QUORVANE_WS_URL=") && out.endsWith('\n'))) {
+            m_process.waitForReadyRead(200);
+            out += m_process.readAllStandardOutput();
+        }
+        for (const QByteArray& line : out.split('\n')) {
+            if (line.startsWith("QUORVANE_BACKEND_URL="))
+                m_backend = QString::fromUtf8(line.mid(int(std::strlen("QUORVANE_BACKEND_URL="))));
+            if (line.startsWith("QUORVANE_WS_URL="))
+                m_gateway = QString::fromUtf8(line.mid(int(std::strlen("QUORVANE_WS_URL="))));
+        }
+    }
+    ~Standin() {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool ready() const { return !m_backend.isEmpty() && !m_gateway.isEmpty(); }
+    const QString& backend() const { return m_backend; }
+    const QString& gateway() const { return m_gateway; }
+
+private:
+    QProcess m_process;
+    QString m_backend;
+    QString m_gateway;
+};
+
+Standin& standin() {
+    static Standin s;
+    return s;
+}
+
+struct Sample {
+    double rssMb = 0;
+    int threads = 0;
+};
+
+std::optional<Sample> sampleProcess(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Sample s;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            s.rssMb = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith("Threads:"))
+            s.threads = line.mid(8).trimmed().toInt();
+    }
+    return s;
+}
+
+struct StartResult {
+    bool ok = false;
+    double firstTurnMs = -1;
+    double firstFrameMs = -1;
+    double windowBuiltMs = -1;
+    std::vector<std::pair<double, Sample>> samples; // seconds after launch, sample
+    QByteArray log;
+    QString why;
+};
+
+double captured(const QByteArray& log, const QRegularExpression& re, int group = 1) {
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(log));
+    return m.hasMatch() ? m.captured(group).toDouble() : -1;
+}
+
+// One start on a fresh profile; samples the process at each of `sampleAtSec` after launch, then
+// lets it quit on its own.
+StartResult startOnce(const std::vector<double>& sampleAtSec) {
+    StartResult r;
+    QTemporaryDir home;
+    const auto path = [&](const char* rel) { return home.filePath(QLatin1String(rel)); };
+    for (const char* dir : {"config", "data", "cache", "state", "tmp"})
+        QDir().mkpath(path(dir));
+    QFile::setPermissions(path("tmp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        // The agreement accepted, as after a trader's first start; nothing else of a profile.
+        QDir().mkpath(path("config/Quorvane Trading"));
+        QFile conf(path("config/Quorvane Trading/Quorvane Ravoziv.conf"));
+        if (conf.open(QIODevice::WriteOnly))
+            conf.write("[eula]\nacceptedVersion=5\n");
+    }
+    const double lastSample = sampleAtSec.empty() ? 0 : sampleAtSec.back();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), path("state"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("tmp"));
+    env.insert(QStringLiteral("TMPDIR"), path("tmp"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUORVANE_BACKEND_URL"), standin().backend());
+    env.insert(QStringLiteral("QUORVANE_WS_URL"), standin().gateway());
+    env.insert(QStringLiteral("QUORVANE_RAVOZIV_SYMBOL"), QStringLiteral("ES"));
+    env.insert(QStringLiteral("QUORVANE_LOG_LEVEL"), QStringLiteral("debug"));
+    env.insert(QStringLiteral("QUORVANE_QUIT_AFTER_MS"), QString::number(qint64(lastSample * 1000) + 1500));
+
+    QProcess terminal;
+    terminal.setProcessEnvironment(env);
+    terminal.setStandardOutputFile(QProcess::nullDevice());
+    terminal.setStandardErrorFile(QProcess::nullDevice());
+    const std::vector<int> cpus = g_cpus;
+    terminal.setChildProcessModifier([cpus] {
+        if (cpus.empty())
+            return;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int c : cpus)
+            CPU_SET(c, &set);
+        sched_setaffinity(0, sizeof(set), &set);
+    });
+    QDeadlineTimer launched;
+    const auto started = std::chrono::steady_clock::now();
+    terminal.start(terminalPath(), {});
+    if (!terminal.waitForStarted(10000)) {
+        r.why = QStringLiteral("the terminal did not start");
+        return r;
+    }
+    for (double at : sampleAtSec) {
+        const auto due = started + std::chrono::milliseconds(qint64(at * 1000));
+        while (std::chrono::steady_clock::now() < due && terminal.state() == QProcess::Running)
+            terminal.waitForFinished(50);
+        if (terminal.state() != QProcess::Running)
+            break;
+        if (const auto s = sampleProcess(terminal.processId()))
+            r.samples.emplace_back(at, *s);
+    }
+    if (!terminal.waitForFinished(120000)) {
+        terminal.kill();
+        terminal.waitForFinished(5000);
+        r.why = QStringLiteral("the terminal did not quit");
+    }
+    QFile logFile(path("data/Quorvane Trading/Quorvane Ravoziv/logs/ravoziv.log"));
+    if (logFile.open(QIODevice::ReadOnly))
+        r.log = logFile.readAll();
+    static const QRegularExpression turn(QStringLiteral("Startup: first event-loop turn (\\d+)ms after launch"));
+    static const QRegularExpression frame(
+        QStringLiteral("Startup: first frame painted (\\d+)ms after launch \\(window built in (\\d+)ms\\)"));
+    r.firstTurnMs = captured(r.log, turn);
+    r.firstFrameMs = captured(r.log, frame);
+    r.windowBuiltMs = captured(r.log, frame, 2);
+    static const QRegularExpression step(QStringLiteral("Startup step: (\\S.*) ([0-9.]+) ms \\(self ([0-9.-]+) ms\\)"));
+    std::map<std::string, double> selfThisStart;
+    for (auto it = step.globalMatch(QString::fromUtf8(r.log)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        selfThisStart[m.captured(1).toStdString()] += m.captured(3).toDouble();
+    }
+    for (const auto& [name, ms] : selfThisStart)
+        g_stepSelfMs[name].push_back(ms);
+    r.ok = r.why.isEmpty() && r.firstTurnMs >= 0 && r.firstFrameMs >= 0;
+    if (r.why.isEmpty() && !r.ok)
+        r.why =
+            QStringLiteral("the log holds no first-turn or first-frame line (exit code %1)").arg(terminal.exitCode());
+    return r;
+}
+
+void run(benchmark::State& state, const std::vector<double>& sampleAtSec) {
+    if (!standin().ready()) {
+        state.SkipWithError("the stand-in did not start");
+        return;
+    }
+    for (auto _ : state) {
+        const StartResult r = startOnce(sampleAtSec);
+        if (!r.ok) {
+            state.SkipWithError(r.why.toStdString().c_str());
+            return;
+        }
+        state.SetIterationTime(r.firstFrameMs / 1000.0);
+        state.counters["first_turn_ms"] = r.firstTurnMs;
+        state.counters["first_frame_ms"] = r.firstFrameMs;
+        state.counters["window_built_ms"] = r.windowBuiltMs;
+        for (const auto& [at, s] : r.samples) {
+            const std::string suffix = std::to_string(int(at)) + "s";
+            state.counters["rss_MB_" + suffix] = s.rssMb;
+            state.counters["threads_" + suffix] = s.threads;
+        }
+    }
+}
+
+void TerminalStart(benchmark::State& state) { run(state, {10.0}); }
+
+void TerminalStartTwoMinutes(benchmark::State& state) { run(state, {10.0, 120.0}); }
+
+void printCostliestSteps() {
+    std::vector<std::pair<double, std::string>> ranked;
+    for (const auto& [name, values] : g_stepSelfMs)
+        ranked.emplace_back(median(values), name);
+    std::sort(ranked.rbegin(), ranked.rend());
+    if (ranked.empty())
+        return;
+    std::printf("\nThe ten costliest start-up steps (median self time over %zu start(s)):\n",
+                g_stepSelfMs.begin()->second.size());
+    for (std::size_t i = 0; i < ranked.size() && i < 10; ++i)
+        std::printf("  %8.1f ms  %s\n", ranked[i].first, ranked[i].second.c_str());
+}
+
+std::vector<int> parseCpus(const char* list) {
+    std::vector<int> cpus;
+    for (const QByteArray& part : QByteArray(list).split(','))
+        if (bool ok = false; part.toInt(&ok), ok)
+            cpus.push_back(part.toInt());
+    return cpus;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--cpus=", 7) == 0)
+            g_cpus = parseCpus(argv[i] + 7);
+        else if (std::strcmp(argv[i], "--two-minutes") == 0)
+            g_twoMinutes = true;
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    QCoreApplication app(restCount, rest.data());
+    // Ten starts each: one iteration is one start, the reported time the first painted frame.
+    benchmark::RegisterBenchmark("TerminalStart", TerminalStart)
+        ->Iterations(1)
+        ->Repetitions(10)
+        ->ReportAggregatesOnly(true)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    if (g_twoMinutes)
+        benchmark::RegisterBenchmark("TerminalStartTwoMinutes", TerminalStartTwoMinutes)
+            ->Iterations(1)
+            ->Repetitions(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printCostliestSteps();
+    return 0;
+}

@@ -1,0 +1,85 @@
+// The kinds of alert condition, one record each, as the catalogs are: what a kind is called and
+// stored as (its text), what the trader gives a rule of it (its inputs) and how a reading is
+// taken and judged (its evaluation). The labels, the stored form, the dialogs, the indicator
+// batch and the dealer-book judge all read a kind's record; a new condition is a new record
+// here and, for its reading, one function. Static data; any thread.
+#pragma once
+
+#include "levels/alerts/AlertEntry.h"
+#include "studies/StudyTypes.h"
+
+#include <QString>
+
+#include <span>
+#include <vector>
+
+namespace quorvane {
+
+struct BookSnapshot;
+
+namespace alertconditions {
+
+// A condition of an indicator rule, read on the rule's bar series (oldest bar first).
+struct FieldKind {
+    AlertEntry::Field field;
+    // Text: the stored "field" and the name in summaries and the dialog.
+    const char* wire;
+    const char* label;
+    // Inputs: the study output the conditional dialog shows it as ("" for none; a Study
+    // condition names its own study and line).
+    const char* studyTypeId;
+    // How a stored text is read back: the lower-cased text equals `match`, or begins with it.
+    const char* match;
+    bool matchPrefix;
+    // Evaluation: the reading at the newest bar; *ok false while the bars cannot give one.
+    double (*read)(const std::vector<studies::Bar>& bars, const AlertEntry::Condition& c, int sessionRollHour,
+                   bool* ok);
+};
+
+// Indexed by AlertEntry::Field.
+std::span<const FieldKind> fieldKinds();
+// The record of a field; null for a number no record has.
+const FieldKind* findFieldKind(int field);
+// The record of a field, Price's for a number no record has.
+const FieldKind& fieldKind(int field);
+// The record a stored text names, Price's when it names none.
+const FieldKind& fieldKindOfWire(const QString& text);
+
+// How a dealer-book metric is judged between the baseline and a new reading.
+enum class BookChange {
+    SignFlip, // the sign of the reading changes (no threshold)
+    MovesBy,  // the reading moves at least the threshold, in points, from the baseline
+    Crosses,  // the reading crosses the threshold, in percent, in the rule's direction
+};
+
+// A dealer-book rule's metric.
+struct BookKind {
+    AlertEntry::BookMetric metric;
+    // Text: the stored "book_metric", the dialog's choice, the Op column (the whole label for a
+    // flip or a move, the prefix of the rule's direction for a crossing), the figure's name in
+    // a fired row's detail, and the rule's description: its first sentence takes the symbol,
+    // then for a move `described` and the points, for a crossing the threshold and the direction.
+    const char* wire;
+    const char* label;
+    const char* opLabel;
+    const char* figure;
+    const char* description;
+    const char* described;
+    // Inputs.
+    bool takesThreshold;
+    bool takesDirection;
+    // Evaluation: how a change is judged, the reading of one snapshot (false when the snapshot
+    // does not publish it) and the hold shown meanwhile.
+    BookChange change;
+    bool (*read)(const BookSnapshot& snapshot, double* value);
+    const char* missing;
+};
+
+std::span<const BookKind> bookKinds();
+// The record of a metric; null for None and a number no record has.
+const BookKind* findBookKind(int metric);
+// The record a stored text names (surrounding blanks ignored); null for none.
+const BookKind* bookKindOfWire(const QString& text);
+
+} // namespace alertconditions
+} // namespace quorvane

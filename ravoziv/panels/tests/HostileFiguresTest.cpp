@@ -1,0 +1,418 @@
+// Every backend data panel fed its own document with each number made hostile but finite (all
+// 1e308, 1e308 against -1e308, huge against tiny, all zero): whatever a panel derives from them
+// (a change, a percentage, a mean, a ratio) it paints as a figure or as the missing mark, never
+// as "nan", "inf" or "+nan". One row a panel: how it is built, the document it reads, the slot
+// that takes it.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMetaObject>
+
+#include <functional>
+#include <memory>
+
+#include "DataPanelTestKit.h"
+#include "StandinDocuments.h"
+#include "StandinOutsideSources.h"
+#include "data/feeds/ByodFetcher.h"
+#include "panels/economy/BankCreditWindow.h"
+#include "panels/economy/BrazilFocusWindow.h"
+#include "panels/economy/BusinessPulseWindow.h"
+#include "panels/economy/ChokepointMonitorWindow.h"
+#include "panels/economy/ConfidenceHeatmapWindow.h"
+#include "panels/economy/ConsumerPulseWindow.h"
+#include "panels/economy/EconSurpriseWindow.h"
+#include "panels/economy/EuMacroWindow.h"
+#include "panels/economy/GdpNowcastWindow.h"
+#include "panels/economy/IndustrialProductionWindow.h"
+#include "panels/economy/IntlMacroWindow.h"
+#include "panels/economy/JoblessClaimsWindow.h"
+#include "panels/economy/JoltsWindow.h"
+#include "panels/economy/LoanDelinquencyWindow.h"
+#include "panels/economy/MoneySupplyWindow.h"
+#include "panels/economy/NationalActivityWindow.h"
+#include "panels/economy/OecdCliWindow.h"
+#include "panels/economy/ProductSuppliedWindow.h"
+#include "panels/filings/ActivistStakesWindow.h"
+#include "panels/filings/CorporateBlueprintWindow.h"
+#include "panels/filings/EdgarTapeWindow.h"
+#include "panels/filings/FinancialsSheetWindow.h"
+#include "panels/filings/StockScorecardWindow.h"
+#include "panels/filings/StockScreenerWindow.h"
+#include "panels/macro/FredIndicatorWindow.h"
+#include "panels/macro/HousingWindow.h"
+#include "panels/macro/MacroSheetWindow.h"
+#include "panels/macro/MetricsPanelWindow.h"
+#include "panels/positioning/CotReportWindow.h"
+#include "panels/positioning/FtdWindow.h"
+#include "panels/positioning/PutCallRatioWindow.h"
+#include "panels/positioning/RegShoWindow.h"
+#include "panels/positioning/ShortInterestWindow.h"
+#include "panels/positioning/ShortVolumeWindow.h"
+#include "panels/rates/BankFinancialsWindow.h"
+#include "panels/rates/BankStressWindow.h"
+#include "panels/rates/CdsWindow.h"
+#include "panels/rates/CentralBankWindow.h"
+#include "panels/rates/DebtCompositionWindow.h"
+#include "panels/rates/FedFundingWindow.h"
+#include "panels/rates/FinancialStressWindow.h"
+#include "panels/rates/FxSwapLinesWindow.h"
+#include "panels/rates/InflationMonitorWindow.h"
+#include "panels/rates/NetLiquidityWindow.h"
+#include "panels/rates/NyFedRrpWindow.h"
+#include "panels/rates/RegulatoryWindow.h"
+#include "panels/rates/TipsBreakevenWindow.h"
+#include "panels/rates/TreasuryAuctionsWindow.h"
+#include "panels/rates/TreasuryBuybacksWindow.h"
+#include "panels/rates/TreasuryFiscalWindow.h"
+#include "panels/rates/YieldCurveWindow.h"
+#include "panels/research/AnalystRatingsWindow.h"
+#include "panels/research/CapitalReturnsWindow.h"
+#include "panels/research/DarkPoolWindow.h"
+#include "panels/research/FundBrowserWindow.h"
+#include "panels/research/FundamentalsWindow.h"
+#include "panels/research/InsiderActivityWindow.h"
+#include "panels/research/InstitutionalOwnershipWindow.h"
+#include "panels/research/PeerComparisonWindow.h"
+#include "panels/research/SecurityMasterWindow.h"
+#include "panels/research/WikiBuzzWindow.h"
+#include "panels/scanners/SectorTreemapWindow.h"
+#include "panels/scanners/tests/ScannerTestKit.h"
+#include "panels/xasset/CorrelationMatrixWindow.h"
+#include "panels/xasset/CreditSpreadsWindow.h"
+#include "panels/xasset/CryptoFundingWindow.h"
+#include "panels/xasset/CryptoOiWindow.h"
+#include "panels/xasset/CurrencyStrengthWindow.h"
+#include "panels/xasset/DeribitOptionsWindow.h"
+#include "panels/xasset/EtfFlowsWindow.h"
+#include "panels/xasset/FxMatrixWindow.h"
+#include "panels/xasset/SectorRotationWindow.h"
+#include "panels/xasset/StablecoinPegWindow.h"
+#include "render/tests/NonFiniteText.h"
+
+using namespace quorvane;
+using namespace quorvane::paneltest;
+
+namespace {
+
+constexpr int64_t kHostileNowMs = 1786492800000; // 2026-08-12 00:00:00 UTC
+
+// How the numbers of a document are made hostile, by their place in reading order.
+struct Hostility {
+    const char* name;
+    double (*number)(int index);
+};
+
+const Hostility kHostilities[] = {
+    {"every number 1e308", [](int) { return 1e308; }},
+    {"1e308 against -1e308", [](int i) { return i % 2 ? -1e308 : 1e308; }},
+    {"1e308 against 1e-300", [](int i) { return i % 2 ? 1e-300 : 1e308; }},
+    {"every number zero", [](int) { return 0.0; }},
+};
+
+// Numbers, and texts that are numbers ("-2.1", which some services send), in reading order.
+QJsonValue hostile(const QJsonValue& value, const Hostility& h, int& index) {
+    if (value.isDouble())
+        return h.number(index++);
+    if (value.isString()) {
+        bool number = false;
+        value.toString().toDouble(&number);
+        return number ? QJsonValue(QString::number(h.number(index++), 'g', 17)) : value;
+    }
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& v : value.toArray())
+            out.append(hostile(v, h, index));
+        return out;
+    }
+    if (value.isObject()) {
+        const QJsonObject in = value.toObject();
+        QJsonObject out;
+        for (auto it = in.begin(); it != in.end(); ++it)
+            out.insert(it.key(), hostile(it.value(), h, index));
+        return out;
+    }
+    return value;
+}
+
+// The document with its numbers replaced; `index` ends at how many there were.
+QByteArray hostileDocument(const QByteArray& good, const Hostility& h, int& index) {
+    const QJsonDocument doc = QJsonDocument::fromJson(good);
+    index = 0;
+    const QJsonValue root = hostile(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()), h, index);
+    return (root.isArray() ? QJsonDocument(root.toArray()) : QJsonDocument(root.toObject()))
+        .toJson(QJsonDocument::Compact);
+}
+
+using Document = std::function<QByteArray(const standin::DocumentClock&)>;
+
+// The stand-in's own document for a generated path.
+Document generated(const char* path) {
+    return [path](const standin::DocumentClock& clock) {
+        const standin::GeneratedDocument* row = standin::generatedDocumentFor(QString::fromLatin1(path));
+        return row ? row->make(clock) : QByteArray();
+    };
+}
+
+Document macro(const char* path) {
+    return [path](const standin::DocumentClock& clock) {
+        return standin::macroDocumentFor(QString::fromLatin1(path), clock).value_or(QByteArray());
+    };
+}
+
+// One reply a panel takes: through onFetched(tag, body) when it has a tag (the panels of public
+// sources), else through the row's slot.
+struct Feed {
+    QString tag;
+    Document document;
+};
+
+struct HostileRow {
+    const char* name;
+    std::function<QWidget*()> make;
+    Document document; // unset: the feeds below
+    const char* slot = "onFetched";
+    // The panel's own reply where it depends on the panel (a scanner's list key).
+    std::function<QByteArray(QWidget*)> ownDocument = {};
+    QList<Feed> feeds = {};
+};
+
+template <typename W>
+std::function<QWidget*()> plain() {
+    return [] { return new W(nullptr); };
+}
+template <typename W>
+std::function<QWidget*()> twoNulls() {
+    return [] { return new W(nullptr, nullptr); };
+}
+
+QByteArray scannerReply(QWidget* panel) {
+    if (auto* feed = qobject_cast<FeedPanel*>(panel))
+        return scannertest::goodReply(feed->feed()->spec(), 6);
+    return scannertest::goodReply(static_cast<PennyScannerWindow*>(panel)->feed()->spec(), 6);
+}
+
+QList<Feed> cryptoFundingFeeds() {
+    QList<Feed> feeds{{QStringLiteral("TICK"), &standin::okxTickersJson}};
+    for (const QString& coin : CryptoFundingWindow::coins()) {
+        const QString instrument = CryptoFundingWindow::instrumentFor(coin);
+        feeds.append({QStringLiteral("FUND:") + instrument, [instrument](const standin::DocumentClock& c) {
+                          return standin::okxFundingJson(c, instrument);
+                      }});
+    }
+    return feeds;
+}
+
+const HostileRow kRows[] = {
+    // Cross-asset.
+    {"correlation", twoNulls<CorrelationMatrixWindow>(), generated("/api/panels/correlation-matrix")},
+    {"currencyStrength", plain<CurrencyStrengthWindow>(), generated("/api/panels/fx-matrix")},
+    {"fxMatrix", plain<FxMatrixWindow>(), generated("/api/panels/fx-matrix")},
+    {"sectorRotation", plain<SectorRotationWindow>(), generated("/api/panels/sector-rotation")},
+    {"sectorTreemap", plain<SectorTreemapWindow>(), generated("/api/panels/sector-rotation")},
+    {"etfFlows", plain<EtfFlowsWindow>(), generated("/api/panels/etf-flows")},
+    {"creditSpreads", plain<CreditSpreadsWindow>(), generated("/api/panels/credit-spreads")},
+    // Rates.
+    {"fedFunding", plain<FedFundingWindow>(), generated("/api/panels/fed-funding")},
+    {"nyfedRrp", plain<NyFedRrpWindow>(), generated("/api/panels/nyfed-rrp")},
+    {"netLiquidity", plain<NetLiquidityWindow>(), generated("/api/panels/net-liquidity")},
+    {"centralBanks", plain<CentralBankWindow>(), generated("/api/panels/central-banks")},
+    {"regulatory", plain<RegulatoryWindow>(), generated("/api/panels/regulatory")},
+    {"bankStress", plain<BankStressWindow>(), generated("/api/panels/bank-stress")},
+    {"cds", plain<CdsWindow>(), generated("/api/panels/cds")},
+    {"financialStress", plain<FinancialStressWindow>(), generated("/api/panels/ofr-fsi")},
+    {"treasuryFiscal", plain<TreasuryFiscalWindow>(), generated("/api/panels/treasury-fiscal")},
+    {"tipsBreakeven", plain<TipsBreakevenWindow>(), generated("/api/panels/tips-breakeven")},
+    {"treasuryAuctions", plain<TreasuryAuctionsWindow>(), generated("/api/panels/treasury-auctions")},
+    {"yieldCurve", plain<YieldCurveWindow>(), generated("/api/panels/yield-curve")},
+    {"inflationMonitor", plain<InflationMonitorWindow>(), generated("/api/panels/inflation-monitor")},
+    {"fxSwapLines", plain<FxSwapLinesWindow>(), generated("/api/panels/fx-swap-lines")},
+    {"debtComposition", plain<DebtCompositionWindow>(), generated("/api/panels/debt-composition")},
+    {"treasuryBuybacks", plain<TreasuryBuybacksWindow>(), generated("/api/panels/treasury-buybacks")},
+    {"bankFinancials", plain<BankFinancialsWindow>(), generated("/api/panels/bank-financials")},
+    // Economy.
+    {"nationalActivity", plain<NationalActivityWindow>(), generated("/api/panels/national-activity")},
+    {"gdpNowcast", plain<GdpNowcastWindow>(), generated("/api/panels/gdp-nowcast")},
+    {"joblessClaims", plain<JoblessClaimsWindow>(), generated("/api/panels/jobless-claims")},
+    {"consumerPulse", plain<ConsumerPulseWindow>(), generated("/api/panels/consumer-pulse")},
+    {"industrialProduction", plain<IndustrialProductionWindow>(), generated("/api/panels/industrial-production")},
+    {"productSupplied", plain<ProductSuppliedWindow>(), generated("/api/panels/product-supplied")},
+    {"businessPulse", plain<BusinessPulseWindow>(), generated("/api/panels/business-pulse")},
+    {"jolts", plain<JoltsWindow>(), generated("/api/panels/jolts")},
+    {"bankCredit", plain<BankCreditWindow>(), generated("/api/panels/bank-credit")},
+    {"loanDelinquency", plain<LoanDelinquencyWindow>(), generated("/api/panels/loan-delinquency")},
+    {"moneySupply", plain<MoneySupplyWindow>(), generated("/api/panels/money-supply")},
+    {"oecdCli", plain<OecdCliWindow>(), generated("/api/panels/oecd-cli")},
+    {"confidenceHeatmap", plain<ConfidenceHeatmapWindow>(), generated("/api/panels/confidence-heatmap")},
+    {"econSurprise", plain<EconSurpriseWindow>(), generated("/api/panels/economic-surprise")},
+    {"chokepoints", plain<ChokepointMonitorWindow>(), generated("/api/panels/chokepoints")},
+    {"intlMacro", plain<IntlMacroWindow>(), generated("/api/panels/intl-macro")},
+    {"brazilFocus", plain<BrazilFocusWindow>(), generated("/api/panels/brazil-focus")},
+    {"euMacro", plain<EuMacroWindow>(), generated("/api/panels/eu-macro")},
+    // Filings.
+    {"financialsSheet", twoNulls<FinancialsSheetWindow>(), generated("/api/panels/financials"), "onSheet"},
+    {"stockScorecard", twoNulls<StockScorecardWindow>(), generated("/api/panels/stock-scorecard"), "onCard"},
+    {"stockScreener", twoNulls<StockScreenerWindow>(), generated("/api/panels/stock-screener"), "onRows"},
+    {"blueprint", twoNulls<CorporateBlueprintWindow>(), generated("/api/panels/corporate-blueprint"), "onBlueprint"},
+    {"blueprintHolders", twoNulls<CorporateBlueprintWindow>(), generated("/api/panels/institutional-holdings"),
+     "onHolders"},
+    {"activistStakes", plain<ActivistStakesWindow>(), generated("/api/panels/activist-stakes")},
+    {"buybackTape",
+     [] {
+         return new EdgarTapeWindow(nullptr, QStringLiteral("/api/panels/buyback-filings"), QStringLiteral("BUYBACKS"));
+     },
+     [](const standin::DocumentClock& c) { return standin::filingTapeJson("/api/panels/buyback-filings", c); }},
+    // Research.
+    {"institutionalOwnership", plain<InstitutionalOwnershipWindow>(), generated("/api/panels/institutional-holdings")},
+    {"securityMaster", plain<SecurityMasterWindow>(), generated("/api/panels/security-master")},
+    {"analystRatings", plain<AnalystRatingsWindow>(), generated("/api/panels/analyst-ratings")},
+    {"darkPool", twoNulls<DarkPoolWindow>(), generated("/api/panels/dark-pool")},
+    {"wikiBuzz", plain<WikiBuzzWindow>(), generated("/api/panels/wiki-buzz")},
+    {"fundamentals", plain<FundamentalsWindow>(), generated("/api/panels/fundamentals")},
+    {"peerComparison", twoNulls<PeerComparisonWindow>(), generated("/api/panels/peer-comparison")},
+    {"capitalReturns", plain<CapitalReturnsWindow>(), generated("/api/panels/capital-returns")},
+    {"insiderActivity", plain<InsiderActivityWindow>(), generated("/api/panels/insider-activity")},
+    {"fundBrowser", plain<FundBrowserWindow>(), generated("/api/panels/fund-holdings")},
+    // Positioning.
+    {"regSho", plain<RegShoWindow>(), generated("/api/panels/regsho")},
+    {"putCallRatio", plain<PutCallRatioWindow>(), generated("/api/panels/put-call-ratio")},
+    {"cotReport",
+     [] {
+         auto* cot = new CotReportWindow(nullptr);
+         cot->setSymbol(QStringLiteral("MESZ5"));
+         return cot;
+     },
+     generated("/api/panels/cot-report")},
+    {"shortVolume", plain<ShortVolumeWindow>(), generated("/api/panels/short-volume")},
+    {"ftd", plain<FtdWindow>(), generated("/api/panels/ftd")},
+    {"shortInterest", plain<ShortInterestWindow>(), generated("/api/panels/short-interest")},
+    // Macro.
+    {"housing", plain<HousingWindow>(), generated("/api/panels/housing")},
+    {"energyList",
+     [] {
+         return new MetricsPanelWindow(nullptr, QStringLiteral("/api/panels/energy"), QStringLiteral("ENERGY"),
+                                       3600000);
+     },
+     generated("/api/panels/energy")},
+    {"indicatorChart",
+     [] {
+         return new FredIndicatorWindow(nullptr, QStringLiteral("/api/panels/unemployment-rate"),
+                                        QStringLiteral("UNEMPLOYMENT RATE"));
+     },
+     [](const standin::DocumentClock& c) { return standin::indicatorJson(QStringLiteral("unemployment-rate"), c); }},
+    {"laborSheet",
+     [] {
+         return new MacroSheetWindow(nullptr, QStringLiteral("US LABOR MARKET"), QStringLiteral("BLS"),
+                                     QStringLiteral("/api/panels/bls-labor-table"));
+     },
+     macro("/api/panels/bls-labor-table")},
+    // The service-fed scanners, each with a good reply under its own list key.
+    {"halts", plain<HaltsWindow>(), {}, "onFetched", scannerReply},
+    {"catalysts", plain<CatalystFeedWindow>(), {}, "onFetched", scannerReply},
+    {"ipoPipeline", plain<IpoPipelineWindow>(), {}, "onFetched", scannerReply},
+    {"fdaCatalysts", plain<FdaCatalystWindow>(), {}, "onFetched", scannerReply},
+    {"intelScreen", plain<IntelScreenWindow>(), {}, "onFetched", scannerReply},
+    {"pennyScanner", plain<PennyScannerWindow>(), {}, "onFetched", scannerReply},
+    {"scannerPreset",
+     [] { return new ScannerPanelWindow(nullptr, "gainers", "Top Gainers"); },
+     {},
+     "onFetched",
+     scannerReply},
+    {"preMarketScanner", plain<PreMarketScannerWindow>(), {}, "onFetched", scannerReply},
+    {"earningsCalendar", plain<EarningsCalendarWindow>(), {}, "onFetched", scannerReply},
+    {"predictionMarkets", plain<PredictionMarketsWindow>(), {}, "onFetched", scannerReply},
+    {"opex", plain<OpexWindow>(), {}, "onFetched", scannerReply},
+    // The panels of public sources, fed by tag.
+    {"cryptoFunding", plain<CryptoFundingWindow>(), {}, nullptr, {}, cryptoFundingFeeds()},
+    {"stablecoinPeg",
+     plain<StablecoinPegWindow>(),
+     {},
+     nullptr,
+     {},
+     {{QStringLiteral("PEG"), &standin::coinMarketsJson}}},
+    {"cryptoOi",
+     plain<CryptoOiWindow>(),
+     {},
+     nullptr,
+     {},
+     {{QStringLiteral("TICK"), &standin::okxTickersJson}, {QStringLiteral("OI"), &standin::okxOpenInterestJson}}},
+    {"deribitOptions",
+     plain<DeribitOptionsWindow>(),
+     {},
+     nullptr,
+     {},
+     {{QStringLiteral("BTC"),
+       [](const standin::DocumentClock& c) { return standin::deribitBookJson(QStringLiteral("BTC"), 64000, c.nowMs); }},
+      {QStringLiteral("ETH"),
+       [](const standin::DocumentClock& c) {
+           return standin::deribitBookJson(QStringLiteral("ETH"), 3100, c.nowMs);
+       }}}},
+};
+
+// Only the bytes given are read: no panel asks the service or a public source here.
+class HostileFigures : public ::testing::TestWithParam<HostileRow> {
+protected:
+    HostileFigures() {
+        sandbox.setEnv("QUORVANE_SHOT_NO_NET", "1");
+        sandbox.setEnv("QUORVANE_BYOD_FIXTURES", sandbox.path(QStringLiteral("no-fixtures")).toUtf8());
+        ByodFetcher::forgetFixtureDirForTest();
+    }
+    ~HostileFigures() override { ByodFetcher::forgetFixtureDirForTest(); }
+    testkit::Sandbox sandbox;
+};
+
+// The replies a panel is fed, tag by tag, as the stand-in answers them.
+QList<std::pair<QString, QByteArray>> goodReplies(const HostileRow& row, QWidget* panel) {
+    const standin::DocumentClock clock{7, kHostileNowMs};
+    if (!row.feeds.isEmpty()) {
+        QList<std::pair<QString, QByteArray>> out;
+        for (const Feed& f : row.feeds)
+            out.append({f.tag, f.document(clock)});
+        return out;
+    }
+    return {{QString(), row.ownDocument ? row.ownDocument(panel) : row.document(clock)}};
+}
+
+bool feed(const HostileRow& row, QWidget* panel, const QString& tag, const QByteArray& body) {
+    if (!tag.isEmpty())
+        return QMetaObject::invokeMethod(panel, "onFetched", Qt::DirectConnection, Q_ARG(QString, tag),
+                                         Q_ARG(QByteArray, body));
+    return QMetaObject::invokeMethod(panel, row.slot, Qt::DirectConnection, Q_ARG(QByteArray, body));
+}
+
+TEST_P(HostileFigures, NoDerivedFigurePaintsAsNoNumber) {
+    const HostileRow& row = GetParam();
+    for (const Hostility& h : kHostilities) {
+        SCOPED_TRACE(h.name);
+        std::unique_ptr<QWidget> panel(row.make());
+        panel->resize(900, 560);
+        const QList<std::pair<QString, QByteArray>> replies = goodReplies(row, panel.get());
+        int numbers = 0;
+        // The good replies first, then the hostile ones: a panel that compares a reply with the
+        // one before (a change since the last refresh, a flash) meets both.
+        for (const auto& [tag, good] : replies) {
+            ASSERT_FALSE(good.isEmpty()) << "no document for " << row.name << " " << tag.toStdString();
+            ASSERT_TRUE(feed(row, panel.get(), tag, good)) << row.name;
+        }
+        for (const auto& [tag, good] : replies) {
+            int count = 0;
+            ASSERT_TRUE(feed(row, panel.get(), tag, hostileDocument(good, h, count))) << row.name;
+            numbers += count;
+        }
+        ASSERT_GT(numbers, 0) << "a document without numbers tells nothing";
+        if (auto* cached = qobject_cast<PerfPanel*>(panel.get()))
+            cached->markContentDirty();
+        const QStringList texts = paintedTexts(panel.get());
+        EXPECT_TRUE(testing_support::firstNonFinite(texts).isEmpty())
+            << row.name << " paints \"" << testing_support::firstNonFinite(texts).toStdString()
+            << "\" among: " << texts.join(QLatin1Char('|')).left(1500).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, HostileFigures, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<HostileRow>& info) { return std::string(info.param.name); });
+
+} // namespace
