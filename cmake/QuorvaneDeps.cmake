@@ -31,6 +31,12 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(QUORVANE_FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
 add_library(quorvane_ffmpeg INTERFACE)
 target_link_libraries(quorvane_ffmpeg INTERFACE PkgConfig::QUORVANE_FFMPEG)
+# The terminal itself only compiles against FFmpeg's headers and opens the libraries on the first
+# clip (FfmpegLibraries): linked, they would be mapped into every start with all they pull in.
+add_library(quorvane_ffmpeg_headers INTERFACE)
+target_include_directories(quorvane_ffmpeg_headers SYSTEM INTERFACE ${QUORVANE_FFMPEG_INCLUDE_DIRS})
+target_compile_options(quorvane_ffmpeg_headers INTERFACE ${QUORVANE_FFMPEG_CFLAGS_OTHER})
+target_link_libraries(quorvane_ffmpeg_headers INTERFACE ${CMAKE_DL_LIBS})
 if(QUORVANE_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()

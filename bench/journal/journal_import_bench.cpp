@@ -2,13 +2,14 @@
 // rows) read, split, parsed, previewed and booked into a fresh journal (on the worker's own
 // connection, then taken into the window's store), beside a raw line and
 // field split of the same bytes; and a 200 MB journal exported into a proven archive and
-// verified again, beside hashing its bytes once. A million-row export (58 MB) goes the watched
-// folder's way, beside a plain line-by-line CSV read. The peak resident size is recorded.
+// verified again, beside hashing its bytes once. A million-row export (58 MB) and one of two
+// million go the watched folder's way, beside a plain line-by-line CSV read. The peak resident
+// size is recorded.
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "journal/archive/JournalArchive.h"
 #include "journal/archive/ZipStream.h"
-#include "journal/import/WatchedFolderImport.h"
+#include "journal/import/ExportFills.h"
 #include "journal/import/journal_import.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QPair>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,9 +48,15 @@ void restartPeakResident() {
         clear.write("5");
 }
 
+// The process's heap (mimalloc replaces malloc once the engine is linked) gives back what it
+// holds freed only when asked.
+extern "C" void mi_collect(bool force) __attribute__((weak));
+
 // What is resident now: freed memory is handed back first, so a peak starts from what the
 // process still holds, not from what the benchmark before it let go of.
 double residentMiBAfterTrim() {
+    if (mi_collect)
+        mi_collect(true);
     malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -163,8 +172,10 @@ void BM_BatchTakenInOverAHistory(benchmark::State& state) {
     store.adoptImport(TradeStore::importOnOwnConnection(db.dbPath(), parsed.fills, QStringLiteral("IMPORT"),
                                                         QStringLiteral("Imported"), preset->id, {}));
     for (auto _ : state) {
-        TradeStore::ImportHandover handover = TradeStore::importOnOwnConnection(
-            db.dbPath(), later, QStringLiteral("IMPORT"), QStringLiteral("Imported"), preset->id, {});
+        // As BackgroundImport books: with the window's book handed over, shared.
+        TradeStore::ImportHandover handover =
+            TradeStore::importOnOwnConnection(db.dbPath(), later, QStringLiteral("IMPORT"), QStringLiteral("Imported"),
+                                              preset->id, {}, store.bookSnapshot());
         state.counters["bookedTrips"] = handover.summary.roundTrips;
         state.counters["duplicates"] = handover.summary.duplicates;
         QElapsedTimer gui;
@@ -195,72 +206,117 @@ void BM_ExportRawLineSplit(benchmark::State& state) {
 BENCHMARK(BM_ExportRawLineSplit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A million fill rows of about 58 bytes each (a 58 MB export), in the same MotiveWave shape
-// without the padding: the size a year of a busy account's executions reaches.
-const QString& millionRowExport() {
-    static const QString path = [] {
-        const QString p = scratch().path() + QStringLiteral("/million.csv");
-        QFile f(p);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write("Account,Ticket,Symbol,Time,Action,Quantity,Price,Commission,Note\n");
-        const char* const symbols[] = {"ESM26", "NQM26", "CLN26", "GCQ26"};
-        const QDateTime t(QDate(2026, 1, 5), QTime(9, 30));
-        QByteArray chunk;
-        for (int i = 0; i < 1000000; ++i) {
-            chunk += QStringLiteral("SIM%1,T%2,%3,%4,%5,%6,%7,2.10,\n")
-                         .arg((i / 2) % 3)
-                         .arg(1000000 + i)
-                         .arg(QLatin1String(symbols[(i / 2) % 4]),
-                              t.addSecs(i).toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")),
-                              i % 2 ? QStringLiteral("SLD") : QStringLiteral("BOT"))
-                         .arg(1 + (i / 2) % 3)
-                         .arg(5000.25 + (i % 40) * 0.25, 0, 'f', 2)
-                         .toUtf8();
-            if (chunk.size() > (1 << 20)) {
-                f.write(chunk);
-                chunk.clear();
-            }
+// without the padding: the size a year of a busy account's executions reaches; and twice that.
+// Without tickets every fill carries its synthetic key, a hash, so the keys arrive in no order.
+const QString& rowExport(int rows, bool tickets) {
+    static QHash<QPair<int, bool>, QString> paths;
+    if (const auto it = paths.constFind({rows, tickets}); it != paths.cend())
+        return it.value();
+    const QString p = scratch().path() + QStringLiteral("/rows-%1-%2.csv").arg(rows).arg(tickets);
+    QFile f(p);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write("Account,Ticket,Symbol,Time,Action,Quantity,Price,Commission,Note\n");
+    const char* const symbols[] = {"ESM26", "NQM26", "CLN26", "GCQ26"};
+    const QDateTime t(QDate(2026, 1, 5), QTime(9, 30));
+    QByteArray chunk;
+    for (int i = 0; i < rows; ++i) {
+        chunk +=
+            QStringLiteral("SIM%1,%2,%3,%4,%5,%6,%7,2.10,\n")
+                .arg((i / 2) % 3)
+                .arg(tickets ? QStringLiteral("T%1").arg(1000000 + i) : QString())
+                .arg(QLatin1String(symbols[(i / 2) % 4]), t.addSecs(i).toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")),
+                     i % 2 ? QStringLiteral("SLD") : QStringLiteral("BOT"))
+                .arg(1 + (i / 2) % 3)
+                .arg(5000.25 + (i % 40) * 0.25, 0, 'f', 2)
+                .toUtf8();
+        if (chunk.size() > (1 << 20)) {
+            f.write(chunk);
+            chunk.clear();
         }
-        f.write(chunk);
-        return p;
-    }();
-    return path;
+    }
+    f.write(chunk);
+    return *paths.insert({rows, tickets}, p);
 }
 
-// The watched folder's way with a million rows: read and parsed on its reader, booked on a
-// connection of its own into a fresh journal, taken into the window's store. The peak counts
-// everything the import holds at once, the booked journal's own trips included.
-void BM_MillionRowsThroughTheWatchedFolder(benchmark::State& state) {
-    const QString path = millionRowExport();
+// The watched folder's way with a million rows (and two million): the export recognised, read,
+// parsed and booked as it is read on a connection of its own into a fresh journal, its trades
+// read back from the file and taken into the window's store. bookingPeakRssMiB is the peak of
+// reading, parsing and booking, which holds a window of the file; peakRssMiB adds the book the
+// store keeps afterwards, measured alone as journalResidentMiB and as a start on the same file
+// reads it (restartResidentMiB).
+void BM_RowsThroughTheWatchedFolder(benchmark::State& state) {
+    const QString path = rowExport(int(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
-        state.counters["residentBeforeMiB"] = residentMiBAfterTrim();
+        const double before = residentMiBAfterTrim();
+        state.counters["residentBeforeMiB"] = before;
         restartPeakResident();
+        QElapsedTimer whole;
+        whole.start();
         QElapsedTimer phase;
         phase.start();
-        WatchedFolderImport::PreparedFile prepared = WatchedFolderImport::prepareFile(path);
-        state.counters["readAndParsedMs"] = double(phase.restart());
-        state.counters["readAndParsedPeakRssMiB"] = peakResidentMiB();
-        state.counters["fills"] = double(prepared.fills.size());
-        state.counters["residentWithTheFillsMiB"] = residentMiBAfterTrim();
-        phase.restart();
-        JournalDb db(scratch().path() + QStringLiteral("/million-%1.db").arg(nextJournalNumber()));
-        TradeStore store(db);
-        TradeStore::ImportHandover handover =
-            TradeStore::importOnOwnConnection(db.dbPath(), std::move(prepared.fills), QStringLiteral("IMPORT"),
-                                              QStringLiteral("Imported"), prepared.result.presetId, {});
-        state.counters["bookedMs"] = double(phase.restart());
-        state.counters["bookedTrips"] = handover.summary.roundTrips;
-        store.adoptImport(std::move(handover));
-        state.counters["peakRssMiB"] = peakResidentMiB();
+        const QString journal = scratch().path() + QStringLiteral("/rows-%1.db").arg(nextJournalNumber());
+        double bookingPeak = 0;
+        qint64 bookingMs = 0;
+        {
+            JournalDb db(journal);
+            TradeStore store(db);
+            ExportFills::Recognition recognition;
+            const std::unique_ptr<ExportFills> fills = ExportFills::recognise(path, &recognition);
+            if (!fills) {
+                state.SkipWithError("the export was not recognised");
+                return;
+            }
+            // The last report of the booking comes before its trades are read back.
+            const auto booking = [&](int done, int) {
+                if (done >= 0) {
+                    bookingPeak = peakResidentMiB();
+                    bookingMs = phase.elapsed();
+                }
+                return true;
+            };
+            TradeStore::ImportHandover handover =
+                TradeStore::importOnOwnConnection(db.dbPath(), *fills, QStringLiteral("IMPORT"),
+                                                  QStringLiteral("Imported"), recognition.presetId, booking);
+            state.counters["bookedMs"] = double(phase.restart());
+            state.counters["readParsedAndBookedMs"] = double(bookingMs);
+            state.counters["bookedTrips"] = handover.summary.roundTrips;
+            state.counters["fills"] = handover.summary.imported;
+            state.counters["staged"] = fills->footprint().staged;
+            store.adoptImport(std::move(handover));
+            state.counters["takenInOnGuiThreadMs"] = double(phase.elapsed());
+            state.counters["importMs"] = double(whole.elapsed());
+            state.counters["bookingPeakRssMiB"] = bookingPeak;
+            state.counters["peakRssMiB"] = peakResidentMiB();
+            state.counters["journalResidentMiB"] = residentMiBAfterTrim() - before;
+        }
+        // Not part of the import's time: a start on the same file, which holds the same book.
+        state.PauseTiming();
+        {
+            JournalDb db(journal);
+            TradeStore store(db);
+            state.counters["restartResidentMiB"] = residentMiBAfterTrim() - before;
+        }
+        QFile::remove(journal);
+        QFile::remove(journal + QStringLiteral("-wal"));
+        QFile::remove(journal + QStringLiteral("-shm"));
+        state.ResumeTiming();
     }
     state.counters["fileMiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_MillionRowsThroughTheWatchedFolder)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RowsThroughTheWatchedFolder)
+    ->ArgNames({"rows", "tickets"})
+    ->Args({1000000, 1})
+    ->Args({2000000, 1})
+    ->Args({1000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
-// Peer: the same million rows read line by line and split into their fields, nothing more.
-void BM_MillionRowsPlainCsvRead(benchmark::State& state) {
-    const QString path = millionRowExport();
+// Peer: the same rows read line by line and split into their fields, nothing more.
+void BM_RowsPlainCsvRead(benchmark::State& state) {
+    const QString path = rowExport(int(state.range(0)), true);
     for (auto _ : state) {
-        state.counters["residentBeforeMiB"] = residentMiBAfterTrim();
+        const double before = residentMiBAfterTrim();
+        state.counters["residentBeforeMiB"] = before;
         restartPeakResident();
         QFile f(path);
         f.open(QIODevice::ReadOnly);
@@ -269,9 +325,15 @@ void BM_MillionRowsPlainCsvRead(benchmark::State& state) {
             fields += f.readLine().split(',').size();
         benchmark::DoNotOptimize(fields);
         state.counters["peakRssMiB"] = peakResidentMiB();
+        state.counters["peakAboveBeforeMiB"] = peakResidentMiB() - before;
     }
 }
-BENCHMARK(BM_MillionRowsPlainCsvRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RowsPlainCsvRead)
+    ->ArgName("rows")
+    ->Arg(1000000)
+    ->Arg(2000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A journal of about 200 MB: closed round trips whose notes are incompressible text.
 const QString& bigJournal() {

@@ -9,7 +9,12 @@
 #include <QDeadlineTimer>
 #include <QSettings>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "HttpService.h"
 #include "WorldMapBenchKit.h"
@@ -217,6 +222,80 @@ void BM_GeographyRebuild(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(map.countries().size()));
 }
 BENCHMARK(BM_GeographyRebuild)->Unit(benchmark::kMillisecond);
+
+// The resident memory of this process in MB, from the kernel's own count.
+double residentMb() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return 0;
+    long pages = 0, resident = 0;
+    const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    return read == 2 ? double(resident) * 4096.0 / (1024.0 * 1024.0) : 0;
+}
+
+// The globe spun by a hand: each frame the centre moves by a degree and a half, so no frame can
+// reuse the last one's basemap. Reports each frame's p95 beside the mean (the budget is p95).
+void BM_GlobeSpinFrame(benchmark::State& state) {
+    if (!prepare(state, true))
+        return;
+    WorldMapWindow& map = *rig().map;
+    worldmap::MapView& view = map.viewForTest();
+    view.globeZoom = double(state.range(0)) / 10.0;
+    view.globeCenterLat = 25;
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kWidth, kHeight));
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        view.globeCenterLon = std::fmod(view.globeCenterLon + 1.5 + 180.0, 360.0) - 180.0;
+        map.renderScene(surface->getCanvas());
+        surface->endPainting();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(frameMs.begin(), frameMs.end());
+    if (!frameMs.empty())
+        state.counters["p95_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 95 / 100)];
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(view.globeZoom > 2.2 ? "globe spin, detailed outlines" : "globe spin, coarse outlines");
+}
+BENCHMARK(BM_GlobeSpinFrame)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond);
+
+// A minute of a trader's hand at 60 frames a second: the wheel in and out over the globe's
+// range while it spins, then the flat map zoomed step by step. The process's resident memory
+// before and after (the budget: flat, under 150 MB).
+void BM_MinuteOfZoomAndSpin(benchmark::State& state) {
+    if (!prepare(state, true))
+        return;
+    WorldMapWindow& map = *rig().map;
+    worldmap::MapView& view = map.viewForTest();
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kWidth, kHeight));
+    const double before = residentMb();
+    double peak = before;
+    for (auto _ : state) {
+        for (int frame = 0; frame < 3600; ++frame) {
+            const bool globe = frame < 2400;
+            view.globeMode = globe;
+            if (globe) {
+                view.globeCenterLon = std::fmod(view.globeCenterLon + 1.0 + 180.0, 360.0) - 180.0;
+                view.globeZoom = 1.0 + 3.0 * std::fabs(std::sin(frame * 0.01));
+            } else {
+                view.flatZoom = 1.0 + 7.0 * std::fabs(std::sin(frame * 0.013));
+                view.flatPanX = kWidth / 2.0 - view.flatZoom * kWidth / 2.0;
+                view.flatPanY = kHeight / 2.0 - view.flatZoom * kWidth / 4.0;
+            }
+            map.renderScene(surface->getCanvas());
+            surface->endPainting();
+            if (frame % 100 == 0)
+                peak = std::max(peak, residentMb());
+        }
+    }
+    view.globeMode = false;
+    view.flatZoom = 1;
+    state.counters["rss_before_mb"] = before;
+    state.counters["rss_peak_mb"] = peak;
+    state.counters["rss_after_mb"] = residentMb();
+}
+BENCHMARK(BM_MinuteOfZoomAndSpin)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The shipped outlines read again from the resources (50m with the 110m coarse list).
 void BM_BasemapLoad(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -46,9 +47,15 @@ struct BjWorld {
     int argc = 1;
     char name[16] = "broker_json";
     char* argv[2] = {name, nullptr};
+    // The test-mode folder lies under the home folder, which every run of this target on the
+    // machine (the replay test included) shares: a save racing another process's save of the
+    // same file fails. Each run keeps its broker.json under a home of its own.
+    QTemporaryDir home;
+    bool homeSet = home.isValid() && qputenv("HOME", QFile::encodeName(home.path()));
     QCoreApplication app{argc, argv};
     BjKeychain keys;
     BjWorld() {
+        bjCheck(homeSet, "no scratch home folder");
         QStandardPaths::setTestModeEnabled(true);
         keychain::setStoreForTesting(&keys);
         keys.entries[QStringLiteral("rithmic")] = QStringLiteral("pw");

@@ -3,12 +3,14 @@
 // row parser under every preset and the generic reader in every date format. Splitting never invents or loses a character outside quotes,
 // and every fill the parser accepts is a real one: a time, a symbol, a side, a whole positive
 // quantity, a positive finite price, a fee of zero or more and a key. The bytes are read in
-// whatever encoding they come in, and a NUL byte refuses them.
+// whatever encoding they come in, and a NUL byte refuses them; read a few bytes at a time and
+// split as the pieces arrive, as a large export is, they give the same text and the same rows.
 #include <QCoreApplication>
 #include <QString>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "journal/import/journal_import.h"
 
@@ -50,6 +52,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QChar delimiter = detectDelimiter(text);
     check(delimiter == QLatin1Char(',') || delimiter == QLatin1Char(';') || delimiter == QLatin1Char('\t'));
     const CsvRows rows = parseCsvText(text, delimiter);
+    {
+        ExportTextReader pieces(4 + size % 7);
+        check(pieces.openBytes(bytes, nullptr));
+        QString head;
+        check(detectDelimiter(pieces, &head) == delimiter);
+        QString joined = head;
+        CsvRowSplitter split(
+            [&](QString* piece) {
+                if (!head.isNull()) {
+                    *piece = std::exchange(head, QString());
+                    return true;
+                }
+                if (!pieces.next(piece))
+                    return false;
+                joined += *piece;
+                return true;
+            },
+            delimiter);
+        CsvRows splitRows;
+        QStringList row;
+        while (split.next(&row))
+            splitRows << row;
+        check(joined == text && splitRows == rows);
+    }
     qsizetype kept = 0;
     for (const QStringList& row : rows) {
         check(!row.isEmpty());

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cmath>
@@ -47,6 +49,7 @@ struct ScannerReplyWorld {
     int argc = 1;
     char name[16] = "scanner_replies";
     char* argv[2] = {name, nullptr};
+    QTemporaryDir home;
     QApplication* app = nullptr;
     ScannerWindow* movers = nullptr;
     ScannerWindow* watchlist = nullptr;
@@ -56,8 +59,11 @@ struct ScannerReplyWorld {
     ScannerReplyWorld() {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Only the bytes given are read; the scanners' settings stay in a throw-away place.
+        // Only the bytes given are read; the scanners' settings stay in a throw-away place, of
+        // this run alone: the test-mode folder lies under the home folder, which every run of
+        // this target on the machine shares.
         qputenv("QUORVANE_SHOT_NO_NET", "1");
+        scannerCheck(home.isValid() && qputenv("HOME", QFile::encodeName(home.path())), "no scratch home folder");
         QStandardPaths::setTestModeEnabled(true);
         app = new QApplication(argc, argv);
         movers = new ScannerWindow(nullptr);

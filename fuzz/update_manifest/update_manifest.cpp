@@ -1,8 +1,12 @@
-// Fuzzes the update manifest the service sends: any bytes are refused or read into one build,
-// its version either names a file inside the update folder or is refused for a download, and
-// the version order stays an order (reflexive, antisymmetric) on whatever version it carries.
+// Fuzzes the update manifest the service sends: any bytes are refused or read into one build
+// of the manifest's installer kind, its version either names a file inside the update folder or
+// is refused for a download, and the version order stays an order (reflexive, antisymmetric)
+// on whatever version it carries.
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 
 #include <cstdint>
 #include <cstdio>
@@ -34,7 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             umFuzzCheck(!r.error.isEmpty(), "a refusal without a reason");
             continue;
         }
-        umFuzzCheck(!r.info.kind.isEmpty(), "a build without an installer kind");
+        // The kind is the manifest's own text where it gives one, "installer" otherwise. An empty
+        // text stays empty: like every kind but "portable" it installs from a disk image.
+        const QJsonValue given = QJsonDocument::fromJson(bytes).object().value(QLatin1String("kind"));
+        umFuzzCheck(r.info.kind == (given.isString() ? given.toString() : QStringLiteral("installer")),
+                    "an installer kind the manifest does not give");
         if (*platform == '\0')
             umFuzzCheck(r.outcome == update::ManifestRead::NoEntry, "a build for no platform");
         if (r.outcome != update::ManifestRead::Entry)

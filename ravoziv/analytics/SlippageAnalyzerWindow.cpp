@@ -53,7 +53,9 @@ void SlippageAnalyzerWindow::recompute() {
     m_fillCount = 0;
     std::vector<journalstats::SlipSample> samples;
     if (m_store) {
-        for (const RoundTripTrade& t : m_store->trades(TradeFilter{})) {
+        TradeFilter own;
+        own.excludeDrills = true;
+        for (const RoundTripTrade& t : m_store->trades(own)) {
             if (t.symbol.isEmpty())
                 continue;
             const std::string symbol = t.symbol.toStdString();

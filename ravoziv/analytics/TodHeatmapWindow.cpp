@@ -56,6 +56,7 @@ void TodHeatmapWindow::recompute() {
     if (m_store) {
         TradeFilter closedOnly;
         closedOnly.includeOpen = false;
+        closedOnly.excludeDrills = true;
         for (const RoundTripTrade& t : m_store->trades(closedOnly)) {
             if (t.closeMs <= 0)
                 continue;

@@ -529,7 +529,7 @@ void MorningPacketWindow::recomputeLevels() {
 
 void MorningPacketWindow::recomputeTraderState() {
     TradeFilter filter;
-    filter.excludeAccount = QStringLiteral("SIM");
+    filter.excludeDrills = true;
     TradeStore& store = TradeStore::instance();
     const QList<RoundTripTrade> trips = store.trades(filter);
     PacketData& p = m_packet;

@@ -754,6 +754,16 @@ void ChartCanvasV3::foldLastTrade(double price, double size, bool isBuy) {
         markDirty();
 }
 
+void ChartCanvasV3::rewindLastTrade(double price) {
+    m_formingBar = FormingBar{};
+    m_lastTradePrice = price > 0 ? price : 0;
+    // The axis lands on the new fit at once rather than gliding down from the prices it left
+    // (a scale the trader locked stays as it is).
+    if (!m_scaleLocked)
+        m_priceRangeValid = false;
+    markDirty();
+}
+
 void ChartCanvasV3::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
     if (price <= 0 || !tradeSymbolMatches(m_symbol, symbol))
         return;

@@ -445,6 +445,9 @@ public:
     void setPriceScaleMode(PriceScaleMode mode);
     void setPriceScaleInverted(bool on);
     void setFilmMode(bool on);
+    // A replay that seeks: the forming bar starts over and the last price becomes the tape's at
+    // the new position (0 while nothing has printed), so nothing of the moment it left is drawn.
+    void rewindLastTrade(double price);
 
     // --- data pipeline
     int64_t computeTfDurationMs() const;

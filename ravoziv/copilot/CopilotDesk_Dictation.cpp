@@ -50,7 +50,7 @@ bool CopilotDesk::tryJournalDictation(const QString& text, bool byVoice) {
 
 void CopilotDesk::openJournalDictation(const QString& note, bool byVoice) {
     TradeFilter filter;
-    filter.excludeAccount = QStringLiteral("SIM");
+    filter.excludeDrills = true;
     const QList<RoundTripTrade> trades = TradeStore::instance().trades(filter);
     const int index = journal_dictation::pickTarget(trades, RiskLockout::riskTradeDayStartMs(nowMs()));
     QString context;

@@ -1,5 +1,6 @@
 // The cockpit vitals model; see CockpitVitals.h.
 #include "core/CockpitVitals.h"
+#include "market/JournalRecords.h"
 
 #include <QMap>
 
@@ -33,20 +34,15 @@ using vitals_detail::median;
 using vitals_detail::num;
 
 bool vitalsJudged(const RoundTripTrade& trade) {
-    const QString account = trade.account.trimmed();
-    if (account.isEmpty())
-        return false;
-    if (account.compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0)
-        return false;
-    if (account.contains(QLatin1String("REPLAY"), Qt::CaseInsensitive))
+    if (trade.account.trimmed().isEmpty() || isDrillAccount(trade.account))
         return false;
     // The automated paper desk signs its trades' notes with this sentence.
     if (trade.note.contains(QLatin1String("Veylor desk, paper.")))
         return false;
-    for (const TradeFill& fill : trade.entryFills) {
+    // A theoretical entry is no decision of the trader's; a theoretical exit leaves the entry his.
+    for (const TradeFill& fill : trade.entryFills)
         if (fill.source == QLatin1String("SIM_THEO"))
             return false;
-    }
     return true;
 }
 

@@ -332,7 +332,18 @@ struct DssSplitter {
     bool sound = true;    // its "Count" and its one list agree with the children
     QString countText;    // its "Count" attribute as written
     bool hasCount = false;
+    bool orientationRead = false; // its "Orientation" is one the library takes
 };
+
+// The library lays a splitter out side by side for an orientation starting with "|" and
+// stacked for one starting with "-"; any other (or none) fails that splitter's restore after
+// its areas were made, and those areas are left without a container, which crashes the library
+// as it shows their docks. Such a splitter is written stacked, as the layout reader takes any
+// orientation but "|".
+bool dssOrientationRead(const QString& text) {
+    return text.startsWith(QLatin1Char('|')) || text.startsWith(QLatin1Char('-'));
+}
+const QLatin1String kDssStacked("-");
 
 // One open element of a reading: the splitter it is (its index), or -1.
 using DssOpen = QList<int>;
@@ -345,8 +356,10 @@ namespace {
 
 // Keeps the first mention of each dock: later "Widget" entries of a name already seen are
 // dropped, an area left without any is dropped with them, and an area's "Tabs" and "Current"
-// follow what it keeps.
-void dssDropRepeats(Node& node, QSet<QString>& seen, int32_t& dropped) {
+// follow what it keeps. An area keeps nothing but its "Widget" entries: the library steps into
+// any other element inside an area without leaving it, reads the rest of the state one level
+// off, and crashes on the docks it placed in areas that then belong to no container.
+void dssTidyAreas(Node& node, QSet<QString>& seen, int32_t& dropped, int32_t& strays) {
     QList<Node> kept;
     kept.reserve(node.children.size());
     for (Node& child : node.children) {
@@ -356,7 +369,7 @@ void dssDropRepeats(Node& node, QSet<QString>& seen, int32_t& dropped) {
             bool hadWidgets = false;
             for (Node& w : child.children) {
                 if (w.name != QLatin1String("Widget")) {
-                    widgets.append(std::move(w));
+                    ++strays;
                     continue;
                 }
                 hadWidgets = true;
@@ -383,34 +396,46 @@ void dssDropRepeats(Node& node, QSet<QString>& seen, int32_t& dropped) {
                         a.second = names.first();
                 }
         } else {
-            dssDropRepeats(child, seen, dropped);
+            dssTidyAreas(child, seen, dropped, strays);
         }
         kept.append(std::move(child));
     }
     node.children = std::move(kept);
 }
 
-// The XML with each dock named once; the input itself when no dock was named twice or the
-// XML does not parse (the size check refuses it then).
-QByteArray dssOnceEach(const QByteArray& xml, int32_t& dropped) {
+// The XML with each dock named once and areas holding only docks; the input itself when it
+// needs neither or does not parse (the size check refuses it then).
+QByteArray dssTidy(const QByteArray& xml, int32_t& dropped, int32_t& strays) {
     const QSet<QString> unique = dockStateWidgetNames(xml);
     int mentions = 0;
+    bool stray = false;
+    QList<bool> inArea; // per open element, whether it is an area
     QXmlStreamReader counter(xml);
-    while (!counter.atEnd())
-        if (counter.readNext() == QXmlStreamReader::StartElement && counter.name() == QLatin1String("Widget"))
-            ++mentions;
-    if (mentions == unique.size())
+    while (!counter.atEnd()) {
+        const QXmlStreamReader::TokenType token = counter.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const bool widget = counter.name() == QLatin1String("Widget");
+            mentions += widget ? 1 : 0;
+            stray = stray || (!inArea.isEmpty() && inArea.last() && !widget);
+            inArea.append(counter.name() == QLatin1String("Area"));
+        } else if (token == QXmlStreamReader::EndElement && !inArea.isEmpty()) {
+            inArea.removeLast();
+        }
+    }
+    if (mentions == unique.size() && !stray)
         return xml;
     std::optional<Node> parsed = parseDockRoot(xml);
     if (!parsed)
         return xml;
     Node& root = *parsed;
     QSet<QString> seen;
-    int32_t here = 0;
-    dssDropRepeats(root, seen, here);
-    if (here == 0)
+    int32_t repeats = 0;
+    int32_t strayHere = 0;
+    dssTidyAreas(root, seen, repeats, strayHere);
+    if (repeats == 0 && strayHere == 0)
         return xml;
-    dropped += here;
+    dropped += repeats;
+    strays += strayHere;
     QByteArray out;
     QXmlStreamWriter writer(&out);
     writer.setAutoFormatting(true);
@@ -433,8 +458,9 @@ QByteArray repairDockStateSizes(const QByteArray& blob, int maxSize, DockStateSi
     if (decoded.isEmpty())
         return {};
     // A dock named twice makes the library hand one dock to two areas, and it crashes on the
-    // tab that is left pointing nowhere.
-    const QByteArray xml = dssOnceEach(decoded, c.droppedRepeats);
+    // tab that is left pointing nowhere; an area holding anything but docks throws its reading
+    // off by a level.
+    const QByteArray xml = dssTidy(decoded, c.droppedRepeats, c.droppedStrays);
 
     // Read to the end first: only a state that reads whole is handed on, and only the lists
     // and splitters that need it are rewritten.
@@ -464,6 +490,7 @@ QByteArray repairDockStateSizes(const QByteArray& blob, int maxSize, DockStateSi
                 const QXmlStreamAttributes attributes = reader.attributes();
                 s.hasCount = attributes.hasAttribute(QLatin1String("Count"));
                 s.countText = attributes.value(QLatin1String("Count")).toString();
+                s.orientationRead = dssOrientationRead(attributes.value(QLatin1String("Orientation")).toString());
                 open.append(int(splitters.size()));
                 splitters.append(s);
                 listLengths.append(0);
@@ -498,14 +525,14 @@ QByteArray repairDockStateSizes(const QByteArray& blob, int maxSize, DockStateSi
         DssSplitter& s = splitters[i];
         const bool listFits = s.children == 0 ? s.lists <= 1 && listLengths[i] == 0
                                               : s.lists == 1 && listLengths[i] == s.children;
-        s.sound = listFits && s.hasCount && s.countText == QString::number(s.children);
+        s.sound = listFits && s.hasCount && s.countText == QString::number(s.children) && s.orientationRead;
         if (!s.sound) {
             ++c.refitted;
             needsRepair = true;
         }
     }
     if (!needsRepair)
-        return c.droppedRepeats > 0 ? dssEncodeLike(blob, xml) : blob;
+        return c.droppedRepeats > 0 || c.droppedStrays > 0 ? dssEncodeLike(blob, xml) : blob;
 
     c.entries = 0;
     QByteArray out;
@@ -549,8 +576,17 @@ QByteArray repairDockStateSizes(const QByteArray& blob, int maxSize, DockStateSi
             if (in.name() == QLatin1String("Splitter")) {
                 const int at = next++;
                 writer.writeStartElement(in.name().toString());
+                const QXmlStreamAttributes attributes = in.attributes();
+                if (!attributes.hasAttribute(QLatin1String("Orientation")))
+                    writer.writeAttribute(QStringLiteral("Orientation"), kDssStacked);
                 bool countSet = false;
-                for (const QXmlStreamAttribute& a : in.attributes()) {
+                for (const QXmlStreamAttribute& a : attributes) {
+                    if (a.name() == QLatin1String("Orientation")) {
+                        writer.writeAttribute(a.name().toString(), dssOrientationRead(a.value().toString())
+                                                                       ? a.value().toString()
+                                                                       : QString(kDssStacked));
+                        continue;
+                    }
                     if (a.name() == QLatin1String("Count")) {
                         if (countSet)
                             continue;

@@ -38,10 +38,11 @@ struct DockStateSizesCheck {
     bool readable = false; // the blob was read to its end as a dock state
     int32_t entries = 0;   // "Sizes" entries looked at
     int32_t repaired = 0;  // entries that were replaced
-    int32_t refitted = 0;  // splitters whose size list or count was made to match their children
+    int32_t refitted = 0;  // splitters whose size list, count or orientation was made sound
     int32_t droppedRepeats = 0; // later mentions of a dock already named in the state
+    int32_t droppedStrays = 0;  // elements inside an area that are no dock entry
     int32_t depth = 0;     // deepest nesting of splitters
-    bool changed() const { return repaired > 0 || refitted > 0 || droppedRepeats > 0; }
+    bool changed() const { return repaired > 0 || refitted > 0 || droppedRepeats > 0 || droppedStrays > 0; }
 };
 
 // Splitters nest a few levels in any real state; the docking library walks them recursively.
@@ -54,8 +55,10 @@ inline constexpr int kMaxDockStateSplitterDepth = 64;
 // length of the list as well: a splitter's "Count" and its one "Sizes" list must both say how
 // many areas and splitters it holds. A longer list is cut, a shorter one (or a missing one) is
 // filled with the mean, later lists of the same splitter are dropped and "Count" is set to
-// the children there are. A dock is named once: its later mentions are dropped (with an area
-// left holding none). The result keeps
+// the children there are. A splitter whose "Orientation" does not start with "|" or "-" (or
+// that has none) is written stacked ("-"). A dock is named once: its later mentions are
+// dropped (with an area left holding none). An area holds only "Widget" entries: any other
+// element inside it is dropped. The result keeps
 // the blob's encoding and is the input itself when nothing needed repair. A blob that cannot
 // be read to its end (compressed data that does not inflate within the cap, malformed XML,
 // another root, splitters nested deeper than kMaxDockStateSplitterDepth) gives an empty

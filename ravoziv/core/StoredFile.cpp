@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,10 +29,20 @@ bool syncFileDescriptor(int fd) {
     return rc == 0;
 }
 
-StoredFileRead readStoredFile(const QString& path, qint64 maxBytes, QByteArray* bytes,
-                              QString* error) {
-    if (bytes)
-        bytes->clear();
+StoredFileReader::~StoredFileReader() { close(); }
+
+void StoredFileReader::close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+StoredFileRead StoredFileReader::open(const QString& path, qint64 maxBytes, QString* error) {
+    close();
+    path_ = path;
+    maxBytes_ = maxBytes;
+    size_ = 0;
+    readSoFar_ = 0;
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0) {
@@ -71,35 +82,66 @@ StoredFileRead readStoredFile(const QString& path, qint64 maxBytes, QByteArray* 
             *error = QStringLiteral("%1 is not a regular file, so it was not read.").arg(path);
         return StoredFileRead::Refused;
     }
-    QByteArray out;
-    out.reserve(static_cast<qsizetype>(std::min<qint64>(opened.st_size, maxBytes)));
-    char buffer[64 * 1024];
+    fd_ = fd;
+    size_ = static_cast<qint64>(opened.st_size);
+    return StoredFileRead::Ok;
+}
+
+qint64 StoredFileReader::read(char* out, qint64 capacity, QString* error) {
+    if (fd_ < 0)
+        return 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd_, out, static_cast<size_t>(capacity));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             const int err = errno;
-            ::close(fd);
             if (error)
-                *error = QStringLiteral("%1 could not be read (%2).")
-                             .arg(path, QString::fromLocal8Bit(std::strerror(err)));
-            return StoredFileRead::Unreadable;
+                *error =
+                    QStringLiteral("%1 could not be read (%2).").arg(path_, QString::fromLocal8Bit(std::strerror(err)));
+            return kUnreadable;
         }
-        if (n == 0)
-            break;
-        if (out.size() + n > maxBytes) {
-            ::close(fd);
+        if (readSoFar_ + n > maxBytes_) {
             if (error)
                 *error = QStringLiteral("%1 grew past the %2 bytes such a file can hold while "
                                         "it was read, so it was not read.")
-                             .arg(path)
-                             .arg(maxBytes);
-            return StoredFileRead::Refused;
+                             .arg(path_)
+                             .arg(maxBytes_);
+            return kGrewPastCap;
         }
+        readSoFar_ += n;
+        return static_cast<qint64>(n);
+    }
+}
+
+bool StoredFileReader::rewind(QString* error) {
+    if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0) {
+        readSoFar_ = 0;
+        return true;
+    }
+    if (error)
+        *error = QStringLiteral("%1 could not be read again.").arg(path_);
+    return false;
+}
+
+StoredFileRead readStoredFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error) {
+    if (bytes)
+        bytes->clear();
+    StoredFileReader file;
+    const StoredFileRead opened = file.open(path, maxBytes, error);
+    if (opened != StoredFileRead::Ok)
+        return opened;
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(std::min<qint64>(file.size(), maxBytes)));
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = file.read(buffer, sizeof buffer, error);
+        if (n < 0)
+            return n == StoredFileReader::kGrewPastCap ? StoredFileRead::Refused : StoredFileRead::Unreadable;
+        if (n == 0)
+            break;
         out.append(buffer, static_cast<qsizetype>(n));
     }
-    ::close(fd);
     if (bytes)
         *bytes = std::move(out);
     return StoredFileRead::Ok;

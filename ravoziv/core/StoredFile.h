@@ -23,6 +23,36 @@ enum class StoredFileRead {
 StoredFileRead readStoredFile(const QString& path, qint64 maxBytes, QByteArray* bytes,
                               QString* error);
 
+// The same bounded read a piece at a time, for a file read as it is used rather than held
+// whole: open() refuses what readStoredFile refuses, with the same sentences; read() stops a
+// file that grows past the cap while it is read. One thread at a time.
+class StoredFileReader {
+public:
+    StoredFileReader() = default;
+    ~StoredFileReader();
+    StoredFileReader(const StoredFileReader&) = delete;
+    StoredFileReader& operator=(const StoredFileReader&) = delete;
+
+    StoredFileRead open(const QString& path, qint64 maxBytes, QString* error);
+    // Up to `capacity` bytes into `out`; 0 at the end, kUnreadable or kGrewPastCap on a failure
+    // (error says why).
+    static constexpr qint64 kUnreadable = -1;
+    static constexpr qint64 kGrewPastCap = -2;
+    qint64 read(char* out, qint64 capacity, QString* error);
+    // Back to the first byte; false when the file can no longer be read.
+    bool rewind(QString* error);
+    // The size the file had when it was opened.
+    qint64 size() const { return size_; }
+    void close();
+
+private:
+    QString path_;
+    int fd_ = -1;
+    qint64 maxBytes_ = 0;
+    qint64 size_ = 0;
+    qint64 readSoFar_ = 0;
+};
+
 // Writes bytes to a sibling, flushes it to the disk, renames it over path and flushes the
 // folder so the rename itself survives a power cut. On failure the old file is untouched and
 // the sibling removed. The error is one sentence naming the path.

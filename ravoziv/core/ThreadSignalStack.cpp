@@ -1,6 +1,6 @@
 // pthread_create is wrapped where the process looks it up first (this executable), so threads
-// that libraries start get the stack too; the real call is the next definition in line (the C
-// library's, or a sanitizer's that wraps it in turn).
+// that libraries start get the stack too; the real call is a sanitizer's wrapper where one is
+// linked in, else the next definition in line (the C library's, or a sanitizer library's).
 #include "core/ThreadSignalStack.h"
 
 #include <atomic>
@@ -12,6 +12,13 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+// The sanitizers' own pthread_create, under the names their runtimes give it (older and newer
+// compiler runtimes); absent, and so null, in a build without one.
+extern "C" int __interceptor_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
+    __attribute__((weak));
+extern "C" int ___interceptor_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
+    __attribute__((weak));
 
 namespace quorvane {
 namespace {
@@ -67,8 +74,21 @@ void* tssTrampoline(void* raw) {
 
 using PthreadCreate = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 
+// A sanitizer linked into this executable (clang links its runtime statically) defines its
+// pthread_create here, not in a library after it: the definition below replaces it and the
+// next one in line is the C library's. Threads started past the sanitizer are unknown to it,
+// so their stacks go unscanned (whatever only they point at reads as leaked) and their memory
+// goes unchecked. Its wrapper is reached by its own name instead, where it exists.
+PthreadCreate tssNextCreate() {
+    if (&__interceptor_pthread_create)
+        return &__interceptor_pthread_create;
+    if (&___interceptor_pthread_create)
+        return &___interceptor_pthread_create;
+    return reinterpret_cast<PthreadCreate>(::dlsym(RTLD_NEXT, "pthread_create"));
+}
+
 PthreadCreate tssRealCreate() {
-    static const PthreadCreate real = reinterpret_cast<PthreadCreate>(::dlsym(RTLD_NEXT, "pthread_create"));
+    static const PthreadCreate real = tssNextCreate();
     return real;
 }
 

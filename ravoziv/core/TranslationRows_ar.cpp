@@ -619,6 +619,7 @@ constexpr TranslationRow kUi[] = {
 {"no file name", "ar", "لا اسم ملف"},
 {"%1 x %2 at %3 fps is not a clip size (even sizes of 2 and more)", "ar", "%1 x %2 بمعدل %3 fps ليس حجم مقطع صالحًا (أحجام زوجية من 2 فأكثر)"},
 {"This computer cannot add an H.264 track.", "ar", "لا يستطيع هذا الحاسوب إضافة مسار H.264."},
+{"The FFmpeg libraries that write clips are not installed on this computer.", "ar", "مكتبات FFmpeg التي تكتب المقاطع غير مثبتة على هذا الحاسوب."},
 {"This computer cannot add an AAC track.", "ar", "لا يستطيع هذا الحاسوب إضافة مسار AAC."},
 {"Describing the audio format failed.", "ar", "فشل وصف تنسيق الصوت."},
 {"No pixel buffer for the frame.", "ar", "لا يوجد مخزن بكسلات للإطار."},

@@ -624,6 +624,7 @@ constexpr TranslationRow kUi[] = {
 {"no file name", "de", "kein Dateiname"},
 {"%1 x %2 at %3 fps is not a clip size (even sizes of 2 and more)", "de", "%1 x %2 bei %3 fps ist keine Clip-Größe (gerade Größen ab 2)"},
 {"This computer cannot add an H.264 track.", "de", "Dieser Computer kann keine H.264-Spur hinzufügen."},
+{"The FFmpeg libraries that write clips are not installed on this computer.", "de", "Die FFmpeg-Bibliotheken, die Clips schreiben, sind auf diesem Computer nicht installiert."},
 {"This computer cannot add an AAC track.", "de", "Dieser Computer kann keine AAC-Spur hinzufügen."},
 {"Describing the audio format failed.", "de", "Beschreibung des Audioformats fehlgeschlagen."},
 {"No pixel buffer for the frame.", "de", "Kein Pixelpuffer für das Frame."},

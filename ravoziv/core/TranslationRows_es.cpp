@@ -623,6 +623,7 @@ constexpr TranslationRow kUi[] = {
 {"no file name", "es", "sin nombre de archivo"},
 {"%1 x %2 at %3 fps is not a clip size (even sizes of 2 and more)", "es", "%1 x %2 a %3 fps no es un tamaño de clip (tamaños pares de 2 o más)"},
 {"This computer cannot add an H.264 track.", "es", "Este equipo no puede agregar una pista H.264."},
+{"The FFmpeg libraries that write clips are not installed on this computer.", "es", "Las bibliotecas de FFmpeg que escriben los clips no están instaladas en este equipo."},
 {"This computer cannot add an AAC track.", "es", "Este equipo no puede agregar una pista AAC."},
 {"Describing the audio format failed.", "es", "Falló la descripción del formato de audio."},
 {"No pixel buffer for the frame.", "es", "No hay búfer de píxeles para el cuadro."},

@@ -322,6 +322,7 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "es", "Diario: guardando de nuevo"},
 {"JOURNAL NOT SAVING", "es", "EL DIARIO NO GUARDA"},
 {"Journal not saving: %1", "es", "El diario no guarda: %1"},
+{"%1 changed since it was read — reading it again…", "es", "%1 cambió desde que se leyó — leyéndolo de nuevo…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "es", "El diario no está guardando: %1. Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como registrada hasta que está en el archivo."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "es", "El diario no está guardando: %1.\n\nLas ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como registrada hasta que está en el archivo. La barra de estado muestra EL DIARIO NO GUARDA hasta que la escritura vuelva a funcionar."},
 {"%1 more alerts fired, the last: %2", "es", "%1 alertas más disparadas, la última: %2"},
@@ -331,6 +332,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "es", "Sin movimiento en %1 en estos días — no hay ratio de cobertura que ajustar."},
 {"No movement in %1 over these days — no spread to trade.", "es", "Sin movimiento en %1 en estos días — no hay spread que operar."},
 {"TOO FEW TRADING DAYS", "es", "DEMASIADO POCOS DÍAS DE MERCADO"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "es", "Barrido: ninguno de los %1 valores ejecutados hizo una operación — nada que clasificar. Prueba otro rango o un periodo más largo."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "es", "T&S"},

@@ -619,6 +619,7 @@ constexpr TranslationRow kUi[] = {
 {"no file name", "fr", "aucun nom de fichier"},
 {"%1 x %2 at %3 fps is not a clip size (even sizes of 2 and more)", "fr", "%1 x %2 à %3 fps n'est pas une taille de clip (tailles paires de 2 et plus)"},
 {"This computer cannot add an H.264 track.", "fr", "Cet ordinateur ne peut pas ajouter de piste H.264."},
+{"The FFmpeg libraries that write clips are not installed on this computer.", "fr", "Les bibliothèques FFmpeg qui écrivent les clips ne sont pas installées sur cet ordinateur."},
 {"This computer cannot add an AAC track.", "fr", "Cet ordinateur ne peut pas ajouter de piste AAC."},
 {"Describing the audio format failed.", "fr", "La description du format audio a échoué."},
 {"No pixel buffer for the frame.", "fr", "Aucun tampon de pixels pour l'image."},

@@ -619,6 +619,7 @@ constexpr TranslationRow kUi[] = {
 {"no file name", "it", "nessun nome file"},
 {"%1 x %2 at %3 fps is not a clip size (even sizes of 2 and more)", "it", "%1 x %2 a %3 fps non è una dimensione di clip valida (dimensioni pari da 2 in su)"},
 {"This computer cannot add an H.264 track.", "it", "Questo computer non può aggiungere una traccia H.264."},
+{"The FFmpeg libraries that write clips are not installed on this computer.", "it", "Le librerie FFmpeg che scrivono le clip non sono installate su questo computer."},
 {"This computer cannot add an AAC track.", "it", "Questo computer non può aggiungere una traccia AAC."},
 {"Describing the audio format failed.", "it", "Descrizione del formato audio non riuscita."},
 {"No pixel buffer for the frame.", "it", "Nessun pixel buffer per il frame."},

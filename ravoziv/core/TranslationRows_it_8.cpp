@@ -351,6 +351,7 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "it", "Diario: di nuovo in salvataggio"},
 {"JOURNAL NOT SAVING", "it", "DIARIO NON SALVATO"},
 {"Journal not saving: %1", "it", "Diario non salvato: %1"},
+{"%1 changed since it was read — reading it again…", "it", "%1 è cambiato da quando è stato letto — rilettura in corso…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "it", "Il diario non sta salvando: %1. I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrato finché non è nel file."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "it", "Il diario non sta salvando: %1.\n\nI fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrato finché non è nel file. La barra di stato mostra DIARIO NON SALVATO finché la scrittura non funziona di nuovo."},
 {"%1 more alerts fired, the last: %2", "it", "altri %1 avvisi scattati, l'ultimo: %2"},
@@ -360,6 +361,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "it", "Nessun movimento in %1 in questi giorni — nessun rapporto di copertura da stimare."},
 {"No movement in %1 over these days — no spread to trade.", "it", "Nessun movimento in %1 in questi giorni — nessuno spread da negoziare."},
 {"TOO FEW TRADING DAYS", "it", "TROPPO POCHI GIORNI DI BORSA"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "it", "Sweep: nessuno dei %1 valori eseguiti ha fatto un trade — niente da classificare. Prova un altro intervallo o un periodo più lungo."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "it", "T&S"},

@@ -619,6 +619,7 @@ constexpr TranslationRow kUi[] = {
 {"no file name", "ja", "ファイル名なし"},
 {"%1 x %2 at %3 fps is not a clip size (even sizes of 2 and more)", "ja", "%1 x %2、%3 fps はクリップのサイズではありません (2 以上の偶数サイズ)"},
 {"This computer cannot add an H.264 track.", "ja", "このコンピューターでは H.264 トラックを追加できません。"},
+{"The FFmpeg libraries that write clips are not installed on this computer.", "ja", "クリップを書き出す FFmpeg のライブラリがこのコンピューターにインストールされていません。"},
 {"This computer cannot add an AAC track.", "ja", "このコンピューターでは AAC トラックを追加できません。"},
 {"Describing the audio format failed.", "ja", "オーディオ形式の記述に失敗しました。"},
 {"No pixel buffer for the frame.", "ja", "フレームのピクセルバッファーがありません。"},

@@ -351,6 +351,7 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "ja", "日誌：保存を再開しました"},
 {"JOURNAL NOT SAVING", "ja", "日誌未保存"},
 {"Journal not saving: %1", "ja", "日誌未保存：%1"},
+{"%1 changed since it was read — reading it again…", "ja", "%1 は読み込み後に変更されました — 読み込み直しています…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "ja", "日誌が保存されていません：%1。約定は保留され、順番どおりに再試行されます。ファイルに書き込まれるまで記帳済みとはみなしません。"},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "ja", "日誌が保存されていません：%1。\n\n約定は保留され、順番どおりに再試行されます。ファイルに書き込まれるまで記帳済みとはみなしません。書き込みが回復するまで、ステータスバーに「日誌未保存」と表示されます。"},
 {"%1 more alerts fired, the last: %2", "ja", "さらに %1 件のアラートが発動、最後：%2"},
@@ -360,6 +361,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "ja", "この期間 %1 に値動きがありません — 推定するヘッジ比率がありません。"},
 {"No movement in %1 over these days — no spread to trade.", "ja", "この期間 %1 に値動きがありません — 取引するスプレッドがありません。"},
 {"TOO FEW TRADING DAYS", "ja", "取引日数不足"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "ja", "スイープ: 実行した %1 個の値はどれも取引しませんでした — 順位を付けられません。別の範囲か、より長い期間を試してください。"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ja", "T&S"},

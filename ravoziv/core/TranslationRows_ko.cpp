@@ -618,6 +618,7 @@ constexpr TranslationRow kUi[] = {
 {"no file name", "ko", "파일 이름 없음"},
 {"%1 x %2 at %3 fps is not a clip size (even sizes of 2 and more)", "ko", "%1 x %2, %3 fps는 클립 크기가 아닙니다 (2 이상의 짝수 크기)"},
 {"This computer cannot add an H.264 track.", "ko", "이 컴퓨터는 H.264 트랙을 추가할 수 없습니다."},
+{"The FFmpeg libraries that write clips are not installed on this computer.", "ko", "클립을 기록하는 FFmpeg 라이브러리가 이 컴퓨터에 설치되어 있지 않습니다."},
 {"This computer cannot add an AAC track.", "ko", "이 컴퓨터는 AAC 트랙을 추가할 수 없습니다."},
 {"Describing the audio format failed.", "ko", "오디오 형식 기술에 실패했습니다."},
 {"No pixel buffer for the frame.", "ko", "프레임의 픽셀 버퍼가 없습니다."},

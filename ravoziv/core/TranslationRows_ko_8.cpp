@@ -319,6 +319,7 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "ko", "일지: 다시 저장 중"},
 {"JOURNAL NOT SAVING", "ko", "일지 저장 안 됨"},
 {"Journal not saving: %1", "ko", "일지 저장 안 됨: %1"},
+{"%1 changed since it was read — reading it again…", "ko", "%1이(가) 읽은 뒤 바뀌었습니다 — 다시 읽는 중…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "ko", "일지가 저장되지 않고 있습니다: %1. 체결은 보류되며 순서대로 다시 시도됩니다. 파일에 기록되기 전에는 기장된 것으로 보지 않습니다."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "ko", "일지가 저장되지 않고 있습니다: %1.\n\n체결은 보류되며 순서대로 다시 시도됩니다. 파일에 기록되기 전에는 기장된 것으로 보지 않습니다. 쓰기가 다시 될 때까지 상태 표시줄에 일지 저장 안 됨이 표시됩니다."},
 {"%1 more alerts fired, the last: %2", "ko", "알림 %1개 추가 발동, 마지막: %2"},
@@ -328,6 +329,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "ko", "이 기간 동안 %1에 변동이 없습니다 — 적합할 헤지 비율이 없습니다."},
 {"No movement in %1 over these days — no spread to trade.", "ko", "이 기간 동안 %1에 변동이 없습니다 — 거래할 스프레드가 없습니다."},
 {"TOO FEW TRADING DAYS", "ko", "거래일 부족"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "ko", "스윕: 실행된 %1개 값 모두 거래가 없었습니다 — 순위를 매길 수 없습니다. 다른 범위나 더 긴 기간을 시도하세요."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ko", "T&S"},

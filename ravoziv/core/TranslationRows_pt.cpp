@@ -619,6 +619,7 @@ constexpr TranslationRow kUi[] = {
 {"no file name", "pt", "sem nome de arquivo"},
 {"%1 x %2 at %3 fps is not a clip size (even sizes of 2 and more)", "pt", "%1 x %2 a %3 fps não é um tamanho de clipe (tamanhos pares a partir de 2)"},
 {"This computer cannot add an H.264 track.", "pt", "Este computador não consegue adicionar uma faixa H.264."},
+{"The FFmpeg libraries that write clips are not installed on this computer.", "pt", "As bibliotecas do FFmpeg que gravam os clipes não estão instaladas neste computador."},
 {"This computer cannot add an AAC track.", "pt", "Este computador não consegue adicionar uma faixa AAC."},
 {"Describing the audio format failed.", "pt", "Falha ao descrever o formato de áudio."},
 {"No pixel buffer for the frame.", "pt", "Sem pixel buffer para o quadro."},

@@ -351,6 +351,7 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "pt", "Diário: salvando novamente"},
 {"JOURNAL NOT SAVING", "pt", "DIÁRIO NÃO SALVA"},
 {"Journal not saving: %1", "pt", "Diário não salva: %1"},
+{"%1 changed since it was read — reading it again…", "pt", "%1 mudou desde que foi lido — lendo de novo…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "pt", "O diário não está salvando: %1. As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta como registrada até estar no arquivo."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "pt", "O diário não está salvando: %1.\n\nAs execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta como registrada até estar no arquivo. A barra de status mostra DIÁRIO NÃO SALVA até a gravação voltar a funcionar."},
 {"%1 more alerts fired, the last: %2", "pt", "mais %1 alertas disparados, o último: %2"},
@@ -360,6 +361,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "pt", "Sem movimento em %1 nestes dias — não há índice de hedge a ajustar."},
 {"No movement in %1 over these days — no spread to trade.", "pt", "Sem movimento em %1 nestes dias — não há spread para operar."},
 {"TOO FEW TRADING DAYS", "pt", "POUCOS DIAS DE NEGOCIAÇÃO"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "pt", "Varredura: nenhum dos %1 valores executados fez uma operação — nada para classificar. Tente outro intervalo ou um período mais longo."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "pt", "T&S"},

@@ -620,6 +620,7 @@ constexpr TranslationRow kUi[] = {
 {"no file name", "zh", "无文件名"},
 {"%1 x %2 at %3 fps is not a clip size (even sizes of 2 and more)", "zh", "%1 x %2 @ %3 fps 不是有效的片段尺寸 (需为 2 及以上的偶数)"},
 {"This computer cannot add an H.264 track.", "zh", "此电脑无法添加 H.264 轨道。"},
+{"The FFmpeg libraries that write clips are not installed on this computer.", "zh", "此计算机上未安装用于写入片段的 FFmpeg 库。"},
 {"This computer cannot add an AAC track.", "zh", "此电脑无法添加 AAC 轨道。"},
 {"Describing the audio format failed.", "zh", "描述音频格式失败。"},
 {"No pixel buffer for the frame.", "zh", "该帧没有像素缓冲区。"},

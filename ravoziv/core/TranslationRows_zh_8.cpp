@@ -320,6 +320,7 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "zh", "日志：已恢复保存"},
 {"JOURNAL NOT SAVING", "zh", "日志未保存"},
 {"Journal not saving: %1", "zh", "日志未保存：%1"},
+{"%1 changed since it was read — reading it again…", "zh", "%1 在读取后已更改 — 正在重新读取…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "zh", "日志未在保存：%1。成交被保留并按顺序重试；写入文件之前均不计为已记账。"},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "zh", "日志未在保存：%1。\n\n成交被保留并按顺序重试；写入文件之前均不计为已记账。在写入恢复之前，状态栏显示“日志未保存”。"},
 {"%1 more alerts fired, the last: %2", "zh", "另有 %1 个警报触发，最后一个：%2"},
@@ -329,6 +330,7 @@ constexpr TranslationRow kUi[] = {
 {"No movement in %1 over these days — no hedge ratio to fit.", "zh", "%1 在这些天内没有变动 — 无法拟合对冲比率。"},
 {"No movement in %1 over these days — no spread to trade.", "zh", "%1 在这些天内没有变动 — 没有可交易的价差。"},
 {"TOO FEW TRADING DAYS", "zh", "交易日过少"},
+{"Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.", "zh", "扫描: 已运行的 %1 个值都没有成交 — 无法排名。请尝试其他范围或更长的日期区间。"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "zh", "T&S"},

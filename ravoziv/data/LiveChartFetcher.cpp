@@ -7,6 +7,7 @@
 #include "market/CryptoSymbols.h"
 #include "market/Timeframe.h"
 #include "market/FuturesSymbols.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -127,7 +128,7 @@ LiveChartFetcher::ChartQuery LiveChartFetcher::classifyTimeframe(const QString& 
 }
 
 LiveChartFetcher::LiveChartFetcher(QObject* parent)
-    : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_thread(new QThread(this)),
+    : QObject(parent), m_manager(sharedNetworkAccess()), m_thread(new QThread(this)),
       m_worker(new ChartIngestWorker), m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     m_thread->setObjectName(QStringLiteral("chart-ingest"));
     m_worker->moveToThread(m_thread);
@@ -229,7 +230,7 @@ void LiveChartFetcher::send(const QString& symbol, const QString& tf, const QLis
     request.setRawHeader("Accept", "application/json");
     attachBearer(request);
     request.setTransferTimeout(timeoutMs);
-    QNetworkReply* reply = m_manager->get(request);
+    QNetworkReply* reply = sharedGet(this, request);
     reply->setProperty("symbol", symbol.toUpper());
     reply->setProperty("tf", tf);
     if (!expectBarMode.isEmpty())

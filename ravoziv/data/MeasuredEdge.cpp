@@ -59,8 +59,7 @@ MeasuredEdge meSide(const TradeJournalStore& store, const QString& symbol, int d
                     QList<RoundTripTrade>* sample) {
     TradeFilter f;
     f.symbol = symbol;
-    f.excludeAccount = QStringLiteral("SIM");
-    f.excludeSource = QStringLiteral("SIM_THEO");
+    f.excludeDrills = true;
     f.direction = direction;
     f.includeOpen = false;
     *sample = store.trades(f);

@@ -10,6 +10,7 @@
 
 #include "data/ServiceRequest.h"
 #include "data/WorkspaceBuildService.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -34,6 +35,31 @@ constexpr char kGenProperty[] = "quorvaneGen";
 constexpr qsizetype kErrorBodyLimit = 16384;
 constexpr char kTooLargeProperty[] = "quorvaneTooLarge";
 constexpr qint64 kReadAheadBytes = 256 * 1024;
+
+// A network failure as a status line names it.
+QString failureWord(QNetworkReply::NetworkError error, int status, const QString& reason) {
+    if (status >= 400)
+        return QStringLiteral("HTTP %1").arg(status);
+    switch (error) {
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("timeout");
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("connection refused");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("connection closed");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("host not found");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("TLS failed");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("network down");
+    default:
+        return reason.size() <= 24 ? reason : QStringLiteral("request failed");
+    }
+}
 
 bool isTransient(QNetworkReply::NetworkError error, int status) {
     switch (error) {
@@ -81,12 +107,14 @@ QString fixtureNameFor(const QString& path) {
     return mapped + QStringLiteral(".json");
 }
 
-PanelDataFetcher::PanelDataFetcher(QObject* parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {
+PanelDataFetcher::PanelDataFetcher(QObject* parent) : QObject(parent), m_manager(sharedNetworkAccess()) {
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &PanelDataFetcher::shutdown);
 }
 
 PanelDataFetcher::~PanelDataFetcher() = default;
+
+QList<QNetworkReply*> PanelDataFetcher::runningReplies() const { return m_running.values(); }
 
 QString PanelDataFetcher::backendBaseUrl() { return serviceBaseUrl(); }
 
@@ -131,7 +159,9 @@ void PanelDataFetcher::send(uint64_t generation) {
     request.setRawHeader("Accept", "application/json");
     attachBearer(request);
     request.setTransferTimeout(m_policy.timeoutCapMs > 0 ? std::min(m_timeoutMs, m_policy.timeoutCapMs) : m_timeoutMs);
-    QNetworkReply* reply = m_manager->get(request);
+    QNetworkReply* reply = sharedGet(this, request);
+    m_running.insert(reply);
+    connect(reply, &QObject::destroyed, this, [this, reply] { m_running.remove(reply); });
     reply->setProperty(kGenProperty, QVariant::fromValue<qulonglong>(generation));
     connect(reply, &QNetworkReply::finished, this, &PanelDataFetcher::onReplyFinished);
     watchBodySize(reply);
@@ -168,6 +198,7 @@ void PanelDataFetcher::refuseTooLarge(QNetworkReply* reply) {
         return;
     reply->setProperty(kTooLargeProperty, true);
     m_bodies.remove(reply);
+    m_running.remove(reply);
     // The abort's own finished must not pass as a transient failure to be retried: the same
     // path would answer the same body again.
     disconnect(reply, nullptr, this, nullptr);
@@ -177,7 +208,8 @@ void PanelDataFetcher::refuseTooLarge(QNetworkReply* reply) {
         return;
     m_lastHttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_lastErrorBody.clear();
-    emit failed(tooLargeText(m_maxBodyBytes));
+    m_lastFailureWord = tooLargeText(m_maxBodyBytes);
+    emit failed(m_lastFailureWord);
 }
 
 void PanelDataFetcher::scheduleRetry(int delayMs, Qt::TimerType type) {
@@ -189,6 +221,7 @@ void PanelDataFetcher::onReplyFinished() {
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply)
         return;
+    m_running.remove(reply);
     reply->deleteLater();
     // What the fetcher took over while the body streamed, then the rest.
     const QByteArray body = m_bodies.take(reply) + reply->readAll();
@@ -203,7 +236,8 @@ void PanelDataFetcher::onReplyFinished() {
     if (reply->error() == QNetworkReply::NoError) {
         m_lastErrorBody.clear();
         if (body.isEmpty()) {
-            emit failed(QStringLiteral("empty body"));
+            m_lastFailureWord = QStringLiteral("empty body");
+            emit failed(m_lastFailureWord);
             return;
         }
         if (recordingFixtures()) {
@@ -234,6 +268,7 @@ void PanelDataFetcher::onReplyFinished() {
         }
     }
     m_lastErrorBody = body.left(kErrorBodyLimit);
+    m_lastFailureWord = failureWord(error, status, reply->errorString());
     emit failed(reply->errorString());
 }
 
@@ -291,7 +326,8 @@ void PanelDataFetcher::shutdown() {
     m_shuttingDown = true;
     m_readingJob = 0;
     m_manager->clearConnectionCache();
-    const auto replies = m_manager->findChildren<QNetworkReply*>();
+    // Only this fetcher's own requests: the manager is shared with every other one.
+    const QList<QNetworkReply*> replies = m_running.values();
     for (QNetworkReply* reply : replies) {
         if (reply->isRunning())
             reply->abort();

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonDocument>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -73,7 +75,15 @@ public:
     void setRetryPolicy(const RetryPolicy& policy) { m_policy = policy; }
     const RetryPolicy& retryPolicy() const { return m_policy; }
 
+    // The requests of this fetcher still on the network (the access manager is shared, so its
+    // children are every fetcher's).
+    QList<QNetworkReply*> runningReplies() const;
+
     int lastHttpStatus() const { return m_lastHttpStatus; }
+    // The last failure in a few words, for a status line that has no room for the network
+    // layer's whole sentence: "HTTP 500" for an answer the service refused, "timeout",
+    // "connection refused", "host not found", ...; otherwise the reason as it was emitted.
+    QString lastFailureWord() const { return m_lastFailureWord; }
     QByteArray lastErrorBody() const { return m_lastErrorBody; }
     int timeoutMs() const { return m_timeoutMs; }
     uint64_t generation() const { return m_generation; }
@@ -97,13 +107,16 @@ private:
     void send(uint64_t generation);
     void scheduleRetry(int delayMs, Qt::TimerType type);
 
+    // The thread's shared manager (sharedNetworkAccess), not the fetcher's own.
     QNetworkAccessManager* m_manager = nullptr;
+    QSet<QNetworkReply*> m_running;
     QString m_currentPath;
     int m_retryCount = 0;
     int m_authRetryCount = 0;
     int m_timeoutMs = 9000;
     int m_lastHttpStatus = 0;
     QByteArray m_lastErrorBody;
+    QString m_lastFailureWord;
     uint64_t m_generation = 0;
     RetryPolicy m_policy;
     bool m_shuttingDown = false;

@@ -84,6 +84,8 @@ SymbolSessionStats computeSymbolSessionStats(const SessionStatsRequest& request,
         f.symbol = request.symbol;
         f.excludeAccount = request.excludeAccount;
         f.excludeSource = request.excludeSource;
+        // The ladder's session is the trader's own: no drill of any kind counts in it.
+        f.excludeDrills = true;
         f.includeOpen = false;
         for (const RoundTripTrade& t : store->trades(f))
             if (t.closeMs >= request.sessionStartMs)

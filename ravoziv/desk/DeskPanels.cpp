@@ -138,8 +138,9 @@ void registerMarquee(AppCore& core, DeskPanelsOwner* owner) {
         auto* marquee = new IndexMarqueeWidget(c ? c->engine() : nullptr, bar);
         marquee->setSymbols(marqueeSymbolsPref());
         owner->marquee = marquee;
-        // The strip shows the cells that fit: it never widens the window beyond the saved desk.
-        marquee->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // The strip asks for all its cells and settles for one (its minimum), so it is seen on the bar
+        // and still never widens the window beyond the saved desk.
+        marquee->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         bar->addWidget(marquee);
     });
     t.marquee.fill(MarqueeStep::SymbolClicks, [owner](MainShellWindow& window, QToolBar*) {

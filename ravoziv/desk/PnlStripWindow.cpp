@@ -44,7 +44,7 @@ void PnlStripWindow::refresh() {
 
 void PnlStripWindow::recompute() {
     TradeFilter filter;
-    filter.excludeAccount = QStringLiteral("SIM");
+    filter.excludeDrills = true;
     m_rows = sessionPnlRows(m_store->trades(filter), localMidnightMs(fixedOrWallNowMs()));
     m_hasRows = !m_rows.isEmpty();
 }

@@ -76,13 +76,17 @@ RiskDashboardWindow::RiskDashboardWindow(PositionsModel* model, QWidget* parent,
 
 void RiskDashboardWindow::recompute() {
     m_exposure = exposureOf(m_model);
+    // The trader's own risk: a drill's loss is not today's loss.
     TradeFilter filter;
     filter.includeOpen = false;
+    filter.excludeDrills = true;
     const QList<RoundTripTrade> closed = m_store->trades(filter);
     m_day = dayRealised(closed, localMidnightMs(fixedOrWallNowMs()));
     m_r = rDistribution(closed);
     m_limit = QSettings().value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble();
-    m_hasData = m_model != nullptr || !m_store->trades(TradeFilter{}).isEmpty();
+    TradeFilter own;
+    own.excludeDrills = true;
+    m_hasData = m_model != nullptr || !m_store->trades(own).isEmpty();
     update();
 }
 

@@ -33,6 +33,39 @@ int quotePriceDecimals(const QString& symbol) {
     return d;
 }
 
+namespace {
+// A trading day of minute bars, and a little more to reach the previous day's close.
+constexpr std::size_t kSessionBars = 1500;
+
+std::int64_t quoteDay(const QuorvaneBar& bar) {
+    const std::int64_t sec = barTimeSeconds(bar.time);
+    return sec >= 0 ? sec / 86400 : (sec - 86399) / 86400;
+}
+} // namespace
+
+SessionQuote sessionQuoteOf(const std::vector<QuorvaneBar>& recent) {
+    SessionQuote q;
+    if (recent.empty())
+        return q;
+    const QuorvaneBar& newest = recent.back();
+    const std::int64_t today = quoteDay(newest);
+    q.last = newest.close;
+    q.high = newest.high;
+    q.low = newest.low;
+    q.reference = newest.open;
+    for (auto it = recent.rbegin(); it != recent.rend(); ++it) {
+        if (quoteDay(*it) < today) {
+            if (it->close > 0)
+                q.reference = it->close;
+            break;
+        }
+        q.high = std::max(q.high, it->high);
+        q.low = std::min(q.low, it->low);
+        q.reference = it->open;
+    }
+    return q;
+}
+
 SymbolQuoteWindow::SymbolQuoteWindow(EngineHandle* engine, QWidget* parent)
     : RasterCard(parent), m_engine(engine), m_symbol(QStringLiteral("ES")), m_symbolKey(deskBarKey(m_symbol)) {
     setWindowTitle(QStringLiteral("Quote"));
@@ -77,29 +110,25 @@ void SymbolQuoteWindow::paintSurface(SkCanvas* c, int width, int height) {
         deskText(c, tr_("Waiting\u2026"), 10, h * 0.5f, 12, deskSkColour(kTextDimmed));
         return;
     }
-    QuorvaneBar latest = history.back();
-    const std::vector<QuorvaneBar> recent = readRecentBars(*m_engine, 2, m_symbolKey);
-    if (!recent.empty()) {
-        latest = recent.back();
-        const std::int64_t latestMs = barTimeMs(latest.time);
-        std::int64_t interval = 0;
-        if (recent.size() >= 2)
-            interval = std::max<std::int64_t>(latestMs - barTimeMs(recent[recent.size() - 2].time), 0);
+    const std::vector<QuorvaneBar> recent = readRecentBars(*m_engine, kSessionBars, m_symbolKey);
+    if (recent.size() >= 2) {
+        const std::int64_t latestMs = barTimeMs(recent.back().time);
+        const std::int64_t interval =
+            std::max<std::int64_t>(latestMs - barTimeMs(recent[recent.size() - 2].time), 0);
         freshness::Registry::instance().record(m_symbol, freshness::Source::Bar, latestMs, interval);
+    } else if (!recent.empty()) {
+        freshness::Registry::instance().record(m_symbol, freshness::Source::Bar, barTimeMs(recent.back().time), 0);
     }
-
-    const double last = latest.close;
-    const double reference = history.front().open;
+    const SessionQuote session = sessionQuoteOf(recent.empty() ? std::vector<QuorvaneBar>{history.back()} : recent);
+    const double last = session.last;
+    const double reference = session.reference;
     const double change = last - reference;
     const double percent = reference > 0 ? change / reference * 100.0 : 0.0;
-    double high = history.front().high;
-    double low = history.front().low;
+    const double high = session.high;
+    const double low = session.low;
     double volume = 0.0;
-    for (const QuorvaneBar& b : history) {
-        high = std::max(high, b.high);
-        low = std::min(low, b.low);
+    for (const QuorvaneBar& b : history)
         volume += b.volume;
-    }
     const SkColor trend = deskSkColour(change >= 0 ? kLong : kShort);
     const SkColor primary = deskSkColour(kTextPrimary);
     const SkColor muted = deskSkColour(kTextMuted);
@@ -145,7 +174,7 @@ void SymbolQuoteWindow::paintSurface(SkCanvas* c, int width, int height) {
     }
     y += 18;
 
-    // The history's range with the last price on it.
+    // The day's range with the last price on it.
     deskText(c, tr_("Day"), 10, y + 10, 9, muted);
     SkPaint fill;
     fill.setColor(deskSkColour(kBorderStrong));

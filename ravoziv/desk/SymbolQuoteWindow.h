@@ -19,6 +19,17 @@ class EngineHandle;
 // least 2 for ticks from 0.01 up to 1, and 2 when there is no usable tick.
 int quotePriceDecimals(const QString& symbol);
 
+// The card's figures for the trading day of the newest bar, from recent bars oldest first: the
+// change runs from the previous day's last close (the watchlist's reference; the day's first open
+// when the bars hold no earlier day), and the range is the day's high and low.
+struct SessionQuote {
+    double last = 0.0;
+    double reference = 0.0;
+    double high = 0.0;
+    double low = 0.0;
+};
+SessionQuote sessionQuoteOf(const std::vector<QuorvaneBar>& recent);
+
 class SymbolQuoteWindow : public RasterCard {
     Q_OBJECT
 public:

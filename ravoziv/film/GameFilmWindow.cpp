@@ -621,6 +621,8 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
 
     m_revealedMinute = -1;
     m_lastPrice = 0;
+    // The chart keeps its key across sessions of one symbol: the last film's price is not this one's.
+    m_chart->rewindLastTrade(0);
 
     if (m_mode == Mode::Drill) {
         m_simSessionTagId = 0;
@@ -692,6 +694,10 @@ void GameFilmWindow::onProgress(qint64 nowMs, qint64 fromMs, qint64) {
         return;
     if (!m_scrubbing)
         m_scrubber->setValue(int(std::clamp<int64_t>(nowMs - fromMs, 0, 2147483647)));
+    if (m_rewindOnProgress) {
+        m_rewindOnProgress = false;
+        rewindToTape(nowMs);
+    }
     revealChartThrough(nowMs);
     m_chart->setGhostReplayClock(nowMs);
     playNotesUpTo(nowMs);

@@ -267,7 +267,13 @@ private:
 
     // The replay chart (_Chart.cpp).
     void seedChartWindow(int64_t fromMs, int64_t toMs);
-    void revealChartThrough(int64_t ms);
+    // The minute a seek lands in, as its tape printed it up to there: the price in force when
+    // the minute began (else its first print), the extremes and close of its prints, their size.
+    struct TapeMinute {
+        double open = 0, high = 0, low = 0, close = 0, volume = 0;
+    };
+    // `minute`, when it has a close, is the forming bar; otherwise a flat one at the last price.
+    void revealChartThrough(int64_t ms, const TapeMinute* minute = nullptr);
     void pushGhostsToChart();
     void pushMovesToChart();
     int64_t ghostCursorMs() const;
@@ -279,6 +285,9 @@ private:
     // The clock, seeks and bar replay (_Clock.cpp).
     void armBarReplay();
     void setBarClock(int64_t ms);
+    // Seeks the feed; the progress it reports first rebuilds the views from the tape (rewindToTape).
+    void seekFeed(int64_t ms);
+    void rewindToTape(int64_t ms);
     void updateClock(int64_t ms);
     void applyBarTimerInterval();
 
@@ -350,6 +359,7 @@ private:
     // The replay chart.
     QList<QJsonObject> m_filmBars;
     int64_t m_revealedMinute = -1;
+    bool m_rewindOnProgress = false;
     int64_t m_chartSeedGen = 0;
     int m_chartUpdates = 0;
     QList<AttemptFill> m_ghostFills;

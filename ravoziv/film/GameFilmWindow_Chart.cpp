@@ -93,30 +93,36 @@ void GameFilmWindow::seedChartWindow(int64_t fromMs, int64_t toMs) {
 
 // The chart never shows hindsight: the bars of the minutes the clock has finished, and for the
 // minute it stands in a flat bar at the last replayed price. It is fed once per minute.
-void GameFilmWindow::revealChartThrough(int64_t ms) {
+void GameFilmWindow::revealChartThrough(int64_t ms, const TapeMinute* minute) {
     if (ms <= 0 || m_filmBars.isEmpty())
         return;
-    const int64_t minute = (ms / 60000) * 60;
-    if (minute == m_revealedMinute)
+    const int64_t minuteStart = (ms / 60000) * 60;
+    if (minuteStart == m_revealedMinute)
         return;
-    m_revealedMinute = minute;
+    m_revealedMinute = minuteStart;
     QJsonArray bars;
     double lastClose = 0;
     for (const QJsonObject& bar : std::as_const(m_filmBars)) {
-        if (barTimeOf(bar) >= minute)
+        if (barTimeOf(bar) >= minuteStart)
             break;
         bars.append(bar);
         lastClose = bar.value(QStringLiteral("close")).toDouble();
     }
-    const double forming = m_lastPrice > 0 ? m_lastPrice : lastClose;
+    TapeMinute forming;
+    if (minute && minute->close > 0) {
+        forming = *minute;
+    } else {
+        const double flat = m_lastPrice > 0 ? m_lastPrice : lastClose;
+        forming = {flat, flat, flat, flat, 0};
+    }
     // On the bar clock the clock stands on bar ends: what was handed over is complete.
-    if (forming > 0 && !m_barReplayActive)
-        bars.append(QJsonObject{{QStringLiteral("time"), double(minute)},
-                                {QStringLiteral("open"), forming},
-                                {QStringLiteral("high"), forming},
-                                {QStringLiteral("low"), forming},
-                                {QStringLiteral("close"), forming},
-                                {QStringLiteral("volume"), 0}});
+    if (forming.close > 0 && !m_barReplayActive)
+        bars.append(QJsonObject{{QStringLiteral("time"), double(minuteStart)},
+                                {QStringLiteral("open"), forming.open},
+                                {QStringLiteral("high"), forming.high},
+                                {QStringLiteral("low"), forming.low},
+                                {QStringLiteral("close"), forming.close},
+                                {QStringLiteral("volume"), forming.volume}});
     if (bars.isEmpty())
         return;
     const QString key = chartKeySymbol();
@@ -155,8 +161,8 @@ int GameFilmWindow::loadMySessionGhosts() {
             const QDate day = QDateTime::fromMSecsSinceEpoch(m_fromMs).date();
             const QString mine = normalizeSymbol(m_symbol, SourcePlatform::Generic, day).symbol;
             TradeFilter filter;
-            filter.excludeAccount = QStringLiteral("SIM");
-            filter.excludeSource = QStringLiteral("SIM_THEO");
+            // The trader's own fills: the drills' simulated ones and theoretical legs stay out.
+            filter.excludeDrills = true;
             filter.includeOpen = true;
             for (const RoundTripTrade& t : m_store.trades(filter))
                 if (normalizeSymbol(t.symbol, SourcePlatform::Generic, day).symbol == mine)

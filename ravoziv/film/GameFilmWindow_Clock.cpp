@@ -182,10 +182,8 @@ void GameFilmWindow::scrubTo(int64_t ms) {
         recountNotes(ms);
     }
     if (ms < m_feed->cursorUs() / 1000) {
-        // Backward: the chart loses the bars past the new position and the ladder starts over,
-        // so a re-watch never counts a print twice.
-        m_revealedMinute = -1;
-        revealChartThrough(ms);
+        // Backward: the ladder starts over, so a re-watch never counts a print twice; the chart
+        // loses the bars past the new position when the feed reports it (rewindToTape).
         m_ladder->resetSessionState();
         m_gridCentre = 0;
         const QList<ReplayFeed::DepthSnap>& snaps = m_feed->depthSnaps();
@@ -197,7 +195,44 @@ void GameFilmWindow::scrubTo(int64_t ms) {
         }
     }
     m_skipNextStep = true;
+    seekFeed(ms);
+}
+
+void GameFilmWindow::seekFeed(int64_t ms) {
+    m_rewindOnProgress = true;
     m_feed->seek(ms);
+    m_rewindOnProgress = false;
+}
+
+// A seek in either direction shows the tape as it stood at the new position, never the moment it
+// left: the last print before it prices the chart's header, axis and forming bar and the ladder,
+// and the forming bar holds only that minute's prints up to there. The feed has already placed
+// its cursor, so the prints before its next one are exactly those a watcher would have seen.
+void GameFilmWindow::rewindToTape(int64_t ms) {
+    const QList<ReplayFeed::ReplayTick>& ticks = m_feed->ticks();
+    const int played = std::clamp(m_feed->tickIndex(), 0, int(ticks.size()));
+    const int64_t minuteUs = (ms / 60000) * 60000 * 1000;
+    int first = played;
+    while (first > 0 && ticks.at(first - 1).tUs >= minuteUs)
+        --first;
+    TapeMinute minute;
+    if (first < played) {
+        minute.open = first > 0 ? ticks.at(first - 1).price : ticks.at(first).price;
+        minute.high = minute.low = minute.open;
+        for (int i = first; i < played; ++i) {
+            const ReplayFeed::ReplayTick& t = ticks.at(i);
+            minute.high = std::max(minute.high, t.price);
+            minute.low = std::min(minute.low, t.price);
+            minute.volume += t.size;
+        }
+        minute.close = ticks.at(played - 1).price;
+    }
+    const bool printed = played > 0;
+    m_lastPrice = printed ? ticks.at(played - 1).price : 0;
+    m_chart->rewindLastTrade(m_lastPrice);
+    m_ladder->showReplayedLastTrade(m_lastPrice, printed && ticks.at(played - 1).isBuy);
+    m_revealedMinute = -1;
+    revealChartThrough(ms, &minute);
 }
 
 } // namespace quorvane

@@ -254,7 +254,7 @@ void GameFilmWindow::runItAgain() {
     const QList<ReplayFeed::DepthSnap>& snaps = m_feed->depthSnaps();
     const bool noBookAtStart = snaps.isEmpty() || snaps.first().tUs / 1000 > m_feed->fromMs();
     ensureDomGrid(m_feed->ticks().isEmpty() ? 0.0 : m_feed->ticks().first().price, m_bookLoaded && noBookAtStart);
-    m_feed->seek(m_feed->fromMs());
+    seekFeed(m_feed->fromMs());
     m_feed->play();
 }
 

@@ -521,41 +521,6 @@ void JournalDb::seedTaxonomyIfEmpty() {
     logFormatted(LogLevel::Info, "Journal DB: seeded default tag taxonomy ({} tags)", tags.size());
 }
 
-bool JournalDb::dropFillIndexes(QStringList* definitions) {
-    if (!open() || depth_ == 0 || !definitions)
-        return false;
-    QStringList names;
-    {
-        QSqlQuery q(database());
-        if (!q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'fills' "
-                                   "AND sql IS NOT NULL ORDER BY name"))) {
-            lastError_ = q.lastError().text();
-            return false;
-        }
-        while (q.next()) {
-            names << q.value(0).toString();
-            *definitions << q.value(1).toString();
-        }
-    }
-    for (const QString& name : names) {
-        QSqlQuery drop(database());
-        // The names come from the schema itself, quoted as identifiers.
-        if (!drop.exec(QStringLiteral("DROP INDEX \"%1\"")
-                           .arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))))) {
-            lastError_ = drop.lastError().text();
-            return false;
-        }
-    }
-    return true;
-}
-
-bool JournalDb::restoreIndexes(const QStringList& definitions) {
-    for (const QString& sql : definitions)
-        if (!exec(sql))
-            return false;
-    return true;
-}
-
 bool JournalDb::snapshotTo(const QString& path, QString* error) {
     auto fail = [error](const QString& text) {
         if (error)

@@ -90,7 +90,13 @@ public:
     bool deleteTrade(qint64 id);
     // Oldest close first, equal close times by id; fills by time, then id.
     QList<RoundTripTrade> loadTrades();
+    // The same for the trades with an id above `afterId` (those a batch added).
+    QList<RoundTripTrade> loadTradesAfter(qint64 afterId);
+    // The highest trade id in the file, 0 when there is none.
+    qint64 lastTradeId();
     QList<QPair<QString, QString>> loadImportKeys();
+    // Whether a stored fill carries this import key from this source.
+    bool hasImportKey(const QString& source, const QString& importKey);
 
     bool saveOpenTrip(const OpenTripRow& row);
     bool deleteOpenTrip(const QString& tripKey);
@@ -98,13 +104,6 @@ public:
 
     TradingDay loadDay(const QDate& date);
     bool saveDay(const TradingDay& day);
-
-    // For a batch larger than the table it adds to, inside the batch's transaction: the fills
-    // table's indexes dropped and their definitions handed back, then built once from the
-    // rows before the commit. A unique index that finds a repeated key fails there, and the
-    // batch with it.
-    bool dropFillIndexes(QStringList* definitions);
-    bool restoreIndexes(const QStringList& definitions);
 
     bool snapshotTo(const QString& path, QString* error = nullptr);
     int countRows(RowCount which) const;

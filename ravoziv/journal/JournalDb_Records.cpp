@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -285,91 +286,177 @@ bool JournalDb::deleteTrade(qint64 id) {
     return tx.commit();
 }
 
-QList<RoundTripTrade> JournalDb::loadTrades() {
+QList<RoundTripTrade> JournalDb::loadTrades() { return loadTradesAfter(0); }
+
+namespace {
+
+// The texts a journal repeats on every trade (its accounts, symbols, fill sources), held once
+// each: a book of half a million trades held half a million copies of "IMPORT". The last few
+// are compared as the stored bytes, so a repeated text is neither decoded nor looked up.
+class SharedTexts {
+public:
+    QString of(QByteArrayView utf8) {
+        if (utf8.isEmpty())
+            return QString();
+        for (const Recent& r : recent_)
+            if (r.bytes == utf8)
+                return r.text;
+        const QString text = QString::fromUtf8(utf8);
+        QString held = text;
+        if (const auto it = seen_.constFind(text); it != seen_.cend())
+            held = it.value();
+        else if (seen_.size() < kAtMost)
+            seen_.insert(text, text);
+        recent_[next_] = {QByteArray(utf8.data(), utf8.size()), held};
+        next_ = (next_ + 1) % kRecent;
+        return held;
+    }
+
+private:
+    static constexpr qsizetype kAtMost = 4096;
+    static constexpr int kRecent = 8;
+    struct Recent {
+        QByteArray bytes;
+        QString text;
+    };
+    Recent recent_[kRecent];
+    int next_ = 0;
+    QHash<QString, QString> seen_;
+};
+
+} // namespace
+
+QList<RoundTripTrade> JournalDb::loadTradesAfter(qint64 afterId) {
     QList<RoundTripTrade> out;
     if (!open())
         return out;
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    // Prices come back as the stored doubles, not as their decimal text.
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!q.exec(QStringLiteral(
-            "SELECT id, account, symbol, direction, qty_max, multiplier, gross_pnl, fees, net_pnl, open_ms, close_ms, "
+    SharedTexts shared;
+    SqliteStatement& q =
+        raw("SELECT id, account, symbol, direction, qty_max, multiplier, gross_pnl, fees, net_pnl, open_ms, close_ms, "
             "planned_stop, planned_target, initial_risk, r_multiple, mfe, mae, time_to_mfe_ms, time_to_mae_ms, rating, "
             "note, screenshots, playbook_snapshot_id, playbook_node_id, playbook_label, playbook_color_index, "
-            "context_json, gamma_sign, gamma_zero_dte, gamma_wall_dist FROM trades ORDER BY close_ms ASC, id ASC")))
+            "context_json, gamma_sign, gamma_zero_dte, gamma_wall_dist FROM trades WHERE id > ? ORDER BY id");
+    if (!q.prepared())
         return out;
-    QHash<qint64, qsizetype> at;
-    while (q.next()) {
+    // Read in the order they were written, which is nearly always closing order already, and
+    // put in closing order here: a sort of the rows in SQLite cost more than the read.
+    SqliteStatement& n = raw("SELECT COUNT(*) FROM trades WHERE id > ?");
+    n.integer(afterId);
+    if (n.nextRow()) {
+        out.reserve(n.integerAt(0));
+        n.finish();
+    }
+    q.integer(afterId);
+    while (q.nextRow()) {
         RoundTripTrade t;
-        t.id = q.value(0).toLongLong();
-        t.account = q.value(1).toString();
-        t.symbol = q.value(2).toString();
-        t.direction = q.value(3).toInt();
-        t.qtyMax = q.value(4).toDouble();
-        t.multiplier = q.value(5).toDouble();
-        t.grossPnl = q.value(6).toDouble();
-        t.fees = q.value(7).toDouble();
-        t.netPnl = q.value(8).toDouble();
-        t.openMs = q.value(9).toLongLong();
-        t.closeMs = q.value(10).toLongLong();
-        t.plannedStop = jrReadOptional(q.value(11));
-        t.plannedTarget = jrReadOptional(q.value(12));
-        t.initialRisk = jrReadOptional(q.value(13));
-        t.rMultiple = jrReadOptional(q.value(14));
-        t.mfe = q.value(15).toDouble();
-        t.mae = q.value(16).toDouble();
-        t.timeToMfeMs = q.value(17).toLongLong();
-        t.timeToMaeMs = q.value(18).toLongLong();
-        t.rating = q.value(19).toInt();
-        t.note = q.value(20).toString();
-        const QString shots = q.value(21).toString();
+        t.id = q.integerAt(0);
+        t.account = shared.of(q.utf8At(1));
+        t.symbol = shared.of(q.utf8At(2));
+        t.direction = int(q.integerAt(3));
+        t.qtyMax = q.realAt(4);
+        t.multiplier = q.realAt(5);
+        t.grossPnl = q.realAt(6);
+        t.fees = q.realAt(7);
+        t.netPnl = q.realAt(8);
+        t.openMs = q.integerAt(9);
+        t.closeMs = q.integerAt(10);
+        t.plannedStop = q.optionalAt(11);
+        t.plannedTarget = q.optionalAt(12);
+        t.initialRisk = q.optionalAt(13);
+        t.rMultiple = q.optionalAt(14);
+        t.mfe = q.realAt(15);
+        t.mae = q.realAt(16);
+        t.timeToMfeMs = q.integerAt(17);
+        t.timeToMaeMs = q.integerAt(18);
+        t.rating = int(q.integerAt(19));
+        t.note = q.textAt(20);
+        const QString shots = q.textAt(21);
         if (!shots.isEmpty())
             t.screenshots = jrScreenshots(shots);
-        t.playbookSnapshotId = q.value(22).toLongLong();
-        t.playbookNodeId = q.value(23).toInt();
-        t.playbookLabel = q.value(24).toString();
-        t.playbookColorIndex = q.value(25).toInt();
-        t.contextJson = q.value(26).toString();
-        t.gammaSign = q.value(27).toInt();
-        t.gammaZeroDte = jrReadOptional(q.value(28));
-        t.gammaWallDist = jrReadOptional(q.value(29));
-        at.insert(t.id, out.size());
+        t.playbookSnapshotId = q.integerAt(22);
+        t.playbookNodeId = int(q.integerAt(23));
+        t.playbookLabel = shared.of(q.utf8At(24));
+        t.playbookColorIndex = int(q.integerAt(25));
+        t.contextJson = q.textAt(26);
+        t.gammaSign = int(q.integerAt(27));
+        t.gammaZeroDte = q.optionalAt(28);
+        t.gammaWallDist = q.optionalAt(29);
         out << t;
     }
-    QSqlQuery f(database());
-    f.setForwardOnly(true);
-    f.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (f.exec(QStringLiteral("SELECT trade_id, unix_ms, price, qty, fee, order_id, intent_price, is_exit, source, "
-                              "import_key, fee_source FROM fills ORDER BY unix_ms ASC, id ASC"))) {
-        while (f.next()) {
-            const auto it = at.constFind(f.value(0).toLongLong());
-            if (it == at.constEnd())
+    if (out.isEmpty())
+        return out;
+    // A trade's fills in the order they were written (its index's order), then by time.
+    SqliteStatement& f = raw("SELECT trade_id, unix_ms, price, qty, fee, order_id, intent_price, is_exit, source, "
+                             "import_key, fee_source FROM fills WHERE trade_id > ? ORDER BY trade_id, id");
+    // Trades in id order and fills by trade id: each fill's trade is found walking along.
+    const auto byId = [&out](qint64 id) -> RoundTripTrade* {
+        const auto it =
+            std::lower_bound(out.begin(), out.end(), id, [](const RoundTripTrade& t, qint64 v) { return t.id < v; });
+        return it != out.end() && it->id == id ? &*it : nullptr;
+    };
+    if (f.prepared()) {
+        f.integer(afterId);
+        qsizetype walk = 0;
+        while (f.nextRow()) {
+            const qint64 tradeId = f.integerAt(0);
+            while (walk < out.size() && out[walk].id < tradeId)
+                ++walk;
+            if (walk >= out.size() || out[walk].id != tradeId)
                 continue;
             TradeFill fill;
-            fill.unixMs = f.value(1).toLongLong();
-            fill.price = f.value(2).toDouble();
-            fill.qty = f.value(3).toInt();
-            fill.fee = f.value(4).toDouble();
-            fill.orderId = f.value(5).toString();
-            fill.intentPrice = f.value(6).toDouble();
-            fill.source = f.value(8).toString();
-            fill.importKey = f.value(9).toString();
-            fill.feeSource = static_cast<FeeSource>(f.value(10).toInt());
-            RoundTripTrade& t = out[it.value()];
-            (f.value(7).toInt() != 0 ? t.exitFills : t.entryFills).append(fill);
+            fill.unixMs = f.integerAt(1);
+            fill.price = f.realAt(2);
+            fill.qty = int(f.integerAt(3));
+            fill.fee = f.realAt(4);
+            fill.orderId = f.textAt(5);
+            fill.intentPrice = f.realAt(6);
+            fill.source = shared.of(f.utf8At(8));
+            fill.importKey = f.textAt(9);
+            fill.feeSource = static_cast<FeeSource>(f.integerAt(10));
+            RoundTripTrade& t = out[walk];
+            (f.integerAt(7) != 0 ? t.exitFills : t.entryFills).append(fill);
         }
     }
-    QSqlQuery g(database());
-    g.setForwardOnly(true);
-    if (g.exec(QStringLiteral("SELECT trade_id, tag_id FROM trade_tags ORDER BY rowid"))) {
-        while (g.next()) {
-            const auto it = at.constFind(g.value(0).toLongLong());
-            if (it != at.constEnd())
-                out[it.value()].tagIds << g.value(1).toInt();
-        }
+    SqliteStatement& g = raw("SELECT trade_id, tag_id FROM trade_tags WHERE trade_id > ? ORDER BY rowid");
+    if (g.prepared()) {
+        g.integer(afterId);
+        while (g.nextRow())
+            if (RoundTripTrade* t = byId(g.integerAt(0)))
+                t->tagIds << int(g.integerAt(1));
     }
+    // Oldest close first, equal closes by id; fills by time, equal times by id.
+    const auto filledEarlier = [](const TradeFill& a, const TradeFill& b) { return a.unixMs < b.unixMs; };
+    for (RoundTripTrade& t : out)
+        for (QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
+            if (!std::is_sorted(list->cbegin(), list->cend(), filledEarlier))
+                std::stable_sort(list->begin(), list->end(), filledEarlier);
+    const auto closedEarlier = [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; };
+    if (!std::is_sorted(out.cbegin(), out.cend(), closedEarlier))
+        std::stable_sort(out.begin(), out.end(), closedEarlier);
     return out;
+}
+
+qint64 JournalDb::lastTradeId() {
+    if (!open())
+        return 0;
+    SqliteStatement& q = raw("SELECT COALESCE(MAX(id), 0) FROM trades");
+    if (!q.nextRow())
+        return 0;
+    const qint64 id = q.integerAt(0);
+    q.finish();
+    return id;
+}
+
+bool JournalDb::hasImportKey(const QString& source, const QString& importKey) {
+    if (!open() || importKey.isEmpty())
+        return false;
+    // The key's own term lets SQLite use the partial unique index on (source, import_key).
+    SqliteStatement& q = raw("SELECT 1 FROM fills WHERE source = ? AND import_key = ? AND import_key <> '' LIMIT 1");
+    q.text(source).text(importKey);
+    const bool found = q.nextRow();
+    if (found)
+        q.finish();
+    return found;
 }
 
 QList<QPair<QString, QString>> JournalDb::loadImportKeys() {

@@ -25,8 +25,7 @@ const QString kInfinity = QStringLiteral("∞");
 const TradeStore& storeOf(const TradeStore* store) { return store ? *store : TradeStore::instance(); }
 
 TradeFilter statFilter(TradeFilter filter) {
-    filter.excludeAccount = QStringLiteral("SIM");
-    filter.excludeSource = QStringLiteral("SIM_THEO");
+    filter.excludeDrills = true;
     return filter;
 }
 
@@ -125,6 +124,7 @@ QList<RoundTripTrade> labelTrades(TradeFilter filter, const TradeStore& store) {
     filter.includeOpen = false;
     filter.excludeAccount.clear();
     filter.excludeSource.clear();
+    filter.excludeDrills = false;
     return store.trades(filter);
 }
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <limits>
 
 namespace quorvane {
 
@@ -70,5 +71,51 @@ bool SqliteStatement::run() {
 }
 
 qint64 SqliteStatement::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : -1; }
+
+bool SqliteStatement::nextRow() {
+    if (!stmt_ || bindFailed_) {
+        error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
+                     : QStringLiteral("the journal connection has no SQLite handle");
+        finish();
+        return false;
+    }
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    finish();
+    return false;
+}
+
+void SqliteStatement::finish() {
+    if (stmt_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    next_ = 1;
+    bindFailed_ = false;
+}
+
+qint64 SqliteStatement::integerAt(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+double SqliteStatement::realAt(int column) const { return sqlite3_column_double(stmt_, column); }
+
+double SqliteStatement::optionalAt(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
+                                                             : sqlite3_column_double(stmt_, column);
+}
+
+QString SqliteStatement::textAt(int column) const {
+    // The stored UTF-8 as it is; most of a journal's texts are empty and are not read at all.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    const int bytes = sqlite3_column_bytes(stmt_, column);
+    return text && bytes > 0 ? QString::fromUtf8(text, bytes) : QString();
+}
+
+QByteArrayView SqliteStatement::utf8At(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
+}
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -34,6 +35,19 @@ public:
     QString error() const { return error_; }
     // The row id the connection's last insert made.
     qint64 lastInsertId() const;
+
+    // A query: true while it has a row, read with the getters below (columns from 0). After the
+    // last row, or a failure (error()), it is ready for the next values; finish() makes it so
+    // before the last row.
+    bool nextRow();
+    void finish();
+    qint64 integerAt(int column) const;
+    double realAt(int column) const;
+    // NULL is "not set": NaN.
+    double optionalAt(int column) const;
+    QString textAt(int column) const;
+    // The text's stored bytes, valid until the next row.
+    QByteArrayView utf8At(int column) const;
 
 private:
     sqlite3* db_;

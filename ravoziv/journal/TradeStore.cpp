@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,12 @@ const QChar kTsClosingMark(0x1E);
 
 } // namespace
 
-TradeStore::TradeStore(JournalDb& db, QObject* parent) : QObject(parent), db_(db) {
+TradeStore::TradeStore(JournalDb& db, QObject* parent) : TradeStore(db, parent, false) {}
+
+TradeStore::TradeStore(JournalDb& db, ForOneBatch) : TradeStore(db, nullptr, true) {}
+
+TradeStore::TradeStore(JournalDb& db, QObject* parent, bool oneBatch)
+    : QObject(parent), db_(db), undoless_(oneBatch), oneBatch_(oneBatch) {
     undoTimer_.setSingleShot(true);
     undoTimer_.setInterval(kUndoWindowMs);
     connect(&undoTimer_, &QTimer::timeout, this, &TradeStore::runPendingDelete);
@@ -48,7 +54,8 @@ TradeStore::TradeStore(JournalDb& db, QObject* parent) : QObject(parent), db_(db
         noteWrite(false, whyNotOpen());
     else if (!db_.writeRefusal().isEmpty())
         noteWrite(false, db_.writeRefusal());
-    if (QCoreApplication* app = QCoreApplication::instance())
+    // A batch's store lets go of the file with its batch; the quit's flush is the window's.
+    if (QCoreApplication* app = QCoreApplication::instance(); app && !oneBatch_)
         connect(app, &QCoreApplication::aboutToQuit, this, &TradeStore::flushForQuit);
 }
 
@@ -63,16 +70,21 @@ QString TradeStore::key(const QString& account, const QString& symbol, const QSt
     return checkpointTripKey(account, symbol, scope);
 }
 
-QString TradeStore::importKeyId(const QString& source, const QString& importKey) {
-    return source + QChar(0x1F) + importKey;
+TradeStore::ImportKeyId TradeStore::importKeyId(const QString& source, const QString& importKey) {
+    // Two keyed hashes of the pair, under seeds drawn once per process: the source's hash is
+    // the key's seed, so ("ab", "c") and ("a", "bc") differ.
+    static const std::pair<size_t, size_t> seeds{size_t(QRandomGenerator::system()->generate64()),
+                                                 size_t(QRandomGenerator::system()->generate64())};
+    return {quint64(qHash(importKey, qHash(source, seeds.first))),
+            quint64(qHash(importKey, qHash(source, seeds.second)))};
 }
 
 QString TradeStore::pendingCloseKey(const QString& tripKey, qint64 openMs) {
     return tripKey + kTsClosingMark + QStringLiteral("closing@") + QString::number(openMs);
 }
 
-QStringList TradeStore::keyIdsOf(const RoundTripTrade& t) {
-    QStringList out;
+QList<TradeStore::ImportKeyId> TradeStore::keyIdsOf(const RoundTripTrade& t) {
+    QList<ImportKeyId> out;
     for (const TradeFill& f : t.entryFills + t.exitFills)
         if (!f.importKey.isEmpty())
             out << importKeyId(f.source, f.importKey);
@@ -81,13 +93,17 @@ QStringList TradeStore::keyIdsOf(const RoundTripTrade& t) {
 
 void TradeStore::load() {
     if (db_.open()) {
-        closed_ = db_.loadTrades();
-        for (RoundTripTrade& t : closed_)
-            applyFeeHonesty(&t);
+        // A batch's store books into the file and looks its keys up there: the history stays
+        // the window's.
+        if (!oneBatch_) {
+            closed_ = db_.loadTrades();
+            for (RoundTripTrade& t : closed_)
+                applyFeeHonesty(&t);
+            for (const auto& [source, k] : db_.loadImportKeys())
+                importedKeys_.insert(importKeyId(source, k));
+        }
         groups_ = db_.loadTagGroups();
         tags_ = db_.loadTags();
-        for (const auto& [source, k] : db_.loadImportKeys())
-            importedKeys_.insert(importKeyId(source, k));
         restoreOpenTrips();
     }
     if (tags_.isEmpty()) {
@@ -121,7 +137,7 @@ void TradeStore::restoreOpenTrips() {
         t.entryFills = entries;
         t.exitFills = exits;
         t.id = nextOpenId_--;
-        for (const QString& id : keyIdsOf(t))
+        for (const ImportKeyId& id : keyIdsOf(t))
             importedKeys_.insert(id);
         if (closing) {
             // A close the earlier run could not write: finish it now.
@@ -235,9 +251,7 @@ void TradeStore::eraseOpenTrip(const QString& key) {
     open_.remove(key);
 }
 
-void TradeStore::addKey(QSet<QString>& set, const QString& id) {
-    if (id.isEmpty())
-        return;
+void TradeStore::addKey(QSet<ImportKeyId>& set, const ImportKeyId& id) {
     if (!keepsUndo()) {
         set.insert(id);
         return;
@@ -248,7 +262,7 @@ void TradeStore::addKey(QSet<QString>& set, const QString& id) {
     remember([&set, id] { set.remove(id); });
 }
 
-void TradeStore::dropKey(QSet<QString>& set, const QString& id) {
+void TradeStore::dropKey(QSet<ImportKeyId>& set, const ImportKeyId& id) {
     if (!set.remove(id))
         return;
     remember([&set, id] { set.insert(id); });
@@ -316,7 +330,7 @@ bool TradeStore::isImported(const QString& source, const QString& importKey) con
 bool TradeStore::holdsFill(const QString& source, const QString& importKey) const {
     if (importKey.isEmpty())
         return false;
-    const QString id = importKeyId(source, importKey);
+    const ImportKeyId id = importKeyId(source, importKey);
     return importedKeys_.contains(id) || pendingImportKeys_.contains(id);
 }
 
@@ -356,12 +370,22 @@ bool TradeStore::recordFillAt(const QString& symbol, const QString& side, int qt
                               feeSource, scope});
         return true;
     }
-    QString keyId;
-    if (!importKey.isEmpty()) {
-        keyId = importKeyId(source, importKey);
-        if (importedKeys_.contains(keyId) || pendingImportKeys_.contains(keyId))
-            return false;
-    }
+    if (!importKey.isEmpty() && keyBooked(importKeyId(source, importKey), source, importKey))
+        return false;
+    return bookNewFill(symbol, side, qty, price, fee, orderId, intentPrice, account, timeMs, source, importKey,
+                       feeSource, scope);
+}
+
+bool TradeStore::keyBooked(const ImportKeyId& id, const QString& source, const QString& importKey) const {
+    if (importedKeys_.contains(id) || pendingImportKeys_.contains(id))
+        return true;
+    // A batch's store holds the keys of its open trips only; the rest are in the file.
+    return oneBatch_ && db_.hasImportKey(source, importKey);
+}
+
+bool TradeStore::bookNewFill(const QString& symbol, const QString& side, int qty, double price, double fee,
+                             const QString& orderId, double intentPrice, const QString& account, qint64 timeMs,
+                             const QString& source, const QString& importKey, int feeSource, const QString& scope) {
     // Only practice trips live in memory alone; any other fill is booked once it is in the
     // file, so with no file it is not booked at all and its caller keeps it for a later try.
     const bool toFile = !batchMode_ && account.trimmed().compare(QLatin1String("SIM"), Qt::CaseInsensitive) != 0;
@@ -560,11 +584,17 @@ bool TradeStore::closeTrade(const QString& k, OpenTrade trip, qint64 closeMs) {
             }
         }
     }
-    for (const QString& id : keyIdsOf(t)) {
-        addKey(importedKeys_, id);
+    for (const ImportKeyId& id : keyIdsOf(t)) {
+        // A batch's store finds the keys of what it closed in the file.
+        if (!oneBatch_)
+            addKey(importedKeys_, id);
         dropKey(pendingImportKeys_, id);
     }
     const qint64 storedId = t.id;
+    if (oneBatch_ && batchMode_) {
+        ++batchClosed_;
+        return written;
+    }
     if (batchMode_) {
         closed_.append(std::move(t));
         remember([this, storedId] {

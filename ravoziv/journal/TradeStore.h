@@ -84,7 +84,19 @@ public:
     JournalDb& database() const { return db_; }
 
     static QString key(const QString& account, const QString& symbol, const QString& scope = QString());
-    static QString importKeyId(const QString& source, const QString& importKey);
+    // A fill's import key within its source, held as a 128-bit digest: a book of a million
+    // imported fills held a million key texts besides the trades. Two different keys share a
+    // digest with a chance of about n² in 2^129, far below that of a fault of the machine; the
+    // digest lives in memory only (the file keeps the texts and their unique index).
+    struct ImportKeyId {
+        quint64 high = 0;
+        quint64 low = 0;
+        friend bool operator==(const ImportKeyId& a, const ImportKeyId& b) {
+            return a.high == b.high && a.low == b.low;
+        }
+        friend size_t qHash(const ImportKeyId& k, size_t seed = 0) noexcept { return size_t(k.low) ^ seed; }
+    };
+    static ImportKeyId importKeyId(const QString& source, const QString& importKey);
 
     // Stamped with the pinned test clock when set, else now.
     bool recordFill(const QString& symbol, const QString& side, int qty, double price, double fee,
@@ -108,7 +120,7 @@ public:
     // Whether a fill with that key is booked: in the file, or in a trip still open.
     bool holdsFill(const QString& source, const QString& importKey) const;
     // The booked import keys (importKeyId form) as a copy a worker may read while the book moves on.
-    QSet<QString> importedKeysSnapshot() const { return importedKeys_; }
+    QSet<ImportKeyId> importedKeysSnapshot() const { return importedKeys_; }
 
     // Queries (copies).
     QList<RoundTripTrade> trades(const TradeFilter& filter) const override;
@@ -121,10 +133,10 @@ public:
     EquityCurves equityCurves(const TradeFilter& filter, const QList<int>& tagIds) const;
     QMap<QDate, DayAggregate> dayAggregates(const TradeFilter& filter) const;
     double openRealizedNet(const QString& excludedAccount) const;
-    // What the open trips realised from `sinceMs` on: the partial exits made since then, less
-    // the fees of the fills made since then. A trip held for months brings only its exits of
-    // the session into the session's result, never the ones of earlier days.
-    double openRealizedNetSince(const QString& excludedAccount, qint64 sinceMs) const;
+    // What the open trips the filter takes (open or not) realised from `sinceMs` on: the partial
+    // exits made since then, less the fees of the fills made since then. A trip held for months
+    // brings only its exits of the session into the session's result, never the ones of earlier days.
+    double openRealizedNetSince(TradeFilter filter, qint64 sinceMs) const;
     static void applyFeeHonesty(RoundTripTrade* trade);
 
     // Where the edge lies: the filter's closed trades (open trips never count) grouped and
@@ -170,32 +182,73 @@ public:
     // How far a batch has come; answering false cancels it (nothing of it is booked).
     using ImportProgress = std::function<bool(int done, int total)>;
 
-    // Imports: one transaction each; a refused one changes nothing and says why.
+    // The fills of an import handed to the batch a window at a time, in the order they are
+    // booked (time, then the file's order among equal times): a batch holds one window of
+    // them, never the whole file.
+    class ImportFeed {
+    public:
+        enum class Pull {
+            Fills,   // `out` holds the next fills
+            End,     // none are left
+            Failed,  // they could not be read (error())
+            Restart, // they start over from the first: what the batch booked of them goes
+        };
+        virtual ~ImportFeed() = default;
+        // Replaces `out` by the next window.
+        virtual Pull next(QList<ImportedFill>* out) = 0;
+        // How many fills to expect, for the progress; -1 when not known.
+        virtual int expected() const { return -1; }
+        virtual QString error() const { return {}; }
+    };
+
+    // Imports: one transaction each; a refused one changes nothing and says why. The list is
+    // booked in time order, equal times in list order.
     ImportSummary importFills(QList<ImportedFill> fills, const QString& defaultAccount, const QString& tagName,
+                              const QString& source, const ImportProgress& progress = {});
+    ImportSummary importFills(ImportFeed& feed, const QString& defaultAccount, const QString& tagName,
                               const QString& source, const ImportProgress& progress = {});
 
     // A large import is booked off the window's thread, on a connection of its own to the same
     // file: one transaction that takes the file's write lock before it reads the book, so a
-    // quit or a kill before its commit leaves nothing of it and after it everything. The store
-    // of the window's thread then takes in what the batch changed (adoptImport).
+    // quit or a kill before its commit leaves nothing of it and after it everything. The
+    // booking holds the open trips and a window of fills: each closed trade goes to the file
+    // and is let go, and a fill's key is looked up in the file. Before the commit the batch's
+    // trades are read back from the file, and the store of the window's thread then takes in
+    // what the batch changed (adoptImport).
     struct ImportHandover {
         ImportSummary summary;
-        // The file's closed trades after the commit, in closing order: the history read under
-        // the lock and the batch's own (their ids above lastIdBefore).
+        // The batch's own closed trades as the file holds them (their ids above lastIdBefore),
+        // in closing order; merged into `history` when the batch was given the window's book.
         QList<RoundTripTrade> closed;
-        qsizetype closedBefore = 0;
+        // The window's book as it was handed to the batch (shared, not copied): when the window's
+        // list is still that one, `closed` replaces it whole at the take-in.
+        QList<RoundTripTrade> history;
         qint64 lastIdBefore = 0;
+        QSet<ImportKeyId> keys;              // the import keys of those trades
         QSet<QString> tripKeys;              // every trip a fill of the batch went to
         QHash<QString, OpenTrade> stillOpen; // of those, the ones left open
-        QSet<QString> importedKeys;          // every key of the file after the commit
-        QSet<QString> pendingImportKeys;
         QList<JournalTag> tags;
         QList<TagGroup> groups;
+        // What the booking held at most at once, before the trades were read back.
+        struct Footprint {
+            qsizetype openTrips = 0;   // open trips, all accounts
+            qsizetype fillsWindow = 0; // fills handed over in one window
+            qsizetype closedHeld = 0;  // closed trades kept in memory
+        } footprint;
     };
-    // Runs on any thread; touches no store object.
+    // Run on any thread; they touch no store object. `history` is the window's book
+    // (bookSnapshot): the batch's trades are merged into a copy of it there, so that taking the
+    // batch in costs the window's thread nothing when its book did not change meanwhile.
     static ImportHandover importOnOwnConnection(const QString& path, QList<ImportedFill> fills,
                                                 const QString& defaultAccount, const QString& tagName,
-                                                const QString& source, const ImportProgress& progress);
+                                                const QString& source, const ImportProgress& progress,
+                                                const QList<RoundTripTrade>& history = {});
+    static ImportHandover importOnOwnConnection(const QString& path, ImportFeed& feed, const QString& defaultAccount,
+                                                const QString& tagName, const QString& source,
+                                                const ImportProgress& progress,
+                                                const QList<RoundTripTrade>& history = {});
+    // The closed trades as this store holds them, shared with it until either side changes.
+    QList<RoundTripTrade> bookSnapshot() const { return closed_; }
     // Why a batch cannot be booked on another connection now (no file, a transaction open,
     // writes still waiting for the file); empty when it can.
     QString backgroundImportBlocker() const;
@@ -243,15 +296,20 @@ private:
     struct PendingDelete {
         qint64 id = 0;
         QString checkpointKey; // a pending close's checkpoint row
-        QStringList keyIds;
+        QList<ImportKeyId> keyIds;
     };
     struct UndoStep {
         int depth;
         std::function<void()> undo;
     };
 
+    TradeStore(JournalDb& db, QObject* parent, bool oneBatch);
     void load();
     void restoreOpenTrips();
+    // A fill whose key was looked at: netted into its trip.
+    bool bookNewFill(const QString& symbol, const QString& side, int qty, double price, double fee,
+                     const QString& orderId, double intentPrice, const QString& account, qint64 timeMs,
+                     const QString& source, const QString& importKey, int feeSource, const QString& scope);
     bool saved(const OpenTrade& trip) const;
     bool persistOpenTrip(const QString& key, const OpenTrade& trip);
     JournalDb::OpenTripRow rowFor(const QString& key, const OpenTrade& trip) const;
@@ -270,12 +328,20 @@ private:
     bool fileHeldByBatch() const;
     bool carryOutDelete(const PendingDelete& pd);
     void writeHeld();
-    // At a take-in: the batch's copies of this store's history give way to this store's own,
-    // and a trade deleted here meanwhile stays out.
-    void keepOwnHistory(QList<RoundTripTrade>& mine, ImportHandover& handover);
+    // The store of one batch on its own connection: the open trips and tags, none of the
+    // closed history, and the import keys looked up in the file.
+    struct ForOneBatch {};
+    TradeStore(JournalDb& db, ForOneBatch);
+    // The booking itself: one attempt over the feed, inside the caller's transaction.
+    ImportSummary bookFeed(ImportFeed& feed, const QString& defaultAccount, const QString& tagName,
+                           const QString& source, const ImportProgress& progress, bool* restart, int* kept);
+    // Whether a fill with that key is booked already.
+    bool keyBooked(const ImportKeyId& id, const QString& source, const QString& importKey) const;
+    // The batch store's state again as the file holds it, after an attempt was abandoned.
+    void reloadForBatch();
     void insertClosedSorted(const RoundTripTrade& t);
     static QString pendingCloseKey(const QString& tripKey, qint64 openMs);
-    static QStringList keyIdsOf(const RoundTripTrade& t);
+    static QList<ImportKeyId> keyIdsOf(const RoundTripTrade& t);
 
     // The book's changes inside a transaction: each remembers how to undo itself, and the
     // signals wait for the outermost commit.
@@ -288,8 +354,8 @@ private:
     void onRolledBack(int depth);
     void setOpenTrip(const QString& key, const OpenTrade& trip);
     void eraseOpenTrip(const QString& key);
-    void addKey(QSet<QString>& set, const QString& id);
-    void dropKey(QSet<QString>& set, const QString& id);
+    void addKey(QSet<ImportKeyId>& set, const ImportKeyId& id);
+    void dropKey(QSet<ImportKeyId>& set, const ImportKeyId& id);
 
     JournalDb& db_;
     QHash<QString, OpenTrade> open_;
@@ -303,6 +369,11 @@ private:
     // A store that lives for one batch on its own connection and is thrown away if the batch
     // is refused: it keeps no undo steps and announces nothing.
     bool undoless_ = false;
+    // ... and holds no closed trade: each goes to the file and is let go.
+    bool oneBatch_ = false;
+    qsizetype batchClosed_ = 0;
+    QSet<QString> batchTrips_; // every trip a fill of the batch went to
+    ImportHandover::Footprint footprint_;
     struct HeldFill {
         QString symbol, side;
         int qty = 0;
@@ -320,8 +391,8 @@ private:
     QSet<qint64> heldEdits_;
     QSet<QString> heldCheckpoints_;
     QList<PendingDelete> heldDeletes_;
-    QSet<QString> importedKeys_;
-    QSet<QString> pendingImportKeys_;
+    QSet<ImportKeyId> importedKeys_;
+    QSet<ImportKeyId> pendingImportKeys_;
     qint64 lastClosedId_ = 0;
     QString lastClosedEntryJson_;
     bool lastClosedUnavailable_ = false;

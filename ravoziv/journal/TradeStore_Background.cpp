@@ -8,33 +8,65 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace quorvane {
 
 namespace {
 
-// Below this many fills a batch keeps the indexes as they are.
-constexpr qsizetype kIndexesAsideFrom = 20000;
+// The pages a batch's connection keeps in memory before it spills them to the log: a bound of
+// its own, whatever the size of the batch. It holds the fills' key index of about a million
+// fills, which each fill is looked up in and added to; at 256 MB the cache was a quarter of an
+// import's peak, and below 64 MB a batch of hashed keys spent its time reading index pages.
+constexpr int kBatchCacheKiB = 64 * 1024;
 
 } // namespace
 
 TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path, QList<ImportedFill> fills,
                                                              const QString& defaultAccount, const QString& tagName,
-                                                             const QString& source, const ImportProgress& progress) {
+                                                             const QString& source, const ImportProgress& progress,
+                                                             const QList<RoundTripTrade>& history) {
+    fills.erase(std::remove_if(fills.begin(), fills.end(),
+                               [](const ImportedFill& f) {
+                                   return f.qty < 1 || !(f.price > 0) || f.timeMs < 1 || f.symbol.trimmed().isEmpty();
+                               }),
+                fills.end());
+    const auto filledEarlier = [](const ImportedFill& a, const ImportedFill& b) { return a.timeMs < b.timeMs; };
+    if (!std::is_sorted(fills.cbegin(), fills.cend(), filledEarlier))
+        std::stable_sort(fills.begin(), fills.end(), filledEarlier);
+    struct Whole : ImportFeed {
+        QList<ImportedFill> fills;
+        bool given = false;
+        Pull next(QList<ImportedFill>* out) override {
+            if (std::exchange(given, true))
+                return Pull::End;
+            *out = std::move(fills);
+            return Pull::Fills;
+        }
+        int expected() const override { return given ? -1 : static_cast<int>(fills.size()); }
+    } feed;
+    feed.fills = std::move(fills);
+    return importOnOwnConnection(path, feed, defaultAccount, tagName, source, progress, history);
+}
+
+TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path, ImportFeed& feed,
+                                                             const QString& defaultAccount, const QString& tagName,
+                                                             const QString& source, const ImportProgress& progress,
+                                                             const QList<RoundTripTrade>& history) {
     ImportHandover h;
     const auto refuse = [&](const QString& why) {
+        h = ImportHandover();
         h.summary.ok = false;
         h.summary.error = why;
         logFormatted(LogLevel::Warn, "Journal CSV import REFUSED — {}", why.toStdString());
-        return h;
+        return std::move(h);
     };
     JournalDb db(path);
     if (!db.open())
         return refuse(
             QStringLiteral("the journal file could not be opened (%1); nothing was imported.").arg(db.lastError()));
-    // A batch of many thousand trades spills fewer pages into the log before its commit.
-    db.exec(QStringLiteral("PRAGMA cache_size=-262144"));
+    db.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kBatchCacheKiB));
     // Off the window's thread a batch may wait its turn: another import (the folder's, the
     // dialog's) holds the lock until its own commit, and a refusal here would drop the file.
     db.exec(QStringLiteral("PRAGMA busy_timeout=120000"));
@@ -43,40 +75,45 @@ TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path
     // between the book this batch is netted into and the batch's own writes.
     if (!tx.ok() || !db.exec(QStringLiteral("DELETE FROM open_trips WHERE 0")))
         return refuse(QStringLiteral("The journal database is busy (%1); nothing was imported.").arg(db.lastError()));
-    TradeStore store(db);
-    store.undoless_ = true;
-    h.closedBefore = store.closed_.size();
-    for (const RoundTripTrade& t : store.closed_)
-        h.lastIdBefore = std::max(h.lastIdBefore, t.id);
-    for (const ImportedFill& f : fills)
-        h.tripKeys.insert(key(f.account.trimmed().isEmpty() ? defaultAccount : f.account, f.symbol));
-    // A batch larger than the book's own fills books faster into the table without its
-    // indexes, built once from the sorted rows before the commit, than keeping each index in
-    // order row by row.
-    QStringList indexes;
-    if (fills.size() >= kIndexesAsideFrom && fills.size() > db.countRows(JournalDb::RowCount::Fills) &&
-        !db.dropFillIndexes(&indexes))
-        return refuse(QStringLiteral("The journal's indexes could not be set aside (%1); nothing was imported.")
-                          .arg(db.lastError()));
-    h.summary = store.importFills(std::move(fills), defaultAccount, tagName, source, progress);
+    h.lastIdBefore = db.lastTradeId();
+    TradeStore store(db, ForOneBatch{});
+    h.summary = store.importFills(feed, defaultAccount, tagName, source, progress);
     if (!h.summary.ok)
         return h;
-    if (!db.restoreIndexes(indexes))
-        return refuse(QStringLiteral("The journal's indexes could not be built again (%1); nothing was imported.")
-                          .arg(db.lastError()));
+    h.footprint = store.footprint_;
+    // The batch's trades as the file holds them, read under the lock: the next batch waits for
+    // this one to be read back and committed, and so is taken in after it.
+    h.closed = db.loadTradesAfter(h.lastIdBefore);
+    for (RoundTripTrade& t : h.closed)
+        applyFeeHonesty(&t);
+    h.keys.reserve(2 * h.closed.size());
+    for (const RoundTripTrade& t : std::as_const(h.closed))
+        for (const QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
+            for (const TradeFill& f : *list)
+                if (!f.importKey.isEmpty())
+                    h.keys.insert(importKeyId(f.source, f.importKey));
+    const auto closedEarlier = [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; };
+    // The window's book and the batch's trades in one list, made here: most often the window's
+    // book did not change meanwhile and takes this list as it is.
+    if (!history.isEmpty() && !h.closed.isEmpty()) {
+        QList<RoundTripTrade> merged;
+        merged.reserve(history.size() + h.closed.size());
+        std::merge(history.cbegin(), history.cend(), std::make_move_iterator(h.closed.begin()),
+                   std::make_move_iterator(h.closed.end()), std::back_inserter(merged), closedEarlier);
+        h.closed = std::move(merged);
+        h.history = history;
+    }
+    h.tripKeys = std::move(store.batchTrips_);
+    for (const QString& k : std::as_const(h.tripKeys))
+        if (const auto it = store.open_.constFind(k); it != store.open_.constEnd())
+            h.stillOpen.insert(k, it.value());
+    h.tags = store.tags_;
+    h.groups = store.groups_;
     if (progress && !progress(-1, -1))
         return refuse(QStringLiteral("the import was cancelled; nothing was imported."));
     if (!tx.commit())
         return refuse(
             QStringLiteral("The journal could not commit the import (%1); nothing was imported.").arg(db.lastError()));
-    h.closed = std::move(store.closed_);
-    for (const QString& k : h.tripKeys)
-        if (const auto it = store.open_.constFind(k); it != store.open_.constEnd())
-            h.stillOpen.insert(k, it.value());
-    h.importedKeys = std::move(store.importedKeys_);
-    h.pendingImportKeys = std::move(store.pendingImportKeys_);
-    h.tags = store.tags_;
-    h.groups = store.groups_;
     return h;
 }
 
@@ -124,58 +161,71 @@ bool carryJudgement(RoundTripTrade& to, const RoundTripTrade& from) {
 
 } // namespace
 
-void TradeStore::keepOwnHistory(QList<RoundTripTrade>& mine, ImportHandover& h) {
-    QHash<qint64, qsizetype> here;
-    here.reserve(mine.size());
-    for (qsizetype i = 0; i < mine.size(); ++i)
-        here.insert(mine[i].id, i);
-    QSet<qint64> deletedHere;
-    for (RoundTripTrade& t : closed_) {
-        if (t.id > h.lastIdBefore)
-            continue;
-        const auto it = here.constFind(t.id);
-        if (it == here.constEnd()) {
-            deletedHere.insert(t.id);
-            continue;
-        }
-        std::swap(t, mine[it.value()]);
-        here.erase(it);
-    }
-    if (!deletedHere.isEmpty())
-        closed_.removeIf([&](const RoundTripTrade& t) { return t.id <= h.lastIdBefore && deletedHere.contains(t.id); });
-    // What only this store has (a close still waiting for its write, a trade closed after the
-    // batch's commit) stays, its keys taken.
-    QList<qsizetype> rest(here.cbegin(), here.cend());
-    std::sort(rest.begin(), rest.end());
-    for (qsizetype i : rest) {
-        insertClosedSorted(mine[i]);
-        for (const QString& k : keyIdsOf(mine[i]))
-            h.importedKeys.insert(k);
-    }
-}
-
 void TradeStore::adoptImport(ImportHandover h) {
     if (!h.summary.ok)
         return;
-    // This runs on the window's thread, so the batch's list of closed trades (the history read
-    // under the lock, then the batch's own, in closing order) is taken rather than merged
-    // trade by trade into this store's. The history stays this store's, though: the window may
-    // have edited a trade of it while the batch booked (written once the batch is in) or
-    // deleted one, so each keeps this store's copy and a deleted one stays out. Most often the
-    // window touched none of its history meanwhile: the batch's list is then the book as it is.
-    qsizetype history = 0;
-    for (const RoundTripTrade& t : closed_)
-        history += t.id > 0 && t.id <= h.lastIdBefore;
-    const bool untouched = heldEdits_.isEmpty() && heldDeletes_.isEmpty() && pendingDelete_.id == 0 &&
-                           history == closed_.size() && history == h.closedBefore;
-    QList<RoundTripTrade> mine = std::exchange(closed_, std::move(h.closed));
-    if (!untouched)
-        keepOwnHistory(mine, h);
+    // The batch's own trades join this store's history in closing order, the history first
+    // among equal times, as a sort of the whole book would place them. The history stays this
+    // store's: what the trader edited here while the batch booked is written once it is in,
+    // and a trade deleted here meanwhile stays out. A book untouched since the batch was
+    // handed it takes the batch's merged list whole; otherwise the batch's own trades are
+    // merged in here.
+    QList<RoundTripTrade> letGo;
+    if (!h.history.isEmpty()) {
+        if (closed_.constData() == h.history.constData() && closed_.size() == h.history.size()) {
+            letGo = std::exchange(closed_, std::move(h.closed));
+            h.closed = {};
+        } else {
+            QList<RoundTripTrade> own;
+            for (RoundTripTrade& t : h.closed)
+                if (t.id > h.lastIdBefore)
+                    own.append(std::move(t));
+            letGo = std::exchange(h.closed, std::move(own));
+        }
+    }
+    if (!h.closed.isEmpty()) {
+        const auto earlier = [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; };
+        if (closed_.isEmpty()) {
+            closed_ = std::move(h.closed);
+        } else if (!earlier(h.closed.first(), closed_.last())) {
+            // The larger list takes in the smaller one: trades move as bytes, but the fewer the
+            // faster.
+            if (h.closed.size() > closed_.size()) {
+                const qsizetype history = closed_.size();
+                h.closed.insert(0, history, RoundTripTrade());
+                std::move(closed_.begin(), closed_.end(), h.closed.begin());
+                closed_ = std::move(h.closed);
+            } else {
+                closed_.reserve(closed_.size() + h.closed.size());
+                closed_.append(std::move(h.closed));
+            }
+        } else {
+            QList<RoundTripTrade> merged;
+            merged.reserve(closed_.size() + h.closed.size());
+            std::merge(std::make_move_iterator(closed_.begin()), std::make_move_iterator(closed_.end()),
+                       std::make_move_iterator(h.closed.begin()), std::make_move_iterator(h.closed.end()),
+                       std::back_inserter(merged), earlier);
+            closed_ = std::move(merged);
+        }
+        h.closed = {};
+    }
+    // Their keys join the booked ones; the larger set takes in the smaller.
+    if (h.keys.size() > importedKeys_.size())
+        std::swap(importedKeys_, h.keys);
+    importedKeys_.reserve(importedKeys_.size() + h.keys.size());
+    importedKeys_.unite(h.keys);
     // The trips the batch went to are as it left them, with what the trader set on them here
     // meanwhile; an open one keeps the id it had here, a closed one hands it to its trade.
     for (const QString& k : h.tripKeys) {
         const auto mineOpen = open_.constFind(k);
         const auto theirs = h.stillOpen.constFind(k);
+        // The keys of a trip's fills are waiting while it is open, and booked once it closed.
+        if (mineOpen != open_.constEnd())
+            for (const ImportKeyId& id : keyIdsOf(mineOpen->trade))
+                pendingImportKeys_.remove(id);
+        if (theirs != h.stillOpen.constEnd())
+            for (const ImportKeyId& id : keyIdsOf(theirs->trade))
+                pendingImportKeys_.insert(id);
         if (theirs == h.stillOpen.constEnd()) {
             if (mineOpen != open_.constEnd())
                 for (qsizetype i = closed_.size() - 1; i >= 0; --i) {
@@ -209,23 +259,13 @@ void TradeStore::adoptImport(ImportHandover h) {
         }
         open_.insert(k, trip);
     }
-    // The batch's sets hold every key of the file at its commit; the keys of a deletion in
-    // its undo window, or waiting for the batch, stay taken until it is carried out, and they
-    // are in the file still.
-    QSet<QString> keysBefore = std::exchange(importedKeys_, std::move(h.importedKeys));
-    for (auto it = open_.cbegin(); it != open_.cend(); ++it)
-        if (!h.tripKeys.contains(it.key()))
-            for (const QString& k : keyIdsOf(it->trade))
-                h.pendingImportKeys.insert(k);
-    QSet<QString> pendingBefore = std::exchange(pendingImportKeys_, std::move(h.pendingImportKeys));
-    // What this store lets go of is freed off the window's thread: a history of hundreds of
-    // thousands of trades and keys takes longer to free than the batch takes to be taken in.
-    QThreadPool::globalInstance()->start([mine = std::move(mine), keysBefore = std::move(keysBefore),
-                                          pendingBefore = std::move(pendingBefore)]() mutable {
-        mine = {};
-        keysBefore = {};
-        pendingBefore = {};
-    });
+    // What this store lets go of is freed off the window's thread.
+    QThreadPool::globalInstance()->start(
+        [keys = std::move(h.keys), letGo = std::move(letGo), history = std::move(h.history)]() mutable {
+            keys = {};
+            letGo = {};
+            history = {};
+        });
     for (const JournalTag& t : h.tags)
         if (!tagById(t.id))
             tags_ << t;

@@ -57,7 +57,7 @@ bool TradeStore::removeTrade(qint64 id) {
         pendingDelete_ = pd;
         undoTimer_.start();
     } else {
-        for (const QString& k : pd.keyIds)
+        for (const ImportKeyId& k : pd.keyIds)
             importedKeys_.remove(k);
     }
     logFormatted(LogLevel::Info, "Journal trade deleted — {} {} net ${:.2f} (id {}, undo armed)", teStd(t.symbol),
@@ -93,7 +93,7 @@ bool TradeStore::carryOutDelete(const PendingDelete& pd) {
                      pd.id);
         return false;
     }
-    for (const QString& k : pd.keyIds)
+    for (const ImportKeyId& k : pd.keyIds)
         importedKeys_.remove(k);
     return true;
 }
@@ -118,7 +118,7 @@ qint64 TradeStore::restoreLastDeleted() {
     } else {
         // The row is gone: the trade goes in again, unless one of its fills was booked again
         // since (a re-import after the deletion); then it would be counted twice.
-        for (const QString& k : keyIdsOf(t)) {
+        for (const ImportKeyId& k : keyIdsOf(t)) {
             if (importedKeys_.contains(k) || pendingImportKeys_.contains(k)) {
                 logFormatted(LogLevel::Warn,
                              "Journal undo restore REFUSED — a fill of trade {} was booked again since it was deleted",
@@ -136,7 +136,7 @@ qint64 TradeStore::restoreLastDeleted() {
             }
             t.id = id;
         }
-        for (const QString& k : keyIdsOf(t))
+        for (const ImportKeyId& k : keyIdsOf(t))
             importedKeys_.insert(k);
     }
     undoArmed_ = false;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quorvane {
 
@@ -22,6 +23,9 @@ std::string tiStd(const QString& s) { return s.toStdString(); }
 
 // Fills between two reports of a batch's progress (and chances to cancel it).
 constexpr int kImportProgressStep = 2000;
+
+// Readings of a feed: the first, and the one that starts over in time order.
+constexpr int kImportAttempts = 2;
 
 struct LegacyFill {
     qint64 unixMs = 0;
@@ -33,85 +37,208 @@ struct LegacyFill {
 
 } // namespace
 
+namespace {
+
+// A list already in memory, handed over as one window.
+class ListFeed : public TradeStore::ImportFeed {
+public:
+    explicit ListFeed(QList<TradeStore::ImportedFill> fills) : fills_(std::move(fills)) {}
+    Pull next(QList<TradeStore::ImportedFill>* out) override {
+        if (given_)
+            return Pull::End;
+        given_ = true;
+        *out = std::move(fills_);
+        return Pull::Fills;
+    }
+    int expected() const override { return given_ ? -1 : static_cast<int>(fills_.size()); }
+
+private:
+    QList<TradeStore::ImportedFill> fills_;
+    bool given_ = false;
+};
+
+bool importable(const TradeStore::ImportedFill& f) {
+    return f.qty >= 1 && f.price > 0 && f.timeMs >= 1 && !f.symbol.trimmed().isEmpty();
+}
+
+} // namespace
+
 TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, const QString& defaultAccount,
                                                   const QString& tagName, const QString& source,
                                                   const ImportProgress& progress) {
-    ImportSummary sum;
-    fills.erase(std::remove_if(fills.begin(), fills.end(),
-                               [](const ImportedFill& f) {
-                                   return f.qty < 1 || !(f.price > 0) || f.timeMs < 1 || f.symbol.trimmed().isEmpty();
-                               }),
+    fills.erase(std::remove_if(fills.begin(), fills.end(), [](const ImportedFill& f) { return !importable(f); }),
                 fills.end());
     if (fills.isEmpty())
-        return sum;
+        return {};
     // Sorting what is in order already (most exports) moved every fill and every trade.
     const auto filledEarlier = [](const ImportedFill& a, const ImportedFill& b) { return a.timeMs < b.timeMs; };
     if (!std::is_sorted(fills.cbegin(), fills.cend(), filledEarlier))
         std::stable_sort(fills.begin(), fills.end(), filledEarlier);
-    const auto closedEarlier = [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; };
+    ListFeed feed(std::move(fills));
+    return importFills(feed, defaultAccount, tagName, source, progress);
+}
 
-    // An import is booked once it is in the file: with no file it is refused whole.
-    if (!db_.isOpen()) {
-        sum.ok = false;
-        sum.error = QStringLiteral("The journal is not saving (%1); nothing was imported.").arg(whyNotOpen());
-        return sum;
-    }
-    JournalTransaction tx(db_);
-    if (!tx.ok()) {
-        sum.ok = false;
-        sum.error = QStringLiteral("The journal database is busy (%1); nothing was imported.").arg(db_.lastError());
-        return sum;
-    }
-    const auto refuse = [&](const QString& why) {
-        batchMode_ = false;
-        batchTagId_ = -1;
-        tx.rollback();
+TradeStore::ImportSummary TradeStore::importFills(ImportFeed& feed, const QString& defaultAccount,
+                                                  const QString& tagName, const QString& source,
+                                                  const ImportProgress& progress) {
+    const auto refused = [](const QString& why) {
         ImportSummary r;
         r.ok = false;
         r.error = why;
         logFormatted(LogLevel::Warn, "Journal CSV import REFUSED — {}", tiStd(why));
         return r;
     };
-    int tagId = -1;
-    if (!tagName.isEmpty()) {
-        for (const JournalTag& t : tags_)
-            if (t.name.compare(tagName, Qt::CaseInsensitive) == 0 && t.id >= 0) {
-                tagId = t.id;
-                break;
-            }
-        if (tagId < 0)
-            tagId = createTag(tagName, JournalTag::Context, 3, 0);
+    // An import is booked once it is in the file: with no file it is refused whole. One with
+    // no fill to book is no import at all.
+    if (!db_.isOpen()) {
+        QList<ImportedFill> window;
+        bool any = false;
+        for (ImportFeed::Pull p = feed.next(&window); p != ImportFeed::Pull::End && p != ImportFeed::Pull::Failed;
+             p = feed.next(&window))
+            any = any || std::any_of(window.cbegin(), window.cend(), importable);
+        if (!any)
+            return {};
+        ImportSummary r;
+        r.ok = false;
+        r.error = QStringLiteral("The journal is not saving (%1); nothing was imported.").arg(whyNotOpen());
+        return r;
     }
+    footprint_ = {};
+    for (int attempt = 1;; ++attempt) {
+        JournalTransaction tx(db_);
+        if (!tx.ok()) {
+            ImportSummary r;
+            r.ok = false;
+            r.error = QStringLiteral("The journal database is busy (%1); nothing was imported.").arg(db_.lastError());
+            return r;
+        }
+        bool restart = false;
+        int kept = 0;
+        ImportSummary sum = bookFeed(feed, defaultAccount, tagName, source, progress, &restart, &kept);
+        if (restart) {
+            // The fills start over: what this attempt booked goes, in the file and here. A feed
+            // starts over once, to hand its fills over in time order; more is a feed gone wrong.
+            tx.rollback();
+            if (oneBatch_)
+                reloadForBatch();
+            if (attempt >= kImportAttempts)
+                return refused(
+                    QStringLiteral("the file's fills could not be put in time order; nothing was imported."));
+            continue;
+        }
+        if (!sum.ok) {
+            tx.rollback();
+            logFormatted(LogLevel::Warn, "Journal CSV import REFUSED — {}", tiStd(sum.error));
+            return sum;
+        }
+        if (kept == 0) {
+            tx.rollback();
+            return {};
+        }
+        if (tx.ok() && !tx.commit())
+            return refused(QStringLiteral("The journal could not commit the import (%1); nothing was imported.")
+                               .arg(db_.lastError()));
+        logFormatted(LogLevel::Info,
+                     "Journal CSV import — {} fills ({} applied, {} duplicates skipped) → {} round trips ({})", kept,
+                     sum.imported, sum.duplicates, sum.roundTrips, tiStd(defaultAccount));
+        emit storeReset();
+        return sum;
+    }
+}
+
+TradeStore::ImportSummary TradeStore::bookFeed(ImportFeed& feed, const QString& defaultAccount, const QString& tagName,
+                                               const QString& source, const ImportProgress& progress, bool* restart,
+                                               int* kept) {
+    ImportSummary sum;
+    const auto closedEarlier = [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; };
+    const auto refuse = [&](const QString& why) {
+        batchMode_ = false;
+        batchTagId_ = -1;
+        ImportSummary r;
+        r.ok = false;
+        r.error = why;
+        return r;
+    };
     batchMode_ = true;
-    batchTagId_ = tagId;
+    batchTagId_ = -1;
+    batchClosed_ = 0;
+    batchTrips_.clear();
     const qsizetype closedBefore = closed_.size();
     const QSet<QString> openBefore(open_.keyBegin(), open_.keyEnd());
-    const int total = static_cast<int>(fills.size());
+    const int total = feed.expected();
     int done = 0;
-    for (const ImportedFill& f : fills) {
-        if (progress && done++ % kImportProgressStep == 0 && !progress(done - 1, total))
-            return refuse(QStringLiteral("the import was cancelled; nothing was imported."));
-        const QString account = f.account.trimmed().isEmpty() ? defaultAccount : f.account;
-        if (!f.importKey.isEmpty()) {
-            const QString id = importKeyId(source, f.importKey);
-            if (importedKeys_.contains(id) || pendingImportKeys_.contains(id)) {
+    bool tagged = false;
+    qint64 lastTime = 0;
+    QList<ImportedFill> window;
+    for (;;) {
+        const ImportFeed::Pull pulled = feed.next(&window);
+        if (pulled == ImportFeed::Pull::Restart) {
+            batchMode_ = false;
+            batchTagId_ = -1;
+            *restart = true;
+            *kept = 0;
+            return sum;
+        }
+        if (pulled == ImportFeed::Pull::Failed)
+            return refuse(
+                QStringLiteral("the file could not be read to its end (%1); nothing was imported.").arg(feed.error()));
+        if (pulled == ImportFeed::Pull::End)
+            break;
+        footprint_.fillsWindow = std::max(footprint_.fillsWindow, window.size());
+        for (const ImportedFill& f : std::as_const(window)) {
+            if (!importable(f))
+                continue;
+            // The feed hands the fills over in time order: one that goes back in time would be
+            // booked after fills it comes before.
+            if (f.timeMs < lastTime)
+                return refuse(QStringLiteral("the fills came out of time order; nothing was imported."));
+            lastTime = f.timeMs;
+            if (progress && done++ % kImportProgressStep == 0 && !progress(done - 1, total))
+                return refuse(QStringLiteral("the import was cancelled; nothing was imported."));
+            ++*kept;
+            // The tag of the batch, once there is a fill to carry it.
+            if (!tagged) {
+                tagged = true;
+                int tagId = -1;
+                if (!tagName.isEmpty()) {
+                    for (const JournalTag& t : tags_)
+                        if (t.name.compare(tagName, Qt::CaseInsensitive) == 0 && t.id >= 0) {
+                            tagId = t.id;
+                            break;
+                        }
+                    if (tagId < 0)
+                        tagId = createTag(tagName, JournalTag::Context, 3, 0);
+                }
+                batchTagId_ = tagId;
+            }
+            const QString account = f.account.trimmed().isEmpty() ? defaultAccount : f.account;
+            batchTrips_.insert(key(account, f.symbol));
+            if (!f.importKey.isEmpty() && keyBooked(importKeyId(source, f.importKey), source, f.importKey)) {
                 ++sum.duplicates;
                 continue;
             }
+            if (!bookNewFill(f.symbol, f.side, f.qty, f.price, f.fee, f.orderId, 0.0, account, f.timeMs, source,
+                             f.importKey, 0, QString()))
+                return refuse(QStringLiteral("a round trip of %1 could not be written to the journal (%2); nothing "
+                                             "was imported.")
+                                  .arg(f.symbol.trimmed().toUpper(), db_.lastError()));
+            ++sum.imported;
+            footprint_.openTrips = std::max(footprint_.openTrips, open_.size());
         }
-        if (!recordFillAt(f.symbol, f.side, f.qty, f.price, f.fee, f.orderId, 0.0, account, f.timeMs, source,
-                          f.importKey, 0, QString()))
-            return refuse(QStringLiteral("a round trip of %1 could not be written to the journal (%2); nothing was "
-                                         "imported.")
-                              .arg(f.symbol.trimmed().toUpper(), db_.lastError()));
-        ++sum.imported;
+        footprint_.closedHeld = std::max(footprint_.closedHeld, closed_.size() - closedBefore);
     }
+    if (*kept == 0) {
+        batchMode_ = false;
+        batchTagId_ = -1;
+        return sum;
+    }
+    const int tagId = batchTagId_;
     // Positions the batch leaves open stay open, checkpointed with their keys: the export that
     // closes them closes them.
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
         if (!openBefore.contains(it.key()))
             ++sum.openPositions;
-    sum.roundTrips = static_cast<int>(closed_.size() - closedBefore);
+    sum.roundTrips = static_cast<int>(oneBatch_ ? batchClosed_ : closed_.size() - closedBefore);
     for (qsizetype i = closedBefore; i < closed_.size(); ++i) {
         RoundTripTrade& t = closed_[i];
         if (tagId <= 0 || t.tagIds.contains(tagId))
@@ -135,21 +262,21 @@ TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, con
             return refuse(QStringLiteral("a closed position's checkpoint could not be removed (%1); nothing was "
                                          "imported.")
                               .arg(db_.lastError()));
-    if (progress && !progress(total, total))
+    if (progress && !progress(*kept, total < 0 ? *kept : total))
         return refuse(QStringLiteral("the import was cancelled; nothing was imported."));
-    if (tx.ok() && !tx.commit()) {
-        ImportSummary r;
-        r.ok = false;
-        r.error =
-            QStringLiteral("The journal could not commit the import (%1); nothing was imported.").arg(db_.lastError());
-        logFormatted(LogLevel::Warn, "Journal CSV import REFUSED — {}", tiStd(r.error));
-        return r;
-    }
-    logFormatted(LogLevel::Info,
-                 "Journal CSV import — {} fills ({} applied, {} duplicates skipped) → {} round trips ({})",
-                 fills.size(), sum.imported, sum.duplicates, sum.roundTrips, tiStd(defaultAccount));
-    emit storeReset();
     return sum;
+}
+
+void TradeStore::reloadForBatch() {
+    open_.clear();
+    pendingBrackets_.clear();
+    pendingImportKeys_.clear();
+    importedKeys_.clear();
+    closed_.clear();
+    tags_.clear();
+    groups_.clear();
+    batchClosed_ = 0;
+    load();
 }
 
 bool TradeStore::importLegacySettingsOnce(QString* why) {

@@ -125,11 +125,12 @@ double TradeStore::openRealizedNet(const QString& excludedAccount) const {
     return sum;
 }
 
-double TradeStore::openRealizedNetSince(const QString& excludedAccount, qint64 sinceMs) const {
+double TradeStore::openRealizedNetSince(TradeFilter filter, qint64 sinceMs) const {
+    filter.includeOpen = true;
     double sum = 0;
     for (auto it = open_.cbegin(); it != open_.cend(); ++it) {
         const RoundTripTrade& t = it->trade;
-        if (!excludedAccount.isEmpty() && t.account.compare(excludedAccount, Qt::CaseInsensitive) == 0)
+        if (!filter.matches(t))
             continue;
         // The fills in the order they were made (an entry first at equal times), so each exit
         // is measured against the average open price it met; partial exits keep the average.

@@ -11,12 +11,14 @@
 namespace quorvane {
 namespace {
 
-constexpr std::array<const char*, 5> kEurexRoots{"FDAX", "FESX", "FGBL", "FDXM", "FDXS"};
-
-constexpr std::array<const char*, 46> kFuturesRoots{
-    "ES", "NQ", "YM", "RTY", "MES", "MNQ", "MYM", "M2K", "CL", "MCL", "QM", "GC", "MGC", "SI", "SIL", "HG",
-    "PL", "PA", "NG", "QG",  "RB",  "HO",  "ZB",  "ZN",  "ZF", "ZT",  "UB", "ZC", "ZS",  "ZW", "ZL",  "ZM",
-    "ZO", "HE", "LE", "GF",  "6E",  "6B",  "6J",  "6A",  "6C", "6S",  "6M", "6N", "DX",  "VX"};
+// The listed roots, then the Eurex ones, in one array: futuresRoots() hands out the whole.
+constexpr std::array<const char*, 51> kAllRoots{
+    "ES",   "NQ",   "YM",   "RTY",  "MES",  "MNQ", "MYM", "M2K", "CL", "MCL", "QM", "GC", "MGC",
+    "SI",   "SIL",  "HG",   "PL",   "PA",   "NG",  "QG",  "RB",  "HO", "ZB",  "ZN", "ZF", "ZT",
+    "UB",   "ZC",   "ZS",   "ZW",   "ZL",   "ZM",  "ZO",  "HE",  "LE", "GF",  "6E", "6B", "6J",
+    "6A",   "6C",   "6S",   "6M",   "6N",   "DX",  "VX",  "FDAX", "FESX", "FGBL", "FDXM", "FDXS"};
+constexpr std::span<const char* const> kFuturesRoots{kAllRoots.data(), 46};
+constexpr std::span<const char* const> kEurexRoots{kAllRoots.data() + 46, 5};
 
 constexpr std::array<const char*, 8> kQuarterlyIndexRoots{"ES", "NQ", "RTY", "YM", "MES", "MNQ", "M2K", "MYM"};
 
@@ -43,6 +45,8 @@ Quarter frontQuarter(const QDate& date) {
 }
 
 } // namespace
+
+std::span<const char* const> futuresRoots() { return kAllRoots; }
 
 bool isQuarterlyIndexRoot(QStringView root) {
     for (const char* r : kQuarterlyIndexRoots)

@@ -5,7 +5,12 @@
 #include <QString>
 #include <QStringView>
 
+#include <span>
+
 namespace quorvane {
+
+// The roots the terminal knows as futures: the listed roots, then the Eurex index and bond roots.
+std::span<const char* const> futuresRoots();
 
 // True for the Eurex roots and for the listed futures roots alone or with up to three
 // further characters (a contract code such as ESZ5).

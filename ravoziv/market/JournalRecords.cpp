@@ -36,6 +36,18 @@ bool jrHasFillSince(const QList<TradeFill>& fills, qint64 sinceMs) {
 
 } // namespace
 
+bool isDrillAccount(const QString& account) {
+    const QString a = account.trimmed();
+    return a.compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0 ||
+           a.contains(QLatin1String("REPLAY"), Qt::CaseInsensitive);
+}
+
+bool isDrillTrade(const RoundTripTrade& trade) {
+    const QString theoretical = QStringLiteral("SIM_THEO");
+    return isDrillAccount(trade.account) || jrHasSource(trade.entryFills, theoretical) ||
+           jrHasSource(trade.exitFills, theoretical);
+}
+
 double RoundTripTrade::avgEntryPx() const { return jrAverage(entryFills); }
 
 double RoundTripTrade::avgExitPx() const { return jrAverage(exitFills); }
@@ -50,6 +62,8 @@ bool TradeFilter::matches(const RoundTripTrade& t) const {
     if (!account.isEmpty() && t.account.compare(account, Qt::CaseInsensitive) != 0)
         return false;
     if (!excludeAccount.isEmpty() && t.account.compare(excludeAccount, Qt::CaseInsensitive) == 0)
+        return false;
+    if (excludeDrills && isDrillTrade(t))
         return false;
     if (!excludeSource.isEmpty() &&
         (jrHasSource(t.entryFills, excludeSource) || jrHasSource(t.exitFills, excludeSource)))

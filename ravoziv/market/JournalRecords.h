@@ -81,6 +81,13 @@ struct RoundTripTrade {
     bool isOpen() const { return closeMs <= 0; }
 };
 
+// Practice rather than the trader's own trading: the account "SIM" (the sim gym's drills and the
+// evaluation rehearsals book there) or an account naming a replay, in any case and ignoring
+// blanks around it. The one rule every view of the trader's own results and risk asks.
+bool isDrillAccount(const QString& account);
+// A trip of a drill account, or one with a theoretical fill (source "SIM_THEO") among its fills.
+bool isDrillTrade(const RoundTripTrade& trade);
+
 struct TradeFilter {
     QList<int> tagIds;
     bool requireAllTags = false;
@@ -96,6 +103,8 @@ struct TradeFilter {
     // Above 0: only trips with a fill at or after this time (ms), so a reader of one day never
     // copies the whole journal.
     qint64 fillsSinceMs = 0;
+    // Leaves drill trips out (isDrillTrade): set by every view of the trader's own performance.
+    bool excludeDrills = false;
 
     bool matches(const RoundTripTrade& trade) const;
 };
@@ -168,3 +177,9 @@ struct EntryGamma {
 EntryGamma parseEntryGamma(const QJsonObject& entryContext);
 
 } // namespace quorvane
+
+// A trade and a fill are values of plain numbers and implicitly shared texts and lists: a list of
+// a book's half a million trades moves them as bytes when it grows or takes in a batch, rather
+// than one member at a time.
+Q_DECLARE_TYPEINFO(quorvane::TradeFill, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(quorvane::RoundTripTrade, Q_RELOCATABLE_TYPE);

@@ -70,6 +70,24 @@ bool isUsMarketHoliday(int yearNumber, int monthNumber, int dayNumber) {
     return d == observed(y / December / 25);
 }
 
+int usMarketEarlyCloseMinute(int yearNumber, int monthNumber, int dayNumber) {
+    if (monthNumber < 1 || monthNumber > 12 || dayNumber < 1 || dayNumber > 31)
+        return -1;
+    const year y{yearNumber};
+    const year_month_day date = y / month{static_cast<unsigned>(monthNumber)} / day{static_cast<unsigned>(dayNumber)};
+    if (!date.ok())
+        return -1;
+    const sys_days d{date};
+    constexpr int kHalfDayClose = 13 * 60;
+    if (d == sys_days{y / November / Thursday[4]} + days{1})
+        return kHalfDayClose;
+    // On a Friday the 3rd or the 24th is the holiday observed for a Saturday 4th or 25th.
+    const unsigned w = weekday{d}.iso_encoding();
+    if (((monthNumber == 7 && dayNumber == 3) || (monthNumber == 12 && dayNumber == 24)) && w <= 4)
+        return kHalfDayClose;
+    return -1;
+}
+
 int usEquityPhase(int year, int month, int day, int weekday, int hour, int minute) {
     if (weekday > 5)
         return UsWeekend;

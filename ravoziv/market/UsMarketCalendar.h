@@ -15,6 +15,9 @@ enum UsEquityPhase : int {
 
 bool isUsMarketHoliday(int year, int month, int day);
 bool isUsMarketHoliday(const std::chrono::year_month_day& date);
+// The New York minute of day the US stock markets close at on a half day (13:00 on the day
+// after Thanksgiving, and on 3 July and 24 December when they fall Monday to Thursday), else -1.
+int usMarketEarlyCloseMinute(int year, int month, int day);
 // weekday: 1 Monday .. 7 Sunday; hour and minute in New York local time.
 int usEquityPhase(int year, int month, int day, int weekday, int hour, int minute);
 // Whether the CME futures session trades at this New York time: closed on a US market holiday,

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "market/UsMarketCalendar.h"
+
 namespace quorvane::market {
 
 namespace {
@@ -11,6 +13,20 @@ namespace {
 constexpr int hm(int h, int m) { return h * 60 + m; }
 constexpr unsigned kMF = kMondayToFriday;
 constexpr unsigned kST = kSundayToThursday;
+constexpr ExchangeCalendar kUs = ExchangeCalendar::UsEquity;
+
+bool calendarHoliday(const ExchangeDef& def, const QDate& date) {
+    return def.calendar == ExchangeCalendar::UsEquity && isUsMarketHoliday(date.year(), date.month(), date.day());
+}
+
+// The day's last close: a half day's earlier one where the calendar has it.
+int closeOn(const ExchangeDef& def, const QDate& date, bool second) {
+    const int regular = second ? def.close2 : def.close;
+    if (def.calendar != ExchangeCalendar::UsEquity)
+        return regular;
+    const int early = usMarketEarlyCloseMinute(date.year(), date.month(), date.day());
+    return early >= 0 && regular > early ? early : regular;
+}
 
 } // namespace
 
@@ -19,14 +35,16 @@ const std::vector<ExchangeDef>& worldExchanges() {
         {"TSX Venture Exchange", "Calgary", "America/Toronto", 51.0461, -114.0631, hm(9, 30), hm(16, 0), -1, -1, kMF},
         {"Bolsa Mexicana de Valores", "Mexico City", "America/Mexico_City", 19.4275, -99.1672, hm(8, 30), hm(15, 0), -1,
          -1, kMF},
-        {"Cboe BZX U.S. Equities", "Chicago", "America/New_York", 41.8807, -87.6278, hm(9, 30), hm(16, 0), -1, -1, kMF},
+        {"Cboe BZX U.S. Equities", "Chicago", "America/New_York", 41.8807, -87.6278, hm(9, 30), hm(16, 0), -1, -1, kMF,
+         kUs},
         {"Toronto Stock Exchange", "Toronto", "America/Toronto", 43.6481, -79.3818, hm(9, 30), hm(16, 0), -1, -1, kMF},
         {"Bolsa de Valores de Lima", "Lima", "America/Lima", -12.0959, -77.0334, hm(8, 30), hm(15, 0), -1, -1, kMF},
         {"Bolsa de Valores de Colombia", "Bogota", "America/Bogota", 4.668, -74.0555, hm(9, 30), hm(16, 0), -1, -1,
          kMF},
         {"New York Stock Exchange", "New York", "America/New_York", 40.7069, -74.0113, hm(9, 30), hm(16, 0), -1, -1,
-         kMF},
-        {"Nasdaq Stock Market", "New York", "America/New_York", 40.7069, -74.0113, hm(9, 30), hm(16, 0), -1, -1, kMF},
+         kMF, kUs},
+        {"Nasdaq Stock Market", "New York", "America/New_York", 40.7069, -74.0113, hm(9, 30), hm(16, 0), -1, -1, kMF,
+         kUs},
         {"Santiago Stock Exchange", "Santiago", "America/Santiago", -33.4421, -70.6535, hm(9, 30), hm(16, 0), -1, -1,
          kMF},
         {"Bolsas y Mercados Argentinos (BYMA)", "Buenos Aires", "America/Argentina/Buenos_Aires", -34.608, -58.3742,
@@ -124,9 +142,11 @@ SessionStatus exchangeStatus(const ExchangeDef& def, const QTimeZone& zone, cons
     const QDateTime minute = QDateTime::fromMSecsSinceEpoch(atMs - ((atMs % 60000) + 60000) % 60000, zone);
     const QDate today = minute.date();
     const int m = minute.time().hour() * 60 + minute.time().minute();
-    const auto trades = [&def](const QDate& date) { return (def.weekdays >> (date.dayOfWeek() - 1)) & 1u; };
-    const bool inFirst = m >= def.open && m < def.close;
-    const bool inSecond = def.open2 >= 0 && m >= def.open2 && m < def.close2;
+    const auto trades = [&def](const QDate& date) {
+        return ((def.weekdays >> (date.dayOfWeek() - 1)) & 1u) && !calendarHoliday(def, date);
+    };
+    const bool inFirst = m >= def.open && m < closeOn(def, today, false);
+    const bool inSecond = def.open2 >= 0 && m >= def.open2 && m < closeOn(def, today, true);
     status.open = trades(today) && (inFirst || inSecond);
     status.nextIsOpen = !status.open;
     // The real time from this minute to the candidate changes of the next nine days, in the
@@ -138,8 +158,8 @@ SessionStatus exchangeStatus(const ExchangeDef& def, const QTimeZone& zone, cons
         const QDate date = today.addDays(k);
         if (!trades(date))
             continue;
-        const int first = status.open ? def.close : def.open;
-        const int second = def.open2 >= 0 ? (status.open ? def.close2 : def.open2) : -1;
+        const int first = status.open ? closeOn(def, date, false) : def.open;
+        const int second = def.open2 >= 0 ? (status.open ? closeOn(def, date, true) : def.open2) : -1;
         for (const int target : {first, second}) {
             if (target < 0)
                 continue;

@@ -1,6 +1,7 @@
 // The world's main stock exchanges with their regular sessions and trading weekdays, each in
 // its own IANA zone, and whether one is trading at an instant with the real time to its next
-// open or close. No holiday calendar: every listed weekday counts as a trading day.
+// open or close. An exchange with a calendar of the market vocabulary keeps its holidays and
+// half days; the others count every listed weekday as a full trading day.
 #pragma once
 
 #include <QDateTime>
@@ -10,6 +11,8 @@
 
 namespace quorvane::market {
 
+enum class ExchangeCalendar : unsigned char { None, UsEquity };
+
 struct ExchangeDef {
     const char* name; // full name (Latin-1)
     const char* city; // the label the map shows, and the key its panel merges rows by
@@ -18,6 +21,7 @@ struct ExchangeDef {
     int open, close;   // minutes after local midnight; open inclusive, close exclusive
     int open2, close2; // an afternoon session after a midday break, -1 for none
     unsigned weekdays; // bit d-1 for weekday d (1 Monday .. 7 Sunday)
+    ExchangeCalendar calendar = ExchangeCalendar::None;
 };
 
 inline constexpr unsigned kMondayToFriday = 31;

@@ -553,6 +553,13 @@ void DomV2Window::setLastTradeForTest(double price, int64_t atMs, bool buy) {
     m_needsRepaint = true;
 }
 
+void DomV2Window::showReplayedLastTrade(double price, bool buy) {
+    m_lastTradePrice = price > 0 ? price : 0.0;
+    m_lastTradeBuy = buy;
+    m_needsRepaint = true;
+    update();
+}
+
 QPushButton* DomV2Window::orderButton(int index) const {
     return (index >= 0 && index < 8) ? m_buttons[static_cast<size_t>(index)] : nullptr;
 }

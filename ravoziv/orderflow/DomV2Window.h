@@ -432,6 +432,9 @@ public:
     bool needsRepaint() const { return m_needsRepaint; }
     int64_t lastFrameTickMs() const { return m_lastFrameTickMs; }
     void setLastTradeForTest(double price, int64_t atMs, bool buy);
+    // The last print as a replay's tape stood at a seek: marked as the last trade without being
+    // counted again in the tape, footprint or statistics; 0 clears the mark.
+    void showReplayedLastTrade(double price, bool buy);
     // Read-outs of the trade-fed structures.
     double lastTradePrice() const { return m_lastTradePrice; }
     bool lastTradeBuy() const { return m_lastTradeBuy; }

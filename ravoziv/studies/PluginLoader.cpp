@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <mutex>
 
 #include <dlfcn.h>
@@ -102,6 +103,10 @@ std::function<void(const QString&)>& pluginLoadHook() {
 struct PluginHealthRegistry {
     std::mutex lock;
     std::vector<std::weak_ptr<PluginHealth>> records;
+    // Apart from `lock`: a listener may take a snapshot of the records.
+    std::mutex listenerLock;
+    std::map<int, std::function<void()>> listeners;
+    int nextToken = 1;
 };
 
 PluginHealthRegistry& pluginHealthRegistry() {
@@ -403,8 +408,13 @@ LoadedPlugin pluginLoadSealed(StudyRegistry& registry, const QString& path, bool
     shared->health->typeId = typeId;
     {
         PluginHealthRegistry& hr = pluginHealthRegistry();
-        std::lock_guard lock(hr.lock);
-        hr.records.push_back(shared->health);
+        {
+            std::lock_guard lock(hr.lock);
+            hr.records.push_back(shared->health);
+        }
+        std::lock_guard lock(hr.listenerLock);
+        for (const auto& [token, listener] : hr.listeners)
+            listener();
     }
 
     StudyMeta meta;
@@ -557,6 +567,20 @@ std::vector<std::shared_ptr<PluginHealth>> snapshotPluginHealth() {
     }
     hr.records.swap(keep);
     return out;
+}
+
+int addPluginHealthListener(std::function<void()> listener) {
+    PluginHealthRegistry& hr = pluginHealthRegistry();
+    std::lock_guard lock(hr.listenerLock);
+    const int token = hr.nextToken++;
+    hr.listeners.emplace(token, std::move(listener));
+    return token;
+}
+
+void removePluginHealthListener(int token) {
+    PluginHealthRegistry& hr = pluginHealthRegistry();
+    std::lock_guard lock(hr.listenerLock);
+    hr.listeners.erase(token);
 }
 
 int testPluginCycle(const QString& paths) {

@@ -50,6 +50,10 @@ LoadedPlugin admitStudyPluginFile(StudyRegistry& registry, const QString& path);
 int promotePendingStudyPlugins(const QString& folder);
 void cleanStudySessionCache(const QString& folder);
 std::vector<std::shared_ptr<PluginHealth>> snapshotPluginHealth();
+// Told, on the loading thread, each time a study type's health record is registered (the
+// watchdog starts its thread on the first). Removing a listener waits for a call in progress.
+int addPluginHealthListener(std::function<void()> listener);
+void removePluginHealthListener(int token);
 int testPluginCycle(const QString& paths);
 
 // Test seam: runs between reading the file into its private copy and opening that copy.

@@ -11,16 +11,33 @@ namespace quorvane::studies {
 
 PluginWatchdog::PluginWatchdog(std::chrono::milliseconds period, std::chrono::milliseconds limit, Notify notify)
     : m_period(period), m_limit(limit), m_notify(std::move(notify)) {
-    m_thread = std::thread([this] { run(); });
+    m_listener = addPluginHealthListener([this] { start(); });
+    if (!snapshotPluginHealth().empty())
+        start();
 }
 
 PluginWatchdog::~PluginWatchdog() {
+    // No loader can start the thread past this line.
+    removePluginHealthListener(m_listener);
     {
         std::lock_guard lock(m_lock);
         m_stop = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void PluginWatchdog::start() {
+    std::lock_guard lock(m_lock);
+    if (m_stop || m_thread.joinable())
+        return;
+    m_thread = std::thread([this] { run(); });
+}
+
+bool PluginWatchdog::running() {
+    std::lock_guard lock(m_lock);
+    return m_thread.joinable();
 }
 
 int PluginWatchdog::sweep(int64_t nowMs) {

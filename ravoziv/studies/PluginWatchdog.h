@@ -1,5 +1,6 @@
 // Switches off a plug-in study whose compute has run too long. It runs on a thread of its
-// own: a timer on the GUI thread could never fire while a plug-in holds that thread. A type
+// own: a timer on the GUI thread could never fire while a plug-in holds that thread. The thread
+// starts with the first plug-in study type loaded: a desk without plug-ins has nothing to watch. A type
 // is flagged by exchange (so it is reported once), the wedged guarded call is interrupted into
 // a fault on whatever thread it runs, and the owner is told through `notify`, called on the
 // watchdog's thread.
@@ -27,7 +28,11 @@ public:
     // period; tests may call it directly.
     int sweep(int64_t nowMs);
 
+    // Whether the sweeping thread runs (a plug-in type has been loaded since construction or before).
+    bool running();
+
 private:
+    void start();
     void run();
 
     std::chrono::milliseconds m_period;
@@ -37,6 +42,7 @@ private:
     std::condition_variable m_wake;
     bool m_stop = false;
     std::thread m_thread;
+    int m_listener = 0;
 };
 
 } // namespace quorvane::studies

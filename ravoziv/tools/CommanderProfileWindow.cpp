@@ -32,8 +32,7 @@ CommanderProfileWindow::CommanderProfileWindow(QWidget* parent) : PerfPanel(pare
 
 void CommanderProfileWindow::recompute() {
     TradeFilter filter;
-    filter.excludeAccount = QStringLiteral("SIM");
-    filter.excludeSource = QStringLiteral("SIM_THEO");
+    filter.excludeDrills = true;
     filter.minRating = 0;
     filter.includeOpen = false;
     TradeStore& store = TradeStore::instance();

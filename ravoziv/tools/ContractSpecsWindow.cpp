@@ -9,7 +9,6 @@
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
 #include "render/dense.h"
-#include "trading/sessions/RithmicSessionConfig.h"
 
 namespace quorvane {
 
@@ -17,17 +16,38 @@ ContractSpecsWindow::ContractSpecsWindow(QWidget* parent) : PerfPanel(parent) { 
 
 ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
     Spec s;
-    s.tick = tickSizeForSymbol(symbol);
-    s.multiplier = contractMultiplier(symbol);
-    s.futures = isFuturesContractSymbol(symbol);
-    // The tables answer 0.01 and 1 for a root they do not hold: those values are not the root's.
-    s.notTabled = s.futures && s.tick == 0.01 && s.multiplier == 1.0;
+    const FuturesContract* contract = futuresContractFor(symbol);
+    s.futures = contract || isFuturesContractSymbol(symbol);
+    s.notTabled = s.futures && !contract;
     s.kind = s.futures ? QStringLiteral("Futures")
                        : (isCryptoSymbol(symbol) ? QStringLiteral("Crypto") : QStringLiteral("Equity"));
-    s.exchange = s.futures ? exchangeForSymbol(symbol, QStringLiteral("CME")) : QStringLiteral("—");
-    s.currency = s.futures && isEurexSymbol(symbol) ? QStringLiteral("EUR") : QStringLiteral("USD");
+    const QString unknown = QStringLiteral("unknown");
+    if (contract) {
+        s.tick = contract->tickSize;
+        s.multiplier = contract->pointValue;
+        s.tickValue = contract->tickValue;
+        s.exchange = QString::fromLatin1(contract->exchange);
+        s.currency = QString::fromLatin1(contract->currency);
+        s.session = *contract->session ? QString::fromUtf8(contract->session) : unknown;
+    } else if (s.futures) {
+        s.exchange = s.currency = s.session = unknown;
+    } else {
+        // A share or a coin: a cent a step and a unit a point, traded wherever it trades.
+        s.tick = tickSizeForSymbol(symbol);
+        s.multiplier = contractMultiplier(symbol);
+        s.tickValue = s.tick * s.multiplier;
+        s.exchange = s.session = QStringLiteral("—");
+        s.currency = QStringLiteral("USD");
+    }
     s.money = s.currency == QLatin1String("EUR") ? QStringLiteral("€") : QStringLiteral("$");
     return s;
+}
+
+QString ContractSpecsWindow::fmtMoney(double value) {
+    QString text = QString::number(value, 'f', 4);
+    while (text.endsWith(QLatin1Char('0')) && text.indexOf(QLatin1Char('.')) < text.size() - 3)
+        text.chop(1);
+    return text;
 }
 
 QString ContractSpecsWindow::fmtTick(double tick) {
@@ -62,31 +82,36 @@ void ContractSpecsWindow::paintContent(QPainter& p, const QRect& rect) {
         return;
     }
     const Spec s = specFor(m_symbol);
-    const QString tickValue = QString::number(s.tick * s.multiplier, 'f', 2);
+    const QString unknown = tr_("unknown");
+    const QString tickValue = s.money + fmtMoney(s.tickValue);
     const QList<QRect> tiles = dense::gridLayout(QRect(QPoint(8, t + 8), QPoint(w - 9, t + 59)), 1, 2, 0, 6);
     const int r = t + 59;
     if (tiles.size() == 2) {
         if (s.notTabled)
-            dense::statTile(p, tiles[0], tr_("TICK VALUE"), QStringLiteral("—"), kTextMuted);
+            dense::statTile(p, tiles[0], tr_("TICK VALUE"), unknown, kTextMuted);
         else
-            dense::statTile(p, tiles[0], tr_("TICK VALUE"), s.money + tickValue, kAccent);
-        dense::statTile(p, tiles[1], tr_("TICK SIZE"), s.notTabled ? QStringLiteral("—") : fmtTick(s.tick),
-                        kTextPrimary);
+            dense::statTile(p, tiles[0], tr_("TICK VALUE"), tickValue, kAccent);
+        dense::statTile(p, tiles[1], tr_("TICK SIZE"), s.notTabled ? unknown : fmtTick(s.tick), kTextPrimary);
     }
-    const auto row = [&](int top, const QString& key, const QString& value, const QColor& colour) {
-        dense::kvRow(p, QRect(QPoint(8, top), QPoint(w - 9, top + 17)), key, value, colour);
+    const auto row = [&](int top, const QString& key, const QString& value, bool muted) {
+        dense::kvRow(p, QRect(QPoint(8, top), QPoint(w - 9, top + 17)), key, value, muted ? kTextMuted : kTextPrimary);
     };
-    row(r + 8, tr_("INSTRUMENT"), QStringLiteral("%1  ·  %2").arg(m_symbol, tr_(s.kind)), kTextPrimary);
-    row(r + 26, tr_("EXCHANGE"), s.exchange, s.exchange == QLatin1String("—") ? kTextMuted : kTextPrimary);
+    const auto plain = [](const QString& value) {
+        return value == QLatin1String("—") || value == QLatin1String("unknown");
+    };
+    row(r + 8, tr_("INSTRUMENT"), QStringLiteral("%1  ·  %2").arg(m_symbol, tr_(s.kind)), false);
+    row(r + 26, tr_("EXCHANGE"), s.exchange == QLatin1String("unknown") ? unknown : s.exchange, plain(s.exchange));
     if (s.notTabled)
-        row(r + 44, tr_("POINT VALUE"), tr_("not in spec table yet"), kTextMuted);
+        row(r + 44, tr_("POINT VALUE"), unknown, true);
     else
         row(r + 44, tr_("POINT VALUE"), s.money + QString::number(s.multiplier, 'f', 2) + QStringLiteral(" / 1.00"),
-            kTextPrimary);
-    row(r + 62, tr_("CURRENCY"), s.currency, kTextPrimary);
+            false);
+    row(r + 62, tr_("CURRENCY"), s.currency == QLatin1String("unknown") ? unknown : s.currency, plain(s.currency));
+    row(r + 80, tr_("SESSION"), s.session == QLatin1String("unknown") ? unknown : s.session, plain(s.session));
     // The note is translated here with its figures filled in, so the painter takes it as final.
     const QString note = s.notTabled ? tr_("Spec not tabled for this root yet — real data only, never guessed.")
-                                     : tr_("1 tick = %1 = %2%3 per contract").arg(fmtTick(s.tick), s.money, tickValue);
+                                     : tr_("1 tick = %1 = %2%3 per contract").arg(fmtTick(s.tick), s.money,
+                                                                                   fmtMoney(s.tickValue));
     dense::legendFooter(p, body, note, {}, true);
 }
 

@@ -1,7 +1,7 @@
 // The contract card of the desk symbol: tick value and size, instrument kind, exchange, point
-// value and currency, with a line on what one tick is worth per contract. Every value comes
-// from the terminal's own instrument tables; a futures root they do not know is shown as not
-// tabled, never with guessed values.
+// value, currency and session, with a line on what one tick is worth per contract. Every value of
+// a futures contract comes from the terminal's one contract table; a futures root it does not
+// hold shows "unknown", never a guessed value.
 #pragma once
 
 #include "render/PerfPanel.h"
@@ -19,16 +19,21 @@ public:
     struct Spec {
         double tick = 0;
         double multiplier = 0;
+        double tickValue = 0;
         bool futures = false;
-        bool notTabled = false; // a futures root the tick and multiplier tables do not know
+        bool notTabled = false; // a futures root the contract table does not hold
         QString kind;           // "Futures", "Crypto", "Equity"
-        QString exchange;       // "—" for anything but futures
-        QString currency;
-        QString money; // "$" or "€"
+        QString exchange;       // "—" for anything but futures, "unknown" when not tabled
+        QString currency;       // "unknown" when not tabled
+        QString money;          // "$" or "€"
+        QString session;        // "—" for anything but futures, "unknown" when the table has none
     };
     static Spec specFor(const QString& symbol);
     // Fixed with 8 decimals, trailing zeros and a trailing point removed: 0.25, 1, 0.0000005.
     static QString fmtTick(double tick);
+    // Money to the cent, and to the fraction of a cent a Treasury tick is worth: 12.50, 15.625,
+    // 7.8125, 1000000.00.
+    static QString fmtMoney(double value);
 
     QString symbol() const { return m_symbol; }
 

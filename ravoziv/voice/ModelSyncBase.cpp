@@ -15,11 +15,12 @@
 #include "core/Logging.h"
 #include "services/ServiceAddress.h"
 #include "services/StreamSha256.h"
+#include "services/SharedNetworkAccess.h"
 
 namespace quorvane {
 
 ModelSyncBase::ModelSyncBase(const char* component, QObject* parent) : QObject(parent), m_component(component) {
-    m_net = new QNetworkAccessManager(this);
+    m_net = sharedNetworkAccess();
 }
 
 qint64 ModelSyncBase::declaredBytes(const QJsonValue& value) {
@@ -37,7 +38,7 @@ QNetworkReply* ModelSyncBase::get(const QString& path, int transferTimeoutMs) {
     QNetworkRequest request(url);
     if (transferTimeoutMs > 0)
         request.setTransferTimeout(transferTimeoutMs);
-    return m_net->get(request);
+    return sharedGet(this, request);
 }
 
 void ModelSyncBase::fetchManifest(const QString& path, const char* unavailableTail) {

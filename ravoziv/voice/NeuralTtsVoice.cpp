@@ -39,7 +39,10 @@ QString helperExePath(const QString& name) { return QCoreApplication::applicatio
 // ---- Mastering -----------------------------------------------------------------------------
 
 NeuralTtsVoice::TierMaster::TierMaster(int sampleRate, int t) : tier(t) {
-    const double fs = sampleRate > 8000 ? double(sampleRate) : 8000.0;
+    // The rate comes from the helper's begin frame. The delay and reverb lines are sized from
+    // it, so a rate of a billion would cost gigabytes; the stream plays within the sound
+    // engine's bounds anyway, and the chain runs at the same rate.
+    const double fs = double(std::clamp(sampleRate, SoundEngine::kSpeechMinRateHz, SoundEngine::kSpeechMaxRateHz));
     const double A = 1.2232071190499316;
     const double w0 = 2 * M_PI * 200 / fs;
     const double cs = std::cos(w0), sw = std::sin(w0);

@@ -19,6 +19,7 @@
 #include "core/Logging.h"
 #include "core/StoredFile.h"
 #include "data/ServiceRequest.h"
+#include "services/SharedNetworkAccess.h"
 
 namespace quorvane {
 
@@ -46,7 +47,7 @@ QNetworkRequest sfxRequest(const QString& url, int timeoutMs) {
 
 } // namespace
 
-SfxSync::SfxSync(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+SfxSync::SfxSync(QObject* parent) : QObject(parent), m_network(sharedNetworkAccess()) {}
 
 QString SfxSync::hostedDir() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sfx-hosted");
@@ -61,7 +62,7 @@ void SfxSync::start() {
     if (m_running)
         return;
     m_running = true;
-    QNetworkReply* reply = m_network->get(sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/manifest.json"), 15000));
+    QNetworkReply* reply = sharedGet(this, sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/manifest.json"), 15000));
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
@@ -143,7 +144,7 @@ void SfxSync::fetchNext() {
         return;
     }
     const Pending pending = m_queue.takeFirst();
-    QNetworkReply* reply = m_network->get(sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/") + pending.file, 20000));
+    QNetworkReply* reply = sharedGet(this, sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/") + pending.file, 20000));
     // A cue is a short file: a body past the ceiling is cut off rather than held in memory.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxCueBytes)

@@ -172,7 +172,10 @@ public:
     void startMarketTickerIfWanted();
     void marketTickBatch(int upTicks, int downTicks, float intensity);
 
-    // The streamed speech voice of the squawk.
+    // The streamed speech voice of the squawk. It opens at a rate within these bounds, whatever
+    // rate the voice asks for.
+    static constexpr int kSpeechMinRateHz = 8000;
+    static constexpr int kSpeechMaxRateHz = 192000;
     bool speechVoiceBegin(int sampleRate, float gain);
     bool speechVoiceAppend(const float* samples, int count);
     void speechVoiceEnd();

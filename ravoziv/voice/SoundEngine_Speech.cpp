@@ -152,7 +152,7 @@ bool SoundEngine::speechVoiceBegin(int sampleRate, float gain) {
         return false;
     impl->stopSpeech();
     auto stream = std::make_unique<SpeechStream>();
-    stream->sampleRate = ma_uint32(std::clamp(sampleRate, 8000, 192000));
+    stream->sampleRate = ma_uint32(std::clamp(sampleRate, kSpeechMinRateHz, kSpeechMaxRateHz));
     stream->channels = 1;
     if (!initSpeechStreamSource(stream.get())) {
         logFormatted(LogLevel::Warn, "SoundEngine: speech voice init failed");

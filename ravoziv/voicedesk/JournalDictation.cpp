@@ -1,4 +1,5 @@
 #include "voicedesk/JournalDictation.h"
+#include "market/JournalRecords.h"
 
 #include <QRegularExpression>
 
@@ -30,9 +31,7 @@ const QRegularExpression& jdWhy() {
 }
 
 bool jdEligible(const RoundTripTrade& t) {
-    const QString account = t.account.trimmed();
-    return !account.isEmpty() && account.compare(QLatin1String("SIM"), Qt::CaseInsensitive) != 0 &&
-           !account.contains(QLatin1String("REPLAY"), Qt::CaseInsensitive);
+    return !t.account.trimmed().isEmpty() && !isDrillAccount(t.account);
 }
 
 } // namespace

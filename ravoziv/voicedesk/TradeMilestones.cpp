@@ -37,8 +37,7 @@ void TradeMilestones::arm() {
 }
 
 bool TradeMilestones::accountCounts(const QString& account) {
-    return account.compare(QLatin1String("SIM"), Qt::CaseInsensitive) != 0 &&
-           account.compare(QLatin1String("IMPORT"), Qt::CaseInsensitive) != 0;
+    return !isDrillAccount(account) && account.compare(QLatin1String("IMPORT"), Qt::CaseInsensitive) != 0;
 }
 
 bool TradeMilestones::isDayCapped(const QString& id) {

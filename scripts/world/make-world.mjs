@@ -32,7 +32,9 @@ function cutAtAntimeridian(ring) {
       ++crossings;
       const edge = lon0 > 0 ? 180 : -180;
       const lon1u = lon1 + (lon0 > 0 ? 360 : -360);
-      const t = (edge - lon0) / (lon1u - lon0);
+      // A step from one edge to the other (180 to -180) crosses at its own first point; the
+      // division would be 0/0 and write a null latitude.
+      const t = lon1u === lon0 ? 0 : (edge - lon0) / (lon1u - lon0);
       const lat = lat0 + (lat1 - lat0) * t;
       current.push([edge, lat]);
       pieces.push(current);

@@ -128,7 +128,9 @@ SymbolMarket::SymbolMarket(const QString& symbol, const InstrumentSpec& spec, co
       m_book(
           [&] {
               BookParams p;
-              p.startTicks = std::max<int64_t>(1, std::llround(spec.startPrice / m_step));
+              // The book opens where the seed's history stands at the start minute.
+              const double open = std::exp(pathLogAt(floorDiv(options.startNs, 60 * kNsPerSec)));
+              p.startTicks = std::max<int64_t>(1, std::llround(open / m_step));
               p.depthScaleTicks = spec.depthScale;
               p.maxDepthTicks = std::max<int64_t>(40, std::llround(spec.depthScale * 60));
               p.meanOrderLots = spec.meanLots;
@@ -241,6 +243,8 @@ int64_t SymbolMarket::volumeDayOf(int64_t minute) {
     return floorDiv(minute - 300, int64_t(1440));
 }
 
+int64_t SymbolMarket::firstMinuteOfDay(int64_t day) { return day * 1440 + 300; }
+
 double SymbolMarket::dayVolumeFactor(int64_t day) const {
     // Some days trade far more than others.
     SplitMix r(SplitMix::mix(m_key ^ 0x9E3779B97F4A7C15ULL, static_cast<uint64_t>(day)));
@@ -265,37 +269,94 @@ double SymbolMarket::minuteReturn(int64_t minute, double activity) const {
     return z * minuteSigma(activity);
 }
 
+namespace {
+
+// How far a day's anchor reaches back: the weight of a draw k days old is kAnchorPersistence^k,
+// negligible past kAnchorDays.
+constexpr double kAnchorPersistence = 0.85;
+constexpr int kAnchorDays = 48;
+
+} // namespace
+
+double SymbolMarket::dayAnchorLog(int64_t day) const {
+    const double level = std::log(priceOf(std::max<int64_t>(1, std::llround(m_spec.startPrice / m_step))));
+    // One draw a day of about a full session's spread, weighed down with age: the level wanders
+    // like a market's and always comes back towards the instrument's own.
+    const double dayScale = minuteSigma(1.0) * std::sqrt(390.0);
+    double sum = 0, weight = 1;
+    for (int k = 0; k < kAnchorDays; ++k, weight *= kAnchorPersistence) {
+        SplitMix r(SplitMix::mix(m_key ^ 0xA24BAED4963EE407ULL, static_cast<uint64_t>(day - k)));
+        const double z = (r.uniform() + r.uniform() + r.uniform() + r.uniform() - 2.0) * 1.7320508;
+        sum += weight * z;
+    }
+    return level + dayScale * sum;
+}
+
+void SymbolMarket::walkPathDay(
+    int64_t day, const std::function<void(int64_t minute, double activity, double fromLog, double toLog)>& sink) const {
+    // The day's free draws, then the share of the gap to the next day's anchor each minute takes:
+    // in proportion to its variance, so quiet minutes bend little and the path is a bridge.
+    struct Step {
+        double activity = 0, draw = 0, variance = 0;
+    };
+    std::vector<Step> steps(1440);
+    ActivityWalk walk(m_spec.kind, m_options.followSessions);
+    const int64_t first = firstMinuteOfDay(day);
+    double drawn = 0, variance = 0;
+    for (int i = 0; i < 1440; ++i) {
+        const double a = walk.at((first + i) * 60);
+        if (a <= 0)
+            continue;
+        const double sigma = minuteSigma(a);
+        steps[size_t(i)] = {a, minuteReturn(first + i, a), sigma * sigma};
+        drawn += steps[size_t(i)].draw;
+        variance += sigma * sigma;
+    }
+    if (variance <= 0)
+        return; // a closed day: the next open starts from its own anchor
+    const double anchor = dayAnchorLog(day);
+    const double gap = dayAnchorLog(day + 1) - anchor - drawn;
+    double log = anchor;
+    for (int i = 0; i < 1440; ++i) {
+        const Step& st = steps[size_t(i)];
+        if (st.activity <= 0)
+            continue;
+        const double next = log + st.draw + gap * st.variance / variance;
+        sink(first + i, st.activity, log, next);
+        log = next;
+    }
+}
+
+double SymbolMarket::pathLogAt(int64_t minute) const {
+    const int64_t day = volumeDayOf(minute);
+    double log = dayAnchorLog(day);
+    walkPathDay(day, [&](int64_t m, double, double fromLog, double toLog) {
+        if (m < minute)
+            log = toLog;
+        else if (m == minute)
+            log = fromLog;
+    });
+    return log;
+}
+
 void SymbolMarket::minuteBars(int64_t fromMin, int64_t toMin, std::vector<Bar>& out) const {
     forEachMinute(fromMin, toMin, [&](const Bar& b) { out.push_back(b); });
 }
 
 void SymbolMarket::forEachMinute(int64_t fromMin, int64_t toMin, const std::function<void(const Bar&)>& sink) const {
     const int64_t startMin = floorDiv(m_options.startNs, 60 * kNsPerSec);
-    const double startLog = std::log(priceOf(std::max<int64_t>(1, std::llround(m_spec.startPrice / m_step))));
     const double volumePerMinute = m_spec.eventsPerSec * 0.11 * m_spec.meanLots * m_spec.lotSize * 60 * 1.3;
     auto roundTick = [&](double p) { return std::max(m_step, std::round(p / m_step) * m_step); };
     auto roundLot = [&](double v) { return std::max(m_spec.lotSize, std::round(v / m_spec.lotSize) * m_spec.lotSize); };
 
+    // The synthetic path is the seed's and the calendar's: each day walked from its own anchor,
+    // whatever the live start, which only decides where the path gives way to the live book.
     const int64_t synthEnd = std::min(toMin, startMin);
-    if (fromMin < synthEnd) {
-        // The synthetic path is walked backwards from the live start, so the last synthetic
-        // close is where the live book opens.
-        double log = startLog;
-        ActivityWalk back(m_spec.kind, m_options.followSessions);
-        for (int64_t m = startMin - 1; m >= fromMin; --m) {
-            const double a = back.at(m * 60);
-            if (a > 0)
-                log -= minuteReturn(m, a);
-        }
-        ActivityWalk forward(m_spec.kind, m_options.followSessions);
-        // One draw per day, taken when the walk enters the day.
-        int64_t volumeDay = volumeDayOf(fromMin);
-        double dayFactor = dayVolumeFactor(volumeDay);
-        for (int64_t m = fromMin; m < synthEnd; ++m) {
-            const double a = forward.at(m * 60);
-            if (a <= 0)
-                continue;
-            const double next = log + minuteReturn(m, a);
+    for (int64_t day = volumeDayOf(fromMin); fromMin < synthEnd && firstMinuteOfDay(day) < synthEnd; ++day) {
+        const double dayFactor = dayVolumeFactor(day);
+        walkPathDay(day, [&](int64_t m, double a, double log, double next) {
+            if (m < fromMin || m >= synthEnd)
+                return;
             SplitMix r(SplitMix::mix(m_key ^ 0xB5AD4ECEDA1CE2A9ULL, static_cast<uint64_t>(m)));
             const double wick = minuteSigma(a);
             Bar b;
@@ -306,14 +367,9 @@ void SymbolMarket::forEachMinute(int64_t fromMin, int64_t toMin, const std::func
             b.low = roundTick(std::min(std::exp(log), std::exp(next)) * std::exp(-r.uniform() * wick));
             b.high = std::max({b.high, b.open, b.close});
             b.low = std::min({b.low, b.open, b.close});
-            if (volumeDayOf(m) != volumeDay) {
-                volumeDay = volumeDayOf(m);
-                dayFactor = dayVolumeFactor(volumeDay);
-            }
             b.volume = roundLot(volumePerMinute * a * dayFactor * (0.5 + r.uniform()));
             sink(b);
-            log = next;
-        }
+        });
     }
     for (auto it = m_liveMinutes.lower_bound(std::max(fromMin, startMin));
          it != m_liveMinutes.end() && it->first < toMin; ++it)

@@ -1,7 +1,9 @@
 // The simulated market behind the stand-in: one zero-intelligence book per symbol, paced by
 // an activity curve shaped like the instrument's trading day, a tape and live one-minute bars
-// per symbol, and a synthetic history that ends exactly where the live book starts. Nothing
-// here reads the wall clock: the owner advances it, so a seed and a clock give one tape.
+// per symbol, and a synthetic history fixed by the seed and the calendar alone, which the live
+// book starts from at its start minute. Nothing here reads the wall clock: the owner advances
+// it, so a seed and a clock give one tape, and two stand-ins of one seed started at different
+// times tell the same past.
 #pragma once
 
 #include <QByteArray>
@@ -124,6 +126,7 @@ public:
 
     // Time bars of a bucket length (a multiple of 60 s, or a day or a week) whose start lies
     // in [fromSec, toSec): synthetic minutes before the live start, live minutes after it.
+    // The synthetic minutes of a time are the same whenever the market was started.
     std::vector<Bar> timeBars(int64_t bucketSec, int64_t fromSec, int64_t toSec) const;
     // Bars of n seconds or of n prints, from the live tape.
     std::vector<Bar> secondBars(int secs) const;
@@ -161,8 +164,19 @@ private:
     void forEachMinute(int64_t fromMin, int64_t toMin, const std::function<void(const Bar&)>& sink) const;
     void minuteBars(int64_t fromMin, int64_t toMin, std::vector<Bar>& out) const;
     double minuteReturn(int64_t minute, double activity) const;
+    // The synthetic path's log price where a path day begins: a stationary draw around the
+    // instrument's level, one per day from the seed, so any day's price is known without walking
+    // from some other time.
+    double dayAnchorLog(int64_t day) const;
+    // The synthetic log price at the start of a minute (where the live book opens).
+    double pathLogAt(int64_t minute) const;
+    // Walks one path day: every active minute with its log price before and after it, the day
+    // running from its anchor to the next day's (the minute draws bent to meet it).
+    void walkPathDay(int64_t day, const std::function<void(int64_t minute, double activity, double fromLog,
+                                                           double toLog)>& sink) const;
     // The synthetic day's volume against an average day (log-normal, one draw per day).
     static int64_t volumeDayOf(int64_t minute);
+    static int64_t firstMinuteOfDay(int64_t day);
     double dayVolumeFactor(int64_t day) const;
     double minuteSigma(double activity) const;
     void record(const Print& p);

@@ -277,6 +277,11 @@ QStringList PanelShotTake::outstanding() const {
         for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
             if (!reply->isFinished())
                 waiting.append(reply->url().path());
+    // A data fetcher's requests go through the thread's shared manager, outside the panel.
+    for (PanelDataFetcher* fetcher : m_target->findChildren<PanelDataFetcher*>())
+        for (QNetworkReply* reply : fetcher->runningReplies())
+            if (!reply->isFinished())
+                waiting.append(reply->url().path());
     // Asked as the panel was shown and not answered yet: also while a failed attempt waits for
     // its retry, when no reply is in flight.
     for (PanelDataFetcher* fetcher : m_target->findChildren<PanelDataFetcher*>())

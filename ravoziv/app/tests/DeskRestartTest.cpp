@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QThread>
 #include <QWidget>
@@ -195,9 +196,10 @@ namespace {
 
 // Rewrites every "Sizes" list of the stored dock state with `sizes` (or the whole state with
 // `replacement` when given), as a hand-edited or damaged settings file would hold it. With
-// `perChild` the lists get that many entries for each child of their splitter instead of one.
+// `perChild` the lists get that many entries for each child of their splitter instead of one;
+// `rewrite`, when given, edits the state's text after that.
 void damageStoredDockState(const std::function<QString(int)>& sizes, const QByteArray& replacement = {},
-                           double perChild = 1.0) {
+                           double perChild = 1.0, const std::function<QString(QString)>& rewrite = {}) {
     QSettings store(terminalSettingsPath(), QSettings::IniFormat);
     // Written behind the guard, as an import writes it: no second copy holds another state.
     workspace::forgetSecondCopy(store);
@@ -208,7 +210,7 @@ void damageStoredDockState(const std::function<QString(int)>& sizes, const QByte
     const QByteArray blob = store.value(QStringLiteral("shell/dockState")).toByteArray();
     QString xml = QString::fromUtf8(blob.startsWith("<?xml") ? blob : qUncompress(blob));
     int at = 0;
-    for (int n = 0;; ++n) {
+    for (int n = 0; sizes; ++n) {
         at = xml.indexOf(QLatin1String("<Sizes>"), at);
         if (at < 0)
             break;
@@ -221,6 +223,8 @@ void damageStoredDockState(const std::function<QString(int)>& sizes, const QByte
         xml.replace(at + 7, end - at - 7, text);
         at = end;
     }
+    if (rewrite)
+        xml = rewrite(xml);
     store.setValue(QStringLiteral("shell/dockState"), qCompress(xml.toUtf8(), 9));
 }
 
@@ -235,6 +239,7 @@ TEST_F(DeskRestart, AHostileStoredDockStateIsRepairedOrRefusedAtARealStart) {
         QByteArray replacement;
         const char* logLine;
         double perChild = 1.0;
+        std::function<QString(QString)> rewrite;
     };
     const char* const hostile[] = {"-1", "-2147483648", "2000000000", "nan", "inf"};
     const auto whole = [](int) { return QStringLiteral("500"); };
@@ -250,6 +255,21 @@ TEST_F(DeskRestart, AHostileStoredDockStateIsRepairedOrRefusedAtARealStart) {
         {"3 for 2", whole, {}, miscounted, 1.5},
         {"6 for 2", whole, {}, miscounted, 3.0},
         {"1 for 2", whole, {}, miscounted, 0.5},
+        // No splitter says which way it splits: the library fails them after making their areas.
+        {"no orientation",
+         {},
+         {},
+         "the panels they hold, or no orientation",
+         1.0,
+         [](QString xml) { return xml.remove(QRegularExpression(QStringLiteral(" Orientation=\"[^\"]*\""))); }},
+        // Every area holds one more element after its docks: the library steps into it and reads
+        // the rest of the state a level off.
+        {"an element in each area",
+         {},
+         {},
+         "inside a panel area that name no panel dropped",
+         1.0,
+         [](QString xml) { return xml.replace(QLatin1String("</Area>"), QLatin1String("<Note/></Area>")); }},
     };
     const Desk want = seedDesk();
     ASSERT_NE(want.openPanels.find("domV2"), std::string::npos);
@@ -257,7 +277,7 @@ TEST_F(DeskRestart, AHostileStoredDockStateIsRepairedOrRefusedAtARealStart) {
         terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("2500")}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        damageStoredDockState(c.sizes, c.replacement, c.perChild);
+        damageStoredDockState(c.sizes, c.replacement, c.perChild, c.rewrite);
         const qsizetype before = terminalLog().count(c.logLine);
         const ProcessResult run = runTerminal(env, {}, 60000);
         EXPECT_EQ(run.exitCode, 0) << "the start neither crashed nor hung";

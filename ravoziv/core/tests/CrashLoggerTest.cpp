@@ -4,8 +4,23 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <future>
 #include <thread>
 #include <gtest/gtest.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZ_LEAK_CHECKED 1
+#endif
+#endif
+#if !defined(QZ_LEAK_CHECKED) && defined(__SANITIZE_ADDRESS__)
+#define QZ_LEAK_CHECKED 1
+#endif
+#if defined(QZ_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
+#else
+#define QZ_LEAK_CHECKED 0
+#endif
 
 #include "Sandbox.h"
 #include "core/CrashLogger.h"
@@ -225,4 +240,29 @@ TEST(ThreadSignalStack, EveryThreadStartedAfterTheInstallHasOne) {
     delete worker;
     EXPECT_TRUE(fromStd);
     EXPECT_TRUE(qt);
+}
+
+// The thread start wrapper hands threads to the leak checker's own start where one is linked
+// in: a thread it never saw has its stack unscanned, so memory that only a running thread
+// holds reads as leaked (clang links the checker into the executable, past the wrapper).
+TEST(ThreadSignalStack, ALeakCheckerStillSeesEveryThreadsStack) {
+#if QZ_LEAK_CHECKED
+    quorvane::giveEveryThreadASignalStack();
+    std::promise<void> holding;
+    std::promise<void> checked;
+    std::thread holder([&] {
+        // The only pointer to the block lives on this thread's stack.
+        char* volatile block = new char[48];
+        holding.set_value();
+        checked.get_future().wait();
+        delete[] block;
+    });
+    holding.get_future().wait();
+    const int leaked = __lsan_do_recoverable_leak_check();
+    checked.set_value();
+    holder.join();
+    EXPECT_EQ(leaked, 0);
+#else
+    GTEST_SKIP() << "a build without the leak checker";
+#endif
 }

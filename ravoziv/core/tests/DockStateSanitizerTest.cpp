@@ -242,10 +242,13 @@ QStringList splitterLists(const QByteArray& blob) {
 
 // The docking library takes a list as long as the splitter's "Count" and never compares
 // either with the areas it holds: too many sizes or too few leave it with a splitter whose
-// sizes and widgets disagree. Both are made to say how many children there are.
+// sizes and widgets disagree. Both are made to say how many children there are. A splitter
+// whose orientation it cannot read fails its restore after its areas were made: they are left
+// without a container and it crashes showing their docks. Such a splitter is written stacked,
+// as the layout reader takes any orientation but "|".
 TEST(DockStateSizes, EverySplitterListsOneSizePerChild) {
-    const auto state = [](const char* count, const char* tail) {
-        const QByteArray splitter = QByteArray("<Container Floating=\"0\"><Splitter Orientation=\"|\"") +
+    const auto state = [](const char* count, const char* tail, const char* orientation) {
+        const QByteArray splitter = QByteArray("<Container Floating=\"0\"><Splitter ") + orientation +
                                     (count ? QByteArray(" Count=\"") + count + "\"" : QByteArray()) +
                                     "><Area Tabs=\"1\" Current=\"a\"><Widget Name=\"a\" Closed=\"0\"/></Area>"
                                     "<Area Tabs=\"1\" Current=\"b\"><Widget Name=\"b\" Closed=\"0\"/></Area>" +
@@ -258,6 +261,8 @@ TEST(DockStateSizes, EverySplitterListsOneSizePerChild) {
         const char* tail;
         const char* expected;
         int refitted;
+        const char* orientation = R"(Orientation="|")";
+        const char* expectedOrientation = "|";
     };
     const Row rows[] = {
         {"sound", "2", "<Sizes>900 500 </Sizes>", "900 500", 0},
@@ -270,10 +275,17 @@ TEST(DockStateSizes, EverySplitterListsOneSizePerChild) {
         {"two lists", "4", "<Sizes>900 500 </Sizes><Sizes>1 2 </Sizes>", "900 500", 1},
         {"no count", nullptr, "<Sizes>900 500 </Sizes>", "900 500", 1},
         {"count no number", "two", "<Sizes>900 500 </Sizes>", "900 500", 1},
+        {"stacked", "2", "<Sizes>900 500 </Sizes>", "900 500", 0, R"(Orientation="-")", "-"},
+        {"read by its first sign", "2", "<Sizes>900 500 </Sizes>", "900 500", 0, R"(Orientation="|x")", "|x"},
+        {"no orientation", "2", "<Sizes>900 500 </Sizes>", "900 500", 1, "", "-"},
+        {"empty orientation", "2", "<Sizes>900 500 </Sizes>", "900 500", 1, R"(Orientation="")", "-"},
+        {"a blank first", "2", "<Sizes>900 500 </Sizes>", "900 500", 1, R"(Orientation=" |")", "-"},
+        {"another sign", "2", "<Sizes>900 500 </Sizes>", "900 500", 1, R"(Orientation="?")", "-"},
+        {"a misspelt name", "2", "<Sizes>900 500 </Sizes>", "900 500", 1, R"(Orientaedan="|")", "-"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const QByteArray in = state(row.count, row.tail);
+        const QByteArray in = state(row.count, row.tail, row.orientation);
         for (const QByteArray& blob : {in, qCompress(in, 9)}) {
             DockStateSizesCheck check;
             const QByteArray out = repairDockStateSizes(blob, 40000, &check);
@@ -282,6 +294,7 @@ TEST(DockStateSizes, EverySplitterListsOneSizePerChild) {
             EXPECT_EQ(splitterLists(out), QStringList{QString::fromLatin1(row.expected)});
             const QByteArray xml = out.startsWith("<?xml") ? out : qUncompress(out);
             EXPECT_EQ(attr(xml, "Splitter", "Count"), QStringLiteral("2"));
+            EXPECT_EQ(attr(xml, "Splitter", "Orientation"), QString::fromLatin1(row.expectedOrientation));
             EXPECT_EQ(out.startsWith("<?xml"), blob.startsWith("<?xml")) << "the encoding is kept";
             EXPECT_EQ(widgetMultiset(out), widgetMultiset(blob));
             if (row.refitted == 0)
@@ -337,6 +350,68 @@ TEST(DockStateSizes, EveryDockIsPlacedOnce) {
         DockStateSizesCheck again;
         EXPECT_EQ(repairDockStateSizes(out, 40000, &again), out);
         EXPECT_FALSE(again.changed());
+    }
+}
+
+// The library steps into any element inside an area that is no dock entry and never steps
+// out: it reads the rest of the state a level off and crashes on docks left in areas of no
+// container. An area keeps its dock entries only.
+TEST(DockStateSizes, AnAreaHoldsNothingButItsDocks) {
+    struct Row {
+        const char* name;
+        const char* firstArea;
+        const char* secondArea;
+        int strays;
+        QStringList docks;
+    };
+    const QStringList all{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    const char* const plainFirst = R"(<Area Tabs="1" Current="a"><Widget Name="a" Closed="0"/></Area>)";
+    const Row rows[] = {
+        {"after its docks", plainFirst,
+         R"(<Area Tabs="2" Current="b"><Widget Name="b" Closed="0"/><Widget Name="c" Closed="0"/><Note/></Area>)", 1,
+         all},
+        {"before its docks", plainFirst,
+         R"(<Area Tabs="2" Current="b"><Note>x</Note><Widget Name="b" Closed="0"/><Widget Name="c" Closed="0"/></Area>)",
+         1, all},
+        {"in place of its dock",
+         R"(<Area Tabs="1" Current="a"><Widgt eName="a" Closed="0"/></Area>)",
+         R"(<Area Tabs="2" Current="b"><Widget Name="b" Closed="0"/><Widget Name="c" Closed="0"/></Area>)",
+         1,
+         {QStringLiteral("b"), QStringLiteral("c")}},
+        {"an area inside an area",
+         R"(<Area Tabs="1" Current="a"><Widget Name="a" Closed="0"/><Area Tabs="1" Current="d"><Widget Name="d" Closed="0"/></Area></Area>)",
+         R"(<Area Tabs="2" Current="b"><Widget Name="b" Closed="0"/><Widget Name="c" Closed="0"/></Area>)", 1, all},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray in = doc((QByteArray(R"(<Container Floating="0"><Splitter Orientation="|" Count="2">)") +
+                                   row.firstArea + row.secondArea + "<Sizes>900 500 </Sizes></Splitter></Container>")
+                                      .constData(),
+                                  1);
+        for (const QByteArray& blob : {in, qCompress(in, 9)}) {
+            DockStateSizesCheck check;
+            const QByteArray out = repairDockStateSizes(blob, 40000, &check);
+            ASSERT_TRUE(check.readable);
+            EXPECT_EQ(check.droppedStrays, row.strays);
+            EXPECT_EQ(widgetMultiset(out), row.docks);
+            EXPECT_EQ(out.startsWith("<?xml"), blob.startsWith("<?xml")) << "the encoding is kept";
+            QXmlStreamReader r(out.startsWith("<?xml") ? out : qUncompress(out));
+            QStringList open;
+            while (!r.atEnd()) {
+                r.readNext();
+                if (r.isStartElement()) {
+                    EXPECT_TRUE(open.isEmpty() || open.last() != QLatin1String("Area") ||
+                                r.name() == QLatin1String("Widget"))
+                        << r.name().toString().toStdString() << " inside an area";
+                    open.append(r.name().toString());
+                } else if (r.isEndElement()) {
+                    open.removeLast();
+                }
+            }
+            DockStateSizesCheck again;
+            EXPECT_EQ(repairDockStateSizes(out, 40000, &again), out);
+            EXPECT_FALSE(again.changed());
+        }
     }
 }
 

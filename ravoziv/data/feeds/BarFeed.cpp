@@ -6,6 +6,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "market/ChartFetchSymbol.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QDateTime>
 #include <QCryptographicHash>
@@ -45,7 +46,7 @@ QuorvaneBar barFeedBar(int64_t time, double open, double high, double low, doubl
 } // namespace
 
 BarFeed::BarFeed(EngineHandle* engine, QObject* parent)
-    : QObject(parent), m_engine(engine), m_manager(new QNetworkAccessManager(this)), m_refreshTimer(new QTimer(this)) {
+    : QObject(parent), m_engine(engine), m_manager(sharedNetworkAccess()), m_refreshTimer(new QTimer(this)) {
     connect(m_refreshTimer, &QTimer::timeout, this, &BarFeed::refreshTick);
 }
 
@@ -113,7 +114,7 @@ void BarFeed::sendBatchQuotes() {
     url.setQuery(query);
     QNetworkRequest request(url);
     prepare(request);
-    QNetworkReply* reply = m_manager->get(request);
+    QNetworkReply* reply = sharedGet(this, request);
     connect(reply, &QNetworkReply::finished, this, &BarFeed::onBatchReply);
 }
 
@@ -194,7 +195,7 @@ void BarFeed::fetchSymbol(const QString& symbol) {
     url.setQuery(query);
     QNetworkRequest request(url);
     prepare(request);
-    QNetworkReply* reply = m_manager->get(request);
+    QNetworkReply* reply = sharedGet(this, request);
     reply->setProperty(kBarFeedSymbolProperty, symbol);
     connect(reply, &QNetworkReply::finished, this, &BarFeed::onReplyFinished);
 }

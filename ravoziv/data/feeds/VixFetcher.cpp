@@ -4,6 +4,7 @@
 #include "core/Logging.h"
 #include "data/ServiceRequest.h"
 #include "engine_bridge/EngineHandle.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -29,7 +30,7 @@ QString VixFetcher::defaultPrimaryHost() { return QStringLiteral("https://query1
 QString VixFetcher::defaultFallbackHost() { return QStringLiteral("https://stooq.com"); }
 
 VixFetcher::VixFetcher(EngineHandle* engine, QObject* parent)
-    : QObject(parent), m_engine(engine), m_manager(new QNetworkAccessManager(this)), m_pollTimer(new QTimer(this)) {
+    : QObject(parent), m_engine(engine), m_manager(sharedNetworkAccess()), m_pollTimer(new QTimer(this)) {
     m_pollTimer->setInterval(kPollIntervalMs);
     connect(m_pollTimer, &QTimer::timeout, this, &VixFetcher::fetchYahoo);
 }
@@ -50,7 +51,7 @@ void VixFetcher::fetchYahoo() {
                                      "Gecko) Chrome/130.0.0.0 Safari/537.36"));
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(kTransferTimeoutMs);
-    QNetworkReply* reply = m_manager->get(request);
+    QNetworkReply* reply = sharedGet(this, request);
     connect(reply, &QNetworkReply::finished, this, &VixFetcher::onYahooFinished);
 }
 
@@ -60,7 +61,7 @@ void VixFetcher::fetchStooq() {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("quorvane-ravoziv/1.0"));
     request.setTransferTimeout(kTransferTimeoutMs);
-    QNetworkReply* reply = m_manager->get(request);
+    QNetworkReply* reply = sharedGet(this, request);
     connect(reply, &QNetworkReply::finished, this, &VixFetcher::onStooqFinished);
 }
 

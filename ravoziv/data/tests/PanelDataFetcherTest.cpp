@@ -12,10 +12,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -28,6 +31,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace quorvane;
 using quorvane::testkit::HttpReply;
@@ -353,6 +357,59 @@ TEST_F(PanelDataFetcherTest, RetryPendingAtShutdownIsNotSent) {
     QTest::qWait(500);
     EXPECT_EQ(service.requestCount(), 1);
     EXPECT_EQ(failed.count(), 0);
+}
+
+namespace {
+
+int networkThreads() {
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccess"))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// Panels share the thread's network manager, so a desk of panels runs one network thread, not
+// one per panel; and a panel that goes while its request runs takes the request with it, while
+// the others' requests on the same manager go on.
+TEST_F(PanelDataFetcherTest, FetchersShareOneNetworkThreadAndAGoneFetcherTakesItsRequest) {
+    const int before = networkThreads();
+    service.setReply("/api/panels/a", HttpReply::json("{\"a\":1}"));
+    HttpReply slow = HttpReply::json("late");
+    slow.delayMs = 3000;
+    service.setReply("/api/panels/slow", slow);
+    std::vector<std::unique_ptr<PanelDataFetcher>> panels;
+    std::vector<std::unique_ptr<QSignalSpy>> answers;
+    for (int i = 0; i < 3; ++i) {
+        panels.push_back(std::make_unique<PanelDataFetcher>());
+        answers.push_back(std::make_unique<QSignalSpy>(panels.back().get(), &PanelDataFetcher::fetched));
+        panels.back()->fetch(QStringLiteral("/api/panels/a"));
+    }
+    for (const auto& answered : answers)
+        ASSERT_TRUE(answered->count() > 0 || answered->wait(5000));
+    EXPECT_LE(networkThreads() - before, 1) << "one thread for every fetcher of this thread";
+
+    auto* gone = new PanelDataFetcher;
+    gone->fetch(QStringLiteral("/api/panels/slow"));
+    fetcher.fetch(QStringLiteral("/api/panels/a"));
+    ASSERT_EQ(gone->runningReplies().size(), 1);
+    QPointer<QNetworkReply> request = gone->runningReplies().first();
+    ASSERT_TRUE(service.waitForRequests(5));
+    delete gone;
+    ASSERT_TRUE(fetched.count() > 0 || fetched.wait(5000)) << "the other fetcher's request went on";
+    EXPECT_EQ(fetched.first().first().toByteArray(), QByteArray("{\"a\":1}"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return request.isNull();
+        },
+        5000))
+        << "the gone fetcher's request is still there";
 }
 
 namespace {

@@ -131,6 +131,50 @@ TEST_F(QuoteCard, AStampFarAheadReadsNoDataAndANarrowCardDropsTheBadge) {
     EXPECT_EQ(countNear(img, QRect(askEnd, 94, 190 - askEnd, 16), kLedOffline, 40), 0);
 }
 
+// A long climb on earlier days, then a day that falls from yesterday's close: the card reads the
+// fall (as the watchlist does), not the climb since the history's first bar, and its range is
+// the day's, so the marker sits near the day's low rather than near the history's top.
+TEST_F(QuoteCard, ChangeAndRangeAreTheDaysNotTheHistorys) {
+    constexpr std::int64_t kDay = 86400;
+    constexpr std::int64_t kMidnight = 1786492800; // a UTC midnight
+    std::vector<QuorvaneBar> bars;
+    const auto add = [&](std::int64_t time, double open, double close) {
+        QuorvaneBar b{};
+        b.time = time;
+        b.open = open;
+        b.close = close;
+        b.high = std::max(open, close) + 0.25;
+        b.low = std::min(open, close) - 0.25;
+        b.volume = 10;
+        bars.push_back(b);
+    };
+    for (int i = 0; i < 50; ++i) // yesterday: 50 up to 100
+        add(kMidnight - kDay + 3600 + i * 60, 50 + i, 51 + i);
+    for (int i = 0; i < 6; ++i) // today: 101 down to 95, last 96
+        add(kMidnight + 3600 + i * 60, 101 - i, 100 - i);
+    add(kMidnight + 3600 + 6 * 60, 95, 96);
+    engine.ingestBars(deskBarKey(QStringLiteral("DESKD")), bars);
+
+    const SessionQuote q = sessionQuoteOf(bars);
+    EXPECT_DOUBLE_EQ(q.reference, 100.0) << "yesterday's last close";
+    EXPECT_DOUBLE_EQ(q.last, 96.0);
+    EXPECT_DOUBLE_EQ(q.high, 101.25);
+    EXPECT_DOUBLE_EQ(q.low, 94.75);
+    const std::vector<QuorvaneBar> todayOnly(bars.end() - 7, bars.end());
+    EXPECT_DOUBLE_EQ(sessionQuoteOf(todayOnly).reference, 101.0) << "no earlier day: the day's first open";
+
+    card->setSymbol(QStringLiteral("DESKD"));
+    const QImage img = shot(*card);
+    // The change row (baseline 14 + 26 + 34 + 13) is in the short colour: down 4 from 100.
+    const QRect changeRow(10, 74, 200, 18);
+    EXPECT_GT(countNear(img, changeRow, kShort, 30), 5);
+    EXPECT_EQ(countNear(img, changeRow, kLong, 30), 0);
+    // The range marker (y 116..126 over x 38..290): (96 - 94.75) / 6.5 of the way, so left.
+    const QRect leftThird(38, 116, 84, 10), rightPart(122, 116, 168, 10);
+    EXPECT_GT(countNear(img, leftThird, kShort, 30), 5);
+    EXPECT_EQ(countNear(img, rightPart, kShort, 30), 0);
+}
+
 TEST(QuoteDecimals, FromTheTick) {
     const struct {
         const char* symbol;

@@ -9,21 +9,11 @@
 
 #include <algorithm>
 #include <limits>
-#include <mutex>
+#include <vector>
 
 #include "core/Logging.h"
 #include "core/Translation.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "film/clip/FfmpegLibraries.h"
 
 namespace quorvane {
 
@@ -32,16 +22,13 @@ namespace {
 constexpr int kAudioChunk = 4096;
 constexpr int kAacBitRate = 128000;
 
+// The opened libraries; only reached once `start` has found them.
+const FfmpegLibraries& ff() { return *FfmpegLibraries::get(nullptr); }
+
 QString avText(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
+    ff().av_strerror(code, buf, sizeof buf);
     return QString::fromUtf8(buf);
-}
-
-// The libraries report through their log; a clip's failures are reported by the encoder.
-void quietLibraries() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
 } // namespace
@@ -64,16 +51,16 @@ struct FfmpegClipEncoder::Av {
 
     ~Av() {
         if (ioOpen)
-            avio_closep(&fmt->pb);
-        av_packet_free(&packet);
-        av_frame_free(&picture);
-        av_frame_free(&sound);
-        av_audio_fifo_free(fifo);
-        swr_free(&swr);
-        sws_freeContext(sws);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
-        avformat_free_context(fmt);
+            ff().avio_closep(&fmt->pb);
+        ff().av_packet_free(&packet);
+        ff().av_frame_free(&picture);
+        ff().av_frame_free(&sound);
+        ff().av_audio_fifo_free(fifo);
+        ff().swr_free(&swr);
+        ff().sws_freeContext(sws);
+        ff().avcodec_free_context(&video);
+        ff().avcodec_free_context(&audio);
+        ff().avformat_free_context(fmt);
     }
 };
 
@@ -121,9 +108,13 @@ void FfmpegClipEncoder::drop() {
 }
 
 std::unique_ptr<FfmpegClipEncoder> FfmpegClipEncoder::start(const Params& params, QString* error) {
-    quietLibraries();
-    std::unique_ptr<FfmpegClipEncoder> enc(new FfmpegClipEncoder(params));
     QString why;
+    if (!FfmpegLibraries::get(&why)) {
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    std::unique_ptr<FfmpegClipEncoder> enc(new FfmpegClipEncoder(params));
     if (!enc->openAll(&why)) {
         enc->lastError = why;
         if (error)
@@ -162,12 +153,12 @@ bool FfmpegClipEncoder::openAll(QString* error) {
     m_av = std::make_unique<Av>();
     Av& av = *m_av;
     const QByteArray partName = QFile::encodeName(m_partPath);
-    int rc = avformat_alloc_output_context2(&av.fmt, nullptr, "mp4", partName.constData());
+    int rc = ff().avformat_alloc_output_context2(&av.fmt, nullptr, "mp4", partName.constData());
     if (rc < 0 || !av.fmt)
         return fail(tr_("Creating the MP4 writer: %1").arg(avText(rc)));
 
-    const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
-    av.video = h264 ? avcodec_alloc_context3(h264) : nullptr;
+    const AVCodec* h264 = ff().avcodec_find_encoder_by_name("libx264");
+    av.video = h264 ? ff().avcodec_alloc_context3(h264) : nullptr;
     if (!av.video)
         return fail(tr_("This computer cannot add an H.264 track."));
     av.video->width = p.width;
@@ -179,84 +170,84 @@ bool FfmpegClipEncoder::openAll(QString* error) {
     av.video->gop_size = p.fps * 2; // a key frame every two seconds: a short clip seeks well
     if (av.fmt->oformat->flags & AVFMT_GLOBALHEADER)
         av.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set(av.video->priv_data, "profile", "high", 0);
-    av_opt_set(av.video->priv_data, "preset", "veryfast", 0);
-    rc = avcodec_open2(av.video, h264, nullptr);
+    ff().av_opt_set(av.video->priv_data, "profile", "high", 0);
+    ff().av_opt_set(av.video->priv_data, "preset", "veryfast", 0);
+    rc = ff().avcodec_open2(av.video, h264, nullptr);
     if (rc < 0) {
         logFormatted(LogLevel::Warn, "Clip: H.264 encoder refused {}x{}@{}: {}", p.width, p.height, p.fps,
                      avText(rc).toStdString());
         return fail(tr_("This computer cannot add an H.264 track."));
     }
-    av.videoStream = avformat_new_stream(av.fmt, nullptr);
-    if (!av.videoStream || avcodec_parameters_from_context(av.videoStream->codecpar, av.video) < 0)
+    av.videoStream = ff().avformat_new_stream(av.fmt, nullptr);
+    if (!av.videoStream || ff().avcodec_parameters_from_context(av.videoStream->codecpar, av.video) < 0)
         return fail(tr_("This computer cannot add an H.264 track."));
     av.videoStream->time_base = av.video->time_base;
     av.videoStream->avg_frame_rate = av.video->framerate;
 
     if (p.withAudio) {
-        const AVCodec* aac = avcodec_find_encoder_by_name("aac");
-        av.audio = aac ? avcodec_alloc_context3(aac) : nullptr;
+        const AVCodec* aac = ff().avcodec_find_encoder_by_name("aac");
+        av.audio = aac ? ff().avcodec_alloc_context3(aac) : nullptr;
         if (!av.audio)
             return fail(tr_("This computer cannot add an AAC track."));
         AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
         av.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
         av.audio->sample_rate = p.sampleRate;
-        av_channel_layout_copy(&av.audio->ch_layout, &mono);
+        ff().av_channel_layout_copy(&av.audio->ch_layout, &mono);
         av.audio->bit_rate = kAacBitRate;
         av.audio->time_base = AVRational{1, p.sampleRate};
         if (av.fmt->oformat->flags & AVFMT_GLOBALHEADER)
             av.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        rc = avcodec_open2(av.audio, aac, nullptr);
+        rc = ff().avcodec_open2(av.audio, aac, nullptr);
         if (rc < 0) {
             logFormatted(LogLevel::Warn, "Clip: AAC encoder refused {} Hz: {}", p.sampleRate, avText(rc).toStdString());
             return fail(tr_("This computer cannot add an AAC track."));
         }
-        av.audioStream = avformat_new_stream(av.fmt, nullptr);
-        if (!av.audioStream || avcodec_parameters_from_context(av.audioStream->codecpar, av.audio) < 0)
+        av.audioStream = ff().avformat_new_stream(av.fmt, nullptr);
+        if (!av.audioStream || ff().avcodec_parameters_from_context(av.audioStream->codecpar, av.audio) < 0)
             return fail(tr_("This computer cannot add an AAC track."));
         av.audioStream->time_base = av.audio->time_base;
         // The caller's samples: signed 16-bit mono at the clip's rate, into planar float.
-        if (swr_alloc_set_opts2(&av.swr, &mono, AV_SAMPLE_FMT_FLTP, p.sampleRate, &mono, AV_SAMPLE_FMT_S16,
+        if (ff().swr_alloc_set_opts2(&av.swr, &mono, AV_SAMPLE_FMT_FLTP, p.sampleRate, &mono, AV_SAMPLE_FMT_S16,
                                 p.sampleRate, 0, nullptr) < 0 ||
-            swr_init(av.swr) < 0)
+            ff().swr_init(av.swr) < 0)
             return fail(tr_("Describing the audio format failed."));
         const int frameSize = av.audio->frame_size > 0 ? av.audio->frame_size : 1024;
-        av.fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 1, frameSize);
-        av.sound = av_frame_alloc();
+        av.fifo = ff().av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 1, frameSize);
+        av.sound = ff().av_frame_alloc();
         if (!av.fifo || !av.sound)
             return fail(tr_("Describing the audio format failed."));
         av.sound->format = AV_SAMPLE_FMT_FLTP;
         av.sound->sample_rate = p.sampleRate;
         av.sound->nb_samples = frameSize;
-        av_channel_layout_copy(&av.sound->ch_layout, &mono);
-        if (av_frame_get_buffer(av.sound, 0) < 0)
+        ff().av_channel_layout_copy(&av.sound->ch_layout, &mono);
+        if (ff().av_frame_get_buffer(av.sound, 0) < 0)
             return fail(tr_("Describing the audio format failed."));
         av.converted.resize(kAudioChunk);
     }
 
-    av.picture = av_frame_alloc();
-    av.packet = av_packet_alloc();
+    av.picture = ff().av_frame_alloc();
+    av.packet = ff().av_packet_alloc();
     if (!av.picture || !av.packet)
         return fail(tr_("No pixel buffer for the frame."));
     av.picture->format = AV_PIX_FMT_YUV420P;
     av.picture->width = p.width;
     av.picture->height = p.height;
-    if (av_frame_get_buffer(av.picture, 0) < 0)
+    if (ff().av_frame_get_buffer(av.picture, 0) < 0)
         return fail(tr_("No pixel buffer for the frame."));
-    av.sws = sws_getContext(p.width, p.height, AV_PIX_FMT_BGRA, p.width, p.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+    av.sws = ff().sws_getContext(p.width, p.height, AV_PIX_FMT_BGRA, p.width, p.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
                             nullptr, nullptr, nullptr);
     if (!av.sws)
         return fail(tr_("No pixel buffer for the frame."));
 
-    rc = avio_open(&av.fmt->pb, partName.constData(), AVIO_FLAG_WRITE);
+    rc = ff().avio_open(&av.fmt->pb, partName.constData(), AVIO_FLAG_WRITE);
     if (rc < 0)
         return fail(tr_("Creating the MP4 writer: %1").arg(avText(rc)));
     av.ioOpen = true;
     // The index goes to the front at the end, so a shared clip plays before it has all arrived.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "movflags", "+faststart", 0);
-    rc = avformat_write_header(av.fmt, &options);
-    av_dict_free(&options);
+    ff().av_dict_set(&options, "movflags", "+faststart", 0);
+    rc = ff().avformat_write_header(av.fmt, &options);
+    ff().av_dict_free(&options);
     if (rc < 0)
         return fail(tr_("Starting the MP4: %1").arg(avText(rc)));
     return true;
@@ -269,16 +260,16 @@ bool FfmpegClipEncoder::drain(bool video) {
     AVCodecContext* ctx = video ? av.video : av.audio;
     AVStream* stream = video ? av.videoStream : av.audioStream;
     for (;;) {
-        const int rc = avcodec_receive_packet(ctx, av.packet);
+        const int rc = ff().avcodec_receive_packet(ctx, av.packet);
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return true;
         if (rc < 0) {
             lastError = (video ? tr_("Writing a frame: %1") : tr_("Writing audio: %1")).arg(avText(rc));
             return false;
         }
-        av_packet_rescale_ts(av.packet, ctx->time_base, stream->time_base);
+        ff().av_packet_rescale_ts(av.packet, ctx->time_base, stream->time_base);
         av.packet->stream_index = stream->index;
-        const int wrc = av_interleaved_write_frame(av.fmt, av.packet);
+        const int wrc = ff().av_interleaved_write_frame(av.fmt, av.packet);
         if (wrc < 0) {
             lastError = (video ? tr_("Writing a frame: %1") : tr_("Writing audio: %1")).arg(avText(wrc));
             return false;
@@ -292,14 +283,14 @@ bool FfmpegClipEncoder::encodeAudioFrames(bool flushAll) {
     Av& av = *m_av;
     const int frameSize = av.audio->frame_size > 0 ? av.audio->frame_size : 1024;
     const bool smallLast = av.audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
-    while (av_audio_fifo_size(av.fifo) >= frameSize || (flushAll && av_audio_fifo_size(av.fifo) > 0)) {
-        const int n = std::min(frameSize, av_audio_fifo_size(av.fifo));
-        if (av_frame_make_writable(av.sound) < 0) {
+    while (ff().av_audio_fifo_size(av.fifo) >= frameSize || (flushAll && ff().av_audio_fifo_size(av.fifo) > 0)) {
+        const int n = std::min(frameSize, ff().av_audio_fifo_size(av.fifo));
+        if (ff().av_frame_make_writable(av.sound) < 0) {
             lastError = tr_("No audio sample.");
             return false;
         }
         float* plane = reinterpret_cast<float*>(av.sound->data[0]);
-        if (av_audio_fifo_read(av.fifo, reinterpret_cast<void**>(av.sound->data), n) < n) {
+        if (ff().av_audio_fifo_read(av.fifo, reinterpret_cast<void**>(av.sound->data), n) < n) {
             lastError = tr_("No audio sample.");
             return false;
         }
@@ -309,7 +300,7 @@ bool FfmpegClipEncoder::encodeAudioFrames(bool flushAll) {
         av.sound->nb_samples = count;
         av.sound->pts = av.audioPts;
         av.audioPts += count;
-        const int rc = avcodec_send_frame(av.audio, av.sound);
+        const int rc = ff().avcodec_send_frame(av.audio, av.sound);
         av.sound->nb_samples = frameSize;
         if (rc < 0) {
             lastError = tr_("Writing audio: %1").arg(avText(rc));
@@ -319,7 +310,7 @@ bool FfmpegClipEncoder::encodeAudioFrames(bool flushAll) {
             return false;
     }
     if (flushAll) {
-        const int rc = avcodec_send_frame(av.audio, nullptr);
+        const int rc = ff().avcodec_send_frame(av.audio, nullptr);
         if (rc < 0 && rc != AVERROR_EOF) {
             lastError = tr_("Writing audio: %1").arg(avText(rc));
             return false;
@@ -345,8 +336,8 @@ bool FfmpegClipEncoder::feedAudio() {
         }
         const auto* in = reinterpret_cast<const uint8_t*>(m_scratch.data());
         auto* out = reinterpret_cast<uint8_t*>(av.converted.data());
-        const int got = swr_convert(av.swr, &out, kAudioChunk, &in, n);
-        if (got < 0 || av_audio_fifo_write(av.fifo, reinterpret_cast<void**>(&out), got) < got) {
+        const int got = ff().swr_convert(av.swr, &out, kAudioChunk, &in, n);
+        if (got < 0 || ff().av_audio_fifo_write(av.fifo, reinterpret_cast<void**>(&out), got) < got) {
             lastError = tr_("No audio buffer.");
             return false;
         }
@@ -376,15 +367,15 @@ bool FfmpegClipEncoder::addFrame(const QImage& image) {
     if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32)
         frame = frame.convertToFormat(QImage::Format_ARGB32);
     Av& av = *m_av;
-    if (frame.isNull() || av_frame_make_writable(av.picture) < 0) {
+    if (frame.isNull() || ff().av_frame_make_writable(av.picture) < 0) {
         lastError = tr_("No pixel buffer for the frame.");
         return false;
     }
     const uint8_t* rows[1] = {frame.constBits()};
     const int strides[1] = {int(frame.bytesPerLine())};
-    sws_scale(av.sws, rows, strides, 0, p.height, av.picture->data, av.picture->linesize);
+    ff().sws_scale(av.sws, rows, strides, 0, p.height, av.picture->data, av.picture->linesize);
     av.picture->pts = m_framesWritten;
-    const int rc = avcodec_send_frame(av.video, av.picture);
+    const int rc = ff().avcodec_send_frame(av.video, av.picture);
     if (rc < 0) {
         lastError = tr_("Writing a frame: %1").arg(avText(rc));
         return false;
@@ -410,7 +401,7 @@ bool FfmpegClipEncoder::finish() {
         m_audioDone = ok;
     }
     if (ok) {
-        const int rc = avcodec_send_frame(av.video, nullptr);
+        const int rc = ff().avcodec_send_frame(av.video, nullptr);
         if (rc < 0 && rc != AVERROR_EOF) {
             lastError = tr_("Finishing the MP4: %1").arg(avText(rc));
             ok = false;
@@ -418,7 +409,7 @@ bool FfmpegClipEncoder::finish() {
     }
     ok = ok && drain(true);
     if (ok) {
-        const int trc = av_write_trailer(av.fmt);
+        const int trc = ff().av_write_trailer(av.fmt);
         if (trc < 0) {
             lastError = tr_("Finishing the MP4: %1").arg(avText(trc));
             ok = false;
@@ -426,7 +417,7 @@ bool FfmpegClipEncoder::finish() {
     }
     if (ok) {
         av.ioOpen = false;
-        const int crc = avio_closep(&av.fmt->pb);
+        const int crc = ff().avio_closep(&av.fmt->pb);
         if (crc < 0) {
             lastError = tr_("Finishing the MP4: %1").arg(avText(crc));
             ok = false;

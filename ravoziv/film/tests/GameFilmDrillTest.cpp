@@ -4,15 +4,21 @@
 // flat, flattens priced on the session's own tick, the scorecard and compliance grading.
 #include "film/tests/FilmTestKit.h"
 
+#include "analytics/SlippageAnalyzerWindow.h"
+#include "analytics/TodHeatmapWindow.h"
 #include "chart/ChartCanvasV3.h"
+#include "desk/PnlStripWindow.h"
+#include "desk/RiskDashboardWindow.h"
 #include "film/GameFilmWindow.h"
 #include "journal/playbook/PlaybookModel.h"
 #include "journal/playbook/PlaybookStore.h"
 #include "market/PaperTypes.h"
 #include "orderflow/DomV2Window.h"
 #include "trading/paper/PaperTradingEngine.h"
+#include "trading/risk/RiskLockout.h"
 
 #include <QLabel>
+#include <QSettings>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -75,6 +81,58 @@ TEST(GameFilmDrill, AnOpenAndACloseMakeOneSimTripWithBothTags) {
     live.excludeAccount = "SIM";
     EXPECT_TRUE(world.store->trades(live).isEmpty()) << "drill trips stay out of the trader's own";
     EXPECT_GT(trips.first().mfe - trips.first().mae, 0) << "the replayed prints move the trip's excursions";
+}
+
+// A drill that loses $625 on ES, beside a paper trip that made $100 on NQ: the trader's own risk
+// panel, P&L strip, lock-out, time-of-day heat map and slippage analyzer show only the paper
+// trip, while the drill's own scorecard still shows its loss.
+TEST(GameFilmDrill, ADrillsLossStaysOffTheTradersOwnRiskAndResults) {
+    FilmWorld world;
+    const int64_t noon = kNowMs + 12 * 3600000; // mid-day in any zone the suite runs in
+    fixedNowMsRef() = noon;
+    QSettings().setValue(QStringLiteral("risk/daily_loss_limit"), 500.0);
+    std::vector<Print> tape;
+    for (int i = 0; i < 120; ++i)
+        tape.push_back({kFrom + 500 * i, i < 60 ? 5000.0 : 4987.5, 1, i % 2 == 0});
+    Drill drill(world, tape);
+    drill->feed()->advanceTo(kFrom + 5000);
+    drill->simMarket(true);
+    drill->feed()->advanceTo(kFrom + 45000);
+    drill->simFlattenAll();
+    const QList<RoundTripTrade> drills = world.simTrades();
+    ASSERT_EQ(drills.size(), 1);
+    const double drillNet = drills.first().netPnl;
+    ASSERT_LT(drillNet, -600) << "twelve and a half points on one ES";
+    ASSERT_TRUE(world.store->recordFillAt("NQ", "BUY", 1, 21000.0, 0, QString(), 21000.0, "PAPER", noon - 60000,
+                                          QString(), "nq-in", 0));
+    ASSERT_TRUE(world.store->recordFillAt("NQ", "SELL", 1, 21005.0, 0, QString(), 21005.0, "PAPER", noon - 30000,
+                                          QString(), "nq-out", 0));
+
+    RiskDashboardWindow risk(nullptr, nullptr, world.store.get());
+    EXPECT_DOUBLE_EQ(risk.realisedToday(), 100.0);
+    EXPECT_EQ(risk.severity(), RiskSeverity::Safe) << "a drill's loss is no breach of the real day";
+    EXPECT_DOUBLE_EQ(RiskLockout::realizedThisSession(*world.store, noon), 100.0);
+    PnlStripWindow strip(nullptr, world.store.get());
+    ASSERT_EQ(strip.rows().size(), 1);
+    EXPECT_EQ(strip.rows().first().account, QStringLiteral("PAPER"));
+    TodHeatmapWindow heat(nullptr, world.store.get());
+    int counted = 0;
+    double summed = 0;
+    for (int d = 0; d < 7; ++d)
+        for (int h = 0; h < 24; ++h) {
+            counted += heat.grid().cellCount[d][h];
+            summed += heat.grid().cellPnl[d][h];
+        }
+    EXPECT_EQ(counted, 1);
+    EXPECT_DOUBLE_EQ(summed, 100.0);
+    SlippageAnalyzerWindow slip(nullptr, world.store.get());
+    ASSERT_EQ(slip.rows().size(), 1);
+    EXPECT_EQ(slip.rows().first().symbol, QStringLiteral("NQ"));
+    EXPECT_EQ(slip.fillCount(), 2);
+
+    drill->setScorecardVisible(true);
+    EXPECT_EQ(drill->scorecardCellForTest(1, 3), QStringLiteral("-$%1").arg(-drillNet, 0, 'f', 2))
+        << "the view of the drills still shows the drill";
 }
 
 TEST(GameFilmDrill, TwoWindowsOnOneSymbolKeepTheirOwnTrips) {

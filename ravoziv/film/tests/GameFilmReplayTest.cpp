@@ -8,6 +8,7 @@
 #include "data/SnapshotStore.h"
 #include "film/FilmKit.h"
 #include "film/GameFilmWindow.h"
+#include "orderflow/DomV2Window.h"
 #include "HttpService.h"
 
 #include <QLabel>
@@ -81,6 +82,83 @@ TEST(GameFilmReplay, TheChartIsRevealedMinuteByMinuteAndNeverAhead) {
     EXPECT_TRUE(film.chart()->isChromeLocked());
     EXPECT_EQ(film.chart()->displaySymbol(), QStringLiteral("ES"));
     EXPECT_DOUBLE_EQ(film.chart()->tickSize(), 0.25) << "the private key prices as the market it shows";
+}
+
+// Seeks in both directions over a tape whose every print is higher than the last: after each one
+// the store's forming bar, the chart's last price, forming bar and price axis, and the ladder's
+// last trade are those of the prints before the new position, never of the moment the seek left.
+TEST(GameFilmReplay, ASeekShowsTheTapeAsItStoodAtTheNewPositionInEitherDirection) {
+    FilmWorld world;
+    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    film.resize(1400, 800);
+    film.show();
+    const int64_t from = nyMs(10, 0), to = nyMs(10, 15);
+    std::vector<Print> prints;
+    for (int i = 0; i < 90; ++i)
+        prints.push_back({from + 5000 + 10000 * i, 5000.0 + 4 * i, 1.0 + i % 3, i % 2 == 0});
+    ASSERT_TRUE(film.startFromFixture("ES", tapeJson(from, to, prints), barsJson(nyMs(9, 57), 21), QByteArray()));
+    const QString key = film.chartKeySymbol();
+    const auto formingInStore = [&] {
+        return QJsonDocument::fromJson(SnapshotStore::instance().rawChartJson(key, "1m"))
+            .object()["ohlc"]
+            .toArray()
+            .last()
+            .toObject();
+    };
+    film.feed()->advanceTo(to);
+    ASSERT_DOUBLE_EQ(film.chart()->lastTradePrice(), prints.back().price);
+
+    // The end, back into a minute, forward skipping prints, back and forward inside one minute,
+    // onto a print's own millisecond (not yet replayed), and the very start.
+    const int64_t targets[] = {nyMs(10, 4, 30), nyMs(10, 11, 30), nyMs(10, 11, 10), nyMs(10, 11, 50),
+                               nyMs(10, 7, 15),  nyMs(10, 2, 0),   from};
+    for (const int64_t at : targets) {
+        SCOPED_TRACE(QDateTime::fromMSecsSinceEpoch(at).toString("HH:mm:ss").toStdString());
+        film.scrubTo(at);
+        // What the tape shows at `at`: the prints before it (one at `at` itself plays next).
+        const int64_t minute = at / 60000 * 60000;
+        double last = 0, open = 0, high = 0, low = 0, volume = 0;
+        for (const Print& p : prints) {
+            if (p.ms >= at)
+                break;
+            if (p.ms >= minute) {
+                if (open == 0)
+                    open = high = low = last > 0 ? last : p.price;
+                high = std::max(high, p.price);
+                low = std::min(low, p.price);
+                volume += p.size;
+            }
+            last = p.price;
+        }
+        const QJsonObject forming = formingInStore();
+        EXPECT_EQ(int64_t(forming["time"].toDouble()), minute / 1000);
+        if (open > 0) {
+            EXPECT_DOUBLE_EQ(forming["open"].toDouble(), open);
+            EXPECT_DOUBLE_EQ(forming["high"].toDouble(), high);
+            EXPECT_DOUBLE_EQ(forming["low"].toDouble(), low);
+            EXPECT_DOUBLE_EQ(forming["close"].toDouble(), last);
+            EXPECT_DOUBLE_EQ(forming["volume"].toDouble(), volume);
+        } else if (last > 0) {
+            EXPECT_DOUBLE_EQ(forming["high"].toDouble(), last) << "no print yet this minute: flat at the last one";
+            EXPECT_DOUBLE_EQ(forming["low"].toDouble(), last);
+        }
+        EXPECT_DOUBLE_EQ(film.chart()->lastTradePrice(), last);
+        EXPECT_DOUBLE_EQ(film.ladder()->lastTradePrice(), last);
+        ASSERT_TRUE(pumpUntil([&] { return film.chart()->formingBar().seeded &&
+                                           film.chart()->formingBar().time == minute / 1000; }, 5000));
+        const ChartCanvasV3::FormingBar& bar = film.chart()->formingBar();
+        if (last > 0) {
+            EXPECT_DOUBLE_EQ(bar.realClose, last);
+            EXPECT_LE(bar.realHigh, last) << "no later print in the forming bar";
+        }
+        // The painted price axis reaches no price the tape had not printed yet.
+        const QImage frame = film.grab().toImage();
+        if (at == targets[0])
+            keepPicture(frame, "film-seek-back.png");
+        const auto next = std::find_if(prints.begin(), prints.end(), [&](const Print& p) { return p.ms >= at; });
+        if (std::distance(next, prints.end()) > 30)
+            EXPECT_LT(film.chart()->shownPriceHi(), std::next(next, 30)->price);
+    }
 }
 
 TEST(GameFilmReplay, FifteenMinutesLoadInOneRequestAndOneMillisecondMoreInChunks) {

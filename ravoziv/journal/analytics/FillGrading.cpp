@@ -126,9 +126,7 @@ FillQuality summarizeFills(const QList<FillGrade>& grades) {
 }
 
 bool fillQualityJudged(const RoundTripTrade& trade) {
-    const QString account = trade.account.trimmed();
-    if (account.isEmpty() || account.compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0 ||
-        account.contains(QLatin1String("REPLAY"), Qt::CaseInsensitive))
+    if (trade.account.trimmed().isEmpty() || isDrillAccount(trade.account))
         return false;
     if (trade.note.contains(QLatin1String("Veylor desk, paper.")))
         return false;

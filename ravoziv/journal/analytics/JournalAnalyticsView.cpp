@@ -143,7 +143,7 @@ void JournalAnalyticsView::recompute() {
         if (d.available && !d.levelPrices.isEmpty()) {
             // The expectancy at levels is over every closed trade but practice, whatever the filter.
             TradeFilter all;
-            all.excludeAccount = QStringLiteral("SIM");
+            all.excludeDrills = true;
             all.includeOpen = false;
             ++bookReads_;
             loopExpectancy_ = computeLevelsLoopExpectancy(s.trades(all), d.levelPrices, 3);

@@ -64,9 +64,7 @@ bool chased(const RoundTripTrade& t, double entry, bool isShort, double tick) {
 }
 
 bool isRealAccount(const QString& account) {
-    const QString a = account.trimmed();
-    return !a.isEmpty() && a.compare(QLatin1String("SIM"), Qt::CaseInsensitive) != 0 &&
-           !a.contains(QLatin1String("REPLAY"), Qt::CaseInsensitive);
+    return !account.trimmed().isEmpty() && !isDrillAccount(account);
 }
 
 int contextTagNamed(const TradeStore& store, const QString& name) {

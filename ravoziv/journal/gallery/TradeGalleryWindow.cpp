@@ -80,7 +80,7 @@ void TradeGalleryWindow::markDirty() {
 
 TradeFilter TradeGalleryWindow::baseFilter() const {
     TradeFilter f;
-    f.excludeAccount = QStringLiteral("SIM");
+    f.excludeDrills = true;
     f.from = journalPeriodStart(range_, QDateTime::currentDateTime());
     return f;
 }

@@ -40,12 +40,31 @@ BackgroundImport::~BackgroundImport() {
 
 bool BackgroundImport::start(QList<TradeStore::ImportedFill> fills, const QString& defaultAccount,
                              const QString& tagName, const QString& source) {
+    auto shared = std::make_shared<QList<TradeStore::ImportedFill>>(std::move(fills));
+    return run(
+        [=](const QString& path, const TradeStore::ImportProgress& progress, const QList<RoundTripTrade>& history) {
+            return TradeStore::importOnOwnConnection(path, std::move(*shared), defaultAccount, tagName, source,
+                                                     progress, history);
+        },
+        [=, this] { return store_.importFills(std::move(*shared), defaultAccount, tagName, source); });
+}
+
+bool BackgroundImport::start(std::shared_ptr<TradeStore::ImportFeed> feed, const QString& defaultAccount,
+                             const QString& tagName, const QString& source) {
+    return run(
+        [=](const QString& path, const TradeStore::ImportProgress& progress, const QList<RoundTripTrade>& history) {
+            return TradeStore::importOnOwnConnection(path, *feed, defaultAccount, tagName, source, progress, history);
+        },
+        [=, this] { return store_.importFills(*feed, defaultAccount, tagName, source); });
+}
+
+bool BackgroundImport::run(const Booking& book, const std::function<TradeStore::ImportSummary()>& inPlace) {
     if (worker_)
         return false;
     const QString blocker = store_.backgroundImportBlocker();
     if (!blocker.isEmpty()) {
         // No file of its own to write on, or writes still waiting for it: booked here, as before.
-        const TradeStore::ImportSummary summary = store_.importFills(std::move(fills), defaultAccount, tagName, source);
+        const TradeStore::ImportSummary summary = inPlace();
         QMetaObject::invokeMethod(
             this, [this, summary] { emit finished(summary); }, Qt::QueuedConnection);
         return true;
@@ -53,16 +72,18 @@ bool BackgroundImport::start(QList<TradeStore::ImportedFill> fills, const QStrin
     auto shared = std::make_shared<Shared>();
     shared_ = shared;
     const QString path = store_.database().dbPath();
-    worker_ = QThread::create([=, this, fills = std::move(fills)]() mutable {
-        shared->handover = TradeStore::importOnOwnConnection(
-            path, std::move(fills), defaultAccount, tagName, source, [this, shared](int done, int total) {
-                if (shared->cancelled.load())
-                    return false;
-                if (done >= 0)
-                    QMetaObject::invokeMethod(
-                        this, [this, done, total] { emit progress(done, total); }, Qt::QueuedConnection);
-                return true;
-            });
+    // The book as it is now, shared: the batch merges its trades into a copy of it.
+    const QList<RoundTripTrade> history = store_.bookSnapshot();
+    worker_ = QThread::create([=, this] {
+        const auto reportAndCancel = [this, shared](int done, int total) {
+            if (shared->cancelled.load())
+                return false;
+            if (done >= 0)
+                QMetaObject::invokeMethod(
+                    this, [this, done, total] { emit progress(done, total); }, Qt::QueuedConnection);
+            return true;
+        };
+        shared->handover = book(path, reportAndCancel, history);
     });
     worker_->setObjectName(QStringLiteral("journal-import-book"));
     store_.holdFillsForBackgroundImport();

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -25,6 +26,10 @@ public:
     // the batch to another connection (no file, writes still waiting) books it in place.
     bool start(QList<TradeStore::ImportedFill> fills, const QString& defaultAccount, const QString& tagName,
                const QString& source);
+    // The same over fills read as they are booked (a file's, ExportFills): the feed is read on
+    // the worker, and the caller may look at it again once `finished` came.
+    bool start(std::shared_ptr<TradeStore::ImportFeed> feed, const QString& defaultAccount, const QString& tagName,
+               const QString& source);
     // Asks the batch to stop before its commit; `finished` still follows.
     void cancel();
     bool running() const { return worker_ != nullptr; }
@@ -38,6 +43,10 @@ signals:
 private:
     // Takes a finished batch into the store, once.
     void complete();
+    // `book` runs on the worker, `inPlace` here when the store cannot hand the batch over.
+    using Booking = std::function<TradeStore::ImportHandover(const QString& path, const TradeStore::ImportProgress&,
+                                                             const QList<RoundTripTrade>& history)>;
+    bool run(const Booking& book, const std::function<TradeStore::ImportSummary()>& inPlace);
 
     struct Shared {
         std::atomic<bool> cancelled{false};

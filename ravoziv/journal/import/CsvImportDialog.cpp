@@ -211,14 +211,7 @@ void CsvImportDialog::setStatus(const QString& text, const QColor& color) {
 }
 
 QStringList CsvImportDialog::headerRow() const {
-    return header_->isChecked() && !rows_.isEmpty() ? rows_.first() : QStringList();
-}
-
-int CsvImportDialog::widestRow() const {
-    qsizetype widest = 0;
-    for (const QStringList& r : rows_)
-        widest = std::max(widest, r.size());
-    return int(widest);
+    return header_->isChecked() && !firstRows_.isEmpty() ? firstRows_.first() : QStringList();
 }
 
 int CsvImportDialog::chosenColumn(int combo) const { return mapping_[combo]->currentIndex() - 1; }
@@ -232,29 +225,64 @@ void CsvImportDialog::onChooseFile() {
         loadFile(path);
 }
 
+struct CsvImportDialog::LoadedFile {
+    CsvRows firstRows;
+    int rows = 0;
+    int widest = 0;
+    qint64 size = -1;
+    qint64 time = -1;
+    QChar delimiter = QLatin1Char(',');
+    bool ok = false;
+    QString error;
+};
+
+namespace {
+
+// The rows the preview shows, with the header row before them.
+constexpr int kFirstRowsHeld = 21;
+
+} // namespace
+
 void CsvImportDialog::loadFile(const QString& path) {
     const quint64 generation = ++loadGeneration_;
     loading_ = true;
     import_->setEnabled(false);
     setStatus(tr_("reading %1…").arg(QFileInfo(path).fileName()), kTextMuted);
-    struct Loaded {
-        CsvRows rows;
-        QChar delimiter = QLatin1Char(',');
-        bool ok = false;
-        QString error;
-    };
-    auto loaded = std::make_shared<Loaded>();
+    auto loaded = std::make_shared<LoadedFile>();
     QThread* worker = QThread::create([path, loaded] {
-        QString text;
-        // Refuses folders, devices, pipes and files too large to be an export.
+        const QFileInfo info(path);
+        loaded->size = info.size();
+        loaded->time = info.lastModified().toMSecsSinceEpoch();
+        // Refuses folders, devices, pipes and files too large to be an export. The rows are
+        // counted as they are split; only the first few are kept.
+        ExportTextReader text;
         bool refusedText = false;
-        loaded->ok = readExportText(path, &text, &loaded->error, &refusedText);
+        loaded->ok = text.open(path, &loaded->error, &refusedText);
         if (!refusedText)
             loaded->error.clear();
         if (!loaded->ok)
             return;
-        loaded->delimiter = detectDelimiter(text);
-        loaded->rows = parseCsvText(text, loaded->delimiter);
+        auto head = std::make_shared<QString>();
+        loaded->delimiter = detectDelimiter(text, head.get());
+        CsvRowSplitter split(
+            [&text, head](QString* piece) {
+                if (!head->isNull()) {
+                    *piece = std::exchange(*head, QString());
+                    return true;
+                }
+                return text.next(piece);
+            },
+            loaded->delimiter);
+        QStringList row;
+        while (split.next(&row)) {
+            loaded->widest = std::max(loaded->widest, int(row.size()));
+            if (loaded->rows++ < kFirstRowsHeld)
+                loaded->firstRows.append(std::move(row));
+        }
+        if (!text.error().isEmpty()) {
+            loaded->ok = false;
+            loaded->error = text.error();
+        }
     });
     worker->setObjectName(QStringLiteral("journal-csv-read"));
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
@@ -270,13 +298,13 @@ void CsvImportDialog::loadFile(const QString& path) {
             emit settled();
             return;
         }
-        applyLoadedFile(path, loaded->rows, loaded->delimiter, loaded->ok);
+        applyLoadedFile(path, *loaded);
     });
     worker->start();
 }
 
-void CsvImportDialog::applyLoadedFile(const QString& path, const CsvRows& rows, QChar delimiter, bool ok) {
-    if (!ok) {
+void CsvImportDialog::applyLoadedFile(const QString& path, const LoadedFile& loaded) {
+    if (!loaded.ok) {
         // The file already loaded stays loaded; its summary stands again.
         setStatus(tr_("could not open %1").arg(path), kError);
         import_->setEnabled(importable_ && !booking());
@@ -284,20 +312,24 @@ void CsvImportDialog::applyLoadedFile(const QString& path, const CsvRows& rows, 
         return;
     }
     path_ = path;
-    delimiter_ = delimiter;
-    rows_ = rows;
-    fileLabel_->setText(tr_("%1  (%2 rows)").arg(QFileInfo(path).fileName()).arg(rows_.size()));
+    delimiter_ = loaded.delimiter;
+    firstRows_ = loaded.firstRows;
+    rowCount_ = loaded.rows;
+    widest_ = loaded.widest;
+    fileSize_ = loaded.size;
+    fileTime_ = loaded.time;
+    fileLabel_->setText(tr_("%1  (%2 rows)").arg(QFileInfo(path).fileName()).arg(rowCount_));
     {
         const QSignalBlocker block(header_);
-        header_->setChecked(!rows_.isEmpty() && looksLikeHeader(rows_.first()));
+        header_->setChecked(!firstRows_.isEmpty() && looksLikeHeader(firstRows_.first()));
     }
     preset_ = nullptr;
     QString rejectReason;
-    if (!rows_.isEmpty() && header_->isChecked()) {
-        if (const RejectRule* rule = detectReject(rows_.first()))
+    if (!firstRows_.isEmpty() && header_->isChecked()) {
+        if (const RejectRule* rule = detectReject(firstRows_.first()))
             rejectReason = rule->message;
         else
-            preset_ = detectPreset(rows_.first());
+            preset_ = detectPreset(firstRows_.first());
     }
     {
         const QSignalBlocker block(source_);
@@ -320,7 +352,7 @@ void CsvImportDialog::onSourceChanged() {
 void CsvImportDialog::rebuildMappingCombos() {
     const QStringList head = headerRow();
     QStringList items{QStringLiteral("—")};
-    for (int c = 0; c < widestRow(); ++c) {
+    for (int c = 0; c < widest_; ++c) {
         const QString cell = c < head.size() ? head.at(c).trimmed() : QString();
         items << (cell.isEmpty() ? QStringLiteral("col %1").arg(c + 1) : cell);
     }
@@ -396,9 +428,9 @@ void CsvImportDialog::applyPreset(bool detected, const QString& rejectReason) {
 
 void CsvImportDialog::rebuildPreview() {
     preview_->clear();
-    const int columns = widestRow();
-    const int first = header_->isChecked() && !rows_.isEmpty() ? 1 : 0;
-    const int shown = std::clamp(int(rows_.size()) - first, 0, 20);
+    const int columns = widest_;
+    const int first = header_->isChecked() && !firstRows_.isEmpty() ? 1 : 0;
+    const int shown = std::clamp(int(firstRows_.size()) - first, 0, 20);
     preview_->setColumnCount(columns);
     preview_->setRowCount(shown);
     const QStringList head = headerRow();
@@ -409,7 +441,7 @@ void CsvImportDialog::rebuildPreview() {
     }
     preview_->setHorizontalHeaderLabels(headings);
     for (int r = 0; r < shown; ++r) {
-        const QStringList& row = rows_.at(first + r);
+        const QStringList& row = firstRows_.at(first + r);
         for (int c = 0; c < row.size(); ++c)
             preview_->setItem(r, c, new QTableWidgetItem(row.at(c)));
     }
@@ -435,15 +467,6 @@ GenericColumns CsvImportDialog::genericColumns() const {
     return c;
 }
 
-QList<TradeStore::ImportedFill> CsvImportDialog::parseGenericFills(int* skipped) const {
-    if (skipped)
-        *skipped = 0;
-    const ParsedRows parsed = parseGenericRows(rows_, header_->isChecked() ? 1 : 0, genericColumns());
-    if (skipped)
-        *skipped = parsed.bad;
-    return parsed.fills;
-}
-
 ColumnMap CsvImportDialog::chosenPresetColumns() const {
     ColumnMap map = columns_;
     map.time = chosenColumn(0);
@@ -457,12 +480,30 @@ ColumnMap CsvImportDialog::chosenPresetColumns() const {
     return map;
 }
 
+ExportFills::Reading CsvImportDialog::reading() const {
+    ExportFills::Reading r;
+    r.preset = preset_;
+    r.columns = chosenPresetColumns();
+    r.zone = promptTimeZone();
+    r.generic = genericColumns();
+    r.firstRow = header_->isChecked() ? 1 : 0;
+    return r;
+}
+
 ParsedRows CsvImportDialog::parseAll() const {
-    const int first = header_->isChecked() ? 1 : 0;
-    if (preset_)
-        return parsePresetRows(rows_, first, *preset_, chosenPresetColumns(), promptTimeZone(),
-                               delimiter_ == QLatin1Char(';'));
-    return parseGenericRows(rows_, first, genericColumns());
+    ExportFills fills(path_, reading());
+    ParsedRows all;
+    QList<TradeStore::ImportedFill> window;
+    for (auto p = fills.next(&window); p != ExportFills::Pull::End && p != ExportFills::Pull::Failed;
+         p = fills.next(&window)) {
+        if (p == ExportFills::Pull::Restart)
+            all.fills.clear();
+        all.fills.append(std::move(window));
+    }
+    QList<TradeStore::ImportedFill> kept = std::move(all.fills);
+    all = fills.counts();
+    all.fills = std::move(kept);
+    return all;
 }
 
 void CsvImportDialog::onMappingChanged() {
@@ -473,11 +514,11 @@ void CsvImportDialog::onMappingChanged() {
     const auto nothingToImport = [this](const QString& why, const QColor& colour) {
         setStatus(why, colour);
         import_->setEnabled(false);
-        lastParsed_ = ParsedRows();
+        lastCounts_ = ParsedRows();
         importable_ = false;
         emit settled();
     };
-    if (rows_.isEmpty())
+    if (rowCount_ == 0)
         nothingToImport(tr_("choose a file to import"), kTextMuted);
     else if (chosenColumn(0) < 0 || chosenColumn(1) < 0 || chosenColumn(3) < 0 || chosenColumn(4) < 0)
         nothingToImport(tr_("map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty "
@@ -492,37 +533,55 @@ void CsvImportDialog::startAnalysis() {
     analysing_ = true;
     import_->setEnabled(false);
     setStatus(tr_("reading the rows…"), kTextMuted);
-    // Everything the worker reads is a copy: the rows, the choices, the keys already booked.
-    const CsvRows rows = rows_;
-    const int first = header_->isChecked() ? 1 : 0;
-    const ImportPreset* preset = preset_;
-    const ColumnMap map = chosenPresetColumns();
-    const QTimeZone zone = promptTimeZone();
-    const bool decimalComma = delimiter_ == QLatin1Char(';');
-    const GenericColumns generic = genericColumns();
+    // Everything the worker reads is a copy: the choices, the keys already booked. The file is
+    // read again as it is summed up, a window of fills at a time.
+    auto fills = std::make_shared<ExportFills>(path_, reading());
     const QString source = importSource();
-    const QSet<QString> booked = store_.importedKeysSnapshot();
+    const QSet<TradeStore::ImportKeyId> booked = store_.importedKeysSnapshot();
     struct Result {
         ParsedRows parsed;
         int dropped = 0;
         FifoPreview sim;
+        QString error;
     };
     auto result = std::make_shared<Result>();
     QThread* worker = QThread::create([=] {
-        result->parsed = preset ? parsePresetRows(rows, first, *preset, map, zone, decimalComma)
-                                : parseGenericRows(rows, first, generic);
-        QList<TradeStore::ImportedFill> remaining;
-        QSet<QString> seen;
-        for (const TradeStore::ImportedFill& f : std::as_const(result->parsed.fills)) {
-            if (!f.importKey.isEmpty() &&
-                (booked.contains(TradeStore::importKeyId(source, f.importKey)) || seen.contains(f.importKey))) {
-                ++result->dropped;
+        FifoTally tally;
+        // A key repeated within the file is the same fill told twice, at its one time: the
+        // keys of the time being read are what is remembered.
+        QSet<QString> seenAtTime;
+        qint64 seenTime = 0;
+        QList<TradeStore::ImportedFill> window;
+        for (;;) {
+            const ExportFills::Pull p = fills->next(&window);
+            if (p == ExportFills::Pull::End)
+                break;
+            if (p == ExportFills::Pull::Failed) {
+                result->error = fills->error();
+                break;
+            }
+            if (p == ExportFills::Pull::Restart) {
+                tally.clear();
+                seenAtTime.clear();
+                result->dropped = 0;
                 continue;
             }
-            seen.insert(f.importKey);
-            remaining << f;
+            for (const TradeStore::ImportedFill& f : std::as_const(window)) {
+                if (f.timeMs != seenTime) {
+                    seenAtTime.clear();
+                    seenTime = f.timeMs;
+                }
+                if (!f.importKey.isEmpty() && (booked.contains(TradeStore::importKeyId(source, f.importKey)) ||
+                                               seenAtTime.contains(f.importKey))) {
+                    ++result->dropped;
+                    continue;
+                }
+                seenAtTime.insert(f.importKey);
+                tally.add(f);
+            }
         }
-        result->sim = simulateFifo(remaining);
+        result->parsed = fills->counts();
+        result->sim = tally.preview();
     });
     worker->setObjectName(QStringLiteral("journal-csv-parse"));
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
@@ -530,17 +589,25 @@ void CsvImportDialog::startAnalysis() {
         if (generation != analysisGeneration_)
             return;
         analysing_ = false;
+        if (!result->error.isEmpty()) {
+            setStatus(result->error, kError);
+            lastCounts_ = ParsedRows();
+            importable_ = false;
+            import_->setEnabled(false);
+            emit settled();
+            return;
+        }
         showAnalysis(result->parsed, result->dropped, result->sim);
     });
     worker->start();
 }
 
 void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const FifoPreview& sim) {
-    lastParsed_ = parsed;
+    lastCounts_ = parsed;
     QStringList parts;
-    const int n = int(parsed.fills.size());
+    const int n = parsed.accepted;
     if (n >= 8 && parsed.distinctSides < 2 && sim.roundTrips == 0 && sim.neverFlat > 0) {
-        const QString side = parsed.fills.first().side.isEmpty() ? QStringLiteral("?") : parsed.fills.first().side;
+        const QString side = parsed.firstSide.isEmpty() ? QStringLiteral("?") : parsed.firstSide;
         const QString words = parsed.sideWords.isEmpty()
                                   ? tr_("(blank)")
                                   : QStringLiteral("'%1'").arg(parsed.sideWords.join(QStringLiteral("', '")));
@@ -590,15 +657,22 @@ void CsvImportDialog::showAnalysis(const ParsedRows& parsed, int dropped, const 
 }
 
 void CsvImportDialog::onImport() {
-    if (busy())
+    if (busy() || lastCounts_.accepted == 0)
         return;
-    const ParsedRows parsed = lastParsed_;
-    if (parsed.fills.isEmpty())
+    // The summary was worked out on the file as it was read: a file changed since is read
+    // again, and shown, before anything of it is booked.
+    const QFileInfo now(path_);
+    if (now.size() != fileSize_ || now.lastModified().toMSecsSinceEpoch() != fileTime_) {
+        loadFile(path_);
+        setStatus(tr_("%1 changed since it was read — reading it again…").arg(now.fileName()), kWarning);
         return;
-    // The fills are booked on a worker; the window keeps turning and shows how far it is.
+    }
+    // The fills are read and booked on a worker; the window keeps turning and shows how far it is.
     import_->setEnabled(false);
-    setStatus(tr_("booking %1 fill(s)…").arg(parsed.fills.size()), kTextMuted);
-    booking_->start(parsed.fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), importSource());
+    setStatus(tr_("booking %1 fill(s)…").arg(lastCounts_.accepted), kTextMuted);
+    auto fills = std::make_shared<ExportFills>(path_, reading());
+    fills->setExpected(lastCounts_.accepted);
+    booking_->start(std::move(fills), QStringLiteral("IMPORT"), QStringLiteral("Imported"), importSource());
 }
 
 void CsvImportDialog::onBookingProgress(int done, int total) {

@@ -6,6 +6,7 @@
 // come back by signal, so a large export never freezes the window.
 #pragma once
 
+#include "journal/import/ExportFills.h"
 #include "journal/import/journal_import.h"
 
 #include <QDialog>
@@ -37,9 +38,10 @@ public:
     // True while Import's fills are booked on a worker.
     bool booking() const;
 
-    // The parse step for the current source and choices.
+    // Every fill of the loaded file with the current source and choices, read again from the
+    // file (tests). The dialog itself never holds them: its summary and Import read the file
+    // as they go.
     journal_import::ParsedRows parseAll() const;
-    QList<TradeStore::ImportedFill> parseGenericFills(int* skipped) const;
     qint64 parseTime(const QString& text) const;
     QTimeZone promptTimeZone() const;
 
@@ -71,22 +73,29 @@ private:
     void rebuildPreview();
     void setStatus(const QString& text, const QColor& color);
     QStringList headerRow() const;
-    int widestRow() const;
     int chosenColumn(int combo) const;
     // The preset's columns with the trader's choices over them.
     journal_import::ColumnMap chosenPresetColumns() const;
     journal_import::GenericColumns genericColumns() const;
     QString importSource() const;
-    // The parsed fills without those the journal already booked from this source and without
-    // repeats of a key within the file; `dropped` counts both.
+    // How the file's rows become fills with the current source and choices.
+    ExportFills::Reading reading() const;
     // The summary of the current choices, worked out on a worker; a newer change drops an older answer.
     void startAnalysis();
     void showAnalysis(const journal_import::ParsedRows& parsed, int dropped, const journal_import::FifoPreview& sim);
-    void applyLoadedFile(const QString& path, const journal_import::CsvRows& rows, QChar delimiter, bool ok);
+    struct LoadedFile;
+    void applyLoadedFile(const QString& path, const LoadedFile& loaded);
 
     TradeStore& store_;
     QString path_;
-    journal_import::CsvRows rows_;
+    // What the dialog holds of the file: its first rows (the preview, the header guess), how
+    // many rows it has and the widest of them; and its size and time when it was read, so
+    // Import books the file the summary was worked out on.
+    journal_import::CsvRows firstRows_;
+    int rowCount_ = 0;
+    int widest_ = 0;
+    qint64 fileSize_ = -1;
+    qint64 fileTime_ = -1;
     QChar delimiter_ = QLatin1Char(',');
     const journal_import::ImportPreset* preset_ = nullptr;
     journal_import::ColumnMap columns_;
@@ -94,8 +103,8 @@ private:
     bool analysing_ = false;
     quint64 loadGeneration_ = 0;
     quint64 analysisGeneration_ = 0;
-    // What Import books: the fills of the last summary shown.
-    journal_import::ParsedRows lastParsed_;
+    // The counts of the last summary shown: Import books the file under the same choices.
+    journal_import::ParsedRows lastCounts_;
     bool importable_ = false;
 
     QLabel* fileLabel_ = nullptr;

@@ -3,8 +3,8 @@
 
 #include "core/Logging.h"
 #include "journal/import/BackgroundImport.h"
+#include "journal/import/ExportFills.h"
 #include "journal/import/journal_import.h"
-#include "market/WallClockZone.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +25,17 @@ constexpr char kFolderKey[] = "journal/watchedImportFolder";
 
 std::string wfStd(const QString& s) { return s.toStdString(); }
 
+// Why a recognised file booked nothing: none of its fill rows could be read.
+QString unreadRows(const journal_import::ParsedRows& counts) {
+    if (counts.accepted > 0 || counts.bad == 0)
+        return QString();
+    return counts.fractional == 0
+               ? QStringLiteral("none of its %1 fill row(s) could be read.").arg(counts.bad)
+               : QStringLiteral("none of its %1 fill row(s) could be read (%2 with a fractional quantity).")
+                     .arg(counts.bad)
+                     .arg(counts.fractional);
+}
+
 } // namespace
 
 WatchedFolderImport::WatchedFolderImport(TradeStore& store, QObject* parent)
@@ -34,6 +45,9 @@ WatchedFolderImport::WatchedFolderImport(TradeStore& store, QObject* parent)
         currentResult_.counts = counts;
         if (!counts.ok)
             currentResult_.error = counts.error;
+        else if (currentFills_)
+            currentResult_.error = unreadRows(currentFills_->counts());
+        currentFills_.reset();
         report(current_, currentResult_);
         working_ = false;
         next();
@@ -121,15 +135,27 @@ void WatchedFolderImport::next() {
     }
     working_ = true;
     const QString path = queue_.takeFirst().first;
-    auto prepared = std::make_shared<PreparedFile>();
-    QThread* reader = QThread::create([path, prepared] { *prepared = prepareFile(path); });
+    // The reader tells what the file is (its encoding, a refusal, its preset); the booking then
+    // reads its rows as it books them, so a file of any length is never held whole.
+    struct Opened {
+        std::shared_ptr<ExportFills> fills;
+        ExportFills::Recognition recognition;
+    };
+    auto opened = std::make_shared<Opened>();
+    QThread* reader =
+        QThread::create([path, opened] { opened->fills = ExportFills::recognise(path, &opened->recognition); });
     reader->setObjectName(QStringLiteral("journal-folder-read"));
     connect(reader, &QThread::finished, reader, &QObject::deleteLater);
-    connect(reader, &QThread::finished, this, [this, path, prepared] {
+    connect(reader, &QThread::finished, this, [this, path, opened] {
         current_ = QFileInfo(path).fileName();
-        currentResult_ = prepared->result;
-        if (prepared->fills.isEmpty() || !booking_->start(std::move(prepared->fills), QStringLiteral("IMPORT"),
-                                                          QStringLiteral("Imported"), prepared->result.presetId)) {
+        currentResult_ = FileResult();
+        currentResult_.recognized = opened->recognition.recognized;
+        currentResult_.presetId = opened->recognition.presetId;
+        currentResult_.error = opened->recognition.error;
+        currentFills_ = opened->fills;
+        if (!currentFills_ || !booking_->start(currentFills_, QStringLiteral("IMPORT"), QStringLiteral("Imported"),
+                                               currentResult_.presetId)) {
+            currentFills_.reset();
             report(current_, currentResult_);
             working_ = false;
             next();
@@ -151,67 +177,41 @@ void WatchedFolderImport::report(const QString& fileName, const FileResult& r) {
 }
 
 WatchedFolderImport::FileResult WatchedFolderImport::importFile(const QString& path) {
-    PreparedFile prepared = prepareFile(path);
-    FileResult out = prepared.result;
-    if (prepared.fills.isEmpty())
+    FileResult out;
+    ExportFills::Recognition recognition;
+    const std::unique_ptr<ExportFills> fills = ExportFills::recognise(path, &recognition);
+    out.recognized = recognition.recognized;
+    out.presetId = recognition.presetId;
+    out.error = recognition.error;
+    if (!fills)
         return out;
-    out.counts = store_.importFills(std::move(prepared.fills), QStringLiteral("IMPORT"), QStringLiteral("Imported"),
-                                    out.presetId);
-    if (!out.counts.ok)
-        out.error = out.counts.error;
+    out.counts = store_.importFills(*fills, QStringLiteral("IMPORT"), QStringLiteral("Imported"), out.presetId);
+    out.error = out.counts.ok ? unreadRows(fills->counts()) : out.counts.error;
     return out;
 }
 
 WatchedFolderImport::PreparedFile WatchedFolderImport::prepareFile(const QString& path) {
-    using namespace journal_import;
     PreparedFile prepared;
-    FileResult& out = prepared.result;
-    QString text;
-    QString why;
-    bool refusedText = false;
-    if (!readExportText(path, &text, &why, &refusedText)) {
-        // Bytes that are no export's text are said, with the row that holds them.
-        if (refusedText) {
-            out.recognized = true;
-            out.error = why;
+    ExportFills::Recognition recognition;
+    const std::unique_ptr<ExportFills> fills = ExportFills::recognise(path, &recognition);
+    prepared.result.recognized = recognition.recognized;
+    prepared.result.presetId = recognition.presetId;
+    prepared.result.error = recognition.error;
+    if (!fills)
+        return prepared;
+    QList<TradeStore::ImportedFill> window;
+    for (ExportFills::Pull p = fills->next(&window); p != ExportFills::Pull::End; p = fills->next(&window)) {
+        if (p == ExportFills::Pull::Failed) {
+            prepared.result.error = fills->error();
+            prepared.fills.clear();
+            return prepared;
         }
-        return prepared;
+        if (p == ExportFills::Pull::Restart)
+            prepared.fills.clear();
+        prepared.fills.append(std::move(window));
     }
-    if (text.trimmed().isEmpty())
-        return prepared;
-    // The rows are parsed as they are split: a large export is held as its text and its
-    // fills, never as a list of rows besides.
-    const QChar delimiter = detectDelimiter(text);
-    CsvRowSplitter split(text, delimiter);
-    QStringList header;
-    if (!split.next(&header) || !looksLikeHeader(header) || detectReject(header))
-        return prepared;
-    const ImportPreset* preset = detectPreset(header);
-    if (!preset)
-        return prepared;
-    out.recognized = true;
-    out.presetId = preset->id;
-    // The zone the trader chose for this platform in the import dialog, else the preset's own.
-    const QString zoneId =
-        QSettings().value(QStringLiteral("journal/importTz/%1").arg(preset->id), preset->defaultTimeZone).toString();
-    PresetRowParser parser(*preset, resolveColumns(*preset, header), zoneForId(zoneId), delimiter == QLatin1Char(';'));
-    parser.reserve(text.count(QLatin1Char('\n')));
-    QStringList row;
-    for (int r = 1; split.next(&row); ++r)
-        parser.add(row, r);
-    text = QString();
-    ParsedRows parsed = parser.finish();
-    if (parsed.fills.isEmpty()) {
-        if (parsed.bad > 0)
-            out.error = parsed.fractionalRows.isEmpty()
-                            ? QStringLiteral("none of its %1 fill row(s) could be read.").arg(parsed.bad)
-                            : QStringLiteral("none of its %1 fill row(s) could be read (%2 with a fractional "
-                                             "quantity).")
-                                  .arg(parsed.bad)
-                                  .arg(parsed.fractionalRows.size());
-        return prepared;
-    }
-    prepared.fills = std::move(parsed.fills);
+    if (prepared.fills.isEmpty())
+        prepared.result.error = unreadRows(fills->counts());
     return prepared;
 }
 

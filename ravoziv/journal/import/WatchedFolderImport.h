@@ -13,12 +13,15 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
+
 class QFileSystemWatcher;
 class QTimer;
 
 namespace quorvane {
 
 class BackgroundImport;
+class ExportFills;
 
 class WatchedFolderImport : public QObject {
     Q_OBJECT
@@ -54,7 +57,9 @@ public:
     // A scheduled scan, or files of one still being read or booked.
     bool scanPending() const;
 
-    // What reading and parsing a file gives, before anything is booked; touches no store.
+    // The fills a file gives, all at once, as its reader hands them to the booking (in time
+    // order, with their keys); touches no store. The folder itself never holds them so: it
+    // books them as they are read.
     struct PreparedFile {
         FileResult result;
         QList<TradeStore::ImportedFill> fills;
@@ -80,6 +85,7 @@ private:
     bool working_ = false;
     QString current_;
     FileResult currentResult_;
+    std::shared_ptr<ExportFills> currentFills_;
     QFileSystemWatcher* watcher_;
     QTimer* debounce_;
     QString folder_;

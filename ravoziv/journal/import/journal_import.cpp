@@ -2,9 +2,6 @@
 // and the two cell cleaners; see journal_import.h.
 #include "journal/import/journal_import.h"
 
-#include "core/StoredFile.h"
-
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -13,30 +10,6 @@
 #include <utility>
 
 namespace quorvane::journal_import {
-
-bool readExportText(const QString& path, QString* text, QString* error, bool* refusedText) {
-    if (refusedText)
-        *refusedText = false;
-    QByteArray bytes;
-    QString why;
-    const StoredFileRead r = readStoredFile(path, kMaxExportBytes, &bytes, &why);
-    if (r != StoredFileRead::Ok) {
-        if (error)
-            *error = r == StoredFileRead::Missing
-                         ? QStringLiteral("There is no file at %1.").arg(QFileInfo(path).fileName())
-                         : why;
-        return false;
-    }
-    QString why2;
-    if (decodeExportBytes(bytes, text, &why2) == ExportDecoding::Refused) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), why2);
-        if (refusedText)
-            *refusedText = true;
-        return false;
-    }
-    return true;
-}
 
 QString headerToken(const QString& cell) {
     QString out;
@@ -73,70 +46,150 @@ QChar detectDelimiter(const QString& text) {
     return QLatin1Char(',');
 }
 
-CsvRowSplitter::CsvRowSplitter(const QString& text, QChar delimiter)
-    : data_(text.constData()), size_(text.size()), delimiter_(delimiter) {}
+QChar detectDelimiter(ExportTextReader& text, QString* head) {
+    head->clear();
+    QString piece;
+    bool quoted = false;
+    bool lineEnded = false;
+    while (!lineEnded && text.next(&piece)) {
+        for (const QChar c : std::as_const(piece)) {
+            if (c == QLatin1Char('"'))
+                quoted = !quoted;
+            else if (c == QLatin1Char('\n') && !quoted) {
+                lineEnded = true;
+                break;
+            }
+        }
+        *head += piece;
+    }
+    return detectDelimiter(*head);
+}
 
-bool CsvRowSplitter::next(QStringList* out) {
+CsvRowSplitter::CsvRowSplitter(const QString& text, QChar delimiter)
+    : text_(text), data_(text_.constData()), size_(text_.size()), delimiter_(delimiter), heldHighWater_(text_.size()) {}
+
+CsvRowSplitter::CsvRowSplitter(std::function<bool(QString*)> more, QChar delimiter)
+    : delimiter_(delimiter), more_(std::move(more)), ended_(false) {}
+
+bool CsvRowSplitter::pull(qsizetype keepFrom) {
+    QString piece;
+    if (ended_ || !more_ || !more_(&piece)) {
+        ended_ = true;
+        return false;
+    }
+    // Only the row in progress is kept of what was split already.
+    if (keepFrom < size_) {
+        QString joined;
+        joined.reserve(size_ - keepFrom + piece.size());
+        joined.append(QStringView(text_).sliced(keepFrom));
+        joined.append(piece);
+        text_ = std::move(joined);
+    } else {
+        text_ = std::move(piece);
+    }
+    data_ = text_.constData();
+    size_ = text_.size();
+    at_ = 0;
+    heldHighWater_ = std::max(heldHighWater_, size_);
+    return true;
+}
+
+CsvRowSplitter::Scan CsvRowSplitter::scanRow(QStringList* out, bool* hasField) {
+    QStringList row;
+    row.reserve(widest_);
+    QString field;
+    bool quoted = false;
+    bool rowHasDelimiter = false;
+    // Text that may go on in the next piece is not read as the end of a field or of the text.
+    const auto needMore = [this] { return !ended_; };
     while (at_ < size_) {
-        QStringList row;
-        row.reserve(widest_);
-        QString field;
-        bool quoted = false;
-        bool rowHasDelimiter = false;
-        bool rowEnded = false;
-        while (at_ < size_ && !rowEnded) {
-            if (quoted) {
-                // Copy up to the next quote in one piece.
-                qsizetype j = at_;
-                while (j < size_ && data_[j] != QLatin1Char('"'))
-                    ++j;
-                field.append(data_ + at_, j - at_);
-                if (j >= size_) {
-                    at_ = size_;
-                    break;
-                }
-                if (j + 1 < size_ && data_[j + 1] == QLatin1Char('"')) {
-                    field.append(QLatin1Char('"'));
-                    at_ = j + 2;
-                } else {
-                    quoted = false;
-                    at_ = j + 1;
-                }
-                continue;
-            }
+        if (quoted) {
+            // Copy up to the next quote in one piece.
             qsizetype j = at_;
-            while (j < size_) {
-                const QChar c = data_[j];
-                if (c == QLatin1Char('"') || c == delimiter_ || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-                    break;
+            while (j < size_ && data_[j] != QLatin1Char('"'))
                 ++j;
-            }
-            field.append(data_ + at_, j - at_);
-            if (j >= size_) {
+            if (j >= size_ || (j + 1 >= size_ && needMore())) {
+                if (needMore())
+                    return Scan::NeedMore;
+                field.append(data_ + at_, j - at_);
                 at_ = size_;
                 break;
             }
-            const QChar c = data_[j];
-            if (c == QLatin1Char('"')) {
-                quoted = true;
-            } else if (c == delimiter_) {
-                row.append(field);
-                field = QString();
-                rowHasDelimiter = true;
-            } else if (c == QLatin1Char('\n')) {
-                rowEnded = true;
+            field.append(data_ + at_, j - at_);
+            if (j + 1 < size_ && data_[j + 1] == QLatin1Char('"')) {
+                field.append(QLatin1Char('"'));
+                at_ = j + 2;
+            } else {
+                quoted = false;
+                at_ = j + 1;
             }
-            // A carriage return alone is dropped.
-            at_ = j + 1;
+            continue;
         }
-        if (rowHasDelimiter || !field.isEmpty()) {
+        qsizetype j = at_;
+        while (j < size_) {
+            const QChar c = data_[j];
+            if (c == QLatin1Char('"') || c == delimiter_ || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                break;
+            ++j;
+        }
+        if (j >= size_) {
+            if (needMore())
+                return Scan::NeedMore;
+            field.append(data_ + at_, j - at_);
+            at_ = size_;
+            break;
+        }
+        field.append(data_ + at_, j - at_);
+        const QChar c = data_[j];
+        at_ = j + 1;
+        if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == delimiter_) {
             row.append(field);
-            widest_ = std::max(widest_, row.size());
-            *out = std::move(row);
+            field = QString();
+            rowHasDelimiter = true;
+        } else if (c == QLatin1Char('\n')) {
+            *hasField = rowHasDelimiter || !field.isEmpty();
+            if (*hasField) {
+                row.append(field);
+                *out = std::move(row);
+            }
+            return Scan::RowEnded;
+        }
+        // A carriage return alone is dropped.
+    }
+    if (at_ >= size_ && needMore())
+        return Scan::NeedMore;
+    *hasField = rowHasDelimiter || !field.isEmpty();
+    if (*hasField) {
+        row.append(field);
+        *out = std::move(row);
+    }
+    return Scan::TextEnded;
+}
+
+bool CsvRowSplitter::next(QStringList* out) {
+    for (;;) {
+        if (at_ >= size_ && !pull(size_))
+            return false;
+        const qsizetype rowStart = at_;
+        bool hasField = false;
+        const Scan scan = scanRow(out, &hasField);
+        if (scan == Scan::NeedMore) {
+            // The row runs on into the next piece: read it again with that piece behind it, or
+            // as the last row of the text when there is none.
+            at_ = rowStart;
+            if (!pull(rowStart))
+                at_ = rowStart;
+            continue;
+        }
+        if (hasField) {
+            widest_ = std::max(widest_, out->size());
             return true;
         }
+        if (scan == Scan::TextEnded)
+            return false;
     }
-    return false;
 }
 
 CsvRows parseCsvText(const QString& text, QChar delimiter) {

@@ -1,8 +1,10 @@
 // Reading another platform's trade export into journal fills: the text split into rows, the
 // preset recognised (or the export refused), the columns resolved, the rows parsed into fills
-// with a de-duplication key each, and a preview of the round trips they make. Pure functions,
-// safe on any thread; the callers (the watched folder, the import dialog) read the file, call
-// them in that order and hand the fills to TradeStore::importFills.
+// with a de-duplication key each, and a preview of the round trips they make. Pure functions
+// and single-owner classes, safe on any thread. A small export may be read whole (the list
+// forms); the watched folder and the import dialog stream it instead (ExportTextReader,
+// CsvRowSplitter, the row parsers and ExportFills), so that what an import holds at once is a
+// piece of the text and a window of fills, however long the file is.
 #pragma once
 
 #include "journal/TradeStore.h"
@@ -11,13 +13,17 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QTime>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace quorvane::journal_import {
@@ -51,9 +57,14 @@ struct ParsedRows {
     QStringList sideWords; // the first five different raw side cells of accepted fills
     // Rows refused for a quantity that is not whole (1-based row numbers of the split file,
     // the header being row 1); they are in `bad` too. A fill is never rounded to a size that
-    // was not traded.
+    // was not traded. The first kFractionalRowsNamed are named; `fractional` counts them all.
     QList<int> fractionalRows;
+    int fractional = 0;
+    int accepted = 0;  // fills parsed, taken or not
+    QString firstSide; // the side of the first of them
 };
+
+inline constexpr int kFractionalRowsNamed = 50;
 
 struct FifoPreview {
     int roundTrips = 0; // times a position returned to flat
@@ -76,23 +87,72 @@ ExportDecoding decodeExportBytes(const QByteArray& bytes, QString* text, QString
 // when the file was read but its bytes are no export's text (a NUL byte).
 bool readExportText(const QString& path, QString* text, QString* error, bool* refusedText = nullptr);
 
+// An export's text a piece at a time, decoded exactly as decodeExportBytes decodes the whole
+// file. open() reads the bytes through once to learn how they are encoded (a byte that is not
+// UTF-8 anywhere makes the whole file Windows-1252) and whether they are text at all (a NUL
+// byte refuses the file by its row); next() then hands out the text a piece at a time.
+class ExportTextReader {
+public:
+    static constexpr qsizetype kDefaultChunkBytes = 1 << 20;
+    explicit ExportTextReader(qsizetype chunkBytes = kDefaultChunkBytes);
+    ~ExportTextReader();
+    ExportTextReader(const ExportTextReader&) = delete;
+    ExportTextReader& operator=(const ExportTextReader&) = delete;
+
+    // The file at `path`, refused as readExportText refuses it and with its sentences.
+    bool open(const QString& path, QString* error, bool* refusedText = nullptr);
+    // Bytes already in memory; `error` is the reason alone.
+    bool openBytes(const QByteArray& bytes, QString* error);
+    ExportDecoding decoding() const;
+    // Line feeds in the text: a bound on its rows.
+    qsizetype lineFeeds() const;
+    // The next piece of the text, in order, the mark left out; false at the end of the text or
+    // when the file could not be read again (error()).
+    bool next(QString* piece);
+    // Back to the start of the text.
+    bool rewind();
+    QString error() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
 QString headerToken(const QString& cell);
 // Semicolon, tab or comma, counted on the first line outside quotes.
 QChar detectDelimiter(const QString& text);
+// The same for text read a piece at a time: the pieces up to the end of the first line are
+// read into `head`, which the caller splits before the rest.
+QChar detectDelimiter(ExportTextReader& text, QString* head);
 // An export's text a row at a time, split as parseCsvText splits it: a large export is never
-// held as rows as well as text. The text outlives the splitter.
+// held as rows as well as text. Over a whole text (which outlives the splitter), or over text
+// that arrives a piece at a time, of which it holds only the piece being split and a row that
+// runs on into the next piece.
 class CsvRowSplitter {
 public:
     CsvRowSplitter(const QString& text, QChar delimiter);
+    // `more` replaces its argument by the next piece, false at the end of the text.
+    CsvRowSplitter(std::function<bool(QString*)> more, QChar delimiter);
     // The next row that has a field; false at the end of the text.
     bool next(QStringList* row);
+    // The most text held at once, in characters.
+    qsizetype heldHighWater() const { return heldHighWater_; }
 
 private:
-    const QChar* data_;
-    qsizetype size_;
+    enum class Scan { RowEnded, TextEnded, NeedMore };
+    Scan scanRow(QStringList* row, bool* hasField);
+    // The text from `keepFrom` on, then the next piece; false when there is none.
+    bool pull(qsizetype keepFrom);
+
+    QString text_;
+    const QChar* data_ = nullptr;
+    qsizetype size_ = 0;
     qsizetype at_ = 0;
     QChar delimiter_;
+    std::function<bool(QString*)> more_;
+    bool ended_ = true;
     qsizetype widest_ = 0; // rows of one file have about as many fields as the one before
+    qsizetype heldHighWater_ = 0;
 };
 CsvRows parseCsvText(const QString& text, QChar delimiter);
 const RejectRule* detectReject(const QStringList& headerRow);
@@ -116,32 +176,88 @@ bool readWallClockNumeric(QStringView text, QStringView format, QDate* date, QTi
 qint64 parsePresetTime(const QString& cell, const ImportPreset& preset, const QTimeZone& zone);
 ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset& preset, const ColumnMap& columns,
                            const QTimeZone& zone, bool decimalCommaHint);
-// The same parse fed a row at a time (the watched folder's reader, straight from a
-// CsvRowSplitter): what it keeps between rows is the fills and what they share (accounts,
-// symbols), never the rows.
-class PresetRowParser {
-public:
-    PresetRowParser(const ImportPreset& preset, const ColumnMap& columns, const QTimeZone& zone, bool decimalCommaHint);
-    ~PresetRowParser();
-    PresetRowParser(const PresetRowParser&) = delete;
-    PresetRowParser& operator=(const PresetRowParser&) = delete;
-    // Room for about this many fills at once, so a large file's list is not copied as it grows.
-    void reserve(qsizetype rows);
-    // `rowIndex` counts the split file's rows from 0, the header being row 0.
-    void add(const QStringList& row, int rowIndex);
-    ParsedRows finish();
-
-private:
-    struct State;
-    std::unique_ptr<State> s_;
-};
 // 40 lower-case hex digits over account, symbol, time, side, quantity, price and order id. The
 // n-th identical fill of one file (n from 1) carries n as well, so equal partial fills each
 // book once and a file that grows keeps the keys of the rows it had.
 QString syntheticImportKey(const TradeStore::ImportedFill& fill, int occurrence = 1);
 // Gives every fill without a key its synthetic key, counting identical fills in list order.
 void assignSyntheticKeys(QList<TradeStore::ImportedFill>* fills);
+
+// Gives fills without a key their synthetic key as they come, counting identical fills. Fills
+// that are identical share their time: handed over in time order, the counts of a time that
+// has passed are let go, so what is held is the count of one time's fills.
+class SyntheticKeys {
+public:
+    explicit SyntheticKeys(bool timeOrdered) : ordered_(timeOrdered) {}
+    void assign(TradeStore::ImportedFill* fill);
+    void clear();
+    qsizetype held() const { return seen_.size(); }
+
+private:
+    QHash<QString, int> seen_;
+    qint64 time_ = 0;
+    bool ordered_;
+};
+
+// An export's rows parsed into fills a row at a time (straight from a CsvRowSplitter): what it
+// keeps between rows is the counts, the fills not yet taken and what they share (accounts,
+// symbols), never the rows. A fill without an execution id gets its synthetic key here
+// (numberKeys), or leaves without a key for a caller that numbers them in time order.
+class FillRowParser {
+public:
+    virtual ~FillRowParser();
+    // `rowIndex` counts the split file's rows from 0, the header being row 0.
+    virtual void add(const QStringList& row, int rowIndex) = 0;
+    // Room for about this many fills at once, so a large list is not copied as it grows.
+    void reserve(qsizetype rows) { out_.fills.reserve(std::max<qsizetype>(0, rows)); }
+    // Moves the fills parsed since the last take, in row order, to the end of `out`.
+    void takeFills(QList<TradeStore::ImportedFill>* out);
+    qsizetype pendingFills() const { return out_.fills.size(); }
+    // The counts so far, with the fills not yet taken.
+    ParsedRows finish();
+    // The counts so far, without the fills.
+    ParsedRows counts() const;
+
+protected:
+    explicit FillRowParser(bool numberKeys) : numberKeys_(numberKeys), keys_(false) {}
+    // Counts an accepted fill and keeps it for the next take.
+    void accept(TradeStore::ImportedFill&& fill);
+    void refuseFractional(int rowIndex);
+
+    ParsedRows out_;
+    QSet<QString> sides_;
+
+private:
+    bool numberKeys_;
+    SyntheticKeys keys_;
+};
+
+// The rows of a preset's export.
+class PresetRowParser : public FillRowParser {
+public:
+    PresetRowParser(const ImportPreset& preset, const ColumnMap& columns, const QTimeZone& zone, bool decimalCommaHint,
+                    bool numberKeys = true);
+    ~PresetRowParser() override;
+    void add(const QStringList& row, int rowIndex) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
 FifoPreview simulateFifo(QList<TradeStore::ImportedFill> fills);
+// The same preview fed a fill at a time, in time order: what it holds is a position per
+// account and symbol.
+class FifoTally {
+public:
+    void add(const TradeStore::ImportedFill& fill);
+    FifoPreview preview() const;
+    void clear();
+
+private:
+    QHash<QString, qint64> position_;
+    int roundTrips_ = 0;
+};
 
 // Any CSV of fills, read through six columns the trader points at the file.
 // The import source every generic fill is booked under: generic fills carry synthetic keys
@@ -180,5 +296,15 @@ qint64 parseGenericTime(const QString& text, GenericDateFormat format);
 // fill is bad, a fractional quantity named in fractionalRows (never rounded). Every fill gets
 // its synthetic key (the n-th identical fill counting itself).
 ParsedRows parseGenericRows(const CsvRows& rows, int firstRow, const GenericColumns& columns);
+// The same parse fed a row at a time.
+class GenericRowParser : public FillRowParser {
+public:
+    explicit GenericRowParser(const GenericColumns& columns, bool numberKeys = true)
+        : FillRowParser(numberKeys), c_(columns) {}
+    void add(const QStringList& row, int rowIndex) override;
+
+private:
+    GenericColumns c_;
+};
 
 } // namespace quorvane::journal_import

@@ -2,8 +2,8 @@
 #include "journal/import/journal_import.h"
 
 #include <QDateTime>
-#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane::journal_import {
@@ -117,54 +117,53 @@ qint64 parseGenericTime(const QString& text, GenericDateFormat format) {
     return 0;
 }
 
-ParsedRows parseGenericRows(const CsvRows& rows, int firstRow, const GenericColumns& c) {
-    ParsedRows out;
+void GenericRowParser::add(const QStringList& row, int r) {
+    const GenericColumns& c = c_;
     if (c.time < 0 || c.symbol < 0 || c.quantity < 0 || c.price < 0)
-        return out;
-    QSet<QString> sides;
-    for (int r = std::max(0, firstRow); r < rows.size(); ++r) {
-        const QStringList& row = rows.at(r);
-        bool content = false;
-        for (const QString& cell : row)
-            content = content || !cell.trimmed().isEmpty();
-        if (!content)
-            continue;
-        const QString rawSide = c.side >= 0 ? genericCell(row, c.side).trimmed() : QString();
-        if (!rawSide.isEmpty() && !out.sideWords.contains(rawSide) && out.sideWords.size() <= 4)
-            out.sideWords << rawSide;
+        return;
+    bool content = false;
+    for (const QString& cell : row)
+        content = content || !cell.trimmed().isEmpty();
+    if (!content)
+        return;
+    const QString rawSide = c.side >= 0 ? genericCell(row, c.side).trimmed() : QString();
+    if (!rawSide.isEmpty() && !out_.sideWords.contains(rawSide) && out_.sideWords.size() <= 4)
+        out_.sideWords << rawSide;
 
-        TradeStore::ImportedFill f;
-        f.timeMs = parseGenericTime(genericCell(row, c.time), c.dateFormat);
-        f.symbol = genericCell(row, c.symbol).trimmed().toUpper();
-        bool qtyOk = false;
-        const double q = readNumber(genericCell(row, c.quantity), c.decimalComma, &qtyOk);
-        const bool finiteQty = qtyOk && std::isfinite(q);
-        // A size that was not traded is never booked: a fractional quantity makes the row bad.
-        const bool fractional = finiteQty && std::fabs(q - std::round(q)) > 1e-9;
-        const double whole = finiteQty && !fractional ? std::fabs(q) : 0;
-        f.qty = whole >= 1 && whole <= 1e9 ? int(whole) : 0;
-        const int sign = finiteQty ? (q < 0 ? -1 : q > 0 ? 1 : 0) : 0;
-        f.side = normalizeSide(rawSide, sign);
-        bool priceOk = false;
-        f.price = readNumber(genericCell(row, c.price), c.decimalComma, &priceOk);
-        if (c.fee >= 0) {
-            bool feeOk = false;
-            const double fee = readNumber(genericCell(row, c.fee), c.decimalComma, &feeOk);
-            f.fee = feeOk && std::isfinite(fee) ? std::fabs(fee) : 0;
-        }
-        if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !std::isfinite(f.price) || !(f.price > 0) ||
-            f.side.isEmpty()) {
-            ++out.bad;
-            if (fractional)
-                out.fractionalRows << r + 1;
-            continue;
-        }
-        sides.insert(f.side);
-        out.fills << f;
+    TradeStore::ImportedFill f;
+    f.timeMs = parseGenericTime(genericCell(row, c.time), c.dateFormat);
+    f.symbol = genericCell(row, c.symbol).trimmed().toUpper();
+    bool qtyOk = false;
+    const double q = readNumber(genericCell(row, c.quantity), c.decimalComma, &qtyOk);
+    const bool finiteQty = qtyOk && std::isfinite(q);
+    // A size that was not traded is never booked: a fractional quantity makes the row bad.
+    const bool fractional = finiteQty && std::fabs(q - std::round(q)) > 1e-9;
+    const double whole = finiteQty && !fractional ? std::fabs(q) : 0;
+    f.qty = whole >= 1 && whole <= 1e9 ? int(whole) : 0;
+    const int sign = finiteQty ? (q < 0 ? -1 : q > 0 ? 1 : 0) : 0;
+    f.side = normalizeSide(rawSide, sign);
+    bool priceOk = false;
+    f.price = readNumber(genericCell(row, c.price), c.decimalComma, &priceOk);
+    if (c.fee >= 0) {
+        bool feeOk = false;
+        const double fee = readNumber(genericCell(row, c.fee), c.decimalComma, &feeOk);
+        f.fee = feeOk && std::isfinite(fee) ? std::fabs(fee) : 0;
     }
-    assignSyntheticKeys(&out.fills);
-    out.distinctSides = int(sides.size());
-    return out;
+    if (f.timeMs < 1 || f.symbol.isEmpty() || f.qty < 1 || !priceOk || !std::isfinite(f.price) || !(f.price > 0) ||
+        f.side.isEmpty()) {
+        ++out_.bad;
+        if (fractional)
+            refuseFractional(r);
+        return;
+    }
+    accept(std::move(f));
+}
+
+ParsedRows parseGenericRows(const CsvRows& rows, int firstRow, const GenericColumns& c) {
+    GenericRowParser parser(c);
+    for (int r = std::max(0, firstRow); r < rows.size(); ++r)
+        parser.add(rows.at(r), r);
+    return parser.finish();
 }
 
 } // namespace quorvane::journal_import

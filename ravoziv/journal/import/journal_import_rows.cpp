@@ -262,18 +262,59 @@ constexpr int kSharedAccountsAtMost = 64;
 
 } // namespace
 
+FillRowParser::~FillRowParser() = default;
+
+void FillRowParser::takeFills(QList<TradeStore::ImportedFill>* out) {
+    if (out->isEmpty())
+        std::swap(*out, out_.fills);
+    else
+        out->append(std::move(out_.fills));
+    out_.fills.clear();
+}
+
+ParsedRows FillRowParser::counts() const {
+    ParsedRows c;
+    c.filtered = out_.filtered;
+    c.bad = out_.bad;
+    c.multiplierMismatches = out_.multiplierMismatches;
+    c.distinctSides = static_cast<int>(sides_.size());
+    c.sideWords = out_.sideWords;
+    c.fractionalRows = out_.fractionalRows;
+    c.fractional = out_.fractional;
+    c.firstSide = out_.firstSide;
+    c.accepted = out_.accepted;
+    return c;
+}
+
+ParsedRows FillRowParser::finish() {
+    out_.distinctSides = static_cast<int>(sides_.size());
+    ParsedRows done = std::move(out_);
+    out_ = ParsedRows();
+    sides_.clear();
+    keys_.clear();
+    return done;
+}
+
+void FillRowParser::accept(TradeStore::ImportedFill&& f) {
+    if (numberKeys_)
+        keys_.assign(&f);
+    sides_.insert(f.side);
+    if (out_.accepted++ == 0)
+        out_.firstSide = f.side;
+    out_.fills.append(std::move(f));
+}
+
+void FillRowParser::refuseFractional(int r) {
+    ++out_.fractional;
+    if (out_.fractionalRows.size() < kFractionalRowsNamed)
+        out_.fractionalRows << r + 1;
+}
+
 struct PresetRowParser::State {
     const ImportPreset& preset;
     ColumnMap c;
     QTimeZone zone;
     bool decimalCommaHint = false;
-    ParsedRows out;
-    QSet<QString> sides;
-    // The occurrences of each synthetic key, by its first 64 bits: a million fills of one file
-    // are counted in a table of numbers, not of key texts. Two different fills that share
-    // those bits (about one file in ten million of that size) give the later one "|#2", which
-    // is still a key of its own and the same at every read of the file.
-    QHash<quint64, int> seenKeys;
     // The few accounts of a file, each held once for all of its fills.
     QHash<QString, QString> accounts;
     LocalDates localDates;
@@ -290,8 +331,8 @@ struct PresetRowParser::State {
 };
 
 PresetRowParser::PresetRowParser(const ImportPreset& preset, const ColumnMap& columns, const QTimeZone& zone,
-                                 bool decimalCommaHint)
-    : s_(std::make_unique<State>(preset)) {
+                                 bool decimalCommaHint, bool numberKeys)
+    : FillRowParser(numberKeys), s_(std::make_unique<State>(preset)) {
     s_->c = columns;
     s_->zone = zone;
     s_->decimalCommaHint = decimalCommaHint;
@@ -299,14 +340,12 @@ PresetRowParser::PresetRowParser(const ImportPreset& preset, const ColumnMap& co
 
 PresetRowParser::~PresetRowParser() = default;
 
-void PresetRowParser::reserve(qsizetype rows) { s_->out.fills.reserve(std::max<qsizetype>(0, rows)); }
-
 void PresetRowParser::add(const QStringList& row, int r) {
     const ImportPreset& preset = s_->preset;
     const ColumnMap& c = s_->c;
     const QTimeZone& zone = s_->zone;
     const bool decimalCommaHint = s_->decimalCommaHint;
-    ParsedRows& out = s_->out;
+    ParsedRows& out = out_;
     if (allBlank(row))
         return;
     if (c.activity != -1 && !preset.activityValues.isEmpty()) {
@@ -373,33 +412,18 @@ void PresetRowParser::add(const QStringList& row, int r) {
         f.side.isEmpty()) {
         ++out.bad;
         if (fractional)
-            out.fractionalRows << r + 1;
+            refuseFractional(r);
         return;
     }
     if (multiplierKnown && n.assetClass == AssetClass::Future &&
         std::fabs(contractMultiplier(f.symbol) - multiplier) > 1e-9)
         ++out.multiplierMismatches;
     const QString execId = cell(row, c.execId).trimmed();
-    if (c.execId != -1 && !execId.isEmpty()) {
+    if (c.execId != -1 && !execId.isEmpty())
         f.importKey = execId;
-    } else {
-        // The first of identical fills keeps the plain key, so it is hashed once.
-        QString base = syntheticImportKey(f);
-        const int occurrence = ++s_->seenKeys[base.left(16).toULongLong(nullptr, 16)];
-        f.importKey = occurrence == 1 ? std::move(base) : syntheticImportKey(f, occurrence);
-    }
-    s_->sides.insert(f.side);
     if (!rawSide.isEmpty() && !out.sideWords.contains(rawSide) && out.sideWords.size() <= 4)
         out.sideWords << rawSide;
-    out.fills.append(std::move(f));
-}
-
-ParsedRows PresetRowParser::finish() {
-    s_->out.distinctSides = static_cast<int>(s_->sides.size());
-    ParsedRows done = std::move(s_->out);
-    s_->out = ParsedRows();
-    s_->sides.clear();
-    return done;
+    accept(std::move(f));
 }
 
 ParsedRows parsePresetRows(const CsvRows& rows, int firstRow, const ImportPreset& preset, const ColumnMap& c,
@@ -422,16 +446,60 @@ QString syntheticImportKey(const TradeStore::ImportedFill& fill, int occurrence)
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
+void SyntheticKeys::clear() {
+    seen_.clear();
+    time_ = 0;
+}
+
+void SyntheticKeys::assign(TradeStore::ImportedFill* f) {
+    if (!f->importKey.isEmpty())
+        return;
+    // Identical fills share their time: in time order, a new time ends the counts of the last.
+    if (ordered_ && f->timeMs != time_ && !seen_.isEmpty())
+        seen_.clear();
+    time_ = f->timeMs;
+    // The first of identical fills keeps the plain key, so it is hashed once.
+    QString base = syntheticImportKey(*f);
+    const int occurrence = ++seen_[base];
+    f->importKey = occurrence == 1 ? std::move(base) : syntheticImportKey(*f, occurrence);
+}
+
 void assignSyntheticKeys(QList<TradeStore::ImportedFill>* fills) {
     if (!fills)
         return;
-    QHash<QString, int> seen;
-    for (TradeStore::ImportedFill& f : *fills) {
-        if (!f.importKey.isEmpty())
-            continue;
-        const QString base = syntheticImportKey(f);
-        f.importKey = syntheticImportKey(f, ++seen[base]);
+    SyntheticKeys keys(false);
+    for (TradeStore::ImportedFill& f : *fills)
+        keys.assign(&f);
+}
+
+void FifoTally::add(const TradeStore::ImportedFill& f) {
+    const qint64 q = f.side == QLatin1String("SELL") ? -qint64(f.qty) : qint64(f.qty);
+    qint64& pos = position_[f.account + QLatin1Char('|') + f.symbol];
+    if (q == 0)
+        return;
+    if (pos == 0 || (pos > 0) == (q > 0)) {
+        pos += q;
+        return;
     }
+    const qint64 closing = std::min(std::llabs(pos), std::llabs(q)) * (q > 0 ? 1 : -1);
+    pos += closing;
+    if (pos == 0)
+        ++roundTrips_;
+    pos += q - closing;
+}
+
+FifoPreview FifoTally::preview() const {
+    FifoPreview out;
+    out.roundTrips = roundTrips_;
+    for (auto it = position_.cbegin(); it != position_.cend(); ++it)
+        if (it.value() != 0)
+            ++out.neverFlat;
+    return out;
+}
+
+void FifoTally::clear() {
+    position_.clear();
+    roundTrips_ = 0;
 }
 
 FifoPreview simulateFifo(QList<TradeStore::ImportedFill> fills) {
@@ -441,27 +509,10 @@ FifoPreview simulateFifo(QList<TradeStore::ImportedFill> fills) {
     // An export is mostly in time order already: sorting it anyway moved every fill.
     if (!std::is_sorted(fills.cbegin(), fills.cend(), earlier))
         std::stable_sort(fills.begin(), fills.end(), earlier);
-    QHash<QString, qint64> position;
-    FifoPreview out;
-    for (const TradeStore::ImportedFill& f : fills) {
-        const qint64 q = f.side == QLatin1String("SELL") ? -qint64(f.qty) : qint64(f.qty);
-        qint64& pos = position[f.account + QLatin1Char('|') + f.symbol];
-        if (q == 0)
-            continue;
-        if (pos == 0 || (pos > 0) == (q > 0)) {
-            pos += q;
-            continue;
-        }
-        const qint64 closing = std::min(std::llabs(pos), std::llabs(q)) * (q > 0 ? 1 : -1);
-        pos += closing;
-        if (pos == 0)
-            ++out.roundTrips;
-        pos += q - closing;
-    }
-    for (auto it = position.cbegin(); it != position.cend(); ++it)
-        if (it.value() != 0)
-            ++out.neverFlat;
-    return out;
+    FifoTally tally;
+    for (const TradeStore::ImportedFill& f : std::as_const(fills))
+        tally.add(f);
+    return tally.preview();
 }
 
 } // namespace quorvane::journal_import

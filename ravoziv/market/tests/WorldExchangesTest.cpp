@@ -56,6 +56,20 @@ TEST(WorldExchanges, StatusAtInstantsWorkedOutBeforehand) {
         {"London Stock Exchange", 1761289200, "Fri 2025-10-24 08:00 BST", true, 510},
         {"London Stock Exchange", 1761319800, "Fri 2025-10-24 16:30 BST, over the autumn change", false, 3870},
         {"London Stock Exchange", 1761548400, "Mon 2025-10-27 07:00 GMT", false, 60},
+        // The US stock markets keep the vocabulary's calendar: closed on its holidays, to 13:00
+        // on its half days; an exchange without a calendar trades its weekdays through them.
+        {"New York Stock Exchange", 1764190800, "Wed 2025-11-26 16:00, over Thanksgiving", false, 2490},
+        {"New York Stock Exchange", 1764255600, "Thu 2025-11-27 10:00, Thanksgiving", false, 1410},
+        {"New York Stock Exchange", 1764349200, "Fri 2025-11-28 12:00, the half day", true, 60},
+        {"New York Stock Exchange", 1764352800, "Fri 13:00, closed early, to Monday", false, 4110},
+        {"Nasdaq Stock Market", 1764349200, "Fri 2025-11-28 12:00, the half day", true, 60},
+        {"Cboe BZX U.S. Equities", 1764352800, "Fri 2025-11-28 13:00 New York", false, 4110},
+        {"New York Stock Exchange", 1766597400, "Wed 2025-12-24 12:30, Christmas Eve", true, 30},
+        {"New York Stock Exchange", 1766599200, "Wed 13:00, over Christmas", false, 2670},
+        {"New York Stock Exchange", 1766674800, "Thu 2025-12-25 10:00, Christmas", false, 1410},
+        {"New York Stock Exchange", 1751561940, "Thu 2025-07-03 12:59", true, 1},
+        {"New York Stock Exchange", 1783087200, "Fri 2026-07-03 10:00, for Saturday the 4th", false, 4290},
+        {"London Stock Exchange", 1764237600, "Thu 2025-11-27 10:00 GMT", true, 390},
     };
     for (const auto& c : cases) {
         const QDateTime at = QDateTime::fromSecsSinceEpoch(c.epochSeconds, QTimeZone::utc());

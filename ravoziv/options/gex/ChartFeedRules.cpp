@@ -1,5 +1,6 @@
 // Chart feed decisions; see ChartFeedRules.h.
 #include "options/gex/ChartFeedRules.h"
+#include "market/JournalRecords.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,9 +69,7 @@ std::optional<QList<ChartPeriodLevel>> parsePeriodLevels(const QByteArray& body)
 }
 
 bool accountGetsMechanicalTags(const QString& account) {
-    const QString a = account.trimmed();
-    return !a.isEmpty() && a.compare(QLatin1String("SIM"), Qt::CaseInsensitive) != 0 &&
-           !a.contains(QLatin1String("REPLAY"), Qt::CaseInsensitive);
+    return !account.trimmed().isEmpty() && !isDrillAccount(account);
 }
 
 int mechanicalTagColour(const QString& tagName) {

@@ -301,7 +301,8 @@ void BacktestWindow::applyRunResult(const QByteArray& body) {
     }
     equityPoints = r.equity;
     renderEquityCurve();
-    populateStatsTable(r.finalEquity - r.initialEquity, r.trades, r.winRate, r.maxDrawdownPct, r.sharpe, r.profitFactor,
+    const double profitFactor = backtests::profitFactorOf(r);
+    populateStatsTable(r.finalEquity - r.initialEquity, r.trades, r.winRate, r.maxDrawdownPct, r.sharpe, profitFactor,
                        r.totalReturnPct, r.expectancy);
     statusLabel->setText(tr_("Done \u2014 %1 trades, %2% return. Real run on recorded data.")
                              .arg(r.trades)
@@ -318,7 +319,7 @@ void BacktestWindow::applyRunResult(const QByteArray& body) {
     snapshot.sortino = r.sortino;
     snapshot.maxDrawdownPct = std::abs(r.maxDrawdownPct);
     snapshot.winRatePct = r.winRate * 100.0;
-    snapshot.profitFactor = r.profitFactor;
+    snapshot.profitFactor = profitFactor;
     snapshot.trades = r.trades;
     snapshot.hasCagr = r.hasCagr;
     snapshot.cagr = r.cagr;
@@ -358,7 +359,8 @@ void BacktestWindow::populateStatsTable(double totalPnl, int trades, double winR
         {"Win Rate", QStringLiteral("%1%").arg(winRate * 100.0, 0, 'f', 1), none},
         {"Max Drawdown %", QStringLiteral("%1%").arg(maxDrawdownPct, 0, 'f', 2), none},
         {"Sharpe (annualized)", QString::number(sharpe, 'f', 2), none},
-        {"Profit Factor", QString::number(profitFactor, 'f', 2), none},
+        // No trades, no factor; no losing trade, no finite one.
+        {"Profit Factor", trades > 0 ? backtests::profitFactorText(profitFactor) : QStringLiteral("\u2014"), none},
         {"Total Return %", QStringLiteral("%1%").arg(totalReturnPct, 0, 'f', 2), signedColour(totalReturnPct)},
         {"Expectancy", QString::number(expectancy, 'f', 3), signedColour(expectancy)},
     };

@@ -48,6 +48,7 @@ public:
         QDate isStart, isEnd, oosStart, oosEnd;
         int bestSlow = -1;
         double bestIsReturnPct = 0;
+        bool inSampleRan = false; // a candidate had a result, traded or not
         bool oosOk = false;
         double oosReturnPct = 0;
         int oosTrades = 0;
@@ -93,6 +94,10 @@ private:
     // failed, and the body. A reply still in flight dies with the window and never calls back.
     void postSpec(const QString& body, std::function<void(int status, bool transportError, const QByteArray&)> done);
 
+    // The range's slow periods above the strategy's fast period, and that fast period; false
+    // after refusing (the refusal's text ends with `ending`) when fewer than two are left.
+    bool slowPeriodsAboveFast(const std::vector<int>& range, const QString& ending, int* fast,
+                              std::vector<int>* values);
     void fireSweepPoint(int index);
     void finalizeSweep();
     void fireWfRequest(int pair, int candidate);

@@ -20,6 +20,19 @@ std::vector<int> BacktestWindow::sweepValues() const {
     return backtests::sweepValues(sweepFrom->value(), sweepTo->value(), sweepSteps->value());
 }
 
+bool BacktestWindow::slowPeriodsAboveFast(const std::vector<int>& range, const QString& ending, int* fast,
+                                          std::vector<int>* values) {
+    int slow = 0;
+    currentFastSlow(*fast, slow);
+    // A slow period at or below the fast one never crosses it: it is neither swept nor a candidate.
+    *values = backtests::slowValuesAbove(range, *fast);
+    if (values->size() >= 2)
+        return true;
+    showRunError(QStringLiteral("Set a slow-period range above the fast period (%1), with 2+ values there").arg(*fast) +
+                 ending);
+    return false;
+}
+
 void BacktestWindow::onSweep() {
     if (busy())
         return;
@@ -33,13 +46,15 @@ void BacktestWindow::onSweep() {
                                     "template if you removed it."));
         return;
     }
-    const std::vector<int> values = sweepValues();
-    if (values.size() < 2) {
+    const std::vector<int> range = sweepValues();
+    if (range.size() < 2) {
         showRunError(QStringLiteral("Set a valid slow-period range (from below to, 2+ steps) to sweep."));
         return;
     }
-    int fast = 0, slow = 0;
-    currentFastSlow(fast, slow);
+    int fast = 0;
+    std::vector<int> values;
+    if (!slowPeriodsAboveFast(range, QStringLiteral(", to sweep."), &fast, &values))
+        return;
     sweepFast = fast;
     sweepSource = source;
     sweepPoints.clear();
@@ -107,6 +122,7 @@ void BacktestWindow::finalizeSweep() {
     statsTable->setRowCount(int(sweepPoints.size()));
     int best = -1;
     int okCount = 0;
+    int tradedCount = 0;
     for (int i = 0; i < int(sweepPoints.size()); ++i) {
         const SweepPoint& p = sweepPoints[size_t(i)];
         statsTable->setItem(i, 0, new QTableWidgetItem(QString::number(p.slow)));
@@ -117,9 +133,13 @@ void BacktestWindow::finalizeSweep() {
             continue;
         }
         ++okCount;
-        // Only a strictly greater return replaces the best, so equal returns keep the smaller period.
-        if (best < 0 || p.returnPct > sweepPoints[size_t(best)].returnPct)
-            best = i;
+        // A point that never traded is shown but never ranked: its 0 % is no result. Only a
+        // strictly greater return replaces the best, so equal returns keep the smaller period.
+        if (p.trades > 0) {
+            ++tradedCount;
+            if (best < 0 || p.returnPct > sweepPoints[size_t(best)].returnPct)
+                best = i;
+        }
         const QString cells[5] = {
             QStringLiteral("%1%").arg(p.returnPct, 0, 'f', 2),
             QString::number(p.sharpe, 'f', 2),
@@ -157,6 +177,10 @@ void BacktestWindow::finalizeSweep() {
                                  .arg(sweepPoints[size_t(best)].returnPct, 0, 'f', 2)
                                  .arg(okCount)
                                  .arg(sweepPoints.size()));
+    else if (okCount > 0)
+        statusLabel->setText(tr_("Sweep: none of the %1 values that ran made a trade \u2014 nothing to rank. Try "
+                                 "another range or a longer date range.")
+                                 .arg(okCount));
     else
         statusLabel->setText(tr_("Sweep: all %1 values failed \u2014 try a lower timeframe or smaller periods (not "
                                  "enough bars), or check the strategy.")

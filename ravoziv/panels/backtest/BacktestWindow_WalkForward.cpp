@@ -29,12 +29,17 @@ void BacktestWindow::onWalkForward() {
                                     "reload a template if you removed it."));
         return;
     }
-    const std::vector<int> candidates = sweepValues();
-    if (candidates.size() < 2) {
+    const std::vector<int> range = sweepValues();
+    if (range.size() < 2) {
         showRunError(QStringLiteral("Set a valid slow-period range (from below to, 2+ steps) \u2014 walk-forward "
                                     "optimizes over the sweep range."));
         return;
     }
+    int fast = 0;
+    std::vector<int> candidates;
+    if (!slowPeriodsAboveFast(range, QStringLiteral(" \u2014 walk-forward optimizes over the sweep range."), &fast,
+                              &candidates))
+        return;
     const int folds = foldsSpin ? foldsSpin->value() : 4;
     const QList<QDate> bounds = backtests::foldBoundaries(fromDate->date(), toDate->date(), folds);
     if (bounds.isEmpty()) {
@@ -53,8 +58,6 @@ void BacktestWindow::onWalkForward() {
         wfPairs.push_back(pair);
     }
     wfCandidates = candidates;
-    int fast = 0, slow = 0;
-    currentFastSlow(fast, slow);
     wfFast = fast;
     wfSource = source;
     wfBusy = true;
@@ -87,7 +90,8 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
     } else {
         if (pair.bestSlow == -1) {
             pair.oosOk = false;
-            pair.error = QStringLiteral("in-sample: no candidate ran");
+            pair.error = pair.inSampleRan ? QStringLiteral("in-sample: no candidate traded")
+                                          : QStringLiteral("in-sample: no candidate ran");
             fireWfRequest(pairIndex + 1, 0);
             return;
         }
@@ -119,8 +123,9 @@ void BacktestWindow::fireWfRequest(int pairIndex, int candidate) {
         }
         const bool success = failure.isEmpty();
         if (candidate < int(wfCandidates.size())) {
-            // A failed candidate is dropped; an unreadable reply is no winner.
-            if (success && (p.bestSlow == -1 || p.bestIsReturnPct < r.totalReturnPct)) {
+            // A failed candidate is dropped; an unreadable reply, or a run that never traded, is no winner.
+            p.inSampleRan = p.inSampleRan || success;
+            if (success && r.trades > 0 && (p.bestSlow == -1 || p.bestIsReturnPct < r.totalReturnPct)) {
                 p.bestSlow = wfCandidates[size_t(candidate)];
                 p.bestIsReturnPct = r.totalReturnPct;
             }

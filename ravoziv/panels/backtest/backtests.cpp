@@ -7,6 +7,7 @@
 #include <QJsonValue>
 
 #include <cmath>
+#include <limits>
 
 namespace quorvane::backtests {
 
@@ -46,6 +47,14 @@ std::vector<int> sweepValues(int from, int to, int steps) {
             values.push_back(value);
     }
     return values;
+}
+
+std::vector<int> slowValuesAbove(const std::vector<int>& values, int fast) {
+    std::vector<int> out;
+    for (const int v : values)
+        if (v > fast)
+            out.push_back(v);
+    return out;
 }
 
 QList<QDate> foldBoundaries(const QDate& from, const QDate& to, int folds) {
@@ -96,7 +105,8 @@ ReplyRead readReply(const QByteArray& body) {
     r.maxDrawdownPct = number("max_drawdown_pct");
     r.sharpe = number("sharpe");
     r.sortino = number("sortino");
-    r.profitFactor = number("profit_factor");
+    const QJsonValue factor = s.value(QLatin1String("profit_factor"));
+    r.profitFactor = factor.isDouble() ? factor.toDouble() : std::numeric_limits<double>::quiet_NaN();
     r.expectancy = number("expectancy");
     r.hasCagr = s.contains(QLatin1String("cagr"));
     r.cagr = r.hasCagr ? number("cagr") : 0;
@@ -120,11 +130,37 @@ ReplyRead readReply(const QByteArray& body) {
                 ++losses;
             }
         }
+        r.grossWin = winSum;
+        r.grossLoss = lossSum;
         r.avgWin = wins ? winSum / wins : 0;
         r.avgLoss = losses ? lossSum / losses : 0;
         r.avgBarsHeld = held / double(trades.size());
     }
     return r;
+}
+
+double profitFactorOf(const ReplyRead& r) {
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    if (r.trades <= 0)
+        return kNone;
+    if (!std::isnan(r.profitFactor))
+        return r.profitFactor;
+    // The runner has no finite figure: a run that lost on no trade. Its trades tell whether it
+    // won anything; without them, a win rate of one and a gain do.
+    if (r.hasTradeStats) {
+        if (r.grossLoss < 0)
+            return r.grossWin / -r.grossLoss;
+        return r.grossWin > 0 ? std::numeric_limits<double>::infinity() : kNone;
+    }
+    return r.winRate >= 1 && r.totalReturnPct > 0 ? std::numeric_limits<double>::infinity() : kNone;
+}
+
+QString profitFactorText(double profitFactor) {
+    if (std::isnan(profitFactor))
+        return QStringLiteral("\u2014");
+    if (std::isinf(profitFactor))
+        return QStringLiteral("\u221E");
+    return QString::number(profitFactor, 'f', 2);
 }
 
 QString replyErrorText(const QByteArray& body) {

@@ -20,6 +20,9 @@ void fastSlowFor(const QString& strategy, int* fast, int* slow);
 // The slow periods of a sweep: the range in either order, `steps` values rounded half away from
 // zero, at least 2, repeats dropped; a single value max(lo, 2) for fewer than 2 steps.
 std::vector<int> sweepValues(int from, int to, int steps);
+// The slow periods of `values` above the fast period: a slow average at or below the fast one
+// never crosses it, so its run trades nothing and is no point of a sweep or a walk-forward.
+std::vector<int> slowValuesAbove(const std::vector<int>& values, int fast);
 // The n + 1 fold boundaries from `from` to `to` (n folds); empty when the range is shorter than
 // 2 days a fold or either day is invalid.
 QList<QDate> foldBoundaries(const QDate& from, const QDate& to, int folds);
@@ -43,6 +46,8 @@ struct ReplyRead {
     double maxDrawdownPct = 0;
     double sharpe = 0;
     double sortino = 0;
+    // "profit_factor" as sent; NaN when it is not a number (a run without a losing trade has no
+    // finite one). profitFactorText reads it with the trades.
     double profitFactor = 0;
     double expectancy = 0;
     bool hasCagr = false;
@@ -52,8 +57,15 @@ struct ReplyRead {
     double avgWin = 0;
     double avgLoss = 0;
     double avgBarsHeld = 0;
+    double grossWin = 0;  // over "trades", when hasTradeStats
+    double grossLoss = 0; // 0 or below
 };
 ReplyRead readReply(const QByteArray& body);
+// The profit factor of a run: gross wins over gross losses; positive infinity when it made money
+// and lost on no trade; NaN when it has none to give (no trades, or nothing won or lost).
+double profitFactorOf(const ReplyRead& r);
+// "—" for NaN, "∞" for an infinite factor, else the number to 2 decimals.
+QString profitFactorText(double profitFactor);
 // The "error" string of a failed reply's JSON object; empty when there is none.
 QString replyErrorText(const QByteArray& body);
 

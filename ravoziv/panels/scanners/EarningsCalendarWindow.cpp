@@ -69,7 +69,10 @@ std::optional<QList<EarningsCalendarWindow::Earnings>> EarningsCalendarWindow::r
     if (!doc.isObject())
         return std::nullopt;
     QList<Earnings> rows;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("entries")).toArray()) {
+    const std::optional<QJsonArray> list = replyList(doc.object(), QStringLiteral("entries"));
+    if (!list)
+        return std::nullopt;
+    for (const QJsonValue& v : *list) {
         const QJsonObject o = v.toObject();
         Earnings e;
         e.symbol = o.value(QLatin1String("symbol")).toString();

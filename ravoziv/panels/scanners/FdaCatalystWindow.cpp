@@ -41,7 +41,10 @@ std::optional<FdaCatalystWindow::Reply> FdaCatalystWindow::read(const QByteArray
     if (!doc.isObject())
         return std::nullopt;
     Reply reply;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("events")).toArray()) {
+    const std::optional<QJsonArray> list = replyList(doc.object(), QStringLiteral("events"));
+    if (!list)
+        return std::nullopt;
+    for (const QJsonValue& v : *list) {
         const QJsonObject o = v.toObject();
         Event e;
         e.kind = o.value(QLatin1String("kind")).toString();

@@ -17,7 +17,9 @@ FeedPanel::FeedPanel(const FeedSpec& spec, EngineHandle* engine, QWidget* parent
         setCursor(Qt::PointingHandCursor);
     m_feed = new ServiceFeed(spec, this);
     connect(m_feed->fetcher(), &PanelDataFetcher::fetched, this, &FeedPanel::onFetched);
-    connect(m_feed->fetcher(), &PanelDataFetcher::failed, this, &FeedPanel::onFetchFailed);
+    // The status line has room for a word, not for the network layer's whole sentence.
+    connect(m_feed->fetcher(), &PanelDataFetcher::failed, this,
+            [this](const QString&) { onFetchFailed(m_feed->fetcher()->lastFailureWord()); });
 }
 
 void FeedPanel::startFeed() { m_feed->start(); }
@@ -33,7 +35,7 @@ void FeedPanel::refresh() { m_feed->refresh(); }
 void FeedPanel::onFetched(const QByteArray& body) {
     bool live = false;
     if (!adoptReply(body, &live)) {
-        onFetchFailed(QStringLiteral("bad json"));
+        onFetchFailed(QJsonDocument::fromJson(body).isObject() ? kFeedBadReply : QStringLiteral("bad json"));
         return;
     }
     m_feed->replied(live);

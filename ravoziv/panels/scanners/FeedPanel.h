@@ -24,15 +24,29 @@ namespace quorvane {
 class EngineHandle;
 class ServiceFeed;
 
+// The list under `key` of a reply object: empty when the key is missing; nothing when the key
+// holds anything but a list. A reply of that shape is a failure, never an empty list.
+inline std::optional<QJsonArray> replyList(const QJsonObject& root, const QString& key) {
+    const QJsonValue value = root.value(key);
+    if (value.isUndefined())
+        return QJsonArray();
+    if (!value.isArray())
+        return std::nullopt;
+    return value.toArray();
+}
+
 // The rows of a reply object's array under `key`, each filled by `fill` from its element (false
-// leaves the element out); nothing when the body is not a JSON object.
+// leaves the element out); nothing when the body is not a JSON object or `key` is no list.
 template <class Row, class Fill>
 std::optional<QList<Row>> readReplyRows(const QByteArray& body, const char* key, Fill fill) {
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject())
         return std::nullopt;
+    const std::optional<QJsonArray> list = replyList(doc.object(), QLatin1String(key));
+    if (!list)
+        return std::nullopt;
     QList<Row> rows;
-    for (const QJsonValue& v : doc.object().value(QLatin1String(key)).toArray()) {
+    for (const QJsonValue& v : *list) {
         Row row;
         if (fill(v.toObject(), row))
             rows.append(std::move(row));
@@ -65,7 +79,8 @@ public slots:
     void onFetchFailed(const QString& error);
 
 protected:
-    // Takes a reply that parsed; false when the body is not a JSON object (nothing changes).
+    // Takes a reply that parsed; false when the body is not a JSON object or holds its list under
+    // a value of another kind (nothing changes).
     // *live says whether the status becomes "LIVE" rather than the empty word.
     virtual bool adoptReply(const QByteArray& body, bool* live) = 0;
     virtual void paintFeed(QPainter& painter, const QRect& rect) = 0;

@@ -65,6 +65,9 @@ const FeedSpec* feedSpec(const char* key);
 
 // The status words every panel of the family shares.
 inline const QString kFeedLive = QStringLiteral("LIVE");
+// The failure word of a reply that is JSON but not of the panel's shape (its list is a text or an
+// object): a broken reply is no all-clear.
+inline const QString kFeedBadReply = QStringLiteral("bad reply");
 inline constexpr int kFeedRetryBeforeFirstGoodMs = 60000;
 
 } // namespace quorvane

@@ -36,7 +36,10 @@ std::optional<IntelScreenWindow::Reply> IntelScreenWindow::read(const QByteArray
     const QJsonObject root = doc.object();
     Reply reply;
     reply.day = root.value(QLatin1String("day")).toString();
-    for (const QJsonValue& v : root.value(QLatin1String("signals")).toArray()) {
+    const std::optional<QJsonArray> list = replyList(root, QStringLiteral("signals"));
+    if (!list)
+        return std::nullopt;
+    for (const QJsonValue& v : *list) {
         const QJsonObject o = v.toObject();
         Row r;
         r.symbol = o.value(QLatin1String("symbol")).toString();

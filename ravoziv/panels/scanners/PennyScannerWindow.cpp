@@ -11,6 +11,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/scanners/FeedPanel.h"
 #include "panels/scanners/ServiceFeed.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
@@ -57,7 +58,8 @@ PennyScannerWindow::PennyScannerWindow(EngineHandle* engine, QWidget* parent) : 
     setCursor(Qt::PointingHandCursor);
     m_feed = new ServiceFeed(spec, this);
     connect(m_feed->fetcher(), &PanelDataFetcher::fetched, this, &PennyScannerWindow::onFetched);
-    connect(m_feed->fetcher(), &PanelDataFetcher::failed, this, &PennyScannerWindow::onFetchFailed);
+    connect(m_feed->fetcher(), &PanelDataFetcher::failed, this,
+            [this](const QString&) { onFetchFailed(m_feed->fetcher()->lastFailureWord()); });
     // The band's seconds counter moves on every tick.
     connect(m_feed, &ServiceFeed::ticked, this, qOverload<>(&QWidget::update));
     m_flashTimer = new QTimer(this);
@@ -128,6 +130,9 @@ std::optional<PennyScannerWindow::Payload> PennyScannerWindow::read(const QByteA
     if (!doc.isObject())
         return std::nullopt;
     const QJsonObject root = doc.object();
+    for (const char* key : listKeys())
+        if (!replyList(root, QString::fromLatin1(key)))
+            return std::nullopt;
     Payload payload;
     for (int i = 0; i < kListCount; ++i)
         payload.lists[size_t(i)] = readList(root, QString::fromLatin1(listKeys()[size_t(i)]));
@@ -149,7 +154,7 @@ void PennyScannerWindow::refresh() { m_feed->refresh(); }
 void PennyScannerWindow::onFetched(const QByteArray& body) {
     std::optional<Payload> payload = read(body);
     if (!payload) {
-        onFetchFailed(QStringLiteral("bad json"));
+        onFetchFailed(QJsonDocument::fromJson(body).isObject() ? kFeedBadReply : QStringLiteral("bad json"));
         return;
     }
     m_payload = std::move(*payload);

@@ -93,7 +93,10 @@ std::optional<QList<PreMarketScannerWindow::Mover>> PreMarketScannerWindow::read
     if (!doc.isObject())
         return std::nullopt;
     QList<Mover> movers;
-    for (const QJsonValue& v : doc.object().value(QLatin1String("rows")).toArray()) {
+    const std::optional<QJsonArray> list = replyList(doc.object(), QStringLiteral("rows"));
+    if (!list)
+        return std::nullopt;
+    for (const QJsonValue& v : *list) {
         const QJsonObject o = v.toObject();
         Mover m;
         m.symbol = o.value(QLatin1String("symbol")).toString();

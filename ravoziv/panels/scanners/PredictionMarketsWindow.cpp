@@ -29,7 +29,10 @@ std::optional<PredictionMarketsWindow::Reply> PredictionMarketsWindow::read(cons
         return std::nullopt;
     const QJsonObject root = doc.object();
     Reply reply;
-    for (const QJsonValue& v : root.value(QLatin1String("contracts")).toArray()) {
+    const std::optional<QJsonArray> list = replyList(root, QStringLiteral("contracts"));
+    if (!list)
+        return std::nullopt;
+    for (const QJsonValue& v : *list) {
         const QJsonObject o = v.toObject();
         Row r;
         r.title = o.value(QLatin1String("title")).toString();

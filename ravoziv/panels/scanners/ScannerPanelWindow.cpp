@@ -40,6 +40,8 @@ std::optional<QList<ScannerPanelWindow::Row>> ScannerPanelWindow::read(const QBy
     const QJsonDocument doc = PanelDataFetcher::replyDocument(body);
     if (!doc.isObject())
         return std::nullopt;
+    if (!replyList(doc.object(), listKey))
+        return std::nullopt;
     return PennyScannerWindow::readList(doc.object(), listKey);
 }
 

@@ -28,7 +28,10 @@ std::optional<TrialSetbacksWindow::Reply> TrialSetbacksWindow::read(const QByteA
         return std::nullopt;
     const QJsonObject root = doc.object();
     Reply reply;
-    for (const QJsonValue& v : root.value(QLatin1String("rows")).toArray()) {
+    const std::optional<QJsonArray> list = replyList(root, QStringLiteral("rows"));
+    if (!list)
+        return std::nullopt;
+    for (const QJsonValue& v : *list) {
         const QJsonObject o = v.toObject();
         Trial t;
         t.date = o.value(QLatin1String("date")).toString();

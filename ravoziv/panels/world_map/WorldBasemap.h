@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 #include "panels/world_map/WorldMapRecords.h"
@@ -18,6 +19,10 @@ inline constexpr const char* kCountries110m = ":/world/countries-110m.json";
 // Appends the countries of one basemap file; nothing for a file that cannot be read or is
 // not a JSON object.
 void parseBasemap(const QString& path, std::vector<Country>& out);
+
+// A point on the country itself to place it at (feeds, search, arcs): inside its largest
+// polygon and outside its holes. None for a country without an area.
+std::optional<QPointF> countryCentre(const Country& c);
 
 struct Basemap {
     std::vector<Country> countries;       // detailed (50m, else 110m)

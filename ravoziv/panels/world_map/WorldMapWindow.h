@@ -240,9 +240,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Claims the map's own plain keys from the application-wide hotkeys while it has the focus.
+    bool event(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
+    bool ownsKey(const QKeyEvent& event) const;
     // Feed parsers: each reads its reply into the map's data and repaints.
     void onEventsFetched(const QByteArray& bytes);
     void onQuakeFetched(const QByteArray& bytes);
@@ -391,6 +394,15 @@ private:
         bool valid = false;
     } m_base;
     int m_baseRenders = 0;
+    // The globe's ocean and glow on the CPU raster, painted once for a view, radius and theme:
+    // spinning the globe only moves what lies on the disc, so the backdrop is only copied.
+    struct GlobeBackdrop {
+        sk_sp<SkImage> pixels;
+        int width = 0, height = 0;
+        float cx = 0, cy = 0, radius = 0;
+        bool light = false;
+    } m_globeBackdrop;
+    void paintGlobeBackdrop(SkCanvas* canvas, float cx, float cy, float R, bool light) const;
 
     // Large replies are parsed on a thread of the map's own and handed back by queued signal.
     QThread* m_parseThread = nullptr;

@@ -279,6 +279,26 @@ void WorldMapWindow::leaveEvent(QEvent* event) {
 
 // --- keys ---
 
+// The keys keyPressEvent acts on; the two must agree, or a key is either taken from the hotkeys
+// and then dropped, or never reaches the map.
+bool WorldMapWindow::ownsKey(const QKeyEvent& event) const {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const int key = event.key();
+    if (m_searchOpen)
+        return true;
+    return event.text() == QLatin1String("/") || (key >= Qt::Key_1 && key <= Qt::Key_9) || key == Qt::Key_G ||
+           (key == Qt::Key_Escape && m_selectedCountry >= 0);
+}
+
+bool WorldMapWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && ownsKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void WorldMapWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (m_searchOpen) {

@@ -176,6 +176,25 @@ void WorldMapWindow::drawGeographyGlobe(SkCanvas* canvas) {
 
 // --- the base: background, ocean and land ---
 
+void WorldMapWindow::paintGlobeBackdrop(SkCanvas* canvas, float cx, float cy, float R, bool light) const {
+    if (!light) {
+        const SkColor colors[] = {withAlpha(kLong, 0), 0x344A90FF, 0x00103060};
+        const SkScalar stops[] = {0.84f, 0.94f, 1.0f};
+        SkPaint glow;
+        glow.setAntiAlias(true);
+        glow.setShader(
+            SkGradientShader::MakeRadial(SkPoint::Make(cx, cy), R * 1.06f, colors, stops, 3, SkTileMode::kClamp));
+        glow.setBlendMode(SkBlendMode::kPlus);
+        canvas->drawCircle(cx, cy, R * 1.06f, glow);
+    }
+    for (int i = 10; i >= 0; --i) {
+        const double t = 1.0 - i / 10.0;
+        const uint32_t color = light ? SkColorSetARGB(0xFF, 176 + int(26 * t), 190 + int(24 * t), 208 + int(20 * t))
+                                     : SkColorSetARGB(0xFF, 6 + int(10 * t), 9 + int(13 * t), 16 + int(12 * t));
+        canvas->drawCircle(cx, cy, R * (i + 1) / 11.0f, fillPaint(color));
+    }
+}
+
 void WorldMapWindow::paintBase(SkCanvas* canvas) {
     const bool light = lightTheme();
     const uint32_t background = light ? 0xFFFFFFFF : 0xFF020202;
@@ -192,21 +211,30 @@ void WorldMapWindow::paintBase(SkCanvas* canvas) {
     const float cx = float(m_view.globeCenterX());
     const float cy = float(m_view.globeCenterY());
     const float R = float(m_view.globeRadius());
-    if (!light) {
-        const SkColor colors[] = {withAlpha(kLong, 0), 0x344A90FF, 0x00103060};
-        const SkScalar stops[] = {0.84f, 0.94f, 1.0f};
-        SkPaint glow;
-        glow.setAntiAlias(true);
-        glow.setShader(
-            SkGradientShader::MakeRadial(SkPoint::Make(cx, cy), R * 1.06f, colors, stops, 3, SkTileMode::kClamp));
-        glow.setBlendMode(SkBlendMode::kPlus);
-        canvas->drawCircle(cx, cy, R * 1.06f, glow);
-    }
-    for (int i = 10; i >= 0; --i) {
-        const double t = 1.0 - i / 10.0;
-        const uint32_t color = light ? SkColorSetARGB(0xFF, 176 + int(26 * t), 190 + int(24 * t), 208 + int(20 * t))
-                                     : SkColorSetARGB(0xFF, 6 + int(10 * t), 9 + int(13 * t), 16 + int(12 * t));
-        canvas->drawCircle(cx, cy, R * (i + 1) / 11.0f, fillPaint(color));
+    if (m_gpuActive) {
+        paintGlobeBackdrop(canvas, cx, cy, R, light);
+    } else {
+        GlobeBackdrop& g = m_globeBackdrop;
+        const int w = m_view.viewWidth, h = m_view.viewHeight;
+        if (!g.pixels || g.width != w || g.height != h || g.cx != cx || g.cy != cy || g.radius != R ||
+            g.light != light) {
+            QImage image(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor::fromRgba(background));
+            {
+                SkCanvas layer(&image);
+                paintGlobeBackdrop(&layer, cx, cy, R, light);
+            }
+            g.pixels = SkImage::adopt(std::move(image));
+            g.width = w;
+            g.height = h;
+            g.cx = cx;
+            g.cy = cy;
+            g.radius = R;
+            g.light = light;
+        }
+        SkPaint copy;
+        copy.setBlendMode(SkBlendMode::kSrc);
+        canvas->drawImage(g.pixels, 0, 0, SkSamplingOptions(), &copy);
     }
     canvas->save();
     SkPath disc;
@@ -253,8 +281,15 @@ void WorldMapWindow::drawBase(SkCanvas* canvas) {
             right = std::max(w, std::min(w + margin, int(std::ceil(mapL + mapW)) + 2));
             bottom = std::max(h, std::min(h + margin, int(std::ceil(mapT + mapW / 2.0)) + 2));
         }
+        // The last picture's buffer is painted over when the size holds (a spin or a zoom step
+        // would otherwise take and fault in a new one every frame).
         b.pixels.reset();
-        b.image = QImage(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
+        if (b.image.size() == QSize(right - left, bottom - top) && !b.image.isDetached())
+            b.image = QImage();
+        if (b.image.size() == QSize(right - left, bottom - top))
+            b.image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        else
+            b.image = QImage(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
         if (b.image.isNull()) {
             b.valid = false;
             paintBase(canvas);

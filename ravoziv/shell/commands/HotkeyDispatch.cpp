@@ -28,6 +28,26 @@ bool hdTextFocus() {
                      qobject_cast<QComboBox*>(focus));
 }
 
+// A plain key (Shift at most) is the kind a panel uses for its own work; a chord with Ctrl, Alt
+// or Meta stays the application's.
+bool hdSingleKey(Qt::KeyboardModifiers mods) {
+    return !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// The focused widget claims a key the way Qt lets any widget claim one from the shortcuts: by
+// accepting the shortcut-override event for it. A panel that does wins over the hotkey table.
+bool hdFocusClaims(QKeyEvent* event) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    QKeyEvent ask(QEvent::ShortcutOverride, event->key(), event->modifiers(), event->nativeScanCode(),
+                  event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
+                  event->count());
+    ask.ignore();
+    QCoreApplication::sendEvent(focus, &ask);
+    return ask.isAccepted();
+}
+
 bool hdModifierOnly(int key) {
     return key == 0 || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Alt ||
            key == Qt::Key_AltGr || key == Qt::Key_unknown;
@@ -63,6 +83,8 @@ QString HotkeyDispatch::commandFor(QKeyEvent* event) const {
     if (id.isEmpty() && (mods & Qt::KeypadModifier))
         id = lookup(mods & ~Qt::KeypadModifier);
     if (id.isEmpty())
+        return QString();
+    if (hdSingleKey(mods) && hdFocusClaims(event))
         return QString();
     // Ladder keys are plain letters and digits: they trade only where the trader is looking.
     if (id.startsWith(QLatin1String("trade.dom.")) && (!ladderInFocusChain() || QApplication::activePopupWidget()))

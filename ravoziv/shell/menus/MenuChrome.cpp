@@ -154,6 +154,24 @@ void closeMenuBar(MainShellWindow& w, QMenu* addPanel) {
     }
 }
 
+// The world map's outlines are Natural Earth's, converted by the world-atlas package; its ISC
+// licence asks for its copyright and permission notice in every copy, so the program carries it.
+QString mapDataNotice() {
+    return QStringLiteral(
+        "<p style='margin-top:14px; color:#8a8a92; font-size:8pt'><b>Map data</b><br>"
+        "Made with Natural Earth. Free vector and raster map data @ naturalearthdata.com.</p>"
+        "<p style='color:#8a8a92; font-size:8pt'>Country outlines from world-atlas 2.0.2, ISC License:<br>"
+        "Copyright 2013-2019 Michael Bostock<br>"
+        "Permission to use, copy, modify, and/or distribute this software for any purpose with or without fee "
+        "is hereby granted, provided that the above copyright notice and this permission notice appear in all "
+        "copies.<br>"
+        "THE SOFTWARE IS PROVIDED \"AS IS\" AND THE AUTHOR DISCLAIMS ALL WARRANTIES WITH REGARD TO THIS "
+        "SOFTWARE INCLUDING ALL IMPLIED WARRANTIES OF MERCHANTABILITY AND FITNESS. IN NO EVENT SHALL THE AUTHOR "
+        "BE LIABLE FOR ANY SPECIAL, DIRECT, INDIRECT, OR CONSEQUENTIAL DAMAGES OR ANY DAMAGES WHATSOEVER "
+        "RESULTING FROM LOSS OF USE, DATA OR PROFITS, WHETHER IN AN ACTION OF CONTRACT, NEGLIGENCE OR OTHER "
+        "TORTIOUS ACTION, ARISING OUT OF OR IN CONNECTION WITH THE USE OR PERFORMANCE OF THIS SOFTWARE.</p>");
+}
+
 QString aboutBoxText() {
     // Set verbatim, never translated: support reads the version and build time off a
     // screenshot in any language.
@@ -171,7 +189,8 @@ QString aboutBoxText() {
                "<p style='margin-top:8px'>One terminal, one data spine.</p>"
                "<p style='margin-top:14px; color:#8a8a92'>&copy; Quorvane. Market data and analytics are for "
                "information only; trading carries risk of loss.</p>")
-        .arg(QLatin1String(kAppVersion), QStringLiteral(__DATE__ " " __TIME__));
+               .arg(QLatin1String(kAppVersion), QStringLiteral(__DATE__ " " __TIME__)) +
+           mapDataNotice();
 }
 
 void showAboutBox(MainShellWindow& w) {

@@ -24,6 +24,8 @@ inline constexpr char kThemeShortcut[] = "Ctrl+Shift+L";
 void closeMenuBar(MainShellWindow& window, QMenu* addPanel);
 // The About box's rich text: version and build time, the same in every interface language.
 QString aboutBoxText();
+// The credit and licence notice of the world map's geography, part of the about box.
+QString mapDataNotice();
 void showAboutBox(MainShellWindow& window);
 
 QLabel* langLabel(const MainShellWindow& window);

@@ -66,11 +66,15 @@ PreparedDockState prepareDockState(const QByteArray& stored, const QString& who,
     if (sizes.droppedRepeats > 0)
         logFormatted(LogLevel::Warn, "{}: dock state repaired — {} later mention(s) of a panel already placed dropped",
                      label, sizes.droppedRepeats);
+    if (sizes.droppedStrays > 0)
+        logFormatted(LogLevel::Warn,
+                     "{}: dock state repaired — {} element(s) inside a panel area that name no panel dropped", label,
+                     sizes.droppedStrays);
     if (sizes.refitted > 0) {
         p.splittersRefitted = sizes.refitted;
         logFormatted(LogLevel::Warn,
                      "{}: dock state repaired — {} splitter(s) listed a count or a number of sizes other than "
-                     "the panels they hold",
+                     "the panels they hold, or no orientation",
                      label, sizes.refitted);
     }
     p.state = state;

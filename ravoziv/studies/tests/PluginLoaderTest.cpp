@@ -1,7 +1,7 @@
 // The loader with real libraries built against the SDK: registration and input translation,
 // every refusal, faults in describe, create and compute on the calling thread and on a pool
 // thread, the canary zone, the hot swap, the trust check on the exact bytes that load, pending
-// promotion, and the watchdog ending a wedged compute.
+// promotion, and the watchdog ending a wedged compute (its thread started by the first plug-in).
 #include "studies/PluginGuard.h"
 #include "studies/PluginLoader.h"
 #include "studies/PluginWatchdog.h"
@@ -293,6 +293,25 @@ TEST_F(PluginLoaderTest, WatchdogInterruptsAComputeWedgedOnThisThread) {
     const uint64_t ok = mgr.add("test_plugin_sma");
     mgr.computeAll(testkit::seriesOf(bars), true);
     EXPECT_FALSE(mgr.find(ok)->output.subgraphs.empty());
+}
+
+// A suite of its own, so CTest runs it in a process where no plug-in type has been loaded yet.
+class PluginWatchdogStart : public PluginLoaderTest {};
+
+TEST_F(PluginWatchdogStart, RunsNoThreadUntilThePluginTypeLoadsThenEndsAWedgedCompute) {
+    ASSERT_TRUE(snapshotPluginHealth().empty()) << "run on its own (ctest does)";
+    std::atomic<int> told{0};
+    PluginWatchdog dog(std::chrono::milliseconds(20), std::chrono::milliseconds(100),
+                       [&](const std::string&) { ++told; });
+    EXPECT_FALSE(dog.running()) << "a desk without plug-ins has nothing to watch";
+    const LoadedPlugin r = loadStudyPluginFile(StudyRegistry::instance(), QUORVANE_TEST_PLUGIN_SPIN, true);
+    ASSERT_TRUE(r.loaded);
+    EXPECT_TRUE(dog.running());
+    StudyManager mgr;
+    const uint64_t id = mgr.add(r.typeId.toStdString());
+    mgr.computeAll(testkit::seriesOf(loaderBars(50)), true); // spins until the watchdog ends it
+    EXPECT_TRUE(mgr.find(id)->output.subgraphs.empty());
+    EXPECT_EQ(loaderHealthOf(r.typeId)->faulted.load(), 1u);
 }
 
 TEST_F(PluginLoaderTest, PromotionMovesOnlyTrustedPendingBuildsOverTheirTarget) {

@@ -171,15 +171,44 @@ TEST(ContractSpecs, TickTextAndNotTabled) {
     const ContractSpecsWindow::Spec fdax = ContractSpecsWindow::specFor("FDAX");
     EXPECT_EQ(fdax.exchange, "EUREX");
     EXPECT_EQ(fdax.money, "€");
-    const ContractSpecsWindow::Spec pl = ContractSpecsWindow::specFor("PL");
-    EXPECT_TRUE(pl.futures);
-    EXPECT_TRUE(pl.notTabled) << "futures, tick 0.01 and multiplier 1: the tables do not know it";
     const ContractSpecsWindow::Spec cl = ContractSpecsWindow::specFor("CL");
     EXPECT_FALSE(cl.notTabled) << "tick 0.01 but multiplier 1000";
     const ContractSpecsWindow::Spec aapl = ContractSpecsWindow::specFor("AAPL");
     EXPECT_FALSE(aapl.futures);
     EXPECT_FALSE(aapl.notTabled) << "only a futures root is not tabled";
     EXPECT_EQ(aapl.exchange, "—");
+    EXPECT_EQ(aapl.session, "—");
+    EXPECT_DOUBLE_EQ(aapl.tickValue, 0.01);
+
+    // The card of every root the terminal offers is the table's: the roots it once priced from
+    // half-filled tables (a cent a tick times the point value, "CME" for every exchange) among them.
+    struct Card {
+        const char* symbol;
+        const char* tickValue;
+        const char* tick;
+        const char* exchange;
+    };
+    for (const Card c : {Card{"6A", "5.00", "0.00005", "CME"}, Card{"6CZ5", "5.00", "0.00005", "CME"},
+                         Card{"ZC", "12.50", "0.25", "CBOT"}, Card{"ZS", "12.50", "0.25", "CBOT"},
+                         Card{"ZWH6", "12.50", "0.25", "CBOT"}, Card{"ZT", "7.8125", "0.00390625", "CBOT"},
+                         Card{"ZF", "7.8125", "0.0078125", "CBOT"}, Card{"UB", "31.25", "0.03125", "CBOT"},
+                         Card{"ZN", "15.625", "0.015625", "CBOT"}, Card{"CL", "10.00", "0.01", "NYMEX"},
+                         Card{"GC", "10.00", "0.1", "COMEX"}, Card{"PL", "5.00", "0.1", "NYMEX"},
+                         Card{"NKD", "25.00", "5", "CME"}, Card{"VX", "50.00", "0.05", "CFE"}}) {
+        SCOPED_TRACE(c.symbol);
+        const ContractSpecsWindow::Spec s = ContractSpecsWindow::specFor(QString::fromLatin1(c.symbol));
+        EXPECT_TRUE(s.futures);
+        EXPECT_FALSE(s.notTabled);
+        EXPECT_EQ(ContractSpecsWindow::fmtMoney(s.tickValue), QLatin1String(c.tickValue));
+        EXPECT_EQ(ContractSpecsWindow::fmtTick(s.tick), QLatin1String(c.tick));
+        EXPECT_EQ(s.exchange, QLatin1String(c.exchange));
+        EXPECT_EQ(s.money, "$");
+        EXPECT_FALSE(s.session.isEmpty());
+    }
+    EXPECT_EQ(ContractSpecsWindow::specFor("ZC").session, QStringLiteral("Sun–Fri 19:00–07:45, Mon–Fri 08:30–13:20 CT"));
+    EXPECT_EQ(ContractSpecsWindow::specFor("DX").session, "unknown") << "hours the table does not hold are not guessed";
+    EXPECT_EQ(ContractSpecsWindow::fmtMoney(1000000), "1000000.00");
+    EXPECT_EQ(ContractSpecsWindow::fmtMoney(0.5), "0.50");
 }
 
 TEST(Codex, ScoresAndSections) {

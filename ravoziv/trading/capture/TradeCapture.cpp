@@ -1,6 +1,7 @@
 #include "trading/capture/TradeCapture.h"
 
 #include "journal/TradeStore.h"
+#include "market/JournalRecords.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -13,9 +14,7 @@ namespace quorvane {
 double roundTo3(double v) { return std::round(v * 1000.0) / 1000.0; }
 
 bool tripGetsCapture(const QString& account) {
-    const QString a = account.trimmed();
-    return !a.isEmpty() && a.compare(QStringLiteral("SIM"), Qt::CaseInsensitive) != 0 &&
-           !a.contains(QStringLiteral("REPLAY"), Qt::CaseInsensitive);
+    return !account.trimmed().isEmpty() && !isDrillAccount(account);
 }
 
 FilmContext filmContextFor(const QString& symbol, bool hasLast, double last, bool hasBook,

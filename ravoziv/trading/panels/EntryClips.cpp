@@ -14,8 +14,7 @@ QList<int> entryClipsFor(const TradeStore& store, const QString& symbol) {
     QList<int> clips;
     TradeFilter f;
     f.symbol = symbol.trimmed();
-    f.excludeAccount = QStringLiteral("SIM");
-    f.excludeSource = QStringLiteral("SIM_THEO");
+    f.excludeDrills = true;
     f.includeOpen = false;
     if (f.symbol.isEmpty())
         return clips;

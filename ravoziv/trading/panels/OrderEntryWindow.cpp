@@ -75,8 +75,7 @@ TicketEdge ticketEdgeFor(const TradeStore& store, const QString& symbol, int dir
     TicketEdge e;
     TradeFilter f;
     f.symbol = symbol.trimmed();
-    f.excludeAccount = QStringLiteral("SIM");
-    f.excludeSource = QStringLiteral("SIM_THEO");
+    f.excludeDrills = true;
     f.direction = direction > 0 ? 1 : -1;
     f.includeOpen = false;
     if (f.symbol.isEmpty())

@@ -42,8 +42,7 @@ TradeFilter cvwFilter(const QString& symbol = QString(), bool includeOpen = true
     TradeFilter f;
     f.symbol = symbol;
     f.includeOpen = includeOpen;
-    f.excludeAccount = QStringLiteral("SIM");
-    f.excludeSource = QStringLiteral("SIM_THEO");
+    f.excludeDrills = true;
     return f;
 }
 

@@ -44,7 +44,7 @@ qint64 RiskLockout::riskTradeDayStartMs(qint64 nowMs) { return futuresTradeDaySt
 
 TradeFilter RiskLockout::sessionRealizedFilter() {
     TradeFilter f;
-    f.excludeAccount = QStringLiteral("SIM");
+    f.excludeDrills = true;
     f.includeOpen = false;
     return f;
 }
@@ -63,7 +63,7 @@ double RiskLockout::realizedThisSession(const TradeStore& store, qint64 nowMs, i
         *tradeCount = n;
     // Open trips bring only the partial exits made since the trade day began: a swing trip's
     // exits of earlier months were realised in their own sessions.
-    return sum + store.openRealizedNetSince(QStringLiteral("SIM"), start);
+    return sum + store.openRealizedNetSince(sessionRealizedFilter(), start);
 }
 
 void RiskLockout::toast(int severity, const QString& title, const QString& text) const {

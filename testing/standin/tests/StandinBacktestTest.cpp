@@ -369,14 +369,15 @@ struct Loopback {
     StandinServer server;
     QNetworkAccessManager net;
 
-    static StandinOptions options() {
+    static StandinOptions options(const QDate& liveFrom) {
         StandinOptions o;
         o.verbose = false;
-        // The live book opens on 2026-04-01: everything before it is the recorded history.
-        o.market.startNs = QDateTime(QDate(2026, 4, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch() * 1000000;
+        // The live book opens on that day (2026-04-01 unless said): everything before it is the
+        // recorded history.
+        o.market.startNs = QDateTime(liveFrom, QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch() * 1000000;
         return o;
     }
-    Loopback() : server(options()) {}
+    explicit Loopback(const QDate& liveFrom = QDate(2026, 4, 1)) : server(options(liveFrom)) {}
 
     std::pair<int, QByteArray> post(const QJsonObject& body, const QByteArray& method = "POST") {
         QNetworkRequest req(QUrl(server.backendUrl() + QStringLiteral("/api/backtest/run")));
@@ -406,6 +407,25 @@ QJsonObject templateRequest(const QString& start, const QString& end, int fast =
 }
 
 } // namespace
+
+// The history is the seed's and the calendar's: a stand-in started a week and a half later, on the
+// same seed, runs the same backtest of the same past to the same bytes.
+TEST(StandinBacktest, TheSameBacktestWhenTheStandinStartedLater) {
+    Loopback first;
+    Loopback later(QDate(2026, 4, 11));
+    ASSERT_TRUE(first.server.start());
+    ASSERT_TRUE(later.server.start());
+    for (const char* timeframe : {"15m", "1h"}) {
+        SCOPED_TRACE(timeframe);
+        const QJsonObject request = templateRequest("2026-01-05", "2026-03-27", 20, 50, QString::fromLatin1(timeframe));
+        const auto [status, bytes] = first.post(request);
+        ASSERT_EQ(status, 200) << bytes.constData();
+        ASSERT_GT(QJsonDocument::fromJson(bytes).object().value("summary").toObject().value("n_trades").toInt(), 0);
+        const auto [laterStatus, laterBytes] = later.post(request);
+        ASSERT_EQ(laterStatus, 200);
+        EXPECT_EQ(laterBytes, bytes);
+    }
+}
 
 TEST(StandinBacktest, SameRequestTwiceGivesTheSameBytes) {
     Loopback lb;

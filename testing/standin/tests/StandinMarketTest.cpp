@@ -69,7 +69,8 @@ TEST(StandinMarket, HistoryEndsWhereTheLiveBookStartsAndRunsIntoTheTape) {
     EXPECT_EQ(&es, &market.symbol(QStringLiteral("ES")));
     const int64_t startSec = o.startNs / kSec;
     const double open = es.lastPrice();
-    EXPECT_NEAR(open, 6050.0, 0.25);
+    EXPECT_NEAR(open, 6050.0, 6050.0 * 0.05) << "the history wanders around the instrument's level";
+    EXPECT_NEAR(std::remainder(open, 0.25), 0.0, 1e-9);
 
     const auto before = es.timeBars(60, startSec - 3 * 3600, startSec);
     ASSERT_GT(before.size(), 170u);
@@ -109,6 +110,52 @@ TEST(StandinMarket, HistoryEndsWhereTheLiveBookStartsAndRunsIntoTheTape) {
     ASSERT_EQ(page.size(), 10u);
     EXPECT_DOUBLE_EQ(page.front().open, full[10].open);
     EXPECT_DOUBLE_EQ(page.back().close, full[19].close);
+}
+
+// Two stand-ins of one seed started two and a half days apart tell the same past: the same bars of
+// every length for a window before both started, and the same prints inside it; another seed
+// tells another.
+TEST(StandinMarket, TheHistoryIsTheSeedsAndTheCalendarsNotTheStartTimes) {
+    const MarketOptions early = optionsAt("2026-12-15T15:00:30Z");
+    const MarketOptions late = optionsAt("2026-12-18T03:17:00Z");
+    MarketOptions otherSeed = late;
+    otherSeed.seed = 12;
+    const int64_t windowEnd = utcNs("2026-12-15T14:00:00Z") / kSec;
+    for (const char* symbol : {"ES", "NVDA", "BTC-PERP", "KYRO"}) {
+        SCOPED_TRACE(symbol);
+        const QString s = QString::fromLatin1(symbol);
+        SymbolMarket a(s, instrumentFor(s), early), b(s, instrumentFor(s), late), c(s, instrumentFor(s), otherSeed);
+        for (const int64_t bucket : {int64_t(60), int64_t(3600), int64_t(86400)}) {
+            SCOPED_TRACE(bucket);
+            const auto first = a.timeBars(bucket, windowEnd - 20 * 86400, windowEnd);
+            const auto second = b.timeBars(bucket, windowEnd - 20 * 86400, windowEnd);
+            ASSERT_GT(first.size(), 5u);
+            ASSERT_EQ(first.size(), second.size());
+            for (size_t i = 0; i < first.size(); ++i) {
+                EXPECT_EQ(first[i].time, second[i].time);
+                EXPECT_DOUBLE_EQ(first[i].open, second[i].open);
+                EXPECT_DOUBLE_EQ(first[i].high, second[i].high);
+                EXPECT_DOUBLE_EQ(first[i].low, second[i].low);
+                EXPECT_DOUBLE_EQ(first[i].close, second[i].close);
+                EXPECT_DOUBLE_EQ(first[i].volume, second[i].volume);
+            }
+            const auto other = c.timeBars(bucket, windowEnd - 20 * 86400, windowEnd);
+            ASSERT_EQ(other.size(), first.size());
+            bool differs = false;
+            for (size_t i = 0; i < first.size(); ++i)
+                differs = differs || other[i].close != first[i].close;
+            EXPECT_TRUE(differs) << "another seed, another past";
+        }
+        bool cut = false;
+        const auto printsA = a.historicalTicks(windowEnd * 1000 - 600000, windowEnd * 1000, 100000, &cut);
+        const auto printsB = b.historicalTicks(windowEnd * 1000 - 600000, windowEnd * 1000, 100000, &cut);
+        ASSERT_FALSE(printsA.empty());
+        EXPECT_TRUE(sameTape(printsA, printsB));
+        // Each still opens its live book where the path stands at its own start.
+        const auto beforeLate = b.timeBars(60, late.startNs / kSec - 600, late.startNs / kSec);
+        ASSERT_FALSE(beforeLate.empty());
+        EXPECT_DOUBLE_EQ(beforeLate.back().close, b.lastPrice());
+    }
 }
 
 TEST(StandinMarket, ActivityFollowsTheTradingDay) {

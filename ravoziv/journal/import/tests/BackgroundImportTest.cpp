@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using namespace quorvane;
 
 namespace {
@@ -228,5 +230,174 @@ TEST(BackgroundImport, ADeletionDueDuringABatchIsCarriedOutAfterIt) {
         EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trades WHERE symbol = 'GC'")), 1);
         EXPECT_TRUE(w.store->isImported(QStringLiteral("gold"), QStringLiteral("GC-1")));
         EXPECT_EQ(w.closed().size(), 20001);
+    }
+}
+
+namespace {
+
+// Fills made as they are asked for, a window at a time: three accounts trading two contracts,
+// each pair of fills a round trip. It can start over once, after a given window, as a feed
+// does that finds its file out of time order.
+class MadeFills : public TradeStore::ImportFeed {
+public:
+    MadeFills(int fills, int window, int restartAfter = -1)
+        : total_(fills), window_(window), restartAfter_(restartAfter) {}
+    Pull next(QList<TradeStore::ImportedFill>* out) override {
+        out->clear();
+        if (restartAfter_ >= 0 && windows_ == restartAfter_) {
+            restartAfter_ = -1;
+            made_ = 0;
+            ++windows_;
+            return Pull::Restart;
+        }
+        ++windows_;
+        for (int n = 0; n < window_ && made_ < total_; ++n, ++made_) {
+            TradeStore::ImportedFill f;
+            const int trip = made_ / 2;
+            f.timeMs = 1772400000000LL + made_ * 1000LL;
+            f.symbol = trip % 2 ? QStringLiteral("NQ") : QStringLiteral("ES");
+            f.account = QStringLiteral("ACC%1").arg(trip % 3);
+            f.side = made_ % 2 ? QStringLiteral("SELL") : QStringLiteral("BUY");
+            f.qty = 1 + trip % 3;
+            f.price = 100 + made_ % 7;
+            f.importKey = QStringLiteral("made-%1").arg(made_);
+            out->append(f);
+        }
+        return out->isEmpty() ? Pull::End : Pull::Fills;
+    }
+    int expected() const override { return total_; }
+
+private:
+    int total_;
+    int window_;
+    int restartAfter_;
+    int made_ = 0;
+    int windows_ = 0;
+};
+
+QStringList tradesOf(const QList<RoundTripTrade>& trades) {
+    QStringList out;
+    for (const RoundTripTrade& t : trades)
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                   .arg(t.id)
+                   .arg(t.account, t.symbol)
+                   .arg(t.closeMs)
+                   .arg(t.netPnl, 0, 'f', 2)
+                   .arg(t.entryFills.size() + t.exitFills.size());
+    return out;
+}
+
+} // namespace
+
+// A batch on its own connection holds its open trips and one window of fills: every trade it
+// closes goes to the file and is let go, however long the feed, and the trades the window's
+// store takes in are those the file holds, as a start reads them. A feed that starts over
+// after some windows books each fill once, and a live trip of another account stays as it was.
+TEST(BackgroundImport, ABatchHoldsItsOpenTripsAndAWindowOfFillsNeverTheFeed) {
+    for (const int restartAfter : {-1, 7}) {
+        SCOPED_TRACE(restartAfter < 0 ? "read once" : "started over after seven windows");
+        journaltest::StoreWorld w;
+        ASSERT_TRUE(w.fill("CL", "BUY", 2, 78, 1772300000000LL));
+        MadeFills feed(60000, 500, restartAfter);
+        TradeStore::ImportHandover h = TradeStore::importOnOwnConnection(
+            w.path, feed, QStringLiteral("IMPORT"), QStringLiteral("Imported"), QStringLiteral("made"), {});
+        ASSERT_TRUE(h.summary.ok) << h.summary.error.toStdString();
+        EXPECT_EQ(h.summary.imported, 60000);
+        EXPECT_EQ(h.summary.roundTrips, 30000);
+        EXPECT_EQ(h.summary.duplicates, 0);
+        EXPECT_LE(h.footprint.openTrips, 1 + 6) << "the live trip and one per account and contract";
+        EXPECT_EQ(h.footprint.closedHeld, 0);
+        EXPECT_LE(h.footprint.fillsWindow, 500);
+        EXPECT_EQ(h.closed.size(), 30000) << "read back from the file";
+        w.store->adoptImport(std::move(h));
+        const QStringList shown = tradesOf(w.closed());
+        EXPECT_EQ(shown.size(), 30000);
+        EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 60000);
+        EXPECT_TRUE(w.store->isImported(QStringLiteral("made"), QStringLiteral("made-59999")));
+        ASSERT_EQ(w.store->openTrips().size(), 1);
+        EXPECT_EQ(w.store->openTrips().cbegin()->posQty, 2);
+        w.reopen();
+        EXPECT_EQ(tradesOf(w.closed()), shown) << "what a start on the file reads";
+        EXPECT_EQ(w.store->openTrips().size(), 1);
+    }
+}
+
+// The window's own store books a feed in place (no file of its own for a batch, writes still
+// waiting) the same way: a feed that starts over takes back what the first reading booked, in
+// memory as in the file.
+TEST(BackgroundImport, AFeedThatStartsOverBooksEachFillOnceInTheWindowsStore) {
+    journaltest::StoreWorld w;
+    ASSERT_TRUE(w.fill("CL", "BUY", 2, 78, 1772300000000LL));
+    QSignalSpy reset(w.store.get(), &TradeStore::storeReset);
+    MadeFills feed(6000, 500, 3);
+    const TradeStore::ImportSummary summary =
+        w.store->importFills(feed, QStringLiteral("IMPORT"), QStringLiteral("Imported"), QStringLiteral("made"));
+    ASSERT_TRUE(summary.ok) << summary.error.toStdString();
+    EXPECT_EQ(summary.imported, 6000);
+    EXPECT_EQ(summary.roundTrips, 3000);
+    EXPECT_EQ(reset.size(), 1);
+    EXPECT_EQ(w.closed().size(), 3000);
+    EXPECT_EQ(w.store->openTrips().size(), 1);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trades")), 3000);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 6000);
+    const QStringList shown = tradesOf(w.closed());
+    w.reopen();
+    EXPECT_EQ(tradesOf(w.closed()), shown);
+}
+
+// A batch of older trades than the book's own is taken in in closing order, the book's first
+// among equal closes: merged on the worker when the book did not change meanwhile, here when
+// the trader edited it while the batch booked. A start on the file reads the same order.
+TEST(BackgroundImport, ABatchOlderThanTheBookJoinsItInClosingOrder) {
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "the book edited during the batch" : "the book untouched");
+        journaltest::StoreWorld w;
+        const qint64 t0 = 1772400000000LL;
+        // The book: trades closing between the batch's.
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(w.fill("NQ", "BUY", 1, 21000, t0 + 5000 + i * 10000000LL));
+            ASSERT_TRUE(w.fill("NQ", "SELL", 1, 21001, t0 + 7000 + i * 10000000LL));
+        }
+        // The batch: a long run of ES trips from t0 on, spread over the book's closes.
+        QList<TradeStore::ImportedFill> fills;
+        for (int i = 0; i < 40000; ++i) {
+            TradeStore::ImportedFill f;
+            f.timeMs = t0 + i * 1000LL;
+            f.symbol = QStringLiteral("ES");
+            f.side = i % 2 ? QStringLiteral("SELL") : QStringLiteral("BUY");
+            f.qty = 1;
+            f.price = 5000 + i % 3;
+            f.importKey = QStringLiteral("older-%1").arg(i);
+            fills << f;
+        }
+        const qint64 noted = w.closed().first().id;
+        {
+            RunningBatch run(*w.store);
+            ASSERT_TRUE(run.startAndHold(std::move(fills)));
+            if (edited) {
+                EXPECT_TRUE(w.store->setNote(noted, QStringLiteral("edited while the batch booked")));
+            }
+            ASSERT_TRUE(run.finish().ok);
+        }
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start ? "after a restart" : "in the window");
+            const QList<RoundTripTrade> all = w.closed();
+            ASSERT_EQ(all.size(), 20003);
+            EXPECT_TRUE(std::is_sorted(all.cbegin(), all.cend(), [](const RoundTripTrade& a, const RoundTripTrade& b) {
+                return a.closeMs < b.closeMs;
+            }));
+            QList<qint64> bookAt;
+            for (qsizetype i = 0; i < all.size(); ++i)
+                if (all[i].symbol == QLatin1String("NQ"))
+                    bookAt << i;
+            // The ES trips close every 2 s from t0 + 1 s, the NQ trades at t0 + 7 s, 10 007 s and
+            // 20 007 s: each after the ES trips that close before it, and before the one that
+            // closes with it.
+            EXPECT_EQ(bookAt, (QList<qint64>{3, 5000 + 4, 10000 + 5})) << "the book's trades among the batch's";
+            RoundTripTrade first;
+            ASSERT_TRUE(w.store->trade(noted, &first));
+            EXPECT_EQ(first.note, edited ? QStringLiteral("edited while the batch booked") : QString());
+            w.reopen();
+        }
     }
 }

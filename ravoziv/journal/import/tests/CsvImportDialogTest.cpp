@@ -543,6 +543,30 @@ TEST(CsvImportDialog, CancellingTheBookingKeepsNothingAndTheFileImportsLater) {
     EXPECT_EQ(w.store->countTrades({}), 20000);
 }
 
+// The dialog keeps the counts of the file it read, not its rows: Import reads the file again as
+// it books it, so a file saved again since it was read is read and summed up anew first, and
+// what is booked is what the summary then says.
+TEST(CsvImportDialog, AFileChangedSinceItWasReadIsReadAgainBeforeAnythingIsBooked) {
+    DialogWorld w;
+    const QString path = w.file(QStringLiteral("fills.csv"), genericRows(1, 1));
+    CsvImportDialog d(*w.store, nullptr);
+    load(d, path);
+    ASSERT_TRUE(importEnabled(d));
+    // The platform writes the export again, with two more fills in it.
+    w.file(QStringLiteral("fills.csv"), genericRows(2, 2));
+    QSignalSpy booked(&d, &CsvImportDialog::booked);
+    d.onImport();
+    EXPECT_TRUE(d.statusText().contains(QStringLiteral("changed since it was read"))) << d.statusText().toStdString();
+    settle(d);
+    EXPECT_TRUE(booked.isEmpty());
+    EXPECT_EQ(w.trades(), 0);
+    EXPECT_EQ(d.statusText(), QStringLiteral("4 fills parsed  ·  → 1 round trips  ·  imported under account IMPORT "
+                                             "with an \"Imported\" tag"));
+    importNow(d);
+    EXPECT_TRUE(w.body.startsWith(QStringLiteral("4 fill(s) imported"))) << w.body.toStdString();
+    EXPECT_EQ(w.fills(), 4);
+}
+
 TEST(CsvImportDialog, TheBookedBatchJoinsTheHistoryTheWindowHolds) {
     DialogWorld w;
     // History: two closed trades, the second deleted and still in its undo window.

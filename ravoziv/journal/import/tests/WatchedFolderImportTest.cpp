@@ -18,6 +18,8 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace quorvane;
 
 namespace {
@@ -357,4 +359,60 @@ TEST(WatchedFolder, TheReaderParsesRowByRowAsTheWholeFileSplitFirst) {
     // A million fills of one account carry one account text, not a million copies of it.
     for (const TradeStore::ImportedFill& f : prepared.fills)
         EXPECT_EQ(f.account.constData(), prepared.fills.first().account.constData());
+}
+
+// Platforms that list the newest execution first drop exports the folder must put in time
+// order before a fill is booked: newest first, it books the round trips the same rows book
+// oldest first, with the same keys (partial fills without a ticket counting themselves), so
+// either file after the other books nothing again.
+TEST(WatchedFolder, AnExportNewestFirstBooksWhatItBooksOldestFirst) {
+    QList<QByteArray> rows;
+    for (int i = 0; i < 6000; ++i) {
+        const QString time = QTime(9, 0).addSecs(i).toString(QStringLiteral("HH:mm:ss"));
+        const QString side = i % 2 ? QStringLiteral("SLD") : QStringLiteral("BOT");
+        // Every hundredth trip enters in two equal lots without a ticket.
+        if (i % 200 == 0) {
+            for (int lot = 0; lot < 2; ++lot)
+                rows << QStringLiteral("SIMU,,ES,01/02/2026 %1,BOT,1,5000.00,1.05\n").arg(time).toUtf8();
+            continue;
+        }
+        const int qty = i % 200 == 1 ? 2 : 1;
+        rows << QStringLiteral("SIMU,T%1,ES,01/02/2026 %2,%3,%4,%5,2.10\n")
+                    .arg(i)
+                    .arg(time, side)
+                    .arg(qty)
+                    .arg(5000 + i % 7)
+                    .toUtf8();
+    }
+    const QByteArray oldestFirst = QByteArray(kHeader) + rows.join();
+    std::reverse(rows.begin(), rows.end());
+    const QByteArray newestFirst = QByteArray(kHeader) + rows.join();
+    const auto trips = [](journaltest::StoreWorld& w) {
+        QStringList out;
+        for (const RoundTripTrade& t : w.closed()) {
+            QStringList keys;
+            for (const TradeFill& f : t.entryFills + t.exitFills)
+                keys << f.importKey;
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(t.openMs)
+                       .arg(t.closeMs)
+                       .arg(t.netPnl, 0, 'f', 2)
+                       .arg(keys.join(QLatin1Char(',')));
+        }
+        return out;
+    };
+    FolderWorld forwards;
+    const WatchedFolderImport::FileResult a =
+        forwards.importer.importFile(forwards.write(QStringLiteral("oldest.csv"), oldestFirst));
+    FolderWorld backwards;
+    const WatchedFolderImport::FileResult b =
+        backwards.importer.importFile(backwards.write(QStringLiteral("newest.csv"), newestFirst));
+    ASSERT_TRUE(a.counts.ok && b.counts.ok) << a.counts.error.toStdString() << b.counts.error.toStdString();
+    EXPECT_EQ(a.counts.roundTrips, 3000);
+    EXPECT_EQ(b.counts.roundTrips, 3000);
+    EXPECT_EQ(trips(backwards), trips(forwards));
+    const WatchedFolderImport::FileResult again =
+        forwards.importer.importFile(forwards.write(QStringLiteral("newest.csv"), newestFirst));
+    EXPECT_EQ(again.counts.imported, 0);
+    EXPECT_EQ(again.counts.duplicates, 6030);
 }

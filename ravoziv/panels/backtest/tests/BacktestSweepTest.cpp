@@ -1,6 +1,7 @@
-// The slow-period sweep: the periods it sends and their order, a backwards range, a failing
-// point that does not stop it, equal returns keeping the smaller period, an unreadable reply
-// that never outranks real losses, its refusals, and a real sweep on the stand-in.
+// The slow-period sweep: the periods it sends and their order, a backwards range, the periods at
+// or below the fast one left out and a point without trades never ranked, a failing point that
+// does not stop it, equal returns keeping the smaller period, an unreadable reply that never
+// outranks real losses, its refusals, and a real sweep on the stand-in.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -37,16 +38,16 @@ bool bold(BacktestWindow& window, int row) {
 
 TEST(BacktestSweep, SendsEachPeriodInOrderEitherWayRound) {
     ScriptedService service;
-    service.answer = [](const QJsonObject& r) { return resultReply(r["params"]["slow_len"].toInt() - 11.0); };
+    service.answer = [](const QJsonObject& r) { return resultReply(r["params"]["slow_len"].toInt() - 31.0); };
     WindowWorld world(service.http.baseUrl());
     BacktestWindow window(nullptr);
-    for (const auto& [from, to] : {std::pair(10, 12), std::pair(12, 10)}) {
+    for (const auto& [from, to] : {std::pair(30, 32), std::pair(32, 30)}) {
         service.http.clearRequests();
         setRange(window, from, to, 5);
         child<QPushButton>(window, "sweepButton")->click();
         EXPECT_FALSE(child<QPushButton>(window, "clearButton")->isEnabled());
         ASSERT_TRUE(waitIdle(window));
-        EXPECT_EQ(sentSlows(service), (QList<int>{10, 11, 12})) << from << ".." << to;
+        EXPECT_EQ(sentSlows(service), (QList<int>{30, 31, 32})) << from << ".." << to;
         for (const QJsonObject& b : service.bodies()) {
             EXPECT_EQ(b["params"]["fast_len"].toInt(), 20);
             EXPECT_EQ(b["start"].toString(), "2026-01-01");
@@ -64,7 +65,7 @@ TEST(BacktestSweep, SendsEachPeriodInOrderEitherWayRound) {
         EXPECT_TRUE(bold(window, 2));
         EXPECT_FALSE(bold(window, 0));
         EXPECT_EQ(window.statusText(),
-                  QStringLiteral("Sweep done: best slow=12 \u2192 1.00% return (3 of 3 values ran). "
+                  QStringLiteral("Sweep done: best slow=32 \u2192 1.00% return (3 of 3 values ran). "
                                  "Curve shows the winner. Real data, no fabrication."));
         EXPECT_EQ(window.equityCurve(), window.sweepResults()[2].equity);
     }
@@ -72,15 +73,62 @@ TEST(BacktestSweep, SendsEachPeriodInOrderEitherWayRound) {
     EXPECT_TRUE(BacktestResultBus::instance().lastError.isEmpty());
 }
 
+// With the defaults (fast 20, slow 20 to 200 in 10 steps) every period loses: the best loser is
+// bold, never a point that could not trade. A slow period at the fast one is not even asked for,
+// and a point the runner reports without trades is shown but not ranked.
+TEST(BacktestSweep, TheBestPointIsOneThatTraded) {
+    ScriptedService service;
+    service.answer = [](const QJsonObject& r) {
+        const int slow = r["params"]["slow_len"].toInt();
+        return slow == 60 ? resultReply(0, 0) : resultReply(-slow / 20.0, 5);
+    };
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    child<QPushButton>(window, "sweepButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    EXPECT_EQ(sentSlows(service), (QList<int>{40, 60, 80, 100, 120, 140, 160, 180, 200})) << "20 = fast is skipped";
+    ASSERT_EQ(window.sweepResults().size(), 9u);
+    EXPECT_EQ(cell(window, 1, 1), "0.00%") << "the point without trades keeps its row";
+    EXPECT_EQ(cell(window, 1, 3), "0");
+    EXPECT_FALSE(bold(window, 1)) << "and is never the best";
+    EXPECT_TRUE(bold(window, 0));
+    EXPECT_TRUE(window.statusText().startsWith(QStringLiteral("Sweep done: best slow=40 \u2192 -2.00% return (9 of "
+                                                              "9 values ran).")))
+        << window.statusText().toStdString();
+    EXPECT_EQ(window.equityCurve(), window.sweepResults()[0].equity);
+
+    // Nothing traded anywhere: nothing is ranked, no curve.
+    service.answer = [](const QJsonObject&) { return resultReply(0, 0); };
+    setRange(window, 30, 32, 3);
+    child<QPushButton>(window, "sweepButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_FALSE(bold(window, row)) << row;
+    EXPECT_TRUE(window.equityCurve().empty());
+    EXPECT_EQ(window.statusText(), QStringLiteral("Sweep: none of the 3 values that ran made a trade \u2014 nothing "
+                                                  "to rank. Try another range or a longer date range."));
+
+    // A range at or below the fast period has nothing to sweep; one value above it is not a sweep.
+    const int asked = service.http.requestCount();
+    for (const auto& [from, to] : {std::pair(10, 20), std::pair(5, 21)}) {
+        setRange(window, from, to, 3);
+        child<QPushButton>(window, "sweepButton")->click();
+        EXPECT_EQ(window.statusText(), QStringLiteral("Set a slow-period range above the fast period (20), with 2+ "
+                                                      "values there, to sweep."))
+            << from << ".." << to;
+    }
+    EXPECT_EQ(service.http.requestCount(), asked);
+}
+
 TEST(BacktestSweep, AFailingPointIsShownAndTheSweepGoesOn) {
     ScriptedService service;
     service.answer = [](const QJsonObject& r) {
         switch (r["params"]["slow_len"].toInt()) {
-        case 20:
+        case 30:
             return testkit::HttpReply::withStatus(500);
-        case 40:
+        case 50:
             return testkit::HttpReply::json(R"({"errors":[{}]})");
-        case 60:
+        case 70:
             return testkit::HttpReply::json(R"({"error":"runner busy"})", 503);
         default:
             return resultReply(-2);
@@ -88,10 +136,10 @@ TEST(BacktestSweep, AFailingPointIsShownAndTheSweepGoesOn) {
     };
     WindowWorld world(service.http.baseUrl());
     BacktestWindow window(nullptr);
-    setRange(window, 20, 80, 4);
+    setRange(window, 30, 90, 4);
     child<QPushButton>(window, "sweepButton")->click();
     ASSERT_TRUE(waitIdle(window));
-    EXPECT_EQ(sentSlows(service), (QList<int>{20, 40, 60, 80}));
+    EXPECT_EQ(sentSlows(service), (QList<int>{30, 50, 70, 90}));
     auto* table = child<QTableWidget>(window, "statsTable");
     EXPECT_EQ(cell(window, 0, 1), "HTTP 500");
     EXPECT_EQ(table->item(0, 1)->foreground().color(), kShort);
@@ -108,13 +156,13 @@ TEST(BacktestSweep, AnUnreadableReplyNeverOutranksRealLosses) {
     ScriptedService service;
     service.answer = [](const QJsonObject& r) {
         const int slow = r["params"]["slow_len"].toInt();
-        if (slow == 11)
+        if (slow == 31)
             return testkit::HttpReply::json(R"({"note":"upstream timeout"})");
-        return resultReply(slow == 10 ? -3.0 : -5.0);
+        return resultReply(slow == 30 ? -3.0 : -5.0);
     };
     WindowWorld world(service.http.baseUrl());
     BacktestWindow window(nullptr);
-    setRange(window, 10, 12, 3);
+    setRange(window, 30, 32, 3);
     child<QPushButton>(window, "sweepButton")->click();
     ASSERT_TRUE(waitIdle(window));
     ASSERT_EQ(window.sweepResults().size(), 3u);
@@ -122,25 +170,25 @@ TEST(BacktestSweep, AnUnreadableReplyNeverOutranksRealLosses) {
     EXPECT_EQ(cell(window, 1, 1), "Backtest reply unreadable.");
     EXPECT_TRUE(bold(window, 0)) << "the smaller loss wins";
     EXPECT_FALSE(bold(window, 1));
-    EXPECT_TRUE(window.statusText().startsWith(QStringLiteral("Sweep done: best slow=10 \u2192 -3.00% return")));
+    EXPECT_TRUE(window.statusText().startsWith(QStringLiteral("Sweep done: best slow=30 \u2192 -3.00% return")));
 }
 
 TEST(BacktestSweep, EqualReturnsBoldTheSmallerPeriod) {
     ScriptedService service;
     service.answer = [](const QJsonObject& r) {
         const int slow = r["params"]["slow_len"].toInt();
-        return resultReply(slow == 11 ? 1.0 : 5.0, slow); // 10 and 12 tie; the trade count tells them apart
+        return resultReply(slow == 31 ? 1.0 : 5.0, slow); // 30 and 32 tie; the trade count tells them apart
     };
     WindowWorld world(service.http.baseUrl());
     BacktestWindow window(nullptr);
-    setRange(window, 10, 12, 3);
+    setRange(window, 30, 32, 3);
     child<QPushButton>(window, "sweepButton")->click();
     ASSERT_TRUE(waitIdle(window));
     EXPECT_TRUE(bold(window, 0));
     EXPECT_FALSE(bold(window, 2));
-    EXPECT_EQ(cell(window, 0, 3), "10");
+    EXPECT_EQ(cell(window, 0, 3), "30");
     EXPECT_EQ(window.equityCurve(), window.sweepResults()[0].equity);
-    EXPECT_TRUE(window.statusText().startsWith(QStringLiteral("Sweep done: best slow=10 ")));
+    EXPECT_TRUE(window.statusText().startsWith(QStringLiteral("Sweep done: best slow=30 ")));
 }
 
 TEST(BacktestSweep, RefusalsAndAllFailing) {
@@ -157,7 +205,7 @@ TEST(BacktestSweep, RefusalsAndAllFailing) {
     EXPECT_EQ(BacktestResultBus::instance().lastError, window.statusText());
 
     editor->setPlainText(QString(script).replace("slow_len", "50"));
-    setRange(window, 10, 12, 3);
+    setRange(window, 30, 32, 3);
     child<QPushButton>(window, "sweepButton")->click();
     EXPECT_EQ(window.statusText(), QStringLiteral("The strategy must reference 'slow_len' for the sweep to vary it "
                                                   "\u2014 reload a template if you removed it."));
@@ -182,7 +230,7 @@ TEST(BacktestSweep, EditsDuringTheSweepDoNotReachItsRequests) {
     BacktestWindow window(nullptr);
     QPlainTextEdit* editor = child<QPlainTextEdit>(window, "editor");
     const QString script = editor->toPlainText();
-    setRange(window, 10, 12, 3);
+    setRange(window, 30, 32, 3);
     child<QPushButton>(window, "sweepButton")->click();
     ASSERT_TRUE(service.http.waitForRequests(1));
     editor->setPlainText("changed mid-sweep");

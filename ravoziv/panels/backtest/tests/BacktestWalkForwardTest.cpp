@@ -38,20 +38,20 @@ TEST(BacktestWalkForward, FoldsAndRequestsInOrder) {
     // The middle candidate wins each fold in-sample, and makes 4 % out of sample too.
     service.answer = [](const QJsonObject& r) {
         const int slow = r["params"]["slow_len"].toInt();
-        return resultReply(slow == 11 ? 4.0 : 1.0);
+        return resultReply(slow == 31 ? 4.0 : 1.0);
     };
     WindowWorld world(service.http.baseUrl());
     BacktestWindow window(nullptr);
-    setUp(window, QDate(2026, 1, 1), QDate(2026, 3, 31), 4, 10, 12, 5);
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 3, 31), 4, 30, 32, 5);
     child<QPushButton>(window, "walkForwardButton")->click();
     ASSERT_TRUE(waitIdle(window));
     QStringList sent;
     for (const QJsonObject& b : service.bodies())
         sent << describe(b);
     const QStringList expected = {
-        "01-01..01-23 slow=10", "01-01..01-23 slow=11", "01-01..01-23 slow=12", "01-23..02-14 slow=11",
-        "01-23..02-14 slow=10", "01-23..02-14 slow=11", "01-23..02-14 slow=12", "02-14..03-08 slow=11",
-        "02-14..03-08 slow=10", "02-14..03-08 slow=11", "02-14..03-08 slow=12", "03-08..03-31 slow=11",
+        "01-01..01-23 slow=30", "01-01..01-23 slow=31", "01-01..01-23 slow=32", "01-23..02-14 slow=31",
+        "01-23..02-14 slow=30", "01-23..02-14 slow=31", "01-23..02-14 slow=32", "02-14..03-08 slow=31",
+        "02-14..03-08 slow=30", "02-14..03-08 slow=31", "02-14..03-08 slow=32", "03-08..03-31 slow=31",
     };
     EXPECT_EQ(sent, expected) << "(4 − 1) × (3 + 1) requests";
     auto* table = child<QTableWidget>(window, "statsTable");
@@ -60,7 +60,7 @@ TEST(BacktestWalkForward, FoldsAndRequestsInOrder) {
     EXPECT_EQ(cell(window, 0, 1), QStringLiteral("01-01 \u2192 01-23"));
     EXPECT_EQ(cell(window, 0, 4), QStringLiteral("01-23 \u2192 02-14"));
     EXPECT_EQ(cell(window, 2, 4), QStringLiteral("03-08 \u2192 03-31"));
-    EXPECT_EQ(cell(window, 1, 2), "11");
+    EXPECT_EQ(cell(window, 1, 2), "31");
     EXPECT_EQ(cell(window, 1, 3), "4.00%");
     EXPECT_EQ(cell(window, 1, 5), "4.00%");
     EXPECT_EQ(cell(window, 1, 6), "4");
@@ -79,18 +79,18 @@ TEST(BacktestWalkForward, CompoundsTheOutOfSampleReturnsAndStitchesTheCurve) {
             return resultReply(10.0, 2);
         if (index == 5)
             return resultReply(-10.0, 2);
-        return resultReply(r["params"]["slow_len"].toInt() == 10 ? 3.0 : 1.0, 1);
+        return resultReply(r["params"]["slow_len"].toInt() == 30 ? 3.0 : 1.0, 1);
     };
     WindowWorld world(service.http.baseUrl());
     BacktestWindow window(nullptr);
     // 90 days in 3 folds: 01-01, 01-31, 03-02, 04-01.
-    setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 10, 20, 2);
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
     child<QPushButton>(window, "walkForwardButton")->click();
     ASSERT_TRUE(waitIdle(window));
     ASSERT_EQ(window.walkForwardPairs().size(), 2u);
     EXPECT_EQ(service.bodies().size(), 6);
     for (const BacktestWindow::WfPair& p : window.walkForwardPairs()) {
-        EXPECT_EQ(p.bestSlow, 10);
+        EXPECT_EQ(p.bestSlow, 30);
         EXPECT_TRUE(p.oosOk);
     }
     EXPECT_EQ(
@@ -118,7 +118,7 @@ TEST(BacktestWalkForward, UnreadableInSampleRepliesCrownNoWinner) {
     };
     WindowWorld world(service.http.baseUrl());
     BacktestWindow window(nullptr);
-    setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 10, 20, 2);
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
     child<QPushButton>(window, "walkForwardButton")->click();
     ASSERT_TRUE(waitIdle(window));
     // Pair 1: two unreadable candidates, no out-of-sample request. Pair 2: two candidates and a
@@ -137,6 +137,31 @@ TEST(BacktestWalkForward, UnreadableInSampleRepliesCrownNoWinner) {
     EXPECT_TRUE(window.equityCurve().empty());
 }
 
+// An in-sample run without trades is never the winner, however its 0 % compares with the losses
+// of the candidates that traded; a pair whose candidates all ran without trading says so.
+TEST(BacktestWalkForward, ACandidateThatNeverTradedCrownsNoFold) {
+    ScriptedService service;
+    int sent = 0;
+    service.answer = [&sent](const QJsonObject& r) {
+        ++sent;
+        const bool firstPair = r["start"].toString() == "2026-01-01";
+        if (firstPair)
+            return resultReply(0, 0); // nothing traded in the first in-sample window
+        return r["params"]["slow_len"].toInt() == 30 ? resultReply(0, 0) : resultReply(-2.0, 3);
+    };
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 4, 1), 3, 30, 40, 2);
+    child<QPushButton>(window, "walkForwardButton")->click();
+    ASSERT_TRUE(waitIdle(window));
+    const auto& pairs = window.walkForwardPairs();
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].bestSlow, -1);
+    EXPECT_EQ(pairs[0].error, "in-sample: no candidate traded");
+    EXPECT_EQ(pairs[1].bestSlow, 40) << "the losing candidate that traded, not the idle one at 0 %";
+    EXPECT_EQ(sent, 5);
+}
+
 TEST(BacktestWalkForward, Refusals) {
     ScriptedService service;
     service.answer = [](const QJsonObject&) { return resultReply(1); };
@@ -144,20 +169,25 @@ TEST(BacktestWalkForward, Refusals) {
     BacktestWindow window(nullptr);
     const QString tooShort = QStringLiteral("Date range too short for 4 folds \u2014 each fold needs at least 2 days. "
                                             "Widen From/To or lower the fold count.");
-    setUp(window, QDate(2026, 1, 1), QDate(2026, 1, 8), 4, 10, 20, 2);
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 1, 8), 4, 30, 40, 2);
     child<QPushButton>(window, "walkForwardButton")->click();
     EXPECT_EQ(window.statusText(), tooShort);
     EXPECT_EQ(BacktestResultBus::instance().lastError, tooShort);
-    setUp(window, QDate(2026, 1, 9), QDate(2026, 1, 1), 4, 10, 20, 2);
+    setUp(window, QDate(2026, 1, 9), QDate(2026, 1, 1), 4, 30, 40, 2);
     child<QPushButton>(window, "walkForwardButton")->click();
     EXPECT_EQ(window.statusText(), tooShort) << "backwards";
     setUp(window, QDate(2026, 1, 1), QDate(2026, 1, 9), 4, 20, 20, 2);
     child<QPushButton>(window, "walkForwardButton")->click();
     EXPECT_EQ(window.statusText(), QStringLiteral("Set a valid slow-period range (from below to, 2+ steps) \u2014 "
                                                   "walk-forward optimizes over the sweep range."));
+    // Slow periods at or below the fast one (20) are no candidates.
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 1, 9), 4, 10, 20, 2);
+    child<QPushButton>(window, "walkForwardButton")->click();
+    EXPECT_EQ(window.statusText(), QStringLiteral("Set a slow-period range above the fast period (20), with 2+ values "
+                                                  "there \u2014 walk-forward optimizes over the sweep range."));
     EXPECT_EQ(service.http.requestCount(), 0);
     // Eight days for four folds is enough.
-    setUp(window, QDate(2026, 1, 1), QDate(2026, 1, 9), 4, 10, 20, 2);
+    setUp(window, QDate(2026, 1, 1), QDate(2026, 1, 9), 4, 30, 40, 2);
     child<QPushButton>(window, "walkForwardButton")->click();
     ASSERT_TRUE(waitIdle(window));
     EXPECT_EQ(service.http.requestCount(), 9);

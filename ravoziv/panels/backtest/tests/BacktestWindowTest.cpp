@@ -127,6 +127,53 @@ TEST(BacktestWindow, PositiveRunDrawsABlueCurveAndTheTable) {
     EXPECT_TRUE(BacktestResultBus::instance().hasResult);
 }
 
+// The profit factor as a trader reads it: the runner's figure, "∞" for a run that lost on no trade
+// (the runner sends no finite figure, or none at all), "—" for a run without trades.
+TEST(BacktestWindow, TheProfitFactorOfRunsWithoutLossesOrTrades) {
+    struct Case {
+        const char* name;
+        QJsonValue factor; // undefined: the key is left out
+        int trades;
+        QJsonArray pnls;
+        double winRate;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a runner's figure", 1.8, 4, QJsonArray{120.0, -20.0}, 0.5, "1.80"},
+        {"no losing trade", QJsonValue::Null, 3, QJsonArray{50.0, 20.0, 5.0}, 1.0, "\u221E"},
+        {"no losing trade, no trade list", QJsonValue::Null, 3, QJsonArray{}, 1.0, "\u221E"},
+        {"no losing trade, the key left out", QJsonValue::Undefined, 2, QJsonArray{}, 1.0, "\u221E"},
+        {"only scratches", QJsonValue::Null, 2, QJsonArray{0.0, 0.0}, 1.0, "\u2014"},
+        {"no trades", QJsonValue::Null, 0, QJsonArray{}, 0.0, "\u2014"},
+        {"no trades, a zero figure", 0.0, 0, QJsonArray{}, 0.0, "\u2014"},
+    };
+    ScriptedService service;
+    WindowWorld world(service.http.baseUrl());
+    BacktestWindow window(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.answer = [&c](const QJsonObject&) {
+            QJsonObject summary{{"initial_equity", 100000}, {"final_equity", 100075}, {"total_return_pct", 0.075},
+                                {"n_trades", c.trades}, {"win_rate", c.winRate}};
+            if (!c.factor.isUndefined())
+                summary.insert("profit_factor", c.factor);
+            QJsonArray trades;
+            for (const QJsonValue pnl : c.pnls)
+                trades.append(QJsonObject{{"pnl", pnl}, {"bars_held", 2}});
+            QJsonObject body{{"summary", summary}, {"equity_curve", QJsonObject{{"values", QJsonArray{100000, 100075}}}}};
+            if (!trades.isEmpty())
+                body.insert("trades", trades);
+            return testkit::HttpReply::json(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        };
+        child<QPushButton>(window, "runButton")->click();
+        ASSERT_TRUE(waitIdle(window));
+        EXPECT_EQ(cell(window, 5, 0), "Profit Factor");
+        EXPECT_EQ(cell(window, 5, 1), QString::fromUtf8(c.shown));
+    }
+    child<QPushButton>(window, "clearButton")->click();
+    EXPECT_EQ(cell(window, 5, 1), QStringLiteral("\u2014")) << "a cleared table has no factor";
+}
+
 TEST(BacktestWindow, TheRequestItPosts) {
     ScriptedService service;
     service.answer = [](const QJsonObject&) { return resultReply(1); };

@@ -171,6 +171,18 @@ inline QByteArray goodReply(const FeedSpec& feed, int n) {
 // A reply that is an object with the array empty, or without the array at all.
 inline QByteArray emptyReply(const FeedSpec& feed) { return goodReply(feed, 0); }
 inline QByteArray missingKeyReply() { return json(QJsonObject{{"unrelated", 1}}); }
+// An object whose list is something else: a text under the array key, or an object under every
+// penny list.
+inline QByteArray wrongTypeReply(const FeedSpec& feed) {
+    QJsonObject root;
+    if (feed.arrayKey) {
+        root.insert(QLatin1String(feed.arrayKey), QStringLiteral("x"));
+    } else {
+        for (const char* key : PennyScannerWindow::listKeys())
+            root.insert(QLatin1String(key), QJsonObject{});
+    }
+    return json(root);
+}
 
 inline QJsonObject pennyElement(int i) {
     return {{"symbol", tickerOf(i)}, {"price", 1.5 + i},       {"chg_pct", 30.0 - 7 * i},

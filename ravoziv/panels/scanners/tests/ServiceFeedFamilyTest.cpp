@@ -58,7 +58,17 @@ const PanelCase kPanels[] = {
 };
 
 // What happens to a fresh panel: a good reply first (rows held) or not, then the event.
-enum class Reply { Good, EmptyArray, NotAnObject, MissingKey, Failure, FailureWithRows, NotAnObjectWithRows };
+enum class Reply {
+    Good,
+    EmptyArray,
+    NotAnObject,
+    MissingKey,
+    WrongType,
+    Failure,
+    FailureWithRows,
+    NotAnObjectWithRows,
+    WrongTypeWithRows
+};
 
 struct ReplyCase {
     const char* name;
@@ -73,6 +83,8 @@ const ReplyCase kReplies[] = {
     {"failure", Reply::Failure},
     {"failure with rows", Reply::FailureWithRows},
     {"not an object with rows", Reply::NotAnObjectWithRows},
+    {"a list of the wrong type", Reply::WrongType},
+    {"a list of the wrong type with rows", Reply::WrongTypeWithRows},
 };
 
 constexpr int kGoodRows = 5;
@@ -167,7 +179,8 @@ TEST_F(ServiceFeedFamilyTest, EveryPanelAnswersEveryReplyAsItsRowSays) {
             g_warnings.clear();
             Face face(panel.make());
             EXPECT_EQ(face.status(), QString::fromUtf8(spec.initialStatus));
-            const bool withRows = reply.reply == Reply::FailureWithRows || reply.reply == Reply::NotAnObjectWithRows;
+            const bool withRows = reply.reply == Reply::FailureWithRows || reply.reply == Reply::NotAnObjectWithRows ||
+                                  reply.reply == Reply::WrongTypeWithRows;
             QImage before;
             if (withRows) {
                 face.fetched(goodReply(spec, kGoodRows));
@@ -195,6 +208,12 @@ TEST_F(ServiceFeedFamilyTest, EveryPanelAnswersEveryReplyAsItsRowSays) {
             case Reply::NotAnObjectWithRows:
                 face.fetched("[1,2,3]");
                 error = QStringLiteral("bad json");
+                break;
+            case Reply::WrongType:
+            case Reply::WrongTypeWithRows:
+                // A broken reply is a failure of its own, never the all-clear of an empty list.
+                face.fetched(wrongTypeReply(spec));
+                error = kFeedBadReply;
                 break;
             case Reply::Failure:
             case Reply::FailureWithRows:

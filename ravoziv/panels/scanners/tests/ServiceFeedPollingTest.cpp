@@ -12,9 +12,11 @@
 #include <memory>
 
 #include "HttpService.h"
+#include "PanelShotRun.h"
 #include "Sandbox.h"
 #include "ScannerTestKit.h"
 #include "StandinServer.h"
+#include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
 #include "services/AuthToken.h"
 
@@ -156,6 +158,28 @@ TEST_F(ServiceFeedPollingTest, OneFailureWalksTheThreeRetriesAndReportsOnce) {
     EXPECT_EQ(face.rows(), 0);
     QTest::qWait(100);
     EXPECT_EQ(asked(spec), 4) << "the panel schedules nothing of its own after a failure";
+}
+
+// A request the service refused reads as its HTTP status in the status line; the network layer's
+// whole sentence (the address and the server's reason) would run over the rail's title. A reply
+// whose list is a text is a failure with its own word, not "NO DATA".
+TEST_F(ServiceFeedPollingTest, ARefusedRequestIsAWordBesideTheTitle) {
+    const FeedSpec& spec = *feedSpec("fdaCatalysts");
+    service.setReply(QString::fromUtf8(spec.path), HttpReply::withStatus(500));
+    Face face(makePanel("fdaCatalysts"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return face.status().startsWith(QStringLiteral("OFFLINE")); }, 15000));
+    EXPECT_EQ(face.status(), QStringLiteral("OFFLINE \u2014 HTTP 500"));
+    const QImage picture = face.picture(QSize(spec.minWidth, spec.minHeight));
+    testkit::keepPanelShot(picture, QStringLiteral("fda-rail-http-500"));
+    // The header band between the title and the right half holds nothing but its ground.
+    const QRect between(220, 0, spec.minWidth / 2 - 220, 32);
+    EXPECT_EQ(pixelsOf(picture, between, kBgInput, 24), between.width() * between.height())
+        << "no status text over the title's side of the header";
+
+    service.setReply(QString::fromUtf8(spec.path), HttpReply::json(R"({"events":"x"})"));
+    face.feed()->refresh(); // the rail asks whether shown or not
+    ASSERT_TRUE(QTest::qWaitFor([&] { return face.status() != QStringLiteral("OFFLINE \u2014 HTTP 500"); }, 10000));
+    EXPECT_EQ(face.status(), QStringLiteral("OFFLINE \u2014 bad reply"));
 }
 
 // The six-hourly panels would stay empty for hours after one failed start: until their first good

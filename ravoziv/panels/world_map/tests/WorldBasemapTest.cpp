@@ -3,12 +3,15 @@
 // and every country ring stays on its side of the antimeridian.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cmath>
 
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/WorldChoropleth.h"
+#include "panels/world_map/WorldMapSearch.h"
 
 using namespace quorvane::worldmap;
 
@@ -56,6 +59,70 @@ TEST(WorldBasemap, ParseKeepsRingsOfTwoOrMorePointsAndTheirBox) {
     // The box covers every point read, the dropped one-point ring's too.
     EXPECT_EQ(out[0].maxLat, 9);
     EXPECT_TRUE(out[1].iso2.isEmpty());
+}
+
+// A country is placed (by the feeds, the search, the arcs) at its centre: that point lies on the
+// country for every country shipped, those split at the antimeridian and the crescents included,
+// and a second row under a code already seen does not move the first one's centre.
+TEST(WorldBasemap, EveryCountrysCentreLiesInsideItsOwnOutline) {
+    const Basemap shipped = loadBasemap();
+    QSet<QString> seen;
+    for (const Country& c : shipped.countries) {
+        const QString code = c.iso2.toUpper();
+        if (code.isEmpty() || seen.contains(code))
+            continue;
+        seen.insert(code);
+        ASSERT_TRUE(shipped.countryCenters.contains(code)) << code.toStdString();
+        const QPointF centre = shipped.countryCenters.value(code);
+        EXPECT_EQ(countryAt({c}, centre.x(), centre.y()), 0)
+            << code.toStdString() << " at " << centre.x() << ", " << centre.y();
+    }
+    const struct {
+        const char* code;
+        double minLon, maxLon, minLat, maxLat;
+    } places[] = {
+        {"US", -125, -67, 25, 49},   {"RU", 30, 180, 45, 75},      {"AU", 113, 154, -39, -11},
+        {"NZ", 166, 179, -47, -34},  {"FJ", 177, 180, -19, -16},   {"CA", -140, -55, 45, 75},
+        {"KI", -180, 180, -12, 5},
+    };
+    for (const auto& p : places) {
+        const QPointF c = shipped.countryCenters.value(QLatin1String(p.code));
+        EXPECT_TRUE(c.x() >= p.minLon && c.x() <= p.maxLon && c.y() >= p.minLat && c.y() <= p.maxLat)
+            << p.code << " at " << c.x() << ", " << c.y();
+    }
+}
+
+// The shipped outlines hold no null coordinate (Fiji's read as latitude 0, a sliver to the
+// equator; Antarctica's coarse ring was closed over the north pole), and the reader refuses
+// a null, a string or a point off the sphere rather than reading it as 0.
+TEST(WorldBasemap, NoCoordinateIsReadFromANullOrOffTheSphere) {
+    const Basemap shipped = loadBasemap();
+    for (const auto* list : {&shipped.countries, &shipped.countriesCoarse})
+        for (const Country& c : *list) {
+            for (const auto& ring : c.rings)
+                for (const auto& [lon, lat] : ring) {
+                    ASSERT_TRUE(std::isfinite(lon) && std::isfinite(lat));
+                    if (c.iso2 == "FJ")
+                        ASSERT_LT(lat, -12.0) << "Fiji lies south of 12 S";
+                    if (c.iso2 == "AQ")
+                        ASSERT_LT(lat, -50.0) << "Antarctica closes over the south pole";
+                }
+        }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("n.json");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"countries":[{"iso2":"NN","rings":[[[180,null],[180,-16.5],[179,-16.6],["x",-16],[179,-17],
+        [181,-17],[179.5,95],[180,-17]]]}]})");
+    f.close();
+    std::vector<Country> out;
+    parseBasemap(path, out);
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].rings.size(), 1u);
+    EXPECT_EQ(out[0].rings[0].size(), 4u) << "the null, the string and the two off the sphere are refused";
+    EXPECT_EQ(out[0].maxLat, -16.5);
+    EXPECT_EQ(out[0].maxLon, 180);
 }
 
 TEST(WorldBasemap, GlobeDetailHysteresis) {

@@ -490,6 +490,10 @@ TEST_F(MenuBarTest, AboutTextCarriesVersionAndBuildUnchangedInEveryLanguage) {
         QStringLiteral("<td>&nbsp;[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}</td>"));
     EXPECT_TRUE(stamp.match(english).hasMatch()) << english.toStdString();
     EXPECT_TRUE(english.contains(QStringLiteral("One terminal, one data spine.")));
+    // The geography's credit and the licence its conversion asks to be carried in every copy.
+    EXPECT_TRUE(english.contains(QStringLiteral("Made with Natural Earth.")));
+    EXPECT_TRUE(english.contains(QStringLiteral("Copyright 2013-2019 Michael Bostock")));
+    EXPECT_TRUE(english.contains(QStringLiteral("this permission notice appear in all copies")));
     setCurrentLocale(QStringLiteral("fr"));
     EXPECT_EQ(menus::aboutBoxText(), english);
 }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "SquawkKit.h"
 #include "voice/NeuralTtsVoice.h"
@@ -302,6 +303,14 @@ TEST(TierMaster, ShapesEachTierAndStaysWithinRange) {
         EXPECT_EQ(low.delayLine.size(), 120u) << rate;
         EXPECT_EQ(low.comb[1].size(), 296u);
         EXPECT_EQ(low.allpass[0].size(), 40u);
+    }
+    // The helper's begin frame names the rate: one of 1.4 GHz sized the lines at about a
+    // gigabyte. The chain runs at the highest rate the stream plays.
+    for (int rate : {192000, 1443911202, std::numeric_limits<int>::max()}) {
+        const NeuralTtsVoice::TierMaster high(rate, 2);
+        EXPECT_EQ(high.delayLine.size(), 2788u) << rate;
+        EXPECT_EQ(high.comb[3].size(), 8390u);
+        EXPECT_EQ(high.allpass[0].size(), 960u);
     }
 }
 

@@ -1,0 +1,57 @@
+// What a running terminal holds once its first frame is painted: no library of a feature nobody
+// used yet (the clip writer's FFmpeg and the hundred libraries it pulls in), and one network
+// thread for all the service requests of the window's thread, not one per panel or feed.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "Sandbox.h"
+#include "TerminalProcess.h"
+
+using namespace quorvane::apptest;
+
+namespace {
+
+// The names of the threads of a process (as the kernel keeps them: 15 characters at most).
+QStringList threadNames(qint64 pid) {
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names.append(QString::fromUtf8(comm.readAll().trimmed()));
+    }
+    return names;
+}
+
+QByteArray memoryMap(qint64 pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(LeanStart, APaintedStartMapsNoClipLibraryAndSharesOneNetworkThread) {
+    quorvane::testkit::Sandbox sandbox;
+    QProcess terminal;
+    // Ended by the test once it has looked; the limit only bounds a start that hangs.
+    startTerminal(terminal, terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}}));
+    ASSERT_TRUE(terminal.waitForStarted(10000));
+    ASSERT_TRUE(waitForTerminalLog("Startup: first frame painted")) << terminalLog().right(3000).constData();
+    // By the first frame the panels, the bar feed, the index marquee and the voice syncs have
+    // all sent their first requests (to a closed port, so each was refused at once).
+    ASSERT_TRUE(waitForTerminalLog("manifest unavailable")) << terminalLog().right(3000).constData();
+    const qint64 pid = terminal.processId();
+    const QStringList threads = threadNames(pid);
+    const QByteArray maps = memoryMap(pid);
+    terminal.terminate();
+    const ProcessResult ended = finishTerminal(terminal);
+    EXPECT_EQ(ended.exitCode, 0) << terminalLog().right(2000).constData();
+
+    ASSERT_FALSE(threads.isEmpty());
+    EXPECT_EQ(threads.count(QStringLiteral("QNetworkAccessM")), 1) << threads.join(u',').toStdString();
+    for (const char* library : {"libavcodec.so", "libavformat.so", "libswscale.so", "libx264.so"})
+        EXPECT_FALSE(maps.contains(library)) << library << " is mapped before any clip was written";
+}
