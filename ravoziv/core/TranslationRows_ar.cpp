@@ -846,6 +846,7 @@ constexpr TranslationRow kUi[] = {
 {"the source preset's own datetime formats apply — switch SOURCE to Generic CSV to pick ", "ar", "تنطبق تنسيقات التاريخ والوقت الخاصة بالإعداد المسبق للمصدر — بدّل المصدر إلى CSV عام لاختيار "},
 {"map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty ", "ar", "اربط أعمدة TIME وSYMBOL وQTY وPRICE للمتابعة (يعتمد SIDE على إشارة الكمية "},
 {"reading the rows…", "ar", "جارٍ قراءة الصفوف…"},
+{"%1 changed since it was read — reading it again…", "ar", "تغيّر %1 منذ قراءته — جارٍ قراءته من جديد…"},
 {"booking %1 fill(s)…", "ar", "جارٍ تسجيل %1 عملية تنفيذ…"},
 {"booking… %1 of %2 fill(s)", "ar", "جارٍ التسجيل… %1 من %2 عملية تنفيذ"},
 {"cancelling…", "ar", "جارٍ الإلغاء…"},

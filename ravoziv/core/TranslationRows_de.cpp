@@ -851,6 +851,7 @@ constexpr TranslationRow kUi[] = {
 {"the source preset's own datetime formats apply — switch SOURCE to Generic CSV to pick ", "de", "es gelten die eigenen Datumsformate der Quellvorlage — QUELLE auf Generisches CSV umstellen, um "},
 {"map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty ", "de", "die Spalten TIME, SYMBOL, QTY und PRICE zuordnen, um fortzufahren (SIDE greift auf das Vorzeichen der Menge "},
 {"reading the rows…", "de", "Zeilen werden gelesen…"},
+{"%1 changed since it was read — reading it again…", "de", "%1 hat sich seit dem Lesen geändert — wird neu gelesen…"},
 {"booking %1 fill(s)…", "de", "%1 Fill(s) werden gebucht…"},
 {"booking… %1 of %2 fill(s)", "de", "buche… %1 von %2 Fill(s)"},
 {"cancelling…", "de", "storniere…"},

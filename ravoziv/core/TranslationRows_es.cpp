@@ -849,6 +849,7 @@ constexpr TranslationRow kUi[] = {
 {"the source preset's own datetime formats apply — switch SOURCE to Generic CSV to pick ", "es", "se aplican los formatos de fecha y hora propios del preajuste de origen — cambie ORIGEN a CSV genérico para elegir "},
 {"map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty ", "es", "asigne las columnas TIME, SYMBOL, QTY y PRICE para continuar (SIDE recurre al signo de la cantidad "},
 {"reading the rows…", "es", "leyendo las filas…"},
+{"%1 changed since it was read — reading it again…", "es", "%1 cambió desde que se leyó — se vuelve a leer…"},
 {"booking %1 fill(s)…", "es", "registrando %1 ejecución(es)…"},
 {"booking… %1 of %2 fill(s)", "es", "registrando… %1 de %2 ejecución(es)"},
 {"cancelling…", "es", "cancelando…"},

@@ -846,6 +846,7 @@ constexpr TranslationRow kUi[] = {
 {"the source preset's own datetime formats apply — switch SOURCE to Generic CSV to pick ", "fr", "les formats de date/heure propres au préréglage source s'appliquent — passez SOURCE sur CSV générique pour choisir "},
 {"map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty ", "fr", "associez les colonnes TIME, SYMBOL, QTY et PRICE pour continuer (SIDE se rabat sur le signe de la quantité "},
 {"reading the rows…", "fr", "lecture des lignes…"},
+{"%1 changed since it was read — reading it again…", "fr", "%1 a changé depuis sa lecture — nouvelle lecture…"},
 {"booking %1 fill(s)…", "fr", "comptabilisation de %1 exécution(s)…"},
 {"booking… %1 of %2 fill(s)", "fr", "comptabilisation… %1 sur %2 exécution(s)"},
 {"cancelling…", "fr", "annulation…"},

@@ -846,6 +846,7 @@ constexpr TranslationRow kUi[] = {
 {"the source preset's own datetime formats apply — switch SOURCE to Generic CSV to pick ", "it", "si applicano i formati data/ora del preset di origine — imposta SORGENTE su CSV generico per scegliere "},
 {"map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty ", "it", "associa le colonne TIME, SYMBOL, QTY e PRICE per continuare (SIDE ripiega sul segno della qty "},
 {"reading the rows…", "it", "lettura delle righe…"},
+{"%1 changed since it was read — reading it again…", "it", "%1 è cambiato da quando è stato letto — nuova lettura…"},
 {"booking %1 fill(s)…", "it", "registrazione di %1 fill…"},
 {"booking… %1 of %2 fill(s)", "it", "registrazione… %1 di %2 fill"},
 {"cancelling…", "it", "annullamento…"},

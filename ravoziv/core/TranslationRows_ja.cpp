@@ -846,6 +846,7 @@ constexpr TranslationRow kUi[] = {
 {"the source preset's own datetime formats apply — switch SOURCE to Generic CSV to pick ", "ja", "ソースのプリセット独自の日時形式が適用されます — 選択するには SOURCE を汎用 CSV に切り替え "},
 {"map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty ", "ja", "続行するには TIME、SYMBOL、QTY、PRICE 列を割り当ててください (SIDE は数量に "},
 {"reading the rows…", "ja", "行を読み込み中…"},
+{"%1 changed since it was read — reading it again…", "ja", "%1 は読み込み後に変更されました — 再読み込み中…"},
 {"booking %1 fill(s)…", "ja", "%1 件の約定を記帳中…"},
 {"booking… %1 of %2 fill(s)", "ja", "記帳中… %1 / %2 件の約定"},
 {"cancelling…", "ja", "キャンセル中…"},

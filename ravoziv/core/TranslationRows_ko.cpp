@@ -844,6 +844,7 @@ constexpr TranslationRow kUi[] = {
 {"the source preset's own datetime formats apply — switch SOURCE to Generic CSV to pick ", "ko", "소스 프리셋 자체의 날짜/시간 형식이 적용됩니다 — 선택하려면 SOURCE를 일반 CSV로 전환 "},
 {"map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty ", "ko", "계속하려면 TIME, SYMBOL, QTY, PRICE 열을 지정하세요 (SIDE는 수량으로 대체 "},
 {"reading the rows…", "ko", "행 읽는 중…"},
+{"%1 changed since it was read — reading it again…", "ko", "%1이(가) 읽은 뒤 바뀌었습니다 — 다시 읽는 중…"},
 {"booking %1 fill(s)…", "ko", "체결 %1건 기록 중…"},
 {"booking… %1 of %2 fill(s)", "ko", "기록 중… 체결 %1 / %2건"},
 {"cancelling…", "ko", "취소 중…"},

@@ -846,6 +846,7 @@ constexpr TranslationRow kUi[] = {
 {"the source preset's own datetime formats apply — switch SOURCE to Generic CSV to pick ", "pt", "valem os formatos de data/hora da própria predefinição de origem — mude ORIGEM para CSV genérico para escolher "},
 {"map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty ", "pt", "mapeie as colunas TIME, SYMBOL, QTY e PRICE para continuar (SIDE usa o sinal da qty "},
 {"reading the rows…", "pt", "lendo as linhas…"},
+{"%1 changed since it was read — reading it again…", "pt", "%1 mudou desde que foi lido — lendo de novo…"},
 {"booking %1 fill(s)…", "pt", "registrando %1 execução(ões)…"},
 {"booking… %1 of %2 fill(s)", "pt", "registrando… %1 de %2 execução(ões)"},
 {"cancelling…", "pt", "cancelando…"},

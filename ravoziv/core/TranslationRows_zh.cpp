@@ -846,6 +846,7 @@ constexpr TranslationRow kUi[] = {
 {"the source preset's own datetime formats apply — switch SOURCE to Generic CSV to pick ", "zh", "使用来源预设自身的日期时间格式 — 将来源切换为通用 CSV 以选择 "},
 {"map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty ", "zh", "映射 TIME、SYMBOL、QTY 和 PRICE 列以继续 (SIDE 回退为数量 "},
 {"reading the rows…", "zh", "正在读取行…"},
+{"%1 changed since it was read — reading it again…", "zh", "%1 在读取后已更改 — 正在重新读取…"},
 {"booking %1 fill(s)…", "zh", "正在记账 %1 笔成交…"},
 {"booking… %1 of %2 fill(s)", "zh", "记账中… %1 / %2 笔成交"},
 {"cancelling…", "zh", "正在取消…"},

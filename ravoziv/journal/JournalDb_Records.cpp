@@ -3,6 +3,7 @@
 #include "journal/JournalDb.h"
 
 #include "core/Logging.h"
+#include "journal/SharedTexts.h"
 #include "journal/SqliteStatement.h"
 
 #include <QHash>
@@ -287,44 +288,6 @@ bool JournalDb::deleteTrade(qint64 id) {
 }
 
 QList<RoundTripTrade> JournalDb::loadTrades() { return loadTradesAfter(0); }
-
-namespace {
-
-// The texts a journal repeats on every trade (its accounts, symbols, fill sources), held once
-// each: a book of half a million trades held half a million copies of "IMPORT". The last few
-// are compared as the stored bytes, so a repeated text is neither decoded nor looked up.
-class SharedTexts {
-public:
-    QString of(QByteArrayView utf8) {
-        if (utf8.isEmpty())
-            return QString();
-        for (const Recent& r : recent_)
-            if (r.bytes == utf8)
-                return r.text;
-        const QString text = QString::fromUtf8(utf8);
-        QString held = text;
-        if (const auto it = seen_.constFind(text); it != seen_.cend())
-            held = it.value();
-        else if (seen_.size() < kAtMost)
-            seen_.insert(text, text);
-        recent_[next_] = {QByteArray(utf8.data(), utf8.size()), held};
-        next_ = (next_ + 1) % kRecent;
-        return held;
-    }
-
-private:
-    static constexpr qsizetype kAtMost = 4096;
-    static constexpr int kRecent = 8;
-    struct Recent {
-        QByteArray bytes;
-        QString text;
-    };
-    Recent recent_[kRecent];
-    int next_ = 0;
-    QHash<QString, QString> seen_;
-};
-
-} // namespace
 
 QList<RoundTripTrade> JournalDb::loadTradesAfter(qint64 afterId) {
     QList<RoundTripTrade> out;

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QJsonObject;
 
@@ -328,6 +329,8 @@ private:
     bool fileHeldByBatch() const;
     bool carryOutDelete(const PendingDelete& pd);
     void writeHeld();
+    // A list's importable fills in time order (equal times in list order), as one window.
+    static std::unique_ptr<ImportFeed> listFeed(QList<ImportedFill> fills);
     // The store of one batch on its own connection: the open trips and tags, none of the
     // closed history, and the import keys looked up in the file.
     struct ForOneBatch {};

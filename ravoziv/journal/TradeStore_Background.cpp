@@ -27,27 +27,8 @@ TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path
                                                              const QString& defaultAccount, const QString& tagName,
                                                              const QString& source, const ImportProgress& progress,
                                                              const QList<RoundTripTrade>& history) {
-    fills.erase(std::remove_if(fills.begin(), fills.end(),
-                               [](const ImportedFill& f) {
-                                   return f.qty < 1 || !(f.price > 0) || f.timeMs < 1 || f.symbol.trimmed().isEmpty();
-                               }),
-                fills.end());
-    const auto filledEarlier = [](const ImportedFill& a, const ImportedFill& b) { return a.timeMs < b.timeMs; };
-    if (!std::is_sorted(fills.cbegin(), fills.cend(), filledEarlier))
-        std::stable_sort(fills.begin(), fills.end(), filledEarlier);
-    struct Whole : ImportFeed {
-        QList<ImportedFill> fills;
-        bool given = false;
-        Pull next(QList<ImportedFill>* out) override {
-            if (std::exchange(given, true))
-                return Pull::End;
-            *out = std::move(fills);
-            return Pull::Fills;
-        }
-        int expected() const override { return given ? -1 : static_cast<int>(fills.size()); }
-    } feed;
-    feed.fills = std::move(fills);
-    return importOnOwnConnection(path, feed, defaultAccount, tagName, source, progress, history);
+    const std::unique_ptr<ImportFeed> feed = listFeed(std::move(fills));
+    return importOnOwnConnection(path, *feed, defaultAccount, tagName, source, progress, history);
 }
 
 TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path, ImportFeed& feed,

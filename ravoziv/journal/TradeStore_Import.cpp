@@ -63,19 +63,24 @@ bool importable(const TradeStore::ImportedFill& f) {
 
 } // namespace
 
-TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, const QString& defaultAccount,
-                                                  const QString& tagName, const QString& source,
-                                                  const ImportProgress& progress) {
+std::unique_ptr<TradeStore::ImportFeed> TradeStore::listFeed(QList<ImportedFill> fills) {
     fills.erase(std::remove_if(fills.begin(), fills.end(), [](const ImportedFill& f) { return !importable(f); }),
                 fills.end());
-    if (fills.isEmpty())
-        return {};
     // Sorting what is in order already (most exports) moved every fill and every trade.
     const auto filledEarlier = [](const ImportedFill& a, const ImportedFill& b) { return a.timeMs < b.timeMs; };
     if (!std::is_sorted(fills.cbegin(), fills.cend(), filledEarlier))
         std::stable_sort(fills.begin(), fills.end(), filledEarlier);
-    ListFeed feed(std::move(fills));
-    return importFills(feed, defaultAccount, tagName, source, progress);
+    return std::make_unique<ListFeed>(std::move(fills));
+}
+
+TradeStore::ImportSummary TradeStore::importFills(QList<ImportedFill> fills, const QString& defaultAccount,
+                                                  const QString& tagName, const QString& source,
+                                                  const ImportProgress& progress) {
+    const std::unique_ptr<ImportFeed> feed = listFeed(std::move(fills));
+    // No fill to book is no import: nothing is asked of the file.
+    if (feed->expected() == 0)
+        return {};
+    return importFills(*feed, defaultAccount, tagName, source, progress);
 }
 
 TradeStore::ImportSummary TradeStore::importFills(ImportFeed& feed, const QString& defaultAccount,

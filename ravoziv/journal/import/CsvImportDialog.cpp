@@ -262,19 +262,9 @@ void CsvImportDialog::loadFile(const QString& path) {
             loaded->error.clear();
         if (!loaded->ok)
             return;
-        auto head = std::make_shared<QString>();
-        loaded->delimiter = detectDelimiter(text, head.get());
-        CsvRowSplitter split(
-            [&text, head](QString* piece) {
-                if (!head->isNull()) {
-                    *piece = std::exchange(*head, QString());
-                    return true;
-                }
-                return text.next(piece);
-            },
-            loaded->delimiter);
+        const std::unique_ptr<CsvRowSplitter> split = splitExportRows(text, &loaded->delimiter);
         QStringList row;
-        while (split.next(&row)) {
+        while (split->next(&row)) {
             loaded->widest = std::max(loaded->widest, int(row.size()));
             if (loaded->rows++ < kFirstRowsHeld)
                 loaded->firstRows.append(std::move(row));

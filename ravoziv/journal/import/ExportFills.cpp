@@ -82,24 +82,11 @@ bool ExportFills::State::startRows() {
         error = text.error();
         return false;
     }
-    // The delimiter is counted on the first line; the pieces read for it go to the splitter
-    // first.
-    QString head;
-    delimiter = detectDelimiter(text, &head);
+    rows = splitExportRows(text, &delimiter);
     if (!text.error().isEmpty()) {
         error = text.error();
         return false;
     }
-    auto first = std::make_shared<QString>(std::move(head));
-    rows = std::make_unique<CsvRowSplitter>(
-        [this, first](QString* next) {
-            if (!first->isNull()) {
-                *next = std::exchange(*first, QString());
-                return true;
-            }
-            return text.next(next);
-        },
-        delimiter);
     return true;
 }
 

@@ -9,7 +9,6 @@ namespace {
 
 // The stage's own page cache and sort memory; what is beyond it goes to its temporary file.
 constexpr int kStageCacheKiB = 8 * 1024;
-constexpr qsizetype kSharedTextsAtMost = 4096;
 
 void bindText(sqlite3_stmt* s, int at, const QString& text) {
     sqlite3_bind_text16(s, at, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
@@ -63,14 +62,6 @@ bool ImportStage::exec(const char* sql) {
     return false;
 }
 
-QString ImportStage::shared(const QString& text) {
-    if (const auto it = texts_.constFind(text); it != texts_.cend())
-        return it.value();
-    if (texts_.size() < kSharedTextsAtMost)
-        texts_.insert(text, text);
-    return text;
-}
-
 bool ImportStage::add(const TradeStore::ImportedFill& f) {
     if (!ok() || !insert_ || select_)
         return false;
@@ -122,12 +113,12 @@ bool ImportStage::read(QList<TradeStore::ImportedFill>* out, int most) {
         }
         TradeStore::ImportedFill f;
         f.timeMs = sqlite3_column_int64(select_, 0);
-        f.symbol = shared(columnText(select_, 1));
-        f.side = shared(columnText(select_, 2));
+        f.symbol = texts_.of(columnText(select_, 1));
+        f.side = texts_.of(columnText(select_, 2));
         f.qty = sqlite3_column_int(select_, 3);
         f.price = sqlite3_column_double(select_, 4);
         f.fee = sqlite3_column_double(select_, 5);
-        f.account = shared(columnText(select_, 6));
+        f.account = texts_.of(columnText(select_, 6));
         f.importKey = columnText(select_, 7);
         f.orderId = columnText(select_, 8);
         out->append(std::move(f));

@@ -5,9 +5,9 @@
 // being held. One thread at a time.
 #pragma once
 
+#include "journal/SharedTexts.h"
 #include "journal/TradeStore.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -35,7 +35,6 @@ public:
 private:
     bool exec(const char* sql);
     void fail();
-    QString shared(const QString& text);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
@@ -44,7 +43,7 @@ private:
     bool read_ = false; // every row was read back
     QString error_;
     // An export names a few accounts, symbols and sides over and over: each is held once.
-    QHash<QString, QString> texts_;
+    SharedTexts texts_;
 };
 
 } // namespace quorvane

@@ -103,19 +103,19 @@ CsvRowSplitter::Scan CsvRowSplitter::scanRow(QStringList* out, bool* hasField) {
     // Text that may go on in the next piece is not read as the end of a field or of the text.
     const auto needMore = [this] { return !ended_; };
     while (at_ < size_) {
+        qsizetype j = at_;
         if (quoted) {
             // Copy up to the next quote in one piece.
-            qsizetype j = at_;
             while (j < size_ && data_[j] != QLatin1Char('"'))
                 ++j;
-            if (j >= size_ || (j + 1 >= size_ && needMore())) {
-                if (needMore())
-                    return Scan::NeedMore;
-                field.append(data_ + at_, j - at_);
+            // A quote that ends what is held may be the first of an escaped pair.
+            if (j + 1 >= size_ && needMore())
+                return Scan::NeedMore;
+            field.append(data_ + at_, j - at_);
+            if (j >= size_) {
                 at_ = size_;
                 break;
             }
-            field.append(data_ + at_, j - at_);
             if (j + 1 < size_ && data_[j + 1] == QLatin1Char('"')) {
                 field.append(QLatin1Char('"'));
                 at_ = j + 2;
@@ -125,21 +125,19 @@ CsvRowSplitter::Scan CsvRowSplitter::scanRow(QStringList* out, bool* hasField) {
             }
             continue;
         }
-        qsizetype j = at_;
         while (j < size_) {
             const QChar c = data_[j];
             if (c == QLatin1Char('"') || c == delimiter_ || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
                 break;
             ++j;
         }
+        if (j >= size_ && needMore())
+            return Scan::NeedMore;
+        field.append(data_ + at_, j - at_);
         if (j >= size_) {
-            if (needMore())
-                return Scan::NeedMore;
-            field.append(data_ + at_, j - at_);
             at_ = size_;
             break;
         }
-        field.append(data_ + at_, j - at_);
         const QChar c = data_[j];
         at_ = j + 1;
         if (c == QLatin1Char('"')) {
@@ -190,6 +188,21 @@ bool CsvRowSplitter::next(QStringList* out) {
         if (scan == Scan::TextEnded)
             return false;
     }
+}
+
+std::unique_ptr<CsvRowSplitter> splitExportRows(ExportTextReader& text, QChar* delimiter) {
+    // The pieces read to tell the delimiter are split first.
+    auto head = std::make_shared<QString>();
+    *delimiter = detectDelimiter(text, head.get());
+    return std::make_unique<CsvRowSplitter>(
+        [&text, head](QString* piece) {
+            if (!head->isNull()) {
+                *piece = std::exchange(*head, QString());
+                return true;
+            }
+            return text.next(piece);
+        },
+        *delimiter);
 }
 
 CsvRows parseCsvText(const QString& text, QChar delimiter) {

@@ -154,6 +154,9 @@ private:
     qsizetype widest_ = 0; // rows of one file have about as many fields as the one before
     qsizetype heldHighWater_ = 0;
 };
+// An export's rows straight from its reader: the delimiter told by the first line (into
+// `delimiter`), then the rows as the text arrives. The reader outlives the splitter.
+std::unique_ptr<CsvRowSplitter> splitExportRows(ExportTextReader& text, QChar* delimiter);
 CsvRows parseCsvText(const QString& text, QChar delimiter);
 const RejectRule* detectReject(const QStringList& headerRow);
 const ImportPreset* detectPreset(const QStringList& headerRow);

@@ -3,6 +3,8 @@
 // journal_import.h.
 #include "journal/import/journal_import.h"
 
+#include "journal/SharedTexts.h"
+
 #include "market/Instruments.h"
 #include "market/NormalizedSymbol.h"
 #include "market/WallClockZone.h"
@@ -273,16 +275,10 @@ void FillRowParser::takeFills(QList<TradeStore::ImportedFill>* out) {
 }
 
 ParsedRows FillRowParser::counts() const {
-    ParsedRows c;
-    c.filtered = out_.filtered;
-    c.bad = out_.bad;
-    c.multiplierMismatches = out_.multiplierMismatches;
+    // The copy shares the fills list, which it lets go of at once.
+    ParsedRows c = out_;
+    c.fills.clear();
     c.distinctSides = static_cast<int>(sides_.size());
-    c.sideWords = out_.sideWords;
-    c.fractionalRows = out_.fractionalRows;
-    c.fractional = out_.fractional;
-    c.firstSide = out_.firstSide;
-    c.accepted = out_.accepted;
     return c;
 }
 
@@ -316,18 +312,11 @@ struct PresetRowParser::State {
     QTimeZone zone;
     bool decimalCommaHint = false;
     // The few accounts of a file, each held once for all of its fills.
-    QHash<QString, QString> accounts;
+    SharedTexts accounts{kSharedAccountsAtMost};
     LocalDates localDates;
     DaySymbols symbols;
 
     explicit State(const ImportPreset& p) : preset(p) {}
-    QString sharedAccount(const QString& read) {
-        if (const auto it = accounts.constFind(read); it != accounts.cend())
-            return it.value();
-        if (accounts.size() < kSharedAccountsAtMost)
-            accounts.insert(read, read);
-        return read;
-    }
 };
 
 PresetRowParser::PresetRowParser(const ImportPreset& preset, const ColumnMap& columns, const QTimeZone& zone,
@@ -400,7 +389,7 @@ void PresetRowParser::add(const QStringList& row, int r) {
             fee += std::fabs(v);
     }
     f.fee = fee;
-    f.account = s_->sharedAccount(cell(row, c.account).trimmed().toUpper());
+    f.account = s_->accounts.of(cell(row, c.account).trimmed().toUpper());
     f.orderId = cell(row, c.orderId).trimmed();
 
     const QString rawSymbol = cell(row, c.symbol).trimmed();

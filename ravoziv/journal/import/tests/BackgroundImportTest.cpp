@@ -298,7 +298,8 @@ TEST(BackgroundImport, ABatchHoldsItsOpenTripsAndAWindowOfFillsNeverTheFeed) {
         SCOPED_TRACE(restartAfter < 0 ? "read once" : "started over after seven windows");
         journaltest::StoreWorld w;
         ASSERT_TRUE(w.fill("CL", "BUY", 2, 78, 1772300000000LL));
-        MadeFills feed(60000, 500, restartAfter);
+        // Windows of an odd size: the first reading stops with a trip half booked.
+        MadeFills feed(60000, 333, restartAfter);
         TradeStore::ImportHandover h = TradeStore::importOnOwnConnection(
             w.path, feed, QStringLiteral("IMPORT"), QStringLiteral("Imported"), QStringLiteral("made"), {});
         ASSERT_TRUE(h.summary.ok) << h.summary.error.toStdString();
@@ -307,11 +308,19 @@ TEST(BackgroundImport, ABatchHoldsItsOpenTripsAndAWindowOfFillsNeverTheFeed) {
         EXPECT_EQ(h.summary.duplicates, 0);
         EXPECT_LE(h.footprint.openTrips, 1 + 6) << "the live trip and one per account and contract";
         EXPECT_EQ(h.footprint.closedHeld, 0);
-        EXPECT_LE(h.footprint.fillsWindow, 500);
+        EXPECT_LE(h.footprint.fillsWindow, 333);
         EXPECT_EQ(h.closed.size(), 30000) << "read back from the file";
         w.store->adoptImport(std::move(h));
         const QStringList shown = tradesOf(w.closed());
         EXPECT_EQ(shown.size(), 30000);
+        // Every trade carries the batch's tag, one the journal holds.
+        const JournalTag* tag = nullptr;
+        for (const JournalTag& t : w.store->tags())
+            if (t.name == QLatin1String("Imported"))
+                tag = &t;
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trade_tags WHERE tag_id = %1").arg(tag->id)), 30000);
+        EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM tags WHERE name = 'Imported'")), 1);
         EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 60000);
         EXPECT_TRUE(w.store->isImported(QStringLiteral("made"), QStringLiteral("made-59999")));
         ASSERT_EQ(w.store->openTrips().size(), 1);
@@ -329,7 +338,8 @@ TEST(BackgroundImport, AFeedThatStartsOverBooksEachFillOnceInTheWindowsStore) {
     journaltest::StoreWorld w;
     ASSERT_TRUE(w.fill("CL", "BUY", 2, 78, 1772300000000LL));
     QSignalSpy reset(w.store.get(), &TradeStore::storeReset);
-    MadeFills feed(6000, 500, 3);
+    // The first reading stops with a trip half booked.
+    MadeFills feed(6000, 333, 3);
     const TradeStore::ImportSummary summary =
         w.store->importFills(feed, QStringLiteral("IMPORT"), QStringLiteral("Imported"), QStringLiteral("made"));
     ASSERT_TRUE(summary.ok) << summary.error.toStdString();
@@ -340,6 +350,9 @@ TEST(BackgroundImport, AFeedThatStartsOverBooksEachFillOnceInTheWindowsStore) {
     EXPECT_EQ(w.store->openTrips().size(), 1);
     EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trades")), 3000);
     EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM fills")), 6000);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trade_tags JOIN tags ON tags.id = trade_tags.tag_id WHERE "
+                                     "tags.name = 'Imported'")),
+              3000);
     const QStringList shown = tradesOf(w.closed());
     w.reopen();
     EXPECT_EQ(tradesOf(w.closed()), shown);
