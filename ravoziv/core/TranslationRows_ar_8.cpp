@@ -351,7 +351,6 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "ar", "اليومية: عاد الحفظ"},
 {"JOURNAL NOT SAVING", "ar", "اليومية لا تحفظ"},
 {"Journal not saving: %1", "ar", "اليومية لا تحفظ: %1"},
-{"%1 changed since it was read — reading it again…", "ar", "تغيّر %1 منذ قراءته — تجري قراءته من جديد…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "ar", "اليومية لا تحفظ: %1. تُحتجز عمليات التنفيذ ويُعاد تجربتها بترتيبها؛ لا يُحتسب أيٌّ منها مسجّلًا حتى يصبح في الملف."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "ar", "اليومية لا تحفظ: %1.\n\nتُحتجز عمليات التنفيذ ويُعاد تجربتها بترتيبها؛ لا يُحتسب أيٌّ منها مسجّلًا حتى يصبح في الملف. يعرض شريط الحالة «اليومية لا تحفظ» حتى تعود الكتابة إلى العمل."},
 {"%1 more alerts fired, the last: %2", "ar", "انطلقت %1 تنبيهات أخرى، آخرها: %2"},

@@ -353,7 +353,6 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "de", "Journal: speichert wieder"},
 {"JOURNAL NOT SAVING", "de", "JOURNAL SPEICHERT NICHT"},
 {"Journal not saving: %1", "de", "Journal speichert nicht: %1"},
-{"%1 changed since it was read — reading it again…", "de", "%1 hat sich seit dem Lesen geändert — wird neu gelesen…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "de", "Das Journal speichert nicht: %1. Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gilt als gebucht, bevor er in der Datei steht."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "de", "Das Journal speichert nicht: %1.\n\nFills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gilt als gebucht, bevor er in der Datei steht. Die Statusleiste zeigt JOURNAL SPEICHERT NICHT, bis das Schreiben wieder funktioniert."},
 {"%1 more alerts fired, the last: %2", "de", "%1 weitere Alarme ausgelöst, zuletzt: %2"},

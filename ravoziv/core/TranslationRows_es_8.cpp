@@ -322,7 +322,6 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "es", "Diario: guardando de nuevo"},
 {"JOURNAL NOT SAVING", "es", "EL DIARIO NO GUARDA"},
 {"Journal not saving: %1", "es", "El diario no guarda: %1"},
-{"%1 changed since it was read — reading it again…", "es", "%1 cambió desde que se leyó — leyéndolo de nuevo…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "es", "El diario no está guardando: %1. Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como registrada hasta que está en el archivo."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "es", "El diario no está guardando: %1.\n\nLas ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como registrada hasta que está en el archivo. La barra de estado muestra EL DIARIO NO GUARDA hasta que la escritura vuelva a funcionar."},
 {"%1 more alerts fired, the last: %2", "es", "%1 alertas más disparadas, la última: %2"},

@@ -351,7 +351,6 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "fr", "Journal : enregistrement rétabli"},
 {"JOURNAL NOT SAVING", "fr", "JOURNAL NON ENREGISTRÉ"},
 {"Journal not saving: %1", "fr", "Journal non enregistré : %1"},
-{"%1 changed since it was read — reading it again…", "fr", "%1 a changé depuis sa lecture — nouvelle lecture…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "fr", "Le journal n'enregistre pas : %1. Les exécutions sont retenues et retentées dans leur ordre ; aucune n'est comptée comme enregistrée avant d'être dans le fichier."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "fr", "Le journal n'enregistre pas : %1.\n\nLes exécutions sont retenues et retentées dans leur ordre ; aucune n'est comptée comme enregistrée avant d'être dans le fichier. La barre d'état affiche JOURNAL NON ENREGISTRÉ jusqu'à ce que l'écriture fonctionne de nouveau."},
 {"%1 more alerts fired, the last: %2", "fr", "%1 alertes de plus déclenchées, la dernière : %2"},

@@ -351,7 +351,6 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "it", "Diario: di nuovo in salvataggio"},
 {"JOURNAL NOT SAVING", "it", "DIARIO NON SALVATO"},
 {"Journal not saving: %1", "it", "Diario non salvato: %1"},
-{"%1 changed since it was read — reading it again…", "it", "%1 è cambiato da quando è stato letto — rilettura in corso…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "it", "Il diario non sta salvando: %1. I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrato finché non è nel file."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "it", "Il diario non sta salvando: %1.\n\nI fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrato finché non è nel file. La barra di stato mostra DIARIO NON SALVATO finché la scrittura non funziona di nuovo."},
 {"%1 more alerts fired, the last: %2", "it", "altri %1 avvisi scattati, l'ultimo: %2"},

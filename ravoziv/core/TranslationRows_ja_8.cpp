@@ -351,7 +351,6 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "ja", "日誌：保存を再開しました"},
 {"JOURNAL NOT SAVING", "ja", "日誌未保存"},
 {"Journal not saving: %1", "ja", "日誌未保存：%1"},
-{"%1 changed since it was read — reading it again…", "ja", "%1 は読み込み後に変更されました — 読み込み直しています…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "ja", "日誌が保存されていません：%1。約定は保留され、順番どおりに再試行されます。ファイルに書き込まれるまで記帳済みとはみなしません。"},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "ja", "日誌が保存されていません：%1。\n\n約定は保留され、順番どおりに再試行されます。ファイルに書き込まれるまで記帳済みとはみなしません。書き込みが回復するまで、ステータスバーに「日誌未保存」と表示されます。"},
 {"%1 more alerts fired, the last: %2", "ja", "さらに %1 件のアラートが発動、最後：%2"},

@@ -319,7 +319,6 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "ko", "일지: 다시 저장 중"},
 {"JOURNAL NOT SAVING", "ko", "일지 저장 안 됨"},
 {"Journal not saving: %1", "ko", "일지 저장 안 됨: %1"},
-{"%1 changed since it was read — reading it again…", "ko", "%1이(가) 읽은 뒤 바뀌었습니다 — 다시 읽는 중…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "ko", "일지가 저장되지 않고 있습니다: %1. 체결은 보류되며 순서대로 다시 시도됩니다. 파일에 기록되기 전에는 기장된 것으로 보지 않습니다."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "ko", "일지가 저장되지 않고 있습니다: %1.\n\n체결은 보류되며 순서대로 다시 시도됩니다. 파일에 기록되기 전에는 기장된 것으로 보지 않습니다. 쓰기가 다시 될 때까지 상태 표시줄에 일지 저장 안 됨이 표시됩니다."},
 {"%1 more alerts fired, the last: %2", "ko", "알림 %1개 추가 발동, 마지막: %2"},

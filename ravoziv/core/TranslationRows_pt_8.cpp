@@ -351,7 +351,6 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "pt", "Diário: salvando novamente"},
 {"JOURNAL NOT SAVING", "pt", "DIÁRIO NÃO SALVA"},
 {"Journal not saving: %1", "pt", "Diário não salva: %1"},
-{"%1 changed since it was read — reading it again…", "pt", "%1 mudou desde que foi lido — lendo de novo…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "pt", "O diário não está salvando: %1. As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta como registrada até estar no arquivo."},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "pt", "O diário não está salvando: %1.\n\nAs execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta como registrada até estar no arquivo. A barra de status mostra DIÁRIO NÃO SALVA até a gravação voltar a funcionar."},
 {"%1 more alerts fired, the last: %2", "pt", "mais %1 alertas disparados, o último: %2"},

@@ -320,7 +320,6 @@ constexpr TranslationRow kUi[] = {
 {"Journal: saving again", "zh", "日志：已恢复保存"},
 {"JOURNAL NOT SAVING", "zh", "日志未保存"},
 {"Journal not saving: %1", "zh", "日志未保存：%1"},
-{"%1 changed since it was read — reading it again…", "zh", "%1 在读取后已更改 — 正在重新读取…"},
 {"The journal is not saving: %1. Fills are held and retried in their order; none is counted as booked until it is in the file.", "zh", "日志未在保存：%1。成交被保留并按顺序重试；写入文件之前均不计为已记账。"},
 {"The journal is not saving: %1.\n\nFills are held and retried in their order; none is counted as booked until it is in the file. The status bar shows JOURNAL NOT SAVING until writing works again.", "zh", "日志未在保存：%1。\n\n成交被保留并按顺序重试；写入文件之前均不计为已记账。在写入恢复之前，状态栏显示“日志未保存”。"},
 {"%1 more alerts fired, the last: %2", "zh", "另有 %1 个警报触发，最后一个：%2"},
