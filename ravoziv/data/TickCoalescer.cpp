@@ -97,7 +97,11 @@ uint64_t TickCoalescer::pushFirstTime(const TickEvent& event) noexcept {
 TickBatch TickCoalescer::takeBatchStorage() {
     TickBatch batch = std::move(m_spare);
     m_spare = TickBatch();
-    if (!batch.m_events || batch.m_events.use_count() != 1) {
+    if (batch.m_events && batch.m_events.use_count() == 1) {
+        // The count fell to one when the last other holder let go, maybe on another thread: its
+        // reads of the events come before the writes of this drain.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    } else {
         // Raw storage: the drain copies each event in whole, so zeroing it first would be a
         // second pass over half a megabyte for nothing.
         constexpr std::align_val_t kLine{64};

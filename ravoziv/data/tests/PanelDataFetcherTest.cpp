@@ -412,6 +412,8 @@ TEST_F(PanelDataFetcherTest, FetchersShareOneNetworkThreadAndAGoneFetcherTakesIt
         << "the gone fetcher's request is still there";
 }
 
+namespace {
+
 // Holds every thread of the pool until released, so a job submitted meanwhile waits its turn:
 // the test decides what happens while a body is being read, and no clock does.
 struct PoolGate {
