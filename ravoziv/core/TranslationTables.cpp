@@ -8,7 +8,7 @@
 
 namespace quorvane {
 
-// The per-locale row files and the vitals rows, listed by the converter that writes them.
+// The per-locale row files, generated from the translators' .ts files at build time.
 std::span<const TranslationRowSource* const> compiledTranslationRowSources();
 // The panel titles and the onboarding pairs.
 extern const PanelTitleSets kPanelTitleRows;
@@ -170,6 +170,24 @@ QSet<QString> keptEnglishRows(const QString& code) {
                     kept.insert(english.toUpper());
                 }
     return kept;
+}
+
+QHash<QString, QStringList> pluralFormTable(const QString& code) {
+    QHash<QString, QStringList> table;
+    const QByteArray codeBytes = code.toUtf8();
+    for (const TranslationRowSource* source : translationRowSources())
+        for (const TranslationPluralRow& row : source->plural) {
+            if (row.code == nullptr || codeBytes != row.code || row.english == nullptr)
+                continue;
+            QStringList forms;
+            for (const char* form : row.forms)
+                forms << QString::fromUtf8(isEmptyCell(form) ? "" : form);
+            while (!forms.isEmpty() && forms.last().isEmpty())
+                forms.removeLast();
+            if (!forms.isEmpty())
+                table.insert(QString::fromUtf8(row.english), forms);
+        }
+    return table;
 }
 
 QHash<QString, QString> panelTitleTable(const QString& code) {

@@ -328,6 +328,12 @@ class Found:
     def __init__(self):
         self.kind = {}
         self.order = []
+        self.sense_word = {}  # sense key -> the word it is shown for
+
+    def add_sense(self, word, key):
+        self.add(key, 'sense')
+        if word and key and not is_data(key):
+            self.sense_word.setdefault(key, word)
 
     def add(self, text, kind):
         if text is None or is_data(text):
@@ -429,6 +435,9 @@ class SpokenFound:
     def add(self, text, kind):
         self.found.add(text, 'spoken' if kind == 'ui' else kind)
 
+    def add_sense(self, word, key):
+        self.found.add_sense(word, key)
+
 
 def scan_source(path, code, found, consts):
     if any(d in path.replace(os.sep, '/') for d in SPOKEN_DIRS):
@@ -441,16 +450,17 @@ def scan_source(path, code, found, consts):
     for name, _, args in calls(code, ('trSense', 'setSensedText')):
         first = 1 if name == 'setSensedText' else 0
         if len(args) >= first + 2:
-            for t in argument_texts(args[first], consts):
+            words = argument_texts(args[first], consts)
+            for t in words:
                 found.add(t, 'ui')
             for t in argument_texts(args[first + 1], consts):
-                found.add(t, 'sense')
+                found.add_sense(words[0] if len(words) == 1 else None, t)
             # A key built from the word ("NET" + " P&L") names one sense per word it is built from.
             m = re.fullmatch(r'(\w+)\s*\+\s*(.+)', args[first + 1])
             suffix = literal_value(m.group(2)) if m else None
             if suffix:
                 for word in sensed_words(code, m.group(1)):
-                    found.add(word + suffix, 'sense')
+                    found.add_sense(word, word + suffix)
     for name, _, args in calls(code, UI_SETTERS):
         for a in args[:2]:
             for t in argument_texts(a, consts):
