@@ -11,6 +11,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import collect_texts as ct  # noqa: E402
 import rows_from_tsv as conv  # noqa: E402
+import ts_rows  # noqa: E402
 
 
 def read(path):
@@ -254,6 +255,174 @@ class ConverterTest(unittest.TestCase):
             self.assertEqual(read(after[0]), before[files[0]])
             self.assertIn('{"Later text", "de", "Späterer Text"},', read(after[-1]))
             self.assertIn('{"&Later", "de", "&Später"},', read(after[-1]))
+
+
+LCONVERT = next((p for p in ('/usr/lib/qt6/bin/lconvert', '/usr/bin/lconvert') if os.path.exists(p)), None)
+
+
+def generated(out, name):
+    return read(os.path.join(out, name))
+
+
+class TsRowsTest(unittest.TestCase):
+    """The .ts files as the translators' source: corrections overwrite, states decide what is
+    compiled, the generated rows are what the table builder reads."""
+
+    def tree(self, root):
+        write(root, 'ravoziv/x/Panel.cpp', r"""
+            void f() {
+                tr_("Orders");
+                trSense(QStringLiteral("Stop"), QStringLiteral("Stop order type"));
+                menu->addAction("&Refresh");
+            }
+        """)
+        return os.path.join(root, 'ts')
+
+    def run_tool(self, root, ts_dir, *args):
+        return quiet(ts_rows.main, ['--root', root, '--ts-dir', ts_dir] + list(args))
+
+    def test_old_rows_are_absorbed_overwriting_and_generate_back_as_rows(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            # A first absorb, then a branch's corrected rows overwrite what the .ts holds.
+            write(root, 'old1/TranslationRows_fr.cpp', r"""
+                constexpr TranslationRow kUi[] = {
+                    {"Orders", "fr", "Commandes"},
+                    {"Stop order type", "fr", "Arrêter"},
+                };
+            """)
+            write(root, 'old2/TranslationRows_fr_2.cpp', r"""
+                constexpr TranslationRow kSpoken[] = { {"%1 through %2.", "fr", "%1 traverse %2."} };
+                constexpr TranslationRow kUi[] = {
+                    {"Stop order type", "fr", "Stop"},
+                    {"Broken %1", "fr", "Cassé"},
+                };
+                constexpr TranslationRow kMenu[] = { {"&Refresh", "fr", "&Actualiser"} };
+            """)
+            write(root, 'old2/TranslationRows_panels.cpp', r"""
+                constexpr PanelTitleRow kSetA[] = { {"Vol Cone", "Cono de volatilidad", "波动率锥", nullptr} };
+            """)
+            write(root, 'old2/TranslationRows_onboarding.cpp', r"""
+                constexpr TranslationPair kEs[] = { {"STEP %1 OF %2", "PASO %1 DE %2"} };
+            """)
+            self.assertEqual(self.run_tool(root, ts_dir, 'absorb', '--from-rows', os.path.join(root, 'old1')), 0)
+            # The refused row is named and the run says so; the good rows are still taken.
+            self.assertEqual(self.run_tool(root, ts_dir, 'absorb', '--from-rows', os.path.join(root, 'old2')), 1)
+            fr = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'fr'), 'fr')
+            sense = fr.find(ts_rows.SENSES, 'Stop', 'Stop order type')
+            self.assertIsNotNone(sense, 'a sense key lands in Senses with its word as source')
+            self.assertEqual(sense.translation, 'Stop')
+            self.assertIsNone(fr.find(ts_rows.UI, 'Broken %1'))
+            self.assertEqual(fr.find(ts_rows.MENUS, '&Refresh').translation, '&Actualiser')
+
+            out = os.path.join(root, 'out')
+            self.assertEqual(self.run_tool(root, ts_dir, 'generate', '--out', out), 0)
+            rows = generated(out, 'TranslationRows_fr.cpp')
+            self.assertIn('{"Stop order type", "fr", "Stop"},', rows)
+            self.assertNotIn('Arrêter', rows)
+            self.assertIn('{"%1 through %2.", "fr", "%1 traverse %2."},', rows)
+            self.assertIn('{"Vol Cone", "Cono de volatilidad", "波动率锥", nullptr},',
+                          generated(out, 'TranslationRows_panels.cpp'))
+            self.assertIn('{"STEP %1 OF %2", "PASO %1 DE %2"},', generated(out, 'TranslationRows_onboarding.cpp'))
+            self.assertIn('&kTranslationRows_ar,', generated(out, 'TranslationRowIndex.cpp'))
+            # Nothing changed: nothing is rewritten, so the build recompiles nothing.
+            stamp = os.path.getmtime(os.path.join(out, 'TranslationRows_fr.cpp'))
+            self.run_tool(root, ts_dir, 'generate', '--out', out)
+            self.assertEqual(os.path.getmtime(os.path.join(out, 'TranslationRows_fr.cpp')), stamp)
+
+    def test_message_states_decide_what_is_compiled(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = os.path.join(root, 'ts')
+            write(root, 'ts/ravoziv_ar.ts', """\
+                <?xml version="1.0" encoding="utf-8"?>
+                <!DOCTYPE TS>
+                <TS version="2.1" language="ar" sourcelanguage="en">
+                <context>
+                    <name>Interface</name>
+                    <message><source>Finished</source><translation>منتهٍ</translation></message>
+                    <message><source>Waiting</source><translation type="unfinished"></translation></message>
+                    <message><source>Drafted</source><translation type="unfinished">مسودة</translation></message>
+                    <message><source>Gone from the code</source><translation type="vanished">زال</translation></message>
+                    <message><source>Retired</source><translation type="obsolete">متقاعد</translation></message>
+                    <message><source>Bad %1</source><translation>سيئ</translation></message>
+                </context>
+                <context>
+                    <name>Plurals</name>
+                    <message numerus="yes">
+                        <source>%1 trades</source>
+                        <translation>
+                            <numerusform>لا صفقات</numerusform>
+                            <numerusform>صفقة واحدة</numerusform>
+                            <numerusform>صفقتان</numerusform>
+                            <numerusform>%1 صفقات</numerusform>
+                            <numerusform>%1 صفقة</numerusform>
+                            <numerusform>%1 صفقة</numerusform>
+                        </translation>
+                    </message>
+                </context>
+                </TS>
+            """)
+            out = os.path.join(root, 'out')
+            self.assertEqual(quiet(ts_rows.main, ['--root', root, '--ts-dir', ts_dir, 'generate', '--out', out]), 1)
+            rows = generated(out, 'TranslationRows_ar.cpp')
+            for text, compiled in [('Finished', True), ('Waiting', False), ('Drafted', True),
+                                   ('Gone from the code', True), ('Retired', False), ('Bad %1', False)]:
+                with self.subTest(text=text):
+                    self.assertEqual('{"%s", "ar",' % text in rows, compiled)
+            self.assertIn('{"%1 trades", "ar", {"لا صفقات", "صفقة واحدة", "صفقتان", "%1 صفقات", "%1 صفقة", '
+                          '"%1 صفقة"}},', rows)
+            self.assertIn('rows_ar::kPlural};', rows)
+
+    def test_a_translator_list_adds_and_corrects_rows_with_their_senses(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            first = write(root, 'a.tsv', 'Orders\tde\tAufträge\nCancel\tde\tStornieren\n')
+            fix = write(root, 'b.tsv', '# corrections\nCancel\tde\tAbbrechen\n'
+                        'Cancel\tde\tStornieren\tCancel an order\n&Refresh\tde\t&Aktualisieren\n'
+                        'Stop\tde\tStopp\tStop order type\nOrders\txx\tnope\n')
+            self.assertEqual(self.run_tool(root, ts_dir, 'add', '--tsv', first), 0)
+            self.assertEqual(self.run_tool(root, ts_dir, 'add', '--tsv', fix), 1)  # the unknown locale
+            de = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'de'), 'de')
+            self.assertEqual(de.find(ts_rows.UI, 'Cancel').translation, 'Abbrechen')
+            self.assertEqual(de.find(ts_rows.SENSES, 'Cancel', 'Cancel an order').translation, 'Stornieren')
+            self.assertEqual(de.find(ts_rows.MENUS, '&Refresh').translation, '&Aktualisieren')
+            text = read(ts_rows.ts_path(ts_dir, 'de'))
+            self.assertIn('<source>Cancel</source>\n        <comment>Cancel an order</comment>', text)
+
+    def test_update_shows_the_gaps_and_marks_lost_texts(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            tsv = write(root, 'a.tsv', 'Orders\tja\t注文\nOld text\tja\t古い\n')
+            self.run_tool(root, ts_dir, 'add', '--tsv', tsv)
+            self.run_tool(root, ts_dir, 'update')
+            ja = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'ja'), 'ja')
+            self.assertIsNone(ja.find(ts_rows.UI, 'Orders').type)
+            self.assertEqual(ja.find(ts_rows.UI, 'Old text').type, 'vanished')
+            self.assertEqual(ja.find(ts_rows.MENUS, '&Refresh').type, 'unfinished')
+            self.assertEqual(ja.find(ts_rows.SENSES, 'Stop', 'Stop order type').type, 'unfinished')
+            # A text that comes back is live again.
+            write(root, 'ravoziv/x/More.cpp', 'void g() { tr_("Old text"); }\n')
+            self.run_tool(root, ts_dir, 'update')
+            ja = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'ja'), 'ja')
+            self.assertIsNone(ja.find(ts_rows.UI, 'Old text').type)
+
+    def test_files_read_back_as_written_and_as_qt_writes_them(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            tsv = write(root, 'a.tsv', 'Orders\tko\t주문\nA & B <c> "d" \'e\'\tko\tA & B <c> "d" \'e\'\n'
+                        'Two\\nlines\tko\t두\\n줄\n')
+            self.run_tool(root, ts_dir, 'add', '--tsv', tsv)
+            path = ts_rows.ts_path(ts_dir, 'ko')
+            before = read(path)
+            ts_rows.write_ts(path, ts_rows.read_ts(path, 'ko'))
+            self.assertEqual(read(path), before)
+            ko = ts_rows.read_ts(path, 'ko')
+            self.assertEqual(ko.find(ts_rows.UI, 'Two\nlines').translation, '두\n줄')
+            if not LCONVERT:
+                self.skipTest('lconvert (qt6-l10n-tools) is not installed')
+            again = os.path.join(root, 'again.ts')
+            subprocess.run([LCONVERT, '-i', path, '-o', again], check=True, capture_output=True)
+            self.assertEqual(read(again), before)
 
 
 if __name__ == '__main__':

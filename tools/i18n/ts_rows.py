@@ -39,7 +39,7 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import collect_texts as ct  # noqa: E402
-from rows_from_tsv import LOCALES, c_string, refusal  # noqa: E402
+from rows_from_tsv import LOCALES, PLACEHOLDER, c_string, refusal  # noqa: E402
 
 CODES = [c for c, _ in LOCALES]
 LANGUAGE = dict(LOCALES)
@@ -233,9 +233,15 @@ class Refusals:
         self.count = 0
 
     def check(self, where, english, translation):
-        forms = translation if isinstance(translation, list) else [translation]
+        plural = isinstance(translation, list)
+        forms = translation if plural else [translation]
         for form in forms:
             why = refusal(english, form) if form or not english.strip() else 'empty translation'
+            # A plural form may spell its count out ("صفقتان" for two) and drop the number, but
+            # never brings a placeholder of its own.
+            if plural and why == 'placeholders differ' and \
+                    set(PLACEHOLDER.findall(form)) <= set(PLACEHOLDER.findall(english)):
+                why = None
             if why:
                 self.count += 1
                 print('%s: refused (%s): %r -> %r' % (where, why, english, form), file=sys.stderr)
