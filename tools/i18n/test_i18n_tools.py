@@ -406,6 +406,26 @@ class TsRowsTest(unittest.TestCase):
             ja = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'ja'), 'ja')
             self.assertIsNone(ja.find(ts_rows.UI, 'Old text').type)
 
+    def test_the_glossary_names_every_row_that_strays_from_its_word(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            tsv = write(root, 'a.tsv', '\n'.join([
+                'Stop loss hit\tfr\tStop loss touché',
+                'Move the stop-loss\tfr\tDéplacer le stop-loss',
+                'Set a Stop-Loss\tfr\tPlacer un seuil de perte',  # off the glossary
+                'Data as of %1\tar\tالبيانات حتى %1',  # "until", not "as of"
+                'Data as of %1\tja\t%1 時点のデータ',
+                'No as-of stamp\tar\tلا طابع زمني',  # the noun is another term
+                'Stop\tfr\tArrêter\tStop order type',
+            ]) + '\n')
+            self.run_tool(root, ts_dir, 'add', '--tsv', tsv)
+            glossary = write(root, 'glossary.tsv', '# term, locale, word\nstop-loss\tfr\tstop loss|stop-loss\n'
+                             'as of\tar\tكما في\nas of\tja\t時点\nstop order\tfr\tstop\n')
+            faults = ts_rows.glossary_faults(ts_rows.load_all(ts_dir), ts_rows.read_glossary(glossary))
+            self.assertEqual(sorted((code, en) for code, en, _, _ in faults),
+                             [('ar', 'Data as of %1'), ('fr', 'Set a Stop-Loss'), ('fr', 'Stop order type')])
+            self.assertEqual(self.run_tool(root, ts_dir, 'check', '--glossary', glossary), 1)
+
     def test_files_read_back_as_written_and_as_qt_writes_them(self):
         with tempfile.TemporaryDirectory() as root:
             ts_dir = self.tree(root)

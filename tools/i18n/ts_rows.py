@@ -26,6 +26,8 @@ Commands:
   add --tsv FILE...         english TAB locale TAB translation [TAB sense key] -> .ts, overwriting
   update                    collector -> .ts: a visible text without a message gets an unfinished
                             one, a message whose text the collector lost is marked vanished
+  check                     every row whose English holds a term of glossary.tsv uses the
+                            language's word for it
 A row whose placeholders, mnemonics, separators, line breaks or tabs differ from its English is
 refused and named, never written. Standard library only.
 """
@@ -559,6 +561,53 @@ def generate(files, out_dir, refusals):
 
 
 # ---------------------------------------------------------------------------------------------
+# The trading glossary
+
+
+def read_glossary(path):
+    """[(term, code, [words])] of the glossary file."""
+    rows = []
+    with open(path, encoding='utf-8') as fh:
+        for line in fh:
+            line = line.rstrip('\n')
+            if not line.strip() or line.startswith('#'):
+                continue
+            term, code, words = line.split('\t')[:3]
+            rows.append((term, code, [w for w in words.split('|') if w]))
+    return rows
+
+
+def term_pattern(term):
+    """The term as a whole phrase in any case; a hyphen in it matches a hyphen or a blank
+    ("stop-loss", "stop loss"), a blank only a blank ("as of", not the noun "as-of stamp")."""
+    body = r'[- ]'.join(re.escape(w) for w in term.split('-'))
+    return re.compile(r'(?<![\w-])' + body + r'(?![\w-])', re.I)
+
+
+def glossary_faults(files, glossary):
+    """(code, english, translation, word) of every compiled row whose English holds a glossary
+    term and whose translation uses none of the language's forms of its word."""
+    faults = []
+    for term, code, words in glossary:
+        if code not in files:
+            continue
+        pat = term_pattern(term)
+        lowered = [w.lower() for w in words]
+        for context, msgs in files[code].contexts.items():
+            for m in msgs:
+                if not m.compiled():
+                    continue
+                english = m.comment if context == SENSES and m.comment else m.source
+                if not pat.search(english):
+                    continue
+                forms = m.translation if m.numerus else [m.translation]
+                for form in forms:
+                    if form and not any(w in form.lower() for w in lowered):
+                        faults.append((code, english, form, '|'.join(words)))
+    return faults
+
+
+# ---------------------------------------------------------------------------------------------
 
 
 def sense_words(root):
@@ -588,6 +637,8 @@ def main(argv):
     t = sub.add_parser('add', help='translator lists -> .ts')
     t.add_argument('--tsv', nargs='+', required=True)
     sub.add_parser('update', help='collector -> .ts (unfinished and vanished messages)')
+    c = sub.add_parser('check', help='every row holding a glossary term uses the glossary word')
+    c.add_argument('--glossary', default=os.path.join(HERE, 'glossary.tsv'))
     args = ap.parse_args(argv)
     ts_dir = args.ts_dir or default_ts_dir(args.root)
     files = load_all(ts_dir)
@@ -602,6 +653,12 @@ def main(argv):
             print('ts_rows: %d messages refused' % refusals.count, file=sys.stderr)
             return 1
         return 0
+    if args.command == 'check':
+        faults = glossary_faults(files, read_glossary(args.glossary))
+        for code, english, form, word in faults:
+            print('%s: %r -> %r does not use %r' % (code, english, form, word))
+        print('%d rows off the glossary' % len(faults))
+        return 1 if faults else 0
     if args.command == 'absorb':
         n = absorb_rows(files, args.from_rows, refusals, sense_words(args.root))
         print('absorbed %d rows' % n)

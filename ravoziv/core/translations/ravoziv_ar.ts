@@ -1572,7 +1572,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>as of %1 %2</source>
-        <translation>حتى %1 %2</translation>
+        <translation>كما في %1 %2</translation>
     </message>
     <message>
         <source>POLICY SPEECH STREAM</source>
@@ -1672,7 +1672,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>21 symbols   |   as of 12:05:55.374   |   Ticks: 246</source>
-        <translation>21 رمزًا   |   حتى 12:05:55.374   |   التيكات: 246</translation>
+        <translation>21 رمزًا   |   كما في 12:05:55.374   |   التيكات: 246</translation>
     </message>
     <message>
         <source>Refresh</source>
@@ -2756,7 +2756,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>HISTORY · as of %1</source>
-        <translation>تاريخي · حتى %1</translation>
+        <translation>تاريخي · كما في %1</translation>
     </message>
     <message>
         <source>Δ×OI×100 · index option book</source>
@@ -2832,7 +2832,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>HISTORY · ladder as of %1 %2 · not live</source>
-        <translation>تاريخي · السلّم حتى %1 %2 · غير مباشر</translation>
+        <translation>تاريخي · السلّم كما في %1 %2 · غير مباشر</translation>
     </message>
     <message>
         <source>HISTORY · fetching stored ladder…</source>
@@ -2840,7 +2840,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 </source>
-        <translation>إسقاط النموذج — غاما المتعاملين الصافية مُعاد حسابها على دفتر الخيارات المحتفظ به حتى %1 %2 </translation>
+        <translation>إسقاط النموذج — غاما المتعاملين الصافية مُعاد حسابها على دفتر الخيارات المحتفظ به كما في %1 %2 </translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book at </source>
@@ -2848,7 +2848,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>صافي دلتا المتعاملين لكل سعر تنفيذ (نسبي)، مشتق من الخيارات · حتى %1 %2 · </translation>
+        <translation>صافي دلتا المتعاملين لكل سعر تنفيذ (نسبي)، مشتق من الخيارات · كما في %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · Informational, not advice.</source>
@@ -2864,7 +2864,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not </source>
-        <translation>%1 لكل سعر تنفيذ (نسبي)، مشتق من الخيارات · حتى %2 %3 · للاطلاع فقط، وليس </translation>
+        <translation>%1 لكل سعر تنفيذ (نسبي)، مشتق من الخيارات · كما في %2 %3 · للاطلاع فقط، وليس </translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · Informational, not advice.</source>
@@ -2872,7 +2872,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · as of %1 %2 · </source>
-        <translation>العقود المفتوحة لكل سعر تنفيذ (عقود، نهاية اليوم)، مشتقة من الخيارات · حتى %1 %2 · </translation>
+        <translation>العقود المفتوحة لكل سعر تنفيذ (عقود، نهاية اليوم)، مشتقة من الخيارات · كما في %1 %2 · </translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · Informational, not </source>
@@ -2880,7 +2880,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>صافي غاما المتعاملين لكل سعر تنفيذ (نسبي)، مشتق من الخيارات · حتى %1 %2 · </translation>
+        <translation>صافي غاما المتعاملين لكل سعر تنفيذ (نسبي)، مشتق من الخيارات · كما في %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · Informational, not advice.</source>
@@ -2908,7 +2908,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>OI-derived · ~60s · as of %1 %2</source>
-        <translation>مشتق من OI · ~60s · حتى %1 %2</translation>
+        <translation>مشتق من OI · ~60s · كما في %1 %2</translation>
     </message>
     <message>
         <source>VOL scale %1</source>
@@ -5450,7 +5450,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>as of %1</source>
-        <translation>حتى %1</translation>
+        <translation>كما في %1</translation>
     </message>
     <message>
         <source>Qty</source>
@@ -6454,7 +6454,7 @@ needs two</source>
     </message>
     <message>
         <source>1st-99th = funding-stress band  *  SOMA as-of %1</source>
-        <translation>1-99 = نطاق ضغط التمويل  *  SOMA حتى %1</translation>
+        <translation>1-99 = نطاق ضغط التمويل  *  SOMA كما في %1</translation>
     </message>
     <message>
         <source>CDS ACTIVITY MONITOR</source>
@@ -6590,7 +6590,7 @@ needs two</source>
     </message>
     <message>
         <source>AS OF</source>
-        <translation>حتى</translation>
+        <translation>كما في</translation>
     </message>
     <message>
         <source>AVG</source>
@@ -11074,7 +11074,7 @@ N = إعادة التفعيل تلقائيًا بعد N ثانية من الإط
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
-        <translation>إسقاط النموذج — صافي غاما المتعاملين معاد حسابه على دفتر الخيارات المحتفظ به حتى %1 %2 عند أسعار فورية وآفاق افتراضية. ليس توقعًا. للمعلومات فقط، وليس نصيحة.</translation>
+        <translation>إسقاط النموذج — صافي غاما المتعاملين معاد حسابه على دفتر الخيارات المحتفظ به كما في %1 %2 عند أسعار فورية وآفاق افتراضية. ليس توقعًا. للمعلومات فقط، وليس نصيحة.</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book at hypothetical spots and horizons. Not a forecast. Informational, not advice.</source>
@@ -11082,15 +11082,15 @@ N = إعادة التفعيل تلقائيًا بعد N ثانية من الإط
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · as of %1 %2 · Informational, not advice.</source>
-        <translation>صافي delta المتعاملين حسب سعر التنفيذ (نسبي)، مشتق من الخيارات · حتى %1 %2 · للمعلومات فقط، وليس نصيحة.</translation>
+        <translation>صافي delta المتعاملين حسب سعر التنفيذ (نسبي)، مشتق من الخيارات · كما في %1 %2 · للمعلومات فقط، وليس نصيحة.</translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not advice.</source>
-        <translation>%1 حسب سعر التنفيذ (نسبي)، مشتق من الخيارات · حتى %2 %3 · للمعلومات فقط، وليس نصيحة.</translation>
+        <translation>%1 حسب سعر التنفيذ (نسبي)، مشتق من الخيارات · كما في %2 %3 · للمعلومات فقط، وليس نصيحة.</translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · as of %1 %2 · Informational, not advice.</source>
-        <translation>العقود المفتوحة حسب سعر التنفيذ (عقود، نهاية اليوم)، مشتقة من الخيارات · حتى %1 %2 · للمعلومات فقط، وليس نصيحة.</translation>
+        <translation>العقود المفتوحة حسب سعر التنفيذ (عقود، نهاية اليوم)، مشتقة من الخيارات · كما في %1 %2 · للمعلومات فقط، وليس نصيحة.</translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · Informational, not advice.</source>
@@ -11098,7 +11098,7 @@ N = إعادة التفعيل تلقائيًا بعد N ثانية من الإط
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · as of %1 %2 · Informational, not advice.</source>
-        <translation>صافي غاما المتعاملين حسب سعر التنفيذ (نسبي)، مشتق من الخيارات · حتى %1 %2 · للمعلومات فقط، وليس نصيحة.</translation>
+        <translation>صافي غاما المتعاملين حسب سعر التنفيذ (نسبي)، مشتق من الخيارات · كما في %1 %2 · للمعلومات فقط، وليس نصيحة.</translation>
     </message>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + buy-pressure est. right · − sell-pressure est. left · vwap-vs-mid heuristic · %1</source>
@@ -21936,7 +21936,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Avg rate as of</source>
-        <translation>متوسط السعر حتى</translation>
+        <translation>متوسط السعر كما في</translation>
     </message>
     <message>
         <source>debt %1  -  TGA %2</source>
@@ -22512,7 +22512,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1   |   as of %2   |   Ticks: %3</source>
-        <translation>%1   |   حتى %2   |   التيكات: %3</translation>
+        <translation>%1   |   كما في %2   |   التيكات: %3</translation>
     </message>
     <message>
         <source>Quotes STALE — %1</source>
@@ -26044,7 +26044,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Option legs take no take-profit or stop-loss — %1 was not placed</source>
-        <translation>أرجل الخيارات لا تقبل take-profit أو stop-loss — لم يُوضع %1</translation>
+        <translation>أرجل الخيارات لا تقبل جني الأرباح أو وقف الخسارة — لم يُوضع %1</translation>
     </message>
     <message>
         <source>The options book refused %1</source>
@@ -26702,6 +26702,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>High</source>
         <comment>High importance</comment>
         <translation>مرتفعة</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <comment>Stop order type</comment>
+        <translation>وقف</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <comment>Limit order type</comment>
+        <translation>محدد</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>Cancel an order</comment>
+        <translation>إلغاء</translation>
     </message>
 </context>
 <context>

@@ -26715,6 +26715,21 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <comment>High importance</comment>
         <translation>Hoch</translation>
     </message>
+    <message>
+        <source>Stop</source>
+        <comment>Stop order type</comment>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <comment>Limit order type</comment>
+        <translation>Limit</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>Cancel an order</comment>
+        <translation>Stornieren</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>
@@ -28860,7 +28875,7 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>Cancel</source>
-        <translation>Stornieren</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Quit</source>

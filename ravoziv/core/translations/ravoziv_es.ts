@@ -9658,7 +9658,7 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     </message>
     <message>
         <source>Buy limit @ %1</source>
-        <translation>Límite de compra @ %1</translation>
+        <translation>Compra limitada @ %1</translation>
     </message>
     <message>
         <source>Buy stop @ %1</source>
@@ -9670,7 +9670,7 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     </message>
     <message>
         <source>Sell limit @ %1</source>
-        <translation>Límite de venta @ %1</translation>
+        <translation>Venta limitada @ %1</translation>
     </message>
     <message>
         <source>Minutes… (%1)</source>
@@ -26594,6 +26594,21 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>High</source>
         <comment>High importance</comment>
         <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <comment>Stop order type</comment>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <comment>Limit order type</comment>
+        <translation>Límite</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>Cancel an order</comment>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>

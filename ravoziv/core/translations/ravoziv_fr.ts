@@ -9722,7 +9722,7 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source>Buy limit @ %1</source>
-        <translation>Limite d&apos;achat @ %1</translation>
+        <translation>Achat à cours limité @ %1</translation>
     </message>
     <message>
         <source>Buy stop @ %1</source>
@@ -9734,7 +9734,7 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source>Sell limit @ %1</source>
-        <translation>Limite de vente @ %1</translation>
+        <translation>Vente à cours limité @ %1</translation>
     </message>
     <message>
         <source>Minutes… (%1)</source>
@@ -26702,6 +26702,21 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>High</source>
         <comment>High importance</comment>
         <translation>Élevée</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <comment>Stop order type</comment>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <comment>Limit order type</comment>
+        <translation>Limite</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>Cancel an order</comment>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>

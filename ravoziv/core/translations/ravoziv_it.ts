@@ -2390,7 +2390,7 @@ I fill vanno nel diario sul conto SIM </translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation>Stop</translation>
+        <translation>Interrompi</translation>
     </message>
     <message>
         <source>Saved %1</source>
@@ -9722,7 +9722,7 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>Buy limit @ %1</source>
-        <translation>Buy limit @ %1</translation>
+        <translation>Acquisto limite @ %1</translation>
     </message>
     <message>
         <source>Buy stop @ %1</source>
@@ -9734,7 +9734,7 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>Sell limit @ %1</source>
-        <translation>Sell limit @ %1</translation>
+        <translation>Vendita limite @ %1</translation>
     </message>
     <message>
         <source>Minutes… (%1)</source>
@@ -26702,6 +26702,21 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>High</source>
         <comment>High importance</comment>
         <translation>Alta</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <comment>Stop order type</comment>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <comment>Limit order type</comment>
+        <translation>Limite</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>Cancel an order</comment>
+        <translation>Annulla</translation>
     </message>
 </context>
 <context>

@@ -13560,7 +13560,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Contract Specs</source>
-        <translation>限月仕様</translation>
+        <translation>取引要綱</translation>
     </message>
     <message>
         <source>Ship&apos;s Codex</source>
@@ -26703,6 +26703,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <comment>High importance</comment>
         <translation>高</translation>
     </message>
+    <message>
+        <source>Stop</source>
+        <comment>Stop order type</comment>
+        <translation>逆指値</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <comment>Limit order type</comment>
+        <translation>指値</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>Cancel an order</comment>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>
@@ -28848,7 +28863,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Cancel</source>
-        <translation>取消</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Quit</source>

@@ -26591,6 +26591,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <comment>High importance</comment>
         <translation>높음</translation>
     </message>
+    <message>
+        <source>Stop</source>
+        <comment>Stop order type</comment>
+        <translation>스탑</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <comment>Limit order type</comment>
+        <translation>지정가</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>Cancel an order</comment>
+        <translation>취소</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

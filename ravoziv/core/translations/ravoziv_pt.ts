@@ -26703,6 +26703,21 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <comment>High importance</comment>
         <translation>Alta</translation>
     </message>
+    <message>
+        <source>Stop</source>
+        <comment>Stop order type</comment>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <comment>Limit order type</comment>
+        <translation>Limite</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>Cancel an order</comment>
+        <translation>Cancelar</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -26591,6 +26591,21 @@ Fills are held and retried in their order; none is counted as booked until it is
         <comment>High importance</comment>
         <translation>高</translation>
     </message>
+    <message>
+        <source>Stop</source>
+        <comment>Stop order type</comment>
+        <translation>止损</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <comment>Limit order type</comment>
+        <translation>限价</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>Cancel an order</comment>
+        <translation>撤单</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>
@@ -28724,7 +28739,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Cancel</source>
-        <translation>撤单</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Quit</source>
