@@ -100,6 +100,34 @@ class CollectorTest(unittest.TestCase):
                 with self.subTest(absent=absent):
                     self.assertNotIn(absent, kinds)
 
+    def test_tables_whose_texts_are_translated_where_shown_are_listed(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, 'ravoziv/tools/Chooser.cpp', r"""
+                struct WcMarket {
+                    const char* key;
+                    const char* label;
+                    const char* sub;
+                    QStringList first;
+                };
+                const std::array<WcMarket, 2>& markets() {
+                    static const std::array<WcMarket, 2> rows = {{
+                        {"futures", "FUTURES", "index, metals, energy", {"ES", "NQ"}},
+                        {"crypto", "CRYPTO", "perpetuals and spot", {"BTC"}},
+                    }};
+                    return rows;
+                }
+                struct Unshown { const char* key; const char* note; };
+                constexpr Unshown kKeys[] = {{"prefs/a", "kept for the log"}};
+                void paint() { p.drawText(r, 0, tr_(QLatin1String(markets()[i].sub))); }
+            """)
+            kinds = ct.scan_tree(root).kind
+            for text in ['index, metals, energy', 'perpetuals and spot']:
+                with self.subTest(text=text):
+                    self.assertEqual(kinds.get(text), 'ui')
+            for absent in ['FUTURES', 'futures', 'kept for the log', 'ES']:
+                with self.subTest(absent=absent):
+                    self.assertNotIn(absent, kinds)
+
     def test_painted_literals_and_status_words_are_listed_but_not_their_data(self):
         with tempfile.TemporaryDirectory() as root:
             write(root, 'ravoziv/x/Paint.cpp', r'''
@@ -425,6 +453,29 @@ class TsRowsTest(unittest.TestCase):
             self.assertEqual(sorted((code, en) for code, en, _, _ in faults),
                              [('ar', 'Data as of %1'), ('fr', 'Set a Stop-Loss'), ('fr', 'Stop order type')])
             self.assertEqual(self.run_tool(root, ts_dir, 'check', '--glossary', glossary), 1)
+
+    def test_a_palette_title_without_a_row_fails_the_coverage(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = os.path.join(root, 'ts')
+            write(root, 'ravoziv/shell/commands/Commands.cpp', r"""
+                constexpr ActionCommandRow kRows[] = {
+                    {"trade.flatten", "Trade: Flatten symbol (focused ladder)", "Trade", "", run, 0},
+                    {"view.clock", "View: Toggle Market Clock", "View", "", run, 0},
+                };
+            """)
+            rows = ['Trade', 'View', 'Toggle %1', 'Market Clock']
+            tsv = write(root, 'a.tsv', ''.join('%s\t%s\t%s-%s\n' % (en, code, code, en)
+                                               for code in ts_rows.CODES for en in rows))
+            self.run_tool(root, ts_dir, 'add', '--tsv', tsv)
+            # The suffix would stay English, so the title needs its whole row; the toggle
+            # title is put together from its parts, which have rows.
+            gaps = ts_rows.coverage_gaps(ts_rows.load_all(ts_dir), ct.scan_tree(root))
+            self.assertEqual(gaps, {code: ['Trade: Flatten symbol (focused ladder)'] for code in ts_rows.CODES})
+            self.assertEqual(self.run_tool(root, ts_dir, 'coverage'), 1)
+            whole = write(root, 'b.tsv', ''.join('Trade: Flatten symbol (focused ladder)\t%s\t%s: ok\n' % (code, code)
+                                                 for code in ts_rows.CODES))
+            self.run_tool(root, ts_dir, 'add', '--tsv', whole)
+            self.assertEqual(self.run_tool(root, ts_dir, 'coverage'), 0)
 
     def test_files_read_back_as_written_and_as_qt_writes_them(self):
         with tempfile.TemporaryDirectory() as root:

@@ -26,6 +26,7 @@ Commands:
   add --tsv FILE...         english TAB locale TAB translation [TAB sense key] -> .ts, overwriting
   update                    collector -> .ts: a visible text without a message gets an unfinished
                             one, a message whose text the collector lost is marked vanished
+  coverage                  every text the collector finds has a row in every language
   check                     every row whose English holds a term of glossary.tsv uses the
                             language's word for it
 A row whose placeholders, mnemonics, separators, line breaks or tabs differ from its English is
@@ -384,17 +385,17 @@ def update(files, found):
             wanted[(KIND_CONTEXT[kind], text, '')] = True
     added = vanished = 0
     for code, ts in files.items():
-        present = set()
-        for context in (SPOKEN, UI, MENUS, SENSES, ONBOARDING) + tuple('PanelTitles' + s for s in PANEL_SETS):
+        # A text answered through the capitals of a row needs no message of its own.
+        present = row_keys(ts)
+        for context in (SPOKEN, UI, MENUS, SENSES):
             for m in ts.messages(context):
-                present.add(m.comment if context == SENSES else m.source)
+                present.add(m.comment if context == SENSES and m.comment else m.source)
         for (context, source, comment) in wanted:
             key = comment if context == SENSES else source
             if key not in present:
                 ts.add_unfinished(context, source, comment)
                 present.add(key)
                 added += 1
-        seen = {(c if c == SENSES else c, s if c != SENSES else k) for (c, s, k) in wanted}
         collected = {k if c == SENSES else s for (c, s, k) in wanted}
         for context in (SPOKEN, UI, MENUS, SENSES):
             for m in ts.messages(context):
@@ -404,7 +405,6 @@ def update(files, found):
                     vanished += 1
                 elif key in collected and m.type == 'vanished':
                     m.type = None if m.compiled() else 'unfinished'
-        del seen
     return added, vanished
 
 
@@ -561,6 +561,34 @@ def generate(files, out_dir, refusals):
 
 
 # ---------------------------------------------------------------------------------------------
+# Coverage
+
+
+def row_keys(ts):
+    """The texts a language's compiled rows answer, with the capitals the UI table adds."""
+    keys = set()
+    for context, msgs in ts.contexts.items():
+        for m in msgs:
+            if m.compiled():
+                key = m.comment if context == SENSES and m.comment else m.source
+                keys.add(key)
+                if context in (UI, SENSES):
+                    keys.add(key.upper())
+    return keys
+
+
+def coverage_gaps(files, found):
+    """code -> collected texts without a row in that language, in the collector's order."""
+    gaps = {}
+    for code, ts in files.items():
+        keys = row_keys(ts)
+        missing = [t for t in found.order if t not in keys]
+        if missing:
+            gaps[code] = missing
+    return gaps
+
+
+# ---------------------------------------------------------------------------------------------
 # The trading glossary
 
 
@@ -637,6 +665,7 @@ def main(argv):
     t = sub.add_parser('add', help='translator lists -> .ts')
     t.add_argument('--tsv', nargs='+', required=True)
     sub.add_parser('update', help='collector -> .ts (unfinished and vanished messages)')
+    sub.add_parser('coverage', help='every text the collector finds has a row in every language')
     c = sub.add_parser('check', help='every row holding a glossary term uses the glossary word')
     c.add_argument('--glossary', default=os.path.join(HERE, 'glossary.tsv'))
     args = ap.parse_args(argv)
@@ -653,6 +682,13 @@ def main(argv):
             print('ts_rows: %d messages refused' % refusals.count, file=sys.stderr)
             return 1
         return 0
+    if args.command == 'coverage':
+        gaps = coverage_gaps(files, ct.scan_tree(args.root))
+        for code, missing in gaps.items():
+            print('%s: %d texts without a row' % (code, len(missing)))
+            for text in missing[:40]:
+                print('    ' + ct.escape(text))
+        return 1 if gaps else 0
     if args.command == 'check':
         faults = glossary_faults(files, read_glossary(args.glossary))
         for code, english, form, word in faults:

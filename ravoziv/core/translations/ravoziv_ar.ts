@@ -26650,6 +26650,786 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>State my pace and size when they leave my own baseline</source>
         <translation>أخبرني بإيقاعي وحجمي حين يبتعدان عن خط أساسي</translation>
     </message>
+    <message>
+        <source>Trigger</source>
+        <translation>الزناد</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1 ث</translation>
+    </message>
+    <message>
+        <source>CIK</source>
+        <translation>CIK</translation>
+    </message>
+    <message>
+        <source>Total holdings</source>
+        <translation>إجمالي الحيازات</translation>
+    </message>
+    <message>
+        <source>Treasuries</source>
+        <translation>سندات الخزانة</translation>
+    </message>
+    <message>
+        <source>Agency MBS</source>
+        <translation>سندات MBS للوكالات</translation>
+    </message>
+    <message>
+        <source>Wk chg (QT pace)</source>
+        <translation>التغير الأسبوعي (وتيرة QT)</translation>
+    </message>
+    <message>
+        <source>Qtr chg (~13wk)</source>
+        <translation>التغير الفصلي (~13 أسبوعًا)</translation>
+    </message>
+    <message>
+        <source>No SEC filer matches this symbol.</source>
+        <translation>لا توجد جهة مُفصِحة لدى SEC تطابق هذا الرمز.</translation>
+    </message>
+    <message>
+        <source>No other filer shares this company&apos;s SIC code.</source>
+        <translation>لا توجد جهة مُفصِحة أخرى تشارك رمز SIC لهذه الشركة.</translation>
+    </message>
+    <message>
+        <source>The fundamentals table has not been built.</source>
+        <translation>لم يُنشأ جدول البيانات الأساسية بعد.</translation>
+    </message>
+    <message>
+        <source>No scored annual filing for this company yet.</source>
+        <translation>لا يوجد إفصاح سنوي مُقيَّم لهذه الشركة بعد.</translation>
+    </message>
+    <message>
+        <source>The fundamentals table is stale.</source>
+        <translation>جدول البيانات الأساسية قديم.</translation>
+    </message>
+    <message>
+        <source>5D</source>
+        <translation>5 أيام</translation>
+    </message>
+    <message>
+        <source>3M</source>
+        <translation>3 أشهر</translation>
+    </message>
+    <message>
+        <source>6M</source>
+        <translation>6 أشهر</translation>
+    </message>
+    <message>
+        <source>OKX</source>
+        <translation>OKX</translation>
+    </message>
+    <message>
+        <source>Binance</source>
+        <translation>Binance</translation>
+    </message>
+    <message>
+        <source>Bybit</source>
+        <translation>Bybit</translation>
+    </message>
+    <message>
+        <source>Compact (90%)</source>
+        <translation>مضغوط (90%)</translation>
+    </message>
+    <message>
+        <source>Normal (100%)</source>
+        <translation>عادي (100%)</translation>
+    </message>
+    <message>
+        <source>Large (115%)</source>
+        <translation>كبير (115%)</translation>
+    </message>
+    <message>
+        <source>Larger (130%)</source>
+        <translation>أكبر (130%)</translation>
+    </message>
+    <message>
+        <source>Largest (150%)</source>
+        <translation>الأكبر (150%)</translation>
+    </message>
+    <message>
+        <source>Edit: Preferences (Settings)</source>
+        <translation>تعديل: التفضيلات (الإعدادات)</translation>
+    </message>
+    <message>
+        <source>Focus: Command Line (mnemonic bar)</source>
+        <translation>التركيز: سطر الأوامر (شريط الاختصارات)</translation>
+    </message>
+    <message>
+        <source>light / dark theme</source>
+        <translation>السمة الفاتحة / الداكنة</translation>
+    </message>
+    <message>
+        <source>View: Message Monitor (everything the terminal said)</source>
+        <translation>عرض: مراقب الرسائل (كل ما قالته المنصة)</translation>
+    </message>
+    <message>
+        <source>Navigate</source>
+        <translation>التنقل</translation>
+    </message>
+    <message>
+        <source>Go to Symbol…</source>
+        <translation>الانتقال إلى الرمز…</translation>
+    </message>
+    <message>
+        <source>Show Hotkey Cheat Sheet</source>
+        <translation>عرض ورقة اختصارات لوحة المفاتيح</translation>
+    </message>
+    <message>
+        <source>Replay: Instant replay (last 5 minutes)</source>
+        <translation>إعادة: إعادة فورية (آخر 5 دقائق)</translation>
+    </message>
+    <message>
+        <source>Table: Copy All Rows (with headers)</source>
+        <translation>الجدول: نسخ كل الصفوف (مع العناوين)</translation>
+    </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>تصدير CSV...</translation>
+    </message>
+    <message>
+        <source>Ship: Market Overview (spoken briefing)</source>
+        <translation>السفينة: نظرة عامة على السوق (إحاطة صوتية)</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>المعرض</translation>
+    </message>
+    <message>
+        <source>Journal: Day Card → clipboard (today)</source>
+        <translation>اليومية: بطاقة اليوم ← الحافظة (اليوم)</translation>
+    </message>
+    <message>
+        <source>Wind Tunnel — Test a Study on Recorded Tape</source>
+        <translation>نفق الرياح — اختبار دراسة على شريط مسجَّل</translation>
+    </message>
+    <message>
+        <source>gamma (GEX) overlay</source>
+        <translation>تراكب غاما (GEX)</translation>
+    </message>
+    <message>
+        <source>footprint overlay</source>
+        <translation>تراكب البصمة</translation>
+    </message>
+    <message>
+        <source>volume buckets</source>
+        <translation>سلال الحجم</translation>
+    </message>
+    <message>
+        <source>tape strip</source>
+        <translation>شريط الصفقات</translation>
+    </message>
+    <message>
+        <source>depth profile</source>
+        <translation>ملف العمق</translation>
+    </message>
+    <message>
+        <source>TPO: Cycle render mode (Letters/Bars/Mixed)</source>
+        <translation>TPO: تبديل نمط العرض (أحرف/أعمدة/مختلط)</translation>
+    </message>
+    <message>
+        <source>More composite sessions</source>
+        <translation>جلسات مركّبة أكثر</translation>
+    </message>
+    <message>
+        <source>Fewer composite sessions</source>
+        <translation>جلسات مركّبة أقل</translation>
+    </message>
+    <message>
+        <source>numbers-only mode</source>
+        <translation>وضع الأرقام فقط</translation>
+    </message>
+    <message>
+        <source>Gamma: Cycle view (Spot/Full/Levels)</source>
+        <translation>غاما: تبديل العرض (الفوري/الكامل/المستويات)</translation>
+    </message>
+    <message>
+        <source>alerts armed</source>
+        <translation>التنبيهات المفعّلة</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Increase large-print filter (+5)</source>
+        <translation>Time &amp; Sales: رفع مرشّح الصفقات الكبيرة (+5)</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Decrease large-print filter (-5)</source>
+        <translation>Time &amp; Sales: خفض مرشّح الصفقات الكبيرة (-5)</translation>
+    </message>
+    <message>
+        <source>Select Tool</source>
+        <translation>أداة التحديد</translation>
+    </message>
+    <message>
+        <source>Draw Horizontal</source>
+        <translation>رسم خط أفقي</translation>
+    </message>
+    <message>
+        <source>Draw Zone</source>
+        <translation>رسم منطقة</translation>
+    </message>
+    <message>
+        <source>Draw Trendline</source>
+        <translation>رسم خط اتجاه</translation>
+    </message>
+    <message>
+        <source>Draw Fib Retracement</source>
+        <translation>رسم ارتداد فيبوناتشي</translation>
+    </message>
+    <message>
+        <source>Draw Rectangle</source>
+        <translation>رسم مستطيل</translation>
+    </message>
+    <message>
+        <source>Export Study Template…</source>
+        <translation>تصدير قالب الدراسات…</translation>
+    </message>
+    <message>
+        <source>Import Study Template…</source>
+        <translation>استيراد قالب الدراسات…</translation>
+    </message>
+    <message>
+        <source>Draw Vertical Line</source>
+        <translation>رسم خط عمودي</translation>
+    </message>
+    <message>
+        <source>Draw Arrow</source>
+        <translation>رسم سهم</translation>
+    </message>
+    <message>
+        <source>Stamp Price Label</source>
+        <translation>وضع ملصق السعر</translation>
+    </message>
+    <message>
+        <source>Draw Anchored VWAP</source>
+        <translation>رسم VWAP مثبّت</translation>
+    </message>
+    <message>
+        <source>Measure / Ruler</source>
+        <translation>القياس / المسطرة</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>الرسم</translation>
+    </message>
+    <message>
+        <source>Text Note</source>
+        <translation>ملاحظة نصية</translation>
+    </message>
+    <message>
+        <source>Copy Snapshot to Clipboard</source>
+        <translation>نسخ اللقطة إلى الحافظة</translation>
+    </message>
+    <message>
+        <source>Trade: FLATTEN ALL positions (emergency close)</source>
+        <translation>الصفقة: إغلاق كل المراكز (إغلاق طارئ)</translation>
+    </message>
+    <message>
+        <source>Trade: Buy LIMIT at best bid (focused ladder)</source>
+        <translation>الصفقة: شراء محدد عند أفضل سعر شراء (السلّم النشط)</translation>
+    </message>
+    <message>
+        <source>Trade: Sell LIMIT at best ask (focused ladder)</source>
+        <translation>الصفقة: بيع محدد عند أفضل سعر بيع (السلّم النشط)</translation>
+    </message>
+    <message>
+        <source>Trade: Buy MARKET (focused ladder)</source>
+        <translation>الصفقة: شراء بسعر السوق (السلّم النشط)</translation>
+    </message>
+    <message>
+        <source>Trade: Sell MARKET (focused ladder)</source>
+        <translation>الصفقة: بيع بسعر السوق (السلّم النشط)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 1 — 1 lot (focused ladder)</source>
+        <translation>الصفقة: كمية مسبقة 1 — عقد واحد (السلّم النشط)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 2 — 2 lots (focused ladder)</source>
+        <translation>الصفقة: كمية مسبقة 2 — عقدان (السلّم النشط)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 3 — 3 lots (focused ladder)</source>
+        <translation>الصفقة: كمية مسبقة 3 — 3 عقود (السلّم النشط)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 4 — 5 lots (focused ladder)</source>
+        <translation>الصفقة: كمية مسبقة 4 — 5 عقود (السلّم النشط)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 5 — 10 lots (focused ladder)</source>
+        <translation>الصفقة: كمية مسبقة 5 — 10 عقود (السلّم النشط)</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel LAST order (focused ladder)</source>
+        <translation>الصفقة: إلغاء آخر أمر (السلّم النشط)</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel ALL orders on symbol (focused ladder)</source>
+        <translation>الصفقة: إلغاء كل أوامر الرمز (السلّم النشط)</translation>
+    </message>
+    <message>
+        <source>Trade: Cycle bracket template (focused ladder)</source>
+        <translation>الصفقة: تبديل قالب الأمر المقوّس (السلّم النشط)</translation>
+    </message>
+    <message>
+        <source>Trade: Flatten symbol (focused ladder)</source>
+        <translation>الصفقة: إغلاق مركز الرمز (السلّم النشط)</translation>
+    </message>
+    <message>
+        <source>New alert at current symbol</source>
+        <translation>تنبيه جديد على الرمز الحالي</translation>
+    </message>
+    <message>
+        <source>Workspace: Apply Template (Scalper/Swing/Options/Macro)</source>
+        <translation>مساحة العمل: تطبيق قالب (سكالبر/سوينغ/خيارات/ماكرو)</translation>
+    </message>
+    <message>
+        <source>Import from JSON file...</source>
+        <translation>استيراد من ملف JSON...</translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation>إعادة التعيين إلى الافتراضي</translation>
+    </message>
+    <message>
+        <source>View: Toggle Ship&apos;s Codex (databank)</source>
+        <translation>عرض: تبديل مدوّنة السفينة (بنك البيانات)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Monitor (the board)</source>
+        <translation>عرض: تبديل مراقب السوق (اللوحة)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Board (ticker wall, any market section)</source>
+        <translation>عرض: تبديل لوحة السوق (جدار الأسعار، أي قسم من السوق)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Institutional Ownership (13F holders)</source>
+        <translation>عرض: تبديل الملكية المؤسسية (حائزو 13F)</translation>
+    </message>
+    <message>
+        <source>Security Master</source>
+        <translation>السجل الرئيسي للأوراق المالية</translation>
+    </message>
+    <message>
+        <source>Stock Scorecard</source>
+        <translation>بطاقة تقييم الأسهم</translation>
+    </message>
+    <message>
+        <source>Stock Screener</source>
+        <translation>فرز الأسهم</translation>
+    </message>
+    <message>
+        <source>View: Toggle Intel Screen (nightly scored names)</source>
+        <translation>عرض: تبديل شاشة الاستخبارات (أسماء مُقيَّمة ليلًا)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Capital Returns (dividends &amp; buybacks)</source>
+        <translation>عرض: تبديل عوائد رأس المال (توزيعات &amp; إعادة شراء)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Object Tree (chart drawings + studies)</source>
+        <translation>عرض: تبديل شجرة العناصر (رسومات الرسم البياني + الدراسات)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Chart Grid (multi / multiple / quad / four charts grid)</source>
+        <translation>عرض: تبديل شبكة الرسوم (متعددة / عدة / رباعية / أربعة رسوم)</translation>
+    </message>
+    <message>
+        <source>View: Toggle TPO (Multi-period profile)</source>
+        <translation>عرض: تبديل TPO (ملف متعدد الفترات)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Footprint (Per-bar volume profile)</source>
+        <translation>عرض: تبديل البصمة (ملف الحجم لكل شمعة)</translation>
+    </message>
+    <message>
+        <source>Symbol Quote</source>
+        <translation>سعر الرمز</translation>
+    </message>
+    <message>
+        <source>View: Toggle DOM (Multi-lane depth ladder)</source>
+        <translation>عرض: تبديل DOM (سلّم العمق متعدد المسارات)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Overview (Multi-symbol grid)</source>
+        <translation>عرض: تبديل النظرة العامة (شبكة متعددة الرموز)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Reconstructed Tape (Full T&amp;S feed)</source>
+        <translation>عرض: تبديل الشريط المُعاد بناؤه (تغذية T&amp;S كاملة)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Notes (Per-symbol traders&apos; notes)</source>
+        <translation>عرض: تبديل الملاحظات (ملاحظات المتداول لكل رمز)</translation>
+    </message>
+    <message>
+        <source>Position Size Calculator</source>
+        <translation>حاسبة حجم المركز</translation>
+    </message>
+    <message>
+        <source>View: Toggle Volume Profile (Session VP + POC/VAH/VAL)</source>
+        <translation>عرض: تبديل ملف الحجم (VP الجلسة + POC/VAH/VAL)</translation>
+    </message>
+    <message>
+        <source>Options Greeks Dashboard</source>
+        <translation>لوحة اليونانيات للخيارات</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk Dashboard (Exposure, Daily P&amp;L vs Limit, R-multiples)</source>
+        <translation>عرض: تبديل لوحة المخاطر (الانكشاف، P&amp;L اليومي مقابل الحد، مضاعفات R)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Strategy Builder (Multi-leg options P&amp;L curve)</source>
+        <translation>عرض: تبديل منشئ الاستراتيجيات (منحنى P&amp;L لخيارات متعددة الأرجل)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Surface (Implied vol heatmap)</source>
+        <translation>عرض: تبديل سطح التقلب (خريطة حرارية للتقلب الضمني)</translation>
+    </message>
+    <message>
+        <source>View: Toggle News Feed (Symbol-tagged wire)</source>
+        <translation>عرض: تبديل موجز الأخبار (أخبار موسومة بالرمز)</translation>
+    </message>
+    <message>
+        <source>Correlation Matrix</source>
+        <translation>مصفوفة الارتباط</translation>
+    </message>
+    <message>
+        <source>View: Toggle Spread Chart (Pair trading)</source>
+        <translation>عرض: تبديل رسم الفارق (تداول الأزواج)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Session Stats (HOD/LOD/IB)</source>
+        <translation>عرض: تبديل إحصاءات الجلسة (HOD/LOD/IB)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Quad Chart (1m/5m/15m/1h)</source>
+        <translation>عرض: تبديل الرسم الرباعي (1m/5m/15m/1h)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Cone (realized vol percentile)</source>
+        <translation>عرض: تبديل مخروط التقلب (مئين التقلب المحقق)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Backtest Results (Sharpe/Sortino/DD)</source>
+        <translation>عرض: تبديل نتائج الاختبار الرجعي (Sharpe/Sortino/DD)</translation>
+    </message>
+    <message>
+        <source>FX Strength Meter</source>
+        <translation>مقياس قوة العملات</translation>
+    </message>
+    <message>
+        <source>View: Toggle Perp Funding (Crypto basis + funding)</source>
+        <translation>عرض: تبديل تمويل العقود الدائمة (أساس العملات المشفرة + التمويل)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Curve (UST 1M..30Y)</source>
+        <translation>عرض: تبديل منحنى العائد (UST 1M..30Y)</translation>
+    </message>
+    <message>
+        <source>Stat-Arb Scanner</source>
+        <translation>ماسح المراجحة الإحصائية</translation>
+    </message>
+    <message>
+        <source>Walk-Forward Analyzer</source>
+        <translation>محلل الاختبار المتقدم</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pre-Market Scanner (Gappers + RVOL)</source>
+        <translation>عرض: تبديل ماسح ما قبل الافتتاح (الفجوات + RVOL)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Sector Rotation (S&amp;P 500)</source>
+        <translation>عرض: تبديل تناوب القطاعات (S&amp;P 500)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Time-of-Day Heatmap (hour × DOW P&amp;L)</source>
+        <translation>عرض: تبديل الخريطة الحرارية للوقت (P&amp;L بالساعة × اليوم)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Beta Tracker (vs SPY)</source>
+        <translation>عرض: تبديل متتبع بيتا (مقابل SPY)</translation>
+    </message>
+    <message>
+        <source>Slippage Analyzer</source>
+        <translation>محلل الانزلاق السعري</translation>
+    </message>
+    <message>
+        <source>View: Toggle Aggregate Greeks (portfolio)</source>
+        <translation>عرض: تبديل اليونانيات المجمعة (المحفظة)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Spreads (rolling)</source>
+        <translation>عرض: تبديل فروق العوائد (متحركة)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Log Viewer (tail ravoziv.log)</source>
+        <translation>عرض: تبديل عارض السجل (tail ravoziv.log)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Internals (A/D + Arms)</source>
+        <translation>عرض: تبديل المؤشرات الداخلية للسوق (A/D + Arms)</translation>
+    </message>
+    <message>
+        <source>View: Toggle 3D Vol Surface (isometric)</source>
+        <translation>عرض: تبديل سطح التقلب ثلاثي الأبعاد (متساوي القياس)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Morning Packet (pre-session briefing)</source>
+        <translation>عرض: تبديل الحزمة الصباحية (إحاطة ما قبل الجلسة)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Daily Briefing (morning summary)</source>
+        <translation>عرض: تبديل الإحاطة اليومية (ملخص الصباح)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Symbol Compare (normalized overlay)</source>
+        <translation>عرض: تبديل مقارنة الرموز (تراكب مُطبَّع)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Trade Ideas (signal scanner)</source>
+        <translation>عرض: تبديل أفكار التداول (ماسح الإشارات)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Position Sizing (risk calculator)</source>
+        <translation>عرض: تبديل تحديد حجم المركز (حاسبة المخاطر)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Options Payoff (strategy P&amp;L)</source>
+        <translation>عرض: تبديل عائد الخيارات (P&amp;L الاستراتيجية)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pair Spread (z-score)</source>
+        <translation>عرض: تبديل فارق الزوج (الدرجة المعيارية z)</translation>
+    </message>
+    <message>
+        <source>Monte Carlo Forecast</source>
+        <translation>توقع مونت كارلو</translation>
+    </message>
+    <message>
+        <source>Auto S/R Detector</source>
+        <translation>كاشف الدعم/المقاومة التلقائي</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk of Ruin (Vince + MC)</source>
+        <translation>عرض: تبديل خطر الإفلاس (Vince + MC)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Cointegration (Engle-Granger)</source>
+        <translation>عرض: تبديل التكامل المشترك (Engle-Granger)</translation>
+    </message>
+    <message>
+        <source>Market Regime Classifier</source>
+        <translation>مصنف نظام السوق</translation>
+    </message>
+    <message>
+        <source>Hurst / DFA Persistence</source>
+        <translation>استمرارية Hurst / DFA</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Forecast (EWMA)</source>
+        <translation>عرض: تبديل توقع التقلب (EWMA)</translation>
+    </message>
+    <message>
+        <source>News Keyword Alerter</source>
+        <translation>منبّه الكلمات المفتاحية للأخبار</translation>
+    </message>
+    <message>
+        <source>TWAP/VWAP Slicer</source>
+        <translation>مُجزِّئ TWAP/VWAP</translation>
+    </message>
+    <message>
+        <source>Granger Causality</source>
+        <translation>سببية جرانجر</translation>
+    </message>
+    <message>
+        <source>Latency Monitor</source>
+        <translation>مراقب زمن الاستجابة</translation>
+    </message>
+    <message>
+        <source>Pattern Recognition</source>
+        <translation>التعرف على الأنماط</translation>
+    </message>
+    <message>
+        <source>Kalman Hedge Ratio</source>
+        <translation>نسبة التحوط بمرشح كالمان</translation>
+    </message>
+    <message>
+        <source>FFT Periodogram</source>
+        <translation>مخطط الدورية FFT</translation>
+    </message>
+    <message>
+        <source>β-Weighted Δ Exposure</source>
+        <translation>انكشاف Δ المرجح بـ β</translation>
+    </message>
+    <message>
+        <source>Regression Channel</source>
+        <translation>قناة الانحدار</translation>
+    </message>
+    <message>
+        <source>CUSUM Change Points</source>
+        <translation>نقاط التغير CUSUM</translation>
+    </message>
+    <message>
+        <source>Trade Plan Checklist</source>
+        <translation>قائمة تحقق خطة التداول</translation>
+    </message>
+    <message>
+        <source>Anomaly Detector</source>
+        <translation>كاشف الشذوذ</translation>
+    </message>
+    <message>
+        <source>View: Toggle Greeks Slide (what-if)</source>
+        <translation>عرض: تبديل انزلاق اليونانيات (ماذا لو)</translation>
+    </message>
+    <message>
+        <source>HMM Regime Classifier</source>
+        <translation>مصنف الأنظمة HMM</translation>
+    </message>
+    <message>
+        <source>Fibonacci Retracement</source>
+        <translation>ارتداد فيبوناتشي</translation>
+    </message>
+    <message>
+        <source>View: Toggle Squeeze (BB ∩ KC)</source>
+        <translation>عرض: تبديل الانضغاط (BB ∩ KC)</translation>
+    </message>
+    <message>
+        <source>Cumulative Volume Delta</source>
+        <translation>دلتا الحجم التراكمي</translation>
+    </message>
+    <message>
+        <source>Ichimoku Cloud</source>
+        <translation>سحابة إيشيموكو</translation>
+    </message>
+    <message>
+        <source>On-Balance Volume</source>
+        <translation>حجم التوازن (OBV)</translation>
+    </message>
+    <message>
+        <source>Choppiness Index</source>
+        <translation>مؤشر التذبذب</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Net Liquidity (Fed B/S − TGA − RRP)</source>
+        <translation>الاقتصاد الكلي: تبديل صافي السيولة (ميزانية الفيدرالي − TGA − RRP)</translation>
+    </message>
+    <message>
+        <source>Bank Credit / Lending</source>
+        <translation>الائتمان المصرفي / الإقراض</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Loan Delinquency (credit quality)</source>
+        <translation>الاقتصاد الكلي: تبديل تعثر القروض (جودة الائتمان)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Money Supply / M2 (growth + velocity)</source>
+        <translation>الاقتصاد الكلي: تبديل المعروض النقدي / M2 (النمو + السرعة)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle USD Liquidity Swaps (dollar-funding stress)</source>
+        <translation>الاقتصاد الكلي: تبديل مقايضات سيولة الدولار (ضغط التمويل بالدولار)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle GDP Nowcast (live current-quarter growth)</source>
+        <translation>الاقتصاد الكلي: تبديل التقدير الآني للناتج المحلي (نمو الربع الحالي)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle National Activity (recession signal)</source>
+        <translation>الاقتصاد الكلي: تبديل النشاط الوطني (إشارة الركود)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Debt Composition (Bills/Notes/Bonds/TIPS/FRN mix)</source>
+        <translation>الاقتصاد الكلي: تبديل تركيبة الدين (مزيج Bills/Notes/Bonds/TIPS/FRN)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Treasury Buybacks (operations + demand ratio)</source>
+        <translation>الاقتصاد الكلي: تبديل إعادة شراء سندات الخزانة (العمليات + نسبة الطلب)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Jobless Claims (weekly initial + continuing)</source>
+        <translation>الاقتصاد الكلي: تبديل طلبات إعانة البطالة (الأولية + المستمرة أسبوعيًا)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Consumer Pulse (retail sales + sentiment)</source>
+        <translation>الاقتصاد الكلي: تبديل نبض المستهلك (مبيعات التجزئة + المعنويات)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Industrial Production (output + capacity)</source>
+        <translation>الاقتصاد الكلي: تبديل الإنتاج الصناعي (الإنتاج + الطاقة)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Petroleum Demand (implied / product supplied)</source>
+        <translation>الاقتصاد الكلي: تبديل الطلب على النفط (الضمني / المنتجات المورَّدة)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Activist Stakes (13D radar)</source>
+        <translation>الاقتصاد الكلي: تبديل حصص المستثمرين الناشطين (رادار 13D)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Business Pulse (expectations + uncertainty)</source>
+        <translation>الاقتصاد الكلي: تبديل نبض الأعمال (التوقعات + عدم اليقين)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Bank Financials Screener (uninsured deposits)</source>
+        <translation>الاقتصاد الكلي: تبديل فرز البيانات المالية للبنوك (الودائع غير المؤمَّنة)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Confidence Heatmap (business + consumer)</source>
+        <translation>الاقتصاد الكلي: تبديل الخريطة الحرارية للثقة (الأعمال + المستهلك)</translation>
+    </message>
+    <message>
+        <source>Add MACD Study</source>
+        <translation>إضافة دراسة MACD</translation>
+    </message>
+    <message>
+        <source>Add Stochastic Study</source>
+        <translation>إضافة دراسة العشوائي</translation>
+    </message>
+    <message>
+        <source>Chart: Open Footprint (volume-by-price)</source>
+        <translation>الرسم البياني: فتح البصمة (الحجم حسب السعر)</translation>
+    </message>
+    <message>
+        <source>FOREX</source>
+        <translation>الفوركس</translation>
+    </message>
+    <message>
+        <source>Which contracts?</source>
+        <translation>أي العقود؟</translation>
+    </message>
+    <message>
+        <source>On what?</source>
+        <translation>على ماذا؟</translation>
+    </message>
+    <message>
+        <source>Which markets?</source>
+        <translation>أي الأسواق؟</translation>
+    </message>
+    <message>
+        <source>Which pairs?</source>
+        <translation>أي الأزواج؟</translation>
+    </message>
+    <message>
+        <source>index, metals, energy</source>
+        <translation>المؤشرات والمعادن والطاقة</translation>
+    </message>
+    <message>
+        <source>index and single name</source>
+        <translation>المؤشرات والأسهم الفردية</translation>
+    </message>
+    <message>
+        <source>US, Europe, China</source>
+        <translation>الولايات المتحدة وأوروبا والصين</translation>
+    </message>
+    <message>
+        <source>perpetuals and spot</source>
+        <translation>العقود الدائمة والفوري</translation>
+    </message>
+    <message>
+        <source>majors and crosses</source>
+        <translation>الرئيسية والتقاطعية</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -26662,6 +26662,786 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>State my pace and size when they leave my own baseline</source>
         <translation>Tempo und Größe nennen, wenn sie von meiner eigenen Basis abweichen</translation>
     </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Auslöser</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>CIK</source>
+        <translation>CIK</translation>
+    </message>
+    <message>
+        <source>Total holdings</source>
+        <translation>Gesamtbestand</translation>
+    </message>
+    <message>
+        <source>Treasuries</source>
+        <translation>Treasuries</translation>
+    </message>
+    <message>
+        <source>Agency MBS</source>
+        <translation>Agency-MBS</translation>
+    </message>
+    <message>
+        <source>Wk chg (QT pace)</source>
+        <translation>Wochenänd. (QT-Tempo)</translation>
+    </message>
+    <message>
+        <source>Qtr chg (~13wk)</source>
+        <translation>Quartalsänd. (~13 Wo.)</translation>
+    </message>
+    <message>
+        <source>No SEC filer matches this symbol.</source>
+        <translation>Kein SEC-Melder passt zu diesem Symbol.</translation>
+    </message>
+    <message>
+        <source>No other filer shares this company&apos;s SIC code.</source>
+        <translation>Kein anderer Melder teilt den SIC-Code dieses Unternehmens.</translation>
+    </message>
+    <message>
+        <source>The fundamentals table has not been built.</source>
+        <translation>Die Fundamentaldatentabelle wurde noch nicht erstellt.</translation>
+    </message>
+    <message>
+        <source>No scored annual filing for this company yet.</source>
+        <translation>Für dieses Unternehmen gibt es noch keinen bewerteten Jahresbericht.</translation>
+    </message>
+    <message>
+        <source>The fundamentals table is stale.</source>
+        <translation>Die Fundamentaldatentabelle ist veraltet.</translation>
+    </message>
+    <message>
+        <source>5D</source>
+        <translation>5T</translation>
+    </message>
+    <message>
+        <source>3M</source>
+        <translation>3M</translation>
+    </message>
+    <message>
+        <source>6M</source>
+        <translation>6M</translation>
+    </message>
+    <message>
+        <source>OKX</source>
+        <translation>OKX</translation>
+    </message>
+    <message>
+        <source>Binance</source>
+        <translation>Binance</translation>
+    </message>
+    <message>
+        <source>Bybit</source>
+        <translation>Bybit</translation>
+    </message>
+    <message>
+        <source>Compact (90%)</source>
+        <translation>Kompakt (90%)</translation>
+    </message>
+    <message>
+        <source>Normal (100%)</source>
+        <translation>Normal (100%)</translation>
+    </message>
+    <message>
+        <source>Large (115%)</source>
+        <translation>Groß (115%)</translation>
+    </message>
+    <message>
+        <source>Larger (130%)</source>
+        <translation>Größer (130%)</translation>
+    </message>
+    <message>
+        <source>Largest (150%)</source>
+        <translation>Am größten (150%)</translation>
+    </message>
+    <message>
+        <source>Edit: Preferences (Settings)</source>
+        <translation>Bearbeiten: Einstellungen (Optionen)</translation>
+    </message>
+    <message>
+        <source>Focus: Command Line (mnemonic bar)</source>
+        <translation>Fokus: Befehlszeile (Kürzelleiste)</translation>
+    </message>
+    <message>
+        <source>light / dark theme</source>
+        <translation>helles / dunkles Design</translation>
+    </message>
+    <message>
+        <source>View: Message Monitor (everything the terminal said)</source>
+        <translation>Ansicht: Meldungsmonitor (alles, was das Terminal gesagt hat)</translation>
+    </message>
+    <message>
+        <source>Navigate</source>
+        <translation>Navigieren</translation>
+    </message>
+    <message>
+        <source>Go to Symbol…</source>
+        <translation>Zum Symbol…</translation>
+    </message>
+    <message>
+        <source>Show Hotkey Cheat Sheet</source>
+        <translation>Tastenkürzel-Übersicht anzeigen</translation>
+    </message>
+    <message>
+        <source>Replay: Instant replay (last 5 minutes)</source>
+        <translation>Replay: Sofort-Replay (letzte 5 Minuten)</translation>
+    </message>
+    <message>
+        <source>Table: Copy All Rows (with headers)</source>
+        <translation>Tabelle: Alle Zeilen kopieren (mit Kopfzeilen)</translation>
+    </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>CSV exportieren...</translation>
+    </message>
+    <message>
+        <source>Ship: Market Overview (spoken briefing)</source>
+        <translation>Schiff: Marktüberblick (gesprochenes Briefing)</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>Galerie</translation>
+    </message>
+    <message>
+        <source>Journal: Day Card → clipboard (today)</source>
+        <translation>Journal: Tageskarte → Zwischenablage (heute)</translation>
+    </message>
+    <message>
+        <source>Wind Tunnel — Test a Study on Recorded Tape</source>
+        <translation>Windkanal — Studie an aufgezeichnetem Tape testen</translation>
+    </message>
+    <message>
+        <source>gamma (GEX) overlay</source>
+        <translation>Gamma-Overlay (GEX)</translation>
+    </message>
+    <message>
+        <source>footprint overlay</source>
+        <translation>Footprint-Overlay</translation>
+    </message>
+    <message>
+        <source>volume buckets</source>
+        <translation>Volumen-Buckets</translation>
+    </message>
+    <message>
+        <source>tape strip</source>
+        <translation>Tape-Leiste</translation>
+    </message>
+    <message>
+        <source>depth profile</source>
+        <translation>Tiefenprofil</translation>
+    </message>
+    <message>
+        <source>TPO: Cycle render mode (Letters/Bars/Mixed)</source>
+        <translation>TPO: Darstellung wechseln (Buchstaben/Balken/Gemischt)</translation>
+    </message>
+    <message>
+        <source>More composite sessions</source>
+        <translation>Mehr zusammengesetzte Sitzungen</translation>
+    </message>
+    <message>
+        <source>Fewer composite sessions</source>
+        <translation>Weniger zusammengesetzte Sitzungen</translation>
+    </message>
+    <message>
+        <source>numbers-only mode</source>
+        <translation>Nur-Zahlen-Modus</translation>
+    </message>
+    <message>
+        <source>Gamma: Cycle view (Spot/Full/Levels)</source>
+        <translation>Gamma: Ansicht wechseln (Spot/Voll/Levels)</translation>
+    </message>
+    <message>
+        <source>alerts armed</source>
+        <translation>Alarme scharf</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Increase large-print filter (+5)</source>
+        <translation>Time &amp; Sales: Großprint-Filter erhöhen (+5)</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Decrease large-print filter (-5)</source>
+        <translation>Time &amp; Sales: Großprint-Filter senken (-5)</translation>
+    </message>
+    <message>
+        <source>Select Tool</source>
+        <translation>Auswahlwerkzeug</translation>
+    </message>
+    <message>
+        <source>Draw Horizontal</source>
+        <translation>Horizontale zeichnen</translation>
+    </message>
+    <message>
+        <source>Draw Zone</source>
+        <translation>Zone zeichnen</translation>
+    </message>
+    <message>
+        <source>Draw Trendline</source>
+        <translation>Trendlinie zeichnen</translation>
+    </message>
+    <message>
+        <source>Draw Fib Retracement</source>
+        <translation>Fibonacci-Retracement zeichnen</translation>
+    </message>
+    <message>
+        <source>Draw Rectangle</source>
+        <translation>Rechteck zeichnen</translation>
+    </message>
+    <message>
+        <source>Export Study Template…</source>
+        <translation>Studienvorlage exportieren…</translation>
+    </message>
+    <message>
+        <source>Import Study Template…</source>
+        <translation>Studienvorlage importieren…</translation>
+    </message>
+    <message>
+        <source>Draw Vertical Line</source>
+        <translation>Vertikale Linie zeichnen</translation>
+    </message>
+    <message>
+        <source>Draw Arrow</source>
+        <translation>Pfeil zeichnen</translation>
+    </message>
+    <message>
+        <source>Stamp Price Label</source>
+        <translation>Preisetikett setzen</translation>
+    </message>
+    <message>
+        <source>Draw Anchored VWAP</source>
+        <translation>Verankerten VWAP zeichnen</translation>
+    </message>
+    <message>
+        <source>Measure / Ruler</source>
+        <translation>Messen / Lineal</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Zeichnen</translation>
+    </message>
+    <message>
+        <source>Text Note</source>
+        <translation>Textnotiz</translation>
+    </message>
+    <message>
+        <source>Copy Snapshot to Clipboard</source>
+        <translation>Schnappschuss in die Zwischenablage</translation>
+    </message>
+    <message>
+        <source>Trade: FLATTEN ALL positions (emergency close)</source>
+        <translation>Trade: ALLE Positionen glattstellen (Notfall-Schließung)</translation>
+    </message>
+    <message>
+        <source>Trade: Buy LIMIT at best bid (focused ladder)</source>
+        <translation>Trade: Buy Limit zum besten Bid (aktive Leiter)</translation>
+    </message>
+    <message>
+        <source>Trade: Sell LIMIT at best ask (focused ladder)</source>
+        <translation>Trade: Sell Limit zum besten Ask (aktive Leiter)</translation>
+    </message>
+    <message>
+        <source>Trade: Buy MARKET (focused ladder)</source>
+        <translation>Trade: MARKET-Kauf (aktive Leiter)</translation>
+    </message>
+    <message>
+        <source>Trade: Sell MARKET (focused ladder)</source>
+        <translation>Trade: MARKET-Verkauf (aktive Leiter)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 1 — 1 lot (focused ladder)</source>
+        <translation>Trade: Stückzahl-Preset 1 — 1 Lot (aktive Leiter)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 2 — 2 lots (focused ladder)</source>
+        <translation>Trade: Stückzahl-Preset 2 — 2 Lots (aktive Leiter)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 3 — 3 lots (focused ladder)</source>
+        <translation>Trade: Stückzahl-Preset 3 — 3 Lots (aktive Leiter)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 4 — 5 lots (focused ladder)</source>
+        <translation>Trade: Stückzahl-Preset 4 — 5 Lots (aktive Leiter)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 5 — 10 lots (focused ladder)</source>
+        <translation>Trade: Stückzahl-Preset 5 — 10 Lots (aktive Leiter)</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel LAST order (focused ladder)</source>
+        <translation>Trade: LETZTE Order stornieren (aktive Leiter)</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel ALL orders on symbol (focused ladder)</source>
+        <translation>Trade: ALLE Orders im Symbol stornieren (aktive Leiter)</translation>
+    </message>
+    <message>
+        <source>Trade: Cycle bracket template (focused ladder)</source>
+        <translation>Trade: Bracket-Vorlage wechseln (aktive Leiter)</translation>
+    </message>
+    <message>
+        <source>Trade: Flatten symbol (focused ladder)</source>
+        <translation>Trade: Symbol glattstellen (aktive Leiter)</translation>
+    </message>
+    <message>
+        <source>New alert at current symbol</source>
+        <translation>Neuer Alarm am aktuellen Symbol</translation>
+    </message>
+    <message>
+        <source>Workspace: Apply Template (Scalper/Swing/Options/Macro)</source>
+        <translation>Arbeitsbereich: Vorlage anwenden (Scalper/Swing/Optionen/Makro)</translation>
+    </message>
+    <message>
+        <source>Import from JSON file...</source>
+        <translation>Aus JSON-Datei importieren...</translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation>Auf Standard zurücksetzen</translation>
+    </message>
+    <message>
+        <source>View: Toggle Ship&apos;s Codex (databank)</source>
+        <translation>Ansicht: Schiffskodex (Datenbank) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Monitor (the board)</source>
+        <translation>Ansicht: Marktmonitor (das Board) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Board (ticker wall, any market section)</source>
+        <translation>Ansicht: Marktboard (Kurswand, jede Marktsektion) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Institutional Ownership (13F holders)</source>
+        <translation>Ansicht: Institutioneller Besitz (13F-Halter) umschalten</translation>
+    </message>
+    <message>
+        <source>Security Master</source>
+        <translation>Wertpapierstamm</translation>
+    </message>
+    <message>
+        <source>Stock Scorecard</source>
+        <translation>Aktien-Scorecard</translation>
+    </message>
+    <message>
+        <source>Stock Screener</source>
+        <translation>Aktien-Screener</translation>
+    </message>
+    <message>
+        <source>View: Toggle Intel Screen (nightly scored names)</source>
+        <translation>Ansicht: Intel-Screen (nächtlich bewertete Titel) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Capital Returns (dividends &amp; buybacks)</source>
+        <translation>Ansicht: Kapitalrückflüsse (Dividenden &amp; Rückkäufe) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Object Tree (chart drawings + studies)</source>
+        <translation>Ansicht: Objektbaum (Chartzeichnungen + Studien) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Chart Grid (multi / multiple / quad / four charts grid)</source>
+        <translation>Ansicht: Chart-Raster (mehrere / Multi / Quad / vier Charts) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle TPO (Multi-period profile)</source>
+        <translation>Ansicht: TPO (Mehrperioden-Profil) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Footprint (Per-bar volume profile)</source>
+        <translation>Ansicht: Footprint (Volumenprofil je Balken) umschalten</translation>
+    </message>
+    <message>
+        <source>Symbol Quote</source>
+        <translation>Symbolkurs</translation>
+    </message>
+    <message>
+        <source>View: Toggle DOM (Multi-lane depth ladder)</source>
+        <translation>Ansicht: DOM (mehrspurige Tiefenleiter) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Overview (Multi-symbol grid)</source>
+        <translation>Ansicht: Übersicht (Mehrsymbol-Raster) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Reconstructed Tape (Full T&amp;S feed)</source>
+        <translation>Ansicht: Rekonstruiertes Tape (vollständiger T&amp;S-Feed) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Notes (Per-symbol traders&apos; notes)</source>
+        <translation>Ansicht: Notizen (Trader-Notizen je Symbol) umschalten</translation>
+    </message>
+    <message>
+        <source>Position Size Calculator</source>
+        <translation>Positionsgrößenrechner</translation>
+    </message>
+    <message>
+        <source>View: Toggle Volume Profile (Session VP + POC/VAH/VAL)</source>
+        <translation>Ansicht: Volumenprofil (Sitzungs-VP + POC/VAH/VAL) umschalten</translation>
+    </message>
+    <message>
+        <source>Options Greeks Dashboard</source>
+        <translation>Options-Griechen-Dashboard</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk Dashboard (Exposure, Daily P&amp;L vs Limit, R-multiples)</source>
+        <translation>Ansicht: Risiko-Dashboard (Exposure, Tages-P&amp;L vs. Limit, R-Multiples) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Strategy Builder (Multi-leg options P&amp;L curve)</source>
+        <translation>Ansicht: Strategie-Baukasten (P&amp;L-Kurve mehrbeiniger Optionen) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Surface (Implied vol heatmap)</source>
+        <translation>Ansicht: Vola-Fläche (Heatmap der impliziten Vola) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle News Feed (Symbol-tagged wire)</source>
+        <translation>Ansicht: Newsfeed (nach Symbol getaggte Meldungen) umschalten</translation>
+    </message>
+    <message>
+        <source>Correlation Matrix</source>
+        <translation>Korrelationsmatrix</translation>
+    </message>
+    <message>
+        <source>View: Toggle Spread Chart (Pair trading)</source>
+        <translation>Ansicht: Spread-Chart (Pair-Trading) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Session Stats (HOD/LOD/IB)</source>
+        <translation>Ansicht: Sitzungsstatistik (HOD/LOD/IB) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Quad Chart (1m/5m/15m/1h)</source>
+        <translation>Ansicht: Quad-Chart (1m/5m/15m/1h) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Cone (realized vol percentile)</source>
+        <translation>Ansicht: Vola-Kegel (Perzentil der realisierten Vola) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Backtest Results (Sharpe/Sortino/DD)</source>
+        <translation>Ansicht: Backtest-Ergebnisse (Sharpe/Sortino/DD) umschalten</translation>
+    </message>
+    <message>
+        <source>FX Strength Meter</source>
+        <translation>Devisenstärke-Messer</translation>
+    </message>
+    <message>
+        <source>View: Toggle Perp Funding (Crypto basis + funding)</source>
+        <translation>Ansicht: Perp-Funding (Krypto-Basis + Funding) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Curve (UST 1M..30Y)</source>
+        <translation>Ansicht: Zinskurve (UST 1M..30Y) umschalten</translation>
+    </message>
+    <message>
+        <source>Stat-Arb Scanner</source>
+        <translation>Stat-Arb-Scanner</translation>
+    </message>
+    <message>
+        <source>Walk-Forward Analyzer</source>
+        <translation>Walk-Forward-Analyse</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pre-Market Scanner (Gappers + RVOL)</source>
+        <translation>Ansicht: Vorbörslicher Scanner (Gapper + RVOL) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Sector Rotation (S&amp;P 500)</source>
+        <translation>Ansicht: Sektorrotation (S&amp;P 500) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Time-of-Day Heatmap (hour × DOW P&amp;L)</source>
+        <translation>Ansicht: Tageszeit-Heatmap (P&amp;L nach Stunde × Wochentag) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Beta Tracker (vs SPY)</source>
+        <translation>Ansicht: Beta-Tracker (vs. SPY) umschalten</translation>
+    </message>
+    <message>
+        <source>Slippage Analyzer</source>
+        <translation>Slippage-Analyse</translation>
+    </message>
+    <message>
+        <source>View: Toggle Aggregate Greeks (portfolio)</source>
+        <translation>Ansicht: Aggregierte Griechen (Portfolio) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Spreads (rolling)</source>
+        <translation>Ansicht: Renditespreads (rollierend) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Log Viewer (tail ravoziv.log)</source>
+        <translation>Ansicht: Log-Betrachter (tail ravoziv.log) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Internals (A/D + Arms)</source>
+        <translation>Ansicht: Marktbreite (A/D + Arms) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle 3D Vol Surface (isometric)</source>
+        <translation>Ansicht: 3D-Vola-Fläche (isometrisch) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Morning Packet (pre-session briefing)</source>
+        <translation>Ansicht: Morgenpaket (Briefing vor der Sitzung) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Daily Briefing (morning summary)</source>
+        <translation>Ansicht: Tagesbriefing (Morgenzusammenfassung) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Symbol Compare (normalized overlay)</source>
+        <translation>Ansicht: Symbolvergleich (normierte Überlagerung) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Trade Ideas (signal scanner)</source>
+        <translation>Ansicht: Trade-Ideen (Signal-Scanner) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Position Sizing (risk calculator)</source>
+        <translation>Ansicht: Positionsgröße (Risikorechner) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Options Payoff (strategy P&amp;L)</source>
+        <translation>Ansicht: Options-Auszahlung (Strategie-P&amp;L) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pair Spread (z-score)</source>
+        <translation>Ansicht: Paar-Spread (Z-Score) umschalten</translation>
+    </message>
+    <message>
+        <source>Monte Carlo Forecast</source>
+        <translation>Monte-Carlo-Prognose</translation>
+    </message>
+    <message>
+        <source>Auto S/R Detector</source>
+        <translation>Automatischer S/R-Detektor</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk of Ruin (Vince + MC)</source>
+        <translation>Ansicht: Ruinrisiko (Vince + MC) umschalten</translation>
+    </message>
+    <message>
+        <source>View: Toggle Cointegration (Engle-Granger)</source>
+        <translation>Ansicht: Kointegration (Engle-Granger) umschalten</translation>
+    </message>
+    <message>
+        <source>Market Regime Classifier</source>
+        <translation>Marktregime-Klassifikator</translation>
+    </message>
+    <message>
+        <source>Hurst / DFA Persistence</source>
+        <translation>Hurst-/DFA-Persistenz</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Forecast (EWMA)</source>
+        <translation>Ansicht: Vola-Prognose (EWMA) umschalten</translation>
+    </message>
+    <message>
+        <source>News Keyword Alerter</source>
+        <translation>News-Stichwortalarm</translation>
+    </message>
+    <message>
+        <source>TWAP/VWAP Slicer</source>
+        <translation>TWAP/VWAP-Slicer</translation>
+    </message>
+    <message>
+        <source>Granger Causality</source>
+        <translation>Granger-Kausalität</translation>
+    </message>
+    <message>
+        <source>Latency Monitor</source>
+        <translation>Latenzmonitor</translation>
+    </message>
+    <message>
+        <source>Pattern Recognition</source>
+        <translation>Mustererkennung</translation>
+    </message>
+    <message>
+        <source>Kalman Hedge Ratio</source>
+        <translation>Kalman-Hedge-Ratio</translation>
+    </message>
+    <message>
+        <source>FFT Periodogram</source>
+        <translation>FFT-Periodogramm</translation>
+    </message>
+    <message>
+        <source>β-Weighted Δ Exposure</source>
+        <translation>β-gewichtetes Δ-Exposure</translation>
+    </message>
+    <message>
+        <source>Regression Channel</source>
+        <translation>Regressionskanal</translation>
+    </message>
+    <message>
+        <source>CUSUM Change Points</source>
+        <translation>CUSUM-Bruchpunkte</translation>
+    </message>
+    <message>
+        <source>Trade Plan Checklist</source>
+        <translation>Trade-Plan-Checkliste</translation>
+    </message>
+    <message>
+        <source>Anomaly Detector</source>
+        <translation>Anomalie-Detektor</translation>
+    </message>
+    <message>
+        <source>View: Toggle Greeks Slide (what-if)</source>
+        <translation>Ansicht: Griechen-Verschiebung (Was-wäre-wenn) umschalten</translation>
+    </message>
+    <message>
+        <source>HMM Regime Classifier</source>
+        <translation>HMM-Regime-Klassifikator</translation>
+    </message>
+    <message>
+        <source>Fibonacci Retracement</source>
+        <translation>Fibonacci-Retracement</translation>
+    </message>
+    <message>
+        <source>View: Toggle Squeeze (BB ∩ KC)</source>
+        <translation>Ansicht: Squeeze (BB ∩ KC) umschalten</translation>
+    </message>
+    <message>
+        <source>Cumulative Volume Delta</source>
+        <translation>Kumuliertes Volumendelta</translation>
+    </message>
+    <message>
+        <source>Ichimoku Cloud</source>
+        <translation>Ichimoku-Wolke</translation>
+    </message>
+    <message>
+        <source>On-Balance Volume</source>
+        <translation>On-Balance-Volumen</translation>
+    </message>
+    <message>
+        <source>Choppiness Index</source>
+        <translation>Choppiness-Index</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Net Liquidity (Fed B/S − TGA − RRP)</source>
+        <translation>Makro: Nettoliquidität (Fed-Bilanz − TGA − RRP) umschalten</translation>
+    </message>
+    <message>
+        <source>Bank Credit / Lending</source>
+        <translation>Bankkredit / Kreditvergabe</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Loan Delinquency (credit quality)</source>
+        <translation>Makro: Kreditausfälle (Kreditqualität) umschalten</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Money Supply / M2 (growth + velocity)</source>
+        <translation>Makro: Geldmenge / M2 (Wachstum + Umlaufgeschwindigkeit) umschalten</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle USD Liquidity Swaps (dollar-funding stress)</source>
+        <translation>Makro: USD-Liquiditätsswaps (Dollar-Refinanzierungsstress) umschalten</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle GDP Nowcast (live current-quarter growth)</source>
+        <translation>Makro: BIP-Nowcast (Wachstum des laufenden Quartals) umschalten</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle National Activity (recession signal)</source>
+        <translation>Makro: Nationale Aktivität (Rezessionssignal) umschalten</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Debt Composition (Bills/Notes/Bonds/TIPS/FRN mix)</source>
+        <translation>Makro: Schuldenstruktur (Mix aus Bills/Notes/Bonds/TIPS/FRN) umschalten</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Treasury Buybacks (operations + demand ratio)</source>
+        <translation>Makro: Treasury-Rückkäufe (Operationen + Nachfragequote) umschalten</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Jobless Claims (weekly initial + continuing)</source>
+        <translation>Makro: Arbeitslosenanträge (wöchentliche Erst- + Folgeanträge) umschalten</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Consumer Pulse (retail sales + sentiment)</source>
+        <translation>Makro: Konsumpuls (Einzelhandelsumsätze + Stimmung) umschalten</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Industrial Production (output + capacity)</source>
+        <translation>Makro: Industrieproduktion (Ausstoß + Kapazität) umschalten</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Petroleum Demand (implied / product supplied)</source>
+        <translation>Makro: Ölnachfrage (implizit / gelieferte Produkte) umschalten</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Activist Stakes (13D radar)</source>
+        <translation>Makro: Aktivistische Beteiligungen (13D-Radar) umschalten</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Business Pulse (expectations + uncertainty)</source>
+        <translation>Makro: Unternehmenspuls (Erwartungen + Unsicherheit) umschalten</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Bank Financials Screener (uninsured deposits)</source>
+        <translation>Makro: Bankkennzahlen-Screener (nicht versicherte Einlagen) umschalten</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Confidence Heatmap (business + consumer)</source>
+        <translation>Makro: Vertrauens-Heatmap (Unternehmen + Verbraucher) umschalten</translation>
+    </message>
+    <message>
+        <source>Add MACD Study</source>
+        <translation>MACD-Studie hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add Stochastic Study</source>
+        <translation>Stochastik-Studie hinzufügen</translation>
+    </message>
+    <message>
+        <source>Chart: Open Footprint (volume-by-price)</source>
+        <translation>Chart: Footprint öffnen (Volumen nach Preis)</translation>
+    </message>
+    <message>
+        <source>FOREX</source>
+        <translation>DEVISEN</translation>
+    </message>
+    <message>
+        <source>Which contracts?</source>
+        <translation>Welche Kontrakte?</translation>
+    </message>
+    <message>
+        <source>On what?</source>
+        <translation>Worauf?</translation>
+    </message>
+    <message>
+        <source>Which markets?</source>
+        <translation>Welche Märkte?</translation>
+    </message>
+    <message>
+        <source>Which pairs?</source>
+        <translation>Welche Paare?</translation>
+    </message>
+    <message>
+        <source>index, metals, energy</source>
+        <translation>Indizes, Metalle, Energie</translation>
+    </message>
+    <message>
+        <source>index and single name</source>
+        <translation>Indizes und Einzelwerte</translation>
+    </message>
+    <message>
+        <source>US, Europe, China</source>
+        <translation>USA, Europa, China</translation>
+    </message>
+    <message>
+        <source>perpetuals and spot</source>
+        <translation>Perpetuals und Spot</translation>
+    </message>
+    <message>
+        <source>majors and crosses</source>
+        <translation>Majors und Crosses</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

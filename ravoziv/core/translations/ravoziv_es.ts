@@ -26542,6 +26542,750 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>State my pace and size when they leave my own baseline</source>
         <translation>Indicar mi ritmo y tamaño cuando se salgan de mi propia referencia</translation>
     </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Disparador</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>ACCOUNT</source>
+        <translation>CUENTA</translation>
+    </message>
+    <message>
+        <source>CIK</source>
+        <translation>CIK</translation>
+    </message>
+    <message>
+        <source>Total holdings</source>
+        <translation>Tenencias totales</translation>
+    </message>
+    <message>
+        <source>Treasuries</source>
+        <translation>Bonos del Tesoro</translation>
+    </message>
+    <message>
+        <source>Agency MBS</source>
+        <translation>MBS de agencia</translation>
+    </message>
+    <message>
+        <source>Wk chg (QT pace)</source>
+        <translation>Var. sem. (ritmo QT)</translation>
+    </message>
+    <message>
+        <source>Qtr chg (~13wk)</source>
+        <translation>Var. trim. (~13 sem)</translation>
+    </message>
+    <message>
+        <source>No SEC filer matches this symbol.</source>
+        <translation>Ningún declarante de la SEC coincide con este símbolo.</translation>
+    </message>
+    <message>
+        <source>No other filer shares this company&apos;s SIC code.</source>
+        <translation>Ningún otro declarante comparte el código SIC de esta empresa.</translation>
+    </message>
+    <message>
+        <source>The fundamentals table has not been built.</source>
+        <translation>La tabla de fundamentales no se ha generado.</translation>
+    </message>
+    <message>
+        <source>No scored annual filing for this company yet.</source>
+        <translation>Aún no hay una declaración anual puntuada para esta empresa.</translation>
+    </message>
+    <message>
+        <source>The fundamentals table is stale.</source>
+        <translation>La tabla de fundamentales está desactualizada.</translation>
+    </message>
+    <message>
+        <source>5D</source>
+        <translation>5D</translation>
+    </message>
+    <message>
+        <source>3M</source>
+        <translation>3M</translation>
+    </message>
+    <message>
+        <source>6M</source>
+        <translation>6M</translation>
+    </message>
+    <message>
+        <source>OKX</source>
+        <translation>OKX</translation>
+    </message>
+    <message>
+        <source>Binance</source>
+        <translation>Binance</translation>
+    </message>
+    <message>
+        <source>Bybit</source>
+        <translation>Bybit</translation>
+    </message>
+    <message>
+        <source>Compact (90%)</source>
+        <translation>Compacto (90%)</translation>
+    </message>
+    <message>
+        <source>Normal (100%)</source>
+        <translation>Normal (100%)</translation>
+    </message>
+    <message>
+        <source>Large (115%)</source>
+        <translation>Grande (115%)</translation>
+    </message>
+    <message>
+        <source>Larger (130%)</source>
+        <translation>Más grande (130%)</translation>
+    </message>
+    <message>
+        <source>Largest (150%)</source>
+        <translation>Máximo (150%)</translation>
+    </message>
+    <message>
+        <source>Edit: Preferences (Settings)</source>
+        <translation>Editar: Preferencias (Ajustes)</translation>
+    </message>
+    <message>
+        <source>Focus: Command Line (mnemonic bar)</source>
+        <translation>Foco: Línea de comandos (barra mnemónica)</translation>
+    </message>
+    <message>
+        <source>light / dark theme</source>
+        <translation>tema claro / oscuro</translation>
+    </message>
+    <message>
+        <source>View: Message Monitor (everything the terminal said)</source>
+        <translation>Vista: Monitor de mensajes (todo lo que dijo el terminal)</translation>
+    </message>
+    <message>
+        <source>Navigate</source>
+        <translation>Navegar</translation>
+    </message>
+    <message>
+        <source>Go to Symbol…</source>
+        <translation>Ir al símbolo…</translation>
+    </message>
+    <message>
+        <source>Show Hotkey Cheat Sheet</source>
+        <translation>Mostrar chuleta de atajos</translation>
+    </message>
+    <message>
+        <source>Replay: Instant replay (last 5 minutes)</source>
+        <translation>Reproducción: Repetición instantánea (últimos 5 minutos)</translation>
+    </message>
+    <message>
+        <source>Table: Copy All Rows (with headers)</source>
+        <translation>Tabla: Copiar todas las filas (con encabezados)</translation>
+    </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>Exportar CSV...</translation>
+    </message>
+    <message>
+        <source>Ship: Market Overview (spoken briefing)</source>
+        <translation>Nave: Panorama del mercado (resumen hablado)</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>Galería</translation>
+    </message>
+    <message>
+        <source>Journal: Day Card → clipboard (today)</source>
+        <translation>Diario: Tarjeta del día → portapapeles (hoy)</translation>
+    </message>
+    <message>
+        <source>Wind Tunnel — Test a Study on Recorded Tape</source>
+        <translation>Túnel de viento — Probar un estudio sobre cinta grabada</translation>
+    </message>
+    <message>
+        <source>gamma (GEX) overlay</source>
+        <translation>superposición de gamma (GEX)</translation>
+    </message>
+    <message>
+        <source>footprint overlay</source>
+        <translation>superposición de footprint</translation>
+    </message>
+    <message>
+        <source>volume buckets</source>
+        <translation>cubetas de volumen</translation>
+    </message>
+    <message>
+        <source>tape strip</source>
+        <translation>franja de cinta</translation>
+    </message>
+    <message>
+        <source>depth profile</source>
+        <translation>perfil de profundidad</translation>
+    </message>
+    <message>
+        <source>TPO: Cycle render mode (Letters/Bars/Mixed)</source>
+        <translation>TPO: Alternar modo de dibujo (Letras/Barras/Mixto)</translation>
+    </message>
+    <message>
+        <source>More composite sessions</source>
+        <translation>Más sesiones compuestas</translation>
+    </message>
+    <message>
+        <source>Fewer composite sessions</source>
+        <translation>Menos sesiones compuestas</translation>
+    </message>
+    <message>
+        <source>numbers-only mode</source>
+        <translation>modo solo números</translation>
+    </message>
+    <message>
+        <source>Gamma: Cycle view (Spot/Full/Levels)</source>
+        <translation>Gamma: Alternar vista (Spot/Completa/Niveles)</translation>
+    </message>
+    <message>
+        <source>alerts armed</source>
+        <translation>alertas armadas</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Increase large-print filter (+5)</source>
+        <translation>Time &amp; Sales: Subir filtro de operaciones grandes (+5)</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Decrease large-print filter (-5)</source>
+        <translation>Time &amp; Sales: Bajar filtro de operaciones grandes (-5)</translation>
+    </message>
+    <message>
+        <source>Select Tool</source>
+        <translation>Herramienta de selección</translation>
+    </message>
+    <message>
+        <source>Draw Horizontal</source>
+        <translation>Dibujar horizontal</translation>
+    </message>
+    <message>
+        <source>Draw Zone</source>
+        <translation>Dibujar zona</translation>
+    </message>
+    <message>
+        <source>Draw Trendline</source>
+        <translation>Dibujar línea de tendencia</translation>
+    </message>
+    <message>
+        <source>Draw Fib Retracement</source>
+        <translation>Dibujar retroceso de Fibonacci</translation>
+    </message>
+    <message>
+        <source>Draw Rectangle</source>
+        <translation>Dibujar rectángulo</translation>
+    </message>
+    <message>
+        <source>Export Study Template…</source>
+        <translation>Exportar plantilla de estudios…</translation>
+    </message>
+    <message>
+        <source>Import Study Template…</source>
+        <translation>Importar plantilla de estudios…</translation>
+    </message>
+    <message>
+        <source>Draw Vertical Line</source>
+        <translation>Dibujar línea vertical</translation>
+    </message>
+    <message>
+        <source>Draw Arrow</source>
+        <translation>Dibujar flecha</translation>
+    </message>
+    <message>
+        <source>Stamp Price Label</source>
+        <translation>Colocar etiqueta de precio</translation>
+    </message>
+    <message>
+        <source>Draw Anchored VWAP</source>
+        <translation>Dibujar VWAP anclado</translation>
+    </message>
+    <message>
+        <source>Measure / Ruler</source>
+        <translation>Medir / Regla</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Dibujar</translation>
+    </message>
+    <message>
+        <source>Text Note</source>
+        <translation>Nota de texto</translation>
+    </message>
+    <message>
+        <source>Copy Snapshot to Clipboard</source>
+        <translation>Copiar captura al portapapeles</translation>
+    </message>
+    <message>
+        <source>Trade: FLATTEN ALL positions (emergency close)</source>
+        <translation>Trade: CERRAR TODAS las posiciones (cierre de emergencia)</translation>
+    </message>
+    <message>
+        <source>Trade: Buy LIMIT at best bid (focused ladder)</source>
+        <translation>Trade: Compra LIMITADA al mejor bid (escalera activa)</translation>
+    </message>
+    <message>
+        <source>Trade: Sell LIMIT at best ask (focused ladder)</source>
+        <translation>Trade: Venta LIMITADA al mejor ask (escalera activa)</translation>
+    </message>
+    <message>
+        <source>Trade: Buy MARKET (focused ladder)</source>
+        <translation>Trade: Compra a MERCADO (escalera activa)</translation>
+    </message>
+    <message>
+        <source>Trade: Sell MARKET (focused ladder)</source>
+        <translation>Trade: Venta a MERCADO (escalera activa)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 1 — 1 lot (focused ladder)</source>
+        <translation>Trade: Cantidad predefinida 1 — 1 lote (escalera activa)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 2 — 2 lots (focused ladder)</source>
+        <translation>Trade: Cantidad predefinida 2 — 2 lotes (escalera activa)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 3 — 3 lots (focused ladder)</source>
+        <translation>Trade: Cantidad predefinida 3 — 3 lotes (escalera activa)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 4 — 5 lots (focused ladder)</source>
+        <translation>Trade: Cantidad predefinida 4 — 5 lotes (escalera activa)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 5 — 10 lots (focused ladder)</source>
+        <translation>Trade: Cantidad predefinida 5 — 10 lotes (escalera activa)</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel LAST order (focused ladder)</source>
+        <translation>Trade: Cancelar la ÚLTIMA orden (escalera activa)</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel ALL orders on symbol (focused ladder)</source>
+        <translation>Trade: Cancelar TODAS las órdenes del símbolo (escalera activa)</translation>
+    </message>
+    <message>
+        <source>Trade: Cycle bracket template (focused ladder)</source>
+        <translation>Trade: Alternar plantilla de bracket (escalera activa)</translation>
+    </message>
+    <message>
+        <source>Trade: Flatten symbol (focused ladder)</source>
+        <translation>Trade: Cerrar posición del símbolo (escalera activa)</translation>
+    </message>
+    <message>
+        <source>New alert at current symbol</source>
+        <translation>Nueva alerta en el símbolo actual</translation>
+    </message>
+    <message>
+        <source>Workspace: Apply Template (Scalper/Swing/Options/Macro)</source>
+        <translation>Espacio de trabajo: Aplicar plantilla (Scalper/Swing/Opciones/Macro)</translation>
+    </message>
+    <message>
+        <source>Import from JSON file...</source>
+        <translation>Importar desde archivo JSON...</translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation>Restablecer valores predeterminados</translation>
+    </message>
+    <message>
+        <source>View: Toggle Ship&apos;s Codex (databank)</source>
+        <translation>Vista: Alternar Códice de la nave (banco de datos)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Monitor (the board)</source>
+        <translation>Vista: Alternar Monitor de mercado (el tablero)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Board (ticker wall, any market section)</source>
+        <translation>Vista: Alternar Tablero de mercado (muro de cotizaciones, cualquier sección)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Institutional Ownership (13F holders)</source>
+        <translation>Vista: Alternar Propiedad institucional (tenedores 13F)</translation>
+    </message>
+    <message>
+        <source>Security Master</source>
+        <translation>Maestro de valores</translation>
+    </message>
+    <message>
+        <source>Stock Scorecard</source>
+        <translation>Ficha de acciones</translation>
+    </message>
+    <message>
+        <source>Stock Screener</source>
+        <translation>Filtro de acciones</translation>
+    </message>
+    <message>
+        <source>View: Toggle Intel Screen (nightly scored names)</source>
+        <translation>Vista: Alternar Pantalla de inteligencia (valores puntuados cada noche)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Capital Returns (dividends &amp; buybacks)</source>
+        <translation>Vista: Alternar Retornos al accionista (dividendos &amp; recompras)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Object Tree (chart drawings + studies)</source>
+        <translation>Vista: Alternar Árbol de objetos (dibujos + estudios del gráfico)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Chart Grid (multi / multiple / quad / four charts grid)</source>
+        <translation>Vista: Alternar Cuadrícula de gráficos (varios / múltiples / cuatro gráficos)</translation>
+    </message>
+    <message>
+        <source>View: Toggle TPO (Multi-period profile)</source>
+        <translation>Vista: Alternar TPO (perfil multiperíodo)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Footprint (Per-bar volume profile)</source>
+        <translation>Vista: Alternar Footprint (perfil de volumen por barra)</translation>
+    </message>
+    <message>
+        <source>Symbol Quote</source>
+        <translation>Cotización del símbolo</translation>
+    </message>
+    <message>
+        <source>View: Toggle DOM (Multi-lane depth ladder)</source>
+        <translation>Vista: Alternar DOM (escalera de profundidad multicarril)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Overview (Multi-symbol grid)</source>
+        <translation>Vista: Alternar Resumen (cuadrícula multisímbolo)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Reconstructed Tape (Full T&amp;S feed)</source>
+        <translation>Vista: Alternar Cinta reconstruida (flujo T&amp;S completo)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Notes (Per-symbol traders&apos; notes)</source>
+        <translation>Vista: Alternar Notas (notas del trader por símbolo)</translation>
+    </message>
+    <message>
+        <source>Position Size Calculator</source>
+        <translation>Calculadora de tamaño de posición</translation>
+    </message>
+    <message>
+        <source>View: Toggle Volume Profile (Session VP + POC/VAH/VAL)</source>
+        <translation>Vista: Alternar Perfil de volumen (VP de sesión + POC/VAH/VAL)</translation>
+    </message>
+    <message>
+        <source>Options Greeks Dashboard</source>
+        <translation>Panel de griegas de opciones</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk Dashboard (Exposure, Daily P&amp;L vs Limit, R-multiples)</source>
+        <translation>Vista: Alternar Panel de riesgo (exposición, P&amp;L diario frente al límite, múltiplos R)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Strategy Builder (Multi-leg options P&amp;L curve)</source>
+        <translation>Vista: Alternar Constructor de estrategias (curva de P&amp;L de opciones multipata)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Surface (Implied vol heatmap)</source>
+        <translation>Vista: Alternar Superficie de volatilidad (mapa de calor de vol implícita)</translation>
+    </message>
+    <message>
+        <source>View: Toggle News Feed (Symbol-tagged wire)</source>
+        <translation>Vista: Alternar Noticias (teletipo etiquetado por símbolo)</translation>
+    </message>
+    <message>
+        <source>Correlation Matrix</source>
+        <translation>Matriz de correlación</translation>
+    </message>
+    <message>
+        <source>View: Toggle Spread Chart (Pair trading)</source>
+        <translation>Vista: Alternar Gráfico de spread (trading de pares)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Session Stats (HOD/LOD/IB)</source>
+        <translation>Vista: Alternar Estadísticas de sesión (HOD/LOD/IB)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Quad Chart (1m/5m/15m/1h)</source>
+        <translation>Vista: Alternar Gráfico cuádruple (1m/5m/15m/1h)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Cone (realized vol percentile)</source>
+        <translation>Vista: Alternar Cono de volatilidad (percentil de vol realizada)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Backtest Results (Sharpe/Sortino/DD)</source>
+        <translation>Vista: Alternar Resultados del backtest (Sharpe/Sortino/DD)</translation>
+    </message>
+    <message>
+        <source>FX Strength Meter</source>
+        <translation>Medidor de fuerza de divisas</translation>
+    </message>
+    <message>
+        <source>View: Toggle Perp Funding (Crypto basis + funding)</source>
+        <translation>Vista: Alternar Financiación de perpetuos (base cripto + funding)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Curve (UST 1M..30Y)</source>
+        <translation>Vista: Alternar Curva de rendimientos (UST 1M..30Y)</translation>
+    </message>
+    <message>
+        <source>Stat-Arb Scanner</source>
+        <translation>Escáner de arbitraje estadístico</translation>
+    </message>
+    <message>
+        <source>Walk-Forward Analyzer</source>
+        <translation>Analizador walk-forward</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pre-Market Scanner (Gappers + RVOL)</source>
+        <translation>Vista: Alternar Escáner premercado (gaps + RVOL)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Sector Rotation (S&amp;P 500)</source>
+        <translation>Vista: Alternar Rotación sectorial (S&amp;P 500)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Time-of-Day Heatmap (hour × DOW P&amp;L)</source>
+        <translation>Vista: Alternar Mapa de calor horario (P&amp;L por hora × día)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Beta Tracker (vs SPY)</source>
+        <translation>Vista: Alternar Seguidor de beta (vs SPY)</translation>
+    </message>
+    <message>
+        <source>Slippage Analyzer</source>
+        <translation>Analizador de deslizamiento</translation>
+    </message>
+    <message>
+        <source>View: Toggle Aggregate Greeks (portfolio)</source>
+        <translation>Vista: Alternar Griegas agregadas (cartera)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Spreads (rolling)</source>
+        <translation>Vista: Alternar Diferenciales de rendimiento (móviles)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Log Viewer (tail ravoziv.log)</source>
+        <translation>Vista: Alternar Visor de registro (tail ravoziv.log)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Internals (A/D + Arms)</source>
+        <translation>Vista: Alternar Internos del mercado (A/D + Arms)</translation>
+    </message>
+    <message>
+        <source>View: Toggle 3D Vol Surface (isometric)</source>
+        <translation>Vista: Alternar Superficie de volatilidad 3D (isométrica)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Morning Packet (pre-session briefing)</source>
+        <translation>Vista: Alternar Dossier matinal (resumen previo a la sesión)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Daily Briefing (morning summary)</source>
+        <translation>Vista: Alternar Resumen diario (resumen matinal)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Symbol Compare (normalized overlay)</source>
+        <translation>Vista: Alternar Comparar símbolos (superposición normalizada)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Trade Ideas (signal scanner)</source>
+        <translation>Vista: Alternar Ideas de trading (escáner de señales)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Position Sizing (risk calculator)</source>
+        <translation>Vista: Alternar Dimensionamiento (calculadora de riesgo)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Options Payoff (strategy P&amp;L)</source>
+        <translation>Vista: Alternar Resultado de opciones (P&amp;L de la estrategia)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pair Spread (z-score)</source>
+        <translation>Vista: Alternar Spread de pares (z-score)</translation>
+    </message>
+    <message>
+        <source>Monte Carlo Forecast</source>
+        <translation>Pronóstico Monte Carlo</translation>
+    </message>
+    <message>
+        <source>Auto S/R Detector</source>
+        <translation>Detector automático de S/R</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk of Ruin (Vince + MC)</source>
+        <translation>Vista: Alternar Riesgo de ruina (Vince + MC)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Cointegration (Engle-Granger)</source>
+        <translation>Vista: Alternar Cointegración (Engle-Granger)</translation>
+    </message>
+    <message>
+        <source>Market Regime Classifier</source>
+        <translation>Clasificador de régimen de mercado</translation>
+    </message>
+    <message>
+        <source>Hurst / DFA Persistence</source>
+        <translation>Persistencia Hurst / DFA</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Forecast (EWMA)</source>
+        <translation>Vista: Alternar Pronóstico de volatilidad (EWMA)</translation>
+    </message>
+    <message>
+        <source>News Keyword Alerter</source>
+        <translation>Alertas por palabra clave en noticias</translation>
+    </message>
+    <message>
+        <source>TWAP/VWAP Slicer</source>
+        <translation>Fraccionador TWAP/VWAP</translation>
+    </message>
+    <message>
+        <source>Granger Causality</source>
+        <translation>Causalidad de Granger</translation>
+    </message>
+    <message>
+        <source>Latency Monitor</source>
+        <translation>Monitor de latencia</translation>
+    </message>
+    <message>
+        <source>Pattern Recognition</source>
+        <translation>Reconocimiento de patrones</translation>
+    </message>
+    <message>
+        <source>Kalman Hedge Ratio</source>
+        <translation>Ratio de cobertura de Kalman</translation>
+    </message>
+    <message>
+        <source>FFT Periodogram</source>
+        <translation>Periodograma FFT</translation>
+    </message>
+    <message>
+        <source>β-Weighted Δ Exposure</source>
+        <translation>Exposición Δ ponderada por β</translation>
+    </message>
+    <message>
+        <source>Regression Channel</source>
+        <translation>Canal de regresión</translation>
+    </message>
+    <message>
+        <source>CUSUM Change Points</source>
+        <translation>Puntos de cambio CUSUM</translation>
+    </message>
+    <message>
+        <source>Trade Plan Checklist</source>
+        <translation>Lista de control del plan de trading</translation>
+    </message>
+    <message>
+        <source>Anomaly Detector</source>
+        <translation>Detector de anomalías</translation>
+    </message>
+    <message>
+        <source>View: Toggle Greeks Slide (what-if)</source>
+        <translation>Vista: Alternar Desplazamiento de griegas (qué pasaría si)</translation>
+    </message>
+    <message>
+        <source>HMM Regime Classifier</source>
+        <translation>Clasificador de régimen HMM</translation>
+    </message>
+    <message>
+        <source>Fibonacci Retracement</source>
+        <translation>Retroceso de Fibonacci</translation>
+    </message>
+    <message>
+        <source>View: Toggle Squeeze (BB ∩ KC)</source>
+        <translation>Vista: Alternar Squeeze (BB ∩ KC)</translation>
+    </message>
+    <message>
+        <source>Cumulative Volume Delta</source>
+        <translation>Delta de volumen acumulado</translation>
+    </message>
+    <message>
+        <source>Ichimoku Cloud</source>
+        <translation>Nube Ichimoku</translation>
+    </message>
+    <message>
+        <source>On-Balance Volume</source>
+        <translation>Volumen en balance (OBV)</translation>
+    </message>
+    <message>
+        <source>Choppiness Index</source>
+        <translation>Índice de choppiness</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Net Liquidity (Fed B/S − TGA − RRP)</source>
+        <translation>Macro: Alternar Liquidez neta (balance Fed − TGA − RRP)</translation>
+    </message>
+    <message>
+        <source>Bank Credit / Lending</source>
+        <translation>Crédito bancario / préstamos</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Loan Delinquency (credit quality)</source>
+        <translation>Macro: Alternar Morosidad de préstamos (calidad crediticia)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Money Supply / M2 (growth + velocity)</source>
+        <translation>Macro: Alternar Oferta monetaria / M2 (crecimiento + velocidad)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle USD Liquidity Swaps (dollar-funding stress)</source>
+        <translation>Macro: Alternar Swaps de liquidez en USD (tensión de financiación en dólares)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle GDP Nowcast (live current-quarter growth)</source>
+        <translation>Macro: Alternar Nowcast del PIB (crecimiento del trimestre en curso)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle National Activity (recession signal)</source>
+        <translation>Macro: Alternar Actividad nacional (señal de recesión)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Debt Composition (Bills/Notes/Bonds/TIPS/FRN mix)</source>
+        <translation>Macro: Alternar Composición de la deuda (mezcla Bills/Notes/Bonds/TIPS/FRN)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Treasury Buybacks (operations + demand ratio)</source>
+        <translation>Macro: Alternar Recompras del Tesoro (operaciones + ratio de demanda)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Jobless Claims (weekly initial + continuing)</source>
+        <translation>Macro: Alternar Solicitudes de desempleo (iniciales + continuas semanales)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Consumer Pulse (retail sales + sentiment)</source>
+        <translation>Macro: Alternar Pulso del consumidor (ventas minoristas + confianza)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Industrial Production (output + capacity)</source>
+        <translation>Macro: Alternar Producción industrial (producción + capacidad)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Petroleum Demand (implied / product supplied)</source>
+        <translation>Macro: Alternar Demanda de petróleo (implícita / producto suministrado)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Activist Stakes (13D radar)</source>
+        <translation>Macro: Alternar Participaciones activistas (radar 13D)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Business Pulse (expectations + uncertainty)</source>
+        <translation>Macro: Alternar Pulso empresarial (expectativas + incertidumbre)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Bank Financials Screener (uninsured deposits)</source>
+        <translation>Macro: Alternar Filtro de finanzas bancarias (depósitos no asegurados)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Confidence Heatmap (business + consumer)</source>
+        <translation>Macro: Alternar Mapa de calor de confianza (empresas + consumidores)</translation>
+    </message>
+    <message>
+        <source>Add MACD Study</source>
+        <translation>Añadir estudio MACD</translation>
+    </message>
+    <message>
+        <source>Add Stochastic Study</source>
+        <translation>Añadir estudio estocástico</translation>
+    </message>
+    <message>
+        <source>Chart: Open Footprint (volume-by-price)</source>
+        <translation>Gráfico: Abrir Footprint (volumen por precio)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

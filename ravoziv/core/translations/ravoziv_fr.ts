@@ -26650,6 +26650,786 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>State my pace and size when they leave my own baseline</source>
         <translation>Signaler mon rythme et ma taille quand ils s&apos;écartent de ma propre référence</translation>
     </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Déclencheur</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>CIK</source>
+        <translation>CIK</translation>
+    </message>
+    <message>
+        <source>Total holdings</source>
+        <translation>Avoirs totaux</translation>
+    </message>
+    <message>
+        <source>Treasuries</source>
+        <translation>Bons du Trésor</translation>
+    </message>
+    <message>
+        <source>Agency MBS</source>
+        <translation>MBS d&apos;agences</translation>
+    </message>
+    <message>
+        <source>Wk chg (QT pace)</source>
+        <translation>Var. hebdo (rythme QT)</translation>
+    </message>
+    <message>
+        <source>Qtr chg (~13wk)</source>
+        <translation>Var. trim. (~13 sem.)</translation>
+    </message>
+    <message>
+        <source>No SEC filer matches this symbol.</source>
+        <translation>Aucun déclarant SEC ne correspond à ce symbole.</translation>
+    </message>
+    <message>
+        <source>No other filer shares this company&apos;s SIC code.</source>
+        <translation>Aucun autre déclarant ne partage le code SIC de cette société.</translation>
+    </message>
+    <message>
+        <source>The fundamentals table has not been built.</source>
+        <translation>La table des fondamentaux n&apos;a pas été construite.</translation>
+    </message>
+    <message>
+        <source>No scored annual filing for this company yet.</source>
+        <translation>Aucun rapport annuel noté pour cette société pour l&apos;instant.</translation>
+    </message>
+    <message>
+        <source>The fundamentals table is stale.</source>
+        <translation>La table des fondamentaux n&apos;est plus à jour.</translation>
+    </message>
+    <message>
+        <source>5D</source>
+        <translation>5J</translation>
+    </message>
+    <message>
+        <source>3M</source>
+        <translation>3M</translation>
+    </message>
+    <message>
+        <source>6M</source>
+        <translation>6M</translation>
+    </message>
+    <message>
+        <source>OKX</source>
+        <translation>OKX</translation>
+    </message>
+    <message>
+        <source>Binance</source>
+        <translation>Binance</translation>
+    </message>
+    <message>
+        <source>Bybit</source>
+        <translation>Bybit</translation>
+    </message>
+    <message>
+        <source>Compact (90%)</source>
+        <translation>Compact (90 %)</translation>
+    </message>
+    <message>
+        <source>Normal (100%)</source>
+        <translation>Normal (100 %)</translation>
+    </message>
+    <message>
+        <source>Large (115%)</source>
+        <translation>Grand (115 %)</translation>
+    </message>
+    <message>
+        <source>Larger (130%)</source>
+        <translation>Plus grand (130 %)</translation>
+    </message>
+    <message>
+        <source>Largest (150%)</source>
+        <translation>Très grand (150 %)</translation>
+    </message>
+    <message>
+        <source>Edit: Preferences (Settings)</source>
+        <translation>Édition : Préférences (Réglages)</translation>
+    </message>
+    <message>
+        <source>Focus: Command Line (mnemonic bar)</source>
+        <translation>Focus : Ligne de commande (barre mnémonique)</translation>
+    </message>
+    <message>
+        <source>light / dark theme</source>
+        <translation>thème clair / sombre</translation>
+    </message>
+    <message>
+        <source>View: Message Monitor (everything the terminal said)</source>
+        <translation>Affichage : Moniteur des messages (tout ce que le terminal a dit)</translation>
+    </message>
+    <message>
+        <source>Navigate</source>
+        <translation>Naviguer</translation>
+    </message>
+    <message>
+        <source>Go to Symbol…</source>
+        <translation>Aller au symbole…</translation>
+    </message>
+    <message>
+        <source>Show Hotkey Cheat Sheet</source>
+        <translation>Afficher l&apos;aide-mémoire des raccourcis</translation>
+    </message>
+    <message>
+        <source>Replay: Instant replay (last 5 minutes)</source>
+        <translation>Relecture : Relecture instantanée (5 dernières minutes)</translation>
+    </message>
+    <message>
+        <source>Table: Copy All Rows (with headers)</source>
+        <translation>Tableau : Copier toutes les lignes (avec en-têtes)</translation>
+    </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>Exporter en CSV...</translation>
+    </message>
+    <message>
+        <source>Ship: Market Overview (spoken briefing)</source>
+        <translation>Vaisseau : Vue d&apos;ensemble du marché (briefing parlé)</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>Galerie</translation>
+    </message>
+    <message>
+        <source>Journal: Day Card → clipboard (today)</source>
+        <translation>Journal : Carte du jour → presse-papiers (aujourd&apos;hui)</translation>
+    </message>
+    <message>
+        <source>Wind Tunnel — Test a Study on Recorded Tape</source>
+        <translation>Soufflerie — Tester une étude sur un flux enregistré</translation>
+    </message>
+    <message>
+        <source>gamma (GEX) overlay</source>
+        <translation>superposition gamma (GEX)</translation>
+    </message>
+    <message>
+        <source>footprint overlay</source>
+        <translation>superposition footprint</translation>
+    </message>
+    <message>
+        <source>volume buckets</source>
+        <translation>paniers de volume</translation>
+    </message>
+    <message>
+        <source>tape strip</source>
+        <translation>bande du ruban</translation>
+    </message>
+    <message>
+        <source>depth profile</source>
+        <translation>profil de profondeur</translation>
+    </message>
+    <message>
+        <source>TPO: Cycle render mode (Letters/Bars/Mixed)</source>
+        <translation>TPO : Changer de rendu (Lettres/Barres/Mixte)</translation>
+    </message>
+    <message>
+        <source>More composite sessions</source>
+        <translation>Plus de séances composites</translation>
+    </message>
+    <message>
+        <source>Fewer composite sessions</source>
+        <translation>Moins de séances composites</translation>
+    </message>
+    <message>
+        <source>numbers-only mode</source>
+        <translation>mode chiffres seuls</translation>
+    </message>
+    <message>
+        <source>Gamma: Cycle view (Spot/Full/Levels)</source>
+        <translation>Gamma : Changer de vue (Spot/Complète/Niveaux)</translation>
+    </message>
+    <message>
+        <source>alerts armed</source>
+        <translation>alertes armées</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Increase large-print filter (+5)</source>
+        <translation>Time &amp; Sales : Relever le filtre des gros lots (+5)</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Decrease large-print filter (-5)</source>
+        <translation>Time &amp; Sales : Abaisser le filtre des gros lots (-5)</translation>
+    </message>
+    <message>
+        <source>Select Tool</source>
+        <translation>Outil de sélection</translation>
+    </message>
+    <message>
+        <source>Draw Horizontal</source>
+        <translation>Tracer une horizontale</translation>
+    </message>
+    <message>
+        <source>Draw Zone</source>
+        <translation>Tracer une zone</translation>
+    </message>
+    <message>
+        <source>Draw Trendline</source>
+        <translation>Tracer une ligne de tendance</translation>
+    </message>
+    <message>
+        <source>Draw Fib Retracement</source>
+        <translation>Tracer un retracement de Fibonacci</translation>
+    </message>
+    <message>
+        <source>Draw Rectangle</source>
+        <translation>Tracer un rectangle</translation>
+    </message>
+    <message>
+        <source>Export Study Template…</source>
+        <translation>Exporter un modèle d&apos;études…</translation>
+    </message>
+    <message>
+        <source>Import Study Template…</source>
+        <translation>Importer un modèle d&apos;études…</translation>
+    </message>
+    <message>
+        <source>Draw Vertical Line</source>
+        <translation>Tracer une ligne verticale</translation>
+    </message>
+    <message>
+        <source>Draw Arrow</source>
+        <translation>Tracer une flèche</translation>
+    </message>
+    <message>
+        <source>Stamp Price Label</source>
+        <translation>Apposer une étiquette de prix</translation>
+    </message>
+    <message>
+        <source>Draw Anchored VWAP</source>
+        <translation>Tracer un VWAP ancré</translation>
+    </message>
+    <message>
+        <source>Measure / Ruler</source>
+        <translation>Mesure / Règle</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Dessin</translation>
+    </message>
+    <message>
+        <source>Text Note</source>
+        <translation>Note texte</translation>
+    </message>
+    <message>
+        <source>Copy Snapshot to Clipboard</source>
+        <translation>Copier la capture dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>Trade: FLATTEN ALL positions (emergency close)</source>
+        <translation>Trade : CLÔTURER TOUTES les positions (clôture d&apos;urgence)</translation>
+    </message>
+    <message>
+        <source>Trade: Buy LIMIT at best bid (focused ladder)</source>
+        <translation>Trade : Achat à cours LIMITÉ au meilleur bid (échelle active)</translation>
+    </message>
+    <message>
+        <source>Trade: Sell LIMIT at best ask (focused ladder)</source>
+        <translation>Trade : Vente à cours LIMITÉ au meilleur ask (échelle active)</translation>
+    </message>
+    <message>
+        <source>Trade: Buy MARKET (focused ladder)</source>
+        <translation>Trade : Achat au MARCHÉ (échelle active)</translation>
+    </message>
+    <message>
+        <source>Trade: Sell MARKET (focused ladder)</source>
+        <translation>Trade : Vente au MARCHÉ (échelle active)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 1 — 1 lot (focused ladder)</source>
+        <translation>Trade : Quantité prédéfinie 1 — 1 lot (échelle active)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 2 — 2 lots (focused ladder)</source>
+        <translation>Trade : Quantité prédéfinie 2 — 2 lots (échelle active)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 3 — 3 lots (focused ladder)</source>
+        <translation>Trade : Quantité prédéfinie 3 — 3 lots (échelle active)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 4 — 5 lots (focused ladder)</source>
+        <translation>Trade : Quantité prédéfinie 4 — 5 lots (échelle active)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 5 — 10 lots (focused ladder)</source>
+        <translation>Trade : Quantité prédéfinie 5 — 10 lots (échelle active)</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel LAST order (focused ladder)</source>
+        <translation>Trade : Annuler le DERNIER ordre (échelle active)</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel ALL orders on symbol (focused ladder)</source>
+        <translation>Trade : Annuler TOUS les ordres du symbole (échelle active)</translation>
+    </message>
+    <message>
+        <source>Trade: Cycle bracket template (focused ladder)</source>
+        <translation>Trade : Changer de modèle de bracket (échelle active)</translation>
+    </message>
+    <message>
+        <source>Trade: Flatten symbol (focused ladder)</source>
+        <translation>Trade : Clôturer le symbole (échelle active)</translation>
+    </message>
+    <message>
+        <source>New alert at current symbol</source>
+        <translation>Nouvelle alerte sur le symbole actuel</translation>
+    </message>
+    <message>
+        <source>Workspace: Apply Template (Scalper/Swing/Options/Macro)</source>
+        <translation>Espace de travail : Appliquer un modèle (Scalper/Swing/Options/Macro)</translation>
+    </message>
+    <message>
+        <source>Import from JSON file...</source>
+        <translation>Importer depuis un fichier JSON...</translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation>Rétablir les valeurs par défaut</translation>
+    </message>
+    <message>
+        <source>View: Toggle Ship&apos;s Codex (databank)</source>
+        <translation>Affichage : Basculer Codex du vaisseau (banque de données)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Monitor (the board)</source>
+        <translation>Affichage : Basculer Moniteur de marché (le tableau)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Board (ticker wall, any market section)</source>
+        <translation>Affichage : Basculer Tableau de marché (mur de cotations, toute section)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Institutional Ownership (13F holders)</source>
+        <translation>Affichage : Basculer Détention institutionnelle (porteurs 13F)</translation>
+    </message>
+    <message>
+        <source>Security Master</source>
+        <translation>Référentiel titres</translation>
+    </message>
+    <message>
+        <source>Stock Scorecard</source>
+        <translation>Fiche de notation action</translation>
+    </message>
+    <message>
+        <source>Stock Screener</source>
+        <translation>Filtre d&apos;actions</translation>
+    </message>
+    <message>
+        <source>View: Toggle Intel Screen (nightly scored names)</source>
+        <translation>Affichage : Basculer Écran de renseignement (valeurs notées chaque nuit)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Capital Returns (dividends &amp; buybacks)</source>
+        <translation>Affichage : Basculer Retours aux actionnaires (dividendes &amp; rachats)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Object Tree (chart drawings + studies)</source>
+        <translation>Affichage : Basculer Arbre des objets (tracés + études du graphique)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Chart Grid (multi / multiple / quad / four charts grid)</source>
+        <translation>Affichage : Basculer Grille de graphiques (multi / multiples / quad / quatre graphiques)</translation>
+    </message>
+    <message>
+        <source>View: Toggle TPO (Multi-period profile)</source>
+        <translation>Affichage : Basculer TPO (profil multipériode)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Footprint (Per-bar volume profile)</source>
+        <translation>Affichage : Basculer Footprint (profil de volume par barre)</translation>
+    </message>
+    <message>
+        <source>Symbol Quote</source>
+        <translation>Cotation du symbole</translation>
+    </message>
+    <message>
+        <source>View: Toggle DOM (Multi-lane depth ladder)</source>
+        <translation>Affichage : Basculer DOM (échelle de profondeur multivoie)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Overview (Multi-symbol grid)</source>
+        <translation>Affichage : Basculer Vue d&apos;ensemble (grille multisymbole)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Reconstructed Tape (Full T&amp;S feed)</source>
+        <translation>Affichage : Basculer Ruban reconstruit (flux T&amp;S complet)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Notes (Per-symbol traders&apos; notes)</source>
+        <translation>Affichage : Basculer Notes (notes du trader par symbole)</translation>
+    </message>
+    <message>
+        <source>Position Size Calculator</source>
+        <translation>Calculateur de taille de position</translation>
+    </message>
+    <message>
+        <source>View: Toggle Volume Profile (Session VP + POC/VAH/VAL)</source>
+        <translation>Affichage : Basculer Profil de volume (VP de séance + POC/VAH/VAL)</translation>
+    </message>
+    <message>
+        <source>Options Greeks Dashboard</source>
+        <translation>Tableau de bord des grecques</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk Dashboard (Exposure, Daily P&amp;L vs Limit, R-multiples)</source>
+        <translation>Affichage : Basculer Tableau de risque (exposition, P&amp;L du jour vs limite, multiples de R)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Strategy Builder (Multi-leg options P&amp;L curve)</source>
+        <translation>Affichage : Basculer Constructeur de stratégies (courbe P&amp;L d&apos;options multi-jambes)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Surface (Implied vol heatmap)</source>
+        <translation>Affichage : Basculer Surface de volatilité (carte de chaleur de vol implicite)</translation>
+    </message>
+    <message>
+        <source>View: Toggle News Feed (Symbol-tagged wire)</source>
+        <translation>Affichage : Basculer Fil d&apos;actualités (dépêches par symbole)</translation>
+    </message>
+    <message>
+        <source>Correlation Matrix</source>
+        <translation>Matrice de corrélation</translation>
+    </message>
+    <message>
+        <source>View: Toggle Spread Chart (Pair trading)</source>
+        <translation>Affichage : Basculer Graphique de spread (trading de paires)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Session Stats (HOD/LOD/IB)</source>
+        <translation>Affichage : Basculer Stats de séance (HOD/LOD/IB)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Quad Chart (1m/5m/15m/1h)</source>
+        <translation>Affichage : Basculer Graphique quadruple (1m/5m/15m/1h)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Cone (realized vol percentile)</source>
+        <translation>Affichage : Basculer Cône de volatilité (centile de vol réalisée)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Backtest Results (Sharpe/Sortino/DD)</source>
+        <translation>Affichage : Basculer Résultats du backtest (Sharpe/Sortino/DD)</translation>
+    </message>
+    <message>
+        <source>FX Strength Meter</source>
+        <translation>Indicateur de force des devises</translation>
+    </message>
+    <message>
+        <source>View: Toggle Perp Funding (Crypto basis + funding)</source>
+        <translation>Affichage : Basculer Financement des perpétuels (base crypto + funding)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Curve (UST 1M..30Y)</source>
+        <translation>Affichage : Basculer Courbe des taux (UST 1M..30Y)</translation>
+    </message>
+    <message>
+        <source>Stat-Arb Scanner</source>
+        <translation>Scanner d&apos;arbitrage statistique</translation>
+    </message>
+    <message>
+        <source>Walk-Forward Analyzer</source>
+        <translation>Analyseur walk-forward</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pre-Market Scanner (Gappers + RVOL)</source>
+        <translation>Affichage : Basculer Scanner pré-ouverture (gaps + RVOL)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Sector Rotation (S&amp;P 500)</source>
+        <translation>Affichage : Basculer Rotation sectorielle (S&amp;P 500)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Time-of-Day Heatmap (hour × DOW P&amp;L)</source>
+        <translation>Affichage : Basculer Carte horaire (P&amp;L par heure × jour)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Beta Tracker (vs SPY)</source>
+        <translation>Affichage : Basculer Suivi du bêta (vs SPY)</translation>
+    </message>
+    <message>
+        <source>Slippage Analyzer</source>
+        <translation>Analyseur de slippage</translation>
+    </message>
+    <message>
+        <source>View: Toggle Aggregate Greeks (portfolio)</source>
+        <translation>Affichage : Basculer Grecques agrégées (portefeuille)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Spreads (rolling)</source>
+        <translation>Affichage : Basculer Écarts de taux (glissants)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Log Viewer (tail ravoziv.log)</source>
+        <translation>Affichage : Basculer Visionneuse de journal (tail ravoziv.log)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Internals (A/D + Arms)</source>
+        <translation>Affichage : Basculer Indicateurs internes (A/D + Arms)</translation>
+    </message>
+    <message>
+        <source>View: Toggle 3D Vol Surface (isometric)</source>
+        <translation>Affichage : Basculer Surface de volatilité 3D (isométrique)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Morning Packet (pre-session briefing)</source>
+        <translation>Affichage : Basculer Dossier du matin (briefing d&apos;avant séance)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Daily Briefing (morning summary)</source>
+        <translation>Affichage : Basculer Briefing quotidien (résumé du matin)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Symbol Compare (normalized overlay)</source>
+        <translation>Affichage : Basculer Comparaison de symboles (superposition normalisée)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Trade Ideas (signal scanner)</source>
+        <translation>Affichage : Basculer Idées de trading (scanner de signaux)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Position Sizing (risk calculator)</source>
+        <translation>Affichage : Basculer Taille de position (calculateur de risque)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Options Payoff (strategy P&amp;L)</source>
+        <translation>Affichage : Basculer Profil de gain des options (P&amp;L de la stratégie)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pair Spread (z-score)</source>
+        <translation>Affichage : Basculer Spread de paire (z-score)</translation>
+    </message>
+    <message>
+        <source>Monte Carlo Forecast</source>
+        <translation>Prévision Monte-Carlo</translation>
+    </message>
+    <message>
+        <source>Auto S/R Detector</source>
+        <translation>Détecteur automatique de S/R</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk of Ruin (Vince + MC)</source>
+        <translation>Affichage : Basculer Risque de ruine (Vince + MC)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Cointegration (Engle-Granger)</source>
+        <translation>Affichage : Basculer Cointégration (Engle-Granger)</translation>
+    </message>
+    <message>
+        <source>Market Regime Classifier</source>
+        <translation>Classificateur de régime de marché</translation>
+    </message>
+    <message>
+        <source>Hurst / DFA Persistence</source>
+        <translation>Persistance Hurst / DFA</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Forecast (EWMA)</source>
+        <translation>Affichage : Basculer Prévision de volatilité (EWMA)</translation>
+    </message>
+    <message>
+        <source>News Keyword Alerter</source>
+        <translation>Alertes mots-clés d&apos;actualité</translation>
+    </message>
+    <message>
+        <source>TWAP/VWAP Slicer</source>
+        <translation>Fractionneur TWAP/VWAP</translation>
+    </message>
+    <message>
+        <source>Granger Causality</source>
+        <translation>Causalité de Granger</translation>
+    </message>
+    <message>
+        <source>Latency Monitor</source>
+        <translation>Moniteur de latence</translation>
+    </message>
+    <message>
+        <source>Pattern Recognition</source>
+        <translation>Reconnaissance de figures</translation>
+    </message>
+    <message>
+        <source>Kalman Hedge Ratio</source>
+        <translation>Ratio de couverture de Kalman</translation>
+    </message>
+    <message>
+        <source>FFT Periodogram</source>
+        <translation>Périodogramme FFT</translation>
+    </message>
+    <message>
+        <source>β-Weighted Δ Exposure</source>
+        <translation>Exposition Δ pondérée par β</translation>
+    </message>
+    <message>
+        <source>Regression Channel</source>
+        <translation>Canal de régression</translation>
+    </message>
+    <message>
+        <source>CUSUM Change Points</source>
+        <translation>Points de rupture CUSUM</translation>
+    </message>
+    <message>
+        <source>Trade Plan Checklist</source>
+        <translation>Check-list du plan de trading</translation>
+    </message>
+    <message>
+        <source>Anomaly Detector</source>
+        <translation>Détecteur d&apos;anomalies</translation>
+    </message>
+    <message>
+        <source>View: Toggle Greeks Slide (what-if)</source>
+        <translation>Affichage : Basculer Glissement des grecques (et si)</translation>
+    </message>
+    <message>
+        <source>HMM Regime Classifier</source>
+        <translation>Classificateur de régime HMM</translation>
+    </message>
+    <message>
+        <source>Fibonacci Retracement</source>
+        <translation>Retracement de Fibonacci</translation>
+    </message>
+    <message>
+        <source>View: Toggle Squeeze (BB ∩ KC)</source>
+        <translation>Affichage : Basculer Squeeze (BB ∩ KC)</translation>
+    </message>
+    <message>
+        <source>Cumulative Volume Delta</source>
+        <translation>Delta de volume cumulé</translation>
+    </message>
+    <message>
+        <source>Ichimoku Cloud</source>
+        <translation>Nuage d&apos;Ichimoku</translation>
+    </message>
+    <message>
+        <source>On-Balance Volume</source>
+        <translation>Volume équilibré (OBV)</translation>
+    </message>
+    <message>
+        <source>Choppiness Index</source>
+        <translation>Indice de choppiness</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Net Liquidity (Fed B/S − TGA − RRP)</source>
+        <translation>Macro : Basculer Liquidité nette (bilan Fed − TGA − RRP)</translation>
+    </message>
+    <message>
+        <source>Bank Credit / Lending</source>
+        <translation>Crédit bancaire / prêts</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Loan Delinquency (credit quality)</source>
+        <translation>Macro : Basculer Défauts de paiement (qualité du crédit)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Money Supply / M2 (growth + velocity)</source>
+        <translation>Macro : Basculer Masse monétaire / M2 (croissance + vélocité)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle USD Liquidity Swaps (dollar-funding stress)</source>
+        <translation>Macro : Basculer Swaps de liquidité en USD (tension sur le financement en dollars)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle GDP Nowcast (live current-quarter growth)</source>
+        <translation>Macro : Basculer Nowcast du PIB (croissance du trimestre en cours)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle National Activity (recession signal)</source>
+        <translation>Macro : Basculer Activité nationale (signal de récession)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Debt Composition (Bills/Notes/Bonds/TIPS/FRN mix)</source>
+        <translation>Macro : Basculer Composition de la dette (répartition Bills/Notes/Bonds/TIPS/FRN)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Treasury Buybacks (operations + demand ratio)</source>
+        <translation>Macro : Basculer Rachats du Trésor (opérations + ratio de demande)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Jobless Claims (weekly initial + continuing)</source>
+        <translation>Macro : Basculer Inscriptions au chômage (initiales + continues hebdomadaires)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Consumer Pulse (retail sales + sentiment)</source>
+        <translation>Macro : Basculer Pouls du consommateur (ventes au détail + moral)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Industrial Production (output + capacity)</source>
+        <translation>Macro : Basculer Production industrielle (production + capacités)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Petroleum Demand (implied / product supplied)</source>
+        <translation>Macro : Basculer Demande de pétrole (implicite / produits livrés)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Activist Stakes (13D radar)</source>
+        <translation>Macro : Basculer Participations activistes (radar 13D)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Business Pulse (expectations + uncertainty)</source>
+        <translation>Macro : Basculer Pouls des entreprises (anticipations + incertitude)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Bank Financials Screener (uninsured deposits)</source>
+        <translation>Macro : Basculer Filtre des comptes bancaires (dépôts non assurés)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Confidence Heatmap (business + consumer)</source>
+        <translation>Macro : Basculer Carte de chaleur de la confiance (entreprises + ménages)</translation>
+    </message>
+    <message>
+        <source>Add MACD Study</source>
+        <translation>Ajouter l&apos;étude MACD</translation>
+    </message>
+    <message>
+        <source>Add Stochastic Study</source>
+        <translation>Ajouter l&apos;étude stochastique</translation>
+    </message>
+    <message>
+        <source>Chart: Open Footprint (volume-by-price)</source>
+        <translation>Graphique : Ouvrir le footprint (volume par prix)</translation>
+    </message>
+    <message>
+        <source>FOREX</source>
+        <translation>FOREX</translation>
+    </message>
+    <message>
+        <source>Which contracts?</source>
+        <translation>Quels contrats ?</translation>
+    </message>
+    <message>
+        <source>On what?</source>
+        <translation>Sur quoi ?</translation>
+    </message>
+    <message>
+        <source>Which markets?</source>
+        <translation>Quels marchés ?</translation>
+    </message>
+    <message>
+        <source>Which pairs?</source>
+        <translation>Quelles paires ?</translation>
+    </message>
+    <message>
+        <source>index, metals, energy</source>
+        <translation>indices, métaux, énergie</translation>
+    </message>
+    <message>
+        <source>index and single name</source>
+        <translation>indices et valeurs individuelles</translation>
+    </message>
+    <message>
+        <source>US, Europe, China</source>
+        <translation>États-Unis, Europe, Chine</translation>
+    </message>
+    <message>
+        <source>perpetuals and spot</source>
+        <translation>perpétuels et comptant</translation>
+    </message>
+    <message>
+        <source>majors and crosses</source>
+        <translation>majeures et croisées</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

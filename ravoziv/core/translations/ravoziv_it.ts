@@ -26650,6 +26650,786 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>State my pace and size when they leave my own baseline</source>
         <translation>Segnala ritmo e taglia quando si allontanano dalla mia base</translation>
     </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Trigger</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>CIK</source>
+        <translation>CIK</translation>
+    </message>
+    <message>
+        <source>Total holdings</source>
+        <translation>Detenzioni totali</translation>
+    </message>
+    <message>
+        <source>Treasuries</source>
+        <translation>Titoli del Tesoro</translation>
+    </message>
+    <message>
+        <source>Agency MBS</source>
+        <translation>MBS di agenzia</translation>
+    </message>
+    <message>
+        <source>Wk chg (QT pace)</source>
+        <translation>Var. sett. (ritmo QT)</translation>
+    </message>
+    <message>
+        <source>Qtr chg (~13wk)</source>
+        <translation>Var. trim. (~13 sett.)</translation>
+    </message>
+    <message>
+        <source>No SEC filer matches this symbol.</source>
+        <translation>Nessun dichiarante SEC corrisponde a questo simbolo.</translation>
+    </message>
+    <message>
+        <source>No other filer shares this company&apos;s SIC code.</source>
+        <translation>Nessun altro dichiarante condivide il codice SIC di questa società.</translation>
+    </message>
+    <message>
+        <source>The fundamentals table has not been built.</source>
+        <translation>La tabella dei fondamentali non è stata creata.</translation>
+    </message>
+    <message>
+        <source>No scored annual filing for this company yet.</source>
+        <translation>Nessun bilancio annuale valutato per questa società finora.</translation>
+    </message>
+    <message>
+        <source>The fundamentals table is stale.</source>
+        <translation>La tabella dei fondamentali non è aggiornata.</translation>
+    </message>
+    <message>
+        <source>5D</source>
+        <translation>5G</translation>
+    </message>
+    <message>
+        <source>3M</source>
+        <translation>3M</translation>
+    </message>
+    <message>
+        <source>6M</source>
+        <translation>6M</translation>
+    </message>
+    <message>
+        <source>OKX</source>
+        <translation>OKX</translation>
+    </message>
+    <message>
+        <source>Binance</source>
+        <translation>Binance</translation>
+    </message>
+    <message>
+        <source>Bybit</source>
+        <translation>Bybit</translation>
+    </message>
+    <message>
+        <source>Compact (90%)</source>
+        <translation>Compatto (90%)</translation>
+    </message>
+    <message>
+        <source>Normal (100%)</source>
+        <translation>Normale (100%)</translation>
+    </message>
+    <message>
+        <source>Large (115%)</source>
+        <translation>Grande (115%)</translation>
+    </message>
+    <message>
+        <source>Larger (130%)</source>
+        <translation>Più grande (130%)</translation>
+    </message>
+    <message>
+        <source>Largest (150%)</source>
+        <translation>Massimo (150%)</translation>
+    </message>
+    <message>
+        <source>Edit: Preferences (Settings)</source>
+        <translation>Modifica: Preferenze (Impostazioni)</translation>
+    </message>
+    <message>
+        <source>Focus: Command Line (mnemonic bar)</source>
+        <translation>Focus: Riga di comando (barra mnemonica)</translation>
+    </message>
+    <message>
+        <source>light / dark theme</source>
+        <translation>tema chiaro / scuro</translation>
+    </message>
+    <message>
+        <source>View: Message Monitor (everything the terminal said)</source>
+        <translation>Vista: Monitor messaggi (tutto ciò che il terminale ha detto)</translation>
+    </message>
+    <message>
+        <source>Navigate</source>
+        <translation>Naviga</translation>
+    </message>
+    <message>
+        <source>Go to Symbol…</source>
+        <translation>Vai al simbolo…</translation>
+    </message>
+    <message>
+        <source>Show Hotkey Cheat Sheet</source>
+        <translation>Mostra promemoria scorciatoie</translation>
+    </message>
+    <message>
+        <source>Replay: Instant replay (last 5 minutes)</source>
+        <translation>Replay: Replay istantaneo (ultimi 5 minuti)</translation>
+    </message>
+    <message>
+        <source>Table: Copy All Rows (with headers)</source>
+        <translation>Tabella: Copia tutte le righe (con intestazioni)</translation>
+    </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>Esporta CSV...</translation>
+    </message>
+    <message>
+        <source>Ship: Market Overview (spoken briefing)</source>
+        <translation>Nave: Panoramica di mercato (briefing parlato)</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>Galleria</translation>
+    </message>
+    <message>
+        <source>Journal: Day Card → clipboard (today)</source>
+        <translation>Diario: Scheda del giorno → appunti (oggi)</translation>
+    </message>
+    <message>
+        <source>Wind Tunnel — Test a Study on Recorded Tape</source>
+        <translation>Galleria del vento — Prova uno studio su nastro registrato</translation>
+    </message>
+    <message>
+        <source>gamma (GEX) overlay</source>
+        <translation>sovrapposizione gamma (GEX)</translation>
+    </message>
+    <message>
+        <source>footprint overlay</source>
+        <translation>sovrapposizione footprint</translation>
+    </message>
+    <message>
+        <source>volume buckets</source>
+        <translation>fasce di volume</translation>
+    </message>
+    <message>
+        <source>tape strip</source>
+        <translation>striscia del nastro</translation>
+    </message>
+    <message>
+        <source>depth profile</source>
+        <translation>profilo di profondità</translation>
+    </message>
+    <message>
+        <source>TPO: Cycle render mode (Letters/Bars/Mixed)</source>
+        <translation>TPO: Cambia modalità di resa (Lettere/Barre/Misto)</translation>
+    </message>
+    <message>
+        <source>More composite sessions</source>
+        <translation>Più sessioni composite</translation>
+    </message>
+    <message>
+        <source>Fewer composite sessions</source>
+        <translation>Meno sessioni composite</translation>
+    </message>
+    <message>
+        <source>numbers-only mode</source>
+        <translation>modalità solo numeri</translation>
+    </message>
+    <message>
+        <source>Gamma: Cycle view (Spot/Full/Levels)</source>
+        <translation>Gamma: Cambia vista (Spot/Completa/Livelli)</translation>
+    </message>
+    <message>
+        <source>alerts armed</source>
+        <translation>avvisi attivi</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Increase large-print filter (+5)</source>
+        <translation>Time &amp; Sales: Alza il filtro dei grandi scambi (+5)</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Decrease large-print filter (-5)</source>
+        <translation>Time &amp; Sales: Abbassa il filtro dei grandi scambi (-5)</translation>
+    </message>
+    <message>
+        <source>Select Tool</source>
+        <translation>Strumento di selezione</translation>
+    </message>
+    <message>
+        <source>Draw Horizontal</source>
+        <translation>Disegna orizzontale</translation>
+    </message>
+    <message>
+        <source>Draw Zone</source>
+        <translation>Disegna zona</translation>
+    </message>
+    <message>
+        <source>Draw Trendline</source>
+        <translation>Disegna trendline</translation>
+    </message>
+    <message>
+        <source>Draw Fib Retracement</source>
+        <translation>Disegna ritracciamento di Fibonacci</translation>
+    </message>
+    <message>
+        <source>Draw Rectangle</source>
+        <translation>Disegna rettangolo</translation>
+    </message>
+    <message>
+        <source>Export Study Template…</source>
+        <translation>Esporta modello di studi…</translation>
+    </message>
+    <message>
+        <source>Import Study Template…</source>
+        <translation>Importa modello di studi…</translation>
+    </message>
+    <message>
+        <source>Draw Vertical Line</source>
+        <translation>Disegna linea verticale</translation>
+    </message>
+    <message>
+        <source>Draw Arrow</source>
+        <translation>Disegna freccia</translation>
+    </message>
+    <message>
+        <source>Stamp Price Label</source>
+        <translation>Applica etichetta di prezzo</translation>
+    </message>
+    <message>
+        <source>Draw Anchored VWAP</source>
+        <translation>Disegna VWAP ancorato</translation>
+    </message>
+    <message>
+        <source>Measure / Ruler</source>
+        <translation>Misura / Righello</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Disegno</translation>
+    </message>
+    <message>
+        <source>Text Note</source>
+        <translation>Nota di testo</translation>
+    </message>
+    <message>
+        <source>Copy Snapshot to Clipboard</source>
+        <translation>Copia istantanea negli appunti</translation>
+    </message>
+    <message>
+        <source>Trade: FLATTEN ALL positions (emergency close)</source>
+        <translation>Trade: CHIUDI TUTTE le posizioni (chiusura d&apos;emergenza)</translation>
+    </message>
+    <message>
+        <source>Trade: Buy LIMIT at best bid (focused ladder)</source>
+        <translation>Trade: Acquisto LIMITE al miglior bid (ladder attivo)</translation>
+    </message>
+    <message>
+        <source>Trade: Sell LIMIT at best ask (focused ladder)</source>
+        <translation>Trade: Vendita LIMITE al miglior ask (ladder attivo)</translation>
+    </message>
+    <message>
+        <source>Trade: Buy MARKET (focused ladder)</source>
+        <translation>Trade: Acquisto a MERCATO (ladder attivo)</translation>
+    </message>
+    <message>
+        <source>Trade: Sell MARKET (focused ladder)</source>
+        <translation>Trade: Vendita a MERCATO (ladder attivo)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 1 — 1 lot (focused ladder)</source>
+        <translation>Trade: Quantità predefinita 1 — 1 lotto (ladder attivo)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 2 — 2 lots (focused ladder)</source>
+        <translation>Trade: Quantità predefinita 2 — 2 lotti (ladder attivo)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 3 — 3 lots (focused ladder)</source>
+        <translation>Trade: Quantità predefinita 3 — 3 lotti (ladder attivo)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 4 — 5 lots (focused ladder)</source>
+        <translation>Trade: Quantità predefinita 4 — 5 lotti (ladder attivo)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 5 — 10 lots (focused ladder)</source>
+        <translation>Trade: Quantità predefinita 5 — 10 lotti (ladder attivo)</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel LAST order (focused ladder)</source>
+        <translation>Trade: Annulla l&apos;ULTIMO ordine (ladder attivo)</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel ALL orders on symbol (focused ladder)</source>
+        <translation>Trade: Annulla TUTTI gli ordini sul simbolo (ladder attivo)</translation>
+    </message>
+    <message>
+        <source>Trade: Cycle bracket template (focused ladder)</source>
+        <translation>Trade: Cambia modello bracket (ladder attivo)</translation>
+    </message>
+    <message>
+        <source>Trade: Flatten symbol (focused ladder)</source>
+        <translation>Trade: Chiudi la posizione sul simbolo (ladder attivo)</translation>
+    </message>
+    <message>
+        <source>New alert at current symbol</source>
+        <translation>Nuovo avviso sul simbolo corrente</translation>
+    </message>
+    <message>
+        <source>Workspace: Apply Template (Scalper/Swing/Options/Macro)</source>
+        <translation>Workspace: Applica modello (Scalper/Swing/Opzioni/Macro)</translation>
+    </message>
+    <message>
+        <source>Import from JSON file...</source>
+        <translation>Importa da file JSON...</translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation>Ripristina predefiniti</translation>
+    </message>
+    <message>
+        <source>View: Toggle Ship&apos;s Codex (databank)</source>
+        <translation>Vista: Attiva/disattiva Codex della nave (banca dati)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Monitor (the board)</source>
+        <translation>Vista: Attiva/disattiva Monitor di mercato (il tabellone)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Board (ticker wall, any market section)</source>
+        <translation>Vista: Attiva/disattiva Tabellone di mercato (muro delle quotazioni, qualsiasi sezione)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Institutional Ownership (13F holders)</source>
+        <translation>Vista: Attiva/disattiva Proprietà istituzionale (detentori 13F)</translation>
+    </message>
+    <message>
+        <source>Security Master</source>
+        <translation>Anagrafica titoli</translation>
+    </message>
+    <message>
+        <source>Stock Scorecard</source>
+        <translation>Scheda di valutazione azioni</translation>
+    </message>
+    <message>
+        <source>Stock Screener</source>
+        <translation>Screener azioni</translation>
+    </message>
+    <message>
+        <source>View: Toggle Intel Screen (nightly scored names)</source>
+        <translation>Vista: Attiva/disattiva Schermata intel (titoli valutati ogni notte)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Capital Returns (dividends &amp; buybacks)</source>
+        <translation>Vista: Attiva/disattiva Rendimenti agli azionisti (dividendi &amp; riacquisti)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Object Tree (chart drawings + studies)</source>
+        <translation>Vista: Attiva/disattiva Albero oggetti (disegni + studi del grafico)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Chart Grid (multi / multiple / quad / four charts grid)</source>
+        <translation>Vista: Attiva/disattiva Griglia grafici (multi / multipli / quad / quattro grafici)</translation>
+    </message>
+    <message>
+        <source>View: Toggle TPO (Multi-period profile)</source>
+        <translation>Vista: Attiva/disattiva TPO (profilo multiperiodo)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Footprint (Per-bar volume profile)</source>
+        <translation>Vista: Attiva/disattiva Footprint (profilo di volume per barra)</translation>
+    </message>
+    <message>
+        <source>Symbol Quote</source>
+        <translation>Quotazione del simbolo</translation>
+    </message>
+    <message>
+        <source>View: Toggle DOM (Multi-lane depth ladder)</source>
+        <translation>Vista: Attiva/disattiva DOM (ladder di profondità multicolonna)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Overview (Multi-symbol grid)</source>
+        <translation>Vista: Attiva/disattiva Panoramica (griglia multisimbolo)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Reconstructed Tape (Full T&amp;S feed)</source>
+        <translation>Vista: Attiva/disattiva Nastro ricostruito (feed T&amp;S completo)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Notes (Per-symbol traders&apos; notes)</source>
+        <translation>Vista: Attiva/disattiva Note (note del trader per simbolo)</translation>
+    </message>
+    <message>
+        <source>Position Size Calculator</source>
+        <translation>Calcolatore della dimensione di posizione</translation>
+    </message>
+    <message>
+        <source>View: Toggle Volume Profile (Session VP + POC/VAH/VAL)</source>
+        <translation>Vista: Attiva/disattiva Profilo di volume (VP di sessione + POC/VAH/VAL)</translation>
+    </message>
+    <message>
+        <source>Options Greeks Dashboard</source>
+        <translation>Dashboard greche opzioni</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk Dashboard (Exposure, Daily P&amp;L vs Limit, R-multiples)</source>
+        <translation>Vista: Attiva/disattiva Dashboard rischio (esposizione, P&amp;L giornaliero vs limite, multipli di R)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Strategy Builder (Multi-leg options P&amp;L curve)</source>
+        <translation>Vista: Attiva/disattiva Costruttore di strategie (curva P&amp;L opzioni multi-gamba)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Surface (Implied vol heatmap)</source>
+        <translation>Vista: Attiva/disattiva Superficie di volatilità (mappa di calore della vol implicita)</translation>
+    </message>
+    <message>
+        <source>View: Toggle News Feed (Symbol-tagged wire)</source>
+        <translation>Vista: Attiva/disattiva Feed notizie (lanci etichettati per simbolo)</translation>
+    </message>
+    <message>
+        <source>Correlation Matrix</source>
+        <translation>Matrice di correlazione</translation>
+    </message>
+    <message>
+        <source>View: Toggle Spread Chart (Pair trading)</source>
+        <translation>Vista: Attiva/disattiva Grafico spread (pair trading)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Session Stats (HOD/LOD/IB)</source>
+        <translation>Vista: Attiva/disattiva Statistiche di sessione (HOD/LOD/IB)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Quad Chart (1m/5m/15m/1h)</source>
+        <translation>Vista: Attiva/disattiva Grafico quadruplo (1m/5m/15m/1h)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Cone (realized vol percentile)</source>
+        <translation>Vista: Attiva/disattiva Cono di volatilità (percentile della vol realizzata)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Backtest Results (Sharpe/Sortino/DD)</source>
+        <translation>Vista: Attiva/disattiva Risultati del backtest (Sharpe/Sortino/DD)</translation>
+    </message>
+    <message>
+        <source>FX Strength Meter</source>
+        <translation>Misuratore di forza valutaria</translation>
+    </message>
+    <message>
+        <source>View: Toggle Perp Funding (Crypto basis + funding)</source>
+        <translation>Vista: Attiva/disattiva Funding dei perpetui (base cripto + funding)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Curve (UST 1M..30Y)</source>
+        <translation>Vista: Attiva/disattiva Curva dei rendimenti (UST 1M..30Y)</translation>
+    </message>
+    <message>
+        <source>Stat-Arb Scanner</source>
+        <translation>Scanner di arbitraggio statistico</translation>
+    </message>
+    <message>
+        <source>Walk-Forward Analyzer</source>
+        <translation>Analizzatore walk-forward</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pre-Market Scanner (Gappers + RVOL)</source>
+        <translation>Vista: Attiva/disattiva Scanner pre-mercato (gap + RVOL)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Sector Rotation (S&amp;P 500)</source>
+        <translation>Vista: Attiva/disattiva Rotazione settoriale (S&amp;P 500)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Time-of-Day Heatmap (hour × DOW P&amp;L)</source>
+        <translation>Vista: Attiva/disattiva Mappa oraria (P&amp;L per ora × giorno)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Beta Tracker (vs SPY)</source>
+        <translation>Vista: Attiva/disattiva Tracker beta (vs SPY)</translation>
+    </message>
+    <message>
+        <source>Slippage Analyzer</source>
+        <translation>Analizzatore di slippage</translation>
+    </message>
+    <message>
+        <source>View: Toggle Aggregate Greeks (portfolio)</source>
+        <translation>Vista: Attiva/disattiva Greche aggregate (portafoglio)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Spreads (rolling)</source>
+        <translation>Vista: Attiva/disattiva Spread di rendimento (mobili)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Log Viewer (tail ravoziv.log)</source>
+        <translation>Vista: Attiva/disattiva Visualizzatore log (tail ravoziv.log)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Internals (A/D + Arms)</source>
+        <translation>Vista: Attiva/disattiva Indicatori interni (A/D + Arms)</translation>
+    </message>
+    <message>
+        <source>View: Toggle 3D Vol Surface (isometric)</source>
+        <translation>Vista: Attiva/disattiva Superficie di volatilità 3D (isometrica)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Morning Packet (pre-session briefing)</source>
+        <translation>Vista: Attiva/disattiva Pacchetto del mattino (briefing pre-sessione)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Daily Briefing (morning summary)</source>
+        <translation>Vista: Attiva/disattiva Briefing giornaliero (sintesi del mattino)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Symbol Compare (normalized overlay)</source>
+        <translation>Vista: Attiva/disattiva Confronto simboli (sovrapposizione normalizzata)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Trade Ideas (signal scanner)</source>
+        <translation>Vista: Attiva/disattiva Idee di trading (scanner di segnali)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Position Sizing (risk calculator)</source>
+        <translation>Vista: Attiva/disattiva Dimensionamento (calcolatore di rischio)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Options Payoff (strategy P&amp;L)</source>
+        <translation>Vista: Attiva/disattiva Payoff opzioni (P&amp;L della strategia)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pair Spread (z-score)</source>
+        <translation>Vista: Attiva/disattiva Spread di coppia (z-score)</translation>
+    </message>
+    <message>
+        <source>Monte Carlo Forecast</source>
+        <translation>Previsione Monte Carlo</translation>
+    </message>
+    <message>
+        <source>Auto S/R Detector</source>
+        <translation>Rilevatore automatico di S/R</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk of Ruin (Vince + MC)</source>
+        <translation>Vista: Attiva/disattiva Rischio di rovina (Vince + MC)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Cointegration (Engle-Granger)</source>
+        <translation>Vista: Attiva/disattiva Cointegrazione (Engle-Granger)</translation>
+    </message>
+    <message>
+        <source>Market Regime Classifier</source>
+        <translation>Classificatore di regime di mercato</translation>
+    </message>
+    <message>
+        <source>Hurst / DFA Persistence</source>
+        <translation>Persistenza Hurst / DFA</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Forecast (EWMA)</source>
+        <translation>Vista: Attiva/disattiva Previsione di volatilità (EWMA)</translation>
+    </message>
+    <message>
+        <source>News Keyword Alerter</source>
+        <translation>Avvisi per parole chiave nelle notizie</translation>
+    </message>
+    <message>
+        <source>TWAP/VWAP Slicer</source>
+        <translation>Frazionatore TWAP/VWAP</translation>
+    </message>
+    <message>
+        <source>Granger Causality</source>
+        <translation>Causalità di Granger</translation>
+    </message>
+    <message>
+        <source>Latency Monitor</source>
+        <translation>Monitor di latenza</translation>
+    </message>
+    <message>
+        <source>Pattern Recognition</source>
+        <translation>Riconoscimento di pattern</translation>
+    </message>
+    <message>
+        <source>Kalman Hedge Ratio</source>
+        <translation>Rapporto di copertura di Kalman</translation>
+    </message>
+    <message>
+        <source>FFT Periodogram</source>
+        <translation>Periodogramma FFT</translation>
+    </message>
+    <message>
+        <source>β-Weighted Δ Exposure</source>
+        <translation>Esposizione Δ ponderata per β</translation>
+    </message>
+    <message>
+        <source>Regression Channel</source>
+        <translation>Canale di regressione</translation>
+    </message>
+    <message>
+        <source>CUSUM Change Points</source>
+        <translation>Punti di cambiamento CUSUM</translation>
+    </message>
+    <message>
+        <source>Trade Plan Checklist</source>
+        <translation>Checklist del piano di trading</translation>
+    </message>
+    <message>
+        <source>Anomaly Detector</source>
+        <translation>Rilevatore di anomalie</translation>
+    </message>
+    <message>
+        <source>View: Toggle Greeks Slide (what-if)</source>
+        <translation>Vista: Attiva/disattiva Scorrimento delle greche (what-if)</translation>
+    </message>
+    <message>
+        <source>HMM Regime Classifier</source>
+        <translation>Classificatore di regime HMM</translation>
+    </message>
+    <message>
+        <source>Fibonacci Retracement</source>
+        <translation>Ritracciamento di Fibonacci</translation>
+    </message>
+    <message>
+        <source>View: Toggle Squeeze (BB ∩ KC)</source>
+        <translation>Vista: Attiva/disattiva Squeeze (BB ∩ KC)</translation>
+    </message>
+    <message>
+        <source>Cumulative Volume Delta</source>
+        <translation>Delta di volume cumulato</translation>
+    </message>
+    <message>
+        <source>Ichimoku Cloud</source>
+        <translation>Nuvola Ichimoku</translation>
+    </message>
+    <message>
+        <source>On-Balance Volume</source>
+        <translation>On-Balance Volume</translation>
+    </message>
+    <message>
+        <source>Choppiness Index</source>
+        <translation>Indice di choppiness</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Net Liquidity (Fed B/S − TGA − RRP)</source>
+        <translation>Macro: Attiva/disattiva Liquidità netta (bilancio Fed − TGA − RRP)</translation>
+    </message>
+    <message>
+        <source>Bank Credit / Lending</source>
+        <translation>Credito bancario / prestiti</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Loan Delinquency (credit quality)</source>
+        <translation>Macro: Attiva/disattiva Insolvenze sui prestiti (qualità del credito)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Money Supply / M2 (growth + velocity)</source>
+        <translation>Macro: Attiva/disattiva Offerta di moneta / M2 (crescita + velocità)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle USD Liquidity Swaps (dollar-funding stress)</source>
+        <translation>Macro: Attiva/disattiva Swap di liquidità in USD (stress sul funding in dollari)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle GDP Nowcast (live current-quarter growth)</source>
+        <translation>Macro: Attiva/disattiva Nowcast del PIL (crescita del trimestre in corso)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle National Activity (recession signal)</source>
+        <translation>Macro: Attiva/disattiva Attività nazionale (segnale di recessione)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Debt Composition (Bills/Notes/Bonds/TIPS/FRN mix)</source>
+        <translation>Macro: Attiva/disattiva Composizione del debito (mix Bills/Notes/Bonds/TIPS/FRN)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Treasury Buybacks (operations + demand ratio)</source>
+        <translation>Macro: Attiva/disattiva Riacquisti del Tesoro (operazioni + rapporto di domanda)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Jobless Claims (weekly initial + continuing)</source>
+        <translation>Macro: Attiva/disattiva Richieste di sussidio (iniziali + continuative settimanali)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Consumer Pulse (retail sales + sentiment)</source>
+        <translation>Macro: Attiva/disattiva Polso dei consumatori (vendite al dettaglio + fiducia)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Industrial Production (output + capacity)</source>
+        <translation>Macro: Attiva/disattiva Produzione industriale (produzione + capacità)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Petroleum Demand (implied / product supplied)</source>
+        <translation>Macro: Attiva/disattiva Domanda di petrolio (implicita / prodotto fornito)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Activist Stakes (13D radar)</source>
+        <translation>Macro: Attiva/disattiva Partecipazioni attiviste (radar 13D)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Business Pulse (expectations + uncertainty)</source>
+        <translation>Macro: Attiva/disattiva Polso delle imprese (aspettative + incertezza)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Bank Financials Screener (uninsured deposits)</source>
+        <translation>Macro: Attiva/disattiva Screener dei bilanci bancari (depositi non assicurati)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Confidence Heatmap (business + consumer)</source>
+        <translation>Macro: Attiva/disattiva Mappa di calore della fiducia (imprese + consumatori)</translation>
+    </message>
+    <message>
+        <source>Add MACD Study</source>
+        <translation>Aggiungi studio MACD</translation>
+    </message>
+    <message>
+        <source>Add Stochastic Study</source>
+        <translation>Aggiungi studio stocastico</translation>
+    </message>
+    <message>
+        <source>Chart: Open Footprint (volume-by-price)</source>
+        <translation>Grafico: Apri Footprint (volume per prezzo)</translation>
+    </message>
+    <message>
+        <source>FOREX</source>
+        <translation>FOREX</translation>
+    </message>
+    <message>
+        <source>Which contracts?</source>
+        <translation>Quali contratti?</translation>
+    </message>
+    <message>
+        <source>On what?</source>
+        <translation>Su cosa?</translation>
+    </message>
+    <message>
+        <source>Which markets?</source>
+        <translation>Quali mercati?</translation>
+    </message>
+    <message>
+        <source>Which pairs?</source>
+        <translation>Quali coppie?</translation>
+    </message>
+    <message>
+        <source>index, metals, energy</source>
+        <translation>indici, metalli, energia</translation>
+    </message>
+    <message>
+        <source>index and single name</source>
+        <translation>indici e singoli titoli</translation>
+    </message>
+    <message>
+        <source>US, Europe, China</source>
+        <translation>USA, Europa, Cina</translation>
+    </message>
+    <message>
+        <source>perpetuals and spot</source>
+        <translation>perpetui e spot</translation>
+    </message>
+    <message>
+        <source>majors and crosses</source>
+        <translation>major e cross</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

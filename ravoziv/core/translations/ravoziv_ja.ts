@@ -26650,6 +26650,786 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>State my pace and size when they leave my own baseline</source>
         <translation>ペースとサイズが自分の基準から外れたら知らせる</translation>
     </message>
+    <message>
+        <source>Trigger</source>
+        <translation>トリガー</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1秒</translation>
+    </message>
+    <message>
+        <source>CIK</source>
+        <translation>CIK</translation>
+    </message>
+    <message>
+        <source>Total holdings</source>
+        <translation>保有総額</translation>
+    </message>
+    <message>
+        <source>Treasuries</source>
+        <translation>米国債</translation>
+    </message>
+    <message>
+        <source>Agency MBS</source>
+        <translation>エージェンシーMBS</translation>
+    </message>
+    <message>
+        <source>Wk chg (QT pace)</source>
+        <translation>週次変化（QTペース）</translation>
+    </message>
+    <message>
+        <source>Qtr chg (~13wk)</source>
+        <translation>四半期変化（約13週）</translation>
+    </message>
+    <message>
+        <source>No SEC filer matches this symbol.</source>
+        <translation>このシンボルに一致するSEC提出者はありません。</translation>
+    </message>
+    <message>
+        <source>No other filer shares this company&apos;s SIC code.</source>
+        <translation>この企業のSICコードを共有する他の提出者はありません。</translation>
+    </message>
+    <message>
+        <source>The fundamentals table has not been built.</source>
+        <translation>ファンダメンタルズ表はまだ作成されていません。</translation>
+    </message>
+    <message>
+        <source>No scored annual filing for this company yet.</source>
+        <translation>この企業のスコア付き年次報告書はまだありません。</translation>
+    </message>
+    <message>
+        <source>The fundamentals table is stale.</source>
+        <translation>ファンダメンタルズ表が古くなっています。</translation>
+    </message>
+    <message>
+        <source>5D</source>
+        <translation>5日</translation>
+    </message>
+    <message>
+        <source>3M</source>
+        <translation>3ヶ月</translation>
+    </message>
+    <message>
+        <source>6M</source>
+        <translation>6ヶ月</translation>
+    </message>
+    <message>
+        <source>OKX</source>
+        <translation>OKX</translation>
+    </message>
+    <message>
+        <source>Binance</source>
+        <translation>Binance</translation>
+    </message>
+    <message>
+        <source>Bybit</source>
+        <translation>Bybit</translation>
+    </message>
+    <message>
+        <source>Compact (90%)</source>
+        <translation>コンパクト (90%)</translation>
+    </message>
+    <message>
+        <source>Normal (100%)</source>
+        <translation>標準 (100%)</translation>
+    </message>
+    <message>
+        <source>Large (115%)</source>
+        <translation>大 (115%)</translation>
+    </message>
+    <message>
+        <source>Larger (130%)</source>
+        <translation>より大 (130%)</translation>
+    </message>
+    <message>
+        <source>Largest (150%)</source>
+        <translation>最大 (150%)</translation>
+    </message>
+    <message>
+        <source>Edit: Preferences (Settings)</source>
+        <translation>編集: 環境設定（設定）</translation>
+    </message>
+    <message>
+        <source>Focus: Command Line (mnemonic bar)</source>
+        <translation>フォーカス: コマンドライン（ニーモニックバー）</translation>
+    </message>
+    <message>
+        <source>light / dark theme</source>
+        <translation>ライト / ダークテーマ</translation>
+    </message>
+    <message>
+        <source>View: Message Monitor (everything the terminal said)</source>
+        <translation>表示: メッセージモニター（ターミナルの全発言）</translation>
+    </message>
+    <message>
+        <source>Navigate</source>
+        <translation>移動</translation>
+    </message>
+    <message>
+        <source>Go to Symbol…</source>
+        <translation>シンボルへ移動…</translation>
+    </message>
+    <message>
+        <source>Show Hotkey Cheat Sheet</source>
+        <translation>ショートカット早見表を表示</translation>
+    </message>
+    <message>
+        <source>Replay: Instant replay (last 5 minutes)</source>
+        <translation>リプレイ: インスタントリプレイ（直近5分）</translation>
+    </message>
+    <message>
+        <source>Table: Copy All Rows (with headers)</source>
+        <translation>テーブル: 全行をコピー（ヘッダー付き）</translation>
+    </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>CSV をエクスポート...</translation>
+    </message>
+    <message>
+        <source>Ship: Market Overview (spoken briefing)</source>
+        <translation>船: 市場概況（音声ブリーフィング）</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>ギャラリー</translation>
+    </message>
+    <message>
+        <source>Journal: Day Card → clipboard (today)</source>
+        <translation>日誌: デイカード → クリップボード（今日）</translation>
+    </message>
+    <message>
+        <source>Wind Tunnel — Test a Study on Recorded Tape</source>
+        <translation>風洞 — 記録テープでインジケーターを検証</translation>
+    </message>
+    <message>
+        <source>gamma (GEX) overlay</source>
+        <translation>ガンマ (GEX) オーバーレイ</translation>
+    </message>
+    <message>
+        <source>footprint overlay</source>
+        <translation>フットプリントオーバーレイ</translation>
+    </message>
+    <message>
+        <source>volume buckets</source>
+        <translation>出来高バケット</translation>
+    </message>
+    <message>
+        <source>tape strip</source>
+        <translation>テープストリップ</translation>
+    </message>
+    <message>
+        <source>depth profile</source>
+        <translation>板の厚みプロファイル</translation>
+    </message>
+    <message>
+        <source>TPO: Cycle render mode (Letters/Bars/Mixed)</source>
+        <translation>TPO: 描画モードを切替（文字/バー/混合）</translation>
+    </message>
+    <message>
+        <source>More composite sessions</source>
+        <translation>合成セッションを増やす</translation>
+    </message>
+    <message>
+        <source>Fewer composite sessions</source>
+        <translation>合成セッションを減らす</translation>
+    </message>
+    <message>
+        <source>numbers-only mode</source>
+        <translation>数字のみモード</translation>
+    </message>
+    <message>
+        <source>Gamma: Cycle view (Spot/Full/Levels)</source>
+        <translation>ガンマ: 表示を切替（スポット/全体/レベル）</translation>
+    </message>
+    <message>
+        <source>alerts armed</source>
+        <translation>アラート有効</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Increase large-print filter (+5)</source>
+        <translation>Time &amp; Sales: 大口フィルターを上げる（+5）</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Decrease large-print filter (-5)</source>
+        <translation>Time &amp; Sales: 大口フィルターを下げる（-5）</translation>
+    </message>
+    <message>
+        <source>Select Tool</source>
+        <translation>選択ツール</translation>
+    </message>
+    <message>
+        <source>Draw Horizontal</source>
+        <translation>水平線を描く</translation>
+    </message>
+    <message>
+        <source>Draw Zone</source>
+        <translation>ゾーンを描く</translation>
+    </message>
+    <message>
+        <source>Draw Trendline</source>
+        <translation>トレンドラインを描く</translation>
+    </message>
+    <message>
+        <source>Draw Fib Retracement</source>
+        <translation>フィボナッチ・リトレースメントを描く</translation>
+    </message>
+    <message>
+        <source>Draw Rectangle</source>
+        <translation>長方形を描く</translation>
+    </message>
+    <message>
+        <source>Export Study Template…</source>
+        <translation>インジケーターテンプレートをエクスポート…</translation>
+    </message>
+    <message>
+        <source>Import Study Template…</source>
+        <translation>インジケーターテンプレートをインポート…</translation>
+    </message>
+    <message>
+        <source>Draw Vertical Line</source>
+        <translation>垂直線を描く</translation>
+    </message>
+    <message>
+        <source>Draw Arrow</source>
+        <translation>矢印を描く</translation>
+    </message>
+    <message>
+        <source>Stamp Price Label</source>
+        <translation>価格ラベルを付ける</translation>
+    </message>
+    <message>
+        <source>Draw Anchored VWAP</source>
+        <translation>アンカードVWAPを描く</translation>
+    </message>
+    <message>
+        <source>Measure / Ruler</source>
+        <translation>計測 / 定規</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>描画</translation>
+    </message>
+    <message>
+        <source>Text Note</source>
+        <translation>テキストメモ</translation>
+    </message>
+    <message>
+        <source>Copy Snapshot to Clipboard</source>
+        <translation>スナップショットをクリップボードにコピー</translation>
+    </message>
+    <message>
+        <source>Trade: FLATTEN ALL positions (emergency close)</source>
+        <translation>トレード: 全ポジションを決済（緊急決済）</translation>
+    </message>
+    <message>
+        <source>Trade: Buy LIMIT at best bid (focused ladder)</source>
+        <translation>トレード: 最良買気配に買い指値（選択中の板）</translation>
+    </message>
+    <message>
+        <source>Trade: Sell LIMIT at best ask (focused ladder)</source>
+        <translation>トレード: 最良売気配に売り指値（選択中の板）</translation>
+    </message>
+    <message>
+        <source>Trade: Buy MARKET (focused ladder)</source>
+        <translation>トレード: 成行買い（選択中の板）</translation>
+    </message>
+    <message>
+        <source>Trade: Sell MARKET (focused ladder)</source>
+        <translation>トレード: 成行売り（選択中の板）</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 1 — 1 lot (focused ladder)</source>
+        <translation>トレード: 数量プリセット 1 — 1枚（選択中の板）</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 2 — 2 lots (focused ladder)</source>
+        <translation>トレード: 数量プリセット 2 — 2枚（選択中の板）</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 3 — 3 lots (focused ladder)</source>
+        <translation>トレード: 数量プリセット 3 — 3枚（選択中の板）</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 4 — 5 lots (focused ladder)</source>
+        <translation>トレード: 数量プリセット 4 — 5枚（選択中の板）</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 5 — 10 lots (focused ladder)</source>
+        <translation>トレード: 数量プリセット 5 — 10枚（選択中の板）</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel LAST order (focused ladder)</source>
+        <translation>トレード: 直前の注文を取消（選択中の板）</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel ALL orders on symbol (focused ladder)</source>
+        <translation>トレード: 銘柄の全注文を取消（選択中の板）</translation>
+    </message>
+    <message>
+        <source>Trade: Cycle bracket template (focused ladder)</source>
+        <translation>トレード: ブラケットテンプレートを切替（選択中の板）</translation>
+    </message>
+    <message>
+        <source>Trade: Flatten symbol (focused ladder)</source>
+        <translation>トレード: 銘柄を決済（選択中の板）</translation>
+    </message>
+    <message>
+        <source>New alert at current symbol</source>
+        <translation>現在のシンボルに新規アラート</translation>
+    </message>
+    <message>
+        <source>Workspace: Apply Template (Scalper/Swing/Options/Macro)</source>
+        <translation>ワークスペース: テンプレートを適用（スキャルパー/スイング/オプション/マクロ）</translation>
+    </message>
+    <message>
+        <source>Import from JSON file...</source>
+        <translation>JSON ファイルからインポート...</translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation>既定値にリセット</translation>
+    </message>
+    <message>
+        <source>View: Toggle Ship&apos;s Codex (databank)</source>
+        <translation>表示: 船のコーデックス（データバンク）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Monitor (the board)</source>
+        <translation>表示: マーケットモニター（ボード）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Board (ticker wall, any market section)</source>
+        <translation>表示: マーケットボード（ティッカーウォール、任意の市場セクション）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Institutional Ownership (13F holders)</source>
+        <translation>表示: 機関保有（13F保有者）を切り替え</translation>
+    </message>
+    <message>
+        <source>Security Master</source>
+        <translation>銘柄マスター</translation>
+    </message>
+    <message>
+        <source>Stock Scorecard</source>
+        <translation>株式スコアカード</translation>
+    </message>
+    <message>
+        <source>Stock Screener</source>
+        <translation>株式スクリーナー</translation>
+    </message>
+    <message>
+        <source>View: Toggle Intel Screen (nightly scored names)</source>
+        <translation>表示: インテル画面（毎晩スコア付けされた銘柄）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Capital Returns (dividends &amp; buybacks)</source>
+        <translation>表示: 株主還元（配当 &amp; 自社株買い）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Object Tree (chart drawings + studies)</source>
+        <translation>表示: オブジェクトツリー（チャート描画 + インジケーター）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Chart Grid (multi / multiple / quad / four charts grid)</source>
+        <translation>表示: チャートグリッド（マルチ / 複数 / クアッド / 4分割）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle TPO (Multi-period profile)</source>
+        <translation>表示: TPO（複数期間プロファイル）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Footprint (Per-bar volume profile)</source>
+        <translation>表示: フットプリント（足ごとの出来高プロファイル）を切り替え</translation>
+    </message>
+    <message>
+        <source>Symbol Quote</source>
+        <translation>銘柄気配</translation>
+    </message>
+    <message>
+        <source>View: Toggle DOM (Multi-lane depth ladder)</source>
+        <translation>表示: DOM（マルチレーン板）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Overview (Multi-symbol grid)</source>
+        <translation>表示: 概要（複数銘柄グリッド）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Reconstructed Tape (Full T&amp;S feed)</source>
+        <translation>表示: 再構成テープ（完全なT&amp;Sフィード）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Notes (Per-symbol traders&apos; notes)</source>
+        <translation>表示: ノート（銘柄ごとのトレーダーメモ）を切り替え</translation>
+    </message>
+    <message>
+        <source>Position Size Calculator</source>
+        <translation>ポジションサイズ計算機</translation>
+    </message>
+    <message>
+        <source>View: Toggle Volume Profile (Session VP + POC/VAH/VAL)</source>
+        <translation>表示: 出来高プロファイル（セッションVP + POC/VAH/VAL）を切り替え</translation>
+    </message>
+    <message>
+        <source>Options Greeks Dashboard</source>
+        <translation>オプション・グリークス・ダッシュボード</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk Dashboard (Exposure, Daily P&amp;L vs Limit, R-multiples)</source>
+        <translation>表示: リスクダッシュボード（エクスポージャー、日次P&amp;L対上限、Rマルチプル）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Strategy Builder (Multi-leg options P&amp;L curve)</source>
+        <translation>表示: ストラテジービルダー（複数レッグのオプションP&amp;L曲線）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Surface (Implied vol heatmap)</source>
+        <translation>表示: ボラティリティ・サーフェス（IVヒートマップ）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle News Feed (Symbol-tagged wire)</source>
+        <translation>表示: ニュースフィード（銘柄タグ付き速報）を切り替え</translation>
+    </message>
+    <message>
+        <source>Correlation Matrix</source>
+        <translation>相関マトリックス</translation>
+    </message>
+    <message>
+        <source>View: Toggle Spread Chart (Pair trading)</source>
+        <translation>表示: スプレッドチャート（ペアトレード）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Session Stats (HOD/LOD/IB)</source>
+        <translation>表示: セッション統計（HOD/LOD/IB）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Quad Chart (1m/5m/15m/1h)</source>
+        <translation>表示: 4分割チャート（1m/5m/15m/1h）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Cone (realized vol percentile)</source>
+        <translation>表示: ボラティリティ・コーン（実現ボラのパーセンタイル）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Backtest Results (Sharpe/Sortino/DD)</source>
+        <translation>表示: バックテスト結果（Sharpe/Sortino/DD）を切り替え</translation>
+    </message>
+    <message>
+        <source>FX Strength Meter</source>
+        <translation>通貨強弱メーター</translation>
+    </message>
+    <message>
+        <source>View: Toggle Perp Funding (Crypto basis + funding)</source>
+        <translation>表示: 無期限資金調達率（暗号資産ベーシス + 資金調達率）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Curve (UST 1M..30Y)</source>
+        <translation>表示: イールドカーブ（UST 1M..30Y）を切り替え</translation>
+    </message>
+    <message>
+        <source>Stat-Arb Scanner</source>
+        <translation>統計的裁定スキャナー</translation>
+    </message>
+    <message>
+        <source>Walk-Forward Analyzer</source>
+        <translation>ウォークフォワード分析</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pre-Market Scanner (Gappers + RVOL)</source>
+        <translation>表示: プレマーケット・スキャナー（ギャップ銘柄 + RVOL）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Sector Rotation (S&amp;P 500)</source>
+        <translation>表示: セクターローテーション（S&amp;P 500）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Time-of-Day Heatmap (hour × DOW P&amp;L)</source>
+        <translation>表示: 時間帯ヒートマップ（時間 × 曜日別P&amp;L）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Beta Tracker (vs SPY)</source>
+        <translation>表示: ベータトラッカー（対SPY）を切り替え</translation>
+    </message>
+    <message>
+        <source>Slippage Analyzer</source>
+        <translation>スリッページ分析</translation>
+    </message>
+    <message>
+        <source>View: Toggle Aggregate Greeks (portfolio)</source>
+        <translation>表示: 合算グリークス（ポートフォリオ）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Spreads (rolling)</source>
+        <translation>表示: 利回りスプレッド（ローリング）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Log Viewer (tail ravoziv.log)</source>
+        <translation>表示: ログビューアー（tail ravoziv.log）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Internals (A/D + Arms)</source>
+        <translation>表示: マーケット・インターナル（A/D + Arms）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle 3D Vol Surface (isometric)</source>
+        <translation>表示: 3Dボラティリティ・サーフェス（等角）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Morning Packet (pre-session briefing)</source>
+        <translation>表示: モーニングパケット（寄り前ブリーフィング）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Daily Briefing (morning summary)</source>
+        <translation>表示: デイリーブリーフィング（朝のまとめ）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Symbol Compare (normalized overlay)</source>
+        <translation>表示: シンボル比較（正規化オーバーレイ）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Trade Ideas (signal scanner)</source>
+        <translation>表示: トレードアイデア（シグナルスキャナー）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Position Sizing (risk calculator)</source>
+        <translation>表示: ポジションサイジング（リスク計算機）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Options Payoff (strategy P&amp;L)</source>
+        <translation>表示: オプション損益図（戦略P&amp;L）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pair Spread (z-score)</source>
+        <translation>表示: ペアスプレッド（zスコア）を切り替え</translation>
+    </message>
+    <message>
+        <source>Monte Carlo Forecast</source>
+        <translation>モンテカルロ予測</translation>
+    </message>
+    <message>
+        <source>Auto S/R Detector</source>
+        <translation>自動サポレジ検出</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk of Ruin (Vince + MC)</source>
+        <translation>表示: 破産確率（Vince + MC）を切り替え</translation>
+    </message>
+    <message>
+        <source>View: Toggle Cointegration (Engle-Granger)</source>
+        <translation>表示: 共和分（Engle-Granger）を切り替え</translation>
+    </message>
+    <message>
+        <source>Market Regime Classifier</source>
+        <translation>相場局面分類</translation>
+    </message>
+    <message>
+        <source>Hurst / DFA Persistence</source>
+        <translation>Hurst / DFA 持続性</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Forecast (EWMA)</source>
+        <translation>表示: ボラティリティ予測（EWMA）を切り替え</translation>
+    </message>
+    <message>
+        <source>News Keyword Alerter</source>
+        <translation>ニュースキーワード・アラート</translation>
+    </message>
+    <message>
+        <source>TWAP/VWAP Slicer</source>
+        <translation>TWAP/VWAP 分割発注</translation>
+    </message>
+    <message>
+        <source>Granger Causality</source>
+        <translation>グレンジャー因果性</translation>
+    </message>
+    <message>
+        <source>Latency Monitor</source>
+        <translation>レイテンシーモニター</translation>
+    </message>
+    <message>
+        <source>Pattern Recognition</source>
+        <translation>パターン認識</translation>
+    </message>
+    <message>
+        <source>Kalman Hedge Ratio</source>
+        <translation>カルマン・ヘッジ比率</translation>
+    </message>
+    <message>
+        <source>FFT Periodogram</source>
+        <translation>FFTピリオドグラム</translation>
+    </message>
+    <message>
+        <source>β-Weighted Δ Exposure</source>
+        <translation>β加重Δエクスポージャー</translation>
+    </message>
+    <message>
+        <source>Regression Channel</source>
+        <translation>回帰チャネル</translation>
+    </message>
+    <message>
+        <source>CUSUM Change Points</source>
+        <translation>CUSUM 変化点</translation>
+    </message>
+    <message>
+        <source>Trade Plan Checklist</source>
+        <translation>トレードプラン・チェックリスト</translation>
+    </message>
+    <message>
+        <source>Anomaly Detector</source>
+        <translation>異常検知</translation>
+    </message>
+    <message>
+        <source>View: Toggle Greeks Slide (what-if)</source>
+        <translation>表示: グリークス・スライド（what-if）を切り替え</translation>
+    </message>
+    <message>
+        <source>HMM Regime Classifier</source>
+        <translation>HMM 局面分類</translation>
+    </message>
+    <message>
+        <source>Fibonacci Retracement</source>
+        <translation>フィボナッチ・リトレースメント</translation>
+    </message>
+    <message>
+        <source>View: Toggle Squeeze (BB ∩ KC)</source>
+        <translation>表示: スクイーズ（BB ∩ KC）を切り替え</translation>
+    </message>
+    <message>
+        <source>Cumulative Volume Delta</source>
+        <translation>累積出来高デルタ</translation>
+    </message>
+    <message>
+        <source>Ichimoku Cloud</source>
+        <translation>一目均衡表の雲</translation>
+    </message>
+    <message>
+        <source>On-Balance Volume</source>
+        <translation>オンバランス・ボリューム</translation>
+    </message>
+    <message>
+        <source>Choppiness Index</source>
+        <translation>チョピネス・インデックス</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Net Liquidity (Fed B/S − TGA − RRP)</source>
+        <translation>マクロ: ネット流動性（FRB B/S − TGA − RRP）を切り替え</translation>
+    </message>
+    <message>
+        <source>Bank Credit / Lending</source>
+        <translation>銀行信用 / 貸出</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Loan Delinquency (credit quality)</source>
+        <translation>マクロ: ローン延滞（信用の質）を切り替え</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Money Supply / M2 (growth + velocity)</source>
+        <translation>マクロ: マネーサプライ / M2（伸び率 + 流通速度）を切り替え</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle USD Liquidity Swaps (dollar-funding stress)</source>
+        <translation>マクロ: ドル流動性スワップ（ドル調達ストレス）を切り替え</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle GDP Nowcast (live current-quarter growth)</source>
+        <translation>マクロ: GDPナウキャスト（当期四半期の成長率）を切り替え</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle National Activity (recession signal)</source>
+        <translation>マクロ: 全米活動指数（景気後退シグナル）を切り替え</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Debt Composition (Bills/Notes/Bonds/TIPS/FRN mix)</source>
+        <translation>マクロ: 債務構成（Bills/Notes/Bonds/TIPS/FRNの内訳）を切り替え</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Treasury Buybacks (operations + demand ratio)</source>
+        <translation>マクロ: 米国債買入消却（オペ + 需要倍率）を切り替え</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Jobless Claims (weekly initial + continuing)</source>
+        <translation>マクロ: 失業保険申請（週次新規 + 継続）を切り替え</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Consumer Pulse (retail sales + sentiment)</source>
+        <translation>マクロ: 消費動向（小売売上高 + マインド）を切り替え</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Industrial Production (output + capacity)</source>
+        <translation>マクロ: 鉱工業生産（生産 + 稼働率）を切り替え</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Petroleum Demand (implied / product supplied)</source>
+        <translation>マクロ: 石油需要（推計 / 製品供給量）を切り替え</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Activist Stakes (13D radar)</source>
+        <translation>マクロ: アクティビスト保有（13Dレーダー）を切り替え</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Business Pulse (expectations + uncertainty)</source>
+        <translation>マクロ: 企業動向（期待 + 不確実性）を切り替え</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Bank Financials Screener (uninsured deposits)</source>
+        <translation>マクロ: 銀行財務スクリーナー（無保険預金）を切り替え</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Confidence Heatmap (business + consumer)</source>
+        <translation>マクロ: 信頼感ヒートマップ（企業 + 消費者）を切り替え</translation>
+    </message>
+    <message>
+        <source>Add MACD Study</source>
+        <translation>MACD インジケーターを追加</translation>
+    </message>
+    <message>
+        <source>Add Stochastic Study</source>
+        <translation>ストキャスティクスを追加</translation>
+    </message>
+    <message>
+        <source>Chart: Open Footprint (volume-by-price)</source>
+        <translation>チャート: フットプリントを開く（価格帯別出来高）</translation>
+    </message>
+    <message>
+        <source>FOREX</source>
+        <translation>為替</translation>
+    </message>
+    <message>
+        <source>Which contracts?</source>
+        <translation>どの銘柄ですか？</translation>
+    </message>
+    <message>
+        <source>On what?</source>
+        <translation>何を対象にしますか？</translation>
+    </message>
+    <message>
+        <source>Which markets?</source>
+        <translation>どの市場ですか？</translation>
+    </message>
+    <message>
+        <source>Which pairs?</source>
+        <translation>どのペアですか？</translation>
+    </message>
+    <message>
+        <source>index, metals, energy</source>
+        <translation>指数・金属・エネルギー</translation>
+    </message>
+    <message>
+        <source>index and single name</source>
+        <translation>指数と個別銘柄</translation>
+    </message>
+    <message>
+        <source>US, Europe, China</source>
+        <translation>米国・欧州・中国</translation>
+    </message>
+    <message>
+        <source>perpetuals and spot</source>
+        <translation>無期限先物と現物</translation>
+    </message>
+    <message>
+        <source>majors and crosses</source>
+        <translation>主要通貨ペアとクロス</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

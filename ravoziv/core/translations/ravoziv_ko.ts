@@ -26538,6 +26538,750 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>State my pace and size when they leave my own baseline</source>
         <translation>내 속도와 규모가 평소 기준을 벗어나면 알리기</translation>
     </message>
+    <message>
+        <source>Trigger</source>
+        <translation>트리거</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1초</translation>
+    </message>
+    <message>
+        <source>ACCOUNT</source>
+        <translation>계좌</translation>
+    </message>
+    <message>
+        <source>CIK</source>
+        <translation>CIK</translation>
+    </message>
+    <message>
+        <source>Total holdings</source>
+        <translation>총 보유액</translation>
+    </message>
+    <message>
+        <source>Treasuries</source>
+        <translation>미 국채</translation>
+    </message>
+    <message>
+        <source>Agency MBS</source>
+        <translation>에이전시 MBS</translation>
+    </message>
+    <message>
+        <source>Wk chg (QT pace)</source>
+        <translation>주간 변동 (QT 속도)</translation>
+    </message>
+    <message>
+        <source>Qtr chg (~13wk)</source>
+        <translation>분기 변동 (~13주)</translation>
+    </message>
+    <message>
+        <source>No SEC filer matches this symbol.</source>
+        <translation>이 심볼과 일치하는 SEC 제출 기업이 없습니다.</translation>
+    </message>
+    <message>
+        <source>No other filer shares this company&apos;s SIC code.</source>
+        <translation>이 기업의 SIC 코드를 공유하는 다른 제출 기업이 없습니다.</translation>
+    </message>
+    <message>
+        <source>The fundamentals table has not been built.</source>
+        <translation>펀더멘털 테이블이 아직 생성되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>No scored annual filing for this company yet.</source>
+        <translation>이 기업의 점수화된 연간 보고서가 아직 없습니다.</translation>
+    </message>
+    <message>
+        <source>The fundamentals table is stale.</source>
+        <translation>펀더멘털 테이블이 오래되었습니다.</translation>
+    </message>
+    <message>
+        <source>5D</source>
+        <translation>5일</translation>
+    </message>
+    <message>
+        <source>3M</source>
+        <translation>3개월</translation>
+    </message>
+    <message>
+        <source>6M</source>
+        <translation>6개월</translation>
+    </message>
+    <message>
+        <source>OKX</source>
+        <translation>OKX</translation>
+    </message>
+    <message>
+        <source>Binance</source>
+        <translation>Binance</translation>
+    </message>
+    <message>
+        <source>Bybit</source>
+        <translation>Bybit</translation>
+    </message>
+    <message>
+        <source>Compact (90%)</source>
+        <translation>작게 (90%)</translation>
+    </message>
+    <message>
+        <source>Normal (100%)</source>
+        <translation>보통 (100%)</translation>
+    </message>
+    <message>
+        <source>Large (115%)</source>
+        <translation>크게 (115%)</translation>
+    </message>
+    <message>
+        <source>Larger (130%)</source>
+        <translation>더 크게 (130%)</translation>
+    </message>
+    <message>
+        <source>Largest (150%)</source>
+        <translation>가장 크게 (150%)</translation>
+    </message>
+    <message>
+        <source>Edit: Preferences (Settings)</source>
+        <translation>편집: 환경설정 (설정)</translation>
+    </message>
+    <message>
+        <source>Focus: Command Line (mnemonic bar)</source>
+        <translation>포커스: 명령줄 (니모닉 바)</translation>
+    </message>
+    <message>
+        <source>light / dark theme</source>
+        <translation>밝은 / 어두운 테마</translation>
+    </message>
+    <message>
+        <source>View: Message Monitor (everything the terminal said)</source>
+        <translation>보기: 메시지 모니터 (터미널이 말한 모든 것)</translation>
+    </message>
+    <message>
+        <source>Navigate</source>
+        <translation>이동</translation>
+    </message>
+    <message>
+        <source>Go to Symbol…</source>
+        <translation>심볼로 이동…</translation>
+    </message>
+    <message>
+        <source>Show Hotkey Cheat Sheet</source>
+        <translation>단축키 요약표 보기</translation>
+    </message>
+    <message>
+        <source>Replay: Instant replay (last 5 minutes)</source>
+        <translation>리플레이: 즉시 리플레이 (최근 5분)</translation>
+    </message>
+    <message>
+        <source>Table: Copy All Rows (with headers)</source>
+        <translation>표: 모든 행 복사 (헤더 포함)</translation>
+    </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>CSV 내보내기...</translation>
+    </message>
+    <message>
+        <source>Ship: Market Overview (spoken briefing)</source>
+        <translation>함선: 시장 개요 (음성 브리핑)</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>갤러리</translation>
+    </message>
+    <message>
+        <source>Journal: Day Card → clipboard (today)</source>
+        <translation>일지: 데이 카드 → 클립보드 (오늘)</translation>
+    </message>
+    <message>
+        <source>Wind Tunnel — Test a Study on Recorded Tape</source>
+        <translation>풍동 — 녹화된 테이프로 지표 테스트</translation>
+    </message>
+    <message>
+        <source>gamma (GEX) overlay</source>
+        <translation>감마 (GEX) 오버레이</translation>
+    </message>
+    <message>
+        <source>footprint overlay</source>
+        <translation>풋프린트 오버레이</translation>
+    </message>
+    <message>
+        <source>volume buckets</source>
+        <translation>거래량 버킷</translation>
+    </message>
+    <message>
+        <source>tape strip</source>
+        <translation>테이프 스트립</translation>
+    </message>
+    <message>
+        <source>depth profile</source>
+        <translation>호가 깊이 프로필</translation>
+    </message>
+    <message>
+        <source>TPO: Cycle render mode (Letters/Bars/Mixed)</source>
+        <translation>TPO: 표시 모드 순환 (문자/막대/혼합)</translation>
+    </message>
+    <message>
+        <source>More composite sessions</source>
+        <translation>합성 세션 늘리기</translation>
+    </message>
+    <message>
+        <source>Fewer composite sessions</source>
+        <translation>합성 세션 줄이기</translation>
+    </message>
+    <message>
+        <source>numbers-only mode</source>
+        <translation>숫자 전용 모드</translation>
+    </message>
+    <message>
+        <source>Gamma: Cycle view (Spot/Full/Levels)</source>
+        <translation>감마: 보기 순환 (현물/전체/레벨)</translation>
+    </message>
+    <message>
+        <source>alerts armed</source>
+        <translation>알림 활성화</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Increase large-print filter (+5)</source>
+        <translation>Time &amp; Sales: 대량 체결 필터 올리기 (+5)</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Decrease large-print filter (-5)</source>
+        <translation>Time &amp; Sales: 대량 체결 필터 내리기 (-5)</translation>
+    </message>
+    <message>
+        <source>Select Tool</source>
+        <translation>선택 도구</translation>
+    </message>
+    <message>
+        <source>Draw Horizontal</source>
+        <translation>수평선 그리기</translation>
+    </message>
+    <message>
+        <source>Draw Zone</source>
+        <translation>구간 그리기</translation>
+    </message>
+    <message>
+        <source>Draw Trendline</source>
+        <translation>추세선 그리기</translation>
+    </message>
+    <message>
+        <source>Draw Fib Retracement</source>
+        <translation>피보나치 되돌림 그리기</translation>
+    </message>
+    <message>
+        <source>Draw Rectangle</source>
+        <translation>사각형 그리기</translation>
+    </message>
+    <message>
+        <source>Export Study Template…</source>
+        <translation>지표 템플릿 내보내기…</translation>
+    </message>
+    <message>
+        <source>Import Study Template…</source>
+        <translation>지표 템플릿 가져오기…</translation>
+    </message>
+    <message>
+        <source>Draw Vertical Line</source>
+        <translation>수직선 그리기</translation>
+    </message>
+    <message>
+        <source>Draw Arrow</source>
+        <translation>화살표 그리기</translation>
+    </message>
+    <message>
+        <source>Stamp Price Label</source>
+        <translation>가격 라벨 찍기</translation>
+    </message>
+    <message>
+        <source>Draw Anchored VWAP</source>
+        <translation>앵커드 VWAP 그리기</translation>
+    </message>
+    <message>
+        <source>Measure / Ruler</source>
+        <translation>측정 / 자</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>그리기</translation>
+    </message>
+    <message>
+        <source>Text Note</source>
+        <translation>텍스트 메모</translation>
+    </message>
+    <message>
+        <source>Copy Snapshot to Clipboard</source>
+        <translation>스냅샷을 클립보드에 복사</translation>
+    </message>
+    <message>
+        <source>Trade: FLATTEN ALL positions (emergency close)</source>
+        <translation>매매: 전 포지션 청산 (긴급 청산)</translation>
+    </message>
+    <message>
+        <source>Trade: Buy LIMIT at best bid (focused ladder)</source>
+        <translation>매매: 최우선 매수호가에 매수 지정가 (선택된 호가창)</translation>
+    </message>
+    <message>
+        <source>Trade: Sell LIMIT at best ask (focused ladder)</source>
+        <translation>매매: 최우선 매도호가에 매도 지정가 (선택된 호가창)</translation>
+    </message>
+    <message>
+        <source>Trade: Buy MARKET (focused ladder)</source>
+        <translation>매매: 시장가 매수 (선택된 호가창)</translation>
+    </message>
+    <message>
+        <source>Trade: Sell MARKET (focused ladder)</source>
+        <translation>매매: 시장가 매도 (선택된 호가창)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 1 — 1 lot (focused ladder)</source>
+        <translation>매매: 수량 프리셋 1 — 1계약 (선택된 호가창)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 2 — 2 lots (focused ladder)</source>
+        <translation>매매: 수량 프리셋 2 — 2계약 (선택된 호가창)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 3 — 3 lots (focused ladder)</source>
+        <translation>매매: 수량 프리셋 3 — 3계약 (선택된 호가창)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 4 — 5 lots (focused ladder)</source>
+        <translation>매매: 수량 프리셋 4 — 5계약 (선택된 호가창)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 5 — 10 lots (focused ladder)</source>
+        <translation>매매: 수량 프리셋 5 — 10계약 (선택된 호가창)</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel LAST order (focused ladder)</source>
+        <translation>매매: 마지막 주문 취소 (선택된 호가창)</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel ALL orders on symbol (focused ladder)</source>
+        <translation>매매: 심볼의 모든 주문 취소 (선택된 호가창)</translation>
+    </message>
+    <message>
+        <source>Trade: Cycle bracket template (focused ladder)</source>
+        <translation>매매: 브래킷 템플릿 순환 (선택된 호가창)</translation>
+    </message>
+    <message>
+        <source>Trade: Flatten symbol (focused ladder)</source>
+        <translation>매매: 심볼 청산 (선택된 호가창)</translation>
+    </message>
+    <message>
+        <source>New alert at current symbol</source>
+        <translation>현재 심볼에 새 알림</translation>
+    </message>
+    <message>
+        <source>Workspace: Apply Template (Scalper/Swing/Options/Macro)</source>
+        <translation>작업공간: 템플릿 적용 (스캘퍼/스윙/옵션/매크로)</translation>
+    </message>
+    <message>
+        <source>Import from JSON file...</source>
+        <translation>JSON 파일에서 가져오기...</translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation>기본값으로 초기화</translation>
+    </message>
+    <message>
+        <source>View: Toggle Ship&apos;s Codex (databank)</source>
+        <translation>보기: 함선 코덱스 (데이터뱅크) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Monitor (the board)</source>
+        <translation>보기: 시장 모니터 (보드) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Board (ticker wall, any market section)</source>
+        <translation>보기: 마켓 보드 (시세 벽, 모든 시장 섹션) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Institutional Ownership (13F holders)</source>
+        <translation>보기: 기관 보유 (13F 보유자) 전환</translation>
+    </message>
+    <message>
+        <source>Security Master</source>
+        <translation>종목 마스터</translation>
+    </message>
+    <message>
+        <source>Stock Scorecard</source>
+        <translation>종목 스코어카드</translation>
+    </message>
+    <message>
+        <source>Stock Screener</source>
+        <translation>종목 스크리너</translation>
+    </message>
+    <message>
+        <source>View: Toggle Intel Screen (nightly scored names)</source>
+        <translation>보기: 인텔 스크린 (야간 점수 종목) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Capital Returns (dividends &amp; buybacks)</source>
+        <translation>보기: 주주 환원 (배당 &amp; 자사주 매입) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Object Tree (chart drawings + studies)</source>
+        <translation>보기: 객체 트리 (차트 도형 + 지표) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Chart Grid (multi / multiple / quad / four charts grid)</source>
+        <translation>보기: 차트 그리드 (멀티 / 다중 / 쿼드 / 4분할 차트) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle TPO (Multi-period profile)</source>
+        <translation>보기: TPO (다기간 프로필) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Footprint (Per-bar volume profile)</source>
+        <translation>보기: 풋프린트 (봉별 거래량 프로필) 전환</translation>
+    </message>
+    <message>
+        <source>Symbol Quote</source>
+        <translation>심볼 시세</translation>
+    </message>
+    <message>
+        <source>View: Toggle DOM (Multi-lane depth ladder)</source>
+        <translation>보기: DOM (다중 레인 호가 사다리) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Overview (Multi-symbol grid)</source>
+        <translation>보기: 개요 (다중 심볼 그리드) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Reconstructed Tape (Full T&amp;S feed)</source>
+        <translation>보기: 재구성 테이프 (전체 T&amp;S 피드) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Notes (Per-symbol traders&apos; notes)</source>
+        <translation>보기: 노트 (심볼별 트레이더 노트) 전환</translation>
+    </message>
+    <message>
+        <source>Position Size Calculator</source>
+        <translation>포지션 크기 계산기</translation>
+    </message>
+    <message>
+        <source>View: Toggle Volume Profile (Session VP + POC/VAH/VAL)</source>
+        <translation>보기: 볼륨 프로필 (세션 VP + POC/VAH/VAL) 전환</translation>
+    </message>
+    <message>
+        <source>Options Greeks Dashboard</source>
+        <translation>옵션 그릭스 대시보드</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk Dashboard (Exposure, Daily P&amp;L vs Limit, R-multiples)</source>
+        <translation>보기: 리스크 대시보드 (익스포저, 일일 P&amp;L 대비 한도, R 배수) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Strategy Builder (Multi-leg options P&amp;L curve)</source>
+        <translation>보기: 전략 빌더 (다중 레그 옵션 P&amp;L 곡선) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Surface (Implied vol heatmap)</source>
+        <translation>보기: 변동성 곡면 (내재변동성 히트맵) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle News Feed (Symbol-tagged wire)</source>
+        <translation>보기: 뉴스 피드 (심볼 태그 속보) 전환</translation>
+    </message>
+    <message>
+        <source>Correlation Matrix</source>
+        <translation>상관관계 매트릭스</translation>
+    </message>
+    <message>
+        <source>View: Toggle Spread Chart (Pair trading)</source>
+        <translation>보기: 스프레드 차트 (페어 트레이딩) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Session Stats (HOD/LOD/IB)</source>
+        <translation>보기: 세션 통계 (HOD/LOD/IB) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Quad Chart (1m/5m/15m/1h)</source>
+        <translation>보기: 4분할 차트 (1m/5m/15m/1h) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Cone (realized vol percentile)</source>
+        <translation>보기: 변동성 콘 (실현변동성 백분위) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Backtest Results (Sharpe/Sortino/DD)</source>
+        <translation>보기: 백테스트 결과 (Sharpe/Sortino/DD) 전환</translation>
+    </message>
+    <message>
+        <source>FX Strength Meter</source>
+        <translation>통화 강도 측정기</translation>
+    </message>
+    <message>
+        <source>View: Toggle Perp Funding (Crypto basis + funding)</source>
+        <translation>보기: 무기한 펀딩 (암호화폐 베이시스 + 펀딩) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Curve (UST 1M..30Y)</source>
+        <translation>보기: 수익률 곡선 (UST 1M..30Y) 전환</translation>
+    </message>
+    <message>
+        <source>Stat-Arb Scanner</source>
+        <translation>통계적 차익거래 스캐너</translation>
+    </message>
+    <message>
+        <source>Walk-Forward Analyzer</source>
+        <translation>워크포워드 분석기</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pre-Market Scanner (Gappers + RVOL)</source>
+        <translation>보기: 프리마켓 스캐너 (갭 종목 + RVOL) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Sector Rotation (S&amp;P 500)</source>
+        <translation>보기: 섹터 로테이션 (S&amp;P 500) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Time-of-Day Heatmap (hour × DOW P&amp;L)</source>
+        <translation>보기: 시간대 히트맵 (시간 × 요일 P&amp;L) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Beta Tracker (vs SPY)</source>
+        <translation>보기: 베타 트래커 (vs SPY) 전환</translation>
+    </message>
+    <message>
+        <source>Slippage Analyzer</source>
+        <translation>슬리피지 분석기</translation>
+    </message>
+    <message>
+        <source>View: Toggle Aggregate Greeks (portfolio)</source>
+        <translation>보기: 합산 그릭스 (포트폴리오) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Spreads (rolling)</source>
+        <translation>보기: 금리 스프레드 (롤링) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Log Viewer (tail ravoziv.log)</source>
+        <translation>보기: 로그 뷰어 (tail ravoziv.log) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Internals (A/D + Arms)</source>
+        <translation>보기: 시장 내부 지표 (A/D + Arms) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle 3D Vol Surface (isometric)</source>
+        <translation>보기: 3D 변동성 곡면 (등각) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Morning Packet (pre-session briefing)</source>
+        <translation>보기: 모닝 패킷 (장전 브리핑) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Daily Briefing (morning summary)</source>
+        <translation>보기: 데일리 브리핑 (아침 요약) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Symbol Compare (normalized overlay)</source>
+        <translation>보기: 심볼 비교 (정규화 오버레이) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Trade Ideas (signal scanner)</source>
+        <translation>보기: 트레이드 아이디어 (시그널 스캐너) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Position Sizing (risk calculator)</source>
+        <translation>보기: 포지션 크기 (리스크 계산기) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Options Payoff (strategy P&amp;L)</source>
+        <translation>보기: 옵션 손익 (전략 P&amp;L) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pair Spread (z-score)</source>
+        <translation>보기: 페어 스프레드 (z-점수) 전환</translation>
+    </message>
+    <message>
+        <source>Monte Carlo Forecast</source>
+        <translation>몬테카를로 예측</translation>
+    </message>
+    <message>
+        <source>Auto S/R Detector</source>
+        <translation>자동 지지/저항 탐지기</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk of Ruin (Vince + MC)</source>
+        <translation>보기: 파산 위험 (Vince + MC) 전환</translation>
+    </message>
+    <message>
+        <source>View: Toggle Cointegration (Engle-Granger)</source>
+        <translation>보기: 공적분 (Engle-Granger) 전환</translation>
+    </message>
+    <message>
+        <source>Market Regime Classifier</source>
+        <translation>시장 국면 분류기</translation>
+    </message>
+    <message>
+        <source>Hurst / DFA Persistence</source>
+        <translation>Hurst / DFA 지속성</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Forecast (EWMA)</source>
+        <translation>보기: 변동성 예측 (EWMA) 전환</translation>
+    </message>
+    <message>
+        <source>News Keyword Alerter</source>
+        <translation>뉴스 키워드 알림</translation>
+    </message>
+    <message>
+        <source>TWAP/VWAP Slicer</source>
+        <translation>TWAP/VWAP 분할기</translation>
+    </message>
+    <message>
+        <source>Granger Causality</source>
+        <translation>그랜저 인과성</translation>
+    </message>
+    <message>
+        <source>Latency Monitor</source>
+        <translation>지연 모니터</translation>
+    </message>
+    <message>
+        <source>Pattern Recognition</source>
+        <translation>패턴 인식</translation>
+    </message>
+    <message>
+        <source>Kalman Hedge Ratio</source>
+        <translation>칼만 헤지 비율</translation>
+    </message>
+    <message>
+        <source>FFT Periodogram</source>
+        <translation>FFT 주기도</translation>
+    </message>
+    <message>
+        <source>β-Weighted Δ Exposure</source>
+        <translation>β 가중 Δ 익스포저</translation>
+    </message>
+    <message>
+        <source>Regression Channel</source>
+        <translation>회귀 채널</translation>
+    </message>
+    <message>
+        <source>CUSUM Change Points</source>
+        <translation>CUSUM 변화점</translation>
+    </message>
+    <message>
+        <source>Trade Plan Checklist</source>
+        <translation>매매 계획 체크리스트</translation>
+    </message>
+    <message>
+        <source>Anomaly Detector</source>
+        <translation>이상 탐지기</translation>
+    </message>
+    <message>
+        <source>View: Toggle Greeks Slide (what-if)</source>
+        <translation>보기: 그릭스 슬라이드 (가정 분석) 전환</translation>
+    </message>
+    <message>
+        <source>HMM Regime Classifier</source>
+        <translation>HMM 국면 분류기</translation>
+    </message>
+    <message>
+        <source>Fibonacci Retracement</source>
+        <translation>피보나치 되돌림</translation>
+    </message>
+    <message>
+        <source>View: Toggle Squeeze (BB ∩ KC)</source>
+        <translation>보기: 스퀴즈 (BB ∩ KC) 전환</translation>
+    </message>
+    <message>
+        <source>Cumulative Volume Delta</source>
+        <translation>누적 거래량 델타</translation>
+    </message>
+    <message>
+        <source>Ichimoku Cloud</source>
+        <translation>일목균형 구름</translation>
+    </message>
+    <message>
+        <source>On-Balance Volume</source>
+        <translation>OBV 거래량</translation>
+    </message>
+    <message>
+        <source>Choppiness Index</source>
+        <translation>초피니스 지수</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Net Liquidity (Fed B/S − TGA − RRP)</source>
+        <translation>매크로: 순유동성 (Fed B/S − TGA − RRP) 전환</translation>
+    </message>
+    <message>
+        <source>Bank Credit / Lending</source>
+        <translation>은행 신용 / 대출</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Loan Delinquency (credit quality)</source>
+        <translation>매크로: 대출 연체 (신용 품질) 전환</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Money Supply / M2 (growth + velocity)</source>
+        <translation>매크로: 통화량 / M2 (증가율 + 유통속도) 전환</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle USD Liquidity Swaps (dollar-funding stress)</source>
+        <translation>매크로: 달러 유동성 스와프 (달러 조달 스트레스) 전환</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle GDP Nowcast (live current-quarter growth)</source>
+        <translation>매크로: GDP 나우캐스트 (이번 분기 성장률 실시간) 전환</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle National Activity (recession signal)</source>
+        <translation>매크로: 국가 활동 지수 (경기침체 신호) 전환</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Debt Composition (Bills/Notes/Bonds/TIPS/FRN mix)</source>
+        <translation>매크로: 부채 구성 (Bills/Notes/Bonds/TIPS/FRN 비중) 전환</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Treasury Buybacks (operations + demand ratio)</source>
+        <translation>매크로: 국채 바이백 (운영 + 수요 비율) 전환</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Jobless Claims (weekly initial + continuing)</source>
+        <translation>매크로: 실업수당 청구 (주간 신규 + 계속) 전환</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Consumer Pulse (retail sales + sentiment)</source>
+        <translation>매크로: 소비자 동향 (소매판매 + 심리) 전환</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Industrial Production (output + capacity)</source>
+        <translation>매크로: 산업생산 (생산 + 가동률) 전환</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Petroleum Demand (implied / product supplied)</source>
+        <translation>매크로: 석유 수요 (내재 / 제품 공급량) 전환</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Activist Stakes (13D radar)</source>
+        <translation>매크로: 행동주의 지분 (13D 레이더) 전환</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Business Pulse (expectations + uncertainty)</source>
+        <translation>매크로: 기업 동향 (기대 + 불확실성) 전환</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Bank Financials Screener (uninsured deposits)</source>
+        <translation>매크로: 은행 재무 스크리너 (비보호 예금) 전환</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Confidence Heatmap (business + consumer)</source>
+        <translation>매크로: 신뢰 히트맵 (기업 + 소비자) 전환</translation>
+    </message>
+    <message>
+        <source>Add MACD Study</source>
+        <translation>MACD 지표 추가</translation>
+    </message>
+    <message>
+        <source>Add Stochastic Study</source>
+        <translation>스토캐스틱 지표 추가</translation>
+    </message>
+    <message>
+        <source>Chart: Open Footprint (volume-by-price)</source>
+        <translation>차트: 풋프린트 열기 (가격대별 거래량)</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -26650,6 +26650,786 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>State my pace and size when they leave my own baseline</source>
         <translation>Indicar meu ritmo e tamanho quando saírem da minha própria referência</translation>
     </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Gatilho</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>CIK</source>
+        <translation>CIK</translation>
+    </message>
+    <message>
+        <source>Total holdings</source>
+        <translation>Posições totais</translation>
+    </message>
+    <message>
+        <source>Treasuries</source>
+        <translation>Títulos do Tesouro</translation>
+    </message>
+    <message>
+        <source>Agency MBS</source>
+        <translation>MBS de agências</translation>
+    </message>
+    <message>
+        <source>Wk chg (QT pace)</source>
+        <translation>Var. sem. (ritmo QT)</translation>
+    </message>
+    <message>
+        <source>Qtr chg (~13wk)</source>
+        <translation>Var. trim. (~13 sem)</translation>
+    </message>
+    <message>
+        <source>No SEC filer matches this symbol.</source>
+        <translation>Nenhum declarante da SEC corresponde a este símbolo.</translation>
+    </message>
+    <message>
+        <source>No other filer shares this company&apos;s SIC code.</source>
+        <translation>Nenhum outro declarante compartilha o código SIC desta empresa.</translation>
+    </message>
+    <message>
+        <source>The fundamentals table has not been built.</source>
+        <translation>A tabela de fundamentos não foi gerada.</translation>
+    </message>
+    <message>
+        <source>No scored annual filing for this company yet.</source>
+        <translation>Ainda não há relatório anual pontuado para esta empresa.</translation>
+    </message>
+    <message>
+        <source>The fundamentals table is stale.</source>
+        <translation>A tabela de fundamentos está desatualizada.</translation>
+    </message>
+    <message>
+        <source>5D</source>
+        <translation>5D</translation>
+    </message>
+    <message>
+        <source>3M</source>
+        <translation>3M</translation>
+    </message>
+    <message>
+        <source>6M</source>
+        <translation>6M</translation>
+    </message>
+    <message>
+        <source>OKX</source>
+        <translation>OKX</translation>
+    </message>
+    <message>
+        <source>Binance</source>
+        <translation>Binance</translation>
+    </message>
+    <message>
+        <source>Bybit</source>
+        <translation>Bybit</translation>
+    </message>
+    <message>
+        <source>Compact (90%)</source>
+        <translation>Compacto (90%)</translation>
+    </message>
+    <message>
+        <source>Normal (100%)</source>
+        <translation>Normal (100%)</translation>
+    </message>
+    <message>
+        <source>Large (115%)</source>
+        <translation>Grande (115%)</translation>
+    </message>
+    <message>
+        <source>Larger (130%)</source>
+        <translation>Maior (130%)</translation>
+    </message>
+    <message>
+        <source>Largest (150%)</source>
+        <translation>Máximo (150%)</translation>
+    </message>
+    <message>
+        <source>Edit: Preferences (Settings)</source>
+        <translation>Editar: Preferências (Configurações)</translation>
+    </message>
+    <message>
+        <source>Focus: Command Line (mnemonic bar)</source>
+        <translation>Foco: Linha de comando (barra mnemônica)</translation>
+    </message>
+    <message>
+        <source>light / dark theme</source>
+        <translation>tema claro / escuro</translation>
+    </message>
+    <message>
+        <source>View: Message Monitor (everything the terminal said)</source>
+        <translation>Visualizar: Monitor de mensagens (tudo o que o terminal disse)</translation>
+    </message>
+    <message>
+        <source>Navigate</source>
+        <translation>Navegar</translation>
+    </message>
+    <message>
+        <source>Go to Symbol…</source>
+        <translation>Ir para o símbolo…</translation>
+    </message>
+    <message>
+        <source>Show Hotkey Cheat Sheet</source>
+        <translation>Mostrar guia de atalhos</translation>
+    </message>
+    <message>
+        <source>Replay: Instant replay (last 5 minutes)</source>
+        <translation>Replay: Replay instantâneo (últimos 5 minutos)</translation>
+    </message>
+    <message>
+        <source>Table: Copy All Rows (with headers)</source>
+        <translation>Tabela: Copiar todas as linhas (com cabeçalhos)</translation>
+    </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>Exportar CSV...</translation>
+    </message>
+    <message>
+        <source>Ship: Market Overview (spoken briefing)</source>
+        <translation>Nave: Panorama do mercado (briefing falado)</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>Galeria</translation>
+    </message>
+    <message>
+        <source>Journal: Day Card → clipboard (today)</source>
+        <translation>Diário: Cartão do dia → área de transferência (hoje)</translation>
+    </message>
+    <message>
+        <source>Wind Tunnel — Test a Study on Recorded Tape</source>
+        <translation>Túnel de vento — Testar um estudo em fita gravada</translation>
+    </message>
+    <message>
+        <source>gamma (GEX) overlay</source>
+        <translation>sobreposição de gama (GEX)</translation>
+    </message>
+    <message>
+        <source>footprint overlay</source>
+        <translation>sobreposição de footprint</translation>
+    </message>
+    <message>
+        <source>volume buckets</source>
+        <translation>faixas de volume</translation>
+    </message>
+    <message>
+        <source>tape strip</source>
+        <translation>faixa do tape</translation>
+    </message>
+    <message>
+        <source>depth profile</source>
+        <translation>perfil de profundidade</translation>
+    </message>
+    <message>
+        <source>TPO: Cycle render mode (Letters/Bars/Mixed)</source>
+        <translation>TPO: Alternar modo de exibição (Letras/Barras/Misto)</translation>
+    </message>
+    <message>
+        <source>More composite sessions</source>
+        <translation>Mais sessões compostas</translation>
+    </message>
+    <message>
+        <source>Fewer composite sessions</source>
+        <translation>Menos sessões compostas</translation>
+    </message>
+    <message>
+        <source>numbers-only mode</source>
+        <translation>modo somente números</translation>
+    </message>
+    <message>
+        <source>Gamma: Cycle view (Spot/Full/Levels)</source>
+        <translation>Gama: Alternar visão (Spot/Completa/Níveis)</translation>
+    </message>
+    <message>
+        <source>alerts armed</source>
+        <translation>alertas armados</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Increase large-print filter (+5)</source>
+        <translation>Time &amp; Sales: Aumentar filtro de grandes negócios (+5)</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Decrease large-print filter (-5)</source>
+        <translation>Time &amp; Sales: Diminuir filtro de grandes negócios (-5)</translation>
+    </message>
+    <message>
+        <source>Select Tool</source>
+        <translation>Ferramenta de seleção</translation>
+    </message>
+    <message>
+        <source>Draw Horizontal</source>
+        <translation>Desenhar horizontal</translation>
+    </message>
+    <message>
+        <source>Draw Zone</source>
+        <translation>Desenhar zona</translation>
+    </message>
+    <message>
+        <source>Draw Trendline</source>
+        <translation>Desenhar linha de tendência</translation>
+    </message>
+    <message>
+        <source>Draw Fib Retracement</source>
+        <translation>Desenhar retração de Fibonacci</translation>
+    </message>
+    <message>
+        <source>Draw Rectangle</source>
+        <translation>Desenhar retângulo</translation>
+    </message>
+    <message>
+        <source>Export Study Template…</source>
+        <translation>Exportar modelo de estudos…</translation>
+    </message>
+    <message>
+        <source>Import Study Template…</source>
+        <translation>Importar modelo de estudos…</translation>
+    </message>
+    <message>
+        <source>Draw Vertical Line</source>
+        <translation>Desenhar linha vertical</translation>
+    </message>
+    <message>
+        <source>Draw Arrow</source>
+        <translation>Desenhar seta</translation>
+    </message>
+    <message>
+        <source>Stamp Price Label</source>
+        <translation>Inserir etiqueta de preço</translation>
+    </message>
+    <message>
+        <source>Draw Anchored VWAP</source>
+        <translation>Desenhar VWAP ancorado</translation>
+    </message>
+    <message>
+        <source>Measure / Ruler</source>
+        <translation>Medir / Régua</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>Desenhar</translation>
+    </message>
+    <message>
+        <source>Text Note</source>
+        <translation>Nota de texto</translation>
+    </message>
+    <message>
+        <source>Copy Snapshot to Clipboard</source>
+        <translation>Copiar captura para a área de transferência</translation>
+    </message>
+    <message>
+        <source>Trade: FLATTEN ALL positions (emergency close)</source>
+        <translation>Trade: ZERAR TODAS as posições (fechamento de emergência)</translation>
+    </message>
+    <message>
+        <source>Trade: Buy LIMIT at best bid (focused ladder)</source>
+        <translation>Trade: Compra LIMITADA no melhor bid (ladder ativo)</translation>
+    </message>
+    <message>
+        <source>Trade: Sell LIMIT at best ask (focused ladder)</source>
+        <translation>Trade: Venda LIMITADA no melhor ask (ladder ativo)</translation>
+    </message>
+    <message>
+        <source>Trade: Buy MARKET (focused ladder)</source>
+        <translation>Trade: Compra a MERCADO (ladder ativo)</translation>
+    </message>
+    <message>
+        <source>Trade: Sell MARKET (focused ladder)</source>
+        <translation>Trade: Venda a MERCADO (ladder ativo)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 1 — 1 lot (focused ladder)</source>
+        <translation>Trade: Quantidade predefinida 1 — 1 lote (ladder ativo)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 2 — 2 lots (focused ladder)</source>
+        <translation>Trade: Quantidade predefinida 2 — 2 lotes (ladder ativo)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 3 — 3 lots (focused ladder)</source>
+        <translation>Trade: Quantidade predefinida 3 — 3 lotes (ladder ativo)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 4 — 5 lots (focused ladder)</source>
+        <translation>Trade: Quantidade predefinida 4 — 5 lotes (ladder ativo)</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 5 — 10 lots (focused ladder)</source>
+        <translation>Trade: Quantidade predefinida 5 — 10 lotes (ladder ativo)</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel LAST order (focused ladder)</source>
+        <translation>Trade: Cancelar a ÚLTIMA ordem (ladder ativo)</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel ALL orders on symbol (focused ladder)</source>
+        <translation>Trade: Cancelar TODAS as ordens do símbolo (ladder ativo)</translation>
+    </message>
+    <message>
+        <source>Trade: Cycle bracket template (focused ladder)</source>
+        <translation>Trade: Alternar modelo de bracket (ladder ativo)</translation>
+    </message>
+    <message>
+        <source>Trade: Flatten symbol (focused ladder)</source>
+        <translation>Trade: Zerar o símbolo (ladder ativo)</translation>
+    </message>
+    <message>
+        <source>New alert at current symbol</source>
+        <translation>Novo alerta no símbolo atual</translation>
+    </message>
+    <message>
+        <source>Workspace: Apply Template (Scalper/Swing/Options/Macro)</source>
+        <translation>Área de trabalho: Aplicar modelo (Scalper/Swing/Opções/Macro)</translation>
+    </message>
+    <message>
+        <source>Import from JSON file...</source>
+        <translation>Importar de arquivo JSON...</translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation>Restaurar padrões</translation>
+    </message>
+    <message>
+        <source>View: Toggle Ship&apos;s Codex (databank)</source>
+        <translation>Visualizar: Alternar Códice da nave (banco de dados)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Monitor (the board)</source>
+        <translation>Visualizar: Alternar Monitor de mercado (o painel)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Board (ticker wall, any market section)</source>
+        <translation>Visualizar: Alternar Painel de mercado (mural de cotações, qualquer seção)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Institutional Ownership (13F holders)</source>
+        <translation>Visualizar: Alternar Participação institucional (detentores 13F)</translation>
+    </message>
+    <message>
+        <source>Security Master</source>
+        <translation>Cadastro de ativos</translation>
+    </message>
+    <message>
+        <source>Stock Scorecard</source>
+        <translation>Scorecard de ações</translation>
+    </message>
+    <message>
+        <source>Stock Screener</source>
+        <translation>Filtro de ações</translation>
+    </message>
+    <message>
+        <source>View: Toggle Intel Screen (nightly scored names)</source>
+        <translation>Visualizar: Alternar Tela de inteligência (ativos pontuados à noite)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Capital Returns (dividends &amp; buybacks)</source>
+        <translation>Visualizar: Alternar Retornos ao acionista (dividendos &amp; recompras)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Object Tree (chart drawings + studies)</source>
+        <translation>Visualizar: Alternar Árvore de objetos (desenhos + estudos do gráfico)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Chart Grid (multi / multiple / quad / four charts grid)</source>
+        <translation>Visualizar: Alternar Grade de gráficos (multi / múltiplos / quad / quatro gráficos)</translation>
+    </message>
+    <message>
+        <source>View: Toggle TPO (Multi-period profile)</source>
+        <translation>Visualizar: Alternar TPO (perfil multiperíodo)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Footprint (Per-bar volume profile)</source>
+        <translation>Visualizar: Alternar Footprint (perfil de volume por barra)</translation>
+    </message>
+    <message>
+        <source>Symbol Quote</source>
+        <translation>Cotação do símbolo</translation>
+    </message>
+    <message>
+        <source>View: Toggle DOM (Multi-lane depth ladder)</source>
+        <translation>Visualizar: Alternar DOM (ladder de profundidade multicoluna)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Overview (Multi-symbol grid)</source>
+        <translation>Visualizar: Alternar Visão geral (grade multissímbolo)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Reconstructed Tape (Full T&amp;S feed)</source>
+        <translation>Visualizar: Alternar Tape reconstruído (feed T&amp;S completo)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Notes (Per-symbol traders&apos; notes)</source>
+        <translation>Visualizar: Alternar Notas (notas do trader por símbolo)</translation>
+    </message>
+    <message>
+        <source>Position Size Calculator</source>
+        <translation>Calculadora de tamanho de posição</translation>
+    </message>
+    <message>
+        <source>View: Toggle Volume Profile (Session VP + POC/VAH/VAL)</source>
+        <translation>Visualizar: Alternar Perfil de volume (VP da sessão + POC/VAH/VAL)</translation>
+    </message>
+    <message>
+        <source>Options Greeks Dashboard</source>
+        <translation>Painel de gregas de opções</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk Dashboard (Exposure, Daily P&amp;L vs Limit, R-multiples)</source>
+        <translation>Visualizar: Alternar Painel de risco (exposição, P&amp;L diário vs limite, múltiplos de R)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Strategy Builder (Multi-leg options P&amp;L curve)</source>
+        <translation>Visualizar: Alternar Construtor de estratégias (curva de P&amp;L de opções multiperna)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Surface (Implied vol heatmap)</source>
+        <translation>Visualizar: Alternar Superfície de volatilidade (mapa de calor de vol implícita)</translation>
+    </message>
+    <message>
+        <source>View: Toggle News Feed (Symbol-tagged wire)</source>
+        <translation>Visualizar: Alternar Feed de notícias (wire marcado por símbolo)</translation>
+    </message>
+    <message>
+        <source>Correlation Matrix</source>
+        <translation>Matriz de correlação</translation>
+    </message>
+    <message>
+        <source>View: Toggle Spread Chart (Pair trading)</source>
+        <translation>Visualizar: Alternar Gráfico de spread (pair trading)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Session Stats (HOD/LOD/IB)</source>
+        <translation>Visualizar: Alternar Estatísticas da sessão (HOD/LOD/IB)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Quad Chart (1m/5m/15m/1h)</source>
+        <translation>Visualizar: Alternar Gráfico quádruplo (1m/5m/15m/1h)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Cone (realized vol percentile)</source>
+        <translation>Visualizar: Alternar Cone de volatilidade (percentil da vol realizada)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Backtest Results (Sharpe/Sortino/DD)</source>
+        <translation>Visualizar: Alternar Resultados do backtest (Sharpe/Sortino/DD)</translation>
+    </message>
+    <message>
+        <source>FX Strength Meter</source>
+        <translation>Medidor de força cambial</translation>
+    </message>
+    <message>
+        <source>View: Toggle Perp Funding (Crypto basis + funding)</source>
+        <translation>Visualizar: Alternar Funding de perpétuos (base cripto + funding)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Curve (UST 1M..30Y)</source>
+        <translation>Visualizar: Alternar Curva de juros (UST 1M..30Y)</translation>
+    </message>
+    <message>
+        <source>Stat-Arb Scanner</source>
+        <translation>Scanner de arbitragem estatística</translation>
+    </message>
+    <message>
+        <source>Walk-Forward Analyzer</source>
+        <translation>Analisador walk-forward</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pre-Market Scanner (Gappers + RVOL)</source>
+        <translation>Visualizar: Alternar Scanner pré-mercado (gaps + RVOL)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Sector Rotation (S&amp;P 500)</source>
+        <translation>Visualizar: Alternar Rotação setorial (S&amp;P 500)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Time-of-Day Heatmap (hour × DOW P&amp;L)</source>
+        <translation>Visualizar: Alternar Mapa de calor por horário (P&amp;L hora × dia)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Beta Tracker (vs SPY)</source>
+        <translation>Visualizar: Alternar Rastreador de beta (vs SPY)</translation>
+    </message>
+    <message>
+        <source>Slippage Analyzer</source>
+        <translation>Analisador de slippage</translation>
+    </message>
+    <message>
+        <source>View: Toggle Aggregate Greeks (portfolio)</source>
+        <translation>Visualizar: Alternar Gregas agregadas (carteira)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Spreads (rolling)</source>
+        <translation>Visualizar: Alternar Spreads de juros (móveis)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Log Viewer (tail ravoziv.log)</source>
+        <translation>Visualizar: Alternar Visualizador de log (tail ravoziv.log)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Internals (A/D + Arms)</source>
+        <translation>Visualizar: Alternar Indicadores internos (A/D + Arms)</translation>
+    </message>
+    <message>
+        <source>View: Toggle 3D Vol Surface (isometric)</source>
+        <translation>Visualizar: Alternar Superfície de volatilidade 3D (isométrica)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Morning Packet (pre-session briefing)</source>
+        <translation>Visualizar: Alternar Pacote matinal (briefing pré-sessão)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Daily Briefing (morning summary)</source>
+        <translation>Visualizar: Alternar Briefing diário (resumo matinal)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Symbol Compare (normalized overlay)</source>
+        <translation>Visualizar: Alternar Comparar símbolos (sobreposição normalizada)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Trade Ideas (signal scanner)</source>
+        <translation>Visualizar: Alternar Ideias de trade (scanner de sinais)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Position Sizing (risk calculator)</source>
+        <translation>Visualizar: Alternar Dimensionamento (calculadora de risco)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Options Payoff (strategy P&amp;L)</source>
+        <translation>Visualizar: Alternar Payoff de opções (P&amp;L da estratégia)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pair Spread (z-score)</source>
+        <translation>Visualizar: Alternar Spread de pares (z-score)</translation>
+    </message>
+    <message>
+        <source>Monte Carlo Forecast</source>
+        <translation>Previsão de Monte Carlo</translation>
+    </message>
+    <message>
+        <source>Auto S/R Detector</source>
+        <translation>Detector automático de S/R</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk of Ruin (Vince + MC)</source>
+        <translation>Visualizar: Alternar Risco de ruína (Vince + MC)</translation>
+    </message>
+    <message>
+        <source>View: Toggle Cointegration (Engle-Granger)</source>
+        <translation>Visualizar: Alternar Cointegração (Engle-Granger)</translation>
+    </message>
+    <message>
+        <source>Market Regime Classifier</source>
+        <translation>Classificador de regime de mercado</translation>
+    </message>
+    <message>
+        <source>Hurst / DFA Persistence</source>
+        <translation>Persistência Hurst / DFA</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Forecast (EWMA)</source>
+        <translation>Visualizar: Alternar Previsão de volatilidade (EWMA)</translation>
+    </message>
+    <message>
+        <source>News Keyword Alerter</source>
+        <translation>Alertas de palavras-chave de notícias</translation>
+    </message>
+    <message>
+        <source>TWAP/VWAP Slicer</source>
+        <translation>Fracionador TWAP/VWAP</translation>
+    </message>
+    <message>
+        <source>Granger Causality</source>
+        <translation>Causalidade de Granger</translation>
+    </message>
+    <message>
+        <source>Latency Monitor</source>
+        <translation>Monitor de latência</translation>
+    </message>
+    <message>
+        <source>Pattern Recognition</source>
+        <translation>Reconhecimento de padrões</translation>
+    </message>
+    <message>
+        <source>Kalman Hedge Ratio</source>
+        <translation>Razão de hedge de Kalman</translation>
+    </message>
+    <message>
+        <source>FFT Periodogram</source>
+        <translation>Periodograma FFT</translation>
+    </message>
+    <message>
+        <source>β-Weighted Δ Exposure</source>
+        <translation>Exposição Δ ponderada por β</translation>
+    </message>
+    <message>
+        <source>Regression Channel</source>
+        <translation>Canal de regressão</translation>
+    </message>
+    <message>
+        <source>CUSUM Change Points</source>
+        <translation>Pontos de mudança CUSUM</translation>
+    </message>
+    <message>
+        <source>Trade Plan Checklist</source>
+        <translation>Checklist do plano de trade</translation>
+    </message>
+    <message>
+        <source>Anomaly Detector</source>
+        <translation>Detector de anomalias</translation>
+    </message>
+    <message>
+        <source>View: Toggle Greeks Slide (what-if)</source>
+        <translation>Visualizar: Alternar Deslocamento de gregas (e se)</translation>
+    </message>
+    <message>
+        <source>HMM Regime Classifier</source>
+        <translation>Classificador de regime HMM</translation>
+    </message>
+    <message>
+        <source>Fibonacci Retracement</source>
+        <translation>Retração de Fibonacci</translation>
+    </message>
+    <message>
+        <source>View: Toggle Squeeze (BB ∩ KC)</source>
+        <translation>Visualizar: Alternar Squeeze (BB ∩ KC)</translation>
+    </message>
+    <message>
+        <source>Cumulative Volume Delta</source>
+        <translation>Delta de volume acumulado</translation>
+    </message>
+    <message>
+        <source>Ichimoku Cloud</source>
+        <translation>Nuvem Ichimoku</translation>
+    </message>
+    <message>
+        <source>On-Balance Volume</source>
+        <translation>Volume em equilíbrio (OBV)</translation>
+    </message>
+    <message>
+        <source>Choppiness Index</source>
+        <translation>Índice de choppiness</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Net Liquidity (Fed B/S − TGA − RRP)</source>
+        <translation>Macro: Alternar Liquidez líquida (balanço do Fed − TGA − RRP)</translation>
+    </message>
+    <message>
+        <source>Bank Credit / Lending</source>
+        <translation>Crédito bancário / empréstimos</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Loan Delinquency (credit quality)</source>
+        <translation>Macro: Alternar Inadimplência (qualidade do crédito)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Money Supply / M2 (growth + velocity)</source>
+        <translation>Macro: Alternar Oferta monetária / M2 (crescimento + velocidade)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle USD Liquidity Swaps (dollar-funding stress)</source>
+        <translation>Macro: Alternar Swaps de liquidez em USD (estresse de funding em dólar)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle GDP Nowcast (live current-quarter growth)</source>
+        <translation>Macro: Alternar Nowcast do PIB (crescimento do trimestre atual)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle National Activity (recession signal)</source>
+        <translation>Macro: Alternar Atividade nacional (sinal de recessão)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Debt Composition (Bills/Notes/Bonds/TIPS/FRN mix)</source>
+        <translation>Macro: Alternar Composição da dívida (mix Bills/Notes/Bonds/TIPS/FRN)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Treasury Buybacks (operations + demand ratio)</source>
+        <translation>Macro: Alternar Recompras do Tesouro (operações + razão de demanda)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Jobless Claims (weekly initial + continuing)</source>
+        <translation>Macro: Alternar Pedidos de seguro-desemprego (iniciais + contínuos semanais)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Consumer Pulse (retail sales + sentiment)</source>
+        <translation>Macro: Alternar Pulso do consumidor (vendas no varejo + confiança)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Industrial Production (output + capacity)</source>
+        <translation>Macro: Alternar Produção industrial (produção + capacidade)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Petroleum Demand (implied / product supplied)</source>
+        <translation>Macro: Alternar Demanda de petróleo (implícita / produto fornecido)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Activist Stakes (13D radar)</source>
+        <translation>Macro: Alternar Participações ativistas (radar 13D)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Business Pulse (expectations + uncertainty)</source>
+        <translation>Macro: Alternar Pulso empresarial (expectativas + incerteza)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Bank Financials Screener (uninsured deposits)</source>
+        <translation>Macro: Alternar Filtro de finanças bancárias (depósitos não segurados)</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Confidence Heatmap (business + consumer)</source>
+        <translation>Macro: Alternar Mapa de calor de confiança (empresas + consumidores)</translation>
+    </message>
+    <message>
+        <source>Add MACD Study</source>
+        <translation>Adicionar estudo MACD</translation>
+    </message>
+    <message>
+        <source>Add Stochastic Study</source>
+        <translation>Adicionar estudo estocástico</translation>
+    </message>
+    <message>
+        <source>Chart: Open Footprint (volume-by-price)</source>
+        <translation>Gráfico: Abrir Footprint (volume por preço)</translation>
+    </message>
+    <message>
+        <source>FOREX</source>
+        <translation>FOREX</translation>
+    </message>
+    <message>
+        <source>Which contracts?</source>
+        <translation>Quais contratos?</translation>
+    </message>
+    <message>
+        <source>On what?</source>
+        <translation>Sobre o quê?</translation>
+    </message>
+    <message>
+        <source>Which markets?</source>
+        <translation>Quais mercados?</translation>
+    </message>
+    <message>
+        <source>Which pairs?</source>
+        <translation>Quais pares?</translation>
+    </message>
+    <message>
+        <source>index, metals, energy</source>
+        <translation>índices, metais, energia</translation>
+    </message>
+    <message>
+        <source>index and single name</source>
+        <translation>índices e ações individuais</translation>
+    </message>
+    <message>
+        <source>US, Europe, China</source>
+        <translation>EUA, Europa, China</translation>
+    </message>
+    <message>
+        <source>perpetuals and spot</source>
+        <translation>perpétuos e à vista</translation>
+    </message>
+    <message>
+        <source>majors and crosses</source>
+        <translation>principais e cruzados</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -26538,6 +26538,750 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>State my pace and size when they leave my own baseline</source>
         <translation>当我的节奏和仓位偏离自己的基准时提示</translation>
     </message>
+    <message>
+        <source>Trigger</source>
+        <translation>触发价</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1秒</translation>
+    </message>
+    <message>
+        <source>ACCOUNT</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>CIK</source>
+        <translation>CIK</translation>
+    </message>
+    <message>
+        <source>Total holdings</source>
+        <translation>总持有量</translation>
+    </message>
+    <message>
+        <source>Treasuries</source>
+        <translation>美国国债</translation>
+    </message>
+    <message>
+        <source>Agency MBS</source>
+        <translation>机构 MBS</translation>
+    </message>
+    <message>
+        <source>Wk chg (QT pace)</source>
+        <translation>周变动（QT 节奏）</translation>
+    </message>
+    <message>
+        <source>Qtr chg (~13wk)</source>
+        <translation>季度变动（约13周）</translation>
+    </message>
+    <message>
+        <source>No SEC filer matches this symbol.</source>
+        <translation>没有与此代码匹配的 SEC 申报主体。</translation>
+    </message>
+    <message>
+        <source>No other filer shares this company&apos;s SIC code.</source>
+        <translation>没有其他申报主体与该公司共用 SIC 代码。</translation>
+    </message>
+    <message>
+        <source>The fundamentals table has not been built.</source>
+        <translation>基本面数据表尚未建立。</translation>
+    </message>
+    <message>
+        <source>No scored annual filing for this company yet.</source>
+        <translation>该公司尚无已评分的年度申报。</translation>
+    </message>
+    <message>
+        <source>The fundamentals table is stale.</source>
+        <translation>基本面数据表已过时。</translation>
+    </message>
+    <message>
+        <source>5D</source>
+        <translation>5日</translation>
+    </message>
+    <message>
+        <source>3M</source>
+        <translation>3个月</translation>
+    </message>
+    <message>
+        <source>6M</source>
+        <translation>6个月</translation>
+    </message>
+    <message>
+        <source>OKX</source>
+        <translation>OKX</translation>
+    </message>
+    <message>
+        <source>Binance</source>
+        <translation>Binance</translation>
+    </message>
+    <message>
+        <source>Bybit</source>
+        <translation>Bybit</translation>
+    </message>
+    <message>
+        <source>Compact (90%)</source>
+        <translation>紧凑 (90%)</translation>
+    </message>
+    <message>
+        <source>Normal (100%)</source>
+        <translation>标准 (100%)</translation>
+    </message>
+    <message>
+        <source>Large (115%)</source>
+        <translation>大 (115%)</translation>
+    </message>
+    <message>
+        <source>Larger (130%)</source>
+        <translation>较大 (130%)</translation>
+    </message>
+    <message>
+        <source>Largest (150%)</source>
+        <translation>最大 (150%)</translation>
+    </message>
+    <message>
+        <source>Edit: Preferences (Settings)</source>
+        <translation>编辑: 偏好设置（设置）</translation>
+    </message>
+    <message>
+        <source>Focus: Command Line (mnemonic bar)</source>
+        <translation>焦点: 命令行（助记栏）</translation>
+    </message>
+    <message>
+        <source>light / dark theme</source>
+        <translation>浅色 / 深色主题</translation>
+    </message>
+    <message>
+        <source>View: Message Monitor (everything the terminal said)</source>
+        <translation>视图: 消息监控（终端说过的一切）</translation>
+    </message>
+    <message>
+        <source>Navigate</source>
+        <translation>导航</translation>
+    </message>
+    <message>
+        <source>Go to Symbol…</source>
+        <translation>转到代码…</translation>
+    </message>
+    <message>
+        <source>Show Hotkey Cheat Sheet</source>
+        <translation>显示快捷键速查表</translation>
+    </message>
+    <message>
+        <source>Replay: Instant replay (last 5 minutes)</source>
+        <translation>回放: 即时回放（最近 5 分钟）</translation>
+    </message>
+    <message>
+        <source>Table: Copy All Rows (with headers)</source>
+        <translation>表格: 复制所有行（含表头）</translation>
+    </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>导出 CSV...</translation>
+    </message>
+    <message>
+        <source>Ship: Market Overview (spoken briefing)</source>
+        <translation>飞船: 市场概览（语音简报）</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>图库</translation>
+    </message>
+    <message>
+        <source>Journal: Day Card → clipboard (today)</source>
+        <translation>日志: 当日卡片 → 剪贴板（今天）</translation>
+    </message>
+    <message>
+        <source>Wind Tunnel — Test a Study on Recorded Tape</source>
+        <translation>风洞 — 用录制行情测试指标</translation>
+    </message>
+    <message>
+        <source>gamma (GEX) overlay</source>
+        <translation>伽马 (GEX) 叠加层</translation>
+    </message>
+    <message>
+        <source>footprint overlay</source>
+        <translation>足迹图叠加层</translation>
+    </message>
+    <message>
+        <source>volume buckets</source>
+        <translation>成交量分桶</translation>
+    </message>
+    <message>
+        <source>tape strip</source>
+        <translation>成交带</translation>
+    </message>
+    <message>
+        <source>depth profile</source>
+        <translation>深度剖面</translation>
+    </message>
+    <message>
+        <source>TPO: Cycle render mode (Letters/Bars/Mixed)</source>
+        <translation>TPO: 循环切换绘制模式（字母/柱/混合）</translation>
+    </message>
+    <message>
+        <source>More composite sessions</source>
+        <translation>更多合成时段</translation>
+    </message>
+    <message>
+        <source>Fewer composite sessions</source>
+        <translation>更少合成时段</translation>
+    </message>
+    <message>
+        <source>numbers-only mode</source>
+        <translation>仅数字模式</translation>
+    </message>
+    <message>
+        <source>Gamma: Cycle view (Spot/Full/Levels)</source>
+        <translation>伽马: 循环切换视图（现价/全部/价位）</translation>
+    </message>
+    <message>
+        <source>alerts armed</source>
+        <translation>预警已启用</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Increase large-print filter (+5)</source>
+        <translation>Time &amp; Sales: 提高大单过滤（+5）</translation>
+    </message>
+    <message>
+        <source>Time &amp; Sales: Decrease large-print filter (-5)</source>
+        <translation>Time &amp; Sales: 降低大单过滤（-5）</translation>
+    </message>
+    <message>
+        <source>Select Tool</source>
+        <translation>选择工具</translation>
+    </message>
+    <message>
+        <source>Draw Horizontal</source>
+        <translation>绘制水平线</translation>
+    </message>
+    <message>
+        <source>Draw Zone</source>
+        <translation>绘制区域</translation>
+    </message>
+    <message>
+        <source>Draw Trendline</source>
+        <translation>绘制趋势线</translation>
+    </message>
+    <message>
+        <source>Draw Fib Retracement</source>
+        <translation>绘制斐波那契回撤</translation>
+    </message>
+    <message>
+        <source>Draw Rectangle</source>
+        <translation>绘制矩形</translation>
+    </message>
+    <message>
+        <source>Export Study Template…</source>
+        <translation>导出指标模板…</translation>
+    </message>
+    <message>
+        <source>Import Study Template…</source>
+        <translation>导入指标模板…</translation>
+    </message>
+    <message>
+        <source>Draw Vertical Line</source>
+        <translation>绘制垂直线</translation>
+    </message>
+    <message>
+        <source>Draw Arrow</source>
+        <translation>绘制箭头</translation>
+    </message>
+    <message>
+        <source>Stamp Price Label</source>
+        <translation>标注价格标签</translation>
+    </message>
+    <message>
+        <source>Draw Anchored VWAP</source>
+        <translation>绘制锚定 VWAP</translation>
+    </message>
+    <message>
+        <source>Measure / Ruler</source>
+        <translation>测量 / 标尺</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>绘制</translation>
+    </message>
+    <message>
+        <source>Text Note</source>
+        <translation>文字注释</translation>
+    </message>
+    <message>
+        <source>Copy Snapshot to Clipboard</source>
+        <translation>复制快照到剪贴板</translation>
+    </message>
+    <message>
+        <source>Trade: FLATTEN ALL positions (emergency close)</source>
+        <translation>交易: 全部平仓（紧急平仓）</translation>
+    </message>
+    <message>
+        <source>Trade: Buy LIMIT at best bid (focused ladder)</source>
+        <translation>交易: 以最优买价挂买入限价单（当前阶梯）</translation>
+    </message>
+    <message>
+        <source>Trade: Sell LIMIT at best ask (focused ladder)</source>
+        <translation>交易: 以最优卖价挂卖出限价单（当前阶梯）</translation>
+    </message>
+    <message>
+        <source>Trade: Buy MARKET (focused ladder)</source>
+        <translation>交易: 市价买入（当前阶梯）</translation>
+    </message>
+    <message>
+        <source>Trade: Sell MARKET (focused ladder)</source>
+        <translation>交易: 市价卖出（当前阶梯）</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 1 — 1 lot (focused ladder)</source>
+        <translation>交易: 预设数量 1 — 1 手（当前阶梯）</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 2 — 2 lots (focused ladder)</source>
+        <translation>交易: 预设数量 2 — 2 手（当前阶梯）</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 3 — 3 lots (focused ladder)</source>
+        <translation>交易: 预设数量 3 — 3 手（当前阶梯）</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 4 — 5 lots (focused ladder)</source>
+        <translation>交易: 预设数量 4 — 5 手（当前阶梯）</translation>
+    </message>
+    <message>
+        <source>Trade: Qty preset 5 — 10 lots (focused ladder)</source>
+        <translation>交易: 预设数量 5 — 10 手（当前阶梯）</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel LAST order (focused ladder)</source>
+        <translation>交易: 撤销最后一笔委托（当前阶梯）</translation>
+    </message>
+    <message>
+        <source>Trade: Cancel ALL orders on symbol (focused ladder)</source>
+        <translation>交易: 撤销该代码全部委托（当前阶梯）</translation>
+    </message>
+    <message>
+        <source>Trade: Cycle bracket template (focused ladder)</source>
+        <translation>交易: 循环切换括号单模板（当前阶梯）</translation>
+    </message>
+    <message>
+        <source>Trade: Flatten symbol (focused ladder)</source>
+        <translation>交易: 该代码平仓（当前阶梯）</translation>
+    </message>
+    <message>
+        <source>New alert at current symbol</source>
+        <translation>在当前代码新建预警</translation>
+    </message>
+    <message>
+        <source>Workspace: Apply Template (Scalper/Swing/Options/Macro)</source>
+        <translation>工作区: 应用模板（剥头皮/波段/期权/宏观）</translation>
+    </message>
+    <message>
+        <source>Import from JSON file...</source>
+        <translation>从 JSON 文件导入...</translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message>
+        <source>View: Toggle Ship&apos;s Codex (databank)</source>
+        <translation>视图: 切换 飞船典籍（数据库）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Monitor (the board)</source>
+        <translation>视图: 切换 市场监控（行情板）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Board (ticker wall, any market section)</source>
+        <translation>视图: 切换 市场看板（行情墙，任意市场板块）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Institutional Ownership (13F holders)</source>
+        <translation>视图: 切换 机构持股（13F 持有人）</translation>
+    </message>
+    <message>
+        <source>Security Master</source>
+        <translation>证券主数据</translation>
+    </message>
+    <message>
+        <source>Stock Scorecard</source>
+        <translation>个股评分卡</translation>
+    </message>
+    <message>
+        <source>Stock Screener</source>
+        <translation>股票筛选器</translation>
+    </message>
+    <message>
+        <source>View: Toggle Intel Screen (nightly scored names)</source>
+        <translation>视图: 切换 情报筛选（每晚评分的标的）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Capital Returns (dividends &amp; buybacks)</source>
+        <translation>视图: 切换 股东回报（股息 &amp; 回购）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Object Tree (chart drawings + studies)</source>
+        <translation>视图: 切换 对象树（图表绘图 + 指标）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Chart Grid (multi / multiple / quad / four charts grid)</source>
+        <translation>视图: 切换 图表网格（多图 / 多个 / 四格 / 四图网格）</translation>
+    </message>
+    <message>
+        <source>View: Toggle TPO (Multi-period profile)</source>
+        <translation>视图: 切换 TPO（多周期剖面）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Footprint (Per-bar volume profile)</source>
+        <translation>视图: 切换 足迹图（逐K线成交量分布）</translation>
+    </message>
+    <message>
+        <source>Symbol Quote</source>
+        <translation>代码报价</translation>
+    </message>
+    <message>
+        <source>View: Toggle DOM (Multi-lane depth ladder)</source>
+        <translation>视图: 切换 DOM（多列深度阶梯）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Overview (Multi-symbol grid)</source>
+        <translation>视图: 切换 总览（多代码网格）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Reconstructed Tape (Full T&amp;S feed)</source>
+        <translation>视图: 切换 重建成交明细（完整 T&amp;S 数据流）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Notes (Per-symbol traders&apos; notes)</source>
+        <translation>视图: 切换 笔记（按代码的交易笔记）</translation>
+    </message>
+    <message>
+        <source>Position Size Calculator</source>
+        <translation>仓位规模计算器</translation>
+    </message>
+    <message>
+        <source>View: Toggle Volume Profile (Session VP + POC/VAH/VAL)</source>
+        <translation>视图: 切换 成交量分布（时段 VP + POC/VAH/VAL）</translation>
+    </message>
+    <message>
+        <source>Options Greeks Dashboard</source>
+        <translation>期权希腊值仪表盘</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk Dashboard (Exposure, Daily P&amp;L vs Limit, R-multiples)</source>
+        <translation>视图: 切换 风险仪表盘（敞口、日内 P&amp;L 对比限额、R 倍数）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Strategy Builder (Multi-leg options P&amp;L curve)</source>
+        <translation>视图: 切换 策略构建器（多腿期权 P&amp;L 曲线）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Surface (Implied vol heatmap)</source>
+        <translation>视图: 切换 波动率曲面（隐含波动率热力图）</translation>
+    </message>
+    <message>
+        <source>View: Toggle News Feed (Symbol-tagged wire)</source>
+        <translation>视图: 切换 新闻流（按代码标记的快讯）</translation>
+    </message>
+    <message>
+        <source>Correlation Matrix</source>
+        <translation>相关性矩阵</translation>
+    </message>
+    <message>
+        <source>View: Toggle Spread Chart (Pair trading)</source>
+        <translation>视图: 切换 价差图（配对交易）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Session Stats (HOD/LOD/IB)</source>
+        <translation>视图: 切换 时段统计（HOD/LOD/IB）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Quad Chart (1m/5m/15m/1h)</source>
+        <translation>视图: 切换 四图（1m/5m/15m/1h）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Cone (realized vol percentile)</source>
+        <translation>视图: 切换 波动率锥（已实现波动率分位）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Backtest Results (Sharpe/Sortino/DD)</source>
+        <translation>视图: 切换 回测结果（Sharpe/Sortino/DD）</translation>
+    </message>
+    <message>
+        <source>FX Strength Meter</source>
+        <translation>外汇强弱表</translation>
+    </message>
+    <message>
+        <source>View: Toggle Perp Funding (Crypto basis + funding)</source>
+        <translation>视图: 切换 永续资金费率（加密基差 + 资金费率）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Curve (UST 1M..30Y)</source>
+        <translation>视图: 切换 收益率曲线（UST 1M..30Y）</translation>
+    </message>
+    <message>
+        <source>Stat-Arb Scanner</source>
+        <translation>统计套利扫描器</translation>
+    </message>
+    <message>
+        <source>Walk-Forward Analyzer</source>
+        <translation>前向滚动分析器</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pre-Market Scanner (Gappers + RVOL)</source>
+        <translation>视图: 切换 盘前扫描器（跳空股 + RVOL）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Sector Rotation (S&amp;P 500)</source>
+        <translation>视图: 切换 板块轮动（S&amp;P 500）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Time-of-Day Heatmap (hour × DOW P&amp;L)</source>
+        <translation>视图: 切换 时段热力图（小时 × 星期 P&amp;L）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Beta Tracker (vs SPY)</source>
+        <translation>视图: 切换 贝塔追踪（对比 SPY）</translation>
+    </message>
+    <message>
+        <source>Slippage Analyzer</source>
+        <translation>滑点分析器</translation>
+    </message>
+    <message>
+        <source>View: Toggle Aggregate Greeks (portfolio)</source>
+        <translation>视图: 切换 汇总希腊值（组合）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Yield Spreads (rolling)</source>
+        <translation>视图: 切换 收益率利差（滚动）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Log Viewer (tail ravoziv.log)</source>
+        <translation>视图: 切换 日志查看器（tail ravoziv.log）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Market Internals (A/D + Arms)</source>
+        <translation>视图: 切换 市场内部指标（A/D + Arms）</translation>
+    </message>
+    <message>
+        <source>View: Toggle 3D Vol Surface (isometric)</source>
+        <translation>视图: 切换 3D 波动率曲面（等轴）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Morning Packet (pre-session briefing)</source>
+        <translation>视图: 切换 晨间简报包（开盘前简报）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Daily Briefing (morning summary)</source>
+        <translation>视图: 切换 每日简报（晨间摘要）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Symbol Compare (normalized overlay)</source>
+        <translation>视图: 切换 代码对比（归一化叠加）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Trade Ideas (signal scanner)</source>
+        <translation>视图: 切换 交易想法（信号扫描）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Position Sizing (risk calculator)</source>
+        <translation>视图: 切换 仓位规模（风险计算器）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Options Payoff (strategy P&amp;L)</source>
+        <translation>视图: 切换 期权损益图（策略 P&amp;L）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Pair Spread (z-score)</source>
+        <translation>视图: 切换 配对价差（z 分数）</translation>
+    </message>
+    <message>
+        <source>Monte Carlo Forecast</source>
+        <translation>蒙特卡洛预测</translation>
+    </message>
+    <message>
+        <source>Auto S/R Detector</source>
+        <translation>自动支撑/阻力检测</translation>
+    </message>
+    <message>
+        <source>View: Toggle Risk of Ruin (Vince + MC)</source>
+        <translation>视图: 切换 破产风险（Vince + MC）</translation>
+    </message>
+    <message>
+        <source>View: Toggle Cointegration (Engle-Granger)</source>
+        <translation>视图: 切换 协整（Engle-Granger）</translation>
+    </message>
+    <message>
+        <source>Market Regime Classifier</source>
+        <translation>市场状态分类器</translation>
+    </message>
+    <message>
+        <source>Hurst / DFA Persistence</source>
+        <translation>Hurst / DFA 持续性</translation>
+    </message>
+    <message>
+        <source>View: Toggle Vol Forecast (EWMA)</source>
+        <translation>视图: 切换 波动率预测（EWMA）</translation>
+    </message>
+    <message>
+        <source>News Keyword Alerter</source>
+        <translation>新闻关键词预警</translation>
+    </message>
+    <message>
+        <source>TWAP/VWAP Slicer</source>
+        <translation>TWAP/VWAP 拆单器</translation>
+    </message>
+    <message>
+        <source>Granger Causality</source>
+        <translation>格兰杰因果</translation>
+    </message>
+    <message>
+        <source>Latency Monitor</source>
+        <translation>延迟监控</translation>
+    </message>
+    <message>
+        <source>Pattern Recognition</source>
+        <translation>形态识别</translation>
+    </message>
+    <message>
+        <source>Kalman Hedge Ratio</source>
+        <translation>卡尔曼对冲比率</translation>
+    </message>
+    <message>
+        <source>FFT Periodogram</source>
+        <translation>FFT 周期图</translation>
+    </message>
+    <message>
+        <source>β-Weighted Δ Exposure</source>
+        <translation>β 加权 Δ 敞口</translation>
+    </message>
+    <message>
+        <source>Regression Channel</source>
+        <translation>回归通道</translation>
+    </message>
+    <message>
+        <source>CUSUM Change Points</source>
+        <translation>CUSUM 变点</translation>
+    </message>
+    <message>
+        <source>Trade Plan Checklist</source>
+        <translation>交易计划清单</translation>
+    </message>
+    <message>
+        <source>Anomaly Detector</source>
+        <translation>异常检测器</translation>
+    </message>
+    <message>
+        <source>View: Toggle Greeks Slide (what-if)</source>
+        <translation>视图: 切换 希腊值滑动（假设分析）</translation>
+    </message>
+    <message>
+        <source>HMM Regime Classifier</source>
+        <translation>HMM 状态分类器</translation>
+    </message>
+    <message>
+        <source>Fibonacci Retracement</source>
+        <translation>斐波那契回撤</translation>
+    </message>
+    <message>
+        <source>View: Toggle Squeeze (BB ∩ KC)</source>
+        <translation>视图: 切换 挤压（BB ∩ KC）</translation>
+    </message>
+    <message>
+        <source>Cumulative Volume Delta</source>
+        <translation>累计成交量差</translation>
+    </message>
+    <message>
+        <source>Ichimoku Cloud</source>
+        <translation>一目均衡云</translation>
+    </message>
+    <message>
+        <source>On-Balance Volume</source>
+        <translation>能量潮 (OBV)</translation>
+    </message>
+    <message>
+        <source>Choppiness Index</source>
+        <translation>震荡指数</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Net Liquidity (Fed B/S − TGA − RRP)</source>
+        <translation>宏观: 切换 净流动性（美联储资产负债表 − TGA − RRP）</translation>
+    </message>
+    <message>
+        <source>Bank Credit / Lending</source>
+        <translation>银行信贷 / 贷款</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Loan Delinquency (credit quality)</source>
+        <translation>宏观: 切换 贷款拖欠（信贷质量）</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Money Supply / M2 (growth + velocity)</source>
+        <translation>宏观: 切换 货币供应 / M2（增速 + 流通速度）</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle USD Liquidity Swaps (dollar-funding stress)</source>
+        <translation>宏观: 切换 美元流动性互换（美元融资压力）</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle GDP Nowcast (live current-quarter growth)</source>
+        <translation>宏观: 切换 GDP 实时预测（本季度增速）</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle National Activity (recession signal)</source>
+        <translation>宏观: 切换 全国活动指数（衰退信号）</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Debt Composition (Bills/Notes/Bonds/TIPS/FRN mix)</source>
+        <translation>宏观: 切换 债务构成（Bills/Notes/Bonds/TIPS/FRN 占比）</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Treasury Buybacks (operations + demand ratio)</source>
+        <translation>宏观: 切换 国债回购（操作 + 需求比）</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Jobless Claims (weekly initial + continuing)</source>
+        <translation>宏观: 切换 失业金申请（每周初请 + 续请）</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Consumer Pulse (retail sales + sentiment)</source>
+        <translation>宏观: 切换 消费脉搏（零售销售 + 信心）</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Industrial Production (output + capacity)</source>
+        <translation>宏观: 切换 工业生产（产出 + 产能）</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Petroleum Demand (implied / product supplied)</source>
+        <translation>宏观: 切换 石油需求（隐含 / 产品供应量）</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Activist Stakes (13D radar)</source>
+        <translation>宏观: 切换 激进投资者持股（13D 雷达）</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Business Pulse (expectations + uncertainty)</source>
+        <translation>宏观: 切换 企业脉搏（预期 + 不确定性）</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Bank Financials Screener (uninsured deposits)</source>
+        <translation>宏观: 切换 银行财务筛选（未投保存款）</translation>
+    </message>
+    <message>
+        <source>Macro: Toggle Confidence Heatmap (business + consumer)</source>
+        <translation>宏观: 切换 信心热力图（企业 + 消费者）</translation>
+    </message>
+    <message>
+        <source>Add MACD Study</source>
+        <translation>添加 MACD 指标</translation>
+    </message>
+    <message>
+        <source>Add Stochastic Study</source>
+        <translation>添加随机指标</translation>
+    </message>
+    <message>
+        <source>Chart: Open Footprint (volume-by-price)</source>
+        <translation>图表: 打开足迹图（按价成交量）</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
