@@ -172,24 +172,6 @@ QSet<QString> keptEnglishRows(const QString& code) {
     return kept;
 }
 
-QHash<QString, QStringList> pluralFormTable(const QString& code) {
-    QHash<QString, QStringList> table;
-    const QByteArray codeBytes = code.toUtf8();
-    for (const TranslationRowSource* source : translationRowSources())
-        for (const TranslationPluralRow& row : source->plural) {
-            if (row.code == nullptr || codeBytes != row.code || row.english == nullptr)
-                continue;
-            QStringList forms;
-            for (const char* form : row.forms)
-                forms << QString::fromUtf8(isEmptyCell(form) ? "" : form);
-            while (!forms.isEmpty() && forms.last().isEmpty())
-                forms.removeLast();
-            if (!forms.isEmpty())
-                table.insert(QString::fromUtf8(row.english), forms);
-        }
-    return table;
-}
-
 QHash<QString, QString> panelTitleTable(const QString& code) {
     if (code != QLatin1String("es") && code != QLatin1String("zh") && code != QLatin1String("ko"))
         return {};

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 
 #include <span>
 
@@ -16,17 +15,6 @@ struct TranslationRow {
     const char* english;
     const char* code;
     const char* translation;
-};
-
-// One text with a count: its English pattern (as the call site passes it), the locale code,
-// and one form per plural category of that language in CLDR order (zero, one, two, few,
-// many, other where the language has them; Arabic uses all six, Japanese only "other").
-// Unused cells are null.
-inline constexpr int kMaxPluralForms = 6;
-struct TranslationPluralRow {
-    const char* english;
-    const char* code;
-    const char* forms[kMaxPluralForms];
 };
 
 // One row of the panel-title array; a null or empty cell means no translation.
@@ -49,7 +37,6 @@ struct TranslationRowSource {
     std::span<const TranslationRow> spoken;
     std::span<const TranslationRow> ui;
     std::span<const TranslationRow> menu;
-    std::span<const TranslationPluralRow> plural;
 };
 
 // The panel-title array in its four consecutive sets.
@@ -71,9 +58,6 @@ QHash<QString, QString> panelTitleTable(const QString& code);
 // UI and menu rows of the code whose translation is their English on purpose (data, "VWAP"):
 // the tables leave them out, the coverage counts them as translated.
 QSet<QString> keptEnglishRows(const QString& code);
-// The plural rows of the code: English pattern to its forms in the language's category order
-// (trailing empty cells dropped); a later row with the same English wins.
-QHash<QString, QStringList> pluralFormTable(const QString& code);
 QHash<QString, QString> makeEs();
 QHash<QString, QString> makeZh();
 QHash<QString, QString> makeKo();

@@ -378,12 +378,13 @@ class TsRowsTest(unittest.TestCase):
                     <name>Plurals</name>
                     <message numerus="yes">
                         <source>%1 trades</source>
+                        <comment>one trade</comment>
                         <translation>
                             <numerusform>لا صفقات</numerusform>
                             <numerusform>صفقة واحدة</numerusform>
                             <numerusform>صفقتان</numerusform>
                             <numerusform>%1 صفقات</numerusform>
-                            <numerusform>%1 صفقة</numerusform>
+                            <numerusform>%1 صفقةً</numerusform>
                             <numerusform>%1 صفقة</numerusform>
                         </translation>
                     </message>
@@ -397,9 +398,12 @@ class TsRowsTest(unittest.TestCase):
                                    ('Gone from the code', True), ('Retired', False), ('Bad %1', False)]:
                 with self.subTest(text=text):
                     self.assertEqual('{"%s", "ar",' % text in rows, compiled)
-            self.assertIn('{"%1 trades", "ar", {"لا صفقات", "صفقة واحدة", "صفقتان", "%1 صفقات", "%1 صفقة", '
-                          '"%1 صفقة"}},', rows)
-            self.assertIn('rows_ar::kPlural};', rows)
+            # Each form lands where the count lookup asks for its category.
+            for key, form in [('%1 trades|plural:zero', 'لا صفقات'), ('one trade', 'صفقة واحدة'),
+                              ('%1 trades|plural:two', 'صفقتان'), ('%1 trades|plural:few', '%1 صفقات'),
+                              ('%1 trades|plural:many', '%1 صفقةً'), ('%1 trades', '%1 صفقة')]:
+                with self.subTest(key=key):
+                    self.assertIn('{"%s", "ar", "%s"},' % (key, form), rows)
 
     def test_a_translator_list_adds_and_corrects_rows_with_their_senses(self):
         with tempfile.TemporaryDirectory() as root:

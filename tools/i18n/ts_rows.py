@@ -10,8 +10,10 @@ generated is kept in git. Contexts name the array a message lands in:
   Senses        a short word in one meaning: <source> is the word as shown, <comment> is the
                 sense key the lookup asks for              -> UI-string array, keyed by the comment
   Menus         menu titles and entries with mnemonics      -> menu-string array
-  Plurals       numerus="yes" messages, one form per plural category of the language
-                                                            -> plural array
+  Plurals       numerus="yes" messages: <source> is the English plural, <comment> the English
+                singular, one form per plural category of the language -> UI-string array as
+                the count lookup reads it: "other" under the plural, "one" under the singular,
+                each other category under "<plural>|plural:<category>"
   Onboarding    the chooser's fixed pairs (es, zh, ko)      -> onboarding base pairs
   PanelTitlesA..D  the four sets of the panel-title array (es, zh, ko)
 
@@ -54,7 +56,16 @@ PANEL_CODES = ('es', 'zh', 'ko')
 CONTEXT_ORDER = [SPOKEN, UI, SENSES, MENUS, PLURALS, ONBOARDING] + ['PanelTitles' + s for s in PANEL_SETS]
 ARRAY_CONTEXT = {'kSpoken': SPOKEN, 'kUi': UI, 'kMenu': MENUS}
 KIND_CONTEXT = {'spoken': SPOKEN, 'ui': UI, 'menu': MENUS, 'sense': SENSES}
-MAX_FORMS = 6  # Arabic has six plural categories, the most of any language here
+# The plural categories of each language, in the order of a numerus message's forms (CLDR
+# cardinals for whole counts, as the count lookup picks them).
+PLURAL_CATEGORIES = {
+    'ar': ('zero', 'one', 'two', 'few', 'many', 'other'),
+    'ja': ('other',), 'zh': ('other',), 'ko': ('other',),
+    'fr': ('one', 'many', 'other'), 'pt': ('one', 'many', 'other'),
+    'es': ('one', 'many', 'other'), 'it': ('one', 'many', 'other'),
+    'de': ('one', 'other'),
+}
+PLURAL_MARKER = '|plural:'
 
 
 def default_ts_dir(root):
@@ -426,13 +437,33 @@ def locale_rows(ts):
     ui = [(m.source, m.translation) for m in ts.messages(UI) if m.compiled()]
     ui += [(m.comment or m.source, m.translation) for m in ts.messages(SENSES) if m.compiled()]
     menu = [(m.source, m.translation) for m in ts.messages(MENUS) if m.compiled()]
-    plural = [(m.source, m.translation) for m in ts.messages(PLURALS) if m.compiled() and m.numerus]
-    return spoken, ui, menu, plural
+    ui += plural_rows(ts)
+    return spoken, ui, menu
+
+
+def plural_rows(ts):
+    """The count rows of the language's numerus messages."""
+    rows = []
+    cats = PLURAL_CATEGORIES.get(ts.code, ('one', 'other'))
+    for m in ts.messages(PLURALS):
+        if not (m.compiled() and m.numerus):
+            continue
+        for cat, form in zip(cats, m.translation):
+            if not form:
+                continue
+            if cat == 'other':
+                rows.append((m.source, form))
+            elif cat == 'one':
+                if m.comment:
+                    rows.append((m.comment, form))
+            else:
+                rows.append((m.source + PLURAL_MARKER + cat, form))
+    return rows
 
 
 def locale_source(ts):
     code = ts.code
-    spoken, ui, menu, plural = locale_rows(ts)
+    spoken, ui, menu = locale_rows(ts)
     ns = 'rows_%s' % code
     out = [HEADER % os.path.basename(ts_path('', code)).lstrip('/'), 'namespace quorvane {', 'namespace %s {' % ns]
     spans = []
@@ -444,16 +475,6 @@ def locale_source(ts):
             spans.append('%s::%s' % (ns, name))
         else:
             spans.append('{}')
-    if plural:
-        out.append('constexpr TranslationPluralRow kPlural[] = {')
-        for en, forms in plural:
-            cells = [c_string(f) if f else 'nullptr' for f in forms[:MAX_FORMS]]
-            cells += ['nullptr'] * (MAX_FORMS - len(cells))
-            out.append('{%s, "%s", {%s}},' % (c_string(en), code, ', '.join(cells)))
-        out.append('};')
-        spans.append('%s::kPlural' % ns)
-    else:
-        spans.append('{}')
     out += ['} // namespace %s' % ns,
             'extern const TranslationRowSource kTranslationRows_%s;' % code,
             'const TranslationRowSource kTranslationRows_%s{%s};' % (code, ', '.join(spans)),
