@@ -358,6 +358,33 @@ class TsRowsTest(unittest.TestCase):
             self.run_tool(root, ts_dir, 'generate', '--out', out)
             self.assertEqual(os.path.getmtime(os.path.join(out, 'TranslationRows_fr.cpp')), stamp)
 
+    def test_a_branch_brings_only_its_own_rows_against_the_base(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            base = write(root, 'base/TranslationRows_de.cpp', r"""
+                constexpr TranslationRow kUi[] = {
+                    {"Cancel", "de", "Stornieren"},
+                    {"Orders", "de", "Orders"},
+                };
+            """)
+            self.run_tool(root, ts_dir, 'absorb', '--from-rows', os.path.dirname(base))
+            fix = write(root, 'fix.tsv', 'Cancel\tde\tAbbrechen\n')
+            self.run_tool(root, ts_dir, 'add', '--tsv', fix)
+            # The branch kept the old Cancel, changed Orders and added a row.
+            branch = write(root, 'branch/TranslationRows_de.cpp', r"""
+                constexpr TranslationRow kUi[] = {
+                    {"Cancel", "de", "Stornieren"},
+                    {"Orders", "de", "Aufträge"},
+                    {"Fills", "de", "Ausführungen"},
+                };
+            """)
+            self.run_tool(root, ts_dir, 'absorb', '--from-rows', os.path.dirname(branch),
+                          '--base', os.path.dirname(base))
+            de = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'de'), 'de')
+            self.assertEqual(de.find(ts_rows.UI, 'Cancel').translation, 'Abbrechen')
+            self.assertEqual(de.find(ts_rows.UI, 'Orders').translation, 'Aufträge')
+            self.assertEqual(de.find(ts_rows.UI, 'Fills').translation, 'Ausführungen')
+
     def test_message_states_decide_what_is_compiled(self):
         with tempfile.TemporaryDirectory() as root:
             ts_dir = os.path.join(root, 'ts')

@@ -24,7 +24,9 @@ it); type="obsolete" is retired by a person and is not compiled.
 
 Commands:
   generate --out DIR        .ts files -> row .cpp files (only files whose text changed are written)
-  absorb --from-rows DIR    rows of the old C++ form (TranslationRows_*.cpp) -> .ts, overwriting
+  absorb --from-rows DIR [--base DIR]
+                            rows of the old C++ form (TranslationRows_*.cpp) -> .ts, overwriting;
+                            with --base, only the rows that differ from the base files
   add --tsv FILE...         english TAB locale TAB translation [TAB sense key] -> .ts, overwriting
   update                    collector -> .ts: a visible text without a message gets an unfinished
                             one, a message whose text the collector lost is marked vanished
@@ -302,17 +304,30 @@ def _file_order(path):
     return (1, 0, 0, name)
 
 
-def absorb_rows(files, rows_dir, refusals, senses=None):
-    """Every row of the old C++ files in rows_dir, into the .ts files; a row overwrites the
-    message it names. Returns the number of rows taken."""
-    senses = senses or {}
-    taken = 0
+def old_rows(rows_dir):
+    """(type, array, cells) of every row of the old C++ files in a folder, in the old order."""
+    out = []
     paths = sorted(glob.glob(os.path.join(rows_dir, 'TranslationRows_*.cpp')), key=_file_order)
     for path in paths:
         with open(path, encoding='utf-8') as fh:
             src = ct.strip_comments(fh.read())
-        where = os.path.basename(path)
-        for array, cells in _rows_in(src, 'TranslationRow'):
+        for type_name in ('TranslationRow', 'PanelTitleRow', 'TranslationPair'):
+            for array, cells in _rows_in(src, type_name):
+                out.append((type_name, array, tuple(cells), os.path.basename(path)))
+    return out
+
+
+def absorb_rows(files, rows_dir, refusals, senses=None, base_dir=None):
+    """The rows of the old C++ files in rows_dir, into the .ts files; a row overwrites the
+    message it names. With base_dir (the same files as they were before a branch's work), only
+    the rows the branch added or changed are taken: its untouched copies of older rows must not
+    undo corrections made in the .ts files since. Returns the number of rows taken."""
+    senses = senses or {}
+    taken = 0
+    base = {(t, a, c) for t, a, c, _ in old_rows(base_dir)} if base_dir else set()
+    rows = [r for r in old_rows(rows_dir) if (r[0], r[1], r[2]) not in base]
+    for type_name, array, cells, where in rows:
+        if type_name == 'TranslationRow':
             if len(cells) != 3 or None in cells or array not in ARRAY_CONTEXT:
                 continue
             en, code, tr = cells
@@ -321,14 +336,14 @@ def absorb_rows(files, rows_dir, refusals, senses=None):
                 taken += put_row(files, code, SENSES, senses[en] or '', tr, refusals, where, comment=en)
             else:
                 taken += put_row(files, code, context, en, tr, refusals, where)
-        for array, cells in _rows_in(src, 'PanelTitleRow'):
+        elif type_name == 'PanelTitleRow':
             m = re.fullmatch(r'kSet([A-D])', array)
             if not m or len(cells) != 4 or not cells[0]:
                 continue
             for code, cell in zip(PANEL_CODES, cells[1:]):
                 if cell:
                     taken += put_row(files, code, 'PanelTitles' + m.group(1), cells[0], cell, refusals, where)
-        for array, cells in _rows_in(src, 'TranslationPair'):
+        else:
             m = re.fullmatch(r'k(Es|Zh|Ko)', array)
             if not m or len(cells) != 2 or None in cells:
                 continue
@@ -683,6 +698,7 @@ def main(argv):
     g.add_argument('--stamp', help='file touched after a run, for the build')
     a = sub.add_parser('absorb', help='old C++ row files -> .ts')
     a.add_argument('--from-rows', required=True)
+    a.add_argument('--base', help='the same row files before the branch: only its new or changed rows are taken')
     t = sub.add_parser('add', help='translator lists -> .ts')
     t.add_argument('--tsv', nargs='+', required=True)
     sub.add_parser('update', help='collector -> .ts (unfinished and vanished messages)')
@@ -717,7 +733,7 @@ def main(argv):
         print('%d rows off the glossary' % len(faults))
         return 1 if faults else 0
     if args.command == 'absorb':
-        n = absorb_rows(files, args.from_rows, refusals, sense_words(args.root))
+        n = absorb_rows(files, args.from_rows, refusals, sense_words(args.root), args.base)
         print('absorbed %d rows' % n)
     elif args.command == 'add':
         n = add_tsv(files, args.tsv, refusals, ct.scan_tree(args.root).kind)
