@@ -452,6 +452,24 @@ def palette_tables(code, found):
             found.add(literal_value(cells[category_cell]), 'ui')
 
 
+# Tables of the voice whose lines are spoken where another file reads them: file, record type,
+# the cell that is said. The speaker looks each line up as a spoken line.
+SPOKEN_TABLES = (
+    ('voice/VoiceLines.cpp', 'Row', 1),                    # the day arc and the milestones
+    ('voice/narration/ShipWatch_Structure.cpp', 'Moment', 3),  # the moments of the trading day
+    ('voice/SquawkVocabulary.cpp', 'SpokenSymbolName', 1),   # the words a desk says for a root
+)
+
+
+def spoken_tables(path, code, found):
+    where = path.replace(os.sep, '/')
+    for suffix, type_name, cell in SPOKEN_TABLES:
+        if where.endswith('/' + suffix):
+            for cells in table_rows(code, type_name):
+                if cell < len(cells):
+                    found.add(literal_value(cells[cell]), 'spoken')
+
+
 STRUCT_DEF = re.compile(r'\bstruct\s+(\w+)\s*\{')
 MEMBER_ARG = re.compile(r'^(?:(?:QLatin1String|QLatin1StringView|QString::fromUtf8|QString::fromLatin1|QString)\s*\(\s*)*'
                         r'[\w:]+(?:\(\))?(?:\[[^\]]*\])?(?:\.|->)(\w+)\s*\)*$')
@@ -554,6 +572,7 @@ def scan_source(path, code, found, consts):
         found = SpokenFound(found)
     menu_tables(code, found, consts)
     palette_tables(code, found)
+    spoken_tables(path, code, found)
     translated = []
     for name, _, args in calls(code, TR_CALLS):
         if args and args[0]:

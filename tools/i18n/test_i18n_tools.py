@@ -128,6 +128,23 @@ class CollectorTest(unittest.TestCase):
                 with self.subTest(absent=absent):
                     self.assertNotIn(absent, kinds)
 
+    def test_lines_of_the_voice_tables_are_spoken_lines(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, 'ravoziv/voice/VoiceLines.cpp', r"""
+                struct Row { const char* id; const char* line; };
+                const Row kDayArc[] = {{"PRE", "Pre-market's breathing. Cash opens soon."}};
+            """)
+            write(root, 'ravoziv/voice/SquawkVocabulary.cpp', r"""
+                const SpokenSymbolName kSpokenSymbols[] = {{"ES", "the S and P"}, {"GC", "gold"}};
+            """)
+            kinds = ct.scan_tree(root).kind
+            for text in ["Pre-market's breathing. Cash opens soon.", 'the S and P', 'gold']:
+                with self.subTest(text=text):
+                    self.assertEqual(kinds.get(text), 'spoken')
+            for absent in ['PRE', 'ES', 'GC']:
+                with self.subTest(absent=absent):
+                    self.assertNotIn(absent, kinds)
+
     def test_painted_literals_and_status_words_are_listed_but_not_their_data(self):
         with tempfile.TemporaryDirectory() as root:
             write(root, 'ravoziv/x/Paint.cpp', r'''
