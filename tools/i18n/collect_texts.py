@@ -452,6 +452,23 @@ def palette_tables(code, found):
             found.add(literal_value(cells[category_cell]), 'ui')
 
 
+# Record tables read and translated in other files: type, the cells that are shown.
+# A menu entry's "&" is doubled so the menu shows it rather than take it for an access letter.
+SHOWN_TABLES = {
+    'WorkspacePresetDef': ((1, 'menu entry'), (3, 'text')),  # the desk in the Workspace menu, its tip
+}
+
+
+def shown_tables(code, found):
+    for type_name, cells_shown in SHOWN_TABLES.items():
+        for cells in table_rows(code, type_name):
+            for cell, role in cells_shown:
+                text = literal_value(cells[cell]) if cell < len(cells) else None
+                if text and role == 'menu entry':
+                    text = text.replace('&', '&&')
+                found.add(text, 'ui')
+
+
 # Tables of the voice whose lines are spoken where another file reads them: file, record type,
 # the cell that is said. The speaker looks each line up as a spoken line.
 SPOKEN_TABLES = (
@@ -573,6 +590,7 @@ def scan_source(path, code, found, consts):
     menu_tables(code, found, consts)
     palette_tables(code, found)
     spoken_tables(path, code, found)
+    shown_tables(code, found)
     translated = []
     for name, _, args in calls(code, TR_CALLS):
         if args and args[0]:

@@ -137,7 +137,16 @@ class CollectorTest(unittest.TestCase):
             write(root, 'ravoziv/voice/SquawkVocabulary.cpp', r"""
                 const SpokenSymbolName kSpokenSymbols[] = {{"ES", "the S and P"}, {"GC", "gold"}};
             """)
+            write(root, 'ravoziv/core/WorkspacePresets.cpp', r"""
+                constexpr WorkspacePresetDef kPresets[] = {
+                    {"oil", "Oil & Energy", "macro", "Crude, products and the energy names"},
+                };
+            """)
             kinds = ct.scan_tree(root).kind
+            # The menu shows a desk's "&" doubled; its tip as written.
+            self.assertEqual(kinds.get('Oil && Energy'), 'ui')
+            self.assertEqual(kinds.get('Crude, products and the energy names'), 'ui')
+            self.assertNotIn('Oil & Energy', kinds)
             for text in ["Pre-market's breathing. Cash opens soon.", 'the S and P', 'gold']:
                 with self.subTest(text=text):
                     self.assertEqual(kinds.get(text), 'spoken')
