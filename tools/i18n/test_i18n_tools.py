@@ -128,7 +128,7 @@ class CollectorTest(unittest.TestCase):
                 with self.subTest(absent=absent):
                     self.assertNotIn(absent, kinds)
 
-    def test_lines_of_the_voice_tables_are_spoken_lines(self):
+    def test_tables_read_in_other_files_are_listed_as_they_are_shown_or_spoken(self):
         with tempfile.TemporaryDirectory() as root:
             write(root, 'ravoziv/voice/VoiceLines.cpp', r"""
                 struct Row { const char* id; const char* line; };
