@@ -173,8 +173,10 @@ TEST_F(OrderEntryTest, OrderWordsKeepTheirOrderSenseInFrench) {
     {
         ASSERT_EQ(tr_("Stop"), QStringLiteral("Arr\u00eater"));
         OrdersModel model;
-        EXPECT_EQ(model.headerData(OrdersModel::ColStop, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Stop"));
-        EXPECT_EQ(model.headerData(OrdersModel::ColLimit, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Limite"));
+        EXPECT_EQ(model.headerData(OrdersModel::ColStop, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  QStringLiteral("Stop"));
+        EXPECT_EQ(model.headerData(OrdersModel::ColLimit, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  QStringLiteral("Limite"));
         auto t = ticket();
         EXPECT_EQ(t->typeBox()->itemText(2), QStringLiteral("Stop"));
         EXPECT_EQ(t->typeBox()->itemData(2).toString(), QStringLiteral("Stop"));
