@@ -14248,7 +14248,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Volatility Range</source>
-        <translation>نطاق التذبذب</translation>
+        <translation>نطاق التقلب</translation>
     </message>
     <message>
         <source>Overbought</source>
