@@ -355,7 +355,7 @@ def absorb_rows(files, rows_dir, refusals, senses=None, base_dir=None):
 # Translator lists
 
 
-def add_tsv(files, paths, refusals, kinds):
+def add_tsv(files, paths, refusals, kinds, kind=None):
     taken = 0
     for path in paths:
         with open(path, encoding='utf-8') as fh:
@@ -378,7 +378,8 @@ def add_tsv(files, paths, refusals, kinds):
                 if sense:
                     taken += put_row(files, code, SENSES, en, tr, refusals, where, comment=sense)
                 else:
-                    taken += put_row(files, code, context_of(en, kinds, files[code]), en, tr, refusals, where)
+                    context = KIND_CONTEXT[kind] if kind else context_of(en, kinds, files[code])
+                    taken += put_row(files, code, context, en, tr, refusals, where)
     return taken
 
 
@@ -701,6 +702,7 @@ def main(argv):
     a.add_argument('--base', help='the same row files before the branch: only its new or changed rows are taken')
     t = sub.add_parser('add', help='translator lists -> .ts')
     t.add_argument('--tsv', nargs='+', required=True)
+    t.add_argument('--kind', choices=('spoken', 'ui', 'menu'), help='the array every row of the lists goes to')
     sub.add_parser('update', help='collector -> .ts (unfinished and vanished messages)')
     sub.add_parser('coverage', help='every text the collector finds has a row in every language')
     c = sub.add_parser('check', help='every row holding a glossary term uses the glossary word')
@@ -736,7 +738,7 @@ def main(argv):
         n = absorb_rows(files, args.from_rows, refusals, sense_words(args.root), args.base)
         print('absorbed %d rows' % n)
     elif args.command == 'add':
-        n = add_tsv(files, args.tsv, refusals, ct.scan_tree(args.root).kind)
+        n = add_tsv(files, args.tsv, refusals, ct.scan_tree(args.root).kind, args.kind)
         print('added %d rows' % n)
     elif args.command == 'update':
         added, vanished = update(files, ct.scan_tree(args.root))
