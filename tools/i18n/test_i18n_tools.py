@@ -474,7 +474,7 @@ class TsRowsTest(unittest.TestCase):
             text = read(ts_rows.ts_path(ts_dir, 'de'))
             self.assertIn('<source>Cancel</source>\n        <comment>Cancel an order</comment>', text)
             # A line the voice says from a table of its own, put among the spoken lines.
-            said = write(root, 'c.tsv', 'Cash is open. Here we go.\tde\tDie Kasse ist offen. Los geht\'s.\n')
+            said = write(root, 'c.tsv', 'Cash is open. Here we go.\tde\tDer Kassahandel ist eröffnet. Los geht\'s.\n')
             self.assertEqual(self.run_tool(root, ts_dir, 'add', '--tsv', said, '--kind', 'spoken'), 0)
             de = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'de'), 'de')
             self.assertIsNotNone(de.find(ts_rows.SPOKEN, 'Cash is open. Here we go.'))
