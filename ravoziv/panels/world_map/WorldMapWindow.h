@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+#include "panels/world_map/GlobeDisc.h"
+#include "panels/world_map/GlobeGeography.h"
 #include "panels/world_map/MapProjection.h"
 #include "panels/world_map/WorldGeography.h"
 #include "panels/world_map/WorldMapAlerts.h"
@@ -403,6 +405,15 @@ private:
         bool light = false;
     } m_globeBackdrop;
     void paintGlobeBackdrop(SkCanvas* canvas, float cx, float cy, float R, bool light) const;
+    // Each country list as unit vectors, made on first use, and the disc's smooth edge.
+    worldmap::GlobeGeography m_globeLand;
+    worldmap::GlobeGeography m_globeLandCoarse;
+    worldmap::GlobeDisc m_globeDisc;
+    // Opens the clip of what lies on the globe. With `under`, the picture beneath in view pixels
+    // shifted by `underAt`, and a plain raster target, only the disc's bounding square is clipped
+    // and closeGlobeClip puts `under` back off the disc; otherwise the smooth disc is the clip.
+    bool openGlobeClip(SkCanvas* canvas, const QImage* under);
+    void closeGlobeClip(SkCanvas* canvas, bool squareOnly, const QImage& under, QPoint underAt);
 
     // Large replies are parsed on a thread of the map's own and handed back by queued signal.
     QThread* m_parseThread = nullptr;
