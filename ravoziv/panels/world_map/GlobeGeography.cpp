@@ -12,6 +12,8 @@ namespace quorvane::worldmap {
 namespace {
 
 constexpr double kUnitDeg = std::numbers::pi / 180.0;
+// How far an outline may be drawn from its vertices, in pixels on either axis.
+constexpr float kStep = 0.35f;
 
 double dot(const UnitVector& a, const UnitVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
@@ -135,11 +137,28 @@ void GlobeGeography::project(const MapView& view, const std::vector<Country>& co
         const Country& country = countries[ci];
         float minX = 0, minY = 0, maxX = 0, maxY = 0;
         bool any = false;
+        // A vertex closer than kStep on both axes to the last one drawn is held back (the
+        // outline moves by less than that): at the detailed list's zoom most of them are.
+        SkPoint last{0, 0}, held{0, 0};
+        bool holding = false;
+        const auto flush = [&] {
+            if (holding)
+                geo.path.lineTo(held);
+            holding = false;
+        };
         const auto add = [&](bool move, SkPoint p) {
-            if (move)
+            if (move) {
+                flush();
                 geo.path.moveTo(p);
-            else
+            } else if (std::fabs(p.fX - last.fX) < kStep && std::fabs(p.fY - last.fY) < kStep) {
+                held = p;
+                holding = true;
+                return;
+            } else {
+                holding = false;
                 geo.path.lineTo(p);
+            }
+            last = p;
             if (!any) {
                 minX = maxX = p.fX;
                 minY = maxY = p.fY;
@@ -171,6 +190,7 @@ void GlobeGeography::project(const MapView& view, const std::vector<Country>& co
                 }
                 prevVisible = visible;
             }
+            flush();
         }
         geo.drawn = any && maxX >= left && minX <= right && maxY >= top && minY <= bottom;
     }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "panels/world_map/GlobeDisc.h"
@@ -294,6 +295,8 @@ private:
     void requestLayer(GLayer& layer);
     void loadBasemap();
 
+    // The frame itself, painted where renderScene chooses.
+    void composeScene(SkCanvas* canvas);
     // Passes of the frame.
     // The ocean, land and graticule under everything else; on the CPU raster a layer image of
     // the last view is blitted while the view, theme and fills are unchanged.
@@ -405,6 +408,13 @@ private:
         bool light = false;
     } m_globeBackdrop;
     void paintGlobeBackdrop(SkCanvas* canvas, float cx, float cy, float R, bool light) const;
+    // The night cells' corners as placed this frame and a path per shade, kept between frames.
+    struct DayNightCorner {
+        float x = 0, y = 0;
+        bool usable = false;
+    };
+    std::vector<DayNightCorner> m_dayNightCorners;
+    std::vector<std::pair<uint32_t, SkPath>> m_dayNightShades;
     // Each country list as unit vectors, made on first use, and the disc's smooth edge.
     worldmap::GlobeGeography m_globeLand;
     worldmap::GlobeGeography m_globeLandCoarse;

@@ -314,6 +314,18 @@ void WorldMapWindow::drawBase(SkCanvas* canvas) {
 // --- the frame ---
 
 void WorldMapWindow::renderScene(SkCanvas* canvas) {
+    // On the CPU raster the whole frame is painted on one pool thread while this one waits:
+    // called here, Qt's raster engine would hand every tall fill (a country, a panel, the
+    // header) to its pool in pieces and wait for each, and on a busy machine those hand-offs
+    // cost several times the pixels.
+    if (m_gpuActive) {
+        composeScene(canvas);
+        return;
+    }
+    runOnOnePoolThread(canvas->qpainter(), [this, canvas] { composeScene(canvas); });
+}
+
+void WorldMapWindow::composeScene(SkCanvas* canvas) {
     const int w = m_view.viewWidth;
     const int h = m_view.viewHeight;
     if (!m_viewFitted) {
