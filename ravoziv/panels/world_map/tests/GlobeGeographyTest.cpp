@@ -51,8 +51,9 @@ TEST(GlobeGeography, TurnedVerticesLandWhereTheProjectionPutsThem) {
                     const bool visible = project(view, lon, lat, x, y);
                     const UnitVector p = unitVector(lon, lat);
                     // Exactly on the horizon the two sums may round to either side.
-                    if (std::fabs(frame.depth(p)) > 1e-9)
+                    if (std::fabs(frame.depth(p)) > 1e-9) {
                         ASSERT_EQ(frame.visible(p), visible) << country.iso2.toStdString() << " " << lon << "," << lat;
+                    }
                     if (!visible || !frame.visible(p))
                         continue;
                     ++shown;
