@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +135,36 @@ void reportFrames(benchmark::State& state, std::vector<double>& frameMs) {
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+
+// The processor time of the whole process in ms (the frame is painted on a pool thread). On a
+// machine whose cores are all busy a frame's wall time includes the waits for a turn on the core;
+// this does not.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// One frame timed both ways.
+struct FrameClock {
+    std::vector<double> wallMs, cpuMs;
+    template <typename Paint>
+    void frame(Paint&& paint) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = processCpuMs();
+        paint();
+        cpuMs.push_back(processCpuMs() - cpu);
+        wallMs.push_back(msSince(start));
+    }
+    void report(benchmark::State& state) {
+        reportFrames(state, wallMs);
+        if (cpuMs.empty())
+            return;
+        std::sort(cpuMs.begin(), cpuMs.end());
+        state.counters["cpu_median_ms"] = cpuMs[cpuMs.size() / 2];
+        state.counters["cpu_p95_ms"] = cpuMs[std::min(cpuMs.size() - 1, cpuMs.size() * 95 / 100)];
+    }
+};
 
 void BM_CpuFrame(benchmark::State& state) {
     const bool globe = state.range(0) != 0;
@@ -263,7 +294,7 @@ double residentMb() {
 
 // The globe spun by a hand: each frame the centre moves by a degree and a half, so no frame can
 // reuse the last one's basemap. Reports each frame's median and p95 beside the mean (the budget
-// is p95). Arguments: the globe zoom times ten, the size.
+// is p95), wall and processor. Arguments: the globe zoom times ten, the size.
 void BM_GlobeSpinFrame(benchmark::State& state) {
     const int w = widthOf(state.range(1)), h = heightOf(state.range(1));
     if (!prepare(state, true, w, h))
@@ -273,15 +304,15 @@ void BM_GlobeSpinFrame(benchmark::State& state) {
     view.globeZoom = double(state.range(0)) / 10.0;
     view.globeCenterLat = 25;
     sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
-    std::vector<double> frameMs;
+    FrameClock clock;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        view.globeCenterLon = std::fmod(view.globeCenterLon + 1.5 + 180.0, 360.0) - 180.0;
-        map.renderScene(surface->getCanvas());
-        surface->endPainting();
-        frameMs.push_back(msSince(start));
+        clock.frame([&] {
+            view.globeCenterLon = std::fmod(view.globeCenterLon + 1.5 + 180.0, 360.0) - 180.0;
+            map.renderScene(surface->getCanvas());
+            surface->endPainting();
+        });
     }
-    reportFrames(state, frameMs);
+    clock.report(state);
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(std::string(view.globeZoom > 2.2 ? "globe spin, detailed outlines, " : "globe spin, coarse outlines, ") +
                    sizeName(state.range(1)));
@@ -306,18 +337,18 @@ void BM_GlobeWheelZoomFrame(benchmark::State& state) {
     view.globeCenterLon = 10;
     view.globeZoom = 1;
     sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
-    std::vector<double> frameMs;
+    FrameClock clock;
     double factor = 1.2;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        view.globeZoom *= factor;
-        if (view.globeZoom > 6 || view.globeZoom < 1)
-            factor = 1 / factor;
-        map.renderScene(surface->getCanvas());
-        surface->endPainting();
-        frameMs.push_back(msSince(start));
+        clock.frame([&] {
+            view.globeZoom *= factor;
+            if (view.globeZoom > 6 || view.globeZoom < 1)
+                factor = 1 / factor;
+            map.renderScene(surface->getCanvas());
+            surface->endPainting();
+        });
     }
-    reportFrames(state, frameMs);
+    clock.report(state);
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(std::string("globe wheel 1 .. 6, ") + sizeName(state.range(0)));
 }

@@ -144,7 +144,16 @@ void WorldMapWindow::closeGlobeClip(SkCanvas* canvas, bool squareOnly, const QIm
 // --- the base: background, ocean and land ---
 
 void WorldMapWindow::paintGlobeBackdrop(SkCanvas* canvas, float cx, float cy, float R, bool light) const {
-    if (!light) {
+    // Zoomed in, an inner disc may cover the whole view: it is opaque, so what is drawn before it
+    // (the glow, the outer rings) cannot show and is left out.
+    const double left = cx, top = cy, right = m_view.viewWidth - double(cx), bottom = m_view.viewHeight - double(cy);
+    const double farthest = std::max({std::hypot(left, top), std::hypot(right, top), std::hypot(left, bottom),
+                                      std::hypot(right, bottom)});
+    int outermost = 10;
+    while (outermost > 0 && R * outermost / 11.0 >= farthest + 2)
+        --outermost;
+    const bool covered = R * (outermost + 1) / 11.0 >= farthest + 2;
+    if (!light && !covered) {
         const SkColor colors[] = {withAlpha(kLong, 0), 0x344A90FF, 0x00103060};
         const SkScalar stops[] = {0.84f, 0.94f, 1.0f};
         SkPaint glow;
@@ -154,7 +163,7 @@ void WorldMapWindow::paintGlobeBackdrop(SkCanvas* canvas, float cx, float cy, fl
         glow.setBlendMode(SkBlendMode::kPlus);
         canvas->drawCircle(cx, cy, R * 1.06f, glow);
     }
-    for (int i = 10; i >= 0; --i) {
+    for (int i = covered ? outermost : 10; i >= 0; --i) {
         const double t = 1.0 - i / 10.0;
         const uint32_t color = light ? SkColorSetARGB(0xFF, 176 + int(26 * t), 190 + int(24 * t), 208 + int(20 * t))
                                      : SkColorSetARGB(0xFF, 6 + int(10 * t), 9 + int(13 * t), 16 + int(12 * t));
