@@ -194,7 +194,13 @@ void WorldMapWindow::paintBase(SkCanvas* canvas) {
         const int w = m_view.viewWidth, h = m_view.viewHeight;
         if (!g.pixels || g.width != w || g.height != h || g.cx != cx || g.cy != cy || g.radius != R ||
             g.light != light) {
-            QImage image(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
+            // A wheel step paints the backdrop again at the new radius into the last one's pixels:
+            // a fresh buffer a step is faulted in anew and, freed on whichever pool thread
+            // painted it, is kept by that thread's allocator.
+            QImage image = SkImage::reclaimPixels(std::move(g.pixels));
+            if (image.size() != QSize(std::max(w, 1), std::max(h, 1)) ||
+                image.format() != QImage::Format_ARGB32_Premultiplied)
+                image = QImage(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
             image.fill(QColor::fromRgba(background));
             {
                 SkCanvas layer(&image);
