@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "voice/VoiceCommands.h"
+#include "voice/WakeWord.h"
 
 namespace quorvane {
 namespace {
@@ -328,6 +329,56 @@ QStringList VoiceEngine::hotwordPhrases() const {
         offer(QLatin1String(word));
     for (const SpokenTimeframe& tf : kTimeframes)
         offer(QLatin1String(tf.spoken));
+    return out;
+}
+
+QStringList VoiceEngine::recognitionPhrases() const {
+    ensurePhraseTableBuilt();
+    QStringList out;
+    QSet<QString> seen;
+    const auto offer = [&out, &seen](const QString& text) {
+        const QString t = text.simplified();
+        if (!t.isEmpty() && !seen.contains(t.toLower())) {
+            seen.insert(t.toLower());
+            out << t;
+        }
+    };
+    const QString name = WakeWord::acceptedNameForms().constFirst();
+    for (const QString& lead : WakeWord::leadWords())
+        offer(lead + QLatin1Char(' ') + name);
+    const QSet<QString> symbols(m_universe.cbegin(), m_universe.cend());
+    const auto capitals = [&symbols](const QString& phrase) {
+        QStringList words = phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (QString& w : words)
+            if (symbols.contains(w.toUpper()))
+                w = w.toUpper();
+        return words.join(QLatin1Char(' '));
+    };
+    QStringList keys = m_table.keys();
+    std::sort(keys.begin(), keys.end());
+    for (const QString& key : keys) {
+        const QString phrase = capitals(key);
+        offer(phrase);
+        if (m_table.value(key).args.contains(QStringLiteral("symbol")) && !key.startsWith(QLatin1String("chart ")))
+            for (const char* verb : {"open ", "focus "})
+                offer(QLatin1String(verb) + phrase);
+    }
+    QStringList spoken;
+    for (const QString& s : m_universe)
+        spoken << s;
+    for (auto it = symbolAliases().cbegin(); it != symbolAliases().cend(); ++it)
+        spoken << it.key();
+    std::sort(spoken.begin(), spoken.end());
+    for (const QString& s : spoken) {
+        const QString said = capitals(s);
+        for (const char* verb : {"", "open ", "focus "}) {
+            offer(QLatin1String(verb) + said);
+            for (const char* panel : {" chart", " dom", " depth", " ladder"})
+                offer(QLatin1String(verb) + said + QLatin1String(panel));
+        }
+    }
+    for (const QString& word : hotwordPhrases())
+        offer(capitals(word));
     return out;
 }
 
