@@ -15,7 +15,7 @@ namespace {
 // The names of this terminal that no dictionary spells, with the ways a speaker says them.
 const std::map<std::string, std::vector<std::string>>& ownNames() {
     static const std::map<std::string, std::vector<std::string>> names{
-        {"quorvane", {"K W AO R V EY N", "K W AO V EY N", "K AO R V EY N"}},
+        {"quorvane", {"K W AO R V EY N", "K W AO V EY N", "K AO R V EY N", "K W OW R V EY N"}},
         {"veylor", {"V EY L ER", "V EY L AO R"}},
         {"spooz", {"S P UW Z"}},
         {"spoo", {"S P UW"}},
@@ -183,8 +183,13 @@ Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup) {
         insert(root, ws);
         ++g.phrases;
     }
-    for (const auto& [w, c] : coined)
+    for (const auto& [w, c] : coined) {
         g.coined.push_back(c);
+        // The other ways a speaker says one of the terminal's names are its own pronunciations.
+        if (const auto it = ownNames().find(w); it != ownNames().end())
+            for (size_t i = 1; i < it->second.size(); ++i)
+                g.coined.push_back(Coined{w, it->second[i], false});
+    }
     for (const std::string& t : tickers)
         if (const std::string s = spelled(t); !s.empty() && (known.count(t) || !coined.count(t) ||
                                                                coined.at(t).phones != s))

@@ -23,7 +23,7 @@ struct Coined {
 
 struct Grammar {
     std::string jsgf;                  // empty when no phrase could be pronounced
-    std::vector<Coined> coined;        // pronunciations to add to the decoder's dictionary
+    std::vector<Coined> coined;        // pronunciations to add (a word may come more than once)
     std::vector<std::string> dropped;  // phrases left out: a word nothing could pronounce
     int phrases = 0;
 };

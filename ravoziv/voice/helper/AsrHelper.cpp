@@ -98,9 +98,13 @@ bool loadCommands(ps_decoder_t* ps, const QString& path) {
                 name = c.word + "(" + std::to_string(alt) + ")";
         ps_add_word(ps, name.c_str(), c.phones.c_str(), FALSE);
     }
+    std::vector<std::string> named;
     std::string coined;
     for (const asrgrammar::Coined& c : g.coined)
-        coined += (coined.empty() ? "" : ", ") + c.word;
+        if (std::find(named.begin(), named.end(), c.word) == named.end()) {
+            named.push_back(c.word);
+            coined += (coined.empty() ? "" : ", ") + c.word;
+        }
     std::fprintf(stderr, "hot words: %d phrases in the command grammar, %d left out, %d pronunciations coined%s%s\n",
                  g.phrases, int(g.dropped.size()), int(g.coined.size()), coined.empty() ? "" : ": ", coined.c_str());
     if (g.jsgf.empty() || ps_set_jsgf_string(ps, kCommands, g.jsgf.c_str()) < 0) {
