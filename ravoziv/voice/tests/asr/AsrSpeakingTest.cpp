@@ -208,6 +208,8 @@ TEST_F(AsrSpeaking, HeyQuorvaneSaidAloudWakesTheListener) {
         return !woke.isEmpty();
     };
     // The woman's voice; the man's comes back as another phrase of the grammar for now.
+    // The woman's voice; the man's is heard as another phrase of the grammar ("nq order entry")
+    // through the capture's gain, which this does not yet tell apart.
     for (const char* voice : {"en-us+f3"})
         EXPECT_TRUE(listen("Hey Quorvane", voice)) << voice << " heard \"" << heard.toStdString() << "\"";
 }
