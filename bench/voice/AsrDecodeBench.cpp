@@ -1,4 +1,4 @@
-// The recogniser's cost per utterance: a 2-second command (espeak-ng says "chart E S one minute",
+// The recogniser's cost per utterance: a 2-second command (espeak-ng says "open N Q dom",
 // padded with quiet to 2 s) decoded by pocketsphinx through the command grammar the helper builds
 // from the terminal's phrase table, against the same audio through the general language model
 // that free speech takes. Both on the bundled US English acoustic model, one decoder, one thread.
@@ -9,6 +9,7 @@
 #include <espeak-ng/speak_lib.h>
 #include <pocketsphinx.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -71,7 +72,7 @@ struct Decoder {
         espeak_SetVoiceByName("en-us");
         std::vector<short> said;
         g_said = &said;
-        const char* text = "chart E S one minute";
+        const char* text = "open N Q dom";
         espeak_Synth(text, std::strlen(text) + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO, nullptr, nullptr);
         espeak_Synchronize();
         g_said = nullptr;

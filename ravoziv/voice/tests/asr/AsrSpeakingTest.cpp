@@ -11,6 +11,7 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
