@@ -203,6 +203,398 @@
         <source>ticks</source>
         <translation>تكّات</translation>
     </message>
+    <message>
+        <source>the S and P</source>
+        <translation>إس آند بي</translation>
+    </message>
+    <message>
+        <source>the Micro S and P</source>
+        <translation>ميكرو إس آند بي</translation>
+    </message>
+    <message>
+        <source>the Nasdaq</source>
+        <translation>ناسداك</translation>
+    </message>
+    <message>
+        <source>the Micro Nasdaq</source>
+        <translation>ميكرو ناسداك</translation>
+    </message>
+    <message>
+        <source>the Russell</source>
+        <translation>راسل</translation>
+    </message>
+    <message>
+        <source>the Micro Russell</source>
+        <translation>ميكرو راسل</translation>
+    </message>
+    <message>
+        <source>the Dow</source>
+        <translation>داو</translation>
+    </message>
+    <message>
+        <source>the Micro Dow</source>
+        <translation>ميكرو داو</translation>
+    </message>
+    <message>
+        <source>gold</source>
+        <translation>الذهب</translation>
+    </message>
+    <message>
+        <source>Micro Gold</source>
+        <translation>ميكرو الذهب</translation>
+    </message>
+    <message>
+        <source>silver</source>
+        <translation>الفضة</translation>
+    </message>
+    <message>
+        <source>crude</source>
+        <translation>النفط الخام</translation>
+    </message>
+    <message>
+        <source>Micro Crude</source>
+        <translation>ميكرو النفط الخام</translation>
+    </message>
+    <message>
+        <source>natural gas</source>
+        <translation>الغاز الطبيعي</translation>
+    </message>
+    <message>
+        <source>copper</source>
+        <translation>النحاس</translation>
+    </message>
+    <message>
+        <source>the long bond</source>
+        <translation>السند الطويل</translation>
+    </message>
+    <message>
+        <source>the ultra bond</source>
+        <translation>السند فائق الطول</translation>
+    </message>
+    <message>
+        <source>the ten year</source>
+        <translation>سند العشر سنوات</translation>
+    </message>
+    <message>
+        <source>the five year</source>
+        <translation>سند الخمس سنوات</translation>
+    </message>
+    <message>
+        <source>the two year</source>
+        <translation>سند السنتين</translation>
+    </message>
+    <message>
+        <source>the euro</source>
+        <translation>اليورو</translation>
+    </message>
+    <message>
+        <source>the yen</source>
+        <translation>الين</translation>
+    </message>
+    <message>
+        <source>the pound</source>
+        <translation>الجنيه الإسترليني</translation>
+    </message>
+    <message>
+        <source>the Aussie</source>
+        <translation>الدولار الأسترالي</translation>
+    </message>
+    <message>
+        <source>the loonie</source>
+        <translation>الدولار الكندي</translation>
+    </message>
+    <message>
+        <source>the DAX</source>
+        <translation>داكس</translation>
+    </message>
+    <message>
+        <source>the Euro Stoxx</source>
+        <translation>يورو ستوكس</translation>
+    </message>
+    <message>
+        <source>the Bund</source>
+        <translation>البوند الألماني</translation>
+    </message>
+    <message>
+        <source>the dollar index</source>
+        <translation>مؤشر الدولار</translation>
+    </message>
+    <message>
+        <source>the spy</source>
+        <translation>SPY</translation>
+    </message>
+    <message>
+        <source>the Q&apos;s</source>
+        <translation>QQQ</translation>
+    </message>
+    <message>
+        <source>the small caps</source>
+        <translation>الشركات الصغيرة</translation>
+    </message>
+    <message>
+        <source>the diamonds</source>
+        <translation>دايموندز</translation>
+    </message>
+    <message>
+        <source>Apple</source>
+        <translation>أبل</translation>
+    </message>
+    <message>
+        <source>Nvidia</source>
+        <translation>إنفيديا</translation>
+    </message>
+    <message>
+        <source>Tesla</source>
+        <translation>تسلا</translation>
+    </message>
+    <message>
+        <source>Meta</source>
+        <translation>ميتا</translation>
+    </message>
+    <message>
+        <source>Microsoft</source>
+        <translation>مايكروسوفت</translation>
+    </message>
+    <message>
+        <source>Google</source>
+        <translation>غوغل</translation>
+    </message>
+    <message>
+        <source>Amazon</source>
+        <translation>أمازون</translation>
+    </message>
+    <message>
+        <source>A M D</source>
+        <translation>AMD</translation>
+    </message>
+    <message>
+        <source>Coinbase</source>
+        <translation>كوين بيس</translation>
+    </message>
+    <message>
+        <source>Netflix</source>
+        <translation>نتفليكس</translation>
+    </message>
+    <message>
+        <source>Pre-market&apos;s breathing. Cash opens soon.</source>
+        <translation>ما قبل السوق يتحرك. السوق النقدية تفتح قريبًا.</translation>
+    </message>
+    <message>
+        <source>Early tape only. Thin liquidity, wide spreads.</source>
+        <translation>تداولات مبكرة فقط. سيولة ضعيفة وفروق واسعة.</translation>
+    </message>
+    <message>
+        <source>The overnight session is running. Get your levels set.</source>
+        <translation>الجلسة الليلية جارية. حدد مستوياتك.</translation>
+    </message>
+    <message>
+        <source>Good morning. The bridge is lit and the book is open.</source>
+        <translation>صباح الخير. الجسر مضاء ودفتر الأوامر مفتوح.</translation>
+    </message>
+    <message>
+        <source>Morning. Systems are warm and the tape is live.</source>
+        <translation>صباح الخير. الأنظمة جاهزة وشريط الصفقات مباشر.</translation>
+    </message>
+    <message>
+        <source>Cash is open. Here we go.</source>
+        <translation>السوق النقدية مفتوحة. لننطلق.</translation>
+    </message>
+    <message>
+        <source>Lunch hour. The pit&apos;s gone quiet and liquidity&apos;s thinning.</source>
+        <translation>ساعة الغداء. القاعة هدأت والسيولة تضعف.</translation>
+    </message>
+    <message>
+        <source>Midday lull. Size is stepping back.</source>
+        <translation>هدوء منتصف النهار. الأحجام تتراجع.</translation>
+    </message>
+    <message>
+        <source>Last hour. This is where the day gets decided.</source>
+        <translation>الساعة الأخيرة. هنا يُحسم اليوم.</translation>
+    </message>
+    <message>
+        <source>Into the final hour. Watch the close.</source>
+        <translation>ندخل الساعة الأخيرة. راقب الإغلاق.</translation>
+    </message>
+    <message>
+        <source>New York&apos;s closed. The session&apos;s logged.</source>
+        <translation>نيويورك أغلقت. الجلسة مسجلة.</translation>
+    </message>
+    <message>
+        <source>That&apos;s the bell. The day is done.</source>
+        <translation>هذا هو الجرس. انتهى اليوم.</translation>
+    </message>
+    <message>
+        <source>Books are flat. Go review the film.</source>
+        <translation>المراكز مغلقة. راجع التسجيل.</translation>
+    </message>
+    <message>
+        <source>Settlement&apos;s in. That&apos;s the official mark.</source>
+        <translation>سعر التسوية صدر. هذا هو السعر الرسمي.</translation>
+    </message>
+    <message>
+        <source>After hours now. Only the overnight tape runs.</source>
+        <translation>ما بعد الإغلاق الآن. يعمل الشريط الليلي فقط.</translation>
+    </message>
+    <message>
+        <source>Markets are closed for the weekend. Rest up.</source>
+        <translation>الأسواق مغلقة لعطلة نهاية الأسبوع. خذ قسطًا من الراحة.</translation>
+    </message>
+    <message>
+        <source>US cash markets are closed today. The walls are yesterday&apos;s, and the futures tape runs thin.</source>
+        <translation>الأسواق النقدية الأمريكية مغلقة اليوم. الجدران من أمس، وتداول العقود الآجلة ضعيف.</translation>
+    </message>
+    <message>
+        <source>Globex is back. The futures tape reopens and the overnight session starts here.</source>
+        <translation>غلوبكس عاد. شريط العقود الآجلة يفتح من جديد والجلسة الليلية تبدأ هنا.</translation>
+    </message>
+    <message>
+        <source>Evening. The reopen is in and the first half hour sets the tone for the night.</source>
+        <translation>مساء الخير. تمت إعادة الافتتاح ونصف الساعة الأولى يحدد طابع الليلة.</translation>
+    </message>
+    <message>
+        <source>Futures are live again. Thin for now, and the range has not been drawn yet.</source>
+        <translation>العقود الآجلة مباشرة من جديد. ضعيفة الآن، والنطاق لم يتشكل بعد.</translation>
+    </message>
+    <message>
+        <source>The opening range is set. That is the night&apos;s first real level.</source>
+        <translation>نطاق الافتتاح تحدد. هذا أول مستوى حقيقي في الليلة.</translation>
+    </message>
+    <message>
+        <source>Globex has drawn its range. Both edges are on the board now.</source>
+        <translation>غلوبكس رسم نطاقه. الطرفان على اللوحة الآن.</translation>
+    </message>
+    <message>
+        <source>Asia has the tape now. Most nights this is a range, and the edges are where it matters.</source>
+        <translation>آسيا تقود الشريط الآن. في معظم الليالي يكون نطاقًا، والمهم هو الأطراف.</translation>
+    </message>
+    <message>
+        <source>Asia session. Quieter book, so it takes less to move the price.</source>
+        <translation>جلسة آسيا. دفتر أهدأ، لذا يتحرك السعر بجهد أقل.</translation>
+    </message>
+    <message>
+        <source>Overnight and running. Nothing here has to be traded, but the levels still form.</source>
+        <translation>الليل جارٍ. لا شيء هنا يجب تداوله، لكن المستويات ما زالت تتشكل.</translation>
+    </message>
+    <message>
+        <source>Good morning from London. Europe is at the desk and the volume steps up from here.</source>
+        <translation>صباح الخير من لندن. أوروبا على المكتب والحجم يرتفع من هنا.</translation>
+    </message>
+    <message>
+        <source>London is open. This is where the overnight range usually gets tested.</source>
+        <translation>لندن مفتوحة. هنا يُختبر النطاق الليلي عادة.</translation>
+    </message>
+    <message>
+        <source>Morning. London has the tape, and the American session is still hours away.</source>
+        <translation>صباح الخير. لندن تقود الشريط، والجلسة الأمريكية ما زالت بعد ساعات.</translation>
+    </message>
+    <message>
+        <source>The US pre-market is open. Cash follows in a few hours.</source>
+        <translation>ما قبل السوق الأمريكية مفتوح. السوق النقدية تلحق بعد بضع ساعات.</translation>
+    </message>
+    <message>
+        <source>American pre-market only. Thin liquidity, wide spreads.</source>
+        <translation>ما قبل السوق الأمريكية فقط. سيولة ضعيفة وفروق واسعة.</translation>
+    </message>
+    <message>
+        <source>US early tape. Europe has been trading for hours, so get your levels set.</source>
+        <translation>تداولات أمريكية مبكرة. أوروبا تتداول منذ ساعات، فحدد مستوياتك.</translation>
+    </message>
+    <message>
+        <source>That&apos;s one R.</source>
+        <translation>هذا واحد R.</translation>
+    </message>
+    <message>
+        <source>Two R on that one.</source>
+        <translation>اثنان R في هذه.</translation>
+    </message>
+    <message>
+        <source>Three R. Clean trade.</source>
+        <translation>ثلاثة R. صفقة نظيفة.</translation>
+    </message>
+    <message>
+        <source>You&apos;re green on the day.</source>
+        <translation>أنت رابح على اليوم.</translation>
+    </message>
+    <message>
+        <source>Back to even.</source>
+        <translation>عدنا إلى التعادل.</translation>
+    </message>
+    <message>
+        <source>New equity high on the session.</source>
+        <translation>قمة جديدة لرأس المال في الجلسة.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve dug out of the drawdown.</source>
+        <translation>خرجت من التراجع.</translation>
+    </message>
+    <message>
+        <source>First green trade of the day.</source>
+        <translation>أول صفقة رابحة اليوم.</translation>
+    </message>
+    <message>
+        <source>That&apos;s three winners in a row.</source>
+        <translation>ثلاث صفقات رابحة متتالية.</translation>
+    </message>
+    <message>
+        <source>Flat day. No harm done.</source>
+        <translation>يوم متعادل. لا ضرر.</translation>
+    </message>
+    <message>
+        <source>Full target run. Nicely done.</source>
+        <translation>الهدف تحقق بالكامل. أحسنت.</translation>
+    </message>
+    <message>
+        <source>Stopped for a small one. Move on.</source>
+        <translation>وقف صغير. انتقل إلى التالية.</translation>
+    </message>
+    <message>
+        <source>Europe is open. London and Frankfurt are trading.</source>
+        <translation>أوروبا مفتوحة. لندن وفرانكفورت تتداولان.</translation>
+    </message>
+    <message>
+        <source>Fifteen minutes to the cash open.</source>
+        <translation>خمس عشرة دقيقة على افتتاح السوق النقدية.</translation>
+    </message>
+    <message>
+        <source>First hour is done.</source>
+        <translation>انتهت الساعة الأولى.</translation>
+    </message>
+    <message>
+        <source>Globex is closed for the weekend. Back Sunday at six.</source>
+        <translation>غلوبكس مغلق لعطلة نهاية الأسبوع. يعود الأحد في السادسة.</translation>
+    </message>
+    <message>
+        <source>Globex is open. The overnight session has started.</source>
+        <translation>غلوبكس مفتوح. بدأت الجلسة الليلية.</translation>
+    </message>
+    <message>
+        <source>Globex pauses for the hour. Back at six.</source>
+        <translation>غلوبكس يتوقف لمدة ساعة. يعود في السادسة.</translation>
+    </message>
+    <message>
+        <source>Hong Kong is open.</source>
+        <translation>هونغ كونغ مفتوحة.</translation>
+    </message>
+    <message>
+        <source>Last hour.</source>
+        <translation>الساعة الأخيرة.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in five minutes.</source>
+        <translation>الجلسة النقدية تغلق بعد خمس دقائق.</translation>
+    </message>
+    <message>
+        <source>Tokyo is open.</source>
+        <translation>طوكيو مفتوحة.</translation>
+    </message>
+    <message>
+        <source>Two hours to the cash open.</source>
+        <translation>ساعتان على افتتاح السوق النقدية.</translation>
+    </message>
+    <message>
+        <source>US pre-market is open.</source>
+        <translation>ما قبل السوق الأمريكية مفتوح.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

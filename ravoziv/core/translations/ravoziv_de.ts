@@ -207,6 +207,398 @@
         <source>ticks</source>
         <translation>Ticks</translation>
     </message>
+    <message>
+        <source>the S and P</source>
+        <translation>der S und P</translation>
+    </message>
+    <message>
+        <source>the Micro S and P</source>
+        <translation>der Micro S und P</translation>
+    </message>
+    <message>
+        <source>the Nasdaq</source>
+        <translation>der Nasdaq</translation>
+    </message>
+    <message>
+        <source>the Micro Nasdaq</source>
+        <translation>der Micro Nasdaq</translation>
+    </message>
+    <message>
+        <source>the Russell</source>
+        <translation>der Russell</translation>
+    </message>
+    <message>
+        <source>the Micro Russell</source>
+        <translation>der Micro Russell</translation>
+    </message>
+    <message>
+        <source>the Dow</source>
+        <translation>der Dow</translation>
+    </message>
+    <message>
+        <source>the Micro Dow</source>
+        <translation>der Micro Dow</translation>
+    </message>
+    <message>
+        <source>gold</source>
+        <translation>Gold</translation>
+    </message>
+    <message>
+        <source>Micro Gold</source>
+        <translation>Micro Gold</translation>
+    </message>
+    <message>
+        <source>silver</source>
+        <translation>Silber</translation>
+    </message>
+    <message>
+        <source>crude</source>
+        <translation>Rohöl</translation>
+    </message>
+    <message>
+        <source>Micro Crude</source>
+        <translation>Micro Rohöl</translation>
+    </message>
+    <message>
+        <source>natural gas</source>
+        <translation>Erdgas</translation>
+    </message>
+    <message>
+        <source>copper</source>
+        <translation>Kupfer</translation>
+    </message>
+    <message>
+        <source>the long bond</source>
+        <translation>der Long Bond</translation>
+    </message>
+    <message>
+        <source>the ultra bond</source>
+        <translation>der Ultra Bond</translation>
+    </message>
+    <message>
+        <source>the ten year</source>
+        <translation>die Zehnjährige</translation>
+    </message>
+    <message>
+        <source>the five year</source>
+        <translation>die Fünfjährige</translation>
+    </message>
+    <message>
+        <source>the two year</source>
+        <translation>die Zweijährige</translation>
+    </message>
+    <message>
+        <source>the euro</source>
+        <translation>der Euro</translation>
+    </message>
+    <message>
+        <source>the yen</source>
+        <translation>der Yen</translation>
+    </message>
+    <message>
+        <source>the pound</source>
+        <translation>das Pfund</translation>
+    </message>
+    <message>
+        <source>the Aussie</source>
+        <translation>der Aussie</translation>
+    </message>
+    <message>
+        <source>the loonie</source>
+        <translation>der Loonie</translation>
+    </message>
+    <message>
+        <source>the DAX</source>
+        <translation>der DAX</translation>
+    </message>
+    <message>
+        <source>the Euro Stoxx</source>
+        <translation>der Euro Stoxx</translation>
+    </message>
+    <message>
+        <source>the Bund</source>
+        <translation>der Bund</translation>
+    </message>
+    <message>
+        <source>the dollar index</source>
+        <translation>der Dollar-Index</translation>
+    </message>
+    <message>
+        <source>the spy</source>
+        <translation>der SPY</translation>
+    </message>
+    <message>
+        <source>the Q&apos;s</source>
+        <translation>die Q&apos;s</translation>
+    </message>
+    <message>
+        <source>the small caps</source>
+        <translation>die Small Caps</translation>
+    </message>
+    <message>
+        <source>the diamonds</source>
+        <translation>die Diamonds</translation>
+    </message>
+    <message>
+        <source>Apple</source>
+        <translation>Apple</translation>
+    </message>
+    <message>
+        <source>Nvidia</source>
+        <translation>Nvidia</translation>
+    </message>
+    <message>
+        <source>Tesla</source>
+        <translation>Tesla</translation>
+    </message>
+    <message>
+        <source>Meta</source>
+        <translation>Meta</translation>
+    </message>
+    <message>
+        <source>Microsoft</source>
+        <translation>Microsoft</translation>
+    </message>
+    <message>
+        <source>Google</source>
+        <translation>Google</translation>
+    </message>
+    <message>
+        <source>Amazon</source>
+        <translation>Amazon</translation>
+    </message>
+    <message>
+        <source>A M D</source>
+        <translation>A M D</translation>
+    </message>
+    <message>
+        <source>Coinbase</source>
+        <translation>Coinbase</translation>
+    </message>
+    <message>
+        <source>Netflix</source>
+        <translation>Netflix</translation>
+    </message>
+    <message>
+        <source>Pre-market&apos;s breathing. Cash opens soon.</source>
+        <translation>Das Pre-Market atmet. Die Kasse öffnet bald.</translation>
+    </message>
+    <message>
+        <source>Early tape only. Thin liquidity, wide spreads.</source>
+        <translation>Nur früher Handel. Dünne Liquidität, weite Spreads.</translation>
+    </message>
+    <message>
+        <source>The overnight session is running. Get your levels set.</source>
+        <translation>Die Nachtsitzung läuft. Legen Sie Ihre Levels fest.</translation>
+    </message>
+    <message>
+        <source>Good morning. The bridge is lit and the book is open.</source>
+        <translation>Guten Morgen. Die Brücke ist besetzt und das Buch ist offen.</translation>
+    </message>
+    <message>
+        <source>Morning. Systems are warm and the tape is live.</source>
+        <translation>Morgen. Die Systeme sind warm und das Tape läuft.</translation>
+    </message>
+    <message>
+        <source>Cash is open. Here we go.</source>
+        <translation>Die Kasse ist offen. Los geht&apos;s.</translation>
+    </message>
+    <message>
+        <source>Lunch hour. The pit&apos;s gone quiet and liquidity&apos;s thinning.</source>
+        <translation>Mittagspause. Im Pit ist es ruhig und die Liquidität wird dünner.</translation>
+    </message>
+    <message>
+        <source>Midday lull. Size is stepping back.</source>
+        <translation>Mittagsflaute. Die Größe zieht sich zurück.</translation>
+    </message>
+    <message>
+        <source>Last hour. This is where the day gets decided.</source>
+        <translation>Letzte Stunde. Hier entscheidet sich der Tag.</translation>
+    </message>
+    <message>
+        <source>Into the final hour. Watch the close.</source>
+        <translation>In die letzte Stunde. Achten Sie auf den Schluss.</translation>
+    </message>
+    <message>
+        <source>New York&apos;s closed. The session&apos;s logged.</source>
+        <translation>New York hat geschlossen. Die Sitzung ist erfasst.</translation>
+    </message>
+    <message>
+        <source>That&apos;s the bell. The day is done.</source>
+        <translation>Das ist die Glocke. Der Tag ist vorbei.</translation>
+    </message>
+    <message>
+        <source>Books are flat. Go review the film.</source>
+        <translation>Alle Positionen glatt. Schauen Sie sich die Aufzeichnung an.</translation>
+    </message>
+    <message>
+        <source>Settlement&apos;s in. That&apos;s the official mark.</source>
+        <translation>Das Settlement ist da. Das ist die offizielle Marke.</translation>
+    </message>
+    <message>
+        <source>After hours now. Only the overnight tape runs.</source>
+        <translation>Jetzt nachbörslich. Nur das Nacht-Tape läuft.</translation>
+    </message>
+    <message>
+        <source>Markets are closed for the weekend. Rest up.</source>
+        <translation>Die Märkte sind am Wochenende geschlossen. Ruhen Sie sich aus.</translation>
+    </message>
+    <message>
+        <source>US cash markets are closed today. The walls are yesterday&apos;s, and the futures tape runs thin.</source>
+        <translation>Die US-Kassamärkte sind heute geschlossen. Die Walls sind von gestern, und das Futures-Tape ist dünn.</translation>
+    </message>
+    <message>
+        <source>Globex is back. The futures tape reopens and the overnight session starts here.</source>
+        <translation>Globex ist zurück. Das Futures-Tape öffnet wieder und die Nachtsitzung beginnt hier.</translation>
+    </message>
+    <message>
+        <source>Evening. The reopen is in and the first half hour sets the tone for the night.</source>
+        <translation>Abend. Die Wiedereröffnung ist da und die erste halbe Stunde gibt den Ton für die Nacht an.</translation>
+    </message>
+    <message>
+        <source>Futures are live again. Thin for now, and the range has not been drawn yet.</source>
+        <translation>Die Futures laufen wieder. Noch dünn, und die Range ist noch nicht gezogen.</translation>
+    </message>
+    <message>
+        <source>The opening range is set. That is the night&apos;s first real level.</source>
+        <translation>Die Eröffnungsrange steht. Das ist das erste echte Level der Nacht.</translation>
+    </message>
+    <message>
+        <source>Globex has drawn its range. Both edges are on the board now.</source>
+        <translation>Globex hat seine Range gezogen. Beide Ränder stehen jetzt auf der Tafel.</translation>
+    </message>
+    <message>
+        <source>Asia has the tape now. Most nights this is a range, and the edges are where it matters.</source>
+        <translation>Asien hat jetzt das Tape. Meist ist das eine Range, und es zählt an den Rändern.</translation>
+    </message>
+    <message>
+        <source>Asia session. Quieter book, so it takes less to move the price.</source>
+        <translation>Asiensitzung. Ruhigeres Buch, also braucht es weniger, um den Preis zu bewegen.</translation>
+    </message>
+    <message>
+        <source>Overnight and running. Nothing here has to be traded, but the levels still form.</source>
+        <translation>Über Nacht und in Bewegung. Hier muss nichts gehandelt werden, aber die Levels bilden sich trotzdem.</translation>
+    </message>
+    <message>
+        <source>Good morning from London. Europe is at the desk and the volume steps up from here.</source>
+        <translation>Guten Morgen aus London. Europa ist am Desk und das Volumen steigt ab hier.</translation>
+    </message>
+    <message>
+        <source>London is open. This is where the overnight range usually gets tested.</source>
+        <translation>London ist offen. Hier wird die Nachtrange meist getestet.</translation>
+    </message>
+    <message>
+        <source>Morning. London has the tape, and the American session is still hours away.</source>
+        <translation>Morgen. London hat das Tape, und die amerikanische Sitzung ist noch Stunden entfernt.</translation>
+    </message>
+    <message>
+        <source>The US pre-market is open. Cash follows in a few hours.</source>
+        <translation>Das US-Pre-Market ist offen. Die Kasse folgt in ein paar Stunden.</translation>
+    </message>
+    <message>
+        <source>American pre-market only. Thin liquidity, wide spreads.</source>
+        <translation>Nur amerikanisches Pre-Market. Dünne Liquidität, weite Spreads.</translation>
+    </message>
+    <message>
+        <source>US early tape. Europe has been trading for hours, so get your levels set.</source>
+        <translation>Frühes US-Tape. Europa handelt schon seit Stunden, also legen Sie Ihre Levels fest.</translation>
+    </message>
+    <message>
+        <source>That&apos;s one R.</source>
+        <translation>Das ist ein R.</translation>
+    </message>
+    <message>
+        <source>Two R on that one.</source>
+        <translation>Zwei R bei diesem.</translation>
+    </message>
+    <message>
+        <source>Three R. Clean trade.</source>
+        <translation>Drei R. Sauberer Trade.</translation>
+    </message>
+    <message>
+        <source>You&apos;re green on the day.</source>
+        <translation>Sie sind für den Tag im Plus.</translation>
+    </message>
+    <message>
+        <source>Back to even.</source>
+        <translation>Zurück auf null.</translation>
+    </message>
+    <message>
+        <source>New equity high on the session.</source>
+        <translation>Neues Equity-Hoch der Sitzung.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve dug out of the drawdown.</source>
+        <translation>Sie haben sich aus dem Drawdown gearbeitet.</translation>
+    </message>
+    <message>
+        <source>First green trade of the day.</source>
+        <translation>Erster Gewinntrade des Tages.</translation>
+    </message>
+    <message>
+        <source>That&apos;s three winners in a row.</source>
+        <translation>Das sind drei Gewinner in Folge.</translation>
+    </message>
+    <message>
+        <source>Flat day. No harm done.</source>
+        <translation>Flacher Tag. Kein Schaden.</translation>
+    </message>
+    <message>
+        <source>Full target run. Nicely done.</source>
+        <translation>Volles Ziel gelaufen. Gut gemacht.</translation>
+    </message>
+    <message>
+        <source>Stopped for a small one. Move on.</source>
+        <translation>Klein ausgestoppt. Weiter.</translation>
+    </message>
+    <message>
+        <source>Europe is open. London and Frankfurt are trading.</source>
+        <translation>Europa ist offen. London und Frankfurt handeln.</translation>
+    </message>
+    <message>
+        <source>Fifteen minutes to the cash open.</source>
+        <translation>Fünfzehn Minuten bis zur Kassaeröffnung.</translation>
+    </message>
+    <message>
+        <source>First hour is done.</source>
+        <translation>Die erste Stunde ist vorbei.</translation>
+    </message>
+    <message>
+        <source>Globex is closed for the weekend. Back Sunday at six.</source>
+        <translation>Globex ist am Wochenende geschlossen. Zurück am Sonntag um sechs.</translation>
+    </message>
+    <message>
+        <source>Globex is open. The overnight session has started.</source>
+        <translation>Globex ist offen. Die Nachtsitzung hat begonnen.</translation>
+    </message>
+    <message>
+        <source>Globex pauses for the hour. Back at six.</source>
+        <translation>Globex pausiert für die Stunde. Zurück um sechs.</translation>
+    </message>
+    <message>
+        <source>Hong Kong is open.</source>
+        <translation>Hongkong ist offen.</translation>
+    </message>
+    <message>
+        <source>Last hour.</source>
+        <translation>Letzte Stunde.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in five minutes.</source>
+        <translation>Die Kassasitzung schließt in fünf Minuten.</translation>
+    </message>
+    <message>
+        <source>Tokyo is open.</source>
+        <translation>Tokio ist offen.</translation>
+    </message>
+    <message>
+        <source>Two hours to the cash open.</source>
+        <translation>Zwei Stunden bis zur Kassaeröffnung.</translation>
+    </message>
+    <message>
+        <source>US pre-market is open.</source>
+        <translation>Das US-Pre-Market ist offen.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -207,6 +207,398 @@
         <source>ticks</source>
         <translation>ticks</translation>
     </message>
+    <message>
+        <source>the S and P</source>
+        <translation>el S and P</translation>
+    </message>
+    <message>
+        <source>the Micro S and P</source>
+        <translation>el Micro S and P</translation>
+    </message>
+    <message>
+        <source>the Nasdaq</source>
+        <translation>el Nasdaq</translation>
+    </message>
+    <message>
+        <source>the Micro Nasdaq</source>
+        <translation>el Micro Nasdaq</translation>
+    </message>
+    <message>
+        <source>the Russell</source>
+        <translation>el Russell</translation>
+    </message>
+    <message>
+        <source>the Micro Russell</source>
+        <translation>el Micro Russell</translation>
+    </message>
+    <message>
+        <source>the Dow</source>
+        <translation>el Dow</translation>
+    </message>
+    <message>
+        <source>the Micro Dow</source>
+        <translation>el Micro Dow</translation>
+    </message>
+    <message>
+        <source>gold</source>
+        <translation>el oro</translation>
+    </message>
+    <message>
+        <source>Micro Gold</source>
+        <translation>el Micro Oro</translation>
+    </message>
+    <message>
+        <source>silver</source>
+        <translation>la plata</translation>
+    </message>
+    <message>
+        <source>crude</source>
+        <translation>el crudo</translation>
+    </message>
+    <message>
+        <source>Micro Crude</source>
+        <translation>el Micro Crudo</translation>
+    </message>
+    <message>
+        <source>natural gas</source>
+        <translation>el gas natural</translation>
+    </message>
+    <message>
+        <source>copper</source>
+        <translation>el cobre</translation>
+    </message>
+    <message>
+        <source>the long bond</source>
+        <translation>el bono largo</translation>
+    </message>
+    <message>
+        <source>the ultra bond</source>
+        <translation>el ultra bono</translation>
+    </message>
+    <message>
+        <source>the ten year</source>
+        <translation>el bono a diez años</translation>
+    </message>
+    <message>
+        <source>the five year</source>
+        <translation>el bono a cinco años</translation>
+    </message>
+    <message>
+        <source>the two year</source>
+        <translation>el bono a dos años</translation>
+    </message>
+    <message>
+        <source>the euro</source>
+        <translation>el euro</translation>
+    </message>
+    <message>
+        <source>the yen</source>
+        <translation>el yen</translation>
+    </message>
+    <message>
+        <source>the pound</source>
+        <translation>la libra</translation>
+    </message>
+    <message>
+        <source>the Aussie</source>
+        <translation>el dólar australiano</translation>
+    </message>
+    <message>
+        <source>the loonie</source>
+        <translation>el dólar canadiense</translation>
+    </message>
+    <message>
+        <source>the DAX</source>
+        <translation>el DAX</translation>
+    </message>
+    <message>
+        <source>the Euro Stoxx</source>
+        <translation>el Euro Stoxx</translation>
+    </message>
+    <message>
+        <source>the Bund</source>
+        <translation>el Bund</translation>
+    </message>
+    <message>
+        <source>the dollar index</source>
+        <translation>el índice dólar</translation>
+    </message>
+    <message>
+        <source>the spy</source>
+        <translation>el SPY</translation>
+    </message>
+    <message>
+        <source>the Q&apos;s</source>
+        <translation>los Q&apos;s</translation>
+    </message>
+    <message>
+        <source>the small caps</source>
+        <translation>las small caps</translation>
+    </message>
+    <message>
+        <source>the diamonds</source>
+        <translation>los Diamonds</translation>
+    </message>
+    <message>
+        <source>Apple</source>
+        <translation>Apple</translation>
+    </message>
+    <message>
+        <source>Nvidia</source>
+        <translation>Nvidia</translation>
+    </message>
+    <message>
+        <source>Tesla</source>
+        <translation>Tesla</translation>
+    </message>
+    <message>
+        <source>Meta</source>
+        <translation>Meta</translation>
+    </message>
+    <message>
+        <source>Microsoft</source>
+        <translation>Microsoft</translation>
+    </message>
+    <message>
+        <source>Google</source>
+        <translation>Google</translation>
+    </message>
+    <message>
+        <source>Amazon</source>
+        <translation>Amazon</translation>
+    </message>
+    <message>
+        <source>A M D</source>
+        <translation>A M D</translation>
+    </message>
+    <message>
+        <source>Coinbase</source>
+        <translation>Coinbase</translation>
+    </message>
+    <message>
+        <source>Netflix</source>
+        <translation>Netflix</translation>
+    </message>
+    <message>
+        <source>Pre-market&apos;s breathing. Cash opens soon.</source>
+        <translation>El premercado respira. El contado abre pronto.</translation>
+    </message>
+    <message>
+        <source>Early tape only. Thin liquidity, wide spreads.</source>
+        <translation>Solo primeras operaciones. Liquidez escasa, spreads amplios.</translation>
+    </message>
+    <message>
+        <source>The overnight session is running. Get your levels set.</source>
+        <translation>La sesión nocturna está en marcha. Fija tus niveles.</translation>
+    </message>
+    <message>
+        <source>Good morning. The bridge is lit and the book is open.</source>
+        <translation>Buenos días. El puente está encendido y el libro está abierto.</translation>
+    </message>
+    <message>
+        <source>Morning. Systems are warm and the tape is live.</source>
+        <translation>Buenos días. Los sistemas están calientes y la cinta está en vivo.</translation>
+    </message>
+    <message>
+        <source>Cash is open. Here we go.</source>
+        <translation>El contado está abierto. Allá vamos.</translation>
+    </message>
+    <message>
+        <source>Lunch hour. The pit&apos;s gone quiet and liquidity&apos;s thinning.</source>
+        <translation>Hora del almuerzo. El parqué se ha calmado y la liquidez se reduce.</translation>
+    </message>
+    <message>
+        <source>Midday lull. Size is stepping back.</source>
+        <translation>Calma de mediodía. El tamaño se retira.</translation>
+    </message>
+    <message>
+        <source>Last hour. This is where the day gets decided.</source>
+        <translation>Última hora. Aquí se decide el día.</translation>
+    </message>
+    <message>
+        <source>Into the final hour. Watch the close.</source>
+        <translation>Entramos en la última hora. Atento al cierre.</translation>
+    </message>
+    <message>
+        <source>New York&apos;s closed. The session&apos;s logged.</source>
+        <translation>Nueva York ha cerrado. La sesión está registrada.</translation>
+    </message>
+    <message>
+        <source>That&apos;s the bell. The day is done.</source>
+        <translation>Esa es la campana. El día ha terminado.</translation>
+    </message>
+    <message>
+        <source>Books are flat. Go review the film.</source>
+        <translation>Posiciones cerradas. Revise la grabación.</translation>
+    </message>
+    <message>
+        <source>Settlement&apos;s in. That&apos;s the official mark.</source>
+        <translation>Ya está el settlement. Esa es la marca oficial.</translation>
+    </message>
+    <message>
+        <source>After hours now. Only the overnight tape runs.</source>
+        <translation>Fuera de horario ahora. Solo corre la cinta nocturna.</translation>
+    </message>
+    <message>
+        <source>Markets are closed for the weekend. Rest up.</source>
+        <translation>Los mercados están cerrados el fin de semana. Descansa.</translation>
+    </message>
+    <message>
+        <source>US cash markets are closed today. The walls are yesterday&apos;s, and the futures tape runs thin.</source>
+        <translation>Los mercados de contado de EE. UU. están cerrados hoy. Los muros son de ayer y la cinta de futuros va escasa.</translation>
+    </message>
+    <message>
+        <source>Globex is back. The futures tape reopens and the overnight session starts here.</source>
+        <translation>Globex ha vuelto. La cinta de futuros reabre y la sesión nocturna empieza aquí.</translation>
+    </message>
+    <message>
+        <source>Evening. The reopen is in and the first half hour sets the tone for the night.</source>
+        <translation>Buenas tardes. La reapertura está hecha y la primera media hora marca el tono de la noche.</translation>
+    </message>
+    <message>
+        <source>Futures are live again. Thin for now, and the range has not been drawn yet.</source>
+        <translation>Los futuros vuelven a estar en vivo. Escasos por ahora, y el rango aún no se ha dibujado.</translation>
+    </message>
+    <message>
+        <source>The opening range is set. That is the night&apos;s first real level.</source>
+        <translation>El rango de apertura está fijado. Es el primer nivel real de la noche.</translation>
+    </message>
+    <message>
+        <source>Globex has drawn its range. Both edges are on the board now.</source>
+        <translation>Globex ha dibujado su rango. Los dos extremos ya están en la pizarra.</translation>
+    </message>
+    <message>
+        <source>Asia has the tape now. Most nights this is a range, and the edges are where it matters.</source>
+        <translation>Asia tiene la cinta ahora. Casi todas las noches es un rango, y lo que importa son los extremos.</translation>
+    </message>
+    <message>
+        <source>Asia session. Quieter book, so it takes less to move the price.</source>
+        <translation>Sesión asiática. Libro más tranquilo, así que cuesta menos mover el precio.</translation>
+    </message>
+    <message>
+        <source>Overnight and running. Nothing here has to be traded, but the levels still form.</source>
+        <translation>Nocturna y en marcha. Aquí no hay que operar nada, pero los niveles se siguen formando.</translation>
+    </message>
+    <message>
+        <source>Good morning from London. Europe is at the desk and the volume steps up from here.</source>
+        <translation>Buenos días desde Londres. Europa está en la mesa y el volumen sube a partir de aquí.</translation>
+    </message>
+    <message>
+        <source>London is open. This is where the overnight range usually gets tested.</source>
+        <translation>Londres está abierto. Aquí es donde se suele poner a prueba el rango nocturno.</translation>
+    </message>
+    <message>
+        <source>Morning. London has the tape, and the American session is still hours away.</source>
+        <translation>Buenos días. Londres tiene la cinta y la sesión americana aún está a horas.</translation>
+    </message>
+    <message>
+        <source>The US pre-market is open. Cash follows in a few hours.</source>
+        <translation>El premercado de EE. UU. está abierto. El contado sigue en unas horas.</translation>
+    </message>
+    <message>
+        <source>American pre-market only. Thin liquidity, wide spreads.</source>
+        <translation>Solo premercado americano. Liquidez escasa, spreads amplios.</translation>
+    </message>
+    <message>
+        <source>US early tape. Europe has been trading for hours, so get your levels set.</source>
+        <translation>Primeras operaciones en EE. UU. Europa lleva horas operando, así que fija tus niveles.</translation>
+    </message>
+    <message>
+        <source>That&apos;s one R.</source>
+        <translation>Eso es un R.</translation>
+    </message>
+    <message>
+        <source>Two R on that one.</source>
+        <translation>Dos R en esa.</translation>
+    </message>
+    <message>
+        <source>Three R. Clean trade.</source>
+        <translation>Tres R. Operación limpia.</translation>
+    </message>
+    <message>
+        <source>You&apos;re green on the day.</source>
+        <translation>Vas en verde en el día.</translation>
+    </message>
+    <message>
+        <source>Back to even.</source>
+        <translation>De vuelta a cero.</translation>
+    </message>
+    <message>
+        <source>New equity high on the session.</source>
+        <translation>Nuevo máximo de capital de la sesión.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve dug out of the drawdown.</source>
+        <translation>Has salido del drawdown.</translation>
+    </message>
+    <message>
+        <source>First green trade of the day.</source>
+        <translation>Primera operación ganadora del día.</translation>
+    </message>
+    <message>
+        <source>That&apos;s three winners in a row.</source>
+        <translation>Son tres ganadoras seguidas.</translation>
+    </message>
+    <message>
+        <source>Flat day. No harm done.</source>
+        <translation>Día plano. Sin daños.</translation>
+    </message>
+    <message>
+        <source>Full target run. Nicely done.</source>
+        <translation>Objetivo completo. Bien hecho.</translation>
+    </message>
+    <message>
+        <source>Stopped for a small one. Move on.</source>
+        <translation>Stop por poco. Sigue adelante.</translation>
+    </message>
+    <message>
+        <source>Europe is open. London and Frankfurt are trading.</source>
+        <translation>Europa está abierta. Londres y Fráncfort están operando.</translation>
+    </message>
+    <message>
+        <source>Fifteen minutes to the cash open.</source>
+        <translation>Quince minutos para la apertura del contado.</translation>
+    </message>
+    <message>
+        <source>First hour is done.</source>
+        <translation>La primera hora ha terminado.</translation>
+    </message>
+    <message>
+        <source>Globex is closed for the weekend. Back Sunday at six.</source>
+        <translation>Globex está cerrado el fin de semana. Vuelve el domingo a las seis.</translation>
+    </message>
+    <message>
+        <source>Globex is open. The overnight session has started.</source>
+        <translation>Globex está abierto. La sesión nocturna ha empezado.</translation>
+    </message>
+    <message>
+        <source>Globex pauses for the hour. Back at six.</source>
+        <translation>Globex hace una pausa de una hora. Vuelve a las seis.</translation>
+    </message>
+    <message>
+        <source>Hong Kong is open.</source>
+        <translation>Hong Kong está abierto.</translation>
+    </message>
+    <message>
+        <source>Last hour.</source>
+        <translation>Última hora.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in five minutes.</source>
+        <translation>La sesión de contado cierra en cinco minutos.</translation>
+    </message>
+    <message>
+        <source>Tokyo is open.</source>
+        <translation>Tokio está abierto.</translation>
+    </message>
+    <message>
+        <source>Two hours to the cash open.</source>
+        <translation>Dos horas para la apertura del contado.</translation>
+    </message>
+    <message>
+        <source>US pre-market is open.</source>
+        <translation>El premercado de EE. UU. está abierto.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

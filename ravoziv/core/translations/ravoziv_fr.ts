@@ -203,6 +203,398 @@
         <source>ticks</source>
         <translation>ticks</translation>
     </message>
+    <message>
+        <source>the S and P</source>
+        <translation>le S and P</translation>
+    </message>
+    <message>
+        <source>the Micro S and P</source>
+        <translation>le Micro S and P</translation>
+    </message>
+    <message>
+        <source>the Nasdaq</source>
+        <translation>le Nasdaq</translation>
+    </message>
+    <message>
+        <source>the Micro Nasdaq</source>
+        <translation>le Micro Nasdaq</translation>
+    </message>
+    <message>
+        <source>the Russell</source>
+        <translation>le Russell</translation>
+    </message>
+    <message>
+        <source>the Micro Russell</source>
+        <translation>le Micro Russell</translation>
+    </message>
+    <message>
+        <source>the Dow</source>
+        <translation>le Dow</translation>
+    </message>
+    <message>
+        <source>the Micro Dow</source>
+        <translation>le Micro Dow</translation>
+    </message>
+    <message>
+        <source>gold</source>
+        <translation>l&apos;or</translation>
+    </message>
+    <message>
+        <source>Micro Gold</source>
+        <translation>le Micro Gold</translation>
+    </message>
+    <message>
+        <source>silver</source>
+        <translation>l&apos;argent</translation>
+    </message>
+    <message>
+        <source>crude</source>
+        <translation>le brut</translation>
+    </message>
+    <message>
+        <source>Micro Crude</source>
+        <translation>le Micro brut</translation>
+    </message>
+    <message>
+        <source>natural gas</source>
+        <translation>le gaz naturel</translation>
+    </message>
+    <message>
+        <source>copper</source>
+        <translation>le cuivre</translation>
+    </message>
+    <message>
+        <source>the long bond</source>
+        <translation>le long bond</translation>
+    </message>
+    <message>
+        <source>the ultra bond</source>
+        <translation>l&apos;ultra bond</translation>
+    </message>
+    <message>
+        <source>the ten year</source>
+        <translation>le dix ans</translation>
+    </message>
+    <message>
+        <source>the five year</source>
+        <translation>le cinq ans</translation>
+    </message>
+    <message>
+        <source>the two year</source>
+        <translation>le deux ans</translation>
+    </message>
+    <message>
+        <source>the euro</source>
+        <translation>l&apos;euro</translation>
+    </message>
+    <message>
+        <source>the yen</source>
+        <translation>le yen</translation>
+    </message>
+    <message>
+        <source>the pound</source>
+        <translation>la livre</translation>
+    </message>
+    <message>
+        <source>the Aussie</source>
+        <translation>l&apos;australien</translation>
+    </message>
+    <message>
+        <source>the loonie</source>
+        <translation>le canadien</translation>
+    </message>
+    <message>
+        <source>the DAX</source>
+        <translation>le DAX</translation>
+    </message>
+    <message>
+        <source>the Euro Stoxx</source>
+        <translation>l&apos;Euro Stoxx</translation>
+    </message>
+    <message>
+        <source>the Bund</source>
+        <translation>le Bund</translation>
+    </message>
+    <message>
+        <source>the dollar index</source>
+        <translation>l&apos;indice dollar</translation>
+    </message>
+    <message>
+        <source>the spy</source>
+        <translation>le SPY</translation>
+    </message>
+    <message>
+        <source>the Q&apos;s</source>
+        <translation>les Q&apos;s</translation>
+    </message>
+    <message>
+        <source>the small caps</source>
+        <translation>les petites capitalisations</translation>
+    </message>
+    <message>
+        <source>the diamonds</source>
+        <translation>les Diamonds</translation>
+    </message>
+    <message>
+        <source>Apple</source>
+        <translation>Apple</translation>
+    </message>
+    <message>
+        <source>Nvidia</source>
+        <translation>Nvidia</translation>
+    </message>
+    <message>
+        <source>Tesla</source>
+        <translation>Tesla</translation>
+    </message>
+    <message>
+        <source>Meta</source>
+        <translation>Meta</translation>
+    </message>
+    <message>
+        <source>Microsoft</source>
+        <translation>Microsoft</translation>
+    </message>
+    <message>
+        <source>Google</source>
+        <translation>Google</translation>
+    </message>
+    <message>
+        <source>Amazon</source>
+        <translation>Amazon</translation>
+    </message>
+    <message>
+        <source>A M D</source>
+        <translation>A M D</translation>
+    </message>
+    <message>
+        <source>Coinbase</source>
+        <translation>Coinbase</translation>
+    </message>
+    <message>
+        <source>Netflix</source>
+        <translation>Netflix</translation>
+    </message>
+    <message>
+        <source>Pre-market&apos;s breathing. Cash opens soon.</source>
+        <translation>Le pré-marché respire. Le comptant ouvre bientôt.</translation>
+    </message>
+    <message>
+        <source>Early tape only. Thin liquidity, wide spreads.</source>
+        <translation>Premiers échanges seulement. Liquidité mince, spreads larges.</translation>
+    </message>
+    <message>
+        <source>The overnight session is running. Get your levels set.</source>
+        <translation>La séance de nuit tourne. Placez vos niveaux.</translation>
+    </message>
+    <message>
+        <source>Good morning. The bridge is lit and the book is open.</source>
+        <translation>Bonjour. La passerelle est allumée et le carnet est ouvert.</translation>
+    </message>
+    <message>
+        <source>Morning. Systems are warm and the tape is live.</source>
+        <translation>Bonjour. Les systèmes sont chauds et le tape est en direct.</translation>
+    </message>
+    <message>
+        <source>Cash is open. Here we go.</source>
+        <translation>Le comptant est ouvert. C&apos;est parti.</translation>
+    </message>
+    <message>
+        <source>Lunch hour. The pit&apos;s gone quiet and liquidity&apos;s thinning.</source>
+        <translation>Pause déjeuner. Le parquet s&apos;est calmé et la liquidité s&apos;amincit.</translation>
+    </message>
+    <message>
+        <source>Midday lull. Size is stepping back.</source>
+        <translation>Creux de mi-journée. La taille se retire.</translation>
+    </message>
+    <message>
+        <source>Last hour. This is where the day gets decided.</source>
+        <translation>Dernière heure. C&apos;est là que la journée se décide.</translation>
+    </message>
+    <message>
+        <source>Into the final hour. Watch the close.</source>
+        <translation>Dans la dernière heure. Surveillez la clôture.</translation>
+    </message>
+    <message>
+        <source>New York&apos;s closed. The session&apos;s logged.</source>
+        <translation>New York a fermé. La séance est enregistrée.</translation>
+    </message>
+    <message>
+        <source>That&apos;s the bell. The day is done.</source>
+        <translation>C&apos;est la cloche. La journée est finie.</translation>
+    </message>
+    <message>
+        <source>Books are flat. Go review the film.</source>
+        <translation>Positions à plat. Allez revoir le film.</translation>
+    </message>
+    <message>
+        <source>Settlement&apos;s in. That&apos;s the official mark.</source>
+        <translation>Le settlement est tombé. C&apos;est le cours officiel.</translation>
+    </message>
+    <message>
+        <source>After hours now. Only the overnight tape runs.</source>
+        <translation>Après-bourse maintenant. Seul le tape de nuit tourne.</translation>
+    </message>
+    <message>
+        <source>Markets are closed for the weekend. Rest up.</source>
+        <translation>Les marchés sont fermés pour le week-end. Reposez-vous.</translation>
+    </message>
+    <message>
+        <source>US cash markets are closed today. The walls are yesterday&apos;s, and the futures tape runs thin.</source>
+        <translation>Les marchés au comptant américains sont fermés aujourd&apos;hui. Les murs datent d&apos;hier, et le tape des futures est mince.</translation>
+    </message>
+    <message>
+        <source>Globex is back. The futures tape reopens and the overnight session starts here.</source>
+        <translation>Globex est de retour. Le tape des futures rouvre et la séance de nuit commence ici.</translation>
+    </message>
+    <message>
+        <source>Evening. The reopen is in and the first half hour sets the tone for the night.</source>
+        <translation>Bonsoir. La réouverture est faite et la première demi-heure donne le ton de la nuit.</translation>
+    </message>
+    <message>
+        <source>Futures are live again. Thin for now, and the range has not been drawn yet.</source>
+        <translation>Les futures sont de nouveau en direct. Mince pour l&apos;instant, et le range n&apos;est pas encore tracé.</translation>
+    </message>
+    <message>
+        <source>The opening range is set. That is the night&apos;s first real level.</source>
+        <translation>Le range d&apos;ouverture est fixé. C&apos;est le premier vrai niveau de la nuit.</translation>
+    </message>
+    <message>
+        <source>Globex has drawn its range. Both edges are on the board now.</source>
+        <translation>Globex a tracé son range. Les deux bords sont au tableau maintenant.</translation>
+    </message>
+    <message>
+        <source>Asia has the tape now. Most nights this is a range, and the edges are where it matters.</source>
+        <translation>L&apos;Asie a le tape maintenant. La plupart des nuits c&apos;est un range, et ce sont les bords qui comptent.</translation>
+    </message>
+    <message>
+        <source>Asia session. Quieter book, so it takes less to move the price.</source>
+        <translation>Séance asiatique. Carnet plus calme, il faut donc moins pour faire bouger le prix.</translation>
+    </message>
+    <message>
+        <source>Overnight and running. Nothing here has to be traded, but the levels still form.</source>
+        <translation>Nuit en cours. Rien ici ne doit être tradé, mais les niveaux se forment quand même.</translation>
+    </message>
+    <message>
+        <source>Good morning from London. Europe is at the desk and the volume steps up from here.</source>
+        <translation>Bonjour de Londres. L&apos;Europe est au desk et le volume monte à partir d&apos;ici.</translation>
+    </message>
+    <message>
+        <source>London is open. This is where the overnight range usually gets tested.</source>
+        <translation>Londres est ouvert. C&apos;est là que le range de nuit est généralement testé.</translation>
+    </message>
+    <message>
+        <source>Morning. London has the tape, and the American session is still hours away.</source>
+        <translation>Bonjour. Londres a le tape, et la séance américaine est encore loin de plusieurs heures.</translation>
+    </message>
+    <message>
+        <source>The US pre-market is open. Cash follows in a few hours.</source>
+        <translation>Le pré-marché américain est ouvert. Le comptant suit dans quelques heures.</translation>
+    </message>
+    <message>
+        <source>American pre-market only. Thin liquidity, wide spreads.</source>
+        <translation>Pré-marché américain seulement. Liquidité mince, spreads larges.</translation>
+    </message>
+    <message>
+        <source>US early tape. Europe has been trading for hours, so get your levels set.</source>
+        <translation>Premiers échanges américains. L&apos;Europe traite depuis des heures, alors placez vos niveaux.</translation>
+    </message>
+    <message>
+        <source>That&apos;s one R.</source>
+        <translation>Ça fait un R.</translation>
+    </message>
+    <message>
+        <source>Two R on that one.</source>
+        <translation>Deux R sur celle-là.</translation>
+    </message>
+    <message>
+        <source>Three R. Clean trade.</source>
+        <translation>Trois R. Trade propre.</translation>
+    </message>
+    <message>
+        <source>You&apos;re green on the day.</source>
+        <translation>Vous êtes dans le vert sur la journée.</translation>
+    </message>
+    <message>
+        <source>Back to even.</source>
+        <translation>Retour à zéro.</translation>
+    </message>
+    <message>
+        <source>New equity high on the session.</source>
+        <translation>Nouveau plus haut d&apos;equity de la séance.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve dug out of the drawdown.</source>
+        <translation>Vous êtes sorti du drawdown.</translation>
+    </message>
+    <message>
+        <source>First green trade of the day.</source>
+        <translation>Premier trade gagnant de la journée.</translation>
+    </message>
+    <message>
+        <source>That&apos;s three winners in a row.</source>
+        <translation>Ça fait trois gagnants d&apos;affilée.</translation>
+    </message>
+    <message>
+        <source>Flat day. No harm done.</source>
+        <translation>Journée à plat. Pas de casse.</translation>
+    </message>
+    <message>
+        <source>Full target run. Nicely done.</source>
+        <translation>Objectif atteint en entier. Bien joué.</translation>
+    </message>
+    <message>
+        <source>Stopped for a small one. Move on.</source>
+        <translation>Stoppé pour pas grand-chose. On passe à la suite.</translation>
+    </message>
+    <message>
+        <source>Europe is open. London and Frankfurt are trading.</source>
+        <translation>L&apos;Europe est ouverte. Londres et Francfort traitent.</translation>
+    </message>
+    <message>
+        <source>Fifteen minutes to the cash open.</source>
+        <translation>Quinze minutes avant l&apos;ouverture du comptant.</translation>
+    </message>
+    <message>
+        <source>First hour is done.</source>
+        <translation>La première heure est passée.</translation>
+    </message>
+    <message>
+        <source>Globex is closed for the weekend. Back Sunday at six.</source>
+        <translation>Globex est fermé pour le week-end. Retour dimanche à six heures.</translation>
+    </message>
+    <message>
+        <source>Globex is open. The overnight session has started.</source>
+        <translation>Globex est ouvert. La séance de nuit a commencé.</translation>
+    </message>
+    <message>
+        <source>Globex pauses for the hour. Back at six.</source>
+        <translation>Globex fait une pause d&apos;une heure. Retour à six heures.</translation>
+    </message>
+    <message>
+        <source>Hong Kong is open.</source>
+        <translation>Hong Kong est ouvert.</translation>
+    </message>
+    <message>
+        <source>Last hour.</source>
+        <translation>Dernière heure.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in five minutes.</source>
+        <translation>La séance au comptant ferme dans cinq minutes.</translation>
+    </message>
+    <message>
+        <source>Tokyo is open.</source>
+        <translation>Tokyo est ouvert.</translation>
+    </message>
+    <message>
+        <source>Two hours to the cash open.</source>
+        <translation>Deux heures avant l&apos;ouverture du comptant.</translation>
+    </message>
+    <message>
+        <source>US pre-market is open.</source>
+        <translation>Le pré-marché américain est ouvert.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -203,6 +203,398 @@
         <source>ticks</source>
         <translation>tick</translation>
     </message>
+    <message>
+        <source>the S and P</source>
+        <translation>l&apos;S and P</translation>
+    </message>
+    <message>
+        <source>the Micro S and P</source>
+        <translation>il Micro S and P</translation>
+    </message>
+    <message>
+        <source>the Nasdaq</source>
+        <translation>il Nasdaq</translation>
+    </message>
+    <message>
+        <source>the Micro Nasdaq</source>
+        <translation>il Micro Nasdaq</translation>
+    </message>
+    <message>
+        <source>the Russell</source>
+        <translation>il Russell</translation>
+    </message>
+    <message>
+        <source>the Micro Russell</source>
+        <translation>il Micro Russell</translation>
+    </message>
+    <message>
+        <source>the Dow</source>
+        <translation>il Dow</translation>
+    </message>
+    <message>
+        <source>the Micro Dow</source>
+        <translation>il Micro Dow</translation>
+    </message>
+    <message>
+        <source>gold</source>
+        <translation>l&apos;oro</translation>
+    </message>
+    <message>
+        <source>Micro Gold</source>
+        <translation>il Micro Oro</translation>
+    </message>
+    <message>
+        <source>silver</source>
+        <translation>l&apos;argento</translation>
+    </message>
+    <message>
+        <source>crude</source>
+        <translation>il greggio</translation>
+    </message>
+    <message>
+        <source>Micro Crude</source>
+        <translation>il Micro Greggio</translation>
+    </message>
+    <message>
+        <source>natural gas</source>
+        <translation>il gas naturale</translation>
+    </message>
+    <message>
+        <source>copper</source>
+        <translation>il rame</translation>
+    </message>
+    <message>
+        <source>the long bond</source>
+        <translation>il bond lungo</translation>
+    </message>
+    <message>
+        <source>the ultra bond</source>
+        <translation>l&apos;ultra bond</translation>
+    </message>
+    <message>
+        <source>the ten year</source>
+        <translation>il decennale</translation>
+    </message>
+    <message>
+        <source>the five year</source>
+        <translation>il quinquennale</translation>
+    </message>
+    <message>
+        <source>the two year</source>
+        <translation>il biennale</translation>
+    </message>
+    <message>
+        <source>the euro</source>
+        <translation>l&apos;euro</translation>
+    </message>
+    <message>
+        <source>the yen</source>
+        <translation>lo yen</translation>
+    </message>
+    <message>
+        <source>the pound</source>
+        <translation>la sterlina</translation>
+    </message>
+    <message>
+        <source>the Aussie</source>
+        <translation>il dollaro australiano</translation>
+    </message>
+    <message>
+        <source>the loonie</source>
+        <translation>il dollaro canadese</translation>
+    </message>
+    <message>
+        <source>the DAX</source>
+        <translation>il DAX</translation>
+    </message>
+    <message>
+        <source>the Euro Stoxx</source>
+        <translation>l&apos;Euro Stoxx</translation>
+    </message>
+    <message>
+        <source>the Bund</source>
+        <translation>il Bund</translation>
+    </message>
+    <message>
+        <source>the dollar index</source>
+        <translation>l&apos;indice del dollaro</translation>
+    </message>
+    <message>
+        <source>the spy</source>
+        <translation>lo SPY</translation>
+    </message>
+    <message>
+        <source>the Q&apos;s</source>
+        <translation>i Q&apos;s</translation>
+    </message>
+    <message>
+        <source>the small caps</source>
+        <translation>le small cap</translation>
+    </message>
+    <message>
+        <source>the diamonds</source>
+        <translation>i Diamonds</translation>
+    </message>
+    <message>
+        <source>Apple</source>
+        <translation>Apple</translation>
+    </message>
+    <message>
+        <source>Nvidia</source>
+        <translation>Nvidia</translation>
+    </message>
+    <message>
+        <source>Tesla</source>
+        <translation>Tesla</translation>
+    </message>
+    <message>
+        <source>Meta</source>
+        <translation>Meta</translation>
+    </message>
+    <message>
+        <source>Microsoft</source>
+        <translation>Microsoft</translation>
+    </message>
+    <message>
+        <source>Google</source>
+        <translation>Google</translation>
+    </message>
+    <message>
+        <source>Amazon</source>
+        <translation>Amazon</translation>
+    </message>
+    <message>
+        <source>A M D</source>
+        <translation>A M D</translation>
+    </message>
+    <message>
+        <source>Coinbase</source>
+        <translation>Coinbase</translation>
+    </message>
+    <message>
+        <source>Netflix</source>
+        <translation>Netflix</translation>
+    </message>
+    <message>
+        <source>Pre-market&apos;s breathing. Cash opens soon.</source>
+        <translation>Il pre-mercato respira. Il contante apre a breve.</translation>
+    </message>
+    <message>
+        <source>Early tape only. Thin liquidity, wide spreads.</source>
+        <translation>Solo primi scambi. Liquidità sottile, spread larghi.</translation>
+    </message>
+    <message>
+        <source>The overnight session is running. Get your levels set.</source>
+        <translation>La sessione notturna è in corso. Fissa i tuoi livelli.</translation>
+    </message>
+    <message>
+        <source>Good morning. The bridge is lit and the book is open.</source>
+        <translation>Buongiorno. Il ponte è acceso e il book è aperto.</translation>
+    </message>
+    <message>
+        <source>Morning. Systems are warm and the tape is live.</source>
+        <translation>Buongiorno. I sistemi sono caldi e il nastro è in diretta.</translation>
+    </message>
+    <message>
+        <source>Cash is open. Here we go.</source>
+        <translation>Il contante è aperto. Si parte.</translation>
+    </message>
+    <message>
+        <source>Lunch hour. The pit&apos;s gone quiet and liquidity&apos;s thinning.</source>
+        <translation>Pausa pranzo. Il parterre si è calmato e la liquidità si assottiglia.</translation>
+    </message>
+    <message>
+        <source>Midday lull. Size is stepping back.</source>
+        <translation>Calma di mezzogiorno. La size si ritira.</translation>
+    </message>
+    <message>
+        <source>Last hour. This is where the day gets decided.</source>
+        <translation>Ultima ora. È qui che si decide la giornata.</translation>
+    </message>
+    <message>
+        <source>Into the final hour. Watch the close.</source>
+        <translation>Dentro l&apos;ultima ora. Occhio alla chiusura.</translation>
+    </message>
+    <message>
+        <source>New York&apos;s closed. The session&apos;s logged.</source>
+        <translation>New York ha chiuso. La sessione è registrata.</translation>
+    </message>
+    <message>
+        <source>That&apos;s the bell. The day is done.</source>
+        <translation>È la campana. La giornata è finita.</translation>
+    </message>
+    <message>
+        <source>Books are flat. Go review the film.</source>
+        <translation>Posizioni flat. Vai a rivedere il filmato.</translation>
+    </message>
+    <message>
+        <source>Settlement&apos;s in. That&apos;s the official mark.</source>
+        <translation>Il settlement è arrivato. È il prezzo ufficiale.</translation>
+    </message>
+    <message>
+        <source>After hours now. Only the overnight tape runs.</source>
+        <translation>Fuori orario adesso. Gira solo il nastro notturno.</translation>
+    </message>
+    <message>
+        <source>Markets are closed for the weekend. Rest up.</source>
+        <translation>I mercati sono chiusi per il fine settimana. Riposati.</translation>
+    </message>
+    <message>
+        <source>US cash markets are closed today. The walls are yesterday&apos;s, and the futures tape runs thin.</source>
+        <translation>I mercati a pronti USA sono chiusi oggi. I muri sono di ieri, e il nastro dei futures è sottile.</translation>
+    </message>
+    <message>
+        <source>Globex is back. The futures tape reopens and the overnight session starts here.</source>
+        <translation>Globex è tornato. Il nastro dei futures riapre e la sessione notturna inizia qui.</translation>
+    </message>
+    <message>
+        <source>Evening. The reopen is in and the first half hour sets the tone for the night.</source>
+        <translation>Buonasera. La riapertura c&apos;è stata e la prima mezz&apos;ora dà il tono alla notte.</translation>
+    </message>
+    <message>
+        <source>Futures are live again. Thin for now, and the range has not been drawn yet.</source>
+        <translation>I futures sono di nuovo in diretta. Sottili per ora, e il range non è ancora disegnato.</translation>
+    </message>
+    <message>
+        <source>The opening range is set. That is the night&apos;s first real level.</source>
+        <translation>Il range di apertura è fissato. È il primo vero livello della notte.</translation>
+    </message>
+    <message>
+        <source>Globex has drawn its range. Both edges are on the board now.</source>
+        <translation>Globex ha disegnato il suo range. Entrambi i bordi sono ora sulla lavagna.</translation>
+    </message>
+    <message>
+        <source>Asia has the tape now. Most nights this is a range, and the edges are where it matters.</source>
+        <translation>L&apos;Asia ha il nastro adesso. Quasi tutte le notti è un range, e contano i bordi.</translation>
+    </message>
+    <message>
+        <source>Asia session. Quieter book, so it takes less to move the price.</source>
+        <translation>Sessione asiatica. Book più tranquillo, quindi serve meno per muovere il prezzo.</translation>
+    </message>
+    <message>
+        <source>Overnight and running. Nothing here has to be traded, but the levels still form.</source>
+        <translation>Notte in corso. Qui non si deve tradare niente, ma i livelli si formano lo stesso.</translation>
+    </message>
+    <message>
+        <source>Good morning from London. Europe is at the desk and the volume steps up from here.</source>
+        <translation>Buongiorno da Londra. L&apos;Europa è al desk e da qui il volume sale.</translation>
+    </message>
+    <message>
+        <source>London is open. This is where the overnight range usually gets tested.</source>
+        <translation>Londra è aperta. È qui che di solito si testa il range notturno.</translation>
+    </message>
+    <message>
+        <source>Morning. London has the tape, and the American session is still hours away.</source>
+        <translation>Buongiorno. Londra ha il nastro, e la sessione americana è ancora lontana ore.</translation>
+    </message>
+    <message>
+        <source>The US pre-market is open. Cash follows in a few hours.</source>
+        <translation>Il pre-mercato USA è aperto. Il contante segue tra qualche ora.</translation>
+    </message>
+    <message>
+        <source>American pre-market only. Thin liquidity, wide spreads.</source>
+        <translation>Solo pre-mercato americano. Liquidità sottile, spread larghi.</translation>
+    </message>
+    <message>
+        <source>US early tape. Europe has been trading for hours, so get your levels set.</source>
+        <translation>Primi scambi USA. L&apos;Europa tratta da ore, quindi fissa i tuoi livelli.</translation>
+    </message>
+    <message>
+        <source>That&apos;s one R.</source>
+        <translation>Questo è un R.</translation>
+    </message>
+    <message>
+        <source>Two R on that one.</source>
+        <translation>Due R su quella.</translation>
+    </message>
+    <message>
+        <source>Three R. Clean trade.</source>
+        <translation>Tre R. Trade pulito.</translation>
+    </message>
+    <message>
+        <source>You&apos;re green on the day.</source>
+        <translation>Sei in verde sulla giornata.</translation>
+    </message>
+    <message>
+        <source>Back to even.</source>
+        <translation>Di nuovo in pari.</translation>
+    </message>
+    <message>
+        <source>New equity high on the session.</source>
+        <translation>Nuovo massimo di equity della sessione.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve dug out of the drawdown.</source>
+        <translation>Sei uscito dal drawdown.</translation>
+    </message>
+    <message>
+        <source>First green trade of the day.</source>
+        <translation>Primo trade vincente della giornata.</translation>
+    </message>
+    <message>
+        <source>That&apos;s three winners in a row.</source>
+        <translation>Sono tre vincenti di fila.</translation>
+    </message>
+    <message>
+        <source>Flat day. No harm done.</source>
+        <translation>Giornata piatta. Nessun danno.</translation>
+    </message>
+    <message>
+        <source>Full target run. Nicely done.</source>
+        <translation>Target pieno. Ben fatto.</translation>
+    </message>
+    <message>
+        <source>Stopped for a small one. Move on.</source>
+        <translation>Stoppato per poco. Avanti.</translation>
+    </message>
+    <message>
+        <source>Europe is open. London and Frankfurt are trading.</source>
+        <translation>L&apos;Europa è aperta. Londra e Francoforte stanno trattando.</translation>
+    </message>
+    <message>
+        <source>Fifteen minutes to the cash open.</source>
+        <translation>Quindici minuti all&apos;apertura del contante.</translation>
+    </message>
+    <message>
+        <source>First hour is done.</source>
+        <translation>La prima ora è finita.</translation>
+    </message>
+    <message>
+        <source>Globex is closed for the weekend. Back Sunday at six.</source>
+        <translation>Globex è chiuso per il fine settimana. Torna domenica alle sei.</translation>
+    </message>
+    <message>
+        <source>Globex is open. The overnight session has started.</source>
+        <translation>Globex è aperto. La sessione notturna è iniziata.</translation>
+    </message>
+    <message>
+        <source>Globex pauses for the hour. Back at six.</source>
+        <translation>Globex si ferma per un&apos;ora. Torna alle sei.</translation>
+    </message>
+    <message>
+        <source>Hong Kong is open.</source>
+        <translation>Hong Kong è aperta.</translation>
+    </message>
+    <message>
+        <source>Last hour.</source>
+        <translation>Ultima ora.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in five minutes.</source>
+        <translation>La sessione a pronti chiude tra cinque minuti.</translation>
+    </message>
+    <message>
+        <source>Tokyo is open.</source>
+        <translation>Tokyo è aperta.</translation>
+    </message>
+    <message>
+        <source>Two hours to the cash open.</source>
+        <translation>Due ore all&apos;apertura del contante.</translation>
+    </message>
+    <message>
+        <source>US pre-market is open.</source>
+        <translation>Il pre-mercato USA è aperto.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

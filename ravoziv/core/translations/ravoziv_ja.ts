@@ -203,6 +203,398 @@
         <source>ticks</source>
         <translation>ティック</translation>
     </message>
+    <message>
+        <source>the S and P</source>
+        <translation>エスアンドピー</translation>
+    </message>
+    <message>
+        <source>the Micro S and P</source>
+        <translation>マイクロ・エスアンドピー</translation>
+    </message>
+    <message>
+        <source>the Nasdaq</source>
+        <translation>ナスダック</translation>
+    </message>
+    <message>
+        <source>the Micro Nasdaq</source>
+        <translation>マイクロ・ナスダック</translation>
+    </message>
+    <message>
+        <source>the Russell</source>
+        <translation>ラッセル</translation>
+    </message>
+    <message>
+        <source>the Micro Russell</source>
+        <translation>マイクロ・ラッセル</translation>
+    </message>
+    <message>
+        <source>the Dow</source>
+        <translation>ダウ</translation>
+    </message>
+    <message>
+        <source>the Micro Dow</source>
+        <translation>マイクロ・ダウ</translation>
+    </message>
+    <message>
+        <source>gold</source>
+        <translation>金</translation>
+    </message>
+    <message>
+        <source>Micro Gold</source>
+        <translation>マイクロ金</translation>
+    </message>
+    <message>
+        <source>silver</source>
+        <translation>銀</translation>
+    </message>
+    <message>
+        <source>crude</source>
+        <translation>原油</translation>
+    </message>
+    <message>
+        <source>Micro Crude</source>
+        <translation>マイクロ原油</translation>
+    </message>
+    <message>
+        <source>natural gas</source>
+        <translation>天然ガス</translation>
+    </message>
+    <message>
+        <source>copper</source>
+        <translation>銅</translation>
+    </message>
+    <message>
+        <source>the long bond</source>
+        <translation>米長期債</translation>
+    </message>
+    <message>
+        <source>the ultra bond</source>
+        <translation>米超長期債</translation>
+    </message>
+    <message>
+        <source>the ten year</source>
+        <translation>米10年債</translation>
+    </message>
+    <message>
+        <source>the five year</source>
+        <translation>米5年債</translation>
+    </message>
+    <message>
+        <source>the two year</source>
+        <translation>米2年債</translation>
+    </message>
+    <message>
+        <source>the euro</source>
+        <translation>ユーロ</translation>
+    </message>
+    <message>
+        <source>the yen</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>the pound</source>
+        <translation>ポンド</translation>
+    </message>
+    <message>
+        <source>the Aussie</source>
+        <translation>豪ドル</translation>
+    </message>
+    <message>
+        <source>the loonie</source>
+        <translation>カナダドル</translation>
+    </message>
+    <message>
+        <source>the DAX</source>
+        <translation>DAX</translation>
+    </message>
+    <message>
+        <source>the Euro Stoxx</source>
+        <translation>ユーロ・ストックス</translation>
+    </message>
+    <message>
+        <source>the Bund</source>
+        <translation>ブント</translation>
+    </message>
+    <message>
+        <source>the dollar index</source>
+        <translation>ドル指数</translation>
+    </message>
+    <message>
+        <source>the spy</source>
+        <translation>SPY</translation>
+    </message>
+    <message>
+        <source>the Q&apos;s</source>
+        <translation>QQQ</translation>
+    </message>
+    <message>
+        <source>the small caps</source>
+        <translation>小型株</translation>
+    </message>
+    <message>
+        <source>the diamonds</source>
+        <translation>ダイヤモンズ</translation>
+    </message>
+    <message>
+        <source>Apple</source>
+        <translation>アップル</translation>
+    </message>
+    <message>
+        <source>Nvidia</source>
+        <translation>エヌビディア</translation>
+    </message>
+    <message>
+        <source>Tesla</source>
+        <translation>テスラ</translation>
+    </message>
+    <message>
+        <source>Meta</source>
+        <translation>メタ</translation>
+    </message>
+    <message>
+        <source>Microsoft</source>
+        <translation>マイクロソフト</translation>
+    </message>
+    <message>
+        <source>Google</source>
+        <translation>グーグル</translation>
+    </message>
+    <message>
+        <source>Amazon</source>
+        <translation>アマゾン</translation>
+    </message>
+    <message>
+        <source>A M D</source>
+        <translation>AMD</translation>
+    </message>
+    <message>
+        <source>Coinbase</source>
+        <translation>コインベース</translation>
+    </message>
+    <message>
+        <source>Netflix</source>
+        <translation>ネットフリックス</translation>
+    </message>
+    <message>
+        <source>Pre-market&apos;s breathing. Cash opens soon.</source>
+        <translation>プレマーケットが動き出しています。現物はまもなく寄り付きます。</translation>
+    </message>
+    <message>
+        <source>Early tape only. Thin liquidity, wide spreads.</source>
+        <translation>まだ序盤の商いだけです。流動性は薄く、スプレッドは広めです。</translation>
+    </message>
+    <message>
+        <source>The overnight session is running. Get your levels set.</source>
+        <translation>夜間取引が進行中です。レベルを設定してください。</translation>
+    </message>
+    <message>
+        <source>Good morning. The bridge is lit and the book is open.</source>
+        <translation>おはようございます。ブリッジは点灯し、板は開いています。</translation>
+    </message>
+    <message>
+        <source>Morning. Systems are warm and the tape is live.</source>
+        <translation>おはようございます。システムは温まり、歩み値はライブです。</translation>
+    </message>
+    <message>
+        <source>Cash is open. Here we go.</source>
+        <translation>現物が寄り付きました。いきましょう。</translation>
+    </message>
+    <message>
+        <source>Lunch hour. The pit&apos;s gone quiet and liquidity&apos;s thinning.</source>
+        <translation>昼休みです。場は静かになり、流動性が薄くなっています。</translation>
+    </message>
+    <message>
+        <source>Midday lull. Size is stepping back.</source>
+        <translation>昼の中だるみです。サイズが引いています。</translation>
+    </message>
+    <message>
+        <source>Last hour. This is where the day gets decided.</source>
+        <translation>最後の1時間です。ここで一日が決まります。</translation>
+    </message>
+    <message>
+        <source>Into the final hour. Watch the close.</source>
+        <translation>最後の1時間に入ります。大引けに注目です。</translation>
+    </message>
+    <message>
+        <source>New York&apos;s closed. The session&apos;s logged.</source>
+        <translation>ニューヨークが引けました。セッションは記録されました。</translation>
+    </message>
+    <message>
+        <source>That&apos;s the bell. The day is done.</source>
+        <translation>鐘が鳴りました。一日の終わりです。</translation>
+    </message>
+    <message>
+        <source>Books are flat. Go review the film.</source>
+        <translation>ポジションはフラットです。フィルムを振り返りましょう。</translation>
+    </message>
+    <message>
+        <source>Settlement&apos;s in. That&apos;s the official mark.</source>
+        <translation>清算値が出ました。それが公式の値です。</translation>
+    </message>
+    <message>
+        <source>After hours now. Only the overnight tape runs.</source>
+        <translation>時間外に入りました。夜間の歩み値だけが動いています。</translation>
+    </message>
+    <message>
+        <source>Markets are closed for the weekend. Rest up.</source>
+        <translation>市場は週末で休場です。ゆっくり休んでください。</translation>
+    </message>
+    <message>
+        <source>US cash markets are closed today. The walls are yesterday&apos;s, and the futures tape runs thin.</source>
+        <translation>本日は米国の現物市場が休場です。ウォールは昨日のもので、先物の商いは薄めです。</translation>
+    </message>
+    <message>
+        <source>Globex is back. The futures tape reopens and the overnight session starts here.</source>
+        <translation>グローベックスが再開しました。先物が再び動き出し、夜間取引がここから始まります。</translation>
+    </message>
+    <message>
+        <source>Evening. The reopen is in and the first half hour sets the tone for the night.</source>
+        <translation>こんばんは。再開が済み、最初の30分が今夜の流れを決めます。</translation>
+    </message>
+    <message>
+        <source>Futures are live again. Thin for now, and the range has not been drawn yet.</source>
+        <translation>先物が再びライブです。今は薄く、レンジはまだ形成されていません。</translation>
+    </message>
+    <message>
+        <source>The opening range is set. That is the night&apos;s first real level.</source>
+        <translation>寄り付きのレンジが決まりました。今夜最初の本当のレベルです。</translation>
+    </message>
+    <message>
+        <source>Globex has drawn its range. Both edges are on the board now.</source>
+        <translation>グローベックスのレンジが決まりました。上下の端がボードに出ています。</translation>
+    </message>
+    <message>
+        <source>Asia has the tape now. Most nights this is a range, and the edges are where it matters.</source>
+        <translation>今はアジアの時間帯です。たいていの夜はレンジで、大事なのは端です。</translation>
+    </message>
+    <message>
+        <source>Asia session. Quieter book, so it takes less to move the price.</source>
+        <translation>アジア時間です。板が静かなので、値が動きやすくなっています。</translation>
+    </message>
+    <message>
+        <source>Overnight and running. Nothing here has to be traded, but the levels still form.</source>
+        <translation>夜間取引が進行中です。ここで無理に取引する必要はありませんが、レベルは形成されていきます。</translation>
+    </message>
+    <message>
+        <source>Good morning from London. Europe is at the desk and the volume steps up from here.</source>
+        <translation>ロンドンからおはようございます。欧州勢が参加し、ここから出来高が増えます。</translation>
+    </message>
+    <message>
+        <source>London is open. This is where the overnight range usually gets tested.</source>
+        <translation>ロンドンが開きました。夜間のレンジが試されやすい時間帯です。</translation>
+    </message>
+    <message>
+        <source>Morning. London has the tape, and the American session is still hours away.</source>
+        <translation>おはようございます。ロンドンの時間帯で、米国セッションはまだ数時間先です。</translation>
+    </message>
+    <message>
+        <source>The US pre-market is open. Cash follows in a few hours.</source>
+        <translation>米国のプレマーケットが開きました。現物は数時間後です。</translation>
+    </message>
+    <message>
+        <source>American pre-market only. Thin liquidity, wide spreads.</source>
+        <translation>米国プレマーケットのみです。流動性は薄く、スプレッドは広めです。</translation>
+    </message>
+    <message>
+        <source>US early tape. Europe has been trading for hours, so get your levels set.</source>
+        <translation>米国の序盤の商いです。欧州は数時間前から取引しているので、レベルを設定してください。</translation>
+    </message>
+    <message>
+        <source>That&apos;s one R.</source>
+        <translation>これで1Rです。</translation>
+    </message>
+    <message>
+        <source>Two R on that one.</source>
+        <translation>今回は2Rです。</translation>
+    </message>
+    <message>
+        <source>Three R. Clean trade.</source>
+        <translation>3Rです。きれいなトレードです。</translation>
+    </message>
+    <message>
+        <source>You&apos;re green on the day.</source>
+        <translation>本日はプラスです。</translation>
+    </message>
+    <message>
+        <source>Back to even.</source>
+        <translation>トントンに戻りました。</translation>
+    </message>
+    <message>
+        <source>New equity high on the session.</source>
+        <translation>セッションの資産高値を更新しました。</translation>
+    </message>
+    <message>
+        <source>You&apos;ve dug out of the drawdown.</source>
+        <translation>ドローダウンを取り戻しました。</translation>
+    </message>
+    <message>
+        <source>First green trade of the day.</source>
+        <translation>本日最初の勝ちトレードです。</translation>
+    </message>
+    <message>
+        <source>That&apos;s three winners in a row.</source>
+        <translation>3連勝です。</translation>
+    </message>
+    <message>
+        <source>Flat day. No harm done.</source>
+        <translation>フラットな一日です。損害はありません。</translation>
+    </message>
+    <message>
+        <source>Full target run. Nicely done.</source>
+        <translation>目標まで伸びました。お見事です。</translation>
+    </message>
+    <message>
+        <source>Stopped for a small one. Move on.</source>
+        <translation>小さな損切りです。次へいきましょう。</translation>
+    </message>
+    <message>
+        <source>Europe is open. London and Frankfurt are trading.</source>
+        <translation>欧州が開きました。ロンドンとフランクフルトが取引しています。</translation>
+    </message>
+    <message>
+        <source>Fifteen minutes to the cash open.</source>
+        <translation>現物の寄り付きまで15分です。</translation>
+    </message>
+    <message>
+        <source>First hour is done.</source>
+        <translation>最初の1時間が終わりました。</translation>
+    </message>
+    <message>
+        <source>Globex is closed for the weekend. Back Sunday at six.</source>
+        <translation>グローベックスは週末休場です。日曜の6時に再開します。</translation>
+    </message>
+    <message>
+        <source>Globex is open. The overnight session has started.</source>
+        <translation>グローベックスが開きました。夜間取引が始まりました。</translation>
+    </message>
+    <message>
+        <source>Globex pauses for the hour. Back at six.</source>
+        <translation>グローベックスは1時間休止します。6時に再開します。</translation>
+    </message>
+    <message>
+        <source>Hong Kong is open.</source>
+        <translation>香港が開きました。</translation>
+    </message>
+    <message>
+        <source>Last hour.</source>
+        <translation>最後の1時間です。</translation>
+    </message>
+    <message>
+        <source>The cash session closes in five minutes.</source>
+        <translation>現物セッションはあと5分で引けます。</translation>
+    </message>
+    <message>
+        <source>Tokyo is open.</source>
+        <translation>東京が開きました。</translation>
+    </message>
+    <message>
+        <source>Two hours to the cash open.</source>
+        <translation>現物の寄り付きまで2時間です。</translation>
+    </message>
+    <message>
+        <source>US pre-market is open.</source>
+        <translation>米国のプレマーケットが開きました。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

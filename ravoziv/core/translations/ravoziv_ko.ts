@@ -203,6 +203,398 @@
         <source>ticks</source>
         <translation>틱</translation>
     </message>
+    <message>
+        <source>the S and P</source>
+        <translation>에스앤피</translation>
+    </message>
+    <message>
+        <source>the Micro S and P</source>
+        <translation>마이크로 에스앤피</translation>
+    </message>
+    <message>
+        <source>the Nasdaq</source>
+        <translation>나스닥</translation>
+    </message>
+    <message>
+        <source>the Micro Nasdaq</source>
+        <translation>마이크로 나스닥</translation>
+    </message>
+    <message>
+        <source>the Russell</source>
+        <translation>러셀</translation>
+    </message>
+    <message>
+        <source>the Micro Russell</source>
+        <translation>마이크로 러셀</translation>
+    </message>
+    <message>
+        <source>the Dow</source>
+        <translation>다우</translation>
+    </message>
+    <message>
+        <source>the Micro Dow</source>
+        <translation>마이크로 다우</translation>
+    </message>
+    <message>
+        <source>gold</source>
+        <translation>금</translation>
+    </message>
+    <message>
+        <source>Micro Gold</source>
+        <translation>마이크로 금</translation>
+    </message>
+    <message>
+        <source>silver</source>
+        <translation>은</translation>
+    </message>
+    <message>
+        <source>crude</source>
+        <translation>원유</translation>
+    </message>
+    <message>
+        <source>Micro Crude</source>
+        <translation>마이크로 원유</translation>
+    </message>
+    <message>
+        <source>natural gas</source>
+        <translation>천연가스</translation>
+    </message>
+    <message>
+        <source>copper</source>
+        <translation>구리</translation>
+    </message>
+    <message>
+        <source>the long bond</source>
+        <translation>미 장기채</translation>
+    </message>
+    <message>
+        <source>the ultra bond</source>
+        <translation>미 초장기채</translation>
+    </message>
+    <message>
+        <source>the ten year</source>
+        <translation>미 10년물</translation>
+    </message>
+    <message>
+        <source>the five year</source>
+        <translation>미 5년물</translation>
+    </message>
+    <message>
+        <source>the two year</source>
+        <translation>미 2년물</translation>
+    </message>
+    <message>
+        <source>the euro</source>
+        <translation>유로</translation>
+    </message>
+    <message>
+        <source>the yen</source>
+        <translation>엔화</translation>
+    </message>
+    <message>
+        <source>the pound</source>
+        <translation>파운드</translation>
+    </message>
+    <message>
+        <source>the Aussie</source>
+        <translation>호주 달러</translation>
+    </message>
+    <message>
+        <source>the loonie</source>
+        <translation>캐나다 달러</translation>
+    </message>
+    <message>
+        <source>the DAX</source>
+        <translation>DAX</translation>
+    </message>
+    <message>
+        <source>the Euro Stoxx</source>
+        <translation>유로 스톡스</translation>
+    </message>
+    <message>
+        <source>the Bund</source>
+        <translation>분트</translation>
+    </message>
+    <message>
+        <source>the dollar index</source>
+        <translation>달러 인덱스</translation>
+    </message>
+    <message>
+        <source>the spy</source>
+        <translation>SPY</translation>
+    </message>
+    <message>
+        <source>the Q&apos;s</source>
+        <translation>QQQ</translation>
+    </message>
+    <message>
+        <source>the small caps</source>
+        <translation>소형주</translation>
+    </message>
+    <message>
+        <source>the diamonds</source>
+        <translation>다이아몬즈</translation>
+    </message>
+    <message>
+        <source>Apple</source>
+        <translation>애플</translation>
+    </message>
+    <message>
+        <source>Nvidia</source>
+        <translation>엔비디아</translation>
+    </message>
+    <message>
+        <source>Tesla</source>
+        <translation>테슬라</translation>
+    </message>
+    <message>
+        <source>Meta</source>
+        <translation>메타</translation>
+    </message>
+    <message>
+        <source>Microsoft</source>
+        <translation>마이크로소프트</translation>
+    </message>
+    <message>
+        <source>Google</source>
+        <translation>구글</translation>
+    </message>
+    <message>
+        <source>Amazon</source>
+        <translation>아마존</translation>
+    </message>
+    <message>
+        <source>A M D</source>
+        <translation>AMD</translation>
+    </message>
+    <message>
+        <source>Coinbase</source>
+        <translation>코인베이스</translation>
+    </message>
+    <message>
+        <source>Netflix</source>
+        <translation>넷플릭스</translation>
+    </message>
+    <message>
+        <source>Pre-market&apos;s breathing. Cash opens soon.</source>
+        <translation>프리마켓이 움직이기 시작합니다. 곧 현물이 개장합니다.</translation>
+    </message>
+    <message>
+        <source>Early tape only. Thin liquidity, wide spreads.</source>
+        <translation>아직 초반 거래뿐입니다. 유동성은 얇고 스프레드는 넓습니다.</translation>
+    </message>
+    <message>
+        <source>The overnight session is running. Get your levels set.</source>
+        <translation>야간 세션이 진행 중입니다. 레벨을 설정하세요.</translation>
+    </message>
+    <message>
+        <source>Good morning. The bridge is lit and the book is open.</source>
+        <translation>좋은 아침입니다. 브리지가 켜졌고 호가창이 열렸습니다.</translation>
+    </message>
+    <message>
+        <source>Morning. Systems are warm and the tape is live.</source>
+        <translation>좋은 아침입니다. 시스템이 준비됐고 체결 테이프가 라이브입니다.</translation>
+    </message>
+    <message>
+        <source>Cash is open. Here we go.</source>
+        <translation>현물이 개장했습니다. 시작합니다.</translation>
+    </message>
+    <message>
+        <source>Lunch hour. The pit&apos;s gone quiet and liquidity&apos;s thinning.</source>
+        <translation>점심 시간입니다. 장이 조용해지고 유동성이 얇아지고 있습니다.</translation>
+    </message>
+    <message>
+        <source>Midday lull. Size is stepping back.</source>
+        <translation>한낮의 소강상태입니다. 사이즈가 빠지고 있습니다.</translation>
+    </message>
+    <message>
+        <source>Last hour. This is where the day gets decided.</source>
+        <translation>마지막 한 시간입니다. 여기서 하루가 결정됩니다.</translation>
+    </message>
+    <message>
+        <source>Into the final hour. Watch the close.</source>
+        <translation>마지막 한 시간으로 들어갑니다. 마감을 지켜보세요.</translation>
+    </message>
+    <message>
+        <source>New York&apos;s closed. The session&apos;s logged.</source>
+        <translation>뉴욕이 마감했습니다. 세션이 기록되었습니다.</translation>
+    </message>
+    <message>
+        <source>That&apos;s the bell. The day is done.</source>
+        <translation>마감 종이 울렸습니다. 오늘은 끝났습니다.</translation>
+    </message>
+    <message>
+        <source>Books are flat. Go review the film.</source>
+        <translation>포지션은 플랫입니다. 영상을 복기하세요.</translation>
+    </message>
+    <message>
+        <source>Settlement&apos;s in. That&apos;s the official mark.</source>
+        <translation>정산가가 나왔습니다. 그게 공식 가격입니다.</translation>
+    </message>
+    <message>
+        <source>After hours now. Only the overnight tape runs.</source>
+        <translation>이제 시간외입니다. 야간 테이프만 돌아갑니다.</translation>
+    </message>
+    <message>
+        <source>Markets are closed for the weekend. Rest up.</source>
+        <translation>주말이라 시장이 닫혀 있습니다. 푹 쉬세요.</translation>
+    </message>
+    <message>
+        <source>US cash markets are closed today. The walls are yesterday&apos;s, and the futures tape runs thin.</source>
+        <translation>오늘 미국 현물 시장은 휴장입니다. 월은 어제 기준이고 선물 거래는 얇습니다.</translation>
+    </message>
+    <message>
+        <source>Globex is back. The futures tape reopens and the overnight session starts here.</source>
+        <translation>글로벡스가 돌아왔습니다. 선물이 다시 열리고 야간 세션이 여기서 시작됩니다.</translation>
+    </message>
+    <message>
+        <source>Evening. The reopen is in and the first half hour sets the tone for the night.</source>
+        <translation>좋은 저녁입니다. 재개장이 이뤄졌고 첫 30분이 오늘 밤의 분위기를 정합니다.</translation>
+    </message>
+    <message>
+        <source>Futures are live again. Thin for now, and the range has not been drawn yet.</source>
+        <translation>선물이 다시 라이브입니다. 지금은 얇고 레인지는 아직 그려지지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The opening range is set. That is the night&apos;s first real level.</source>
+        <translation>시가 레인지가 정해졌습니다. 오늘 밤 첫 번째 진짜 레벨입니다.</translation>
+    </message>
+    <message>
+        <source>Globex has drawn its range. Both edges are on the board now.</source>
+        <translation>글로벡스가 레인지를 그렸습니다. 양쪽 끝이 이제 보드에 있습니다.</translation>
+    </message>
+    <message>
+        <source>Asia has the tape now. Most nights this is a range, and the edges are where it matters.</source>
+        <translation>이제 아시아 시간입니다. 대부분의 밤은 레인지이고 중요한 건 양 끝입니다.</translation>
+    </message>
+    <message>
+        <source>Asia session. Quieter book, so it takes less to move the price.</source>
+        <translation>아시아 세션입니다. 호가창이 조용해서 가격을 움직이기 쉽습니다.</translation>
+    </message>
+    <message>
+        <source>Overnight and running. Nothing here has to be traded, but the levels still form.</source>
+        <translation>야간 진행 중입니다. 여기서 꼭 매매할 필요는 없지만 레벨은 계속 만들어집니다.</translation>
+    </message>
+    <message>
+        <source>Good morning from London. Europe is at the desk and the volume steps up from here.</source>
+        <translation>런던에서 좋은 아침입니다. 유럽이 참여했고 여기서부터 거래량이 늘어납니다.</translation>
+    </message>
+    <message>
+        <source>London is open. This is where the overnight range usually gets tested.</source>
+        <translation>런던이 개장했습니다. 야간 레인지가 보통 여기서 시험받습니다.</translation>
+    </message>
+    <message>
+        <source>Morning. London has the tape, and the American session is still hours away.</source>
+        <translation>좋은 아침입니다. 런던 시간이고 미국 세션은 아직 몇 시간 남았습니다.</translation>
+    </message>
+    <message>
+        <source>The US pre-market is open. Cash follows in a few hours.</source>
+        <translation>미국 프리마켓이 열렸습니다. 현물은 몇 시간 뒤입니다.</translation>
+    </message>
+    <message>
+        <source>American pre-market only. Thin liquidity, wide spreads.</source>
+        <translation>미국 프리마켓뿐입니다. 유동성은 얇고 스프레드는 넓습니다.</translation>
+    </message>
+    <message>
+        <source>US early tape. Europe has been trading for hours, so get your levels set.</source>
+        <translation>미국 초반 거래입니다. 유럽은 몇 시간째 거래 중이니 레벨을 설정하세요.</translation>
+    </message>
+    <message>
+        <source>That&apos;s one R.</source>
+        <translation>1R입니다.</translation>
+    </message>
+    <message>
+        <source>Two R on that one.</source>
+        <translation>이번 건은 2R입니다.</translation>
+    </message>
+    <message>
+        <source>Three R. Clean trade.</source>
+        <translation>3R. 깔끔한 트레이드입니다.</translation>
+    </message>
+    <message>
+        <source>You&apos;re green on the day.</source>
+        <translation>오늘 수익 구간입니다.</translation>
+    </message>
+    <message>
+        <source>Back to even.</source>
+        <translation>본전으로 돌아왔습니다.</translation>
+    </message>
+    <message>
+        <source>New equity high on the session.</source>
+        <translation>세션 자산 신고점입니다.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve dug out of the drawdown.</source>
+        <translation>드로다운에서 빠져나왔습니다.</translation>
+    </message>
+    <message>
+        <source>First green trade of the day.</source>
+        <translation>오늘 첫 수익 트레이드입니다.</translation>
+    </message>
+    <message>
+        <source>That&apos;s three winners in a row.</source>
+        <translation>3연승입니다.</translation>
+    </message>
+    <message>
+        <source>Flat day. No harm done.</source>
+        <translation>플랫한 하루입니다. 손해는 없습니다.</translation>
+    </message>
+    <message>
+        <source>Full target run. Nicely done.</source>
+        <translation>목표까지 다 갔습니다. 잘했습니다.</translation>
+    </message>
+    <message>
+        <source>Stopped for a small one. Move on.</source>
+        <translation>작게 손절했습니다. 다음으로 가죠.</translation>
+    </message>
+    <message>
+        <source>Europe is open. London and Frankfurt are trading.</source>
+        <translation>유럽이 개장했습니다. 런던과 프랑크푸르트가 거래 중입니다.</translation>
+    </message>
+    <message>
+        <source>Fifteen minutes to the cash open.</source>
+        <translation>현물 개장까지 15분입니다.</translation>
+    </message>
+    <message>
+        <source>First hour is done.</source>
+        <translation>첫 한 시간이 끝났습니다.</translation>
+    </message>
+    <message>
+        <source>Globex is closed for the weekend. Back Sunday at six.</source>
+        <translation>글로벡스는 주말 휴장입니다. 일요일 여섯 시에 돌아옵니다.</translation>
+    </message>
+    <message>
+        <source>Globex is open. The overnight session has started.</source>
+        <translation>글로벡스가 개장했습니다. 야간 세션이 시작되었습니다.</translation>
+    </message>
+    <message>
+        <source>Globex pauses for the hour. Back at six.</source>
+        <translation>글로벡스가 한 시간 쉽니다. 여섯 시에 돌아옵니다.</translation>
+    </message>
+    <message>
+        <source>Hong Kong is open.</source>
+        <translation>홍콩이 개장했습니다.</translation>
+    </message>
+    <message>
+        <source>Last hour.</source>
+        <translation>마지막 한 시간입니다.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in five minutes.</source>
+        <translation>현물 세션이 5분 뒤 마감합니다.</translation>
+    </message>
+    <message>
+        <source>Tokyo is open.</source>
+        <translation>도쿄가 개장했습니다.</translation>
+    </message>
+    <message>
+        <source>Two hours to the cash open.</source>
+        <translation>현물 개장까지 두 시간입니다.</translation>
+    </message>
+    <message>
+        <source>US pre-market is open.</source>
+        <translation>미국 프리마켓이 열렸습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -203,6 +203,398 @@
         <source>ticks</source>
         <translation>ticks</translation>
     </message>
+    <message>
+        <source>the S and P</source>
+        <translation>o S and P</translation>
+    </message>
+    <message>
+        <source>the Micro S and P</source>
+        <translation>o Micro S and P</translation>
+    </message>
+    <message>
+        <source>the Nasdaq</source>
+        <translation>o Nasdaq</translation>
+    </message>
+    <message>
+        <source>the Micro Nasdaq</source>
+        <translation>o Micro Nasdaq</translation>
+    </message>
+    <message>
+        <source>the Russell</source>
+        <translation>o Russell</translation>
+    </message>
+    <message>
+        <source>the Micro Russell</source>
+        <translation>o Micro Russell</translation>
+    </message>
+    <message>
+        <source>the Dow</source>
+        <translation>o Dow</translation>
+    </message>
+    <message>
+        <source>the Micro Dow</source>
+        <translation>o Micro Dow</translation>
+    </message>
+    <message>
+        <source>gold</source>
+        <translation>o ouro</translation>
+    </message>
+    <message>
+        <source>Micro Gold</source>
+        <translation>o Micro Ouro</translation>
+    </message>
+    <message>
+        <source>silver</source>
+        <translation>a prata</translation>
+    </message>
+    <message>
+        <source>crude</source>
+        <translation>o petróleo</translation>
+    </message>
+    <message>
+        <source>Micro Crude</source>
+        <translation>o Micro Petróleo</translation>
+    </message>
+    <message>
+        <source>natural gas</source>
+        <translation>o gás natural</translation>
+    </message>
+    <message>
+        <source>copper</source>
+        <translation>o cobre</translation>
+    </message>
+    <message>
+        <source>the long bond</source>
+        <translation>o título longo</translation>
+    </message>
+    <message>
+        <source>the ultra bond</source>
+        <translation>o ultra bond</translation>
+    </message>
+    <message>
+        <source>the ten year</source>
+        <translation>o título de dez anos</translation>
+    </message>
+    <message>
+        <source>the five year</source>
+        <translation>o título de cinco anos</translation>
+    </message>
+    <message>
+        <source>the two year</source>
+        <translation>o título de dois anos</translation>
+    </message>
+    <message>
+        <source>the euro</source>
+        <translation>o euro</translation>
+    </message>
+    <message>
+        <source>the yen</source>
+        <translation>o iene</translation>
+    </message>
+    <message>
+        <source>the pound</source>
+        <translation>a libra</translation>
+    </message>
+    <message>
+        <source>the Aussie</source>
+        <translation>o dólar australiano</translation>
+    </message>
+    <message>
+        <source>the loonie</source>
+        <translation>o dólar canadense</translation>
+    </message>
+    <message>
+        <source>the DAX</source>
+        <translation>o DAX</translation>
+    </message>
+    <message>
+        <source>the Euro Stoxx</source>
+        <translation>o Euro Stoxx</translation>
+    </message>
+    <message>
+        <source>the Bund</source>
+        <translation>o Bund</translation>
+    </message>
+    <message>
+        <source>the dollar index</source>
+        <translation>o índice do dólar</translation>
+    </message>
+    <message>
+        <source>the spy</source>
+        <translation>o SPY</translation>
+    </message>
+    <message>
+        <source>the Q&apos;s</source>
+        <translation>os Q&apos;s</translation>
+    </message>
+    <message>
+        <source>the small caps</source>
+        <translation>as small caps</translation>
+    </message>
+    <message>
+        <source>the diamonds</source>
+        <translation>os Diamonds</translation>
+    </message>
+    <message>
+        <source>Apple</source>
+        <translation>Apple</translation>
+    </message>
+    <message>
+        <source>Nvidia</source>
+        <translation>Nvidia</translation>
+    </message>
+    <message>
+        <source>Tesla</source>
+        <translation>Tesla</translation>
+    </message>
+    <message>
+        <source>Meta</source>
+        <translation>Meta</translation>
+    </message>
+    <message>
+        <source>Microsoft</source>
+        <translation>Microsoft</translation>
+    </message>
+    <message>
+        <source>Google</source>
+        <translation>Google</translation>
+    </message>
+    <message>
+        <source>Amazon</source>
+        <translation>Amazon</translation>
+    </message>
+    <message>
+        <source>A M D</source>
+        <translation>A M D</translation>
+    </message>
+    <message>
+        <source>Coinbase</source>
+        <translation>Coinbase</translation>
+    </message>
+    <message>
+        <source>Netflix</source>
+        <translation>Netflix</translation>
+    </message>
+    <message>
+        <source>Pre-market&apos;s breathing. Cash opens soon.</source>
+        <translation>O pré-mercado está respirando. O à vista abre em breve.</translation>
+    </message>
+    <message>
+        <source>Early tape only. Thin liquidity, wide spreads.</source>
+        <translation>Só os primeiros negócios. Liquidez fina, spreads largos.</translation>
+    </message>
+    <message>
+        <source>The overnight session is running. Get your levels set.</source>
+        <translation>A sessão noturna está rodando. Defina seus níveis.</translation>
+    </message>
+    <message>
+        <source>Good morning. The bridge is lit and the book is open.</source>
+        <translation>Bom dia. A ponte está acesa e o livro está aberto.</translation>
+    </message>
+    <message>
+        <source>Morning. Systems are warm and the tape is live.</source>
+        <translation>Bom dia. Os sistemas estão aquecidos e a fita está ao vivo.</translation>
+    </message>
+    <message>
+        <source>Cash is open. Here we go.</source>
+        <translation>O à vista abriu. Vamos lá.</translation>
+    </message>
+    <message>
+        <source>Lunch hour. The pit&apos;s gone quiet and liquidity&apos;s thinning.</source>
+        <translation>Hora do almoço. O pregão ficou quieto e a liquidez está afinando.</translation>
+    </message>
+    <message>
+        <source>Midday lull. Size is stepping back.</source>
+        <translation>Calmaria do meio-dia. O tamanho está recuando.</translation>
+    </message>
+    <message>
+        <source>Last hour. This is where the day gets decided.</source>
+        <translation>Última hora. É aqui que o dia se decide.</translation>
+    </message>
+    <message>
+        <source>Into the final hour. Watch the close.</source>
+        <translation>Entrando na última hora. Fique de olho no fechamento.</translation>
+    </message>
+    <message>
+        <source>New York&apos;s closed. The session&apos;s logged.</source>
+        <translation>Nova York fechou. A sessão está registrada.</translation>
+    </message>
+    <message>
+        <source>That&apos;s the bell. The day is done.</source>
+        <translation>Esse é o sino. O dia acabou.</translation>
+    </message>
+    <message>
+        <source>Books are flat. Go review the film.</source>
+        <translation>Posições zeradas. Vá rever o filme.</translation>
+    </message>
+    <message>
+        <source>Settlement&apos;s in. That&apos;s the official mark.</source>
+        <translation>O ajuste saiu. Esse é o preço oficial.</translation>
+    </message>
+    <message>
+        <source>After hours now. Only the overnight tape runs.</source>
+        <translation>Agora é after-hours. Só a fita noturna está rodando.</translation>
+    </message>
+    <message>
+        <source>Markets are closed for the weekend. Rest up.</source>
+        <translation>Os mercados estão fechados no fim de semana. Descanse.</translation>
+    </message>
+    <message>
+        <source>US cash markets are closed today. The walls are yesterday&apos;s, and the futures tape runs thin.</source>
+        <translation>Os mercados à vista dos EUA estão fechados hoje. As paredes são de ontem, e a fita de futuros está fina.</translation>
+    </message>
+    <message>
+        <source>Globex is back. The futures tape reopens and the overnight session starts here.</source>
+        <translation>A Globex voltou. A fita de futuros reabre e a sessão noturna começa aqui.</translation>
+    </message>
+    <message>
+        <source>Evening. The reopen is in and the first half hour sets the tone for the night.</source>
+        <translation>Boa noite. A reabertura aconteceu e a primeira meia hora dá o tom da noite.</translation>
+    </message>
+    <message>
+        <source>Futures are live again. Thin for now, and the range has not been drawn yet.</source>
+        <translation>Os futuros estão ao vivo de novo. Finos por enquanto, e a faixa ainda não foi desenhada.</translation>
+    </message>
+    <message>
+        <source>The opening range is set. That is the night&apos;s first real level.</source>
+        <translation>A faixa de abertura está definida. Esse é o primeiro nível real da noite.</translation>
+    </message>
+    <message>
+        <source>Globex has drawn its range. Both edges are on the board now.</source>
+        <translation>A Globex desenhou sua faixa. As duas bordas já estão no quadro.</translation>
+    </message>
+    <message>
+        <source>Asia has the tape now. Most nights this is a range, and the edges are where it matters.</source>
+        <translation>A Ásia está com a fita agora. Na maioria das noites é uma faixa, e o que importa são as bordas.</translation>
+    </message>
+    <message>
+        <source>Asia session. Quieter book, so it takes less to move the price.</source>
+        <translation>Sessão asiática. Livro mais calmo, então é preciso menos para mexer no preço.</translation>
+    </message>
+    <message>
+        <source>Overnight and running. Nothing here has to be traded, but the levels still form.</source>
+        <translation>Noite em andamento. Nada aqui precisa ser operado, mas os níveis continuam se formando.</translation>
+    </message>
+    <message>
+        <source>Good morning from London. Europe is at the desk and the volume steps up from here.</source>
+        <translation>Bom dia de Londres. A Europa está na mesa e o volume aumenta a partir daqui.</translation>
+    </message>
+    <message>
+        <source>London is open. This is where the overnight range usually gets tested.</source>
+        <translation>Londres abriu. É aqui que a faixa noturna costuma ser testada.</translation>
+    </message>
+    <message>
+        <source>Morning. London has the tape, and the American session is still hours away.</source>
+        <translation>Bom dia. Londres está com a fita, e a sessão americana ainda está a horas de distância.</translation>
+    </message>
+    <message>
+        <source>The US pre-market is open. Cash follows in a few hours.</source>
+        <translation>O pré-mercado dos EUA abriu. O à vista vem em algumas horas.</translation>
+    </message>
+    <message>
+        <source>American pre-market only. Thin liquidity, wide spreads.</source>
+        <translation>Só pré-mercado americano. Liquidez fina, spreads largos.</translation>
+    </message>
+    <message>
+        <source>US early tape. Europe has been trading for hours, so get your levels set.</source>
+        <translation>Primeiros negócios nos EUA. A Europa já opera há horas, então defina seus níveis.</translation>
+    </message>
+    <message>
+        <source>That&apos;s one R.</source>
+        <translation>Isso é um R.</translation>
+    </message>
+    <message>
+        <source>Two R on that one.</source>
+        <translation>Dois R nessa.</translation>
+    </message>
+    <message>
+        <source>Three R. Clean trade.</source>
+        <translation>Três R. Operação limpa.</translation>
+    </message>
+    <message>
+        <source>You&apos;re green on the day.</source>
+        <translation>Você está no verde no dia.</translation>
+    </message>
+    <message>
+        <source>Back to even.</source>
+        <translation>De volta ao zero.</translation>
+    </message>
+    <message>
+        <source>New equity high on the session.</source>
+        <translation>Nova máxima de patrimônio na sessão.</translation>
+    </message>
+    <message>
+        <source>You&apos;ve dug out of the drawdown.</source>
+        <translation>Você saiu do drawdown.</translation>
+    </message>
+    <message>
+        <source>First green trade of the day.</source>
+        <translation>Primeira operação vencedora do dia.</translation>
+    </message>
+    <message>
+        <source>That&apos;s three winners in a row.</source>
+        <translation>São três vencedoras seguidas.</translation>
+    </message>
+    <message>
+        <source>Flat day. No harm done.</source>
+        <translation>Dia zerado. Sem estrago.</translation>
+    </message>
+    <message>
+        <source>Full target run. Nicely done.</source>
+        <translation>Alvo completo. Muito bem.</translation>
+    </message>
+    <message>
+        <source>Stopped for a small one. Move on.</source>
+        <translation>Stopado por pouco. Siga em frente.</translation>
+    </message>
+    <message>
+        <source>Europe is open. London and Frankfurt are trading.</source>
+        <translation>A Europa abriu. Londres e Frankfurt estão operando.</translation>
+    </message>
+    <message>
+        <source>Fifteen minutes to the cash open.</source>
+        <translation>Quinze minutos para a abertura do à vista.</translation>
+    </message>
+    <message>
+        <source>First hour is done.</source>
+        <translation>A primeira hora acabou.</translation>
+    </message>
+    <message>
+        <source>Globex is closed for the weekend. Back Sunday at six.</source>
+        <translation>A Globex está fechada no fim de semana. Volta domingo às seis.</translation>
+    </message>
+    <message>
+        <source>Globex is open. The overnight session has started.</source>
+        <translation>A Globex abriu. A sessão noturna começou.</translation>
+    </message>
+    <message>
+        <source>Globex pauses for the hour. Back at six.</source>
+        <translation>A Globex pausa por uma hora. Volta às seis.</translation>
+    </message>
+    <message>
+        <source>Hong Kong is open.</source>
+        <translation>Hong Kong abriu.</translation>
+    </message>
+    <message>
+        <source>Last hour.</source>
+        <translation>Última hora.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in five minutes.</source>
+        <translation>A sessão à vista fecha em cinco minutos.</translation>
+    </message>
+    <message>
+        <source>Tokyo is open.</source>
+        <translation>Tóquio abriu.</translation>
+    </message>
+    <message>
+        <source>Two hours to the cash open.</source>
+        <translation>Duas horas para a abertura do à vista.</translation>
+    </message>
+    <message>
+        <source>US pre-market is open.</source>
+        <translation>O pré-mercado dos EUA abriu.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -207,6 +207,398 @@
         <source>ticks</source>
         <translation>跳</translation>
     </message>
+    <message>
+        <source>the S and P</source>
+        <translation>标普</translation>
+    </message>
+    <message>
+        <source>the Micro S and P</source>
+        <translation>微型标普</translation>
+    </message>
+    <message>
+        <source>the Nasdaq</source>
+        <translation>纳指</translation>
+    </message>
+    <message>
+        <source>the Micro Nasdaq</source>
+        <translation>微型纳指</translation>
+    </message>
+    <message>
+        <source>the Russell</source>
+        <translation>罗素</translation>
+    </message>
+    <message>
+        <source>the Micro Russell</source>
+        <translation>微型罗素</translation>
+    </message>
+    <message>
+        <source>the Dow</source>
+        <translation>道指</translation>
+    </message>
+    <message>
+        <source>the Micro Dow</source>
+        <translation>微型道指</translation>
+    </message>
+    <message>
+        <source>gold</source>
+        <translation>黄金</translation>
+    </message>
+    <message>
+        <source>Micro Gold</source>
+        <translation>微型黄金</translation>
+    </message>
+    <message>
+        <source>silver</source>
+        <translation>白银</translation>
+    </message>
+    <message>
+        <source>crude</source>
+        <translation>原油</translation>
+    </message>
+    <message>
+        <source>Micro Crude</source>
+        <translation>微型原油</translation>
+    </message>
+    <message>
+        <source>natural gas</source>
+        <translation>天然气</translation>
+    </message>
+    <message>
+        <source>copper</source>
+        <translation>铜</translation>
+    </message>
+    <message>
+        <source>the long bond</source>
+        <translation>美国长债</translation>
+    </message>
+    <message>
+        <source>the ultra bond</source>
+        <translation>美国超长债</translation>
+    </message>
+    <message>
+        <source>the ten year</source>
+        <translation>十年期美债</translation>
+    </message>
+    <message>
+        <source>the five year</source>
+        <translation>五年期美债</translation>
+    </message>
+    <message>
+        <source>the two year</source>
+        <translation>两年期美债</translation>
+    </message>
+    <message>
+        <source>the euro</source>
+        <translation>欧元</translation>
+    </message>
+    <message>
+        <source>the yen</source>
+        <translation>日元</translation>
+    </message>
+    <message>
+        <source>the pound</source>
+        <translation>英镑</translation>
+    </message>
+    <message>
+        <source>the Aussie</source>
+        <translation>澳元</translation>
+    </message>
+    <message>
+        <source>the loonie</source>
+        <translation>加元</translation>
+    </message>
+    <message>
+        <source>the DAX</source>
+        <translation>DAX指数</translation>
+    </message>
+    <message>
+        <source>the Euro Stoxx</source>
+        <translation>欧洲斯托克</translation>
+    </message>
+    <message>
+        <source>the Bund</source>
+        <translation>德国国债</translation>
+    </message>
+    <message>
+        <source>the dollar index</source>
+        <translation>美元指数</translation>
+    </message>
+    <message>
+        <source>the spy</source>
+        <translation>SPY</translation>
+    </message>
+    <message>
+        <source>the Q&apos;s</source>
+        <translation>QQQ</translation>
+    </message>
+    <message>
+        <source>the small caps</source>
+        <translation>小盘股</translation>
+    </message>
+    <message>
+        <source>the diamonds</source>
+        <translation>道指ETF</translation>
+    </message>
+    <message>
+        <source>Apple</source>
+        <translation>苹果</translation>
+    </message>
+    <message>
+        <source>Nvidia</source>
+        <translation>英伟达</translation>
+    </message>
+    <message>
+        <source>Tesla</source>
+        <translation>特斯拉</translation>
+    </message>
+    <message>
+        <source>Meta</source>
+        <translation>Meta</translation>
+    </message>
+    <message>
+        <source>Microsoft</source>
+        <translation>微软</translation>
+    </message>
+    <message>
+        <source>Google</source>
+        <translation>谷歌</translation>
+    </message>
+    <message>
+        <source>Amazon</source>
+        <translation>亚马逊</translation>
+    </message>
+    <message>
+        <source>A M D</source>
+        <translation>AMD</translation>
+    </message>
+    <message>
+        <source>Coinbase</source>
+        <translation>Coinbase</translation>
+    </message>
+    <message>
+        <source>Netflix</source>
+        <translation>奈飞</translation>
+    </message>
+    <message>
+        <source>Pre-market&apos;s breathing. Cash opens soon.</source>
+        <translation>盘前开始活跃。现货即将开盘。</translation>
+    </message>
+    <message>
+        <source>Early tape only. Thin liquidity, wide spreads.</source>
+        <translation>只有早盘成交。流动性薄，价差宽。</translation>
+    </message>
+    <message>
+        <source>The overnight session is running. Get your levels set.</source>
+        <translation>夜盘正在进行。请设好你的价位。</translation>
+    </message>
+    <message>
+        <source>Good morning. The bridge is lit and the book is open.</source>
+        <translation>早上好。舰桥已点亮，订单簿已打开。</translation>
+    </message>
+    <message>
+        <source>Morning. Systems are warm and the tape is live.</source>
+        <translation>早上好。系统已就绪，成交明细正在直播。</translation>
+    </message>
+    <message>
+        <source>Cash is open. Here we go.</source>
+        <translation>现货已开盘。开始了。</translation>
+    </message>
+    <message>
+        <source>Lunch hour. The pit&apos;s gone quiet and liquidity&apos;s thinning.</source>
+        <translation>午休时间。场内安静下来，流动性在变薄。</translation>
+    </message>
+    <message>
+        <source>Midday lull. Size is stepping back.</source>
+        <translation>午间清淡。大单在退场。</translation>
+    </message>
+    <message>
+        <source>Last hour. This is where the day gets decided.</source>
+        <translation>最后一小时。今天的胜负在这里决定。</translation>
+    </message>
+    <message>
+        <source>Into the final hour. Watch the close.</source>
+        <translation>进入最后一小时。注意收盘。</translation>
+    </message>
+    <message>
+        <source>New York&apos;s closed. The session&apos;s logged.</source>
+        <translation>纽约已收盘。本节交易已记录。</translation>
+    </message>
+    <message>
+        <source>That&apos;s the bell. The day is done.</source>
+        <translation>收盘钟声响了。今天结束了。</translation>
+    </message>
+    <message>
+        <source>Books are flat. Go review the film.</source>
+        <translation>仓位已平。去回看录像吧。</translation>
+    </message>
+    <message>
+        <source>Settlement&apos;s in. That&apos;s the official mark.</source>
+        <translation>结算价已出。这是官方价格。</translation>
+    </message>
+    <message>
+        <source>After hours now. Only the overnight tape runs.</source>
+        <translation>现在是盘后。只有夜盘在走。</translation>
+    </message>
+    <message>
+        <source>Markets are closed for the weekend. Rest up.</source>
+        <translation>周末休市。好好休息。</translation>
+    </message>
+    <message>
+        <source>US cash markets are closed today. The walls are yesterday&apos;s, and the futures tape runs thin.</source>
+        <translation>美国现货市场今天休市。墙位是昨天的，期货成交清淡。</translation>
+    </message>
+    <message>
+        <source>Globex is back. The futures tape reopens and the overnight session starts here.</source>
+        <translation>Globex回来了。期货重新开盘，夜盘从这里开始。</translation>
+    </message>
+    <message>
+        <source>Evening. The reopen is in and the first half hour sets the tone for the night.</source>
+        <translation>晚上好。已经重新开盘，前半小时定下今晚的基调。</translation>
+    </message>
+    <message>
+        <source>Futures are live again. Thin for now, and the range has not been drawn yet.</source>
+        <translation>期货重新开盘。目前清淡，区间还没有形成。</translation>
+    </message>
+    <message>
+        <source>The opening range is set. That is the night&apos;s first real level.</source>
+        <translation>开盘区间已确定。这是今晚第一个真正的价位。</translation>
+    </message>
+    <message>
+        <source>Globex has drawn its range. Both edges are on the board now.</source>
+        <translation>Globex已形成区间。上下两端现在都在盘面上。</translation>
+    </message>
+    <message>
+        <source>Asia has the tape now. Most nights this is a range, and the edges are where it matters.</source>
+        <translation>现在是亚洲时段。大多数夜晚是区间震荡，关键在两端。</translation>
+    </message>
+    <message>
+        <source>Asia session. Quieter book, so it takes less to move the price.</source>
+        <translation>亚洲时段。订单簿较安静，所以推动价格更容易。</translation>
+    </message>
+    <message>
+        <source>Overnight and running. Nothing here has to be traded, but the levels still form.</source>
+        <translation>夜盘进行中。这里不必交易，但价位仍在形成。</translation>
+    </message>
+    <message>
+        <source>Good morning from London. Europe is at the desk and the volume steps up from here.</source>
+        <translation>伦敦早上好。欧洲已入场，成交量从这里开始放大。</translation>
+    </message>
+    <message>
+        <source>London is open. This is where the overnight range usually gets tested.</source>
+        <translation>伦敦已开盘。夜盘区间通常在这里受到考验。</translation>
+    </message>
+    <message>
+        <source>Morning. London has the tape, and the American session is still hours away.</source>
+        <translation>早上好。现在是伦敦时段，美国时段还要几个小时。</translation>
+    </message>
+    <message>
+        <source>The US pre-market is open. Cash follows in a few hours.</source>
+        <translation>美国盘前已开盘。现货几小时后开盘。</translation>
+    </message>
+    <message>
+        <source>American pre-market only. Thin liquidity, wide spreads.</source>
+        <translation>只有美国盘前。流动性薄，价差宽。</translation>
+    </message>
+    <message>
+        <source>US early tape. Europe has been trading for hours, so get your levels set.</source>
+        <translation>美国早盘。欧洲已交易了几个小时，请设好你的价位。</translation>
+    </message>
+    <message>
+        <source>That&apos;s one R.</source>
+        <translation>这是一个R。</translation>
+    </message>
+    <message>
+        <source>Two R on that one.</source>
+        <translation>这笔两个R。</translation>
+    </message>
+    <message>
+        <source>Three R. Clean trade.</source>
+        <translation>三个R。漂亮的交易。</translation>
+    </message>
+    <message>
+        <source>You&apos;re green on the day.</source>
+        <translation>今天已经盈利。</translation>
+    </message>
+    <message>
+        <source>Back to even.</source>
+        <translation>回到持平。</translation>
+    </message>
+    <message>
+        <source>New equity high on the session.</source>
+        <translation>本节账户净值创新高。</translation>
+    </message>
+    <message>
+        <source>You&apos;ve dug out of the drawdown.</source>
+        <translation>你已经走出回撤。</translation>
+    </message>
+    <message>
+        <source>First green trade of the day.</source>
+        <translation>今天第一笔盈利交易。</translation>
+    </message>
+    <message>
+        <source>That&apos;s three winners in a row.</source>
+        <translation>已经三连胜。</translation>
+    </message>
+    <message>
+        <source>Flat day. No harm done.</source>
+        <translation>平淡的一天。没有损失。</translation>
+    </message>
+    <message>
+        <source>Full target run. Nicely done.</source>
+        <translation>目标全部达成。干得漂亮。</translation>
+    </message>
+    <message>
+        <source>Stopped for a small one. Move on.</source>
+        <translation>小幅止损。继续下一笔。</translation>
+    </message>
+    <message>
+        <source>Europe is open. London and Frankfurt are trading.</source>
+        <translation>欧洲已开盘。伦敦和法兰克福正在交易。</translation>
+    </message>
+    <message>
+        <source>Fifteen minutes to the cash open.</source>
+        <translation>距离现货开盘还有十五分钟。</translation>
+    </message>
+    <message>
+        <source>First hour is done.</source>
+        <translation>第一个小时结束了。</translation>
+    </message>
+    <message>
+        <source>Globex is closed for the weekend. Back Sunday at six.</source>
+        <translation>Globex周末休市。周日六点恢复。</translation>
+    </message>
+    <message>
+        <source>Globex is open. The overnight session has started.</source>
+        <translation>Globex已开盘。夜盘已经开始。</translation>
+    </message>
+    <message>
+        <source>Globex pauses for the hour. Back at six.</source>
+        <translation>Globex暂停一小时。六点恢复。</translation>
+    </message>
+    <message>
+        <source>Hong Kong is open.</source>
+        <translation>香港已开盘。</translation>
+    </message>
+    <message>
+        <source>Last hour.</source>
+        <translation>最后一小时。</translation>
+    </message>
+    <message>
+        <source>The cash session closes in five minutes.</source>
+        <translation>现货时段五分钟后收盘。</translation>
+    </message>
+    <message>
+        <source>Tokyo is open.</source>
+        <translation>东京已开盘。</translation>
+    </message>
+    <message>
+        <source>Two hours to the cash open.</source>
+        <translation>距离现货开盘还有两小时。</translation>
+    </message>
+    <message>
+        <source>US pre-market is open.</source>
+        <translation>美国盘前已开盘。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
