@@ -151,8 +151,10 @@ void TradeStore::restoreOpenTrips() {
             }
             continue;
         }
-        for (const ImportKeyId& id : keyIdsOf(t))
+        for (const ImportKeyId& id : keyIdsOf(t)) {
             pendingImportKeys_.insert(id);
+            restoredOpenKeys_.insert(id);
+        }
         OpenTrade o;
         o.trade = t;
         o.posQty = row.posQty;
@@ -333,7 +335,10 @@ bool TradeStore::recordFill(const QString& symbol, const QString& side, int qty,
 }
 
 bool TradeStore::isImported(const QString& source, const QString& importKey) const {
-    return !importKey.isEmpty() && closedHoldsKey(importKeyId(source, importKey), source, importKey);
+    if (importKey.isEmpty())
+        return false;
+    const ImportKeyId id = importKeyId(source, importKey);
+    return restoredOpenKeys_.contains(id) || closedHoldsKey(id, source, importKey);
 }
 
 bool TradeStore::holdsFill(const QString& source, const QString& importKey) const {

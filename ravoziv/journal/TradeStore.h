@@ -419,6 +419,9 @@ private:
     QList<PendingDelete> heldDeletes_;
     // The keys of the open trips' fills; those of closed trades are looked up in the file.
     QSet<ImportKeyId> pendingImportKeys_;
+    // Of those, the keys of the trips a start restored: booked in an earlier session, they count
+    // as imported (isImported) as the closed trades' do.
+    QSet<ImportKeyId> restoredOpenKeys_;
     qint64 lastClosedId_ = 0;
     QString lastClosedEntryJson_;
     bool lastClosedUnavailable_ = false;

@@ -4,6 +4,8 @@
 
 #include "core/Logging.h"
 
+#include <QFileInfo>
+
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +80,10 @@ TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path
 QString TradeStore::backgroundImportBlocker() const {
     if (!db_.isOpen())
         return QStringLiteral("the journal has no file this session");
+    // Another connection to the path would book into a new file there, which this store does
+    // not read: it reads the one it opened.
+    if (!QFileInfo::exists(db_.dbPath()))
+        return QStringLiteral("the journal's file is no longer at %1").arg(db_.dbPath());
     if (inTransaction())
         return QStringLiteral("the journal is in the middle of a write");
     if (persistBacklog() > 0)

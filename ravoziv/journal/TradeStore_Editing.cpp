@@ -54,6 +54,9 @@ bool TradeStore::removeTrade(qint64 id) {
         // a re-import meanwhile cannot book them twice.
         pendingDelete_ = pd;
         undoTimer_.start();
+    } else {
+        for (const ImportKeyId& k : pd.keyIds)
+            restoredOpenKeys_.remove(k);
     }
     logFormatted(LogLevel::Info, "Journal trade deleted — {} {} net ${:.2f} (id {}, undo armed)", teStd(t.symbol),
                  t.direction > 0 ? "LONG" : "SHORT", t.netPnl, id);
@@ -90,6 +93,8 @@ bool TradeStore::carryOutDelete(const PendingDelete& pd) {
     }
     // Its keys are free with its rows gone.
     hidden_.remove(pd.id);
+    for (const ImportKeyId& k : pd.keyIds)
+        restoredOpenKeys_.remove(k);
     return true;
 }
 
