@@ -64,14 +64,12 @@ void TradeStore::forEachClosed(const TradeFilter& filter, bool newestFirst, cons
                     return;
             if (hidden_.contains(t.id))
                 continue;
-            // An edit waiting for the file is the book's version of the trade.
-            if (editWaiting(t.id)) {
-                const auto kept = recent_.find(t.id);
-                if (kept != recent_.end()) {
-                    if (!hand(kept->second.trade))
-                        return;
-                    continue;
-                }
+            // A trade kept here is the book's version of it: an edit waiting for the file, or
+            // one an editor holds.
+            if (const auto kept = recent_.find(t.id); kept != recent_.end()) {
+                if (!hand(kept->second.trade))
+                    return;
+                continue;
             }
             applyFeeHonesty(&t);
             if (!hand(t))
@@ -214,12 +212,10 @@ void addToTradeStats(TradeStats* stats, const RoundTripTrade& t) {
 }
 
 QList<RoundTripTrade> TradeStore::closedAscending(TradeFilter filter) const {
+    // The caller's copy, made as every copy of the book is (trades).
     filter.includeOpen = false;
-    QList<RoundTripTrade> out;
-    forEachClosed(filter, false, [&out](const RoundTripTrade& t) {
-        out.append(t);
-        return true;
-    });
+    QList<RoundTripTrade> out = trades(filter);
+    std::reverse(out.begin(), out.end());
     return out;
 }
 
