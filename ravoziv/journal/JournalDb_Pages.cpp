@@ -18,17 +18,17 @@ namespace {
 
 // The trade's columns (0 to 29), then one of its fills (30 to 40; 40 is 0 for a trade without
 // fills), one row per fill in the order they were written.
-#define JP_TRADE_COLUMNS                                                                                             \
-    "t.id, t.account, t.symbol, t.direction, t.qty_max, t.multiplier, t.gross_pnl, t.fees, t.net_pnl, t.open_ms, "   \
-    "t.close_ms, t.planned_stop, t.planned_target, t.initial_risk, t.r_multiple, t.mfe, t.mae, t.time_to_mfe_ms, "   \
-    "t.time_to_mae_ms, t.rating, t.note, t.screenshots, t.playbook_snapshot_id, t.playbook_node_id, "                \
-    "t.playbook_label, t.playbook_color_index, t.context_json, t.gamma_sign, t.gamma_zero_dte, t.gamma_wall_dist, "  \
-    "f.unix_ms, f.price, f.qty, f.fee, f.order_id, f.intent_price, f.is_exit, f.source, f.import_key, f.fee_source, " \
+#define JP_TRADE_COLUMNS                                                                                               \
+    "t.id, t.account, t.symbol, t.direction, t.qty_max, t.multiplier, t.gross_pnl, t.fees, t.net_pnl, t.open_ms, "     \
+    "t.close_ms, t.planned_stop, t.planned_target, t.initial_risk, t.r_multiple, t.mfe, t.mae, t.time_to_mfe_ms, "     \
+    "t.time_to_mae_ms, t.rating, t.note, t.screenshots, t.playbook_snapshot_id, t.playbook_node_id, "                  \
+    "t.playbook_label, t.playbook_color_index, t.context_json, t.gamma_sign, t.gamma_zero_dte, t.gamma_wall_dist, "    \
+    "f.unix_ms, f.price, f.qty, f.fee, f.order_id, f.intent_price, f.is_exit, f.source, f.import_key, f.fee_source, "  \
     "COALESCE(f.id, 0)"
 
-#define JP_OLDEST_PAGE                                                                                               \
+#define JP_OLDEST_PAGE                                                                                                 \
     "SELECT * FROM trades WHERE (close_ms, id) > (?, ?) AND close_ms >= ? ORDER BY close_ms, id LIMIT ?"
-#define JP_NEWEST_PAGE                                                                                               \
+#define JP_NEWEST_PAGE                                                                                                 \
     "SELECT * FROM trades WHERE (close_ms, id) < (?, ?) AND close_ms >= ? ORDER BY close_ms DESC, id DESC LIMIT ?"
 
 const char* const kOldestPage = "SELECT " JP_TRADE_COLUMNS " FROM (" JP_OLDEST_PAGE
@@ -39,9 +39,9 @@ const char* const kOldestPageTags =
     "SELECT trade_id, tag_id FROM trade_tags WHERE trade_id IN (SELECT id FROM (" JP_OLDEST_PAGE ")) ORDER BY rowid";
 const char* const kNewestPageTags =
     "SELECT trade_id, tag_id FROM trade_tags WHERE trade_id IN (SELECT id FROM (" JP_NEWEST_PAGE ")) ORDER BY rowid";
-const char* const kOneTrade = "SELECT " JP_TRADE_COLUMNS
-                              " FROM (SELECT * FROM trades WHERE id = ?) t LEFT JOIN fills f ON f.trade_id = t.id "
-                              "ORDER BY f.id";
+const char* const kOneTrade =
+    "SELECT " JP_TRADE_COLUMNS " FROM (SELECT * FROM trades WHERE id = ?) t LEFT JOIN fills f ON f.trade_id = t.id "
+    "ORDER BY f.id";
 const char* const kOneTradeTags = "SELECT trade_id, tag_id FROM trade_tags WHERE trade_id = ? ORDER BY rowid";
 
 #undef JP_TRADE_COLUMNS

@@ -270,7 +270,8 @@ RoundTripTrade* TradeStore::keepRecent(RoundTripTrade t) const {
     while (recent_.size() > size_t(kRecentTrades)) {
         auto oldest = recent_.end();
         for (auto it = recent_.begin(); it != recent_.end(); ++it)
-            if (it->first != id && !editWaiting(it->first) && (oldest == recent_.end() || it->second.used < oldest->second.used))
+            if (it->first != id && !editWaiting(it->first) &&
+                (oldest == recent_.end() || it->second.used < oldest->second.used))
                 oldest = it;
         if (oldest == recent_.end())
             break;

@@ -236,7 +236,7 @@ public:
     // window's store reads in the file like the rest of the history.
     struct ImportHandover {
         ImportSummary summary;
-            // The batch's own closed trades are those above this id in the file.
+        // The batch's own closed trades are those above this id in the file.
         qint64 lastIdBefore = 0;
         QSet<QString> tripKeys;              // every trip a fill of the batch went to
         QHash<QString, OpenTrade> stillOpen; // of those, the ones left open

@@ -84,8 +84,8 @@ TEST(TradeStoreHistory, ReadersWalkTheFileAsTheBookInMemoryShowedIt) {
         const QString open = direction > 0 ? QStringLiteral("BUY") : QStringLiteral("SELL");
         const QString close = direction > 0 ? QStringLiteral("SELL") : QStringLiteral("BUY");
         fills.append({t.openMs, t.symbol, open, 1, 100, 0, t.account, QStringLiteral("k%1o").arg(k), QString()});
-        fills.append({t.closeMs, t.symbol, close, 1, 100.5 + k % 7, 0, t.account, QStringLiteral("k%1c").arg(k),
-                      QString()});
+        fills.append(
+            {t.closeMs, t.symbol, close, 1, 100.5 + k % 7, 0, t.account, QStringLiteral("k%1c").arg(k), QString()});
         ref << t;
     }
     const TradeStore::ImportSummary sum = w.store->importFills(fills, QStringLiteral("LIVE"), QString(), kSource);
@@ -163,8 +163,7 @@ TEST(TradeStoreHistory, ReadersWalkTheFileAsTheBookInMemoryShowedIt) {
              f.to = QDateTime::fromMSecsSinceEpoch(kBase + 140 * 60000);
          })},
         {"filled since", filterOf([](TradeFilter& f) { f.fillsSinceMs = kBase + 200 * 60000 + 30000; })},
-        {"a tagged ES short of PAPER since",
-         filterOf([&tag](TradeFilter& f) {
+        {"a tagged ES short of PAPER since", filterOf([&tag](TradeFilter& f) {
              f.tagIds = {tag};
              f.symbol = QStringLiteral("ES");
              f.account = QStringLiteral("PAPER");

@@ -195,8 +195,8 @@ TEST(JournalBlotter, ALargeJournalShowsTheBooksRowsInItsOrderFilteredAndSorted) 
         t.symbol = QString::fromLatin1(symbols[k % 5]);
         t.openMs = kOpenAt + qint64(k / 5) * 60000 + 1000 + k % 5;
         t.closeMs = kOpenAt + qint64(k / 5) * 60000 + 30000;
-        fills.append({t.openMs, t.symbol, QStringLiteral("BUY"), 1, 100, 0, t.account, QStringLiteral("o%1").arg(k),
-                      QString()});
+        fills.append(
+            {t.openMs, t.symbol, QStringLiteral("BUY"), 1, 100, 0, t.account, QStringLiteral("o%1").arg(k), QString()});
         fills.append({t.closeMs, t.symbol, QStringLiteral("SELL"), 1, 101 + k % 4, 0, t.account,
                       QStringLiteral("c%1").arg(k), QString()});
         ref << t;
