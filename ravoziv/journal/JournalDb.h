@@ -109,7 +109,6 @@ public:
     // The newest trade above `afterId` of that account and symbol opened at `openMs` (the one a
     // batch closed from a trip that was open here), 0 when there is none.
     qint64 tradeIdAfter(qint64 afterId, const QString& account, const QString& symbol, qint64 openMs);
-    QList<QPair<QString, QString>> loadImportKeys();
     // Whether a stored fill carries this import key from this source.
     bool hasImportKey(const QString& source, const QString& importKey);
 

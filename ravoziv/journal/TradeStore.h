@@ -355,7 +355,7 @@ private:
     void forgetRecent(qint64 id) const;
     // The book's version of a closed trade: waiting for the file, kept recently, or the file's.
     bool closedTrade(qint64 id, RoundTripTrade* out) const;
-    // An edit of it waits for the file: the version in memory is the book's.
+    // An edit of it waits for the file: its copy here is never let go.
     bool editWaiting(qint64 id) const { return pendingEdits_.contains(id) || heldEdits_.contains(id); }
     static QString pendingCloseKey(const QString& tripKey, qint64 openMs);
     static QList<ImportKeyId> keyIdsOf(const RoundTripTrade& t);
