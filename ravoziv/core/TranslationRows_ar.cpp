@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"long", "ar", "شراء"},
 {"short", "ar", "بيع"},
 {"OVER THE LAST", "ar", "خلال آخر"},
-{"4 weeks", "ar", "4 أسابيع"},
-{"13 weeks", "ar", "13 أسبوعًا"},
 };
 } // namespace rows_ar
 extern const TranslationRowSource kTranslationRows_ar;

@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS", "de", "WO ES AUSLÖSTE · NEW YORKER STUNDE · FARBE = +%1 BARS"},
 {"+%1 BARS, ONE FIRING AT A TIME, SUMMED (POINTS)", "de", "+%1 BARS, EINE AUSLÖSUNG NACH DER ANDEREN, SUMMIERT (PUNKTE)"},
 {"LINE", "de", "LINIE"},
-{"FIRES WHEN IT", "de", "LÖST AUS, WENN SIE"},
-{"READ IT AS", "de", "LESEN ALS"},
 };
 } // namespace rows_de
 extern const TranslationRowSource kTranslationRows_de;

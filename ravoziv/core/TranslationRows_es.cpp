@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"LINE", "es", "LÍNEA"},
 {"FIRES WHEN IT", "es", "SE DISPARA CUANDO"},
 {"READ IT AS", "es", "LEERLO COMO"},
-{"long", "es", "largo"},
-{"short", "es", "corto"},
 };
 } // namespace rows_es
 extern const TranslationRowSource kTranslationRows_es;

@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"long", "fr", "long"},
 {"short", "fr", "short"},
 {"OVER THE LAST", "fr", "SUR LES DERNIÈRES"},
-{"4 weeks", "fr", "4 semaines"},
-{"13 weeks", "fr", "13 semaines"},
 };
 } // namespace rows_fr
 extern const TranslationRowSource kTranslationRows_fr;

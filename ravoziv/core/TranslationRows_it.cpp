@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"long", "it", "long"},
 {"short", "it", "short"},
 {"OVER THE LAST", "it", "NEGLI ULTIMI"},
-{"4 weeks", "it", "4 settimane"},
-{"13 weeks", "it", "13 settimane"},
 };
 } // namespace rows_it
 extern const TranslationRowSource kTranslationRows_it;

@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"long", "ja", "ロング"},
 {"short", "ja", "ショート"},
 {"OVER THE LAST", "ja", "期間"},
-{"4 weeks", "ja", "4 週"},
-{"13 weeks", "ja", "13 週"},
 };
 } // namespace rows_ja
 extern const TranslationRowSource kTranslationRows_ja;

@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"OVER THE LAST", "ko", "기간"},
 {"4 weeks", "ko", "4주"},
 {"13 weeks", "ko", "13주"},
-{"26 weeks", "ko", "26주"},
-{"RUN", "ko", "RUN"},
 };
 } // namespace rows_ko
 extern const TranslationRowSource kTranslationRows_ko;

@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"long", "pt", "long"},
 {"short", "pt", "short"},
 {"OVER THE LAST", "pt", "NAS ÚLTIMAS"},
-{"4 weeks", "pt", "4 semanas"},
-{"13 weeks", "pt", "13 semanas"},
 };
 } // namespace rows_pt
 extern const TranslationRowSource kTranslationRows_pt;

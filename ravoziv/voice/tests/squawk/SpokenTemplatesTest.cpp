@@ -1,0 +1,148 @@
+// Call-outs said in the desk language through the real squawk: the German fill in German words,
+// composed lines translated through their template's row, every line of the voice's libraries
+// with a row in every language, and no call-out left half in English.
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include "SquawkKit.h"
+#include "core/Translation.h"
+#include "data/DepthBook.h"
+#include "voice/SquawkVocabulary.h"
+#include "voice/VoiceLines.h"
+#include "voice/narration/ShipWatch.h"
+#include "voice/narration/ShipWatchChecks.h"
+#include "voice/spokentemplates.h"
+
+using namespace quorvane;
+using namespace quorvane::squawktest;
+
+namespace {
+
+const char* const kDeskLocales[] = {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"};
+
+struct DeskLocale {
+    explicit DeskLocale(const char* code) { setCurrentLocale(QString::fromLatin1(code)); }
+    ~DeskLocale() { setCurrentLocale(QStringLiteral("en")); }
+};
+
+template <typename F>
+QString say(SquawkRig& rig, F announce) {
+    const size_t before = rig.voice->said.size();
+    announce(*rig.squawk);
+    rig.pumpUntilSaid(before + 1);
+    if (rig.voice->said.size() == before)
+        return QString();
+    rig.voice->finish();
+    rig.now += 20000;
+    return rig.lastSaid();
+}
+
+// English words of the call-out templates. A desk's own trading jargon ("Stop", "Flat", "Fill",
+// "Bid") is not among them; names spoken as they are ("S and P" in a Romance sentence, tickers)
+// are taken out first.
+bool mixesEnglish(const QString& line, QString* word) {
+    static const QRegularExpression kEnglish(
+        QStringLiteral("\\b(the|at|is|are|and|of|through|percent|resting|outweigh|heavy|print|large|crossed|"
+                       "above|below|leading|following|seconds|took|push|rejected|dropped|reconnected|"
+                       "connected|clean|scratched|you're|on|to|one|two|four)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString rest = line;
+    rest.remove(QStringLiteral("S and P"));
+    const QRegularExpressionMatch m = kEnglish.match(rest);
+    if (m.hasMatch() && word)
+        *word = m.captured(1);
+    return m.hasMatch();
+}
+
+} // namespace
+
+TEST(SpokenTemplates, AGermanFillIsSaidInGermanWords) {
+    SquawkRig rig;
+    DeskLocale de("de");
+    EXPECT_EQ(say(rig, [](SquawkEngine& s) { s.announceFill("ESZ5", true, 2, 6048.75, 0.25); }),
+              QString::fromUtf8("Sauberer Fill. der S und P, zwei bei sechstausendachtundvierzig Komma sieben fünf."));
+    // Composed in English from a template without a lookup of its own: said through the row.
+    EXPECT_EQ(say(rig, [](SquawkEngine& s) { s.announceAlertBreak("ES", 6050, 0.25); }),
+              QString::fromUtf8("ES durch sechstausendfünfzig."));
+    EXPECT_EQ(say(rig, [](SquawkEngine& s) { s.announceFeedState("ibkr", 1); }), QString::fromUtf8("IBKR getrennt."));
+    // The narrator's book line, once glued from pieces ("the S and P - groß Bid ruht bei ...").
+    ShipWatch watch;
+    const QString imbalance = watch.feedImbalancePure(QStringLiteral("ES"), narrationcheck::fixtureBook(60, 10, false), 1000);
+    EXPECT_EQ(say(rig, [&](SquawkEngine& s) { s.announceShipWatch("imbalance", "ES", imbalance, SquawkEngine::P1); }),
+              QString::fromUtf8("der S und P, Bids überwiegen Offers, sechs zu eins."));
+}
+
+TEST(SpokenTemplates, TheClipVoiceKeepsDigitsForItsNumberClips) {
+    // A voice that says digits with clips of its own is not handed words it has no clips for.
+    struct DigitVoice : RecordingVoice {
+        bool readsDigits() const override { return true; }
+    };
+    SquawkRig rig(false);
+    auto* v = new DigitVoice;
+    rig.squawk->setVoice(v);
+    rig.voice = v;
+    DeskLocale de("de");
+    EXPECT_EQ(say(rig, [](SquawkEngine& s) { s.announceAlertBreak("ES", 6050, 0.25); }), QStringLiteral("ES durch 6050.00."));
+}
+
+TEST(SpokenTemplates, EveryLibraryLineHasARowInEveryLanguage) {
+    QStringList lines = arcvoice::allDayArcLines() + arcvoice::allMilestoneLines() + xmvoice::allPieces();
+    for (const SpokenSymbolName& n : spokenSymbolNames())
+        lines << QString::fromUtf8(n.spoken);
+    lines << QStringLiteral("Clean fill.") << QStringLiteral("Size is on.") << QStringLiteral("Scratched that one.")
+          << QStringLiteral("Order rejected.");
+    for (const char* code : kDeskLocales) {
+        DeskLocale desk(code);
+        for (const QString& line : lines)
+            // A name said as it is ("Bitcoin") is a row kept in English on purpose.
+            EXPECT_TRUE(!trProbe(line).isEmpty() || isKeptEnglish(line)) << code << ": no row for \"" << line.toStdString() << "\"";
+    }
+}
+
+TEST(SpokenTemplates, NoCallOutMixesEnglishIntoTheDeskLanguage) {
+    using S = SquawkEngine;
+    const std::function<void(S&)> events[] = {
+        [](S& s) { s.announceFill("ES", true, 2, 6048.75, 0.25); },
+        [](S& s) { s.announceFill("NQ", false, 1, 21480.25, 0.25); },
+        [](S& s) { s.announceStopHit("CL", 3, 75.5, 0.01, false, 0); },
+        [](S& s) { s.announceStopHit("ES", 2, 6048, 0.25, true, -4); },
+        [](S& s) { s.announceTargetHit("GC", 1, 2345.6, 0.1, false, 0); },
+        [](S& s) { s.announceTargetHit("NQ", 1, 21480, 0.25, true, 8); },
+        [](S& s) { s.announceFlat("ES", 1.2); },
+        [](S& s) { s.announceFlat("ES", 0.4); },
+        [](S& s) { s.announceReject("CL"); },
+        [](S& s) { s.announceReject(""); },
+        [](S& s) { s.announceAlertBreak("NQ", 21500, 0.25); },
+        [](S& s) { s.announceAlertSet("GC", 2345.6, true, 0); },
+        [](S& s) { s.announceFeedState("ibkr", 2); },
+        [](S& s) { s.announceMilestone("mile_two_r", arcvoice::milestoneLine("mile_two_r")); },
+        [](S& s) { s.announceSessionMark(QStringLiteral("LUNCH"), QString()); },
+    };
+    for (const char* code : kDeskLocales) {
+        SquawkRig rig;
+        DeskLocale desk(code);
+        QStringList said;
+        for (const auto& e : events)
+            said << say(rig, e);
+        ShipWatch watch;
+        const QStringList narrated = {
+            watch.feedImbalancePure(QStringLiteral("NQ"), narrationcheck::fixtureBook(10, 60, false), 1000),
+            watch.feedMovePure(QStringLiteral("ES"), QStringLiteral("the S and P"), -1.8),
+            watch.feedEconTminusPure(QStringLiteral("d|CPI"), QStringLiteral("CPI"), 290),
+        };
+        for (const QString& line : narrated) {
+            ASSERT_FALSE(line.isEmpty()) << code;
+            said << say(rig, [&](S& s) { s.announceShipWatch("narrate", "ES", line, S::P1); });
+        }
+        for (const QString& line : said) {
+            QString word;
+            EXPECT_FALSE(line.isEmpty()) << code;
+            EXPECT_FALSE(mixesEnglish(line, &word)) << code << ": \"" << word.toStdString() << "\" in \"" << line.toStdString() << "\"";
+            // A text voice hears the numbers in the desk's words; tickers and "2R" stay.
+            EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("(?<![A-Za-z0-9])\\d+(?![A-Za-z0-9])"))))
+                << code << ": digits in \"" << line.toStdString() << "\"";
+        }
+    }
+}
