@@ -427,7 +427,66 @@ QString zhTwoBeforeMeasure(const QString& words, QChar next) {
     return words;
 }
 
+// English number words, by value: 0 to 19, then the tens.
+const char* const kEnOnes[] = {"zero",    "one",     "two",     "three",     "four",     "five",    "six",
+                               "seven",   "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+                               "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+const char* const kEnTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+
+int englishValue(const QString& word) {
+    for (int i = 0; i < 20; ++i)
+        if (word == QLatin1String(kEnOnes[i]))
+            return i;
+    for (int i = 2; i < 10; ++i)
+        if (word == QLatin1String(kEnTens[i]))
+            return i * 10;
+    return -1;
+}
+
 } // namespace
+
+QString digitsOfEnglishWords(const QString& words) {
+    QString text = words.trimmed().toLower();
+    if (text.startsWith(QLatin1String("the ")))
+        text = text.mid(4);
+    const QStringList tokens = text.split(QRegularExpression(QStringLiteral("[ -]+")), Qt::SkipEmptyParts);
+    if (tokens.isEmpty())
+        return QString();
+    qint64 total = 0, current = 0;
+    bool any = false, leadingZero = false, inFraction = false;
+    QString fraction;
+    for (const QString& t : tokens) {
+        if (inFraction) {
+            const int v = englishValue(t);
+            if (v < 0 || v > 9)
+                return QString();
+            fraction += QChar(u'0' + v);
+            continue;
+        }
+        if (t == QLatin1String("point")) {
+            if (!any)
+                return QString();
+            inFraction = true;
+        } else if (t == QLatin1String("oh") && !any) {
+            leadingZero = true;
+        } else if (t == QLatin1String("hundred") && any) {
+            current *= 100;
+        } else if (t == QLatin1String("thousand") && any) {
+            total += current * 1000;
+            current = 0;
+        } else {
+            const int v = englishValue(t);
+            if (v < 0)
+                return QString();
+            current += v;
+            any = true;
+        }
+    }
+    if (!any || (inFraction && fraction.isEmpty()))
+        return QString();
+    QString out = (leadingZero ? QStringLiteral("0") : QString()) + QString::number(total + current);
+    return fraction.isEmpty() ? out : out + QLatin1Char('.') + fraction;
+}
 
 QString cardinal(qint64 n, const QString& locale) {
     const Language* l = languageOf(locale);

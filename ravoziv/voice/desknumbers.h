@@ -21,4 +21,10 @@ QString digitWord(int digit, const QString& locale);
 // lines without digits come back unchanged.
 QString spellNumbers(const QString& line, const QString& locale);
 
+// The digits of a number said in English words, the way the tape reads sizes and prices
+// ("Fifty-one" is "51", "the twenty-four point two five" is "24.25", "the oh three" is "03",
+// "the seventy-eight hundred" is "7800"); empty when the text is anything else. A line composed
+// in English words hands its numbers to the desk language this way.
+QString digitsOfEnglishWords(const QString& words);
+
 } // namespace quorvane::desknumbers

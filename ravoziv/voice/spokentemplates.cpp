@@ -9,6 +9,7 @@
 
 #include "core/Translation.h"
 #include "core/TranslationTables.h"
+#include "voice/desknumbers.h"
 
 namespace quorvane::spokentemplates {
 
@@ -73,6 +74,16 @@ const QList<Template>& templatesFor(const QString& code) {
 
 QString argumentInDesk(const QString& arg, int depth);
 
+// A template fills in names and numbers, never whole sentences: "%1 is up slightly." does not
+// take "Good morning. The S and P" for its %1, or a greeting would come out in English.
+bool argumentSpansSentences(const QRegularExpressionMatch& m, qsizetype count) {
+    static const QRegularExpression kBreak(QStringLiteral("[.!?\\x{3002}]\\s"));
+    for (qsizetype i = 1; i <= count; ++i)
+        if (m.captured(int(i)).contains(kBreak))
+            return true;
+    return false;
+}
+
 QString fill(const QString& translation, const QHash<int, QString>& args) {
     QString out;
     qsizetype at = 0;
@@ -95,7 +106,7 @@ QString composedAt(const QString& line, int depth) {
         return QString();
     for (const Template& t : templatesFor(code)) {
         const QRegularExpressionMatch m = t.pattern.match(line);
-        if (!m.hasMatch())
+        if (!m.hasMatch() || argumentSpansSentences(m, t.order.size()))
             continue;
         const QString translation = trProbe(t.english);
         if (translation.isEmpty())
@@ -113,18 +124,30 @@ QString argumentInDesk(const QString& arg, int depth) {
     if (!probe.isEmpty())
         return probe;
     const QString composed = composedAt(arg, depth);
-    return composed.isEmpty() ? arg : composed;
+    if (!composed.isEmpty())
+        return composed;
+    // A number the line says in English words (the tape's "fifty-one", "the twenty-four point
+    // two five") goes to the desk language as digits, which its voice says in its own words.
+    const QString digits = desknumbers::digitsOfEnglishWords(arg);
+    return digits.isEmpty() ? arg : digits;
 }
 
 } // namespace
 
-QString translateComposed(const QString& line) { return composedAt(line, 0); }
+QString translateComposed(const QString& line) {
+    // A sentence that opens with a filled-in name ("der Nasdaq liegt ...") starts with a capital
+    // in the desk language, as the English sentence does where it starts one.
+    QString said = composedAt(line, 0);
+    if (!said.isEmpty() && said.at(0).isLower())
+        said[0] = said.at(0).toUpper();
+    return said;
+}
 
 bool readsAsEnglish(const QString& line) {
     // Words no other desk language writes, so a French, Italian or German line never counts.
     static const QRegularExpression kGlue(
         QStringLiteral("\\b(?:the|at|is|are|and|of|through|percent|with|has|for|you|your)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     QString words = line;
     words.remove(QStringLiteral("S and P")); // a name some desk languages say as it is
     return kGlue.match(words).hasMatch();

@@ -54,3 +54,26 @@ TEST(DeskNumbers, LinesSayTheirNumbersAndKeepTheirNames) {
         EXPECT_EQ(desknumbers::spellNumbers(QString::fromUtf8(r.line), QString::fromLatin1(r.locale)).toStdString(), r.said)
             << r.locale << " " << r.line;
 }
+
+TEST(DeskNumbers, EnglishNumberWordsBecomeDigits) {
+    // The tape's English sizes and elided prices, and texts that only look like numbers.
+    const std::pair<const char*, const char*> rows[] = {
+        {"Fifty-one", "51"},
+        {"the nineteen", "19"},
+        {"the twenty-four point two five", "24.25"},
+        {"the oh three point seven five", "03.75"},
+        {"the eight hundred", "800"},
+        {"the seventy-eight hundred", "7800"},
+        {"the thirty-one thousand", "31000"},
+        {"One hundred four", "104"},
+        {"zero", "0"},
+        {"the S and P", ""},
+        {"ten ticks", ""},
+        {"point five", ""},
+        {"hundred", ""},
+        {"the twenty point", ""},
+        {"", ""},
+    };
+    for (const auto& [words, digits] : rows)
+        EXPECT_EQ(desknumbers::digitsOfEnglishWords(QString::fromLatin1(words)), QLatin1String(digits)) << words;
+}

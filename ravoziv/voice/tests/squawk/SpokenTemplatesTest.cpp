@@ -9,11 +9,13 @@
 #include "SquawkKit.h"
 #include "core/Translation.h"
 #include "data/DepthBook.h"
+#include "voice/BootVoice.h"
 #include "voice/SquawkVocabulary.h"
 #include "voice/VoiceLines.h"
 #include "voice/narration/ShipWatch.h"
 #include "voice/narration/ShipWatchChecks.h"
 #include "voice/spokentemplates.h"
+#include "voice/tape/TapeLane.h"
 
 using namespace quorvane;
 using namespace quorvane::squawktest;
@@ -39,15 +41,17 @@ QString say(SquawkRig& rig, F announce) {
     return rig.lastSaid();
 }
 
-// English words of the call-out templates. A desk's own trading jargon ("Stop", "Flat", "Fill",
-// "Bid") is not among them; names spoken as they are ("S and P" in a Romance sentence, tickers)
+// English words of the call-out, greeting and tape templates. A desk's own trading jargon ("Stop",
+// "Flat", "Fill", "Bid", "Lots", "Ticks") is not among them; names spoken as they are ("S and P" in a Romance sentence, tickers)
 // are taken out first.
 bool mixesEnglish(const QString& line, QString* word) {
     static const QRegularExpression kEnglish(
         QStringLiteral("\\b(the|at|is|are|and|of|through|percent|resting|outweigh|heavy|print|large|crossed|"
                        "above|below|leading|following|seconds|took|push|rejected|dropped|reconnected|"
-                       "connected|clean|scratched|you're|on|to|one|two|four)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
+                       "connected|clean|scratched|you're|on|to|one|two|four|buyer|seller|swept|lifted|hit|gone|up|"
+                       "down|slightly|sharply|about|half|volatility|session|opens|closes|closed|overview|watch|"
+                       "morning|afternoon|evening)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     QString rest = line;
     rest.remove(QStringLiteral("S and P"));
     const QRegularExpressionMatch m = kEnglish.match(rest);
@@ -87,18 +91,88 @@ TEST(SpokenTemplates, TheClipVoiceKeepsDigitsForItsNumberClips) {
     EXPECT_EQ(say(rig, [](SquawkEngine& s) { s.announceAlertBreak("ES", 6050, 0.25); }), QStringLiteral("ES durch 6050.00."));
 }
 
+tape::Event tapeEvent(int kind, bool buyer, double size, double price, int ticks = 0) {
+    tape::Event e;
+    e.kind = kind;
+    e.buyer = buyer;
+    e.size = size;
+    e.price = price;
+    e.ticks = ticks;
+    return e;
+}
+
 TEST(SpokenTemplates, EveryLibraryLineHasARowInEveryLanguage) {
+    using namespace bootvoice;
     QStringList lines = arcvoice::allDayArcLines() + arcvoice::allMilestoneLines() + xmvoice::allPieces();
     for (const SpokenSymbolName& n : spokenSymbolNames())
         lines << QString::fromUtf8(n.spoken);
     lines << QStringLiteral("Clean fill.") << QStringLiteral("Size is on.") << QStringLiteral("Scratched that one.")
           << QStringLiteral("Order rejected.");
+    // The start-up voice: welcomes, greetings, the overview's offers, names and volatility reads.
+    lines << welcomeVariants() << dayPartGreetings() << standingByOffer() << onWatchOffer() << volatilityLines();
+    for (const auto& index : overviewIndices())
+        lines << index.second;
     for (const char* code : kDeskLocales) {
         DeskLocale desk(code);
         for (const QString& line : lines)
             // A name said as it is ("Bitcoin") is a row kept in English on purpose.
             EXPECT_TRUE(!trProbe(line).isEmpty() || isKeptEnglish(line)) << code << ": no row for \"" << line.toStdString() << "\"";
     }
+}
+
+TEST(SpokenTemplates, ComposedLibraryLinesAreSaidWholeInEveryLanguage) {
+    // Lines the voice composes from a template and a name or a number: every greeting with its
+    // session sentence, every overview sentence, and the tape's lines in their English words.
+    QStringList composed = bootvoice::allGreetOfferVariants() + bootvoice::allOverviewSentences();
+    const tape::Event tapeEvents[] = {
+        tapeEvent(tape::Event::Sweep, true, 51, 30819, 10),      tapeEvent(tape::Event::Sweep, false, 20, 30803.75, 1),
+        tapeEvent(tape::Event::Block, false, 80, 30824.25),      tapeEvent(tape::Event::Block, true, 41, 30800),
+        tapeEvent(tape::Event::Absorption, false, 98, 30824.25), tapeEvent(tape::Event::Absorption, true, 104, 7786.25),
+    };
+    for (const tape::Event& e : tapeEvents)
+        composed << tape::composeLine(e, 0.25, false);
+    composed << tape::composeLine(tapeEvents[4], 0.25, true);
+    for (const char* code : kDeskLocales) {
+        DeskLocale desk(code);
+        for (const QString& line : composed) {
+            const QString said = SquawkEngine::translateLineForDesk(line);
+            QString word;
+            EXPECT_NE(said, line) << code << ": left in English: \"" << line.toStdString() << "\"";
+            EXPECT_FALSE(mixesEnglish(said, &word)) << code << ": \"" << word.toStdString() << "\" in \"" << said.toStdString() << "\"";
+        }
+    }
+}
+
+TEST(SpokenTemplates, ATapeLineIsSaidInTheDeskLanguageWords) {
+    SquawkRig rig;
+    const QString sweep = tape::composeLine(tapeEvent(tape::Event::Sweep, true, 51, 30819, 10), 0.25, false);
+    const QString block = tape::composeLine(tapeEvent(tape::Event::Block, false, 80, 30824.25), 0.25, false);
+    const struct {
+        const char* code;
+        const QString& line;
+        const char* said;
+    } rows[] = {
+        {"de", sweep, "Käufer mit einundfünfzig Lots räumt zehn Ticks ab, hoch bis neunzehn."},
+        {"de", block, "Verkäufer mit achtzig Lots gibt in den Bid bei vierundzwanzig Komma zwei fünf."},
+        {"ja", sweep, "五十一枚の買いが十ティックを一掃、十九まで上昇。"},
+        {"fr", block, "Vendeur de quatre-vingts lots tape dans le bid à vingt-quatre virgule deux cinq."},
+        // "até" is no English "at": the Portuguese line still hears its numbers in words.
+        {"pt", sweep, "Comprador de cinquenta e um lotes varre dez ticks, sobe até dezenove."},
+    };
+    for (const auto& r : rows) {
+        DeskLocale desk(r.code);
+        EXPECT_EQ(say(rig, [&](SquawkEngine& s) { s.announceShipWatch("tape", "ES", r.line, SquawkEngine::P2); }),
+                  QString::fromUtf8(r.said))
+            << r.code;
+    }
+}
+
+TEST(SpokenTemplates, TheOverviewSaysItsNamesAtTheStartOfASentence) {
+    DeskLocale de("de");
+    const QString line = bootvoice::startupBriefing(QStringLiteral("Good morning."), {0.2, -1.0}, 12);
+    EXPECT_EQ(SquawkEngine::translateLineForDesk(line),
+              QString::fromUtf8("Guten Morgen. Der S und P liegt leicht im Plus. Der Nasdaq liegt etwa ein Prozent im "
+                                "Minus. Die Volatilität ist ruhig."));
 }
 
 TEST(SpokenTemplates, NoCallOutMixesEnglishIntoTheDeskLanguage) {
