@@ -51,7 +51,7 @@ constexpr TranslationRow kSpoken[] = {
 {"I've got your levels. I'll call the crosses.", "ar", "وصلتني مستوياتك. سأعلن عن الاختراقات."},
 {"The record is not reset while a trade is open.", "ar", "لا يُعاد ضبط السجل أثناء وجود صفقة مفتوحة."},
 {"Clean fill.", "ar", "تنفيذ نظيف."},
-{"Size is on.", "ar", "الحجم مفعّل."},
+{"Size is on.", "ar", "المركز مفتوح."},
 {"plus", "ar", "زائد"},
 {"tick", "ar", "تكّة"},
 {"ticks", "ar", "تكّات"},

@@ -52,7 +52,7 @@ constexpr TranslationRow kSpoken[] = {
 {"I've got your levels. I'll call the crosses.", "de", "Ich habe Ihre Levels. Ich sage die Kreuzungen an."},
 {"The record is not reset while a trade is open.", "de", "Die Aufzeichnung wird nicht zurückgesetzt, solange ein Trade offen ist."},
 {"Clean fill.", "de", "Sauberer Fill."},
-{"Size is on.", "de", "Größe ist da."},
+{"Size is on.", "de", "Position steht."},
 {"plus", "de", "plus"},
 {"tick", "de", "Tick"},
 {"ticks", "de", "Ticks"},

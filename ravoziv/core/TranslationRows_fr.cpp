@@ -51,7 +51,7 @@ constexpr TranslationRow kSpoken[] = {
 {"I've got your levels. I'll call the crosses.", "fr", "J'ai vos niveaux. J'annoncerai les franchissements."},
 {"The record is not reset while a trade is open.", "fr", "L'historique n'est pas réinitialisé tant qu'un trade est ouvert."},
 {"Clean fill.", "fr", "Exécution propre."},
-{"Size is on.", "fr", "La taille est là."},
+{"Size is on.", "fr", "Position en place."},
 {"plus", "fr", "plus"},
 {"tick", "fr", "tick"},
 {"ticks", "fr", "ticks"},

@@ -51,7 +51,7 @@ constexpr TranslationRow kSpoken[] = {
 {"I've got your levels. I'll call the crosses.", "it", "Ho i tuoi livelli. Segnalerò gli incroci."},
 {"The record is not reset while a trade is open.", "it", "Il registro non viene azzerato mentre un trade è aperto."},
 {"Clean fill.", "it", "Fill pulito."},
-{"Size is on.", "it", "Size attiva."},
+{"Size is on.", "it", "Posizione dentro."},
 {"plus", "it", "più"},
 {"tick", "it", "tick"},
 {"ticks", "it", "tick"},

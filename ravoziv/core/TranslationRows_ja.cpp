@@ -51,7 +51,7 @@ constexpr TranslationRow kSpoken[] = {
 {"I've got your levels. I'll call the crosses.", "ja", "水準を受け取りました。クロスしたらコールします。"},
 {"The record is not reset while a trade is open.", "ja", "トレード保有中は記録をリセットしません。"},
 {"Clean fill.", "ja", "きれいな約定。"},
-{"Size is on.", "ja", "サイズオン。"},
+{"Size is on.", "ja", "建玉完了。"},
 {"plus", "ja", "プラス"},
 {"tick", "ja", "ティック"},
 {"ticks", "ja", "ティック"},

@@ -1,6 +1,7 @@
 // Call-outs said in the desk language through the real squawk: the German fill in German words,
 // composed lines translated through their template's row, every line of the voice's libraries
 // with a row in every language, and no call-out left half in English.
+#include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -10,6 +11,7 @@
 #include "core/Translation.h"
 #include "data/DepthBook.h"
 #include "voice/BootVoice.h"
+#include "voice/KnowledgeDatabank.h"
 #include "voice/SquawkVocabulary.h"
 #include "voice/VoiceLines.h"
 #include "voice/narration/ShipWatch.h"
@@ -112,6 +114,15 @@ TEST(SpokenTemplates, EveryLibraryLineHasARowInEveryLanguage) {
     lines << welcomeVariants() << dayPartGreetings() << standingByOffer() << onWatchOffer() << volatilityLines();
     for (const auto& index : overviewIndices())
         lines << index.second;
+    // What the co-pilot says when it explains: each fact's spoken line, or the fact itself, of the
+    // compiled-in facts and of the databank the terminal ships.
+    QFile shipped(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../../resources/databank/databank.json"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QList<DatabankFact> facts = KnowledgeDatabank::seedFacts() + KnowledgeDatabank::parseJson(shipped.readAll());
+    ASSERT_GT(facts.size(), KnowledgeDatabank::seedFacts().size());
+    for (const DatabankFact& f : facts)
+        lines << (f.spoken.isEmpty() ? f.fact : f.spoken);
+    lines << KnowledgeDatabank::notFoundReply();
     for (const char* code : kDeskLocales) {
         DeskLocale desk(code);
         for (const QString& line : lines)
