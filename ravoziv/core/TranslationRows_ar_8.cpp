@@ -324,6 +324,7 @@ constexpr TranslationRow kSpoken[] = {
 {"Geo Risk desk", "ar", "مكتب المخاطر الجيوسياسية"},
 {"Global Macro board", "ar", "لوحة الاقتصاد الكلي العالمي"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "ar", "لا أتوقع الحركة — جهّزت لوحة ما قبل الافتتاح لـ %1 ومربوطة به. اقرأ البنية بنفسك."},
+{"Target — %1. Stop — %2.", "ar", "الهدف — %1. الإيقاف — %2."},
 };
 constexpr TranslationRow kUi[] = {
 {"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "ar", "صوت السفينة — مقاطع مسجلة مسبقًا للعلامة (يبدأ عند أول إعلان؛ البديل العصبي %1)"},

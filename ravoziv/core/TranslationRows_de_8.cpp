@@ -323,6 +323,7 @@ constexpr TranslationRow kSpoken[] = {
 {"Geo Risk desk", "de", "den Geo-Risiko-Desk"},
 {"Global Macro board", "de", "das Global-Macro-Board"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "de", "Die Bewegung sage ich nicht an — ich habe das Pre-Market-Board für %1 aufgebaut und verknüpft. Lesen Sie die Struktur selbst."},
+{"Target — %1. Stop — %2.", "de", "Ziel — %1. Stop — %2."},
 };
 constexpr TranslationRow kUi[] = {
 {"Neural (forced) but unavailable: %1", "de", "Neuronal (erzwungen), aber nicht verfügbar: %1"},

@@ -323,6 +323,7 @@ constexpr TranslationRow kSpoken[] = {
 {"Geo Risk desk", "es", "el desk de riesgo geopolítico"},
 {"Global Macro board", "es", "el tablero macro global"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "es", "No canto el movimiento — he preparado el tablero de preapertura de %1, vinculado a él. Lea usted la estructura."},
+{"Target — %1. Stop — %2.", "es", "Objetivo — %1. Stop — %2."},
 };
 constexpr TranslationRow kUi[] = {
 {"Text", "es", "Texto"},

@@ -324,6 +324,7 @@ constexpr TranslationRow kSpoken[] = {
 {"Geo Risk desk", "fr", "le desk risque géopolitique"},
 {"Global Macro board", "fr", "le tableau macro mondial"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "fr", "Je n'annonce pas le mouvement — j'ai ouvert le tableau pré-marché de %1, relié à lui. Lisez la structure vous-même."},
+{"Target — %1. Stop — %2.", "fr", "Objectif — %1. Stop — %2."},
 };
 constexpr TranslationRow kUi[] = {
 {"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "fr", "Voix du vaisseau — clips pré-enregistrés de marque (démarre à la première annonce ; repli neuronal %1)"},

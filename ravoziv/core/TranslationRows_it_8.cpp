@@ -324,6 +324,7 @@ constexpr TranslationRow kSpoken[] = {
 {"Geo Risk desk", "it", "il desk rischio geopolitico"},
 {"Global Macro board", "it", "la board macro globale"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "it", "Non chiamo il movimento — ho preparato la board pre-market per %1, collegata. Leggi tu la struttura."},
+{"Target — %1. Stop — %2.", "it", "Target — %1. Stop — %2."},
 };
 constexpr TranslationRow kUi[] = {
 {"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "it", "Voce della nave — clip preregistrate del brand (parte al primo annuncio; fallback neurale %1)"},

@@ -324,6 +324,7 @@ constexpr TranslationRow kSpoken[] = {
 {"Geo Risk desk", "ja", "地政学リスク・デスク"},
 {"Global Macro board", "ja", "グローバルマクロ・ボード"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "ja", "値動きの予想はしません — %1のプレマーケット・ボードを並べて連動させました。構造はご自身で読んでください。"},
+{"Target — %1. Stop — %2.", "ja", "利確 — %1。損切り — %2。"},
 };
 constexpr TranslationRow kUi[] = {
 {"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "ja", "船の音声 — ブランドの事前収録クリップ (最初のコールで起動、ニューラル代替 %1)"},

@@ -324,6 +324,7 @@ constexpr TranslationRow kSpoken[] = {
 {"Geo Risk desk", "ko", "지정학 리스크 데스크"},
 {"Global Macro board", "ko", "글로벌 매크로 보드"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "ko", "방향은 말씀드리지 않습니다 — %1 프리마켓 보드를 띄우고 연결해 두었습니다. 구조는 직접 읽어 보세요."},
+{"Target — %1. Stop — %2.", "ko", "목표가 — %1. 스탑 — %2."},
 };
 constexpr TranslationRow kUi[] = {
 {"Up body", "ko", "양봉 몸통"},

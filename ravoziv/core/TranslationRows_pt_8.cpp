@@ -324,6 +324,7 @@ constexpr TranslationRow kSpoken[] = {
 {"Geo Risk desk", "pt", "o desk de risco geopolítico"},
 {"Global Macro board", "pt", "o painel macro global"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "pt", "Não faço previsão do movimento — montei o painel de pré-mercado de %1, vinculado a ele. Leia a estrutura você mesmo."},
+{"Target — %1. Stop — %2.", "pt", "Alvo — %1. Stop — %2."},
 };
 constexpr TranslationRow kUi[] = {
 {"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "pt", "Voz da nave — clipes pré-gravados da marca (inicia na primeira chamada; fallback neural %1)"},

@@ -323,6 +323,7 @@ constexpr TranslationRow kSpoken[] = {
 {"Geo Risk desk", "zh", "地缘风险台"},
 {"Global Macro board", "zh", "全球宏观看板"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "zh", "我不预测走势 — 已为%1摆好盘前看板并关联。结构请自己判断。"},
+{"Target — %1. Stop — %2.", "zh", "止盈 — %1。止损 — %2。"},
 };
 constexpr TranslationRow kUi[] = {
 {"Up body", "zh", "阳线实体"},
