@@ -325,6 +325,18 @@ constexpr TranslationRow kSpoken[] = {
 {"Global Macro board", "ar", "لوحة الاقتصاد الكلي العالمي"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "ar", "لا أتوقع الحركة — جهّزت لوحة ما قبل الافتتاح لـ %1 ومربوطة به. اقرأ البنية بنفسك."},
 {"Target — %1. Stop — %2.", "ar", "الهدف — %1. الإيقاف — %2."},
+{"Next: %1, in %2.", "ar", "التالي: %1، بعد %2."},
+{"Then %1.", "ar", "ثم %1."},
+{"Already out: %1.", "ar", "صدر بالفعل: %1."},
+{"Nothing else today. Already out: %1.", "ar", "لا شيء آخر اليوم. صدر بالفعل: %1."},
+{"%1 at %2", "ar", "%1 الساعة %2"},
+{"a minute", "ar", "دقيقة"},
+{"under a minute", "ar", "أقل من دقيقة"},
+{"an hour", "ar", "ساعة"},
+{"The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.", "ar", "الدفتر الورقي بلا مراكز — لكن هناك مركز مفتوح لدى الوسيط الحقيقي، وأنا أتابع حالياً مراكز السلّم الورقي فقط."},
+{"I've opened that panel for you. I don't have a full write-up on it yet, but it's on screen now.", "ar", "فتحت لك تلك اللوحة. ليس لدي شرح كامل عنها بعد، لكنها على الشاشة الآن."},
+{"%1 minutes", "ar", "%1 دقائق"},
+{"%1 hours", "ar", "%1 ساعات"},
 };
 constexpr TranslationRow kUi[] = {
 {"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "ar", "صوت السفينة — مقاطع مسجلة مسبقًا للعلامة (يبدأ عند أول إعلان؛ البديل العصبي %1)"},

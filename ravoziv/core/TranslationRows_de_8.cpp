@@ -324,6 +324,18 @@ constexpr TranslationRow kSpoken[] = {
 {"Global Macro board", "de", "das Global-Macro-Board"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "de", "Die Bewegung sage ich nicht an — ich habe das Pre-Market-Board für %1 aufgebaut und verknüpft. Lesen Sie die Struktur selbst."},
 {"Target — %1. Stop — %2.", "de", "Ziel — %1. Stop — %2."},
+{"Next: %1, in %2.", "de", "Als Nächstes: %1, in %2."},
+{"Then %1.", "de", "Danach %1."},
+{"Already out: %1.", "de", "Schon raus: %1."},
+{"Nothing else today. Already out: %1.", "de", "Heute nichts mehr. Schon raus: %1."},
+{"%1 at %2", "de", "%1 um %2"},
+{"a minute", "de", "einer Minute"},
+{"under a minute", "de", "weniger als einer Minute"},
+{"an hour", "de", "einer Stunde"},
+{"The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.", "de", "Das Paper-Buch ist flat — aber beim Live-Broker ist eine Position offen, und ich verfolge derzeit nur die Positionen der Paper-Leiter."},
+{"I've opened that panel for you. I don't have a full write-up on it yet, but it's on screen now.", "de", "Ich habe Ihnen das Panel geöffnet. Eine ausführliche Beschreibung habe ich noch nicht, aber es ist jetzt auf dem Bildschirm."},
+{"%1 minutes", "de", "%1 Minuten"},
+{"%1 hours", "de", "%1 Stunden"},
 };
 constexpr TranslationRow kUi[] = {
 {"Neural (forced) but unavailable: %1", "de", "Neuronal (erzwungen), aber nicht verfügbar: %1"},

@@ -324,6 +324,18 @@ constexpr TranslationRow kSpoken[] = {
 {"Global Macro board", "es", "el tablero macro global"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "es", "No canto el movimiento — he preparado el tablero de preapertura de %1, vinculado a él. Lea usted la estructura."},
 {"Target — %1. Stop — %2.", "es", "Objetivo — %1. Stop — %2."},
+{"Next: %1, in %2.", "es", "Lo próximo: %1, en %2."},
+{"Then %1.", "es", "Después, %1."},
+{"Already out: %1.", "es", "Ya publicado: %1."},
+{"Nothing else today. Already out: %1.", "es", "Nada más hoy. Ya publicado: %1."},
+{"%1 at %2", "es", "%1 a las %2"},
+{"a minute", "es", "un minuto"},
+{"under a minute", "es", "menos de un minuto"},
+{"an hour", "es", "una hora"},
+{"The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.", "es", "El libro de papel está sin posición — pero hay una posición abierta en el bróker real, y por ahora solo sigo las posiciones de la escalera de papel."},
+{"I've opened that panel for you. I don't have a full write-up on it yet, but it's on screen now.", "es", "Le he abierto ese panel. Aún no tengo una explicación completa, pero ya está en pantalla."},
+{"%1 minutes", "es", "%1 minutos"},
+{"%1 hours", "es", "%1 horas"},
 };
 constexpr TranslationRow kUi[] = {
 {"Text", "es", "Texto"},

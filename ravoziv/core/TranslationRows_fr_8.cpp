@@ -325,6 +325,18 @@ constexpr TranslationRow kSpoken[] = {
 {"Global Macro board", "fr", "le tableau macro mondial"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "fr", "Je n'annonce pas le mouvement — j'ai ouvert le tableau pré-marché de %1, relié à lui. Lisez la structure vous-même."},
 {"Target — %1. Stop — %2.", "fr", "Objectif — %1. Stop — %2."},
+{"Next: %1, in %2.", "fr", "Ensuite : %1, dans %2."},
+{"Then %1.", "fr", "Puis %1."},
+{"Already out: %1.", "fr", "Déjà publié : %1."},
+{"Nothing else today. Already out: %1.", "fr", "Plus rien aujourd'hui. Déjà publié : %1."},
+{"%1 at %2", "fr", "%1 à %2"},
+{"a minute", "fr", "une minute"},
+{"under a minute", "fr", "moins d'une minute"},
+{"an hour", "fr", "une heure"},
+{"The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.", "fr", "Le carnet papier est à plat — mais une position est ouverte chez le courtier réel, et je ne suis pour l'instant que les positions de l'échelle papier."},
+{"I've opened that panel for you. I don't have a full write-up on it yet, but it's on screen now.", "fr", "Je vous ai ouvert ce panneau. Je n'ai pas encore de description complète, mais il est à l'écran."},
+{"%1 minutes", "fr", "%1 minutes"},
+{"%1 hours", "fr", "%1 heures"},
 };
 constexpr TranslationRow kUi[] = {
 {"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "fr", "Voix du vaisseau — clips pré-enregistrés de marque (démarre à la première annonce ; repli neuronal %1)"},

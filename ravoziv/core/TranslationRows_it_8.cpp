@@ -325,6 +325,18 @@ constexpr TranslationRow kSpoken[] = {
 {"Global Macro board", "it", "la board macro globale"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "it", "Non chiamo il movimento — ho preparato la board pre-market per %1, collegata. Leggi tu la struttura."},
 {"Target — %1. Stop — %2.", "it", "Target — %1. Stop — %2."},
+{"Next: %1, in %2.", "it", "Prossimo: %1, tra %2."},
+{"Then %1.", "it", "Poi %1."},
+{"Already out: %1.", "it", "Già uscito: %1."},
+{"Nothing else today. Already out: %1.", "it", "Nient'altro oggi. Già uscito: %1."},
+{"%1 at %2", "it", "%1 alle %2"},
+{"a minute", "it", "un minuto"},
+{"under a minute", "it", "meno di un minuto"},
+{"an hour", "it", "un'ora"},
+{"The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.", "it", "Il book paper è flat — ma c'è una posizione aperta sul broker live, e per ora seguo solo le posizioni della scala paper."},
+{"I've opened that panel for you. I don't have a full write-up on it yet, but it's on screen now.", "it", "Ti ho aperto quel pannello. Non ho ancora una scheda completa, ma ora è a schermo."},
+{"%1 minutes", "it", "%1 minuti"},
+{"%1 hours", "it", "%1 ore"},
 };
 constexpr TranslationRow kUi[] = {
 {"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "it", "Voce della nave — clip preregistrate del brand (parte al primo annuncio; fallback neurale %1)"},

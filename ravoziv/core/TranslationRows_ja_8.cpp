@@ -325,6 +325,18 @@ constexpr TranslationRow kSpoken[] = {
 {"Global Macro board", "ja", "グローバルマクロ・ボード"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "ja", "値動きの予想はしません — %1のプレマーケット・ボードを並べて連動させました。構造はご自身で読んでください。"},
 {"Target — %1. Stop — %2.", "ja", "利確 — %1。損切り — %2。"},
+{"Next: %1, in %2.", "ja", "次は%1、あと%2。"},
+{"Then %1.", "ja", "その後%1。"},
+{"Already out: %1.", "ja", "発表済み：%1。"},
+{"Nothing else today. Already out: %1.", "ja", "今日はこれ以上ありません。発表済み：%1。"},
+{"%1 at %2", "ja", "%2に%1"},
+{"a minute", "ja", "1分"},
+{"under a minute", "ja", "1分以内"},
+{"an hour", "ja", "1時間"},
+{"The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.", "ja", "ペーパーの建玉はありません — ただしライブのブローカーにポジションがあり、今はペーパーのラダーの建玉しか追っていません。"},
+{"I've opened that panel for you. I don't have a full write-up on it yet, but it's on screen now.", "ja", "そのパネルを開きました。詳しい説明はまだありませんが、画面に出ています。"},
+{"%1 minutes", "ja", "%1 分"},
+{"%1 hours", "ja", "%1 時間"},
 };
 constexpr TranslationRow kUi[] = {
 {"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "ja", "船の音声 — ブランドの事前収録クリップ (最初のコールで起動、ニューラル代替 %1)"},

@@ -325,6 +325,18 @@ constexpr TranslationRow kSpoken[] = {
 {"Global Macro board", "ko", "글로벌 매크로 보드"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "ko", "방향은 말씀드리지 않습니다 — %1 프리마켓 보드를 띄우고 연결해 두었습니다. 구조는 직접 읽어 보세요."},
 {"Target — %1. Stop — %2.", "ko", "목표가 — %1. 스탑 — %2."},
+{"Next: %1, in %2.", "ko", "다음: %1, %2 후."},
+{"Then %1.", "ko", "그다음 %1."},
+{"Already out: %1.", "ko", "이미 발표: %1."},
+{"Nothing else today. Already out: %1.", "ko", "오늘은 더 없습니다. 이미 발표: %1."},
+{"%1 at %2", "ko", "%2 %1"},
+{"a minute", "ko", "1분"},
+{"under a minute", "ko", "1분 이내"},
+{"an hour", "ko", "1시간"},
+{"The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.", "ko", "페이퍼 계좌는 포지션이 없습니다 — 다만 실계좌 브로커에 열린 포지션이 있고, 지금은 페이퍼 사다리의 포지션만 추적합니다."},
+{"I've opened that panel for you. I don't have a full write-up on it yet, but it's on screen now.", "ko", "그 패널을 열어 드렸습니다. 아직 자세한 설명은 없지만 지금 화면에 떠 있습니다."},
+{"%1 minutes", "ko", "%1분"},
+{"%1 hours", "ko", "%1시간"},
 };
 constexpr TranslationRow kUi[] = {
 {"Up body", "ko", "양봉 몸통"},

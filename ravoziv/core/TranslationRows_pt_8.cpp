@@ -325,6 +325,18 @@ constexpr TranslationRow kSpoken[] = {
 {"Global Macro board", "pt", "o painel macro global"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "pt", "Não faço previsão do movimento — montei o painel de pré-mercado de %1, vinculado a ele. Leia a estrutura você mesmo."},
 {"Target — %1. Stop — %2.", "pt", "Alvo — %1. Stop — %2."},
+{"Next: %1, in %2.", "pt", "Próximo: %1, em %2."},
+{"Then %1.", "pt", "Depois, %1."},
+{"Already out: %1.", "pt", "Já saiu: %1."},
+{"Nothing else today. Already out: %1.", "pt", "Nada mais hoje. Já saiu: %1."},
+{"%1 at %2", "pt", "%1 às %2"},
+{"a minute", "pt", "um minuto"},
+{"under a minute", "pt", "menos de um minuto"},
+{"an hour", "pt", "uma hora"},
+{"The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.", "pt", "O livro de papel está zerado — mas há uma posição aberta na corretora real, e por enquanto só acompanho as posições da escada de papel."},
+{"I've opened that panel for you. I don't have a full write-up on it yet, but it's on screen now.", "pt", "Abri esse painel para você. Ainda não tenho uma descrição completa, mas ele já está na tela."},
+{"%1 minutes", "pt", "%1 minutos"},
+{"%1 hours", "pt", "%1 horas"},
 };
 constexpr TranslationRow kUi[] = {
 {"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "pt", "Voz da nave — clipes pré-gravados da marca (inicia na primeira chamada; fallback neural %1)"},

@@ -324,6 +324,18 @@ constexpr TranslationRow kSpoken[] = {
 {"Global Macro board", "zh", "全球宏观看板"},
 {"I don't call the move — I've laid out the pre-market board for %1, linked to it. Read the structure yourself.", "zh", "我不预测走势 — 已为%1摆好盘前看板并关联。结构请自己判断。"},
 {"Target — %1. Stop — %2.", "zh", "止盈 — %1。止损 — %2。"},
+{"Next: %1, in %2.", "zh", "下一个：%1，%2后。"},
+{"Then %1.", "zh", "然后是%1。"},
+{"Already out: %1.", "zh", "已公布：%1。"},
+{"Nothing else today. Already out: %1.", "zh", "今天没有别的了。已公布：%1。"},
+{"%1 at %2", "zh", "%2 %1"},
+{"a minute", "zh", "1分钟"},
+{"under a minute", "zh", "不到1分钟"},
+{"an hour", "zh", "1小时"},
+{"The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.", "zh", "模拟账本空仓 — 但实盘券商有一笔持仓，而我目前只跟踪模拟阶梯的持仓。"},
+{"I've opened that panel for you. I don't have a full write-up on it yet, but it's on screen now.", "zh", "已为你打开那个面板。我还没有完整的介绍，但它已经在屏幕上了。"},
+{"%1 minutes", "zh", "%1 分钟"},
+{"%1 hours", "zh", "%1 小时"},
 };
 constexpr TranslationRow kUi[] = {
 {"Up body", "zh", "阳线实体"},

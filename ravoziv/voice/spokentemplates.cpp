@@ -72,7 +72,7 @@ const QList<Template>& templatesFor(const QString& code) {
     return *it;
 }
 
-QString argumentInDesk(const QString& arg, int depth);
+QString argumentInDesk(const QString& arg, int depth, bool* untranslated);
 
 // A template fills in names and numbers, never whole sentences: "%1 is up slightly." does not
 // take "Good morning. The S and P" for its %1, or a greeting would come out in English.
@@ -112,14 +112,19 @@ QString composedAt(const QString& line, int depth) {
         if (translation.isEmpty())
             continue;
         QHash<int, QString> args;
-        for (qsizetype i = 0; i < t.order.size(); ++i)
-            args.insert(t.order.at(i), argumentInDesk(m.captured(int(i) + 1), depth + 1));
+        bool untranslated = false;
+        for (qsizetype i = 0; i < t.order.size() && !untranslated; ++i)
+            args.insert(t.order.at(i), argumentInDesk(m.captured(int(i) + 1), depth + 1, &untranslated));
+        // An English phrase with no row of its own would leave the line half in English: the
+        // line stays whole in English instead, and its missing piece is named by the caller.
+        if (untranslated)
+            return QString();
         return fill(translation, args);
     }
     return QString();
 }
 
-QString argumentInDesk(const QString& arg, int depth) {
+QString argumentInDesk(const QString& arg, int depth, bool* untranslated) {
     const QString probe = trProbe(arg);
     if (!probe.isEmpty())
         return probe;
@@ -129,7 +134,14 @@ QString argumentInDesk(const QString& arg, int depth) {
     // A number the line says in English words (the tape's "fifty-one", "the twenty-four point
     // two five") goes to the desk language as digits, which its voice says in its own words.
     const QString digits = desknumbers::digitsOfEnglishWords(arg);
-    return digits.isEmpty() ? arg : digits;
+    if (!digits.isEmpty())
+        return digits;
+    // Tickers, prices and names ("ES", "6048.75", "IBKR", "Nonfarm Payrolls") are said as they
+    // are; a lower-case English word means a phrase still without its row.
+    static const QRegularExpression kEnglishWord(QStringLiteral("\\b[a-z]{3,}\\b"));
+    if (arg.contains(kEnglishWord))
+        *untranslated = true;
+    return arg;
 }
 
 } // namespace

@@ -231,3 +231,14 @@ TEST(SpokenTemplates, NoCallOutMixesEnglishIntoTheDeskLanguage) {
         }
     }
 }
+
+TEST(SpokenTemplates, AnEnglishPhraseWithoutARowKeepsTheLineWhole) {
+    DeskLocale de("de");
+    // "Opening %1" has its row, "the frobnicator" none: the line is not glued into "Öffne the
+    // frobnicator", it stays English and its piece is the one missing.
+    EXPECT_EQ(SquawkEngine::translateLineForDesk(QStringLiteral("Opening the frobnicator")),
+              QStringLiteral("Opening the frobnicator"));
+    // Names and tickers are said as they are.
+    EXPECT_EQ(SquawkEngine::translateLineForDesk(QStringLiteral("Heads up. Kelvox Index in 5 minutes.")),
+              QStringLiteral("Achtung. Kelvox Index in 5 Minuten."));
+}
