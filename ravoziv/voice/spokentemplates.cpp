@@ -115,10 +115,10 @@ QString composedAt(const QString& line, int depth) {
         bool untranslated = false;
         for (qsizetype i = 0; i < t.order.size() && !untranslated; ++i)
             args.insert(t.order.at(i), argumentInDesk(m.captured(int(i) + 1), depth + 1, &untranslated));
-        // An English phrase with no row of its own would leave the line half in English: the
-        // line stays whole in English instead, and its missing piece is named by the caller.
+        // An English phrase with no row of its own would leave the line half in English: another
+        // template may still fit, else the line stays whole in English and the caller names it.
         if (untranslated)
-            return QString();
+            continue;
         return fill(translation, args);
     }
     return QString();
