@@ -189,7 +189,7 @@
     </message>
     <message>
         <source>Size is on.</source>
-        <translation>الحجم مفعّل.</translation>
+        <translation>المركز مفتوح.</translation>
     </message>
     <message>
         <source>plus</source>
@@ -594,6 +594,942 @@
     <message>
         <source>US pre-market is open.</source>
         <translation>ما قبل السوق الأمريكية مفتوح.</translation>
+    </message>
+    <message>
+        <source>Scratched that one.</source>
+        <translation>تلك خرجت على التعادل.</translation>
+    </message>
+    <message>
+        <source>Order rejected.</source>
+        <translation>رُفض الأمر.</translation>
+    </message>
+    <message>
+        <source>%1 dropped.</source>
+        <translation>انقطع اتصال %1.</translation>
+    </message>
+    <message>
+        <source>%1 reconnected.</source>
+        <translation>أعيد اتصال %1.</translation>
+    </message>
+    <message>
+        <source>%1 connected.</source>
+        <translation>اتصل %1.</translation>
+    </message>
+    <message>
+        <source>the megacaps</source>
+        <translation>الشركات العملاقة</translation>
+    </message>
+    <message>
+        <source>%1 - heavy buy print, %2 at %3.</source>
+        <translation>%1 - صفقة شراء ضخمة، %2 عقد عند %3.</translation>
+    </message>
+    <message>
+        <source>%1 - heavy sell print, %2 at %3.</source>
+        <translation>%1 - صفقة بيع ضخمة، %2 عقد عند %3.</translation>
+    </message>
+    <message>
+        <source>%1 - large bid resting at %2.</source>
+        <translation>%1 - طلب شراء كبير قائم عند %2.</translation>
+    </message>
+    <message>
+        <source>%1 - large offer resting at %2.</source>
+        <translation>%1 - عرض بيع كبير قائم عند %2.</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, %2 to one.</source>
+        <translation>%1، طلبات الشراء تفوق عروض البيع، %2 إلى واحد.</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, %2 to one.</source>
+        <translation>%1، عروض البيع تفوق طلبات الشراء، %2 إلى واحد.</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, more than ten to one.</source>
+        <translation>%1، طلبات الشراء تفوق عروض البيع، أكثر من عشرة إلى واحد.</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, more than ten to one.</source>
+        <translation>%1، عروض البيع تفوق طلبات الشراء، أكثر من عشرة إلى واحد.</translation>
+    </message>
+    <message>
+        <source>%1 crossed above %2.</source>
+        <translation>%1 تجاوز %2 صعودًا.</translation>
+    </message>
+    <message>
+        <source>%1 crossed below %2.</source>
+        <translation>%1 كسر %2 هبوطًا.</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent on the day.</source>
+        <translation>%1 مرتفع %2 بالمئة على اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent on the day.</source>
+        <translation>%1 منخفض %2 بالمئة على اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 مرتفع %2 بالمئة و%3 مرتفع %4. إنهما يتباعدان. قد يتشكل انعكاس.</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 مرتفع %2 بالمئة و%3 منخفض %4. إنهما يتباعدان. قد يتشكل انعكاس.</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 منخفض %2 بالمئة و%3 مرتفع %4. إنهما يتباعدان. قد يتشكل انعكاس.</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 منخفض %2 بالمئة و%3 منخفض %4. إنهما يتباعدان. قد يتشكل انعكاس.</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps, buyers lifting the offer.</source>
+        <translation>%1 يقود الشركات العملاقة، المشترون يرفعون العرض.</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps lower, sellers hitting the bid.</source>
+        <translation>%1 يقود الشركات العملاقة هبوطًا، البائعون يضربون الطلب.</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent. %3 is the lead, up %4.</source>
+        <translation>%1 مرتفع %2 بالمئة. %3 يقود الصعود، مرتفع %4.</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent. %3 is the drag, off %4.</source>
+        <translation>%1 منخفض %2 بالمئة. %3 يثقل عليه، منخفض %4.</translation>
+    </message>
+    <message>
+        <source>%1 is leading, up %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1 يقود، مرتفع %2 بالمئة في آخر نصف ساعة. %3 يتبعه.</translation>
+    </message>
+    <message>
+        <source>%1 is leading, off %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1 يقود، منخفض %2 بالمئة في آخر نصف ساعة. %3 يتبعه.</translation>
+    </message>
+    <message>
+        <source>%1 has come off %2 over the last half hour. It is moving on its own.</source>
+        <translation>%1 انفصل عن %2 في آخر نصف ساعة. إنه يتحرك وحده.</translation>
+    </message>
+    <message>
+        <source>%1 in sixty seconds.</source>
+        <translation>%1 بعد ستين ثانية.</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in one minute.</source>
+        <translation>انتبه. %1 بعد دقيقة واحدة.</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation>انتبه. %1 بعد %2 دقائق.</translation>
+    </message>
+    <message>
+        <source>Headline. %1.</source>
+        <translation>عنوان عاجل. %1.</translation>
+    </message>
+    <message>
+        <source>Kelvox on Ostrel. %1</source>
+        <translation>كيلفوكس على أوستريل. %1</translation>
+    </message>
+    <message>
+        <source>Took out the Asia high.</source>
+        <translation>تم اختراق قمة آسيا.</translation>
+    </message>
+    <message>
+        <source>Took out the Asia low.</source>
+        <translation>تم كسر قاع آسيا.</translation>
+    </message>
+    <message>
+        <source>Took out the London high.</source>
+        <translation>تم اختراق قمة لندن.</translation>
+    </message>
+    <message>
+        <source>Took out the London low.</source>
+        <translation>تم كسر قاع لندن.</translation>
+    </message>
+    <message>
+        <source>New session high.</source>
+        <translation>قمة جديدة للجلسة.</translation>
+    </message>
+    <message>
+        <source>New session low.</source>
+        <translation>قاع جديد للجلسة.</translation>
+    </message>
+    <message>
+        <source>Buyers are taking over.</source>
+        <translation>المشترون يسيطرون.</translation>
+    </message>
+    <message>
+        <source>Sellers are taking over.</source>
+        <translation>البائعون يسيطرون.</translation>
+    </message>
+    <message>
+        <source>It is a holiday session. Volume is going to be thin today.</source>
+        <translation>إنها جلسة عطلة. سيكون الحجم ضعيفًا اليوم.</translation>
+    </message>
+    <message>
+        <source>Second push into %1 and it has not gone through.</source>
+        <translation>الدفعة الثانية نحو %1 ولم تخترق.</translation>
+    </message>
+    <message>
+        <source>Third push into %1 and it has not gone through.</source>
+        <translation>الدفعة الثالثة نحو %1 ولم تخترق.</translation>
+    </message>
+    <message>
+        <source>Fourth push into %1 and it has not gone through.</source>
+        <translation>الدفعة الرابعة نحو %1 ولم تخترق.</translation>
+    </message>
+    <message>
+        <source>Fifth push into %1 and it has not gone through.</source>
+        <translation>الدفعة الخامسة نحو %1 ولم تخترق.</translation>
+    </message>
+    <message>
+        <source>Sixth push into %1 and it has not gone through.</source>
+        <translation>الدفعة السادسة نحو %1 ولم تخترق.</translation>
+    </message>
+    <message>
+        <source>Another push into %1 and it has not gone through.</source>
+        <translation>دفعة أخرى نحو %1 ولم تخترق.</translation>
+    </message>
+    <message>
+        <source>They agree.</source>
+        <translation>إنهما متفقان.</translation>
+    </message>
+    <message>
+        <source>These disagree.</source>
+        <translation>إنهما متعارضان.</translation>
+    </message>
+    <message>
+        <source>This is a pass.</source>
+        <translation>هذه نتركها.</translation>
+    </message>
+    <message>
+        <source>the call wall</source>
+        <translation>جدار خيارات الشراء</translation>
+    </message>
+    <message>
+        <source>the put wall</source>
+        <translation>جدار خيارات البيع</translation>
+    </message>
+    <message>
+        <source>Opened that panel.</source>
+        <translation>فُتحت اللوحة.</translation>
+    </message>
+    <message>
+        <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
+        <translation>السكواك متصل. يتم الإعلان عن التنفيذات ووقف الخسارة واختراقات التنبيهات.</translation>
+    </message>
+    <message>
+        <source>%1 through %2.</source>
+        <translation>%1 يخترق %2.</translation>
+    </message>
+    <message>
+        <source>Quorvane online. Welcome to the bridge.</source>
+        <translation>Quorvane متصل. أهلاً بك على الجسر.</translation>
+    </message>
+    <message>
+        <source>All systems nominal. The ship is yours.</source>
+        <translation>جميع الأنظمة تعمل بشكل طبيعي. السفينة بين يديك.</translation>
+    </message>
+    <message>
+        <source>Back online. Picking up where we left off.</source>
+        <translation>عدنا للاتصال. نكمل من حيث توقفنا.</translation>
+    </message>
+    <message>
+        <source>Reactor&apos;s warm. The book is open.</source>
+        <translation>المفاعل جاهز. دفتر الأوامر مفتوح.</translation>
+    </message>
+    <message>
+        <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
+        <translation>التشغيل الأول. أنا Veylor — أقرأ الشاشة وأعلن ما أراه.</translation>
+    </message>
+    <message>
+        <source>I am on watch. I will call the levels and what is moving your market.</source>
+        <translation>أنا في المراقبة. سأعلن المستويات وما يحرّك سوقك.</translation>
+    </message>
+    <message>
+        <source>The S and P</source>
+        <translation>إس آند بي</translation>
+    </message>
+    <message>
+        <source>The Nasdaq</source>
+        <translation>ناسداك</translation>
+    </message>
+    <message>
+        <source>The Russell</source>
+        <translation>راسل</translation>
+    </message>
+    <message>
+        <source>The Dow</source>
+        <translation>داو</translation>
+    </message>
+    <message>
+        <source>%1 is flat on the day.</source>
+        <translation>%1 مستقر على اليوم.</translation>
+    </message>
+    <message>
+        <source>%1 is up slightly.</source>
+        <translation>%1 مرتفع قليلاً.</translation>
+    </message>
+    <message>
+        <source>%1 is down slightly.</source>
+        <translation>%1 منخفض قليلاً.</translation>
+    </message>
+    <message>
+        <source>%1 is up about half a percent.</source>
+        <translation>%1 مرتفع بنحو نصف بالمئة.</translation>
+    </message>
+    <message>
+        <source>%1 is down about half a percent.</source>
+        <translation>%1 منخفض بنحو نصف بالمئة.</translation>
+    </message>
+    <message>
+        <source>%1 is up about one percent.</source>
+        <translation>%1 مرتفع بنحو واحد بالمئة.</translation>
+    </message>
+    <message>
+        <source>%1 is down about one percent.</source>
+        <translation>%1 منخفض بنحو واحد بالمئة.</translation>
+    </message>
+    <message>
+        <source>%1 is up about two percent.</source>
+        <translation>%1 مرتفع بنحو اثنين بالمئة.</translation>
+    </message>
+    <message>
+        <source>%1 is down about two percent.</source>
+        <translation>%1 منخفض بنحو اثنين بالمئة.</translation>
+    </message>
+    <message>
+        <source>%1 is up sharply.</source>
+        <translation>%1 مرتفع بقوة.</translation>
+    </message>
+    <message>
+        <source>%1 is down sharply.</source>
+        <translation>%1 منخفض بقوة.</translation>
+    </message>
+    <message>
+        <source>Volatility is calm.</source>
+        <translation>التقلب هادئ.</translation>
+    </message>
+    <message>
+        <source>Volatility is steady.</source>
+        <translation>التقلب مستقر.</translation>
+    </message>
+    <message>
+        <source>Volatility is elevated.</source>
+        <translation>التقلب مرتفع.</translation>
+    </message>
+    <message>
+        <source>Volatility is stressed.</source>
+        <translation>التقلب متوتر.</translation>
+    </message>
+    <message>
+        <source>Opening %1</source>
+        <translation>جارٍ فتح %1</translation>
+    </message>
+    <message>
+        <source>Opening %1 on %2</source>
+        <translation>جارٍ فتح %1 على %2</translation>
+    </message>
+    <message>
+        <source>Focusing %1</source>
+        <translation>التركيز على %1</translation>
+    </message>
+    <message>
+        <source>Focusing %1 on %2</source>
+        <translation>التركيز على %1 على %2</translation>
+    </message>
+    <message>
+        <source>Closing %1</source>
+        <translation>جارٍ إغلاق %1</translation>
+    </message>
+    <message>
+        <source>the depth ladder</source>
+        <translation>سلّم العمق</translation>
+    </message>
+    <message>
+        <source>the chart</source>
+        <translation>الرسم البياني</translation>
+    </message>
+    <message>
+        <source>the footprint</source>
+        <translation>الفوتبرينت</translation>
+    </message>
+    <message>
+        <source>time and sales</source>
+        <translation>سجل الصفقات</translation>
+    </message>
+    <message>
+        <source>the watchlist</source>
+        <translation>قائمة المراقبة</translation>
+    </message>
+    <message>
+        <source>the options chain</source>
+        <translation>سلسلة الخيارات</translation>
+    </message>
+    <message>
+        <source>order entry</source>
+        <translation>إدخال الأوامر</translation>
+    </message>
+    <message>
+        <source>orders</source>
+        <translation>الأوامر</translation>
+    </message>
+    <message>
+        <source>positions</source>
+        <translation>المراكز</translation>
+    </message>
+    <message>
+        <source>the world map</source>
+        <translation>خريطة العالم</translation>
+    </message>
+    <message>
+        <source>news</source>
+        <translation>الأخبار</translation>
+    </message>
+    <message>
+        <source>the news feed</source>
+        <translation>موجز الأخبار</translation>
+    </message>
+    <message>
+        <source>the account panel</source>
+        <translation>لوحة الحساب</translation>
+    </message>
+    <message>
+        <source>Say again?</source>
+        <translation>هل تعيد؟</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have that yet.</source>
+        <translation>ليس لدي ذلك بعد.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel.</source>
+        <translation>فتحت تلك اللوحة.</translation>
+    </message>
+    <message>
+        <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
+        <translation>أي أداة؟ قل رمزاً - مثلاً ES أو NQ أو XLK.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
+        <translation>فتحت نافذة التنبيه — حدد مستواك وأكّد لتفعيله.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
+        <translation>جهّزت لوحة التحليل — اقرأ البنية بنفسك.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have a clean read on that right now.</source>
+        <translation>ليست لدي قراءة واضحة لذلك الآن.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have information on that yet.</source>
+        <translation>ليست لدي معلومات عن ذلك بعد.</translation>
+    </message>
+    <message>
+        <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
+        <translation>أستطيع أن أخبرك بما تقوله البيانات، لا بما تتداوله. لا نصائح، لا أهداف سعرية، لا أرباح وخسائر.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
+        <translation>لا أريد ذكر رقم لا أستطيع ربطه بالبيانات الحية. دعني أعرضه على الشاشة بدلاً من قوله.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
+        <translation>فتحت نافذة التنبيه لـ %1 عند %2 — أكّدها لتفعيل التنبيه.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
+        <translation>فتحت نافذة التنبيه لـ %1 — حدد مستواك وأكّد لتفعيله.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1.</source>
+        <translation>فتحت %1.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1, on %2.</source>
+        <translation>فتحت %1 على %2.</translation>
+    </message>
+    <message>
+        <source>No panel by that name was found.</source>
+        <translation>لم يُعثر على لوحة بهذا الاسم.</translation>
+    </message>
+    <message>
+        <source>Market data is unavailable for %1 right now.</source>
+        <translation>بيانات السوق غير متاحة لـ %1 الآن.</translation>
+    </message>
+    <message>
+        <source>No market data is loaded yet for %1.</source>
+        <translation>لم تُحمَّل بيانات السوق لـ %1 بعد.</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind stalled on that one — say it again.</source>
+        <translation>تعثّر عقل السفينة في هذه — قلها مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
+        <translation>عقل السفينة ما زال يُحمَّل — قلها بعد لحظة.</translation>
+    </message>
+    <message>
+        <source>It has gone quiet. Nothing worth calling yet.</source>
+        <translation>هدأ السوق. لا شيء يستحق الإعلان بعد.</translation>
+    </message>
+    <message>
+        <source>payrolls</source>
+        <translation>الوظائف غير الزراعية</translation>
+    </message>
+    <message>
+        <source>the C P I</source>
+        <translation>مؤشر أسعار المستهلك</translation>
+    </message>
+    <message>
+        <source>the P C E</source>
+        <translation>مؤشر نفقات الاستهلاك الشخصي</translation>
+    </message>
+    <message>
+        <source>the Fed decision</source>
+        <translation>قرار الفيدرالي</translation>
+    </message>
+    <message>
+        <source>G D P</source>
+        <translation>الناتج المحلي الإجمالي</translation>
+    </message>
+    <message>
+        <source>the I S M</source>
+        <translation>مؤشر ISM</translation>
+    </message>
+    <message>
+        <source>jobless claims</source>
+        <translation>طلبات إعانة البطالة</translation>
+    </message>
+    <message>
+        <source>retail sales</source>
+        <translation>مبيعات التجزئة</translation>
+    </message>
+    <message>
+        <source>the volatility trigger</source>
+        <translation>محفّز التقلب</translation>
+    </message>
+    <message>
+        <source>The market is closed for the weekend.</source>
+        <translation>السوق مغلق لعطلة نهاية الأسبوع.</translation>
+    </message>
+    <message>
+        <source>The cash session is not open yet.</source>
+        <translation>الجلسة النقدية لم تفتح بعد.</translation>
+    </message>
+    <message>
+        <source>The cash session is open.</source>
+        <translation>الجلسة النقدية مفتوحة.</translation>
+    </message>
+    <message>
+        <source>The cash session is closed.</source>
+        <translation>الجلسة النقدية مغلقة.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in %1 minutes.</source>
+        <translation>تفتح الجلسة النقدية بعد %1 دقيقة.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in %1 minutes.</source>
+        <translation>تغلق الجلسة النقدية بعد %1 دقيقة.</translation>
+    </message>
+    <message>
+        <source>The overview is standing by — say market overview when you want it.</source>
+        <translation>نظرة السوق جاهزة — قل نظرة على السوق متى أردتها.</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation>مشترٍ بـ %1 عقد يرفع العرض عند %2.</translation>
+    </message>
+    <message>
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation>بائع بـ %1 عقد يضرب الطلب عند %2.</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation>مشترٍ بـ %1 عقد يكنس %2، صعوداً حتى %3.</translation>
+    </message>
+    <message>
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation>بائع بـ %1 عقد يكنس %2، هبوطاً حتى %3.</translation>
+    </message>
+    <message>
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation>%1 عقد ترفع العرض عند %2، ولم يُخترق.</translation>
+    </message>
+    <message>
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation>%1 عقد تضرب الطلب عند %2، ولم يُكسر.</translation>
+    </message>
+    <message>
+        <source>one tick</source>
+        <translation>تيك واحد</translation>
+    </message>
+    <message>
+        <source>It is holding.</source>
+        <translation>إنه صامد.</translation>
+    </message>
+    <message>
+        <source>%1 ticks</source>
+        <translation>%1 تيك</translation>
+    </message>
+    <message>
+        <source>You&apos;re out.</source>
+        <translation>أنت خارج.</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat.</source>
+        <translation>لا مراكز مفتوحة لديك.</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat on %1.</source>
+        <translation>لا مركز مفتوح لديك على %1.</translation>
+    </message>
+    <message>
+        <source>Nothing high-impact on the calendar today.</source>
+        <translation>لا شيء عالي التأثير في الأجندة اليوم.</translation>
+    </message>
+    <message>
+        <source>No dealer gamma data is loaded yet for %1.</source>
+        <translation>لم تُحمَّل بيانات غاما المتعاملين لـ %1 بعد.</translation>
+    </message>
+    <message>
+        <source>No trades on the book today.</source>
+        <translation>لا صفقات في الدفتر اليوم.</translation>
+    </message>
+    <message>
+        <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
+        <translation>الـ DOM هو سلّم الأسعار الحي: حجم الطلب والعرض القائم عند كل سعر، يتحدّث تيكاً بتيك.</translation>
+    </message>
+    <message>
+        <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
+        <translation>الفوتبرينت يفتح كل شمعة ليُظهر الحجم المتداول عند كل سعر، المشترين والبائعين كلٌّ على حدة.</translation>
+    </message>
+    <message>
+        <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
+        <translation>الـ TPO، أو ملف الزمن والسعر والفرصة، يبني توزيعاً أفقياً لمقدار الوقت الذي قضاه السعر عند كل مستوى خلال الجلسة. الجزء الأعرض يحدد أين قضى السوق أطول وقت.</translation>
+    </message>
+    <message>
+        <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
+        <translation>الـ VWAP هو متوسط السعر المتداول في الجلسة، مرجّحاً بالحجم.</translation>
+    </message>
+    <message>
+        <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
+        <translation>الـ GEX يقدّر أين يحتفظ متعاملو الخيارات بالغاما حسب سعر التنفيذ، ومن ثم أين يتجمع تحوّطهم عادة.</translation>
+    </message>
+    <message>
+        <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
+        <translation>الخريطة الحرارية ترسم عمق الدفتر القائم عبر الزمن: أكثر سطوعاً حيث يستقر حجم أكبر.</translation>
+    </message>
+    <message>
+        <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
+        <translation>سلسلة الخيارات تعرض عقود الشراء والبيع المتاحة حسب سعر التنفيذ وتاريخ الاستحقاق، مع أسعارها وأرقامها الرئيسية. إنها الشبكة المرجعية لخيارات الأداة المدرجة.</translation>
+    </message>
+    <message>
+        <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
+        <translation>سجل الصفقات، ويُسمّى الشريط أيضاً، هو القائمة الجارية للصفقات المنفذة بسعرها وحجمها ووقتها. قراءة الشريط تُظهر تسلسل التنفيذات الخام لحظة حدوثها.</translation>
+    </message>
+    <message>
+        <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
+        <translation>ملف الحجم يُظهر الحجم المتداول موزعاً حسب السعر لا حسب الزمن. نقطة التحكم هي السعر الأكثر تداولاً، ومنطقة القيمة هي النطاق الذي يضم معظم حجم الجلسة.</translation>
+    </message>
+    <message>
+        <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
+        <translation>قائمة المراقبة شبكة قابلة للتخصيص من الأدوات مع سعرها الحي وتغيّرها وأعمدة أخرى بنظرة واحدة. بها تُبقي مجموعة من الرموز أمامك في آن واحد.</translation>
+    </message>
+    <message>
+        <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
+        <translation>تذكرة إدخال الأوامر هي المكان الذي يُحدَّد فيه رمز الأمر واتجاهه وحجمه ونوعه وسعره قبل إرساله. إنها التذكرة اليدوية لإرسال أمر إلى الوسيط.</translation>
+    </message>
+    <message>
+        <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
+        <translation>لوحة اليوميات تسجّل صفقاتك مع سياقها وملاحظاتك، لتتمكن من مراجعة الجلسة لاحقاً. إنها السجل الذي تدرسه لتفهم كيف تداولت فعلاً.</translation>
+    </message>
+    <message>
+        <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
+        <translation>دليل الاستراتيجيات شجرة من إعدادات التداول التي سمّيتها. ربط صفقة مسجلة بعقدة في الدليل يتيح للمنصة تجميع نتائجك ومراجعتها حسب الإعداد.</translation>
+    </message>
+    <message>
+        <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
+        <translation>لوحة التنبيهات تدير الشروط - مثل اختراق مستوى سعري - التي تُخطرك عند تحققها. بها تراقب مستوى دون أن تحدّق في الشاشة.</translation>
+    </message>
+    <message>
+        <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
+        <translation>الأجندة الاقتصادية تعرض الإصدارات الكلية المقررة - مثل التوظيف والتضخم وأحداث البنوك المركزية - مع مواعيدها وأرقامها السابقة. إنها جدول البيانات التي قد تحرّك الأسواق.</translation>
+    </message>
+    <message>
+        <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
+        <translation>هيكل آجال التقلب يرسم التقلب الضمني عبر الآجال، مثل VIX لتسعة أيام وشهر وثلاثة أشهر. ميله يُظهر إن كان التقلب القريب مسعّراً فوق الآجال اللاحقة أم دونها.</translation>
+    </message>
+    <message>
+        <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
+        <translation>الإغريقيات تقيس كيف يستجيب سعر الخيار لمدخلاته: الدلتا للأصل الأساسي، والغاما لتغيّر الدلتا، والثيتا لتآكل الوقت، والفيغا للتقلب. إنها تصف مخاطر مركز الخيارات.</translation>
+    </message>
+    <message>
+        <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
+        <translation>لوحة الارتباط تُظهر مدى تحرك الأدوات معاً خلال نافذة تختارها. الارتباط العالي يعني أن الأداتين تتحركان بتناغم، والسالب يعني أنهما تحركتا بعكس بعضهما.</translation>
+    </message>
+    <message>
+        <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
+        <translation>منحنى العائد يرسم عوائد السندات الحكومية عبر الآجال. شكله - صاعد أو مسطح أو مقلوب - قراءة مراقبة عن كثب لتوقعات الفائدة والنمو.</translation>
+    </message>
+    <message>
+        <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
+        <translation>الماسح يصفّي مجموعة من الأدوات وفق معاييرك - مثل الأكثر حركة أو الحجم أو الاختراقات - ليُبرز المرشحين. به تجد الأسماء التي تستوفي شرطاً ما.</translation>
+    </message>
+    <message>
+        <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
+        <translation>الإعادة تشغّل جلسة مسجلة تيكاً بتيك بالسرعة التي تختارها. تتيح لك مشاهدة كيف تطورت حركة ما كأنها حية. Game Film هو الخيار الأنسب: يعيد الدفتر والشريط معاً مع أفعالك فوقهما.</translation>
+    </message>
+    <message>
+        <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
+        <translation>Game Film يعيد مقطعاً من جلسة حية — الدفتر والشريط والرسم البياني معاً — مع أفعالك فوقه: ما فعّلته، وما أرسلته، وأين ترددت. إنه لمشاهدة نفسك وأنت تتداول، لا لمشاهدة السوق فقط.</translation>
+    </message>
+    <message>
+        <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
+        <translation>Sim Gym يمنحك جلسة سابقة ويتيح لك تداولها في المحاكاة على شريط حقيقي مسجل. التنفيذات تُسجّل في اليوميات تحت حساب SIM كي لا يُخلط التمرين بنتيجة حية أبداً.</translation>
+    </message>
+    <message>
+        <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
+        <translation>الاختبار الرجعي يطبّق قواعد استراتيجية على بيانات تاريخية ليبيّن كيف كانت ستتصرف. إنه دراسة لسلوك ماضٍ، وليس وعداً بنتائج مستقبلية.</translation>
+    </message>
+    <message>
+        <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
+        <translation>لوحة المخاطر تلخّص انكشافك المفتوح - حجم المركز وأين تقع أوامر الإيقاف وتراجعك الحالي. إنها قراءة سريعة لمقدار ما هو على المحك الآن.</translation>
+    </message>
+    <message>
+        <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
+        <translation>في تدفق الأوامر، الدلتا هي الفرق بين الحجم المتداول على العرض (شراء هجومي) وعلى الطلب (بيع هجومي). الدلتا التراكمية تجمعه طوال الجلسة لتُظهر الضغط الصافي.</translation>
+    </message>
+    <message>
+        <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
+        <translation>منطقة القيمة هي النطاق السعري الذي يضم معظم حجم الجلسة أو وقتها، نحو سبعين بالمئة عادة. أعلاها وأدناها حدّان مرجعيان شائعان لمكان إنجاز معظم التداول.</translation>
+    </message>
+    <message>
+        <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
+        <translation>السيولة هي مقدار الحجم القائم المتاح للتداول قرب السعر الحالي. السيولة العميقة تمتص الأوامر بحركة سعرية قليلة، والسيولة الضعيفة تدع السعر يتحرك أكثر بالحجم نفسه.</translation>
+    </message>
+    <message>
+        <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
+        <translation>الاختلال هو كمية غير متوازنة من التداول أو الحجم القائم على جانب من السعر مقابل الآخر. في الفوتبرينت، الاختلالات القطرية المتراكمة تحدد أين كان أحد الجانبين أكثر هجومية بوضوح.</translation>
+    </message>
+    <message>
+        <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
+        <translation>التفعيل خطوة أمان صريحة تفتح التداول بالنقر على الـ DOM أو التذكرة، كي لا يُرسل أمر بنقرة عرضية أبداً. تفعّل أولاً، ثم يمكن لنقراتك تجهيز الأوامر وإرسالها.</translation>
+    </message>
+    <message>
+        <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
+        <translation>لضبط تنبيه تختار أداة وشرطاً - عادة مستوى سعرياً يُخترق - في لوحة التنبيهات، فتُخطرك حين يتحقق الشرط. إنها تراقب المستوى عنك.</translation>
+    </message>
+    <message>
+        <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
+        <translation>التداول الورقي يوجّه أوامرك إلى حساب محاكاة بدلاً من وسيط حقيقي، لتتدرب وتختبر دون المخاطرة بمال حقيقي. التنفيذات محاكاة، فالنتائج للتدريب فقط.</translation>
+    </message>
+    <message>
+        <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
+        <translation>لوحة الاقتصاد الكلي تجمع أبرز السلاسل الاقتصادية في مكان واحد: الفائدة والتضخم والنمو والدولار.</translation>
+    </message>
+    <message>
+        <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
+        <translation>الـ DOM، أو عمق السوق، سلّم أسعار حي يُظهر حجم الطلب والعرض القائم المصطف عند كل سعر. يتحدّث تيكاً بتيك لترى أين يتراكم الحجم أو يتقلص في دفتر الأوامر.</translation>
+    </message>
+    <message>
+        <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
+        <translation>مخطط الفوتبرينت يفتح كل شمعة ليُظهر الحجم المتداول عند كل سعر داخلها، مقسماً بين جانبي الشراء والبيع. يكشف أين نُفذت الصفقات فعلاً داخل الشمعة لا الافتتاح والإغلاق فقط.</translation>
+    </message>
+    <message>
+        <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
+        <translation>الـ VWAP هو متوسط السعر المرجّح بالحجم - متوسط سعر التنفيذ عبر الجلسة، مرجّحاً بالحجم المتداول. إنه مرجع شائع لمكان تنفيذ معظم الحجم.</translation>
+    </message>
+    <message>
+        <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
+        <translation>الـ GEX، أو التعرض لغاما، يقدّر إجمالي تموضع غاما لدى متعاملي الخيارات حسب سعر التنفيذ. المستويات تحدد الأسعار التي تتركز عندها تدفقات تحوّط المتعاملين عادة، مثل جدران الشراء والبيع.</translation>
+    </message>
+    <message>
+        <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
+        <translation>خريطة السيولة الحرارية ترسم عمق دفتر الأوامر القائم عبر الزمن كحقل ألوان، أكثر سطوعاً حيث يستقر حجم أكبر. تُظهر كيف تتكوّن السيولة وتنسحب حول السعر مع تقدم الجلسة.</translation>
+    </message>
+    <message>
+        <source>Opened the chart.</source>
+        <translation>فُتح الرسم البياني.</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart.</source>
+        <translation>فُتح الرسم البياني لـ %1.</translation>
+    </message>
+    <message>
+        <source>Opened the chart on the %1.</source>
+        <translation>فُتح الرسم البياني على إطار %1.</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart on the %2.</source>
+        <translation>فُتح الرسم البياني لـ %1 على إطار %2.</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 دقيقة</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 ساعات</translation>
+    </message>
+    <message>
+        <source>hourly</source>
+        <translation>ساعة</translation>
+    </message>
+    <message>
+        <source>Rates desk</source>
+        <translation>مكتب الفائدة</translation>
+    </message>
+    <message>
+        <source>Policy desk</source>
+        <translation>مكتب السياسة النقدية</translation>
+    </message>
+    <message>
+        <source>Smart Money desk</source>
+        <translation>مكتب الأموال الذكية</translation>
+    </message>
+    <message>
+        <source>Morning Brief prep board</source>
+        <translation>لوحة التحضير الصباحي</translation>
+    </message>
+    <message>
+        <source>Market Pulse board</source>
+        <translation>لوحة نبض السوق</translation>
+    </message>
+    <message>
+        <source>Energy desk</source>
+        <translation>مكتب الطاقة</translation>
+    </message>
+    <message>
+        <source>EM Macro desk</source>
+        <translation>مكتب الأسواق الناشئة</translation>
+    </message>
+    <message>
+        <source>Oil &amp; Energy desk</source>
+        <translation>مكتب النفط &amp; الطاقة</translation>
+    </message>
+    <message>
+        <source>Credit desk</source>
+        <translation>مكتب الائتمان</translation>
+    </message>
+    <message>
+        <source>FX desk</source>
+        <translation>مكتب العملات</translation>
+    </message>
+    <message>
+        <source>Liquidity desk</source>
+        <translation>مكتب السيولة</translation>
+    </message>
+    <message>
+        <source>Volatility desk</source>
+        <translation>مكتب التقلب</translation>
+    </message>
+    <message>
+        <source>Options desk</source>
+        <translation>مكتب الخيارات</translation>
+    </message>
+    <message>
+        <source>Labor desk</source>
+        <translation>مكتب سوق العمل</translation>
+    </message>
+    <message>
+        <source>Earnings desk</source>
+        <translation>مكتب الأرباح</translation>
+    </message>
+    <message>
+        <source>Crypto desk</source>
+        <translation>مكتب العملات المشفرة</translation>
+    </message>
+    <message>
+        <source>Inflation board</source>
+        <translation>لوحة التضخم</translation>
+    </message>
+    <message>
+        <source>Consumer Health desk</source>
+        <translation>مكتب صحة المستهلك</translation>
+    </message>
+    <message>
+        <source>Systemic Risk board</source>
+        <translation>لوحة المخاطر النظامية</translation>
+    </message>
+    <message>
+        <source>Sovereign Debt board</source>
+        <translation>لوحة الديون السيادية</translation>
+    </message>
+    <message>
+        <source>Federal Money desk</source>
+        <translation>مكتب الأموال الفيدرالية</translation>
+    </message>
+    <message>
+        <source>Ag Balance desk</source>
+        <translation>مكتب الميزان الزراعي</translation>
+    </message>
+    <message>
+        <source>Geo Risk desk</source>
+        <translation>مكتب المخاطر الجيوسياسية</translation>
+    </message>
+    <message>
+        <source>Global Macro board</source>
+        <translation>لوحة الاقتصاد الكلي العالمي</translation>
+    </message>
+    <message>
+        <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
+        <translation>لا أتوقع الحركة — جهّزت لوحة ما قبل الافتتاح لـ %1 ومربوطة به. اقرأ البنية بنفسك.</translation>
+    </message>
+    <message>
+        <source>Target — %1. Stop — %2.</source>
+        <translation>الهدف — %1. الإيقاف — %2.</translation>
+    </message>
+    <message>
+        <source>Next: %1, in %2.</source>
+        <translation>التالي: %1، بعد %2.</translation>
+    </message>
+    <message>
+        <source>Then %1.</source>
+        <translation>ثم %1.</translation>
+    </message>
+    <message>
+        <source>Already out: %1.</source>
+        <translation>صدر بالفعل: %1.</translation>
+    </message>
+    <message>
+        <source>Nothing else today. Already out: %1.</source>
+        <translation>لا شيء آخر اليوم. صدر بالفعل: %1.</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 الساعة %2</translation>
+    </message>
+    <message>
+        <source>a minute</source>
+        <translation>دقيقة</translation>
+    </message>
+    <message>
+        <source>under a minute</source>
+        <translation>أقل من دقيقة</translation>
+    </message>
+    <message>
+        <source>an hour</source>
+        <translation>ساعة</translation>
+    </message>
+    <message>
+        <source>The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.</source>
+        <translation>الدفتر الورقي بلا مراكز — لكن هناك مركز مفتوح لدى الوسيط الحقيقي، وأنا أتابع حالياً مراكز السلّم الورقي فقط.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
+        <translation>فتحت لك تلك اللوحة. ليس لدي شرح كامل عنها بعد، لكنها على الشاشة الآن.</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 دقائق</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 ساعات</translation>
     </message>
 </context>
 <context>

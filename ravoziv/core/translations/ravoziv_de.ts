@@ -193,7 +193,7 @@
     </message>
     <message>
         <source>Size is on.</source>
-        <translation>Größe ist da.</translation>
+        <translation>Position steht.</translation>
     </message>
     <message>
         <source>plus</source>
@@ -598,6 +598,938 @@
     <message>
         <source>US pre-market is open.</source>
         <translation>Das US-Pre-Market ist offen.</translation>
+    </message>
+    <message>
+        <source>Scratched that one.</source>
+        <translation>Die war plus minus null.</translation>
+    </message>
+    <message>
+        <source>Order rejected.</source>
+        <translation>Order abgelehnt.</translation>
+    </message>
+    <message>
+        <source>%1 dropped.</source>
+        <translation>%1 getrennt.</translation>
+    </message>
+    <message>
+        <source>%1 reconnected.</source>
+        <translation>%1 wieder verbunden.</translation>
+    </message>
+    <message>
+        <source>%1 connected.</source>
+        <translation>%1 verbunden.</translation>
+    </message>
+    <message>
+        <source>the megacaps</source>
+        <translation>die Megacaps</translation>
+    </message>
+    <message>
+        <source>%1 - heavy buy print, %2 at %3.</source>
+        <translation>%1 - schwerer Kauf-Print, %2 bei %3.</translation>
+    </message>
+    <message>
+        <source>%1 - heavy sell print, %2 at %3.</source>
+        <translation>%1 - schwerer Verkaufs-Print, %2 bei %3.</translation>
+    </message>
+    <message>
+        <source>%1 - large bid resting at %2.</source>
+        <translation>%1 - großes Bid ruht bei %2.</translation>
+    </message>
+    <message>
+        <source>%1 - large offer resting at %2.</source>
+        <translation>%1 - großes Offer ruht bei %2.</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, %2 to one.</source>
+        <translation>%1, Bids überwiegen Offers, %2 zu eins.</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, %2 to one.</source>
+        <translation>%1, Offers überwiegen Bids, %2 zu eins.</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, more than ten to one.</source>
+        <translation>%1, Bids überwiegen Offers, mehr als zehn zu eins.</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, more than ten to one.</source>
+        <translation>%1, Offers überwiegen Bids, mehr als zehn zu eins.</translation>
+    </message>
+    <message>
+        <source>%1 crossed above %2.</source>
+        <translation>%1 ist über %2 gestiegen.</translation>
+    </message>
+    <message>
+        <source>%1 crossed below %2.</source>
+        <translation>%1 ist unter %2 gefallen.</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent on the day.</source>
+        <translation>%1 liegt auf Tagessicht %2 Prozent im Plus.</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent on the day.</source>
+        <translation>%1 liegt auf Tagessicht %2 Prozent im Minus.</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 ist %2 Prozent im Plus und %3 ist %4 im Plus. Sie laufen auseinander. Eine Wende könnte sich anbahnen.</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 ist %2 Prozent im Plus und %3 ist %4 im Minus. Sie laufen auseinander. Eine Wende könnte sich anbahnen.</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 ist %2 Prozent im Minus und %3 ist %4 im Plus. Sie laufen auseinander. Eine Wende könnte sich anbahnen.</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 ist %2 Prozent im Minus und %3 ist %4 im Minus. Sie laufen auseinander. Eine Wende könnte sich anbahnen.</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps, buyers lifting the offer.</source>
+        <translation>%1 führt die Megacaps an, Käufer nehmen das Offer.</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps lower, sellers hitting the bid.</source>
+        <translation>%1 führt die Megacaps nach unten, Verkäufer geben in den Bid.</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent. %3 is the lead, up %4.</source>
+        <translation>%1 %2 Prozent im Plus. %3 ist das Zugpferd, plus %4.</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent. %3 is the drag, off %4.</source>
+        <translation>%1 %2 Prozent im Minus. %3 ist der Bremsklotz, minus %4.</translation>
+    </message>
+    <message>
+        <source>%1 is leading, up %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1 führt, %2 Prozent im Plus in der letzten halben Stunde. %3 folgt.</translation>
+    </message>
+    <message>
+        <source>%1 is leading, off %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1 führt, %2 Prozent im Minus in der letzten halben Stunde. %3 folgt.</translation>
+    </message>
+    <message>
+        <source>%1 has come off %2 over the last half hour. It is moving on its own.</source>
+        <translation>%1 hat sich in der letzten halben Stunde von %2 gelöst. Es bewegt sich eigenständig.</translation>
+    </message>
+    <message>
+        <source>%1 in sixty seconds.</source>
+        <translation>%1 in sechzig Sekunden.</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in one minute.</source>
+        <translation>Achtung. %1 in einer Minute.</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation>Achtung. %1 in %2 Minuten.</translation>
+    </message>
+    <message>
+        <source>Headline. %1.</source>
+        <translation>Schlagzeile. %1.</translation>
+    </message>
+    <message>
+        <source>Kelvox on Ostrel. %1</source>
+        <translation>Kelvox auf Ostrel. %1</translation>
+    </message>
+    <message>
+        <source>Took out the Asia high.</source>
+        <translation>Das Asien-Hoch ist genommen.</translation>
+    </message>
+    <message>
+        <source>Took out the Asia low.</source>
+        <translation>Das Asien-Tief ist genommen.</translation>
+    </message>
+    <message>
+        <source>Took out the London high.</source>
+        <translation>Das London-Hoch ist genommen.</translation>
+    </message>
+    <message>
+        <source>Took out the London low.</source>
+        <translation>Das London-Tief ist genommen.</translation>
+    </message>
+    <message>
+        <source>New session high.</source>
+        <translation>Neues Sitzungshoch.</translation>
+    </message>
+    <message>
+        <source>New session low.</source>
+        <translation>Neues Sitzungstief.</translation>
+    </message>
+    <message>
+        <source>Buyers are taking over.</source>
+        <translation>Die Käufer übernehmen.</translation>
+    </message>
+    <message>
+        <source>Sellers are taking over.</source>
+        <translation>Die Verkäufer übernehmen.</translation>
+    </message>
+    <message>
+        <source>It is a holiday session. Volume is going to be thin today.</source>
+        <translation>Heute ist eine Feiertagssitzung. Das Volumen wird dünn sein.</translation>
+    </message>
+    <message>
+        <source>Second push into %1 and it has not gone through.</source>
+        <translation>Zweiter Anlauf an %1, und es geht nicht durch.</translation>
+    </message>
+    <message>
+        <source>Third push into %1 and it has not gone through.</source>
+        <translation>Dritter Anlauf an %1, und es geht nicht durch.</translation>
+    </message>
+    <message>
+        <source>Fourth push into %1 and it has not gone through.</source>
+        <translation>Vierter Anlauf an %1, und es geht nicht durch.</translation>
+    </message>
+    <message>
+        <source>Fifth push into %1 and it has not gone through.</source>
+        <translation>Fünfter Anlauf an %1, und es geht nicht durch.</translation>
+    </message>
+    <message>
+        <source>Sixth push into %1 and it has not gone through.</source>
+        <translation>Sechster Anlauf an %1, und es geht nicht durch.</translation>
+    </message>
+    <message>
+        <source>Another push into %1 and it has not gone through.</source>
+        <translation>Noch ein Anlauf an %1, und es geht nicht durch.</translation>
+    </message>
+    <message>
+        <source>They agree.</source>
+        <translation>Sie stimmen überein.</translation>
+    </message>
+    <message>
+        <source>These disagree.</source>
+        <translation>Sie widersprechen sich.</translation>
+    </message>
+    <message>
+        <source>This is a pass.</source>
+        <translation>Das lassen wir aus.</translation>
+    </message>
+    <message>
+        <source>the call wall</source>
+        <translation>die Call Wall</translation>
+    </message>
+    <message>
+        <source>the put wall</source>
+        <translation>die Put Wall</translation>
+    </message>
+    <message>
+        <source>Opened that panel.</source>
+        <translation>Das Panel ist offen.</translation>
+    </message>
+    <message>
+        <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
+        <translation>Squawk online. Fills, Stops und Alarmdurchbrüche werden angesagt.</translation>
+    </message>
+    <message>
+        <source>Quorvane online. Welcome to the bridge.</source>
+        <translation>Quorvane online. Willkommen auf der Brücke.</translation>
+    </message>
+    <message>
+        <source>All systems nominal. The ship is yours.</source>
+        <translation>Alle Systeme normal. Das Schiff gehört Ihnen.</translation>
+    </message>
+    <message>
+        <source>Back online. Picking up where we left off.</source>
+        <translation>Wieder online. Wir machen da weiter, wo wir aufgehört haben.</translation>
+    </message>
+    <message>
+        <source>Reactor&apos;s warm. The book is open.</source>
+        <translation>Der Reaktor ist warm. Das Orderbuch ist offen.</translation>
+    </message>
+    <message>
+        <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
+        <translation>Erster Start. Ich bin Veylor — ich lese den Bildschirm und sage an, was ich sehe.</translation>
+    </message>
+    <message>
+        <source>I am on watch. I will call the levels and what is moving your market.</source>
+        <translation>Ich bin auf Wache. Ich sage die Marken an und was Ihren Markt bewegt.</translation>
+    </message>
+    <message>
+        <source>The S and P</source>
+        <translation>Der S und P</translation>
+    </message>
+    <message>
+        <source>The Nasdaq</source>
+        <translation>Der Nasdaq</translation>
+    </message>
+    <message>
+        <source>The Russell</source>
+        <translation>Der Russell</translation>
+    </message>
+    <message>
+        <source>The Dow</source>
+        <translation>Der Dow</translation>
+    </message>
+    <message>
+        <source>%1 is flat on the day.</source>
+        <translation>%1 ist auf Tagessicht unverändert.</translation>
+    </message>
+    <message>
+        <source>%1 is up slightly.</source>
+        <translation>%1 liegt leicht im Plus.</translation>
+    </message>
+    <message>
+        <source>%1 is down slightly.</source>
+        <translation>%1 liegt leicht im Minus.</translation>
+    </message>
+    <message>
+        <source>%1 is up about half a percent.</source>
+        <translation>%1 liegt etwa ein halbes Prozent im Plus.</translation>
+    </message>
+    <message>
+        <source>%1 is down about half a percent.</source>
+        <translation>%1 liegt etwa ein halbes Prozent im Minus.</translation>
+    </message>
+    <message>
+        <source>%1 is up about one percent.</source>
+        <translation>%1 liegt etwa ein Prozent im Plus.</translation>
+    </message>
+    <message>
+        <source>%1 is down about one percent.</source>
+        <translation>%1 liegt etwa ein Prozent im Minus.</translation>
+    </message>
+    <message>
+        <source>%1 is up about two percent.</source>
+        <translation>%1 liegt etwa zwei Prozent im Plus.</translation>
+    </message>
+    <message>
+        <source>%1 is down about two percent.</source>
+        <translation>%1 liegt etwa zwei Prozent im Minus.</translation>
+    </message>
+    <message>
+        <source>%1 is up sharply.</source>
+        <translation>%1 liegt kräftig im Plus.</translation>
+    </message>
+    <message>
+        <source>%1 is down sharply.</source>
+        <translation>%1 liegt kräftig im Minus.</translation>
+    </message>
+    <message>
+        <source>Volatility is calm.</source>
+        <translation>Die Volatilität ist ruhig.</translation>
+    </message>
+    <message>
+        <source>Volatility is steady.</source>
+        <translation>Die Volatilität ist stabil.</translation>
+    </message>
+    <message>
+        <source>Volatility is elevated.</source>
+        <translation>Die Volatilität ist erhöht.</translation>
+    </message>
+    <message>
+        <source>Volatility is stressed.</source>
+        <translation>Die Volatilität steht unter Stress.</translation>
+    </message>
+    <message>
+        <source>Opening %1</source>
+        <translation>Öffne %1</translation>
+    </message>
+    <message>
+        <source>Opening %1 on %2</source>
+        <translation>Öffne %1 auf %2</translation>
+    </message>
+    <message>
+        <source>Focusing %1</source>
+        <translation>Fokus auf %1</translation>
+    </message>
+    <message>
+        <source>Focusing %1 on %2</source>
+        <translation>Fokus auf %1 auf %2</translation>
+    </message>
+    <message>
+        <source>Closing %1</source>
+        <translation>Schließe %1</translation>
+    </message>
+    <message>
+        <source>the depth ladder</source>
+        <translation>die Tiefenleiter</translation>
+    </message>
+    <message>
+        <source>the chart</source>
+        <translation>den Chart</translation>
+    </message>
+    <message>
+        <source>the footprint</source>
+        <translation>den Footprint</translation>
+    </message>
+    <message>
+        <source>time and sales</source>
+        <translation>Time and Sales</translation>
+    </message>
+    <message>
+        <source>the watchlist</source>
+        <translation>die Watchlist</translation>
+    </message>
+    <message>
+        <source>the options chain</source>
+        <translation>die Optionskette</translation>
+    </message>
+    <message>
+        <source>order entry</source>
+        <translation>die Ordereingabe</translation>
+    </message>
+    <message>
+        <source>orders</source>
+        <translation>die Orders</translation>
+    </message>
+    <message>
+        <source>positions</source>
+        <translation>die Positionen</translation>
+    </message>
+    <message>
+        <source>the world map</source>
+        <translation>die Weltkarte</translation>
+    </message>
+    <message>
+        <source>news</source>
+        <translation>die News</translation>
+    </message>
+    <message>
+        <source>the news feed</source>
+        <translation>den Newsfeed</translation>
+    </message>
+    <message>
+        <source>the account panel</source>
+        <translation>das Kontopanel</translation>
+    </message>
+    <message>
+        <source>Say again?</source>
+        <translation>Noch mal?</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have that yet.</source>
+        <translation>Das habe ich noch nicht.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel.</source>
+        <translation>Ich habe das Panel geöffnet.</translation>
+    </message>
+    <message>
+        <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
+        <translation>Welches Instrument? Nennen Sie einen Ticker - zum Beispiel ES, NQ oder XLK.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
+        <translation>Ich habe den Alarmdialog geöffnet — Marke setzen und bestätigen, um ihn scharf zu schalten.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
+        <translation>Ich habe das Analyseboard aufgebaut — lesen Sie die Struktur selbst.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have a clean read on that right now.</source>
+        <translation>Dazu habe ich gerade kein klares Bild.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have information on that yet.</source>
+        <translation>Dazu habe ich noch keine Informationen.</translation>
+    </message>
+    <message>
+        <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
+        <translation>Ich sage Ihnen, was die Daten zeigen, aber nicht, was Sie handeln sollen. Keine Empfehlung, keine Kursziele, kein G und V.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
+        <translation>Ich nenne keine Zahl, die ich nicht an die Live-Daten binden kann. Ich hole sie lieber auf den Bildschirm.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
+        <translation>Ich habe den Alarmdialog für %1 bei %2 geöffnet — bestätigen Sie, um den Alarm scharf zu schalten.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
+        <translation>Ich habe den Alarmdialog für %1 geöffnet — Marke setzen und bestätigen, um ihn scharf zu schalten.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1.</source>
+        <translation>Ich habe %1 geöffnet.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1, on %2.</source>
+        <translation>Ich habe %1 geöffnet, auf %2.</translation>
+    </message>
+    <message>
+        <source>No panel by that name was found.</source>
+        <translation>Kein Panel mit diesem Namen gefunden.</translation>
+    </message>
+    <message>
+        <source>Market data is unavailable for %1 right now.</source>
+        <translation>Für %1 gibt es gerade keine Marktdaten.</translation>
+    </message>
+    <message>
+        <source>No market data is loaded yet for %1.</source>
+        <translation>Für %1 sind noch keine Marktdaten geladen.</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind stalled on that one — say it again.</source>
+        <translation>Der Bordrechner hat sich daran verschluckt — bitte noch einmal.</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
+        <translation>Der Bordrechner lädt noch — gleich noch einmal, bitte.</translation>
+    </message>
+    <message>
+        <source>It has gone quiet. Nothing worth calling yet.</source>
+        <translation>Es ist ruhig geworden. Noch nichts, was eine Ansage wert ist.</translation>
+    </message>
+    <message>
+        <source>payrolls</source>
+        <translation>Arbeitsmarktbericht</translation>
+    </message>
+    <message>
+        <source>the C P I</source>
+        <translation>Verbraucherpreise</translation>
+    </message>
+    <message>
+        <source>the P C E</source>
+        <translation>PCE-Deflator</translation>
+    </message>
+    <message>
+        <source>the Fed decision</source>
+        <translation>Fed-Entscheid</translation>
+    </message>
+    <message>
+        <source>G D P</source>
+        <translation>BIP</translation>
+    </message>
+    <message>
+        <source>the I S M</source>
+        <translation>ISM-Index</translation>
+    </message>
+    <message>
+        <source>jobless claims</source>
+        <translation>Erstanträge</translation>
+    </message>
+    <message>
+        <source>retail sales</source>
+        <translation>Einzelhandelsumsätze</translation>
+    </message>
+    <message>
+        <source>the volatility trigger</source>
+        <translation>der Volatility Trigger</translation>
+    </message>
+    <message>
+        <source>The market is closed for the weekend.</source>
+        <translation>Der Markt ist übers Wochenende geschlossen.</translation>
+    </message>
+    <message>
+        <source>The cash session is not open yet.</source>
+        <translation>Der Kassahandel hat noch nicht begonnen.</translation>
+    </message>
+    <message>
+        <source>The cash session is open.</source>
+        <translation>Der Kassahandel läuft.</translation>
+    </message>
+    <message>
+        <source>The cash session is closed.</source>
+        <translation>Der Kassahandel ist geschlossen.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in %1 minutes.</source>
+        <translation>Der Kassahandel beginnt in %1 Minuten.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in %1 minutes.</source>
+        <translation>Der Kassahandel schließt in %1 Minuten.</translation>
+    </message>
+    <message>
+        <source>The overview is standing by — say market overview when you want it.</source>
+        <translation>Der Marktüberblick steht bereit — sagen Sie Marktüberblick, wenn Sie ihn wollen.</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation>Käufer mit %1 Lots nimmt das Offer bei %2.</translation>
+    </message>
+    <message>
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation>Verkäufer mit %1 Lots gibt in den Bid bei %2.</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation>Käufer mit %1 Lots räumt %2 ab, hoch bis %3.</translation>
+    </message>
+    <message>
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation>Verkäufer mit %1 Lots räumt %2 ab, runter bis %3.</translation>
+    </message>
+    <message>
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation>%1 Lots nehmen das Offer bei %2, und es geht nicht durch.</translation>
+    </message>
+    <message>
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation>%1 Lots geben in den Bid bei %2, und es geht nicht durch.</translation>
+    </message>
+    <message>
+        <source>one tick</source>
+        <translation>einen Tick</translation>
+    </message>
+    <message>
+        <source>It is holding.</source>
+        <translation>Es hält.</translation>
+    </message>
+    <message>
+        <source>%1 ticks</source>
+        <translation>%1 Ticks</translation>
+    </message>
+    <message>
+        <source>You&apos;re out.</source>
+        <translation>Sie sind raus.</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat.</source>
+        <translation>Sie sind flat.</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat on %1.</source>
+        <translation>Sie sind flat in %1.</translation>
+    </message>
+    <message>
+        <source>Nothing high-impact on the calendar today.</source>
+        <translation>Heute steht nichts Wichtiges im Kalender.</translation>
+    </message>
+    <message>
+        <source>No dealer gamma data is loaded yet for %1.</source>
+        <translation>Für %1 sind noch keine Dealer-Gamma-Daten geladen.</translation>
+    </message>
+    <message>
+        <source>No trades on the book today.</source>
+        <translation>Heute noch keine Trades im Buch.</translation>
+    </message>
+    <message>
+        <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
+        <translation>Der DOM ist die Live-Preisleiter: die ruhende Bid- und Offer-Größe auf jedem Preis, Tick für Tick aktualisiert.</translation>
+    </message>
+    <message>
+        <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
+        <translation>Ein Footprint öffnet jede Kerze und zeigt das gehandelte Volumen auf jedem Preis, Käufer und Verkäufer getrennt.</translation>
+    </message>
+    <message>
+        <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
+        <translation>Ein TPO, das Time-Price-Opportunity-Profil, baut eine seitliche Verteilung davon auf, wie lange der Preis in einer Sitzung auf jedem Niveau verbracht hat. Die breiteste Stelle zeigt, wo der Markt am längsten war.</translation>
+    </message>
+    <message>
+        <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
+        <translation>Der VWAP ist der durchschnittliche Handelspreis der Sitzung, nach Volumen gewichtet.</translation>
+    </message>
+    <message>
+        <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
+        <translation>GEX schätzt, wo Optionshändler ihr Gamma nach Strike halten und damit, wo sich ihr Hedging meist sammelt.</translation>
+    </message>
+    <message>
+        <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
+        <translation>Die Heatmap malt die ruhende Buchtiefe über die Zeit: heller, wo mehr Größe liegt.</translation>
+    </message>
+    <message>
+        <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
+        <translation>Die Optionskette listet die verfügbaren Calls und Puts nach Strike und Verfall, mit Kursen und Kennzahlen. Sie ist das Referenzraster für die gelisteten Optionen eines Instruments.</translation>
+    </message>
+    <message>
+        <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
+        <translation>Time and Sales, auch Tape genannt, ist die laufende Liste der einzelnen ausgeführten Trades mit Preis, Größe und Zeit. Das Tape zu lesen zeigt die rohe Abfolge der Prints, während sie passieren.</translation>
+    </message>
+    <message>
+        <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
+        <translation>Ein Volumenprofil zeigt das gehandelte Volumen nach Preis statt nach Zeit verteilt. Der Point of Control ist der meistgehandelte Preis, die Value Area das Band mit dem Großteil des Sitzungsvolumens.</translation>
+    </message>
+    <message>
+        <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
+        <translation>Die Watchlist ist ein konfigurierbares Raster von Instrumenten mit Live-Kurs, Veränderung und weiteren Spalten auf einen Blick. So behalten Sie mehrere Symbole gleichzeitig im Blick.</translation>
+    </message>
+    <message>
+        <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
+        <translation>Im Ordereingabe-Ticket werden Symbol, Richtung, Größe, Typ und Preis einer Order festgelegt, bevor sie rausgeht. Es ist das manuelle Ticket, um eine Order an den Broker zu senden.</translation>
+    </message>
+    <message>
+        <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
+        <translation>Das Journal-Board zeichnet Ihre Trades mit Kontext und Notizen auf, damit sich eine Sitzung hinterher auswerten lässt. Es ist das Protokoll, an dem Sie sehen, wie Sie wirklich gehandelt haben.</translation>
+    </message>
+    <message>
+        <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
+        <translation>Das Playbook ist ein Baum Ihrer benannten Trade-Setups. Wenn Sie einen Journal-Trade mit einem Playbook-Knoten verknüpfen, gruppiert und bewertet das Terminal Ihre Ergebnisse nach Setup.</translation>
+    </message>
+    <message>
+        <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
+        <translation>Das Alarm-Panel verwaltet Bedingungen - etwa das Kreuzen einer Preismarke -, die Sie benachrichtigen, wenn sie auslösen. So beobachten Sie eine Marke, ohne auf den Bildschirm zu starren.</translation>
+    </message>
+    <message>
+        <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
+        <translation>Der Wirtschaftskalender listet geplante Makrodaten - etwa Arbeitsmarkt, Inflation und Notenbanktermine - mit Uhrzeit und Vorwerten. Er ist der Fahrplan der Daten, die Märkte bewegen können.</translation>
+    </message>
+    <message>
+        <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
+        <translation>Die Vol-Laufzeitstruktur zeigt die implizite Volatilität über die Laufzeiten, etwa den VIX auf neun Tage, einen Monat und drei Monate. Ihre Steigung zeigt, ob die kurzfristige Volatilität über oder unter späteren Terminen eingepreist ist.</translation>
+    </message>
+    <message>
+        <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
+        <translation>Die Griechen messen, wie der Preis einer Option auf ihre Einflussgrößen reagiert: Delta auf den Basiswert, Gamma auf die Änderung des Deltas, Theta auf den Zeitwertverfall und Vega auf die Volatilität. Sie beschreiben die Risiken einer Optionsposition.</translation>
+    </message>
+    <message>
+        <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
+        <translation>Das Korrelations-Panel zeigt, wie eng Instrumente über ein gewähltes Fenster zusammenlaufen. Eine hohe Korrelation heißt, zwei Instrumente bewegen sich im Gleichschritt; eine negative, dass sie gegenläufig waren.</translation>
+    </message>
+    <message>
+        <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
+        <translation>Die Zinskurve zeigt die Renditen von Staatsanleihen über die Laufzeiten. Ihre Form - steigend, flach oder invers - ist ein genau beobachtetes Signal für Zins- und Wachstumserwartungen.</translation>
+    </message>
+    <message>
+        <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
+        <translation>Der Scanner filtert ein Universum von Instrumenten nach Ihren Kriterien - etwa Mover, Volumen oder Ausbrüche - und bringt Kandidaten hervor. So finden Sie Werte, die eine Bedingung erfüllen.</translation>
+    </message>
+    <message>
+        <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
+        <translation>Replay spielt eine aufgezeichnete Sitzung Tick für Tick in einer Geschwindigkeit Ihrer Wahl ab. So sehen Sie noch einmal, wie sich eine Bewegung entwickelt hat, als wäre sie live. Greifen Sie zu Game Film: Es spielt Buch und Tape zusammen ab, mit Ihren eigenen Aktionen darüber.</translation>
+    </message>
+    <message>
+        <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
+        <translation>Game Film spielt einen Abschnitt einer Live-Sitzung ab — Buch, Tape und Chart zusammen — mit Ihren eigenen Aktionen darübergelegt: was Sie scharf geschaltet, was Sie gesendet haben, wo Sie gezögert haben. Es ist dazu da, sich selbst beim Handeln zuzusehen, nicht nur dem Markt.</translation>
+    </message>
+    <message>
+        <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
+        <translation>Sim Gym teilt Ihnen eine vergangene Sitzung aus und lässt Sie sie im Sim handeln, auf echtem aufgezeichnetem Tape. Fills landen im Journal unter dem SIM-Konto, damit ein Drill nie für ein Live-Ergebnis gehalten wird.</translation>
+    </message>
+    <message>
+        <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
+        <translation>Ein Backtest lässt die Regeln einer Strategie über historische Daten laufen und zeigt, wie sie sich verhalten hätte. Er untersucht vergangenes Verhalten und ist kein Versprechen künftiger Ergebnisse.</translation>
+    </message>
+    <message>
+        <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
+        <translation>Das Risiko-Panel fasst Ihr offenes Exposure zusammen - Positionsgröße, wo Ihre Stops liegen und Ihren aktuellen Drawdown. Es zeigt auf einen Blick, wie viel gerade auf dem Spiel steht.</translation>
+    </message>
+    <message>
+        <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
+        <translation>Im Orderflow ist das Delta die Differenz zwischen dem Volumen, das im Offer (aggressive Käufe), und dem, das im Bid (aggressive Verkäufe) gehandelt wurde. Das kumulierte Delta summiert es über die Sitzung und zeigt den Nettodruck.</translation>
+    </message>
+    <message>
+        <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
+        <translation>Die Value Area ist das Preisband, das den Großteil von Volumen oder Zeit einer Sitzung enthält, üblicherweise etwa siebzig Prozent. Ihr Hoch und Tief sind gängige Referenzkanten dafür, wo das meiste Geschäft lief.</translation>
+    </message>
+    <message>
+        <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
+        <translation>Liquidität ist, wie viel ruhende Größe nahe am aktuellen Preis zum Handeln bereitliegt. Tiefe Liquidität schluckt Orders mit wenig Kursbewegung; dünne Liquidität lässt den Preis bei gleicher Größe stärker laufen.</translation>
+    </message>
+    <message>
+        <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
+        <translation>Ein Ungleichgewicht ist eine einseitige Menge an Handel oder ruhender Größe auf einer Seite des Preises gegenüber der anderen. Im Footprint zeigen gestapelte diagonale Imbalances, wo eine Seite klar aggressiver war.</translation>
+    </message>
+    <message>
+        <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
+        <translation>Scharfschalten ist der ausdrückliche Sicherheitsschritt, der Click-to-Trade im DOM oder Ticket freigibt, damit nie eine Order durch einen versehentlichen Klick rausgeht. Erst scharf schalten, dann können Ihre Klicks Orders vorbereiten und senden.</translation>
+    </message>
+    <message>
+        <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
+        <translation>Für einen Alarm wählen Sie im Alarm-Panel ein Instrument und eine Bedingung - meist eine Preismarke, die gekreuzt wird -, und er meldet sich, wenn die Bedingung auslöst. Er beobachtet die Marke, damit Sie es nicht müssen.</translation>
+    </message>
+    <message>
+        <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
+        <translation>Paper-Trading leitet Ihre Orders an ein simuliertes Konto statt an einen echten Broker, damit Sie ohne echtes Geld üben und testen können. Die Fills sind simuliert, die Ergebnisse also nur zur Übung.</translation>
+    </message>
+    <message>
+        <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
+        <translation>Das Makro-Dashboard bündelt die wichtigsten Wirtschaftsreihen an einem Ort: Zinsen, Inflation, Wachstum und den Dollar.</translation>
+    </message>
+    <message>
+        <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
+        <translation>Der DOM, die Markttiefe, ist eine Live-Preisleiter mit der ruhenden Bid- und Offer-Größe, die auf jedem Preis ansteht. Er aktualisiert sich Tick für Tick, damit Sie sehen, wo sich im Orderbuch Größe stapelt oder ausdünnt.</translation>
+    </message>
+    <message>
+        <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
+        <translation>Ein Footprint-Chart öffnet jede Kerze und zeigt das gehandelte Volumen auf jedem Preis darin, getrennt nach Kauf- und Verkaufsseite. Er zeigt, wo innerhalb einer Kerze wirklich gehandelt wurde, nicht nur Eröffnung und Schluss.</translation>
+    </message>
+    <message>
+        <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
+        <translation>Der VWAP ist der volumengewichtete Durchschnittspreis - der mittlere Ausführungspreis über die Sitzung, gewichtet nach gehandeltem Volumen. Er ist ein gängiger Bezugspunkt dafür, wo der Großteil des Volumens gelaufen ist.</translation>
+    </message>
+    <message>
+        <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
+        <translation>GEX, das Gamma-Exposure, schätzt die gesamte Gamma-Positionierung der Optionshändler nach Strike. Die Marken zeigen Preise, an denen sich die Hedging-Flows der Dealer meist bündeln, etwa die Call- und Put-Walls.</translation>
+    </message>
+    <message>
+        <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
+        <translation>Die Liquiditäts-Heatmap malt die ruhende Orderbuchtiefe über die Zeit als Farbfeld, heller, wo mehr Größe liegt. Sie zeigt, wie sich Liquidität im Verlauf der Sitzung um den Preis aufbaut und wieder abzieht.</translation>
+    </message>
+    <message>
+        <source>Opened the chart.</source>
+        <translation>Chart geöffnet.</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart.</source>
+        <translation>%1-Chart geöffnet.</translation>
+    </message>
+    <message>
+        <source>Opened the chart on the %1.</source>
+        <translation>Chart geöffnet, Zeiteinheit %1.</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart on the %2.</source>
+        <translation>%1-Chart geöffnet, Zeiteinheit %2.</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 Minuten</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 Stunden</translation>
+    </message>
+    <message>
+        <source>hourly</source>
+        <translation>eine Stunde</translation>
+    </message>
+    <message>
+        <source>Rates desk</source>
+        <translation>den Zins-Desk</translation>
+    </message>
+    <message>
+        <source>Policy desk</source>
+        <translation>den Notenbank-Desk</translation>
+    </message>
+    <message>
+        <source>Smart Money desk</source>
+        <translation>den Smart-Money-Desk</translation>
+    </message>
+    <message>
+        <source>Morning Brief prep board</source>
+        <translation>das Morning-Brief-Board</translation>
+    </message>
+    <message>
+        <source>Market Pulse board</source>
+        <translation>das Marktpuls-Board</translation>
+    </message>
+    <message>
+        <source>Energy desk</source>
+        <translation>den Energie-Desk</translation>
+    </message>
+    <message>
+        <source>EM Macro desk</source>
+        <translation>den EM-Makro-Desk</translation>
+    </message>
+    <message>
+        <source>Oil &amp; Energy desk</source>
+        <translation>den Öl &amp; Energie-Desk</translation>
+    </message>
+    <message>
+        <source>Credit desk</source>
+        <translation>den Kredit-Desk</translation>
+    </message>
+    <message>
+        <source>FX desk</source>
+        <translation>den FX-Desk</translation>
+    </message>
+    <message>
+        <source>Liquidity desk</source>
+        <translation>den Liquiditäts-Desk</translation>
+    </message>
+    <message>
+        <source>Volatility desk</source>
+        <translation>den Volatilitäts-Desk</translation>
+    </message>
+    <message>
+        <source>Options desk</source>
+        <translation>den Options-Desk</translation>
+    </message>
+    <message>
+        <source>Labor desk</source>
+        <translation>den Arbeitsmarkt-Desk</translation>
+    </message>
+    <message>
+        <source>Earnings desk</source>
+        <translation>den Earnings-Desk</translation>
+    </message>
+    <message>
+        <source>Crypto desk</source>
+        <translation>den Krypto-Desk</translation>
+    </message>
+    <message>
+        <source>Inflation board</source>
+        <translation>das Inflations-Board</translation>
+    </message>
+    <message>
+        <source>Consumer Health desk</source>
+        <translation>den Konsum-Desk</translation>
+    </message>
+    <message>
+        <source>Systemic Risk board</source>
+        <translation>das Systemrisiko-Board</translation>
+    </message>
+    <message>
+        <source>Sovereign Debt board</source>
+        <translation>das Staatsanleihen-Board</translation>
+    </message>
+    <message>
+        <source>Federal Money desk</source>
+        <translation>den Bundeshaushalts-Desk</translation>
+    </message>
+    <message>
+        <source>Ag Balance desk</source>
+        <translation>den Agrarbilanz-Desk</translation>
+    </message>
+    <message>
+        <source>Geo Risk desk</source>
+        <translation>den Geo-Risiko-Desk</translation>
+    </message>
+    <message>
+        <source>Global Macro board</source>
+        <translation>das Global-Macro-Board</translation>
+    </message>
+    <message>
+        <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
+        <translation>Die Bewegung sage ich nicht an — ich habe das Pre-Market-Board für %1 aufgebaut und verknüpft. Lesen Sie die Struktur selbst.</translation>
+    </message>
+    <message>
+        <source>Target — %1. Stop — %2.</source>
+        <translation>Ziel — %1. Stop — %2.</translation>
+    </message>
+    <message>
+        <source>Next: %1, in %2.</source>
+        <translation>Als Nächstes: %1, in %2.</translation>
+    </message>
+    <message>
+        <source>Then %1.</source>
+        <translation>Danach %1.</translation>
+    </message>
+    <message>
+        <source>Already out: %1.</source>
+        <translation>Schon raus: %1.</translation>
+    </message>
+    <message>
+        <source>Nothing else today. Already out: %1.</source>
+        <translation>Heute nichts mehr. Schon raus: %1.</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 um %2</translation>
+    </message>
+    <message>
+        <source>a minute</source>
+        <translation>einer Minute</translation>
+    </message>
+    <message>
+        <source>under a minute</source>
+        <translation>weniger als einer Minute</translation>
+    </message>
+    <message>
+        <source>an hour</source>
+        <translation>einer Stunde</translation>
+    </message>
+    <message>
+        <source>The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.</source>
+        <translation>Das Paper-Buch ist flat — aber beim Live-Broker ist eine Position offen, und ich verfolge derzeit nur die Positionen der Paper-Leiter.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
+        <translation>Ich habe Ihnen das Panel geöffnet. Eine ausführliche Beschreibung habe ich noch nicht, aber es ist jetzt auf dem Bildschirm.</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 Minuten</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 Stunden</translation>
     </message>
 </context>
 <context>

@@ -193,7 +193,7 @@
     </message>
     <message>
         <source>Size is on.</source>
-        <translation>Hay tamaño.</translation>
+        <translation>Posición dentro.</translation>
     </message>
     <message>
         <source>plus</source>
@@ -598,6 +598,938 @@
     <message>
         <source>US pre-market is open.</source>
         <translation>El premercado de EE. UU. está abierto.</translation>
+    </message>
+    <message>
+        <source>Scratched that one.</source>
+        <translation>Esa salió en tablas.</translation>
+    </message>
+    <message>
+        <source>Order rejected.</source>
+        <translation>Orden rechazada.</translation>
+    </message>
+    <message>
+        <source>%1 dropped.</source>
+        <translation>%1 desconectado.</translation>
+    </message>
+    <message>
+        <source>%1 reconnected.</source>
+        <translation>%1 reconectado.</translation>
+    </message>
+    <message>
+        <source>%1 connected.</source>
+        <translation>%1 conectado.</translation>
+    </message>
+    <message>
+        <source>the megacaps</source>
+        <translation>las megacaps</translation>
+    </message>
+    <message>
+        <source>%1 - heavy buy print, %2 at %3.</source>
+        <translation>%1 - gran print comprador, %2 a %3.</translation>
+    </message>
+    <message>
+        <source>%1 - heavy sell print, %2 at %3.</source>
+        <translation>%1 - gran print vendedor, %2 a %3.</translation>
+    </message>
+    <message>
+        <source>%1 - large bid resting at %2.</source>
+        <translation>%1 - gran bid en espera en %2.</translation>
+    </message>
+    <message>
+        <source>%1 - large offer resting at %2.</source>
+        <translation>%1 - gran oferta en espera en %2.</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, %2 to one.</source>
+        <translation>%1, los bids superan a las ofertas, %2 a uno.</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, %2 to one.</source>
+        <translation>%1, las ofertas superan a los bids, %2 a uno.</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, more than ten to one.</source>
+        <translation>%1, los bids superan a las ofertas, más de diez a uno.</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, more than ten to one.</source>
+        <translation>%1, las ofertas superan a los bids, más de diez a uno.</translation>
+    </message>
+    <message>
+        <source>%1 crossed above %2.</source>
+        <translation>%1 cruzó por encima de %2.</translation>
+    </message>
+    <message>
+        <source>%1 crossed below %2.</source>
+        <translation>%1 cruzó por debajo de %2.</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent on the day.</source>
+        <translation>%1 sube %2 por ciento en el día.</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent on the day.</source>
+        <translation>%1 baja %2 por ciento en el día.</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 sube %2 por ciento y %3 sube %4. Se están separando. Podría estar gestándose un giro.</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 sube %2 por ciento y %3 baja %4. Se están separando. Podría estar gestándose un giro.</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 baja %2 por ciento y %3 sube %4. Se están separando. Podría estar gestándose un giro.</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 baja %2 por ciento y %3 baja %4. Se están separando. Podría estar gestándose un giro.</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps, buyers lifting the offer.</source>
+        <translation>%1 lidera las megacaps, los compradores levantan la oferta.</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps lower, sellers hitting the bid.</source>
+        <translation>%1 lidera las megacaps a la baja, los vendedores golpean el bid.</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent. %3 is the lead, up %4.</source>
+        <translation>%1 sube %2 por ciento. %3 tira del índice, sube %4.</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent. %3 is the drag, off %4.</source>
+        <translation>%1 baja %2 por ciento. %3 lastra el índice, baja %4.</translation>
+    </message>
+    <message>
+        <source>%1 is leading, up %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1 lidera, sube %2 por ciento en la última media hora. %3 lo sigue.</translation>
+    </message>
+    <message>
+        <source>%1 is leading, off %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1 lidera, baja %2 por ciento en la última media hora. %3 lo sigue.</translation>
+    </message>
+    <message>
+        <source>%1 has come off %2 over the last half hour. It is moving on its own.</source>
+        <translation>%1 se ha despegado de %2 en la última media hora. Se mueve por su cuenta.</translation>
+    </message>
+    <message>
+        <source>%1 in sixty seconds.</source>
+        <translation>%1 en sesenta segundos.</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in one minute.</source>
+        <translation>Atención. %1 en un minuto.</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation>Atención. %1 en %2 minutos.</translation>
+    </message>
+    <message>
+        <source>Headline. %1.</source>
+        <translation>Titular. %1.</translation>
+    </message>
+    <message>
+        <source>Kelvox on Ostrel. %1</source>
+        <translation>Kelvox en Ostrel. %1</translation>
+    </message>
+    <message>
+        <source>Took out the Asia high.</source>
+        <translation>Se llevó el máximo de Asia.</translation>
+    </message>
+    <message>
+        <source>Took out the Asia low.</source>
+        <translation>Se llevó el mínimo de Asia.</translation>
+    </message>
+    <message>
+        <source>Took out the London high.</source>
+        <translation>Se llevó el máximo de Londres.</translation>
+    </message>
+    <message>
+        <source>Took out the London low.</source>
+        <translation>Se llevó el mínimo de Londres.</translation>
+    </message>
+    <message>
+        <source>New session high.</source>
+        <translation>Nuevo máximo de la sesión.</translation>
+    </message>
+    <message>
+        <source>New session low.</source>
+        <translation>Nuevo mínimo de la sesión.</translation>
+    </message>
+    <message>
+        <source>Buyers are taking over.</source>
+        <translation>Los compradores toman el control.</translation>
+    </message>
+    <message>
+        <source>Sellers are taking over.</source>
+        <translation>Los vendedores toman el control.</translation>
+    </message>
+    <message>
+        <source>It is a holiday session. Volume is going to be thin today.</source>
+        <translation>Es una sesión festiva. El volumen va a ser escaso hoy.</translation>
+    </message>
+    <message>
+        <source>Second push into %1 and it has not gone through.</source>
+        <translation>Segundo empuje contra %1 y no ha pasado.</translation>
+    </message>
+    <message>
+        <source>Third push into %1 and it has not gone through.</source>
+        <translation>Tercer empuje contra %1 y no ha pasado.</translation>
+    </message>
+    <message>
+        <source>Fourth push into %1 and it has not gone through.</source>
+        <translation>Cuarto empuje contra %1 y no ha pasado.</translation>
+    </message>
+    <message>
+        <source>Fifth push into %1 and it has not gone through.</source>
+        <translation>Quinto empuje contra %1 y no ha pasado.</translation>
+    </message>
+    <message>
+        <source>Sixth push into %1 and it has not gone through.</source>
+        <translation>Sexto empuje contra %1 y no ha pasado.</translation>
+    </message>
+    <message>
+        <source>Another push into %1 and it has not gone through.</source>
+        <translation>Otro empuje contra %1 y no ha pasado.</translation>
+    </message>
+    <message>
+        <source>They agree.</source>
+        <translation>Coinciden.</translation>
+    </message>
+    <message>
+        <source>These disagree.</source>
+        <translation>No coinciden.</translation>
+    </message>
+    <message>
+        <source>This is a pass.</source>
+        <translation>Esto se deja pasar.</translation>
+    </message>
+    <message>
+        <source>the call wall</source>
+        <translation>el muro de calls</translation>
+    </message>
+    <message>
+        <source>the put wall</source>
+        <translation>el muro de puts</translation>
+    </message>
+    <message>
+        <source>Opened that panel.</source>
+        <translation>Panel abierto.</translation>
+    </message>
+    <message>
+        <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
+        <translation>Squawk en línea. Se anuncian ejecuciones, stops y rupturas de alertas.</translation>
+    </message>
+    <message>
+        <source>Quorvane online. Welcome to the bridge.</source>
+        <translation>Quorvane en línea. Bienvenido al puente.</translation>
+    </message>
+    <message>
+        <source>All systems nominal. The ship is yours.</source>
+        <translation>Todos los sistemas en orden. La nave es suya.</translation>
+    </message>
+    <message>
+        <source>Back online. Picking up where we left off.</source>
+        <translation>De vuelta en línea. Seguimos donde lo dejamos.</translation>
+    </message>
+    <message>
+        <source>Reactor&apos;s warm. The book is open.</source>
+        <translation>El reactor está caliente. El libro de órdenes está abierto.</translation>
+    </message>
+    <message>
+        <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
+        <translation>Primer arranque. Soy Veylor — leo la pantalla y canto lo que veo.</translation>
+    </message>
+    <message>
+        <source>I am on watch. I will call the levels and what is moving your market.</source>
+        <translation>Estoy de guardia. Cantaré los niveles y lo que mueve su mercado.</translation>
+    </message>
+    <message>
+        <source>The S and P</source>
+        <translation>El S and P</translation>
+    </message>
+    <message>
+        <source>The Nasdaq</source>
+        <translation>El Nasdaq</translation>
+    </message>
+    <message>
+        <source>The Russell</source>
+        <translation>El Russell</translation>
+    </message>
+    <message>
+        <source>The Dow</source>
+        <translation>El Dow</translation>
+    </message>
+    <message>
+        <source>%1 is flat on the day.</source>
+        <translation>%1 está plano en el día.</translation>
+    </message>
+    <message>
+        <source>%1 is up slightly.</source>
+        <translation>%1 sube ligeramente.</translation>
+    </message>
+    <message>
+        <source>%1 is down slightly.</source>
+        <translation>%1 baja ligeramente.</translation>
+    </message>
+    <message>
+        <source>%1 is up about half a percent.</source>
+        <translation>%1 sube cerca de medio por ciento.</translation>
+    </message>
+    <message>
+        <source>%1 is down about half a percent.</source>
+        <translation>%1 baja cerca de medio por ciento.</translation>
+    </message>
+    <message>
+        <source>%1 is up about one percent.</source>
+        <translation>%1 sube cerca de un uno por ciento.</translation>
+    </message>
+    <message>
+        <source>%1 is down about one percent.</source>
+        <translation>%1 baja cerca de un uno por ciento.</translation>
+    </message>
+    <message>
+        <source>%1 is up about two percent.</source>
+        <translation>%1 sube cerca de un dos por ciento.</translation>
+    </message>
+    <message>
+        <source>%1 is down about two percent.</source>
+        <translation>%1 baja cerca de un dos por ciento.</translation>
+    </message>
+    <message>
+        <source>%1 is up sharply.</source>
+        <translation>%1 sube con fuerza.</translation>
+    </message>
+    <message>
+        <source>%1 is down sharply.</source>
+        <translation>%1 baja con fuerza.</translation>
+    </message>
+    <message>
+        <source>Volatility is calm.</source>
+        <translation>La volatilidad está tranquila.</translation>
+    </message>
+    <message>
+        <source>Volatility is steady.</source>
+        <translation>La volatilidad está estable.</translation>
+    </message>
+    <message>
+        <source>Volatility is elevated.</source>
+        <translation>La volatilidad está elevada.</translation>
+    </message>
+    <message>
+        <source>Volatility is stressed.</source>
+        <translation>La volatilidad está tensionada.</translation>
+    </message>
+    <message>
+        <source>Opening %1</source>
+        <translation>Abriendo %1</translation>
+    </message>
+    <message>
+        <source>Opening %1 on %2</source>
+        <translation>Abriendo %1 en %2</translation>
+    </message>
+    <message>
+        <source>Focusing %1</source>
+        <translation>Enfocando %1</translation>
+    </message>
+    <message>
+        <source>Focusing %1 on %2</source>
+        <translation>Enfocando %1 en %2</translation>
+    </message>
+    <message>
+        <source>Closing %1</source>
+        <translation>Cerrando %1</translation>
+    </message>
+    <message>
+        <source>the depth ladder</source>
+        <translation>la escalera de profundidad</translation>
+    </message>
+    <message>
+        <source>the chart</source>
+        <translation>el gráfico</translation>
+    </message>
+    <message>
+        <source>the footprint</source>
+        <translation>el footprint</translation>
+    </message>
+    <message>
+        <source>time and sales</source>
+        <translation>tiempo y ventas</translation>
+    </message>
+    <message>
+        <source>the watchlist</source>
+        <translation>la lista de seguimiento</translation>
+    </message>
+    <message>
+        <source>the options chain</source>
+        <translation>la cadena de opciones</translation>
+    </message>
+    <message>
+        <source>order entry</source>
+        <translation>la entrada de órdenes</translation>
+    </message>
+    <message>
+        <source>orders</source>
+        <translation>las órdenes</translation>
+    </message>
+    <message>
+        <source>positions</source>
+        <translation>las posiciones</translation>
+    </message>
+    <message>
+        <source>the world map</source>
+        <translation>el mapa mundial</translation>
+    </message>
+    <message>
+        <source>news</source>
+        <translation>las noticias</translation>
+    </message>
+    <message>
+        <source>the news feed</source>
+        <translation>el feed de noticias</translation>
+    </message>
+    <message>
+        <source>the account panel</source>
+        <translation>el panel de cuenta</translation>
+    </message>
+    <message>
+        <source>Say again?</source>
+        <translation>¿Puede repetir?</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have that yet.</source>
+        <translation>Todavía no tengo eso.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel.</source>
+        <translation>He abierto ese panel.</translation>
+    </message>
+    <message>
+        <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
+        <translation>¿Qué instrumento? Diga un ticker - por ejemplo ES, NQ o XLK.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
+        <translation>He abierto el diálogo de alerta — fije su nivel y confirme para activarla.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
+        <translation>He preparado el tablero de análisis — lea usted la estructura.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have a clean read on that right now.</source>
+        <translation>Ahora mismo no tengo una lectura clara de eso.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have information on that yet.</source>
+        <translation>Todavía no tengo información sobre eso.</translation>
+    </message>
+    <message>
+        <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
+        <translation>Puedo decirle lo que dicen los datos, no qué operar. Sin consejos, sin precios objetivo, sin pérdidas y ganancias.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
+        <translation>No quiero dar una cifra que no pueda ligar a los datos en vivo. Mejor la pongo en pantalla en vez de decirla.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
+        <translation>He abierto el diálogo de alerta de %1 en %2 — confírmelo para activar la alerta.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
+        <translation>He abierto el diálogo de alerta de %1 — fije su nivel y confirme para activarla.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1.</source>
+        <translation>He abierto %1.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1, on %2.</source>
+        <translation>He abierto %1, en %2.</translation>
+    </message>
+    <message>
+        <source>No panel by that name was found.</source>
+        <translation>No se encontró ningún panel con ese nombre.</translation>
+    </message>
+    <message>
+        <source>Market data is unavailable for %1 right now.</source>
+        <translation>Ahora mismo no hay datos de mercado para %1.</translation>
+    </message>
+    <message>
+        <source>No market data is loaded yet for %1.</source>
+        <translation>Aún no hay datos de mercado cargados para %1.</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind stalled on that one — say it again.</source>
+        <translation>La mente de la nave se trabó con eso — dígalo otra vez.</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
+        <translation>La mente de la nave aún está cargando — dígalo de nuevo en un momento.</translation>
+    </message>
+    <message>
+        <source>It has gone quiet. Nothing worth calling yet.</source>
+        <translation>Se ha calmado. Nada que cantar todavía.</translation>
+    </message>
+    <message>
+        <source>payrolls</source>
+        <translation>las nóminas</translation>
+    </message>
+    <message>
+        <source>the C P I</source>
+        <translation>el IPC</translation>
+    </message>
+    <message>
+        <source>the P C E</source>
+        <translation>el PCE</translation>
+    </message>
+    <message>
+        <source>the Fed decision</source>
+        <translation>la decisión de la Fed</translation>
+    </message>
+    <message>
+        <source>G D P</source>
+        <translation>el PIB</translation>
+    </message>
+    <message>
+        <source>the I S M</source>
+        <translation>el ISM</translation>
+    </message>
+    <message>
+        <source>jobless claims</source>
+        <translation>las solicitudes de desempleo</translation>
+    </message>
+    <message>
+        <source>retail sales</source>
+        <translation>las ventas minoristas</translation>
+    </message>
+    <message>
+        <source>the volatility trigger</source>
+        <translation>el volatility trigger</translation>
+    </message>
+    <message>
+        <source>The market is closed for the weekend.</source>
+        <translation>El mercado está cerrado por el fin de semana.</translation>
+    </message>
+    <message>
+        <source>The cash session is not open yet.</source>
+        <translation>La sesión de contado aún no ha abierto.</translation>
+    </message>
+    <message>
+        <source>The cash session is open.</source>
+        <translation>La sesión de contado está abierta.</translation>
+    </message>
+    <message>
+        <source>The cash session is closed.</source>
+        <translation>La sesión de contado está cerrada.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in %1 minutes.</source>
+        <translation>La sesión de contado abre en %1 minutos.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in %1 minutes.</source>
+        <translation>La sesión de contado cierra en %1 minutos.</translation>
+    </message>
+    <message>
+        <source>The overview is standing by — say market overview when you want it.</source>
+        <translation>El resumen está listo — diga resumen del mercado cuando lo quiera.</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation>Comprador de %1 contratos levanta la oferta en %2.</translation>
+    </message>
+    <message>
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation>Vendedor de %1 contratos golpea la demanda en %2.</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation>Comprador de %1 contratos barre %2, sube hasta %3.</translation>
+    </message>
+    <message>
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation>Vendedor de %1 contratos barre %2, baja hasta %3.</translation>
+    </message>
+    <message>
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation>%1 contratos levantan la oferta en %2, y no la rompen.</translation>
+    </message>
+    <message>
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation>%1 contratos golpean la demanda en %2, y no la rompen.</translation>
+    </message>
+    <message>
+        <source>one tick</source>
+        <translation>un tick</translation>
+    </message>
+    <message>
+        <source>It is holding.</source>
+        <translation>Está aguantando.</translation>
+    </message>
+    <message>
+        <source>%1 ticks</source>
+        <translation>%1 ticks</translation>
+    </message>
+    <message>
+        <source>You&apos;re out.</source>
+        <translation>Está fuera.</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat.</source>
+        <translation>Está sin posición.</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat on %1.</source>
+        <translation>Está sin posición en %1.</translation>
+    </message>
+    <message>
+        <source>Nothing high-impact on the calendar today.</source>
+        <translation>Hoy no hay nada de alto impacto en el calendario.</translation>
+    </message>
+    <message>
+        <source>No dealer gamma data is loaded yet for %1.</source>
+        <translation>Aún no hay datos de gamma de dealers cargados para %1.</translation>
+    </message>
+    <message>
+        <source>No trades on the book today.</source>
+        <translation>Hoy no hay operaciones en el libro.</translation>
+    </message>
+    <message>
+        <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
+        <translation>El DOM es la escalera de precios en vivo: el tamaño de bid y offer en espera en cada precio, actualizado tick a tick.</translation>
+    </message>
+    <message>
+        <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
+        <translation>Un footprint abre cada barra para mostrar el volumen negociado en cada precio, compradores y vendedores por separado.</translation>
+    </message>
+    <message>
+        <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
+        <translation>Un TPO, o perfil tiempo-precio-oportunidad, construye una distribución lateral del tiempo que el precio pasó en cada nivel durante la sesión. La parte más ancha marca dónde el mercado pasó más tiempo.</translation>
+    </message>
+    <message>
+        <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
+        <translation>El VWAP es el precio medio negociado de la sesión, ponderado por volumen.</translation>
+    </message>
+    <message>
+        <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
+        <translation>El GEX estima dónde tienen los dealers de opciones su gamma por strike, y por tanto dónde tiende a concentrarse su cobertura.</translation>
+    </message>
+    <message>
+        <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
+        <translation>El heatmap pinta la profundidad del libro en espera a lo largo del tiempo: más brillante donde hay más tamaño.</translation>
+    </message>
+    <message>
+        <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
+        <translation>La cadena de opciones lista las calls y puts disponibles por strike y vencimiento, con sus cotizaciones y cifras clave. Es la cuadrícula de referencia de las opciones listadas de un instrumento.</translation>
+    </message>
+    <message>
+        <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
+        <translation>Tiempo y ventas, también llamado la cinta, es la lista continua de operaciones ejecutadas con su precio, tamaño y hora. Leer la cinta muestra la secuencia bruta de prints tal como ocurren.</translation>
+    </message>
+    <message>
+        <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
+        <translation>Un perfil de volumen muestra el volumen negociado distribuido por precio en lugar de por tiempo. El punto de control es el precio más negociado, y el área de valor es la banda que contiene el grueso del volumen de la sesión.</translation>
+    </message>
+    <message>
+        <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
+        <translation>La lista de seguimiento es una cuadrícula configurable de instrumentos con su cotización en vivo, variación y otras columnas de un vistazo. Así mantiene a la vista varios símbolos a la vez.</translation>
+    </message>
+    <message>
+        <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
+        <translation>El ticket de entrada de órdenes es donde se fijan el símbolo, el lado, el tamaño, el tipo y el precio de una orden antes de enviarla. Es el ticket manual para mandar una orden al bróker.</translation>
+    </message>
+    <message>
+        <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
+        <translation>El tablero del diario registra sus operaciones con su contexto y sus notas, para revisar la sesión después. Es el registro que estudia para entender cómo operó de verdad.</translation>
+    </message>
+    <message>
+        <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
+        <translation>El playbook es un árbol de sus setups de trading con nombre. Vincular una operación del diario a un nodo del playbook permite agrupar y revisar sus resultados por setup.</translation>
+    </message>
+    <message>
+        <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
+        <translation>El panel de alertas gestiona condiciones - como que se cruce un nivel de precio - que le avisan cuando se disparan. Así vigila un nivel sin estar pegado a la pantalla.</translation>
+    </message>
+    <message>
+        <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
+        <translation>El calendario económico lista las publicaciones macro programadas - como empleo, inflación y eventos de bancos centrales - con su hora y cifras previas. Es la agenda de datos que pueden mover los mercados.</translation>
+    </message>
+    <message>
+        <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
+        <translation>La estructura temporal de la volatilidad traza la volatilidad implícita por vencimientos, como el VIX a nueve días, un mes y tres meses. Su pendiente muestra si la volatilidad cercana cotiza por encima o por debajo de fechas posteriores.</translation>
+    </message>
+    <message>
+        <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
+        <translation>Las griegas miden cómo responde el precio de una opción a sus variables: delta al subyacente, gamma al cambio de delta, theta al paso del tiempo y vega a la volatilidad. Describen los riesgos de una posición en opciones.</translation>
+    </message>
+    <message>
+        <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
+        <translation>El panel de correlación muestra cuánto se mueven juntos los instrumentos en una ventana elegida. Una correlación alta significa que dos instrumentos se han movido al unísono; una negativa, que se movieron en sentido contrario.</translation>
+    </message>
+    <message>
+        <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
+        <translation>La curva de tipos traza los rendimientos de la deuda pública por plazos. Su forma - ascendente, plana o invertida - es una lectura muy vigilada de las expectativas de tipos y crecimiento.</translation>
+    </message>
+    <message>
+        <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
+        <translation>El escáner filtra un universo de instrumentos según sus criterios - como los que más se mueven, volumen o rupturas - para destacar candidatos. Así encuentra valores que cumplen una condición.</translation>
+    </message>
+    <message>
+        <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
+        <translation>Replay reproduce una sesión grabada tick a tick a la velocidad que elija. Le permite volver a ver cómo se desarrolló un movimiento como si fuera en vivo. Game Film es la herramienta indicada: reproduce el libro y la cinta juntos con sus propias acciones encima.</translation>
+    </message>
+    <message>
+        <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
+        <translation>Game Film reproduce un tramo de una sesión en vivo — el libro, la cinta y el gráfico juntos — con sus propias acciones encima: lo que armó, lo que envió, dónde dudó. Sirve para verse operar a sí mismo, no solo para ver el mercado.</translation>
+    </message>
+    <message>
+        <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
+        <translation>Sim Gym le reparte una sesión pasada y le deja operarla en simulación, sobre cinta real grabada. Las ejecuciones van al diario bajo la cuenta SIM para que un ejercicio nunca se confunda con un resultado real.</translation>
+    </message>
+    <message>
+        <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
+        <translation>Un backtest aplica las reglas de una estrategia a datos históricos para mostrar cómo se habría comportado. Es un estudio del pasado, no una promesa de resultados futuros.</translation>
+    </message>
+    <message>
+        <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
+        <translation>El panel de riesgo resume su exposición abierta - tamaño de la posición, dónde están sus stops y su drawdown actual. Es la lectura de un vistazo de cuánto está en juego ahora mismo.</translation>
+    </message>
+    <message>
+        <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
+        <translation>En el flujo de órdenes, el delta es la diferencia entre el volumen negociado en la oferta (compras agresivas) y en la demanda (ventas agresivas). El delta acumulado lo suma durante la sesión para mostrar la presión neta.</translation>
+    </message>
+    <message>
+        <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
+        <translation>El área de valor es la banda de precios que reúne el grueso del volumen o del tiempo de la sesión, por convención cerca del setenta por ciento. Su máximo y su mínimo son bordes de referencia habituales de dónde se hizo la mayor parte del negocio.</translation>
+    </message>
+    <message>
+        <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
+        <translation>La liquidez es cuánto tamaño en espera hay disponible para operar cerca del precio actual. Una liquidez profunda absorbe órdenes con poco movimiento de precio; una liquidez escasa deja que el precio se mueva más con el mismo tamaño.</translation>
+    </message>
+    <message>
+        <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
+        <translation>Un desequilibrio es una cantidad desproporcionada de operaciones o de tamaño en espera en un lado del precio frente al otro. En un footprint, los desequilibrios diagonales apilados marcan dónde un lado fue claramente más agresivo.</translation>
+    </message>
+    <message>
+        <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
+        <translation>Armar es el paso de seguridad explícito que desbloquea el clic para operar en el DOM o el ticket, para que nunca se envíe una orden por un clic accidental. Primero arma, y luego sus clics pueden preparar y enviar órdenes.</translation>
+    </message>
+    <message>
+        <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
+        <translation>Para fijar una alerta elija un instrumento y una condición - normalmente un nivel de precio que se cruce - en el panel de alertas, y le avisa cuando se cumple. Vigila el nivel por usted.</translation>
+    </message>
+    <message>
+        <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
+        <translation>El paper trading envía sus órdenes a una cuenta simulada en lugar de a un bróker real, para que practique y pruebe sin arriesgar dinero real. Las ejecuciones son simuladas, así que los resultados son solo de práctica.</translation>
+    </message>
+    <message>
+        <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
+        <translation>El panel macro reúne las principales series económicas en un solo lugar: tipos, inflación, crecimiento y el dólar.</translation>
+    </message>
+    <message>
+        <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
+        <translation>El DOM, o profundidad de mercado, es una escalera de precios en vivo que muestra el tamaño de bid y offer en espera en cada precio. Se actualiza tick a tick para que vea dónde se acumula o se adelgaza el tamaño en el libro de órdenes.</translation>
+    </message>
+    <message>
+        <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
+        <translation>Un gráfico footprint abre cada barra para mostrar el volumen negociado en cada precio dentro de ella, separado por lado comprador y vendedor. Revela dónde se ejecutaron realmente las operaciones dentro de la vela, no solo la apertura y el cierre.</translation>
+    </message>
+    <message>
+        <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
+        <translation>El VWAP es el precio medio ponderado por volumen - el precio medio de ejecución de la sesión, ponderado por el volumen negociado. Es una referencia habitual de dónde se ha negociado el grueso del volumen.</translation>
+    </message>
+    <message>
+        <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
+        <translation>El GEX, o exposición gamma, estima el posicionamiento gamma agregado de los dealers de opciones por strike. Los niveles marcan precios donde tienden a concentrarse los flujos de cobertura de los dealers, como los muros de calls y puts.</translation>
+    </message>
+    <message>
+        <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
+        <translation>El heatmap de liquidez pinta la profundidad del libro de órdenes a lo largo del tiempo como un campo de color, más brillante donde hay más tamaño. Muestra cómo la liquidez se forma y se retira alrededor del precio según avanza la sesión.</translation>
+    </message>
+    <message>
+        <source>Opened the chart.</source>
+        <translation>Gráfico abierto.</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart.</source>
+        <translation>Gráfico de %1 abierto.</translation>
+    </message>
+    <message>
+        <source>Opened the chart on the %1.</source>
+        <translation>Gráfico abierto, temporalidad %1.</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart on the %2.</source>
+        <translation>Gráfico de %1 abierto, temporalidad %2.</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 minutos</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 horas</translation>
+    </message>
+    <message>
+        <source>hourly</source>
+        <translation>una hora</translation>
+    </message>
+    <message>
+        <source>Rates desk</source>
+        <translation>el desk de tipos</translation>
+    </message>
+    <message>
+        <source>Policy desk</source>
+        <translation>el desk de política monetaria</translation>
+    </message>
+    <message>
+        <source>Smart Money desk</source>
+        <translation>el desk de smart money</translation>
+    </message>
+    <message>
+        <source>Morning Brief prep board</source>
+        <translation>el tablero de preparación matinal</translation>
+    </message>
+    <message>
+        <source>Market Pulse board</source>
+        <translation>el tablero del pulso del mercado</translation>
+    </message>
+    <message>
+        <source>Energy desk</source>
+        <translation>el desk de energía</translation>
+    </message>
+    <message>
+        <source>EM Macro desk</source>
+        <translation>el desk macro de emergentes</translation>
+    </message>
+    <message>
+        <source>Oil &amp; Energy desk</source>
+        <translation>el desk de petróleo &amp; energía</translation>
+    </message>
+    <message>
+        <source>Credit desk</source>
+        <translation>el desk de crédito</translation>
+    </message>
+    <message>
+        <source>FX desk</source>
+        <translation>el desk de divisas</translation>
+    </message>
+    <message>
+        <source>Liquidity desk</source>
+        <translation>el desk de liquidez</translation>
+    </message>
+    <message>
+        <source>Volatility desk</source>
+        <translation>el desk de volatilidad</translation>
+    </message>
+    <message>
+        <source>Options desk</source>
+        <translation>el desk de opciones</translation>
+    </message>
+    <message>
+        <source>Labor desk</source>
+        <translation>el desk de empleo</translation>
+    </message>
+    <message>
+        <source>Earnings desk</source>
+        <translation>el desk de resultados</translation>
+    </message>
+    <message>
+        <source>Crypto desk</source>
+        <translation>el desk cripto</translation>
+    </message>
+    <message>
+        <source>Inflation board</source>
+        <translation>el tablero de inflación</translation>
+    </message>
+    <message>
+        <source>Consumer Health desk</source>
+        <translation>el desk de salud del consumidor</translation>
+    </message>
+    <message>
+        <source>Systemic Risk board</source>
+        <translation>el tablero de riesgo sistémico</translation>
+    </message>
+    <message>
+        <source>Sovereign Debt board</source>
+        <translation>el tablero de deuda soberana</translation>
+    </message>
+    <message>
+        <source>Federal Money desk</source>
+        <translation>el desk de dinero federal</translation>
+    </message>
+    <message>
+        <source>Ag Balance desk</source>
+        <translation>el desk de balance agrícola</translation>
+    </message>
+    <message>
+        <source>Geo Risk desk</source>
+        <translation>el desk de riesgo geopolítico</translation>
+    </message>
+    <message>
+        <source>Global Macro board</source>
+        <translation>el tablero macro global</translation>
+    </message>
+    <message>
+        <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
+        <translation>No canto el movimiento — he preparado el tablero de preapertura de %1, vinculado a él. Lea usted la estructura.</translation>
+    </message>
+    <message>
+        <source>Target — %1. Stop — %2.</source>
+        <translation>Objetivo — %1. Stop — %2.</translation>
+    </message>
+    <message>
+        <source>Next: %1, in %2.</source>
+        <translation>Lo próximo: %1, en %2.</translation>
+    </message>
+    <message>
+        <source>Then %1.</source>
+        <translation>Después, %1.</translation>
+    </message>
+    <message>
+        <source>Already out: %1.</source>
+        <translation>Ya publicado: %1.</translation>
+    </message>
+    <message>
+        <source>Nothing else today. Already out: %1.</source>
+        <translation>Nada más hoy. Ya publicado: %1.</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 a las %2</translation>
+    </message>
+    <message>
+        <source>a minute</source>
+        <translation>un minuto</translation>
+    </message>
+    <message>
+        <source>under a minute</source>
+        <translation>menos de un minuto</translation>
+    </message>
+    <message>
+        <source>an hour</source>
+        <translation>una hora</translation>
+    </message>
+    <message>
+        <source>The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.</source>
+        <translation>El libro de papel está sin posición — pero hay una posición abierta en el bróker real, y por ahora solo sigo las posiciones de la escalera de papel.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
+        <translation>Le he abierto ese panel. Aún no tengo una explicación completa, pero ya está en pantalla.</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 minutos</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 horas</translation>
     </message>
 </context>
 <context>

@@ -189,7 +189,7 @@
     </message>
     <message>
         <source>Size is on.</source>
-        <translation>La taille est là.</translation>
+        <translation>Position en place.</translation>
     </message>
     <message>
         <source>plus</source>
@@ -594,6 +594,942 @@
     <message>
         <source>US pre-market is open.</source>
         <translation>Le pré-marché américain est ouvert.</translation>
+    </message>
+    <message>
+        <source>Scratched that one.</source>
+        <translation>Sortie blanche sur celle-là.</translation>
+    </message>
+    <message>
+        <source>Order rejected.</source>
+        <translation>Ordre rejeté.</translation>
+    </message>
+    <message>
+        <source>%1 dropped.</source>
+        <translation>%1 déconnecté.</translation>
+    </message>
+    <message>
+        <source>%1 reconnected.</source>
+        <translation>%1 reconnecté.</translation>
+    </message>
+    <message>
+        <source>%1 connected.</source>
+        <translation>%1 connecté.</translation>
+    </message>
+    <message>
+        <source>the megacaps</source>
+        <translation>les mégacaps</translation>
+    </message>
+    <message>
+        <source>%1 - heavy buy print, %2 at %3.</source>
+        <translation>%1 - gros print acheteur, %2 à %3.</translation>
+    </message>
+    <message>
+        <source>%1 - heavy sell print, %2 at %3.</source>
+        <translation>%1 - gros print vendeur, %2 à %3.</translation>
+    </message>
+    <message>
+        <source>%1 - large bid resting at %2.</source>
+        <translation>%1 - gros bid posé à %2.</translation>
+    </message>
+    <message>
+        <source>%1 - large offer resting at %2.</source>
+        <translation>%1 - grosse offre posée à %2.</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, %2 to one.</source>
+        <translation>%1, les bids dépassent les offres, %2 contre un.</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, %2 to one.</source>
+        <translation>%1, les offres dépassent les bids, %2 contre un.</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, more than ten to one.</source>
+        <translation>%1, les bids dépassent les offres, plus de dix contre un.</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, more than ten to one.</source>
+        <translation>%1, les offres dépassent les bids, plus de dix contre un.</translation>
+    </message>
+    <message>
+        <source>%1 crossed above %2.</source>
+        <translation>%1 est passé au-dessus de %2.</translation>
+    </message>
+    <message>
+        <source>%1 crossed below %2.</source>
+        <translation>%1 est passé sous %2.</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent on the day.</source>
+        <translation>%1 en hausse de %2 pour cent sur la journée.</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent on the day.</source>
+        <translation>%1 en baisse de %2 pour cent sur la journée.</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 est en hausse de %2 pour cent et %3 est en hausse de %4. Ils divergent. Un retournement pourrait se préparer.</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 est en hausse de %2 pour cent et %3 est en baisse de %4. Ils divergent. Un retournement pourrait se préparer.</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 est en baisse de %2 pour cent et %3 est en hausse de %4. Ils divergent. Un retournement pourrait se préparer.</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 est en baisse de %2 pour cent et %3 est en baisse de %4. Ils divergent. Un retournement pourrait se préparer.</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps, buyers lifting the offer.</source>
+        <translation>%1 mène les mégacaps, les acheteurs lèvent l&apos;offre.</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps lower, sellers hitting the bid.</source>
+        <translation>%1 mène les mégacaps à la baisse, les vendeurs tapent le bid.</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent. %3 is the lead, up %4.</source>
+        <translation>%1 en hausse de %2 pour cent. %3 tire le marché, en hausse de %4.</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent. %3 is the drag, off %4.</source>
+        <translation>%1 en baisse de %2 pour cent. %3 pèse sur le marché, en baisse de %4.</translation>
+    </message>
+    <message>
+        <source>%1 is leading, up %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1 mène, en hausse de %2 pour cent sur la dernière demi-heure. %3 suit.</translation>
+    </message>
+    <message>
+        <source>%1 is leading, off %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1 mène, en baisse de %2 pour cent sur la dernière demi-heure. %3 suit.</translation>
+    </message>
+    <message>
+        <source>%1 has come off %2 over the last half hour. It is moving on its own.</source>
+        <translation>%1 s&apos;est décroché de %2 sur la dernière demi-heure. Il bouge tout seul.</translation>
+    </message>
+    <message>
+        <source>%1 in sixty seconds.</source>
+        <translation>%1 dans soixante secondes.</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in one minute.</source>
+        <translation>Attention. %1 dans une minute.</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation>Attention. %1 dans %2 minutes.</translation>
+    </message>
+    <message>
+        <source>Headline. %1.</source>
+        <translation>Gros titre. %1.</translation>
+    </message>
+    <message>
+        <source>Kelvox on Ostrel. %1</source>
+        <translation>Kelvox sur Ostrel. %1</translation>
+    </message>
+    <message>
+        <source>Took out the Asia high.</source>
+        <translation>Le plus haut asiatique est pris.</translation>
+    </message>
+    <message>
+        <source>Took out the Asia low.</source>
+        <translation>Le plus bas asiatique est pris.</translation>
+    </message>
+    <message>
+        <source>Took out the London high.</source>
+        <translation>Le plus haut de Londres est pris.</translation>
+    </message>
+    <message>
+        <source>Took out the London low.</source>
+        <translation>Le plus bas de Londres est pris.</translation>
+    </message>
+    <message>
+        <source>New session high.</source>
+        <translation>Nouveau plus haut de séance.</translation>
+    </message>
+    <message>
+        <source>New session low.</source>
+        <translation>Nouveau plus bas de séance.</translation>
+    </message>
+    <message>
+        <source>Buyers are taking over.</source>
+        <translation>Les acheteurs prennent la main.</translation>
+    </message>
+    <message>
+        <source>Sellers are taking over.</source>
+        <translation>Les vendeurs prennent la main.</translation>
+    </message>
+    <message>
+        <source>It is a holiday session. Volume is going to be thin today.</source>
+        <translation>C&apos;est une séance de jour férié. Le volume va être mince aujourd&apos;hui.</translation>
+    </message>
+    <message>
+        <source>Second push into %1 and it has not gone through.</source>
+        <translation>Deuxième poussée sur %1 et ça ne passe pas.</translation>
+    </message>
+    <message>
+        <source>Third push into %1 and it has not gone through.</source>
+        <translation>Troisième poussée sur %1 et ça ne passe pas.</translation>
+    </message>
+    <message>
+        <source>Fourth push into %1 and it has not gone through.</source>
+        <translation>Quatrième poussée sur %1 et ça ne passe pas.</translation>
+    </message>
+    <message>
+        <source>Fifth push into %1 and it has not gone through.</source>
+        <translation>Cinquième poussée sur %1 et ça ne passe pas.</translation>
+    </message>
+    <message>
+        <source>Sixth push into %1 and it has not gone through.</source>
+        <translation>Sixième poussée sur %1 et ça ne passe pas.</translation>
+    </message>
+    <message>
+        <source>Another push into %1 and it has not gone through.</source>
+        <translation>Encore une poussée sur %1 et ça ne passe pas.</translation>
+    </message>
+    <message>
+        <source>They agree.</source>
+        <translation>Ils sont d&apos;accord.</translation>
+    </message>
+    <message>
+        <source>These disagree.</source>
+        <translation>Ils se contredisent.</translation>
+    </message>
+    <message>
+        <source>This is a pass.</source>
+        <translation>On passe.</translation>
+    </message>
+    <message>
+        <source>the call wall</source>
+        <translation>le mur des calls</translation>
+    </message>
+    <message>
+        <source>the put wall</source>
+        <translation>le mur des puts</translation>
+    </message>
+    <message>
+        <source>Opened that panel.</source>
+        <translation>Panneau ouvert.</translation>
+    </message>
+    <message>
+        <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
+        <translation>Squawk en ligne. Les exécutions, les stops et les cassures d&apos;alerte sont annoncés.</translation>
+    </message>
+    <message>
+        <source>%1 through %2.</source>
+        <translation>%1 franchit %2.</translation>
+    </message>
+    <message>
+        <source>Quorvane online. Welcome to the bridge.</source>
+        <translation>Quorvane en ligne. Bienvenue sur la passerelle.</translation>
+    </message>
+    <message>
+        <source>All systems nominal. The ship is yours.</source>
+        <translation>Tous les systèmes sont nominaux. Le vaisseau est à vous.</translation>
+    </message>
+    <message>
+        <source>Back online. Picking up where we left off.</source>
+        <translation>De retour en ligne. On reprend là où on s&apos;était arrêtés.</translation>
+    </message>
+    <message>
+        <source>Reactor&apos;s warm. The book is open.</source>
+        <translation>Le réacteur est chaud. Le carnet d&apos;ordres est ouvert.</translation>
+    </message>
+    <message>
+        <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
+        <translation>Premier démarrage. Je suis Veylor — je lis l&apos;écran et j&apos;annonce ce que je vois.</translation>
+    </message>
+    <message>
+        <source>I am on watch. I will call the levels and what is moving your market.</source>
+        <translation>Je suis de quart. J&apos;annonce les niveaux et ce qui fait bouger votre marché.</translation>
+    </message>
+    <message>
+        <source>The S and P</source>
+        <translation>Le S and P</translation>
+    </message>
+    <message>
+        <source>The Nasdaq</source>
+        <translation>Le Nasdaq</translation>
+    </message>
+    <message>
+        <source>The Russell</source>
+        <translation>Le Russell</translation>
+    </message>
+    <message>
+        <source>The Dow</source>
+        <translation>Le Dow</translation>
+    </message>
+    <message>
+        <source>%1 is flat on the day.</source>
+        <translation>%1 est stable sur la journée.</translation>
+    </message>
+    <message>
+        <source>%1 is up slightly.</source>
+        <translation>%1 est en légère hausse.</translation>
+    </message>
+    <message>
+        <source>%1 is down slightly.</source>
+        <translation>%1 est en légère baisse.</translation>
+    </message>
+    <message>
+        <source>%1 is up about half a percent.</source>
+        <translation>%1 gagne environ un demi pour cent.</translation>
+    </message>
+    <message>
+        <source>%1 is down about half a percent.</source>
+        <translation>%1 perd environ un demi pour cent.</translation>
+    </message>
+    <message>
+        <source>%1 is up about one percent.</source>
+        <translation>%1 gagne environ un pour cent.</translation>
+    </message>
+    <message>
+        <source>%1 is down about one percent.</source>
+        <translation>%1 perd environ un pour cent.</translation>
+    </message>
+    <message>
+        <source>%1 is up about two percent.</source>
+        <translation>%1 gagne environ deux pour cent.</translation>
+    </message>
+    <message>
+        <source>%1 is down about two percent.</source>
+        <translation>%1 perd environ deux pour cent.</translation>
+    </message>
+    <message>
+        <source>%1 is up sharply.</source>
+        <translation>%1 est en forte hausse.</translation>
+    </message>
+    <message>
+        <source>%1 is down sharply.</source>
+        <translation>%1 est en forte baisse.</translation>
+    </message>
+    <message>
+        <source>Volatility is calm.</source>
+        <translation>La volatilité est calme.</translation>
+    </message>
+    <message>
+        <source>Volatility is steady.</source>
+        <translation>La volatilité est stable.</translation>
+    </message>
+    <message>
+        <source>Volatility is elevated.</source>
+        <translation>La volatilité est élevée.</translation>
+    </message>
+    <message>
+        <source>Volatility is stressed.</source>
+        <translation>La volatilité est sous tension.</translation>
+    </message>
+    <message>
+        <source>Opening %1</source>
+        <translation>J&apos;ouvre %1</translation>
+    </message>
+    <message>
+        <source>Opening %1 on %2</source>
+        <translation>J&apos;ouvre %1 sur %2</translation>
+    </message>
+    <message>
+        <source>Focusing %1</source>
+        <translation>Je passe sur %1</translation>
+    </message>
+    <message>
+        <source>Focusing %1 on %2</source>
+        <translation>Je passe sur %1 sur %2</translation>
+    </message>
+    <message>
+        <source>Closing %1</source>
+        <translation>Je ferme %1</translation>
+    </message>
+    <message>
+        <source>the depth ladder</source>
+        <translation>l&apos;échelle de profondeur</translation>
+    </message>
+    <message>
+        <source>the chart</source>
+        <translation>le graphique</translation>
+    </message>
+    <message>
+        <source>the footprint</source>
+        <translation>le footprint</translation>
+    </message>
+    <message>
+        <source>time and sales</source>
+        <translation>le time and sales</translation>
+    </message>
+    <message>
+        <source>the watchlist</source>
+        <translation>la liste de surveillance</translation>
+    </message>
+    <message>
+        <source>the options chain</source>
+        <translation>la chaîne d&apos;options</translation>
+    </message>
+    <message>
+        <source>order entry</source>
+        <translation>la saisie d&apos;ordres</translation>
+    </message>
+    <message>
+        <source>orders</source>
+        <translation>les ordres</translation>
+    </message>
+    <message>
+        <source>positions</source>
+        <translation>les positions</translation>
+    </message>
+    <message>
+        <source>the world map</source>
+        <translation>la carte du monde</translation>
+    </message>
+    <message>
+        <source>news</source>
+        <translation>les actualités</translation>
+    </message>
+    <message>
+        <source>the news feed</source>
+        <translation>le fil d&apos;actualités</translation>
+    </message>
+    <message>
+        <source>the account panel</source>
+        <translation>le panneau du compte</translation>
+    </message>
+    <message>
+        <source>Say again?</source>
+        <translation>Vous pouvez répéter ?</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have that yet.</source>
+        <translation>Je n&apos;ai pas encore ça.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel.</source>
+        <translation>J&apos;ai ouvert ce panneau.</translation>
+    </message>
+    <message>
+        <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
+        <translation>Quel instrument ? Dites un ticker - par exemple ES, NQ ou XLK.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
+        <translation>J&apos;ai ouvert la fenêtre d&apos;alerte — fixez votre niveau et confirmez pour l&apos;armer.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
+        <translation>J&apos;ai ouvert le tableau d&apos;analyse — lisez la structure vous-même.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have a clean read on that right now.</source>
+        <translation>Je n&apos;ai pas de lecture nette là-dessus pour l&apos;instant.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have information on that yet.</source>
+        <translation>Je n&apos;ai pas encore d&apos;information là-dessus.</translation>
+    </message>
+    <message>
+        <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
+        <translation>Je peux vous dire ce que disent les données, pas quoi trader. Pas de conseil, pas d&apos;objectif de cours, pas de P et L.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
+        <translation>Je ne veux pas donner un chiffre que je ne peux pas relier aux données en direct. Je l&apos;affiche plutôt à l&apos;écran.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
+        <translation>J&apos;ai ouvert la fenêtre d&apos;alerte pour %1 à %2 — confirmez pour armer l&apos;alerte.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
+        <translation>J&apos;ai ouvert la fenêtre d&apos;alerte pour %1 — fixez votre niveau et confirmez pour l&apos;armer.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1.</source>
+        <translation>J&apos;ai ouvert %1.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1, on %2.</source>
+        <translation>J&apos;ai ouvert %1, sur %2.</translation>
+    </message>
+    <message>
+        <source>No panel by that name was found.</source>
+        <translation>Aucun panneau de ce nom.</translation>
+    </message>
+    <message>
+        <source>Market data is unavailable for %1 right now.</source>
+        <translation>Pas de données de marché pour %1 pour l&apos;instant.</translation>
+    </message>
+    <message>
+        <source>No market data is loaded yet for %1.</source>
+        <translation>Aucune donnée de marché chargée pour %1 pour le moment.</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind stalled on that one — say it again.</source>
+        <translation>L&apos;esprit du vaisseau a calé sur celle-là — répétez.</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
+        <translation>L&apos;esprit du vaisseau charge encore — répétez dans un instant.</translation>
+    </message>
+    <message>
+        <source>It has gone quiet. Nothing worth calling yet.</source>
+        <translation>C&apos;est devenu calme. Rien qui vaille d&apos;être annoncé pour l&apos;instant.</translation>
+    </message>
+    <message>
+        <source>payrolls</source>
+        <translation>l&apos;emploi américain</translation>
+    </message>
+    <message>
+        <source>the C P I</source>
+        <translation>l&apos;inflation CPI</translation>
+    </message>
+    <message>
+        <source>the P C E</source>
+        <translation>le PCE</translation>
+    </message>
+    <message>
+        <source>the Fed decision</source>
+        <translation>la décision de la Fed</translation>
+    </message>
+    <message>
+        <source>G D P</source>
+        <translation>le PIB</translation>
+    </message>
+    <message>
+        <source>the I S M</source>
+        <translation>l&apos;ISM</translation>
+    </message>
+    <message>
+        <source>jobless claims</source>
+        <translation>les inscriptions au chômage</translation>
+    </message>
+    <message>
+        <source>retail sales</source>
+        <translation>les ventes au détail</translation>
+    </message>
+    <message>
+        <source>the volatility trigger</source>
+        <translation>le volatility trigger</translation>
+    </message>
+    <message>
+        <source>The market is closed for the weekend.</source>
+        <translation>Le marché est fermé pour le week-end.</translation>
+    </message>
+    <message>
+        <source>The cash session is not open yet.</source>
+        <translation>La séance au comptant n&apos;est pas encore ouverte.</translation>
+    </message>
+    <message>
+        <source>The cash session is open.</source>
+        <translation>La séance au comptant est ouverte.</translation>
+    </message>
+    <message>
+        <source>The cash session is closed.</source>
+        <translation>La séance au comptant est fermée.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in %1 minutes.</source>
+        <translation>La séance au comptant ouvre dans %1 minutes.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in %1 minutes.</source>
+        <translation>La séance au comptant ferme dans %1 minutes.</translation>
+    </message>
+    <message>
+        <source>The overview is standing by — say market overview when you want it.</source>
+        <translation>Le point marché est prêt — dites point marché quand vous le voulez.</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation>Acheteur de %1 lots lève l&apos;offre à %2.</translation>
+    </message>
+    <message>
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation>Vendeur de %1 lots tape dans le bid à %2.</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation>Acheteur de %1 lots balaie %2, monte à %3.</translation>
+    </message>
+    <message>
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation>Vendeur de %1 lots balaie %2, descend à %3.</translation>
+    </message>
+    <message>
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation>%1 lots lèvent l&apos;offre à %2, et ça ne passe pas.</translation>
+    </message>
+    <message>
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation>%1 lots tapent dans le bid à %2, et ça ne passe pas.</translation>
+    </message>
+    <message>
+        <source>one tick</source>
+        <translation>un tick</translation>
+    </message>
+    <message>
+        <source>It is holding.</source>
+        <translation>Ça tient.</translation>
+    </message>
+    <message>
+        <source>%1 ticks</source>
+        <translation>%1 ticks</translation>
+    </message>
+    <message>
+        <source>You&apos;re out.</source>
+        <translation>Vous êtes sorti.</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat.</source>
+        <translation>Vous êtes à plat.</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat on %1.</source>
+        <translation>Vous êtes à plat sur %1.</translation>
+    </message>
+    <message>
+        <source>Nothing high-impact on the calendar today.</source>
+        <translation>Rien de majeur au calendrier aujourd&apos;hui.</translation>
+    </message>
+    <message>
+        <source>No dealer gamma data is loaded yet for %1.</source>
+        <translation>Aucune donnée de gamma des dealers chargée pour %1 pour le moment.</translation>
+    </message>
+    <message>
+        <source>No trades on the book today.</source>
+        <translation>Aucun trade au carnet aujourd&apos;hui.</translation>
+    </message>
+    <message>
+        <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
+        <translation>Le DOM est l&apos;échelle de prix en direct : la taille posée au bid et à l&apos;offre à chaque prix, mise à jour tick par tick.</translation>
+    </message>
+    <message>
+        <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
+        <translation>Un footprint ouvre chaque barre pour montrer le volume échangé à chaque prix, acheteurs et vendeurs séparés.</translation>
+    </message>
+    <message>
+        <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
+        <translation>Un TPO, ou profil temps-prix-opportunité, construit une distribution latérale du temps passé par le prix à chaque niveau pendant la séance. La partie la plus large marque où le marché a passé le plus de temps.</translation>
+    </message>
+    <message>
+        <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
+        <translation>Le VWAP est le prix moyen échangé de la séance, pondéré par le volume.</translation>
+    </message>
+    <message>
+        <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
+        <translation>Le GEX estime où les dealers d&apos;options détiennent leur gamma par strike, et donc où leur couverture tend à se concentrer.</translation>
+    </message>
+    <message>
+        <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
+        <translation>La heatmap peint la profondeur du carnet au fil du temps : plus claire là où repose plus de taille.</translation>
+    </message>
+    <message>
+        <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
+        <translation>La chaîne d&apos;options liste les calls et puts disponibles par strike et échéance, avec leurs cotations et chiffres clés. C&apos;est la grille de référence des options cotées d&apos;un instrument.</translation>
+    </message>
+    <message>
+        <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
+        <translation>Le time and sales, aussi appelé le tape, est la liste continue des transactions exécutées avec leur prix, leur taille et leur heure. Lire le tape montre la suite brute des prints au moment où ils tombent.</translation>
+    </message>
+    <message>
+        <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
+        <translation>Un profil de volume montre le volume échangé réparti par prix plutôt que par temps. Le point of control est le prix le plus traité, et la value area est la bande qui contient l&apos;essentiel du volume de la séance.</translation>
+    </message>
+    <message>
+        <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
+        <translation>La liste de surveillance est une grille configurable d&apos;instruments avec leur cours en direct, leur variation et d&apos;autres colonnes d&apos;un coup d&apos;œil. C&apos;est ainsi que vous gardez plusieurs symboles en vue à la fois.</translation>
+    </message>
+    <message>
+        <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
+        <translation>Le ticket de saisie d&apos;ordres est l&apos;endroit où l&apos;on fixe le symbole, le sens, la taille, le type et le prix d&apos;un ordre avant son envoi. C&apos;est le ticket manuel pour transmettre un ordre au courtier.</translation>
+    </message>
+    <message>
+        <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
+        <translation>Le tableau du journal enregistre vos trades avec leur contexte et vos notes, pour revoir une séance après coup. C&apos;est le registre que vous étudiez pour comprendre comment vous avez vraiment tradé.</translation>
+    </message>
+    <message>
+        <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
+        <translation>Le playbook est un arbre de vos setups nommés. Relier un trade du journal à un nœud du playbook permet au terminal de regrouper et revoir vos résultats par setup.</translation>
+    </message>
+    <message>
+        <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
+        <translation>Le panneau d&apos;alertes gère des conditions - comme le franchissement d&apos;un niveau de prix - qui vous préviennent quand elles se déclenchent. C&apos;est ainsi que vous surveillez un niveau sans fixer l&apos;écran.</translation>
+    </message>
+    <message>
+        <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
+        <translation>Le calendrier économique liste les publications macro prévues - comme l&apos;emploi, l&apos;inflation et les rendez-vous des banques centrales - avec leur heure et les chiffres précédents. C&apos;est l&apos;agenda des données qui peuvent faire bouger les marchés.</translation>
+    </message>
+    <message>
+        <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
+        <translation>La structure par terme de la vol trace la volatilité implicite selon les échéances, comme le VIX à neuf jours, un mois et trois mois. Sa pente montre si la volatilité proche est cotée au-dessus ou en dessous des dates plus lointaines.</translation>
+    </message>
+    <message>
+        <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
+        <translation>Les grecques mesurent comment le prix d&apos;une option réagit à ses paramètres : le delta au sous-jacent, le gamma à la variation du delta, le thêta à l&apos;érosion du temps et le véga à la volatilité. Elles décrivent les risques d&apos;une position en options.</translation>
+    </message>
+    <message>
+        <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
+        <translation>Le panneau de corrélation montre à quel point des instruments évoluent ensemble sur une fenêtre choisie. Une forte corrélation signifie que deux instruments ont bougé de concert ; une négative, qu&apos;ils ont bougé en sens inverse.</translation>
+    </message>
+    <message>
+        <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
+        <translation>La courbe des taux trace les rendements des obligations d&apos;État selon les échéances. Sa forme - pentue, plate ou inversée - est une lecture très suivie des anticipations de taux et de croissance.</translation>
+    </message>
+    <message>
+        <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
+        <translation>Le scanner filtre un univers d&apos;instruments selon vos critères - comme les plus fortes variations, le volume ou les cassures - pour faire ressortir des candidats. C&apos;est ainsi que vous trouvez les valeurs qui remplissent une condition.</translation>
+    </message>
+    <message>
+        <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
+        <translation>Le replay rejoue une séance enregistrée tick par tick à la vitesse de votre choix. Il permet de revoir comment un mouvement s&apos;est déroulé comme en direct. Game Film est l&apos;outil à privilégier : il rejoue le carnet et le tape ensemble avec vos propres actions par-dessus.</translation>
+    </message>
+    <message>
+        <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
+        <translation>Game Film rejoue un passage d&apos;une séance en direct — le carnet, le tape et le graphique ensemble — avec vos propres actions par-dessus : ce que vous avez armé, ce que vous avez envoyé, où vous avez hésité. C&apos;est pour vous regarder trader, pas seulement regarder le marché.</translation>
+    </message>
+    <message>
+        <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
+        <translation>Sim Gym vous distribue une séance passée et vous la fait trader en simulation, sur du vrai tape enregistré. Les exécutions arrivent au journal sous le compte SIM, pour qu&apos;un exercice ne soit jamais pris pour un résultat réel.</translation>
+    </message>
+    <message>
+        <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
+        <translation>Un backtest applique les règles d&apos;une stratégie à des données historiques pour montrer comment elle se serait comportée. C&apos;est une étude du passé, pas une promesse de résultats futurs.</translation>
+    </message>
+    <message>
+        <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
+        <translation>Le panneau de risque résume votre exposition ouverte - taille de position, emplacement de vos stops et drawdown actuel. C&apos;est la lecture d&apos;un coup d&apos;œil de ce qui est en jeu en ce moment.</translation>
+    </message>
+    <message>
+        <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
+        <translation>Dans le flux d&apos;ordres, le delta est la différence entre le volume traité à l&apos;offre (achats agressifs) et au bid (ventes agressives). Le delta cumulé l&apos;additionne sur la séance pour montrer la pression nette.</translation>
+    </message>
+    <message>
+        <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
+        <translation>La value area est la bande de prix qui contient l&apos;essentiel du volume ou du temps d&apos;une séance, par convention environ soixante-dix pour cent. Son haut et son bas sont des bornes de référence courantes de là où s&apos;est fait l&apos;essentiel des échanges.</translation>
+    </message>
+    <message>
+        <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
+        <translation>La liquidité, c&apos;est la taille posée disponible pour traiter près du prix actuel. Une liquidité profonde absorbe les ordres avec peu de mouvement de prix ; une liquidité mince laisse le prix bouger davantage pour la même taille.</translation>
+    </message>
+    <message>
+        <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
+        <translation>Un déséquilibre est un volume de transactions ou de taille posée nettement plus fort d&apos;un côté du prix que de l&apos;autre. Dans un footprint, des déséquilibres diagonaux empilés marquent où un camp a été clairement plus agressif.</translation>
+    </message>
+    <message>
+        <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
+        <translation>L&apos;armement est l&apos;étape de sécurité explicite qui débloque le clic pour trader sur le DOM ou le ticket, pour qu&apos;aucun ordre ne parte sur un clic accidentel. Vous armez d&apos;abord, puis vos clics peuvent préparer et envoyer des ordres.</translation>
+    </message>
+    <message>
+        <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
+        <translation>Pour poser une alerte, choisissez un instrument et une condition - en général un niveau de prix à franchir - dans le panneau d&apos;alertes, et elle vous prévient quand la condition se déclenche. Elle surveille le niveau à votre place.</translation>
+    </message>
+    <message>
+        <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
+        <translation>Le paper trading envoie vos ordres vers un compte simulé au lieu d&apos;un courtier réel, pour vous entraîner et tester sans risquer d&apos;argent réel. Les exécutions sont simulées, les résultats ne valent que pour l&apos;entraînement.</translation>
+    </message>
+    <message>
+        <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
+        <translation>Le tableau de bord macro rassemble les grandes séries économiques en un seul endroit : taux, inflation, croissance et dollar.</translation>
+    </message>
+    <message>
+        <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
+        <translation>Le DOM, ou profondeur de marché, est une échelle de prix en direct qui montre la taille posée au bid et à l&apos;offre à chaque prix. Il se met à jour tick par tick pour que vous voyiez où la taille s&apos;empile ou s&apos;amincit dans le carnet d&apos;ordres.</translation>
+    </message>
+    <message>
+        <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
+        <translation>Un graphique footprint ouvre chaque barre pour montrer le volume échangé à chaque prix à l&apos;intérieur, séparé entre côté acheteur et vendeur. Il révèle où les transactions ont vraiment eu lieu dans la bougie, pas seulement l&apos;ouverture et la clôture.</translation>
+    </message>
+    <message>
+        <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
+        <translation>Le VWAP est le prix moyen pondéré par le volume - le prix moyen d&apos;exécution sur la séance, pondéré par le volume échangé. C&apos;est une référence courante de là où s&apos;est traité l&apos;essentiel du volume.</translation>
+    </message>
+    <message>
+        <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
+        <translation>Le GEX, ou exposition gamma, estime le positionnement gamma agrégé des dealers d&apos;options par strike. Les niveaux marquent les prix où les flux de couverture des dealers tendent à se concentrer, comme les murs de calls et de puts.</translation>
+    </message>
+    <message>
+        <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
+        <translation>La heatmap de liquidité peint la profondeur du carnet d&apos;ordres au fil du temps comme un champ de couleurs, plus claire là où repose plus de taille. Elle montre comment la liquidité se forme et se retire autour du prix au fil de la séance.</translation>
+    </message>
+    <message>
+        <source>Opened the chart.</source>
+        <translation>Graphique ouvert.</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart.</source>
+        <translation>Graphique %1 ouvert.</translation>
+    </message>
+    <message>
+        <source>Opened the chart on the %1.</source>
+        <translation>Graphique ouvert, unité de temps %1.</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart on the %2.</source>
+        <translation>Graphique %1 ouvert, unité de temps %2.</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 minutes</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 heures</translation>
+    </message>
+    <message>
+        <source>hourly</source>
+        <translation>une heure</translation>
+    </message>
+    <message>
+        <source>Rates desk</source>
+        <translation>le desk taux</translation>
+    </message>
+    <message>
+        <source>Policy desk</source>
+        <translation>le desk politique monétaire</translation>
+    </message>
+    <message>
+        <source>Smart Money desk</source>
+        <translation>le desk smart money</translation>
+    </message>
+    <message>
+        <source>Morning Brief prep board</source>
+        <translation>le tableau de préparation du matin</translation>
+    </message>
+    <message>
+        <source>Market Pulse board</source>
+        <translation>le tableau pouls du marché</translation>
+    </message>
+    <message>
+        <source>Energy desk</source>
+        <translation>le desk énergie</translation>
+    </message>
+    <message>
+        <source>EM Macro desk</source>
+        <translation>le desk macro émergents</translation>
+    </message>
+    <message>
+        <source>Oil &amp; Energy desk</source>
+        <translation>le desk pétrole &amp; énergie</translation>
+    </message>
+    <message>
+        <source>Credit desk</source>
+        <translation>le desk crédit</translation>
+    </message>
+    <message>
+        <source>FX desk</source>
+        <translation>le desk changes</translation>
+    </message>
+    <message>
+        <source>Liquidity desk</source>
+        <translation>le desk liquidité</translation>
+    </message>
+    <message>
+        <source>Volatility desk</source>
+        <translation>le desk volatilité</translation>
+    </message>
+    <message>
+        <source>Options desk</source>
+        <translation>le desk options</translation>
+    </message>
+    <message>
+        <source>Labor desk</source>
+        <translation>le desk emploi</translation>
+    </message>
+    <message>
+        <source>Earnings desk</source>
+        <translation>le desk résultats</translation>
+    </message>
+    <message>
+        <source>Crypto desk</source>
+        <translation>le desk crypto</translation>
+    </message>
+    <message>
+        <source>Inflation board</source>
+        <translation>le tableau inflation</translation>
+    </message>
+    <message>
+        <source>Consumer Health desk</source>
+        <translation>le desk santé du consommateur</translation>
+    </message>
+    <message>
+        <source>Systemic Risk board</source>
+        <translation>le tableau risque systémique</translation>
+    </message>
+    <message>
+        <source>Sovereign Debt board</source>
+        <translation>le tableau dette souveraine</translation>
+    </message>
+    <message>
+        <source>Federal Money desk</source>
+        <translation>le desk finances fédérales</translation>
+    </message>
+    <message>
+        <source>Ag Balance desk</source>
+        <translation>le desk bilan agricole</translation>
+    </message>
+    <message>
+        <source>Geo Risk desk</source>
+        <translation>le desk risque géopolitique</translation>
+    </message>
+    <message>
+        <source>Global Macro board</source>
+        <translation>le tableau macro mondial</translation>
+    </message>
+    <message>
+        <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
+        <translation>Je n&apos;annonce pas le mouvement — j&apos;ai ouvert le tableau pré-marché de %1, relié à lui. Lisez la structure vous-même.</translation>
+    </message>
+    <message>
+        <source>Target — %1. Stop — %2.</source>
+        <translation>Objectif — %1. Stop — %2.</translation>
+    </message>
+    <message>
+        <source>Next: %1, in %2.</source>
+        <translation>Ensuite : %1, dans %2.</translation>
+    </message>
+    <message>
+        <source>Then %1.</source>
+        <translation>Puis %1.</translation>
+    </message>
+    <message>
+        <source>Already out: %1.</source>
+        <translation>Déjà publié : %1.</translation>
+    </message>
+    <message>
+        <source>Nothing else today. Already out: %1.</source>
+        <translation>Plus rien aujourd&apos;hui. Déjà publié : %1.</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 à %2</translation>
+    </message>
+    <message>
+        <source>a minute</source>
+        <translation>une minute</translation>
+    </message>
+    <message>
+        <source>under a minute</source>
+        <translation>moins d&apos;une minute</translation>
+    </message>
+    <message>
+        <source>an hour</source>
+        <translation>une heure</translation>
+    </message>
+    <message>
+        <source>The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.</source>
+        <translation>Le carnet papier est à plat — mais une position est ouverte chez le courtier réel, et je ne suis pour l&apos;instant que les positions de l&apos;échelle papier.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
+        <translation>Je vous ai ouvert ce panneau. Je n&apos;ai pas encore de description complète, mais il est à l&apos;écran.</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 minutes</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 heures</translation>
     </message>
 </context>
 <context>

@@ -189,7 +189,7 @@
     </message>
     <message>
         <source>Size is on.</source>
-        <translation>Size attiva.</translation>
+        <translation>Posizione dentro.</translation>
     </message>
     <message>
         <source>plus</source>
@@ -594,6 +594,942 @@
     <message>
         <source>US pre-market is open.</source>
         <translation>Il pre-mercato USA è aperto.</translation>
+    </message>
+    <message>
+        <source>Scratched that one.</source>
+        <translation>Quella è finita in pari.</translation>
+    </message>
+    <message>
+        <source>Order rejected.</source>
+        <translation>Ordine rifiutato.</translation>
+    </message>
+    <message>
+        <source>%1 dropped.</source>
+        <translation>%1 disconnesso.</translation>
+    </message>
+    <message>
+        <source>%1 reconnected.</source>
+        <translation>%1 riconnesso.</translation>
+    </message>
+    <message>
+        <source>%1 connected.</source>
+        <translation>%1 connesso.</translation>
+    </message>
+    <message>
+        <source>the megacaps</source>
+        <translation>le megacap</translation>
+    </message>
+    <message>
+        <source>%1 - heavy buy print, %2 at %3.</source>
+        <translation>%1 - grosso print in acquisto, %2 a %3.</translation>
+    </message>
+    <message>
+        <source>%1 - heavy sell print, %2 at %3.</source>
+        <translation>%1 - grosso print in vendita, %2 a %3.</translation>
+    </message>
+    <message>
+        <source>%1 - large bid resting at %2.</source>
+        <translation>%1 - grosso bid fermo a %2.</translation>
+    </message>
+    <message>
+        <source>%1 - large offer resting at %2.</source>
+        <translation>%1 - grossa offerta ferma a %2.</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, %2 to one.</source>
+        <translation>%1, i bid superano le offerte, %2 a uno.</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, %2 to one.</source>
+        <translation>%1, le offerte superano i bid, %2 a uno.</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, more than ten to one.</source>
+        <translation>%1, i bid superano le offerte, più di dieci a uno.</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, more than ten to one.</source>
+        <translation>%1, le offerte superano i bid, più di dieci a uno.</translation>
+    </message>
+    <message>
+        <source>%1 crossed above %2.</source>
+        <translation>%1 ha incrociato sopra %2.</translation>
+    </message>
+    <message>
+        <source>%1 crossed below %2.</source>
+        <translation>%1 ha incrociato sotto %2.</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent on the day.</source>
+        <translation>%1 su del %2 per cento sulla giornata.</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent on the day.</source>
+        <translation>%1 giù del %2 per cento sulla giornata.</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 è su del %2 per cento e %3 è su del %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 è su del %2 per cento e %3 è giù del %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 è giù del %2 per cento e %3 è su del %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 è giù del %2 per cento e %3 è giù del %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps, buyers lifting the offer.</source>
+        <translation>%1 guida le megacap, i compratori alzano l&apos;offerta.</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps lower, sellers hitting the bid.</source>
+        <translation>%1 guida le megacap al ribasso, i venditori colpiscono il bid.</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent. %3 is the lead, up %4.</source>
+        <translation>%1 su del %2 per cento. %3 traina, su del %4.</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent. %3 is the drag, off %4.</source>
+        <translation>%1 giù del %2 per cento. %3 zavorra, giù del %4.</translation>
+    </message>
+    <message>
+        <source>%1 is leading, up %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1 guida, su del %2 per cento nell&apos;ultima mezz&apos;ora. %3 segue.</translation>
+    </message>
+    <message>
+        <source>%1 is leading, off %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1 guida, giù del %2 per cento nell&apos;ultima mezz&apos;ora. %3 segue.</translation>
+    </message>
+    <message>
+        <source>%1 has come off %2 over the last half hour. It is moving on its own.</source>
+        <translation>%1 si è staccato da %2 nell&apos;ultima mezz&apos;ora. Si muove da solo.</translation>
+    </message>
+    <message>
+        <source>%1 in sixty seconds.</source>
+        <translation>%1 tra sessanta secondi.</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in one minute.</source>
+        <translation>Attenzione. %1 tra un minuto.</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation>Attenzione. %1 tra %2 minuti.</translation>
+    </message>
+    <message>
+        <source>Headline. %1.</source>
+        <translation>Titolo. %1.</translation>
+    </message>
+    <message>
+        <source>Kelvox on Ostrel. %1</source>
+        <translation>Kelvox su Ostrel. %1</translation>
+    </message>
+    <message>
+        <source>Took out the Asia high.</source>
+        <translation>Preso il massimo asiatico.</translation>
+    </message>
+    <message>
+        <source>Took out the Asia low.</source>
+        <translation>Preso il minimo asiatico.</translation>
+    </message>
+    <message>
+        <source>Took out the London high.</source>
+        <translation>Preso il massimo di Londra.</translation>
+    </message>
+    <message>
+        <source>Took out the London low.</source>
+        <translation>Preso il minimo di Londra.</translation>
+    </message>
+    <message>
+        <source>New session high.</source>
+        <translation>Nuovo massimo di sessione.</translation>
+    </message>
+    <message>
+        <source>New session low.</source>
+        <translation>Nuovo minimo di sessione.</translation>
+    </message>
+    <message>
+        <source>Buyers are taking over.</source>
+        <translation>I compratori prendono il controllo.</translation>
+    </message>
+    <message>
+        <source>Sellers are taking over.</source>
+        <translation>I venditori prendono il controllo.</translation>
+    </message>
+    <message>
+        <source>It is a holiday session. Volume is going to be thin today.</source>
+        <translation>È una sessione festiva. Oggi il volume sarà sottile.</translation>
+    </message>
+    <message>
+        <source>Second push into %1 and it has not gone through.</source>
+        <translation>Seconda spinta contro %1 e non è passata.</translation>
+    </message>
+    <message>
+        <source>Third push into %1 and it has not gone through.</source>
+        <translation>Terza spinta contro %1 e non è passata.</translation>
+    </message>
+    <message>
+        <source>Fourth push into %1 and it has not gone through.</source>
+        <translation>Quarta spinta contro %1 e non è passata.</translation>
+    </message>
+    <message>
+        <source>Fifth push into %1 and it has not gone through.</source>
+        <translation>Quinta spinta contro %1 e non è passata.</translation>
+    </message>
+    <message>
+        <source>Sixth push into %1 and it has not gone through.</source>
+        <translation>Sesta spinta contro %1 e non è passata.</translation>
+    </message>
+    <message>
+        <source>Another push into %1 and it has not gone through.</source>
+        <translation>Un&apos;altra spinta contro %1 e non è passata.</translation>
+    </message>
+    <message>
+        <source>They agree.</source>
+        <translation>Sono d&apos;accordo.</translation>
+    </message>
+    <message>
+        <source>These disagree.</source>
+        <translation>Non sono d&apos;accordo.</translation>
+    </message>
+    <message>
+        <source>This is a pass.</source>
+        <translation>Questa si lascia passare.</translation>
+    </message>
+    <message>
+        <source>the call wall</source>
+        <translation>il muro delle call</translation>
+    </message>
+    <message>
+        <source>the put wall</source>
+        <translation>il muro delle put</translation>
+    </message>
+    <message>
+        <source>Opened that panel.</source>
+        <translation>Pannello aperto.</translation>
+    </message>
+    <message>
+        <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
+        <translation>Squawk online. Eseguiti, stop e rotture degli alert vengono annunciati.</translation>
+    </message>
+    <message>
+        <source>%1 through %2.</source>
+        <translation>%1 rompe %2.</translation>
+    </message>
+    <message>
+        <source>Quorvane online. Welcome to the bridge.</source>
+        <translation>Quorvane online. Benvenuto sul ponte.</translation>
+    </message>
+    <message>
+        <source>All systems nominal. The ship is yours.</source>
+        <translation>Tutti i sistemi regolari. La nave è tua.</translation>
+    </message>
+    <message>
+        <source>Back online. Picking up where we left off.</source>
+        <translation>Di nuovo online. Riprendiamo da dove eravamo rimasti.</translation>
+    </message>
+    <message>
+        <source>Reactor&apos;s warm. The book is open.</source>
+        <translation>Il reattore è caldo. Il book è aperto.</translation>
+    </message>
+    <message>
+        <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
+        <translation>Primo avvio. Sono Veylor — leggo lo schermo e chiamo quello che vedo.</translation>
+    </message>
+    <message>
+        <source>I am on watch. I will call the levels and what is moving your market.</source>
+        <translation>Sono di guardia. Chiamo i livelli e quello che muove il tuo mercato.</translation>
+    </message>
+    <message>
+        <source>The S and P</source>
+        <translation>L&apos;S and P</translation>
+    </message>
+    <message>
+        <source>The Nasdaq</source>
+        <translation>Il Nasdaq</translation>
+    </message>
+    <message>
+        <source>The Russell</source>
+        <translation>Il Russell</translation>
+    </message>
+    <message>
+        <source>The Dow</source>
+        <translation>Il Dow</translation>
+    </message>
+    <message>
+        <source>%1 is flat on the day.</source>
+        <translation>%1 è piatto sulla giornata.</translation>
+    </message>
+    <message>
+        <source>%1 is up slightly.</source>
+        <translation>%1 è in leggero rialzo.</translation>
+    </message>
+    <message>
+        <source>%1 is down slightly.</source>
+        <translation>%1 è in leggero ribasso.</translation>
+    </message>
+    <message>
+        <source>%1 is up about half a percent.</source>
+        <translation>%1 sale di circa mezzo punto percentuale.</translation>
+    </message>
+    <message>
+        <source>%1 is down about half a percent.</source>
+        <translation>%1 scende di circa mezzo punto percentuale.</translation>
+    </message>
+    <message>
+        <source>%1 is up about one percent.</source>
+        <translation>%1 sale di circa l&apos;uno per cento.</translation>
+    </message>
+    <message>
+        <source>%1 is down about one percent.</source>
+        <translation>%1 scende di circa l&apos;uno per cento.</translation>
+    </message>
+    <message>
+        <source>%1 is up about two percent.</source>
+        <translation>%1 sale di circa il due per cento.</translation>
+    </message>
+    <message>
+        <source>%1 is down about two percent.</source>
+        <translation>%1 scende di circa il due per cento.</translation>
+    </message>
+    <message>
+        <source>%1 is up sharply.</source>
+        <translation>%1 è in forte rialzo.</translation>
+    </message>
+    <message>
+        <source>%1 is down sharply.</source>
+        <translation>%1 è in forte ribasso.</translation>
+    </message>
+    <message>
+        <source>Volatility is calm.</source>
+        <translation>La volatilità è calma.</translation>
+    </message>
+    <message>
+        <source>Volatility is steady.</source>
+        <translation>La volatilità è stabile.</translation>
+    </message>
+    <message>
+        <source>Volatility is elevated.</source>
+        <translation>La volatilità è elevata.</translation>
+    </message>
+    <message>
+        <source>Volatility is stressed.</source>
+        <translation>La volatilità è sotto stress.</translation>
+    </message>
+    <message>
+        <source>Opening %1</source>
+        <translation>Apro %1</translation>
+    </message>
+    <message>
+        <source>Opening %1 on %2</source>
+        <translation>Apro %1 su %2</translation>
+    </message>
+    <message>
+        <source>Focusing %1</source>
+        <translation>Metto a fuoco %1</translation>
+    </message>
+    <message>
+        <source>Focusing %1 on %2</source>
+        <translation>Metto a fuoco %1 su %2</translation>
+    </message>
+    <message>
+        <source>Closing %1</source>
+        <translation>Chiudo %1</translation>
+    </message>
+    <message>
+        <source>the depth ladder</source>
+        <translation>la scala di profondità</translation>
+    </message>
+    <message>
+        <source>the chart</source>
+        <translation>il grafico</translation>
+    </message>
+    <message>
+        <source>the footprint</source>
+        <translation>il footprint</translation>
+    </message>
+    <message>
+        <source>time and sales</source>
+        <translation>time and sales</translation>
+    </message>
+    <message>
+        <source>the watchlist</source>
+        <translation>la watchlist</translation>
+    </message>
+    <message>
+        <source>the options chain</source>
+        <translation>la catena delle opzioni</translation>
+    </message>
+    <message>
+        <source>order entry</source>
+        <translation>l&apos;inserimento ordini</translation>
+    </message>
+    <message>
+        <source>orders</source>
+        <translation>gli ordini</translation>
+    </message>
+    <message>
+        <source>positions</source>
+        <translation>le posizioni</translation>
+    </message>
+    <message>
+        <source>the world map</source>
+        <translation>la mappa del mondo</translation>
+    </message>
+    <message>
+        <source>news</source>
+        <translation>le notizie</translation>
+    </message>
+    <message>
+        <source>the news feed</source>
+        <translation>il feed delle notizie</translation>
+    </message>
+    <message>
+        <source>the account panel</source>
+        <translation>il pannello del conto</translation>
+    </message>
+    <message>
+        <source>Say again?</source>
+        <translation>Puoi ripetere?</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have that yet.</source>
+        <translation>Non ce l&apos;ho ancora.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel.</source>
+        <translation>Ho aperto quel pannello.</translation>
+    </message>
+    <message>
+        <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
+        <translation>Quale strumento? Di&apos; un ticker - per esempio ES, NQ o XLK.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
+        <translation>Ho aperto la finestra dell&apos;alert — imposta il livello e conferma per armarlo.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
+        <translation>Ho preparato la board di analisi — leggi tu la struttura.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have a clean read on that right now.</source>
+        <translation>Al momento non ho una lettura pulita su questo.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have information on that yet.</source>
+        <translation>Non ho ancora informazioni su questo.</translation>
+    </message>
+    <message>
+        <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
+        <translation>Posso dirti cosa dicono i dati, non cosa tradare. Niente consigli, niente target di prezzo, niente profitti e perdite.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
+        <translation>Non voglio citare un numero che non posso legare ai dati live. Lo metto a schermo invece di dirlo.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
+        <translation>Ho aperto la finestra dell&apos;alert per %1 a %2 — conferma per armarlo.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
+        <translation>Ho aperto la finestra dell&apos;alert per %1 — imposta il livello e conferma per armarlo.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1.</source>
+        <translation>Ho aperto %1.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1, on %2.</source>
+        <translation>Ho aperto %1, su %2.</translation>
+    </message>
+    <message>
+        <source>No panel by that name was found.</source>
+        <translation>Nessun pannello con quel nome.</translation>
+    </message>
+    <message>
+        <source>Market data is unavailable for %1 right now.</source>
+        <translation>Al momento non ci sono dati di mercato per %1.</translation>
+    </message>
+    <message>
+        <source>No market data is loaded yet for %1.</source>
+        <translation>Nessun dato di mercato ancora caricato per %1.</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind stalled on that one — say it again.</source>
+        <translation>La mente della nave si è bloccata su questa — ripetila.</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
+        <translation>La mente della nave sta ancora caricando — ripetila tra un attimo.</translation>
+    </message>
+    <message>
+        <source>It has gone quiet. Nothing worth calling yet.</source>
+        <translation>Si è fatto tranquillo. Ancora niente da chiamare.</translation>
+    </message>
+    <message>
+        <source>payrolls</source>
+        <translation>i non-farm payrolls</translation>
+    </message>
+    <message>
+        <source>the C P I</source>
+        <translation>il CPI</translation>
+    </message>
+    <message>
+        <source>the P C E</source>
+        <translation>il PCE</translation>
+    </message>
+    <message>
+        <source>the Fed decision</source>
+        <translation>la decisione della Fed</translation>
+    </message>
+    <message>
+        <source>G D P</source>
+        <translation>il PIL</translation>
+    </message>
+    <message>
+        <source>the I S M</source>
+        <translation>l&apos;ISM</translation>
+    </message>
+    <message>
+        <source>jobless claims</source>
+        <translation>le richieste di sussidio</translation>
+    </message>
+    <message>
+        <source>retail sales</source>
+        <translation>le vendite al dettaglio</translation>
+    </message>
+    <message>
+        <source>the volatility trigger</source>
+        <translation>il volatility trigger</translation>
+    </message>
+    <message>
+        <source>The market is closed for the weekend.</source>
+        <translation>Il mercato è chiuso per il fine settimana.</translation>
+    </message>
+    <message>
+        <source>The cash session is not open yet.</source>
+        <translation>La sessione cash non è ancora aperta.</translation>
+    </message>
+    <message>
+        <source>The cash session is open.</source>
+        <translation>La sessione cash è aperta.</translation>
+    </message>
+    <message>
+        <source>The cash session is closed.</source>
+        <translation>La sessione cash è chiusa.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in %1 minutes.</source>
+        <translation>La sessione cash apre tra %1 minuti.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in %1 minutes.</source>
+        <translation>La sessione cash chiude tra %1 minuti.</translation>
+    </message>
+    <message>
+        <source>The overview is standing by — say market overview when you want it.</source>
+        <translation>La panoramica è pronta — di&apos; panoramica di mercato quando la vuoi.</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation>Compratore da %1 lotti prende l&apos;offerta a %2.</translation>
+    </message>
+    <message>
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation>Venditore da %1 lotti colpisce il bid a %2.</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation>Compratore da %1 lotti spazza %2, su fino a %3.</translation>
+    </message>
+    <message>
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation>Venditore da %1 lotti spazza %2, giù fino a %3.</translation>
+    </message>
+    <message>
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation>%1 lotti prendono l&apos;offerta a %2, e non passa.</translation>
+    </message>
+    <message>
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation>%1 lotti colpiscono il bid a %2, e non passa.</translation>
+    </message>
+    <message>
+        <source>one tick</source>
+        <translation>un tick</translation>
+    </message>
+    <message>
+        <source>It is holding.</source>
+        <translation>Tiene.</translation>
+    </message>
+    <message>
+        <source>%1 ticks</source>
+        <translation>%1 tick</translation>
+    </message>
+    <message>
+        <source>You&apos;re out.</source>
+        <translation>Sei fuori.</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat.</source>
+        <translation>Sei flat.</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat on %1.</source>
+        <translation>Sei flat su %1.</translation>
+    </message>
+    <message>
+        <source>Nothing high-impact on the calendar today.</source>
+        <translation>Oggi niente di rilevante in calendario.</translation>
+    </message>
+    <message>
+        <source>No dealer gamma data is loaded yet for %1.</source>
+        <translation>Nessun dato di gamma dei dealer ancora caricato per %1.</translation>
+    </message>
+    <message>
+        <source>No trades on the book today.</source>
+        <translation>Nessun trade a libro oggi.</translation>
+    </message>
+    <message>
+        <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
+        <translation>Il DOM è la scala prezzi live: la size in bid e offer ferma a ogni prezzo, aggiornata tick per tick.</translation>
+    </message>
+    <message>
+        <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
+        <translation>Un footprint apre ogni barra per mostrare il volume scambiato a ogni prezzo, compratori e venditori separati.</translation>
+    </message>
+    <message>
+        <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
+        <translation>Un TPO, o profilo tempo-prezzo-opportunità, costruisce una distribuzione laterale del tempo che il prezzo ha passato a ogni livello nella sessione. La parte più larga indica dove il mercato è rimasto più a lungo.</translation>
+    </message>
+    <message>
+        <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
+        <translation>Il VWAP è il prezzo medio scambiato della sessione, ponderato per volume.</translation>
+    </message>
+    <message>
+        <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
+        <translation>Il GEX stima dove i dealer di opzioni tengono il gamma per strike, e quindi dove tende a concentrarsi la loro copertura.</translation>
+    </message>
+    <message>
+        <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
+        <translation>La heatmap dipinge la profondità del book nel tempo: più luminosa dove c&apos;è più size ferma.</translation>
+    </message>
+    <message>
+        <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
+        <translation>La catena delle opzioni elenca call e put disponibili per strike e scadenza, con quotazioni e dati chiave. È la griglia di riferimento delle opzioni quotate di uno strumento.</translation>
+    </message>
+    <message>
+        <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
+        <translation>Il time and sales, detto anche tape, è l&apos;elenco continuo dei singoli trade eseguiti con prezzo, size e orario. Leggere il tape mostra la sequenza grezza dei print mentre avvengono.</translation>
+    </message>
+    <message>
+        <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
+        <translation>Un volume profile mostra il volume scambiato distribuito per prezzo anziché per tempo. Il point of control è il prezzo più scambiato, e la value area è la fascia che contiene il grosso del volume della sessione.</translation>
+    </message>
+    <message>
+        <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
+        <translation>La watchlist è una griglia configurabile di strumenti con quotazione live, variazione e altre colonne a colpo d&apos;occhio. È il modo per tenere d&apos;occhio più simboli insieme.</translation>
+    </message>
+    <message>
+        <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
+        <translation>Il ticket di inserimento ordini è dove si impostano simbolo, lato, size, tipo e prezzo di un ordine prima di inviarlo. È il ticket manuale per mandare un ordine al broker.</translation>
+    </message>
+    <message>
+        <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
+        <translation>La board del journal registra i tuoi trade con il contesto e le tue note, così una sessione si può rivedere dopo. È il registro che studi per capire come hai davvero tradato.</translation>
+    </message>
+    <message>
+        <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
+        <translation>Il playbook è un albero dei tuoi setup con nome. Collegare un trade del journal a un nodo del playbook permette al terminale di raggruppare e rivedere i risultati per setup.</translation>
+    </message>
+    <message>
+        <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
+        <translation>Il pannello degli alert gestisce condizioni - come l&apos;attraversamento di un livello di prezzo - che ti avvisano quando scattano. È il modo per sorvegliare un livello senza fissare lo schermo.</translation>
+    </message>
+    <message>
+        <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
+        <translation>Il calendario economico elenca le pubblicazioni macro in programma - come occupazione, inflazione ed eventi delle banche centrali - con orario e dati precedenti. È l&apos;agenda dei dati che possono muovere i mercati.</translation>
+    </message>
+    <message>
+        <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
+        <translation>La struttura a termine della volatilità traccia la volatilità implicita sulle scadenze, come il VIX a nove giorni, un mese e tre mesi. La pendenza mostra se la volatilità vicina è prezzata sopra o sotto le date successive.</translation>
+    </message>
+    <message>
+        <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
+        <translation>Le greche misurano come il prezzo di un&apos;opzione risponde ai suoi input: delta al sottostante, gamma alla variazione del delta, theta al decadimento temporale e vega alla volatilità. Descrivono i rischi di una posizione in opzioni.</translation>
+    </message>
+    <message>
+        <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
+        <translation>Il pannello delle correlazioni mostra quanto gli strumenti si muovono insieme in una finestra scelta. Una correlazione alta significa che due strumenti si sono mossi all&apos;unisono; una negativa, che si sono mossi in senso opposto.</translation>
+    </message>
+    <message>
+        <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
+        <translation>La curva dei rendimenti traccia i rendimenti dei titoli di Stato per scadenza. La sua forma - inclinata, piatta o invertita - è una lettura molto seguita delle attese su tassi e crescita.</translation>
+    </message>
+    <message>
+        <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
+        <translation>Lo scanner filtra un universo di strumenti secondo i tuoi criteri - come i titoli più mossi, il volume o le rotture - per far emergere candidati. È il modo per trovare i titoli che soddisfano una condizione.</translation>
+    </message>
+    <message>
+        <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
+        <translation>Il replay riproduce una sessione registrata tick per tick alla velocità che scegli. Ti permette di rivedere come si è sviluppato un movimento come se fosse live. Game Film è quello da usare: riproduce book e tape insieme con le tue azioni sopra.</translation>
+    </message>
+    <message>
+        <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
+        <translation>Game Film riproduce un tratto di una sessione live — book, tape e grafico insieme — con le tue azioni sovrapposte: cosa hai armato, cosa hai inviato, dove hai esitato. Serve a guardare te stesso mentre fai trading, non solo il mercato.</translation>
+    </message>
+    <message>
+        <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
+        <translation>Sim Gym ti dà una sessione passata e te la fa tradare in simulazione, su tape reale registrato. I fill finiscono nel journal sotto il conto SIM, così un esercizio non viene mai scambiato per un risultato live.</translation>
+    </message>
+    <message>
+        <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
+        <translation>Un backtest applica le regole di una strategia ai dati storici per mostrare come si sarebbe comportata. È uno studio del passato, non una promessa di risultati futuri.</translation>
+    </message>
+    <message>
+        <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
+        <translation>Il pannello del rischio riassume la tua esposizione aperta - dimensione della posizione, dove stanno gli stop e il drawdown attuale. È la lettura a colpo d&apos;occhio di quanto è in gioco adesso.</translation>
+    </message>
+    <message>
+        <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
+        <translation>Nell&apos;order flow, il delta è la differenza tra il volume scambiato sull&apos;offerta (acquisti aggressivi) e sul bid (vendite aggressive). Il delta cumulato lo somma nella sessione per mostrare la pressione netta.</translation>
+    </message>
+    <message>
+        <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
+        <translation>La value area è la fascia di prezzo che contiene il grosso del volume o del tempo di una sessione, per convenzione circa il settanta per cento. Il suo massimo e minimo sono bordi di riferimento comuni per dove si è fatto la maggior parte degli scambi.</translation>
+    </message>
+    <message>
+        <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
+        <translation>La liquidità è quanta size ferma è disponibile per tradare vicino al prezzo attuale. Una liquidità profonda assorbe gli ordini con poco movimento di prezzo; una liquidità sottile lascia muovere di più il prezzo con la stessa size.</translation>
+    </message>
+    <message>
+        <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
+        <translation>Uno squilibrio è una quantità sbilanciata di scambi o di size ferma da un lato del prezzo rispetto all&apos;altro. In un footprint, gli squilibri diagonali impilati indicano dove un lato è stato chiaramente più aggressivo.</translation>
+    </message>
+    <message>
+        <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
+        <translation>Armare è il passo di sicurezza esplicito che sblocca il click-to-trade sul DOM o sul ticket, così un ordine non parte mai per un clic accidentale. Prima armi, poi i tuoi clic possono preparare e inviare ordini.</translation>
+    </message>
+    <message>
+        <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
+        <translation>Per impostare un alert scegli uno strumento e una condizione - di solito un livello di prezzo da attraversare - nel pannello degli alert, e ti avvisa quando la condizione scatta. Sorveglia il livello al posto tuo.</translation>
+    </message>
+    <message>
+        <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
+        <translation>Il paper trading manda i tuoi ordini a un conto simulato invece che a un broker reale, così puoi esercitarti e fare prove senza rischiare denaro vero. I fill sono simulati, quindi i risultati servono solo per allenarsi.</translation>
+    </message>
+    <message>
+        <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
+        <translation>La dashboard macro riunisce le principali serie economiche in un solo posto: tassi, inflazione, crescita e dollaro.</translation>
+    </message>
+    <message>
+        <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
+        <translation>Il DOM, o profondità di mercato, è una scala prezzi live che mostra la size in bid e offer in coda a ogni prezzo. Si aggiorna tick per tick così vedi dove la size si accumula o si assottiglia nel book.</translation>
+    </message>
+    <message>
+        <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
+        <translation>Un grafico footprint apre ogni barra per mostrare il volume scambiato a ogni prezzo al suo interno, diviso tra lato acquisti e vendite. Rivela dove sono stati davvero eseguiti i trade dentro la candela, non solo apertura e chiusura.</translation>
+    </message>
+    <message>
+        <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
+        <translation>Il VWAP è il prezzo medio ponderato per volume - il prezzo medio di esecuzione della sessione, ponderato per il volume scambiato. È un riferimento comune per dove è passato il grosso del volume.</translation>
+    </message>
+    <message>
+        <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
+        <translation>Il GEX, o esposizione gamma, stima il posizionamento gamma aggregato dei dealer di opzioni per strike. I livelli indicano i prezzi dove tendono a concentrarsi i flussi di copertura dei dealer, come i muri di call e put.</translation>
+    </message>
+    <message>
+        <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
+        <translation>La heatmap della liquidità dipinge la profondità del book nel tempo come un campo di colore, più luminosa dove c&apos;è più size ferma. Mostra come la liquidità si forma e si ritira attorno al prezzo man mano che la sessione procede.</translation>
+    </message>
+    <message>
+        <source>Opened the chart.</source>
+        <translation>Grafico aperto.</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart.</source>
+        <translation>Grafico di %1 aperto.</translation>
+    </message>
+    <message>
+        <source>Opened the chart on the %1.</source>
+        <translation>Grafico aperto, timeframe %1.</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart on the %2.</source>
+        <translation>Grafico di %1 aperto, timeframe %2.</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 minuti</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 ore</translation>
+    </message>
+    <message>
+        <source>hourly</source>
+        <translation>un&apos;ora</translation>
+    </message>
+    <message>
+        <source>Rates desk</source>
+        <translation>il desk tassi</translation>
+    </message>
+    <message>
+        <source>Policy desk</source>
+        <translation>il desk politica monetaria</translation>
+    </message>
+    <message>
+        <source>Smart Money desk</source>
+        <translation>il desk smart money</translation>
+    </message>
+    <message>
+        <source>Morning Brief prep board</source>
+        <translation>la board di preparazione mattutina</translation>
+    </message>
+    <message>
+        <source>Market Pulse board</source>
+        <translation>la board polso del mercato</translation>
+    </message>
+    <message>
+        <source>Energy desk</source>
+        <translation>il desk energia</translation>
+    </message>
+    <message>
+        <source>EM Macro desk</source>
+        <translation>il desk macro emergenti</translation>
+    </message>
+    <message>
+        <source>Oil &amp; Energy desk</source>
+        <translation>il desk petrolio &amp; energia</translation>
+    </message>
+    <message>
+        <source>Credit desk</source>
+        <translation>il desk credito</translation>
+    </message>
+    <message>
+        <source>FX desk</source>
+        <translation>il desk cambi</translation>
+    </message>
+    <message>
+        <source>Liquidity desk</source>
+        <translation>il desk liquidità</translation>
+    </message>
+    <message>
+        <source>Volatility desk</source>
+        <translation>il desk volatilità</translation>
+    </message>
+    <message>
+        <source>Options desk</source>
+        <translation>il desk opzioni</translation>
+    </message>
+    <message>
+        <source>Labor desk</source>
+        <translation>il desk lavoro</translation>
+    </message>
+    <message>
+        <source>Earnings desk</source>
+        <translation>il desk trimestrali</translation>
+    </message>
+    <message>
+        <source>Crypto desk</source>
+        <translation>il desk cripto</translation>
+    </message>
+    <message>
+        <source>Inflation board</source>
+        <translation>la board inflazione</translation>
+    </message>
+    <message>
+        <source>Consumer Health desk</source>
+        <translation>il desk salute del consumatore</translation>
+    </message>
+    <message>
+        <source>Systemic Risk board</source>
+        <translation>la board rischio sistemico</translation>
+    </message>
+    <message>
+        <source>Sovereign Debt board</source>
+        <translation>la board debito sovrano</translation>
+    </message>
+    <message>
+        <source>Federal Money desk</source>
+        <translation>il desk finanze federali</translation>
+    </message>
+    <message>
+        <source>Ag Balance desk</source>
+        <translation>il desk bilancio agricolo</translation>
+    </message>
+    <message>
+        <source>Geo Risk desk</source>
+        <translation>il desk rischio geopolitico</translation>
+    </message>
+    <message>
+        <source>Global Macro board</source>
+        <translation>la board macro globale</translation>
+    </message>
+    <message>
+        <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
+        <translation>Non chiamo il movimento — ho preparato la board pre-market per %1, collegata. Leggi tu la struttura.</translation>
+    </message>
+    <message>
+        <source>Target — %1. Stop — %2.</source>
+        <translation>Target — %1. Stop — %2.</translation>
+    </message>
+    <message>
+        <source>Next: %1, in %2.</source>
+        <translation>Prossimo: %1, tra %2.</translation>
+    </message>
+    <message>
+        <source>Then %1.</source>
+        <translation>Poi %1.</translation>
+    </message>
+    <message>
+        <source>Already out: %1.</source>
+        <translation>Già uscito: %1.</translation>
+    </message>
+    <message>
+        <source>Nothing else today. Already out: %1.</source>
+        <translation>Nient&apos;altro oggi. Già uscito: %1.</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 alle %2</translation>
+    </message>
+    <message>
+        <source>a minute</source>
+        <translation>un minuto</translation>
+    </message>
+    <message>
+        <source>under a minute</source>
+        <translation>meno di un minuto</translation>
+    </message>
+    <message>
+        <source>an hour</source>
+        <translation>un&apos;ora</translation>
+    </message>
+    <message>
+        <source>The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.</source>
+        <translation>Il book paper è flat — ma c&apos;è una posizione aperta sul broker live, e per ora seguo solo le posizioni della scala paper.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
+        <translation>Ti ho aperto quel pannello. Non ho ancora una scheda completa, ma ora è a schermo.</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 minuti</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 ore</translation>
     </message>
 </context>
 <context>

@@ -189,7 +189,7 @@
     </message>
     <message>
         <source>Size is on.</source>
-        <translation>サイズオン。</translation>
+        <translation>建玉完了。</translation>
     </message>
     <message>
         <source>plus</source>
@@ -594,6 +594,942 @@
     <message>
         <source>US pre-market is open.</source>
         <translation>米国のプレマーケットが開きました。</translation>
+    </message>
+    <message>
+        <source>Scratched that one.</source>
+        <translation>今のはトントンです。</translation>
+    </message>
+    <message>
+        <source>Order rejected.</source>
+        <translation>注文が拒否されました。</translation>
+    </message>
+    <message>
+        <source>%1 dropped.</source>
+        <translation>%1が切断されました。</translation>
+    </message>
+    <message>
+        <source>%1 reconnected.</source>
+        <translation>%1が再接続されました。</translation>
+    </message>
+    <message>
+        <source>%1 connected.</source>
+        <translation>%1が接続されました。</translation>
+    </message>
+    <message>
+        <source>the megacaps</source>
+        <translation>メガキャップ</translation>
+    </message>
+    <message>
+        <source>%1 - heavy buy print, %2 at %3.</source>
+        <translation>%1、大口の買い約定、%2枚、%3。</translation>
+    </message>
+    <message>
+        <source>%1 - heavy sell print, %2 at %3.</source>
+        <translation>%1、大口の売り約定、%2枚、%3。</translation>
+    </message>
+    <message>
+        <source>%1 - large bid resting at %2.</source>
+        <translation>%1、%2に大きな買い板。</translation>
+    </message>
+    <message>
+        <source>%1 - large offer resting at %2.</source>
+        <translation>%1、%2に大きな売り板。</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, %2 to one.</source>
+        <translation>%1、買い板が売り板を上回っています、%2対1。</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, %2 to one.</source>
+        <translation>%1、売り板が買い板を上回っています、%2対1。</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, more than ten to one.</source>
+        <translation>%1、買い板が売り板を上回っています、10対1以上。</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, more than ten to one.</source>
+        <translation>%1、売り板が買い板を上回っています、10対1以上。</translation>
+    </message>
+    <message>
+        <source>%1 crossed above %2.</source>
+        <translation>%1が%2を上抜けました。</translation>
+    </message>
+    <message>
+        <source>%1 crossed below %2.</source>
+        <translation>%1が%2を下抜けました。</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent on the day.</source>
+        <translation>%1は本日%2パーセント高。</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent on the day.</source>
+        <translation>%1は本日%2パーセント安。</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1は%2パーセント高、%3は%4高。乖離しています。反転の兆しかもしれません。</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1は%2パーセント高、%3は%4安。乖離しています。反転の兆しかもしれません。</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1は%2パーセント安、%3は%4高。乖離しています。反転の兆しかもしれません。</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1は%2パーセント安、%3は%4安。乖離しています。反転の兆しかもしれません。</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps, buyers lifting the offer.</source>
+        <translation>%1がメガキャップを主導、買いが売り板を持ち上げています。</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps lower, sellers hitting the bid.</source>
+        <translation>%1がメガキャップの下げを主導、売りが買い板を叩いています。</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent. %3 is the lead, up %4.</source>
+        <translation>%1は%2パーセント高。%3がけん引、%4高。</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent. %3 is the drag, off %4.</source>
+        <translation>%1は%2パーセント安。%3が重し、%4安。</translation>
+    </message>
+    <message>
+        <source>%1 is leading, up %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1が主導、直近30分で%2パーセント高。%3が追随しています。</translation>
+    </message>
+    <message>
+        <source>%1 is leading, off %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1が主導、直近30分で%2パーセント安。%3が追随しています。</translation>
+    </message>
+    <message>
+        <source>%1 has come off %2 over the last half hour. It is moving on its own.</source>
+        <translation>%1は直近30分で%2から離れました。独自の動きです。</translation>
+    </message>
+    <message>
+        <source>%1 in sixty seconds.</source>
+        <translation>%1まで60秒。</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in one minute.</source>
+        <translation>注意。%1まであと1分。</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation>注意。%1まであと%2分。</translation>
+    </message>
+    <message>
+        <source>Headline. %1.</source>
+        <translation>ヘッドライン。%1。</translation>
+    </message>
+    <message>
+        <source>Kelvox on Ostrel. %1</source>
+        <translation>オストレルのケルヴォクス。%1</translation>
+    </message>
+    <message>
+        <source>Took out the Asia high.</source>
+        <translation>アジアの高値を抜きました。</translation>
+    </message>
+    <message>
+        <source>Took out the Asia low.</source>
+        <translation>アジアの安値を割りました。</translation>
+    </message>
+    <message>
+        <source>Took out the London high.</source>
+        <translation>ロンドンの高値を抜きました。</translation>
+    </message>
+    <message>
+        <source>Took out the London low.</source>
+        <translation>ロンドンの安値を割りました。</translation>
+    </message>
+    <message>
+        <source>New session high.</source>
+        <translation>セッション高値を更新。</translation>
+    </message>
+    <message>
+        <source>New session low.</source>
+        <translation>セッション安値を更新。</translation>
+    </message>
+    <message>
+        <source>Buyers are taking over.</source>
+        <translation>買いが優勢になっています。</translation>
+    </message>
+    <message>
+        <source>Sellers are taking over.</source>
+        <translation>売りが優勢になっています。</translation>
+    </message>
+    <message>
+        <source>It is a holiday session. Volume is going to be thin today.</source>
+        <translation>本日は祝日の取引です。出来高は薄くなりそうです。</translation>
+    </message>
+    <message>
+        <source>Second push into %1 and it has not gone through.</source>
+        <translation>%1への2回目の攻防、まだ抜けていません。</translation>
+    </message>
+    <message>
+        <source>Third push into %1 and it has not gone through.</source>
+        <translation>%1への3回目の攻防、まだ抜けていません。</translation>
+    </message>
+    <message>
+        <source>Fourth push into %1 and it has not gone through.</source>
+        <translation>%1への4回目の攻防、まだ抜けていません。</translation>
+    </message>
+    <message>
+        <source>Fifth push into %1 and it has not gone through.</source>
+        <translation>%1への5回目の攻防、まだ抜けていません。</translation>
+    </message>
+    <message>
+        <source>Sixth push into %1 and it has not gone through.</source>
+        <translation>%1への6回目の攻防、まだ抜けていません。</translation>
+    </message>
+    <message>
+        <source>Another push into %1 and it has not gone through.</source>
+        <translation>%1への再度の攻防、まだ抜けていません。</translation>
+    </message>
+    <message>
+        <source>They agree.</source>
+        <translation>足並みがそろっています。</translation>
+    </message>
+    <message>
+        <source>These disagree.</source>
+        <translation>食い違っています。</translation>
+    </message>
+    <message>
+        <source>This is a pass.</source>
+        <translation>今回は見送りです。</translation>
+    </message>
+    <message>
+        <source>the call wall</source>
+        <translation>コールウォール</translation>
+    </message>
+    <message>
+        <source>the put wall</source>
+        <translation>プットウォール</translation>
+    </message>
+    <message>
+        <source>Opened that panel.</source>
+        <translation>パネルを開きました。</translation>
+    </message>
+    <message>
+        <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
+        <translation>スコーク、オンライン。約定、ストップ、アラートのブレイクを読み上げます。</translation>
+    </message>
+    <message>
+        <source>%1 through %2.</source>
+        <translation>%1、%2を突破。</translation>
+    </message>
+    <message>
+        <source>Quorvane online. Welcome to the bridge.</source>
+        <translation>Quorvane起動。ブリッジへようこそ。</translation>
+    </message>
+    <message>
+        <source>All systems nominal. The ship is yours.</source>
+        <translation>全システム正常。艦はあなたのものです。</translation>
+    </message>
+    <message>
+        <source>Back online. Picking up where we left off.</source>
+        <translation>オンラインに復帰。前回の続きから始めます。</translation>
+    </message>
+    <message>
+        <source>Reactor&apos;s warm. The book is open.</source>
+        <translation>リアクター準備完了。板が開いています。</translation>
+    </message>
+    <message>
+        <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
+        <translation>初回起動です。Veylorです — 画面を読み、見えたものをコールします。</translation>
+    </message>
+    <message>
+        <source>I am on watch. I will call the levels and what is moving your market.</source>
+        <translation>監視中です。水準と相場を動かしている材料をコールします。</translation>
+    </message>
+    <message>
+        <source>The S and P</source>
+        <translation>エスアンドピー</translation>
+    </message>
+    <message>
+        <source>The Nasdaq</source>
+        <translation>ナスダック</translation>
+    </message>
+    <message>
+        <source>The Russell</source>
+        <translation>ラッセル</translation>
+    </message>
+    <message>
+        <source>The Dow</source>
+        <translation>ダウ</translation>
+    </message>
+    <message>
+        <source>%1 is flat on the day.</source>
+        <translation>%1は前日比変わらず。</translation>
+    </message>
+    <message>
+        <source>%1 is up slightly.</source>
+        <translation>%1は小幅高。</translation>
+    </message>
+    <message>
+        <source>%1 is down slightly.</source>
+        <translation>%1は小幅安。</translation>
+    </message>
+    <message>
+        <source>%1 is up about half a percent.</source>
+        <translation>%1は約0.5%高。</translation>
+    </message>
+    <message>
+        <source>%1 is down about half a percent.</source>
+        <translation>%1は約0.5%安。</translation>
+    </message>
+    <message>
+        <source>%1 is up about one percent.</source>
+        <translation>%1は約1%高。</translation>
+    </message>
+    <message>
+        <source>%1 is down about one percent.</source>
+        <translation>%1は約1%安。</translation>
+    </message>
+    <message>
+        <source>%1 is up about two percent.</source>
+        <translation>%1は約2%高。</translation>
+    </message>
+    <message>
+        <source>%1 is down about two percent.</source>
+        <translation>%1は約2%安。</translation>
+    </message>
+    <message>
+        <source>%1 is up sharply.</source>
+        <translation>%1は大幅高。</translation>
+    </message>
+    <message>
+        <source>%1 is down sharply.</source>
+        <translation>%1は大幅安。</translation>
+    </message>
+    <message>
+        <source>Volatility is calm.</source>
+        <translation>ボラティリティは落ち着いています。</translation>
+    </message>
+    <message>
+        <source>Volatility is steady.</source>
+        <translation>ボラティリティは安定しています。</translation>
+    </message>
+    <message>
+        <source>Volatility is elevated.</source>
+        <translation>ボラティリティは高めです。</translation>
+    </message>
+    <message>
+        <source>Volatility is stressed.</source>
+        <translation>ボラティリティは逼迫しています。</translation>
+    </message>
+    <message>
+        <source>Opening %1</source>
+        <translation>%1を開きます</translation>
+    </message>
+    <message>
+        <source>Opening %1 on %2</source>
+        <translation>%2の%1を開きます</translation>
+    </message>
+    <message>
+        <source>Focusing %1</source>
+        <translation>%1にフォーカスします</translation>
+    </message>
+    <message>
+        <source>Focusing %1 on %2</source>
+        <translation>%2の%1にフォーカスします</translation>
+    </message>
+    <message>
+        <source>Closing %1</source>
+        <translation>%1を閉じます</translation>
+    </message>
+    <message>
+        <source>the depth ladder</source>
+        <translation>板</translation>
+    </message>
+    <message>
+        <source>the chart</source>
+        <translation>チャート</translation>
+    </message>
+    <message>
+        <source>the footprint</source>
+        <translation>フットプリント</translation>
+    </message>
+    <message>
+        <source>time and sales</source>
+        <translation>歩み値</translation>
+    </message>
+    <message>
+        <source>the watchlist</source>
+        <translation>ウォッチリスト</translation>
+    </message>
+    <message>
+        <source>the options chain</source>
+        <translation>オプションチェーン</translation>
+    </message>
+    <message>
+        <source>order entry</source>
+        <translation>注文入力</translation>
+    </message>
+    <message>
+        <source>orders</source>
+        <translation>注文一覧</translation>
+    </message>
+    <message>
+        <source>positions</source>
+        <translation>建玉</translation>
+    </message>
+    <message>
+        <source>the world map</source>
+        <translation>世界地図</translation>
+    </message>
+    <message>
+        <source>news</source>
+        <translation>ニュース</translation>
+    </message>
+    <message>
+        <source>the news feed</source>
+        <translation>ニュースフィード</translation>
+    </message>
+    <message>
+        <source>the account panel</source>
+        <translation>口座パネル</translation>
+    </message>
+    <message>
+        <source>Say again?</source>
+        <translation>もう一度お願いします。</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have that yet.</source>
+        <translation>それはまだ手元にありません。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel.</source>
+        <translation>そのパネルを開きました。</translation>
+    </message>
+    <message>
+        <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
+        <translation>どの銘柄ですか？ティッカーを言ってください - 例えばES、NQ、XLK。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
+        <translation>アラート画面を開きました — 水準を設定し、確定して有効にしてください。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
+        <translation>分析ボードを並べました — 構造はご自身で読んでください。</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have a clean read on that right now.</source>
+        <translation>今のところ、それについてはっきりした読みがありません。</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have information on that yet.</source>
+        <translation>それについての情報はまだありません。</translation>
+    </message>
+    <message>
+        <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
+        <translation>データが示すことは伝えられますが、何を売買すべきかは言えません。助言も目標株価も損益も言いません。</translation>
+    </message>
+    <message>
+        <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
+        <translation>ライブデータに結びつけられない数字は言いたくありません。読み上げる代わりに画面に出します。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
+        <translation>%1の%2のアラート画面を開きました — 確定するとアラートが有効になります。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
+        <translation>%1のアラート画面を開きました — 水準を設定し、確定して有効にしてください。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1.</source>
+        <translation>%1を開きました。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1, on %2.</source>
+        <translation>%2の%1を開きました。</translation>
+    </message>
+    <message>
+        <source>No panel by that name was found.</source>
+        <translation>その名前のパネルは見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>Market data is unavailable for %1 right now.</source>
+        <translation>%1の相場データは現在利用できません。</translation>
+    </message>
+    <message>
+        <source>No market data is loaded yet for %1.</source>
+        <translation>%1の相場データはまだ読み込まれていません。</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind stalled on that one — say it again.</source>
+        <translation>艦の頭脳が止まりました — もう一度言ってください。</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
+        <translation>艦の頭脳はまだ読み込み中です — 少ししてからもう一度どうぞ。</translation>
+    </message>
+    <message>
+        <source>It has gone quiet. Nothing worth calling yet.</source>
+        <translation>静かになりました。まだコールするほどの動きはありません。</translation>
+    </message>
+    <message>
+        <source>payrolls</source>
+        <translation>雇用統計</translation>
+    </message>
+    <message>
+        <source>the C P I</source>
+        <translation>CPI</translation>
+    </message>
+    <message>
+        <source>the P C E</source>
+        <translation>PCE</translation>
+    </message>
+    <message>
+        <source>the Fed decision</source>
+        <translation>FOMC結果</translation>
+    </message>
+    <message>
+        <source>G D P</source>
+        <translation>GDP</translation>
+    </message>
+    <message>
+        <source>the I S M</source>
+        <translation>ISM</translation>
+    </message>
+    <message>
+        <source>jobless claims</source>
+        <translation>新規失業保険申請</translation>
+    </message>
+    <message>
+        <source>retail sales</source>
+        <translation>小売売上高</translation>
+    </message>
+    <message>
+        <source>the volatility trigger</source>
+        <translation>ボラティリティ・トリガー</translation>
+    </message>
+    <message>
+        <source>The market is closed for the weekend.</source>
+        <translation>週末のため市場は休場です。</translation>
+    </message>
+    <message>
+        <source>The cash session is not open yet.</source>
+        <translation>現物セッションはまだ始まっていません。</translation>
+    </message>
+    <message>
+        <source>The cash session is open.</source>
+        <translation>現物セッションが開いています。</translation>
+    </message>
+    <message>
+        <source>The cash session is closed.</source>
+        <translation>現物セッションは終了しています。</translation>
+    </message>
+    <message>
+        <source>The cash session opens in %1 minutes.</source>
+        <translation>現物セッションはあと%1分で始まります。</translation>
+    </message>
+    <message>
+        <source>The cash session closes in %1 minutes.</source>
+        <translation>現物セッションはあと%1分で終わります。</translation>
+    </message>
+    <message>
+        <source>The overview is standing by — say market overview when you want it.</source>
+        <translation>概況はいつでもどうぞ — 欲しいときは「マーケット概況」と言ってください。</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation>%1枚の買いが%2でオファーを取りました。</translation>
+    </message>
+    <message>
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation>%1枚の売りが%2でビッドを叩きました。</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation>%1枚の買いが%2を一掃、%3まで上昇。</translation>
+    </message>
+    <message>
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation>%1枚の売りが%2を一掃、%3まで下落。</translation>
+    </message>
+    <message>
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation>%1枚が%2でオファーを取っていますが、抜けていません。</translation>
+    </message>
+    <message>
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation>%1枚が%2でビッドを叩いていますが、割れていません。</translation>
+    </message>
+    <message>
+        <source>one tick</source>
+        <translation>1ティック</translation>
+    </message>
+    <message>
+        <source>It is holding.</source>
+        <translation>持ちこたえています。</translation>
+    </message>
+    <message>
+        <source>%1 ticks</source>
+        <translation>%1ティック</translation>
+    </message>
+    <message>
+        <source>You&apos;re out.</source>
+        <translation>手仕舞いました。</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat.</source>
+        <translation>ポジションはありません。</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat on %1.</source>
+        <translation>%1のポジションはありません。</translation>
+    </message>
+    <message>
+        <source>Nothing high-impact on the calendar today.</source>
+        <translation>今日は重要指標の予定はありません。</translation>
+    </message>
+    <message>
+        <source>No dealer gamma data is loaded yet for %1.</source>
+        <translation>%1のディーラー・ガンマのデータはまだ読み込まれていません。</translation>
+    </message>
+    <message>
+        <source>No trades on the book today.</source>
+        <translation>今日の約定はまだありません。</translation>
+    </message>
+    <message>
+        <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
+        <translation>DOMはリアルタイムの板です。各価格に並ぶ買いと売りの数量を、ティックごとに更新して表示します。</translation>
+    </message>
+    <message>
+        <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
+        <translation>フットプリントは各足を開いて、価格ごとの出来高を買いと売りに分けて見せます。</translation>
+    </message>
+    <message>
+        <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
+        <translation>TPO（タイム・プライス・オポチュニティ）は、セッション中に価格が各水準にどれだけ滞在したかを横向きの分布で表します。最も幅の広い部分が、市場が最も長く滞在した価格です。</translation>
+    </message>
+    <message>
+        <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
+        <translation>VWAPはセッションの出来高加重平均価格です。</translation>
+    </message>
+    <message>
+        <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
+        <translation>GEXは、オプションのディーラーが権利行使価格ごとにどこでガンマを抱えているか、つまりヘッジがどこに集まりやすいかを推計します。</translation>
+    </message>
+    <message>
+        <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
+        <translation>ヒートマップは板の厚みを時間とともに描きます。数量が多く並ぶところほど明るくなります。</translation>
+    </message>
+    <message>
+        <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
+        <translation>オプションチェーンは、利用できるコールとプットを権利行使価格と限月ごとに、気配や主要な数値とともに一覧にします。銘柄の上場オプションを見るための基準表です。</translation>
+    </message>
+    <message>
+        <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
+        <translation>歩み値（テープ）は、約定した取引を価格・数量・時刻とともに流れるように並べた一覧です。テープを読むと、約定の生の順序がそのまま見えます。</translation>
+    </message>
+    <message>
+        <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
+        <translation>ボリュームプロファイルは、出来高を時間ではなく価格ごとに分布させて示します。POCは最も多く取引された価格、バリューエリアはセッションの出来高の大半が集まる価格帯です。</translation>
+    </message>
+    <message>
+        <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
+        <translation>ウォッチリストは、銘柄のリアルタイム気配や騰落などの列をひと目で見られる、設定自在の一覧です。複数の銘柄を同時に見張るためのものです。</translation>
+    </message>
+    <message>
+        <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
+        <translation>注文入力チケットでは、発注前に銘柄・売買・数量・注文種別・価格を設定します。ブローカーへ手動で注文を出すためのチケットです。</translation>
+    </message>
+    <message>
+        <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
+        <translation>ジャーナルボードは、取引をその状況やメモとともに記録し、あとでセッションを振り返れるようにします。自分が実際にどう取引したかを知るための記録です。</translation>
+    </message>
+    <message>
+        <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
+        <translation>プレイブックは、名前を付けたトレードセットアップのツリーです。ジャーナルの取引をプレイブックのノードに結び付けると、セットアップごとに成績をまとめて振り返れます。</translation>
+    </message>
+    <message>
+        <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
+        <translation>アラートパネルは、価格水準を抜けたときなどの条件を管理し、条件が成立したら知らせます。画面を見続けなくても水準を見張れます。</translation>
+    </message>
+    <message>
+        <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
+        <translation>経済指標カレンダーは、雇用、インフレ、中央銀行イベントなどの予定された指標を、発表時刻と前回値とともに一覧にします。相場を動かしうるデータの予定表です。</translation>
+    </message>
+    <message>
+        <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
+        <translation>ボラティリティの期間構造は、VIXの9日、1カ月、3カ月など、満期ごとのインプライド・ボラティリティを描きます。傾きを見れば、足元のボラティリティが先の期日より高く織り込まれているか低いかが分かります。</translation>
+    </message>
+    <message>
+        <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
+        <translation>グリークスは、オプション価格が各要因にどう反応するかを測ります。デルタは原資産、ガンマはデルタの変化、セータは時間価値の減少、ベガはボラティリティに対する感応度です。オプション・ポジションのリスクを表します。</translation>
+    </message>
+    <message>
+        <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
+        <translation>相関パネルは、選んだ期間で銘柄同士がどれだけ連動しているかを示します。相関が高ければ二つの銘柄は歩調をそろえて動き、マイナスなら逆方向に動いています。</translation>
+    </message>
+    <message>
+        <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
+        <translation>イールドカーブは、国債利回りを年限ごとに描きます。その形（順イールド、フラット、逆イールド）は、金利と成長の見通しを読むうえで注目される指標です。</translation>
+    </message>
+    <message>
+        <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
+        <translation>スキャナーは、値動きの大きい銘柄、出来高、ブレイクアウトなどの条件で銘柄群を絞り込み、候補を洗い出します。条件に合う銘柄を探すための機能です。</translation>
+    </message>
+    <message>
+        <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
+        <translation>リプレイは、記録したセッションを好きな速度でティックごとに再生します。値動きがどう展開したかを、ライブのように見直せます。おすすめはゲームフィルムです。板とテープを一緒に再生し、その上に自分の操作を重ねて表示します。</translation>
+    </message>
+    <message>
+        <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
+        <translation>ゲームフィルムは、ライブセッションの一場面を板・テープ・チャートをそろえて再生し、その上に自分の操作を重ねます。何を有効にし、何を発注し、どこで迷ったか。相場だけでなく、自分の取引ぶりを見るためのものです。</translation>
+    </message>
+    <message>
+        <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
+        <translation>シムジムは過去のセッションを配り、実際に記録されたテープの上でシミュレーション売買させます。約定はSIM口座としてジャーナルに入るので、練習がライブの成績と混同されることはありません。</translation>
+    </message>
+    <message>
+        <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
+        <translation>バックテストは、戦略のルールを過去データに当てはめて、どう振る舞ったかを示します。過去の挙動の検証であり、将来の成績を約束するものではありません。</translation>
+    </message>
+    <message>
+        <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
+        <translation>リスクパネルは、建玉の数量、逆指値の位置、現在のドローダウンなど、保有中のエクスポージャーをまとめます。いま何がどれだけ懸かっているかをひと目で確認できます。</translation>
+    </message>
+    <message>
+        <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
+        <translation>オーダーフローでのデルタは、売り気配で約定した出来高（積極的な買い）と買い気配で約定した出来高（積極的な売り）の差です。累積デルタはそれをセッションを通じて合計し、正味の圧力を示します。</translation>
+    </message>
+    <message>
+        <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
+        <translation>バリューエリアは、セッションの出来高または滞在時間の大半、慣例でおよそ70%が収まる価格帯です。その上限と下限は、取引の大半が行われた範囲の目安としてよく使われます。</translation>
+    </message>
+    <message>
+        <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
+        <translation>流動性とは、現在値の近くに取引相手として並んでいる数量の多さです。厚い流動性は注文を吸収して値動きが小さく、薄い流動性では同じ数量でも価格が大きく動きます。</translation>
+    </message>
+    <message>
+        <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
+        <translation>インバランスとは、価格の片側に取引量や板の数量が大きく偏っている状態です。フットプリントでは、斜めに積み重なったインバランスが、どちらかの側がはっきり積極的だった場所を示します。</translation>
+    </message>
+    <message>
+        <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
+        <translation>アームは、DOMや注文チケットのクリック発注を解除する明示的な安全手順です。誤クリックで注文が出ることはありません。まずアームし、それからクリックで注文を準備・送信できます。</translation>
+    </message>
+    <message>
+        <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
+        <translation>アラートを設定するには、アラートパネルで銘柄と条件（たいていは抜ける価格水準）を選びます。条件が成立すると知らせてくれるので、自分で水準を見張る必要はありません。</translation>
+    </message>
+    <message>
+        <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
+        <translation>ペーパートレードは、注文を実際のブローカーではなく模擬口座に回すので、実際のお金を危険にさらさずに練習や検証ができます。約定は模擬なので、成績は練習用です。</translation>
+    </message>
+    <message>
+        <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
+        <translation>マクロダッシュボードは、金利、インフレ、成長、ドルといった主要な経済指標を一か所にまとめます。</translation>
+    </message>
+    <message>
+        <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
+        <translation>DOM（板）は、各価格に並ぶ買いと売りの数量を表示するリアルタイムの価格ラダーです。ティックごとに更新され、板のどこで数量が厚くなり、どこで薄くなっているかが分かります。</translation>
+    </message>
+    <message>
+        <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
+        <translation>フットプリントチャートは各足を開き、その中の価格ごとの出来高を買い側と売り側に分けて表示します。始値と終値だけでなく、ローソク足の中で実際にどこで約定したかが見えます。</translation>
+    </message>
+    <message>
+        <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
+        <translation>VWAPは出来高加重平均価格、つまりセッション全体の約定価格を出来高で加重平均したものです。出来高の大半がどこで取引されたかを見る一般的な目安です。</translation>
+    </message>
+    <message>
+        <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
+        <translation>GEX（ガンマ・エクスポージャー）は、オプションのディーラーのガンマ・ポジションを権利行使価格ごとに集計して推計します。コールウォールやプットウォールのように、ディーラーのヘッジ売買が集まりやすい価格を示します。</translation>
+    </message>
+    <message>
+        <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
+        <translation>流動性ヒートマップは、板の厚みを時間とともに色の面として描き、数量が多く並ぶところほど明るく表示します。セッションの進行につれて、価格の周りで流動性がどう積み上がり、どう引いていくかが分かります。</translation>
+    </message>
+    <message>
+        <source>Opened the chart.</source>
+        <translation>チャートを開きました。</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart.</source>
+        <translation>%1のチャートを開きました。</translation>
+    </message>
+    <message>
+        <source>Opened the chart on the %1.</source>
+        <translation>チャートを%1で開きました。</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart on the %2.</source>
+        <translation>%1のチャートを%2で開きました。</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1分足</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1時間足</translation>
+    </message>
+    <message>
+        <source>hourly</source>
+        <translation>1時間足</translation>
+    </message>
+    <message>
+        <source>Rates desk</source>
+        <translation>金利デスク</translation>
+    </message>
+    <message>
+        <source>Policy desk</source>
+        <translation>金融政策デスク</translation>
+    </message>
+    <message>
+        <source>Smart Money desk</source>
+        <translation>スマートマネー・デスク</translation>
+    </message>
+    <message>
+        <source>Morning Brief prep board</source>
+        <translation>朝の準備ボード</translation>
+    </message>
+    <message>
+        <source>Market Pulse board</source>
+        <translation>マーケットパルス・ボード</translation>
+    </message>
+    <message>
+        <source>Energy desk</source>
+        <translation>エネルギー・デスク</translation>
+    </message>
+    <message>
+        <source>EM Macro desk</source>
+        <translation>新興国マクロ・デスク</translation>
+    </message>
+    <message>
+        <source>Oil &amp; Energy desk</source>
+        <translation>石油&amp;エネルギー・デスク</translation>
+    </message>
+    <message>
+        <source>Credit desk</source>
+        <translation>クレジット・デスク</translation>
+    </message>
+    <message>
+        <source>FX desk</source>
+        <translation>為替デスク</translation>
+    </message>
+    <message>
+        <source>Liquidity desk</source>
+        <translation>流動性デスク</translation>
+    </message>
+    <message>
+        <source>Volatility desk</source>
+        <translation>ボラティリティ・デスク</translation>
+    </message>
+    <message>
+        <source>Options desk</source>
+        <translation>オプション・デスク</translation>
+    </message>
+    <message>
+        <source>Labor desk</source>
+        <translation>雇用デスク</translation>
+    </message>
+    <message>
+        <source>Earnings desk</source>
+        <translation>決算デスク</translation>
+    </message>
+    <message>
+        <source>Crypto desk</source>
+        <translation>暗号資産デスク</translation>
+    </message>
+    <message>
+        <source>Inflation board</source>
+        <translation>インフレ・ボード</translation>
+    </message>
+    <message>
+        <source>Consumer Health desk</source>
+        <translation>消費動向デスク</translation>
+    </message>
+    <message>
+        <source>Systemic Risk board</source>
+        <translation>システミックリスク・ボード</translation>
+    </message>
+    <message>
+        <source>Sovereign Debt board</source>
+        <translation>ソブリン債ボード</translation>
+    </message>
+    <message>
+        <source>Federal Money desk</source>
+        <translation>連邦財政デスク</translation>
+    </message>
+    <message>
+        <source>Ag Balance desk</source>
+        <translation>農産物需給デスク</translation>
+    </message>
+    <message>
+        <source>Geo Risk desk</source>
+        <translation>地政学リスク・デスク</translation>
+    </message>
+    <message>
+        <source>Global Macro board</source>
+        <translation>グローバルマクロ・ボード</translation>
+    </message>
+    <message>
+        <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
+        <translation>値動きの予想はしません — %1のプレマーケット・ボードを並べて連動させました。構造はご自身で読んでください。</translation>
+    </message>
+    <message>
+        <source>Target — %1. Stop — %2.</source>
+        <translation>利確 — %1。損切り — %2。</translation>
+    </message>
+    <message>
+        <source>Next: %1, in %2.</source>
+        <translation>次は%1、あと%2。</translation>
+    </message>
+    <message>
+        <source>Then %1.</source>
+        <translation>その後%1。</translation>
+    </message>
+    <message>
+        <source>Already out: %1.</source>
+        <translation>発表済み：%1。</translation>
+    </message>
+    <message>
+        <source>Nothing else today. Already out: %1.</source>
+        <translation>今日はこれ以上ありません。発表済み：%1。</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%2に%1</translation>
+    </message>
+    <message>
+        <source>a minute</source>
+        <translation>1分</translation>
+    </message>
+    <message>
+        <source>under a minute</source>
+        <translation>1分以内</translation>
+    </message>
+    <message>
+        <source>an hour</source>
+        <translation>1時間</translation>
+    </message>
+    <message>
+        <source>The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.</source>
+        <translation>ペーパーの建玉はありません — ただしライブのブローカーにポジションがあり、今はペーパーのラダーの建玉しか追っていません。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
+        <translation>そのパネルを開きました。詳しい説明はまだありませんが、画面に出ています。</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 分</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 時間</translation>
     </message>
 </context>
 <context>

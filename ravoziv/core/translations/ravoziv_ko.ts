@@ -189,7 +189,7 @@
     </message>
     <message>
         <source>Size is on.</source>
-        <translation>수량 진입.</translation>
+        <translation>포지션 진입 완료.</translation>
     </message>
     <message>
         <source>plus</source>
@@ -594,6 +594,942 @@
     <message>
         <source>US pre-market is open.</source>
         <translation>미국 프리마켓이 열렸습니다.</translation>
+    </message>
+    <message>
+        <source>Scratched that one.</source>
+        <translation>그건 본전입니다.</translation>
+    </message>
+    <message>
+        <source>Order rejected.</source>
+        <translation>주문이 거부되었습니다.</translation>
+    </message>
+    <message>
+        <source>%1 dropped.</source>
+        <translation>%1 연결이 끊겼습니다.</translation>
+    </message>
+    <message>
+        <source>%1 reconnected.</source>
+        <translation>%1 다시 연결되었습니다.</translation>
+    </message>
+    <message>
+        <source>%1 connected.</source>
+        <translation>%1 연결되었습니다.</translation>
+    </message>
+    <message>
+        <source>the megacaps</source>
+        <translation>메가캡</translation>
+    </message>
+    <message>
+        <source>%1 - heavy buy print, %2 at %3.</source>
+        <translation>%1 - 대량 매수 체결, %2 계약, %3.</translation>
+    </message>
+    <message>
+        <source>%1 - heavy sell print, %2 at %3.</source>
+        <translation>%1 - 대량 매도 체결, %2 계약, %3.</translation>
+    </message>
+    <message>
+        <source>%1 - large bid resting at %2.</source>
+        <translation>%1 - %2에 큰 매수 호가 대기.</translation>
+    </message>
+    <message>
+        <source>%1 - large offer resting at %2.</source>
+        <translation>%1 - %2에 큰 매도 호가 대기.</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, %2 to one.</source>
+        <translation>%1, 매수 호가가 매도 호가를 압도, %2 대 1.</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, %2 to one.</source>
+        <translation>%1, 매도 호가가 매수 호가를 압도, %2 대 1.</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, more than ten to one.</source>
+        <translation>%1, 매수 호가가 매도 호가를 압도, 10 대 1 이상.</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, more than ten to one.</source>
+        <translation>%1, 매도 호가가 매수 호가를 압도, 10 대 1 이상.</translation>
+    </message>
+    <message>
+        <source>%1 crossed above %2.</source>
+        <translation>%1, %2 상향 돌파.</translation>
+    </message>
+    <message>
+        <source>%1 crossed below %2.</source>
+        <translation>%1, %2 하향 돌파.</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent on the day.</source>
+        <translation>%1 오늘 %2퍼센트 상승.</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent on the day.</source>
+        <translation>%1 오늘 %2퍼센트 하락.</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 %2퍼센트 상승, %3 %4 상승. 서로 벌어지고 있습니다. 반전이 준비되고 있을 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 %2퍼센트 상승, %3 %4 하락. 서로 벌어지고 있습니다. 반전이 준비되고 있을 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 %2퍼센트 하락, %3 %4 상승. 서로 벌어지고 있습니다. 반전이 준비되고 있을 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 %2퍼센트 하락, %3 %4 하락. 서로 벌어지고 있습니다. 반전이 준비되고 있을 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps, buyers lifting the offer.</source>
+        <translation>%1, 메가캡 상승 주도, 매수세가 매도 호가를 들어 올립니다.</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps lower, sellers hitting the bid.</source>
+        <translation>%1, 메가캡 하락 주도, 매도세가 매수 호가를 때립니다.</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent. %3 is the lead, up %4.</source>
+        <translation>%1 %2퍼센트 상승. %3 견인, %4 상승.</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent. %3 is the drag, off %4.</source>
+        <translation>%1 %2퍼센트 하락. %3 부담, %4 하락.</translation>
+    </message>
+    <message>
+        <source>%1 is leading, up %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1 주도, 최근 30분 %2퍼센트 상승. %3 따라가고 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 is leading, off %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1 주도, 최근 30분 %2퍼센트 하락. %3 따라가고 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 has come off %2 over the last half hour. It is moving on its own.</source>
+        <translation>%1, 최근 30분 동안 %2에서 떨어져 나왔습니다. 독자적으로 움직이고 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 in sixty seconds.</source>
+        <translation>%1 60초 전.</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in one minute.</source>
+        <translation>주의. %1 1분 전.</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation>주의. %1 %2분 전.</translation>
+    </message>
+    <message>
+        <source>Headline. %1.</source>
+        <translation>헤드라인. %1.</translation>
+    </message>
+    <message>
+        <source>Kelvox on Ostrel. %1</source>
+        <translation>오스트렐의 켈복스. %1</translation>
+    </message>
+    <message>
+        <source>Took out the Asia high.</source>
+        <translation>아시아 고점을 돌파했습니다.</translation>
+    </message>
+    <message>
+        <source>Took out the Asia low.</source>
+        <translation>아시아 저점을 깼습니다.</translation>
+    </message>
+    <message>
+        <source>Took out the London high.</source>
+        <translation>런던 고점을 돌파했습니다.</translation>
+    </message>
+    <message>
+        <source>Took out the London low.</source>
+        <translation>런던 저점을 깼습니다.</translation>
+    </message>
+    <message>
+        <source>New session high.</source>
+        <translation>세션 신고가.</translation>
+    </message>
+    <message>
+        <source>New session low.</source>
+        <translation>세션 신저가.</translation>
+    </message>
+    <message>
+        <source>Buyers are taking over.</source>
+        <translation>매수세가 주도권을 잡고 있습니다.</translation>
+    </message>
+    <message>
+        <source>Sellers are taking over.</source>
+        <translation>매도세가 주도권을 잡고 있습니다.</translation>
+    </message>
+    <message>
+        <source>It is a holiday session. Volume is going to be thin today.</source>
+        <translation>오늘은 휴일 세션입니다. 거래량이 얇을 것입니다.</translation>
+    </message>
+    <message>
+        <source>Second push into %1 and it has not gone through.</source>
+        <translation>%1 두 번째 시도, 아직 뚫지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>Third push into %1 and it has not gone through.</source>
+        <translation>%1 세 번째 시도, 아직 뚫지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>Fourth push into %1 and it has not gone through.</source>
+        <translation>%1 네 번째 시도, 아직 뚫지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>Fifth push into %1 and it has not gone through.</source>
+        <translation>%1 다섯 번째 시도, 아직 뚫지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>Sixth push into %1 and it has not gone through.</source>
+        <translation>%1 여섯 번째 시도, 아직 뚫지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>Another push into %1 and it has not gone through.</source>
+        <translation>%1 또 한 번 시도, 아직 뚫지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>They agree.</source>
+        <translation>방향이 일치합니다.</translation>
+    </message>
+    <message>
+        <source>These disagree.</source>
+        <translation>서로 엇갈립니다.</translation>
+    </message>
+    <message>
+        <source>This is a pass.</source>
+        <translation>이번엔 패스입니다.</translation>
+    </message>
+    <message>
+        <source>the call wall</source>
+        <translation>콜 월</translation>
+    </message>
+    <message>
+        <source>the put wall</source>
+        <translation>풋 월</translation>
+    </message>
+    <message>
+        <source>Opened that panel.</source>
+        <translation>패널을 열었습니다.</translation>
+    </message>
+    <message>
+        <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
+        <translation>스쿼크 온라인. 체결, 스톱, 알림 돌파를 알려 드립니다.</translation>
+    </message>
+    <message>
+        <source>%1 through %2.</source>
+        <translation>%1, %2 돌파.</translation>
+    </message>
+    <message>
+        <source>Quorvane online. Welcome to the bridge.</source>
+        <translation>Quorvane 온라인. 브리지에 오신 것을 환영합니다.</translation>
+    </message>
+    <message>
+        <source>All systems nominal. The ship is yours.</source>
+        <translation>모든 시스템 정상. 함선을 맡기겠습니다.</translation>
+    </message>
+    <message>
+        <source>Back online. Picking up where we left off.</source>
+        <translation>다시 온라인입니다. 지난번에 멈춘 곳부터 이어갑니다.</translation>
+    </message>
+    <message>
+        <source>Reactor&apos;s warm. The book is open.</source>
+        <translation>리액터 가동 완료. 호가창이 열렸습니다.</translation>
+    </message>
+    <message>
+        <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
+        <translation>첫 부팅입니다. 저는 Veylor — 화면을 읽고 보이는 것을 콜합니다.</translation>
+    </message>
+    <message>
+        <source>I am on watch. I will call the levels and what is moving your market.</source>
+        <translation>감시 중입니다. 레벨과 시장을 움직이는 것을 콜하겠습니다.</translation>
+    </message>
+    <message>
+        <source>The S and P</source>
+        <translation>에스앤피</translation>
+    </message>
+    <message>
+        <source>The Nasdaq</source>
+        <translation>나스닥</translation>
+    </message>
+    <message>
+        <source>The Russell</source>
+        <translation>러셀</translation>
+    </message>
+    <message>
+        <source>The Dow</source>
+        <translation>다우</translation>
+    </message>
+    <message>
+        <source>%1 is flat on the day.</source>
+        <translation>%1 보합입니다.</translation>
+    </message>
+    <message>
+        <source>%1 is up slightly.</source>
+        <translation>%1 소폭 상승입니다.</translation>
+    </message>
+    <message>
+        <source>%1 is down slightly.</source>
+        <translation>%1 소폭 하락입니다.</translation>
+    </message>
+    <message>
+        <source>%1 is up about half a percent.</source>
+        <translation>%1 약 0.5% 상승입니다.</translation>
+    </message>
+    <message>
+        <source>%1 is down about half a percent.</source>
+        <translation>%1 약 0.5% 하락입니다.</translation>
+    </message>
+    <message>
+        <source>%1 is up about one percent.</source>
+        <translation>%1 약 1% 상승입니다.</translation>
+    </message>
+    <message>
+        <source>%1 is down about one percent.</source>
+        <translation>%1 약 1% 하락입니다.</translation>
+    </message>
+    <message>
+        <source>%1 is up about two percent.</source>
+        <translation>%1 약 2% 상승입니다.</translation>
+    </message>
+    <message>
+        <source>%1 is down about two percent.</source>
+        <translation>%1 약 2% 하락입니다.</translation>
+    </message>
+    <message>
+        <source>%1 is up sharply.</source>
+        <translation>%1 급등하고 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 is down sharply.</source>
+        <translation>%1 급락하고 있습니다.</translation>
+    </message>
+    <message>
+        <source>Volatility is calm.</source>
+        <translation>변동성은 잠잠합니다.</translation>
+    </message>
+    <message>
+        <source>Volatility is steady.</source>
+        <translation>변동성은 안정적입니다.</translation>
+    </message>
+    <message>
+        <source>Volatility is elevated.</source>
+        <translation>변동성이 높아져 있습니다.</translation>
+    </message>
+    <message>
+        <source>Volatility is stressed.</source>
+        <translation>변동성이 극심합니다.</translation>
+    </message>
+    <message>
+        <source>Opening %1</source>
+        <translation>%1 여는 중</translation>
+    </message>
+    <message>
+        <source>Opening %1 on %2</source>
+        <translation>%2 %1 여는 중</translation>
+    </message>
+    <message>
+        <source>Focusing %1</source>
+        <translation>%1 포커스</translation>
+    </message>
+    <message>
+        <source>Focusing %1 on %2</source>
+        <translation>%2 %1 포커스</translation>
+    </message>
+    <message>
+        <source>Closing %1</source>
+        <translation>%1 닫는 중</translation>
+    </message>
+    <message>
+        <source>the depth ladder</source>
+        <translation>호가 사다리</translation>
+    </message>
+    <message>
+        <source>the chart</source>
+        <translation>차트</translation>
+    </message>
+    <message>
+        <source>the footprint</source>
+        <translation>풋프린트</translation>
+    </message>
+    <message>
+        <source>time and sales</source>
+        <translation>체결 내역</translation>
+    </message>
+    <message>
+        <source>the watchlist</source>
+        <translation>관심 종목</translation>
+    </message>
+    <message>
+        <source>the options chain</source>
+        <translation>옵션 체인</translation>
+    </message>
+    <message>
+        <source>order entry</source>
+        <translation>주문 입력</translation>
+    </message>
+    <message>
+        <source>orders</source>
+        <translation>주문</translation>
+    </message>
+    <message>
+        <source>positions</source>
+        <translation>포지션</translation>
+    </message>
+    <message>
+        <source>the world map</source>
+        <translation>세계 지도</translation>
+    </message>
+    <message>
+        <source>news</source>
+        <translation>뉴스</translation>
+    </message>
+    <message>
+        <source>the news feed</source>
+        <translation>뉴스 피드</translation>
+    </message>
+    <message>
+        <source>the account panel</source>
+        <translation>계좌 패널</translation>
+    </message>
+    <message>
+        <source>Say again?</source>
+        <translation>다시 말씀해 주세요.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have that yet.</source>
+        <translation>아직 그 정보가 없습니다.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel.</source>
+        <translation>그 패널을 열었습니다.</translation>
+    </message>
+    <message>
+        <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
+        <translation>어떤 종목인가요? 티커를 말씀하세요 - 예를 들어 ES, NQ, XLK.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
+        <translation>알림 창을 열었습니다 — 레벨을 정하고 확인하면 활성화됩니다.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
+        <translation>분석 보드를 띄웠습니다 — 구조는 직접 읽어 보세요.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have a clean read on that right now.</source>
+        <translation>지금은 그에 대해 뚜렷한 판단이 없습니다.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have information on that yet.</source>
+        <translation>그에 대한 정보가 아직 없습니다.</translation>
+    </message>
+    <message>
+        <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
+        <translation>데이터가 말하는 것은 알려 드리지만, 무엇을 매매할지는 말씀드리지 않습니다. 조언도, 목표가도, 손익도 없습니다.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
+        <translation>실시간 데이터와 연결할 수 없는 숫자는 말씀드리지 않겠습니다. 말 대신 화면에 띄우겠습니다.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
+        <translation>%1 %2 알림 창을 열었습니다 — 확인하면 알림이 활성화됩니다.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
+        <translation>%1 알림 창을 열었습니다 — 레벨을 정하고 확인하면 활성화됩니다.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1.</source>
+        <translation>%1을(를) 열었습니다.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1, on %2.</source>
+        <translation>%2 %1을(를) 열었습니다.</translation>
+    </message>
+    <message>
+        <source>No panel by that name was found.</source>
+        <translation>그 이름의 패널을 찾지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>Market data is unavailable for %1 right now.</source>
+        <translation>지금은 %1 시세 데이터를 쓸 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>No market data is loaded yet for %1.</source>
+        <translation>%1 시세 데이터가 아직 로드되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind stalled on that one — say it again.</source>
+        <translation>함선의 두뇌가 멈췄습니다 — 다시 말씀해 주세요.</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
+        <translation>함선의 두뇌가 아직 로딩 중입니다 — 잠시 후 다시 말씀해 주세요.</translation>
+    </message>
+    <message>
+        <source>It has gone quiet. Nothing worth calling yet.</source>
+        <translation>조용해졌습니다. 아직 콜할 만한 것은 없습니다.</translation>
+    </message>
+    <message>
+        <source>payrolls</source>
+        <translation>고용지표</translation>
+    </message>
+    <message>
+        <source>the C P I</source>
+        <translation>소비자물가지수</translation>
+    </message>
+    <message>
+        <source>the P C E</source>
+        <translation>개인소비지출</translation>
+    </message>
+    <message>
+        <source>the Fed decision</source>
+        <translation>연준 결정</translation>
+    </message>
+    <message>
+        <source>G D P</source>
+        <translation>GDP</translation>
+    </message>
+    <message>
+        <source>the I S M</source>
+        <translation>ISM 지수</translation>
+    </message>
+    <message>
+        <source>jobless claims</source>
+        <translation>실업수당 청구</translation>
+    </message>
+    <message>
+        <source>retail sales</source>
+        <translation>소매판매</translation>
+    </message>
+    <message>
+        <source>the volatility trigger</source>
+        <translation>변동성 트리거</translation>
+    </message>
+    <message>
+        <source>The market is closed for the weekend.</source>
+        <translation>주말이라 시장이 닫혀 있습니다.</translation>
+    </message>
+    <message>
+        <source>The cash session is not open yet.</source>
+        <translation>정규장은 아직 열리지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>The cash session is open.</source>
+        <translation>정규장이 열려 있습니다.</translation>
+    </message>
+    <message>
+        <source>The cash session is closed.</source>
+        <translation>정규장이 마감되었습니다.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in %1 minutes.</source>
+        <translation>정규장이 %1분 후 열립니다.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in %1 minutes.</source>
+        <translation>정규장이 %1분 후 마감됩니다.</translation>
+    </message>
+    <message>
+        <source>The overview is standing by — say market overview when you want it.</source>
+        <translation>시장 개요가 준비되어 있습니다 — 원하실 때 시장 개요라고 말씀하세요.</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation>%1계약 매수가 %2에서 매도호가를 받았습니다.</translation>
+    </message>
+    <message>
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation>%1계약 매도가 %2에서 매수호가를 때렸습니다.</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation>%1계약 매수가 %2 쓸어 담으며 %3까지 올렸습니다.</translation>
+    </message>
+    <message>
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation>%1계약 매도가 %2 쓸어 내리며 %3까지 밀었습니다.</translation>
+    </message>
+    <message>
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation>%1계약이 %2에서 매도호가를 받고 있지만 뚫지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation>%1계약이 %2에서 매수호가를 때리고 있지만 깨지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>one tick</source>
+        <translation>1틱</translation>
+    </message>
+    <message>
+        <source>It is holding.</source>
+        <translation>버티고 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 ticks</source>
+        <translation>%1틱</translation>
+    </message>
+    <message>
+        <source>You&apos;re out.</source>
+        <translation>청산 완료입니다.</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat.</source>
+        <translation>포지션이 없습니다.</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat on %1.</source>
+        <translation>%1 포지션이 없습니다.</translation>
+    </message>
+    <message>
+        <source>Nothing high-impact on the calendar today.</source>
+        <translation>오늘은 주요 일정이 없습니다.</translation>
+    </message>
+    <message>
+        <source>No dealer gamma data is loaded yet for %1.</source>
+        <translation>%1 딜러 감마 데이터가 아직 로드되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>No trades on the book today.</source>
+        <translation>오늘 체결된 거래가 없습니다.</translation>
+    </message>
+    <message>
+        <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
+        <translation>DOM은 실시간 호가 사다리입니다. 가격마다 대기 중인 매수·매도 수량을 틱 단위로 갱신해 보여 줍니다.</translation>
+    </message>
+    <message>
+        <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
+        <translation>풋프린트는 봉 하나하나를 열어 가격별 거래량을 매수와 매도로 나눠 보여 줍니다.</translation>
+    </message>
+    <message>
+        <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
+        <translation>TPO, 즉 시간-가격-기회 프로파일은 세션 동안 가격이 각 레벨에 머문 시간을 옆으로 펼친 분포로 보여 줍니다. 가장 넓은 부분이 시장이 가장 오래 머문 곳입니다.</translation>
+    </message>
+    <message>
+        <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
+        <translation>VWAP은 세션의 거래량 가중 평균 가격입니다.</translation>
+    </message>
+    <message>
+        <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
+        <translation>GEX는 옵션 딜러가 행사가별로 감마를 어디에 보유하는지, 그래서 헤지가 어디에 몰리기 쉬운지를 추정합니다.</translation>
+    </message>
+    <message>
+        <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
+        <translation>히트맵은 호가창의 대기 물량을 시간에 따라 그립니다. 물량이 많을수록 밝게 표시됩니다.</translation>
+    </message>
+    <message>
+        <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
+        <translation>옵션 체인은 사용할 수 있는 콜과 풋을 행사가와 만기별로 호가와 주요 수치와 함께 나열합니다. 종목의 상장 옵션을 보는 기준표입니다.</translation>
+    </message>
+    <message>
+        <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
+        <translation>체결 내역, 다른 말로 테이프는 개별 체결을 가격·수량·시간과 함께 실시간으로 나열한 목록입니다. 테이프를 읽으면 체결이 일어나는 순서를 그대로 볼 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
+        <translation>볼륨 프로파일은 거래량을 시간이 아니라 가격별로 분포시켜 보여 줍니다. POC는 가장 많이 거래된 가격이고, 밸류 에어리어는 세션 거래량의 대부분이 담긴 구간입니다.</translation>
+    </message>
+    <message>
+        <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
+        <translation>관심 종목은 종목별 실시간 시세, 등락과 여러 열을 한눈에 보여 주는 설정 가능한 표입니다. 여러 종목을 한꺼번에 지켜보는 방법입니다.</translation>
+    </message>
+    <message>
+        <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
+        <translation>주문 입력 티켓은 주문을 보내기 전에 종목, 매수·매도, 수량, 유형, 가격을 정하는 곳입니다. 브로커에 직접 주문을 넣는 수동 티켓입니다.</translation>
+    </message>
+    <message>
+        <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
+        <translation>저널 보드는 거래를 상황과 메모와 함께 기록해 나중에 세션을 복기할 수 있게 합니다. 실제로 어떻게 매매했는지 이해하려고 들여다보는 기록입니다.</translation>
+    </message>
+    <message>
+        <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
+        <translation>플레이북은 이름을 붙인 매매 셋업의 트리입니다. 저널의 거래를 플레이북 노드에 연결하면 셋업별로 결과를 묶어 복기할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
+        <translation>알림 패널은 가격 레벨 돌파 같은 조건을 관리하고, 조건이 충족되면 알려 줍니다. 화면을 계속 보지 않아도 레벨을 지켜볼 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
+        <translation>경제 캘린더는 고용, 물가, 중앙은행 이벤트 같은 예정된 거시 지표를 발표 시각과 이전 수치와 함께 보여 줍니다. 시장을 움직일 수 있는 데이터의 일정표입니다.</translation>
+    </message>
+    <message>
+        <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
+        <translation>변동성 기간 구조는 VIX 9일물, 1개월물, 3개월물처럼 만기별 내재 변동성을 그립니다. 기울기를 보면 단기 변동성이 이후 만기보다 높게 또는 낮게 가격에 반영됐는지 알 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
+        <translation>그릭스는 옵션 가격이 각 변수에 어떻게 반응하는지 측정합니다. 델타는 기초자산, 감마는 델타의 변화, 세타는 시간 가치 감소, 베가는 변동성에 대한 민감도입니다. 옵션 포지션의 위험을 설명합니다.</translation>
+    </message>
+    <message>
+        <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
+        <translation>상관관계 패널은 선택한 기간 동안 종목들이 얼마나 함께 움직였는지 보여 줍니다. 상관이 높으면 두 종목이 같은 방향으로, 음수면 반대 방향으로 움직였다는 뜻입니다.</translation>
+    </message>
+    <message>
+        <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
+        <translation>수익률 곡선은 만기별 국채 금리를 그립니다. 곡선의 모양, 즉 우상향·평탄·역전은 금리와 성장 기대를 읽는 주요 지표입니다.</translation>
+    </message>
+    <message>
+        <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
+        <translation>스캐너는 급등락, 거래량, 돌파 같은 조건으로 종목군을 걸러 후보를 찾아 줍니다. 조건에 맞는 종목을 찾는 방법입니다.</translation>
+    </message>
+    <message>
+        <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
+        <translation>리플레이는 기록된 세션을 원하는 속도로 틱 단위로 재생합니다. 움직임이 어떻게 전개됐는지 실시간처럼 다시 볼 수 있습니다. 게임 필름을 쓰세요. 호가창과 테이프를 함께 재생하고 그 위에 본인의 조작을 겹쳐 보여 줍니다.</translation>
+    </message>
+    <message>
+        <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
+        <translation>게임 필름은 실시간 세션의 한 구간을 호가창, 테이프, 차트와 함께 재생하고 그 위에 본인의 조작을 겹칩니다. 무엇을 활성화했고, 무엇을 보냈고, 어디서 망설였는지. 시장만이 아니라 자신의 매매를 보기 위한 도구입니다.</translation>
+    </message>
+    <message>
+        <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
+        <translation>심짐은 지난 세션 하나를 내주고 실제 기록된 테이프 위에서 모의 매매를 하게 합니다. 체결은 SIM 계좌로 저널에 기록되므로 연습이 실거래 결과로 오인될 일이 없습니다.</translation>
+    </message>
+    <message>
+        <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
+        <translation>백테스트는 전략의 규칙을 과거 데이터에 적용해 어떻게 작동했을지 보여 줍니다. 과거 동작에 대한 검토일 뿐, 미래 성과를 약속하지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
+        <translation>리스크 패널은 포지션 규모, 스탑 위치, 현재 드로다운 등 열린 노출을 요약합니다. 지금 얼마가 걸려 있는지 한눈에 보여 줍니다.</translation>
+    </message>
+    <message>
+        <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
+        <translation>주문 흐름에서 델타는 매도호가에서 체결된 거래량(공격적 매수)과 매수호가에서 체결된 거래량(공격적 매도)의 차이입니다. 누적 델타는 이를 세션 내내 합산해 순압력을 보여 줍니다.</translation>
+    </message>
+    <message>
+        <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
+        <translation>밸류 에어리어는 세션 거래량이나 시간의 대부분, 관례상 약 70%가 담긴 가격 구간입니다. 그 상단과 하단은 거래가 가장 많이 이뤄진 곳을 가늠하는 기준선으로 흔히 쓰입니다.</translation>
+    </message>
+    <message>
+        <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
+        <translation>유동성은 현재가 근처에서 거래할 수 있는 대기 물량이 얼마나 되는지를 말합니다. 유동성이 두터우면 가격이 거의 움직이지 않고 주문을 흡수하고, 얇으면 같은 물량에도 가격이 더 크게 움직입니다.</translation>
+    </message>
+    <message>
+        <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
+        <translation>임밸런스는 가격의 한쪽에 거래량이나 대기 물량이 다른 쪽보다 크게 쏠린 상태입니다. 풋프린트에서 대각선으로 쌓인 임밸런스는 한쪽이 확실히 더 공격적이었던 곳을 표시합니다.</translation>
+    </message>
+    <message>
+        <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
+        <translation>암(ARM)은 DOM이나 티켓에서 클릭 주문을 여는 명시적인 안전 단계로, 실수로 클릭해 주문이 나가는 일을 막습니다. 먼저 암을 걸고 나서야 클릭으로 주문을 준비하고 보낼 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
+        <translation>알림을 설정하려면 알림 패널에서 종목과 조건, 보통 돌파할 가격 레벨을 고르면 됩니다. 조건이 충족되면 알려 주므로 직접 레벨을 지켜볼 필요가 없습니다.</translation>
+    </message>
+    <message>
+        <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
+        <translation>페이퍼 트레이딩은 주문을 실제 브로커가 아닌 모의 계좌로 보내므로, 실제 돈을 걸지 않고 연습하고 시험해 볼 수 있습니다. 체결은 모의이므로 결과는 연습용입니다.</translation>
+    </message>
+    <message>
+        <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
+        <translation>매크로 대시보드는 금리, 물가, 성장, 달러 같은 핵심 경제 지표를 한곳에 모아 보여 줍니다.</translation>
+    </message>
+    <message>
+        <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
+        <translation>DOM, 즉 시장 심도는 가격마다 대기 중인 매수·매도 수량을 보여 주는 실시간 가격 사다리입니다. 틱마다 갱신되어 호가창 어디에 물량이 쌓이고 빠지는지 볼 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
+        <translation>풋프린트 차트는 봉 하나하나를 열어 그 안의 가격별 거래량을 매수 쪽과 매도 쪽으로 나눠 보여 줍니다. 시가와 종가만이 아니라 캔들 안에서 실제로 어디서 체결됐는지 드러냅니다.</translation>
+    </message>
+    <message>
+        <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
+        <translation>VWAP은 거래량 가중 평균 가격, 즉 세션 전체의 체결 가격을 거래량으로 가중 평균한 값입니다. 거래량 대부분이 어디서 체결됐는지 보는 일반적인 기준입니다.</translation>
+    </message>
+    <message>
+        <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
+        <translation>GEX, 즉 감마 익스포저는 행사가별 옵션 딜러의 감마 포지션 합계를 추정합니다. 레벨은 콜 월과 풋 월처럼 딜러의 헤지 물량이 몰리기 쉬운 가격을 표시합니다.</translation>
+    </message>
+    <message>
+        <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
+        <translation>유동성 히트맵은 호가창의 대기 물량을 시간에 따라 색으로 칠해, 물량이 많을수록 밝게 표시합니다. 세션이 진행되면서 가격 주변에 유동성이 어떻게 쌓이고 빠지는지 보여 줍니다.</translation>
+    </message>
+    <message>
+        <source>Opened the chart.</source>
+        <translation>차트를 열었습니다.</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart.</source>
+        <translation>%1 차트를 열었습니다.</translation>
+    </message>
+    <message>
+        <source>Opened the chart on the %1.</source>
+        <translation>차트를 %1로 열었습니다.</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart on the %2.</source>
+        <translation>%1 차트를 %2로 열었습니다.</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1분봉</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1시간봉</translation>
+    </message>
+    <message>
+        <source>hourly</source>
+        <translation>1시간봉</translation>
+    </message>
+    <message>
+        <source>Rates desk</source>
+        <translation>금리 데스크</translation>
+    </message>
+    <message>
+        <source>Policy desk</source>
+        <translation>통화정책 데스크</translation>
+    </message>
+    <message>
+        <source>Smart Money desk</source>
+        <translation>스마트 머니 데스크</translation>
+    </message>
+    <message>
+        <source>Morning Brief prep board</source>
+        <translation>모닝 브리프 준비 보드</translation>
+    </message>
+    <message>
+        <source>Market Pulse board</source>
+        <translation>마켓 펄스 보드</translation>
+    </message>
+    <message>
+        <source>Energy desk</source>
+        <translation>에너지 데스크</translation>
+    </message>
+    <message>
+        <source>EM Macro desk</source>
+        <translation>신흥국 매크로 데스크</translation>
+    </message>
+    <message>
+        <source>Oil &amp; Energy desk</source>
+        <translation>석유&amp;에너지 데스크</translation>
+    </message>
+    <message>
+        <source>Credit desk</source>
+        <translation>크레딧 데스크</translation>
+    </message>
+    <message>
+        <source>FX desk</source>
+        <translation>외환 데스크</translation>
+    </message>
+    <message>
+        <source>Liquidity desk</source>
+        <translation>유동성 데스크</translation>
+    </message>
+    <message>
+        <source>Volatility desk</source>
+        <translation>변동성 데스크</translation>
+    </message>
+    <message>
+        <source>Options desk</source>
+        <translation>옵션 데스크</translation>
+    </message>
+    <message>
+        <source>Labor desk</source>
+        <translation>고용 데스크</translation>
+    </message>
+    <message>
+        <source>Earnings desk</source>
+        <translation>실적 데스크</translation>
+    </message>
+    <message>
+        <source>Crypto desk</source>
+        <translation>크립토 데스크</translation>
+    </message>
+    <message>
+        <source>Inflation board</source>
+        <translation>인플레이션 보드</translation>
+    </message>
+    <message>
+        <source>Consumer Health desk</source>
+        <translation>소비 건전성 데스크</translation>
+    </message>
+    <message>
+        <source>Systemic Risk board</source>
+        <translation>시스템 리스크 보드</translation>
+    </message>
+    <message>
+        <source>Sovereign Debt board</source>
+        <translation>국가채무 보드</translation>
+    </message>
+    <message>
+        <source>Federal Money desk</source>
+        <translation>연방 재정 데스크</translation>
+    </message>
+    <message>
+        <source>Ag Balance desk</source>
+        <translation>농산물 수급 데스크</translation>
+    </message>
+    <message>
+        <source>Geo Risk desk</source>
+        <translation>지정학 리스크 데스크</translation>
+    </message>
+    <message>
+        <source>Global Macro board</source>
+        <translation>글로벌 매크로 보드</translation>
+    </message>
+    <message>
+        <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
+        <translation>방향은 말씀드리지 않습니다 — %1 프리마켓 보드를 띄우고 연결해 두었습니다. 구조는 직접 읽어 보세요.</translation>
+    </message>
+    <message>
+        <source>Target — %1. Stop — %2.</source>
+        <translation>목표가 — %1. 스탑 — %2.</translation>
+    </message>
+    <message>
+        <source>Next: %1, in %2.</source>
+        <translation>다음: %1, %2 후.</translation>
+    </message>
+    <message>
+        <source>Then %1.</source>
+        <translation>그다음 %1.</translation>
+    </message>
+    <message>
+        <source>Already out: %1.</source>
+        <translation>이미 발표: %1.</translation>
+    </message>
+    <message>
+        <source>Nothing else today. Already out: %1.</source>
+        <translation>오늘은 더 없습니다. 이미 발표: %1.</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%2 %1</translation>
+    </message>
+    <message>
+        <source>a minute</source>
+        <translation>1분</translation>
+    </message>
+    <message>
+        <source>under a minute</source>
+        <translation>1분 이내</translation>
+    </message>
+    <message>
+        <source>an hour</source>
+        <translation>1시간</translation>
+    </message>
+    <message>
+        <source>The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.</source>
+        <translation>페이퍼 계좌는 포지션이 없습니다 — 다만 실계좌 브로커에 열린 포지션이 있고, 지금은 페이퍼 사다리의 포지션만 추적합니다.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
+        <translation>그 패널을 열어 드렸습니다. 아직 자세한 설명은 없지만 지금 화면에 떠 있습니다.</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1분</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1시간</translation>
     </message>
 </context>
 <context>

@@ -189,7 +189,7 @@
     </message>
     <message>
         <source>Size is on.</source>
-        <translation>Tem tamanho.</translation>
+        <translation>Posição montada.</translation>
     </message>
     <message>
         <source>plus</source>
@@ -594,6 +594,942 @@
     <message>
         <source>US pre-market is open.</source>
         <translation>O pré-mercado dos EUA abriu.</translation>
+    </message>
+    <message>
+        <source>Scratched that one.</source>
+        <translation>Essa saiu no zero a zero.</translation>
+    </message>
+    <message>
+        <source>Order rejected.</source>
+        <translation>Ordem rejeitada.</translation>
+    </message>
+    <message>
+        <source>%1 dropped.</source>
+        <translation>%1 desconectado.</translation>
+    </message>
+    <message>
+        <source>%1 reconnected.</source>
+        <translation>%1 reconectado.</translation>
+    </message>
+    <message>
+        <source>%1 connected.</source>
+        <translation>%1 conectado.</translation>
+    </message>
+    <message>
+        <source>the megacaps</source>
+        <translation>as megacaps</translation>
+    </message>
+    <message>
+        <source>%1 - heavy buy print, %2 at %3.</source>
+        <translation>%1 - print comprador pesado, %2 a %3.</translation>
+    </message>
+    <message>
+        <source>%1 - heavy sell print, %2 at %3.</source>
+        <translation>%1 - print vendedor pesado, %2 a %3.</translation>
+    </message>
+    <message>
+        <source>%1 - large bid resting at %2.</source>
+        <translation>%1 - bid grande parado em %2.</translation>
+    </message>
+    <message>
+        <source>%1 - large offer resting at %2.</source>
+        <translation>%1 - oferta grande parada em %2.</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, %2 to one.</source>
+        <translation>%1, os bids superam as ofertas, %2 para um.</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, %2 to one.</source>
+        <translation>%1, as ofertas superam os bids, %2 para um.</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, more than ten to one.</source>
+        <translation>%1, os bids superam as ofertas, mais de dez para um.</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, more than ten to one.</source>
+        <translation>%1, as ofertas superam os bids, mais de dez para um.</translation>
+    </message>
+    <message>
+        <source>%1 crossed above %2.</source>
+        <translation>%1 cruzou acima de %2.</translation>
+    </message>
+    <message>
+        <source>%1 crossed below %2.</source>
+        <translation>%1 cruzou abaixo de %2.</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent on the day.</source>
+        <translation>%1 sobe %2 por cento no dia.</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent on the day.</source>
+        <translation>%1 cai %2 por cento no dia.</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 sobe %2 por cento e %3 sobe %4. Eles estão se separando. Uma virada pode estar se formando.</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 sobe %2 por cento e %3 cai %4. Eles estão se separando. Uma virada pode estar se formando.</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 cai %2 por cento e %3 sobe %4. Eles estão se separando. Uma virada pode estar se formando.</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1 cai %2 por cento e %3 cai %4. Eles estão se separando. Uma virada pode estar se formando.</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps, buyers lifting the offer.</source>
+        <translation>%1 lidera as megacaps, compradores levantando a oferta.</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps lower, sellers hitting the bid.</source>
+        <translation>%1 lidera as megacaps para baixo, vendedores batendo no bid.</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent. %3 is the lead, up %4.</source>
+        <translation>%1 sobe %2 por cento. %3 puxa o índice, sobe %4.</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent. %3 is the drag, off %4.</source>
+        <translation>%1 cai %2 por cento. %3 pesa no índice, cai %4.</translation>
+    </message>
+    <message>
+        <source>%1 is leading, up %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1 lidera, sobe %2 por cento na última meia hora. %3 vem atrás.</translation>
+    </message>
+    <message>
+        <source>%1 is leading, off %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1 lidera, cai %2 por cento na última meia hora. %3 vem atrás.</translation>
+    </message>
+    <message>
+        <source>%1 has come off %2 over the last half hour. It is moving on its own.</source>
+        <translation>%1 se descolou de %2 na última meia hora. Está andando sozinho.</translation>
+    </message>
+    <message>
+        <source>%1 in sixty seconds.</source>
+        <translation>%1 em sessenta segundos.</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in one minute.</source>
+        <translation>Atenção. %1 em um minuto.</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation>Atenção. %1 em %2 minutos.</translation>
+    </message>
+    <message>
+        <source>Headline. %1.</source>
+        <translation>Manchete. %1.</translation>
+    </message>
+    <message>
+        <source>Kelvox on Ostrel. %1</source>
+        <translation>Kelvox no Ostrel. %1</translation>
+    </message>
+    <message>
+        <source>Took out the Asia high.</source>
+        <translation>Tomou a máxima da Ásia.</translation>
+    </message>
+    <message>
+        <source>Took out the Asia low.</source>
+        <translation>Tomou a mínima da Ásia.</translation>
+    </message>
+    <message>
+        <source>Took out the London high.</source>
+        <translation>Tomou a máxima de Londres.</translation>
+    </message>
+    <message>
+        <source>Took out the London low.</source>
+        <translation>Tomou a mínima de Londres.</translation>
+    </message>
+    <message>
+        <source>New session high.</source>
+        <translation>Nova máxima da sessão.</translation>
+    </message>
+    <message>
+        <source>New session low.</source>
+        <translation>Nova mínima da sessão.</translation>
+    </message>
+    <message>
+        <source>Buyers are taking over.</source>
+        <translation>Os compradores estão assumindo.</translation>
+    </message>
+    <message>
+        <source>Sellers are taking over.</source>
+        <translation>Os vendedores estão assumindo.</translation>
+    </message>
+    <message>
+        <source>It is a holiday session. Volume is going to be thin today.</source>
+        <translation>É uma sessão de feriado. O volume vai ser fino hoje.</translation>
+    </message>
+    <message>
+        <source>Second push into %1 and it has not gone through.</source>
+        <translation>Segunda investida em %1 e não passou.</translation>
+    </message>
+    <message>
+        <source>Third push into %1 and it has not gone through.</source>
+        <translation>Terceira investida em %1 e não passou.</translation>
+    </message>
+    <message>
+        <source>Fourth push into %1 and it has not gone through.</source>
+        <translation>Quarta investida em %1 e não passou.</translation>
+    </message>
+    <message>
+        <source>Fifth push into %1 and it has not gone through.</source>
+        <translation>Quinta investida em %1 e não passou.</translation>
+    </message>
+    <message>
+        <source>Sixth push into %1 and it has not gone through.</source>
+        <translation>Sexta investida em %1 e não passou.</translation>
+    </message>
+    <message>
+        <source>Another push into %1 and it has not gone through.</source>
+        <translation>Mais uma investida em %1 e não passou.</translation>
+    </message>
+    <message>
+        <source>They agree.</source>
+        <translation>Eles concordam.</translation>
+    </message>
+    <message>
+        <source>These disagree.</source>
+        <translation>Eles discordam.</translation>
+    </message>
+    <message>
+        <source>This is a pass.</source>
+        <translation>Essa a gente deixa passar.</translation>
+    </message>
+    <message>
+        <source>the call wall</source>
+        <translation>a parede de calls</translation>
+    </message>
+    <message>
+        <source>the put wall</source>
+        <translation>a parede de puts</translation>
+    </message>
+    <message>
+        <source>Opened that panel.</source>
+        <translation>Painel aberto.</translation>
+    </message>
+    <message>
+        <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
+        <translation>Squawk online. Execuções, stops e rompimentos de alerta são anunciados.</translation>
+    </message>
+    <message>
+        <source>%1 through %2.</source>
+        <translation>%1 rompe %2.</translation>
+    </message>
+    <message>
+        <source>Quorvane online. Welcome to the bridge.</source>
+        <translation>Quorvane online. Bem-vindo à ponte.</translation>
+    </message>
+    <message>
+        <source>All systems nominal. The ship is yours.</source>
+        <translation>Todos os sistemas normais. A nave é sua.</translation>
+    </message>
+    <message>
+        <source>Back online. Picking up where we left off.</source>
+        <translation>De volta online. Retomando de onde paramos.</translation>
+    </message>
+    <message>
+        <source>Reactor&apos;s warm. The book is open.</source>
+        <translation>O reator está quente. O livro de ofertas está aberto.</translation>
+    </message>
+    <message>
+        <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
+        <translation>Primeira inicialização. Sou Veylor — leio a tela e anuncio o que vejo.</translation>
+    </message>
+    <message>
+        <source>I am on watch. I will call the levels and what is moving your market.</source>
+        <translation>Estou de vigia. Vou chamar os níveis e o que está movendo o seu mercado.</translation>
+    </message>
+    <message>
+        <source>The S and P</source>
+        <translation>O S and P</translation>
+    </message>
+    <message>
+        <source>The Nasdaq</source>
+        <translation>O Nasdaq</translation>
+    </message>
+    <message>
+        <source>The Russell</source>
+        <translation>O Russell</translation>
+    </message>
+    <message>
+        <source>The Dow</source>
+        <translation>O Dow</translation>
+    </message>
+    <message>
+        <source>%1 is flat on the day.</source>
+        <translation>%1 está estável no dia.</translation>
+    </message>
+    <message>
+        <source>%1 is up slightly.</source>
+        <translation>%1 sobe levemente.</translation>
+    </message>
+    <message>
+        <source>%1 is down slightly.</source>
+        <translation>%1 cai levemente.</translation>
+    </message>
+    <message>
+        <source>%1 is up about half a percent.</source>
+        <translation>%1 sobe cerca de meio por cento.</translation>
+    </message>
+    <message>
+        <source>%1 is down about half a percent.</source>
+        <translation>%1 cai cerca de meio por cento.</translation>
+    </message>
+    <message>
+        <source>%1 is up about one percent.</source>
+        <translation>%1 sobe cerca de um por cento.</translation>
+    </message>
+    <message>
+        <source>%1 is down about one percent.</source>
+        <translation>%1 cai cerca de um por cento.</translation>
+    </message>
+    <message>
+        <source>%1 is up about two percent.</source>
+        <translation>%1 sobe cerca de dois por cento.</translation>
+    </message>
+    <message>
+        <source>%1 is down about two percent.</source>
+        <translation>%1 cai cerca de dois por cento.</translation>
+    </message>
+    <message>
+        <source>%1 is up sharply.</source>
+        <translation>%1 sobe forte.</translation>
+    </message>
+    <message>
+        <source>%1 is down sharply.</source>
+        <translation>%1 cai forte.</translation>
+    </message>
+    <message>
+        <source>Volatility is calm.</source>
+        <translation>A volatilidade está calma.</translation>
+    </message>
+    <message>
+        <source>Volatility is steady.</source>
+        <translation>A volatilidade está estável.</translation>
+    </message>
+    <message>
+        <source>Volatility is elevated.</source>
+        <translation>A volatilidade está elevada.</translation>
+    </message>
+    <message>
+        <source>Volatility is stressed.</source>
+        <translation>A volatilidade está estressada.</translation>
+    </message>
+    <message>
+        <source>Opening %1</source>
+        <translation>Abrindo %1</translation>
+    </message>
+    <message>
+        <source>Opening %1 on %2</source>
+        <translation>Abrindo %1 em %2</translation>
+    </message>
+    <message>
+        <source>Focusing %1</source>
+        <translation>Focando %1</translation>
+    </message>
+    <message>
+        <source>Focusing %1 on %2</source>
+        <translation>Focando %1 em %2</translation>
+    </message>
+    <message>
+        <source>Closing %1</source>
+        <translation>Fechando %1</translation>
+    </message>
+    <message>
+        <source>the depth ladder</source>
+        <translation>a escada de profundidade</translation>
+    </message>
+    <message>
+        <source>the chart</source>
+        <translation>o gráfico</translation>
+    </message>
+    <message>
+        <source>the footprint</source>
+        <translation>o footprint</translation>
+    </message>
+    <message>
+        <source>time and sales</source>
+        <translation>tempos e negócios</translation>
+    </message>
+    <message>
+        <source>the watchlist</source>
+        <translation>a lista de observação</translation>
+    </message>
+    <message>
+        <source>the options chain</source>
+        <translation>a cadeia de opções</translation>
+    </message>
+    <message>
+        <source>order entry</source>
+        <translation>a entrada de ordens</translation>
+    </message>
+    <message>
+        <source>orders</source>
+        <translation>as ordens</translation>
+    </message>
+    <message>
+        <source>positions</source>
+        <translation>as posições</translation>
+    </message>
+    <message>
+        <source>the world map</source>
+        <translation>o mapa-múndi</translation>
+    </message>
+    <message>
+        <source>news</source>
+        <translation>as notícias</translation>
+    </message>
+    <message>
+        <source>the news feed</source>
+        <translation>o feed de notícias</translation>
+    </message>
+    <message>
+        <source>the account panel</source>
+        <translation>o painel da conta</translation>
+    </message>
+    <message>
+        <source>Say again?</source>
+        <translation>Pode repetir?</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have that yet.</source>
+        <translation>Ainda não tenho isso.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel.</source>
+        <translation>Abri esse painel.</translation>
+    </message>
+    <message>
+        <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
+        <translation>Qual instrumento? Diga um ticker - por exemplo ES, NQ ou XLK.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
+        <translation>Abri a janela de alerta — defina seu nível e confirme para armá-lo.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
+        <translation>Montei o painel de análise — leia a estrutura você mesmo.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have a clean read on that right now.</source>
+        <translation>No momento não tenho uma leitura clara disso.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have information on that yet.</source>
+        <translation>Ainda não tenho informações sobre isso.</translation>
+    </message>
+    <message>
+        <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
+        <translation>Posso dizer o que os dados mostram, não o que operar. Sem conselhos, sem preço-alvo, sem lucros e perdas.</translation>
+    </message>
+    <message>
+        <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
+        <translation>Não quero citar um número que não consigo ligar aos dados ao vivo. Vou mostrá-lo na tela em vez de falar.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
+        <translation>Abri a janela de alerta de %1 em %2 — confirme para armar o alerta.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
+        <translation>Abri a janela de alerta de %1 — defina seu nível e confirme para armá-lo.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1.</source>
+        <translation>Abri %1.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1, on %2.</source>
+        <translation>Abri %1, em %2.</translation>
+    </message>
+    <message>
+        <source>No panel by that name was found.</source>
+        <translation>Nenhum painel com esse nome foi encontrado.</translation>
+    </message>
+    <message>
+        <source>Market data is unavailable for %1 right now.</source>
+        <translation>Os dados de mercado de %1 estão indisponíveis agora.</translation>
+    </message>
+    <message>
+        <source>No market data is loaded yet for %1.</source>
+        <translation>Ainda não há dados de mercado carregados para %1.</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind stalled on that one — say it again.</source>
+        <translation>A mente da nave travou nessa — diga de novo.</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
+        <translation>A mente da nave ainda está carregando — diga de novo em um instante.</translation>
+    </message>
+    <message>
+        <source>It has gone quiet. Nothing worth calling yet.</source>
+        <translation>Ficou quieto. Nada que valha chamar ainda.</translation>
+    </message>
+    <message>
+        <source>payrolls</source>
+        <translation>o payroll</translation>
+    </message>
+    <message>
+        <source>the C P I</source>
+        <translation>o CPI</translation>
+    </message>
+    <message>
+        <source>the P C E</source>
+        <translation>o PCE</translation>
+    </message>
+    <message>
+        <source>the Fed decision</source>
+        <translation>a decisão do Fed</translation>
+    </message>
+    <message>
+        <source>G D P</source>
+        <translation>o PIB</translation>
+    </message>
+    <message>
+        <source>the I S M</source>
+        <translation>o ISM</translation>
+    </message>
+    <message>
+        <source>jobless claims</source>
+        <translation>os pedidos de seguro-desemprego</translation>
+    </message>
+    <message>
+        <source>retail sales</source>
+        <translation>as vendas no varejo</translation>
+    </message>
+    <message>
+        <source>the volatility trigger</source>
+        <translation>o volatility trigger</translation>
+    </message>
+    <message>
+        <source>The market is closed for the weekend.</source>
+        <translation>O mercado está fechado no fim de semana.</translation>
+    </message>
+    <message>
+        <source>The cash session is not open yet.</source>
+        <translation>A sessão à vista ainda não abriu.</translation>
+    </message>
+    <message>
+        <source>The cash session is open.</source>
+        <translation>A sessão à vista está aberta.</translation>
+    </message>
+    <message>
+        <source>The cash session is closed.</source>
+        <translation>A sessão à vista está fechada.</translation>
+    </message>
+    <message>
+        <source>The cash session opens in %1 minutes.</source>
+        <translation>A sessão à vista abre em %1 minutos.</translation>
+    </message>
+    <message>
+        <source>The cash session closes in %1 minutes.</source>
+        <translation>A sessão à vista fecha em %1 minutos.</translation>
+    </message>
+    <message>
+        <source>The overview is standing by — say market overview when you want it.</source>
+        <translation>A visão geral está pronta — diga visão geral do mercado quando quiser.</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation>Comprador de %1 lotes levanta a oferta em %2.</translation>
+    </message>
+    <message>
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation>Vendedor de %1 lotes bate no bid em %2.</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation>Comprador de %1 lotes varre %2, sobe até %3.</translation>
+    </message>
+    <message>
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation>Vendedor de %1 lotes varre %2, desce até %3.</translation>
+    </message>
+    <message>
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation>%1 lotes levantam a oferta em %2, e não rompe.</translation>
+    </message>
+    <message>
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation>%1 lotes batem no bid em %2, e não rompe.</translation>
+    </message>
+    <message>
+        <source>one tick</source>
+        <translation>um tick</translation>
+    </message>
+    <message>
+        <source>It is holding.</source>
+        <translation>Está segurando.</translation>
+    </message>
+    <message>
+        <source>%1 ticks</source>
+        <translation>%1 ticks</translation>
+    </message>
+    <message>
+        <source>You&apos;re out.</source>
+        <translation>Você está fora.</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat.</source>
+        <translation>Você está zerado.</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat on %1.</source>
+        <translation>Você está zerado em %1.</translation>
+    </message>
+    <message>
+        <source>Nothing high-impact on the calendar today.</source>
+        <translation>Nada de alto impacto no calendário hoje.</translation>
+    </message>
+    <message>
+        <source>No dealer gamma data is loaded yet for %1.</source>
+        <translation>Ainda não há dados de gama dos dealers carregados para %1.</translation>
+    </message>
+    <message>
+        <source>No trades on the book today.</source>
+        <translation>Nenhuma operação no livro hoje.</translation>
+    </message>
+    <message>
+        <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
+        <translation>O DOM é a escada de preços ao vivo: o tamanho de bid e offer parado em cada preço, atualizado tick a tick.</translation>
+    </message>
+    <message>
+        <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
+        <translation>Um footprint abre cada barra para mostrar o volume negociado em cada preço, compradores e vendedores separados.</translation>
+    </message>
+    <message>
+        <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
+        <translation>Um TPO, ou perfil tempo-preço-oportunidade, monta uma distribuição lateral de quanto tempo o preço passou em cada nível durante a sessão. A parte mais larga marca onde o mercado passou mais tempo.</translation>
+    </message>
+    <message>
+        <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
+        <translation>O VWAP é o preço médio negociado da sessão, ponderado pelo volume.</translation>
+    </message>
+    <message>
+        <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
+        <translation>O GEX estima onde os dealers de opções detêm gama por strike e, portanto, onde o hedge deles tende a se concentrar.</translation>
+    </message>
+    <message>
+        <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
+        <translation>O heatmap pinta a profundidade do livro ao longo do tempo: mais claro onde há mais tamanho parado.</translation>
+    </message>
+    <message>
+        <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
+        <translation>A cadeia de opções lista as calls e puts disponíveis por strike e vencimento, com cotações e números-chave. É a grade de referência das opções listadas de um instrumento.</translation>
+    </message>
+    <message>
+        <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
+        <translation>Tempos e negócios, também chamado de fita, é a lista contínua das operações executadas com preço, tamanho e horário. Ler a fita mostra a sequência bruta dos prints conforme acontecem.</translation>
+    </message>
+    <message>
+        <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
+        <translation>Um perfil de volume mostra o volume negociado distribuído por preço em vez de tempo. O ponto de controle é o preço mais negociado, e a área de valor é a faixa que concentra a maior parte do volume da sessão.</translation>
+    </message>
+    <message>
+        <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
+        <translation>A lista de observação é uma grade configurável de instrumentos com cotação ao vivo, variação e outras colunas num relance. É como você mantém vários símbolos à vista ao mesmo tempo.</translation>
+    </message>
+    <message>
+        <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
+        <translation>O ticket de entrada de ordens é onde se definem o símbolo, o lado, o tamanho, o tipo e o preço de uma ordem antes do envio. É o ticket manual para enviar uma ordem à corretora.</translation>
+    </message>
+    <message>
+        <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
+        <translation>O painel do diário registra suas operações com o contexto e suas notas, para revisar a sessão depois. É o registro que você estuda para entender como de fato operou.</translation>
+    </message>
+    <message>
+        <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
+        <translation>O playbook é uma árvore dos seus setups com nome. Ligar uma operação do diário a um nó do playbook permite agrupar e revisar seus resultados por setup.</translation>
+    </message>
+    <message>
+        <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
+        <translation>O painel de alertas gerencia condições - como o cruzamento de um nível de preço - que avisam você quando disparam. É como vigiar um nível sem ficar olhando para a tela.</translation>
+    </message>
+    <message>
+        <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
+        <translation>O calendário econômico lista as divulgações macro programadas - como emprego, inflação e eventos de bancos centrais - com horário e números anteriores. É a agenda dos dados que podem mexer com os mercados.</translation>
+    </message>
+    <message>
+        <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
+        <translation>A estrutura a termo da volatilidade traça a volatilidade implícita ao longo dos vencimentos, como o VIX de nove dias, um mês e três meses. A inclinação mostra se a volatilidade de curto prazo está precificada acima ou abaixo das datas posteriores.</translation>
+    </message>
+    <message>
+        <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
+        <translation>As gregas medem como o preço de uma opção responde às suas variáveis: delta ao ativo-objeto, gama à variação do delta, theta ao decaimento do tempo e vega à volatilidade. Elas descrevem os riscos de uma posição em opções.</translation>
+    </message>
+    <message>
+        <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
+        <translation>O painel de correlação mostra o quanto os instrumentos se movem juntos numa janela escolhida. Uma correlação alta significa que dois instrumentos andaram juntos; uma negativa, que andaram em sentidos opostos.</translation>
+    </message>
+    <message>
+        <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
+        <translation>A curva de juros traça os rendimentos dos títulos públicos ao longo dos vencimentos. Sua forma - inclinada, plana ou invertida - é uma leitura muito acompanhada das expectativas de juros e crescimento.</translation>
+    </message>
+    <message>
+        <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
+        <translation>O scanner filtra um universo de instrumentos pelos seus critérios - como maiores altas e baixas, volume ou rompimentos - para destacar candidatos. É como você encontra ativos que atendem a uma condição.</translation>
+    </message>
+    <message>
+        <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
+        <translation>O replay reproduz uma sessão gravada tick a tick na velocidade que você escolher. Permite rever como um movimento se desenrolou como se fosse ao vivo. O Game Film é o indicado: ele reproduz o livro e a fita juntos, com suas próprias ações por cima.</translation>
+    </message>
+    <message>
+        <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
+        <translation>O Game Film reproduz um trecho de uma sessão ao vivo — o livro, a fita e o gráfico juntos — com suas próprias ações por cima: o que você armou, o que enviou, onde hesitou. Serve para se ver operando, não só para ver o mercado.</translation>
+    </message>
+    <message>
+        <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
+        <translation>O Sim Gym dá a você uma sessão passada e deixa você operá-la no simulador, sobre fita real gravada. As execuções vão para o diário na conta SIM, para que um treino nunca seja confundido com um resultado real.</translation>
+    </message>
+    <message>
+        <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
+        <translation>Um backtest roda as regras de uma estratégia sobre dados históricos para mostrar como ela teria se comportado. É um estudo do passado, não uma promessa de resultados futuros.</translation>
+    </message>
+    <message>
+        <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
+        <translation>O painel de risco resume sua exposição aberta - tamanho da posição, onde estão seus stops e seu drawdown atual. É a leitura rápida de quanto está em jogo agora.</translation>
+    </message>
+    <message>
+        <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
+        <translation>No fluxo de ordens, o delta é a diferença entre o volume negociado na oferta (compra agressiva) e no bid (venda agressiva). O delta acumulado soma isso ao longo da sessão para mostrar a pressão líquida.</translation>
+    </message>
+    <message>
+        <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
+        <translation>A área de valor é a faixa de preço que concentra a maior parte do volume ou do tempo da sessão, por convenção cerca de setenta por cento. A máxima e a mínima dela são referências comuns de onde a maior parte dos negócios aconteceu.</translation>
+    </message>
+    <message>
+        <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
+        <translation>Liquidez é quanto tamanho parado está disponível para negociar perto do preço atual. Liquidez profunda absorve ordens com pouco movimento de preço; liquidez rasa deixa o preço andar mais com o mesmo tamanho.</translation>
+    </message>
+    <message>
+        <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
+        <translation>Um desequilíbrio é uma quantidade desproporcional de negócios ou de tamanho parado de um lado do preço em relação ao outro. No footprint, desequilíbrios diagonais empilhados marcam onde um lado foi claramente mais agressivo.</translation>
+    </message>
+    <message>
+        <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
+        <translation>Armar é o passo de segurança explícito que libera o clique para operar no DOM ou no ticket, para que uma ordem nunca saia por um clique acidental. Você arma primeiro, e depois seus cliques podem preparar e enviar ordens.</translation>
+    </message>
+    <message>
+        <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
+        <translation>Para criar um alerta, escolha um instrumento e uma condição - normalmente um nível de preço a ser cruzado - no painel de alertas, e ele avisa quando a condição disparar. Ele vigia o nível por você.</translation>
+    </message>
+    <message>
+        <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
+        <translation>O paper trading envia suas ordens para uma conta simulada em vez de uma corretora real, para você praticar e testar sem arriscar dinheiro de verdade. As execuções são simuladas, então os resultados servem só para treino.</translation>
+    </message>
+    <message>
+        <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
+        <translation>O painel macro reúne as principais séries econômicas num só lugar: juros, inflação, crescimento e o dólar.</translation>
+    </message>
+    <message>
+        <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
+        <translation>O DOM, ou profundidade de mercado, é uma escada de preços ao vivo que mostra o tamanho de bid e offer na fila em cada preço. Ele se atualiza tick a tick para você ver onde o tamanho se acumula ou afina no livro de ofertas.</translation>
+    </message>
+    <message>
+        <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
+        <translation>Um gráfico footprint abre cada barra para mostrar o volume negociado em cada preço dentro dela, separado entre lado comprador e vendedor. Ele revela onde os negócios realmente aconteceram dentro do candle, não só a abertura e o fechamento.</translation>
+    </message>
+    <message>
+        <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
+        <translation>O VWAP é o preço médio ponderado por volume - o preço médio de execução da sessão, ponderado pelo volume negociado. É uma referência comum de onde a maior parte do volume foi negociada.</translation>
+    </message>
+    <message>
+        <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
+        <translation>O GEX, ou exposição gama, estima o posicionamento gama agregado dos dealers de opções por strike. Os níveis marcam preços onde os fluxos de hedge dos dealers tendem a se concentrar, como as paredes de calls e puts.</translation>
+    </message>
+    <message>
+        <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
+        <translation>O heatmap de liquidez pinta a profundidade do livro de ofertas ao longo do tempo como um campo de cores, mais claro onde há mais tamanho parado. Ele mostra como a liquidez se forma e se retira em torno do preço conforme a sessão avança.</translation>
+    </message>
+    <message>
+        <source>Opened the chart.</source>
+        <translation>Gráfico aberto.</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart.</source>
+        <translation>Gráfico de %1 aberto.</translation>
+    </message>
+    <message>
+        <source>Opened the chart on the %1.</source>
+        <translation>Gráfico aberto, tempo gráfico %1.</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart on the %2.</source>
+        <translation>Gráfico de %1 aberto, tempo gráfico %2.</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1 minutos</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1 horas</translation>
+    </message>
+    <message>
+        <source>hourly</source>
+        <translation>uma hora</translation>
+    </message>
+    <message>
+        <source>Rates desk</source>
+        <translation>o desk de juros</translation>
+    </message>
+    <message>
+        <source>Policy desk</source>
+        <translation>o desk de política monetária</translation>
+    </message>
+    <message>
+        <source>Smart Money desk</source>
+        <translation>o desk de smart money</translation>
+    </message>
+    <message>
+        <source>Morning Brief prep board</source>
+        <translation>o painel de preparação matinal</translation>
+    </message>
+    <message>
+        <source>Market Pulse board</source>
+        <translation>o painel pulso do mercado</translation>
+    </message>
+    <message>
+        <source>Energy desk</source>
+        <translation>o desk de energia</translation>
+    </message>
+    <message>
+        <source>EM Macro desk</source>
+        <translation>o desk macro de emergentes</translation>
+    </message>
+    <message>
+        <source>Oil &amp; Energy desk</source>
+        <translation>o desk de petróleo &amp; energia</translation>
+    </message>
+    <message>
+        <source>Credit desk</source>
+        <translation>o desk de crédito</translation>
+    </message>
+    <message>
+        <source>FX desk</source>
+        <translation>o desk de câmbio</translation>
+    </message>
+    <message>
+        <source>Liquidity desk</source>
+        <translation>o desk de liquidez</translation>
+    </message>
+    <message>
+        <source>Volatility desk</source>
+        <translation>o desk de volatilidade</translation>
+    </message>
+    <message>
+        <source>Options desk</source>
+        <translation>o desk de opções</translation>
+    </message>
+    <message>
+        <source>Labor desk</source>
+        <translation>o desk de emprego</translation>
+    </message>
+    <message>
+        <source>Earnings desk</source>
+        <translation>o desk de balanços</translation>
+    </message>
+    <message>
+        <source>Crypto desk</source>
+        <translation>o desk cripto</translation>
+    </message>
+    <message>
+        <source>Inflation board</source>
+        <translation>o painel de inflação</translation>
+    </message>
+    <message>
+        <source>Consumer Health desk</source>
+        <translation>o desk de saúde do consumidor</translation>
+    </message>
+    <message>
+        <source>Systemic Risk board</source>
+        <translation>o painel de risco sistêmico</translation>
+    </message>
+    <message>
+        <source>Sovereign Debt board</source>
+        <translation>o painel de dívida soberana</translation>
+    </message>
+    <message>
+        <source>Federal Money desk</source>
+        <translation>o desk de dinheiro federal</translation>
+    </message>
+    <message>
+        <source>Ag Balance desk</source>
+        <translation>o desk de balanço agrícola</translation>
+    </message>
+    <message>
+        <source>Geo Risk desk</source>
+        <translation>o desk de risco geopolítico</translation>
+    </message>
+    <message>
+        <source>Global Macro board</source>
+        <translation>o painel macro global</translation>
+    </message>
+    <message>
+        <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
+        <translation>Não faço previsão do movimento — montei o painel de pré-mercado de %1, vinculado a ele. Leia a estrutura você mesmo.</translation>
+    </message>
+    <message>
+        <source>Target — %1. Stop — %2.</source>
+        <translation>Alvo — %1. Stop — %2.</translation>
+    </message>
+    <message>
+        <source>Next: %1, in %2.</source>
+        <translation>Próximo: %1, em %2.</translation>
+    </message>
+    <message>
+        <source>Then %1.</source>
+        <translation>Depois, %1.</translation>
+    </message>
+    <message>
+        <source>Already out: %1.</source>
+        <translation>Já saiu: %1.</translation>
+    </message>
+    <message>
+        <source>Nothing else today. Already out: %1.</source>
+        <translation>Nada mais hoje. Já saiu: %1.</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 às %2</translation>
+    </message>
+    <message>
+        <source>a minute</source>
+        <translation>um minuto</translation>
+    </message>
+    <message>
+        <source>under a minute</source>
+        <translation>menos de um minuto</translation>
+    </message>
+    <message>
+        <source>an hour</source>
+        <translation>uma hora</translation>
+    </message>
+    <message>
+        <source>The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.</source>
+        <translation>O livro de papel está zerado — mas há uma posição aberta na corretora real, e por enquanto só acompanho as posições da escada de papel.</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
+        <translation>Abri esse painel para você. Ainda não tenho uma descrição completa, mas ele já está na tela.</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 minutos</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 horas</translation>
     </message>
 </context>
 <context>

@@ -599,6 +599,938 @@
         <source>US pre-market is open.</source>
         <translation>美国盘前已开盘。</translation>
     </message>
+    <message>
+        <source>Scratched that one.</source>
+        <translation>这笔打平了。</translation>
+    </message>
+    <message>
+        <source>Order rejected.</source>
+        <translation>订单被拒。</translation>
+    </message>
+    <message>
+        <source>%1 dropped.</source>
+        <translation>%1已断开。</translation>
+    </message>
+    <message>
+        <source>%1 reconnected.</source>
+        <translation>%1已重新连接。</translation>
+    </message>
+    <message>
+        <source>%1 connected.</source>
+        <translation>%1已连接。</translation>
+    </message>
+    <message>
+        <source>the megacaps</source>
+        <translation>大型科技股</translation>
+    </message>
+    <message>
+        <source>%1 - heavy buy print, %2 at %3.</source>
+        <translation>%1 - 大额买单成交，%2 手，价格 %3。</translation>
+    </message>
+    <message>
+        <source>%1 - heavy sell print, %2 at %3.</source>
+        <translation>%1 - 大额卖单成交，%2 手，价格 %3。</translation>
+    </message>
+    <message>
+        <source>%1 - large bid resting at %2.</source>
+        <translation>%1 - 大买单挂在 %2。</translation>
+    </message>
+    <message>
+        <source>%1 - large offer resting at %2.</source>
+        <translation>%1 - 大卖单挂在 %2。</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, %2 to one.</source>
+        <translation>%1，买盘压过卖盘，%2 比 1。</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, %2 to one.</source>
+        <translation>%1，卖盘压过买盘，%2 比 1。</translation>
+    </message>
+    <message>
+        <source>%1, bids outweigh offers, more than ten to one.</source>
+        <translation>%1，买盘压过卖盘，超过 10 比 1。</translation>
+    </message>
+    <message>
+        <source>%1, offers outweigh bids, more than ten to one.</source>
+        <translation>%1，卖盘压过买盘，超过 10 比 1。</translation>
+    </message>
+    <message>
+        <source>%1 crossed above %2.</source>
+        <translation>%1向上突破%2。</translation>
+    </message>
+    <message>
+        <source>%1 crossed below %2.</source>
+        <translation>%1向下跌破%2。</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent on the day.</source>
+        <translation>%1今天上涨百分之%2。</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent on the day.</source>
+        <translation>%1今天下跌百分之%2。</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1上涨百分之%2，%3上涨 %4。两者正在背离。可能正在酝酿反转。</translation>
+    </message>
+    <message>
+        <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1上涨百分之%2，%3下跌 %4。两者正在背离。可能正在酝酿反转。</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1下跌百分之%2，%3上涨 %4。两者正在背离。可能正在酝酿反转。</translation>
+    </message>
+    <message>
+        <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
+        <translation>%1下跌百分之%2，%3下跌 %4。两者正在背离。可能正在酝酿反转。</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps, buyers lifting the offer.</source>
+        <translation>%1领涨大型科技股，买方在扫卖单。</translation>
+    </message>
+    <message>
+        <source>%1 is leading the megacaps lower, sellers hitting the bid.</source>
+        <translation>%1领跌大型科技股，卖方在砸买单。</translation>
+    </message>
+    <message>
+        <source>%1 up %2 percent. %3 is the lead, up %4.</source>
+        <translation>%1上涨百分之%2。%3领涨，上涨 %4。</translation>
+    </message>
+    <message>
+        <source>%1 down %2 percent. %3 is the drag, off %4.</source>
+        <translation>%1下跌百分之%2。%3拖累，下跌 %4。</translation>
+    </message>
+    <message>
+        <source>%1 is leading, up %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1领先，过去半小时上涨百分之%2。%3正在跟随。</translation>
+    </message>
+    <message>
+        <source>%1 is leading, off %2 percent in the last half hour. %3 is following it.</source>
+        <translation>%1领先，过去半小时下跌百分之%2。%3正在跟随。</translation>
+    </message>
+    <message>
+        <source>%1 has come off %2 over the last half hour. It is moving on its own.</source>
+        <translation>%1在过去半小时脱离了%2。它在独立运行。</translation>
+    </message>
+    <message>
+        <source>%1 in sixty seconds.</source>
+        <translation>%1还有六十秒。</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in one minute.</source>
+        <translation>注意。%1还有一分钟。</translation>
+    </message>
+    <message>
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation>注意。%1还有 %2 分钟。</translation>
+    </message>
+    <message>
+        <source>Headline. %1.</source>
+        <translation>头条。%1。</translation>
+    </message>
+    <message>
+        <source>Kelvox on Ostrel. %1</source>
+        <translation>Ostrel上的Kelvox。%1</translation>
+    </message>
+    <message>
+        <source>Took out the Asia high.</source>
+        <translation>突破了亚洲时段高点。</translation>
+    </message>
+    <message>
+        <source>Took out the Asia low.</source>
+        <translation>跌破了亚洲时段低点。</translation>
+    </message>
+    <message>
+        <source>Took out the London high.</source>
+        <translation>突破了伦敦时段高点。</translation>
+    </message>
+    <message>
+        <source>Took out the London low.</source>
+        <translation>跌破了伦敦时段低点。</translation>
+    </message>
+    <message>
+        <source>New session high.</source>
+        <translation>本节新高。</translation>
+    </message>
+    <message>
+        <source>New session low.</source>
+        <translation>本节新低。</translation>
+    </message>
+    <message>
+        <source>Buyers are taking over.</source>
+        <translation>买方正在接管。</translation>
+    </message>
+    <message>
+        <source>Sellers are taking over.</source>
+        <translation>卖方正在接管。</translation>
+    </message>
+    <message>
+        <source>It is a holiday session. Volume is going to be thin today.</source>
+        <translation>今天是假日交易时段。成交量会很清淡。</translation>
+    </message>
+    <message>
+        <source>Second push into %1 and it has not gone through.</source>
+        <translation>第二次冲击%1，仍未突破。</translation>
+    </message>
+    <message>
+        <source>Third push into %1 and it has not gone through.</source>
+        <translation>第三次冲击%1，仍未突破。</translation>
+    </message>
+    <message>
+        <source>Fourth push into %1 and it has not gone through.</source>
+        <translation>第四次冲击%1，仍未突破。</translation>
+    </message>
+    <message>
+        <source>Fifth push into %1 and it has not gone through.</source>
+        <translation>第五次冲击%1，仍未突破。</translation>
+    </message>
+    <message>
+        <source>Sixth push into %1 and it has not gone through.</source>
+        <translation>第六次冲击%1，仍未突破。</translation>
+    </message>
+    <message>
+        <source>Another push into %1 and it has not gone through.</source>
+        <translation>又一次冲击%1，仍未突破。</translation>
+    </message>
+    <message>
+        <source>They agree.</source>
+        <translation>两者一致。</translation>
+    </message>
+    <message>
+        <source>These disagree.</source>
+        <translation>两者矛盾。</translation>
+    </message>
+    <message>
+        <source>This is a pass.</source>
+        <translation>这次放弃。</translation>
+    </message>
+    <message>
+        <source>the call wall</source>
+        <translation>看涨期权墙</translation>
+    </message>
+    <message>
+        <source>the put wall</source>
+        <translation>看跌期权墙</translation>
+    </message>
+    <message>
+        <source>Opened that panel.</source>
+        <translation>面板已打开。</translation>
+    </message>
+    <message>
+        <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
+        <translation>喊单已上线。成交、止损和警报突破都会播报。</translation>
+    </message>
+    <message>
+        <source>Quorvane online. Welcome to the bridge.</source>
+        <translation>Quorvane 已上线。欢迎来到舰桥。</translation>
+    </message>
+    <message>
+        <source>All systems nominal. The ship is yours.</source>
+        <translation>所有系统正常。飞船交给你了。</translation>
+    </message>
+    <message>
+        <source>Back online. Picking up where we left off.</source>
+        <translation>重新上线。从上次停下的地方继续。</translation>
+    </message>
+    <message>
+        <source>Reactor&apos;s warm. The book is open.</source>
+        <translation>反应堆已预热。盘口已开。</translation>
+    </message>
+    <message>
+        <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
+        <translation>首次启动。我是 Veylor — 我盯着屏幕，看到什么就报什么。</translation>
+    </message>
+    <message>
+        <source>I am on watch. I will call the levels and what is moving your market.</source>
+        <translation>我在盯盘。关键价位和带动行情的动向，我都会报出来。</translation>
+    </message>
+    <message>
+        <source>The S and P</source>
+        <translation>标普</translation>
+    </message>
+    <message>
+        <source>The Nasdaq</source>
+        <translation>纳指</translation>
+    </message>
+    <message>
+        <source>The Russell</source>
+        <translation>罗素</translation>
+    </message>
+    <message>
+        <source>The Dow</source>
+        <translation>道指</translation>
+    </message>
+    <message>
+        <source>%1 is flat on the day.</source>
+        <translation>%1 今日持平。</translation>
+    </message>
+    <message>
+        <source>%1 is up slightly.</source>
+        <translation>%1 小幅上涨。</translation>
+    </message>
+    <message>
+        <source>%1 is down slightly.</source>
+        <translation>%1 小幅下跌。</translation>
+    </message>
+    <message>
+        <source>%1 is up about half a percent.</source>
+        <translation>%1 上涨约百分之零点五。</translation>
+    </message>
+    <message>
+        <source>%1 is down about half a percent.</source>
+        <translation>%1 下跌约百分之零点五。</translation>
+    </message>
+    <message>
+        <source>%1 is up about one percent.</source>
+        <translation>%1 上涨约百分之一。</translation>
+    </message>
+    <message>
+        <source>%1 is down about one percent.</source>
+        <translation>%1 下跌约百分之一。</translation>
+    </message>
+    <message>
+        <source>%1 is up about two percent.</source>
+        <translation>%1 上涨约百分之二。</translation>
+    </message>
+    <message>
+        <source>%1 is down about two percent.</source>
+        <translation>%1 下跌约百分之二。</translation>
+    </message>
+    <message>
+        <source>%1 is up sharply.</source>
+        <translation>%1 大幅上涨。</translation>
+    </message>
+    <message>
+        <source>%1 is down sharply.</source>
+        <translation>%1 大幅下跌。</translation>
+    </message>
+    <message>
+        <source>Volatility is calm.</source>
+        <translation>波动率平稳。</translation>
+    </message>
+    <message>
+        <source>Volatility is steady.</source>
+        <translation>波动率稳定。</translation>
+    </message>
+    <message>
+        <source>Volatility is elevated.</source>
+        <translation>波动率偏高。</translation>
+    </message>
+    <message>
+        <source>Volatility is stressed.</source>
+        <translation>波动率承压。</translation>
+    </message>
+    <message>
+        <source>Opening %1</source>
+        <translation>正在打开%1</translation>
+    </message>
+    <message>
+        <source>Opening %1 on %2</source>
+        <translation>正在打开%2的%1</translation>
+    </message>
+    <message>
+        <source>Focusing %1</source>
+        <translation>正在切换到%1</translation>
+    </message>
+    <message>
+        <source>Focusing %1 on %2</source>
+        <translation>正在切换到%2的%1</translation>
+    </message>
+    <message>
+        <source>Closing %1</source>
+        <translation>正在关闭%1</translation>
+    </message>
+    <message>
+        <source>the depth ladder</source>
+        <translation>深度阶梯</translation>
+    </message>
+    <message>
+        <source>the chart</source>
+        <translation>图表</translation>
+    </message>
+    <message>
+        <source>the footprint</source>
+        <translation>足迹图</translation>
+    </message>
+    <message>
+        <source>time and sales</source>
+        <translation>逐笔成交</translation>
+    </message>
+    <message>
+        <source>the watchlist</source>
+        <translation>自选列表</translation>
+    </message>
+    <message>
+        <source>the options chain</source>
+        <translation>期权链</translation>
+    </message>
+    <message>
+        <source>order entry</source>
+        <translation>下单面板</translation>
+    </message>
+    <message>
+        <source>orders</source>
+        <translation>委托</translation>
+    </message>
+    <message>
+        <source>positions</source>
+        <translation>持仓</translation>
+    </message>
+    <message>
+        <source>the world map</source>
+        <translation>世界地图</translation>
+    </message>
+    <message>
+        <source>news</source>
+        <translation>新闻</translation>
+    </message>
+    <message>
+        <source>the news feed</source>
+        <translation>新闻流</translation>
+    </message>
+    <message>
+        <source>the account panel</source>
+        <translation>账户面板</translation>
+    </message>
+    <message>
+        <source>Say again?</source>
+        <translation>请再说一遍？</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have that yet.</source>
+        <translation>我这边还没有这个数据。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel.</source>
+        <translation>已为你打开那个面板。</translation>
+    </message>
+    <message>
+        <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
+        <translation>哪个品种？请说代码 - 比如 ES、NQ 或 XLK。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
+        <translation>已打开预警窗口 — 设好价位并确认即可启用。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
+        <translation>分析看板已摆好 — 结构请自己判断。</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have a clean read on that right now.</source>
+        <translation>目前对这个没有清晰的判断。</translation>
+    </message>
+    <message>
+        <source>I don&apos;t have information on that yet.</source>
+        <translation>关于这个我还没有资料。</translation>
+    </message>
+    <message>
+        <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
+        <translation>我能告诉你数据说了什么，但不会告诉你该交易什么。不给建议，不报目标价，不谈盈亏。</translation>
+    </message>
+    <message>
+        <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
+        <translation>我不想报一个无法对应实时数据的数字。我把它调到屏幕上，不念出来。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
+        <translation>已打开 %1 在 %2 的预警窗口 — 确认即可启用预警。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
+        <translation>已打开 %1 的预警窗口 — 设好价位并确认即可启用。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1.</source>
+        <translation>已打开%1。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened the %1, on %2.</source>
+        <translation>已打开%2的%1。</translation>
+    </message>
+    <message>
+        <source>No panel by that name was found.</source>
+        <translation>没有找到这个名称的面板。</translation>
+    </message>
+    <message>
+        <source>Market data is unavailable for %1 right now.</source>
+        <translation>%1 的行情数据暂时不可用。</translation>
+    </message>
+    <message>
+        <source>No market data is loaded yet for %1.</source>
+        <translation>%1 的行情数据尚未加载。</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind stalled on that one — say it again.</source>
+        <translation>飞船大脑卡住了 — 请再说一遍。</translation>
+    </message>
+    <message>
+        <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
+        <translation>飞船大脑还在加载 — 稍后再说一遍。</translation>
+    </message>
+    <message>
+        <source>It has gone quiet. Nothing worth calling yet.</source>
+        <translation>市场安静下来了。暂时没什么值得报的。</translation>
+    </message>
+    <message>
+        <source>payrolls</source>
+        <translation>非农</translation>
+    </message>
+    <message>
+        <source>the C P I</source>
+        <translation>CPI</translation>
+    </message>
+    <message>
+        <source>the P C E</source>
+        <translation>PCE</translation>
+    </message>
+    <message>
+        <source>the Fed decision</source>
+        <translation>美联储决议</translation>
+    </message>
+    <message>
+        <source>G D P</source>
+        <translation>GDP</translation>
+    </message>
+    <message>
+        <source>the I S M</source>
+        <translation>ISM</translation>
+    </message>
+    <message>
+        <source>jobless claims</source>
+        <translation>初请失业金</translation>
+    </message>
+    <message>
+        <source>retail sales</source>
+        <translation>零售销售</translation>
+    </message>
+    <message>
+        <source>the volatility trigger</source>
+        <translation>波动率触发位</translation>
+    </message>
+    <message>
+        <source>The market is closed for the weekend.</source>
+        <translation>周末休市。</translation>
+    </message>
+    <message>
+        <source>The cash session is not open yet.</source>
+        <translation>现货时段尚未开盘。</translation>
+    </message>
+    <message>
+        <source>The cash session is open.</source>
+        <translation>现货时段已开盘。</translation>
+    </message>
+    <message>
+        <source>The cash session is closed.</source>
+        <translation>现货时段已收盘。</translation>
+    </message>
+    <message>
+        <source>The cash session opens in %1 minutes.</source>
+        <translation>现货时段 %1 分钟后开盘。</translation>
+    </message>
+    <message>
+        <source>The cash session closes in %1 minutes.</source>
+        <translation>现货时段 %1 分钟后收盘。</translation>
+    </message>
+    <message>
+        <source>The overview is standing by — say market overview when you want it.</source>
+        <translation>市场概览已就绪 — 想听时说“市场概览”。</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation>%1手买单在%2吃掉卖盘。</translation>
+    </message>
+    <message>
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation>%1手卖单在%2砸向买盘。</translation>
+    </message>
+    <message>
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation>%1手买单扫掉%2，上到%3。</translation>
+    </message>
+    <message>
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation>%1手卖单扫掉%2，下到%3。</translation>
+    </message>
+    <message>
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation>%1手在%2吃卖盘，但没有突破。</translation>
+    </message>
+    <message>
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation>%1手在%2砸买盘，但没有跌破。</translation>
+    </message>
+    <message>
+        <source>one tick</source>
+        <translation>一跳</translation>
+    </message>
+    <message>
+        <source>It is holding.</source>
+        <translation>守住了。</translation>
+    </message>
+    <message>
+        <source>%1 ticks</source>
+        <translation>%1跳</translation>
+    </message>
+    <message>
+        <source>You&apos;re out.</source>
+        <translation>你已出场。</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat.</source>
+        <translation>你目前空仓。</translation>
+    </message>
+    <message>
+        <source>You&apos;re flat on %1.</source>
+        <translation>你在%1上空仓。</translation>
+    </message>
+    <message>
+        <source>Nothing high-impact on the calendar today.</source>
+        <translation>今天日历上没有重要数据。</translation>
+    </message>
+    <message>
+        <source>No dealer gamma data is loaded yet for %1.</source>
+        <translation>%1 的做市商伽马数据尚未加载。</translation>
+    </message>
+    <message>
+        <source>No trades on the book today.</source>
+        <translation>今天账上还没有交易。</translation>
+    </message>
+    <message>
+        <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
+        <translation>DOM 是实时价格阶梯：每个价位挂着的买卖盘数量，逐跳更新。</translation>
+    </message>
+    <message>
+        <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
+        <translation>足迹图把每根K线拆开，显示每个价位的成交量，买方卖方分开。</translation>
+    </message>
+    <message>
+        <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
+        <translation>TPO，即时间价格机会图，把一个时段内价格在每个价位停留的时间画成横向分布。最宽的部分就是市场停留最久的地方。</translation>
+    </message>
+    <message>
+        <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
+        <translation>VWAP 是本时段按成交量加权的平均成交价。</translation>
+    </message>
+    <message>
+        <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
+        <translation>GEX 估算期权做市商在各个行权价上持有多少伽马，也就是他们的对冲容易集中在哪里。</translation>
+    </message>
+    <message>
+        <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
+        <translation>热力图随时间绘出盘口挂单深度：挂单越多越亮。</translation>
+    </message>
+    <message>
+        <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
+        <translation>期权链按行权价和到期日列出可交易的看涨和看跌期权，附带报价和关键数据。它是查看一个品种上市期权的参考表。</translation>
+    </message>
+    <message>
+        <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
+        <translation>逐笔成交，也叫成交带，是按价格、数量和时间实时列出每一笔成交的清单。看成交带就能看到成交发生的原始顺序。</translation>
+    </message>
+    <message>
+        <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
+        <translation>成交量分布图按价格而不是按时间展示成交量。控制点是成交最多的价格，价值区是包含本时段大部分成交量的价格带。</translation>
+    </message>
+    <message>
+        <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
+        <translation>自选列表是可配置的品种表格，实时报价、涨跌等各列一目了然。用它可以同时盯住一组代码。</translation>
+    </message>
+    <message>
+        <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
+        <translation>下单面板用来在发送前设定委托的代码、方向、数量、类型和价格。它是手动向券商提交委托的入口。</translation>
+    </message>
+    <message>
+        <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
+        <translation>交易日志看板记录你的每笔交易及其背景和笔记，方便事后复盘。它是你用来了解自己实际如何交易的记录。</translation>
+    </message>
+    <message>
+        <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
+        <translation>策略手册是一棵由你命名的交易形态组成的树。把日志里的交易关联到手册节点，终端就能按形态汇总和复盘你的结果。</translation>
+    </message>
+    <message>
+        <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
+        <translation>预警面板管理各种条件，比如价格穿越某个价位，条件触发时就通知你。这样不用一直盯着屏幕也能守住价位。</translation>
+    </message>
+    <message>
+        <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
+        <translation>经济日历列出已排定的宏观数据发布，比如就业、通胀和央行事件，附带发布时间和前值。它是可能撼动市场的数据时间表。</translation>
+    </message>
+    <message>
+        <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
+        <translation>波动率期限结构画出不同期限的隐含波动率，比如 VIX 九日、一个月和三个月。斜率显示近期波动率的定价是高于还是低于远期。</translation>
+    </message>
+    <message>
+        <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
+        <translation>希腊字母衡量期权价格对各项因素的反应：Delta 对标的，Gamma 对 Delta 的变化，Theta 对时间衰减，Vega 对波动率。它们描述期权持仓的风险。</translation>
+    </message>
+    <message>
+        <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
+        <translation>相关性面板显示所选区间内各品种走势的联动程度。相关性高说明两个品种同步波动，负相关说明它们走势相反。</translation>
+    </message>
+    <message>
+        <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
+        <translation>收益率曲线画出不同期限的国债收益率。它的形态——向上、平坦还是倒挂——是观察利率和增长预期的重要指标。</translation>
+    </message>
+    <message>
+        <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
+        <translation>选股器按你的条件——比如涨跌幅、成交量或突破——筛选一批品种，找出候选。它帮你找到满足条件的标的。</translation>
+    </message>
+    <message>
+        <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
+        <translation>回放按你选的速度逐跳重播一段录下的行情，让你像实时一样重看一波走势的展开。更推荐用 Game Film：它把盘口和成交带一起重播，并叠加你自己的操作。</translation>
+    </message>
+    <message>
+        <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
+        <translation>Game Film 重播实盘中的一段行情——盘口、成交带和图表一起——并叠加你自己的操作：你启用了什么、发出了什么、在哪里犹豫了。它是用来看自己怎么交易的，而不只是看市场。</translation>
+    </message>
+    <message>
+        <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
+        <translation>Sim Gym 给你发一段历史行情，让你在真实录制的成交带上做模拟交易。成交记入日志的 SIM 账户，练习永远不会被误当成实盘结果。</translation>
+    </message>
+    <message>
+        <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
+        <translation>回测把策略规则套用到历史数据上，看它过去会如何表现。它研究的是过去，并不保证未来的结果。</translation>
+    </message>
+    <message>
+        <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
+        <translation>风险面板汇总你的持仓敞口——仓位大小、止损位置和当前回撤。一眼就能看出此刻有多少风险在身上。</translation>
+    </message>
+    <message>
+        <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
+        <translation>在订单流里，Delta 是在卖盘成交的量（主动买入）与在买盘成交的量（主动卖出）之差。累计 Delta 把它在整个时段累加起来，显示净压力。</translation>
+    </message>
+    <message>
+        <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
+        <translation>价值区是容纳一个时段大部分成交量或时间的价格带，惯例约为百分之七十。它的上沿和下沿是衡量主要成交区域的常用参考边界。</translation>
+    </message>
+    <message>
+        <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
+        <translation>流动性是指当前价格附近有多少挂单可供成交。流动性深厚时，订单被吸收而价格变化不大；流动性稀薄时，同样的量会让价格走得更远。</translation>
+    </message>
+    <message>
+        <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
+        <translation>失衡是指价格一侧的成交量或挂单量明显多于另一侧。在足迹图里，斜向堆叠的失衡标出了某一方明显更主动的位置。</translation>
+    </message>
+    <message>
+        <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
+        <translation>启用（ARM）是一道明确的安全步骤，解锁 DOM 或下单面板的点击交易，确保不会因误点而发出委托。先启用，之后点击才能准备并发送委托。</translation>
+    </message>
+    <message>
+        <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
+        <translation>设置预警时，在预警面板里选一个品种和一个条件，通常是要穿越的价位，条件触发时就会通知你。它替你盯着价位。</translation>
+    </message>
+    <message>
+        <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
+        <translation>模拟交易把你的委托发往模拟账户而不是真实券商，让你在不冒真金白银风险的情况下练习和测试。成交是模拟的，结果仅供练习。</translation>
+    </message>
+    <message>
+        <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
+        <translation>宏观仪表盘把利率、通胀、增长和美元等主要经济数据汇集在一处。</translation>
+    </message>
+    <message>
+        <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
+        <translation>DOM 即市场深度，是一个实时价格阶梯，显示每个价位排队的买卖挂单量。它逐跳更新，让你看到盘口哪里在堆单、哪里在变薄。</translation>
+    </message>
+    <message>
+        <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
+        <translation>足迹图把每根K线拆开，显示其中每个价位的成交量，并按买方和卖方分开。它揭示K线内部实际成交的位置，而不只是开盘和收盘。</translation>
+    </message>
+    <message>
+        <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
+        <translation>VWAP 即成交量加权平均价，是整个时段按成交量加权的平均成交价。它是判断大部分成交量发生在哪里的常用参考。</translation>
+    </message>
+    <message>
+        <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
+        <translation>GEX 即伽马敞口，按行权价估算期权做市商的总体伽马持仓。这些价位标出做市商对冲资金容易集中的地方，比如看涨墙和看跌墙。</translation>
+    </message>
+    <message>
+        <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
+        <translation>流动性热力图把盘口挂单深度随时间画成一片色块，挂单越多越亮。它显示随着时段推进，流动性如何在价格周围堆积和撤走。</translation>
+    </message>
+    <message>
+        <source>Opened the chart.</source>
+        <translation>已打开图表。</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart.</source>
+        <translation>已打开%1图表。</translation>
+    </message>
+    <message>
+        <source>Opened the chart on the %1.</source>
+        <translation>已打开图表，周期%1。</translation>
+    </message>
+    <message>
+        <source>Opened the %1 chart on the %2.</source>
+        <translation>已打开%1图表，周期%2。</translation>
+    </message>
+    <message>
+        <source>%1 minute</source>
+        <translation>%1分钟</translation>
+    </message>
+    <message>
+        <source>%1 hour</source>
+        <translation>%1小时</translation>
+    </message>
+    <message>
+        <source>hourly</source>
+        <translation>1小时</translation>
+    </message>
+    <message>
+        <source>Rates desk</source>
+        <translation>利率台</translation>
+    </message>
+    <message>
+        <source>Policy desk</source>
+        <translation>货币政策台</translation>
+    </message>
+    <message>
+        <source>Smart Money desk</source>
+        <translation>聪明钱台</translation>
+    </message>
+    <message>
+        <source>Morning Brief prep board</source>
+        <translation>早盘准备看板</translation>
+    </message>
+    <message>
+        <source>Market Pulse board</source>
+        <translation>市场脉搏看板</translation>
+    </message>
+    <message>
+        <source>Energy desk</source>
+        <translation>能源台</translation>
+    </message>
+    <message>
+        <source>EM Macro desk</source>
+        <translation>新兴市场宏观台</translation>
+    </message>
+    <message>
+        <source>Oil &amp; Energy desk</source>
+        <translation>石油&amp;能源台</translation>
+    </message>
+    <message>
+        <source>Credit desk</source>
+        <translation>信用台</translation>
+    </message>
+    <message>
+        <source>FX desk</source>
+        <translation>外汇台</translation>
+    </message>
+    <message>
+        <source>Liquidity desk</source>
+        <translation>流动性台</translation>
+    </message>
+    <message>
+        <source>Volatility desk</source>
+        <translation>波动率台</translation>
+    </message>
+    <message>
+        <source>Options desk</source>
+        <translation>期权台</translation>
+    </message>
+    <message>
+        <source>Labor desk</source>
+        <translation>就业台</translation>
+    </message>
+    <message>
+        <source>Earnings desk</source>
+        <translation>财报台</translation>
+    </message>
+    <message>
+        <source>Crypto desk</source>
+        <translation>加密货币台</translation>
+    </message>
+    <message>
+        <source>Inflation board</source>
+        <translation>通胀看板</translation>
+    </message>
+    <message>
+        <source>Consumer Health desk</source>
+        <translation>消费健康台</translation>
+    </message>
+    <message>
+        <source>Systemic Risk board</source>
+        <translation>系统性风险看板</translation>
+    </message>
+    <message>
+        <source>Sovereign Debt board</source>
+        <translation>主权债务看板</translation>
+    </message>
+    <message>
+        <source>Federal Money desk</source>
+        <translation>联邦财政台</translation>
+    </message>
+    <message>
+        <source>Ag Balance desk</source>
+        <translation>农产品供需台</translation>
+    </message>
+    <message>
+        <source>Geo Risk desk</source>
+        <translation>地缘风险台</translation>
+    </message>
+    <message>
+        <source>Global Macro board</source>
+        <translation>全球宏观看板</translation>
+    </message>
+    <message>
+        <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
+        <translation>我不预测走势 — 已为%1摆好盘前看板并关联。结构请自己判断。</translation>
+    </message>
+    <message>
+        <source>Target — %1. Stop — %2.</source>
+        <translation>止盈 — %1。止损 — %2。</translation>
+    </message>
+    <message>
+        <source>Next: %1, in %2.</source>
+        <translation>下一个：%1，%2后。</translation>
+    </message>
+    <message>
+        <source>Then %1.</source>
+        <translation>然后是%1。</translation>
+    </message>
+    <message>
+        <source>Already out: %1.</source>
+        <translation>已公布：%1。</translation>
+    </message>
+    <message>
+        <source>Nothing else today. Already out: %1.</source>
+        <translation>今天没有别的了。已公布：%1。</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%2 %1</translation>
+    </message>
+    <message>
+        <source>a minute</source>
+        <translation>1分钟</translation>
+    </message>
+    <message>
+        <source>under a minute</source>
+        <translation>不到1分钟</translation>
+    </message>
+    <message>
+        <source>an hour</source>
+        <translation>1小时</translation>
+    </message>
+    <message>
+        <source>The paper book is flat — but a live broker position is open, and I only track the paper ladder for positions right now.</source>
+        <translation>模拟账本空仓 — 但实盘券商有一笔持仓，而我目前只跟踪模拟阶梯的持仓。</translation>
+    </message>
+    <message>
+        <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
+        <translation>已为你打开那个面板。我还没有完整的介绍，但它已经在屏幕上了。</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 分钟</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 小时</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
