@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -284,12 +285,21 @@ void BM_ChartLiveUpdateWithStudies(benchmark::State& state) {
         batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
     const double price = b.chart->formingBar().realClose;
     int step = 0;
+    const ChartFrameStats before = b.chart->perfStats();
+    const uint64_t paneMisses = b.chart->subpaneCacheMisses(), legendMisses = b.chart->legendCacheMisses();
     for (auto _ : state) {
         for (TradeTick& t : batch)
             t.price = price + 0.25 * ((step++ % 8) - 4);
         b.chart->setLastTrades(batch);
         b.chart->repaint();
     }
+    // Per update: how often the chart layer was recorded, the chrome, panes and legends missed.
+    const double updates = double(std::max<int64_t>(int64_t(state.iterations()), 1));
+    const ChartFrameStats& after = b.chart->perfStats();
+    state.counters["layerRec"] = double(after.layerRec - before.layerRec) / updates;
+    state.counters["chromeMiss"] = double(after.chromeMiss - before.chromeMiss) / updates;
+    state.counters["paneMiss"] = double(b.chart->subpaneCacheMisses() - paneMisses) / updates;
+    state.counters["legendMiss"] = double(b.chart->legendCacheMisses() - legendMisses) / updates;
     state.counters["studies"] = double(b.chart->studyCount());
     b.chart->clearStudies();
 }

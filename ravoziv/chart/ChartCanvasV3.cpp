@@ -6,7 +6,9 @@
 #include "core/Logging.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
+#include "chart/StudyPaneLayer.h"
 #include "studies/StudyManager.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/FuturesSymbols.h"
@@ -46,6 +48,9 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent) : QWidget(pa
     setMinimumSize(260, 200);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+
+    m_layers = std::make_unique<ChartLayerList>();
+    m_studyPaneLayer = &static_cast<StudyPaneLayer&>(m_layers->add(std::make_unique<StudyPaneLayer>()));
 
     m_themeSignature = m_theme.signature();
     m_tfDurationMs = computeTfDurationMs();

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "chart/ChartStudyBars.h"
+#include "chart/StudyPane.h"
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
 #include "chart/perf/ChartFrameStats.h"
@@ -55,7 +56,11 @@ struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
 
+class ChartLayerList;
 class ChartMotionLayer;
+class StudyPaneLayer;
+struct ChartLayerView;
+enum class ChartPass : uint8_t;
 class ChartV2Workspace;
 struct DepthBook;
 class EngineHandle;
@@ -608,11 +613,7 @@ public:
 
     // --- studies: the chart's study list, its off-thread computation and its panes
     // (ChartCanvasV3_Studies.cpp), the saved forms (_StudyTemplates.cpp)
-    struct StudyPane {
-        uint64_t studyId = 0;
-        float top = 0;
-        float height = 0;
-    };
+    using StudyPane = quorvane::StudyPane;
     // A hovered legend row's buttons and a hovered pane row's arrows, for the pointer handlers.
     struct LegendHit {
         uint64_t id = 0;
@@ -744,10 +745,15 @@ public:
     bool hasViewportAnchoredChromeStudy(bool overPlotOnly = false) const;
     bool hasExpensiveFills() const;
     // Cache hits and misses of the sub-pane and legend images, for tests and benchmarks.
-    uint64_t subpaneCacheMisses() const { return m_subpaneMisses; }
+    uint64_t subpaneCacheMisses() const;
     uint64_t legendCacheMisses() const { return m_legendMisses; }
-    const QImage& subpaneRasterForTest() const { return m_subpanePixels; }
-    bool hasSubpaneImage() const { return bool(m_subpaneCache.image); }
+    const QImage& subpaneRasterForTest() const;
+    bool hasSubpaneImage() const;
+    // The frame's layers in pass order; a layer added here paints at its pass from the next frame.
+    ChartLayerList& layers() { return *m_layers; }
+    // The frame as the layers see it, on a canvas at the given device scale.
+    ChartLayerView layerView(float deviceScale) const;
+    void paintLayers(ChartPass pass, SkCanvas* canvas);
     // Stands in for a surface that cannot be made (tests of the picture fallback).
     static void setFailSurfacesForTest(bool fail);
 
@@ -1447,13 +1453,14 @@ private:
         QPoint origin;               // device pixel of the image's top-left corner
         std::vector<SkRect> regions; // what the drawing covers, in logical pixels
     };
-    ImageCache m_subpaneCache, m_legendCache;
-    QImage m_subpanePixels, m_legendPixels;
-    uint64_t m_subpaneMisses = 0, m_legendMisses = 0;
+    ImageCache m_legendCache;
+    QImage m_legendPixels;
+    uint64_t m_legendMisses = 0;
+    std::unique_ptr<ChartLayerList> m_layers;
+    StudyPaneLayer* m_studyPaneLayer = nullptr; // owned by m_layers
     void noteStudiesChanged();
     void ensureStudyManager();
     void layoutStudyPanes(float& remaining);
-    void paintSubpanes(SkCanvas* canvas, std::vector<SkRect>& regions) const;
     void paintLegends(SkCanvas* canvas, uint64_t readoutBar, float startY, bool hoverEnabled,
                       std::vector<SkRect>& regions);
     bool drawCachedLayer(SkCanvas* canvas, ImageCache& cache, QImage& pixels, uint64_t key,

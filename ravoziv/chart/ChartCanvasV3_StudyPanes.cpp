@@ -1,14 +1,15 @@
-// The study sub-panes under the price pane and the legend rows at the crosshair. Both run on
-// every frame, so each keeps what it drew as a picture and, on a CPU canvas, as a raster image
-// at the device scale; a frame whose key is unchanged costs one image draw. While the chart is
-// dragged or animated they draw directly, because the key would change on every frame.
+// The legend rows at the crosshair and the study sub-panes' dividers; the panes themselves are
+// the StudyPaneLayer. The legends run on every frame, so they keep what they drew as a picture
+// and, on a CPU canvas, as a raster image at the device scale; a frame whose key is unchanged
+// costs one image draw. While the chart is dragged or animated they draw directly, because the
+// key would change on every frame.
 #include "chart/ChartCanvasV3.h"
 
-#include "chart/ChartDashes.h"
-#include "chart/ChartPolyline.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartStudyButtons.h"
 #include "chart/StudyLabelText.h"
 #include "chart/StudyListFormat.h"
+#include "chart/StudyPaneLayer.h"
 #include "core/Translation.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
@@ -90,7 +91,10 @@ void paneChevron(SkCanvas* canvas, SkColor color, bool up, float x, float y) {
 
 } // namespace
 
-void ChartCanvasV3::setFailSurfacesForTest(bool fail) { paneFailSurfaces() = fail; }
+void ChartCanvasV3::setFailSurfacesForTest(bool fail) {
+    paneFailSurfaces() = fail;
+    StudyPaneLayer::setFailSurfacesForTest(fail);
+}
 
 bool chartStudyButtonPress(ChartCanvasV3& chart, const QPoint& at) {
     const float x = float(at.x()), y = float(at.y());
@@ -217,190 +221,50 @@ bool ChartCanvasV3::drawCachedLayer(SkCanvas* canvas, ImageCache& cache, QImage&
     return false;
 }
 
+// The panes are a layer of their own (StudyPaneLayer); the chart hands it the frame.
+ChartLayerView ChartCanvasV3::layerView(float deviceScale) const {
+    ChartLayerView v;
+    v.width = width();
+    v.height = height();
+    v.deviceScale = deviceScale;
+    v.plotLeft = m_plotLeft;
+    v.plotTop = m_plotTop;
+    v.plotWidth = m_plotWidth;
+    v.plotHeight = m_plotHeight;
+    v.rowCount = rowCount();
+    v.visibleFirst = m_visibleFirst;
+    v.visibleCount = m_visibleCount;
+    v.firstPos = m_viewport.position();
+    v.slotWidth = m_effectiveBarWidth;
+    v.theme = &m_theme;
+    v.themeSignature = m_themeSignature;
+    v.moving = m_panActive || m_kineticActive || m_zoomAnimActive;
+    v.studies = m_studyManager.get();
+    v.studyPanes = &m_studyPanes;
+    if (m_studyManager) {
+        uint64_t s =
+            paneMix(14695981039346656037ull, (m_candleStyle == HeikinAshi || m_candleStyle == ClimaxBodies) ? 1 : 0);
+        for (const studies::StudyInstance& inst : m_studyManager->instances)
+            s = paneMix(paneMix(paneMix(paneMix(s, inst.id), inst.visible ? 1 : 0), uint64_t(int64_t(inst.pane))),
+                        inst.inputsHash);
+        v.studySetKey = paneMix(s, m_studyConfigGeneration);
+    }
+    v.studyOutputsGeneration = m_studyOutputsGeneration;
+    v.studyLiveGeneration = m_studyBars.generation();
+    return v;
+}
+
 void ChartCanvasV3::renderSubpaneStudies(SkCanvas* canvas) {
     if (!m_studyManager || m_studyPanes.empty() || m_visibleCount == 0)
         return;
-    uint64_t g = 0xc5d1e5;
-    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
-    g = paneMix(g, paneRound(100.0 * double(m.xForRow(double(m_visibleFirst)))));
-    g = paneMix(g, m_visibleFirst);
-    g = paneMix(g, m_visibleCount);
-    g = paneMix(g, paneRound(100.0 * m_effectiveBarWidth));
-    g = paneMix(g, uint64_t(width()));
-    g = paneMix(g, uint64_t(height()));
-    g = paneMix(g, m_themeSignature);
-    uint64_t s =
-        paneMix(14695981039346656037ull, (m_candleStyle == HeikinAshi || m_candleStyle == ClimaxBodies) ? 1 : 0);
-    for (const studies::StudyInstance& inst : m_studyManager->instances)
-        s = paneMix(paneMix(paneMix(paneMix(s, inst.id), inst.visible ? 1 : 0), uint64_t(int64_t(inst.pane))),
-                    inst.inputsHash);
-    uint64_t key = paneMix(g, s);
-    key = paneMix(key, m_studyConfigGeneration);
-    key = paneMix(paneMix(key, m_studyOutputsGeneration), m_studyBars.generation());
-    for (const StudyPane& p : m_studyPanes)
-        key = paneMix(paneMix(paneMix(key, p.studyId), paneRound(p.top)), paneRound(p.height));
-    if (!drawCachedLayer(canvas, m_subpaneCache, m_subpanePixels, key,
-                         [this](SkCanvas* c, std::vector<SkRect>& regions) { paintSubpanes(c, regions); }))
-        ++m_subpaneMisses;
+    paintLayers(ChartPass::StudyPanes, canvas);
 }
 
-void ChartCanvasV3::paintSubpanes(SkCanvas* canvas, std::vector<SkRect>& regions) const {
-    const SkFont font(monoTypeface(), 9);
-    const uint64_t first = m_visibleFirst, end = m_visibleFirst + m_visibleCount;
-    const double fpos = m_viewport.position();
-    const double spacing = m_effectiveBarWidth;
-    const float W = float(width());
-    for (const StudyPane& pane : m_studyPanes) {
-        const studies::StudyInstance* inst = m_studyManager->find(pane.studyId);
-        if (!inst || !inst->study)
-            continue;
-        const float T = pane.top, H = pane.height;
-        const studies::StudyOutput& out = inst->output;
-        regions.push_back(SkRect::MakeLTRB(0, T - 3, W, T + H));
-        // In bands: a fill of more spans goes to Qt's worker pool.
-        for (float y = T; y < T + H; y += 64)
-            canvas->drawRect(SkRect::MakeLTRB(0, y, W, std::min(T + H, y + 64)), SkPaint(m_theme.bg));
-        SkPaint sep(m_theme.borderStrong);
-        sep.setStyle(SkPaint::kStroke_Style);
-        sep.setStrokeWidth(1);
-        canvas->drawLine(m_plotLeft, T - 2, m_plotLeft + m_plotWidth, T - 2, sep);
-        double lo = -1.2, hi = 1.2;
-        int histograms = 0;
-        for (const studies::Subgraph& sg : out.subgraphs)
-            histograms += sg.style == studies::SubgraphStyle::Histogram;
-        if (out.subgraphs.empty()) {
-            if (out.fixedRange) {
-                lo = out.rangeMin;
-                hi = out.rangeMax;
-            }
-        } else if (out.fixedRange) {
-            lo = out.rangeMin;
-            hi = out.rangeMax;
-        } else {
-            double mn = std::numeric_limits<double>::max(), mx = -std::numeric_limits<double>::max();
-            bool found = false, negativeHistogram = false;
-            for (const studies::Subgraph& sg : out.subgraphs) {
-                if (sg.values.size() < end)
-                    continue;
-                for (uint64_t i = first; i < end; ++i) {
-                    const double v = sg.values[i];
-                    if (!std::isfinite(v))
-                        continue;
-                    found = true;
-                    mn = std::min(mn, v);
-                    mx = std::max(mx, v);
-                    negativeHistogram = negativeHistogram || (sg.style == studies::SubgraphStyle::Histogram && v < 0);
-                }
-            }
-            if (!found) {
-                mn = -1;
-                mx = 1;
-            }
-            if (histograms == 0) {
-                lo = mn - 0.1 * (mx - mn);
-                hi = mx + 0.1 * (mx - mn);
-            } else if (negativeHistogram) {
-                const double a = std::max(std::abs(mn), std::abs(mx));
-                lo = -1.2 * a;
-                hi = 1.2 * a;
-            } else {
-                lo = 0;
-                hi = 1.1 * mx;
-                if (!(hi > 0))
-                    hi = 1;
-            }
-        }
-        const double r = std::max(hi - lo, 1e-9);
-        const auto X = [&](uint64_t i) { return float(m_plotLeft + (double(i) - fpos + 0.5) * spacing); };
-        const auto Y = [&](double v) { return T + float((hi - v) / r) * H; };
-        SkPaint text(m_theme.fgDimmed);
-        text.setAntiAlias(true);
-        for (const studies::LevelLine& l : out.levels) {
-            if (l.value < lo || l.value > hi)
-                continue;
-            SkPaint p(l.color);
-            p.setStyle(SkPaint::kStroke_Style);
-            p.setStrokeWidth(1);
-            if (l.dashed)
-                p.setPathEffect(dashFx33());
-            const float y = Y(l.value);
-            canvas->drawLine(m_plotLeft, y, m_plotLeft + m_plotWidth, y, p);
-            if (!l.label.empty())
-                drawCachedText(canvas, l.label.c_str(), W - 58, y + 3, font, text);
-        }
-        const float y0 = T + float((hi - std::max(lo, 0.0)) / r) * H;
-        for (const studies::Subgraph& sg : out.subgraphs) {
-            if (sg.values.size() < end)
-                continue;
-            const auto& v = sg.values;
-            switch (sg.style) {
-            case studies::SubgraphStyle::Dots: {
-                SkPaint p(sg.color);
-                p.setAntiAlias(true);
-                for (uint64_t i = first; i < end; ++i)
-                    if (std::isfinite(v[i]))
-                        canvas->drawCircle(X(i), Y(v[i]), std::max(sg.width, 1.5f), p);
-                continue;
-            }
-            case studies::SubgraphStyle::Histogram: {
-                const float w = std::max(0.7f * m_effectiveBarWidth, 1.0f);
-                for (uint64_t i = first; i < end; ++i) {
-                    if (!std::isfinite(v[i]))
-                        continue;
-                    const uint32_t c = histograms > 1 ? sg.color : (v[i] >= 0 ? m_theme.up : m_theme.down);
-                    const float y = Y(v[i]), x = X(i);
-                    canvas->drawRect(SkRect::MakeLTRB(x - w / 2, std::min(y, y0), x + w / 2, std::max(y, y0)),
-                                     SkPaint(paneAlpha(c, 0xC0)));
-                }
-                continue;
-            }
-            case studies::SubgraphStyle::Area: {
-                SkPath area;
-                bool started = false;
-                float firstX = 0, lastX = 0;
-                for (uint64_t i = first; i < end; ++i) {
-                    if (!std::isfinite(v[i]))
-                        continue;
-                    if (!started)
-                        area.moveTo(firstX = X(i), Y(v[i]));
-                    else
-                        area.lineTo(X(i), Y(v[i]));
-                    lastX = X(i);
-                    started = true;
-                }
-                if (started) {
-                    area.lineTo(lastX, T + H).lineTo(firstX, T + H).close();
-                    SkPaint p(paneAlpha(sg.color, 0x30));
-                    p.setAntiAlias(true);
-                    canvas->drawPath(area, p);
-                }
-                break;
-            }
-            default:
-                break;
-            }
-            SkPaint p(sg.color);
-            p.setStyle(SkPaint::kStroke_Style);
-            p.setStrokeWidth(std::max(sg.width, 1.0f));
-            p.setAntiAlias(true);
-            std::vector<SkPoint> run;
-            const auto flushRun = [&] {
-                strokePolyline(canvas, run.data(), run.size(), p);
-                run.clear();
-            };
-            for (uint64_t i = first; i < end; ++i) {
-                if (!std::isfinite(v[i])) {
-                    flushRun();
-                    continue;
-                }
-                if (!run.empty() && sg.style == studies::SubgraphStyle::Step)
-                    run.push_back({X(i), run.back().fY});
-                run.push_back({X(i), Y(v[i])});
-            }
-            flushRun();
-        }
-    }
-}
+uint64_t ChartCanvasV3::subpaneCacheMisses() const { return m_studyPaneLayer->misses(); }
+
+const QImage& ChartCanvasV3::subpaneRasterForTest() const { return m_studyPaneLayer->raster(); }
+
+bool ChartCanvasV3::hasSubpaneImage() const { return m_studyPaneLayer->hasImage(); }
 
 void ChartCanvasV3::renderStudyLegends(SkCanvas* canvas) {
     const auto* r = rows();
@@ -451,7 +315,9 @@ void ChartCanvasV3::renderStudyLegends(SkCanvas* canvas) {
         s = paneMix(paneMix(paneMix(paneMix(s, inst.id), inst.visible ? 1 : 0), uint64_t(int64_t(inst.pane))),
                     inst.inputsHash);
     k = paneMix(k ^ s, m_studyConfigGeneration);
-    k = paneMix(paneMix(paneMix(k, m_studyOutputsGeneration), m_studyBars.generation()), paneRound(T));
+    // Live prints move the studies' values at the forming bar only: a readout of a closed bar keeps.
+    const uint64_t live = f + 1 == count ? m_studyBars.generation() : 0;
+    k = paneMix(paneMix(paneMix(k, m_studyOutputsGeneration), live), paneRound(T));
     k = paneMix(paneMix(k, paneRound(L)), uint64_t(width()));
     for (const StudyPane& p : m_studyPanes)
         k = paneMix(paneMix(k, p.studyId), paneRound(p.top));
