@@ -4,10 +4,12 @@
 #pragma once
 
 #include "desk/RasterCard.h"
+#include "quorvane_engine.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class QTimer;
 
