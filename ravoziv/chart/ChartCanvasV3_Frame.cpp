@@ -955,6 +955,14 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         canvas->restore();
     }
 
+    // On screen, the layers that change little go into the base the tail frames are drawn on.
+    if (!gpu && m_composingOnRaster && !m_layers->layers().empty()) {
+        const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+        ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
+        view.mapper = &m;
+        view.overBase = true;
+        m_layers->paintUnderTail(canvas, view);
+    }
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
     const bool still = !motionGesture() && !m_rangeAnimating;
     const bool tailMoves = m_mouse.x() >= 0 || m_crosshairFraction >= 0 ||
@@ -1293,6 +1301,7 @@ void ChartCanvasV3::paintLayers(ChartPass pass, SkCanvas* canvas) {
     const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
     ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
     view.mapper = &m;
+    view.overBase = m_tailOnRaster || m_composingOnRaster;
     m_layers->paint(pass, canvas, view);
 }
 

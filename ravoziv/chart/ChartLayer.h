@@ -38,6 +38,8 @@ struct ChartLayerView {
     uint64_t themeSignature = 0;
     // A drag, fling or zoom animation moves the view: every frame differs, so caches only cost.
     bool moving = false;
+    // The surface under this paint holds what the layers drew under the tail for its base.
+    bool overBase = false;
     // The studies, their laid-out panes and the generations that say what changed: the outputs
     // of closed bars, and the values at the forming bar.
     const studies::StudyManager* studies = nullptr;
@@ -59,6 +61,10 @@ public:
     // Whether painting this view would only show what the cache already holds.
     virtual bool cacheValid(const ChartLayerView& view) const = 0;
     virtual void paint(SkCanvas* canvas, const ChartLayerView& view) = 0;
+    // Called, in list order, before the frame's base is kept for the tail frames that follow:
+    // a layer that changes little draws itself there and, over that base, paints only what
+    // changed since. The default draws nothing there.
+    virtual void paintUnderTail(SkCanvas* canvas, const ChartLayerView& view);
     // Forget what is cached: the next paint draws afresh.
     virtual void dropCache() {}
     // Whether the point (logical pixels) lies on something this layer drew in the last paint.

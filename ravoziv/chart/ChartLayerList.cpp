@@ -5,6 +5,8 @@
 
 namespace quorvane {
 
+void ChartLayer::paintUnderTail(SkCanvas*, const ChartLayerView&) {}
+
 bool ChartLayer::hitTest(const ChartLayerView&, float, float) const { return false; }
 
 std::vector<ChartLayerMenuEntry> ChartLayer::menuEntries(const ChartLayerView&, float, float) const { return {}; }
@@ -39,6 +41,11 @@ void ChartLayerList::paint(ChartPass pass, SkCanvas* canvas, const ChartLayerVie
     for (const auto& l : m_layers)
         if (l->pass() == pass)
             l->paint(canvas, view);
+}
+
+void ChartLayerList::paintUnderTail(SkCanvas* canvas, const ChartLayerView& view) const {
+    for (const auto& l : m_layers)
+        l->paintUnderTail(canvas, view);
 }
 
 void ChartLayerList::dropCaches() const {

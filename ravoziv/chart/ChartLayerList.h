@@ -26,6 +26,8 @@ public:
 
     // Paints the pass's layers, in list order.
     void paint(ChartPass pass, SkCanvas* canvas, const ChartLayerView& view) const;
+    // Every layer's part under the tail (ChartLayer::paintUnderTail), in list order.
+    void paintUnderTail(SkCanvas* canvas, const ChartLayerView& view) const;
     void dropCaches() const;
     // The topmost layer (the last painted) that holds the point; null when none does.
     ChartLayer* hitTest(const ChartLayerView& view, float x, float y) const;

@@ -59,6 +59,7 @@ const QImage& StudyPaneLayer::raster() const {
 
 void StudyPaneLayer::dropCache() {
     m_key = ~0ull;
+    m_sinceBaseAll = true;
     m_picture.reset();
     m_image.reset();
     m_regions.clear();
@@ -308,7 +309,7 @@ void StudyPaneLayer::paintPanes(SkCanvas* canvas, const ChartLayerView& v, const
     }
 }
 
-void StudyPaneLayer::blit(SkCanvas* canvas, float ratio) const {
+void StudyPaneLayer::blit(SkCanvas* canvas, float ratio, const QRect* only) const {
     if (!m_image) {
         canvas->drawPicture(m_picture);
         return;
@@ -321,9 +322,15 @@ void StudyPaneLayer::blit(SkCanvas* canvas, float ratio) const {
     const float ox = float(m_origin.x()), oy = float(m_origin.y());
     const float iw = float(m_image->width()), ih = float(m_image->height());
     for (const SkRect& r : m_regions) {
-        const float l = std::max(ox, std::floor(r.fLeft * ratio)), t = std::max(oy, std::floor(r.fTop * ratio));
-        const float rr = std::min(ox + iw, std::ceil(r.fRight * ratio));
-        const float b = std::min(oy + ih, std::ceil(r.fBottom * ratio));
+        float l = std::max(ox, std::floor(r.fLeft * ratio)), t = std::max(oy, std::floor(r.fTop * ratio));
+        float rr = std::min(ox + iw, std::ceil(r.fRight * ratio));
+        float b = std::min(oy + ih, std::ceil(r.fBottom * ratio));
+        if (only) {
+            l = std::max(l, float(only->left()));
+            rr = std::min(rr, float(only->right() + 1));
+            t = std::max(t, float(only->top()));
+            b = std::min(b, float(only->bottom() + 1));
+        }
         for (float y = t; y < b; y += 80) {
             const SkRect dst = SkRect::MakeLTRB(l, y, rr, std::min(b, y + 80));
             if (!dst.isEmpty())
@@ -370,6 +377,7 @@ bool StudyPaneLayer::repaintLive(const ChartLayerView& v, const std::vector<Pane
     surface.reset();
     m_image = SkImage::adopt(std::move(pixels));
     m_picture.reset(); // the image is the only copy now
+    m_sinceBase |= QRect(ox + from, oy, iw - from, ih);
     ++m_liveRepaints;
     return true;
 }
@@ -381,28 +389,18 @@ bool StudyPaneLayer::cacheValid(const ChartLayerView& v) const {
            closedKey(v, scales(v), v.deviceScale) == m_key;
 }
 
-void StudyPaneLayer::paint(SkCanvas* canvas, const ChartLayerView& v) {
-    if (!v.studies || !v.studyPanes || v.studyPanes->empty() || v.visibleCount == 0)
-        return;
-    const std::vector<PaneScale> sc = scales(v);
-    if (v.moving) {
-        // Every frame of a drag differs: draw straight, keep nothing.
-        paintPanes(canvas, v, sc, nullptr, nullptr);
-        m_key = ~0ull;
-        ++m_misses;
-        return;
-    }
-    // The image is made at the canvas's device scale; an export at another scale records anew.
-    const float ratio = canvas->getTotalMatrix().getScaleX();
+// Brings the picture and image up to the view: kept, repainted in the live band, or recorded
+// again.
+void StudyPaneLayer::refresh(const ChartLayerView& v, const std::vector<PaneScale>& sc, float ratio) {
     const uint64_t key = closedKey(v, sc, ratio);
     if (key == m_key && (m_picture || m_image)) {
         if (m_live == v.studyLiveGeneration || repaintLive(v, sc, ratio)) {
             m_live = v.studyLiveGeneration;
-            blit(canvas, ratio);
             return;
         }
     }
     ++m_misses;
+    m_sinceBaseAll = true;
     const float W = float(std::max(v.width, 1)), H = float(std::max(v.height, 1));
     SkPictureRecorder recorder;
     m_regions.clear();
@@ -440,7 +438,46 @@ void StudyPaneLayer::paint(SkCanvas* canvas, const ChartLayerView& v) {
             m_image = SkImage::adopt(std::move(buffer));
         }
     }
-    blit(canvas, ratio);
+}
+
+bool StudyPaneLayer::drawable(const ChartLayerView& v) {
+    return v.studies && v.studyPanes && !v.studyPanes->empty() && v.visibleCount > 0;
+}
+
+void StudyPaneLayer::paintUnderTail(SkCanvas* canvas, const ChartLayerView& v) {
+    if (!drawable(v) || v.moving) {
+        m_sinceBaseAll = true;
+        return;
+    }
+    // The image is made at the canvas's device scale; an export at another scale records anew.
+    const float ratio = canvas->getTotalMatrix().getScaleX();
+    refresh(v, scales(v), ratio);
+    blit(canvas, ratio, nullptr);
+    m_sinceBaseAll = false;
+    m_sinceBase = QRect();
+}
+
+void StudyPaneLayer::paint(SkCanvas* canvas, const ChartLayerView& v) {
+    if (!drawable(v))
+        return;
+    const std::vector<PaneScale> sc = scales(v);
+    if (v.moving) {
+        // Every frame of a drag differs: draw straight, keep nothing.
+        paintPanes(canvas, v, sc, nullptr, nullptr);
+        m_key = ~0ull;
+        m_sinceBaseAll = true;
+        ++m_misses;
+        return;
+    }
+    const float ratio = canvas->getTotalMatrix().getScaleX();
+    refresh(v, sc, ratio);
+    // Over a base that holds the panes, only what changed since it was composed goes on top.
+    if (v.overBase && !m_sinceBaseAll) {
+        if (!m_sinceBase.isEmpty())
+            blit(canvas, ratio, &m_sinceBase);
+        return;
+    }
+    blit(canvas, ratio, nullptr);
 }
 
 } // namespace quorvane

@@ -2,7 +2,8 @@
 // image at the device scale; while the studies' closed bars, the panes' value ranges and the
 // view stay as they were, a live update repaints only the band from the last closed bar's
 // joint to the right edge, replaying what a full repaint draws there, so the panes stay pixel
-// for pixel what a full repaint gives.
+// for pixel what a full repaint gives. On screen the panes are drawn under the tail, into the
+// frame's base; the tail then copies only the band that changed since.
 #pragma once
 
 #include "chart/ChartLayer.h"
@@ -11,6 +12,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <cstdint>
 #include <vector>
@@ -27,6 +29,7 @@ public:
 
     ChartPass pass() const override { return ChartPass::StudyPanes; }
     bool cacheValid(const ChartLayerView& view) const override;
+    void paintUnderTail(SkCanvas* canvas, const ChartLayerView& view) override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
     void dropCache() override;
 
@@ -51,7 +54,10 @@ private:
     float liveLeft(const ChartLayerView& view) const;
     void paintPanes(SkCanvas* canvas, const ChartLayerView& view, const std::vector<PaneScale>& scales,
                     std::vector<SkRect>* regions, const SkRect* cull) const;
-    void blit(SkCanvas* canvas, float ratio) const;
+    static bool drawable(const ChartLayerView& view);
+    void refresh(const ChartLayerView& view, const std::vector<PaneScale>& scales, float ratio);
+    // Copies the image where the drawing covers it, within `only` (device pixels) when given.
+    void blit(SkCanvas* canvas, float ratio, const QRect* only) const;
     bool repaintLive(const ChartLayerView& view, const std::vector<PaneScale>& scales, float ratio);
 
     uint64_t m_key = ~0ull;
@@ -60,6 +66,9 @@ private:
     sk_sp<SkImage> m_image;
     QPoint m_origin;               // device pixel of the image's top-left corner
     std::vector<SkRect> m_regions; // what the drawing covers, in logical pixels
+    // What changed since the panes were last drawn under the tail: everything, or this band.
+    bool m_sinceBaseAll = true;
+    QRect m_sinceBase;
     uint64_t m_misses = 0;
     uint64_t m_liveRepaints = 0;
 };

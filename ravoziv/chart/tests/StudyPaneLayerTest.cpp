@@ -1,7 +1,9 @@
 // The study sub-panes repainted live: over a recorded tape of prints (the forming bar rising
 // and falling, pushing a pane's range, a bar closing and a new one forming) the panes drawn
 // band by band are, after every update, pixel for pixel the panes a chart that repaints them in
-// full draws, at device scales 1 and 2, for every kind of line a pane draws.
+// full draws, at device scales 1 and 2 and on screen (where the panes sit in the frame's base
+// and each live frame copies only the band that changed over it), for every kind of line a
+// pane draws.
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartLayerList.h"
@@ -88,7 +90,8 @@ int differingPixels(const QImage& a, const QImage& b, const ChartCanvasV3& chart
 
 TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateOfATape) {
     registerPaneStyles();
-    for (const float scale : {1.0f, 2.0f}) {
+    // Scale 0 stands for the screen: the widget shown and painted, its frames read back.
+    for (const float scale : {1.0f, 2.0f, 0.0f}) {
         SCOPED_TRACE(scale);
         SnapshotStore::instance().clear();
         auto live = loadedChart(300, QSize(900, 700));
@@ -98,7 +101,16 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
             for (const char* type : {"rsi", "macd", "test.panestyles"})
                 ASSERT_NE(chart->addStudy(type), 0u) << type;
         }
+        if (scale == 0)
+            for (ChartCanvasV3* chart : {live.get(), full.get()}) {
+                chart->show();
+                ASSERT_TRUE(waitFor([chart] { return chart->isVisible(); }));
+            }
         const auto render = [scale](ChartCanvasV3& chart) {
+            if (scale == 0) {
+                chart.repaint();
+                return chart.grab().toImage();
+            }
             chart.prepareFrame();
             return chart.renderSceneToImage(scale);
         };
@@ -133,7 +145,7 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
             const QImage repainted = render(*full);
             ASSERT_EQ(shown.size(), repainted.size());
             QPoint at;
-            const int n = differingPixels(shown, repainted, *live, scale, at);
+            const int n = differingPixels(shown, repainted, *live, scale == 0 ? 1.0f : scale, at);
             EXPECT_EQ(n, 0) << "first at " << at.x() << "," << at.y();
         }
         // The band repaint carried the live updates; only the steps that moved a closed bar or
