@@ -721,6 +721,7 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     if (m_visibleCount > 0 && m_plotWidth > 1)
         drawDynamicOverlay(canvas);
     paintLayers(ChartPass::DynamicOverlay, canvas);
+    renderStudyLegends(canvas);
 }
 
 // ---------------------------------------------------------------- chrome
@@ -1216,7 +1217,6 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         }
         m_liveEdgeRect = QRectF(left, top, bw, 16);
     }
-    renderStudyLegends(canvas);
 }
 
 void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {

@@ -36,7 +36,6 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
         m_chromeImage.reset();
         m_readoutCard.reset();
         m_layers->dropCaches();
-        m_legendCache.key = ~0ull;
         m_heatPicture.reset();
         m_heatImage.reset();
         m_heatPixels = QImage();

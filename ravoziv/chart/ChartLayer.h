@@ -47,6 +47,12 @@ struct ChartLayerView {
     uint64_t studySetKey = 0; // the study list, its inputs and the candle family
     uint64_t studyOutputsGeneration = 0;
     uint64_t studyLiveGeneration = 0;
+    // The legends: the pointer (negative when away), the trend panel's width beside them (0 when
+    // not shown) and the panes that did not fit.
+    int pointerX = -1, pointerY = -1;
+    float trendPanelWidth = 0;
+    int hiddenStudyPanes = 0;
+    bool studyPaneOverflow = false;
 };
 
 struct ChartLayerMenuEntry {

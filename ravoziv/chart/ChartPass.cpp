@@ -32,6 +32,7 @@ constexpr std::array kPassOrder{
     ChartPassRow{ChartPass::AxisSpine, "axis spine"},
     ChartPassRow{ChartPass::Chrome, "chrome"},
     ChartPassRow{ChartPass::DynamicOverlay, "dynamic overlay"},
+    ChartPassRow{ChartPass::StudyLegends, "study legends"},
     ChartPassRow{ChartPass::PerfHud, "perf hud"},
 };
 

@@ -35,6 +35,7 @@ enum class ChartPass : uint8_t {
     AxisSpine,
     Chrome,
     DynamicOverlay,
+    StudyLegends,
     PerfHud,
 };
 
