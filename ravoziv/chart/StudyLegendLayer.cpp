@@ -172,16 +172,11 @@ bool StudyLegendLayer::drawCached(SkCanvas* canvas, const ChartLayerView& v, uin
     return false;
 }
 
-void StudyLegendLayer::paint(SkCanvas* canvas, const ChartLayerView& v) {
-    if (!(v.plotWidth > 1))
-        return; // drawn with the crosshair's pass, which a collapsed plot skips
+bool StudyLegendLayer::frameOf(const ChartLayerView& v, Frame& out) const {
     const uint64_t count = v.rowCount;
     if (!v.studies || v.studies->instances.empty() || v.visibleCount == 0 || count == 0 || !v.mapper ||
-        !v.studyPanes) {
-        m_legendHits.clear();
-        m_paneCtrlHits.clear();
-        return;
-    }
+        !v.studyPanes)
+        return false;
     const float L = v.plotLeft, T = v.plotTop, PW = v.plotWidth;
     const int mx = v.pointerX, my = v.pointerY;
     uint64_t f = count - 1;
@@ -222,11 +217,31 @@ void StudyLegendLayer::paint(SkCanvas* canvas, const ChartLayerView& v) {
     k = paneMix(paneMix(k, paneRound(L)), uint64_t(v.width));
     for (const StudyPane& p : panes)
         k = paneMix(paneMix(k, p.studyId), paneRound(p.top));
+    out = Frame{k, f, start, legendX, hover};
+    return true;
+}
+
+bool StudyLegendLayer::cacheValid(const ChartLayerView& v) const {
+    Frame frame;
+    // The key holds the device scale the image was made at.
+    return !v.moving && frameOf(v, frame) && (m_cache.picture || m_cache.image) &&
+           paneMix(frame.key, paneRound(v.deviceScale * 1000)) == m_cache.key;
+}
+
+void StudyLegendLayer::paint(SkCanvas* canvas, const ChartLayerView& v) {
+    if (!(v.plotWidth > 1))
+        return; // drawn with the crosshair's pass, which a collapsed plot skips
+    Frame frame;
+    if (!frameOf(v, frame)) {
+        m_legendHits.clear();
+        m_paneCtrlHits.clear();
+        return;
+    }
     // A key hit keeps the button rows of the drawing it reuses; painting afresh refills them.
-    if (!drawCached(canvas, v, k, [&](SkCanvas* c, std::vector<SkRect>& regions) {
+    if (!drawCached(canvas, v, frame.key, [&](SkCanvas* c, std::vector<SkRect>& regions) {
             m_legendHits.clear();
             m_paneCtrlHits.clear();
-            paintLegends(c, v, f, start, legendX, hover, regions);
+            paintLegends(c, v, frame.readoutBar, frame.start, frame.legendX, frame.hover, regions);
         }))
         ++m_misses;
 }

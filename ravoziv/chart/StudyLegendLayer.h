@@ -25,7 +25,7 @@ public:
     ~StudyLegendLayer() override;
 
     ChartPass pass() const override { return ChartPass::StudyLegends; }
-    bool cacheValid(const ChartLayerView&) const override { return m_cache.key != ~0ull; }
+    bool cacheValid(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
     void dropCache() override;
 
@@ -41,6 +41,14 @@ private:
         QPoint origin;               // device pixel of the image's top-left corner
         std::vector<SkRect> regions; // what the drawing covers, in logical pixels
     };
+    // What a paint of the view shows: its key, the bar read out, where the rows start.
+    struct Frame {
+        uint64_t key = 0;
+        uint64_t readoutBar = 0;
+        float start = 0, legendX = 0;
+        bool hover = false;
+    };
+    bool frameOf(const ChartLayerView& view, Frame& out) const;
     bool drawCached(SkCanvas* canvas, const ChartLayerView& view, uint64_t key,
                     const std::function<void(SkCanvas*, std::vector<SkRect>&)>& paint);
     void paintLegends(SkCanvas* canvas, const ChartLayerView& view, uint64_t readoutBar, float startY,

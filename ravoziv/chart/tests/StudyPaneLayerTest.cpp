@@ -152,5 +152,13 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
         // a pane's range painted everything again.
         EXPECT_GE(paneLayer(*live).liveRepaints(), 8u);
         EXPECT_LT(paneLayer(*live).misses(), paneLayer(*full).misses());
+        // The cache answers for the view it was painted for, and no longer once a print moved
+        // the forming bar.
+        if (scale == 1) {
+            EXPECT_TRUE(paneLayer(*live).cacheValid(live->layerView(1.0f)));
+            live->setLastTrades({TradeTick{QStringLiteral("ES"), live->formingBar().realClose + 1.5, 3, true, 0}});
+            live->prepareFrame();
+            EXPECT_FALSE(paneLayer(*live).cacheValid(live->layerView(1.0f)));
+        }
     }
 }
