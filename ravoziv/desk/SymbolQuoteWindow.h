@@ -4,12 +4,13 @@
 #pragma once
 
 #include "desk/RasterCard.h"
-#include "quorvane_engine.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <vector>
+
+#include "quorvane_engine.h"
 
 class QTimer;
 
