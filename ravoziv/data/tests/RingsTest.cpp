@@ -810,6 +810,59 @@ TEST(DropOldestRing, RunPopsAfterASinglePopTakeItsClaimedPositionsFirst) {
     EXPECT_TRUE(consecutiveFrom(left, 2005));
 }
 
+// A consumer caught mid-copy of the first element it claimed ahead on a nearly empty ring,
+// and a producer that fills the ring and goes on: no push waits, none overwrites the slot
+// being copied, and once the consumer moves on everything queued comes out in order.
+TEST(DropOldestRing, ConsumerStalledInsideItsClaimAheadNeverBlocksTheProducer) {
+    constexpr uint64_t kCap = 256;
+    constexpr uint64_t kPushes = kCap + 40;
+    DropOldestRing<Gated> ring(kCap);
+    ASSERT_GT(ring.claimAhead(), 1u);
+    ASSERT_EQ(ring.pushDropOldest(Gated(0)), 0u);
+
+    Gated::inCopy = false;
+    Gated::release = false;
+    uint64_t consumerGot = ~0ull;
+    std::thread consumer([&] {
+        Gated::holdCopies = true;
+        Gated out;
+        if (ring.tryPop(out))
+            consumerGot = out.v;
+    });
+    while (!Gated::inCopy.load())
+        std::this_thread::yield();
+
+    uint64_t lost = 0;
+    std::atomic<bool> pushesDone{false};
+    std::thread producer([&] {
+        for (uint64_t i = 1; i <= kPushes; ++i)
+            lost += ring.pushDropOldest(Gated(i));
+        pushesDone = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!pushesDone.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool finishedWhileStalled = pushesDone.load();
+    Gated::release = true;
+    consumer.join();
+    producer.join();
+
+    EXPECT_TRUE(finishedWhileStalled) << "a push waited for the stalled consumer";
+    EXPECT_EQ(consumerGot, 0u);
+    std::vector<uint64_t> left;
+    Gated v;
+    while (ring.tryPop(v))
+        left.push_back(v.v);
+    // The slot of the element being copied is the one the kCap-th push needs.
+    EXPECT_EQ(left.size(), kCap - 1);
+    EXPECT_EQ(lost, kPushes - (kCap - 1));
+    for (size_t i = 0; i < left.size(); ++i)
+        ASSERT_EQ(left[i], i + 1);
+    EXPECT_EQ(ring.pushDropOldest(Gated(999)), 0u);
+    ASSERT_TRUE(ring.tryPop(v));
+    EXPECT_EQ(v.v, 999u);
+}
+
 // A producer thread against a consumer that takes single elements and runs in turn and now
 // and then lets the producer run ahead, for rings that claim ahead and fill up over and over:
 // every element is handed out or counted lost exactly once, in the producer's order.
