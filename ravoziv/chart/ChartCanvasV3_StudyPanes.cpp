@@ -10,6 +10,7 @@
 #include "chart/StudyLabelText.h"
 #include "chart/StudyListFormat.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -560,7 +561,7 @@ void ChartCanvasV3::paintLegends(SkCanvas* canvas, uint64_t f, float start, bool
     if (m_hiddenStudyPanes > 0) {
         const QString reason = m_studyPaneOverflow ? tr_("%1 pane maximum").arg(6) : tr_("chart too short");
         const QString msg =
-            (m_hiddenStudyPanes == 1 ? tr_("+%1 study not shown - %2") : tr_("+%1 study panes not shown - %2"))
+            (trCount("+%1 study not shown - %2", "+%1 study panes not shown - %2", m_hiddenStudyPanes))
                 .arg(m_hiddenStudyPanes)
                 .arg(reason);
         const QByteArray utf8 = msg.toUtf8();

@@ -329,7 +329,7 @@ constexpr TranslationRow kUi[] = {
 {"New name:", "ar", "الاسم الجديد:"},
 {"No symbols", "ar", "لا رموز"},
 {"%1 symbol", "ar", "%1 رمز"},
-{"%1 symbols", "ar", "%1 رموز"},
+{"%1 symbols", "ar", "%1 رمز"},
 {"sign in for futures, crypto streams free", "ar", "سجّل الدخول للعقود الآجلة، والعملات المشفرة تُبث مجانًا"},
 {"%1   |   as of %2   |   Ticks: %3", "ar", "%1   |   حتى %2   |   التيكات: %3"},
 {"Quotes STALE — %1", "ar", "الأسعار قديمة — %1"},
