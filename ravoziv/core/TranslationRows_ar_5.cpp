@@ -590,7 +590,7 @@ constexpr TranslationRow kUi[] = {
 {"AS TRADED", "ar", "كما تم التداول"},
 {"THE PLAN'S EDGE", "ar", "ميزة الخطة"},
 {"REPLAYED", "ar", "المُعاد تشغيله"},
-{"no live trade in this filter was opened with a bracket - the plan is the TP/SL at entry", "ar", "لم تُفتح أي صفقة حية في هذا المرشّح بـ bracket - الخطة هي TP/SL عند الدخول"},
+{"no live trade in this filter was opened with a bracket - the plan is the TP/SL at entry", "ar", "لم تُفتح أي صفقة حية في هذا المرشّح بأمر bracket - الخطة هي جني الأرباح/وقف الخسارة عند الدخول"},
 {"reading the recorded tape after each entry", "ar", "جارٍ قراءة الشريط المسجّل بعد كل دخول"},
 {"EACH TRADE AGAINST ITS OWN PLAN", "ar", "كل صفقة مقابل خطتها"},
 {"DIFFERENCE", "ar", "الفرق"},

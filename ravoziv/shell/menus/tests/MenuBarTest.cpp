@@ -383,6 +383,10 @@ TEST_F(MenuBarTest, ChoosingALanguageSpeaksItsConfirmationInThatLanguage) {
     squawk->setVoice(voice);
     qint64 now = 1'800'000'000'000;
     squawk->setClockForTest([&now] { return now; });
+    // The squawk as a new trader has it: lines an earlier test queued and what it left in the
+    // settings go.
+    squawk->stopTalking();
+    squawk->reloadConfig();
     struct Restore {
         SquawkEngine* squawk;
         ~Restore() {
