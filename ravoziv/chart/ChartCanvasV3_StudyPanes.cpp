@@ -560,10 +560,9 @@ void ChartCanvasV3::paintLegends(SkCanvas* canvas, uint64_t f, float start, bool
     }
     if (m_hiddenStudyPanes > 0) {
         const QString reason = m_studyPaneOverflow ? tr_("%1 pane maximum").arg(6) : tr_("chart too short");
-        const QString msg =
-            (trCount("+%1 study not shown - %2", "+%1 study panes not shown - %2", m_hiddenStudyPanes))
-                .arg(m_hiddenStudyPanes)
-                .arg(reason);
+        const QString msg = (trCount("+%1 study not shown - %2", "+%1 study panes not shown - %2", m_hiddenStudyPanes))
+                                .arg(m_hiddenStudyPanes)
+                                .arg(reason);
         const QByteArray utf8 = msg.toUtf8();
         const float tw = font.measureText(utf8.constData(), size_t(utf8.size()), SkTextEncoding::kUTF8);
         const float y = m_studyPanes.empty() ? m_plotTop + m_plotHeight - 8 : m_studyPanes.back().top + 11;

@@ -19,13 +19,13 @@ TEST(TranslationPlurals, CategoriesFollowTheLocalesCardinalRules) {
         C category;
     };
     const Case cases[] = {
-        {"ar", 0, C::Zero},   {"ar", 1, C::One},     {"ar", 2, C::Two},     {"ar", 3, C::Few},
-        {"ar", 10, C::Few},   {"ar", 11, C::Many},   {"ar", 99, C::Many},   {"ar", 100, C::Other},
-        {"ar", 102, C::Other}, {"ar", 103, C::Few},  {"ar", 111, C::Many},  {"ar", -3, C::Few},
-        {"ja", 1, C::Other},  {"zh", 1, C::Other},   {"ko", 0, C::Other},   {"de", 1, C::One},
-        {"de", 0, C::Other},  {"es", 1, C::One},     {"es", 0, C::Other},   {"es", 1000000, C::Many},
-        {"fr", 0, C::One},    {"fr", 1, C::One},     {"fr", 2, C::Other},   {"pt", 0, C::One},
-        {"it", 0, C::Other},  {"it", 2000000, C::Many}, {"en", 1, C::One},  {"en", 0, C::Other},
+        {"ar", 0, C::Zero},    {"ar", 1, C::One},        {"ar", 2, C::Two},    {"ar", 3, C::Few},
+        {"ar", 10, C::Few},    {"ar", 11, C::Many},      {"ar", 99, C::Many},  {"ar", 100, C::Other},
+        {"ar", 102, C::Other}, {"ar", 103, C::Few},      {"ar", 111, C::Many}, {"ar", -3, C::Few},
+        {"ja", 1, C::Other},   {"zh", 1, C::Other},      {"ko", 0, C::Other},  {"de", 1, C::One},
+        {"de", 0, C::Other},   {"es", 1, C::One},        {"es", 0, C::Other},  {"es", 1000000, C::Many},
+        {"fr", 0, C::One},     {"fr", 1, C::One},        {"fr", 2, C::Other},  {"pt", 0, C::One},
+        {"it", 0, C::Other},   {"it", 2000000, C::Many}, {"en", 1, C::One},    {"en", 0, C::Other},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pluralCategory(QString::fromLatin1(c.code), c.count), c.category) << c.code << " " << c.count;

@@ -196,7 +196,8 @@ void EvalRun::endSession(qint64 time) {
         event(time, resultText, false);
     } else if (session >= rules.sessions) {
         outcome = Ended;
-        resultText = (trCount("Target not reached in %1 session: %2 of %3", "Target not reached in %1 sessions: %2 of %3", rules.sessions))
+        resultText = (trCount("Target not reached in %1 session: %2 of %3",
+                              "Target not reached in %1 sessions: %2 of %3", rules.sessions))
                          .arg(rules.sessions)
                          .arg(signedMoney(realized), signedMoney(rules.profitTarget));
         event(time, resultText, false);

@@ -165,7 +165,8 @@ void DayRitualCard::updateFacts() {
         d.scratches <= 0
             ? QString()
             : QStringLiteral(" · ") + (trCount("%1 scratch", "%1 scratches", d.scratches)).arg(d.scratches);
-    const QString text = trCount("%1 trade · %2 net · %3-%4%5 · from your fills", "%1 trades · %2 net · %3-%4%5 · from your fills", d.trades);
+    const QString text = trCount("%1 trade · %2 net · %3-%4%5 · from your fills",
+                                 "%1 trades · %2 net · %3-%4%5 · from your fills", d.trades);
     facts_->setText(text.arg(d.trades).arg(net).arg(d.wins).arg(d.losses).arg(scratch));
 }
 

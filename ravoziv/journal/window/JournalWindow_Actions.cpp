@@ -80,8 +80,7 @@ QString JournalWindow::copyTagsFromRowAbove() {
         return tr_("Already carries those tags — nothing to copy.");
     const int n = int(above.tagIds.size());
     // One pattern per count form, so a language can inflect each on its own.
-    const QString copied =
-        trCount("Copied %1 tag from the trade above", "Copied %1 tags from the trade above", n);
+    const QString copied = trCount("Copied %1 tag from the trade above", "Copied %1 tags from the trade above", n);
     const QString onto = trCount("onto %1 trade.", "onto %1 trades.", k);
     return copied.arg(n) + QLatin1Char(' ') + onto.arg(k);
 }
