@@ -116,8 +116,11 @@ TEST_F(ShortLadderDockTest, AShortDockShowsBidAskAndLastWithoutScrolling) {
     for (const int height : {560, 480, 420, 360, 300}) {
         SCOPED_TRACE(height);
         ASSERT_EQ(setDockViewportHeight(window, dock, scroll, height), height);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dom->resizeSettled(); }, 5000));
-        EXPECT_EQ(dom->height(), height) << "laid out in the height the dock gives it";
+        // The scroll area hands its new height to the ladder through the event loop; under load
+        // that can come after the viewport has its size, so wait for the ladder to get it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dom->height() == height && dom->resizeSettled(); }, 5000))
+            << "laid out in the height the dock gives it: " << dom->height();
+        ASSERT_TRUE(dom->resizeSettled());
         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "the dock never scrolls the ladder";
         ASSERT_TRUE(dom->renderRasterFrame());
 
