@@ -87,7 +87,8 @@ TEST_F(LocaleLayoutTest, TheWindowKeepsItsSizeInEveryLanguage) {
         const Shown shown = showIn(core, code);
         EXPECT_EQ(shown.size, english.size) << code << " widened the window";
         EXPECT_LE(shown.statusBarNeeds, english.size.width()) << code << ": the status bar needs more than the window";
-        EXPECT_TRUE(shown.cut.isEmpty()) << code << ": cut short: " << shown.cut.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(shown.cut.isEmpty()) << code
+                                         << ": cut short: " << shown.cut.join(QStringLiteral(", ")).toStdString();
     }
 }
 

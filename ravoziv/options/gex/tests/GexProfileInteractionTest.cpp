@@ -99,7 +99,6 @@ TEST_F(GexProfileInteractionTest, TranslatedButtonCaptionsFitTheirButtons) {
     }
 }
 
-
 } // namespace
 
 TEST_F(GexProfileInteractionTest, EveryDrawnButtonHitsAndNoOtherDoes) {
