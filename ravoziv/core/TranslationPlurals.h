@@ -16,9 +16,9 @@ PluralCategory pluralCategory(const QString& code, qint64 count);
 const char* pluralCategoryName(PluralCategory category);
 
 // The marker that keys a form row: the English plural text followed by it and the category's
-// name ("%1 trades|plural:few"). The "one" form of a count of 1 is the English singular's own
-// row, the "other" form the English plural's own row; a missing form row falls back to the
-// plural's row.
+// name ("%1 trades|plural:few"). A count of exactly 1 reads the English singular's own row,
+// the "other" form is the English plural's own row, and "|plural:one" serves a "one" count
+// other than 1 (French "0 essai"); a missing form row falls back to the plural's row.
 inline constexpr char kPluralMarker[] = "|plural:";
 
 // The text for a count in the current locale, its placeholders left for the caller's arg():
