@@ -65,6 +65,9 @@ Shown showIn(AppCore& core, const char* code) {
     MainShellWindow window(&core, nullptr, false);
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The bar as it stands once its first second has passed: the clock, the session and the
+    // readouts written, whatever the load on the machine.
+    window.refreshQuickStats();
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     Shown shown;
