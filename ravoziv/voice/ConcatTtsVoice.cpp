@@ -534,9 +534,11 @@ bool ConcatTtsVoice::speak(const QString& text, int tier) {
             streamActive = false;
         }
         pollTimer->stop();
-        if (tier == 0 && fallback) {
+        // Every tier: a line the clips cannot cover is still the narrator's to say, so the
+        // synthesiser says it at the line's own tier rather than the desk losing it.
+        if (fallback) {
             QString why;
-            fallbackActive = fallback->speak(text, 0);
+            fallbackActive = fallback->speak(text, tier);
             if (!fallbackActive) {
                 fallback->available(&why);
                 logFormatted(LogLevel::Warn, "ConcatTtsVoice: neural fallback refused — {}", why.toStdString());
