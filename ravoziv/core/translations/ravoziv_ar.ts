@@ -3056,7 +3056,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>OPT</source>
-        <translation>OPT</translation>
+        <translation>الخيارات</translation>
     </message>
     <message>
         <source>ORDER ROUTE - no broker linked</source>
@@ -3064,11 +3064,11 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>ROUTE</source>
-        <translation>ROUTE</translation>
+        <translation>التوجيه</translation>
     </message>
     <message>
         <source>ENGINE</source>
-        <translation>ENGINE</translation>
+        <translation>المحرك</translation>
     </message>
     <message>
         <source>CLOSED</source>
@@ -3400,7 +3400,7 @@ N = يُعاد تفعيله تلقائيًا بعد N ثانية من انطلا
     </message>
     <message>
         <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>تقرير التقييم · %1 · %2 · %3 جلسات</translation>
+        <translation>تقرير التقييم · %1 · %2 · %3 جلسة</translation>
     </message>
     <message>
         <source>Rules: start %1</source>
@@ -4522,7 +4522,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 صفقات · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</translation>
+        <translation>%1 صفقة · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</translation>
     </message>
     <message>
         <source>Journal note</source>
@@ -4570,7 +4570,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>لم يُبلغ الهدف في %1 جلسات: %2 من %3</translation>
+        <translation>لم يُبلغ الهدف في %1 جلسة: %2 من %3</translation>
     </message>
     <message>
         <source>The evaluation is over</source>
@@ -5202,7 +5202,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 minutes</source>
-        <translation>%1 دقائق</translation>
+        <translation>%1 دقيقة</translation>
     </message>
     <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
@@ -9292,7 +9292,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 tests</source>
-        <translation>%1 اختبارات</translation>
+        <translation>%1 اختبار</translation>
     </message>
     <message>
         <source>%1t react</source>
@@ -9312,7 +9312,7 @@ needs two</source>
     </message>
     <message>
         <source>+%1 more levels</source>
-        <translation>+%1 مستويات أخرى</translation>
+        <translation>+%1 مستوى آخر</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9336,7 +9336,7 @@ needs two</source>
     </message>
     <message>
         <source>TP/SL leg</source>
-        <translation>ساق TP/SL</translation>
+        <translation>ساق جني الأرباح/وقف الخسارة</translation>
     </message>
     <message>
         <source>Awaiting fundamentals for %1...</source>
@@ -9396,11 +9396,11 @@ needs two</source>
     </message>
     <message>
         <source>Bid</source>
-        <translation>Bid</translation>
+        <translation>الطلب</translation>
     </message>
     <message>
         <source>Ask</source>
-        <translation>Ask</translation>
+        <translation>العرض</translation>
     </message>
     <message>
         <source>Day</source>
@@ -9602,7 +9602,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>%1 calls</source>
-        <translation>%1 إشارات</translation>
+        <translation>%1 إشارة</translation>
     </message>
     <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
@@ -9814,7 +9814,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>العمولات: لا بيانات رسوم لـ %1 صفقات — تلك الصافيات إجمالية</translation>
+        <translation>العمولات: لا بيانات رسوم لـ %1 صفقة — تلك الصافيات إجمالية</translation>
     </message>
     <message>
         <source>Commissions: %1 trade estimated from your schedule</source>
@@ -9822,7 +9822,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>العمولات: %1 صفقات مقدّرة من جدولك</translation>
+        <translation>العمولات: %1 صفقة مقدّرة من جدولك</translation>
     </message>
     <message>
         <source>the file cannot be written</source>
@@ -10170,11 +10170,11 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>bid</source>
-        <translation>bid</translation>
+        <translation>الطلب</translation>
     </message>
     <message>
         <source>ask</source>
-        <translation>ask</translation>
+        <translation>العرض</translation>
     </message>
     <message>
         <source>delta</source>
@@ -10490,7 +10490,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 bars</source>
-        <translation>%1 شموع</translation>
+        <translation>%1 شمعة</translation>
     </message>
     <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
@@ -10526,7 +10526,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 trades</source>
-        <translation>%1 صفقات</translation>
+        <translation>%1 صفقة</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -11034,7 +11034,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 ألواح دراسات غير معروضة - %2</translation>
+        <translation>+%1 لوح دراسات غير معروض - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -14648,11 +14648,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Long</source>
-        <translation>Long</translation>
+        <translation>شراء</translation>
     </message>
     <message>
         <source>Short</source>
-        <translation>Short</translation>
+        <translation>بيع</translation>
     </message>
     <message>
         <source>Trail working stop</source>
@@ -17826,7 +17826,7 @@ Import a CSV or trade to issue a card.</source>
     </message>
     <message>
         <source>no live trade in this filter was opened with a bracket - the plan is the TP/SL at entry</source>
-        <translation>لم تُفتح أي صفقة حية في هذا المرشّح بـ bracket - الخطة هي TP/SL عند الدخول</translation>
+        <translation>لم تُفتح أي صفقة حية في هذا المرشّح بأمر bracket - الخطة هي جني الأرباح/وقف الخسارة عند الدخول</translation>
     </message>
     <message>
         <source>reading the recorded tape after each entry</source>
@@ -17914,7 +17914,7 @@ Import a CSV or trade to issue a card.</source>
     </message>
     <message>
         <source>%1 captures recorded but missing from disk</source>
-        <translation>%1 لقطات مسجّلة لكنها مفقودة من القرص</translation>
+        <translation>%1 لقطة مسجّلة لكنها مفقودة من القرص</translation>
     </message>
     <message>
         <source>No captures in this filter.</source>
@@ -18090,7 +18090,7 @@ Import a CSV or trade to issue a card.</source>
     </message>
     <message>
         <source>%1 scratches</source>
-        <translation>%1 صفقات متعادلة</translation>
+        <translation>%1 صفقة متعادلة</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -19042,7 +19042,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>long/+</source>
-        <translation>long/+</translation>
+        <translation>شراء/+</translation>
     </message>
     <message>
         <source>Spread Chart: %1/%2</source>
@@ -19082,7 +19082,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Aggressive long-beta</source>
-        <translation>Long بيتا عدواني</translation>
+        <translation>شراء عدواني عالي البيتا</translation>
     </message>
     <message>
         <source>High beta</source>
@@ -19174,23 +19174,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Long Call</source>
-        <translation>Long Call</translation>
+        <translation>شراء Call</translation>
     </message>
     <message>
         <source>Short Call</source>
-        <translation>Short Call</translation>
+        <translation>بيع Call</translation>
     </message>
     <message>
         <source>Long Put</source>
-        <translation>Long Put</translation>
+        <translation>شراء Put</translation>
     </message>
     <message>
         <source>Short Put</source>
-        <translation>Short Put</translation>
+        <translation>بيع Put</translation>
     </message>
     <message>
         <source>Long Stock</source>
-        <translation>Long سهم</translation>
+        <translation>شراء السهم</translation>
     </message>
     <message>
         <source>Bull Call Spread</source>
@@ -19954,11 +19954,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Long Straddle</source>
-        <translation>Long Straddle</translation>
+        <translation>شراء Straddle</translation>
     </message>
     <message>
         <source>Long Strangle</source>
-        <translation>Long Strangle</translation>
+        <translation>شراء Strangle</translation>
     </message>
     <message>
         <source>Max Profit</source>
@@ -20326,11 +20326,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>SHORT spread (z &gt;= +2s)</source>
-        <translation>Short على الفارق (z &gt;= +2s)</translation>
+        <translation>بيع الفارق (z &gt;= +2s)</translation>
     </message>
     <message>
         <source>LONG spread (z &lt;= -2s)</source>
-        <translation>Long على الفارق (z &lt;= -2s)</translation>
+        <translation>شراء الفارق (z &lt;= -2s)</translation>
     </message>
     <message>
         <source>FLAT (z within +/-0.5s)</source>
@@ -21378,11 +21378,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>EDGE LONG</source>
-        <translation>الميزة Long</translation>
+        <translation>الميزة شراء</translation>
     </message>
     <message>
         <source>EDGE SHORT</source>
-        <translation>الميزة Short</translation>
+        <translation>الميزة بيع</translation>
     </message>
     <message>
         <source>EU</source>
@@ -21960,7 +21960,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>You closed %1 trades</source>
-        <translation>أغلقت %1 صفقات</translation>
+        <translation>أغلقت %1 صفقة</translation>
     </message>
     <message>
         <source>across %1 session this month.</source>
@@ -21968,7 +21968,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>across %1 sessions this month.</source>
-        <translation>عبر %1 جلسات هذا الشهر.</translation>
+        <translation>عبر %1 جلسة هذا الشهر.</translation>
     </message>
     <message>
         <source>That session finished green.</source>
@@ -21988,7 +21988,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1% of your entries were long, %2% short.</source>
-        <translation>%1% من دخولك كانت Long، و%2% Short.</translation>
+        <translation>%1% من دخولك كانت شراءً، و%2% بيعًا.</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2 winners, %3 losers.</source>
@@ -22012,7 +22012,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقات.</translation>
+        <translation>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقة.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22168,7 +22168,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Copied %1 tags from the trade above</source>
-        <translation>نُسخت %1 وسوم من الصفقة أعلاه</translation>
+        <translation>نُسخ %1 وسم من الصفقة أعلاه</translation>
     </message>
     <message>
         <source>onto %1 trade.</source>
@@ -22176,7 +22176,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>onto %1 trades.</source>
-        <translation>إلى %1 صفقات.</translation>
+        <translation>إلى %1 صفقة.</translation>
     </message>
     <message>
         <source>Cleared tags on %1 trade.</source>
@@ -22184,7 +22184,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Cleared tags on %1 trades.</source>
-        <translation>مُسحت الوسوم من %1 صفقات.</translation>
+        <translation>مُسحت الوسوم من %1 صفقة.</translation>
     </message>
     <message>
         <source>Tagged %1 trade.</source>
@@ -22192,7 +22192,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Tagged %1 trades.</source>
-        <translation>وُسمت %1 صفقات.</translation>
+        <translation>وُسمت %1 صفقة.</translation>
     </message>
     <message>
         <source>this trade</source>
@@ -23084,11 +23084,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>MM long</source>
-        <translation>MM Long</translation>
+        <translation>صانع السوق شراء</translation>
     </message>
     <message>
         <source>MM short</source>
-        <translation>MM Short</translation>
+        <translation>صانع السوق بيع</translation>
     </message>
     <message>
         <source>TOP SETTLEMENT FAILS</source>
@@ -23692,11 +23692,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>longs crowded</source>
-        <translation>ازدحام Long</translation>
+        <translation>ازدحام في الشراء</translation>
     </message>
     <message>
         <source>shorts crowded</source>
-        <translation>ازدحام Short</translation>
+        <translation>ازدحام في البيع</translation>
     </message>
     <message>
         <source>symbol</source>
@@ -23708,7 +23708,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>strongest pair %1/%2  (long %1 / short %2)</source>
-        <translation>أقوى زوج %1/%2  (Long %1 / Short %2)</translation>
+        <translation>أقوى زوج %1/%2  (شراء %1 / بيع %2)</translation>
     </message>
     <message>
         <source>weak</source>
@@ -23832,7 +23832,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 symbols</source>
-        <translation>%1 رموز</translation>
+        <translation>%1 رمز</translation>
     </message>
     <message>
         <source>sign in for futures, crypto streams free</source>
@@ -25848,11 +25848,11 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>BID %1 · %2%</source>
-        <translation>BID %1 · %2%</translation>
+        <translation>الطلب %1 · %2%</translation>
     </message>
     <message>
         <source>%1% · ASK %2</source>
-        <translation>%1% · ASK %2</translation>
+        <translation>%1% · العرض %2</translation>
     </message>
     <message>
         <source>No bracket (raw order)</source>
@@ -26600,7 +26600,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>%1 dead levels — cleanup</source>
-        <translation>%1 مستويات منتهية — تنظيف</translation>
+        <translation>%1 مستوى منتهٍ — تنظيف</translation>
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
@@ -27004,7 +27004,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>Bid × Ask (sell | buy)</source>
-        <translation>Bid × Ask (بيع | شراء)</translation>
+        <translation>الطلب × العرض (بيع | شراء)</translation>
     </message>
     <message>
         <source>Delta (buy − sell)</source>
@@ -28757,6 +28757,358 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>majors and crosses</source>
         <translation>الرئيسية والتقاطعية</translation>
+    </message>
+    <message>
+        <source>%1 captures recorded but missing from disk|plural:few</source>
+        <translation>%1 لقطات مسجّلة لكنها مفقودة من القرص</translation>
+    </message>
+    <message>
+        <source>%1 captures recorded but missing from disk|plural:two</source>
+        <translation>%1 لقطتان مسجّلتان لكنهما مفقودتان من القرص</translation>
+    </message>
+    <message>
+        <source>%1 captures recorded but missing from disk|plural:many</source>
+        <translation>%1 لقطةً مسجّلة لكنها مفقودة من القرص</translation>
+    </message>
+    <message>
+        <source>%1 dead levels — cleanup|plural:few</source>
+        <translation>%1 مستويات منتهية — تنظيف</translation>
+    </message>
+    <message>
+        <source>%1 dead levels — cleanup|plural:two</source>
+        <translation>%1 مستويان منتهيان — تنظيف</translation>
+    </message>
+    <message>
+        <source>%1 dead levels — cleanup|plural:many</source>
+        <translation>%1 مستوًى منتهيًا — تنظيف</translation>
+    </message>
+    <message>
+        <source>%1 scratches|plural:few</source>
+        <translation>%1 صفقات متعادلة</translation>
+    </message>
+    <message>
+        <source>%1 scratches|plural:two</source>
+        <translation>%1 صفقتان متعادلتان</translation>
+    </message>
+    <message>
+        <source>%1 scratches|plural:many</source>
+        <translation>%1 صفقةً متعادلة</translation>
+    </message>
+    <message>
+        <source>%1 tests|plural:few</source>
+        <translation>%1 اختبارات</translation>
+    </message>
+    <message>
+        <source>%1 tests|plural:two</source>
+        <translation>%1 اختباران</translation>
+    </message>
+    <message>
+        <source>%1 tests|plural:many</source>
+        <translation>%1 اختبارًا</translation>
+    </message>
+    <message>
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills|plural:few</source>
+        <translation>%1 صفقات · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</translation>
+    </message>
+    <message>
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills|plural:two</source>
+        <translation>%1 صفقتان · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</translation>
+    </message>
+    <message>
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills|plural:many</source>
+        <translation>%1 صفقةً · %2 صافٍ · %3-%4%5 · من عمليات تنفيذك</translation>
+    </message>
+    <message>
+        <source>+%1 more levels|plural:few</source>
+        <translation>+%1 مستويات أخرى</translation>
+    </message>
+    <message>
+        <source>+%1 more levels|plural:two</source>
+        <translation>+%1 مستويان آخران</translation>
+    </message>
+    <message>
+        <source>+%1 more levels|plural:many</source>
+        <translation>+%1 مستوًى آخر</translation>
+    </message>
+    <message>
+        <source>+%1 study panes not shown - %2|plural:few</source>
+        <translation>+%1 ألواح دراسات غير معروضة - %2</translation>
+    </message>
+    <message>
+        <source>+%1 study panes not shown - %2|plural:two</source>
+        <translation>+%1 لوحان للدراسات غير معروضين - %2</translation>
+    </message>
+    <message>
+        <source>+%1 study panes not shown - %2|plural:many</source>
+        <translation>+%1 لوحًا للدراسات غير معروض - %2</translation>
+    </message>
+    <message>
+        <source>%1 BARS|plural:few</source>
+        <translation>%1 شموع</translation>
+    </message>
+    <message>
+        <source>%1 BARS|plural:two</source>
+        <translation>%1 شمعتان</translation>
+    </message>
+    <message>
+        <source>%1 BARS|plural:many</source>
+        <translation>%1 شمعةً</translation>
+    </message>
+    <message>
+        <source>%1 bars|plural:few</source>
+        <translation>%1 شموع</translation>
+    </message>
+    <message>
+        <source>%1 bars|plural:two</source>
+        <translation>%1 شمعتان</translation>
+    </message>
+    <message>
+        <source>%1 bars|plural:many</source>
+        <translation>%1 شمعةً</translation>
+    </message>
+    <message>
+        <source>%1 calls|plural:few</source>
+        <translation>%1 إشارات</translation>
+    </message>
+    <message>
+        <source>%1 calls|plural:two</source>
+        <translation>%1 إشارتان</translation>
+    </message>
+    <message>
+        <source>%1 calls|plural:many</source>
+        <translation>%1 إشارةً</translation>
+    </message>
+    <message>
+        <source>%1 minutes|plural:few</source>
+        <translation>%1 دقائق</translation>
+    </message>
+    <message>
+        <source>%1 minutes|plural:two</source>
+        <translation>%1 دقيقتان</translation>
+    </message>
+    <message>
+        <source>%1 minutes|plural:many</source>
+        <translation>%1 دقيقةً</translation>
+    </message>
+    <message>
+        <source>%1 symbols|plural:few</source>
+        <translation>%1 رموز</translation>
+    </message>
+    <message>
+        <source>%1 symbols|plural:two</source>
+        <translation>%1 رمزان</translation>
+    </message>
+    <message>
+        <source>%1 symbols|plural:many</source>
+        <translation>%1 رمزًا</translation>
+    </message>
+    <message>
+        <source>Cleared tags on %1 trades.|plural:few</source>
+        <translation>مُسحت الوسوم من %1 صفقات.</translation>
+    </message>
+    <message>
+        <source>Cleared tags on %1 trades.|plural:two</source>
+        <translation>مُسحت الوسوم من %1 صفقتين.</translation>
+    </message>
+    <message>
+        <source>Cleared tags on %1 trades.|plural:many</source>
+        <translation>مُسحت الوسوم من %1 صفقةً.</translation>
+    </message>
+    <message>
+        <source>Commissions: %1 trades estimated from your schedule|plural:few</source>
+        <translation>العمولات: %1 صفقات مقدّرة من جدولك</translation>
+    </message>
+    <message>
+        <source>Commissions: %1 trades estimated from your schedule|plural:two</source>
+        <translation>العمولات: %1 صفقتان مقدّرتان من جدولك</translation>
+    </message>
+    <message>
+        <source>Commissions: %1 trades estimated from your schedule|plural:many</source>
+        <translation>العمولات: %1 صفقةً مقدّرة من جدولك</translation>
+    </message>
+    <message>
+        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:few</source>
+        <translation>العمولات: لا بيانات رسوم لـ %1 صفقات — تلك الصافيات إجمالية</translation>
+    </message>
+    <message>
+        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:two</source>
+        <translation>العمولات: لا بيانات رسوم لـ %1 صفقتين — تلك الصافيات إجمالية</translation>
+    </message>
+    <message>
+        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:many</source>
+        <translation>العمولات: لا بيانات رسوم لـ %1 صفقةً — تلك الصافيات إجمالية</translation>
+    </message>
+    <message>
+        <source>Copied %1 tags from the trade above|plural:few</source>
+        <translation>نُسخت %1 وسوم من الصفقة أعلاه</translation>
+    </message>
+    <message>
+        <source>Copied %1 tags from the trade above|plural:two</source>
+        <translation>نُسخ %1 وسمان من الصفقة أعلاه</translation>
+    </message>
+    <message>
+        <source>Copied %1 tags from the trade above|plural:many</source>
+        <translation>نُسخ %1 وسمًا من الصفقة أعلاه</translation>
+    </message>
+    <message>
+        <source>EVAL REPORT · %1 · %2 · %3 sessions|plural:few</source>
+        <translation>تقرير التقييم · %1 · %2 · %3 جلسات</translation>
+    </message>
+    <message>
+        <source>EVAL REPORT · %1 · %2 · %3 sessions|plural:two</source>
+        <translation>تقرير التقييم · %1 · %2 · %3 جلستان</translation>
+    </message>
+    <message>
+        <source>EVAL REPORT · %1 · %2 · %3 sessions|plural:many</source>
+        <translation>تقرير التقييم · %1 · %2 · %3 جلسةً</translation>
+    </message>
+    <message>
+        <source>Tagged %1 trades.|plural:few</source>
+        <translation>وُسمت %1 صفقات.</translation>
+    </message>
+    <message>
+        <source>Tagged %1 trades.|plural:two</source>
+        <translation>وُسمت %1 صفقتان.</translation>
+    </message>
+    <message>
+        <source>Tagged %1 trades.|plural:many</source>
+        <translation>وُسمت %1 صفقةً.</translation>
+    </message>
+    <message>
+        <source>Target not reached in %1 sessions: %2 of %3|plural:few</source>
+        <translation>لم يُبلغ الهدف في %1 جلسات: %2 من %3</translation>
+    </message>
+    <message>
+        <source>Target not reached in %1 sessions: %2 of %3|plural:two</source>
+        <translation>لم يُبلغ الهدف في %1 جلستين: %2 من %3</translation>
+    </message>
+    <message>
+        <source>Target not reached in %1 sessions: %2 of %3|plural:many</source>
+        <translation>لم يُبلغ الهدف في %1 جلسةً: %2 من %3</translation>
+    </message>
+    <message>
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.|plural:few</source>
+        <translation>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقات.</translation>
+    </message>
+    <message>
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.|plural:two</source>
+        <translation>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقتان.</translation>
+    </message>
+    <message>
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.|plural:many</source>
+        <translation>الوسم الذي استخدمته أكثر كان &quot;%1&quot; — %2 صفقةً.</translation>
+    </message>
+    <message>
+        <source>You closed %1 trades|plural:few</source>
+        <translation>أغلقت %1 صفقات</translation>
+    </message>
+    <message>
+        <source>You closed %1 trades|plural:two</source>
+        <translation>أغلقت %1 صفقتين</translation>
+    </message>
+    <message>
+        <source>You closed %1 trades|plural:many</source>
+        <translation>أغلقت %1 صفقةً</translation>
+    </message>
+    <message>
+        <source>across %1 sessions this month.|plural:few</source>
+        <translation>عبر %1 جلسات هذا الشهر.</translation>
+    </message>
+    <message>
+        <source>across %1 sessions this month.|plural:two</source>
+        <translation>عبر %1 جلستين هذا الشهر.</translation>
+    </message>
+    <message>
+        <source>across %1 sessions this month.|plural:many</source>
+        <translation>عبر %1 جلسةً هذا الشهر.</translation>
+    </message>
+    <message>
+        <source>onto %1 trades.|plural:few</source>
+        <translation>إلى %1 صفقات.</translation>
+    </message>
+    <message>
+        <source>onto %1 trades.|plural:two</source>
+        <translation>إلى %1 صفقتين.</translation>
+    </message>
+    <message>
+        <source>onto %1 trades.|plural:many</source>
+        <translation>إلى %1 صفقةً.</translation>
+    </message>
+    <message>
+        <source>%1 trades|plural:few</source>
+        <translation>%1 صفقات</translation>
+    </message>
+    <message>
+        <source>%1 trades|plural:two</source>
+        <translation>%1 صفقتان</translation>
+    </message>
+    <message>
+        <source>%1 trades|plural:many</source>
+        <translation>%1 صفقةً</translation>
+    </message>
+    <message>
+        <source>English it is. I will speak it from here.</source>
+        <translation>العربية إذن. سأتحدث بها من الآن فصاعدًا.</translation>
+    </message>
+    <message>
+        <source>MMMM yyyy</source>
+        <translation>MMMM yyyy</translation>
+    </message>
+    <message>
+        <source>MMM d, yyyy</source>
+        <translation>d MMM yyyy</translation>
+    </message>
+    <message>
+        <source>ddd d</source>
+        <translation>ddd d</translation>
+    </message>
+    <message>
+        <source>ddd MMM dd yyyy</source>
+        <translation>ddd dd MMM yyyy</translation>
+    </message>
+    <message>
+        <source>ddd MMM d, yyyy</source>
+        <translation>ddd d MMM yyyy</translation>
+    </message>
+    <message>
+        <source>ddd HH:mm:ss</source>
+        <translation>ddd HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>dd MMM HH:mm</source>
+        <translation>dd MMM HH:mm</translation>
+    </message>
+    <message>
+        <source>d MMM yy</source>
+        <translation>d MMM yy</translation>
+    </message>
+    <message>
+        <source>MMM yyyy</source>
+        <translation>MMM yyyy</translation>
+    </message>
+    <message>
+        <source>MMM d HH:mm</source>
+        <translation>d MMM HH:mm</translation>
+    </message>
+    <message>
+        <source>MMM yy</source>
+        <translation>MMM yy</translation>
+    </message>
+    <message>
+        <source>ddd dd MMM HH:mm</source>
+        <translation>ddd dd MMM HH:mm</translation>
+    </message>
+    <message>
+        <source>d MMM yyyy</source>
+        <translation>d MMM yyyy</translation>
+    </message>
+    <message>
+        <source>ddd dd MMM yyyy HH:mm</source>
+        <translation>ddd dd MMM yyyy HH:mm</translation>
+    </message>
+    <message>
+        <source>ddd MMM d HH:mm</source>
+        <translation>ddd d MMM HH:mm</translation>
     </message>
 </context>
 <context>

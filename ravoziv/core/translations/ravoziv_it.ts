@@ -28758,6 +28758,70 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>majors and crosses</source>
         <translation>major e cross</translation>
     </message>
+    <message>
+        <source>English it is. I will speak it from here.</source>
+        <translation>Italiano, allora. Da qui in poi parlo in italiano.</translation>
+    </message>
+    <message>
+        <source>MMMM yyyy</source>
+        <translation>MMMM yyyy</translation>
+    </message>
+    <message>
+        <source>MMM d, yyyy</source>
+        <translation>d MMM yyyy</translation>
+    </message>
+    <message>
+        <source>ddd d</source>
+        <translation>ddd d</translation>
+    </message>
+    <message>
+        <source>ddd MMM dd yyyy</source>
+        <translation>ddd dd MMM yyyy</translation>
+    </message>
+    <message>
+        <source>ddd MMM d, yyyy</source>
+        <translation>ddd d MMM yyyy</translation>
+    </message>
+    <message>
+        <source>ddd HH:mm:ss</source>
+        <translation>ddd HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>dd MMM HH:mm</source>
+        <translation>dd MMM HH:mm</translation>
+    </message>
+    <message>
+        <source>d MMM yy</source>
+        <translation>d MMM yy</translation>
+    </message>
+    <message>
+        <source>MMM yyyy</source>
+        <translation>MMM yyyy</translation>
+    </message>
+    <message>
+        <source>MMM d HH:mm</source>
+        <translation>d MMM HH:mm</translation>
+    </message>
+    <message>
+        <source>MMM yy</source>
+        <translation>MMM yy</translation>
+    </message>
+    <message>
+        <source>ddd dd MMM HH:mm</source>
+        <translation>ddd dd MMM HH:mm</translation>
+    </message>
+    <message>
+        <source>d MMM yyyy</source>
+        <translation>d MMM yyyy</translation>
+    </message>
+    <message>
+        <source>ddd dd MMM yyyy HH:mm</source>
+        <translation>ddd dd MMM yyyy HH:mm</translation>
+    </message>
+    <message>
+        <source>ddd MMM d HH:mm</source>
+        <translation>ddd d MMM HH:mm</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

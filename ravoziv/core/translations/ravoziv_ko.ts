@@ -28610,6 +28610,66 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Chart: Open Footprint (volume-by-price)</source>
         <translation>차트: 풋프린트 열기 (가격대별 거래량)</translation>
     </message>
+    <message>
+        <source>English it is. I will speak it from here.</source>
+        <translation>한국어로 하죠. 지금부터 한국어로 말씀드릴게요.</translation>
+    </message>
+    <message>
+        <source>MMMM yyyy</source>
+        <translation>yyyy년 M월</translation>
+    </message>
+    <message>
+        <source>ddd d</source>
+        <translation>d일 (ddd)</translation>
+    </message>
+    <message>
+        <source>ddd MMM dd yyyy</source>
+        <translation>yyyy년 M월 dd일 (ddd)</translation>
+    </message>
+    <message>
+        <source>ddd MMM d, yyyy</source>
+        <translation>yyyy년 M월 d일 (ddd)</translation>
+    </message>
+    <message>
+        <source>ddd HH:mm:ss</source>
+        <translation>ddd HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>dd MMM HH:mm</source>
+        <translation>M월 dd일 HH:mm</translation>
+    </message>
+    <message>
+        <source>d MMM yy</source>
+        <translation>yy년 M월 d일</translation>
+    </message>
+    <message>
+        <source>MMM yyyy</source>
+        <translation>yyyy년 M월</translation>
+    </message>
+    <message>
+        <source>MMM d HH:mm</source>
+        <translation>M월 d일 HH:mm</translation>
+    </message>
+    <message>
+        <source>MMM yy</source>
+        <translation>yy년 M월</translation>
+    </message>
+    <message>
+        <source>ddd dd MMM HH:mm</source>
+        <translation>M월 dd일 (ddd) HH:mm</translation>
+    </message>
+    <message>
+        <source>d MMM yyyy</source>
+        <translation>yyyy년 M월 d일</translation>
+    </message>
+    <message>
+        <source>ddd dd MMM yyyy HH:mm</source>
+        <translation>yyyy년 M월 dd일 (ddd) HH:mm</translation>
+    </message>
+    <message>
+        <source>ddd MMM d HH:mm</source>
+        <translation>M월 d일 (ddd) HH:mm</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

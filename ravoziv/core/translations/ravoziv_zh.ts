@@ -28606,6 +28606,70 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>Chart: Open Footprint (volume-by-price)</source>
         <translation>图表: 打开足迹图（按价成交量）</translation>
     </message>
+    <message>
+        <source>English it is. I will speak it from here.</source>
+        <translation>那就说中文。从现在起我用中文跟你说。</translation>
+    </message>
+    <message>
+        <source>MMMM yyyy</source>
+        <translation>yyyy年M月</translation>
+    </message>
+    <message>
+        <source>MMM d, yyyy</source>
+        <translation>yyyy年M月d日</translation>
+    </message>
+    <message>
+        <source>ddd d</source>
+        <translation>d日 ddd</translation>
+    </message>
+    <message>
+        <source>ddd MMM dd yyyy</source>
+        <translation>yyyy年M月dd日 ddd</translation>
+    </message>
+    <message>
+        <source>ddd MMM d, yyyy</source>
+        <translation>yyyy年M月d日 ddd</translation>
+    </message>
+    <message>
+        <source>ddd HH:mm:ss</source>
+        <translation>ddd HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>dd MMM HH:mm</source>
+        <translation>M月dd日 HH:mm</translation>
+    </message>
+    <message>
+        <source>d MMM yy</source>
+        <translation>yy年M月d日</translation>
+    </message>
+    <message>
+        <source>MMM yyyy</source>
+        <translation>yyyy年M月</translation>
+    </message>
+    <message>
+        <source>MMM d HH:mm</source>
+        <translation>M月d日 HH:mm</translation>
+    </message>
+    <message>
+        <source>MMM yy</source>
+        <translation>yy年M月</translation>
+    </message>
+    <message>
+        <source>ddd dd MMM HH:mm</source>
+        <translation>M月dd日 ddd HH:mm</translation>
+    </message>
+    <message>
+        <source>d MMM yyyy</source>
+        <translation>yyyy年M月d日</translation>
+    </message>
+    <message>
+        <source>ddd dd MMM yyyy HH:mm</source>
+        <translation>yyyy年M月dd日 ddd HH:mm</translation>
+    </message>
+    <message>
+        <source>ddd MMM d HH:mm</source>
+        <translation>M月d日 ddd HH:mm</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
