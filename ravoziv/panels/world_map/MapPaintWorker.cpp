@@ -3,19 +3,23 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <chrono>
+
 #include "render/canvas/OnePoolThread.h"
 
 namespace quorvane {
 
+namespace {
+constexpr std::chrono::seconds kIdleRelease{5};
+} // namespace
+
 MapPaintWorker::~MapPaintWorker() {
-    {
-        std::unique_lock lock(m_mutex);
-        if (!m_held)
-            return;
-        m_stop = true;
-        m_cv.notify_all();
-        m_cv.wait(lock, [this] { return m_exited; });
-    }
+    std::unique_lock lock(m_mutex);
+    if (!m_held)
+        return; // never taken, or given back (the loop is past its last use of this)
+    m_stop = true;
+    m_cv.notify_all();
+    m_cv.wait(lock, [this] { return m_exited; });
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setMaxThreadCount(pool->maxThreadCount() - 1);
 }
@@ -29,20 +33,30 @@ bool MapPaintWorker::start() {
     QThreadPool* pool = QThreadPool::globalInstance();
     if (!pool)
         return false;
+    std::lock_guard lock(m_mutex);
     pool->setMaxThreadCount(pool->maxThreadCount() + 1);
+    m_held = true;
+    m_exited = false;
+    // The loop waits for this lock before it looks at anything.
     if (!pool->tryStart([this] { loop(); })) {
         pool->setMaxThreadCount(pool->maxThreadCount() - 1);
+        m_held = false;
         return false;
     }
-    std::lock_guard lock(m_mutex);
-    m_held = true;
     return true;
 }
 
 void MapPaintWorker::loop() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_cv.wait(lock, [this] { return m_stop || m_pass; });
+        // A map left alone (hidden, or no longer repainted) gives its thread back, so the pool
+        // can wind down at exit even when the window is never freed; the next frame takes one.
+        if (!m_cv.wait_for(lock, kIdleRelease, [this] { return m_stop || m_pass; })) {
+            QThreadPool* pool = QThreadPool::globalInstance();
+            pool->setMaxThreadCount(pool->maxThreadCount() - 1);
+            m_held = false;
+            break;
+        }
         if (m_pass) {
             const std::function<void()>* pass = m_pass;
             lock.unlock();
@@ -65,16 +79,22 @@ void MapPaintWorker::run(QPainter* painter, const std::function<void()>& pass) {
         pass();
         return;
     }
-    bool held;
-    {
-        std::lock_guard lock(m_mutex);
-        held = m_held;
+    std::unique_lock lock(m_mutex);
+    if (!m_held) {
+        lock.unlock();
+        if (!start()) {
+            pass();
+            return;
+        }
+        lock.lock();
     }
-    if (!held && !start()) {
+    // Handed over under the lock that the thread gives itself back under: it is either still
+    // held here, and paints the pass, or gone, and the pass is painted right here.
+    if (!m_held) {
+        lock.unlock();
         pass();
         return;
     }
-    std::unique_lock lock(m_mutex);
     m_pass = &pass;
     m_cv.notify_all();
     m_cv.wait(lock, [this] { return m_pass == nullptr; });

@@ -1,4 +1,4 @@
-// The map's own paint thread: one pool thread held for the window's life.
+// The map's own paint thread: one pool thread held while the map keeps repainting.
 //
 // Handing each frame to whichever pool thread is free spreads the painter's scratch buffers over
 // every thread of the pool (the allocator keeps a cache per thread), so a minute of spinning at a
@@ -28,7 +28,8 @@ public:
     // next call asks again). `pass` only paints; the caller touches nothing of it meanwhile.
     void run(QPainter* painter, const std::function<void()>& pass);
 
-    // True once a thread is held (the frames after the first are painted on it).
+    // True while a thread is held: from the first frame until the map has not repainted for a
+    // few seconds (the thread then goes back to the pool) or is freed.
     bool holdsThread() const;
 
 private:
