@@ -357,7 +357,8 @@ BENCHMARK(BM_GlobeWheelZoomFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 // A minute of a trader's hand at 60 frames a second: the wheel in and out over the globe's
 // range while it spins, then the flat map zoomed step by step. The process's resident memory
 // before, at its peak and after (the budget: flat, under 150 MB), and the second half's growth
-// over the first (flat: a minute that keeps growing would show it). Argument: the size.
+// over the first (flat: a minute that keeps growing would show it), and each phase's last half's
+// growth. Argument: the size.
 void BM_MinuteOfZoomAndSpin(benchmark::State& state) {
     const int w = widthOf(state.range(0)), h = heightOf(state.range(0));
     if (!prepare(state, true, w, h))
@@ -367,6 +368,9 @@ void BM_MinuteOfZoomAndSpin(benchmark::State& state) {
     sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
     const double before = residentMb();
     double peak = before, halfway = before;
+    // Each phase's last half against its middle, once its buffers are in use: the second half
+    // of the minute above also holds the flat map's first (larger) base layer.
+    double globeMiddle = before, globeEnd = before, flatMiddle = before;
     for (auto _ : state) {
         for (int frame = 0; frame < 3600; ++frame) {
             const bool globe = frame < 2400;
@@ -385,6 +389,12 @@ void BM_MinuteOfZoomAndSpin(benchmark::State& state) {
                 peak = std::max(peak, residentMb());
             if (frame == 1800)
                 halfway = residentMb();
+            if (frame == 1200)
+                globeMiddle = residentMb();
+            if (frame == 2399)
+                globeEnd = residentMb();
+            if (frame == 3000)
+                flatMiddle = residentMb();
         }
     }
     view.globeMode = false;
@@ -394,6 +404,8 @@ void BM_MinuteOfZoomAndSpin(benchmark::State& state) {
     state.counters["rss_peak_mb"] = peak;
     state.counters["rss_after_mb"] = after;
     state.counters["rss_second_half_mb"] = after - halfway;
+    state.counters["rss_globe_last_half_mb"] = globeEnd - globeMiddle;
+    state.counters["rss_flat_last_half_mb"] = after - flatMiddle;
     state.SetLabel(sizeName(state.range(0)));
 }
 BENCHMARK(BM_MinuteOfZoomAndSpin)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -12,8 +12,9 @@ namespace quorvane::worldmap {
 namespace {
 
 constexpr double kUnitDeg = std::numbers::pi / 180.0;
-// How far an outline may be drawn from its vertices, in pixels on either axis.
-constexpr float kStep = 0.35f;
+// How far an outline may be drawn from its vertices, in pixels on either axis: under half a
+// pixel, so an edge moves by less than its own smoothing.
+constexpr float kStep = 0.5f;
 
 double dot(const UnitVector& a, const UnitVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 

@@ -21,6 +21,7 @@
 #include "core/Logging.h"
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/world_map/MapPaintWorker.h"
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/WorldChoropleth.h"
 #include "panels/world_map/WorldMapParseWorker.h"
@@ -265,6 +266,7 @@ WorldMapWindow::~WorldMapWindow() {
     // Results still queued for this window are dropped with it.
     m_parseThread->quit();
     m_parseThread->wait();
+    m_paintWorker.reset();
     releaseRasterSurface();
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,7 @@ namespace quorvane {
 
 class PanelDataFetcher;
 class SymbolBus;
+class MapPaintWorker;
 class WorldMapParseWorker;
 
 class WorldMapWindow : public QWidget, public SkiaGlCanvasOwner {
@@ -415,6 +417,11 @@ private:
     };
     std::vector<DayNightCorner> m_dayNightCorners;
     std::vector<std::pair<uint32_t, SkPath>> m_dayNightShades;
+    // Each cell's shade (0 where the sun is up) for the minute and theme they were worked out
+    // for: the terminator moves a quarter degree a minute, a twelfth of a cell.
+    std::vector<uint32_t> m_dayNightCellShade;
+    qint64 m_dayNightMinute = -1;
+    bool m_dayNightLight = false;
     // Each country list as unit vectors, made on first use, and the disc's smooth edge.
     worldmap::GlobeGeography m_globeLand;
     worldmap::GlobeGeography m_globeLandCoarse;
@@ -431,6 +438,9 @@ private:
     std::vector<quint64> m_layerParseSequence;
     quint64 m_vesselParseSequence = 0;
     int m_parsesInFlight = 0;
+
+    // On the CPU raster every frame is painted on this one held thread (its buffers stay there).
+    std::unique_ptr<MapPaintWorker> m_paintWorker;
 
     QPointer<QWidget> m_glCanvas;
     bool m_gpuActive = false;

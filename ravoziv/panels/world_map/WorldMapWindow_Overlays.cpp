@@ -42,16 +42,8 @@ void WorldMapWindow::drawDayNight(SkCanvas* canvas) {
     if (!m_dayNightOn)
         return;
     const qint64 t = m_timeMachineOn ? m_timeMachineMs : nowMs();
-    const double s = double(std::max<qint64>(t, 0)) / 1000.0;
-    const double day = std::floor(std::fmod(s, 31557600.0) / 86400.0);
-    const double decl = -23.44 * std::cos(2 * std::numbers::pi * (day + 10) / 365.25) * kOverlayDeg;
-    const double subsolar = wrapLongitude(-15.0 * (std::fmod(s, 86400.0) / 3600.0 - 12.0));
     const float w = float(m_view.viewWidth), h = float(m_view.viewHeight);
     const bool light = lightTheme();
-    const int A = light ? 86 : 255;
-    const uint32_t twilight = light ? 0x5C607E : 0x18122A;
-    const uint32_t night = light ? 0x465068 : 0x020614;
-    const double sinD = std::sin(decl), cosD = std::cos(decl);
     // The cells' corners, 3 degrees apart: 121 longitudes from -180, 60 latitudes from -88, each
     // placed once a frame (a corner is shared by four cells). On the globe they are turned as unit
     // vectors made once.
@@ -98,17 +90,42 @@ void WorldMapWindow::drawDayNight(SkCanvas* canvas) {
         shades[used].second.reset();
         return shades[used++].second;
     };
+    // The sun's height over each cell's centre, worked out once a minute (a spin only moves
+    // the corners): the sines and arc sines of seven thousand cells cost more than their fill.
+    const qint64 minute = std::max<qint64>(t, 0) / 60000;
+    if (minute != m_dayNightMinute || light != m_dayNightLight ||
+        m_dayNightCellShade.size() != size_t((kCols - 1) * (kRows - 1))) {
+        const double s = double(minute) * 60.0;
+        const double day = std::floor(std::fmod(s, 31557600.0) / 86400.0);
+        const double decl = -23.44 * std::cos(2 * std::numbers::pi * (day + 10) / 365.25) * kOverlayDeg;
+        const double subsolar = wrapLongitude(-15.0 * (std::fmod(s, 86400.0) / 3600.0 - 12.0));
+        const int A = light ? 86 : 255;
+        const uint32_t twilight = light ? 0x5C607E : 0x18122A;
+        const uint32_t night = light ? 0x465068 : 0x020614;
+        const double sinD = std::sin(decl), cosD = std::cos(decl);
+        m_dayNightCellShade.assign(size_t((kCols - 1) * (kRows - 1)), 0);
+        for (int j = 0; j + 1 < kRows; ++j) {
+            const double phi = (-88 + 3 * j + 1.5) * kOverlayDeg;
+            const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+            for (int i = 0; i + 1 < kCols; ++i) {
+                const double lam = (-180 + 3 * i + 1.5 - subsolar) * kOverlayDeg;
+                const double e = std::asin(std::clamp(sinD * sinPhi + cosD * cosPhi * std::cos(lam), -1.0, 1.0));
+                if (e >= 0)
+                    continue;
+                const double k = std::clamp(e / kOverlayDeg / -18.0, 0.0, 1.0);
+                const unsigned alpha = unsigned(A * int(40 + 135 * k) / 255);
+                // Never 0: the least alpha is 40 * 86 / 255.
+                m_dayNightCellShade[size_t(j * (kCols - 1) + i)] = (alpha << 24) | (k < 0.17 ? twilight : night);
+            }
+        }
+        m_dayNightMinute = minute;
+        m_dayNightLight = light;
+    }
     for (int j = 0; j + 1 < kRows; ++j) {
-        const int lower = -88 + 3 * j;
-        const double phi = (lower + 1.5) * kOverlayDeg;
         for (int i = 0; i + 1 < kCols; ++i) {
-            const int west = -180 + 3 * i;
-            const double lam = (west + 1.5 - subsolar) * kOverlayDeg;
-            const double e =
-                std::asin(std::clamp(sinD * std::sin(phi) + cosD * std::cos(phi) * std::cos(lam), -1.0, 1.0));
-            if (e >= 0)
+            const uint32_t shade = m_dayNightCellShade[size_t(j * (kCols - 1) + i)];
+            if (shade == 0)
                 continue;
-            const double k = std::clamp(e / kOverlayDeg / -18.0, 0.0, 1.0);
             const Corner* cell[4] = {&placed[size_t(j * kCols + i)], &placed[size_t(j * kCols + i + 1)],
                                      &placed[size_t((j + 1) * kCols + i + 1)], &placed[size_t((j + 1) * kCols + i)]};
             if (!(cell[0]->usable && cell[1]->usable && cell[2]->usable && cell[3]->usable))
@@ -117,8 +134,7 @@ void WorldMapWindow::drawDayNight(SkCanvas* canvas) {
             const auto [minY, maxY] = std::minmax({cell[0]->y, cell[1]->y, cell[2]->y, cell[3]->y});
             if (maxX < -10 || minX > w + 10 || maxY < 26 || minY > h + 10)
                 continue;
-            const unsigned alpha = unsigned(A * int(40 + 135 * k) / 255);
-            SkPath& path = pathFor((alpha << 24) | (k < 0.17 ? twilight : night));
+            SkPath& path = pathFor(shade);
             path.moveTo(cell[0]->x, cell[0]->y);
             for (int c = 1; c < 4; ++c)
                 path.lineTo(cell[c]->x, cell[c]->y);

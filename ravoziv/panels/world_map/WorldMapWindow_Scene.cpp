@@ -15,6 +15,7 @@
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/world_map/WorldBasemap.h"
+#include "panels/world_map/MapPaintWorker.h"
 #include "panels/world_map/WorldChoropleth.h"
 #include "panels/world_map/WorldMapPaint.h"
 #include "panels/world_map/WorldMapSignals.h"
@@ -329,15 +330,17 @@ void WorldMapWindow::drawBase(SkCanvas* canvas) {
 // --- the frame ---
 
 void WorldMapWindow::renderScene(SkCanvas* canvas) {
-    // On the CPU raster the whole frame is painted on one pool thread while this one waits:
-    // called here, Qt's raster engine would hand every tall fill (a country, a panel, the
+    // On the CPU raster the whole frame is painted on the map's own pool thread while this one
+    // waits: called here, Qt's raster engine would hand every tall fill (a country, a panel, the
     // header) to its pool in pieces and wait for each, and on a busy machine those hand-offs
-    // cost several times the pixels.
+    // cost several times the pixels. Always the same thread, so its buffers are reused.
     if (m_gpuActive) {
         composeScene(canvas);
         return;
     }
-    runOnOnePoolThread(canvas->qpainter(), [this, canvas] { composeScene(canvas); });
+    if (!m_paintWorker)
+        m_paintWorker = std::make_unique<MapPaintWorker>();
+    m_paintWorker->run(canvas->qpainter(), [this, canvas] { composeScene(canvas); });
 }
 
 void WorldMapWindow::composeScene(SkCanvas* canvas) {

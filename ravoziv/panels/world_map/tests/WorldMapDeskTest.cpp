@@ -90,6 +90,26 @@ TEST_P(WorldMapDayNight, EquinoxNoonShadesTheFarSide) {
     EXPECT_EQ(at(*map, midnight, 178.5, 1.5), at(*map, off, 178.5, 1.5));
 }
 
+// A theme switch while the shading is on repaints it in the new theme's night, as a map opened
+// in that theme shows it (the shades are worked out once a minute, per theme).
+TEST_F(WorldMapDayNight, ThemeSwitchRecoloursTheShading) {
+    MapService net;
+    applyTheme(Theme::Light);
+    auto fresh = bareFlatMap(nullptr);
+    fresh->setOverlayForTest("daynight", true);
+    const QImage lightShot = fresh->renderToImage();
+    applyTheme(Theme::Dark);
+    auto map = bareFlatMap(nullptr);
+    map->setOverlayForTest("daynight", true);
+    const QImage darkShot = map->renderToImage();
+    applyTheme(Theme::Light);
+    const QImage switched = map->renderToImage();
+    for (const auto& [lon, lat] : {std::pair(178.5, 1.5), std::pair(-178.5, -10.5)}) {
+        EXPECT_NE(at(*map, darkShot, lon, lat), at(*map, lightShot, lon, lat)) << lon << "," << lat;
+        EXPECT_EQ(at(*map, switched, lon, lat), at(*map, lightShot, lon, lat)) << lon << "," << lat;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothThemes, WorldMapDayNight, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Light" : "Dark");
