@@ -382,7 +382,11 @@ void JournalBlotterModel::onTradeUpdated(qint64 id) {
         }
     if (fresh.closeMs < 1) {
         restat();
-    } else if (!figuresKept) {
+        emit dataChanged(index(row, 0), index(row, kColumns - 1));
+        resortOpenRows();
+        return;
+    }
+    if (!figuresKept) {
         closedStats_ = TradeStats();
         TradeStats all;
         walk([&](const RoundTripTrade& t) {
@@ -393,6 +397,62 @@ void JournalBlotterModel::onTradeUpdated(qint64 id) {
         stats_ = all;
     }
     emit dataChanged(index(row, 0), index(row, kColumns - 1));
+}
+
+void JournalBlotterModel::resortOpenRows() {
+    // Sorted by a column, the open trips are the first rows: a tick can move one among them and
+    // never past a closed trade, so only they are sorted again.
+    if (sortColumn_ < 0 || openRows_ < 2)
+        return;
+    std::vector<int> rows(static_cast<size_t>(openRows_));
+    std::vector<RoundTripTrade> trips;
+    trips.reserve(rows.size());
+    for (int r = 0; r < openRows_; ++r) {
+        rows[size_t(r)] = r;
+        trips.push_back(cached(r));
+    }
+    const auto less = [this, &trips](int a, int b) {
+        const RoundTripTrade& x = trips[size_t(a)];
+        const RoundTripTrade& y = trips[size_t(b)];
+        if (sortColumn_ == 1)
+            return x.symbol.compare(y.symbol, Qt::CaseInsensitive) < 0;
+        return sortNumber(x, sortColumn_, refreshMs_) < sortNumber(y, sortColumn_, refreshMs_);
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](int a, int b) { return sortOrder_ == Qt::AscendingOrder ? less(a, b) : less(b, a); });
+    bool moved = false;
+    for (int r = 0; r < openRows_ && !moved; ++r)
+        moved = rows[size_t(r)] != r;
+    if (!moved)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<qint64> ids(rows.size());
+    std::vector<int> positions(rows.size());
+    std::vector<int> rowNow(rows.size());
+    for (int r = 0; r < openRows_; ++r) {
+        ids[size_t(r)] = ids_[size_t(rows[size_t(r)])];
+        positions[size_t(r)] = storePosition(rows[size_t(r)]);
+        rowNow[size_t(rows[size_t(r)])] = r;
+    }
+    if (storePos_.empty()) {
+        storePos_.resize(ids_.size());
+        for (size_t r = 0; r < storePos_.size(); ++r)
+            storePos_[r] = int(r);
+    }
+    for (int r = 0; r < openRows_; ++r) {
+        ids_[size_t(r)] = ids[size_t(r)];
+        storePos_[size_t(r)] = positions[size_t(r)];
+    }
+    cache_.clear();
+    QModelIndexList from;
+    QModelIndexList to;
+    for (const QModelIndex& i : persistentIndexList())
+        if (i.row() < openRows_) {
+            from << i;
+            to << index(rowNow[size_t(i.row())], i.column());
+        }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void JournalBlotterModel::setFilter(const TradeFilter& filter) {

@@ -91,6 +91,7 @@ private:
     int storePosition(int row) const { return storePos_.empty() ? row : storePos_[size_t(row)]; }
     const RoundTripTrade& cached(int row) const;
     void restat();
+    void resortOpenRows();
 
     TradeStore& store_;
     std::vector<qint64> ids_;

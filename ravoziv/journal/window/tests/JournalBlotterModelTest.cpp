@@ -123,6 +123,38 @@ TEST(JournalBlotter, OpenTripsSortFirstInEitherOrder) {
     EXPECT_EQ(proxy.index(1, 1).data().toString().toUpper(), QStringLiteral("ES"));
 }
 
+// Sorted by net P&L, a tick that lifts one open trip past another moves it up among the open
+// trips, the closed trade staying below them; a held index follows the trip it was on.
+TEST(JournalBlotter, ATickMovesAnOpenTripAmongTheOpenTripsOfASortedBlotter) {
+    StoreWorld w;
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 100, kOpenAt, "LIVE", 0, QStringLiteral("a")));
+    ASSERT_TRUE(w.fill("ES", "SELL", 1, 101, kOpenAt + 60000, "LIVE", 0, QStringLiteral("b")));
+    ASSERT_TRUE(w.fill("NQ", "BUY", 1, 20000, kOpenAt + 120000, "LIVE", 0, QStringLiteral("c")));
+    ASSERT_TRUE(w.fill("CL", "BUY", 1, 70, kOpenAt + 180000, "LIVE", 0, QStringLiteral("d")));
+    JournalBlotterModel m(*w.store, nullptr);
+    JournalBlotterProxy proxy;
+    proxy.setSourceModel(&m);
+    ASSERT_EQ(proxy.rowCount(), 3);
+    qint64 nq = 0;
+    qint64 cl = 0;
+    for (const auto& trip : w.store->openTrips())
+        (trip.trade.symbol == QLatin1String("NQ") ? nq : cl) = trip.trade.id;
+    proxy.sort(7, Qt::DescendingOrder);
+    const auto symbols = [&proxy] {
+        QStringList out;
+        for (int r = 0; r < proxy.rowCount(); ++r)
+            out << proxy.index(r, 1).data().toString();
+        return out.join(QLatin1Char(' '));
+    };
+    w.store->onTick(QStringLiteral("CL"), 75);
+    EXPECT_EQ(symbols(), QStringLiteral("CL NQ ES"));
+    const QPersistentModelIndex held = proxy.index(0, 0);
+    w.store->onTick(QStringLiteral("NQ"), 20500);
+    EXPECT_EQ(symbols(), QStringLiteral("NQ CL ES"));
+    EXPECT_EQ(held.data(JournalBlotterModel::TradeIdRole).toLongLong(), cl);
+    EXPECT_EQ(proxy.index(0, 0).data(JournalBlotterModel::TradeIdRole).toLongLong(), nq);
+}
+
 TEST(JournalBlotter, ATickOnAnOpenTripChangesItsRowAndTheStripWithoutAReset) {
     StoreWorld w;
     QList<TradeStore::ImportedFill> fills;
