@@ -1,8 +1,10 @@
-// The world map's CPU frame at 1920x1080 with the 50m basemap, 10 000 flights and 5 000
-// vessels loaded through the map's own fetchers from a loopback service, flat and as a globe
-// zoomed in far enough for the detailed outlines; its peer is the cheapest frame a cached
-// design could paint, the same picture blitted from an image. Also what a theme switch and a
-// drag cost a frame, and the shipped outlines parsed again.
+// The world map's CPU frame with the 50m basemap, 10 000 flights and 5 000 vessels loaded
+// through the map's own fetchers from a loopback service, flat and as a globe zoomed in far
+// enough for the detailed outlines; its peer is the cheapest frame a cached design could paint,
+// the same picture blitted from an image. Also what a theme switch, a drag, a wheel step and a
+// spin cost a frame, a minute of zooming and spinning in memory, and the shipped outlines parsed
+// again. The spin, the wheel and the minute run at the size the map's dock opens at in the
+// main window (its width, and the map's least height) and at 1920x1080.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -13,7 +15,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "HttpService.h"
@@ -35,6 +39,10 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+// The map's dock in the 1400 x 900 main window as it first opens: a tab of the centre area,
+// the map held at its least height of 320 inside the dock's scroll area.
+constexpr int kDockWidth = 1395;
+constexpr int kDockHeight = 320;
 constexpr int kFlights = 10000;
 constexpr int kVessels = 5000;
 
@@ -91,22 +99,72 @@ MapRig& rig() {
     return r;
 }
 
-bool prepare(benchmark::State& state, bool globe) {
+bool prepare(benchmark::State& state, bool globe, int width = kWidth, int height = kHeight) {
     MapRig& r = rig();
     if (!r.ready) {
         state.SkipWithError("the map did not load the bench's vessels and flights");
         return false;
     }
+    if (r.map->width() != width || r.map->height() != height)
+        r.map->resize(width, height);
     worldmap::MapView& view = r.map->viewForTest();
     view.globeMode = globe;
     if (globe)
         view.globeZoom = 2.5; // above the switch to the detailed outlines
     view.flatZoom = 1;
     view.flatPanX = 0;
-    view.flatPanY = (kHeight - kWidth / 2) / 2.0;
+    view.flatPanY = (height - width / 2) / 2.0;
     r.map->renderToImage();
     return true;
 }
+
+// The size of a run: 0 the dock's, 1 full HD.
+int widthOf(int64_t size) { return size == 0 ? kDockWidth : kWidth; }
+int heightOf(int64_t size) { return size == 0 ? kDockHeight : kHeight; }
+const char* sizeName(int64_t size) { return size == 0 ? "dock 1395x320" : "1920x1080"; }
+
+// The median and the 95th percentile of the frames timed, as counters beside the mean.
+void reportFrames(benchmark::State& state, std::vector<double>& frameMs) {
+    if (frameMs.empty())
+        return;
+    std::sort(frameMs.begin(), frameMs.end());
+    state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+    state.counters["p95_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 95 / 100)];
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor time of the whole process in ms (the frame is painted on a pool thread). On a
+// machine whose cores are all busy a frame's wall time includes the waits for a turn on the core;
+// this does not.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// One frame timed both ways.
+struct FrameClock {
+    std::vector<double> wallMs, cpuMs;
+    template <typename Paint>
+    void frame(Paint&& paint) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = processCpuMs();
+        paint();
+        cpuMs.push_back(processCpuMs() - cpu);
+        wallMs.push_back(msSince(start));
+    }
+    void report(benchmark::State& state) {
+        reportFrames(state, wallMs);
+        if (cpuMs.empty())
+            return;
+        std::sort(cpuMs.begin(), cpuMs.end());
+        state.counters["cpu_median_ms"] = cpuMs[cpuMs.size() / 2];
+        state.counters["cpu_p95_ms"] = cpuMs[std::min(cpuMs.size() - 1, cpuMs.size() * 95 / 100)];
+    }
+};
 
 void BM_CpuFrame(benchmark::State& state) {
     const bool globe = state.range(0) != 0;
@@ -235,42 +293,80 @@ double residentMb() {
 }
 
 // The globe spun by a hand: each frame the centre moves by a degree and a half, so no frame can
-// reuse the last one's basemap. Reports each frame's p95 beside the mean (the budget is p95).
+// reuse the last one's basemap. Reports each frame's median and p95 beside the mean (the budget
+// is p95), wall and processor. Arguments: the globe zoom times ten, the size.
 void BM_GlobeSpinFrame(benchmark::State& state) {
-    if (!prepare(state, true))
+    const int w = widthOf(state.range(1)), h = heightOf(state.range(1));
+    if (!prepare(state, true, w, h))
         return;
     WorldMapWindow& map = *rig().map;
     worldmap::MapView& view = map.viewForTest();
     view.globeZoom = double(state.range(0)) / 10.0;
     view.globeCenterLat = 25;
-    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kWidth, kHeight));
-    std::vector<double> frameMs;
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
+    FrameClock clock;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        view.globeCenterLon = std::fmod(view.globeCenterLon + 1.5 + 180.0, 360.0) - 180.0;
-        map.renderScene(surface->getCanvas());
-        surface->endPainting();
-        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        clock.frame([&] {
+            view.globeCenterLon = std::fmod(view.globeCenterLon + 1.5 + 180.0, 360.0) - 180.0;
+            map.renderScene(surface->getCanvas());
+            surface->endPainting();
+        });
     }
-    std::sort(frameMs.begin(), frameMs.end());
-    if (!frameMs.empty())
-        state.counters["p95_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 95 / 100)];
+    clock.report(state);
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel(view.globeZoom > 2.2 ? "globe spin, detailed outlines" : "globe spin, coarse outlines");
+    state.SetLabel(std::string(view.globeZoom > 2.2 ? "globe spin, detailed outlines, " : "globe spin, coarse outlines, ") +
+                   sizeName(state.range(1)));
 }
-BENCHMARK(BM_GlobeSpinFrame)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlobeSpinFrame)
+    ->Args({10, 0})
+    ->Args({25, 0})
+    ->Args({10, 1})
+    ->Args({25, 1})
+    ->Unit(benchmark::kMillisecond);
 
-// A minute of a trader's hand at 60 frames a second: the wheel in and out over the globe's
-// range while it spins, then the flat map zoomed step by step. The process's resident memory
-// before and after (the budget: flat, under 150 MB).
-void BM_MinuteOfZoomAndSpin(benchmark::State& state) {
-    if (!prepare(state, true))
+// The wheel over the globe, as a hand turns it: a notch a frame (the wheel's factor of 1.2),
+// in from the whole globe to deep into the detailed outlines and out again, so every frame is
+// a new radius. Reports the median and p95 of the frames. Argument: the size.
+void BM_GlobeWheelZoomFrame(benchmark::State& state) {
+    const int w = widthOf(state.range(0)), h = heightOf(state.range(0));
+    if (!prepare(state, true, w, h))
         return;
     WorldMapWindow& map = *rig().map;
     worldmap::MapView& view = map.viewForTest();
-    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(kWidth, kHeight));
+    view.globeCenterLat = 25;
+    view.globeCenterLon = 10;
+    view.globeZoom = 1;
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
+    FrameClock clock;
+    double factor = 1.2;
+    for (auto _ : state) {
+        clock.frame([&] {
+            view.globeZoom *= factor;
+            if (view.globeZoom > 6 || view.globeZoom < 1)
+                factor = 1 / factor;
+            map.renderScene(surface->getCanvas());
+            surface->endPainting();
+        });
+    }
+    clock.report(state);
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(std::string("globe wheel 1 .. 6, ") + sizeName(state.range(0)));
+}
+BENCHMARK(BM_GlobeWheelZoomFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A minute of a trader's hand at 60 frames a second: the wheel in and out over the globe's
+// range while it spins, then the flat map zoomed step by step. The process's resident memory
+// before, at its peak and after (the budget: flat, under 150 MB), and the second half's growth
+// over the first (flat: a minute that keeps growing would show it). Argument: the size.
+void BM_MinuteOfZoomAndSpin(benchmark::State& state) {
+    const int w = widthOf(state.range(0)), h = heightOf(state.range(0));
+    if (!prepare(state, true, w, h))
+        return;
+    WorldMapWindow& map = *rig().map;
+    worldmap::MapView& view = map.viewForTest();
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
     const double before = residentMb();
-    double peak = before;
+    double peak = before, halfway = before;
     for (auto _ : state) {
         for (int frame = 0; frame < 3600; ++frame) {
             const bool globe = frame < 2400;
@@ -280,22 +376,27 @@ void BM_MinuteOfZoomAndSpin(benchmark::State& state) {
                 view.globeZoom = 1.0 + 3.0 * std::fabs(std::sin(frame * 0.01));
             } else {
                 view.flatZoom = 1.0 + 7.0 * std::fabs(std::sin(frame * 0.013));
-                view.flatPanX = kWidth / 2.0 - view.flatZoom * kWidth / 2.0;
-                view.flatPanY = kHeight / 2.0 - view.flatZoom * kWidth / 4.0;
+                view.flatPanX = w / 2.0 - view.flatZoom * w / 2.0;
+                view.flatPanY = h / 2.0 - view.flatZoom * w / 4.0;
             }
             map.renderScene(surface->getCanvas());
             surface->endPainting();
             if (frame % 100 == 0)
                 peak = std::max(peak, residentMb());
+            if (frame == 1800)
+                halfway = residentMb();
         }
     }
     view.globeMode = false;
     view.flatZoom = 1;
+    const double after = residentMb();
     state.counters["rss_before_mb"] = before;
     state.counters["rss_peak_mb"] = peak;
-    state.counters["rss_after_mb"] = residentMb();
+    state.counters["rss_after_mb"] = after;
+    state.counters["rss_second_half_mb"] = after - halfway;
+    state.SetLabel(sizeName(state.range(0)));
 }
-BENCHMARK(BM_MinuteOfZoomAndSpin)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinuteOfZoomAndSpin)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The shipped outlines read again from the resources (50m with the 110m coarse list).
 void BM_BasemapLoad(benchmark::State& state) {

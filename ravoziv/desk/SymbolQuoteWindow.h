@@ -8,6 +8,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
+
+#include "quorvane_engine.h"
 
 class QTimer;
 

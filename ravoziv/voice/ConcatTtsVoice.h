@@ -1,6 +1,6 @@
 // The squawk's default voice: a call-out said by joining short recorded clips, one per phrase or
 // number word, from a phrase manifest in the desk language. Lines the clips cannot cover go, at
-// the most urgent tier only, to a neural voice it owns; other lines it cannot cover are dropped.
+// any tier, to a neural voice it owns, so no line is lost for a missing clip.
 #pragma once
 
 #include <QList>
@@ -43,6 +43,7 @@ public:
     void stop() override;
     bool available(QString* reason = nullptr) override;
     bool speaking() const override;
+    bool readsDigits() const override { return true; }
     void pollSpeechState() override;
     void setMastering(int rateStep, int volumePercent) override;
 

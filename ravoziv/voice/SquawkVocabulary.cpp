@@ -106,7 +106,11 @@ const char* const kNarrationWords[] = {
     "bid",    "bids",    "outweigh", "offers", "to",     "third",   "push",    "into",    "call",     "wall",
     "it",     "has",     "not",     "gone",    "c",      "p",       "i",       "in",      "seconds",  "heads",
     "payrolls", "cash",  "session", "open",    "took",   "out",     "london",  "low",     "new",      "high",
-    "these",  "disagree", "this",   "pass",    "they",   "agree",   "crossed", "above",   "below",    "put"};
+    "these",  "disagree", "this",   "pass",    "they",   "agree",   "crossed", "above",   "below",    "put",
+    // Book walls, prints, headlines, statements, moves, the group's reads.
+    "large",  "resting", "heavy",   "print",   "buy",    "sell",    "headline", "kelvox", "ostrel",  "on",
+    "the",    "day",     "flip",    "second",  "tech",   "lead",    "n",       "q",       "e",        "s",
+    "up",     "down",    "percent", "at",      "point",  "through", "gamma",   "zero",    "wall",     "support"};
 
 // The raw roots said in alert breaks and read-backs ("ES through ..."), and feed names.
 const char* const kRawNames[] = {"ES", "NQ", "RTY", "YM", "GC", "SI", "CL", "NG", "HG", "ZB", "ZN", "ZF", "ZT",

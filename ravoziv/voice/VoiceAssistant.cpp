@@ -491,7 +491,9 @@ VoiceAssistant::Turn VoiceAssistant::parseToolCall(const QString& reply) {
 void VoiceAssistant::onActReply(const QString& text) {
     const QString trimmed = text.trimmed();
     const Turn call = parseToolCall(trimmed);
-    if (!toolHandler || call.tool.isEmpty()) {
+    // A tool the terminal does not have is no answer either: the handler would have nothing to
+    // say, and the answer pass would phrase that nothing as if something had been done.
+    if (!toolHandler || call.tool.isEmpty() || !voicetools::isKnownTool(call.tool)) {
         logFormatted(LogLevel::Warn, "VoiceAssistant: unusable ACT reply: {}", trimmed.toStdString());
         resetTurn();
         emit unavailable(QStringLiteral("could not understand that"));

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "voice/VoiceCommands.h"
+#include "voice/WakeWord.h"
 
 namespace quorvane {
 namespace {
@@ -213,31 +214,71 @@ void VoiceEngine::rebuildPhraseTable() {
     m_categories.clear();
     QList<QPair<QString, QString>> panels; // (cleaned title, id), in display order
 
-    for (const VoiceCommand& command : voicecommands::all()) {
+    // Every command's phrases are offered first and bound after: a phrase that two commands
+    // would say names neither by itself alone, so each of them also gets it with its own
+    // category before it (the first in display order keeps the bare phrase as well).
+    struct Offer {
+        QString phrase;
+        QString id;
+        QVariantMap args;
+        QString category; // cleaned
+        bool panelTitle = false;
+        bool alias = false; // a bracketed name of a panel, not its title
+        QString title;      // a command's cleaned title (not a panel's)
+        QString lead;       // the cleaned text before the title's colon
+    };
+    QList<Offer> offers;
+    // Two panels of one cleaned title ("CP Rate (Fin)", "CP Rate (Nonfin)"): the later is told
+    // apart by the first name in its brackets, else by its category, in every form of its title.
+    const QList<VoiceCommand> commands = voicecommands::all();
+    QHash<QString, QString> titleOwner; // the first panel of each cleaned title keeps it bare
+    for (const VoiceCommand& command : commands)
+        if (voicecommands::isPanelCommand(command.id))
+            titleOwner.insert(cleanPhrase(command.title), titleOwner.value(cleanPhrase(command.title), command.id));
+    const auto ownTitle = [&titleOwner](const VoiceCommand& command, const QString& title) {
+        if (titleOwner.value(title) == command.id)
+            return title;
+        for (const QString& inner : parenthesised(command.title))
+            for (const QString& piece : inner.split(QLatin1String(" / "), Qt::SkipEmptyParts))
+                if (const QString word = cleanPhrase(piece); !word.isEmpty() && word != title)
+                    return title + QLatin1Char(' ') + word;
+        const QString category = cleanPhrase(command.category);
+        return category.isEmpty() ? title : category + QLatin1Char(' ') + title;
+    };
+    for (const VoiceCommand& command : commands) {
         if (command.id.isEmpty())
             continue;
         m_categories.insert(command.id, command.category);
         if (!m_tradeVerbs && voicecommands::isTradeCommand(command.id, command.category))
             continue;
-        const QString title = cleanPhrase(command.title);
-        if (title.isEmpty())
-            continue;
         const bool panel = voicecommands::isPanelCommand(command.id);
+        const QString cleaned = cleanPhrase(command.title);
+        if (cleaned.isEmpty())
+            continue;
+        const QString title = panel ? ownTitle(command, cleaned) : cleaned;
         const QVariantMap base = baseArgs(panel);
+        const QString category = cleanPhrase(command.category);
+        // What the title says before its colon ("DOM: Toggle gamma (GEX) overlay"): the one word
+        // that tells apart commands of one category and one name.
+        const qsizetype colon = command.title.indexOf(QLatin1String(": "));
+        const QString lead = colon > 0 ? cleanPhrase(command.title.left(colon)) : QString();
+        const auto offer = [&](const QString& phrase, const QVariantMap& args, bool panelTitle = false,
+                               bool alias = false) {
+            offers.append(Offer{phrase.simplified(), command.id, args, category, panelTitle, alias,
+                                panel ? QString() : cleaned, lead});
+        };
         if (!panel) {
-            const QString category = cleanPhrase(command.category);
             QString qualified;
             if (!category.isEmpty() && !title.startsWith(category + QLatin1Char(' ')))
                 qualified = category + QLatin1Char(' ') + title;
             if (title.contains(QLatin1Char(' ')) || qualified.isEmpty())
-                addPhrase(title, command.id, base);
+                offer(title, base);
             if (!qualified.isEmpty())
-                addPhrase(qualified, command.id, base);
+                offer(qualified, base);
             continue;
         }
-        addPhrase(title, command.id, base);
-        panels.append({title, command.id});
-        addPhrase(QStringLiteral("open ") + title, command.id, base);
+        offer(title, base, true);
+        offer(QStringLiteral("open ") + title, base);
         QStringList aliases;
         for (const QString& inner : parenthesised(command.title))
             for (const QString& piece : inner.split(QLatin1String(" / "), Qt::SkipEmptyParts)) {
@@ -247,28 +288,90 @@ void VoiceEngine::rebuildPhraseTable() {
                     aliases << alias;
             }
         for (const QString& alias : std::as_const(aliases)) {
-            if (alias == title)
+            if (alias == title || alias == cleaned)
                 continue;
-            addPhrase(alias, command.id, base);
-            addPhrase(QStringLiteral("open ") + alias, command.id, base);
+            offer(alias, base, false, true);
+            offer(QStringLiteral("open ") + alias, base, false, true);
         }
         QVariantMap detached = base;
         detached.insert(QStringLiteral("detached"), true);
-        addPhrase(QStringLiteral("open %1 detached").arg(title), command.id, detached);
-        addPhrase(QStringLiteral("open %1 floating").arg(title), command.id, detached);
+        offer(QStringLiteral("open %1 detached").arg(title), detached);
+        offer(QStringLiteral("open %1 floating").arg(title), detached);
         QVariantMap close = base;
         close.insert(QStringLiteral("action"), QStringLiteral("close"));
-        addPhrase(QStringLiteral("close ") + title, command.id, close);
+        offer(QStringLiteral("close ") + title, close);
         QVariantMap focus = base;
         focus.insert(QStringLiteral("action"), QStringLiteral("focus"));
-        addPhrase(QStringLiteral("focus ") + title, command.id, focus);
+        offer(QStringLiteral("focus ") + title, focus);
+    }
+    QHash<QString, QString> firstClaim;
+    QHash<QString, bool> shared;
+    for (const Offer& o : std::as_const(offers)) {
+        const auto it = firstClaim.constFind(o.phrase);
+        if (it == firstClaim.constEnd())
+            firstClaim.insert(o.phrase, o.id);
+        else if (*it != o.id)
+            shared.insert(o.phrase, true);
+    }
+    // The category goes after the verb of a verb phrase ("open options table"), else in front.
+    const auto distinguished = [](const Offer& o) {
+        if (!o.title.isEmpty() && !o.lead.isEmpty() && o.lead != o.category && !o.title.startsWith(o.lead))
+            return o.lead + QLatin1Char(' ') + o.title; // "dom gamma", "tpo gamma"
+        if (o.category.isEmpty() || o.phrase.startsWith(o.category + QLatin1Char(' ')))
+            return o.phrase;
+        for (const char* verb : {"open ", "close ", "focus "}) {
+            const QLatin1String v(verb);
+            if (o.phrase.startsWith(v)) {
+                const QString rest = o.phrase.mid(v.size());
+                return rest.startsWith(o.category + QLatin1Char(' '))
+                           ? o.phrase
+                           : QString(v) + o.category + QLatin1Char(' ') + rest;
+            }
+        }
+        return o.category + QLatin1Char(' ') + o.phrase;
+    };
+    // A bracketed name that even the category does not tell apart ("(table)" on a dozen panels
+    // of one category) is no name of the later panels: each keeps its own title.
+    QHash<QString, QString> aliasClaim;
+    QSet<QString> aliasShared;
+    for (const Offer& o : std::as_const(offers))
+        if (o.alias && shared.contains(o.phrase)) {
+            const QString d = distinguished(o);
+            const auto it = aliasClaim.constFind(d);
+            if (it == aliasClaim.constEnd())
+                aliasClaim.insert(d, o.id);
+            else if (*it != o.id)
+                aliasShared.insert(d);
+        }
+    for (const Offer& o : std::as_const(offers)) {
+        const bool first = firstClaim.value(o.phrase) == o.id;
+        QString spoken = o.phrase;
+        if (shared.contains(o.phrase)) {
+            if (first)
+                addPhrase(o.phrase, o.id, o.args);
+            spoken = distinguished(o);
+            if (spoken == o.phrase && first)
+                spoken.clear(); // bound above
+            if (o.alias && aliasShared.contains(spoken) && aliasClaim.value(spoken) != o.id)
+                spoken.clear();
+        }
+        if (!spoken.isEmpty())
+            addPhrase(spoken, o.id, o.args);
+        if (o.panelTitle)
+            panels.append({first || !shared.contains(o.phrase) ? o.phrase : distinguished(o), o.id});
     }
 
+    const QSet<QString> commandPhrases(m_table.keyBegin(), m_table.keyEnd());
     for (const QString& symbol : std::as_const(m_universe))
         for (const auto& [title, id] : std::as_const(panels)) {
             QVariantMap args = baseArgs(true);
             args.insert(QStringLiteral("symbol"), symbol);
-            addPhrase(symbol.toLower() + QLatin1Char(' ') + title, id, args);
+            // A command's own name ("ES Producer Prices") stays the command's: the symbol and
+            // panel reading of the same words is not one more name for it to shadow.
+            const QString phrase = symbol.toLower() + QLatin1Char(' ') + title;
+            if (commandPhrases.contains(phrase))
+                continue;
+            addPhrase(phrase, id, args);
         }
 
     const QPair<QString, QString>* chart = nullptr;
@@ -328,6 +431,56 @@ QStringList VoiceEngine::hotwordPhrases() const {
         offer(QLatin1String(word));
     for (const SpokenTimeframe& tf : kTimeframes)
         offer(QLatin1String(tf.spoken));
+    return out;
+}
+
+QStringList VoiceEngine::recognitionPhrases() const {
+    ensurePhraseTableBuilt();
+    QStringList out;
+    QSet<QString> seen;
+    const auto offer = [&out, &seen](const QString& text) {
+        const QString t = text.simplified();
+        if (!t.isEmpty() && !seen.contains(t.toLower())) {
+            seen.insert(t.toLower());
+            out << t;
+        }
+    };
+    const QString name = WakeWord::acceptedNameForms().constFirst();
+    for (const QString& lead : WakeWord::leadWords())
+        offer(lead + QLatin1Char(' ') + name);
+    const QSet<QString> symbols(m_universe.cbegin(), m_universe.cend());
+    const auto capitals = [&symbols](const QString& phrase) {
+        QStringList words = phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (QString& w : words)
+            if (symbols.contains(w.toUpper()))
+                w = w.toUpper();
+        return words.join(QLatin1Char(' '));
+    };
+    QStringList keys = m_table.keys();
+    std::sort(keys.begin(), keys.end());
+    for (const QString& key : keys) {
+        const QString phrase = capitals(key);
+        offer(phrase);
+        if (m_table.value(key).args.contains(QStringLiteral("symbol")) && !key.startsWith(QLatin1String("chart ")))
+            for (const char* verb : {"open ", "focus "})
+                offer(QLatin1String(verb) + phrase);
+    }
+    QStringList spoken;
+    for (const QString& s : m_universe)
+        spoken << s;
+    for (auto it = symbolAliases().cbegin(); it != symbolAliases().cend(); ++it)
+        spoken << it.key();
+    std::sort(spoken.begin(), spoken.end());
+    for (const QString& s : spoken) {
+        const QString said = capitals(s);
+        for (const char* verb : {"", "open ", "focus "}) {
+            offer(QLatin1String(verb) + said);
+            for (const char* panel : {" chart", " dom", " depth", " ladder"})
+                offer(QLatin1String(verb) + said + QLatin1String(panel));
+        }
+    }
+    for (const QString& word : hotwordPhrases())
+        offer(capitals(word));
     return out;
 }
 

@@ -65,6 +65,12 @@ public:
     // Universe symbols, spoken aliases, the core command words and the spoken timeframes,
     // trimmed, lower-cased and each once.
     QStringList hotwordPhrases() const;
+    // Everything the recogniser's command grammar must hold, one phrase each: the wake phrase
+    // after each of its lead words, every phrase table key, the forms the router settles without
+    // scoring (a verb before a symbol phrase, a symbol or spoken alias alone or before a panel
+    // word) and the hot words. Universe symbols are written in capitals, since they are said
+    // letter by letter.
+    QStringList recognitionPhrases() const;
 
     // The platform grammar recogniser, absent here.
     bool sapiGrammarReady() const { return false; }

@@ -134,7 +134,7 @@ void registerVoice(AppCore& core) {
         if (!desk || !desk->voiceEngine() || !desk->asr())
             return;
         desk->voiceEngine()->ensurePhraseTableBuilt();
-        desk->asr()->setHotwords(desk->voiceEngine()->hotwordPhrases());
+        desk->asr()->setHotwords(desk->voiceEngine()->recognitionPhrases());
     });
     t.startupKicks.fill(StartupKickStep::StartupGreeting, [](MainShellWindow& w) {
         if (!QSettings().value(QStringLiteral("voice/boot_greeting"), true).toBool())

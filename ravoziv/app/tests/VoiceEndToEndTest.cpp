@@ -156,3 +156,18 @@ TEST_F(VoiceEndToEndTest, QuestionsAboutTheMarketAreNotPlacedOnAPanel) {
     EXPECT_TRUE(open.matched);
     EXPECT_EQ(open.commandId, "view.panel.domV2");
 }
+
+// The terminal's whole phrase table, every command and panel of it with the symbols of the desk:
+// each phrase names one command, so none is lost behind another that says the same.
+TEST_F(VoiceEndToEndTest, EveryPhraseOfTheWholeTerminalNamesOneCommand) {
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    MainShellWindow window(&core, nullptr, false);
+    VoiceDesk* desk = VoiceDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    VoiceEngine* phrases = desk->voiceEngine();
+    phrases->ensurePhraseTableBuilt();
+    EXPECT_GT(phrases->phraseTable().size(), 1000);
+    EXPECT_TRUE(phrases->collisions().isEmpty())
+        << phrases->collisions().size() << " collisions: " << phrases->collisions().join("\n").toStdString();
+}

@@ -11,8 +11,11 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "panels/world_map/GlobeDisc.h"
+#include "panels/world_map/GlobeGeography.h"
 #include "panels/world_map/MapProjection.h"
 #include "panels/world_map/WorldGeography.h"
 #include "panels/world_map/WorldMapAlerts.h"
@@ -292,6 +295,8 @@ private:
     void requestLayer(GLayer& layer);
     void loadBasemap();
 
+    // The frame itself, painted where renderScene chooses.
+    void composeScene(SkCanvas* canvas);
     // Passes of the frame.
     // The ocean, land and graticule under everything else; on the CPU raster a layer image of
     // the last view is blitted while the view, theme and fills are unchanged.
@@ -403,6 +408,22 @@ private:
         bool light = false;
     } m_globeBackdrop;
     void paintGlobeBackdrop(SkCanvas* canvas, float cx, float cy, float R, bool light) const;
+    // The night cells' corners as placed this frame and a path per shade, kept between frames.
+    struct DayNightCorner {
+        float x = 0, y = 0;
+        bool usable = false;
+    };
+    std::vector<DayNightCorner> m_dayNightCorners;
+    std::vector<std::pair<uint32_t, SkPath>> m_dayNightShades;
+    // Each country list as unit vectors, made on first use, and the disc's smooth edge.
+    worldmap::GlobeGeography m_globeLand;
+    worldmap::GlobeGeography m_globeLandCoarse;
+    worldmap::GlobeDisc m_globeDisc;
+    // Opens the clip of what lies on the globe. With `under`, the picture beneath in view pixels
+    // shifted by `underAt`, and a plain raster target, only the disc's bounding square is clipped
+    // and closeGlobeClip puts `under` back off the disc; otherwise the smooth disc is the clip.
+    bool openGlobeClip(SkCanvas* canvas, const QImage* under);
+    void closeGlobeClip(SkCanvas* canvas, bool squareOnly, const QImage& under, QPoint underAt);
 
     // Large replies are parsed on a thread of the map's own and handed back by queued signal.
     QThread* m_parseThread = nullptr;

@@ -9,6 +9,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "panels/world_map/GlobeGeography.h"
 #include "panels/world_map/WorldMapPaint.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPath.h"
@@ -51,41 +52,81 @@ void WorldMapWindow::drawDayNight(SkCanvas* canvas) {
     const uint32_t twilight = light ? 0x5C607E : 0x18122A;
     const uint32_t night = light ? 0x465068 : 0x020614;
     const double sinD = std::sin(decl), cosD = std::cos(decl);
-    for (int lower = -88; lower <= 86; lower += 3) {
+    // The cells' corners, 3 degrees apart: 121 longitudes from -180, 60 latitudes from -88, each
+    // placed once a frame (a corner is shared by four cells). On the globe they are turned as unit
+    // vectors made once.
+    constexpr int kCols = 121, kRows = 60;
+    static const std::vector<UnitVector> kCorners = [] {
+        std::vector<UnitVector> corners;
+        corners.reserve(size_t(kCols * kRows));
+        for (int j = 0; j < kRows; ++j)
+            for (int i = 0; i < kCols; ++i)
+                corners.push_back(unitVector(-180 + 3 * i, -88 + 3 * j));
+        return corners;
+    }();
+    using Corner = DayNightCorner;
+    std::vector<Corner>& placed = m_dayNightCorners;
+    placed.assign(size_t(kCols * kRows), Corner{});
+    if (m_view.globeMode) {
+        const GlobeFrame frame(m_view);
+        for (size_t k = 0; k < placed.size(); ++k) {
+            const UnitVector& p = kCorners[k];
+            Corner& c = placed[k];
+            c.x = frame.screenX(p);
+            c.y = frame.screenY(p);
+            c.usable = frame.visible(p) && std::isfinite(c.x) && std::isfinite(c.y);
+        }
+    } else {
+        for (int j = 0; j < kRows; ++j)
+            for (int i = 0; i < kCols; ++i) {
+                Corner& c = placed[size_t(j * kCols + i)];
+                project(-180 + 3 * i, -88 + 3 * j, c.x, c.y);
+                c.usable = true;
+            }
+    }
+    // Cells of one colour go into one path, filled once: they meet edge to edge, never overlap,
+    // so each pixel is covered as by its own cell, in a fraction of the draws.
+    std::vector<std::pair<uint32_t, SkPath>>& shades = m_dayNightShades;
+    size_t used = 0;
+    const auto pathFor = [&](uint32_t color) -> SkPath& {
+        for (size_t k = 0; k < used; ++k)
+            if (shades[k].first == color)
+                return shades[k].second;
+        if (used == shades.size())
+            shades.emplace_back();
+        shades[used].first = color;
+        shades[used].second.reset();
+        return shades[used++].second;
+    };
+    for (int j = 0; j + 1 < kRows; ++j) {
+        const int lower = -88 + 3 * j;
         const double phi = (lower + 1.5) * kOverlayDeg;
-        for (int west = -180; west <= 177; west += 3) {
+        for (int i = 0; i + 1 < kCols; ++i) {
+            const int west = -180 + 3 * i;
             const double lam = (west + 1.5 - subsolar) * kOverlayDeg;
             const double e =
                 std::asin(std::clamp(sinD * std::sin(phi) + cosD * std::cos(phi) * std::cos(lam), -1.0, 1.0));
             if (e >= 0)
                 continue;
             const double k = std::clamp(e / kOverlayDeg / -18.0, 0.0, 1.0);
-            const double corners[4][2] = {{double(west), double(lower)},
-                                          {double(west + 3), double(lower)},
-                                          {double(west + 3), double(lower + 3)},
-                                          {double(west), double(lower + 3)}};
-            float xs[4], ys[4];
-            bool usable = true;
-            for (int c = 0; c < 4 && usable; ++c) {
-                const bool visible = project(corners[c][0], corners[c][1], xs[c], ys[c]);
-                if (m_view.globeMode && (!visible || !std::isfinite(xs[c]) || !std::isfinite(ys[c])))
-                    usable = false;
-            }
-            if (!usable)
+            const Corner* cell[4] = {&placed[size_t(j * kCols + i)], &placed[size_t(j * kCols + i + 1)],
+                                     &placed[size_t((j + 1) * kCols + i + 1)], &placed[size_t((j + 1) * kCols + i)]};
+            if (!(cell[0]->usable && cell[1]->usable && cell[2]->usable && cell[3]->usable))
                 continue;
-            const auto [minX, maxX] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
-            const auto [minY, maxY] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
+            const auto [minX, maxX] = std::minmax({cell[0]->x, cell[1]->x, cell[2]->x, cell[3]->x});
+            const auto [minY, maxY] = std::minmax({cell[0]->y, cell[1]->y, cell[2]->y, cell[3]->y});
             if (maxX < -10 || minX > w + 10 || maxY < 26 || minY > h + 10)
                 continue;
             const unsigned alpha = unsigned(A * int(40 + 135 * k) / 255);
-            SkPath cell;
-            cell.moveTo(xs[0], ys[0]);
+            SkPath& path = pathFor((alpha << 24) | (k < 0.17 ? twilight : night));
+            path.moveTo(cell[0]->x, cell[0]->y);
             for (int c = 1; c < 4; ++c)
-                cell.lineTo(xs[c], ys[c]);
-            cell.close();
-            canvas->drawPath(cell, fillPaint((alpha << 24) | (k < 0.17 ? twilight : night), false));
+                path.lineTo(cell[c]->x, cell[c]->y);
+            path.close();
         }
     }
+    for (size_t k = 0; k < used; ++k)
+        canvas->drawPath(shades[k].second, fillPaint(shades[k].first, false));
 }
 
 // --- trade flows ---

@@ -88,96 +88,72 @@ void WorldMapWindow::rebuildGeographyLayer() {
 
 void WorldMapWindow::drawGeographyGlobe(SkCanvas* canvas) {
     const MapInk& ink = mapInk();
-    SkPath graticule;
-    const auto sampleLine = [&](auto point, int count) {
-        bool prevVisible = false;
-        for (int k = 0; k < count; ++k) {
-            const auto [lon, lat] = point(k);
-            float x = 0, y = 0;
-            const bool visible = project(lon, lat, x, y);
-            if (visible) {
-                if (prevVisible)
-                    graticule.lineTo(x, y);
-                else
-                    graticule.moveTo(x, y);
-            }
-            prevVisible = visible;
-        }
-    };
-    for (int lon = -180; lon <= 180; lon += 30)
-        sampleLine([lon](int k) { return std::pair<double, double>(lon, -90 + 2 * k); }, 91);
-    for (int lat = -60; lat <= 60; lat += 30)
-        sampleLine([lat](int k) { return std::pair<double, double>(-180 + 2 * k, lat); }, 181);
-    canvas->drawPath(graticule, strokePaint(ink.globeGraticule, 0.6f));
-
     m_globeDetail = globeDetailFor(m_view.globeZoom, m_globeDetail);
     const bool detailed = m_globeDetail && !m_countries.empty();
     const std::vector<Country>& list = detailed ? m_countries : m_countriesCoarse;
     const std::vector<uint32_t>& fills = detailed ? m_fills : m_fillsCoarse;
-    constexpr double kDeg = std::numbers::pi / 180.0;
-    const double r = m_view.globeRadius();
-    const double h = std::asin(std::min(std::hypot(m_view.viewWidth, m_view.viewHeight) * 0.5 / r, 1.0));
-    const double phi0 = m_view.globeCenterLat * kDeg;
+    GlobeGeography& land = detailed ? m_globeLand : m_globeLandCoarse;
+    if (!land.builtFrom(list))
+        land.build(list);
+
+    SkPath graticule;
+    land.graticule(GlobeFrame(m_view), graticule);
+    canvas->drawPath(graticule, strokePaint(ink.globeGraticule, 0.6f));
+
+    land.project(m_view, list);
     const SkPaint border = strokePaint(ink.borders, 0.9f);
-    // The horizon between a visible and a hidden vertex, by bisection towards the visible end.
-    const auto horizon = [this](LonLat visible, LonLat hidden) {
-        for (int i = 0; i < 16; ++i) {
-            const LonLat mid{(visible.first + hidden.first) / 2, (visible.second + hidden.second) / 2};
-            if (globeVisible(m_view, mid.first, mid.second))
-                visible = mid;
-            else
-                hidden = mid;
-        }
-        float x = kFarSide, y = kFarSide;
-        if (!project(visible.first, visible.second, x, y) || !std::isfinite(x) || !std::isfinite(y))
-            x = y = kFarSide;
-        return SkPoint::Make(x, y);
-    };
     for (size_t index = 0; index < list.size(); ++index) {
-        const Country& country = list[index];
-        const double lc = (country.minLon + country.maxLon) / 2 * kDeg;
-        const double pc = (country.minLat + country.maxLat) / 2 * kDeg;
-        const double d = std::hypot(country.maxLon - country.minLon, country.maxLat - country.minLat);
-        const double alpha = std::acos(std::clamp(
-            std::sin(phi0) * std::sin(pc) + std::cos(phi0) * std::cos(pc) * std::cos(lc - m_view.globeCenterLon * kDeg),
-            -1.0, 1.0));
-        if (alpha - (d / 2) * kDeg > h + 0.05)
+        if (!land.drawn(index))
             continue;
-        SkPath path;
-        path.setFillType(SkPathFillType::kEvenOdd);
-        for (const auto& ring : country.rings) {
-            bool prevVisible = false;
-            bool havePrev = false;
-            LonLat prev{0, 0};
-            for (const LonLat& v : ring) {
-                float x = 0, y = 0;
-                const bool visible = project(v.first, v.second, x, y);
-                if (visible) {
-                    if (havePrev && prevVisible) {
-                        path.lineTo(x, y);
-                    } else if (havePrev) {
-                        path.moveTo(horizon(v, prev));
-                        path.lineTo(x, y);
-                    } else {
-                        path.moveTo(x, y);
-                    }
-                } else if (havePrev && prevVisible) {
-                    path.lineTo(horizon(prev, v));
-                }
-                prevVisible = visible;
-                havePrev = true;
-                prev = v;
-            }
-        }
-        canvas->drawPath(path, fillPaint(index < fills.size() ? fills[index] : countryFillFor(country.iso2)));
+        const SkPath& path = land.path(index);
+        canvas->drawPath(path, fillPaint(index < fills.size() ? fills[index] : countryFillFor(list[index].iso2)));
         canvas->drawPath(path, border);
     }
+}
+
+bool WorldMapWindow::openGlobeClip(SkCanvas* canvas, const QImage* under) {
+    const float cx = float(m_view.globeCenterX());
+    const float cy = float(m_view.globeCenterY());
+    const float R = float(m_view.globeRadius());
+    canvas->save();
+    SkCanvas::RasterTarget target;
+    const bool square = under && canvas->rasterTarget(target) &&
+                        target.toPixels.qtransform().type() <= QTransform::TxTranslate &&
+                        target.image->format() == QImage::Format_ARGB32_Premultiplied;
+    if (!square) {
+        SkPath disc;
+        disc.addCircle(cx, cy, R);
+        canvas->clipPath(disc, true);
+        return false;
+    }
+    m_globeDisc.prepare(m_view.viewWidth, m_view.viewHeight, cx, cy, R);
+    const QRect b = m_globeDisc.bounds();
+    canvas->clipRect(SkRect::MakeXYWH(float(b.x()), float(b.y()), float(b.width()), float(b.height())));
+    return true;
+}
+
+void WorldMapWindow::closeGlobeClip(SkCanvas* canvas, bool squareOnly, const QImage& under, QPoint underAt) {
+    canvas->restore();
+    SkCanvas::RasterTarget target;
+    if (!squareOnly || !canvas->rasterTarget(target))
+        return;
+    const QPoint at(int(std::lround(target.toPixels.getTranslateX())), int(std::lround(target.toPixels.getTranslateY())));
+    m_globeDisc.restoreOutside(*target.image, at, under, underAt);
 }
 
 // --- the base: background, ocean and land ---
 
 void WorldMapWindow::paintGlobeBackdrop(SkCanvas* canvas, float cx, float cy, float R, bool light) const {
-    if (!light) {
+    // Zoomed in, an inner disc may cover the whole view: it is opaque, so what is drawn before it
+    // (the glow, the outer rings) cannot show and is left out.
+    const double left = cx, top = cy, right = m_view.viewWidth - double(cx), bottom = m_view.viewHeight - double(cy);
+    const double farthest = std::max({std::hypot(left, top), std::hypot(right, top), std::hypot(left, bottom),
+                                      std::hypot(right, bottom)});
+    int outermost = 10;
+    while (outermost > 0 && R * outermost / 11.0 >= farthest + 2)
+        --outermost;
+    const bool covered = R * (outermost + 1) / 11.0 >= farthest + 2;
+    if (!light && !covered) {
         const SkColor colors[] = {withAlpha(kLong, 0), 0x344A90FF, 0x00103060};
         const SkScalar stops[] = {0.84f, 0.94f, 1.0f};
         SkPaint glow;
@@ -187,7 +163,7 @@ void WorldMapWindow::paintGlobeBackdrop(SkCanvas* canvas, float cx, float cy, fl
         glow.setBlendMode(SkBlendMode::kPlus);
         canvas->drawCircle(cx, cy, R * 1.06f, glow);
     }
-    for (int i = 10; i >= 0; --i) {
+    for (int i = covered ? outermost : 10; i >= 0; --i) {
         const double t = 1.0 - i / 10.0;
         const uint32_t color = light ? SkColorSetARGB(0xFF, 176 + int(26 * t), 190 + int(24 * t), 208 + int(20 * t))
                                      : SkColorSetARGB(0xFF, 6 + int(10 * t), 9 + int(13 * t), 16 + int(12 * t));
@@ -218,7 +194,13 @@ void WorldMapWindow::paintBase(SkCanvas* canvas) {
         const int w = m_view.viewWidth, h = m_view.viewHeight;
         if (!g.pixels || g.width != w || g.height != h || g.cx != cx || g.cy != cy || g.radius != R ||
             g.light != light) {
-            QImage image(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
+            // A wheel step paints the backdrop again at the new radius into the last one's pixels:
+            // a fresh buffer a step is faulted in anew and, freed on whichever pool thread
+            // painted it, is kept by that thread's allocator.
+            QImage image = SkImage::reclaimPixels(std::move(g.pixels));
+            if (image.size() != QSize(std::max(w, 1), std::max(h, 1)) ||
+                image.format() != QImage::Format_ARGB32_Premultiplied)
+                image = QImage(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
             image.fill(QColor::fromRgba(background));
             {
                 SkCanvas layer(&image);
@@ -236,12 +218,11 @@ void WorldMapWindow::paintBase(SkCanvas* canvas) {
         copy.setBlendMode(SkBlendMode::kSrc);
         canvas->drawImage(g.pixels, 0, 0, SkSamplingOptions(), &copy);
     }
-    canvas->save();
-    SkPath disc;
-    disc.addCircle(cx, cy, R);
-    canvas->clipPath(disc, true);
+    // On the CPU raster the land is cut to the disc by putting the backdrop back off it.
+    const QImage* backdrop = m_gpuActive || !m_globeBackdrop.pixels ? nullptr : &m_globeBackdrop.pixels->qimage();
+    const bool square = openGlobeClip(canvas, backdrop);
     drawGeographyGlobe(canvas);
-    canvas->restore();
+    closeGlobeClip(canvas, square, backdrop ? *backdrop : QImage(), QPoint(0, 0));
 }
 
 void WorldMapWindow::drawBase(SkCanvas* canvas) {
@@ -348,6 +329,18 @@ void WorldMapWindow::drawBase(SkCanvas* canvas) {
 // --- the frame ---
 
 void WorldMapWindow::renderScene(SkCanvas* canvas) {
+    // On the CPU raster the whole frame is painted on one pool thread while this one waits:
+    // called here, Qt's raster engine would hand every tall fill (a country, a panel, the
+    // header) to its pool in pieces and wait for each, and on a busy machine those hand-offs
+    // cost several times the pixels.
+    if (m_gpuActive) {
+        composeScene(canvas);
+        return;
+    }
+    runOnOnePoolThread(canvas->qpainter(), [this, canvas] { composeScene(canvas); });
+}
+
+void WorldMapWindow::composeScene(SkCanvas* canvas) {
     const int w = m_view.viewWidth;
     const int h = m_view.viewHeight;
     if (!m_viewFitted) {
@@ -369,19 +362,19 @@ void WorldMapWindow::renderScene(SkCanvas* canvas) {
     const float R = float(m_view.globeRadius());
     m_globeDetail = globeDetailFor(m_view.globeZoom, m_globeDetail);
     drawBase(canvas);
-    if (m_view.globeMode) {
-        canvas->save();
-        SkPath disc;
-        disc.addCircle(cx, cy, R);
-        canvas->clipPath(disc, true);
-    }
+    // What lies on the globe is cut to its disc; off the disc the base as just laid is put back.
+    const bool baseUnder = !m_gpuActive && m_base.valid && m_base.globe && m_view.globeMode;
+    const QPoint baseAt(-m_base.originX, -m_base.originY);
+    bool square = false;
+    if (m_view.globeMode)
+        square = openGlobeClip(canvas, baseUnder ? &m_base.image : nullptr);
     drawGenericPolygons(canvas);
     drawDayNight(canvas);
     drawFixedLayers(canvas, sceneMs, pulse);
     drawGenericLinesAndPoints(canvas);
     drawMapLabels(canvas);
     if (m_view.globeMode) {
-        canvas->restore();
+        closeGlobeClip(canvas, square, m_base.image, baseAt);
         canvas->drawCircle(cx, cy, R, strokePaint(0x555A90E0, 1.2f));
     }
     drawHeader(canvas, sceneMs);

@@ -5,6 +5,13 @@
 // utterance's id. A model folder of another layout gets an error frame naming what it found; a
 // stop frame or the end of input ends it. The decoder is Debian's pocketsphinx with its US English
 // acoustic model, language model and dictionary ("pocketsphinx-en-us").
+//
+// What the terminal can be told comes in the hot-word file (one phrase a line): the helper listens
+// for those through a grammar of them (AsrGrammar.h) and hears a command as the phrase it is. An
+// utterance the grammar cannot account for (a question for the co-pilot, a journal note, free
+// speech) is decoded again with the general language model, from the same audio, so dictation
+// keeps every word. The hot-word score sets how much unplaced speech the grammar's answer may
+// leave.
 #include <pocketsphinx.h>
 #include <unistd.h>
 
@@ -14,14 +21,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "voice/HelperFrames.h"
+#include "voice/helper/AsrGrammar.h"
 
 namespace {
+
+namespace asrgrammar = quorvane::asrgrammar;
 
 constexpr quint32 kMagic = quorvane::helperframe::magicOf("QASR");
 constexpr quint32 kMaxPayload = 8388608;
@@ -60,38 +72,78 @@ QString layoutFault(const QString& dir) {
     return QString();
 }
 
-// The phrases the terminal listens for most; pocketsphinx takes no bias score, so the helper
-// tells which words its dictionary cannot spell, the ones it will never hear.
-void reportHotwords(ps_decoder_t* ps, const QString& path) {
+constexpr const char* kCommands = "commands";
+constexpr const char* kGeneral = "_default"; // the language model given at start
+
+// The hot-word phrases as the command grammar; false leaves the general model alone in use.
+bool loadCommands(ps_decoder_t* ps, const QString& path) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    int words = 0;
-    QStringList unknown;
+        return false;
+    std::vector<std::string> phrases;
     for (const QByteArray& line : file.readAll().split('\n'))
-        for (const QByteArray& word : line.simplified().split(' ')) {
-            if (word.isEmpty())
-                continue;
-            ++words;
-            const std::string w = word.toLower().toStdString();
-            if (!ps_lookup_word(ps, w.c_str()) && !unknown.contains(QString::fromStdString(w)))
-                unknown << QString::fromStdString(w);
+        if (!line.trimmed().isEmpty())
+            phrases.push_back(line.trimmed().toStdString());
+    const auto lookup = [ps](const std::string& w) {
+        const char* p = ps_lookup_word(ps, w.c_str());
+        std::string phones = p ? p : "";
+        std::free(const_cast<char*>(p));
+        return phones;
+    };
+    const asrgrammar::Grammar g = asrgrammar::build(phrases, lookup);
+    for (const asrgrammar::Coined& c : g.coined) {
+        std::string name = c.word;
+        if (!lookup(name).empty())
+            for (int alt = 2; !lookup(name).empty(); ++alt)
+                name = c.word + "(" + std::to_string(alt) + ")";
+        ps_add_word(ps, name.c_str(), c.phones.c_str(), FALSE);
+    }
+    std::vector<std::string> named;
+    std::string coined;
+    for (const asrgrammar::Coined& c : g.coined)
+        if (std::find(named.begin(), named.end(), c.word) == named.end()) {
+            named.push_back(c.word);
+            coined += (coined.empty() ? "" : ", ") + c.word;
         }
-    std::fprintf(stderr, "hot words: %d words, %lld not in the dictionary%s%s\n", words,
-                 static_cast<long long>(unknown.size()), unknown.isEmpty() ? "" : ": ",
-                 unknown.join(QStringLiteral(", ")).toUtf8().constData());
+    std::fprintf(stderr, "hot words: %d phrases in the command grammar, %d left out, %d pronunciations coined%s%s\n",
+                 g.phrases, int(g.dropped.size()), int(g.coined.size()), coined.empty() ? "" : ": ", coined.c_str());
+    if (g.jsgf.empty() || ps_set_jsgf_string(ps, kCommands, g.jsgf.c_str()) < 0) {
+        std::fprintf(stderr, "hot words: no command grammar — every utterance goes to the general model\n");
+        return false;
+    }
+    return ps_set_search(ps, kCommands) == 0;
+}
+
+std::vector<asrgrammar::Segment> segments(ps_decoder_t* ps) {
+    std::vector<asrgrammar::Segment> out;
+    for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
+        asrgrammar::Segment s;
+        s.word = ps_seg_word(seg);
+        ps_seg_frames(seg, &s.startFrame, &s.endFrame);
+        out.push_back(s);
+    }
+    return out;
+}
+
+QByteArray hypothesis(ps_decoder_t* ps) {
+    int32 score = 0;
+    const char* hyp = ps_get_hyp(ps, &score);
+    return hyp ? QByteArray(hyp) : QByteArray();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QString modelDir, hotwords;
+    double hotwordScore = 2.0;
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--model-dir")
             modelDir = QString::fromLocal8Bit(argv[++i]);
         else if (a == "--hotwords-file")
             hotwords = QString::fromLocal8Bit(argv[++i]);
+        else if (a == "--hotwords-score")
+            hotwordScore = std::max(0.0, std::atof(argv[++i]));
     }
     if (const QString fault = layoutFault(modelDir); !fault.isEmpty()) {
         send(13, 0, fault.toUtf8());
@@ -107,11 +159,12 @@ int main(int argc, char** argv) {
         send(13, 0, QStringLiteral("pocketsphinx could not load the model in %1").arg(modelDir).toUtf8());
         return 2;
     }
-    reportHotwords(ps, hotwords);
+    const bool commands = loadCommands(ps, hotwords);
     send(10, 0);
 
     QByteArray buffer;
     std::vector<int16> pcm;
+    std::vector<short> heard; // the utterance so far, for a second reading by the general model
     quint32 current = 0;
     bool open = false;
     std::string lastPartial;
@@ -136,6 +189,7 @@ int main(int argc, char** argv) {
                     open = true;
                     current = f.id;
                     lastPartial.clear();
+                    heard.clear();
                 }
                 const auto* samples = reinterpret_cast<const float*>(f.payload.constData());
                 const qsizetype count = f.payload.size() / 4;
@@ -145,6 +199,7 @@ int main(int argc, char** argv) {
                     pcm[size_t(i)] = int16(std::lround(std::fmax(-1.0f, std::fmin(1.0f, s)) * 32767.0f));
                 }
                 ps_process_raw(ps, pcm.data(), size_t(count), FALSE, FALSE);
+                heard.insert(heard.end(), pcm.begin(), pcm.end());
                 int32 score = 0;
                 const char* hyp = ps_get_hyp(ps, &score);
                 if (hyp && *hyp && lastPartial != hyp) {
@@ -155,10 +210,24 @@ int main(int argc, char** argv) {
                 QByteArray text;
                 if (open && f.id == current) {
                     ps_end_utt(ps);
-                    int32 score = 0;
-                    if (const char* hyp = ps_get_hyp(ps, &score))
-                        text = hyp;
+                    text = hypothesis(ps);
                     open = false;
+                    int unplaced = 0, voiced = 0;
+                    if (commands &&
+                        !asrgrammar::accountsForSpeech(segments(ps), heard, hotwordScore, &unplaced, &voiced) &&
+                        voiced > 0) {
+                        // Free speech: the general model reads the same audio again.
+                        ps_set_search(ps, kGeneral);
+                        ps_start_utt(ps);
+                        ps_process_raw(ps, heard.data(), heard.size(), FALSE, TRUE);
+                        ps_end_utt(ps);
+                        std::fprintf(stderr, "utterance %u: not a command (\"%s\" leaves %d of %d voiced frames), "
+                                             "heard as free speech\n",
+                                     unsigned(current), text.constData(), unplaced, voiced);
+                        text = hypothesis(ps);
+                        ps_set_search(ps, kCommands);
+                    }
+                    heard.clear();
                 }
                 // An utterance with no audio still gets its (empty) final, so the terminal can settle it.
                 send(12, f.id, text);

@@ -2,6 +2,8 @@
 // bands of one group never leak into the next; checks inside a group share theirs, in order.
 #include "voice/narration/ShipWatchChecks.h"
 
+#include <utility>
+
 #include <QStringList>
 
 #include <cmath>
@@ -69,7 +71,7 @@ namespace {
 
 class Suite {
 public:
-    explicit Suite(const Report& r) : report(r) {}
+    Suite(const Report& r, QStringList* said) : report(r), said(said) {}
 
     void check(bool pass, const char* name, const QString& detail = QString()) {
         if (!pass)
@@ -79,12 +81,21 @@ public:
     // A line that must contain every one of `words` and none of `absent`.
     void says(const QString& line, const char* name, std::initializer_list<const char*> words,
               std::initializer_list<const char*> absent = {}) {
+        if (said && !line.isEmpty())
+            said->append(line);
         bool ok = !line.isEmpty();
         for (const char* w : words)
             ok = ok && line.contains(QLatin1String(w));
         for (const char* w : absent)
             ok = ok && !line.contains(QLatin1String(w));
         check(ok, name, line);
+    }
+    // A piece picked out of outside text, not a line the narrator says.
+    void picks(const QString& piece, const char* name, std::initializer_list<const char*> words,
+               std::initializer_list<const char*> absent = {}) {
+        QStringList* keep = std::exchange(said, nullptr);
+        says(piece, name, words, absent);
+        said = keep;
     }
     void silent(const QString& line, const char* name) { check(line.isEmpty(), name, line); }
     void rail(const QStringList& lines, const char* name) {
@@ -103,6 +114,7 @@ public:
     static std::unique_ptr<ShipWatch> fresh() { return std::make_unique<ShipWatch>(); }
 
     const Report& report;
+    QStringList* said = nullptr;
     int failures = 0;
 };
 
@@ -200,13 +212,13 @@ void levelsAndEvents(Suite& t) {
     const QString longLine = w->feedKelvoxStatementPure(QStringLiteral("p5"), QStringLiteral("tariffs on everything ").repeated(60),
                                                         QStringLiteral("SPEAK"), minuteAgo, now);
     t.check(longLine.size() >= 1 && longLine.size() <= 319, "kelvox-truncated", QString::number(longLine.size()));
-    t.says(ShipWatch::bestMarketSentencePure(
+    t.picks(ShipWatch::bestMarketSentencePure(
                QStringLiteral("Happy Sunday to everybody. The weather is beautiful today. I am putting a 50% TARIFF on all "
                               "steel from Brazil, effective Monday. God bless America."),
                80),
            "kelvox-picks-market-sentence", {"TARIFF", "Brazil"}, {"weather"});
     const QString source = QStringLiteral("I am putting a 50% tariff on all steel from Brazil.");
-    t.says(ShipWatch::faithfulExtractPure(source, QStringLiteral("I am putting a 50% tariff on all steel from Brazil")),
+    t.picks(ShipWatch::faithfulExtractPure(source, QStringLiteral("I am putting a 50% tariff on all steel from Brazil")),
            "kelvox-extract-faithful-passes", {});
     t.silent(ShipWatch::faithfulExtractPure(source, QStringLiteral("Kelvox will impose huge new tariffs to punish Brazil")),
              "kelvox-extract-paraphrase-rejected");
@@ -509,8 +521,8 @@ void phasesAndCross(Suite& t) {
 
 } // namespace
 
-int runShipWatchChecks(const Report& report) {
-    Suite t(report);
+int runShipWatchChecks(const Report& report, QStringList* said) {
+    Suite t(report, said);
     printsAndGovernor(t);
     levelsAndEvents(t);
     composition(t);

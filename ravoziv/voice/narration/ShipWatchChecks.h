@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,8 +16,9 @@ namespace quorvane::narrationcheck {
 
 using Report = std::function<void(bool pass, const QString& name, const QString& detail)>;
 
-// Runs every check in order, reporting each; returns the number of failures.
-int runShipWatchChecks(const Report& report);
+// Runs every check in order, reporting each; returns the number of failures. Every line the
+// narrator said in them is appended to `said` when one is given.
+int runShipWatchChecks(const Report& report, QStringList* said = nullptr);
 
 // Tick 0.25, eight bid levels from 5000 down and eight ask levels from 5000.25 up, every bid of
 // size `bid` and every ask of size `ask`.

@@ -157,6 +157,37 @@ TEST(VoicePhraseTable, TradeCommandsOnlyWhileEnabledByTheOneRule) {
         EXPECT_FALSE(e.engine.isTradeCommandId(QLatin1String(id))) << id;
 }
 
+// A phrase two commands would say names each of them with its category before it; the first in
+// display order keeps the bare phrase too, and every form of the other one stays its own.
+TEST(VoicePhraseTable, ASharedPhraseGetsEachCommandsCategory) {
+    Engine e({{"view.panel.gexTable", "View: Toggle Gamma Levels (Table)", "Options", ""},
+              {"view.panel.fedTable", "View: Toggle Fed Balance (Table / HICP)", "Macro", ""},
+              {"view.panel.ecbTable", "View: Toggle ECB Watch (HICP)", "Europe", ""}});
+    EXPECT_TRUE(e.engine.collisions().isEmpty()) << e.engine.collisions().join("; ").toStdString();
+    EXPECT_EQ(idOf(e.engine, "table"), "view.panel.fedTable") << "the first in display order keeps the bare phrase";
+    EXPECT_EQ(idOf(e.engine, "macro table"), "view.panel.fedTable");
+    EXPECT_EQ(idOf(e.engine, "options table"), "view.panel.gexTable");
+    EXPECT_EQ(idOf(e.engine, "open options table"), "view.panel.gexTable") << "after the verb";
+    EXPECT_EQ(idOf(e.engine, "open macro table"), "view.panel.fedTable");
+    EXPECT_EQ(idOf(e.engine, "hicp"), "view.panel.ecbTable");
+    EXPECT_EQ(idOf(e.engine, "europe hicp"), "view.panel.ecbTable");
+    EXPECT_EQ(idOf(e.engine, "macro hicp"), "view.panel.fedTable");
+    EXPECT_EQ(idOf(e.engine, "gamma levels"), "view.panel.gexTable") << "titles that differ stay as they are";
+
+    // One title twice: the later panel takes the name in its brackets; commands of one category
+    // and one name take what their titles say before the colon.
+    Engine twice({{"view.panel.cpFin", "View: Toggle CP Rate (Fin)", "Liquidity", ""},
+                  {"view.panel.cpNonfin", "View: Toggle CP Rate (Nonfin)", "Liquidity", ""},
+                  {"panel.dom.gex", "DOM: Toggle gamma (GEX) overlay", "Panel", ""},
+                  {"panel.tpo.gex", "TPO: Toggle gamma (GEX) overlay", "Panel", ""}});
+    EXPECT_TRUE(twice.engine.collisions().isEmpty()) << twice.engine.collisions().join("; ").toStdString();
+    EXPECT_EQ(idOf(twice.engine, "cp rate"), "view.panel.cpFin");
+    EXPECT_EQ(idOf(twice.engine, "open cp rate nonfin"), "view.panel.cpNonfin");
+    EXPECT_EQ(idOf(twice.engine, "close cp rate nonfin"), "view.panel.cpNonfin");
+    EXPECT_EQ(idOf(twice.engine, "dom gamma"), "panel.dom.gex");
+    EXPECT_EQ(idOf(twice.engine, "tpo gamma"), "panel.tpo.gex");
+}
+
 TEST(VoicePhraseTable, CollisionsKeepTheFirstAndWarnOnce) {
     static int warnings = 0;
     warnings = 0;
@@ -165,10 +196,11 @@ TEST(VoicePhraseTable, CollisionsKeepTheFirstAndWarnOnce) {
             if (type == QtWarningMsg && m.startsWith(QLatin1String("voice: phrase collision")))
                 ++warnings;
         });
-    Engine e({{"view.panel.alpha", "A: Toggle Blotter", "A", ""}, {"view.panel.beta", "B: Toggle Blotter", "B", ""}});
-    EXPECT_EQ(idOf(e.engine, "blotter"), "view.panel.alpha") << "the first in display order keeps it";
+    // Two commands of one title and one category: nothing tells them apart.
+    Engine e({{"desk.alpha", "Desk: Reset Blotter", "Desk", ""}, {"desk.beta", "Desk: Reset Blotter", "Desk", ""}});
+    EXPECT_EQ(idOf(e.engine, "reset blotter"), "desk.alpha") << "the first in display order keeps it";
     ASSERT_FALSE(e.engine.collisions().isEmpty());
-    EXPECT_EQ(e.engine.collisions().first(), "'blotter': view.panel.alpha shadows view.panel.beta");
+    EXPECT_EQ(e.engine.collisions().first(), "'desk reset blotter': desk.alpha shadows desk.beta");
     const int first = warnings;
     EXPECT_GT(first, 0);
     const qsizetype count = e.engine.collisions().size();

@@ -7,12 +7,15 @@
 #include <QImage>
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "core/Theme.h"
 #include "panels/world_map/MapProjection.h"
 #include "panels/world_map/tests/MapServiceKit.h"
+#include "render/canvas/SkCanvas.h"
 
 using namespace quorvane;
 using namespace quorvane::maptest;
@@ -240,4 +243,49 @@ TEST(WorldMapScene, BasemapLayerImageIsReusedUntilViewThemeOrFillsChange) {
     map.viewForTest().globeCenterLon += 5;
     map.renderToImage();
     EXPECT_EQ(map.baseLayerRenders(), first + 6) << "a turned globe is painted afresh";
+}
+
+// What lies on the globe is cut to its disc on the CPU raster by putting back the base off the
+// disc: quake rings at the limb, which reach past it, end as the canvas's smooth clip ends them
+// (the same frame painted on a canvas the fast cut cannot take), all but on the rim's pixels.
+TEST(WorldMapScene, GlobeDiscCutsTheLayersAsTheSmoothClipDoes) {
+    MapService net;
+    QSettings().setValue("worldmap/globe", true);
+    for (const char* key : {"daynight", "brief", "signals", "sessions", "alerts", "ribbon", "indexboard", "newspins"})
+        QSettings().setValue(QStringLiteral("worldmap/") + QLatin1String(key), false);
+    WorldMapWindow map(nullptr);
+    map.resize(900, 700);
+    ASSERT_TRUE(settled(map));
+    map.pinClockForTest(1766000000000);
+    map.setBuiltinLayerForTest(0, true);
+    auto& quakes = map.dataForTest().quakes;
+    quakes.clear();
+    // About 88 degrees from the centre at 20 N 0 E: each ring straddles the limb.
+    for (const auto& [lon, lat] : {std::pair(88.0, 20.0), std::pair(-88.0, 20.0), std::pair(0.0, -68.0),
+                                   std::pair(60.0, -50.0), std::pair(-120.0, 70.0)})
+        quakes.push_back(WorldMapWindow::Quake{lat, lon, 8.0, 0});
+    const QImage fast = map.renderToImage();
+    fast.save(shotPath("globe-disc-cut.png"));
+    QImage smooth(900, 700, QImage::Format_ARGB32);
+    smooth.fill(Qt::black);
+    {
+        SkCanvas canvas(&smooth);
+        map.renderScene(&canvas);
+    }
+    const worldmap::MapView& view = map.view();
+    const double r = view.globeRadius();
+    int compared = 0, spilled = 0;
+    for (int y = 0; y < fast.height(); ++y)
+        for (int x = 0; x < fast.width(); ++x) {
+            const double d = std::hypot(x + 0.5 - view.globeCenterX(), y + 0.5 - view.globeCenterY());
+            if (std::fabs(d - r) <= 2.5)
+                continue;
+            const QRgb a = fast.pixel(x, y), b = smooth.pixel(x, y);
+            ++compared;
+            const int diff = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                       std::abs(qBlue(a) - qBlue(b))});
+            spilled += diff > 3 ? 1 : 0;
+        }
+    EXPECT_GT(compared, 500000);
+    EXPECT_EQ(spilled, 0) << "pixels off the rim that differ from the smooth clip's frame";
 }

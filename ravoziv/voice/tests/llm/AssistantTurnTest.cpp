@@ -130,6 +130,19 @@ TEST_F(AssistantTurnTest, EachReplyShapeIsDeliveredByItsRule) {
     EXPECT_EQ(unavailable->size(), 0);
 }
 
+TEST_F(AssistantTurnTest, AToolTheTerminalDoesNotHaveIsAnUnusableReply) {
+    // The model's free answer to nothing would be a cheerful "Done."; the turn must not get there.
+    script({"final\t{\"tool\":\"launch_rockets\",\"symbol\":\"ES\"}", "final\tDone."});
+    toolReplies["launch_rockets"] = QString();
+    EXPECT_EQ(ask("launch the rockets on ES"), QString());
+    EXPECT_TRUE(calls.isEmpty()) << "the tool handler is never asked";
+    ASSERT_EQ(unavailable->size(), 1);
+    EXPECT_EQ(unavailable->last().at(0).toString(), "could not understand that");
+    EXPECT_TRUE(answers->isEmpty());
+    EXPECT_EQ(assistant->state(), VoiceAssistant::Idle);
+    EXPECT_TRUE(assistant->recentTurns().isEmpty());
+}
+
 TEST_F(AssistantTurnTest, AskedBackForTheInstrumentAndTheRecentTurns) {
     script({"final\t{\"tool\":\"gamma_read\",\"symbol\":\"BOOK\"}",
             "final\t{\"tool\":\"gamma_read\",\"symbol\":\"NQ\"}", "final\tThe call wall sits at 23200.",

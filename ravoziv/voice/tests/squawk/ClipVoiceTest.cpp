@@ -1,6 +1,9 @@
 // The recorded-clip voice: phrase resolution against a manifest, the silence trim, stitching
 // with its gaps, levelling and resampling, and speaking through the offline mix.
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -218,7 +221,7 @@ TEST(ClipVoice, StitchingGapsLevelsAndRates) {
     EXPECT_TRUE(pcm.empty());
 }
 
-TEST(ClipVoice, SpeaksThroughTheMixAndFallsBackOnlyForUrgentLines) {
+TEST(ClipVoice, SpeaksThroughTheMixAndFallsBackForUncoveredLines) {
     ClipRig c(exampleManifest());
     c.clip(QStringLiteral("sess_cashopen"), sine(4410, 0.3, 441, 22050));
     auto* voice = new ConcatTtsVoice;
@@ -237,8 +240,8 @@ TEST(ClipVoice, SpeaksThroughTheMixAndFallsBackOnlyForUrgentLines) {
     EXPECT_FALSE(voice->speaking());
     EXPECT_EQ(finished.count(), 1);
 
-    // Off-vocabulary: dropped at tiers above 0; at tier 0 handed to the neural fallback, which
-    // here has no helper and refuses.
+    // Off-vocabulary: handed to the neural fallback at every tier, which here has no helper and
+    // refuses.
     EXPECT_FALSE(voice->speak(QStringLiteral("Zorple the quux."), 2));
     EXPECT_FALSE(voice->speak(QStringLiteral("Zorple the quux."), 0));
     voice->setMastering(0, -5);
@@ -251,4 +254,35 @@ TEST(ClipVoice, SpeaksThroughTheMixAndFallsBackOnlyForUrgentLines) {
     // A clip that does not decode sends the whole line to the fallback.
     c.rig.sound.sandbox.writeFile(QStringLiteral("frag/sess_cashopen.mp3"), QByteArray("not audio"));
     EXPECT_FALSE(voice->speak(QStringLiteral("Cash open."), 1));
+}
+
+// A line with a word no clip holds is said by the synthesiser at whatever tier it comes, a
+// narration line below the urgent call-outs included, and its end is the voice's end.
+TEST(ClipVoice, AnUncoveredLineAtAnyTierIsSaidByTheSynthesiser) {
+    ClipRig c(exampleManifest());
+    c.clip(QStringLiteral("sess_cashopen"), sine(4410, 0.3, 441, 22050));
+    auto* voice = new ConcatTtsVoice;
+    c.rig.squawk->setVoice(voice);
+    const QString trace = c.rig.sound.sandbox.path(QStringLiteral("helper-trace.txt"));
+    voice->fallbackVoice()->setHelperForTest(QStringLiteral(QUORVANE_FAKE_SQUAWK_HELPER),
+                                             {QStringLiteral("--script"), QStringLiteral("normal"),
+                                              QStringLiteral("--trace"), trace},
+                                             c.rig.sound.sandbox.path(QStringLiteral("model")));
+    QSignalSpy finished(voice, &TtsVoice::speechFinished);
+    for (const int tier : {2, 1, 0}) {
+        const int before = int(finished.count());
+        ASSERT_TRUE(voice->speak(QStringLiteral("Large headline from Kelvox."), tier)) << "tier " << tier;
+        EXPECT_TRUE(voice->speaking()) << "tier " << tier;
+        QElapsedTimer t;
+        t.start();
+        while (finished.count() == before && t.elapsed() < 20000) {
+            soundtest::render(*c.rig.sound.engine, 4800);
+            voice->pollSpeechState();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(finished.count(), before + 1) << "the synthesiser's end is the voice's, tier " << tier;
+    }
+    QFile sent(trace);
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    EXPECT_GE(sent.readAll().count("1\n"), 3) << "three lines went to the helper";
 }

@@ -13,6 +13,7 @@
 #include "voice/KnowledgeDatabank.h"
 #include "voice/SquawkVocabulary.h"
 #include "voice/VoiceLines.h"
+#include "voice/narration/ShipWatchChecks.h"
 
 using namespace quorvane;
 using namespace quorvane::squawktest;
@@ -63,6 +64,25 @@ TEST(ShippedClips, EveryUnpromptedLineIsSaidFromClips) {
     QStringList acks;
     ASSERT_TRUE(voice.resolveToKeys("Clean fill.", &acks));
     EXPECT_EQ(acks, QStringList{"ack_clean_fill"});
+}
+
+// Every line the narrator says in its worked checks (prints, levels, countdowns, headlines,
+// statements, moves, flow, session moments, book walls, cross-market reads) is said from clips,
+// but for the outside world's words a headline or a statement quotes after its lead.
+TEST(ShippedClips, EveryLineTheNarratorSaysIsSaidFromClips) {
+    Shipped shipped;
+    ConcatTtsVoice voice;
+    QStringList said;
+    narrationcheck::runShipWatchChecks([](bool, const QString&, const QString&) {}, &said);
+    ASSERT_GT(said.size(), 20);
+    for (const QString& line : said) {
+        QString own = line;
+        for (const char* lead : {"Headline. ", "Kelvox on Ostrel. "})
+            if (line.startsWith(QLatin1String(lead)))
+                own = QLatin1String(lead).trimmed();
+        QString reason;
+        EXPECT_TRUE(voice.resolveLineBranded(own, nullptr, &reason)) << line.toStdString() << " at " << reason.toStdString();
+    }
 }
 
 // The co-pilot says a fact's spoken line in the persona's voice only when one clip holds it.

@@ -1,0 +1,256 @@
+// The recogniser's command grammar and its coverage rule; see AsrGrammar.h.
+#include "voice/helper/AsrGrammar.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace quorvane::asrgrammar {
+
+namespace {
+
+// The names of this terminal that no dictionary spells, with the ways a speaker says them.
+const std::map<std::string, std::vector<std::string>>& ownNames() {
+    static const std::map<std::string, std::vector<std::string>> names{
+        {"quorvane", {"K W AO R V EY N", "K W AO V EY N", "K AO R V EY N", "K W OW R V EY N"}},
+        {"veylor", {"V EY L ER", "V EY L AO R"}},
+        {"spooz", {"S P UW Z"}},
+        {"spoo", {"S P UW"}},
+        {"nasdack", {"N AE Z D AE K"}},
+    };
+    return names;
+}
+
+const char* letterPhones(char c) {
+    static const char* const kLetters[26] = {"EY",  "B IY", "S IY",   "D IY",           "IY",   "EH F", "JH IY",
+                                             "EY CH", "AY", "JH EY",  "K EY",           "EH L", "EH M", "EH N",
+                                             "OW",  "P IY", "K Y UW", "AA R",           "EH S", "T IY", "Y UW",
+                                             "V IY", "D AH B AH L Y UW", "EH K S",      "W AY", "Z IY"};
+    static const char* const kDigits[10] = {"Z IH R OW", "W AH N", "T UW",  "TH R IY",   "F AO R",
+                                            "F AY V",    "S IH K S", "S EH V AH N", "EY T", "N AY N"};
+    if (c >= 'a' && c <= 'z')
+        return kLetters[c - 'a'];
+    if (c >= '0' && c <= '9')
+        return kDigits[c - '0'];
+    return nullptr;
+}
+
+std::string spelled(const std::string& word) {
+    std::string out;
+    for (char c : word) {
+        const char* p = letterPhones(c);
+        if (!p)
+            return std::string();
+        if (!out.empty())
+            out += ' ';
+        out += p;
+    }
+    return out;
+}
+
+// The fewest dictionary words of three letters or more that make up the word, joined.
+std::string fromParts(const std::string& word, const Lookup& lookup) {
+    const size_t n = word.size();
+    std::vector<int> best(n + 1, 1 << 20);
+    std::vector<std::string> phones(n + 1);
+    best[0] = 0;
+    for (size_t end = 3; end <= n; ++end)
+        for (size_t start = 0; start + 3 <= end; ++start) {
+            if (best[start] >= (1 << 20) || best[start] + 1 >= best[end])
+                continue;
+            if (start == 0 && end == n)
+                continue; // the whole word is what the dictionary lacks
+            const std::string p = lookup(word.substr(start, end - start));
+            if (p.empty())
+                continue;
+            best[end] = best[start] + 1;
+            phones[end] = phones[start].empty() ? p : phones[start] + ' ' + p;
+        }
+    return best[n] < (1 << 20) ? phones[n] : std::string();
+}
+
+struct Node {
+    std::map<std::string, std::unique_ptr<Node>> next;
+    bool ends = false;
+};
+
+void insert(Node& root, const std::vector<std::string>& ws) {
+    Node* at = &root;
+    for (const std::string& w : ws) {
+        auto& child = at->next[w];
+        if (!child)
+            child = std::make_unique<Node>();
+        at = child.get();
+    }
+    at->ends = true;
+}
+
+// The node's continuations as one JSGF expression: a word followed by its own continuations,
+// optional where the phrase may end there.
+std::string expression(const Node& node) {
+    std::string alternatives;
+    for (const auto& [word, child] : node.next) {
+        if (!alternatives.empty())
+            alternatives += " | ";
+        alternatives += word;
+        if (!child->next.empty()) {
+            const std::string rest = expression(*child);
+            alternatives += child->ends ? " [" + rest + "]" : " (" + rest + ")";
+        }
+    }
+    return alternatives;
+}
+
+} // namespace
+
+std::vector<std::string> words(const std::string& phrase) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : phrase + ' ') {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '\'') {
+            word += char(std::tolower(u));
+        } else if (!word.empty()) {
+            out.push_back(word);
+            word.clear();
+        }
+    }
+    return out;
+}
+
+Coined coin(const std::string& word, const Lookup& lookup) {
+    Coined c{word, std::string(), false};
+    if (const auto it = ownNames().find(word); it != ownNames().end()) {
+        c.phones = it->second.front();
+        return c;
+    }
+    c.fromDictionaryParts = true;
+    c.phones = fromParts(word, lookup);
+    if (c.phones.empty() && word.size() <= 4)
+        c.phones = spelled(word);
+    return c;
+}
+
+Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup) {
+    Grammar g;
+    std::set<std::string> known, unpronounceable, tickers;
+    std::map<std::string, Coined> coined;
+    Node root;
+    for (const std::string& phrase : phrases) {
+        // A word written in capitals is a ticker: said letter by letter, whatever else it spells.
+        std::string word;
+        for (char c : phrase + ' ') {
+            if (std::isalnum(static_cast<unsigned char>(c))) {
+                word += c;
+                continue;
+            }
+            if (word.size() >= 2 && std::all_of(word.begin(), word.end(), [](char ch) {
+                    return std::isdigit(static_cast<unsigned char>(ch)) || std::isupper(static_cast<unsigned char>(ch));
+                }))
+                tickers.insert(words(word).front());
+            word.clear();
+        }
+        const std::vector<std::string> ws = words(phrase);
+        if (ws.empty())
+            continue;
+        bool ok = true;
+        for (const std::string& w : ws) {
+            if (known.count(w) || coined.count(w))
+                continue;
+            if (unpronounceable.count(w)) {
+                ok = false;
+                continue;
+            }
+            if (!lookup(w).empty()) {
+                known.insert(w);
+                continue;
+            }
+            Coined c = coin(w, lookup);
+            if (c.phones.empty()) {
+                unpronounceable.insert(w);
+                ok = false;
+                continue;
+            }
+            coined.emplace(w, c);
+        }
+        if (!ok) {
+            g.dropped.push_back(phrase);
+            continue;
+        }
+        insert(root, ws);
+        ++g.phrases;
+    }
+    for (const auto& [w, c] : coined) {
+        g.coined.push_back(c);
+        // The other ways a speaker says one of the terminal's names are its own pronunciations.
+        if (const auto it = ownNames().find(w); it != ownNames().end())
+            for (size_t i = 1; i < it->second.size(); ++i)
+                g.coined.push_back(Coined{w, it->second[i], false});
+    }
+    for (const std::string& t : tickers)
+        if (const std::string s = spelled(t); !s.empty() && (known.count(t) || !coined.count(t) ||
+                                                               coined.at(t).phones != s))
+            g.coined.push_back(Coined{t, s, true});
+
+    if (root.next.empty())
+        return g;
+    g.jsgf = "#JSGF V1.0;\ngrammar terminal;\npublic <said> = " + expression(root) + ";\n";
+    return g;
+}
+
+bool accountsForSpeech(const std::vector<Segment>& segments, const std::vector<short>& pcm, double score,
+                       int* unexplainedFrames, int* voicedFrames) {
+    constexpr int kFrame = 160; // 10 ms at 16 kHz, the decoder's frame
+    const int frames = int(pcm.size() / kFrame);
+    std::vector<double> rms(size_t(std::max(frames, 0)));
+    double loudest = 0;
+    for (int f = 0; f < frames; ++f) {
+        double sum = 0;
+        for (int i = 0; i < kFrame; ++i) {
+            const double s = pcm[size_t(f * kFrame + i)] / 32768.0;
+            sum += s * s;
+        }
+        rms[size_t(f)] = std::sqrt(sum / kFrame);
+        loudest = std::max(loudest, rms[size_t(f)]);
+    }
+    // Voiced: within 20 dB of the utterance's loudest frame and above the floor of a quiet room.
+    const double voicedAt = std::max(loudest * 0.1, 0.003);
+    std::vector<bool> placed(size_t(std::max(frames, 0)), false);
+    bool anyWord = false;
+    // The decoder counts frames across utterances and need not report the quiet before the first
+    // word; its last segment ends with the utterance's audio.
+    int last = 0;
+    for (const Segment& s : segments)
+        last = std::max(last, s.endFrame);
+    const int first = last - (frames - 1);
+    for (const Segment& s : segments) {
+        const bool filler = s.word.empty() || s.word[0] == '<' || s.word[0] == '(' || s.word[0] == '+' ||
+                            s.word[0] == '[';
+        if (filler)
+            continue;
+        anyWord = true;
+        for (int f = std::max(0, s.startFrame - first); f <= s.endFrame - first && f < frames; ++f)
+            placed[size_t(f)] = true;
+    }
+    int voiced = 0, unexplained = 0;
+    for (int f = 0; f < frames; ++f) {
+        if (rms[size_t(f)] < voicedAt)
+            continue;
+        ++voiced;
+        if (!placed[size_t(f)])
+            ++unexplained;
+    }
+    if (unexplainedFrames)
+        *unexplainedFrames = unexplained;
+    if (voicedFrames)
+        *voicedFrames = voiced;
+    if (!anyWord)
+        return false;
+    const double allowed = std::max(score * 0.125 * voiced, score * 12.5);
+    return unexplained <= allowed;
+}
+
+} // namespace quorvane::asrgrammar

@@ -1,0 +1,57 @@
+// What the recogniser listens for when the terminal is told something: the hot-word phrases (the
+// phrase table's commands, the symbols, the wake phrase) as one JSGF grammar, with pronunciations
+// coined for the words the pronouncing dictionary lacks (tickers spelled out letter by letter,
+// run-together panel words, the terminal's own name). Beside it the rule that says whether the
+// grammar's answer accounts for what was said, or the utterance was free speech for the general
+// model. Pure functions over a dictionary lookup; the helper and the bench use them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quorvane::asrgrammar {
+
+// A word's pronunciation in the acoustic model's phones ("K W AO R V EY N"), empty when unknown.
+using Lookup = std::function<std::string(const std::string& word)>;
+
+struct Coined {
+    std::string word;
+    std::string phones;
+    bool fromDictionaryParts = false; // assembled from dictionary words or spelled letters
+};
+
+struct Grammar {
+    std::string jsgf;                  // empty when no phrase could be pronounced
+    std::vector<Coined> coined;        // pronunciations to add (a word may come more than once)
+    std::vector<std::string> dropped;  // phrases left out: a word nothing could pronounce
+    int phrases = 0;
+};
+
+// Lower case, letters, digits and apostrophes; anything else separates words.
+std::vector<std::string> words(const std::string& phrase);
+
+// A pronunciation for a word the dictionary lacks: the terminal's own names, a run of dictionary
+// words ("watchlist" as "watch" "list"), or letters and digits said one by one ("nq", "6e").
+// Empty when none of these fits.
+Coined coin(const std::string& word, const Lookup& lookup);
+
+// The grammar of the phrases, one per entry.
+Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup);
+
+// One decoded word with its frames (10 ms each); the latest segment ends with the utterance.
+struct Segment {
+    std::string word;
+    int startFrame = 0;
+    int endFrame = 0;
+};
+
+// Whether the grammar's words account for the speech: voiced frames (by energy, against the
+// utterance's own loudness) that fall on silence or fillers are speech the grammar could not
+// place. The hot-word score sets how much of that is tolerated: score x 12.5 % of the voiced
+// frames and score x 125 ms, whichever is larger (2.0: a quarter, 250 ms). An empty answer never
+// accounts for speech.
+bool accountsForSpeech(const std::vector<Segment>& segments, const std::vector<short>& pcm16k, double hotwordScore,
+                       int* unexplainedFrames = nullptr, int* voicedFrames = nullptr);
+
+} // namespace quorvane::asrgrammar
