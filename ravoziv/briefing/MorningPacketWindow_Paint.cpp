@@ -12,6 +12,7 @@
 #include "briefing/BriefingKit.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/UiPreferences.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -280,7 +281,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                 const QString word = l.status == 2 ? tr_("BROKE") : (l.status == 1 ? tr_("HELD") : tr_("tested"));
                 put(p, span(152, y, 211, y + 19), word, l.status == 2 ? kShort : (l.status == 1 ? kLong : kTextMuted),
                     Qt::AlignLeft, &k.bold);
-                QString details = (l.touches == 1 ? tr_("%1 test") : tr_("%1 tests")).arg(l.touches);
+                QString details = (trCount("%1 test", "%1 tests", l.touches)).arg(l.touches);
                 if (!std::isnan(l.maxReaction))
                     details +=
                         QStringLiteral(" \u00b7 ") + tr_("%1t react").arg(QString::asprintf("%.0f", l.maxReaction));
@@ -296,7 +297,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
             if (remaining > 0 && y + 20 <= yL) {
                 dense::zebraRow(p, span(10, y, W - 11, y + 19), zebra++);
                 put(p, span(14, y, W - 15, y + 19),
-                    (remaining == 1 ? tr_("+%1 more level") : tr_("+%1 more levels")).arg(remaining), kTextDimmed,
+                    (trCount("+%1 more level", "+%1 more levels", remaining)).arg(remaining), kTextDimmed,
                     Qt::AlignLeft, &k.body);
                 y += 20;
             }
@@ -304,7 +305,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
         if (d.deadLevels > 0 && y + 20 <= yL) {
             dense::zebraRow(p, span(10, y, W - 11, y + 19), zebra++);
             put(p, span(14, y, W - 15, y + 19),
-                (d.deadLevels == 1 ? tr_("%1 dead level \u2014 cleanup") : tr_("%1 dead levels \u2014 cleanup"))
+                (trCount("%1 dead level \u2014 cleanup", "%1 dead levels \u2014 cleanup", d.deadLevels))
                     .arg(d.deadLevels),
                 kTextDimmed, Qt::AlignLeft, &k.body);
             y += 20;

@@ -10,6 +10,7 @@
 #include "chart/StudyPaneLayer.h"
 #include "chart/Viewport.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkImageInfo.h"
@@ -336,10 +337,9 @@ void StudyLegendLayer::paintLegends(SkCanvas* canvas, const ChartLayerView& v, u
     }
     if (v.hiddenStudyPanes > 0) {
         const QString reason = v.studyPaneOverflow ? tr_("%1 pane maximum").arg(6) : tr_("chart too short");
-        const QString msg =
-            (v.hiddenStudyPanes == 1 ? tr_("+%1 study not shown - %2") : tr_("+%1 study panes not shown - %2"))
-                .arg(v.hiddenStudyPanes)
-                .arg(reason);
+        const QString msg = trCount("+%1 study not shown - %2", "+%1 study panes not shown - %2", v.hiddenStudyPanes)
+                                .arg(v.hiddenStudyPanes)
+                                .arg(reason);
         const QByteArray utf8 = msg.toUtf8();
         const float tw = font.measureText(utf8.constData(), size_t(utf8.size()), SkTextEncoding::kUTF8);
         const float y = (*v.studyPanes).empty() ? v.plotTop + v.plotHeight - 8 : (*v.studyPanes).back().top + 11;

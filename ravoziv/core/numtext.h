@@ -38,6 +38,12 @@ QString asprintf(const char* format, Args... args) {
     return QString::asprintf(format, args...);
 }
 
+// The figure kept left to right where the interface reads right to left: inside Arabic text
+// (and in a right-to-left cell or label) a bidirectional run would move a leading sign behind
+// the digits ("+19.50" drawn "19.50+"), so the figure is wrapped in a left-to-right isolate
+// (U+2066 ... U+2069). Unchanged in the left-to-right languages.
+QString leftToRight(const QString& figure);
+
 // QString::number of a floating value, or missing().
 QString number(double value, char format = 'g', int precision = 6);
 

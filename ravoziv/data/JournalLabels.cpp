@@ -2,6 +2,7 @@
 #include "data/JournalLabels.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 namespace quorvane {
 
@@ -54,12 +55,12 @@ QString feeHonestyLabel(const QList<RoundTripTrade>& trades) {
             .arg(estimated)
             .arg(unverified);
     if (unverified > 0)
-        return (unverified == 1 ? tr_("Commissions: no fee data on %1 trade — those nets are gross")
-                                : tr_("Commissions: no fee data on %1 trades — those nets are gross"))
+        return (trCount("Commissions: no fee data on %1 trade — those nets are gross",
+                        "Commissions: no fee data on %1 trades — those nets are gross", unverified))
             .arg(unverified);
     if (estimated > 0)
-        return (estimated == 1 ? tr_("Commissions: %1 trade estimated from your schedule")
-                               : tr_("Commissions: %1 trades estimated from your schedule"))
+        return (trCount("Commissions: %1 trade estimated from your schedule",
+                        "Commissions: %1 trades estimated from your schedule", estimated))
             .arg(estimated);
     return QString();
 }

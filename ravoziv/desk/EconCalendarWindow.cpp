@@ -129,7 +129,8 @@ QVariant EconCalendarModel::data(const QModelIndex& index, int role) const {
                 return tr_("Today") + QLatin1Char(' ') + shown.toString(QStringLiteral("HH:mm '%1'").arg(suffix));
             if (shown.date() == today.addDays(1))
                 return tr_("Tmrw") + QLatin1Char(' ') + shown.toString(QStringLiteral("HH:mm '%1'").arg(suffix));
-            return uiDateTime(shown, QStringLiteral("ddd MMM d HH:mm '%1'").arg(suffix));
+            // The zone's suffix stays out of the format, so the format keeps its locale's row.
+            return uiDateTime(shown, QStringLiteral("ddd MMM d HH:mm")) + QLatin1Char(' ') + suffix;
         }
         case 1:
             return e->country;

@@ -25,6 +25,7 @@
 #include <algorithm>
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "film/FilmKit.h"
 #include "film/clip/ClipEncoder.h"
 #include "journal/gallery/EvalRun.h"
@@ -291,8 +292,7 @@ QString GameFilmWindow::evalReportText() const {
     const EvalRun& r = *m_evalRun;
     const EvalRules& rules = r.rules;
     QStringList lines;
-    lines << (rules.sessions == 1 ? tr_("EVAL REPORT · %1 · %2 · %3 session")
-                                  : tr_("EVAL REPORT · %1 · %2 · %3 sessions"))
+    lines << (trCount("EVAL REPORT · %1 · %2 · %3 session", "EVAL REPORT · %1 · %2 · %3 sessions", rules.sessions))
                  .arg(rules.name, m_symbol, QString::number(rules.sessions));
     lines << QStringLiteral("%1 · %2").arg(statusWord(r.outcome), r.resultText);
     lines << QString();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "market/PriceText.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
@@ -103,13 +104,13 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
 
     QMenu* group = menu->addMenu(QStringLiteral("Group rows"));
     for (int g : kDomMenuTickGroups) {
-        const QString text = g == 1 ? tr_("Native (1 tick)") : tr_("%1 ticks").arg(g);
+        const QString text = g == 1 ? tr_("Native (1 tick)") : trCount("Native (1 tick)", "%1 ticks", g).arg(g);
         connect(domCheck(group, text, m_tickGroup == g), &QAction::triggered, this, [this, g] { setTickGroup(g); });
     }
 
     QMenu* fp = menu->addMenu(QStringLiteral("Footprint bars"));
     for (int tf : kDomMenuFpTfOpts) {
-        const QString text = tf == 1 ? tr_("1 minute") : tr_("%1 minutes").arg(tf);
+        const QString text = tf == 1 ? tr_("1 minute") : trCount("1 minute", "%1 minutes", tf).arg(tf);
         connect(domCheck(fp, text, m_footprintBrick <= 0 && m_footprintTfMinutes == tf), &QAction::triggered, this,
                 [this, tf] { setFootprintTimeframe(tf); });
     }

@@ -47,8 +47,17 @@ void runPreferencesDialog(MainShellWindow& window, const QString& tab) {
     dialog.exec();
 }
 
+QWidget* showPreferencesDialog(MainShellWindow& window) {
+    auto* dialog = new SettingsDialog(&window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(false);
+    dialog->show();
+    return dialog;
+}
+
 void registerPreferences(AppCore& core) {
     ActionTargets::of(core).openPreferencesDialog = &runPreferencesDialog;
+    ActionTargets::of(core).showPreferencesDialog = &showPreferencesDialog;
     core.tables().preferencesApplied.fill(PreferencesAppliedStep::UiTheme, [](MainShellWindow& window) {
         const SettingsDialog* dialog = dialogBeingApplied();
         const QString chosen = dialog ? dialog->chosenThemeName() : QString();

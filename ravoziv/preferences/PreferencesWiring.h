@@ -3,6 +3,7 @@
 #pragma once
 
 class QString;
+class QWidget;
 
 namespace quorvane {
 
@@ -12,6 +13,8 @@ class MainShellWindow;
 // Builds the dialog over the window, at the tab of that title when it is not empty, and runs it
 // modally; its accepted settings go through the core's preferences-applied table.
 void runPreferencesDialog(MainShellWindow& window, const QString& tab);
+// The same dialog shown without waiting, deleting itself when it is closed.
+QWidget* showPreferencesDialog(MainShellWindow& window);
 
 void registerPreferences(AppCore& core);
 

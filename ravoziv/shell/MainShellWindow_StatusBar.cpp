@@ -88,21 +88,23 @@ void MainShellWindow::buildStatusBar() {
     row->addWidget(m_versionLabel);
 
     m_feedLed = makeLamp(lead);
-    m_feedLabel = makeLabel(tr_("FEED"), lead, 3, 12);
+    m_feedLabel = makeLabel(tr_("FEED"), lead, 3, 10);
     m_optLed = makeLamp(lead);
-    QLabel* optCaption = makeLabel(tr_("OPT"), lead, 3, 12);
+    QLabel* optCaption = makeLabel(tr_("OPT"), lead, 3, 10);
     m_routeLed = makeLamp(lead);
-    QLabel* routeCaption = makeLabel(tr_("ROUTE"), lead, 3, 12);
+    QLabel* routeCaption = makeLabel(tr_("ROUTE"), lead, 3, 10);
     m_engineLed = makeLamp(lead);
-    m_engineLabel = makeLabel(tr_("ENGINE"), lead, 3, 12);
+    m_engineLabel = makeLabel(tr_("ENGINE"), lead, 3, 10);
     for (QWidget* w :
          {static_cast<QWidget*>(m_feedLed), static_cast<QWidget*>(m_feedLabel), static_cast<QWidget*>(m_optLed),
           static_cast<QWidget*>(optCaption), static_cast<QWidget*>(m_routeLed), static_cast<QWidget*>(routeCaption),
           static_cast<QWidget*>(m_engineLed), static_cast<QWidget*>(m_engineLabel)})
         row->addWidget(w);
     auto* message = new StatusMessageLabel(bar, lead);
-    // Some room is kept for a message even in the narrowest window.
-    message->setMinimumWidth(80);
+    // The message gives way first: where the chrome's captions run longer in the trader's
+    // language the message is elided sooner, rather than the bar widening the window. A few
+    // characters always show; the whole text is its tool tip and in the message monitor.
+    message->setMinimumWidth(24);
     row->addWidget(message, 1);
     bar->addPermanentWidget(lead, 1);
 

@@ -40,8 +40,10 @@ TurretStrip::TurretStrip(QWidget* parent) : QWidget(parent), m_decayTimer(new QT
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setContentsMargins(0, 0, 0, 0);
-    // The keys are drawn at exact widths; a crowded status bar squeezes its labels instead.
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The keys keep their exact widths while the bar has room; a crowded bar (a longer language,
+    // a narrow window) narrows all four alike, eliding their names, rather than widening the
+    // window.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_decayTimer->setInterval(50);
     connect(m_decayTimer, &QTimer::timeout, this, &TurretStrip::onDecayTick);
 }
@@ -108,12 +110,17 @@ int TurretStrip::keyWidth() const {
 }
 
 QSize TurretStrip::sizeHint() const { return QSize(kChannels * keyWidth(), 20); }
-QSize TurretStrip::minimumSizeHint() const { return sizeHint(); }
+QSize TurretStrip::minimumSizeHint() const { return QSize(kChannels * kNarrowestKey, 20); }
+
+int TurretStrip::shownKeyWidth() const {
+    const int natural = keyWidth();
+    return width() >= kChannels * natural ? natural : std::max(1, width() / kChannels);
+}
 
 int TurretStrip::keyAt(const QPoint& pos) const {
     if (!rect().contains(pos))
         return -1;
-    const int index = pos.x() / keyWidth();
+    const int index = pos.x() / shownKeyWidth();
     return validChannel(index) ? index : -1;
 }
 
@@ -245,7 +252,7 @@ void TurretStrip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QFont font = stripFont();
     p.setFont(font);
-    const int kw = keyWidth();
+    const int kw = shownKeyWidth();
     const int h = height();
     const int mid = h / 2;
     for (int i = 0; i < kChannels; ++i) {
@@ -278,7 +285,8 @@ void TurretStrip::paintEvent(QPaintEvent*) {
             p.drawRect(lamp.adjusted(0, 0, -1, -1));
         }
         const QRect textRect(QPoint(r.left() + 18, 0), QPoint(r.right() - 6, h - 1));
-        const QString name = tr_(kKeyNames[i]);
+        const QString name =
+            QFontMetrics(font).elidedText(tr_(kKeyNames[i]), Qt::ElideRight, std::max(0, textRect.width()));
         const QColor colour = !k.bound ? kTextDisabled : g > 0.0 ? kAccent : hovered ? kTextPrimary : kTextMuted;
         if (g > 0.25) {
             p.setOpacity(g);

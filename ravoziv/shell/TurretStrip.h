@@ -39,7 +39,12 @@ public:
     QSize minimumSizeHint() const override;
 
     QString tooltipFor(Channel channel) const;
+    // A key's natural width: its lamp and the widest name in the current language.
     int keyWidth() const;
+    // The width a key is drawn at: the natural one, or an equal share of a narrower strip.
+    int shownKeyWidth() const;
+    // The narrowest a key gets in a crowded bar: the lamp and a few letters.
+    static constexpr int kNarrowestKey = 44;
     static QString spokenAge(qint64 ms);
 
     // Read by tests and by the painter.

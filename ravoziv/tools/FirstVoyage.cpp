@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QSettings>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -273,20 +274,22 @@ QList<VoyageStep> FirstVoyage::planFor() {
 }
 
 QStringList FirstVoyage::wrapBody(const QString& body) {
-    const QFontMetrics fm(uiFont(9));
+    // Unicode line breaking, not blanks: a Japanese or Chinese sentence has none and would run
+    // off the card as one word; a word wider than the card is broken anywhere.
+    const QString text = body.simplified();
+    QTextLayout layout(text, uiFont(9));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     QStringList out;
-    QString line;
-    for (const QString& word : body.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (!line.isEmpty() && fm.horizontalAdvance(candidate) > 316) {
-            out.append(line);
-            line = word;
-        } else {
-            line = candidate;
-        }
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(kBodyWidth);
+        const QString shown = text.mid(line.textStart(), line.textLength()).trimmed();
+        if (!shown.isEmpty())
+            out.append(shown);
     }
-    if (!line.isEmpty())
-        out.append(line);
+    layout.endLayout();
     return out;
 }
 
@@ -504,7 +507,7 @@ void FirstVoyage::showStep(int index) {
     watchAnchor(anchor);
     const VoyageStep& step = m_steps.at(i);
     m_card->title = step.title;
-    m_card->counter = QStringLiteral("STEP %1 OF %2").arg(i + 1).arg(m_steps.size());
+    m_card->counter = tr_("STEP %1 OF %2").arg(i + 1).arg(m_steps.size());
     m_card->showsSymbol = step.showsSymbol;
     m_card->symbol = m_hooks.deskSymbol ? m_hooks.deskSymbol().trimmed() : QString();
     m_card->lines = wrapBody(step.body);

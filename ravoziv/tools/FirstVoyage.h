@@ -110,7 +110,10 @@ public:
     // The chooser opened by promptWelcome or maybeAskExtrasOnce, while it is alive.
     static WelcomeChooser* sharedChooser();
 
-    // The body wrapped at 316 px in the 9 pt interface font.
+    // The body wrapped to the card's text width in the 9 pt interface font, at the places
+    // Unicode allows a line break (between words, or between the characters of Japanese and
+    // Chinese); each line fits the width.
+    static constexpr int kBodyWidth = 316;
     static QStringList wrapBody(const QString& body);
     // Where the card goes for an anchor rectangle (invalid: none) in a window of `window` size.
     // It covers as few of `controls` (the buttons on screen) as the places it may take allow:

@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QSettings>
 #include <QShortcut>
 #include <QTimer>
@@ -419,6 +420,10 @@ void WelcomeChooser::relayout() {
     m_continueRect = QRect(QPoint(18, H - 38), QPoint(W - s - 51, H - 13));
     const int backW = QFontMetrics(wcFont(8, 600)).horizontalAdvance(tr_("< BACK"));
     m_backRect = QRect(QPoint(18, 14), QPoint(backW <= 42 ? 69 : backW + 27, 29));
+    // Right to left (Arabic) the header is mirrored: back at the right, where the step counter
+    // stands left to right, and the counter moves to the left.
+    if (isRightToLeft())
+        m_backRect = QStyle::visualRect(Qt::RightToLeft, rect(), m_backRect);
     const int colW = (W - 46) / 2;
     switch (m_page) {
     case Page::Markets: {
@@ -537,6 +542,7 @@ void WelcomeChooser::mousePressEvent(QMouseEvent* event) {
         const QString code = QLatin1String(kLocales[t - TargetLanguage0].code);
         setCurrentLocale(code);
         voicepacks::Manager::instance().ensure(code);
+        relayout(); // Arabic mirrors the header
         update();
         if (m_onSpeak)
             m_onSpeak(QStringLiteral("English it is. I will speak it from here."));

@@ -6,6 +6,7 @@
 #include "core/SessionEventLog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "data/gamma/GexPayload.h"
 #include "data/gamma/GexSymbol.h"
 #include "market/FuturesSymbols.h"
@@ -563,7 +564,8 @@ void TradingDesk::refreshAccountReadouts() {
     const BookFigures f = bookFigures();
     // The captions in the trader's language, the figure as the terminal writes money.
     const auto money = [](const char* head, double v) {
-        return tr_(head) + QString::asprintf(" %s$%.2f", v >= 0 ? "+" : "-", std::fabs(v));
+        return tr_(head) + QLatin1Char(' ') +
+               numtext::leftToRight(QString::asprintf("%s$%.2f", v >= 0 ? "+" : "-", std::fabs(v)));
     };
     const auto colour = [](QLabel* l, const QColor& c) {
         QPalette p = l->palette();
@@ -580,7 +582,7 @@ void TradingDesk::refreshAccountReadouts() {
         colour(day, f.dayPnl >= 0 ? kLong : kShort);
     }
     if (QLabel* dd = window_.drawdownReadout()) {
-        dd->setText(tr_("DD") + QString::asprintf(" -$%.2f", f.drawdown));
+        dd->setText(tr_("DD") + QLatin1Char(' ') + numtext::leftToRight(QString::asprintf("-$%.2f", f.drawdown)));
         colour(dd, f.drawdown > 1e-9 ? kShort : kTextMuted);
     }
 }

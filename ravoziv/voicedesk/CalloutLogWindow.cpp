@@ -18,6 +18,7 @@
 #include "core/InlineStyleSheets.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "market/SessionClock.h"
 #include "voice/CalloutLog.h"
 
@@ -197,7 +198,7 @@ void CalloutLogWindow::onFetched(const QByteArray& json) {
 
 void CalloutLogWindow::refreshChrome() {
     const int n = model->rowCount();
-    countLabel->setText(n == 1 ? tr_("1 call") : tr_("%1 calls").arg(n));
+    countLabel->setText(n == 1 ? tr_("1 call") : trCount("1 call", "%1 calls", n).arg(n));
     emptyLabel->setVisible(n == 0);
 }
 

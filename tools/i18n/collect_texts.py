@@ -438,6 +438,11 @@ def scan_source(path, code, found, consts):
         if args and args[0]:
             for t in argument_texts(args[0], consts):
                 found.add(t, 'ui')
+    # A text with a count: its singular and its plural are both shown.
+    for name, _, args in calls(code, ('trCount',)):
+        for a in args[:2]:
+            for t in argument_texts(a, consts):
+                found.add(t, 'ui')
     for name, _, args in calls(code, ('trSense', 'setSensedText')):
         first = 1 if name == 'setSensedText' else 0
         if len(args) >= first + 2:

@@ -136,12 +136,18 @@ int runPopupI18nTest(const SelfTestRun& run) {
     // Twice on purpose: the second installation must not translate a second time.
     installPopupMenuTranslator(run.app);
     installPopupMenuTranslator(run.app);
+    // The menu is built in another language than the current one (German, or English when the
+    // interface is German) and must open in the current one, whichever of the ten it is.
     const bool german = currentLocale() == QLatin1String("de");
-    const QString englishTab = QStringLiteral("Columns\u2026\tCtrl+K");
-    const QString germanTab = QStringLiteral("Spalten\u2026\tCtrl+K");
+    const QString groupRows = QStringLiteral("Group rows");
+    const QString columns = QStringLiteral("Columns\u2026");
+    const QString shortcutSuffix = QStringLiteral("\tCtrl+K");
+    const auto shownIn = [](const QString& english) {
+        return currentLocale() == QLatin1String("en") ? english : trProbe(english);
+    };
     QMenu menu;
-    QAction* catalogue = menu.addAction(german ? QStringLiteral("Group rows") : QStringLiteral("Zeilen gruppieren"));
-    QAction* shortcut = menu.addAction(german ? englishTab : germanTab);
+    QAction* catalogue = menu.addAction(german ? groupRows : QStringLiteral("Zeilen gruppieren"));
+    QAction* shortcut = menu.addAction((german ? columns : QStringLiteral("Spalten\u2026")) + shortcutSuffix);
     QAction* price = menu.addAction(QStringLiteral("7412.25"));
     QAction* menuBar = menu.addAction(QStringLiteral("Glattstellen"));
     menuBar->setProperty("i18nEnglish", QStringLiteral("Flatten"));
@@ -150,10 +156,12 @@ int runPopupI18nTest(const SelfTestRun& run) {
         QCoreApplication::processEvents();
     menu.hide();
 
+    const QString wantedCatalogue = shownIn(groupRows);
+    const QString wantedShortcut = shownIn(columns) + shortcutSuffix;
     HarnessCheckPrinter print(QStringLiteral("popupi18n"), QString());
-    print.check(catalogue->text() == (german ? QStringLiteral("Zeilen gruppieren") : QStringLiteral("Group rows")),
+    print.check(!wantedCatalogue.isEmpty() && catalogue->text() == wantedCatalogue,
                 QStringLiteral("a catalogue label translates as the menu opens (got '%1')").arg(catalogue->text()));
-    print.check(shortcut->text() == (german ? germanTab : englishTab),
+    print.check(wantedShortcut != shortcutSuffix && shortcut->text() == wantedShortcut,
                 QStringLiteral("the shortcut after the tab survives (got '%1')").arg(shortcut->text()));
     print.check(price->text() == QStringLiteral("7412.25"), QStringLiteral("a price is not ours and is left alone"));
     print.check(menuBar->text() == QStringLiteral("Glattstellen"),

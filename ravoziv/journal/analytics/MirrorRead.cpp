@@ -2,6 +2,7 @@
 #include "journal/analytics/MirrorRead.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 #include "voice/VoiceLines.h"
 
@@ -53,10 +54,10 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
     m.sessions = int(sessionNet.size());
     for (const double net : std::as_const(sessionNet))
         m.greenSessions += net > 0 ? 1 : 0;
-    m.lines << (m.closedTrades == 1 ? tr_("You closed %1 trade") : tr_("You closed %1 trades")).arg(m.closedTrades) +
-                   QLatin1Char(' ') +
-                   (m.sessions == 1 ? tr_("across %1 session this month.") : tr_("across %1 sessions this month."))
-                       .arg(m.sessions);
+    m.lines
+        << (trCount("You closed %1 trade", "You closed %1 trades", m.closedTrades)).arg(m.closedTrades) +
+               QLatin1Char(' ') +
+               (trCount("across %1 session this month.", "across %1 sessions this month.", m.sessions)).arg(m.sessions);
     if (m.sessions == 1) {
         const double net = sessionNet.first();
         m.lines << (net > 0   ? tr_("That session finished green.")
@@ -95,8 +96,8 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
     if (topCount > 0)
         for (const JournalTag& tag : tags)
             if (tag.id == topId) {
-                m.lines << (topCount == 1 ? tr_("The tag you reached for most was \"%1\" — %2 trade.")
-                                          : tr_("The tag you reached for most was \"%1\" — %2 trades."))
+                m.lines << (trCount("The tag you reached for most was \"%1\" — %2 trade.",
+                                    "The tag you reached for most was \"%1\" — %2 trades.", topCount))
                                .arg(tag.name)
                                .arg(topCount);
                 break;

@@ -2,6 +2,7 @@
 #include "journal/gallery/EvalRun.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,8 +196,8 @@ void EvalRun::endSession(qint64 time) {
         event(time, resultText, false);
     } else if (session >= rules.sessions) {
         outcome = Ended;
-        resultText = (rules.sessions == 1 ? tr_("Target not reached in %1 session: %2 of %3")
-                                          : tr_("Target not reached in %1 sessions: %2 of %3"))
+        resultText = (trCount("Target not reached in %1 session: %2 of %3",
+                              "Target not reached in %1 sessions: %2 of %3", rules.sessions))
                          .arg(rules.sessions)
                          .arg(signedMoney(realized), signedMoney(rules.profitTarget));
         event(time, resultText, false);

@@ -4,6 +4,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/UiPreferences.h"
 #include "core/prompt.h"
 #include "journal/TradeStore.h"
@@ -238,8 +239,8 @@ QString TradeGalleryWindow::footerText() const {
     if (!hideTradeModeLabels())
         notes << tr_("SIM excluded");
     if (missingCount_ > 0)
-        notes << (missingCount_ == 1 ? tr_("%1 capture recorded but missing from disk")
-                                     : tr_("%1 captures recorded but missing from disk"))
+        notes << (trCount("%1 capture recorded but missing from disk", "%1 captures recorded but missing from disk",
+                          missingCount_))
                      .arg(missingCount_);
     return notes.join(QStringLiteral(" · "));
 }

@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
@@ -154,7 +155,7 @@ void PlaybookCanvas::deleteSelection() {
         if (touching > 0) {
             const QString label = n->label.isEmpty() ? PlaybookNode::kindName(n->kind) : n->label;
             const QString text =
-                (touching == 1 ? tr_("Delete “%1” and its %2 connection?") : tr_("Delete “%1” and its %2 connections?"))
+                (trCount("Delete “%1” and its %2 connection?", "Delete “%1” and its %2 connections?", touching))
                     .arg(label)
                     .arg(touching);
             if (!prompt::confirm(this, tr_("Delete Node"), text, tr_("DELETE")))

@@ -5,6 +5,7 @@
 #include "core/StoredFile.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
@@ -620,14 +621,14 @@ void PlaybookTreeWindow::onKindChanged(int index) {
     } else {
         const auto touching = std::count_if(m.edges.cbegin(), m.edges.cend(),
                                             [id](const PlaybookEdge& e) { return e.from == id || e.to == id; });
-        if (touching > 0 &&
-            !prompt::confirm(this, tr_("Convert To Group"),
-                             (touching == 1 ? tr_("Group frames are containers, not graph nodes — converting "
-                                                  "removes this node's %1 connection. Continue?")
-                                            : tr_("Group frames are containers, not graph nodes — converting "
-                                                  "removes this node's %1 connections. Continue?"))
-                                 .arg(touching),
-                             tr_("CONVERT"))) {
+        if (touching > 0 && !prompt::confirm(this, tr_("Convert To Group"),
+                                             (trCount("Group frames are containers, not graph nodes — converting "
+                                                      "removes this node's %1 connection. Continue?",
+                                                      "Group frames are containers, not graph nodes — converting "
+                                                      "removes this node's %1 connections. Continue?",
+                                                      touching))
+                                                 .arg(touching),
+                                             tr_("CONVERT"))) {
             refreshProps();
             return;
         }

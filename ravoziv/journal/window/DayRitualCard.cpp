@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "journal/TradeStore.h"
 #include "journal/window/JournalCards.h"
 #include "journal/window/SessionDebrief.h"
@@ -163,9 +164,9 @@ void DayRitualCard::updateFacts() {
     const QString scratch =
         d.scratches <= 0
             ? QString()
-            : QStringLiteral(" · ") + (d.scratches == 1 ? tr_("%1 scratch") : tr_("%1 scratches")).arg(d.scratches);
-    const QString text = d.trades == 1 ? tr_("%1 trade · %2 net · %3-%4%5 · from your fills")
-                                       : tr_("%1 trades · %2 net · %3-%4%5 · from your fills");
+            : QStringLiteral(" · ") + (trCount("%1 scratch", "%1 scratches", d.scratches)).arg(d.scratches);
+    const QString text = trCount("%1 trade · %2 net · %3-%4%5 · from your fills",
+                                 "%1 trades · %2 net · %3-%4%5 · from your fills", d.trades);
     facts_->setText(text.arg(d.trades).arg(net).arg(d.wins).arg(d.losses).arg(scratch));
 }
 

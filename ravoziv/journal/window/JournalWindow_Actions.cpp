@@ -4,6 +4,7 @@
 #include "journal/window/JournalWindow.h"
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "journal/TradeStore.h"
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalCards.h"
@@ -79,9 +80,8 @@ QString JournalWindow::copyTagsFromRowAbove() {
         return tr_("Already carries those tags — nothing to copy.");
     const int n = int(above.tagIds.size());
     // One pattern per count form, so a language can inflect each on its own.
-    const QString copied =
-        n == 1 ? tr_("Copied %1 tag from the trade above") : tr_("Copied %1 tags from the trade above");
-    const QString onto = k == 1 ? tr_("onto %1 trade.") : tr_("onto %1 trades.");
+    const QString copied = trCount("Copied %1 tag from the trade above", "Copied %1 tags from the trade above", n);
+    const QString onto = trCount("onto %1 trade.", "onto %1 trades.", k);
     return copied.arg(n) + QLatin1Char(' ') + onto.arg(k);
 }
 
@@ -94,8 +94,8 @@ QString JournalWindow::applyBulkTags(const QList<qint64>& ids, const QList<int>&
     if (k == 0)
         return tr_("No change — tags already as asked.");
     if (add.isEmpty())
-        return (k == 1 ? tr_("Cleared tags on %1 trade.") : tr_("Cleared tags on %1 trades.")).arg(k);
-    return (k == 1 ? tr_("Tagged %1 trade.") : tr_("Tagged %1 trades.")).arg(k);
+        return (trCount("Cleared tags on %1 trade.", "Cleared tags on %1 trades.", k)).arg(k);
+    return (trCount("Tagged %1 trade.", "Tagged %1 trades.", k)).arg(k);
 }
 
 QMenu* JournalWindow::buildContextMenu(int row) {
@@ -118,7 +118,7 @@ QMenu* JournalWindow::buildContextMenu(int row) {
             for (const int tag : std::as_const(t.tagIds))
                 ++counts[tag];
     }
-    const QString noun = n == 1 ? tr_("this trade") : tr_("%1 trades").arg(n);
+    const QString noun = n == 1 ? tr_("this trade") : trCount("this trade", "%1 trades", n).arg(n);
 
     auto* menu = new QMenu(this);
     menu->setToolTipsVisible(true);

@@ -41,7 +41,25 @@ void GexProfileWindow::paintButtons(QPainter& p) {
         p.fillRect(r, selected ? selFill : kBgInput);
         if (!text.isEmpty()) {
             p.setPen(selected ? selText : dimmed);
-            p.drawText(r, Qt::AlignCenter, text);
+            // A caption longer in the trader's language ("ALARME AKTIVIEREN") is set smaller,
+            // down to three quarters of the size, and elided past that: it never runs over
+            // the button's edges.
+            const QFont font = p.font();
+            const qreal room = r.width() - 4;
+            const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
+            if (wide <= room) {
+                p.drawText(r, Qt::AlignCenter, text);
+                return;
+            }
+            const qreal scale = std::max(0.75, room / wide);
+            QFont smaller = font;
+            if (font.pointSizeF() > 0)
+                smaller.setPointSizeF(font.pointSizeF() * scale);
+            else
+                smaller.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+            p.setFont(smaller);
+            p.drawText(r, Qt::AlignCenter, QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, room));
+            p.setFont(font);
         }
     };
     const bool isEs = m_symbol.compare(QLatin1String("ES"), Qt::CaseInsensitive) == 0;

@@ -7,6 +7,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "engine_bridge/FootprintV2Workspace.h"
 #include "market/Instruments.h"
 #include "orderflow/PanelHeader.h"
@@ -183,7 +184,7 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
         items[count++] = hdr::HeaderItem{4, hdr::Chip, filterText.constData(), hdr::kAccentMag, 1};
     if (!f.visible.empty()) {
         const int bars = static_cast<int>(f.visible.size());
-        barsText = (bars == 1 ? tr_("1 BAR") : tr_("%1 BARS").arg(bars)).toUtf8();
+        barsText = (bars == 1 ? tr_("1 BAR") : trCount("1 BAR", "%1 BARS", bars).arg(bars)).toUtf8();
         items[count++] = hdr::HeaderItem{5, hdr::Chip, barsText.constData(), hdr::kMuted, 0};
     }
     const QByteArray symbolUtf8 = m_symbol.toUtf8();

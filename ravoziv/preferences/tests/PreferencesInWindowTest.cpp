@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 
@@ -190,6 +191,34 @@ TEST_F(PreferencesInWindow, TheSquawkReadsItsSettingsAfterOk) {
         dialog.onAccept();
     });
     EXPECT_FALSE(SquawkEngine::instance()->enabled());
+}
+
+// The translator's dump asked with its dialog switch opens the settings dialog beside the
+// window, not modal, so the widget report that follows reads its pages; closed, it goes.
+TEST_F(PreferencesInWindow, TheTranslationDumpWithDialogsOpensTheSettingsDialog) {
+    struct Case {
+        bool dialogs;
+        int shown;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+        qputenv("QUORVANE_I18N_DUMP", sandbox.path(QStringLiteral("dump.tsv")).toUtf8());
+        if (c.dialogs)
+            qputenv("QUORVANE_I18N_DUMP_DIALOGS", "1");
+        auto dumped = std::make_unique<MainShellWindow>(&core, nullptr, true);
+        qunsetenv("QUORVANE_I18N_DUMP");
+        qunsetenv("QUORVANE_I18N_DUMP_DIALOGS");
+        const QList<SettingsDialog*> dialogs = dumped->findChildren<SettingsDialog*>();
+        ASSERT_EQ(dialogs.size(), c.shown) << "dialog switch " << c.dialogs;
+        if (dialogs.isEmpty())
+            continue;
+        QPointer<SettingsDialog> dialog = dialogs.first();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->isModal());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull()) << "the dialog deletes itself when closed";
+    }
 }
 
 } // namespace

@@ -98,6 +98,9 @@ public:
     // The preferences dialog, opened at the tab of that title (empty: its first tab) and run
     // modally; the preferences side takes it.
     std::function<void(MainShellWindow& window, const QString& tab)> openPreferencesDialog;
+    // The same dialog shown without waiting (the translator's widget report reads its texts
+    // while it is open), deleting itself when closed; it returns the dialog.
+    std::function<QWidget*(MainShellWindow& window)> showPreferencesDialog;
     // Makes the theme the window's chart theme and hands it to every chart and themed panel that
     // follows it (a chart with a theme of its own keeps that); the chart side takes it.
     std::function<void(MainShellWindow& window, const ChartTheme& theme)> applyGlobalChartTheme;

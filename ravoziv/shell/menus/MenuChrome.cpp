@@ -33,7 +33,9 @@
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/menus/MenuRetranslation.h"
+#include "voice/SquawkEngine.h"
 #include "voice/VoicePackManager.h"
 
 namespace quorvane::menus {
@@ -149,7 +151,12 @@ void closeMenuBar(MainShellWindow& w, QMenu* addPanel) {
     const QString dump = qEnvironmentVariable("QUORVANE_I18N_DUMP");
     if (!dump.isEmpty()) {
         writeMenuDump(w.menuBar(), dump);
-        // The settings dialog the dialog-dump switch would open does not exist yet.
+        // The settings dialog's pages hold most of the window's texts that no menu shows.
+        if (qEnvironmentVariableIsSet("QUORVANE_I18N_DUMP_DIALOGS")) {
+            const ActionTargets* targets = ActionTargets::find(w.core());
+            if (targets && targets->showPreferencesDialog)
+                targets->showPreferencesDialog(w);
+        }
         QTimer::singleShot(8000, &w, [dump] { writeWidgetDump(dump + QStringLiteral(".widgets.tsv")); });
     }
 }
@@ -272,6 +279,9 @@ bool chooseLanguage(MainShellWindow& w, const QString& code) {
     refreshLangLabel(w);
     refreshThemeLabel(w);
     retranslateChrome(w);
+    // Said in English and spoken through the desk's line table, so the trader hears the
+    // confirmation in the language just chosen.
+    SquawkEngine::instance()->announceSessionMark(QString::fromLatin1(kLanguageConfirmationLine));
     return true;
 }
 

@@ -18,6 +18,9 @@ namespace menus {
 
 // The theme toggle's key; the theme label's tool tip names it.
 inline constexpr char kThemeShortcut[] = "Ctrl+Shift+L";
+// What the voice says once another language is chosen; its spoken rows carry it in each
+// language, so the trader hears it in the new one.
+inline constexpr char kLanguageConfirmationLine[] = "English it is. I will speak it from here.";
 
 // Runs after the Help menu: tool tips on the Add Panel tree, the corner labels, the theme
 // shortcut, then the translation steps and the dump when one is asked for.
@@ -38,7 +41,8 @@ void refreshThemeLabel(MainShellWindow& window);
 
 void refreshLangLabel(MainShellWindow& window);
 // Applies a language picked from the language menu. Picking the current one does nothing
-// (false); another code switches, refreshes both labels and retranslates the chrome.
+// (false); another code switches, refreshes both labels, retranslates the chrome and has the
+// voice confirm the switch in the new language.
 bool chooseLanguage(MainShellWindow& window, const QString& code);
 // Shows the language menu below the language label and applies the choice.
 void cycleLanguage(MainShellWindow& window);

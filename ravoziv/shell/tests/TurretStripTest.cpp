@@ -68,6 +68,22 @@ TEST(TurretStrip, DecayTimerStopsOnceTheGlowHasFaded) {
     EXPECT_EQ(strip.key(TurretStrip::Brief).trail.level(), 0.0);
 }
 
+// A crowded status bar narrows the strip below its natural width: the four keys share it
+// equally and each still answers where it is drawn.
+TEST(TurretStrip, ANarrowedStripSharesItsWidthAmongTheKeys) {
+    TurretStrip strip;
+    EXPECT_LT(strip.minimumSizeHint().width(), strip.sizeHint().width());
+    strip.resize(strip.minimumSizeHint());
+    const int kw = strip.shownKeyWidth();
+    EXPECT_EQ(kw, TurretStrip::kNarrowestKey);
+    QSignalSpy pressed(&strip, &TurretStrip::channelPressed);
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(kw * 3 + 5, 10));
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed.at(0).at(0).value<TurretStrip::Channel>(), TurretStrip::Econ);
+    strip.resize(strip.sizeHint() + QSize(40, 0));
+    EXPECT_EQ(strip.shownKeyWidth(), strip.keyWidth()) << "room to spare keeps the natural width";
+}
+
 TEST(TurretStrip, MouseAndKeyboardPressKeys) {
     TurretStrip strip;
     strip.resize(strip.sizeHint());

@@ -2,6 +2,7 @@
 // scoring and sections, commander profile texts, overlay percentiles, tour placement.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
@@ -9,8 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "GlyphRuns.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "render/PerfOverlay.h"
 #include "tools/CodexWindow.h"
 #include "tools/CommanderProfileWindow.h"
@@ -117,6 +120,39 @@ TEST(WelcomeChooserPreselect, TokensPickMarketsInstrumentsExtrasAndPage) {
     EXPECT_EQ(chooser.extrasPicks(), (QSet<int>{0, 2, WelcomeChooser::kVeylorExtra})) << "Veylor is on by default";
     chooser.applyPreselect(" , ,");
     EXPECT_EQ(chooser.page(), WelcomeChooser::Page::Splash) << "blank tokens change nothing";
+}
+
+// Right to left the chooser's header is mirrored: the counter ("step 1 of 4") at the left,
+// back at the right, never drawn over each other.
+TEST(WelcomeChooserHeader, ArabicMirrorsBackAndTheStepCounterApart) {
+    testkit::Sandbox sandbox;
+    setCurrentLocale(QStringLiteral("ar"));
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    ASSERT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    WelcomeChooser chooser(nullptr, {}, {}, {});
+    chooser.resize(560, 520);
+    chooser.applyPreselect("futures");
+    ASSERT_EQ(chooser.page(), WelcomeChooser::Page::Instruments);
+    const QRect back = chooser.targetRect(WelcomeChooser::TargetBack);
+    ASSERT_TRUE(back.isValid());
+    EXPECT_GT(back.left(), chooser.width() / 2) << "back stands at the right";
+    const QImage picture = chooser.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect header(QPoint(0, back.top()), QPoint(chooser.width() - 1, back.bottom()));
+    const QImage row = picture.copy(header);
+    const std::vector<QRect> runs = testkit::glyphRuns(row, row.pixel(row.width() / 2, row.height() - 1));
+    int backInk = 0;
+    int counterRight = -1;
+    for (const QRect& r : runs) {
+        if (r.left() >= back.left() && r.right() <= back.right())
+            ++backInk;
+        else
+            counterRight = std::max(counterRight, r.right());
+    }
+    EXPECT_GT(backInk, 0) << "back is drawn in its place";
+    ASSERT_GE(counterRight, 0) << "the counter is drawn";
+    EXPECT_LT(counterRight, back.left() - 4) << "the counter runs into back";
 }
 
 TEST(PerfOverlayPercentiles, IndicesAndValues) {
@@ -339,6 +375,20 @@ TEST(FirstVoyageRules, CardPlacementAndWrapping) {
         EXPECT_EQ(lines.join(' '), step.body.simplified()) << "wrapping keeps every word in order";
     }
     EXPECT_EQ(FirstVoyage::wrapBody("  one   two "), QStringList{"one two"});
+
+    // A sentence without blanks wraps too, each line inside the card; so does one overlong word.
+    const QFontMetrics metrics(uiFont(9));
+    const QString japanese = QString::fromUtf8(
+        "実際に取引しているシンボルをチャートに表示します。板、歩み値、そしてリンクされたすべてのパネルが同じシンボルに"
+        "従います。ここで一度設定するだけです。");
+    const QString longWord = QString(80, QLatin1Char('W'));
+    for (const QString& body : {japanese, longWord}) {
+        const QStringList lines = FirstVoyage::wrapBody(body);
+        EXPECT_GE(lines.size(), 2) << body.toStdString();
+        EXPECT_EQ(lines.join(QString()), body) << "every character kept in order";
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), FirstVoyage::kBodyWidth) << line.toStdString();
+    }
 }
 
 TEST(FirstVoyageRules, EnvironmentForcesAndHarnessSessions) {

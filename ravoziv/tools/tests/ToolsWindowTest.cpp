@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,6 +35,8 @@
 #include "TerminalWorld.h"
 #include "account/AccountWiring.h"
 #include "app/Subsystems.h"
+#include "core/Theme.h"
+#include "core/Translation.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
 #include "chart/StudyConfigDialog.h"
@@ -333,6 +336,36 @@ TEST_F(ToolsWindowTest, TheTourCardKeepsOffAPanelsButton) {
     EXPECT_FALSE(tour->card()->geometry().intersects(button)) << "the card covers the button";
     EXPECT_TRUE(QRect(QPoint(0, 0), w.size()).contains(tour->card()->geometry()));
     QPointer<FirstVoyage> guard(tour);
+    tour->finish();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// In Japanese the tour's card counts its steps in Japanese and its sentences, which have no
+// blanks, wrap inside the card.
+TEST_F(ToolsWindowTest, TheJapaneseTourCardCountsInJapaneseAndKeepsItsTextInside) {
+    setCurrentLocale(QStringLiteral("ja"));
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    MainShellWindow& w = launch();
+    FirstVoyageHooks hooks;
+    hooks.deskSymbol = [] { return QStringLiteral("ES"); };
+    qputenv("QUORVANE_FIRST_VOYAGE", "1");
+    FirstVoyage* tour = FirstVoyage::maybeStart(&w, hooks);
+    qunsetenv("QUORVANE_FIRST_VOYAGE");
+    ASSERT_NE(tour, nullptr);
+    tour->beginArc();
+    VoyageCard* card = tour->card();
+    ASSERT_NE(card, nullptr);
+    QStringList counters;
+    for (int step = 1; step <= 4; ++step)
+        counters << tr_("STEP %1 OF %2").arg(step).arg(4);
+    ASSERT_NE(counters.first(), QStringLiteral("STEP 1 OF 4")) << "Japanese has the counter's row";
+    EXPECT_TRUE(counters.contains(card->counter)) << card->counter.toStdString();
+    ASSERT_GE(card->lines.size(), 2);
+    const QFontMetrics metrics(uiFont(9));
+    for (const QString& line : card->lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), card->width() - 24) << line.toStdString(); // the text row
     tour->finish();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

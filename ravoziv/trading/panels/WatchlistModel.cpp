@@ -240,19 +240,20 @@ QVariant WatchlistModel::data(const QModelIndex& index, int role) const {
         case 0:
             return r->symbol;
         case 1:
-            return watchPrice(r->last, r->symbol);
+            return numtext::leftToRight(watchPrice(r->last, r->symbol));
         case 2:
             if (!r->hasLast)
                 return QStringLiteral("\u2014");
             return numtext::orMissing(r->change, [&] {
-                return (r->change > 0 ? QStringLiteral("+") : QString()) + priceStrForSymbol(r->change, r->symbol);
+                return numtext::leftToRight((r->change > 0 ? QStringLiteral("+") : QString()) +
+                                            priceStrForSymbol(r->change, r->symbol));
             });
         case 3:
             if (!r->hasLast)
                 return QStringLiteral("\u2014");
             return numtext::orMissing(r->changePct, [&] {
-                return QStringLiteral("%1%2%").arg(r->changePct > 0 ? QStringLiteral("+") : QString(),
-                                                   QString::number(r->changePct, 'f', 2));
+                return numtext::leftToRight(QStringLiteral("%1%2%").arg(
+                    r->changePct > 0 ? QStringLiteral("+") : QString(), QString::number(r->changePct, 'f', 2)));
             });
         case 4:
             return watchPrice(r->open, r->symbol);
@@ -265,7 +266,8 @@ QVariant WatchlistModel::data(const QModelIndex& index, int role) const {
         case 8:
             if (!r->hasBar)
                 return QStringLiteral("\u2014");
-            return (r->delta >= 0 ? QStringLiteral("+") : QString()) + dense::fmtCompactCount(r->delta);
+            return numtext::leftToRight((r->delta >= 0 ? QStringLiteral("+") : QString()) +
+                                        dense::fmtCompactCount(r->delta));
         default:
             return {};
         }

@@ -22,6 +22,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "data/PanelDataFetcher.h"
 #include "engine_bridge/EngineError.h"
@@ -527,7 +528,8 @@ void WatchlistWindow::markLast(const QString& symbol, freshness::Source source, 
 
 void WatchlistWindow::updateStatus() {
     const int n = m_model->rowCount();
-    QString count = n == 0 ? tr_("No symbols") : (n == 1 ? tr_("1 symbol") : tr_("%1 symbols").arg(n));
+    QString count =
+        n == 0 ? tr_("No symbols") : (n == 1 ? tr_("1 symbol") : trCount("1 symbol", "%1 symbols", n).arg(n));
     bool live = false;
     for (const QString& s : m_model->symbols()) {
         const auto it = m_lastMarks.constFind(s.trimmed().toUpper());

@@ -2,9 +2,11 @@
 // message, a live route refuses it and no byte reaches the acceptor from any ladder action,
 // the lockout reaches the ladders, the status bar and the overlay.
 #include "FixTestWorld.h"
+#include "GlyphRuns.h"
 #include "TerminalWorld.h"
 
 #include "core/MessageLog.h"
+#include "core/Translation.h"
 #include "orderflow/DomDocks.h"
 #include "orderflow/DomRouting.h"
 #include "orderflow/DomV2Window.h"
@@ -20,6 +22,7 @@
 #include "journal/JournalDb.h"
 #include "journal/JournalFillQueue.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QJsonDocument>
 #include <QMessageBox>
@@ -345,6 +348,30 @@ TEST_F(TradingDeskTest, APaperFillShowsInTheStatusBarAndTheLaddersSessionBoxFrom
     EXPECT_EQ(window->positionReadout()->text(), QStringLiteral("Pos 0"));
     pushDomSessionStats(list, window.get());
     EXPECT_FALSE(ladder.sessionStats().hasOpenPosition);
+}
+
+// In Arabic the status bar reads right to left and its money still paints as written: the
+// sign, the dollar, then the digits ("+$0.00", never "0.00$+").
+TEST_F(TradingDeskTest, TheArabicStatusBarPaintsItsMoneySignFirst) {
+    setCurrentLocale(QStringLiteral("ar"));
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            QSettings().remove(QStringLiteral("prefs/language"));
+        }
+    } restore;
+    ASSERT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    desk->refreshAccountReadouts();
+    QLabel* open = window->openPnlReadout();
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->text().startsWith(tr_("OPEN"))) << open->text().toStdString();
+    open->adjustSize();
+    const QImage picture = open->grab().toImage();
+    const std::vector<QRect> runs = testkit::glyphRuns(picture, picture.pixel(0, 0));
+    ASSERT_GE(runs.size(), 6u) << "+$0.00 and the caption";
+    // Leftmost the plus, a short mark inside the dollar's height beside it.
+    EXPECT_LT(runs[0].height(), runs[1].height()) << "the leftmost glyph is the sign";
+    EXPECT_GT(runs[0].top(), runs[1].top()) << "the sign stands inside the dollar's height";
 }
 
 // The journal's file refuses a paper buy (a trigger aborts its checkpoint): the sale that

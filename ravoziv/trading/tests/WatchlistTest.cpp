@@ -3,6 +3,7 @@
 // polled quotes, quotes from a loopback service, and the status line; a picture in both themes.
 #include "trading/panels/WatchlistWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GlyphRuns.h"
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "PanelShots.h"
@@ -174,6 +176,46 @@ TEST_F(WatchlistWindowTest, PrintsBeatPolledQuotesAndTheStatusLine) {
 
     w.resize(520, 360);
     panelshots::saveBoth(w, QStringLiteral("watchlist"));
+}
+
+// In Arabic the window reads right to left, and a change still paints as the figure it is:
+// the sign left of the digits ("+19.50", never "19.50+").
+TEST_F(WatchlistWindowTest, AnArabicChangePaintsItsSignLeftOfTheDigits) {
+    QSettings().setValue("watchlist/list_names", QStringList{"Default"});
+    QSettings().setValue("watchlist/active_list", "Default");
+    QSettings().setValue("watchlist/list/Default", QStringList{"ES"});
+    setCurrentLocale(QStringLiteral("ar"));
+    struct Restore {
+        ~Restore() {
+            setCurrentLocale(QStringLiteral("en"));
+            QSettings().remove(QStringLiteral("prefs/language"));
+        }
+    } restore;
+    ASSERT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    WatchlistWindow w(nullptr);
+    w.resize(520, 360);
+    w.onQuotes(R"({"quotes":[{"symbol":"ES","last":5009.5,"prev_close":4990}]})");
+    ASSERT_TRUE(w.model()->rowAt(0)->hasLast);
+    auto* view = w.findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    const QModelIndex change = view->model()->index(0, 2);
+    ASSERT_EQ(view->model()->data(change, WatchlistModel::kRawRole).toDouble(), 19.5);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // Past the flash of the first price, so the cell shows its plain background.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.model()->flashTimerActive(); }, 5000));
+    const QRect cell = view->visualRect(change);
+    ASSERT_TRUE(cell.isValid());
+    const QImage picture = view->viewport()->grab(cell.adjusted(1, 1, -1, -1)).toImage();
+    const std::vector<QRect> runs = testkit::glyphRuns(picture, picture.pixel(0, 0));
+    ASSERT_GE(runs.size(), 5u) << "+19.50 is five glyphs and a point";
+    // The plus is shorter than the digits and starts below their top.
+    const QRect first = runs.front();
+    const QRect last = runs.back();
+    EXPECT_LT(first.height(), last.height()) << "the leftmost glyph is the sign";
+    EXPECT_GT(first.top(), last.top()) << "the sign stands inside the digits' height";
+    if (qEnvironmentVariableIsSet("QUORVANE_PANEL_SHOT_DIR"))
+        w.grab().save(panelshots::dir() + QStringLiteral("/watchlist-ar.png"));
 }
 
 } // namespace

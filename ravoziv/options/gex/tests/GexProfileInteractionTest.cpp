@@ -68,6 +68,37 @@ protected:
     std::unique_ptr<GexProfileWindow> panel;
 };
 
+// A caption longer in the trader's language ("ALARME AKTIVIEREN") fits its button whole: the
+// button's clip would cut it at both edges, so its outermost columns must stay clear of ink.
+TEST_F(GexProfileInteractionTest, TranslatedButtonCaptionsFitTheirButtons) {
+    struct Restore {
+        ~Restore() { setCurrentLocale(QStringLiteral("en")); }
+    } restore;
+    const auto check = [&](const char* code) {
+        setCurrentLocale(QString::fromLatin1(code));
+        const QImage shown = panel->renderContent(kSize).convertToFormat(QImage::Format_RGB32);
+        const QRect button = panel->alertsButtonRect();
+        ASSERT_TRUE(button.isValid()) << code;
+        const QRgb fill = shown.pixel(button.left(), button.top());
+        int inside = 0;
+        int atEdges = 0;
+        for (int y = button.top(); y <= button.bottom(); ++y) {
+            for (int x = button.left(); x <= button.right(); ++x) {
+                const bool ink = shown.pixel(x, y) != fill;
+                inside += ink;
+                atEdges += ink && (x <= button.left() + 1 || x >= button.right() - 1);
+            }
+        }
+        EXPECT_GT(inside, 20) << code << ": the caption is drawn";
+        EXPECT_EQ(atEdges, 0) << code << ": the caption is cut at the button's edges";
+    };
+    check("en");
+    for (const char* code : {"de", "fr", "es", "ja", "ar"}) {
+        ASSERT_NO_FATAL_FAILURE(check(code));
+        EXPECT_NE(tr_("ARM ALERTS"), QStringLiteral("ARM ALERTS")) << code;
+    }
+}
+
 } // namespace
 
 TEST_F(GexProfileInteractionTest, EveryDrawnButtonHitsAndNoOtherDoes) {

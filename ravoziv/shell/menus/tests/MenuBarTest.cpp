@@ -46,6 +46,8 @@
 using namespace quorvane;
 
 #include "MenuBarTestKit.h"
+#include "RecordingVoice.h"
+#include "voice/SquawkEngine.h"
 
 namespace {
 
@@ -370,6 +372,44 @@ TEST_F(MenuBarTest, LanguageRoundTripRestoresEveryTextExactly) {
         EXPECT_EQ(back.actions.value(it.key()), it.value()) << it.value().value(0).toStdString();
     EXPECT_EQ(back.docks, english.docks);
     EXPECT_EQ(menus::langLabel(*w)->text(), QStringLiteral("EN ▾"));
+}
+
+// The voice confirms a switch in the language just chosen, once; choosing the current
+// language again says nothing.
+TEST_F(MenuBarTest, ChoosingALanguageSpeaksItsConfirmationInThatLanguage) {
+    auto w = window();
+    SquawkEngine* squawk = SquawkEngine::instance();
+    auto* voice = new testkit::RecordingVoice;
+    squawk->setVoice(voice);
+    qint64 now = 1'800'000'000'000;
+    squawk->setClockForTest([&now] { return now; });
+    // The squawk as a new trader has it: lines an earlier test queued and what it left in the
+    // settings go.
+    squawk->stopTalking();
+    squawk->reloadConfig();
+    struct Restore {
+        SquawkEngine* squawk;
+        ~Restore() {
+            squawk->setVoice(nullptr);
+            squawk->setClockForTest({});
+            i18n_testing::overrideTables({});
+        }
+    } restore{squawk};
+    const QString line = QString::fromLatin1(menus::kLanguageConfirmationLine);
+    const QString french = QStringLiteral("Va pour le français. Je le parlerai désormais.");
+    i18n_testing::overrideTables({{QStringLiteral("fr"), {{line, french}}}});
+    const auto pumped = [&] {
+        for (int i = 0; i < 10 && squawk->pumpArmedInForTest() >= 0; ++i) {
+            now += squawk->pumpArmedInForTest();
+            squawk->pumpForTest();
+        }
+        return voice->said;
+    };
+
+    ASSERT_TRUE(menus::chooseLanguage(*w, QStringLiteral("fr")));
+    EXPECT_EQ(pumped(), QStringList{french});
+    EXPECT_FALSE(menus::chooseLanguage(*w, QStringLiteral("fr")));
+    EXPECT_EQ(pumped(), QStringList{french}) << "the current language again says nothing";
 }
 
 TEST(StyleSheetScaling, PointSizesOnly) {

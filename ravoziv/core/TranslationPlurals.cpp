@@ -1,0 +1,87 @@
+// Plural forms of texts with a count: the locale's category of the count picks the row.
+#include "core/TranslationPlurals.h"
+
+#include "core/Translation.h"
+
+namespace quorvane {
+
+namespace {
+
+// CLDR's "many" of French, Spanish, Italian and Portuguese for whole counts: a non-zero
+// multiple of a million ("1 000 000 de transactions").
+bool romanceMillion(qint64 n) { return n != 0 && n % 1000000 == 0; }
+
+} // namespace
+
+PluralCategory pluralCategory(const QString& code, qint64 count) {
+    const qint64 n = count < 0 ? -count : count;
+    if (code == QLatin1String("ar")) {
+        const qint64 tail = n % 100;
+        if (n == 0)
+            return PluralCategory::Zero;
+        if (n == 1)
+            return PluralCategory::One;
+        if (n == 2)
+            return PluralCategory::Two;
+        if (tail >= 3 && tail <= 10)
+            return PluralCategory::Few;
+        if (tail >= 11 && tail <= 99)
+            return PluralCategory::Many;
+        return PluralCategory::Other;
+    }
+    if (code == QLatin1String("ja") || code == QLatin1String("zh") || code == QLatin1String("ko"))
+        return PluralCategory::Other;
+    if (code == QLatin1String("fr") || code == QLatin1String("pt")) {
+        if (n == 0 || n == 1)
+            return PluralCategory::One;
+        return romanceMillion(n) ? PluralCategory::Many : PluralCategory::Other;
+    }
+    if (code == QLatin1String("es") || code == QLatin1String("it")) {
+        if (n == 1)
+            return PluralCategory::One;
+        return romanceMillion(n) ? PluralCategory::Many : PluralCategory::Other;
+    }
+    return n == 1 ? PluralCategory::One : PluralCategory::Other; // en, de
+}
+
+const char* pluralCategoryName(PluralCategory category) {
+    switch (category) {
+    case PluralCategory::Zero:
+        return "zero";
+    case PluralCategory::One:
+        return "one";
+    case PluralCategory::Two:
+        return "two";
+    case PluralCategory::Few:
+        return "few";
+    case PluralCategory::Many:
+        return "many";
+    case PluralCategory::Other:
+        break;
+    }
+    return "other";
+}
+
+QString trCount(const QString& one, const QString& other, qint64 count) {
+    const QString code = currentLocale();
+    if (code == QLatin1String("en"))
+        return count == 1 || count == -1 ? one : other;
+    const PluralCategory category = pluralCategory(code, count);
+    // A count of exactly one reads the singular's own row; French "0 essai" is a "one" too,
+    // but the English singular may be a text without the number ("this trade").
+    if (category == PluralCategory::One && (count == 1 || count == -1))
+        return tr_(one);
+    if (category != PluralCategory::Other) {
+        const QString form =
+            trProbe(other + QLatin1String(kPluralMarker) + QLatin1String(pluralCategoryName(category)));
+        if (!form.isEmpty())
+            return form;
+    }
+    return tr_(other);
+}
+
+QString trCount(const char* one, const char* other, qint64 count) {
+    return trCount(QString::fromUtf8(one ? one : ""), QString::fromUtf8(other ? other : ""), count);
+}
+
+} // namespace quorvane

@@ -1,0 +1,30 @@
+// Texts with a count in the plural form the current locale gives that count (the CLDR
+// cardinal rules): Arabic has six forms, Japanese, Chinese and Korean one, the European
+// languages two (and a "many" for round millions in the Romance ones).
+#pragma once
+
+#include <QString>
+
+namespace quorvane {
+
+enum class PluralCategory { Zero, One, Two, Few, Many, Other };
+
+// The cardinal category of a whole count in a locale (a code that is no supported locale
+// follows English).
+PluralCategory pluralCategory(const QString& code, qint64 count);
+// "zero", "one", "two", "few", "many", "other".
+const char* pluralCategoryName(PluralCategory category);
+
+// The marker that keys a form row: the English plural text followed by it and the category's
+// name ("%1 trades|plural:few"). A count of exactly 1 reads the English singular's own row,
+// the "other" form is the English plural's own row, and "|plural:one" serves a "one" count
+// other than 1 (French "0 essai"); a missing form row falls back to the plural's row.
+inline constexpr char kPluralMarker[] = "|plural:";
+
+// The text for a count in the current locale, its placeholders left for the caller's arg():
+// `one` is the English for a count of 1, `other` the English for every other count (and the
+// key of the forms). Like tr_, a text without any row is shown in English.
+QString trCount(const QString& one, const QString& other, qint64 count);
+QString trCount(const char* one, const char* other, qint64 count);
+
+} // namespace quorvane

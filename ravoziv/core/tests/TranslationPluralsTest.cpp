@@ -1,0 +1,84 @@
+// Plural forms of texts with a count: the CLDR category of a count per locale, and the shipped
+// rows a count picks in Arabic (six categories), Spanish (one and other) and Japanese (none).
+#include "TranslationTestSupport.h"
+
+#include "core/Translation.h"
+#include "core/TranslationPlurals.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+
+namespace {
+
+TEST(TranslationPlurals, CategoriesFollowTheLocalesCardinalRules) {
+    using C = PluralCategory;
+    struct Case {
+        const char* code;
+        qint64 count;
+        C category;
+    };
+    const Case cases[] = {
+        {"ar", 0, C::Zero},    {"ar", 1, C::One},        {"ar", 2, C::Two},    {"ar", 3, C::Few},
+        {"ar", 10, C::Few},    {"ar", 11, C::Many},      {"ar", 99, C::Many},  {"ar", 100, C::Other},
+        {"ar", 102, C::Other}, {"ar", 103, C::Few},      {"ar", 111, C::Many}, {"ar", -3, C::Few},
+        {"ja", 1, C::Other},   {"zh", 1, C::Other},      {"ko", 0, C::Other},  {"de", 1, C::One},
+        {"de", 0, C::Other},   {"es", 1, C::One},        {"es", 0, C::Other},  {"es", 1000000, C::Many},
+        {"fr", 0, C::One},     {"fr", 1, C::One},        {"fr", 2, C::Other},  {"pt", 0, C::One},
+        {"it", 0, C::Other},   {"it", 2000000, C::Many}, {"en", 1, C::One},    {"en", 0, C::Other},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pluralCategory(QString::fromLatin1(c.code), c.count), c.category) << c.code << " " << c.count;
+}
+
+TEST(TranslationPlurals, ShippedRowsGiveEachCountItsForm) {
+    testsupport::TranslationScope scope;
+    struct Case {
+        const char* code;
+        qint64 count;
+        const char* shown; // the text for the count, after arg()
+    };
+    const Case cases[] = {
+        // Arabic: zero and the hundreds take the singular, two the dual, 3-10 the plural,
+        // 11-99 the singular in the accusative.
+        {"ar", 0, "أغلقت 0 صفقة"},
+        {"ar", 1, "أغلقت 1 صفقة"},
+        {"ar", 2, "أغلقت 2 صفقتين"},
+        {"ar", 3, "أغلقت 3 صفقات"},
+        {"ar", 11, "أغلقت 11 صفقةً"},
+        {"ar", 100, "أغلقت 100 صفقة"},
+        {"ja", 1, "1 件のトレードを決済しました"},
+        {"ja", 3, "3 件のトレードを決済しました"},
+        {"en", 1, "You closed 1 trade"},
+        {"en", 0, "You closed 0 trades"},
+    };
+    for (const Case& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(trCount("You closed %1 trade", "You closed %1 trades", c.count).arg(c.count),
+                  QString::fromUtf8(c.shown))
+            << c.code << " " << c.count;
+    }
+    // Spanish had one form for every count of a level's tests.
+    setCurrentLocale(QStringLiteral("es"));
+    const char* const spanish[] = {"0 pruebas", "1 prueba", "2 pruebas"};
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(trCount("%1 test", "%1 tests", n).arg(n), QString::fromUtf8(spanish[n])) << n;
+}
+
+// A form row missing in a locale falls back to the plural's row, never to the singular, and
+// a count of one whose singular names no number still reads that singular.
+TEST(TranslationPlurals, AMissingFormFallsBackToThePluralRow) {
+    const QHash<QString, QString> ar{
+        {QStringLiteral("%1 lots"), QStringLiteral("%1 عقد")},
+        {QStringLiteral("%1 lots|plural:few"), QStringLiteral("%1 عقود")},
+        {QStringLiteral("one lot"), QStringLiteral("عقد واحد")},
+    };
+    testsupport::TranslationScope scope({{QStringLiteral("ar"), ar}});
+    setCurrentLocale(QStringLiteral("ar"));
+    EXPECT_EQ(trCount("one lot", "%1 lots", 1), QStringLiteral("عقد واحد"));
+    EXPECT_EQ(trCount("one lot", "%1 lots", 4).arg(4), QStringLiteral("4 عقود"));
+    EXPECT_EQ(trCount("one lot", "%1 lots", 2).arg(2), QStringLiteral("2 عقد")) << "no dual row";
+    EXPECT_EQ(trCount("one lot", "%1 lots", 12).arg(12), QStringLiteral("12 عقد")) << "no many row";
+}
+
+} // namespace
