@@ -60,20 +60,19 @@ void widenToValues(QTableView* view, const JournalBlotterModel& model, int first
     std::fill(std::begin(smallest), std::end(smallest), first);
     std::fill(std::begin(high), std::end(high), -std::numeric_limits<double>::infinity());
     std::fill(std::begin(low), std::end(low), std::numeric_limits<double>::infinity());
-    for (int r = first; r <= last; ++r) {
-        const RoundTripTrade& t = model.tradeAt(r);
+    model.visitRows(first, last, [&](int r, const RoundTripTrade& t) {
         for (const int c : kNumberColumns) {
             const double v = widthValue(t, c);
-            if (v > high[c]) {
+            if (v > high[c] || (v == high[c] && r < largest[c])) {
                 high[c] = v;
                 largest[c] = r;
             }
-            if (v < low[c]) {
+            if (v < low[c] || (v == low[c] && r < smallest[c])) {
                 low[c] = v;
                 smallest[c] = r;
             }
         }
-    }
+    });
     // The style sheet decides the font and the padding the cells are drawn with.
     view->ensurePolished();
     QHeaderView* header = view->horizontalHeader();

@@ -4,10 +4,14 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "journal/TradeStatsOf.h"
 #include "journal/TradeStore.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,8 +24,8 @@ constexpr int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr int kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr int kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 
-const char* const kHeaders[JournalBlotterModel::kColumns] = {"TIME", "SYMBOL", "SIDE",    "QTY", "ENTRY", "EXIT",
-                                                             "HOLD", "NET P&L", "FEE", "R",   "RATE",  "TAGS"};
+const char* const kHeaders[JournalBlotterModel::kColumns] = {"TIME", "SYMBOL",  "SIDE", "QTY", "ENTRY", "EXIT",
+                                                             "HOLD", "NET P&L", "FEE",  "R",   "RATE",  "TAGS"};
 
 QColor signColour(double v) { return v > 0 ? kLong : v < 0 ? kShort : kTextMuted; }
 
@@ -34,6 +38,100 @@ QString ratingStars(int rating) {
     s += rating >= 2 ? QChar(0x2605) : QChar(0x2606);
     s += rating >= 3 ? QChar(0x2605) : QChar(0x2606);
     return s;
+}
+
+// A column's sort value as a number; the symbol's text is ranked by SortKeys.
+double sortNumber(const RoundTripTrade& t, int c, qint64 refreshMs) {
+    const bool open = t.closeMs < 1;
+    switch (c) {
+    case 0:
+        return double(t.openMs);
+    case 2:
+        return t.direction;
+    case 3:
+        return t.qtyMax;
+    case 4:
+        return t.avgEntryPx();
+    case 5:
+        return t.exitFills.isEmpty() ? kLowest : t.avgExitPx();
+    case 6:
+        return double(open ? refreshMs - t.openMs : closedHoldMs(t));
+    case 7:
+        return t.netPnl;
+    case 8:
+        return double(JournalBlotterModel::feeStateFor(t));
+    case 9:
+        return std::isnan(t.rMultiple) ? kLowest : t.rMultiple;
+    case 10:
+        return t.rating;
+    default:
+        return int(t.tagIds.size());
+    }
+}
+
+// The sort values of a walk's trades, 8 bytes a row: a symbol is first held as its place among
+// the few distinct symbols, then as its rank in the case-blind order the view compares texts in.
+class SortKeys {
+public:
+    SortKeys(int column, qint64 refreshMs) : column_(column), refreshMs_(refreshMs) {}
+    void add(const RoundTripTrade& t) {
+        if (column_ != 1) {
+            keys_.push_back(sortNumber(t, column_, refreshMs_));
+            return;
+        }
+        auto it = symbolAt_.constFind(t.symbol);
+        if (it == symbolAt_.constEnd()) {
+            it = symbolAt_.insert(t.symbol, int(symbols_.size()));
+            symbols_ << t.symbol;
+        }
+        keys_.push_back(*it);
+    }
+    std::vector<double> take() {
+        if (column_ == 1 && !symbols_.isEmpty()) {
+            std::vector<int> order(size_t(symbols_.size()));
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = int(i);
+            std::sort(order.begin(), order.end(),
+                      [this](int a, int b) { return symbols_.at(a).compare(symbols_.at(b), Qt::CaseInsensitive) < 0; });
+            // Texts that compare equal share a rank, so the sort keeps their order.
+            std::vector<double> rank(order.size());
+            int r = 0;
+            for (size_t i = 0; i < order.size(); ++i) {
+                if (i > 0 && symbols_.at(order[i - 1]).compare(symbols_.at(order[i]), Qt::CaseInsensitive) != 0)
+                    ++r;
+                rank[size_t(order[i])] = r;
+            }
+            for (double& k : keys_)
+                k = rank[size_t(k)];
+        }
+        return std::move(keys_);
+    }
+
+private:
+    int column_;
+    qint64 refreshMs_;
+    std::vector<double> keys_;
+    QHash<QString, int> symbolAt_;
+    QStringList symbols_;
+};
+
+TradeStats sumOf(TradeStats a, const TradeStats& b) {
+    a.trades += b.trades;
+    a.wins += b.wins;
+    a.losses += b.losses;
+    a.net += b.net;
+    a.grossWin += b.grossWin;
+    a.grossLoss += b.grossLoss;
+    a.sumR += b.sumR;
+    a.countR += b.countR;
+    a.totalHoldMs += b.totalHoldMs;
+    a.closed += b.closed;
+    return a;
+}
+
+bool sameFigures(const RoundTripTrade& a, const RoundTripTrade& b) {
+    const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+    return a.netPnl == b.netPnl && same(a.rMultiple, b.rMultiple) && a.openMs == b.openMs && a.closeMs == b.closeMs;
 }
 
 } // namespace
@@ -57,11 +155,208 @@ JournalBlotterModel::JournalBlotterModel(TradeStore& store, QObject* parent)
     refresh();
 }
 
+void JournalBlotterModel::walk(const std::function<void(const RoundTripTrade&)>& visit) const {
+    const auto& open = store_.openTrips();
+    for (auto it = open.cbegin(); it != open.cend(); ++it)
+        if (filter_.matches(it->trade)) {
+            RoundTripTrade t = it->trade;
+            TradeStore::applyFeeHonesty(&t);
+            visit(t);
+        }
+    store_.forEachClosed(filter_, true, [&visit](const RoundTripTrade& t) {
+        visit(t);
+        return true;
+    });
+}
+
 void JournalBlotterModel::refresh() {
     refreshMs_ = QDateTime::currentMSecsSinceEpoch();
     beginResetModel();
-    trades_ = store_.trades(filter_);
+    cache_.clear();
+    ids_.clear();
+    storePos_.clear();
+    openRows_ = 0;
+    stats_ = TradeStats();
+    closedStats_ = TradeStats();
+    const bool keyed = sortColumn_ >= 0 && sortColumn_ < kColumns;
+    SortKeys keys(keyed ? sortColumn_ : 0, refreshMs_);
+    walk([&](const RoundTripTrade& t) {
+        ids_.push_back(t.id);
+        addToTradeStats(&stats_, t);
+        if (t.closeMs < 1)
+            ++openRows_;
+        else
+            addToTradeStats(&closedStats_, t);
+        if (keyed)
+            keys.add(t);
+    });
+    // The view sorted the rows it was given again: the model does the same from the store's order.
+    if (keyed)
+        applySort(keys.take(), sortColumn_, sortOrder_, false);
+    else if (sortColumn_ >= 0 || sortOrder_ == Qt::DescendingOrder)
+        applySort({}, -1, sortOrder_, false);
     endResetModel();
+}
+
+std::vector<double> JournalBlotterModel::sortKeys(int column) const {
+    SortKeys keys(column, refreshMs_);
+    walk([&keys](const RoundTripTrade& t) { keys.add(t); });
+    return keys.take();
+}
+
+void JournalBlotterModel::applySort(const std::vector<double>& keys, int column, Qt::SortOrder order, bool signal) {
+    const int n = int(ids_.size());
+    std::vector<int> rows(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        rows[size_t(r)] = r;
+    if (column < 0) {
+        // No column: the store's order, or its reverse, as a view gives back its source's rows.
+        std::sort(rows.begin(), rows.end(), [this, order](int a, int b) {
+            return order == Qt::AscendingOrder ? storePosition(a) < storePosition(b)
+                                               : storePosition(a) > storePosition(b);
+        });
+    } else {
+        if (keys.size() != size_t(n))
+            return; // the book moved between the walks: its reset sorts it again
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            const int pa = storePosition(a);
+            const int pb = storePosition(b);
+            const bool openA = pa < openRows_;
+            const bool openB = pb < openRows_;
+            if (openA != openB)
+                return openA;
+            return order == Qt::AscendingOrder ? keys[size_t(pa)] < keys[size_t(pb)]
+                                               : keys[size_t(pb)] < keys[size_t(pa)];
+        });
+    }
+    if (signal)
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<qint64> ids(static_cast<size_t>(n));
+    std::vector<int> positions(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        ids[size_t(r)] = ids_[size_t(rows[size_t(r)])];
+        positions[size_t(r)] = storePosition(rows[size_t(r)]);
+    }
+    ids_ = std::move(ids);
+    bool inStoreOrder = true;
+    for (int r = 0; r < n && inStoreOrder; ++r)
+        inStoreOrder = positions[size_t(r)] == r;
+    if (inStoreOrder)
+        storePos_.clear();
+    else
+        storePos_ = std::move(positions);
+    cache_.clear();
+    if (!signal)
+        return;
+    const QModelIndexList from = persistentIndexList();
+    if (!from.isEmpty()) {
+        std::vector<int> rowNow(static_cast<size_t>(n));
+        for (int r = 0; r < n; ++r)
+            rowNow[size_t(rows[size_t(r)])] = r;
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex& i : from)
+            to << index(rowNow[size_t(i.row())], i.column());
+        changePersistentIndexList(from, to);
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void JournalBlotterModel::sort(int column, Qt::SortOrder order) {
+    if (column >= kColumns)
+        column = -1;
+    const bool same = column == sortColumn_ && order == sortOrder_;
+    sortColumn_ = column;
+    sortOrder_ = order;
+    if (column < 0) {
+        if (!same || !storePos_.empty())
+            applySort({}, -1, order, true);
+        return;
+    }
+    applySort(sortKeys(column), column, order, true);
+}
+
+const RoundTripTrade& JournalBlotterModel::cached(int row) const {
+    const int first = row - row % kBlockRows;
+    for (Block& b : cache_)
+        if (b.first == first) {
+            b.used = ++cacheClock_;
+            return b.trades.at(row - first);
+        }
+    if (cache_.size() >= size_t(kCachedRows / kBlockRows)) {
+        const auto oldest = std::min_element(cache_.begin(), cache_.end(),
+                                             [](const Block& a, const Block& b) { return a.used < b.used; });
+        cache_.erase(oldest);
+    }
+    Block b;
+    b.first = first;
+    b.used = ++cacheClock_;
+    const int last = std::min(int(ids_.size()), first + kBlockRows);
+    b.trades.reserve(last - first);
+    for (int r = first; r < last; ++r) {
+        RoundTripTrade t;
+        if (!store_.trade(ids_[size_t(r)], &t))
+            t.id = ids_[size_t(r)];
+        b.trades << std::move(t);
+    }
+    cache_.push_back(std::move(b));
+    return cache_.back().trades.at(row - first);
+}
+
+qint64 JournalBlotterModel::tradeIdAt(int row) const {
+    return row >= 0 && row < int(ids_.size()) ? ids_[size_t(row)] : 0;
+}
+
+RoundTripTrade JournalBlotterModel::tradeAt(int row) const {
+    if (row < 0 || row >= int(ids_.size()))
+        return {};
+    return cached(row);
+}
+
+qsizetype JournalBlotterModel::tradesHeld() const {
+    qsizetype n = 0;
+    for (const Block& b : cache_)
+        n += b.trades.size();
+    return n;
+}
+
+void JournalBlotterModel::visitRows(int first, int last, const RowVisitor& visit) const {
+    const int n = int(ids_.size());
+    if (last < 0 || last >= n)
+        last = n - 1;
+    first = std::max(0, first);
+    if (first > last)
+        return;
+    if (last - first < kCachedRows / 2) {
+        for (int r = first; r <= last; ++r)
+            visit(r, cached(r));
+        return;
+    }
+    // Wide: one walk of the file in the store's order, each trade handed with the row it shows in.
+    std::vector<int> rowOf;
+    if (!storePos_.empty()) {
+        rowOf.resize(static_cast<size_t>(n));
+        for (int r = 0; r < n; ++r)
+            rowOf[size_t(storePos_[size_t(r)])] = r;
+    }
+    int position = 0;
+    walk([&](const RoundTripTrade& t) {
+        const int at = position++;
+        if (at >= n)
+            return;
+        const int row = rowOf.empty() ? at : rowOf[size_t(at)];
+        if (row >= first && row <= last && ids_[size_t(row)] == t.id)
+            visit(row, t);
+    });
+}
+
+void JournalBlotterModel::restat() {
+    // The open trips are few and in memory: summed afresh, beside the closed rows' sum.
+    TradeStats open;
+    for (int r = 0; r < int(ids_.size()); ++r)
+        if (storePosition(r) < openRows_)
+            addToTradeStats(&open, cached(r));
+    stats_ = sumOf(open, closedStats_);
 }
 
 void JournalBlotterModel::onTradeUpdated(qint64 id) {
@@ -74,12 +369,90 @@ void JournalBlotterModel::onTradeUpdated(qint64 id) {
             refresh();
         return;
     }
-    if (!found || !filter_.matches(fresh)) {
+    if (!found || !filter_.matches(fresh) || (fresh.closeMs < 1) != (storePosition(row) < openRows_)) {
         refresh();
         return;
     }
-    trades_[row] = fresh;
+    const int first = row - row % kBlockRows;
+    bool figuresKept = false;
+    for (Block& b : cache_)
+        if (b.first == first) {
+            figuresKept = sameFigures(b.trades.at(row - first), fresh);
+            b.trades[row - first] = fresh;
+        }
+    if (fresh.closeMs < 1) {
+        restat();
+        emit dataChanged(index(row, 0), index(row, kColumns - 1));
+        resortOpenRows();
+        return;
+    }
+    if (!figuresKept) {
+        closedStats_ = TradeStats();
+        TradeStats all;
+        walk([&](const RoundTripTrade& t) {
+            addToTradeStats(&all, t);
+            if (t.closeMs >= 1)
+                addToTradeStats(&closedStats_, t);
+        });
+        stats_ = all;
+    }
     emit dataChanged(index(row, 0), index(row, kColumns - 1));
+}
+
+void JournalBlotterModel::resortOpenRows() {
+    // Sorted by a column, the open trips are the first rows: a tick can move one among them and
+    // never past a closed trade, so only they are sorted again.
+    if (sortColumn_ < 0 || openRows_ < 2)
+        return;
+    std::vector<int> rows(static_cast<size_t>(openRows_));
+    std::vector<RoundTripTrade> trips;
+    trips.reserve(rows.size());
+    for (int r = 0; r < openRows_; ++r) {
+        rows[size_t(r)] = r;
+        trips.push_back(cached(r));
+    }
+    const auto less = [this, &trips](int a, int b) {
+        const RoundTripTrade& x = trips[size_t(a)];
+        const RoundTripTrade& y = trips[size_t(b)];
+        if (sortColumn_ == 1)
+            return x.symbol.compare(y.symbol, Qt::CaseInsensitive) < 0;
+        return sortNumber(x, sortColumn_, refreshMs_) < sortNumber(y, sortColumn_, refreshMs_);
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](int a, int b) { return sortOrder_ == Qt::AscendingOrder ? less(a, b) : less(b, a); });
+    bool moved = false;
+    for (int r = 0; r < openRows_ && !moved; ++r)
+        moved = rows[size_t(r)] != r;
+    if (!moved)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<qint64> ids(rows.size());
+    std::vector<int> positions(rows.size());
+    std::vector<int> rowNow(rows.size());
+    for (int r = 0; r < openRows_; ++r) {
+        ids[size_t(r)] = ids_[size_t(rows[size_t(r)])];
+        positions[size_t(r)] = storePosition(rows[size_t(r)]);
+        rowNow[size_t(rows[size_t(r)])] = r;
+    }
+    if (storePos_.empty()) {
+        storePos_.resize(ids_.size());
+        for (size_t r = 0; r < storePos_.size(); ++r)
+            storePos_[r] = int(r);
+    }
+    for (int r = 0; r < openRows_; ++r) {
+        ids_[size_t(r)] = ids[size_t(r)];
+        storePos_[size_t(r)] = positions[size_t(r)];
+    }
+    cache_.clear();
+    QModelIndexList from;
+    QModelIndexList to;
+    for (const QModelIndex& i : persistentIndexList())
+        if (i.row() < openRows_) {
+            from << i;
+            to << index(rowNow[size_t(i.row())], i.column());
+        }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void JournalBlotterModel::setFilter(const TradeFilter& filter) {
@@ -88,38 +461,35 @@ void JournalBlotterModel::setFilter(const TradeFilter& filter) {
 }
 
 int JournalBlotterModel::rowForTradeId(qint64 id) const {
-    for (int r = 0; r < trades_.size(); ++r)
-        if (trades_.at(r).id == id)
-            return r;
-    return -1;
+    const auto it = std::find(ids_.cbegin(), ids_.cend(), id);
+    return it == ids_.cend() ? -1 : int(it - ids_.cbegin());
 }
 
-int JournalBlotterModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(trades_.size());
-}
+int JournalBlotterModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(ids_.size()); }
 
 int JournalBlotterModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
 QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= trades_.size())
+    if (!index.isValid() || index.row() >= int(ids_.size()))
         return {};
-    const RoundTripTrade& t = trades_.at(index.row());
+    // What the view asks of every row (ids, open or not) is held; the rest is read for the rows shown.
+    if (role == TradeIdRole)
+        return QVariant::fromValue<qint64>(ids_[size_t(index.row())]);
+    if (role == IsOpenRole)
+        return storePosition(index.row()) < openRows_;
+    const RoundTripTrade& t = cached(index.row());
     const bool open = t.closeMs < 1;
     const int c = index.column();
     switch (role) {
     case TagIdsRole:
         return QVariant::fromValue(t.tagIds);
-    case TradeIdRole:
-        return QVariant::fromValue<qint64>(t.id);
-    case IsOpenRole:
-        return open;
     case FeeStateRole:
         return feeStateFor(t);
     case Qt::ToolTipRole:
         return c == 7 || c == 8 ? QVariant(feeTooltip(t)) : QVariant();
     case Qt::TextAlignmentRole: {
-        static const int kAlign[kColumns] = {kLeft, kLeft,  kLeft,  kRight, kRight, kRight,
-                                             kLeft, kRight, kCentre, kRight, kLeft, kLeft};
+        static const int kAlign[kColumns] = {kLeft, kLeft,  kLeft,   kRight, kRight, kRight,
+                                             kLeft, kRight, kCentre, kRight, kLeft,  kLeft};
         return kAlign[c];
     }
     case Qt::ForegroundRole:
@@ -142,30 +512,14 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
         }
     case SortValueRole:
         switch (c) {
-        case 0:
-            return double(t.openMs);
         case 1:
             return t.symbol;
         case 2:
-            return t.direction;
-        case 3:
-            return t.qtyMax;
-        case 4:
-            return t.avgEntryPx();
-        case 5:
-            return t.exitFills.isEmpty() ? kLowest : t.avgExitPx();
-        case 6:
-            return double(open ? refreshMs_ - t.openMs : closedHoldMs(t));
-        case 7:
-            return t.netPnl;
-        case 8:
-            return double(feeStateFor(t));
-        case 9:
-            return std::isnan(t.rMultiple) ? kLowest : t.rMultiple;
         case 10:
-            return t.rating;
+        case 11:
+            return int(sortNumber(t, c, refreshMs_));
         default:
-            return int(t.tagIds.size());
+            return sortNumber(t, c, refreshMs_);
         }
     case Qt::DisplayRole:
         switch (c) {
@@ -263,22 +617,11 @@ QString JournalBlotterModel::feeTooltip(const RoundTripTrade& trade) {
     }
 }
 
-JournalBlotterProxy::JournalBlotterProxy(QObject* parent) : QSortFilterProxyModel(parent) {
-    setSortRole(JournalBlotterModel::SortValueRole);
-    setDynamicSortFilter(true);
-}
+JournalBlotterProxy::JournalBlotterProxy(QObject* parent) : QIdentityProxyModel(parent) {}
 
-bool JournalBlotterProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    const bool leftOpen = left.data(JournalBlotterModel::IsOpenRole).toBool();
-    const bool rightOpen = right.data(JournalBlotterModel::IsOpenRole).toBool();
-    if (leftOpen != rightOpen)
-        return sortOrder() == Qt::AscendingOrder ? leftOpen : rightOpen;
-    const QVariant a = left.data(sortRole());
-    const QVariant b = right.data(sortRole());
-    const bool text = a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString;
-    if (!text)
-        return a.toDouble() < b.toDouble();
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0;
+void JournalBlotterProxy::sort(int column, Qt::SortOrder order) {
+    if (QAbstractItemModel* source = sourceModel())
+        source->sort(column, order);
 }
 
 } // namespace quorvane

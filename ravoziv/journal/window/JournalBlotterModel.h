@@ -1,13 +1,19 @@
-// The blotter's table of round trips: a copy of the trades passing the window's filter,
-// re-read when the store announces a change, with every cell's text, colour, alignment and
-// sort value. A tick or an edit of one trade changes its row in place; only a change of the
-// book's shape resets the model, so a large journal is not re-read at every tick of an open trip.
+// The blotter's table of round trips over the journal file: the model holds the ids of the
+// trades passing the window's filter in the order shown (and, once sorted, where each stood in
+// the store's order), never the trades themselves; the rows the view asks for are read from the
+// store a block at a time into a bounded cache. Sorting happens here, on a column's sort values
+// read in one walk of the file, stably from the order shown as a sorting view would. A tick or an
+// edit of one trade changes its row in place; only a change of the book's shape resets the
+// model, so a large journal is not re-read at every tick of an open trip.
 #pragma once
 
 #include "market/JournalRecords.h"
 
 #include <QAbstractTableModel>
-#include <QSortFilterProxyModel>
+#include <QIdentityProxyModel>
+
+#include <functional>
+#include <vector>
 
 namespace quorvane {
 
@@ -27,6 +33,9 @@ public:
         FeeStateRole = Qt::UserRole + 5,
     };
     static constexpr int kColumns = 12;
+    // The rows read from the store together, and the most the cache holds.
+    static constexpr int kBlockRows = 64;
+    static constexpr int kCachedRows = 512;
 
     explicit JournalBlotterModel(QObject* parent = nullptr);
     JournalBlotterModel(TradeStore& store, QObject* parent);
@@ -34,9 +43,22 @@ public:
     void setFilter(const TradeFilter& filter);
     const TradeFilter& filter() const { return filter_; }
     int rowForTradeId(qint64 id) const;
-    const RoundTripTrade& tradeAt(int row) const { return trades_.at(row); }
-    // The rows as held: the trades passing the filter, in the store's order.
-    const QList<RoundTripTrade>& trades() const { return trades_; }
+    qint64 tradeIdAt(int row) const;
+    // The trade shown at a row, read through the cache.
+    RoundTripTrade tradeAt(int row) const;
+    // The figures of the rows shown, summed as the store lists them.
+    const TradeStats& stats() const { return stats_; }
+    // Each trade of rows first to last (all when last is negative) with its row: a wide range is
+    // read in one walk of the file rather than block by block.
+    using RowVisitor = std::function<void(int row, const RoundTripTrade& trade)>;
+    void visitRows(int first, int last, const RowVisitor& visit) const;
+    // Open trips above closed trades in either order, then the column's sort value, equal values
+    // in the order they stood; column -1 gives back the store's order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+    // The trades held in memory by the model (the cache), bounded whatever the journal's size.
+    qsizetype tradesHeld() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,23 +74,46 @@ public slots:
     void refresh();
 
 private:
+    struct Block {
+        int first = 0;
+        QList<RoundTripTrade> trades;
+        quint64 used = 0;
+    };
     // One trade changed: its row in place when it stays in the filter, else a full refresh.
     void onTradeUpdated(qint64 id);
+    // The trades passing the filter in the store's order: its open trips, then the closed
+    // history newest close first, read from the file a page at a time.
+    void walk(const std::function<void(const RoundTripTrade&)>& visit) const;
+    // The column's sort values of the trades in the store's order (texts as their ranks).
+    std::vector<double> sortKeys(int column) const;
+    // Reorders the rows shown by the keys (in the store's order), open trips first.
+    void applySort(const std::vector<double>& keys, int column, Qt::SortOrder order, bool signal);
+    int storePosition(int row) const { return storePos_.empty() ? row : storePos_[size_t(row)]; }
+    const RoundTripTrade& cached(int row) const;
+    void restat();
+    void resortOpenRows();
 
     TradeStore& store_;
-    QList<RoundTripTrade> trades_;
+    std::vector<qint64> ids_;
+    std::vector<int> storePos_;
+    int openRows_ = 0;
+    TradeStats stats_;
+    TradeStats closedStats_;
     TradeFilter filter_;
     qint64 refreshMs_ = 0;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    mutable std::vector<Block> cache_;
+    mutable quint64 cacheClock_ = 0;
 };
 
-// Open trips above closed trades in either order, then the column's sort value.
-class JournalBlotterProxy : public QSortFilterProxyModel {
+// The view's side of the blotter: the rows as the model orders them; a sort the view asks for
+// is the model's, which sorts without reading every trade into memory.
+class JournalBlotterProxy : public QIdentityProxyModel {
     Q_OBJECT
 public:
     explicit JournalBlotterProxy(QObject* parent = nullptr);
-
-protected:
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 };
 
 } // namespace quorvane

@@ -651,8 +651,8 @@ void JournalWindow::refreshAll() {
 }
 
 void JournalWindow::updateStrip() {
-    // The blotter holds the trades of this very filter: the strip sums them, no second query.
-    strip_->stats = tradeStatsOf(model_->trades());
+    // The blotter summed the trades of this very filter as it read them: no second query.
+    strip_->stats = model_->stats();
     strip_->periodLabel = range_->currentText();
     strip_->setFixedHeight(strip_->stats.trades > 0 ? 37 : 22);
     strip_->update();

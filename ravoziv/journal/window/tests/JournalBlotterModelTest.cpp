@@ -123,6 +123,38 @@ TEST(JournalBlotter, OpenTripsSortFirstInEitherOrder) {
     EXPECT_EQ(proxy.index(1, 1).data().toString().toUpper(), QStringLiteral("ES"));
 }
 
+// Sorted by net P&L, a tick that lifts one open trip past another moves it up among the open
+// trips, the closed trade staying below them; a held index follows the trip it was on.
+TEST(JournalBlotter, ATickMovesAnOpenTripAmongTheOpenTripsOfASortedBlotter) {
+    StoreWorld w;
+    ASSERT_TRUE(w.fill("ES", "BUY", 1, 100, kOpenAt, "LIVE", 0, QStringLiteral("a")));
+    ASSERT_TRUE(w.fill("ES", "SELL", 1, 101, kOpenAt + 60000, "LIVE", 0, QStringLiteral("b")));
+    ASSERT_TRUE(w.fill("NQ", "BUY", 1, 20000, kOpenAt + 120000, "LIVE", 0, QStringLiteral("c")));
+    ASSERT_TRUE(w.fill("CL", "BUY", 1, 70, kOpenAt + 180000, "LIVE", 0, QStringLiteral("d")));
+    JournalBlotterModel m(*w.store, nullptr);
+    JournalBlotterProxy proxy;
+    proxy.setSourceModel(&m);
+    ASSERT_EQ(proxy.rowCount(), 3);
+    qint64 nq = 0;
+    qint64 cl = 0;
+    for (const auto& trip : w.store->openTrips())
+        (trip.trade.symbol == QLatin1String("NQ") ? nq : cl) = trip.trade.id;
+    proxy.sort(7, Qt::DescendingOrder);
+    const auto symbols = [&proxy] {
+        QStringList out;
+        for (int r = 0; r < proxy.rowCount(); ++r)
+            out << proxy.index(r, 1).data().toString();
+        return out.join(QLatin1Char(' '));
+    };
+    w.store->onTick(QStringLiteral("CL"), 75);
+    EXPECT_EQ(symbols(), QStringLiteral("CL NQ ES"));
+    const QPersistentModelIndex held = proxy.index(0, 0);
+    w.store->onTick(QStringLiteral("NQ"), 20500);
+    EXPECT_EQ(symbols(), QStringLiteral("NQ CL ES"));
+    EXPECT_EQ(held.data(JournalBlotterModel::TradeIdRole).toLongLong(), cl);
+    EXPECT_EQ(proxy.index(0, 0).data(JournalBlotterModel::TradeIdRole).toLongLong(), nq);
+}
+
 TEST(JournalBlotter, ATickOnAnOpenTripChangesItsRowAndTheStripWithoutAReset) {
     StoreWorld w;
     QList<TradeStore::ImportedFill> fills;
@@ -169,6 +201,12 @@ struct BlotterRef {
     QString symbol;
     QString account;
     int rating = 0;
+    int direction = 1;
+    int qty = 1;
+    double entry = 0;
+    double exit = 0;
+    int tags = 0;
+    double netPnl() const { return direction * (exit - entry) * qty * (symbol == QLatin1String("ES") ? 50 : 20); }
 };
 
 QList<qint64> blotterRows(const QAbstractItemModel& m) {
@@ -194,11 +232,17 @@ TEST(JournalBlotter, ALargeJournalShowsTheBooksRowsInItsOrderFilteredAndSorted) 
         t.account = QString::fromLatin1(accounts[k % 5]);
         t.symbol = QString::fromLatin1(symbols[k % 5]);
         t.openMs = kOpenAt + qint64(k / 5) * 60000 + 1000 + k % 5;
-        t.closeMs = kOpenAt + qint64(k / 5) * 60000 + 30000;
-        fills.append(
-            {t.openMs, t.symbol, QStringLiteral("BUY"), 1, 100, 0, t.account, QStringLiteral("o%1").arg(k), QString()});
-        fills.append({t.closeMs, t.symbol, QStringLiteral("SELL"), 1, 101 + k % 4, 0, t.account,
-                      QStringLiteral("c%1").arg(k), QString()});
+        t.closeMs = kOpenAt + qint64(k / 5) * 60000 + 30000 + (k % 7 == 3 ? 0 : 1000 * (k % 3));
+        t.direction = k % 6 == 0 ? -1 : 1;
+        t.qty = 1 + k % 3;
+        t.entry = 100 + 0.25 * (k % 5);
+        t.exit = 101 + k % 4;
+        const QString opening = t.direction > 0 ? QStringLiteral("BUY") : QStringLiteral("SELL");
+        const QString closing = t.direction > 0 ? QStringLiteral("SELL") : QStringLiteral("BUY");
+        fills.append({t.openMs, t.symbol, opening, t.qty, t.entry, 0, t.account, QStringLiteral("o%1").arg(k),
+                      QString()});
+        fills.append({t.closeMs, t.symbol, closing, t.qty, t.exit, 0, t.account, QStringLiteral("c%1").arg(k),
+                      QString()});
         ref << t;
     }
     ASSERT_TRUE(w.store->importFills(fills, QStringLiteral("LIVE"), QString(), QStringLiteral("blotter")).ok);
@@ -215,6 +259,19 @@ TEST(JournalBlotter, ALargeJournalShowsTheBooksRowsInItsOrderFilteredAndSorted) 
             ASSERT_TRUE(w.store->setRating(t.id, t.rating));
         }
     }
+    const int setup = w.store->createTag(QStringLiteral("breakout"), JournalTag::Setup, 1, 0);
+    const int late = w.store->createTag(QStringLiteral("late"), JournalTag::Mistake, 2, 0);
+    QList<qint64> tagged;
+    QList<qint64> twice;
+    for (BlotterRef& t : ref) {
+        t.tags = t.id % 4 == 1 ? 1 : t.id % 4 == 2 ? 2 : 0;
+        if (t.tags > 0)
+            tagged << t.id;
+        if (t.tags > 1)
+            twice << t.id;
+    }
+    ASSERT_GT(w.store->applyTagsToTrades(tagged, {setup}, {}), 0);
+    ASSERT_GT(w.store->applyTagsToTrades(twice, {late}, {}), 0);
     ASSERT_TRUE(w.refuse(QStringLiteral("no_edit"), QStringLiteral("trades"), QStringLiteral("1"), "UPDATE"));
     const qint64 edited = ref[500].id;
     EXPECT_FALSE(w.store->setRating(edited, 3)) << "the file refuses it: it waits in memory";
@@ -239,29 +296,52 @@ TEST(JournalBlotter, ALargeJournalShowsTheBooksRowsInItsOrderFilteredAndSorted) 
     EXPECT_EQ(blotterRows(m), idsOf(ref));
     JournalBlotterProxy proxy;
     proxy.setSourceModel(&m);
-    const struct {
-        int column;
-        Qt::SortOrder order;
-        std::function<bool(const BlotterRef&, const BlotterRef&)> before;
-    } sorts[] = {
-        {0, Qt::AscendingOrder, [](const BlotterRef& a, const BlotterRef& b) { return a.openMs < b.openMs; }},
-        {1, Qt::DescendingOrder,
-         [](const BlotterRef& a, const BlotterRef& b) { return a.symbol.compare(b.symbol, Qt::CaseInsensitive) < 0; }},
-        {10, Qt::DescendingOrder, [](const BlotterRef& a, const BlotterRef& b) { return a.rating < b.rating; }},
+    using Before = std::function<bool(const BlotterRef&, const BlotterRef&)>;
+    const Before byColumn[JournalBlotterModel::kColumns] = {
+        [](const BlotterRef& a, const BlotterRef& b) { return a.openMs < b.openMs; },
+        [](const BlotterRef& a, const BlotterRef& b) { return a.symbol.compare(b.symbol, Qt::CaseInsensitive) < 0; },
+        [](const BlotterRef& a, const BlotterRef& b) { return a.direction < b.direction; },
+        [](const BlotterRef& a, const BlotterRef& b) { return a.qty < b.qty; },
+        [](const BlotterRef& a, const BlotterRef& b) { return a.entry < b.entry; },
+        [](const BlotterRef& a, const BlotterRef& b) { return a.exit < b.exit; },
+        [](const BlotterRef& a, const BlotterRef& b) { return a.closeMs - a.openMs < b.closeMs - b.openMs; },
+        [](const BlotterRef& a, const BlotterRef& b) { return a.netPnl() < b.netPnl(); },
+        [](const BlotterRef&, const BlotterRef&) { return false; }, // every fee the same: the order stands
+        [](const BlotterRef&, const BlotterRef&) { return false; }, // no planned risk: no R
+        [](const BlotterRef& a, const BlotterRef& b) { return a.rating < b.rating; },
+        [](const BlotterRef& a, const BlotterRef& b) { return a.tags < b.tags; },
     };
-    for (const auto& s : sorts) {
-        // From the store's order each time: the view sorts the rows in the order they stand,
-        // stably (equal values keep it), the open trip first either way.
-        proxy.sort(-1);
-        proxy.sort(s.column, s.order);
-        QList<BlotterRef> sorted = ref;
-        if (s.order == Qt::AscendingOrder)
-            std::stable_sort(sorted.begin(), sorted.end(), s.before);
+    const auto sortedAs = [](QList<BlotterRef> rows, const Before& before, Qt::SortOrder order) {
+        if (order == Qt::AscendingOrder)
+            std::stable_sort(rows.begin(), rows.end(), before);
         else
-            std::stable_sort(sorted.begin(), sorted.end(),
-                             [&s](const BlotterRef& a, const BlotterRef& b) { return s.before(b, a); });
-        EXPECT_EQ(blotterRows(proxy), idsOf(sorted)) << "column " << s.column;
+            std::stable_sort(rows.begin(), rows.end(),
+                             [&before](const BlotterRef& a, const BlotterRef& b) { return before(b, a); });
+        return rows;
+    };
+    for (int column = 0; column < JournalBlotterModel::kColumns; ++column)
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            // From the store's order each time: the view sorts the rows in the order they stand,
+            // stably (equal values keep it), the open trip first either way.
+            proxy.sort(-1);
+            proxy.sort(column, order);
+            EXPECT_EQ(blotterRows(proxy), idsOf(sortedAs(ref, byColumn[column], order)))
+                << "column " << column << " order " << order;
+        }
+    // One sort after another: each keeps the last one's order among its equal values.
+    proxy.sort(-1);
+    QList<BlotterRef> chained = ref;
+    for (const auto& [column, order] : {std::pair{10, Qt::DescendingOrder}, std::pair{1, Qt::AscendingOrder},
+                                        std::pair{11, Qt::DescendingOrder}, std::pair{3, Qt::AscendingOrder}}) {
+        proxy.sort(column, order);
+        chained = sortedAs(chained, byColumn[column], order);
+        EXPECT_EQ(blotterRows(proxy), idsOf(chained)) << "then column " << column;
     }
+    // Every row read, sorted and unsorted: the model never holds more than its cache.
+    for (int r = 0; r < proxy.rowCount(); ++r)
+        ASSERT_FALSE(proxy.index(r, 7).data().toString().isEmpty());
+    EXPECT_LE(m.tradesHeld(), JournalBlotterModel::kCachedRows);
+    EXPECT_LT(w.store->closedTradesHeld(), 2 * TradeStore::kRecentTrades);
     proxy.sort(-1);
     EXPECT_EQ(m.tradeAt(m.rowForTradeId(edited)).rating, 3);
     TradeFilter f;
