@@ -5,6 +5,7 @@
 
 #include "journal/SharedTexts.h"
 #include "journal/SqliteStatement.h"
+#include "journal/TradeRowColumns.h"
 
 #include <QHash>
 #include <QStringList>
@@ -65,38 +66,7 @@ QList<RoundTripTrade> JournalDb::readTradeRows(SqliteStatement& q, SqliteStateme
         const qint64 id = q.integerAt(0);
         if (out.isEmpty() || out.last().id != id) {
             RoundTripTrade t;
-            t.id = id;
-            t.account = shared.of(q.utf8At(1));
-            t.symbol = shared.of(q.utf8At(2));
-            t.direction = int(q.integerAt(3));
-            t.qtyMax = q.realAt(4);
-            t.multiplier = q.realAt(5);
-            t.grossPnl = q.realAt(6);
-            t.fees = q.realAt(7);
-            t.netPnl = q.realAt(8);
-            t.openMs = q.integerAt(9);
-            t.closeMs = q.integerAt(10);
-            t.plannedStop = q.optionalAt(11);
-            t.plannedTarget = q.optionalAt(12);
-            t.initialRisk = q.optionalAt(13);
-            t.rMultiple = q.optionalAt(14);
-            t.mfe = q.realAt(15);
-            t.mae = q.realAt(16);
-            t.timeToMfeMs = q.integerAt(17);
-            t.timeToMaeMs = q.integerAt(18);
-            t.rating = int(q.integerAt(19));
-            t.note = q.textAt(20);
-            const QString shots = q.textAt(21);
-            if (!shots.isEmpty())
-                t.screenshots = shots.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            t.playbookSnapshotId = q.integerAt(22);
-            t.playbookNodeId = int(q.integerAt(23));
-            t.playbookLabel = shared.of(q.utf8At(24));
-            t.playbookColorIndex = int(q.integerAt(25));
-            t.contextJson = q.textAt(26);
-            t.gammaSign = int(q.integerAt(27));
-            t.gammaZeroDte = q.optionalAt(28);
-            t.gammaWallDist = q.optionalAt(29);
+            readTradeColumns(q, shared, t);
             at.insert(id, out.size());
             out << t;
         }
