@@ -449,6 +449,14 @@ constexpr TranslationRow kUi[] = {
 {"d MMM yyyy", "ar", "d MMM yyyy"},
 {"ddd dd MMM yyyy HH:mm", "ar", "ddd dd MMM yyyy HH:mm"},
 {"ddd MMM d HH:mm", "ar", "ddd d MMM HH:mm"},
+{"%1 MATCH", "ar", "%1 تطابق"},
+{"%1 MATCHES|plural:two", "ar", "%1 تطابقان"},
+{"%1 MATCHES|plural:few", "ar", "%1 تطابقات"},
+{"%1 MATCHES|plural:many", "ar", "%1 تطابقًا"},
+{"%1 FIRING", "ar", "%1 إطلاق"},
+{"%1 FIRINGS|plural:two", "ar", "%1 إطلاقان"},
+{"%1 FIRINGS|plural:few", "ar", "%1 إطلاقات"},
+{"%1 FIRINGS|plural:many", "ar", "%1 إطلاقًا"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ar", "T&S"},

@@ -379,6 +379,8 @@ constexpr TranslationRow kUi[] = {
 {"d MMM yyyy", "de", "d. MMM yyyy"},
 {"ddd dd MMM yyyy HH:mm", "de", "ddd, dd. MMM yyyy HH:mm"},
 {"ddd MMM d HH:mm", "de", "ddd, d. MMM HH:mm"},
+{"%1 MATCH", "de", "%1 TREFFER"},
+{"%1 FIRING", "de", "%1 AUSLÖSUNG"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "de", "T&S"},

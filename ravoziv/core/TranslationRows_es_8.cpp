@@ -347,6 +347,8 @@ constexpr TranslationRow kUi[] = {
 {"d MMM yyyy", "es", "d MMM yyyy"},
 {"ddd dd MMM yyyy HH:mm", "es", "ddd dd MMM yyyy HH:mm"},
 {"ddd MMM d HH:mm", "es", "ddd d MMM HH:mm"},
+{"%1 MATCH", "es", "%1 COINCIDENCIA"},
+{"%1 FIRING", "es", "%1 DISPARO"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "es", "T&S"},

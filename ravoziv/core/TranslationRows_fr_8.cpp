@@ -377,6 +377,10 @@ constexpr TranslationRow kUi[] = {
 {"d MMM yyyy", "fr", "d MMM yyyy"},
 {"ddd dd MMM yyyy HH:mm", "fr", "ddd dd MMM yyyy HH:mm"},
 {"ddd MMM d HH:mm", "fr", "ddd d MMM HH:mm"},
+{"%1 MATCH", "fr", "%1 CORRESPONDANCE"},
+{"%1 MATCHES|plural:one", "fr", "%1 CORRESPONDANCE"},
+{"%1 FIRING", "fr", "%1 DÉCLENCHEMENT"},
+{"%1 FIRINGS|plural:one", "fr", "%1 DÉCLENCHEMENT"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "fr", "T&S"},

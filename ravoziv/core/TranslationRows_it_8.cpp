@@ -377,6 +377,8 @@ constexpr TranslationRow kUi[] = {
 {"d MMM yyyy", "it", "d MMM yyyy"},
 {"ddd dd MMM yyyy HH:mm", "it", "ddd dd MMM yyyy HH:mm"},
 {"ddd MMM d HH:mm", "it", "ddd d MMM HH:mm"},
+{"%1 MATCH", "it", "%1 CORRISPONDENZA"},
+{"%1 FIRING", "it", "%1 ATTIVAZIONE"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "it", "T&S"},

@@ -377,6 +377,8 @@ constexpr TranslationRow kUi[] = {
 {"d MMM yyyy", "ja", "yyyy年M月d日"},
 {"ddd dd MMM yyyy HH:mm", "ja", "yyyy年M月dd日 (ddd) HH:mm"},
 {"ddd MMM d HH:mm", "ja", "M月d日 (ddd) HH:mm"},
+{"%1 MATCH", "ja", "%1 件一致"},
+{"%1 FIRING", "ja", "%1 回発火"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ja", "T&S"},

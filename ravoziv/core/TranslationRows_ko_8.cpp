@@ -344,6 +344,8 @@ constexpr TranslationRow kUi[] = {
 {"d MMM yyyy", "ko", "yyyy년 M월 d일"},
 {"ddd dd MMM yyyy HH:mm", "ko", "yyyy년 M월 dd일 (ddd) HH:mm"},
 {"ddd MMM d HH:mm", "ko", "M월 d일 (ddd) HH:mm"},
+{"%1 MATCH", "ko", "%1건 일치"},
+{"%1 FIRING", "ko", "%1회 발동"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ko", "T&S"},

@@ -377,6 +377,10 @@ constexpr TranslationRow kUi[] = {
 {"d MMM yyyy", "pt", "d 'de' MMM 'de' yyyy"},
 {"ddd dd MMM yyyy HH:mm", "pt", "ddd dd MMM yyyy HH:mm"},
 {"ddd MMM d HH:mm", "pt", "ddd, d MMM HH:mm"},
+{"%1 MATCH", "pt", "%1 CORRESPONDÊNCIA"},
+{"%1 MATCHES|plural:one", "pt", "%1 CORRESPONDÊNCIA"},
+{"%1 FIRING", "pt", "%1 DISPARO"},
+{"%1 FIRINGS|plural:one", "pt", "%1 DISPARO"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "pt", "T&S"},

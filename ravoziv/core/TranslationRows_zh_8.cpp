@@ -346,6 +346,8 @@ constexpr TranslationRow kUi[] = {
 {"d MMM yyyy", "zh", "yyyy年M月d日"},
 {"ddd dd MMM yyyy HH:mm", "zh", "yyyy年M月dd日 ddd HH:mm"},
 {"ddd MMM d HH:mm", "zh", "M月d日 ddd HH:mm"},
+{"%1 MATCH", "zh", "%1 个匹配"},
+{"%1 FIRING", "zh", "%1 次触发"},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "zh", "T&S"},
