@@ -687,7 +687,7 @@ constexpr TranslationRow kUi[] = {
 {"SETUP · PLAYBOOK", "ar", "الإعداد · دليل التداول"},
 {"TRADE NOTE", "ar", "ملاحظة الصفقة"},
 {"DAY NOTE", "ar", "ملاحظة اليوم"},
-{"%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above's tags.", "ar", "%1 صفقات محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه."},
+{"%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above's tags.", "ar", "%1 صفقة محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه."},
 {"Session closed — your debrief is on the DAY board.", "ar", "أُغلقت الجلسة — مراجعتك على لوحة اليوم."},
 {"Trades journal themselves.", "ar", "الصفقات تُسجَّل في اليومية تلقائيًا."},
 {"Route your orders through a connected broker and every live fill logs itself here. No typing.", "ar", "وجّه أوامرك عبر وسيط متصل وسيُسجَّل كل تنفيذ حي هنا تلقائيًا. دون كتابة."},

@@ -457,6 +457,9 @@ constexpr TranslationRow kUi[] = {
 {"%1 FIRINGS|plural:two", "ar", "%1 إطلاقان"},
 {"%1 FIRINGS|plural:few", "ar", "%1 إطلاقات"},
 {"%1 FIRINGS|plural:many", "ar", "%1 إطلاقًا"},
+{"%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above's tags.|plural:two", "ar", "%1 صفقتان محددتان — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه."},
+{"%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above's tags.|plural:few", "ar", "%1 صفقات محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه."},
+{"%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above's tags.|plural:many", "ar", "%1 صفقةً محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه."},
 };
 constexpr TranslationRow kMenu[] = {
 {"T&S", "ar", "T&S"},
