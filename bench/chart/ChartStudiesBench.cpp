@@ -1,13 +1,15 @@
 // The chart with studies: the cold frame of the 5,000-bar chart with two overlay studies, two
 // sub-panes, session levels and a volatility cone; a study job on the build pool against
 // computing the same snapshot in place; the sub-pane and legend images hit against missed at
-// device scales 1 and 2; and the option overlays recomputed per key against a cached redraw.
+// device scales 1 and 2; the option overlays recomputed per key against a cached redraw; and the
+// live update of a chart with studies against the same update of the bare chart.
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -235,5 +237,72 @@ BENCHMARK(BM_OptionOverlay)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"cone", "recompute"})
     ->Unit(benchmark::kMicrosecond);
+
+// The 60 Hz live path of the bare chart's benchmark (50 prints folded into the forming bar, the
+// frame tick's work and a paint) on a chart carrying studies, the bare chart in the same run as
+// its peer. The argument picks the set: 0 none, 1 RSI alone, 4 the common four (EMA, Bollinger,
+// RSI, MACD), 20 the twenty studies of a busy chart (ten overlays, ten sub-panes of which six
+// are shown).
+struct LiveStudyChart {
+    EngineHandle engine;
+    std::unique_ptr<ChartCanvasV3> chart;
+    LiveStudyChart() {
+        chartbench::ensureApp();
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        chart = std::make_unique<ChartCanvasV3>(&engine);
+        chart->setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
+        chart->resize(kStW, kStH);
+        chart->setTimeframe("1m");
+        SnapshotStore::instance().ingestChartJson("ES", "1m", chartbench::minuteBarsPayload(kStBars));
+        while (chart->barCountForTest() == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Viewport& vp = chart->viewportForTest();
+        vp.barWidth = 1.0f;
+        vp.visibleBars = 1528;
+        chart->setPointerForTest(900, 300);
+        chart->show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        chart->repaint();
+    }
+};
+
+void BM_ChartLiveUpdateWithStudies(benchmark::State& state) {
+    static LiveStudyChart& b = chartbench::keep<LiveStudyChart>();
+    b.chart->clearStudies();
+    static const std::vector<const char*> none;
+    static const std::vector<const char*> rsi{"rsi"};
+    static const std::vector<const char*> common{"ema", "bb", "rsi", "macd"};
+    static const std::vector<const char*> twenty{"sma", "ema",       "rsi",      "cvd",  "macd",      "stoch", "cci",
+                                                 "mfi", "htfma",     "studyma",  "atr",  "adx",       "bb",    "keltner",
+                                                 "donchian", "vwap", "vwapbands", "obv", "supertrend", "psar"};
+    const int64_t n = state.range(0);
+    for (const char* t : n == 0 ? none : n == 1 ? rsi : n == 4 ? common : twenty)
+        b.chart->addStudy(t);
+    b.chart->repaint();
+    TradeTickList batch;
+    for (int i = 0; i < 50; ++i)
+        batch.append(TradeTick{QStringLiteral("ES"), 0, 1, i % 2 == 0, 0});
+    const double price = b.chart->formingBar().realClose;
+    int step = 0;
+    const ChartFrameStats before = b.chart->perfStats();
+    const uint64_t paneMisses = b.chart->subpaneCacheMisses(), legendMisses = b.chart->legendCacheMisses();
+    for (auto _ : state) {
+        for (TradeTick& t : batch)
+            t.price = price + 0.25 * ((step++ % 8) - 4);
+        b.chart->setLastTrades(batch);
+        b.chart->repaint();
+    }
+    // Per update: how often the chart layer was recorded, the chrome, panes and legends missed.
+    const double updates = double(std::max<int64_t>(int64_t(state.iterations()), 1));
+    const ChartFrameStats& after = b.chart->perfStats();
+    state.counters["layerRec"] = double(after.layerRec - before.layerRec) / updates;
+    state.counters["chromeMiss"] = double(after.chromeMiss - before.chromeMiss) / updates;
+    state.counters["paneMiss"] = double(b.chart->subpaneCacheMisses() - paneMisses) / updates;
+    state.counters["legendMiss"] = double(b.chart->legendCacheMisses() - legendMisses) / updates;
+    state.counters["studies"] = double(b.chart->studyCount());
+    b.chart->clearStudies();
+}
+BENCHMARK(BM_ChartLiveUpdateWithStudies)->ArgName("studies")->Arg(0)->Arg(1)->Arg(4)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -172,10 +172,9 @@ void BM_BatchTakenInOverAHistory(benchmark::State& state) {
     store.adoptImport(TradeStore::importOnOwnConnection(db.dbPath(), parsed.fills, QStringLiteral("IMPORT"),
                                                         QStringLiteral("Imported"), preset->id, {}));
     for (auto _ : state) {
-        // As BackgroundImport books: with the window's book handed over, shared.
-        TradeStore::ImportHandover handover =
-            TradeStore::importOnOwnConnection(db.dbPath(), later, QStringLiteral("IMPORT"), QStringLiteral("Imported"),
-                                              preset->id, {}, store.bookSnapshot());
+        // As BackgroundImport books.
+        TradeStore::ImportHandover handover = TradeStore::importOnOwnConnection(
+            db.dbPath(), later, QStringLiteral("IMPORT"), QStringLiteral("Imported"), preset->id, {});
         state.counters["bookedTrips"] = handover.summary.roundTrips;
         state.counters["duplicates"] = handover.summary.duplicates;
         QElapsedTimer gui;
@@ -239,11 +238,12 @@ const QString& rowExport(int rows, bool tickets) {
 }
 
 // The watched folder's way with a million rows (and two million): the export recognised, read,
-// parsed and booked as it is read on a connection of its own into a fresh journal, its trades
-// read back from the file and taken into the window's store. bookingPeakRssMiB is the peak of
-// reading, parsing and booking, which holds a window of the file; peakRssMiB adds the book the
-// store keeps afterwards, measured alone as journalResidentMiB and as a start on the same file
-// reads it (restartResidentMiB).
+// parsed and booked as it is read on a connection of its own into a fresh journal, and its open
+// trips taken into the window's store (its closed trades stay in the file, where the store reads
+// them). bookingPeakRssMiB is the peak of reading, parsing and booking, which holds a window of
+// the file; peakRssMiB adds what the store keeps afterwards, measured alone as
+// journalResidentMiB and as a start on the same file (restartResidentMiB); closedTradesHeld is
+// the count of closed trades the store holds.
 void BM_RowsThroughTheWatchedFolder(benchmark::State& state) {
     const QString path = rowExport(int(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
@@ -284,6 +284,7 @@ void BM_RowsThroughTheWatchedFolder(benchmark::State& state) {
             state.counters["staged"] = fills->footprint().staged;
             store.adoptImport(std::move(handover));
             state.counters["takenInOnGuiThreadMs"] = double(phase.elapsed());
+            state.counters["closedTradesHeld"] = double(store.closedTradesHeld());
             state.counters["importMs"] = double(whole.elapsed());
             state.counters["bookingPeakRssMiB"] = bookingPeak;
             state.counters["peakRssMiB"] = peakResidentMiB();

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <cstring>
 #include <functional>
+#include <boost/lockfree/queue.hpp>
 #include <boost/lockfree/spsc_queue.hpp>
 
 #include "BenchApp.h"
@@ -245,6 +246,24 @@ static void BM_PushPopRuns64_MpmcDropRing(benchmark::State& state) {
         state, [&](const TickEvent& e) { r.pushDropOldest(e); }, [&](TickEvent* o) { return r.tryPopBatch(o, 64); });
 }
 BENCHMARK(BM_PushPopRuns64_MpmcDropRing);
+
+// The several-producer ring beside boost's own several-producer queue, the same runs of 64
+// (boost's queue has no run pop, so its consumer pops up to 64 one at a time). Against the
+// single-producer peer above, the ring pays what several producers need: a claim of the write
+// index by compare-and-swap on every push and a sequence number per cell, published by each
+// push and checked and released by each pop.
+static void BM_PushPopRuns64_BoostMpmcQueue(benchmark::State& state) {
+    boost::lockfree::queue<TickEvent, boost::lockfree::fixed_sized<true>> q(65534); // the most its fixed node pool holds
+    pushPopRunsLoop(
+        state, [&](const TickEvent& e) { q.push(e); },
+        [&](TickEvent* o) {
+            size_t n = 0;
+            while (n < 64 && q.pop(o[n]))
+                ++n;
+            return n;
+        });
+}
+BENCHMARK(BM_PushPopRuns64_BoostMpmcQueue);
 
 // A full drain of 8192 events queued outside the timing, each read by the receiver `connect`
 // attaches to the coalescer.

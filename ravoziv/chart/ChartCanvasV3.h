@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "chart/ChartStudyBars.h"
+#include "chart/StudyPane.h"
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
 #include "chart/perf/ChartFrameStats.h"
@@ -55,7 +56,12 @@ struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
 
+class ChartLayerList;
 class ChartMotionLayer;
+class StudyLegendLayer;
+class StudyPaneLayer;
+struct ChartLayerView;
+enum class ChartPass : uint8_t;
 class ChartV2Workspace;
 struct DepthBook;
 class EngineHandle;
@@ -608,22 +614,9 @@ public:
 
     // --- studies: the chart's study list, its off-thread computation and its panes
     // (ChartCanvasV3_Studies.cpp), the saved forms (_StudyTemplates.cpp)
-    struct StudyPane {
-        uint64_t studyId = 0;
-        float top = 0;
-        float height = 0;
-    };
-    // A hovered legend row's buttons and a hovered pane row's arrows, for the pointer handlers.
-    struct LegendHit {
-        uint64_t id = 0;
-        float top = 0, bottom = 0;
-        float gearL = 0, gearR = 0, eyeL = 0, eyeR = 0, closeL = 0, closeR = 0;
-    };
-    struct PaneCtrlHit {
-        uint64_t id = 0;
-        float top = 0, bottom = 0;
-        float upL = 0, upR = -1, downL = 0, downR = -1;
-    };
+    using StudyPane = quorvane::StudyPane;
+    using LegendHit = StudyLegendHit;
+    using PaneCtrlHit = StudyPaneCtrlHit;
     uint64_t addStudy(const QString& typeId);
     void removeStudy(uint64_t id);
     bool hasStudyType(const QString& typeId) const;
@@ -655,8 +648,8 @@ public:
     const std::vector<StudyPane>& studyPanes() const { return m_studyPanes; }
     int hiddenStudyPanes() const { return m_hiddenStudyPanes; }
     bool studyPaneOverflow() const { return m_studyPaneOverflow; }
-    const std::vector<LegendHit>& legendHits() const { return m_legendHits; }
-    const std::vector<PaneCtrlHit>& paneCtrlHits() const { return m_paneCtrlHits; }
+    const std::vector<LegendHit>& legendHits() const;
+    const std::vector<PaneCtrlHit>& paneCtrlHits() const;
     bool trendArchitectActive();
     QRectF trendPanelRect() const { return m_trendPanelRect; }
     // The boxes drawn over the plot that fold to their title row with a click on it; the fold
@@ -744,10 +737,15 @@ public:
     bool hasViewportAnchoredChromeStudy(bool overPlotOnly = false) const;
     bool hasExpensiveFills() const;
     // Cache hits and misses of the sub-pane and legend images, for tests and benchmarks.
-    uint64_t subpaneCacheMisses() const { return m_subpaneMisses; }
-    uint64_t legendCacheMisses() const { return m_legendMisses; }
-    const QImage& subpaneRasterForTest() const { return m_subpanePixels; }
-    bool hasSubpaneImage() const { return bool(m_subpaneCache.image); }
+    uint64_t subpaneCacheMisses() const;
+    uint64_t legendCacheMisses() const;
+    const QImage& subpaneRasterForTest() const;
+    bool hasSubpaneImage() const;
+    // The frame's layers in pass order; a layer added here paints at its pass from the next frame.
+    ChartLayerList& layers() { return *m_layers; }
+    // The frame as the layers see it, on a canvas at the given device scale.
+    ChartLayerView layerView(float deviceScale);
+    void paintLayers(ChartPass pass, SkCanvas* canvas);
     // Stands in for a surface that cannot be made (tests of the picture fallback).
     static void setFailSurfacesForTest(bool fail);
 
@@ -1423,8 +1421,6 @@ private:
     float m_studyPanesTotal = 0;
     int m_hiddenStudyPanes = 0;
     bool m_studyPaneOverflow = false;
-    std::vector<LegendHit> m_legendHits;
-    std::vector<PaneCtrlHit> m_paneCtrlHits;
     QRectF m_trendPanelRect;
     // Dragging a divider between panes re-weighs them from the weights saved at the press
     // (ChartCanvasV3_StudyPanes.cpp).
@@ -1440,24 +1436,12 @@ private:
     bool dividerDoubleClick(const QPoint& at);
     void dividerHoverAt(const QPoint& at);
     void endDividerDrag();
-    struct ImageCache {
-        uint64_t key = ~0ull;
-        sk_sp<SkPicture> picture;
-        sk_sp<SkImage> image;
-        QPoint origin;               // device pixel of the image's top-left corner
-        std::vector<SkRect> regions; // what the drawing covers, in logical pixels
-    };
-    ImageCache m_subpaneCache, m_legendCache;
-    QImage m_subpanePixels, m_legendPixels;
-    uint64_t m_subpaneMisses = 0, m_legendMisses = 0;
+    std::unique_ptr<ChartLayerList> m_layers;
+    StudyPaneLayer* m_studyPaneLayer = nullptr;     // owned by m_layers
+    StudyLegendLayer* m_studyLegendLayer = nullptr; // owned by m_layers
     void noteStudiesChanged();
     void ensureStudyManager();
     void layoutStudyPanes(float& remaining);
-    void paintSubpanes(SkCanvas* canvas, std::vector<SkRect>& regions) const;
-    void paintLegends(SkCanvas* canvas, uint64_t readoutBar, float startY, bool hoverEnabled,
-                      std::vector<SkRect>& regions);
-    bool drawCachedLayer(SkCanvas* canvas, ImageCache& cache, QImage& pixels, uint64_t key,
-                         const std::function<void(SkCanvas*, std::vector<SkRect>&)>& paint);
     double spotPrice() const;
 
     // 16. Options chain and the option overlays' caches

@@ -1,6 +1,7 @@
 // The chart's frame: geometry, the layer caches and their keys, rasterising (on the GUI thread
 // or in the background), composition, presentation, resizing and the GPU path.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "studies/StudyManager.h"
 
@@ -880,6 +881,17 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         prepareFrame();
     canvas->clear(m_theme.bg);
     drawGridBaseline(canvas);
+    paintLayers(ChartPass::Grid, canvas);
+    const SkMatrix logical = canvas->getTotalMatrix();
+    // Layers of the composition passes draw in logical pixels, clipped to the plot.
+    const auto compositionLayers = [&](ChartPass pass) {
+        if (!m_layers->has(pass))
+            return;
+        canvas->save();
+        canvas->setMatrix(logical);
+        paintLayers(pass, canvas);
+        canvas->restore();
+    };
 
     const bool logSpan = m_priceScaleMode == PriceScaleMode::Logarithmic && m_shownPriceLo > 0 && m_layerPriceLo > 0;
     const double lhi = logSpan ? std::log(m_layerPriceHi) : m_layerPriceHi;
@@ -919,6 +931,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
             heatDone.wait();
     }
     drawHeatLayer(canvas, gpu);
+    compositionLayers(ChartPass::HeatLayer);
     if (!motion) {
         if (useImage && m_layerRecorded && !m_chartLayerImage)
             rasterizeChartLayer();
@@ -935,7 +948,21 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     canvas->restore();
     if (motion)
         drawMotionFrameLayer(canvas);
+    if (m_layers->has(ChartPass::ChartLayer)) {
+        canvas->save();
+        canvas->clipRect(SkRect::MakeXYWH(m_plotLeft, m_plotTop, m_plotWidth, m_plotHeight));
+        paintLayers(ChartPass::ChartLayer, canvas);
+        canvas->restore();
+    }
 
+    // On screen, the layers that change little go into the base the tail frames are drawn on.
+    if (!gpu && m_composingOnRaster && !m_layers->layers().empty()) {
+        const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+        ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
+        view.mapper = &m;
+        view.overBase = true;
+        m_layers->paintUnderTail(canvas, view);
+    }
     // A moving view changes every frame: a copy of it for the crosshair's sake would be wasted.
     const bool still = !motionGesture() && !m_rangeAnimating;
     const bool tailMoves = m_mouse.x() >= 0 || m_crosshairFraction >= 0 ||
@@ -957,6 +984,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     drawSceneTail(canvas);
     if (perfHudEnabled())
         drawPerfHud(canvas);
+    paintLayers(ChartPass::PerfHud, canvas);
     if (m_tailOnRaster)
         m_tailDamage.finish(canvas);
     m_tailOnRaster = false;
@@ -1264,6 +1292,17 @@ void ChartCanvasV3::onGpuUnavailable() {
     m_levelsSnapshot.reset();
     markDirty();
     update();
+}
+
+// The layers listed for a pass, drawn where the pass is drawn, from the frame as it stands.
+void ChartCanvasV3::paintLayers(ChartPass pass, SkCanvas* canvas) {
+    if (!m_layers->has(pass))
+        return;
+    const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
+    ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
+    view.mapper = &m;
+    view.overBase = m_tailOnRaster || m_composingOnRaster;
+    m_layers->paint(pass, canvas, view);
 }
 
 } // namespace quorvane

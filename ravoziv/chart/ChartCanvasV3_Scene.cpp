@@ -2,6 +2,7 @@
 // series, the scene tail in its fixed order, the cached chrome, the header readout and the
 // crosshair with its bar readout card. All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartLayerList.h"
 #include "chart/ChartLines.h"
 #include "chart/FormingStudySegments.h"
 
@@ -438,6 +439,7 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
         if (m_scrollShiftPx != 0)
             canvas->translate(float(m_scrollShiftPx), 0);
         drawFormingCandle(canvas);
+        paintLayers(ChartPass::FormingCandle, canvas);
         if (m_studyManager && !m_studyManager->instances.empty()) {
             const CoordinateMapper m = mapperFor(m_viewport, m_shownPriceLo, m_shownPriceHi);
             FormingStudySegments::Frame frame;
@@ -448,19 +450,26 @@ void ChartCanvasV3::drawSceneTailToLevels(SkCanvas* canvas) {
             frame.barCount = rowCount();
             FormingStudySegments::paint(canvas, frame, m_studyManager->overlays());
         }
+        paintLayers(ChartPass::FormingStudySegments, canvas);
         canvas->restore();
     }
     drawPaperTrading(canvas);
+    paintLayers(ChartPass::PaperTrading, canvas);
     drawGhostFills(canvas);
+    paintLayers(ChartPass::GhostFills, canvas);
     drawGhostEvents(canvas);
+    paintLayers(ChartPass::GhostEvents, canvas);
     drawFilingEvents(canvas);
+    paintLayers(ChartPass::FilingEvents, canvas);
     drawTradeOverlay(canvas);
+    paintLayers(ChartPass::TradeOverlay, canvas);
     if (m_levels.isEmpty()) {
         m_drawingsLayer.reset();
         drawLevels(canvas);
     } else {
         drawLevelsThroughLayer(canvas);
     }
+    paintLayers(ChartPass::Levels, canvas);
     sk_sp<SkImage> previous = std::move(m_levelsSnapshot);
     if (m_tailOnRaster && m_rasterSurface && (!m_levels.isEmpty() || !m_alertLines.isEmpty())) {
         m_levelsKey = computeLevelsKey();
@@ -652,19 +661,27 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
     // ChartCanvasV3_Overlays.cpp), so a pass only has to draw it.
     // [pass] marquee selection box, while a marquee drag runs
     drawGammaLaneCaption(canvas);
+    paintLayers(ChartPass::GammaLaneCaption, canvas);
     if (m_visibleCount > 0 && m_plotWidth > 1) {
         drawGammaTopDiamonds(canvas);
+        paintLayers(ChartPass::GammaTopDiamonds, canvas);
         drawGammaMagnetChevrons(canvas);
+        paintLayers(ChartPass::GammaMagnetChevrons, canvas);
     }
     if (m_gexEnabled)
         drawGexLevels(canvas);
+    paintLayers(ChartPass::GexLevels, canvas);
     if (m_sessionStatsEnabled)
         drawSessionStats(canvas);
     else
         std::fill(std::begin(m_sessionStatsBox), std::end(m_sessionStatsBox), 0.0f);
+    paintLayers(ChartPass::SessionStats, canvas);
     drawPriceLimits(canvas);
+    paintLayers(ChartPass::PriceLimits, canvas);
     drawCompareOverlay(canvas);
+    paintLayers(ChartPass::CompareOverlay, canvas);
     drawEconFlags(canvas);
+    paintLayers(ChartPass::EconFlags, canvas);
 
     // Tape-ahead notice: prints have moved past the last loaded bar.
     const double p = m_lastTradePrice, lo = m_shownPriceLo, hi = m_shownPriceHi;
@@ -689,16 +706,22 @@ void ChartCanvasV3::drawSceneTail(SkCanvas* canvas) {
         drawCachedText(canvas, text.constData(), R - 30 - measureAscii(font, text.constData(), size_t(text.size())),
                        y - 11, font, ink);
     }
+    paintLayers(ChartPass::TapeAhead, canvas);
     renderSubpaneStudies(canvas);
     drawCompareSpreadPane(canvas);
+    paintLayers(ChartPass::CompareSpreadPane, canvas);
     SkPaint spine(m_theme.axisSpine);
     spine.setStyle(SkPaint::kStroke_Style);
     spine.setStrokeWidth(1);
     const float sx = std::round(m_plotLeft + m_plotWidth) + 0.5f;
     chartVerticalLine(canvas, sx, m_plotTop, m_plotTop + m_plotHeight, spine);
+    paintLayers(ChartPass::AxisSpine, canvas);
     drawChromeLayer(canvas);
+    paintLayers(ChartPass::Chrome, canvas);
     if (m_visibleCount > 0 && m_plotWidth > 1)
         drawDynamicOverlay(canvas);
+    paintLayers(ChartPass::DynamicOverlay, canvas);
+    renderStudyLegends(canvas);
 }
 
 // ---------------------------------------------------------------- chrome
@@ -1194,7 +1217,6 @@ void ChartCanvasV3::drawDynamicOverlay(SkCanvas* canvas) {
         }
         m_liveEdgeRect = QRectF(left, top, bw, 16);
     }
-    renderStudyLegends(canvas);
 }
 
 void ChartCanvasV3::drawCrosshair(SkCanvas* canvas) {

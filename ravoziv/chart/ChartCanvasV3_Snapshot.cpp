@@ -3,6 +3,7 @@
 // cache made at it is dropped again, so the next frame on screen is composed from scratch.
 #include "chart/ChartCanvasV3.h"
 
+#include "chart/ChartLayerList.h"
 #include "chart/ChartSnapshot.h"
 #include "core/Logging.h"
 #include "render/canvas/SkCanvas.h"
@@ -34,8 +35,7 @@ QImage ChartCanvasV3::renderSceneAtScale(float scale) {
         m_drawingsLayer.reset();
         m_chromeImage.reset();
         m_readoutCard.reset();
-        m_subpaneCache.key = ~0ull;
-        m_legendCache.key = ~0ull;
+        m_layers->dropCaches();
         m_heatPicture.reset();
         m_heatImage.reset();
         m_heatPixels = QImage();

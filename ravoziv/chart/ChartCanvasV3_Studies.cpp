@@ -324,39 +324,33 @@ uint64_t ChartCanvasV3::computeStudyConfigHash() const {
     return h;
 }
 
-void ChartCanvasV3::fillStudyBars(std::vector<studies::Bar>& out) const {
-    out.clear();
-    const auto* r = rows();
-    const uint64_t n = rowCount();
-    if (!r)
-        return;
-    out.resize(n);
-    const bool ha = !realFamily();
-    for (uint64_t i = 0; i < n; ++i) {
-        const auto& s = r[i];
-        studies::Bar& b = out[i];
-        b.time = s.time;
-        if (ha) {
-            b.open = s.ha_open;
-            b.high = s.ha_high;
-            b.low = s.ha_low;
-            b.close = s.ha_close;
-        } else {
-            b.open = s.open > 0 ? s.open : s.ha_open;
-            b.high = s.high > 0 ? s.high : s.ha_high;
-            b.low = s.low > 0 ? s.low : s.ha_low;
-            b.close = s.close > 0 ? s.close : s.ha_close;
-        }
-        b.rawClose = s.close;
-        b.volume = s.volume;
-        b.buyVolume = s.buy_volume;
-        b.sellVolume = s.sell_volume;
-        b.climaxTier = s.climax_tier;
+namespace {
+
+// Chart bar `i` as the studies read it: the Heikin-Ashi family's bars or the real ones (each
+// real price that is missing taken from its Heikin-Ashi counterpart), and the newest bar as the
+// chart draws it, the row it was seeded from with the prints since.
+studies::Bar studyBarAt(const QuorvaneChartV2HaBar* rows, uint64_t n, uint64_t i, bool ha,
+                        const ChartCanvasV3::FormingBar& f) {
+    const auto& s = rows[i];
+    studies::Bar b;
+    b.time = s.time;
+    if (ha) {
+        b.open = s.ha_open;
+        b.high = s.ha_high;
+        b.low = s.ha_low;
+        b.close = s.ha_close;
+    } else {
+        b.open = s.open > 0 ? s.open : s.ha_open;
+        b.high = s.high > 0 ? s.high : s.ha_high;
+        b.low = s.low > 0 ? s.low : s.ha_low;
+        b.close = s.close > 0 ? s.close : s.ha_close;
     }
-    // The newest bar as the chart draws it: the row it was seeded from with the prints since.
-    const FormingBar& f = m_formingBar;
-    if (f.seeded && n > 0 && r[n - 1].time == f.time) {
-        studies::Bar& b = out[n - 1];
+    b.rawClose = s.close;
+    b.volume = s.volume;
+    b.buyVolume = s.buy_volume;
+    b.sellVolume = s.sell_volume;
+    b.climaxTier = s.climax_tier;
+    if (f.seeded && i + 1 == n && s.time == f.time) {
         b.open = ha ? f.haOpen : f.realOpen;
         b.high = ha ? f.haHigh : f.realHigh;
         b.low = ha ? f.haLow : f.realLow;
@@ -367,6 +361,21 @@ void ChartCanvasV3::fillStudyBars(std::vector<studies::Bar>& out) const {
         b.sellVolume = f.sellVolume;
         b.climaxTier = uint8_t(std::clamp(f.climax, 0, 255));
     }
+    return b;
+}
+
+} // namespace
+
+void ChartCanvasV3::fillStudyBars(std::vector<studies::Bar>& out) const {
+    out.clear();
+    const auto* r = rows();
+    const uint64_t n = rowCount();
+    if (!r)
+        return;
+    out.resize(n);
+    const bool ha = !realFamily();
+    for (uint64_t i = 0; i < n; ++i)
+        out[i] = studyBarAt(r, n, i, ha, m_formingBar);
 }
 
 uint64_t ChartCanvasV3::studyBarsKey() const {
@@ -469,6 +478,33 @@ void ChartCanvasV3::rebuildStudies() {
     if (!outOfDate && m_studyBars.sameInputs(key))
         return;
     m_studyBars.noteInputs(key);
+    // Everything the bars come from but the forming bar's prints: while it holds, the bars before
+    // the newest are the remembered ones, and a print costs one bar, not a copy of them all.
+    uint64_t source = kStudyHashSeed;
+    for (const uint64_t v : {m_workspaceGeneration, uint64_t(realFamily() ? 1 : 2),
+                             uint64_t(lastBarBucketIsCurrent() ? 3 : 4), uint64_t(m_formingBar.seeded ? 5 : 6),
+                             uint64_t(m_formingBar.time), rowCount()})
+        source = (source ^ v) * kStudyHashPrime;
+    const uint64_t n = rowCount();
+    if (!outOfDate && rows() && m_studyBars.sameSource(source, n)) {
+        const studies::Bar newest = studyBarAt(rows(), n, n - 1, !realFamily(), m_formingBar);
+        m_studiesValidGeneration = m_dataGeneration;
+        if (sameStudyBar(newest, m_studyBars.bars().back()))
+            return;
+        m_studyBars.rememberNewest(newest);
+        const studies::BarSeries series = studySeriesOf(m_studyBars.bars());
+        const studies::StudySymbolScope scope(m_symbol);
+        if (m_studyManager->canResume(series, n - 1)) {
+            m_studyManager->computeLive(series, n - 1);
+            return;
+        }
+        m_studyManager->computeAll(series, true);
+        ++m_syncStudyComputes;
+        ++m_perf.studyCompute;
+        ++m_studyOutputsGeneration;
+        dropChartLayerCaches();
+        return;
+    }
     fillStudyBars(m_studyBarBuffer);
     const studies::BarSeries series = studySeriesOf(m_studyBarBuffer);
     const size_t first = m_studyBars.firstChange(m_studyBarBuffer, series.lastBarClosed);
@@ -480,6 +516,7 @@ void ChartCanvasV3::rebuildStudies() {
             return;
         m_studyManager->computeLive(series, first);
         m_studyBars.remember(m_studyBarBuffer, series.lastBarClosed);
+        m_studyBars.rememberSource(source);
         if (first + 1 < series.count) {
             // Closed bars moved: the chart layer draws the lines up to the last closed bar.
             ++m_studyOutputsGeneration;
@@ -490,6 +527,7 @@ void ChartCanvasV3::rebuildStudies() {
     m_studiesValidGeneration = m_dataGeneration;
     m_studyManager->computeAll(series, true);
     m_studyBars.remember(m_studyBarBuffer, series.lastBarClosed);
+    m_studyBars.rememberSource(source);
     ++m_syncStudyComputes;
     ++m_perf.studyCompute;
     ++m_studyOutputsGeneration;

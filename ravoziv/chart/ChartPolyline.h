@@ -12,6 +12,9 @@ class SkPaint;
 
 namespace quorvane {
 
-void strokePolyline(SkCanvas* canvas, const SkPoint* points, size_t count, const SkPaint& paint);
+// With `cull`, the pieces whose bounds (grown by `margin`) miss it are left out: what is drawn
+// inside `cull` is exactly what the whole line draws there.
+void strokePolyline(SkCanvas* canvas, const SkPoint* points, size_t count, const SkPaint& paint,
+                    const SkRect* cull = nullptr, float margin = 0);
 
 } // namespace quorvane

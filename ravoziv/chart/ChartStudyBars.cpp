@@ -17,12 +17,19 @@ void ChartStudyBars::remember(std::vector<studies::Bar> bars, bool lastClosed) {
     m_bars = std::move(bars);
     m_lastClosed = lastClosed;
     m_known = true;
+    m_sourceKey = 0;
+    ++m_generation;
+}
+
+void ChartStudyBars::rememberNewest(const studies::Bar& bar) {
+    m_bars.back() = bar;
     ++m_generation;
 }
 
 void ChartStudyBars::forget() {
     m_bars.clear();
     m_known = false;
+    m_sourceKey = 0;
 }
 
 size_t ChartStudyBars::firstChange(const std::vector<studies::Bar>& bars, bool lastClosed) const {

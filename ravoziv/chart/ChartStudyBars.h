@@ -24,6 +24,15 @@ public:
     bool sameInputs(uint64_t key) const { return key == m_inputsKey; }
     void noteInputs(uint64_t key) { m_inputsKey = key; }
     void forget();
+    // The key of what the bars before the newest come from (the workspace, the candle family,
+    // the closed flag, the forming bar's time); `remember` clears it, so a key is only kept for
+    // bars the chart has just filled from that source.
+    void rememberSource(uint64_t key) { m_sourceKey = key; }
+    bool sameSource(uint64_t key, size_t count) const {
+        return m_known && m_sourceKey != 0 && key == m_sourceKey && count == m_bars.size() && count > 0;
+    }
+    // Only the newest bar moved: it replaces the remembered one, and the generation moves.
+    void rememberNewest(const studies::Bar& bar);
     bool known() const { return m_known; }
     // The first bar of `bars` that differs from the remembered ones (a bar more or fewer counts
     // from the shorter end; a changed closed flag from the last bar), or kUnchanged.
@@ -36,6 +45,7 @@ private:
     bool m_known = false;
     uint64_t m_generation = 0;
     uint64_t m_inputsKey = 0;
+    uint64_t m_sourceKey = 0;
 };
 
 // Two bars are the same when every field holds the same bits.

@@ -51,7 +51,7 @@ constexpr TranslationRow kSpoken[] = {
 {"I've got your levels. I'll call the crosses.", "ar", "وصلتني مستوياتك. سأعلن عن الاختراقات."},
 {"The record is not reset while a trade is open.", "ar", "لا يُعاد ضبط السجل أثناء وجود صفقة مفتوحة."},
 {"Clean fill.", "ar", "تنفيذ نظيف."},
-{"Size is on.", "ar", "الحجم مفعّل."},
+{"Size is on.", "ar", "المركز مفتوح."},
 {"plus", "ar", "زائد"},
 {"tick", "ar", "تكّة"},
 {"ticks", "ar", "تكّات"},
@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"long", "ar", "شراء"},
 {"short", "ar", "بيع"},
 {"OVER THE LAST", "ar", "خلال آخر"},
-{"4 weeks", "ar", "4 أسابيع"},
-{"13 weeks", "ar", "13 أسبوعًا"},
 };
 } // namespace rows_ar
 extern const TranslationRowSource kTranslationRows_ar;

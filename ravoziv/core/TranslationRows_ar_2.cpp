@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_ar_2 {
 constexpr TranslationRow kUi[] = {
+{"4 weeks", "ar", "4 أسابيع"},
+{"13 weeks", "ar", "13 أسبوعًا"},
 {"26 weeks", "ar", "26 أسبوعًا"},
 {"RUN", "ar", "تشغيل"},
 {"line", "ar", "خط"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"Awaiting feeds...", "ar", "بانتظار التغذيات..."},
 {"TOP IDEAS TODAY", "ar", "أفضل أفكار اليوم"},
 {"FEEDS STALE · %1 ideas ranked", "ar", "تغذيات قديمة · %1 أفكار مرتبة"},
-{"%1 ideas ranked", "ar", "%1 أفكار مرتبة"},
-{"No actionable signals right now. Scanners actively monitoring…", "ar", "لا إشارات قابلة للتنفيذ الآن. الماسحات تراقب بنشاط…"},
 };
 } // namespace rows_ar_2
 extern const TranslationRowSource kTranslationRows_ar_2;

@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_ar_3 {
 constexpr TranslationRow kUi[] = {
+{"%1 ideas ranked", "ar", "%1 أفكار مرتبة"},
+{"No actionable signals right now. Scanners actively monitoring…", "ar", "لا إشارات قابلة للتنفيذ الآن. الماسحات تراقب بنشاط…"},
 {"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "ar", "مأخوذة من ماسح Stat-Arb + ما قبل الافتتاح + الأرباح + الاقتصاد الكلي · مرتبة حسب درجة قوة الإشارة "},
 {"Preparing the desk...", "ar", "جارٍ تجهيز المكتب..."},
 {"YDAY P&L  %1", "ar", "P&L الأمس  %1"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"EURO IP · DE/FR/IT/ES", "ar", "الإنتاج الصناعي لليورو · DE/FR/IT/ES"},
 {"Crude Production", "ar", "إنتاج النفط الخام"},
 {"Crude Exports", "ar", "صادرات النفط الخام"},
-{"Crude Imports", "ar", "واردات النفط الخام"},
-{"Refinery Inputs", "ar", "مدخلات المصافي"},
 };
 } // namespace rows_ar_3
 extern const TranslationRowSource kTranslationRows_ar_3;

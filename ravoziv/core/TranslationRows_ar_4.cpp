@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_ar_4 {
 constexpr TranslationRow kUi[] = {
+{"Crude Imports", "ar", "واردات النفط الخام"},
+{"Refinery Inputs", "ar", "مدخلات المصافي"},
 {"Cushing Stocks", "ar", "مخزونات كوشينغ"},
 {"Natural Gas Price", "ar", "سعر الغاز الطبيعي"},
 {"Electricity Price", "ar", "سعر الكهرباء"},
@@ -989,8 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Crypto &Open Interest (OKX perps — BYOD)", "ar", "العقود المفتوحة للعملات المشفرة (عقود OKX الدائمة — BYOD)(&O)"},
 {"&Grid Price Map (NYISO power LMP — BYOD)", "ar", "خريطة أسعار الشبكة (LMP كهرباء NYISO — BYOD)(&G)"},
 {"Stablecoin &Peg Monitor", "ar", "مراقب ربط العملات المستقرة(&P)"},
-{"&Energy Inventories (crude/products/natgas)", "ar", "مخزونات الطاقة (الخام/المنتجات/الغاز الطبيعي)(&E)"},
-{"Petroleum &Demand (implied / product supplied)", "ar", "الطلب على النفط (الضمني / المنتج المورَّد)(&D)"},
 };
 } // namespace rows_ar_4
 extern const TranslationRowSource kTranslationRows_ar_4;

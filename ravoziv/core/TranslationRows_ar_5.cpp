@@ -780,6 +780,8 @@ constexpr TranslationRow kUi[] = {
 {"Cue", "ar", "الصوت"},
 };
 constexpr TranslationRow kMenu[] = {
+{"&Energy Inventories (crude/products/natgas)", "ar", "مخزونات الطاقة (الخام/المنتجات/الغاز الطبيعي)(&E)"},
+{"Petroleum &Demand (implied / product supplied)", "ar", "الطلب على النفط (الضمني / المنتج المورَّد)(&D)"},
 {"&Workflow", "ar", "سير العمل(&W)"},
 {"Veylor &Call-outs (what she called, time and price)", "ar", "إشارات Veylor (ما أعلنته، الوقت والسعر)(&C)"},
 {"Morning &Packet (pre-session briefing)", "ar", "حزمة الصباح (إحاطة ما قبل الجلسة)(&P)"},
@@ -989,10 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Process metrics from your journal — never P&L.", "ar", "مقاييس العملية من يوميتك — وليس P&L أبدًا."},
 {"SESSION P&L", "ar", "P&L الجلسة"},
 {"TIME-OF-DAY P&L HEATMAP", "ar", "خريطة حرارية لـ P&L حسب وقت اليوم"},
-{"Total P&L", "ar", "P&L الإجمالي"},
-{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "ar", "لا يوجد دليل تداول محفوظ بعد. ارسم إعداداتك في اليومية ▸ دليل التداول واحفظ واحدًا — عندها يقيّم التمرين وفق قواعدك أنت بدلًا من P&L وحده."},
-{"EQUITY CURVES — CUMULATIVE NET P&L", "ar", "منحنيات رأس المال — صافي P&L التراكمي"},
-{"P&L CALENDAR", "ar", "تقويم P&L"},
 };
 } // namespace rows_ar_5
 extern const TranslationRowSource kTranslationRows_ar_5;

@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"%1 · %2 BARS", "ar", "%1 · %2 شمعة"},
 };
 constexpr TranslationRow kMenu[] = {
+{"Total P&L", "ar", "P&L الإجمالي"},
+{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "ar", "لا يوجد دليل تداول محفوظ بعد. ارسم إعداداتك في اليومية ▸ دليل التداول واحفظ واحدًا — عندها يقيّم التمرين وفق قواعدك أنت بدلًا من P&L وحده."},
+{"EQUITY CURVES — CUMULATIVE NET P&L", "ar", "منحنيات رأس المال — صافي P&L التراكمي"},
+{"P&L CALENDAR", "ar", "تقويم P&L"},
 {"CLOSED P&L BY DAY x HOUR", "ar", "P&L المغلق حسب اليوم x الساعة"},
 {"closed P&L bucketed by (day, hour) - DOW col = per-day, HR row = per-hour - amber = now", "ar", "P&L المغلق مجمّع حسب (اليوم، الساعة) - عمود DOW = لكل يوم، صف HR = لكل ساعة - الكهرماني = الآن"},
-{"Day P&L", "ar", "P&L اليوم"},
-{"Day P&L ($)", "ar", "P&L اليوم ($)"},
-{"Day P&L (%)", "ar", "P&L اليوم (%)"},
-{"T&S Δ · 5s", "ar", "T&S Δ · 5s"},
 };
 } // namespace rows_ar_6
 extern const TranslationRowSource kTranslationRows_ar_6;

@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"Windows SAPI (forced; starts on first callout)", "ar", "Windows SAPI (مفروض؛ يبدأ عند أول إعلان)"},
 {"Neural — sherpa-onnx + en_US-libritts (forced; starts on first callout)", "ar", "عصبي — sherpa-onnx + en_US-libritts (مفروض؛ يبدأ عند أول إعلان)"},
 {"Neural (forced) but unavailable: %1", "ar", "عصبي (مفروض) لكنه غير متاح: %1"},
-{"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "ar", "صوت السفينة — مقاطع مسجلة مسبقًا للعلامة (يبدأ عند أول إعلان؛ البديل العصبي %1)"},
-{"unavailable: %1", "ar", "غير متاح: %1"},
-{"d MMM", "ar", "d MMM"},
 };
 constexpr TranslationRow kMenu[] = {
-{"The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.", "ar", "يعتمد DOM والـ footprint والـ T&S وملفات الحجم على عمق البورصة المباشر Level 2 / Level 3 أمرًا بأمر - الدفتر الحقيقي، في الوقت الفعلي، مرخّص لهذه المنصة. العقود الآجلة لمؤشرات الولايات المتحدة وأوروبا معًا. بلا لقطات، وبلا بديل مجمّع."},
+{"Day P&L", "ar", "P&L اليوم"},
+{"Day P&L ($)", "ar", "P&L اليوم ($)"},
+{"Day P&L (%)", "ar", "P&L اليوم (%)"},
+{"T&S Δ · 5s", "ar", "T&S Δ · 5s"},
 };
 } // namespace rows_ar_7
 extern const TranslationRowSource kTranslationRows_ar_7;

@@ -52,7 +52,7 @@ constexpr TranslationRow kSpoken[] = {
 {"I've got your levels. I'll call the crosses.", "de", "Ich habe Ihre Levels. Ich sage die Kreuzungen an."},
 {"The record is not reset while a trade is open.", "de", "Die Aufzeichnung wird nicht zurückgesetzt, solange ein Trade offen ist."},
 {"Clean fill.", "de", "Sauberer Fill."},
-{"Size is on.", "de", "Größe ist da."},
+{"Size is on.", "de", "Position steht."},
 {"plus", "de", "plus"},
 {"tick", "de", "Tick"},
 {"ticks", "de", "Ticks"},
@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS", "de", "WO ES AUSLÖSTE · NEW YORKER STUNDE · FARBE = +%1 BARS"},
 {"+%1 BARS, ONE FIRING AT A TIME, SUMMED (POINTS)", "de", "+%1 BARS, EINE AUSLÖSUNG NACH DER ANDEREN, SUMMIERT (PUNKTE)"},
 {"LINE", "de", "LINIE"},
-{"FIRES WHEN IT", "de", "LÖST AUS, WENN SIE"},
-{"READ IT AS", "de", "LESEN ALS"},
 };
 } // namespace rows_de
 extern const TranslationRowSource kTranslationRows_de;

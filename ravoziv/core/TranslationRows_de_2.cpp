@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_de_2 {
 constexpr TranslationRow kUi[] = {
+{"FIRES WHEN IT", "de", "LÖST AUS, WENN SIE"},
+{"READ IT AS", "de", "LESEN ALS"},
 {"long", "de", "Long"},
 {"short", "de", "Short"},
 {"OVER THE LAST", "de", "ÜBER DIE LETZTEN"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"%1 / %2 match", "de", "%1 / %2 Treffer"},
 {"Awaiting yield-curve data…", "de", "Warte auf Zinskurvendaten…"},
 {"AGAINST / WITH", "de", "GEGEN / MIT"},
-{"30D RHO, ROLLED BACK", "de", "30T-RHO, ZURÜCKGEROLLT"},
-{"Awaiting feeds...", "de", "Warte auf Feeds..."},
 };
 } // namespace rows_de_2
 extern const TranslationRowSource kTranslationRows_de_2;

@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_de_3 {
 constexpr TranslationRow kUi[] = {
+{"30D RHO, ROLLED BACK", "de", "30T-RHO, ZURÜCKGEROLLT"},
+{"Awaiting feeds...", "de", "Warte auf Feeds..."},
 {"TOP IDEAS TODAY", "de", "TOP-IDEEN HEUTE"},
 {"FEEDS STALE · %1 ideas ranked", "de", "FEEDS VERALTET · %1 Ideen gerankt"},
 {"%1 ideas ranked", "de", "%1 Ideen gerankt"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"TURKEY CURRENT ACCT", "de", "TÜRKEI LEISTUNGSBILANZ"},
 {"S.Africa Current Account", "de", "Südafrika Leistungsbilanz"},
 {"S.AFRICA CURRENT ACCT", "de", "SÜDAFRIKA LEISTUNGSBILANZ"},
-{"Euro IP Compare", "de", "Euro-IP-Vergleich"},
-{"EURO IP · DE/FR/IT/ES", "de", "EURO-IP · DE/FR/IT/ES"},
 };
 } // namespace rows_de_3
 extern const TranslationRowSource kTranslationRows_de_3;

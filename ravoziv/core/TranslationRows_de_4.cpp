@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_de_4 {
 constexpr TranslationRow kUi[] = {
+{"Euro IP Compare", "de", "Euro-IP-Vergleich"},
+{"EURO IP · DE/FR/IT/ES", "de", "EURO-IP · DE/FR/IT/ES"},
 {"Crude Production", "de", "Rohölförderung"},
 {"Crude Exports", "de", "Rohölexporte"},
 {"Crude Imports", "de", "Rohölimporte"},
@@ -989,8 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Penny Scanner &Panels", "de", "Penny-Scanner-&Panels"},
 {"Crypto && Energ&y", "de", "Krypto && Energ&ie"},
 {"Perp F&unding (Multi-Exchange)", "de", "Perp-F&unding (Multi-Exchange)"},
-{"&Deribit Crypto Options (IV term structure — BYOD)", "de", "&Deribit-Kryptooptionen (IV-Laufzeitstruktur — BYOD)"},
-{"Crypto &Open Interest (OKX perps — BYOD)", "de", "Krypto-&Open-Interest (OKX-Perps — BYOD)"},
 };
 } // namespace rows_de_4
 extern const TranslationRowSource kTranslationRows_de_4;

@@ -777,6 +777,8 @@ constexpr TranslationRow kUi[] = {
 {"■ Stop", "de", "■ Stopp"},
 };
 constexpr TranslationRow kMenu[] = {
+{"&Deribit Crypto Options (IV term structure — BYOD)", "de", "&Deribit-Kryptooptionen (IV-Laufzeitstruktur — BYOD)"},
+{"Crypto &Open Interest (OKX perps — BYOD)", "de", "Krypto-&Open-Interest (OKX-Perps — BYOD)"},
 {"&Grid Price Map (NYISO power LMP — BYOD)", "de", "&Netzpreis-Karte (NYISO-Strom-LMP — BYOD)"},
 {"Stablecoin &Peg Monitor", "de", "Stablecoin-&Peg-Monitor"},
 {"&Energy Inventories (crude/products/natgas)", "de", "&Energiebestände (Rohöl/Produkte/Erdgas)"},
@@ -989,9 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"SESSION P&L", "de", "SESSION-P&L"},
 {"TIME-OF-DAY P&L HEATMAP", "de", "TAGESZEIT-P&L-HEATMAP"},
 {"Total P&L", "de", "Gesamt-P&L"},
-{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "de", "Noch kein Playbook gespeichert. Zeichnen Sie Ihre Setups unter Journal ▸ Playbook und speichern Sie eines — dann bewertet ein Drill nach Ihren eigenen Regeln statt nur nach P&L."},
-{"EQUITY CURVES — CUMULATIVE NET P&L", "de", "EQUITY-KURVEN — KUMULIERTER NETTO-P&L"},
-{"P&L CALENDAR", "de", "P&L-KALENDER"},
 };
 } // namespace rows_de_5
 extern const TranslationRowSource kTranslationRows_de_5;

@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"GAMMA STREAM", "de", "GAMMA STREAM"},
 };
 constexpr TranslationRow kMenu[] = {
+{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "de", "Noch kein Playbook gespeichert. Zeichnen Sie Ihre Setups unter Journal ▸ Playbook und speichern Sie eines — dann bewertet ein Drill nach Ihren eigenen Regeln statt nur nach P&L."},
+{"EQUITY CURVES — CUMULATIVE NET P&L", "de", "EQUITY-KURVEN — KUMULIERTER NETTO-P&L"},
+{"P&L CALENDAR", "de", "P&L-KALENDER"},
 {"CLOSED P&L BY DAY x HOUR", "de", "GESCHLOSSENER P&L NACH TAG x STUNDE"},
 {"closed P&L bucketed by (day, hour) - DOW col = per-day, HR row = per-hour - amber = now", "de", "geschlossener P&L gruppiert nach (Tag, Stunde) - DOW-Spalte = je Tag, HR-Zeile = je Stunde - Bernstein = jetzt"},
 {"Day P&L", "de", "Tages-P&L"},
-{"Day P&L ($)", "de", "Tages-P&L ($)"},
-{"Day P&L (%)", "de", "Tages-P&L (%)"},
-{"T&S Δ · 5s", "de", "T&S Δ · 5s"},
 };
 } // namespace rows_de_6
 extern const TranslationRowSource kTranslationRows_de_6;

@@ -986,11 +986,11 @@ constexpr TranslationRow kUi[] = {
 {"Custom/test voice", "de", "Eigene/Test-Stimme"},
 {"Windows SAPI (forced; starts on first callout)", "de", "Windows SAPI (erzwungen; startet bei erster Ansage)"},
 {"Neural — sherpa-onnx + en_US-libritts (forced; starts on first callout)", "de", "Neuronal — sherpa-onnx + en_US-libritts (erzwungen; startet bei erster Ansage)"},
-{"Neural (forced) but unavailable: %1", "de", "Neuronal (erzwungen), aber nicht verfügbar: %1"},
-{"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "de", "Schiffsstimme — gebrandete vorgerenderte Clips (startet bei erster Ansage; neuronaler Fallback %1)"},
 };
 constexpr TranslationRow kMenu[] = {
-{"The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.", "de", "DOM, Footprint, T&S und Volumenprofile laufen auf direkter Order-für-Order-Level-2-/Level-3-Börsentiefe - das echte Buch, in Echtzeit, für dieses Terminal lizenziert. US- und europäische Index-Futures gleichermaßen. Keine Snapshots, kein konsolidierter Ersatz."},
+{"Day P&L ($)", "de", "Tages-P&L ($)"},
+{"Day P&L (%)", "de", "Tages-P&L (%)"},
+{"T&S Δ · 5s", "de", "T&S Δ · 5s"},
 };
 } // namespace rows_de_7
 extern const TranslationRowSource kTranslationRows_de_7;

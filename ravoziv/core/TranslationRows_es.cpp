@@ -52,7 +52,7 @@ constexpr TranslationRow kSpoken[] = {
 {"I've got your levels. I'll call the crosses.", "es", "Tengo sus niveles. Anunciaré los cruces."},
 {"The record is not reset while a trade is open.", "es", "El registro no se reinicia mientras haya un trade abierto."},
 {"Clean fill.", "es", "Ejecución limpia."},
-{"Size is on.", "es", "Hay tamaño."},
+{"Size is on.", "es", "Posición dentro."},
 {"plus", "es", "plus"},
 {"tick", "es", "tick"},
 {"ticks", "es", "ticks"},
@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"LINE", "es", "LÍNEA"},
 {"FIRES WHEN IT", "es", "SE DISPARA CUANDO"},
 {"READ IT AS", "es", "LEERLO COMO"},
-{"long", "es", "largo"},
-{"short", "es", "corto"},
 };
 } // namespace rows_es
 extern const TranslationRowSource kTranslationRows_es;

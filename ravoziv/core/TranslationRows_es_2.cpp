@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_es_2 {
 constexpr TranslationRow kUi[] = {
+{"long", "es", "largo"},
+{"short", "es", "corto"},
 {"OVER THE LAST", "es", "EN LAS ÚLTIMAS"},
 {"4 weeks", "es", "4 semanas"},
 {"13 weeks", "es", "13 semanas"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"TOP IDEAS TODAY", "es", "MEJORES IDEAS DE HOY"},
 {"FEEDS STALE · %1 ideas ranked", "es", "FEEDS DESACTUALIZADOS · %1 ideas clasificadas"},
 {"%1 ideas ranked", "es", "%1 ideas clasificadas"},
-{"No actionable signals right now. Scanners actively monitoring…", "es", "No hay señales accionables en este momento. Los escáneres monitorean activamente…"},
-{"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "es", "Obtenido de escáner stat-arb + premarket + resultados + macro · clasificado por puntaje de fuerza de la señal "},
 };
 } // namespace rows_es_2
 extern const TranslationRowSource kTranslationRows_es_2;

@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_es_3 {
 constexpr TranslationRow kUi[] = {
+{"No actionable signals right now. Scanners actively monitoring…", "es", "No hay señales accionables en este momento. Los escáneres monitorean activamente…"},
+{"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "es", "Obtenido de escáner stat-arb + premarket + resultados + macro · clasificado por puntaje de fuerza de la señal "},
 {"Preparing the desk...", "es", "Preparando la mesa..."},
 {"YDAY P&L  %1", "es", "P&L DE AYER  %1"},
 {"YDAY P&L", "es", "P&L DE AYER"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"Defense Contracts", "es", "Contratos de defensa"},
 {"Federal Grants", "es", "Subvenciones federales"},
 {"NASA / Space", "es", "NASA / espacio"},
-{"NASA / SPACE CONTRACTS", "es", "CONTRATOS NASA / ESPACIALES"},
-{"Transport Contracts", "es", "Contratos de transporte"},
 };
 } // namespace rows_es_3
 extern const TranslationRowSource kTranslationRows_es_3;

@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_es_4 {
 constexpr TranslationRow kUi[] = {
+{"NASA / SPACE CONTRACTS", "es", "CONTRATOS NASA / ESPACIALES"},
+{"Transport Contracts", "es", "Contratos de transporte"},
 {"Homeland Contracts", "es", "Contratos de seguridad nacional"},
 {"Health Contracts", "es", "Contratos de salud"},
 {"Electricity Generation", "es", "Generación eléctrica"},
@@ -989,8 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Symbol Co&mpare (normalized overlay)", "es", "Co&mparar símbolos (superposición normalizada)"},
 {"Trade &Ideas (signal scanner)", "es", "&Ideas de trade (escáner de señales)"},
 {"&News Alerter (keyword toast)", "es", "&Alerta de noticias (toast por palabra clave)"},
-{"&Watchlist Filter (predicate scanner)", "es", "Filtro de &lista de seguimiento (escáner por predicados)"},
-{"Sym&bol Search...", "es", "&Búsqueda de símbolo..."},
 };
 } // namespace rows_es_4
 extern const TranslationRowSource kTranslationRows_es_4;

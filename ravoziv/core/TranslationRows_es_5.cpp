@@ -803,6 +803,8 @@ constexpr TranslationRow kUi[] = {
 {"Target", "es", "Destino"},
 };
 constexpr TranslationRow kMenu[] = {
+{"&Watchlist Filter (predicate scanner)", "es", "Filtro de &lista de seguimiento (escáner por predicados)"},
+{"Sym&bol Search...", "es", "&Búsqueda de símbolo..."},
 {"&Timeframe", "es", "&Temporalidad"},
 {"&Lock Price Scale", "es", "&Bloquear escala de precios"},
 {"&Reset View", "es", "&Restablecer vista"},
@@ -989,9 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"SESSION P&L", "es", "P&L DE SESIÓN"},
 {"TIME-OF-DAY P&L HEATMAP", "es", "MAPA DE CALOR DE P&L POR HORA"},
 {"Total P&L", "es", "P&L total"},
-{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "es", "Aún no hay ningún playbook guardado. Dibuje sus setups en Diario ▸ Playbook y guarde uno — así el ejercicio se califica según sus propias reglas y no solo por el P&L."},
-{"EQUITY CURVES — CUMULATIVE NET P&L", "es", "CURVAS DE EQUITY — P&L NETO ACUMULADO"},
-{"P&L CALENDAR", "es", "CALENDARIO DE P&L"},
 };
 } // namespace rows_es_5
 extern const TranslationRowSource kTranslationRows_es_5;

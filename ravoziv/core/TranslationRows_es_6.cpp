@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"OPEN POSITIONS · JOURNAL", "es", "POSICIONES ABIERTAS · DIARIO"},
 };
 constexpr TranslationRow kMenu[] = {
+{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "es", "Aún no hay ningún playbook guardado. Dibuje sus setups en Diario ▸ Playbook y guarde uno — así el ejercicio se califica según sus propias reglas y no solo por el P&L."},
+{"EQUITY CURVES — CUMULATIVE NET P&L", "es", "CURVAS DE EQUITY — P&L NETO ACUMULADO"},
+{"P&L CALENDAR", "es", "CALENDARIO DE P&L"},
 {"CLOSED P&L BY DAY x HOUR", "es", "P&L CERRADO POR DÍA x HORA"},
 {"closed P&L bucketed by (day, hour) - DOW col = per-day, HR row = per-hour - amber = now", "es", "P&L cerrado agrupado por (día, hora) - col. DOW = por día, fila HR = por hora - ámbar = ahora"},
 {"Day P&L", "es", "P&L del día"},
-{"Day P&L ($)", "es", "P&L del día ($)"},
-{"Day P&L (%)", "es", "P&L del día (%)"},
-{"T&S Δ · 5s", "es", "T&S Δ · 5s"},
 };
 } // namespace rows_es_6
 extern const TranslationRowSource kTranslationRows_es_6;

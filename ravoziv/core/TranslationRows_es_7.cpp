@@ -986,11 +986,11 @@ constexpr TranslationRow kUi[] = {
 {"%1 dead levels — cleanup", "es", "%1 niveles muertos — limpieza"},
 {"morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days' SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2", "es", "paquete matinal · las sesiones cambian a las 00Z · O/N = 00Z-%1, Vx vs MISMA VENTANA TRANSCURRIDA de días previos · horas del calendario = franjas ET típicas · estadísticas del diario excluyen %2"},
 {"Background", "es", "Fondo"},
-{"Text", "es", "Texto"},
-{"Accent", "es", "Acento"},
 };
 constexpr TranslationRow kMenu[] = {
-{"The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.", "es", "El DOM, el footprint, el T&S y los perfiles de volumen se basan en profundidad de mercado directa orden por orden Level 2 / Level 3 - el libro real, en tiempo real, con licencia para este terminal. Futuros de índices de EE. UU. y europeos por igual. Sin snapshots, sin sustituto consolidado."},
+{"Day P&L ($)", "es", "P&L del día ($)"},
+{"Day P&L (%)", "es", "P&L del día (%)"},
+{"T&S Δ · 5s", "es", "T&S Δ · 5s"},
 };
 } // namespace rows_es_7
 extern const TranslationRowSource kTranslationRows_es_7;

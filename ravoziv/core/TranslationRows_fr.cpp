@@ -51,7 +51,7 @@ constexpr TranslationRow kSpoken[] = {
 {"I've got your levels. I'll call the crosses.", "fr", "J'ai vos niveaux. J'annoncerai les franchissements."},
 {"The record is not reset while a trade is open.", "fr", "L'historique n'est pas réinitialisé tant qu'un trade est ouvert."},
 {"Clean fill.", "fr", "Exécution propre."},
-{"Size is on.", "fr", "La taille est là."},
+{"Size is on.", "fr", "Position en place."},
 {"plus", "fr", "plus"},
 {"tick", "fr", "tick"},
 {"ticks", "fr", "ticks"},
@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"long", "fr", "long"},
 {"short", "fr", "short"},
 {"OVER THE LAST", "fr", "SUR LES DERNIÈRES"},
-{"4 weeks", "fr", "4 semaines"},
-{"13 weeks", "fr", "13 semaines"},
 };
 } // namespace rows_fr
 extern const TranslationRowSource kTranslationRows_fr;

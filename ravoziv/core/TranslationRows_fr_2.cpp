@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_fr_2 {
 constexpr TranslationRow kUi[] = {
+{"4 weeks", "fr", "4 semaines"},
+{"13 weeks", "fr", "13 semaines"},
 {"26 weeks", "fr", "26 semaines"},
 {"RUN", "fr", "EXÉCUTER"},
 {"line", "fr", "ligne"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"Awaiting feeds...", "fr", "En attente des flux..."},
 {"TOP IDEAS TODAY", "fr", "MEILLEURES IDÉES DU JOUR"},
 {"FEEDS STALE · %1 ideas ranked", "fr", "FLUX PÉRIMÉS · %1 idées classées"},
-{"%1 ideas ranked", "fr", "%1 idées classées"},
-{"No actionable signals right now. Scanners actively monitoring…", "fr", "Aucun signal exploitable pour le moment. Les scanners surveillent activement…"},
 };
 } // namespace rows_fr_2
 extern const TranslationRowSource kTranslationRows_fr_2;

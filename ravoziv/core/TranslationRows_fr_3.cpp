@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_fr_3 {
 constexpr TranslationRow kUi[] = {
+{"%1 ideas ranked", "fr", "%1 idées classées"},
+{"No actionable signals right now. Scanners actively monitoring…", "fr", "Aucun signal exploitable pour le moment. Les scanners surveillent activement…"},
 {"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "fr", "Issues du scanner stat-arb + pré-marché + résultats + macro · classées par score de force du signal "},
 {"Preparing the desk...", "fr", "Préparation du desk..."},
 {"YDAY P&L  %1", "fr", "P&L VEILLE  %1"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"EURO IP · DE/FR/IT/ES", "fr", "PI ZONE EURO · DE/FR/IT/ES"},
 {"Crude Production", "fr", "Production de brut"},
 {"Crude Exports", "fr", "Exportations de brut"},
-{"Crude Imports", "fr", "Importations de brut"},
-{"Refinery Inputs", "fr", "Entrées en raffinerie"},
 };
 } // namespace rows_fr_3
 extern const TranslationRowSource kTranslationRows_fr_3;

@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_fr_4 {
 constexpr TranslationRow kUi[] = {
+{"Crude Imports", "fr", "Importations de brut"},
+{"Refinery Inputs", "fr", "Entrées en raffinerie"},
 {"Cushing Stocks", "fr", "Stocks de Cushing"},
 {"Natural Gas Price", "fr", "Prix du gaz naturel"},
 {"Electricity Price", "fr", "Prix de l'électricité"},
@@ -989,8 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Crypto &Open Interest (OKX perps — BYOD)", "fr", "&Open interest crypto (perps OKX — BYOD)"},
 {"&Grid Price Map (NYISO power LMP — BYOD)", "fr", "Carte des prix du &réseau (LMP électricité NYISO — BYOD)"},
 {"Stablecoin &Peg Monitor", "fr", "Moniteur de &peg des stablecoins"},
-{"&Energy Inventories (crude/products/natgas)", "fr", "Stocks d'&énergie (brut/produits/gaz nat.)"},
-{"Petroleum &Demand (implied / product supplied)", "fr", "&Demande pétrolière (implicite / produits livrés)"},
 };
 } // namespace rows_fr_4
 extern const TranslationRowSource kTranslationRows_fr_4;

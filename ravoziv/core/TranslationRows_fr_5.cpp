@@ -780,6 +780,8 @@ constexpr TranslationRow kUi[] = {
 {"Cue", "fr", "Son"},
 };
 constexpr TranslationRow kMenu[] = {
+{"&Energy Inventories (crude/products/natgas)", "fr", "Stocks d'&énergie (brut/produits/gaz nat.)"},
+{"Petroleum &Demand (implied / product supplied)", "fr", "&Demande pétrolière (implicite / produits livrés)"},
 {"&Workflow", "fr", "&Workflow"},
 {"Veylor &Call-outs (what she called, time and price)", "fr", "&Annonces de Veylor (ce qu'elle a annoncé, heure et prix)"},
 {"Morning &Packet (pre-session briefing)", "fr", "&Dossier du matin (briefing avant séance)"},
@@ -989,10 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Process metrics from your journal — never P&L.", "fr", "Métriques de process issues de votre journal — jamais le P&L."},
 {"SESSION P&L", "fr", "P&L DE SESSION"},
 {"TIME-OF-DAY P&L HEATMAP", "fr", "HEATMAP P&L PAR HEURE"},
-{"Total P&L", "fr", "P&L total"},
-{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "fr", "Aucun playbook enregistré. Dessinez vos setups dans Journal ▸ Playbook et enregistrez-en un — l'exercice sera alors noté selon vos propres règles et pas seulement sur le P&L."},
-{"EQUITY CURVES — CUMULATIVE NET P&L", "fr", "COURBES D'EQUITY — P&L NET CUMULÉ"},
-{"P&L CALENDAR", "fr", "CALENDRIER P&L"},
 };
 } // namespace rows_fr_5
 extern const TranslationRowSource kTranslationRows_fr_5;

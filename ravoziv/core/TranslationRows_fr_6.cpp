@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"%1 · %2 BARS", "fr", "%1 · %2 BARRES"},
 };
 constexpr TranslationRow kMenu[] = {
+{"Total P&L", "fr", "P&L total"},
+{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "fr", "Aucun playbook enregistré. Dessinez vos setups dans Journal ▸ Playbook et enregistrez-en un — l'exercice sera alors noté selon vos propres règles et pas seulement sur le P&L."},
+{"EQUITY CURVES — CUMULATIVE NET P&L", "fr", "COURBES D'EQUITY — P&L NET CUMULÉ"},
+{"P&L CALENDAR", "fr", "CALENDRIER P&L"},
 {"CLOSED P&L BY DAY x HOUR", "fr", "P&L CLÔTURÉ PAR JOUR x HEURE"},
 {"closed P&L bucketed by (day, hour) - DOW col = per-day, HR row = per-hour - amber = now", "fr", "P&L clôturé regroupé par (jour, heure) - col. DOW = par jour, ligne HR = par heure - ambre = maintenant"},
-{"Day P&L", "fr", "P&L du jour"},
-{"Day P&L ($)", "fr", "P&L du jour ($)"},
-{"Day P&L (%)", "fr", "P&L du jour (%)"},
-{"T&S Δ · 5s", "fr", "T&S Δ · 5s"},
 };
 } // namespace rows_fr_6
 extern const TranslationRowSource kTranslationRows_fr_6;

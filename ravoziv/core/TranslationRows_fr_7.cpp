@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"Windows SAPI (forced; starts on first callout)", "fr", "Windows SAPI (forcé ; démarre à la première annonce)"},
 {"Neural — sherpa-onnx + en_US-libritts (forced; starts on first callout)", "fr", "Neuronale — sherpa-onnx + en_US-libritts (forcé ; démarre à la première annonce)"},
 {"Neural (forced) but unavailable: %1", "fr", "Neuronale (forcé) mais indisponible : %1"},
-{"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "fr", "Voix du vaisseau — clips pré-enregistrés de marque (démarre à la première annonce ; repli neuronal %1)"},
-{"unavailable: %1", "fr", "indisponible : %1"},
-{"d MMM", "fr", "d MMM"},
 };
 constexpr TranslationRow kMenu[] = {
-{"The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.", "fr", "Le DOM, le footprint, le T&S et les profils de volume s'appuient sur la profondeur de marché directe ordre par ordre Level 2 / Level 3 - le vrai carnet, en temps réel, sous licence pour ce terminal. Futures sur indices US et européens. Pas de snapshots, pas de substitut consolidé."},
+{"Day P&L", "fr", "P&L du jour"},
+{"Day P&L ($)", "fr", "P&L du jour ($)"},
+{"Day P&L (%)", "fr", "P&L du jour (%)"},
+{"T&S Δ · 5s", "fr", "T&S Δ · 5s"},
 };
 } // namespace rows_fr_7
 extern const TranslationRowSource kTranslationRows_fr_7;

@@ -51,7 +51,7 @@ constexpr TranslationRow kSpoken[] = {
 {"I've got your levels. I'll call the crosses.", "it", "Ho i tuoi livelli. Segnalerò gli incroci."},
 {"The record is not reset while a trade is open.", "it", "Il registro non viene azzerato mentre un trade è aperto."},
 {"Clean fill.", "it", "Fill pulito."},
-{"Size is on.", "it", "Size attiva."},
+{"Size is on.", "it", "Posizione dentro."},
 {"plus", "it", "più"},
 {"tick", "it", "tick"},
 {"ticks", "it", "tick"},
@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"long", "it", "long"},
 {"short", "it", "short"},
 {"OVER THE LAST", "it", "NEGLI ULTIMI"},
-{"4 weeks", "it", "4 settimane"},
-{"13 weeks", "it", "13 settimane"},
 };
 } // namespace rows_it
 extern const TranslationRowSource kTranslationRows_it;

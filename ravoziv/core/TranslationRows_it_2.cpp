@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_it_2 {
 constexpr TranslationRow kUi[] = {
+{"4 weeks", "it", "4 settimane"},
+{"13 weeks", "it", "13 settimane"},
 {"26 weeks", "it", "26 settimane"},
 {"RUN", "it", "ESEGUI"},
 {"line", "it", "linea"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"Awaiting feeds...", "it", "In attesa dei feed..."},
 {"TOP IDEAS TODAY", "it", "MIGLIORI IDEE DI OGGI"},
 {"FEEDS STALE · %1 ideas ranked", "it", "FEED OBSOLETI · %1 idee in classifica"},
-{"%1 ideas ranked", "it", "%1 idee in classifica"},
-{"No actionable signals right now. Scanners actively monitoring…", "it", "Nessun segnale operativo al momento. Scanner in monitoraggio attivo…"},
 };
 } // namespace rows_it_2
 extern const TranslationRowSource kTranslationRows_it_2;

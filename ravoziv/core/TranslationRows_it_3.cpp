@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_it_3 {
 constexpr TranslationRow kUi[] = {
+{"%1 ideas ranked", "it", "%1 idee in classifica"},
+{"No actionable signals right now. Scanners actively monitoring…", "it", "Nessun segnale operativo al momento. Scanner in monitoraggio attivo…"},
 {"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "it", "Da scanner Stat-Arb + Premarket + Utili + Macro · Ordinati per punteggio di forza del segnale "},
 {"Preparing the desk...", "it", "Preparazione del desk..."},
 {"YDAY P&L  %1", "it", "P&L IERI  %1"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"EURO IP · DE/FR/IT/ES", "it", "PROD. IND. EURO · DE/FR/IT/ES"},
 {"Crude Production", "it", "Produzione di greggio"},
 {"Crude Exports", "it", "Esportazioni di greggio"},
-{"Crude Imports", "it", "Importazioni di greggio"},
-{"Refinery Inputs", "it", "Input delle raffinerie"},
 };
 } // namespace rows_it_3
 extern const TranslationRowSource kTranslationRows_it_3;

@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_it_4 {
 constexpr TranslationRow kUi[] = {
+{"Crude Imports", "it", "Importazioni di greggio"},
+{"Refinery Inputs", "it", "Input delle raffinerie"},
 {"Cushing Stocks", "it", "Scorte di Cushing"},
 {"Natural Gas Price", "it", "Prezzo del gas naturale"},
 {"Electricity Price", "it", "Prezzo dell'elettricità"},
@@ -989,8 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Crypto &Open Interest (OKX perps — BYOD)", "it", "&Open interest cripto (perp OKX — BYOD)"},
 {"&Grid Price Map (NYISO power LMP — BYOD)", "it", "Mappa prezzi della &rete (LMP energia NYISO — BYOD)"},
 {"Stablecoin &Peg Monitor", "it", "Monitor &peg stablecoin"},
-{"&Energy Inventories (crude/products/natgas)", "it", "Scorte &energetiche (greggio/prodotti/gas naturale)"},
-{"Petroleum &Demand (implied / product supplied)", "it", "&Domanda petrolifera (implicita / prodotto fornito)"},
 };
 } // namespace rows_it_4
 extern const TranslationRowSource kTranslationRows_it_4;

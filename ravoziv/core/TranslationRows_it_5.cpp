@@ -780,6 +780,8 @@ constexpr TranslationRow kUi[] = {
 {"Cue", "it", "Suono"},
 };
 constexpr TranslationRow kMenu[] = {
+{"&Energy Inventories (crude/products/natgas)", "it", "Scorte &energetiche (greggio/prodotti/gas naturale)"},
+{"Petroleum &Demand (implied / product supplied)", "it", "&Domanda petrolifera (implicita / prodotto fornito)"},
 {"&Workflow", "it", "&Workflow"},
 {"Veylor &Call-outs (what she called, time and price)", "it", "&Segnalazioni di Veylor (cosa ha segnalato, ora e prezzo)"},
 {"Morning &Packet (pre-session briefing)", "it", "&Pacchetto mattutino (briefing pre-sessione)"},
@@ -989,10 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Process metrics from your journal — never P&L.", "it", "Metriche di processo dal tuo diario — mai P&L."},
 {"SESSION P&L", "it", "P&L DELLA SESSIONE"},
 {"TIME-OF-DAY P&L HEATMAP", "it", "HEATMAP P&L PER ORA DEL GIORNO"},
-{"Total P&L", "it", "P&L totale"},
-{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "it", "Nessun playbook salvato. Disegna i tuoi setup in Diario ▸ Playbook e salvane uno — così l'esercitazione valuta in base alle tue regole e non solo al P&L."},
-{"EQUITY CURVES — CUMULATIVE NET P&L", "it", "EQUITY LINE — P&L NETTO CUMULATO"},
-{"P&L CALENDAR", "it", "CALENDARIO P&L"},
 };
 } // namespace rows_it_5
 extern const TranslationRowSource kTranslationRows_it_5;

@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"%1 · %2 BARS", "it", "%1 · %2 BARRE"},
 };
 constexpr TranslationRow kMenu[] = {
+{"Total P&L", "it", "P&L totale"},
+{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "it", "Nessun playbook salvato. Disegna i tuoi setup in Diario ▸ Playbook e salvane uno — così l'esercitazione valuta in base alle tue regole e non solo al P&L."},
+{"EQUITY CURVES — CUMULATIVE NET P&L", "it", "EQUITY LINE — P&L NETTO CUMULATO"},
+{"P&L CALENDAR", "it", "CALENDARIO P&L"},
 {"CLOSED P&L BY DAY x HOUR", "it", "P&L CHIUSO PER GIORNO x ORA"},
 {"closed P&L bucketed by (day, hour) - DOW col = per-day, HR row = per-hour - amber = now", "it", "P&L chiuso raggruppato per (giorno, ora) - col. DOW = per giorno, riga HR = per ora - ambra = ora"},
-{"Day P&L", "it", "P&L giornaliero"},
-{"Day P&L ($)", "it", "P&L giornaliero ($)"},
-{"Day P&L (%)", "it", "P&L giornaliero (%)"},
-{"T&S Δ · 5s", "it", "T&S Δ · 5s"},
 };
 } // namespace rows_it_6
 extern const TranslationRowSource kTranslationRows_it_6;

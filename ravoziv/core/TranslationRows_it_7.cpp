@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"Windows SAPI (forced; starts on first callout)", "it", "Windows SAPI (forzato; parte al primo annuncio)"},
 {"Neural — sherpa-onnx + en_US-libritts (forced; starts on first callout)", "it", "Neurale — sherpa-onnx + en_US-libritts (forzato; parte al primo annuncio)"},
 {"Neural (forced) but unavailable: %1", "it", "Neurale (forzato) ma non disponibile: %1"},
-{"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "it", "Voce della nave — clip preregistrate del brand (parte al primo annuncio; fallback neurale %1)"},
-{"unavailable: %1", "it", "non disponibile: %1"},
-{"d MMM", "it", "d MMM"},
 };
 constexpr TranslationRow kMenu[] = {
-{"The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.", "it", "DOM, footprint, T&S e volume profile usano la profondità di borsa Level 2 / Level 3 diretta, ordine per ordine - il book reale, in tempo reale, con licenza per questo terminale. Futures su indici USA ed europei. Niente snapshot, niente sostituti consolidati."},
+{"Day P&L", "it", "P&L giornaliero"},
+{"Day P&L ($)", "it", "P&L giornaliero ($)"},
+{"Day P&L (%)", "it", "P&L giornaliero (%)"},
+{"T&S Δ · 5s", "it", "T&S Δ · 5s"},
 };
 } // namespace rows_it_7
 extern const TranslationRowSource kTranslationRows_it_7;

@@ -51,7 +51,7 @@ constexpr TranslationRow kSpoken[] = {
 {"I've got your levels. I'll call the crosses.", "ja", "水準を受け取りました。クロスしたらコールします。"},
 {"The record is not reset while a trade is open.", "ja", "トレード保有中は記録をリセットしません。"},
 {"Clean fill.", "ja", "きれいな約定。"},
-{"Size is on.", "ja", "サイズオン。"},
+{"Size is on.", "ja", "建玉完了。"},
 {"plus", "ja", "プラス"},
 {"tick", "ja", "ティック"},
 {"ticks", "ja", "ティック"},
@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"long", "ja", "ロング"},
 {"short", "ja", "ショート"},
 {"OVER THE LAST", "ja", "期間"},
-{"4 weeks", "ja", "4 週"},
-{"13 weeks", "ja", "13 週"},
 };
 } // namespace rows_ja
 extern const TranslationRowSource kTranslationRows_ja;

@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_ja_2 {
 constexpr TranslationRow kUi[] = {
+{"4 weeks", "ja", "4 週"},
+{"13 weeks", "ja", "13 週"},
 {"26 weeks", "ja", "26 週"},
 {"RUN", "ja", "RUN"},
 {"line", "ja", "ライン"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"Awaiting feeds...", "ja", "フィードを待機中..."},
 {"TOP IDEAS TODAY", "ja", "本日のトップアイデア"},
 {"FEEDS STALE · %1 ideas ranked", "ja", "フィードが古い · %1 件のアイデアをランク付け"},
-{"%1 ideas ranked", "ja", "%1 件のアイデアをランク付け"},
-{"No actionable signals right now. Scanners actively monitoring…", "ja", "現在、実行可能なシグナルはありません。スキャナーが監視中…"},
 };
 } // namespace rows_ja_2
 extern const TranslationRowSource kTranslationRows_ja_2;

@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_ja_3 {
 constexpr TranslationRow kUi[] = {
+{"%1 ideas ranked", "ja", "%1 件のアイデアをランク付け"},
+{"No actionable signals right now. Scanners actively monitoring…", "ja", "現在、実行可能なシグナルはありません。スキャナーが監視中…"},
 {"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "ja", "統計裁定スキャナー + プレマーケット + 決算 + マクロから抽出 · シグナル強度スコア順 "},
 {"Preparing the desk...", "ja", "デスクを準備中..."},
 {"YDAY P&L  %1", "ja", "前日 P&L  %1"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"EURO IP · DE/FR/IT/ES", "ja", "ユーロ圏鉱工業生産 · DE/FR/IT/ES"},
 {"Crude Production", "ja", "原油生産量"},
 {"Crude Exports", "ja", "原油輸出"},
-{"Crude Imports", "ja", "原油輸入"},
-{"Refinery Inputs", "ja", "製油所投入量"},
 };
 } // namespace rows_ja_3
 extern const TranslationRowSource kTranslationRows_ja_3;

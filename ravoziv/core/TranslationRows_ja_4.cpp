@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_ja_4 {
 constexpr TranslationRow kUi[] = {
+{"Crude Imports", "ja", "原油輸入"},
+{"Refinery Inputs", "ja", "製油所投入量"},
 {"Cushing Stocks", "ja", "クッシング在庫"},
 {"Natural Gas Price", "ja", "天然ガス価格"},
 {"Electricity Price", "ja", "電力価格"},
@@ -989,8 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Crypto &Open Interest (OKX perps — BYOD)", "ja", "暗号資産 建玉 (OKX 無期限 — BYOD)(&O)"},
 {"&Grid Price Map (NYISO power LMP — BYOD)", "ja", "電力価格マップ (NYISO 電力 LMP — BYOD)(&G)"},
 {"Stablecoin &Peg Monitor", "ja", "ステーブルコイン ペッグ モニター(&P)"},
-{"&Energy Inventories (crude/products/natgas)", "ja", "エネルギー在庫 (原油/石油製品/天然ガス)(&E)"},
-{"Petroleum &Demand (implied / product supplied)", "ja", "石油需要 (推計 / 製品供給量)(&D)"},
 };
 } // namespace rows_ja_4
 extern const TranslationRowSource kTranslationRows_ja_4;

@@ -780,6 +780,8 @@ constexpr TranslationRow kUi[] = {
 {"Cue", "ja", "キュー"},
 };
 constexpr TranslationRow kMenu[] = {
+{"&Energy Inventories (crude/products/natgas)", "ja", "エネルギー在庫 (原油/石油製品/天然ガス)(&E)"},
+{"Petroleum &Demand (implied / product supplied)", "ja", "石油需要 (推計 / 製品供給量)(&D)"},
 {"&Workflow", "ja", "ワークフロー(&W)"},
 {"Veylor &Call-outs (what she called, time and price)", "ja", "Veylor のコール (何を、いつ、いくらでコールしたか)(&C)"},
 {"Morning &Packet (pre-session briefing)", "ja", "モーニング パケット (寄り前ブリーフィング)(&P)"},
@@ -989,10 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Process metrics from your journal — never P&L.", "ja", "日誌から算出するプロセス指標 — P&L ではありません。"},
 {"SESSION P&L", "ja", "セッション P&L"},
 {"TIME-OF-DAY P&L HEATMAP", "ja", "時間帯 P&L ヒートマップ"},
-{"Total P&L", "ja", "合計 P&L"},
-{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "ja", "保存済みのプレイブックはまだありません。日誌 ▸ プレイブック でセットアップを描いて保存してください — するとドリルは P&L だけでなく自分のルールに照らして採点します。"},
-{"EQUITY CURVES — CUMULATIVE NET P&L", "ja", "資産曲線 — 累積純 P&L"},
-{"P&L CALENDAR", "ja", "P&L カレンダー"},
 };
 } // namespace rows_ja_5
 extern const TranslationRowSource kTranslationRows_ja_5;

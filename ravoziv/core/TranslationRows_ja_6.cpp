@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"%1 · %2 BARS", "ja", "%1 · %2 本"},
 };
 constexpr TranslationRow kMenu[] = {
+{"Total P&L", "ja", "合計 P&L"},
+{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "ja", "保存済みのプレイブックはまだありません。日誌 ▸ プレイブック でセットアップを描いて保存してください — するとドリルは P&L だけでなく自分のルールに照らして採点します。"},
+{"EQUITY CURVES — CUMULATIVE NET P&L", "ja", "資産曲線 — 累積純 P&L"},
+{"P&L CALENDAR", "ja", "P&L カレンダー"},
 {"CLOSED P&L BY DAY x HOUR", "ja", "曜日 x 時間別 確定 P&L"},
 {"closed P&L bucketed by (day, hour) - DOW col = per-day, HR row = per-hour - amber = now", "ja", "確定 P&L を (曜日, 時間) で集計 - DOW 列 = 曜日別、HR 行 = 時間別 - アンバー = 現在"},
-{"Day P&L", "ja", "日次 P&L"},
-{"Day P&L ($)", "ja", "日次 P&L ($)"},
-{"Day P&L (%)", "ja", "日次 P&L (%)"},
-{"T&S Δ · 5s", "ja", "T&S Δ · 5s"},
 };
 } // namespace rows_ja_6
 extern const TranslationRowSource kTranslationRows_ja_6;

@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"Windows SAPI (forced; starts on first callout)", "ja", "Windows SAPI (強制、最初のコールで起動)"},
 {"Neural — sherpa-onnx + en_US-libritts (forced; starts on first callout)", "ja", "ニューラル — sherpa-onnx + en_US-libritts (強制、最初のコールで起動)"},
 {"Neural (forced) but unavailable: %1", "ja", "ニューラル (強制) ですが利用できません: %1"},
-{"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "ja", "船の音声 — ブランドの事前収録クリップ (最初のコールで起動、ニューラル代替 %1)"},
-{"unavailable: %1", "ja", "利用不可: %1"},
-{"d MMM", "ja", "MMMd日"},
 };
 constexpr TranslationRow kMenu[] = {
-{"The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.", "ja", "DOM、フットプリント、T&S、出来高プロファイルは、注文単位の Level 2 / Level 3 取引所板情報を直接利用します - 本物の板をリアルタイムで、この端末向けにライセンスされています。米国と欧州の指数先物の両方。スナップショットも統合データの代替もありません。"},
+{"Day P&L", "ja", "日次 P&L"},
+{"Day P&L ($)", "ja", "日次 P&L ($)"},
+{"Day P&L (%)", "ja", "日次 P&L (%)"},
+{"T&S Δ · 5s", "ja", "T&S Δ · 5s"},
 };
 } // namespace rows_ja_7
 extern const TranslationRowSource kTranslationRows_ja_7;

@@ -51,7 +51,7 @@ constexpr TranslationRow kSpoken[] = {
 {"I've got your levels. I'll call the crosses.", "ko", "레벨을 받았습니다. 돌파하면 알려드리겠습니다."},
 {"The record is not reset while a trade is open.", "ko", "매매 보유 중에는 기록을 초기화하지 않습니다."},
 {"Clean fill.", "ko", "깔끔한 체결."},
-{"Size is on.", "ko", "수량 진입."},
+{"Size is on.", "ko", "포지션 진입 완료."},
 {"plus", "ko", "플러스"},
 {"tick", "ko", "틱"},
 {"ticks", "ko", "틱"},
@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"OVER THE LAST", "ko", "기간"},
 {"4 weeks", "ko", "4주"},
 {"13 weeks", "ko", "13주"},
-{"26 weeks", "ko", "26주"},
-{"RUN", "ko", "RUN"},
 };
 } // namespace rows_ko
 extern const TranslationRowSource kTranslationRows_ko;

@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_ko_2 {
 constexpr TranslationRow kUi[] = {
+{"26 weeks", "ko", "26주"},
+{"RUN", "ko", "RUN"},
 {"line", "ko", "라인"},
 {"read short", "ko", "숏으로 해석"},
 {"read long", "ko", "롱으로 해석"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"No actionable signals right now. Scanners actively monitoring…", "ko", "현재 실행 가능한 신호가 없습니다. 스캐너가 모니터링 중…"},
 {"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "ko", "통계적 차익거래 스캐너 + 프리마켓 + 실적 + 매크로에서 추출 · 신호 강도 점수순 "},
 {"Preparing the desk...", "ko", "데스크 준비 중..."},
-{"YDAY P&L  %1", "ko", "전일 P&L  %1"},
-{"YDAY P&L", "ko", "전일 P&L"},
 };
 } // namespace rows_ko_2
 extern const TranslationRowSource kTranslationRows_ko_2;

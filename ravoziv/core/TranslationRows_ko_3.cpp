@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_ko_3 {
 constexpr TranslationRow kUi[] = {
+{"YDAY P&L  %1", "ko", "전일 P&L  %1"},
+{"YDAY P&L", "ko", "전일 P&L"},
 {"WORKING ORDERS", "ko", "미체결 주문"},
 {"FOLLOWED+OPEN", "ko", "추종+보유"},
 {"ALERTS ARMED", "ko", "활성 알림"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"NASA / Space", "ko", "NASA / 우주"},
 {"NASA / SPACE CONTRACTS", "ko", "NASA / 우주 계약"},
 {"Transport Contracts", "ko", "운송 계약"},
-{"Homeland Contracts", "ko", "국토안보 계약"},
-{"Health Contracts", "ko", "보건 계약"},
 };
 } // namespace rows_ko_3
 extern const TranslationRowSource kTranslationRows_ko_3;

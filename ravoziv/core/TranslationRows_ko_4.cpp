@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_ko_4 {
 constexpr TranslationRow kUi[] = {
+{"Homeland Contracts", "ko", "국토안보 계약"},
+{"Health Contracts", "ko", "보건 계약"},
 {"Electricity Generation", "ko", "발전량"},
 {"Nuclear Generation", "ko", "원자력 발전"},
 {"Solar Generation", "ko", "태양광 발전"},
@@ -989,8 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"&Watchlist Filter (predicate scanner)", "ko", "관심종목 필터 (조건 스캐너)(&W)"},
 {"Sym&bol Search...", "ko", "종목 검색(&B)..."},
 {"&Timeframe", "ko", "주기(&T)"},
-{"&Lock Price Scale", "ko", "가격 축 잠금(&L)"},
-{"&Reset View", "ko", "보기 초기화(&R)"},
 };
 } // namespace rows_ko_4
 extern const TranslationRowSource kTranslationRows_ko_4;

@@ -807,6 +807,8 @@ constexpr TranslationRow kUi[] = {
 {"Manifest applied: %1 mapping(s) written, %2 skipped/rejected.", "ko", "매니페스트 적용됨: 매핑 %1개 기록, %2개 건너뜀/거부."},
 };
 constexpr TranslationRow kMenu[] = {
+{"&Lock Price Scale", "ko", "가격 축 잠금(&L)"},
+{"&Reset View", "ko", "보기 초기화(&R)"},
 {"&Journal Board", "ko", "매매일지 보드(&J)"},
 {"&Today's Review", "ko", "오늘의 복기(&T)"},
 {"Trade &Gallery", "ko", "매매 갤러리(&G)"},
@@ -989,10 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Process metrics from your journal — never P&L.", "ko", "매매일지 기반 프로세스 지표 — P&L이 아닙니다."},
 {"SESSION P&L", "ko", "세션 P&L"},
 {"TIME-OF-DAY P&L HEATMAP", "ko", "시간대 P&L 히트맵"},
-{"Total P&L", "ko", "총 P&L"},
-{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "ko", "아직 저장된 플레이북이 없습니다. 매매일지 ▸ 플레이북에서 셋업을 그려 저장하세요 — 그러면 드릴이 P&L만이 아니라 자신의 규칙에 따라 채점합니다."},
-{"EQUITY CURVES — CUMULATIVE NET P&L", "ko", "자산 곡선 — 누적 순 P&L"},
-{"P&L CALENDAR", "ko", "P&L 캘린더"},
 };
 } // namespace rows_ko_5
 extern const TranslationRowSource kTranslationRows_ko_5;

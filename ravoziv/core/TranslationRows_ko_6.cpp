@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"WORKING ORDERS · PAPER · FOLLOWED + OPEN SYMS", "ko", "미체결 주문 · 모의 · 팔로우 + 보유 종목"},
 };
 constexpr TranslationRow kMenu[] = {
+{"Total P&L", "ko", "총 P&L"},
+{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "ko", "아직 저장된 플레이북이 없습니다. 매매일지 ▸ 플레이북에서 셋업을 그려 저장하세요 — 그러면 드릴이 P&L만이 아니라 자신의 규칙에 따라 채점합니다."},
+{"EQUITY CURVES — CUMULATIVE NET P&L", "ko", "자산 곡선 — 누적 순 P&L"},
+{"P&L CALENDAR", "ko", "P&L 캘린더"},
 {"CLOSED P&L BY DAY x HOUR", "ko", "요일 x 시간별 실현 P&L"},
 {"closed P&L bucketed by (day, hour) - DOW col = per-day, HR row = per-hour - amber = now", "ko", "실현 P&L을 (요일, 시간)별로 집계 - DOW 열 = 요일별, HR 행 = 시간별 - 호박색 = 현재"},
-{"Day P&L", "ko", "당일 P&L"},
-{"Day P&L ($)", "ko", "당일 P&L ($)"},
-{"Day P&L (%)", "ko", "당일 P&L (%)"},
-{"T&S Δ · 5s", "ko", "T&S Δ · 5s"},
 };
 } // namespace rows_ko_6
 extern const TranslationRowSource kTranslationRows_ko_6;

@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"Background", "ko", "배경"},
 {"Text", "ko", "텍스트"},
 {"Accent", "ko", "강조색"},
-{"Up body", "ko", "양봉 몸통"},
-{"Up border", "ko", "양봉 테두리"},
-{"Down body", "ko", "음봉 몸통"},
 };
 constexpr TranslationRow kMenu[] = {
-{"The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.", "ko", "DOM, 풋프린트, T&S, 거래량 프로파일은 주문 단위 Level 2 / Level 3 거래소 호가를 직접 사용합니다 - 실제 호가, 실시간, 이 터미널용으로 라이선스됨. 미국과 유럽 지수 선물 모두. 스냅샷도, 통합 데이터 대체도 없습니다."},
+{"Day P&L", "ko", "당일 P&L"},
+{"Day P&L ($)", "ko", "당일 P&L ($)"},
+{"Day P&L (%)", "ko", "당일 P&L (%)"},
+{"T&S Δ · 5s", "ko", "T&S Δ · 5s"},
 };
 } // namespace rows_ko_7
 extern const TranslationRowSource kTranslationRows_ko_7;

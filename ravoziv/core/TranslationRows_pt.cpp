@@ -51,7 +51,7 @@ constexpr TranslationRow kSpoken[] = {
 {"I've got your levels. I'll call the crosses.", "pt", "Tenho seus níveis. Vou anunciar os cruzamentos."},
 {"The record is not reset while a trade is open.", "pt", "O registro não é zerado enquanto houver um trade aberto."},
 {"Clean fill.", "pt", "Execução limpa."},
-{"Size is on.", "pt", "Tem tamanho."},
+{"Size is on.", "pt", "Posição montada."},
 {"plus", "pt", "plus"},
 {"tick", "pt", "tick"},
 {"ticks", "pt", "ticks"},
@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"long", "pt", "long"},
 {"short", "pt", "short"},
 {"OVER THE LAST", "pt", "NAS ÚLTIMAS"},
-{"4 weeks", "pt", "4 semanas"},
-{"13 weeks", "pt", "13 semanas"},
 };
 } // namespace rows_pt
 extern const TranslationRowSource kTranslationRows_pt;

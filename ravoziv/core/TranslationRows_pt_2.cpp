@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_pt_2 {
 constexpr TranslationRow kUi[] = {
+{"4 weeks", "pt", "4 semanas"},
+{"13 weeks", "pt", "13 semanas"},
 {"26 weeks", "pt", "26 semanas"},
 {"RUN", "pt", "EXECUTAR"},
 {"line", "pt", "linha"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"Awaiting feeds...", "pt", "Aguardando feeds..."},
 {"TOP IDEAS TODAY", "pt", "PRINCIPAIS IDEIAS DE HOJE"},
 {"FEEDS STALE · %1 ideas ranked", "pt", "FEEDS DESATUALIZADOS · %1 ideias ranqueadas"},
-{"%1 ideas ranked", "pt", "%1 ideias ranqueadas"},
-{"No actionable signals right now. Scanners actively monitoring…", "pt", "Nenhum sinal acionável no momento. Scanners monitorando ativamente…"},
 };
 } // namespace rows_pt_2
 extern const TranslationRowSource kTranslationRows_pt_2;

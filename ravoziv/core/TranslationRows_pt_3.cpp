@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_pt_3 {
 constexpr TranslationRow kUi[] = {
+{"%1 ideas ranked", "pt", "%1 ideias ranqueadas"},
+{"No actionable signals right now. Scanners actively monitoring…", "pt", "Nenhum sinal acionável no momento. Scanners monitorando ativamente…"},
 {"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "pt", "Extraído do scanner Stat-Arb + Pré-mercado + Resultados + Macro · Ranqueado pela pontuação de força do sinal "},
 {"Preparing the desk...", "pt", "Preparando a mesa..."},
 {"YDAY P&L  %1", "pt", "P&L DE ONTEM  %1"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"EURO IP · DE/FR/IT/ES", "pt", "PRODUÇÃO INDUSTRIAL DO EURO · DE/FR/IT/ES"},
 {"Crude Production", "pt", "Produção de petróleo"},
 {"Crude Exports", "pt", "Exportações de petróleo"},
-{"Crude Imports", "pt", "Importações de petróleo"},
-{"Refinery Inputs", "pt", "Carga das refinarias"},
 };
 } // namespace rows_pt_3
 extern const TranslationRowSource kTranslationRows_pt_3;

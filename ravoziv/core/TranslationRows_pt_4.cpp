@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_pt_4 {
 constexpr TranslationRow kUi[] = {
+{"Crude Imports", "pt", "Importações de petróleo"},
+{"Refinery Inputs", "pt", "Carga das refinarias"},
 {"Cushing Stocks", "pt", "Estoques em Cushing"},
 {"Natural Gas Price", "pt", "Preço do gás natural"},
 {"Electricity Price", "pt", "Preço da eletricidade"},
@@ -989,8 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Crypto &Open Interest (OKX perps — BYOD)", "pt", "&Open interest cripto (perpétuos OKX — BYOD)"},
 {"&Grid Price Map (NYISO power LMP — BYOD)", "pt", "Mapa de preços da &rede (LMP de energia NYISO — BYOD)"},
 {"Stablecoin &Peg Monitor", "pt", "Monitor de &paridade de stablecoins"},
-{"&Energy Inventories (crude/products/natgas)", "pt", "Estoques de &energia (petróleo/derivados/gás natural)"},
-{"Petroleum &Demand (implied / product supplied)", "pt", "&Demanda de petróleo (implícita / produto fornecido)"},
 };
 } // namespace rows_pt_4
 extern const TranslationRowSource kTranslationRows_pt_4;

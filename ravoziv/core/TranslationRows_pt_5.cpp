@@ -780,6 +780,8 @@ constexpr TranslationRow kUi[] = {
 {"Cue", "pt", "Som"},
 };
 constexpr TranslationRow kMenu[] = {
+{"&Energy Inventories (crude/products/natgas)", "pt", "Estoques de &energia (petróleo/derivados/gás natural)"},
+{"Petroleum &Demand (implied / product supplied)", "pt", "&Demanda de petróleo (implícita / produto fornecido)"},
 {"&Workflow", "pt", "&Fluxo de trabalho"},
 {"Veylor &Call-outs (what she called, time and price)", "pt", "&Chamadas da Veylor (o que ela chamou, horário e preço)"},
 {"Morning &Packet (pre-session briefing)", "pt", "&Pacote matinal (briefing pré-sessão)"},
@@ -989,10 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"Process metrics from your journal — never P&L.", "pt", "Métricas de processo do seu diário — nunca P&L."},
 {"SESSION P&L", "pt", "P&L DA SESSÃO"},
 {"TIME-OF-DAY P&L HEATMAP", "pt", "HEATMAP DE P&L POR HORA DO DIA"},
-{"Total P&L", "pt", "P&L total"},
-{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "pt", "Nenhum playbook salvo ainda. Desenhe seus setups em Diário ▸ Playbook e salve um — assim o exercício avalia pelas suas próprias regras, e não só pelo P&L."},
-{"EQUITY CURVES — CUMULATIVE NET P&L", "pt", "CURVAS DE PATRIMÔNIO — P&L LÍQUIDO ACUMULADO"},
-{"P&L CALENDAR", "pt", "CALENDÁRIO DE P&L"},
 };
 } // namespace rows_pt_5
 extern const TranslationRowSource kTranslationRows_pt_5;

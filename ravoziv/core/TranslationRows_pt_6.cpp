@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"%1 · %2 BARS", "pt", "%1 · %2 BARRAS"},
 };
 constexpr TranslationRow kMenu[] = {
+{"Total P&L", "pt", "P&L total"},
+{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "pt", "Nenhum playbook salvo ainda. Desenhe seus setups em Diário ▸ Playbook e salve um — assim o exercício avalia pelas suas próprias regras, e não só pelo P&L."},
+{"EQUITY CURVES — CUMULATIVE NET P&L", "pt", "CURVAS DE PATRIMÔNIO — P&L LÍQUIDO ACUMULADO"},
+{"P&L CALENDAR", "pt", "CALENDÁRIO DE P&L"},
 {"CLOSED P&L BY DAY x HOUR", "pt", "P&L FECHADO POR DIA x HORA"},
 {"closed P&L bucketed by (day, hour) - DOW col = per-day, HR row = per-hour - amber = now", "pt", "P&L fechado agrupado por (dia, hora) - col. DOW = por dia, linha HR = por hora - âmbar = agora"},
-{"Day P&L", "pt", "P&L do dia"},
-{"Day P&L ($)", "pt", "P&L do dia ($)"},
-{"Day P&L (%)", "pt", "P&L do dia (%)"},
-{"T&S Δ · 5s", "pt", "T&S Δ · 5s"},
 };
 } // namespace rows_pt_6
 extern const TranslationRowSource kTranslationRows_pt_6;

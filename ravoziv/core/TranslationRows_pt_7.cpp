@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"Windows SAPI (forced; starts on first callout)", "pt", "Windows SAPI (forçado; inicia na primeira chamada)"},
 {"Neural — sherpa-onnx + en_US-libritts (forced; starts on first callout)", "pt", "Neural — sherpa-onnx + en_US-libritts (forçado; inicia na primeira chamada)"},
 {"Neural (forced) but unavailable: %1", "pt", "Neural (forçado) mas indisponível: %1"},
-{"Ship voice — branded pre-rendered clips (starts on first callout; neural fallback %1)", "pt", "Voz da nave — clipes pré-gravados da marca (inicia na primeira chamada; fallback neural %1)"},
-{"unavailable: %1", "pt", "indisponível: %1"},
-{"d MMM", "pt", "d MMM"},
 };
 constexpr TranslationRow kMenu[] = {
-{"The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.", "pt", "O DOM, o footprint, o T&S e os volume profiles usam profundidade de bolsa Level 2 / Level 3 direta, ordem a ordem - o book real, em tempo real, licenciado para este terminal. Futuros de índices dos EUA e da Europa. Sem snapshots, sem substituto consolidado."},
+{"Day P&L", "pt", "P&L do dia"},
+{"Day P&L ($)", "pt", "P&L do dia ($)"},
+{"Day P&L (%)", "pt", "P&L do dia (%)"},
+{"T&S Δ · 5s", "pt", "T&S Δ · 5s"},
 };
 } // namespace rows_pt_7
 extern const TranslationRowSource kTranslationRows_pt_7;

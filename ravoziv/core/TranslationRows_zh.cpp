@@ -991,8 +991,6 @@ constexpr TranslationRow kUi[] = {
 {"long", "zh", "多头"},
 {"short", "zh", "空头"},
 {"OVER THE LAST", "zh", "回看期"},
-{"4 weeks", "zh", "4 周"},
-{"13 weeks", "zh", "13 周"},
 };
 } // namespace rows_zh
 extern const TranslationRowSource kTranslationRows_zh;

@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_zh_2 {
 constexpr TranslationRow kUi[] = {
+{"4 weeks", "zh", "4 周"},
+{"13 weeks", "zh", "13 周"},
 {"26 weeks", "zh", "26 周"},
 {"RUN", "zh", "运行"},
 {"line", "zh", "线条"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"%1 ideas ranked", "zh", "已排名 %1 个思路"},
 {"No actionable signals right now. Scanners actively monitoring…", "zh", "目前无可操作信号。扫描器正在持续监控…"},
 {"Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score ", "zh", "来自统计套利扫描器 + 盘前 + 财报 + 宏观 · 按信号强度评分排名 "},
-{"Preparing the desk...", "zh", "正在准备工作台..."},
-{"YDAY P&L  %1", "zh", "昨日 P&L  %1"},
 };
 } // namespace rows_zh_2
 extern const TranslationRowSource kTranslationRows_zh_2;

@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_zh_3 {
 constexpr TranslationRow kUi[] = {
+{"Preparing the desk...", "zh", "正在准备工作台..."},
+{"YDAY P&L  %1", "zh", "昨日 P&L  %1"},
 {"YDAY P&L", "zh", "昨日 P&L"},
 {"WORKING ORDERS", "zh", "挂单"},
 {"FOLLOWED+OPEN", "zh", "跟随+持仓"},
@@ -987,8 +989,6 @@ constexpr TranslationRow kUi[] = {
 {"Federal Grants", "zh", "联邦拨款"},
 {"NASA / Space", "zh", "NASA / 航天"},
 {"NASA / SPACE CONTRACTS", "zh", "NASA / 航天合同"},
-{"Transport Contracts", "zh", "交通合同"},
-{"Homeland Contracts", "zh", "国土安全合同"},
 };
 } // namespace rows_zh_3
 extern const TranslationRowSource kTranslationRows_zh_3;

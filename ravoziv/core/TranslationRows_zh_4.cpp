@@ -5,6 +5,8 @@
 namespace quorvane {
 namespace rows_zh_4 {
 constexpr TranslationRow kUi[] = {
+{"Transport Contracts", "zh", "交通合同"},
+{"Homeland Contracts", "zh", "国土安全合同"},
 {"Health Contracts", "zh", "卫生合同"},
 {"Electricity Generation", "zh", "发电量"},
 {"Nuclear Generation", "zh", "核能发电"},
@@ -989,8 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"&News Alerter (keyword toast)", "zh", "新闻提醒 (关键词弹窗)(&N)"},
 {"&Watchlist Filter (predicate scanner)", "zh", "自选列表过滤器 (条件扫描器)(&W)"},
 {"Sym&bol Search...", "zh", "品种搜索(&B)..."},
-{"&Timeframe", "zh", "周期(&T)"},
-{"&Lock Price Scale", "zh", "锁定价格刻度(&L)"},
 };
 } // namespace rows_zh_4
 extern const TranslationRowSource kTranslationRows_zh_4;

@@ -805,6 +805,8 @@ constexpr TranslationRow kUi[] = {
 {"Apply checked", "zh", "应用已勾选项"},
 };
 constexpr TranslationRow kMenu[] = {
+{"&Timeframe", "zh", "周期(&T)"},
+{"&Lock Price Scale", "zh", "锁定价格刻度(&L)"},
 {"&Reset View", "zh", "重置视图(&R)"},
 {"&Journal Board", "zh", "交易日志看板(&J)"},
 {"&Today's Review", "zh", "今日复盘(&T)"},
@@ -989,9 +991,6 @@ constexpr TranslationRow kMenu[] = {
 {"SESSION P&L", "zh", "时段 P&L"},
 {"TIME-OF-DAY P&L HEATMAP", "zh", "日内时段 P&L 热力图"},
 {"Total P&L", "zh", "总 P&L"},
-{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "zh", "尚未保存策略手册。在 交易日志 ▸ 策略手册 中绘制你的策略并保存一个 — 之后演练将按你自己的规则评分，而不仅看 P&L。"},
-{"EQUITY CURVES — CUMULATIVE NET P&L", "zh", "权益曲线 — 累计净 P&L"},
-{"P&L CALENDAR", "zh", "P&L 日历"},
 };
 } // namespace rows_zh_5
 extern const TranslationRowSource kTranslationRows_zh_5;

@@ -985,12 +985,12 @@ constexpr TranslationRow kUi[] = {
 {"WORKING ORDERS · FOLLOWED + OPEN SYMS", "zh", "挂单 · 关注 + 持仓品种"},
 };
 constexpr TranslationRow kMenu[] = {
+{"No playbook saved yet. Draw your setups in Journal ▸ Playbook and save one — then a drill grades against your own rules instead of P&L alone.", "zh", "尚未保存策略手册。在 交易日志 ▸ 策略手册 中绘制你的策略并保存一个 — 之后演练将按你自己的规则评分，而不仅看 P&L。"},
+{"EQUITY CURVES — CUMULATIVE NET P&L", "zh", "权益曲线 — 累计净 P&L"},
+{"P&L CALENDAR", "zh", "P&L 日历"},
 {"CLOSED P&L BY DAY x HOUR", "zh", "按星期 x 小时的已实现 P&L"},
 {"closed P&L bucketed by (day, hour) - DOW col = per-day, HR row = per-hour - amber = now", "zh", "已实现 P&L 按 (星期, 小时) 分桶 - DOW 列 = 每日，HR 行 = 每小时 - 琥珀色 = 当前"},
 {"Day P&L", "zh", "当日 P&L"},
-{"Day P&L ($)", "zh", "当日 P&L ($)"},
-{"Day P&L (%)", "zh", "当日 P&L (%)"},
-{"T&S Δ · 5s", "zh", "T&S Δ · 5s"},
 };
 } // namespace rows_zh_6
 extern const TranslationRowSource kTranslationRows_zh_6;

@@ -986,11 +986,11 @@ constexpr TranslationRow kUi[] = {
 {"Background", "zh", "背景"},
 {"Text", "zh", "文本"},
 {"Accent", "zh", "强调色"},
-{"Up body", "zh", "阳线实体"},
-{"Up border", "zh", "阳线边框"},
 };
 constexpr TranslationRow kMenu[] = {
-{"The DOM, footprint, T&S and volume profiles ride direct order-by-order Level 2 / Level 3 exchange depth - the real book, real-time, licensed for this terminal. US and European index futures both. No snapshots, no consolidated substitute.", "zh", "DOM、足迹图、T&S 和成交量分布直接基于逐笔委托的 Level 2 / Level 3 交易所深度 - 真实盘口、实时、已为本终端授权。美国和欧洲股指期货均支持。没有快照，也没有合并数据替代。"},
+{"Day P&L ($)", "zh", "当日 P&L ($)"},
+{"Day P&L (%)", "zh", "当日 P&L (%)"},
+{"T&S Δ · 5s", "zh", "T&S Δ · 5s"},
 };
 } // namespace rows_zh_7
 extern const TranslationRowSource kTranslationRows_zh_7;

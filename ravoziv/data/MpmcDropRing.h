@@ -77,23 +77,29 @@ public:
     // slots are copied out and released at once; a producer that needs one of them meanwhile
     // gives up its new element, as it would for a consumer stalled in tryPop. Returns how many.
     size_t tryPopBatch(T* out, size_t max) noexcept {
-        if (max > m_capacity)
-            max = static_cast<size_t>(m_capacity);
+        // Kept in locals: every atomic access would otherwise make the compiler reload the
+        // members from the ring, three loads more per element.
+        const uint64_t capacity = m_capacity;
+        std::atomic<uint64_t>* const seqs = m_seqs.get();
+        const Value* const values = m_values.get();
+        if (max > capacity)
+            max = static_cast<size_t>(capacity);
         uint64_t pos = m_dequeue.value.load(std::memory_order_relaxed);
         for (;;) {
             // The run is scanned and later copied in at most two contiguous stretches of cells,
             // so neither loop masks or divides per element.
             const size_t start = indexOf(pos);
-            const size_t first = std::min<size_t>(max, static_cast<size_t>(m_capacity) - start);
+            const size_t first = std::min<size_t>(max, static_cast<size_t>(capacity) - start);
+            const uint64_t ready = pos + 1; // a written cell's sequence number
             size_t n = 0;
-            while (n < first && m_seqs[start + n].load(std::memory_order_acquire) == pos + n + 1)
+            while (n < first && seqs[start + n].load(std::memory_order_acquire) == ready + n)
                 ++n;
             if (n == first)
-                while (n < max && m_seqs[n - first].load(std::memory_order_acquire) == pos + n + 1)
+                while (n < max && seqs[n - first].load(std::memory_order_acquire) == ready + n)
                     ++n;
             if (n == 0) {
-                const uint64_t seq = cellAt(pos).seq.load(std::memory_order_acquire);
-                if (static_cast<int64_t>(seq - (pos + 1)) < 0)
+                const uint64_t seq = seqs[start].load(std::memory_order_acquire);
+                if (static_cast<int64_t>(seq - ready) < 0)
                     return 0; // empty, or the producer of this slot has not finished writing
                 pos = m_dequeue.value.load(std::memory_order_relaxed);
                 continue;
@@ -102,13 +108,14 @@ public:
             // any of the n slots seen full.
             if (m_dequeue.value.compare_exchange_weak(pos, pos + n, std::memory_order_relaxed)) {
                 const size_t head = std::min(n, first);
+                const uint64_t freed = pos + capacity; // the sequence number of a freed cell
                 for (size_t i = 0; i < head; ++i) {
-                    out[i] = m_values[start + i].value;
-                    m_seqs[start + i].store(pos + i + m_capacity, std::memory_order_release);
+                    out[i] = values[start + i].value;
+                    seqs[start + i].store(freed + i, std::memory_order_release);
                 }
                 for (size_t i = head; i < n; ++i) {
-                    out[i] = m_values[i - head].value;
-                    m_seqs[i - head].store(pos + i + m_capacity, std::memory_order_release);
+                    out[i] = values[i - head].value;
+                    seqs[i - head].store(freed + i, std::memory_order_release);
                 }
                 return n;
             }

@@ -299,6 +299,7 @@ bool JournalDb::open() {
     }
     seedTaxonomyIfEmpty();
     convertLeastFormFile();
+    ensureReadIndexes();
     logFormatted(LogLevel::Info, "Journal DB open at {}", jdbStd(path_));
     if (processJournal_)
         JournalBackup::instance()->arm();

@@ -94,7 +94,21 @@ public:
     QList<RoundTripTrade> loadTradesAfter(qint64 afterId);
     // The highest trade id in the file, 0 when there is none.
     qint64 lastTradeId();
-    QList<QPair<QString, QString>> loadImportKeys();
+    // Where a reading of the closed trades in closing order stands: the last trade read.
+    struct TradeCursor {
+        qint64 closeMs = 0;
+        qint64 id = 0;
+    };
+    // Up to `limit` closed trades after the cursor in closing order (close time, then id), or
+    // before it newest first, with their fills and tags; only those closed at `closeFromMs` or
+    // later. The book is read a page at a time through the index on the closing order, never
+    // whole. A cursor of {} starts at the oldest; newest first starts at the newest whatever it is.
+    QList<RoundTripTrade> loadTradePage(const TradeCursor& after, bool newestFirst, qint64 closeFromMs, int limit);
+    // One closed trade with its fills and tags; false when the file has no trade of that id.
+    bool loadTrade(qint64 id, RoundTripTrade* out);
+    // The newest trade above `afterId` of that account and symbol opened at `openMs` (the one a
+    // batch closed from a trip that was open here), 0 when there is none.
+    qint64 tradeIdAfter(qint64 afterId, const QString& account, const QString& symbol, qint64 openMs);
     // Whether a stored fill carries this import key from this source.
     bool hasImportKey(const QString& source, const QString& importKey);
 
@@ -140,6 +154,9 @@ private:
     void checkWritable();
     void seedTaxonomyIfEmpty();
     void convertLeastFormFile();
+    // The index the readers of the closing order walk, added to a file made without it.
+    void ensureReadIndexes();
+    QList<RoundTripTrade> readTradeRows(SqliteStatement& trades, SqliteStatement& tags);
 
     QString path_;
     QString connection_;

@@ -422,19 +422,6 @@ bool JournalDb::hasImportKey(const QString& source, const QString& importKey) {
     return found;
 }
 
-QList<QPair<QString, QString>> JournalDb::loadImportKeys() {
-    QList<QPair<QString, QString>> out;
-    if (!open())
-        return out;
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT source, import_key FROM fills WHERE import_key <> ''")))
-        return out;
-    while (q.next())
-        out.append({q.value(0).toString(), q.value(1).toString()});
-    return out;
-}
-
 bool JournalDb::saveOpenTrip(const OpenTripRow& row) {
     if (!open())
         return false;

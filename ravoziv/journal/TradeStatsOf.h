@@ -9,5 +9,7 @@
 namespace quorvane {
 
 TradeStats tradeStatsOf(const QList<RoundTripTrade>& trades);
+// One trade more into the figures: a reader walking the book adds them as they come.
+void addToTradeStats(TradeStats* stats, const RoundTripTrade& trade);
 
 } // namespace quorvane

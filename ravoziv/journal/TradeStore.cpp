@@ -93,15 +93,7 @@ QList<TradeStore::ImportKeyId> TradeStore::keyIdsOf(const RoundTripTrade& t) {
 
 void TradeStore::load() {
     if (db_.open()) {
-        // A batch's store books into the file and looks its keys up there: the history stays
-        // the window's.
-        if (!oneBatch_) {
-            closed_ = db_.loadTrades();
-            for (RoundTripTrade& t : closed_)
-                applyFeeHonesty(&t);
-            for (const auto& [source, k] : db_.loadImportKeys())
-                importedKeys_.insert(importKeyId(source, k));
-        }
+        // The closed history stays in the file, read there page by page; so do its fills' keys.
         groups_ = db_.loadTagGroups();
         tags_ = db_.loadTags();
         restoreOpenTrips();
@@ -137,8 +129,6 @@ void TradeStore::restoreOpenTrips() {
         t.entryFills = entries;
         t.exitFills = exits;
         t.id = nextOpenId_--;
-        for (const ImportKeyId& id : keyIdsOf(t))
-            importedKeys_.insert(id);
         if (closing) {
             // A close the earlier run could not write: finish it now.
             qint64 last = t.openMs;
@@ -159,8 +149,11 @@ void TradeStore::restoreOpenTrips() {
                 pendingCloseKeys_.insert(t.id, row.tripKey);
                 retryTimer_.start();
             }
-            insertClosedSorted(t);
             continue;
+        }
+        for (const ImportKeyId& id : keyIdsOf(t)) {
+            pendingImportKeys_.insert(id);
+            restoredOpenKeys_.insert(id);
         }
         OpenTrade o;
         o.trade = t;
@@ -268,10 +261,29 @@ void TradeStore::dropKey(QSet<ImportKeyId>& set, const ImportKeyId& id) {
     remember([&set, id] { set.insert(id); });
 }
 
-void TradeStore::insertClosedSorted(const RoundTripTrade& t) {
-    const auto at = std::upper_bound(closed_.begin(), closed_.end(), t.closeMs,
-                                     [](qint64 ms, const RoundTripTrade& x) { return ms < x.closeMs; });
-    closed_.insert(at, t);
+RoundTripTrade* TradeStore::keepRecent(RoundTripTrade t) const {
+    const qint64 id = t.id;
+    Recent& r = recent_[id];
+    r.trade = std::move(t);
+    r.used = ++recentClock_;
+    // The least recently used goes, unless an edit of it still waits for the file.
+    while (recent_.size() > size_t(kRecentTrades)) {
+        auto oldest = recent_.end();
+        for (auto it = recent_.begin(); it != recent_.end(); ++it)
+            if (it->first != id && !editWaiting(it->first) &&
+                (oldest == recent_.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        if (oldest == recent_.end())
+            break;
+        recent_.erase(oldest);
+    }
+    return &r.trade;
+}
+
+void TradeStore::forgetRecent(qint64 id) const { recent_.erase(id); }
+
+qsizetype TradeStore::closedTradesHeld() const {
+    return qsizetype(recent_.size()) + pendingClose_.size() + (undoArmed_ ? 1 : 0);
 }
 
 // ---- recording -------------------------------------------------------------------------------
@@ -324,14 +336,44 @@ bool TradeStore::recordFill(const QString& symbol, const QString& side, int qty,
 }
 
 bool TradeStore::isImported(const QString& source, const QString& importKey) const {
-    return !importKey.isEmpty() && importedKeys_.contains(importKeyId(source, importKey));
+    if (importKey.isEmpty())
+        return false;
+    const ImportKeyId id = importKeyId(source, importKey);
+    return restoredOpenKeys_.contains(id) || closedHoldsKey(id, source, importKey);
 }
 
 bool TradeStore::holdsFill(const QString& source, const QString& importKey) const {
     if (importKey.isEmpty())
         return false;
     const ImportKeyId id = importKeyId(source, importKey);
-    return importedKeys_.contains(id) || pendingImportKeys_.contains(id);
+    return pendingImportKeys_.contains(id) || closedHoldsKey(id, source, importKey);
+}
+
+QSet<TradeStore::ImportKeyId> TradeStore::keysNotInFileSnapshot() const {
+    QSet<ImportKeyId> out = pendingImportKeys_;
+    for (const RoundTripTrade& t : pendingClose_)
+        for (const ImportKeyId& id : keyIdsOf(t))
+            out.insert(id);
+    for (const ImportKeyId& id : pendingDelete_.keyIds)
+        out.insert(id);
+    for (const PendingDelete& pd : heldDeletes_)
+        for (const ImportKeyId& id : pd.keyIds)
+            out.insert(id);
+    return out;
+}
+
+bool TradeStore::closedHoldsKey(const ImportKeyId& id, const QString& source, const QString& importKey) const {
+    // A close still waiting for the file, and a deletion whose rows have not gone (a pending
+    // close's checkpoint among them), keep their keys taken.
+    for (const RoundTripTrade& t : pendingClose_)
+        if (keyIdsOf(t).contains(id))
+            return true;
+    if (pendingDelete_.keyIds.contains(id))
+        return true;
+    for (const PendingDelete& pd : heldDeletes_)
+        if (pd.keyIds.contains(id))
+            return true;
+    return db_.hasImportKey(source, importKey);
 }
 
 bool TradeStore::saved(const OpenTrade& trip) const {
@@ -377,10 +419,8 @@ bool TradeStore::recordFillAt(const QString& symbol, const QString& side, int qt
 }
 
 bool TradeStore::keyBooked(const ImportKeyId& id, const QString& source, const QString& importKey) const {
-    if (importedKeys_.contains(id) || pendingImportKeys_.contains(id))
-        return true;
-    // A batch's store holds the keys of its open trips only; the rest are in the file.
-    return oneBatch_ && db_.hasImportKey(source, importKey);
+    // The store holds the keys of its open trips only; the rest are in the file.
+    return pendingImportKeys_.contains(id) || closedHoldsKey(id, source, importKey);
 }
 
 bool TradeStore::bookNewFill(const QString& symbol, const QString& side, int qty, double price, double fee,
@@ -584,37 +624,21 @@ bool TradeStore::closeTrade(const QString& k, OpenTrade trip, qint64 closeMs) {
             }
         }
     }
-    for (const ImportKeyId& id : keyIdsOf(t)) {
-        // A batch's store finds the keys of what it closed in the file.
-        if (!oneBatch_)
-            addKey(importedKeys_, id);
+    // The keys of what closed are found in the file from now on (or in the close waiting for it).
+    for (const ImportKeyId& id : keyIdsOf(t))
         dropKey(pendingImportKeys_, id);
-    }
     const qint64 storedId = t.id;
-    if (oneBatch_ && batchMode_) {
+    if (batchMode_) {
+        // A batch's trades are in the file, in its transaction: none is held here. An import
+        // is one transaction: a trade that cannot be written refuses the batch.
         ++batchClosed_;
         return written;
     }
-    if (batchMode_) {
-        closed_.append(std::move(t));
-        remember([this, storedId] {
-            for (qsizetype i = closed_.size() - 1; i >= 0; --i)
-                if (closed_[i].id == storedId) {
-                    closed_.removeAt(i);
-                    return;
-                }
-        });
-        // An import is one transaction: a trade that cannot be written refuses the batch.
-        return written;
+    if (written) {
+        // Kept among the recent ones for the editors; a rollback takes the row and this copy.
+        keepRecent(t);
+        remember([this, storedId] { forgetRecent(storedId); });
     }
-    insertClosedSorted(t);
-    remember([this, storedId] {
-        for (qsizetype i = closed_.size() - 1; i >= 0; --i)
-            if (closed_[i].id == storedId) {
-                closed_.removeAt(i);
-                return;
-            }
-    });
     if (!written && saved(trip)) {
         // The pending close goes into the file as a checkpoint of its own, under its own key:
         // a restart finishes it, and a new trip on the same key never touches it.
@@ -731,18 +755,7 @@ void TradeStore::retryPendingCloseWrites() {
     bool wrote = false;
     for (qsizetype i = pendingClose_.size() - 1; i >= 0; --i) {
         const qint64 oldId = pendingClose_[i].id;
-        RoundTripTrade* current = nullptr;
-        for (RoundTripTrade& t : closed_)
-            if (t.id == oldId) {
-                current = &t;
-                break;
-            }
-        if (!current) {
-            pendingClose_.removeAt(i);
-            pendingCloseKeys_.remove(oldId);
-            wrote = true;
-            continue;
-        }
+        RoundTripTrade* current = &pendingClose_[i];
         if (failCloseWrites_)
             continue;
         // The trade as it stands now, edits made while it waited included.
@@ -755,6 +768,7 @@ void TradeStore::retryPendingCloseWrites() {
         }
         current->id = id;
         const QString symbol = current->symbol;
+        keepRecent(*current);
         pendingClose_.removeAt(i);
         pendingCloseKeys_.remove(oldId);
         if (lastClosedId_ == oldId)

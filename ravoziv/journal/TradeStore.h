@@ -5,7 +5,11 @@
 // trip's checkpoint, or the closed trade with the checkpoint's removal. Inside a caller's
 // transaction (the live route books the ExecID, the live book and the fill together) the book
 // in memory changes only with the outermost commit and a rollback leaves it as it was. Only
-// "SIM" practice trips are kept in memory alone.
+// "SIM" practice trips are kept in memory alone. The store holds the open trips, not the closed
+// history: closed trades live in the file and every reader walks them there a page at a time
+// (forEachClosed), with what has not reached the file yet (a close or an edit waiting for it)
+// laid over the file's rows and a deletion still in its undo window left out. A few recently
+// touched trades are kept, bounded, for the editors.
 #pragma once
 
 #include "data/TradeJournalStore.h"
@@ -26,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class QJsonObject;
 
@@ -76,6 +81,10 @@ public:
 
     static constexpr int kRetryIntervalMs = 5000;
     static constexpr int kUndoWindowMs = 35000;
+    // The closed trades kept in memory for the editors besides those waiting for the file.
+    static constexpr int kRecentTrades = 256;
+    // The closed trades a reader of the book is handed per reading of the file.
+    static constexpr int kPageTrades = 512;
 
     explicit TradeStore(JournalDb& db, QObject* parent = nullptr);
     ~TradeStore() override;
@@ -98,6 +107,7 @@ public:
         friend size_t qHash(const ImportKeyId& k, size_t seed = 0) noexcept { return size_t(k.low) ^ seed; }
     };
     static ImportKeyId importKeyId(const QString& source, const QString& importKey);
+    using ClosedVisitor = std::function<bool(const RoundTripTrade&)>;
 
     // Stamped with the pinned test clock when set, else now.
     bool recordFill(const QString& symbol, const QString& side, int qty, double price, double fee,
@@ -120,11 +130,19 @@ public:
     bool isImported(const QString& source, const QString& importKey) const;
     // Whether a fill with that key is booked: in the file, or in a trip still open.
     bool holdsFill(const QString& source, const QString& importKey) const;
-    // The booked import keys (importKeyId form) as a copy a worker may read while the book moves on.
-    QSet<ImportKeyId> importedKeysSnapshot() const { return importedKeys_; }
+    // The booked keys not in the file yet (the open trips', the closes and deletions waiting for
+    // it), as a copy a worker may read while the book moves on; the rest it finds in the file.
+    QSet<ImportKeyId> keysNotInFileSnapshot() const;
 
     // Queries (copies).
     QList<RoundTripTrade> trades(const TradeFilter& filter) const override;
+    // The closed trades the filter takes (open trips never), newest close first or oldest
+    // first, handed one at a time while `visit` answers true: a reader of the whole book holds
+    // one page of it, never all of it.
+    void forEachClosed(const TradeFilter& filter, bool newestFirst, const ClosedVisitor& visit) const;
+    // The closed trades this store holds in memory: the recent ones, those waiting for the
+    // file and the one kept for an undo. Bounded, whatever the size of the history.
+    qsizetype closedTradesHeld() const;
     TradeStats stats(const TradeFilter& filter) const override;
     bool trade(qint64 id, RoundTripTrade* out) const;
     RoundTripTrade* findMutable(qint64 id);
@@ -213,19 +231,13 @@ public:
     // file: one transaction that takes the file's write lock before it reads the book, so a
     // quit or a kill before its commit leaves nothing of it and after it everything. The
     // booking holds the open trips and a window of fills: each closed trade goes to the file
-    // and is let go, and a fill's key is looked up in the file. Before the commit the batch's
-    // trades are read back from the file, and the store of the window's thread then takes in
-    // what the batch changed (adoptImport).
+    // and is let go, and a fill's key is looked up in the file. The store of the window's
+    // thread then takes in the trips the batch changed (adoptImport); its closed trades the
+    // window's store reads in the file like the rest of the history.
     struct ImportHandover {
         ImportSummary summary;
-        // The batch's own closed trades as the file holds them (their ids above lastIdBefore),
-        // in closing order; merged into `history` when the batch was given the window's book.
-        QList<RoundTripTrade> closed;
-        // The window's book as it was handed to the batch (shared, not copied): when the window's
-        // list is still that one, `closed` replaces it whole at the take-in.
-        QList<RoundTripTrade> history;
+        // The batch's own closed trades are those above this id in the file.
         qint64 lastIdBefore = 0;
-        QSet<ImportKeyId> keys;              // the import keys of those trades
         QSet<QString> tripKeys;              // every trip a fill of the batch went to
         QHash<QString, OpenTrade> stillOpen; // of those, the ones left open
         QList<JournalTag> tags;
@@ -237,19 +249,13 @@ public:
             qsizetype closedHeld = 0;  // closed trades kept in memory
         } footprint;
     };
-    // Run on any thread; they touch no store object. `history` is the window's book
-    // (bookSnapshot): the batch's trades are merged into a copy of it there, so that taking the
-    // batch in costs the window's thread nothing when its book did not change meanwhile.
+    // Run on any thread; they touch no store object.
     static ImportHandover importOnOwnConnection(const QString& path, QList<ImportedFill> fills,
                                                 const QString& defaultAccount, const QString& tagName,
-                                                const QString& source, const ImportProgress& progress,
-                                                const QList<RoundTripTrade>& history = {});
+                                                const QString& source, const ImportProgress& progress);
     static ImportHandover importOnOwnConnection(const QString& path, ImportFeed& feed, const QString& defaultAccount,
                                                 const QString& tagName, const QString& source,
-                                                const ImportProgress& progress,
-                                                const QList<RoundTripTrade>& history = {});
-    // The closed trades as this store holds them, shared with it until either side changes.
-    QList<RoundTripTrade> bookSnapshot() const { return closed_; }
+                                                const ImportProgress& progress);
     // Why a batch cannot be booked on another connection now (no file, a transaction open,
     // writes still waiting for the file); empty when it can.
     QString backgroundImportBlocker() const;
@@ -340,9 +346,17 @@ private:
                            const QString& source, const ImportProgress& progress, bool* restart, int* kept);
     // Whether a fill with that key is booked already.
     bool keyBooked(const ImportKeyId& id, const QString& source, const QString& importKey) const;
+    // Whether a closed trade (in the file, or waiting for it or for its deletion) holds that key.
+    bool closedHoldsKey(const ImportKeyId& id, const QString& source, const QString& importKey) const;
     // The batch store's state again as the file holds it, after an attempt was abandoned.
     void reloadForBatch();
-    void insertClosedSorted(const RoundTripTrade& t);
+    // A closed trade of the file kept among the recent ones (the editors' copy), and let go.
+    RoundTripTrade* keepRecent(RoundTripTrade t) const;
+    void forgetRecent(qint64 id) const;
+    // The book's version of a closed trade: waiting for the file, kept recently, or the file's.
+    bool closedTrade(qint64 id, RoundTripTrade* out) const;
+    // An edit of it waits for the file: its copy here is never let go.
+    bool editWaiting(qint64 id) const { return pendingEdits_.contains(id) || heldEdits_.contains(id); }
     static QString pendingCloseKey(const QString& tripKey, qint64 openMs);
     static QList<ImportKeyId> keyIdsOf(const RoundTripTrade& t);
 
@@ -363,7 +377,16 @@ private:
     JournalDb& db_;
     QHash<QString, OpenTrade> open_;
     QHash<QString, QPair<double, double>> pendingBrackets_;
-    QList<RoundTripTrade> closed_;
+    struct Recent {
+        RoundTripTrade trade;
+        quint64 used = 0;
+    };
+    // Node-based: the editors hold a pointer into it across a write.
+    mutable std::unordered_map<qint64, Recent> recent_;
+    mutable quint64 recentClock_ = 0;
+    // Closed trades out of the book whose rows are still in the file (a deletion in its undo
+    // window, or one waiting for a batch to end, or one the file refused).
+    QSet<qint64> hidden_;
     qint64 nextOpenId_ = -1;
     QList<JournalTag> tags_;
     QList<TagGroup> groups_;
@@ -394,8 +417,11 @@ private:
     QSet<qint64> heldEdits_;
     QSet<QString> heldCheckpoints_;
     QList<PendingDelete> heldDeletes_;
-    QSet<ImportKeyId> importedKeys_;
+    // The keys of the open trips' fills; those of closed trades are looked up in the file.
     QSet<ImportKeyId> pendingImportKeys_;
+    // Of those, the keys of the trips a start restored: booked in an earlier session, they count
+    // as imported (isImported) as the closed trades' do.
+    QSet<ImportKeyId> restoredOpenKeys_;
     qint64 lastClosedId_ = 0;
     QString lastClosedEntryJson_;
     bool lastClosedUnavailable_ = false;

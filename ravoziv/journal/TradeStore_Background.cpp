@@ -4,7 +4,7 @@
 
 #include "core/Logging.h"
 
-#include <QThreadPool>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -25,16 +25,14 @@ constexpr int kBatchCacheKiB = 64 * 1024;
 
 TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path, QList<ImportedFill> fills,
                                                              const QString& defaultAccount, const QString& tagName,
-                                                             const QString& source, const ImportProgress& progress,
-                                                             const QList<RoundTripTrade>& history) {
+                                                             const QString& source, const ImportProgress& progress) {
     const std::unique_ptr<ImportFeed> feed = listFeed(std::move(fills));
-    return importOnOwnConnection(path, *feed, defaultAccount, tagName, source, progress, history);
+    return importOnOwnConnection(path, *feed, defaultAccount, tagName, source, progress);
 }
 
 TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path, ImportFeed& feed,
                                                              const QString& defaultAccount, const QString& tagName,
-                                                             const QString& source, const ImportProgress& progress,
-                                                             const QList<RoundTripTrade>& history) {
+                                                             const QString& source, const ImportProgress& progress) {
     ImportHandover h;
     const auto refuse = [&](const QString& why) {
         h = ImportHandover();
@@ -62,28 +60,8 @@ TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path
     if (!h.summary.ok)
         return h;
     h.footprint = store.footprint_;
-    // The batch's trades as the file holds them, read under the lock: the next batch waits for
-    // this one to be read back and committed, and so is taken in after it.
-    h.closed = db.loadTradesAfter(h.lastIdBefore);
-    for (RoundTripTrade& t : h.closed)
-        applyFeeHonesty(&t);
-    h.keys.reserve(2 * h.closed.size());
-    for (const RoundTripTrade& t : std::as_const(h.closed))
-        for (const QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
-            for (const TradeFill& f : *list)
-                if (!f.importKey.isEmpty())
-                    h.keys.insert(importKeyId(f.source, f.importKey));
-    const auto closedEarlier = [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; };
-    // The window's book and the batch's trades in one list, made here: most often the window's
-    // book did not change meanwhile and takes this list as it is.
-    if (!history.isEmpty() && !h.closed.isEmpty()) {
-        QList<RoundTripTrade> merged;
-        merged.reserve(history.size() + h.closed.size());
-        std::merge(history.cbegin(), history.cend(), std::make_move_iterator(h.closed.begin()),
-                   std::make_move_iterator(h.closed.end()), std::back_inserter(merged), closedEarlier);
-        h.closed = std::move(merged);
-        h.history = history;
-    }
+    // The batch's closed trades are in the file, which the window's store reads: nothing of
+    // them is read back or handed over.
     h.tripKeys = std::move(store.batchTrips_);
     for (const QString& k : std::as_const(h.tripKeys))
         if (const auto it = store.open_.constFind(k); it != store.open_.constEnd())
@@ -101,6 +79,10 @@ TradeStore::ImportHandover TradeStore::importOnOwnConnection(const QString& path
 QString TradeStore::backgroundImportBlocker() const {
     if (!db_.isOpen())
         return QStringLiteral("the journal has no file this session");
+    // Another connection to the path would book into a new file there, which this store does
+    // not read: it reads the one it opened.
+    if (!QFileInfo::exists(db_.dbPath()))
+        return QStringLiteral("the journal's file is no longer at %1").arg(db_.dbPath());
     if (inTransaction())
         return QStringLiteral("the journal is in the middle of a write");
     if (persistBacklog() > 0)
@@ -145,56 +127,9 @@ bool carryJudgement(RoundTripTrade& to, const RoundTripTrade& from) {
 void TradeStore::adoptImport(ImportHandover h) {
     if (!h.summary.ok)
         return;
-    // The batch's own trades join this store's history in closing order, the history first
-    // among equal times, as a sort of the whole book would place them. The history stays this
-    // store's: what the trader edited here while the batch booked is written once it is in,
-    // and a trade deleted here meanwhile stays out. A book untouched since the batch was
-    // handed it takes the batch's merged list whole; otherwise the batch's own trades are
-    // merged in here.
-    QList<RoundTripTrade> letGo;
-    if (!h.history.isEmpty()) {
-        if (closed_.constData() == h.history.constData() && closed_.size() == h.history.size()) {
-            letGo = std::exchange(closed_, std::move(h.closed));
-            h.closed = {};
-        } else {
-            QList<RoundTripTrade> own;
-            for (RoundTripTrade& t : h.closed)
-                if (t.id > h.lastIdBefore)
-                    own.append(std::move(t));
-            letGo = std::exchange(h.closed, std::move(own));
-        }
-    }
-    if (!h.closed.isEmpty()) {
-        const auto earlier = [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; };
-        if (closed_.isEmpty()) {
-            closed_ = std::move(h.closed);
-        } else if (!earlier(h.closed.first(), closed_.last())) {
-            // The larger list takes in the smaller one: trades move as bytes, but the fewer the
-            // faster.
-            if (h.closed.size() > closed_.size()) {
-                const qsizetype history = closed_.size();
-                h.closed.insert(0, history, RoundTripTrade());
-                std::move(closed_.begin(), closed_.end(), h.closed.begin());
-                closed_ = std::move(h.closed);
-            } else {
-                closed_.reserve(closed_.size() + h.closed.size());
-                closed_.append(std::move(h.closed));
-            }
-        } else {
-            QList<RoundTripTrade> merged;
-            merged.reserve(closed_.size() + h.closed.size());
-            std::merge(std::make_move_iterator(closed_.begin()), std::make_move_iterator(closed_.end()),
-                       std::make_move_iterator(h.closed.begin()), std::make_move_iterator(h.closed.end()),
-                       std::back_inserter(merged), earlier);
-            closed_ = std::move(merged);
-        }
-        h.closed = {};
-    }
-    // Their keys join the booked ones; the larger set takes in the smaller.
-    if (h.keys.size() > importedKeys_.size())
-        std::swap(importedKeys_, h.keys);
-    importedKeys_.reserve(importedKeys_.size() + h.keys.size());
-    importedKeys_.unite(h.keys);
+    // The batch's own trades are in the file, where this store reads its history; what the
+    // trader edited here while the batch booked is written once it is in, and a trade deleted
+    // here meanwhile stays out.
     // The trips the batch went to are as it left them, with what the trader set on them here
     // meanwhile; an open one keeps the id it had here, a closed one hands it to its trade.
     for (const QString& k : h.tripKeys) {
@@ -208,16 +143,14 @@ void TradeStore::adoptImport(ImportHandover h) {
             for (const ImportKeyId& id : keyIdsOf(theirs->trade))
                 pendingImportKeys_.insert(id);
         if (theirs == h.stillOpen.constEnd()) {
-            if (mineOpen != open_.constEnd())
-                for (qsizetype i = closed_.size() - 1; i >= 0; --i) {
-                    RoundTripTrade& t = closed_[i];
-                    if (t.id > h.lastIdBefore && t.openMs == mineOpen->trade.openMs &&
-                        t.account == mineOpen->trade.account && t.symbol == mineOpen->trade.symbol) {
-                        if (carryJudgement(t, mineOpen->trade))
-                            heldEdits_.insert(t.id);
-                        break;
-                    }
-                }
+            if (mineOpen != open_.constEnd()) {
+                // The batch closed a trip open here: its trade takes what the trader set on it.
+                const qint64 id = db_.tradeIdAfter(h.lastIdBefore, mineOpen->trade.account, mineOpen->trade.symbol,
+                                                   mineOpen->trade.openMs);
+                if (RoundTripTrade* t = id > 0 ? findMutable(id) : nullptr)
+                    if (carryJudgement(*t, mineOpen->trade))
+                        heldEdits_.insert(id);
+            }
             open_.remove(k);
             continue;
         }
@@ -240,13 +173,6 @@ void TradeStore::adoptImport(ImportHandover h) {
         }
         open_.insert(k, trip);
     }
-    // What this store lets go of is freed off the window's thread.
-    QThreadPool::globalInstance()->start(
-        [keys = std::move(h.keys), letGo = std::move(letGo), history = std::move(h.history)]() mutable {
-            keys = {};
-            letGo = {};
-            history = {};
-        });
     for (const JournalTag& t : h.tags)
         if (!tagById(t.id))
             tags_ << t;

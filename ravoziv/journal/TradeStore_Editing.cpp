@@ -28,16 +28,14 @@ EntryGamma parseEntryGammaFromContext(const QJsonObject& context) {
 }
 
 bool TradeStore::removeTrade(qint64 id) {
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < closed_.size(); ++i)
-        if (closed_[i].id == id) {
-            at = i;
-            break;
-        }
-    if (at < 0)
+    RoundTripTrade t;
+    if (!closedTrade(id, &t))
         return false;
     runPendingDelete();
-    const RoundTripTrade t = closed_.takeAt(at);
+    // Out of the book now; its rows stay in the file until the undo window ends.
+    if (id > 0)
+        hidden_.insert(id);
+    forgetRecent(id);
     undoSlot_ = t;
     undoArmed_ = true;
     PendingDelete pd{id, pendingCloseKeys_.value(id), keyIdsOf(t)};
@@ -58,7 +56,7 @@ bool TradeStore::removeTrade(qint64 id) {
         undoTimer_.start();
     } else {
         for (const ImportKeyId& k : pd.keyIds)
-            importedKeys_.remove(k);
+            restoredOpenKeys_.remove(k);
     }
     logFormatted(LogLevel::Info, "Journal trade deleted — {} {} net ${:.2f} (id {}, undo armed)", teStd(t.symbol),
                  t.direction > 0 ? "LONG" : "SHORT", t.netPnl, id);
@@ -93,8 +91,10 @@ bool TradeStore::carryOutDelete(const PendingDelete& pd) {
                      pd.id);
         return false;
     }
+    // Its keys are free with its rows gone.
+    hidden_.remove(pd.id);
     for (const ImportKeyId& k : pd.keyIds)
-        importedKeys_.remove(k);
+        restoredOpenKeys_.remove(k);
     return true;
 }
 
@@ -109,6 +109,7 @@ qint64 TradeStore::restoreLastDeleted() {
     if (pendingDelete_.id != 0 && pendingDelete_.id == t.id) {
         undoTimer_.stop();
         const PendingDelete pd = std::exchange(pendingDelete_, {});
+        hidden_.remove(t.id);
         if (!pd.checkpointKey.isEmpty()) {
             pendingClose_.append(t);
             pendingCloseKeys_.insert(t.id, pd.checkpointKey);
@@ -118,13 +119,16 @@ qint64 TradeStore::restoreLastDeleted() {
     } else {
         // The row is gone: the trade goes in again, unless one of its fills was booked again
         // since (a re-import after the deletion); then it would be counted twice.
-        for (const ImportKeyId& k : keyIdsOf(t)) {
-            if (importedKeys_.contains(k) || pendingImportKeys_.contains(k)) {
-                logFormatted(LogLevel::Warn,
-                             "Journal undo restore REFUSED — a fill of trade {} was booked again since it was deleted",
-                             t.id);
-                return 0;
-            }
+        bool again = false;
+        for (const QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
+            for (const TradeFill& f : *list)
+                again = again || (!f.importKey.isEmpty() &&
+                                  keyBooked(importKeyId(f.source, f.importKey), f.source, f.importKey));
+        if (again) {
+            logFormatted(LogLevel::Warn,
+                         "Journal undo restore REFUSED — a fill of trade {} was booked again since it was deleted",
+                         t.id);
+            return 0;
         }
         if (db_.isOpen()) {
             const qint64 id = db_.insertTrade(t);
@@ -135,12 +139,15 @@ qint64 TradeStore::restoreLastDeleted() {
                 return 0;
             }
             t.id = id;
+            keepRecent(t);
+        } else {
+            // No file to take it: it waits for one, as a close does.
+            pendingClose_.append(t);
+            pendingCloseKeys_.insert(t.id, QString());
+            retryTimer_.start();
         }
-        for (const ImportKeyId& k : keyIdsOf(t))
-            importedKeys_.insert(k);
     }
     undoArmed_ = false;
-    insertClosedSorted(t);
     logFormatted(LogLevel::Info, "Journal trade restored — {} (id {})", teStd(t.symbol), t.id);
     emit storeReset();
     return t.id;
@@ -309,8 +316,10 @@ QHash<int, int> TradeStore::countTradesByPlaybookNode(qint64 snapshotId) const {
     };
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
         count(it->trade);
-    for (const RoundTripTrade& t : closed_)
+    forEachClosed(TradeFilter(), true, [&count](const RoundTripTrade& t) {
         count(t);
+        return true;
+    });
     return out;
 }
 

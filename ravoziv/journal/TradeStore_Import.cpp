@@ -155,7 +155,6 @@ TradeStore::ImportSummary TradeStore::bookFeed(ImportFeed& feed, const QString& 
                                                const QString& source, const ImportProgress& progress, bool* restart,
                                                int* kept) {
     ImportSummary sum;
-    const auto closedEarlier = [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; };
     const auto refuse = [&](const QString& why) {
         batchMode_ = false;
         batchTagId_ = -1;
@@ -168,7 +167,7 @@ TradeStore::ImportSummary TradeStore::bookFeed(ImportFeed& feed, const QString& 
     batchTagId_ = -1;
     batchClosed_ = 0;
     batchTrips_.clear();
-    const qsizetype closedBefore = closed_.size();
+    const qsizetype heldBefore = closedTradesHeld();
     const QSet<QString> openBefore(open_.keyBegin(), open_.keyEnd());
     const int total = feed.expected();
     int done = 0;
@@ -230,31 +229,20 @@ TradeStore::ImportSummary TradeStore::bookFeed(ImportFeed& feed, const QString& 
             ++sum.imported;
             footprint_.openTrips = std::max(footprint_.openTrips, open_.size());
         }
-        footprint_.closedHeld = std::max(footprint_.closedHeld, closed_.size() - closedBefore);
+        footprint_.closedHeld = std::max(footprint_.closedHeld, closedTradesHeld() - heldBefore);
     }
     if (*kept == 0) {
         batchMode_ = false;
         batchTagId_ = -1;
         return sum;
     }
-    const int tagId = batchTagId_;
     // Positions the batch leaves open stay open, checkpointed with their keys: the export that
     // closes them closes them.
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
         if (!openBefore.contains(it.key()))
             ++sum.openPositions;
-    sum.roundTrips = static_cast<int>(oneBatch_ ? batchClosed_ : closed_.size() - closedBefore);
-    for (qsizetype i = closedBefore; i < closed_.size(); ++i) {
-        RoundTripTrade& t = closed_[i];
-        if (tagId <= 0 || t.tagIds.contains(tagId))
-            continue;
-        t.tagIds.append(tagId);
-        if (t.id > 0 && !db_.setTradeTags(t.id, t.tagIds))
-            return refuse(
-                QStringLiteral("the import tag could not be written (%1); nothing was imported.").arg(db_.lastError()));
-    }
-    if (!std::is_sorted(closed_.cbegin(), closed_.cend(), closedEarlier))
-        std::stable_sort(closed_.begin(), closed_.end(), closedEarlier);
+    // Each trade went into the file with the batch's tag (closeTrade).
+    sum.roundTrips = static_cast<int>(batchClosed_);
     batchMode_ = false;
     batchTagId_ = -1;
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
@@ -276,8 +264,8 @@ void TradeStore::reloadForBatch() {
     open_.clear();
     pendingBrackets_.clear();
     pendingImportKeys_.clear();
-    importedKeys_.clear();
-    closed_.clear();
+    recent_.clear();
+    hidden_.clear();
     tags_.clear();
     groups_.clear();
     batchClosed_ = 0;
@@ -341,6 +329,7 @@ bool TradeStore::importLegacySettingsOnce(QString* why) {
     }
     const auto refuse = [&](const QString& text) {
         batchMode_ = false;
+        batchTagId_ = -1;
         tx.rollback();
         say(text);
         logFormatted(LogLevel::Warn, "Journal legacy import REFUSED — {}; it runs again at the next start",
@@ -356,7 +345,9 @@ bool TradeStore::importLegacySettingsOnce(QString* why) {
     if (tagId < 0)
         tagId = createTag(QStringLiteral("Legacy import"), JournalTag::Context, 3, 0);
     batchMode_ = true;
-    const qsizetype closedBefore = closed_.size();
+    // Each converted trade goes into the file with the tag.
+    batchTagId_ = tagId;
+    batchClosed_ = 0;
     const QSet<QString> openBefore(open_.keyBegin(), open_.keyEnd());
     for (const LegacyFill& f : fills)
         if (!recordFillAt(f.symbol, f.side, f.qty, f.price, 0.0, QString(), 0.0, QStringLiteral("PAPER"), f.unixMs,
@@ -370,18 +361,9 @@ bool TradeStore::importLegacySettingsOnce(QString* why) {
     const auto brackets = pendingBrackets_;
     remember([this, brackets] { pendingBrackets_ = brackets; });
     pendingBrackets_.clear();
-    for (qsizetype i = closedBefore; i < closed_.size(); ++i) {
-        RoundTripTrade& t = closed_[i];
-        if (tagId <= 0 || t.tagIds.contains(tagId))
-            continue;
-        t.tagIds.append(tagId);
-        if (t.id > 0 && !db_.setTradeTags(t.id, t.tagIds))
-            return refuse(QStringLiteral("the legacy tag could not be written (%1)").arg(db_.lastError()));
-    }
-    std::stable_sort(closed_.begin(), closed_.end(),
-                     [](const RoundTripTrade& a, const RoundTripTrade& b) { return a.closeMs < b.closeMs; });
     batchMode_ = false;
-    const int roundTrips = static_cast<int>(closed_.size() - closedBefore);
+    batchTagId_ = -1;
+    const int roundTrips = static_cast<int>(batchClosed_);
     if (tx.ok() && !tx.commit()) {
         say(QStringLiteral("the journal could not commit the conversion (%1)").arg(db_.lastError()));
         return false;

@@ -8,21 +8,103 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace quorvane {
 
 QList<RoundTripTrade> TradeStore::trades(const TradeFilter& filter) const {
     QList<RoundTripTrade> out;
-    out.reserve(open_.size() + closed_.size());
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
         if (filter.matches(it->trade)) {
             out.append(it->trade);
             applyFeeHonesty(&out.last());
         }
-    for (qsizetype i = closed_.size() - 1; i >= 0; --i)
-        if (filter.matches(closed_[i]))
-            out.append(closed_[i]);
+    forEachClosed(filter, true, [&out](const RoundTripTrade& t) {
+        out.append(t);
+        return true;
+    });
     return out;
+}
+
+void TradeStore::forEachClosed(const TradeFilter& filter, bool newestFirst, const ClosedVisitor& visit) const {
+    // The file is asked only for what could pass: a trade opens before it closes, and its last
+    // fill is its close, so one opened from `from` on, or with a fill from `fillsSinceMs` on,
+    // closed then or later.
+    qint64 closeFrom = std::numeric_limits<qint64>::min();
+    if (filter.from.isValid())
+        closeFrom = std::max(closeFrom, filter.from.toMSecsSinceEpoch());
+    if (filter.fillsSinceMs > 0)
+        closeFrom = std::max(closeFrom, filter.fillsSinceMs);
+    // The closes waiting for the file, in the order the book keeps: by close time, after the
+    // file's trades of the same time (they were booked later).
+    QList<const RoundTripTrade*> waiting;
+    for (const RoundTripTrade& t : pendingClose_)
+        if (t.closeMs >= closeFrom && !hidden_.contains(t.id))
+            waiting.append(&t);
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const RoundTripTrade* a, const RoundTripTrade* b) { return a->closeMs < b->closeMs; });
+    if (newestFirst)
+        std::reverse(waiting.begin(), waiting.end());
+    qsizetype w = 0;
+    // A waiting close goes before a file trade when it comes first in the walk's order.
+    const auto before = [newestFirst](const RoundTripTrade& waitingOne, const RoundTripTrade& fileOne) {
+        return newestFirst ? waitingOne.closeMs >= fileOne.closeMs : waitingOne.closeMs < fileOne.closeMs;
+    };
+    const auto hand = [&](const RoundTripTrade& t) { return !filter.matches(t) || visit(t); };
+    JournalDb::TradeCursor cursor;
+    bool more = db_.isOpen();
+    while (more) {
+        QList<RoundTripTrade> page = db_.loadTradePage(cursor, newestFirst, closeFrom, kPageTrades);
+        more = page.size() == kPageTrades;
+        if (!page.isEmpty())
+            cursor = {page.last().closeMs, page.last().id};
+        for (RoundTripTrade& t : page) {
+            for (; w < waiting.size() && before(*waiting[w], t); ++w)
+                if (!hand(*waiting[w]))
+                    return;
+            if (hidden_.contains(t.id))
+                continue;
+            // A trade kept here is the book's version of it: an edit waiting for the file, or
+            // one an editor holds.
+            if (const auto kept = recent_.find(t.id); kept != recent_.end()) {
+                if (!hand(kept->second.trade))
+                    return;
+                continue;
+            }
+            applyFeeHonesty(&t);
+            if (!hand(t))
+                return;
+        }
+    }
+    for (; w < waiting.size(); ++w)
+        if (!hand(*waiting[w]))
+            return;
+}
+
+bool TradeStore::closedTrade(qint64 id, RoundTripTrade* out) const {
+    for (const RoundTripTrade& t : pendingClose_)
+        if (t.id == id) {
+            if (!hidden_.contains(id) && out)
+                *out = t;
+            return !hidden_.contains(id);
+        }
+    if (id < 1 || hidden_.contains(id))
+        return false;
+    const auto kept = recent_.find(id);
+    if (kept != recent_.end()) {
+        kept->second.used = ++recentClock_;
+        if (out)
+            *out = kept->second.trade;
+        return true;
+    }
+    RoundTripTrade t;
+    if (!db_.loadTrade(id, &t))
+        return false;
+    applyFeeHonesty(&t);
+    if (out)
+        *out = t;
+    keepRecent(std::move(t));
+    return true;
 }
 
 bool TradeStore::trade(qint64 id, RoundTripTrade* out) const {
@@ -34,31 +116,30 @@ bool TradeStore::trade(qint64 id, RoundTripTrade* out) const {
             }
             return true;
         }
-    for (const RoundTripTrade& t : closed_)
-        if (t.id == id) {
-            if (out)
-                *out = t;
-            return true;
-        }
-    return false;
+    return closedTrade(id, out);
 }
 
 RoundTripTrade* TradeStore::findMutable(qint64 id) {
     for (auto it = open_.begin(); it != open_.end(); ++it)
         if (it->trade.id == id)
             return &it->trade;
-    for (RoundTripTrade& t : closed_)
+    for (RoundTripTrade& t : pendingClose_)
         if (t.id == id)
-            return &t;
-    return nullptr;
+            return hidden_.contains(id) ? nullptr : &t;
+    if (!closedTrade(id, nullptr))
+        return nullptr;
+    const auto kept = recent_.find(id);
+    return kept != recent_.end() ? &kept->second.trade : nullptr;
 }
 
 int TradeStore::countTrades(const TradeFilter& filter) const {
     int n = 0;
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
         n += filter.matches(it->trade) ? 1 : 0;
-    for (const RoundTripTrade& t : closed_)
-        n += filter.matches(t) ? 1 : 0;
+    forEachClosed(filter, true, [&n](const RoundTripTrade&) {
+        ++n;
+        return true;
+    });
     return n;
 }
 
@@ -74,22 +155,45 @@ QStringList TradeStore::accountsInUse() const {
     };
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
         add(it->trade.account);
-    for (const RoundTripTrade& t : closed_)
+    // The history's accounts in the order the book held them, oldest close first.
+    forEachClosed(TradeFilter(), false, [&add](const RoundTripTrade& t) {
         add(t.account);
+        return true;
+    });
     std::sort(out.begin(), out.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return out;
 }
 
-TradeStats TradeStore::stats(const TradeFilter& filter) const { return tradeStatsOf(trades(filter)); }
+TradeStats TradeStore::stats(const TradeFilter& filter) const {
+    TradeStats s;
+    for (auto it = open_.cbegin(); it != open_.cend(); ++it)
+        if (filter.matches(it->trade)) {
+            RoundTripTrade t = it->trade;
+            applyFeeHonesty(&t);
+            addToTradeStats(&s, t);
+        }
+    forEachClosed(filter, true, [&s](const RoundTripTrade& t) {
+        addToTradeStats(&s, t);
+        return true;
+    });
+    return s;
+}
 
 TradeStats tradeStatsOf(const QList<RoundTripTrade>& trades) {
     TradeStats s;
-    for (const RoundTripTrade& t : trades) {
+    for (const RoundTripTrade& t : trades)
+        addToTradeStats(&s, t);
+    return s;
+}
+
+void addToTradeStats(TradeStats* stats, const RoundTripTrade& t) {
+    TradeStats& s = *stats;
+    {
         ++s.trades;
         s.net += t.netPnl;
         if (t.closeMs <= 0)
-            continue;
+            return;
         ++s.closed;
         if (t.openMs > 0)
             s.totalHoldMs += t.closeMs - t.openMs;
@@ -105,10 +209,10 @@ TradeStats tradeStatsOf(const QList<RoundTripTrade>& trades) {
             ++s.countR;
         }
     }
-    return s;
 }
 
 QList<RoundTripTrade> TradeStore::closedAscending(TradeFilter filter) const {
+    // The caller's copy, made as every copy of the book is (trades).
     filter.includeOpen = false;
     QList<RoundTripTrade> out = trades(filter);
     std::reverse(out.begin(), out.end());

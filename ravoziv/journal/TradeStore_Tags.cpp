@@ -73,7 +73,10 @@ void TradeStore::removeTag(int id) {
     else
         tags_.erase(std::remove_if(tags_.begin(), tags_.end(), [id](const JournalTag& t) { return t.id == id; }),
                     tags_.end());
-    for (RoundTripTrade& t : closed_)
+    // The file's rows lost the tag with it; so do the copies held here.
+    for (auto& [tradeId, kept] : recent_)
+        kept.trade.tagIds.removeAll(id);
+    for (RoundTripTrade& t : pendingClose_)
         t.tagIds.removeAll(id);
     for (auto it = open_.begin(); it != open_.end(); ++it)
         it->trade.tagIds.removeAll(id);

@@ -18,11 +18,18 @@
 #include "voice/NeuralTtsVoice.h"
 #include "voice/SoundEngine.h"
 #include "voice/VoicePackManager.h"
+#include "voice/desknumbers.h"
+#include "voice/spokentemplates.h"
 #include "voice/voicepacks.h"
 
 namespace quorvane {
 
 namespace {
+
+// The neural fallback reads text: a line in the desk language gets its numbers in words.
+QString fallbackText(const QString& text) {
+    return spokentemplates::readsAsEnglish(text) ? text : desknumbers::spellNumbers(text, currentLocale());
+}
 
 QString g_testFragDir;
 
@@ -538,7 +545,7 @@ bool ConcatTtsVoice::speak(const QString& text, int tier) {
         // synthesiser says it at the line's own tier rather than the desk losing it.
         if (fallback) {
             QString why;
-            fallbackActive = fallback->speak(text, tier);
+            fallbackActive = fallback->speak(fallbackText(text), tier);
             if (!fallbackActive) {
                 fallback->available(&why);
                 logFormatted(LogLevel::Warn, "ConcatTtsVoice: neural fallback refused — {}", why.toStdString());
@@ -573,7 +580,7 @@ bool ConcatTtsVoice::speak(const QString& text, int tier) {
         }
         pollTimer->stop();
         if (fallback) {
-            fallbackActive = fallback->speak(text, tier);
+            fallbackActive = fallback->speak(fallbackText(text), tier);
             return fallbackActive;
         }
         return false;

@@ -43,6 +43,7 @@ public:
     void stop() override;
     bool available(QString* reason = nullptr) override;
     bool speaking() const override;
+    bool readsDigits() const override { return true; }
     void pollSpeechState() override;
     void setMastering(int rateStep, int volumePercent) override;
 

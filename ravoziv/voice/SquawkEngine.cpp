@@ -16,6 +16,8 @@
 #include "voice/SoundEngine.h"
 #include "voice/TtsVoice.h"
 #include "voice/VoiceModelSync.h"
+#include "voice/desknumbers.h"
+#include "voice/spokentemplates.h"
 
 namespace quorvane {
 
@@ -404,7 +406,12 @@ void SquawkEngine::dispatch(int tier, const TextProvider& provider, Type type) {
             sound.play(SoundEngine::UiClick);
         }
     }
-    if (!v->speak(translateLineForDesk(text), tier)) {
+    // A voice that reads text hears the numbers in the desk language's words; the clip voice
+    // says digits with number clips of its own.
+    QString said = translateLineForDesk(text);
+    if (!v->readsDigits() && !spokentemplates::readsAsEnglish(said))
+        said = desknumbers::spellNumbers(said, currentLocale());
+    if (!v->speak(said, tier)) {
         sound.setSpeechDucked(false);
         memoPending = false;
         return;

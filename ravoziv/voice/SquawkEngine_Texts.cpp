@@ -13,6 +13,7 @@
 #include "voice/TtsVoice.h"
 #include "voice/VoiceLines.h"
 #include "voice/SoundEngine.h"
+#include "voice/spokentemplates.h"
 
 namespace quorvane {
 
@@ -157,9 +158,9 @@ void SquawkEngine::announceAlertSet(const QString& symbol, double price, bool, d
 
 void SquawkEngine::announceFeedState(const QString& feedName, int state) {
     const QString f = feedName.toUpper();
-    const char* word = state == 1 ? "dropped" : state == 2 ? "reconnected" : "connected";
-    submit(FeedState, P1, QStringLiteral("feed:%1").arg(f),
-           [f, word] { return QStringLiteral("%1 %2.").arg(f, QLatin1String(word)); });
+    // One sentence per state, so the desk language says it through its own row.
+    const char* line = state == 1 ? "%1 dropped." : state == 2 ? "%1 reconnected." : "%1 connected.";
+    submit(FeedState, P1, QStringLiteral("feed:%1").arg(f), [f, line] { return QString::fromLatin1(line).arg(f); });
 }
 
 void SquawkEngine::announceSessionMark(const QString& line) {
@@ -245,7 +246,13 @@ QString SquawkEngine::translateLineForDesk(const QString& line) {
     };
     // Lines are composed of sentences that have rows of their own: the whole line is only a
     // probe, and a miss names the sentence that lacks its row rather than the composition.
-    const QString whole = probe(line);
+    // A line composed from a spoken template ("ES through 6048.75.") is said through the
+    // template's row, whole, with its arguments put back.
+    const auto inDesk = [&probe](const QString& text) {
+        const QString shown = probe(text);
+        return shown.isEmpty() ? spokentemplates::translateComposed(text) : shown;
+    };
+    const QString whole = inDesk(line);
     if (!whole.isEmpty())
         return whole;
     static const QRegularExpression kSentenceBreak(QStringLiteral("(?<=[.!?\\x{3002}])\\s+"));
@@ -254,7 +261,7 @@ QString SquawkEngine::translateLineForDesk(const QString& line) {
         return tr_(line);
     QStringList out;
     for (const QString& part : parts) {
-        const QString t = probe(part.trimmed());
+        const QString t = inDesk(part.trimmed());
         if (t.isEmpty()) {
             tr_(part.trimmed());
             return line;

@@ -20,6 +20,9 @@ public:
     virtual bool available(QString* reason = nullptr) = 0;
     virtual bool speaking() const = 0;
     virtual void pollSpeechState() {}
+    // True for a voice that says digits itself in the desk language (the recorded clips have
+    // number clips per language); every other voice is handed the numbers in words.
+    virtual bool readsDigits() const { return false; }
     virtual void setMastering(int rateStep, int volumePercent) {
         rate = rateStep;
         volume = volumePercent;

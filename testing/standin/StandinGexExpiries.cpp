@@ -8,7 +8,8 @@
 namespace quorvane::standin {
 
 QJsonArray standinGexExpiries(double atm, double step, int64_t nowMs) {
-    // Days ahead and the expiry's share: the front of the curve holds most of the gamma.
+    // Days ahead and the expiry's share: the front of the curve holds most of the gamma. The
+    // farthest wall stays within 2 % of the live price wherever it rounds to its strike.
     struct Row {
         int days;
         double share;
@@ -21,7 +22,7 @@ QJsonArray standinGexExpiries(double atm, double step, int64_t nowMs) {
                                {1, 17.2, -2.5e8, 6, 0, 0},
                                {2, 9.8, 3.0e8, 8, -8, -2},
                                {7, 14.1, 6.0e8, 10, -9, -1},
-                               {30, 20.4, 1.6e9, 12, -12, -3}};
+                               {30, 20.4, 1.6e9, 11, -12, -3}};
     const QDate today = newYorkDate(nowMs);
     QJsonArray out;
     for (const Row& r : rows) {

@@ -257,6 +257,8 @@ def main(argv):
     ap.add_argument('--root', default=root)
     ap.add_argument('--senses', default=os.path.join(here, 'senses.tsv'))
     ap.add_argument('--only', nargs='*', default=[], help='locales to merge (default: all with input)')
+    ap.add_argument('--kind', choices=KINDS, help='the array every new row goes to, whatever the collector says '
+                    '(spoken lines that live in line tables rather than in a speaking call)')
     args = ap.parse_args(argv)
 
     core = os.path.join(args.root, 'ravoziv', 'core')
@@ -288,7 +290,7 @@ def main(argv):
                     refused += 1
                     print('%s: refused (%s): %r -> %r' % (os.path.basename(path), why, en, tr), file=sys.stderr)
                     continue
-                flat.append((kind_of(en, kinds), en, tr))
+                flat.append((args.kind or kind_of(en, kinds), en, tr))
                 have.add(en)
         objects += write_locale(core, code, language, flat)
         print('%s: %s' % (code, ', '.join('%d %s' % (sum(1 for k, _, _ in flat if k == kind), kind) for kind in KINDS)))

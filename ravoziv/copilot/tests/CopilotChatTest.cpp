@@ -25,7 +25,9 @@
 #include "journal/gallery/JournalDictationDialog.h"
 #include "selftest/FixedClock.h"
 #include "shell/SymbolBus.h"
+#include "core/Translation.h"
 #include "voice/LlmEngine.h"
+#include "voice/SquawkEngine.h"
 #include "voice/VoiceAssistant.h"
 #include "voicedesk/VoiceDesk.h"
 #include "desk/OverviewWindow.h"
@@ -262,6 +264,29 @@ TEST_F(CopilotChatTest, BoardsByIntentAndTheBasketOnTheOverview) {
     EXPECT_TRUE(copilot->tryOpenChartIntent("open the chart", &reply));
     EXPECT_EQ(reply, "Opened the chart.");
     EXPECT_FALSE(copilot->tryOpenChartIntent("what is a footprint", &reply));
+
+    // Said on a German desk, each reply is one German sentence with its desk, symbol and
+    // timeframe in place; none is left in English.
+    const struct {
+        const char* asked;
+        bool chart;
+        const char* said;
+    } spoken[] = {
+        {"show me the ES chart on the five minute", true, "ES-Chart geöffnet, Zeiteinheit 5 Minuten."},
+        {"open the chart", true, "Chart geöffnet."},
+        {"pull up the rates desk", false, "Ich habe den Zins-Desk geöffnet."},
+        {"what's the outlook for crude", false,
+         "Die Bewegung sage ich nicht an — ich habe das Pre-Market-Board für CL aufgebaut und verknüpft. Lesen Sie die "
+         "Struktur selbst."},
+    };
+    for (const auto& s : spoken) {
+        ASSERT_TRUE(s.chart ? copilot->tryOpenChartIntent(s.asked, &reply) : copilot->tryPresetRouteIntent(s.asked, &reply))
+            << s.asked;
+        setCurrentLocale(QStringLiteral("de"));
+        const QString said = SquawkEngine::translateLineForDesk(reply);
+        setCurrentLocale(QStringLiteral("en"));
+        EXPECT_EQ(said.toStdString(), s.said) << s.asked;
+    }
 }
 
 TEST_F(CopilotChatTest, ASpokenSentenceNoCommandTakesWithoutAModelIsAskedAgain) {

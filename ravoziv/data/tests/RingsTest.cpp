@@ -706,6 +706,219 @@ TEST(DropOldestRing, RunPopsUnderConstantDiscardsKeepOrderAndLoseNothingUncounte
     }
 }
 
+namespace {
+// Pops one at a time until the ring is found empty; the values in the order they came.
+std::vector<uint64_t> popEachOne(DropOldestRing<uint64_t>& ring) {
+    std::vector<uint64_t> out;
+    uint64_t v = 0;
+    while (ring.tryPop(v))
+        out.push_back(v);
+    return out;
+}
+
+// Pushes `values` values from `first` on and returns how many elements the pushes lost.
+uint64_t pushFrom(DropOldestRing<uint64_t>& ring, uint64_t first, uint64_t values) {
+    uint64_t lost = 0;
+    for (uint64_t i = 0; i < values; ++i)
+        lost += ring.pushDropOldest(first + i);
+    return lost;
+}
+
+bool consecutiveFrom(const std::vector<uint64_t>& got, uint64_t first) {
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != first + i)
+            return false;
+    return true;
+}
+} // namespace
+
+// A consumer taking one element at a time from a ring at most half full claims positions
+// ahead, not pushed yet. What happens to a ring that fills up next depends on whether the
+// consumer still held that claim: handed back by a pop that found the ring empty, or taken on
+// a ring already past half full, the oldest gives way; still held, the claimed oldest keep
+// their places and the new elements give way, and nothing is ever both delivered and lost.
+TEST(DropOldestRing, OneAtATimePopsLetTheOldestGiveWayUnlessTheyStillHoldItsPosition) {
+    constexpr uint64_t kCap = 4096;
+    constexpr uint64_t kOver = 10;
+    struct Case {
+        const char* name;
+        uint64_t queuedBeforePop; // elements pushed before the consumer takes one
+        bool popUntilEmpty;       // the consumer then takes until it finds the ring empty
+        uint64_t firstLeft;       // first value left after the ring was overfilled
+        uint64_t lost;            // elements the overfilling pushes lost
+    };
+    const Case cases[] = {
+        // the claim was handed back: the 10 oldest of the flood give way
+        {"claim handed back", 1, true, 1 + kOver, kOver},
+        // past half full only the popped position was claimed: the 10 oldest give way
+        {"ring past half full", kCap, false, 1 + kOver, kOver},
+        // claimed ahead and still held: the claimed oldest stay, 10 new elements give way
+        {"claim still held", 1, false, 1, kOver},
+    };
+    for (const Case& c : cases) {
+        DropOldestRing<uint64_t> ring(kCap);
+        ASSERT_GT(ring.claimAhead(), kOver) << c.name;
+        ASSERT_EQ(pushFrom(ring, 0, c.queuedBeforePop), 0u) << c.name;
+        uint64_t v = ~0ull;
+        ASSERT_TRUE(ring.tryPop(v)) << c.name;
+        ASSERT_EQ(v, 0u) << c.name;
+        std::vector<uint64_t> early;
+        if (c.popUntilEmpty)
+            early = popEachOne(ring);
+        const uint64_t next = c.queuedBeforePop;
+        const uint64_t pushes = kCap - (c.queuedBeforePop - 1 - early.size()) + kOver;
+        const uint64_t lost = pushFrom(ring, next, pushes);
+        const std::vector<uint64_t> left = popEachOne(ring);
+        EXPECT_EQ(lost, c.lost) << c.name;
+        ASSERT_EQ(left.size(), kCap) << c.name;
+        EXPECT_EQ(left.front(), c.firstLeft) << c.name;
+        EXPECT_TRUE(consecutiveFrom(left, c.firstLeft)) << c.name;
+        EXPECT_EQ(1 + early.size() + left.size() + lost, c.queuedBeforePop + pushes) << c.name;
+
+        // Found empty, the ring takes new elements again and hands them out in order.
+        EXPECT_EQ(pushFrom(ring, 1000000, 3), 0u) << c.name;
+        EXPECT_EQ(popEachOne(ring), (std::vector<uint64_t>{1000000, 1000001, 1000002})) << c.name;
+    }
+}
+
+// Single pops and run pops mixed: a run pop first hands out what the single pop claimed
+// ahead and was pushed since, then claims the rest; nothing is skipped or repeated.
+TEST(DropOldestRing, RunPopsAfterASinglePopTakeItsClaimedPositionsFirst) {
+    DropOldestRing<uint64_t> ring(4096);
+    const uint64_t ahead = ring.claimAhead();
+    ASSERT_GT(ahead, 2u);
+    ASSERT_EQ(pushFrom(ring, 0, 1), 0u);
+    uint64_t v = 0;
+    ASSERT_TRUE(ring.tryPop(v));
+    ASSERT_EQ(pushFrom(ring, 1, 3 * ahead), 0u);
+    std::vector<uint64_t> got;
+    uint64_t run[512];
+    while (size_t n = ring.tryPopBatch(run, 512))
+        got.insert(got.end(), run, run + n);
+    ASSERT_EQ(got.size(), 3 * ahead);
+    EXPECT_TRUE(consecutiveFrom(got, 1));
+
+    // A run pop that finds a claim with nothing pushed hands the claim back, so a ring filled
+    // afterwards lets its oldest give way.
+    ASSERT_EQ(pushFrom(ring, 1000, 1), 0u);
+    ASSERT_TRUE(ring.tryPop(v));
+    ASSERT_EQ(v, 1000u);
+    EXPECT_EQ(ring.tryPopBatch(run, 16), 0u);
+    EXPECT_EQ(pushFrom(ring, 2000, 4096 + 5), 5u);
+    const std::vector<uint64_t> left = popEachOne(ring);
+    ASSERT_EQ(left.size(), 4096u);
+    EXPECT_TRUE(consecutiveFrom(left, 2005));
+}
+
+// A consumer caught mid-copy of the first element it claimed ahead on a nearly empty ring,
+// and a producer that fills the ring and goes on: no push waits, none overwrites the slot
+// being copied, and once the consumer moves on everything queued comes out in order.
+TEST(DropOldestRing, ConsumerStalledInsideItsClaimAheadNeverBlocksTheProducer) {
+    constexpr uint64_t kCap = 256;
+    constexpr uint64_t kPushes = kCap + 40;
+    DropOldestRing<Gated> ring(kCap);
+    ASSERT_GT(ring.claimAhead(), 1u);
+    ASSERT_EQ(ring.pushDropOldest(Gated(0)), 0u);
+
+    Gated::inCopy = false;
+    Gated::release = false;
+    uint64_t consumerGot = ~0ull;
+    std::thread consumer([&] {
+        Gated::holdCopies = true;
+        Gated out;
+        if (ring.tryPop(out))
+            consumerGot = out.v;
+    });
+    while (!Gated::inCopy.load())
+        std::this_thread::yield();
+
+    uint64_t lost = 0;
+    std::atomic<bool> pushesDone{false};
+    std::thread producer([&] {
+        for (uint64_t i = 1; i <= kPushes; ++i)
+            lost += ring.pushDropOldest(Gated(i));
+        pushesDone = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!pushesDone.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool finishedWhileStalled = pushesDone.load();
+    Gated::release = true;
+    consumer.join();
+    producer.join();
+
+    EXPECT_TRUE(finishedWhileStalled) << "a push waited for the stalled consumer";
+    EXPECT_EQ(consumerGot, 0u);
+    std::vector<uint64_t> left;
+    Gated v;
+    while (ring.tryPop(v))
+        left.push_back(v.v);
+    // The slot of the element being copied is the one the kCap-th push needs.
+    EXPECT_EQ(left.size(), kCap - 1);
+    EXPECT_EQ(lost, kPushes - (kCap - 1));
+    for (size_t i = 0; i < left.size(); ++i)
+        ASSERT_EQ(left[i], i + 1);
+    EXPECT_EQ(ring.pushDropOldest(Gated(999)), 0u);
+    ASSERT_TRUE(ring.tryPop(v));
+    EXPECT_EQ(v.v, 999u);
+}
+
+// A producer thread against a consumer that takes single elements and runs in turn and now
+// and then lets the producer run ahead, for rings that claim ahead and fill up over and over:
+// every element is handed out or counted lost exactly once, in the producer's order.
+TEST(DropOldestRing, SinglePopsAgainstAFillingRingLoseNothingUncounted) {
+    for (uint64_t capacity : {200ull, 1024ull, 4096ull}) { // 200 is not a power of two
+        DropOldestRing<uint64_t> ring(capacity);
+        ASSERT_GT(ring.claimAhead(), 1u) << capacity;
+        constexpr uint64_t kPushes = 400000;
+        std::atomic<uint64_t> dropped{0};
+        std::atomic<bool> done{false};
+        std::thread producer([&] {
+            for (uint64_t i = 1; i <= kPushes; ++i)
+                dropped += ring.pushDropOldest(i);
+            done = true;
+        });
+        std::vector<char> seen(kPushes + 1, 0);
+        uint64_t popped = 0, last = 0, round = 0;
+        bool dup = false, ordered = true;
+        auto take = [&](uint64_t v) {
+            dup |= seen[v] != 0;
+            seen[v] = 1;
+            ordered &= v > last;
+            last = v;
+            ++popped;
+        };
+        uint64_t run[16];
+        auto consume = [&] {
+            ++round;
+            if (round % 5 == 0) {
+                const size_t n = ring.tryPopBatch(run, 1 + round % 16);
+                for (size_t i = 0; i < n; ++i)
+                    take(run[i]);
+                return n > 0;
+            }
+            uint64_t v = 0;
+            if (!ring.tryPop(v))
+                return false;
+            take(v);
+            if (round % 97 == 0)
+                std::this_thread::yield(); // the producer runs ahead while a claim is held
+            return true;
+        };
+        while (!done.load())
+            consume();
+        producer.join();
+        while (consume()) {
+        }
+        uint64_t v = 0;
+        while (ring.tryPop(v))
+            take(v);
+        EXPECT_FALSE(dup) << capacity;
+        EXPECT_TRUE(ordered) << capacity;
+        EXPECT_EQ(popped + dropped.load(), kPushes) << capacity;
+    }
+}
+
 // More producing threads than the coalescer has lanes of their own: the extra ones share a
 // ring, and still every thread's events arrive in its order, none twice, all counted.
 TEST(TickCoalescer, ManyProducersKeepTheirOwnOrderAndCountersBalance) {

@@ -42,9 +42,9 @@ bool BackgroundImport::start(QList<TradeStore::ImportedFill> fills, const QStrin
                              const QString& tagName, const QString& source) {
     auto shared = std::make_shared<QList<TradeStore::ImportedFill>>(std::move(fills));
     return run(
-        [=](const QString& path, const TradeStore::ImportProgress& progress, const QList<RoundTripTrade>& history) {
+        [=](const QString& path, const TradeStore::ImportProgress& progress) {
             return TradeStore::importOnOwnConnection(path, std::move(*shared), defaultAccount, tagName, source,
-                                                     progress, history);
+                                                     progress);
         },
         [=, this] { return store_.importFills(std::move(*shared), defaultAccount, tagName, source); });
 }
@@ -52,8 +52,8 @@ bool BackgroundImport::start(QList<TradeStore::ImportedFill> fills, const QStrin
 bool BackgroundImport::start(std::shared_ptr<TradeStore::ImportFeed> feed, const QString& defaultAccount,
                              const QString& tagName, const QString& source) {
     return run(
-        [=](const QString& path, const TradeStore::ImportProgress& progress, const QList<RoundTripTrade>& history) {
-            return TradeStore::importOnOwnConnection(path, *feed, defaultAccount, tagName, source, progress, history);
+        [=](const QString& path, const TradeStore::ImportProgress& progress) {
+            return TradeStore::importOnOwnConnection(path, *feed, defaultAccount, tagName, source, progress);
         },
         [=, this] { return store_.importFills(*feed, defaultAccount, tagName, source); });
 }
@@ -72,8 +72,6 @@ bool BackgroundImport::run(const Booking& book, const std::function<TradeStore::
     auto shared = std::make_shared<Shared>();
     shared_ = shared;
     const QString path = store_.database().dbPath();
-    // The book as it is now, shared: the batch merges its trades into a copy of it.
-    const QList<RoundTripTrade> history = store_.bookSnapshot();
     worker_ = QThread::create([=, this] {
         const auto reportAndCancel = [this, shared](int done, int total) {
             if (shared->cancelled.load())
@@ -83,7 +81,7 @@ bool BackgroundImport::run(const Booking& book, const std::function<TradeStore::
                     this, [this, done, total] { emit progress(done, total); }, Qt::QueuedConnection);
             return true;
         };
-        shared->handover = book(path, reportAndCancel, history);
+        shared->handover = book(path, reportAndCancel);
     });
     worker_->setObjectName(QStringLiteral("journal-import-book"));
     store_.holdFillsForBackgroundImport();

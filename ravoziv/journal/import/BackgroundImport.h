@@ -44,8 +44,7 @@ private:
     // Takes a finished batch into the store, once.
     void complete();
     // `book` runs on the worker, `inPlace` here when the store cannot hand the batch over.
-    using Booking = std::function<TradeStore::ImportHandover(const QString& path, const TradeStore::ImportProgress&,
-                                                             const QList<RoundTripTrade>& history)>;
+    using Booking = std::function<TradeStore::ImportHandover(const QString& path, const TradeStore::ImportProgress&)>;
     bool run(const Booking& book, const std::function<TradeStore::ImportSummary()>& inPlace);
 
     struct Shared {

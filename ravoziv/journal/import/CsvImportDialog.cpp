@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
+#include "journal/ImportKeyLookup.h"
 #include "journal/TradeStore.h"
 #include "journal/import/BackgroundImport.h"
 #include "market/WallClockZone.h"
@@ -527,7 +528,8 @@ void CsvImportDialog::startAnalysis() {
     // read again as it is summed up, a window of fills at a time.
     auto fills = std::make_shared<ExportFills>(path_, reading());
     const QString source = importSource();
-    const QSet<TradeStore::ImportKeyId> booked = store_.importedKeysSnapshot();
+    const QSet<TradeStore::ImportKeyId> unfiled = store_.keysNotInFileSnapshot();
+    const QString journalPath = store_.database().dbPath();
     struct Result {
         ParsedRows parsed;
         int dropped = 0;
@@ -536,6 +538,11 @@ void CsvImportDialog::startAnalysis() {
     };
     auto result = std::make_shared<Result>();
     QThread* worker = QThread::create([=] {
+        // The keys of the closed history are in the file, read here on a connection of its own.
+        ImportKeyLookup filed(journalPath);
+        const auto booked = [&](const QString& key) {
+            return unfiled.contains(TradeStore::importKeyId(source, key)) || filed.has(source, key);
+        };
         FifoTally tally;
         // A key repeated within the file is the same fill told twice, at its one time: the
         // keys of the time being read are what is remembered.
@@ -561,8 +568,7 @@ void CsvImportDialog::startAnalysis() {
                     seenAtTime.clear();
                     seenTime = f.timeMs;
                 }
-                if (!f.importKey.isEmpty() && (booked.contains(TradeStore::importKeyId(source, f.importKey)) ||
-                                               seenAtTime.contains(f.importKey))) {
+                if (!f.importKey.isEmpty() && (seenAtTime.contains(f.importKey) || booked(f.importKey))) {
                     ++result->dropped;
                     continue;
                 }

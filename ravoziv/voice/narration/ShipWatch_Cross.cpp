@@ -55,9 +55,12 @@ QString ShipWatch::feedDivergencePure(const QString& symbol, const QString& labe
     }
     if (leader.isEmpty())
         leader = QStringLiteral("the megacaps");
-    return tr_("%1 is %2 %3 percent and %4 is %5 %6. They are pulling apart. A turn could be setting up.")
-        .arg(tr_(leader), f >= 0 ? tr_("up") : tr_("down"), oneDecimal(t), tr_(label), x >= 0 ? tr_("up") : tr_("down"),
-             oneDecimal(std::fabs(x)));
+    // One whole sentence per direction pair, so a desk language reorders it as its own.
+    const char* fmt = f >= 0 ? (x >= 0 ? "%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up."
+                                       : "%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.")
+                             : (x >= 0 ? "%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up."
+                                       : "%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.");
+    return tr_(fmt).arg(tr_(leader), oneDecimal(t), tr_(label), oneDecimal(std::fabs(x)));
 }
 
 QString ShipWatch::feedLeadershipPure(const NamedMoves& legs) {
@@ -85,8 +88,9 @@ QString ShipWatch::feedLeadershipPure(const NamedMoves& legs) {
     leadershipBuckets.insert(leader->first, band);
     if (old == band)
         return QString();
-    return up ? QStringLiteral("%1 is leading the megacaps, buyers lifting the offer.").arg(leader->first)
-              : QStringLiteral("%1 is leading the megacaps lower, sellers hitting the bid.").arg(leader->first);
+    return tr_(up ? "%1 is leading the megacaps, buyers lifting the offer."
+                  : "%1 is leading the megacaps lower, sellers hitting the bid.")
+        .arg(tr_(leader->first));
 }
 
 QString ShipWatch::feedDragPure(const QString& symbol, const QString& label, double x, const NamedMoves& components) {
@@ -114,10 +118,8 @@ QString ShipWatch::feedDragPure(const QString& symbol, const QString& label, dou
     }
     if (!mover || mover->first.isEmpty() || best <= 0 || best < 1.3 * std::fabs(x) || best - second < 0.4)
         return QString();
-    const QString role = tr_(QStringLiteral("%1 is the %2,").arg(mover->first, x >= 0 ? QStringLiteral("lead") : QStringLiteral("drag")));
-    return tr_("%1 %2 %3 percent. %4 %5 %6.")
-        .arg(tr_(label), x >= 0 ? tr_("up") : tr_("down"), oneDecimal(std::fabs(x)), role, x >= 0 ? tr_("up") : tr_("off"),
-             oneDecimal(best));
+    return tr_(x >= 0 ? "%1 up %2 percent. %3 is the lead, up %4." : "%1 down %2 percent. %3 is the drag, off %4.")
+        .arg(tr_(label), oneDecimal(std::fabs(x)), tr_(mover->first), oneDecimal(best));
 }
 
 QString ShipWatch::feedCrossPure(const QString& symbol, const xmarket::CrossRead& read, qint64 now) {
@@ -136,14 +138,12 @@ QString ShipWatch::feedCrossPure(const QString& symbol, const xmarket::CrossRead
         return QString();
     story.lastKey = storyKey;
     story.lastMs = now;
-    if (read.kind == 1) {
-        const QString fmt = read.partnerMovePct >= 0 ? QStringLiteral("%1 %2 up %3 percent %4 %5 %6")
-                                                     : QStringLiteral("%1 %2 off %3 percent %4 %5 %6");
-        return tr_(fmt).arg(tr_(other), tr_("is leading,"), oneDecimal(std::min(std::fabs(read.partnerMovePct), 9.9)),
-                            tr_("in the last half hour."), tr_(own), tr_("is following it."));
-    }
-    return tr_("%1 %2 %3 %4 %5")
-        .arg(tr_(own), tr_("has come off"), tr_(other), tr_("over the last half hour."), tr_("It is moving on its own."));
+    if (read.kind == 1)
+        return tr_(read.partnerMovePct >= 0
+                       ? "%1 is leading, up %2 percent in the last half hour. %3 is following it."
+                       : "%1 is leading, off %2 percent in the last half hour. %3 is following it.")
+            .arg(tr_(other), oneDecimal(std::min(std::fabs(read.partnerMovePct), 9.9)), tr_(own));
+    return tr_("%1 has come off %2 over the last half hour. It is moving on its own.").arg(tr_(own), tr_(other));
 }
 
 void ShipWatch::offerDivergence(const QString& symbol, const QString& label, double movePct, const NamedMoves& partners) {

@@ -70,9 +70,10 @@ QString ShipWatch::feedEconTminusPure(const QString& eventId, const QString& eve
     econMarks.insert(mark, true);
     if (sixty)
         return QStringLiteral("%1 in sixty seconds.").arg(eventName);
-    const QString duration = secondsToRelease < 90 ? QStringLiteral("one minute")
-                                                   : QStringLiteral("%1 minutes").arg((secondsToRelease + 30) / 60);
-    return QStringLiteral("Heads up. %1 in %2.").arg(eventName, duration);
+    // Whole sentences, so the desk language says the count in its own order.
+    if (secondsToRelease < 90)
+        return QStringLiteral("Heads up. %1 in one minute.").arg(eventName);
+    return QStringLiteral("Heads up. %1 in %2 minutes.").arg(eventName).arg((secondsToRelease + 30) / 60);
 }
 
 void ShipWatch::offerEconTminus(const QString& eventId, const QString& eventName, int secondsToRelease) {
@@ -270,8 +271,8 @@ QString ShipWatch::feedMovePure(const QString& symbol, const QString& spokenName
     moveBuckets.insert(key, band);
     if (std::fabs(percent) < 1.5 || (had && old == band))
         return QString();
-    return tr_("%1 %2 %3 percent on the day.")
-        .arg(tr_(spokenName), percent >= 0 ? tr_("up") : tr_("down"), QString::number(std::fabs(percent), 'f', 1));
+    return tr_(percent >= 0 ? "%1 up %2 percent on the day." : "%1 down %2 percent on the day.")
+        .arg(tr_(spokenName), QString::number(std::fabs(percent), 'f', 1));
 }
 
 void ShipWatch::offerMove(const QString& symbol, const QString& spokenName, double percent) {

@@ -76,9 +76,9 @@ QString ShipWatch::feedExtremesPure(const QString& symbol, double price, int min
         if (extremesSaid.contains(said))
             continue;
         extremesSaid.insert(said);
-        return QStringLiteral("Took out %1 %2.")
-            .arg(qstrcmp(other, "asia") == 0 ? QStringLiteral("the Asia") : QStringLiteral("the London"),
-                 high ? QStringLiteral("high") : QStringLiteral("low"));
+        const bool asia = qstrcmp(other, "asia") == 0;
+        return QString::fromLatin1(asia ? (high ? "Took out the Asia high." : "Took out the Asia low.")
+                                        : (high ? "Took out the London high." : "Took out the London low."));
     }
     if (qstrcmp(session, "cash") == 0 && before.seen && (price > before.high || price < before.low)) {
         const bool high = price > before.high;
@@ -189,9 +189,14 @@ QString ShipWatch::feedAbsorptionPure(const QString& symbol, double price, qint6
         st.pushes.insert(l.label, count);
         if (count == 1)
             return QString();
-        static const char* const kOrdinals[] = {"Second", "Third", "Fourth", "Fifth", "Sixth"};
-        const QString nth = count <= 6 ? QLatin1String(kOrdinals[count - 2]) : QStringLiteral("Another");
-        return QStringLiteral("%1 push into %2 and it has not gone through.").arg(nth, l.label);
+        // One sentence per count: an ordinal agrees with its noun in most desk languages.
+        static const char* const kPushes[] = {"Second push into %1 and it has not gone through.",
+                                              "Third push into %1 and it has not gone through.",
+                                              "Fourth push into %1 and it has not gone through.",
+                                              "Fifth push into %1 and it has not gone through.",
+                                              "Sixth push into %1 and it has not gone through."};
+        return QString::fromLatin1(count <= 6 ? kPushes[count - 2] : "Another push into %1 and it has not gone through.")
+            .arg(l.label);
     }
     return QString();
 }

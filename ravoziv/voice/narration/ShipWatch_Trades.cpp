@@ -79,9 +79,8 @@ QString ShipWatch::feedLevelCrossPure(const QString& symbol, double price, qint6
         *sideIt = s;
         if (now - st.lastCrossMs.value(l.label, 0) >= 90000) {
             st.lastCrossMs.insert(l.label, now);
-            return tr_(QStringLiteral("%1 crossed %2 %3.")
-                           .arg(SquawkEngine::spokenSymbol(symbol), s > 0 ? QStringLiteral("above") : QStringLiteral("below"),
-                                l.label));
+            return tr_(s > 0 ? "%1 crossed above %2." : "%1 crossed below %2.")
+                .arg(tr_(SquawkEngine::spokenSymbol(symbol)), tr_(l.label));
         }
     }
     return QString();
@@ -100,9 +99,8 @@ QString ShipWatch::feedTradePure(const QString& symbol, double price, double siz
     if (st.lastHeavyMs != 0 && now - st.lastHeavyMs < 15000)
         return QString();
     st.lastHeavyMs = now;
-    return tr_("%1 - %2 %3 at %4.")
-        .arg(tr_(SquawkEngine::spokenSymbol(symbol)), buy ? tr_("heavy buy print,") : tr_("heavy sell print,"),
-             QString::number(size, 'f', 0), QString::number(price, 'g', 6));
+    return tr_(buy ? "%1 - heavy buy print, %2 at %3." : "%1 - heavy sell print, %2 at %3.")
+        .arg(tr_(SquawkEngine::spokenSymbol(symbol)), QString::number(size, 'f', 0), QString::number(price, 'g', 6));
 }
 
 void ShipWatch::onTrade(const QString& symbol, double price, double size, bool buy) {
@@ -212,9 +210,8 @@ QString ShipWatch::feedDepthBookPure(const QString& symbol, const DepthBook& boo
     st.largeLevels = now;
     if (!have)
         return QString();
-    return tr_("%1 - %2 %3 %4.")
-        .arg(tr_(SquawkEngine::spokenSymbol(symbol)), tr_("large"),
-             bestBid ? tr_("bid resting at") : tr_("offer resting at"), SquawkEngine::spokenPrice(bestPrice, book.tick));
+    return tr_(bestBid ? "%1 - large bid resting at %2." : "%1 - large offer resting at %2.")
+        .arg(tr_(SquawkEngine::spokenSymbol(symbol)), SquawkEngine::spokenPrice(bestPrice, book.tick));
 }
 
 QString ShipWatch::feedImbalancePure(const QString& symbol, const DepthBook& book, qint64) {
@@ -234,11 +231,14 @@ QString ShipWatch::feedImbalancePure(const QString& symbol, const DepthBook& boo
     imbalanceRatios.insert(key, r);
     if (ratio < 3 || r == last)
         return QString();
-    const QString words = r <= 10 ? QLatin1String(kRatioWords[r - 3]) : QStringLiteral("more than ten");
     const bool bidsHeavy = b >= a;
-    return tr_("%1, %2 outweigh %3, %4 to one.")
-        .arg(tr_(SquawkEngine::spokenSymbol(key)), bidsHeavy ? tr_("bids") : tr_("offers"),
-             bidsHeavy ? tr_("offers") : tr_("bids"), words);
+    const QString spoken = tr_(SquawkEngine::spokenSymbol(key));
+    if (r > 10)
+        return tr_(bidsHeavy ? "%1, bids outweigh offers, more than ten to one." : "%1, offers outweigh bids, more than ten to one.")
+            .arg(spoken);
+    // The ratio in words on an English desk; another desk's voice says the digit in its words.
+    const QString times = currentLocale() == QLatin1String("en") ? QLatin1String(kRatioWords[r - 3]) : QString::number(r);
+    return tr_(bidsHeavy ? "%1, bids outweigh offers, %2 to one." : "%1, offers outweigh bids, %2 to one.").arg(spoken, times);
 }
 
 void ShipWatch::offerImbalance(const QString& symbol, const DepthBook& book) {

@@ -287,6 +287,28 @@ TEST_F(VoiceDeskTest, TheExecutorsGuardCloseAndConfirmations) {
         EXPECT_EQ(VoiceDesk::confirmationLine(l.id, l.action, l.symbol).toStdString(), l.line);
 }
 
+TEST_F(VoiceDeskTest, ConfirmationsAreSaidInTheDeskLanguage) {
+    // The confirmation is composed in English from a verb and the panel's spoken name; the desk
+    // says it through the sentence's own row with the name in its language.
+    const struct {
+        const char* code;
+        const char* id;
+        const char* action;
+        const char* symbol;
+        const char* said;
+    } lines[] = {{"de", "view.panel.domV2", "open", "NQ", "Öffne die Tiefenleiter auf NQ"},
+                 {"de", "view.panel.watchlist", "close", "ES", "Schließe die Watchlist"},
+                 {"ja", "view.panel.chartCanvas", "open", "ES", "ESのチャートを開きます"},
+                 {"fr", "view.panel.timeSales", "focus", "", "Je passe sur le time and sales"},
+                 {"zh", "view.panel.account", "open", "", "正在打开账户面板"}};
+    for (const auto& l : lines) {
+        setCurrentLocale(QString::fromLatin1(l.code));
+        const QString said = SquawkEngine::translateLineForDesk(VoiceDesk::confirmationLine(l.id, l.action, l.symbol));
+        setCurrentLocale(QStringLiteral("en"));
+        EXPECT_EQ(said.toStdString(), l.said) << l.code;
+    }
+}
+
 TEST_F(VoiceDeskTest, TheSpokenMarketOverviewCommand) {
     auto window = makeWindow();
     const auto& actions = ActionTargets::of(*core).windowActions;

@@ -309,7 +309,8 @@ TEST(BackgroundImport, ABatchHoldsItsOpenTripsAndAWindowOfFillsNeverTheFeed) {
         EXPECT_LE(h.footprint.openTrips, 1 + 6) << "the live trip and one per account and contract";
         EXPECT_EQ(h.footprint.closedHeld, 0);
         EXPECT_LE(h.footprint.fillsWindow, 333);
-        EXPECT_EQ(h.closed.size(), 30000) << "read back from the file";
+        EXPECT_EQ(w.count(QStringLiteral("SELECT COUNT(*) FROM trades")), 30000)
+            << "in the file, where the store reads them";
         w.store->adoptImport(std::move(h));
         const QStringList shown = tradesOf(w.closed());
         EXPECT_EQ(shown.size(), 30000);

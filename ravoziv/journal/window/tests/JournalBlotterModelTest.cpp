@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 using namespace quorvane;
@@ -155,4 +157,124 @@ TEST(JournalBlotter, ATickOnAnOpenTripChangesItsRowAndTheStripWithoutAReset) {
     // A trade that leaves the filter still resets: the table's shape changed.
     window.directionCombo()->setCurrentIndex(2);
     EXPECT_EQ(m->rowCount(), 0);
+}
+
+namespace {
+
+// What the test booked, as a book in memory held it.
+struct BlotterRef {
+    qint64 id = 0;
+    qint64 openMs = 0;
+    qint64 closeMs = 0;
+    QString symbol;
+    QString account;
+    int rating = 0;
+};
+
+QList<qint64> blotterRows(const QAbstractItemModel& m) {
+    QList<qint64> out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.index(r, 0).data(JournalBlotterModel::TradeIdRole).toLongLong();
+    return out;
+}
+
+} // namespace
+
+// A journal of more closed trips than the store reads from the file at once, five closing at
+// each time, with an edit waiting for the file and a deletion in its undo window: the blotter
+// shows the rows a book in memory showed, in its order, filtered and sorted the same way.
+TEST(JournalBlotter, ALargeJournalShowsTheBooksRowsInItsOrderFilteredAndSorted) {
+    StoreWorld w;
+    const char* const accounts[] = {"LIVE", "LIVE", "PAPER", "PAPER", "SWING"};
+    const char* const symbols[] = {"ES", "NQ", "ES", "NQ", "ES"};
+    QList<TradeStore::ImportedFill> fills;
+    QList<BlotterRef> ref;
+    for (int k = 0; k < 1100; ++k) {
+        BlotterRef t;
+        t.account = QString::fromLatin1(accounts[k % 5]);
+        t.symbol = QString::fromLatin1(symbols[k % 5]);
+        t.openMs = kOpenAt + qint64(k / 5) * 60000 + 1000 + k % 5;
+        t.closeMs = kOpenAt + qint64(k / 5) * 60000 + 30000;
+        fills.append(
+            {t.openMs, t.symbol, QStringLiteral("BUY"), 1, 100, 0, t.account, QStringLiteral("o%1").arg(k), QString()});
+        fills.append({t.closeMs, t.symbol, QStringLiteral("SELL"), 1, 101 + k % 4, 0, t.account,
+                      QStringLiteral("c%1").arg(k), QString()});
+        ref << t;
+    }
+    ASSERT_TRUE(w.store->importFills(fills, QStringLiteral("LIVE"), QString(), QStringLiteral("blotter")).ok);
+    QSqlQuery q(w.db->database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT id, account, open_ms FROM trades")));
+    QHash<QString, qint64> ids;
+    while (q.next())
+        ids.insert(q.value(1).toString() + QString::number(q.value(2).toLongLong()), q.value(0).toLongLong());
+    for (BlotterRef& t : ref) {
+        t.id = ids.value(t.account + QString::number(t.openMs));
+        ASSERT_GT(t.id, 0);
+        if (t.id % 3 == 0) {
+            t.rating = 1 + int(t.id % 7) % 3;
+            ASSERT_TRUE(w.store->setRating(t.id, t.rating));
+        }
+    }
+    ASSERT_TRUE(w.refuse(QStringLiteral("no_edit"), QStringLiteral("trades"), QStringLiteral("1"), "UPDATE"));
+    const qint64 edited = ref[500].id;
+    EXPECT_FALSE(w.store->setRating(edited, 3)) << "the file refuses it: it waits in memory";
+    ref[500].rating = 3;
+    ASSERT_TRUE(w.allow(QStringLiteral("no_edit")));
+    ASSERT_TRUE(w.store->removeTrade(ref[700].id));
+    ref.removeAt(700);
+    ASSERT_TRUE(w.fill("CL", "BUY", 1, 70, kOpenAt - 5000000, "LIVE"));
+    const qint64 openId = w.store->openTrips().cbegin()->trade.id;
+    // The store's order: the open trip, then newest close first, equal closes newest id first.
+    std::sort(ref.begin(), ref.end(), [](const BlotterRef& a, const BlotterRef& b) {
+        return a.closeMs != b.closeMs ? a.closeMs > b.closeMs : a.id > b.id;
+    });
+    const auto idsOf = [&](const QList<BlotterRef>& rows) {
+        QList<qint64> out{openId};
+        for (const BlotterRef& t : rows)
+            out << t.id;
+        return out;
+    };
+
+    JournalBlotterModel m(*w.store, nullptr);
+    EXPECT_EQ(blotterRows(m), idsOf(ref));
+    JournalBlotterProxy proxy;
+    proxy.setSourceModel(&m);
+    const struct {
+        int column;
+        Qt::SortOrder order;
+        std::function<bool(const BlotterRef&, const BlotterRef&)> before;
+    } sorts[] = {
+        {0, Qt::AscendingOrder, [](const BlotterRef& a, const BlotterRef& b) { return a.openMs < b.openMs; }},
+        {1, Qt::DescendingOrder,
+         [](const BlotterRef& a, const BlotterRef& b) { return a.symbol.compare(b.symbol, Qt::CaseInsensitive) < 0; }},
+        {10, Qt::DescendingOrder, [](const BlotterRef& a, const BlotterRef& b) { return a.rating < b.rating; }},
+    };
+    for (const auto& s : sorts) {
+        // From the store's order each time: the view sorts the rows in the order they stand,
+        // stably (equal values keep it), the open trip first either way.
+        proxy.sort(-1);
+        proxy.sort(s.column, s.order);
+        QList<BlotterRef> sorted = ref;
+        if (s.order == Qt::AscendingOrder)
+            std::stable_sort(sorted.begin(), sorted.end(), s.before);
+        else
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [&s](const BlotterRef& a, const BlotterRef& b) { return s.before(b, a); });
+        EXPECT_EQ(blotterRows(proxy), idsOf(sorted)) << "column " << s.column;
+    }
+    proxy.sort(-1);
+    EXPECT_EQ(m.tradeAt(m.rowForTradeId(edited)).rating, 3);
+    TradeFilter f;
+    f.symbol = QStringLiteral("NQ");
+    f.account = QStringLiteral("PAPER");
+    f.minRating = 1;
+    m.setFilter(f);
+    QList<BlotterRef> chosen;
+    for (const BlotterRef& t : ref)
+        if (t.symbol == QLatin1String("NQ") && t.account == QLatin1String("PAPER") && t.rating >= 1)
+            chosen << t;
+    ASSERT_FALSE(chosen.isEmpty());
+    QList<qint64> expected = idsOf(chosen);
+    expected.removeFirst(); // the open trip is neither NQ nor PAPER
+    EXPECT_EQ(blotterRows(m), expected);
 }

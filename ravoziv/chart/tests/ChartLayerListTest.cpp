@@ -1,0 +1,129 @@
+// The chart's layer list: layers keep the frame's pass order whatever order they come in, the
+// chart paints each at its pass, and a layer added from outside the chart draws, hit-tests and
+// offers its menu entries without the chart knowing it.
+#include "ChartStudyFixture.h"
+
+#include "chart/ChartLayerList.h"
+#include "chart/ChartTheme.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkPaint.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace quorvane;
+using namespace quorvane::studytest;
+
+namespace {
+
+// Writes its pass into a shared log each time it is painted.
+class ProbeLayer final : public ChartLayer {
+public:
+    ProbeLayer(ChartPass pass, std::vector<ChartPass>* log) : m_pass(pass), m_log(log) {}
+    ChartPass pass() const override { return m_pass; }
+    bool cacheValid(const ChartLayerView&) const override { return false; }
+    void paint(SkCanvas*, const ChartLayerView&) override { m_log->push_back(m_pass); }
+
+private:
+    ChartPass m_pass;
+    std::vector<ChartPass>* m_log;
+};
+
+// A marker square at a fixed place of the plot, as an outside overlay would add one.
+class MarkerLayer final : public ChartLayer {
+public:
+    ChartPass pass() const override { return ChartPass::EconFlags; }
+    bool cacheValid(const ChartLayerView&) const override { return true; }
+    void paint(SkCanvas* canvas, const ChartLayerView& view) override {
+        m_box = SkRect::MakeXYWH(view.plotLeft + 40, view.plotTop + 40, 24, 24);
+        canvas->drawRect(m_box, SkPaint(0xFFFF00FFu));
+        ++painted;
+    }
+    bool hitTest(const ChartLayerView&, float x, float y) const override { return m_box.contains(x, y); }
+    std::vector<ChartLayerMenuEntry> menuEntries(const ChartLayerView&, float, float) const override {
+        return {{QStringLiteral("Marker"), [this] { ++chosen; }}};
+    }
+    int painted = 0;
+    mutable int chosen = 0;
+
+private:
+    SkRect m_box = SkRect::MakeEmpty();
+};
+
+std::string names(const std::vector<ChartPass>& passes) {
+    std::string out;
+    for (const ChartPass p : passes)
+        out += std::string(chartPassName(p)) + ", ";
+    return out;
+}
+
+} // namespace
+
+TEST_F(ChartStudyTest, LayersPaintInThePassOrderWhateverOrderTheyAreAddedIn) {
+    auto chart = loadedChart(300, QSize(900, 700));
+    chart->addStudy("rsi"); // a sub-pane, so the pane pass runs
+    chart->setPointerForTest(400, 200);
+    std::vector<ChartPass> expected;
+    for (const ChartPassRow& row : chartPassOrder())
+        expected.push_back(row.pass);
+    ASSERT_EQ(expected.size(), size_t(int(ChartPass::PerfHud) + 1)) << "every pass has its row";
+    // Added last pass first, every other one twice.
+    std::vector<ChartPass> log;
+    std::vector<ChartLayer*> added;
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it)
+        added.push_back(&chart->layers().add(std::make_unique<ProbeLayer>(*it, &log)));
+    for (const ChartPass p : expected)
+        if (chartPassRank(p) % 2 == 0)
+            added.push_back(&chart->layers().add(std::make_unique<ProbeLayer>(p, &log)));
+
+    // The list holds them in pass order; those of one pass in the order they came.
+    std::vector<ChartPass> listed;
+    for (const auto& layer : chart->layers().layers())
+        if (std::find(added.begin(), added.end(), layer.get()) != added.end())
+            listed.push_back(layer->pass());
+    ASSERT_TRUE(std::is_sorted(listed.begin(), listed.end(),
+                               [](ChartPass a, ChartPass b) { return chartPassRank(a) < chartPassRank(b); }));
+
+    // A frame paints each at its pass: the log is the pass order, the doubled passes twice.
+    chart->prepareFrame();
+    chart->renderSceneToImage();
+    std::vector<ChartPass> want;
+    for (const ChartPass p : expected) {
+        want.push_back(p);
+        if (chartPassRank(p) % 2 == 0)
+            want.push_back(p);
+    }
+    EXPECT_EQ(names(log), names(want));
+    for (ChartLayer* layer : added)
+        chart->layers().take(layer);
+}
+
+TEST_F(ChartStudyTest, ALayerAddedFromOutsideDrawsHitTestsAndOffersItsMenu) {
+    auto chart = loadedChart(300, QSize(900, 700));
+    chart->setPointerForTest(-1, -1);
+    const QImage before = chart->renderSceneToImage();
+    MarkerLayer& marker = static_cast<MarkerLayer&>(chart->layers().add(std::make_unique<MarkerLayer>()));
+    chart->prepareFrame();
+    const QImage after = chart->renderSceneToImage();
+    ASSERT_GT(marker.painted, 0);
+    const int x = int(chart->plotLeft()) + 52, y = int(chart->plotTop()) + 52;
+    EXPECT_NE(before.pixel(x, y), 0xFFFF00FFu);
+    EXPECT_EQ(after.pixel(x, y), 0xFFFF00FFu);
+    // Under its square it is hit and offers its entry; beside it nothing is.
+    const ChartLayerView view = chart->layerView(1.0f);
+    EXPECT_EQ(chart->layers().hitTest(view, float(x), float(y)), &marker);
+    EXPECT_EQ(chart->layers().hitTest(view, float(x + 40), float(y)), nullptr);
+    std::vector<ChartLayerMenuEntry> entries = chart->layers().menuEntries(view, float(x), float(y));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].text, QStringLiteral("Marker"));
+    entries[0].action();
+    EXPECT_EQ(marker.chosen, 1);
+    EXPECT_TRUE(chart->layers().menuEntries(view, float(x + 40), float(y)).empty());
+    // Taken out again, the frame is what it was.
+    ASSERT_NE(chart->layers().take(&marker), nullptr);
+    chart->prepareFrame();
+    EXPECT_EQ(chart->renderSceneToImage().pixel(x, y), before.pixel(x, y));
+}

@@ -1,0 +1,49 @@
+// See ImportKeyLookup.h.
+#include "journal/ImportKeyLookup.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace quorvane {
+
+namespace {
+
+QAtomicInt lookupSerial;
+
+} // namespace
+
+ImportKeyLookup::ImportKeyLookup(const QString& path)
+    : connection_(QStringLiteral("quorvane_journal_keys#%1").arg(lookupSerial.fetchAndAddRelaxed(1))) {
+    if (!QFileInfo::exists(path))
+        return;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000"));
+    open_ = db.open();
+}
+
+ImportKeyLookup::~ImportKeyLookup() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        if (db.isValid())
+            db.close();
+    }
+    if (QSqlDatabase::contains(connection_))
+        QSqlDatabase::removeDatabase(connection_);
+}
+
+bool ImportKeyLookup::has(const QString& source, const QString& importKey) {
+    if (!open_ || importKey.isEmpty())
+        return false;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    // The key's own term lets SQLite use the partial unique index on (source, import_key).
+    q.prepare(QStringLiteral("SELECT 1 FROM fills WHERE source = ? AND import_key = ? AND import_key <> '' LIMIT 1"));
+    q.addBindValue(source);
+    q.addBindValue(importKey);
+    return q.exec() && q.next();
+}
+
+} // namespace quorvane

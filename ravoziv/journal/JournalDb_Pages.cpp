@@ -1,0 +1,180 @@
+// The journal database's readers of closed trades a page at a time: the store keeps none of
+// its closed history in memory and asks the file, in closing order, for as many as a reader
+// walks through.
+#include "journal/JournalDb.h"
+
+#include "journal/SharedTexts.h"
+#include "journal/SqliteStatement.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <limits>
+
+namespace quorvane {
+
+namespace {
+
+// The trade's columns (0 to 29), then one of its fills (30 to 40; 40 is 0 for a trade without
+// fills), one row per fill in the order they were written.
+#define JP_TRADE_COLUMNS                                                                                               \
+    "t.id, t.account, t.symbol, t.direction, t.qty_max, t.multiplier, t.gross_pnl, t.fees, t.net_pnl, t.open_ms, "     \
+    "t.close_ms, t.planned_stop, t.planned_target, t.initial_risk, t.r_multiple, t.mfe, t.mae, t.time_to_mfe_ms, "     \
+    "t.time_to_mae_ms, t.rating, t.note, t.screenshots, t.playbook_snapshot_id, t.playbook_node_id, "                  \
+    "t.playbook_label, t.playbook_color_index, t.context_json, t.gamma_sign, t.gamma_zero_dte, t.gamma_wall_dist, "    \
+    "f.unix_ms, f.price, f.qty, f.fee, f.order_id, f.intent_price, f.is_exit, f.source, f.import_key, f.fee_source, "  \
+    "COALESCE(f.id, 0)"
+
+#define JP_OLDEST_PAGE                                                                                                 \
+    "SELECT * FROM trades WHERE (close_ms, id) > (?, ?) AND close_ms >= ? ORDER BY close_ms, id LIMIT ?"
+#define JP_NEWEST_PAGE                                                                                                 \
+    "SELECT * FROM trades WHERE (close_ms, id) < (?, ?) AND close_ms >= ? ORDER BY close_ms DESC, id DESC LIMIT ?"
+
+const char* const kOldestPage = "SELECT " JP_TRADE_COLUMNS " FROM (" JP_OLDEST_PAGE
+                                ") t LEFT JOIN fills f ON f.trade_id = t.id ORDER BY t.close_ms, t.id, f.id";
+const char* const kNewestPage = "SELECT " JP_TRADE_COLUMNS " FROM (" JP_NEWEST_PAGE
+                                ") t LEFT JOIN fills f ON f.trade_id = t.id ORDER BY t.close_ms DESC, t.id DESC, f.id";
+const char* const kOldestPageTags =
+    "SELECT trade_id, tag_id FROM trade_tags WHERE trade_id IN (SELECT id FROM (" JP_OLDEST_PAGE ")) ORDER BY rowid";
+const char* const kNewestPageTags =
+    "SELECT trade_id, tag_id FROM trade_tags WHERE trade_id IN (SELECT id FROM (" JP_NEWEST_PAGE ")) ORDER BY rowid";
+const char* const kOneTrade =
+    "SELECT " JP_TRADE_COLUMNS " FROM (SELECT * FROM trades WHERE id = ?) t LEFT JOIN fills f ON f.trade_id = t.id "
+    "ORDER BY f.id";
+const char* const kOneTradeTags = "SELECT trade_id, tag_id FROM trade_tags WHERE trade_id = ? ORDER BY rowid";
+
+#undef JP_TRADE_COLUMNS
+#undef JP_OLDEST_PAGE
+#undef JP_NEWEST_PAGE
+
+} // namespace
+
+void JournalDb::ensureReadIndexes() {
+    // A file that takes no write is read without it: the closing order is then sorted by SQLite.
+    if (!writeRefusal_.isEmpty())
+        return;
+    exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_trades_close ON trades(close_ms, id)"));
+}
+
+QList<RoundTripTrade> JournalDb::readTradeRows(SqliteStatement& q, SqliteStatement& g) {
+    QList<RoundTripTrade> out;
+    SharedTexts shared;
+    QHash<qint64, qsizetype> at;
+    while (q.nextRow()) {
+        const qint64 id = q.integerAt(0);
+        if (out.isEmpty() || out.last().id != id) {
+            RoundTripTrade t;
+            t.id = id;
+            t.account = shared.of(q.utf8At(1));
+            t.symbol = shared.of(q.utf8At(2));
+            t.direction = int(q.integerAt(3));
+            t.qtyMax = q.realAt(4);
+            t.multiplier = q.realAt(5);
+            t.grossPnl = q.realAt(6);
+            t.fees = q.realAt(7);
+            t.netPnl = q.realAt(8);
+            t.openMs = q.integerAt(9);
+            t.closeMs = q.integerAt(10);
+            t.plannedStop = q.optionalAt(11);
+            t.plannedTarget = q.optionalAt(12);
+            t.initialRisk = q.optionalAt(13);
+            t.rMultiple = q.optionalAt(14);
+            t.mfe = q.realAt(15);
+            t.mae = q.realAt(16);
+            t.timeToMfeMs = q.integerAt(17);
+            t.timeToMaeMs = q.integerAt(18);
+            t.rating = int(q.integerAt(19));
+            t.note = q.textAt(20);
+            const QString shots = q.textAt(21);
+            if (!shots.isEmpty())
+                t.screenshots = shots.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            t.playbookSnapshotId = q.integerAt(22);
+            t.playbookNodeId = int(q.integerAt(23));
+            t.playbookLabel = shared.of(q.utf8At(24));
+            t.playbookColorIndex = int(q.integerAt(25));
+            t.contextJson = q.textAt(26);
+            t.gammaSign = int(q.integerAt(27));
+            t.gammaZeroDte = q.optionalAt(28);
+            t.gammaWallDist = q.optionalAt(29);
+            at.insert(id, out.size());
+            out << t;
+        }
+        if (q.integerAt(40) == 0)
+            continue;
+        TradeFill fill;
+        fill.unixMs = q.integerAt(30);
+        fill.price = q.realAt(31);
+        fill.qty = int(q.integerAt(32));
+        fill.fee = q.realAt(33);
+        fill.orderId = q.textAt(34);
+        fill.intentPrice = q.realAt(35);
+        fill.source = shared.of(q.utf8At(37));
+        fill.importKey = q.textAt(38);
+        fill.feeSource = static_cast<FeeSource>(q.integerAt(39));
+        RoundTripTrade& t = out.last();
+        (q.integerAt(36) != 0 ? t.exitFills : t.entryFills).append(fill);
+    }
+    while (g.nextRow()) {
+        const auto it = at.constFind(g.integerAt(0));
+        if (it != at.constEnd())
+            out[*it].tagIds << int(g.integerAt(1));
+    }
+    // Fills by time, equal times in the order they were written, as loadTrades gives them.
+    const auto filledEarlier = [](const TradeFill& a, const TradeFill& b) { return a.unixMs < b.unixMs; };
+    for (RoundTripTrade& t : out)
+        for (QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
+            if (!std::is_sorted(list->cbegin(), list->cend(), filledEarlier))
+                std::stable_sort(list->begin(), list->end(), filledEarlier);
+    return out;
+}
+
+QList<RoundTripTrade> JournalDb::loadTradePage(const TradeCursor& after, bool newestFirst, qint64 closeFromMs,
+                                               int limit) {
+    if (!open() || limit < 1)
+        return {};
+    constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
+    constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
+    const bool start = after.id == 0 && after.closeMs == 0;
+    const qint64 closeMs = start ? (newestFirst ? kHighest : kLowest) : after.closeMs;
+    const qint64 id = start ? (newestFirst ? kHighest : kLowest) : after.id;
+    SqliteStatement& q = raw(newestFirst ? kNewestPage : kOldestPage);
+    SqliteStatement& g = raw(newestFirst ? kNewestPageTags : kOldestPageTags);
+    if (!q.prepared() || !g.prepared())
+        return {};
+    q.integer(closeMs).integer(id).integer(closeFromMs).integer(limit);
+    g.integer(closeMs).integer(id).integer(closeFromMs).integer(limit);
+    return readTradeRows(q, g);
+}
+
+bool JournalDb::loadTrade(qint64 id, RoundTripTrade* out) {
+    if (!open() || id < 1)
+        return false;
+    SqliteStatement& q = raw(kOneTrade);
+    SqliteStatement& g = raw(kOneTradeTags);
+    if (!q.prepared() || !g.prepared())
+        return false;
+    q.integer(id);
+    g.integer(id);
+    QList<RoundTripTrade> rows = readTradeRows(q, g);
+    if (rows.isEmpty())
+        return false;
+    if (out)
+        *out = std::move(rows.first());
+    return true;
+}
+
+qint64 JournalDb::tradeIdAfter(qint64 afterId, const QString& account, const QString& symbol, qint64 openMs) {
+    if (!open())
+        return 0;
+    SqliteStatement& q = raw("SELECT id FROM trades WHERE id > ? AND account = ? AND symbol = ? AND open_ms = ? "
+                             "ORDER BY close_ms DESC, id DESC LIMIT 1");
+    q.integer(afterId).text(account).text(symbol).integer(openMs);
+    if (!q.nextRow())
+        return 0;
+    const qint64 id = q.integerAt(0);
+    q.finish();
+    return id;
+}
+
+} // namespace quorvane

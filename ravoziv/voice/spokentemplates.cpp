@@ -1,0 +1,168 @@
+// Matching a composed English line against the spoken templates of the desk language.
+#include "voice/spokentemplates.h"
+
+#include <QHash>
+#include <QList>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include "core/Translation.h"
+#include "core/TranslationTables.h"
+#include "voice/desknumbers.h"
+
+namespace quorvane::spokentemplates {
+
+namespace {
+
+struct Template {
+    QString english;
+    QRegularExpression pattern;
+    QList<int> order; // placeholder number of each capture, in the order they stand
+    qsizetype words = 0;
+};
+
+const QRegularExpression& placeholder() {
+    static const QRegularExpression re(QStringLiteral("%(\\d)"));
+    return re;
+}
+
+// Templates with letters of their own, the most specific first: a bare word-order pattern
+// ("%1 %2 %3 %4 %5") or "%1 — %2." would fit any line and says nothing a row could translate.
+QList<Template> buildTemplates(const QString& code) {
+    QList<Template> out;
+    const QHash<QString, QString> rows = spokenLineTable(code);
+    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it) {
+        const QString& english = it.key();
+        if (!english.contains(u'%'))
+            continue;
+        Template t;
+        t.english = english;
+        QString pattern = QStringLiteral("^");
+        qsizetype at = 0;
+        auto m = placeholder().globalMatch(english);
+        while (m.hasNext()) {
+            const QRegularExpressionMatch p = m.next();
+            const QString literal = english.mid(at, p.capturedStart() - at);
+            pattern += QRegularExpression::escape(literal) + QStringLiteral("(.+?)");
+            t.order << p.captured(1).toInt();
+            at = p.capturedEnd();
+        }
+        const QString tail = english.mid(at);
+        pattern += QRegularExpression::escape(tail) + QStringLiteral("$");
+        QString literals = english;
+        literals.remove(placeholder());
+        t.words = std::count_if(literals.cbegin(), literals.cend(), [](QChar c) { return c.isLetter(); });
+        if (t.words < 2 || t.order.isEmpty())
+            continue;
+        t.pattern = QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption);
+        out << t;
+    }
+    std::sort(out.begin(), out.end(), [](const Template& a, const Template& b) {
+        return a.words != b.words ? a.words > b.words : a.english < b.english;
+    });
+    return out;
+}
+
+const QList<Template>& templatesFor(const QString& code) {
+    static QHash<QString, QList<Template>> cache;
+    auto it = cache.find(code);
+    if (it == cache.end())
+        it = cache.insert(code, buildTemplates(code));
+    return *it;
+}
+
+QString argumentInDesk(const QString& arg, int depth, bool* untranslated);
+
+// A template fills in names and numbers, never whole sentences: "%1 is up slightly." does not
+// take "Good morning. The S and P" for its %1, or a greeting would come out in English.
+bool argumentSpansSentences(const QRegularExpressionMatch& m, qsizetype count) {
+    static const QRegularExpression kBreak(QStringLiteral("[.!?\\x{3002}]\\s"));
+    for (qsizetype i = 1; i <= count; ++i)
+        if (m.captured(int(i)).contains(kBreak))
+            return true;
+    return false;
+}
+
+QString fill(const QString& translation, const QHash<int, QString>& args) {
+    QString out;
+    qsizetype at = 0;
+    auto m = placeholder().globalMatch(translation);
+    while (m.hasNext()) {
+        const QRegularExpressionMatch p = m.next();
+        out += translation.mid(at, p.capturedStart() - at);
+        const int n = p.captured(1).toInt();
+        out += args.contains(n) ? args.value(n) : p.captured();
+        at = p.capturedEnd();
+    }
+    return out + translation.mid(at);
+}
+
+QString composedAt(const QString& line, int depth) {
+    if (depth > 2 || line.isEmpty())
+        return QString();
+    const QString code = currentLocale();
+    if (code == QLatin1String("en"))
+        return QString();
+    for (const Template& t : templatesFor(code)) {
+        const QRegularExpressionMatch m = t.pattern.match(line);
+        if (!m.hasMatch() || argumentSpansSentences(m, t.order.size()))
+            continue;
+        const QString translation = trProbe(t.english);
+        if (translation.isEmpty())
+            continue;
+        QHash<int, QString> args;
+        bool untranslated = false;
+        for (qsizetype i = 0; i < t.order.size() && !untranslated; ++i)
+            args.insert(t.order.at(i), argumentInDesk(m.captured(int(i) + 1), depth + 1, &untranslated));
+        // An English phrase with no row of its own would leave the line half in English: another
+        // template may still fit, else the line stays whole in English and the caller names it.
+        if (untranslated)
+            continue;
+        return fill(translation, args);
+    }
+    return QString();
+}
+
+QString argumentInDesk(const QString& arg, int depth, bool* untranslated) {
+    const QString probe = trProbe(arg);
+    if (!probe.isEmpty())
+        return probe;
+    const QString composed = composedAt(arg, depth);
+    if (!composed.isEmpty())
+        return composed;
+    // A number the line says in English words (the tape's "fifty-one", "the twenty-four point
+    // two five") goes to the desk language as digits, which its voice says in its own words.
+    const QString digits = desknumbers::digitsOfEnglishWords(arg);
+    if (!digits.isEmpty())
+        return digits;
+    // Tickers, prices and names ("ES", "6048.75", "IBKR", "Nonfarm Payrolls") are said as they
+    // are; a lower-case English word means a phrase still without its row.
+    static const QRegularExpression kEnglishWord(QStringLiteral("\\b[a-z]{3,}\\b"));
+    if (arg.contains(kEnglishWord))
+        *untranslated = true;
+    return arg;
+}
+
+} // namespace
+
+QString translateComposed(const QString& line) {
+    // A sentence that opens with a filled-in name ("der Nasdaq liegt ...") starts with a capital
+    // in the desk language, as the English sentence does where it starts one.
+    QString said = composedAt(line, 0);
+    if (!said.isEmpty() && said.at(0).isLower())
+        said[0] = said.at(0).toUpper();
+    return said;
+}
+
+bool readsAsEnglish(const QString& line) {
+    // Words no other desk language writes, so a French, Italian or German line never counts.
+    static const QRegularExpression kGlue(
+        QStringLiteral("\\b(?:the|at|is|are|and|of|through|percent|with|has|for|you|your)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    QString words = line;
+    words.remove(QStringLiteral("S and P")); // a name some desk languages say as it is
+    return kGlue.match(words).hasMatch();
+}
+
+} // namespace quorvane::spokentemplates

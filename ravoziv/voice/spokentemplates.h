@@ -1,0 +1,21 @@
+// Lines the voice layer composes in English from a spoken template ("%1 through %2.", "%1
+// dropped.") are said in the desk language through the template's own row, never glued from
+// translated and untranslated pieces.
+#pragma once
+
+#include <QString>
+
+namespace quorvane::spokentemplates {
+
+// The line in the current desk language when it is one of the spoken templates with its
+// arguments filled in: the template's translation with each argument put back, an argument
+// translated when it has a row of its own (a market's spoken name), a number in English words
+// given as digits, and kept as it is otherwise (digits, tickers, names). Empty when the desk is
+// English or no template with words of its own fits without leaving an English phrase in it.
+QString translateComposed(const QString& line);
+
+// Whether a line still reads as English (its glue words: "the", "at", "is", "percent"...): a
+// line left untranslated keeps its digits, so the voice does not say "in fünf minutes".
+bool readsAsEnglish(const QString& line);
+
+} // namespace quorvane::spokentemplates
