@@ -1,7 +1,10 @@
 // See ReadoutLabel.h.
 #include "shell/ReadoutLabel.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QPainter>
 
 #include <algorithm>
@@ -37,6 +40,15 @@ QString ReadoutLabel::shownText() const {
     // more than the compact form keeps; the compact form is the floor.
     const QString elided = metrics.elidedText(text(), Qt::ElideRight, std::max(room, metrics.horizontalAdvance(compactText())));
     return elided.size() < compactText().size() ? compactText() : elided;
+}
+
+bool ReadoutLabel::event(QEvent* event) {
+    // A tool tip set by the owner wins; otherwise a cut readout offers its whole text.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && shownText() != text()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void ReadoutLabel::paintEvent(QPaintEvent*) {

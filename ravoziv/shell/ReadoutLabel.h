@@ -1,6 +1,6 @@
 // A status-bar readout ("ALERTS  0 ARMED") that a crowded bar may narrow: past its room the
 // text is elided at the right, but never before its first number, so the count stays readable
-// in every language. The whole text is its tool tip.
+// in every language. While it is cut short, the whole text is its tool tip.
 #pragma once
 
 #include <QLabel>
@@ -18,6 +18,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 
