@@ -8,7 +8,7 @@
 
 namespace quorvane {
 
-// The per-locale row files and the vitals rows, listed by the converter that writes them.
+// The per-locale row files, generated from the translators' .ts files at build time.
 std::span<const TranslationRowSource* const> compiledTranslationRowSources();
 // The panel titles and the onboarding pairs.
 extern const PanelTitleSets kPanelTitleRows;

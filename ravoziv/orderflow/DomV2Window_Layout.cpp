@@ -50,6 +50,7 @@ void DomV2Window::buildActionButtons() {
     struct Def {
         const char* text;
         const char* sheet;
+        const char* sense = nullptr; // the word's meaning here, where it has more than one
     };
     const Def defs[8] = {
         {QT_TR_NOOP("BUY"), "QPushButton { background:#0c1320; color:#9ec1ff; border:1px solid #2a5cb0; padding:1px 8px; "
@@ -58,13 +59,16 @@ void DomV2Window::buildActionButtons() {
                  "border-radius:0; font-size:9px; } QPushButton:hover { background:#341414; }"},
         {QT_TR_NOOP("Mkt"), kDomNeutralSheet},
         {QT_TR_NOOP("Lmt"), kDomNeutralSheet},
-        {QT_TR_NOOP("Cancel"), kDomNeutralSheet},
+        {QT_TR_NOOP("Cancel"), kDomNeutralSheet, QT_TR_NOOP("Cancel an order")}, // the working orders
         {QT_TR_NOOP("Flatten"), kDomNeutralSheet},
         {QT_TR_NOOP("Reverse"), kDomNeutralSheet},
         {QT_TR_NOOP("Hedge: Off"), kDomNeutralSheet},
     };
     for (size_t i = 0; i < 8; ++i) {
-        auto* b = new QPushButton(tr_(defs[i].text), this);
+        const QString text = defs[i].sense
+                                 ? trSense(QString::fromLatin1(defs[i].text), QString::fromLatin1(defs[i].sense))
+                                 : tr_(defs[i].text);
+        auto* b = new QPushButton(text, this);
         b->setStyleSheet(QString::fromLatin1(defs[i].sheet));
         b->setCursor(Qt::PointingHandCursor);
         b->setFocusPolicy(Qt::NoFocus);

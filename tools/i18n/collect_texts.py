@@ -328,6 +328,12 @@ class Found:
     def __init__(self):
         self.kind = {}
         self.order = []
+        self.sense_word = {}  # sense key -> the word it is shown for
+
+    def add_sense(self, word, key):
+        self.add(key, 'sense')
+        if word and key and not is_data(key):
+            self.sense_word.setdefault(key, word)
 
     def add(self, text, kind):
         if text is None or is_data(text):
@@ -411,6 +417,151 @@ def menu_tables(code, found, consts):
                 found.add(t, 'menu')
 
 
+# The command palette's tables: title and category cells. A title shows as its whole row when
+# it has one; else the palette puts "Prefix: rest" together from the prefix and the rest (or
+# "Toggle %1" and the name), and a trailing " (…)" stays as it is: such a title needs its
+# whole row, the others need their parts.
+PALETTE_TABLES = {'ActionCommandRow': (1, 2), 'PanelCommandRow': (1, 2)}
+
+
+def palette_title_texts(title):
+    colon = title.find(': ')
+    if colon <= 0:
+        return [title]
+    prefix, rest = title[:colon], title[colon + 2:]
+    paren = rest.rfind(' (')
+    if rest.endswith(')') and paren > 0:
+        return [title]
+    if rest.startswith('Toggle '):
+        return [prefix, 'Toggle %1', rest[7:]]
+    return [prefix, rest]
+
+
+def palette_tables(code, found):
+    for type_name, (title_cell, category_cell) in PALETTE_TABLES.items():
+        rows = list(table_rows(code, type_name))
+        if not rows and type_name + '&' not in code and 'using Row = ' + type_name in code:
+            rows = list(table_rows(code, 'Row'))
+        for cells in rows:
+            if len(cells) <= max(title_cell, category_cell):
+                continue
+            title = literal_value(cells[title_cell])
+            if title:
+                for t in palette_title_texts(title):
+                    found.add(t, 'ui')
+            found.add(literal_value(cells[category_cell]), 'ui')
+
+
+# Record tables read and translated in other files: type, the cells that are shown.
+# A menu entry's "&" is doubled so the menu shows it rather than take it for an access letter.
+SHOWN_TABLES = {
+    'WorkspacePresetDef': ((1, 'menu entry'), (3, 'text')),  # the desk in the Workspace menu, its tip
+}
+
+
+def shown_tables(code, found):
+    for type_name, cells_shown in SHOWN_TABLES.items():
+        for cells in table_rows(code, type_name):
+            for cell, role in cells_shown:
+                text = literal_value(cells[cell]) if cell < len(cells) else None
+                if text and role == 'menu entry':
+                    text = text.replace('&', '&&')
+                found.add(text, 'ui')
+
+
+# Tables of the voice whose lines are spoken where another file reads them: file, record type,
+# the cell that is said. The speaker looks each line up as a spoken line.
+SPOKEN_TABLES = (
+    ('voice/VoiceLines.cpp', 'Row', 1),                    # the day arc and the milestones
+    ('voice/narration/ShipWatch_Structure.cpp', 'Moment', 3),  # the moments of the trading day
+    ('voice/SquawkVocabulary.cpp', 'SpokenSymbolName', 1),   # the words a desk says for a root
+)
+
+
+def spoken_tables(path, code, found):
+    where = path.replace(os.sep, '/')
+    for suffix, type_name, cell in SPOKEN_TABLES:
+        if where.endswith('/' + suffix):
+            for cells in table_rows(code, type_name):
+                if cell < len(cells):
+                    found.add(literal_value(cells[cell]), 'spoken')
+
+
+STRUCT_DEF = re.compile(r'\bstruct\s+(\w+)\s*\{')
+MEMBER_ARG = re.compile(r'^(?:(?:QLatin1String|QLatin1StringView|QString::fromUtf8|QString::fromLatin1|QString)\s*\(\s*)*'
+                        r'[\w:]+(?:\(\))?(?:\[[^\]]*\])?(?:\.|->)(\w+)\s*\)*$')
+
+
+def struct_fields(src):
+    """struct name -> its data members in order (brace-initialised rows name them by place)."""
+    out = {}
+    for m in STRUCT_DEF.finditer(src):
+        close = matching_paren(src, m.end() - 1)
+        if close < 0:
+            continue
+        fields = []
+        for decl in split_statements(src[m.end():close]):
+            d = re.sub(r'\s*=.*$', '', decl, flags=re.S).strip()
+            if not d or '(' in d or d.startswith(('using ', 'static ', 'friend ', 'enum ', 'struct ', 'public', 'private')):
+                continue
+            for name in d.split(','):
+                nm = re.search(r'(\w+)\s*(?:\[[^\]]*\])?\s*$', name)
+                if nm:
+                    fields.append(nm.group(1))
+        out[m.group(1)] = fields
+    return out
+
+
+def split_statements(body):
+    parts, depth, start = [], 0, 0
+    for m in re.finditer(r'"(?:[^"\\\n]|\\.)*"|[{}();]', body):
+        c = m.group(0)
+        if c in '{(':
+            depth += 1
+        elif c in '})':
+            depth -= 1
+        elif c == ';' and depth == 0:
+            parts.append(body[start:m.start()])
+            start = m.end()
+    return parts
+
+
+def array_tables(src, type_name):
+    """Rows of `Type name[] = {...}` and `std::array<Type, N> name = {{...}}` tables."""
+    yield from table_rows(src, type_name)
+    for m in re.finditer(r'std::array\s*<\s*' + type_name + r'\s*,[^>]*>\s*\w+\s*=\s*\{\s*\{', src):
+        close = matching_paren(src, m.end() - 1)
+        body = src[m.end():close]
+        i = 0
+        while True:
+            j = body.find('{', i)
+            if j < 0:
+                break
+            k = matching_paren(body, j)
+            yield split_args(body[j + 1:k])
+            i = k + 1
+
+
+def member_tables(code, found, arg_lists):
+    """A table of records whose text member a translation call reads (tr_(row.sub)): the
+    member's column of every table of that record type in the file is shown."""
+    members = set()
+    for kind, args in arg_lists:
+        m = MEMBER_ARG.match(args[0].strip()) if args and args[0] else None
+        if m:
+            members.add((m.group(1), kind))
+    if not members:
+        return
+    for type_name, fields in struct_fields(code).items():
+        for member, kind in members:
+            if member not in fields:
+                continue
+            col = fields.index(member)
+            for cells in array_tables(code, type_name):
+                if col < len(cells):
+                    found.add(literal_value(cells[col]), kind)
+
+
 def sensed_words(code, name):
     """The literal words a variable is compared with just before it is sensed."""
     return [decode_literal(m.group(1)) for m in
@@ -429,13 +580,21 @@ class SpokenFound:
     def add(self, text, kind):
         self.found.add(text, 'spoken' if kind == 'ui' else kind)
 
+    def add_sense(self, word, key):
+        self.found.add_sense(word, key)
+
 
 def scan_source(path, code, found, consts):
     if any(d in path.replace(os.sep, '/') for d in SPOKEN_DIRS):
         found = SpokenFound(found)
     menu_tables(code, found, consts)
+    palette_tables(code, found)
+    spoken_tables(path, code, found)
+    shown_tables(code, found)
+    translated = []
     for name, _, args in calls(code, TR_CALLS):
         if args and args[0]:
+            translated.append(('ui', args))
             for t in argument_texts(args[0], consts):
                 found.add(t, 'ui')
     # A text with a count: its singular and its plural are both shown.
@@ -446,16 +605,17 @@ def scan_source(path, code, found, consts):
     for name, _, args in calls(code, ('trSense', 'setSensedText')):
         first = 1 if name == 'setSensedText' else 0
         if len(args) >= first + 2:
-            for t in argument_texts(args[first], consts):
+            words = argument_texts(args[first], consts)
+            for t in words:
                 found.add(t, 'ui')
             for t in argument_texts(args[first + 1], consts):
-                found.add(t, 'sense')
+                found.add_sense(words[0] if len(words) == 1 else None, t)
             # A key built from the word ("NET" + " P&L") names one sense per word it is built from.
             m = re.fullmatch(r'(\w+)\s*\+\s*(.+)', args[first + 1])
             suffix = literal_value(m.group(2)) if m else None
             if suffix:
                 for word in sensed_words(code, m.group(1)):
-                    found.add(word + suffix, 'sense')
+                    found.add_sense(word, word + suffix)
     for name, _, args in calls(code, UI_SETTERS):
         for a in args[:2]:
             for t in argument_texts(a, consts):
@@ -468,6 +628,7 @@ def scan_source(path, code, found, consts):
         for a in args[:2]:
             for t in argument_texts(a, consts):
                 found.add(t, 'spoken')
+    member_tables(code, found, translated)
     for name, args in new_calls(code, UI_CONSTRUCTORS):
         if args:
             for t in argument_texts(args[0], consts):

@@ -11,6 +11,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import collect_texts as ct  # noqa: E402
 import rows_from_tsv as conv  # noqa: E402
+import ts_rows  # noqa: E402
 
 
 def read(path):
@@ -96,6 +97,60 @@ class CollectorTest(unittest.TestCase):
                 with self.subTest(text=text):
                     self.assertEqual(kinds.get(text), kind)
             for absent in ['in a comment', 'Never shown {}', 'Only in a test', 'prefs/key', 'Ctrl+W', 'onWatch']:
+                with self.subTest(absent=absent):
+                    self.assertNotIn(absent, kinds)
+
+    def test_tables_whose_texts_are_translated_where_shown_are_listed(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, 'ravoziv/tools/Chooser.cpp', r"""
+                struct WcMarket {
+                    const char* key;
+                    const char* label;
+                    const char* sub;
+                    QStringList first;
+                };
+                const std::array<WcMarket, 2>& markets() {
+                    static const std::array<WcMarket, 2> rows = {{
+                        {"futures", "FUTURES", "index, metals, energy", {"ES", "NQ"}},
+                        {"crypto", "CRYPTO", "perpetuals and spot", {"BTC"}},
+                    }};
+                    return rows;
+                }
+                struct Unshown { const char* key; const char* note; };
+                constexpr Unshown kKeys[] = {{"prefs/a", "kept for the log"}};
+                void paint() { p.drawText(r, 0, tr_(QLatin1String(markets()[i].sub))); }
+            """)
+            kinds = ct.scan_tree(root).kind
+            for text in ['index, metals, energy', 'perpetuals and spot']:
+                with self.subTest(text=text):
+                    self.assertEqual(kinds.get(text), 'ui')
+            for absent in ['FUTURES', 'futures', 'kept for the log', 'ES']:
+                with self.subTest(absent=absent):
+                    self.assertNotIn(absent, kinds)
+
+    def test_tables_read_in_other_files_are_listed_as_they_are_shown_or_spoken(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, 'ravoziv/voice/VoiceLines.cpp', r"""
+                struct Row { const char* id; const char* line; };
+                const Row kDayArc[] = {{"PRE", "Pre-market's breathing. Cash opens soon."}};
+            """)
+            write(root, 'ravoziv/voice/SquawkVocabulary.cpp', r"""
+                const SpokenSymbolName kSpokenSymbols[] = {{"ES", "the S and P"}, {"GC", "gold"}};
+            """)
+            write(root, 'ravoziv/core/WorkspacePresets.cpp', r"""
+                constexpr WorkspacePresetDef kPresets[] = {
+                    {"oil", "Oil & Energy", "macro", "Crude, products and the energy names"},
+                };
+            """)
+            kinds = ct.scan_tree(root).kind
+            # The menu shows a desk's "&" doubled; its tip as written.
+            self.assertEqual(kinds.get('Oil && Energy'), 'ui')
+            self.assertEqual(kinds.get('Crude, products and the energy names'), 'ui')
+            self.assertNotIn('Oil & Energy', kinds)
+            for text in ["Pre-market's breathing. Cash opens soon.", 'the S and P', 'gold']:
+                with self.subTest(text=text):
+                    self.assertEqual(kinds.get(text), 'spoken')
+            for absent in ['PRE', 'ES', 'GC']:
                 with self.subTest(absent=absent):
                     self.assertNotIn(absent, kinds)
 
@@ -254,6 +309,253 @@ class ConverterTest(unittest.TestCase):
             self.assertEqual(read(after[0]), before[files[0]])
             self.assertIn('{"Later text", "de", "Späterer Text"},', read(after[-1]))
             self.assertIn('{"&Later", "de", "&Später"},', read(after[-1]))
+
+
+LCONVERT = next((p for p in ('/usr/lib/qt6/bin/lconvert', '/usr/bin/lconvert') if os.path.exists(p)), None)
+
+
+def generated(out, name):
+    return read(os.path.join(out, name))
+
+
+class TsRowsTest(unittest.TestCase):
+    """The .ts files as the translators' source: corrections overwrite, states decide what is
+    compiled, the generated rows are what the table builder reads."""
+
+    def tree(self, root):
+        write(root, 'ravoziv/x/Panel.cpp', r"""
+            void f() {
+                tr_("Orders");
+                trSense(QStringLiteral("Stop"), QStringLiteral("Stop order type"));
+                menu->addAction("&Refresh");
+            }
+        """)
+        return os.path.join(root, 'ts')
+
+    def run_tool(self, root, ts_dir, *args):
+        return quiet(ts_rows.main, ['--root', root, '--ts-dir', ts_dir] + list(args))
+
+    def test_old_rows_are_absorbed_overwriting_and_generate_back_as_rows(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            # A first absorb, then a branch's corrected rows overwrite what the .ts holds.
+            write(root, 'old1/TranslationRows_fr.cpp', r"""
+                constexpr TranslationRow kUi[] = {
+                    {"Orders", "fr", "Commandes"},
+                    {"Stop order type", "fr", "Arrêter"},
+                };
+            """)
+            write(root, 'old2/TranslationRows_fr_2.cpp', r"""
+                constexpr TranslationRow kSpoken[] = { {"%1 through %2.", "fr", "%1 traverse %2."} };
+                constexpr TranslationRow kUi[] = {
+                    {"Stop order type", "fr", "Stop"},
+                    {"Broken %1", "fr", "Cassé"},
+                };
+                constexpr TranslationRow kMenu[] = { {"&Refresh", "fr", "&Actualiser"} };
+            """)
+            write(root, 'old2/TranslationRows_panels.cpp', r"""
+                constexpr PanelTitleRow kSetA[] = { {"Vol Cone", "Cono de volatilidad", "波动率锥", nullptr} };
+            """)
+            write(root, 'old2/TranslationRows_onboarding.cpp', r"""
+                constexpr TranslationPair kEs[] = { {"STEP %1 OF %2", "PASO %1 DE %2"} };
+            """)
+            self.assertEqual(self.run_tool(root, ts_dir, 'absorb', '--from-rows', os.path.join(root, 'old1')), 0)
+            # The refused row is named and the run says so; the good rows are still taken.
+            self.assertEqual(self.run_tool(root, ts_dir, 'absorb', '--from-rows', os.path.join(root, 'old2')), 1)
+            fr = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'fr'), 'fr')
+            sense = fr.find(ts_rows.SENSES, 'Stop', 'Stop order type')
+            self.assertIsNotNone(sense, 'a sense key lands in Senses with its word as source')
+            self.assertEqual(sense.translation, 'Stop')
+            self.assertIsNone(fr.find(ts_rows.UI, 'Broken %1'))
+            self.assertEqual(fr.find(ts_rows.MENUS, '&Refresh').translation, '&Actualiser')
+
+            out = os.path.join(root, 'out')
+            self.assertEqual(self.run_tool(root, ts_dir, 'generate', '--out', out), 0)
+            rows = generated(out, 'TranslationRows_fr.cpp')
+            self.assertIn('{"Stop order type", "fr", "Stop"},', rows)
+            self.assertNotIn('Arrêter', rows)
+            self.assertIn('{"%1 through %2.", "fr", "%1 traverse %2."},', rows)
+            self.assertIn('{"Vol Cone", "Cono de volatilidad", "波动率锥", nullptr},',
+                          generated(out, 'TranslationRows_panels.cpp'))
+            self.assertIn('{"STEP %1 OF %2", "PASO %1 DE %2"},', generated(out, 'TranslationRows_onboarding.cpp'))
+            self.assertIn('&kTranslationRows_ar,', generated(out, 'TranslationRowIndex.cpp'))
+            # Nothing changed: nothing is rewritten, so the build recompiles nothing.
+            stamp = os.path.getmtime(os.path.join(out, 'TranslationRows_fr.cpp'))
+            self.run_tool(root, ts_dir, 'generate', '--out', out)
+            self.assertEqual(os.path.getmtime(os.path.join(out, 'TranslationRows_fr.cpp')), stamp)
+
+    def test_a_branch_brings_only_its_own_rows_against_the_base(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            base = write(root, 'base/TranslationRows_de.cpp', r"""
+                constexpr TranslationRow kUi[] = {
+                    {"Cancel", "de", "Stornieren"},
+                    {"Orders", "de", "Orders"},
+                };
+            """)
+            self.run_tool(root, ts_dir, 'absorb', '--from-rows', os.path.dirname(base))
+            fix = write(root, 'fix.tsv', 'Cancel\tde\tAbbrechen\n')
+            self.run_tool(root, ts_dir, 'add', '--tsv', fix)
+            # The branch kept the old Cancel, changed Orders and added a row.
+            branch = write(root, 'branch/TranslationRows_de.cpp', r"""
+                constexpr TranslationRow kUi[] = {
+                    {"Cancel", "de", "Stornieren"},
+                    {"Orders", "de", "Aufträge"},
+                    {"Fills", "de", "Ausführungen"},
+                };
+            """)
+            self.run_tool(root, ts_dir, 'absorb', '--from-rows', os.path.dirname(branch),
+                          '--base', os.path.dirname(base))
+            de = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'de'), 'de')
+            self.assertEqual(de.find(ts_rows.UI, 'Cancel').translation, 'Abbrechen')
+            self.assertEqual(de.find(ts_rows.UI, 'Orders').translation, 'Aufträge')
+            self.assertEqual(de.find(ts_rows.UI, 'Fills').translation, 'Ausführungen')
+
+    def test_message_states_decide_what_is_compiled(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = os.path.join(root, 'ts')
+            write(root, 'ts/ravoziv_ar.ts', """\
+                <?xml version="1.0" encoding="utf-8"?>
+                <!DOCTYPE TS>
+                <TS version="2.1" language="ar" sourcelanguage="en">
+                <context>
+                    <name>Interface</name>
+                    <message><source>Finished</source><translation>منتهٍ</translation></message>
+                    <message><source>Waiting</source><translation type="unfinished"></translation></message>
+                    <message><source>Drafted</source><translation type="unfinished">مسودة</translation></message>
+                    <message><source>Gone from the code</source><translation type="vanished">زال</translation></message>
+                    <message><source>Retired</source><translation type="obsolete">متقاعد</translation></message>
+                    <message><source>Bad %1</source><translation>سيئ</translation></message>
+                </context>
+                <context>
+                    <name>Plurals</name>
+                    <message numerus="yes">
+                        <source>%1 trades</source>
+                        <comment>one trade</comment>
+                        <translation>
+                            <numerusform>لا صفقات</numerusform>
+                            <numerusform>صفقة واحدة</numerusform>
+                            <numerusform>صفقتان</numerusform>
+                            <numerusform>%1 صفقات</numerusform>
+                            <numerusform>%1 صفقةً</numerusform>
+                            <numerusform>%1 صفقة</numerusform>
+                        </translation>
+                    </message>
+                </context>
+                </TS>
+            """)
+            out = os.path.join(root, 'out')
+            self.assertEqual(quiet(ts_rows.main, ['--root', root, '--ts-dir', ts_dir, 'generate', '--out', out]), 1)
+            rows = generated(out, 'TranslationRows_ar.cpp')
+            for text, compiled in [('Finished', True), ('Waiting', False), ('Drafted', True),
+                                   ('Gone from the code', True), ('Retired', False), ('Bad %1', False)]:
+                with self.subTest(text=text):
+                    self.assertEqual('{"%s", "ar",' % text in rows, compiled)
+            # Each form lands where the count lookup asks for its category.
+            for key, form in [('%1 trades|plural:zero', 'لا صفقات'), ('one trade', 'صفقة واحدة'),
+                              ('%1 trades|plural:two', 'صفقتان'), ('%1 trades|plural:few', '%1 صفقات'),
+                              ('%1 trades|plural:many', '%1 صفقةً'), ('%1 trades', '%1 صفقة')]:
+                with self.subTest(key=key):
+                    self.assertIn('{"%s", "ar", "%s"},' % (key, form), rows)
+
+    def test_a_translator_list_adds_and_corrects_rows_with_their_senses(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            first = write(root, 'a.tsv', 'Orders\tde\tAufträge\nCancel\tde\tStornieren\n')
+            fix = write(root, 'b.tsv', '# corrections\nCancel\tde\tAbbrechen\n'
+                        'Cancel\tde\tStornieren\tCancel an order\n&Refresh\tde\t&Aktualisieren\n'
+                        'Stop\tde\tStopp\tStop order type\nOrders\txx\tnope\n')
+            self.assertEqual(self.run_tool(root, ts_dir, 'add', '--tsv', first), 0)
+            self.assertEqual(self.run_tool(root, ts_dir, 'add', '--tsv', fix), 1)  # the unknown locale
+            de = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'de'), 'de')
+            self.assertEqual(de.find(ts_rows.UI, 'Cancel').translation, 'Abbrechen')
+            self.assertEqual(de.find(ts_rows.SENSES, 'Cancel', 'Cancel an order').translation, 'Stornieren')
+            self.assertEqual(de.find(ts_rows.MENUS, '&Refresh').translation, '&Aktualisieren')
+            text = read(ts_rows.ts_path(ts_dir, 'de'))
+            self.assertIn('<source>Cancel</source>\n        <comment>Cancel an order</comment>', text)
+            # A line the voice says from a table of its own, put among the spoken lines.
+            said = write(root, 'c.tsv', 'Cash is open. Here we go.\tde\tDer Kassahandel ist eröffnet. Los geht\'s.\n')
+            self.assertEqual(self.run_tool(root, ts_dir, 'add', '--tsv', said, '--kind', 'spoken'), 0)
+            de = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'de'), 'de')
+            self.assertIsNotNone(de.find(ts_rows.SPOKEN, 'Cash is open. Here we go.'))
+
+    def test_update_shows_the_gaps_and_marks_lost_texts(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            tsv = write(root, 'a.tsv', 'Orders\tja\t注文\nOld text\tja\t古い\n')
+            self.run_tool(root, ts_dir, 'add', '--tsv', tsv)
+            self.run_tool(root, ts_dir, 'update')
+            ja = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'ja'), 'ja')
+            self.assertIsNone(ja.find(ts_rows.UI, 'Orders').type)
+            self.assertEqual(ja.find(ts_rows.UI, 'Old text').type, 'vanished')
+            self.assertEqual(ja.find(ts_rows.MENUS, '&Refresh').type, 'unfinished')
+            self.assertEqual(ja.find(ts_rows.SENSES, 'Stop', 'Stop order type').type, 'unfinished')
+            # A text that comes back is live again.
+            write(root, 'ravoziv/x/More.cpp', 'void g() { tr_("Old text"); }\n')
+            self.run_tool(root, ts_dir, 'update')
+            ja = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'ja'), 'ja')
+            self.assertIsNone(ja.find(ts_rows.UI, 'Old text').type)
+
+    def test_the_glossary_names_every_row_that_strays_from_its_word(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            tsv = write(root, 'a.tsv', '\n'.join([
+                'Stop loss hit\tfr\tStop loss touché',
+                'Move the stop-loss\tfr\tDéplacer le stop-loss',
+                'Set a Stop-Loss\tfr\tPlacer un seuil de perte',  # off the glossary
+                'Data as of %1\tar\tالبيانات حتى %1',  # "until", not "as of"
+                'Data as of %1\tja\t%1 時点のデータ',
+                'No as-of stamp\tar\tلا طابع زمني',  # the noun is another term
+                'Stop\tfr\tArrêter\tStop order type',
+            ]) + '\n')
+            self.run_tool(root, ts_dir, 'add', '--tsv', tsv)
+            glossary = write(root, 'glossary.tsv', '# term, locale, word\nstop-loss\tfr\tstop loss|stop-loss\n'
+                             'as of\tar\tكما في\nas of\tja\t時点\nstop order\tfr\tstop\n')
+            faults = ts_rows.glossary_faults(ts_rows.load_all(ts_dir), ts_rows.read_glossary(glossary))
+            self.assertEqual(sorted((code, en) for code, en, _, _ in faults),
+                             [('ar', 'Data as of %1'), ('fr', 'Set a Stop-Loss'), ('fr', 'Stop order type')])
+            self.assertEqual(self.run_tool(root, ts_dir, 'check', '--glossary', glossary), 1)
+
+    def test_a_palette_title_without_a_row_fails_the_coverage(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = os.path.join(root, 'ts')
+            write(root, 'ravoziv/shell/commands/Commands.cpp', r"""
+                constexpr ActionCommandRow kRows[] = {
+                    {"trade.flatten", "Trade: Flatten symbol (focused ladder)", "Trade", "", run, 0},
+                    {"view.clock", "View: Toggle Market Clock", "View", "", run, 0},
+                };
+            """)
+            rows = ['Trade', 'View', 'Toggle %1', 'Market Clock']
+            tsv = write(root, 'a.tsv', ''.join('%s\t%s\t%s-%s\n' % (en, code, code, en)
+                                               for code in ts_rows.CODES for en in rows))
+            self.run_tool(root, ts_dir, 'add', '--tsv', tsv)
+            # The suffix would stay English, so the title needs its whole row; the toggle
+            # title is put together from its parts, which have rows.
+            gaps = ts_rows.coverage_gaps(ts_rows.load_all(ts_dir), ct.scan_tree(root))
+            self.assertEqual(gaps, {code: ['Trade: Flatten symbol (focused ladder)'] for code in ts_rows.CODES})
+            self.assertEqual(self.run_tool(root, ts_dir, 'coverage'), 1)
+            whole = write(root, 'b.tsv', ''.join('Trade: Flatten symbol (focused ladder)\t%s\t%s: ok\n' % (code, code)
+                                                 for code in ts_rows.CODES))
+            self.run_tool(root, ts_dir, 'add', '--tsv', whole)
+            self.assertEqual(self.run_tool(root, ts_dir, 'coverage'), 0)
+
+    def test_files_read_back_as_written_and_as_qt_writes_them(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            tsv = write(root, 'a.tsv', 'Orders\tko\t주문\nA & B <c> "d" \'e\'\tko\tA & B <c> "d" \'e\'\n'
+                        'Two\\nlines\tko\t두\\n줄\n')
+            self.run_tool(root, ts_dir, 'add', '--tsv', tsv)
+            path = ts_rows.ts_path(ts_dir, 'ko')
+            before = read(path)
+            ts_rows.write_ts(path, ts_rows.read_ts(path, 'ko'))
+            self.assertEqual(read(path), before)
+            ko = ts_rows.read_ts(path, 'ko')
+            self.assertEqual(ko.find(ts_rows.UI, 'Two\nlines').translation, '두\n줄')
+            if not LCONVERT:
+                self.skipTest('lconvert (qt6-l10n-tools) is not installed')
+            again = os.path.join(root, 'again.ts')
+            subprocess.run([LCONVERT, '-i', path, '-o', again], check=True, capture_output=True)
+            self.assertEqual(read(again), before)
 
 
 if __name__ == '__main__':

@@ -190,6 +190,32 @@ TEST_F(TranslationCoverageTest, NumberedAndSensedRowsResolveInThreeLocales) {
     }
 }
 
+// A word that means one thing on an order and another on a dialog has a row per sense: the
+// order's word through its sense key, the dialog's through the word itself.
+TEST_F(TranslationCoverageTest, OrderWordsAndDialogWordsAreTwoRows) {
+    const struct {
+        const char* code;
+        const char* word;
+        const char* sense;
+        const char* orderWord;
+        const char* dialogWord;
+    } cases[] = {
+        {"fr", "Stop", "Stop order type", "Stop", "Arr\u00eater"},
+        {"ja", "Stop", "Stop order type", "\u9006\u6307\u5024", "\u505c\u6b62"},
+        {"de", "Cancel", "Cancel an order", "Stornieren", "Abbrechen"},
+        {"zh", "Cancel", "Cancel an order", "\u64a4\u5355", "\u53d6\u6d88"},
+        {"ja", "Cancel", "Cancel an order", "\u53d6\u6d88", "\u30ad\u30e3\u30f3\u30bb\u30eb"},
+        {"ar", "Limit", "Limit order type", "\u0645\u062d\u062f\u062f", "\u062d\u062f"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.word);
+        setCurrentLocale(QString::fromLatin1(c.code));
+        const QString word = QString::fromLatin1(c.word);
+        EXPECT_EQ(trSense(word, QString::fromLatin1(c.sense)), QString::fromUtf8(c.orderWord));
+        EXPECT_EQ(tr_(word), QString::fromUtf8(c.dialogWord));
+    }
+}
+
 TEST_F(TranslationCoverageTest, StatusLinesTranslateHeadAndTailKeepingTheSeparator) {
     const QString line = QStringLiteral("Order refused \u2014 OFFLINE");
     for (const char* code : {"de", "ja", "ar"}) {

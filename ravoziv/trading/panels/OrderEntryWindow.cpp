@@ -128,8 +128,11 @@ OrderEntryWindow::OrderEntryWindow(EngineHandle* engine, QWidget* parent) : QWid
 
     m_typeBox = new QComboBox(this);
     // Items show the trader's language; their data keeps the English the order spec is built from.
-    for (const char* type : {QT_TR_NOOP("Market"), QT_TR_NOOP("Limit"), QT_TR_NOOP("Stop"), QT_TR_NOOP("Stop Limit")})
-        m_typeBox->addItem(tr_(type), QString::fromLatin1(type));
+    // Limit and Stop are order types here: a limit or a halt button's Stop would read wrong.
+    m_typeBox->addItem(tr_("Market"), QStringLiteral("Market"));
+    m_typeBox->addItem(trSense(QStringLiteral("Limit"), QStringLiteral("Limit order type")), QStringLiteral("Limit"));
+    m_typeBox->addItem(trSense(QStringLiteral("Stop"), QStringLiteral("Stop order type")), QStringLiteral("Stop"));
+    m_typeBox->addItem(tr_("Stop Limit"), QStringLiteral("Stop Limit"));
     form->addRow(QStringLiteral("Order Type:"), m_typeBox);
     m_qtyBox = new QSpinBox(this);
     m_qtyBox->setRange(1, 9999);

@@ -188,6 +188,12 @@ QVariant OrdersModel::data(const QModelIndex& index, int role) const {
 QVariant OrdersModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColCount)
         return {};
+    // The limit and stop columns hold the order's prices: the order-type words, not "a limit"
+    // or a halt button's Stop.
+    if (section == ColLimit)
+        return trSense(QStringLiteral("Limit"), QStringLiteral("Limit order type"));
+    if (section == ColStop)
+        return trSense(QStringLiteral("Stop"), QStringLiteral("Stop order type"));
     return tr_(kOrdersHeaders[section]);
 }
 

@@ -53,13 +53,14 @@ void CancelButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->drawPath(path);
     painter->setPen(enabled ? QColor(0xeb, 0x4b, 0x41) : QColor(0x6e, 0x6e, 0x73));
     painter->setFont(ordersButtonFont(option.font));
-    painter->drawText(r, Qt::AlignCenter, tr_("Cancel"));
+    painter->drawText(r, Qt::AlignCenter, trSense(QStringLiteral("Cancel"), QStringLiteral("Cancel an order")));
     painter->restore();
 }
 
 QSize CancelButtonDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     const QFontMetrics fm(option.font);
-    return {fm.horizontalAdvance(tr_("Cancel")) + 28, fm.height() + 10};
+    return {fm.horizontalAdvance(trSense(QStringLiteral("Cancel"), QStringLiteral("Cancel an order"))) + 28,
+            fm.height() + 10};
 }
 
 bool CancelButtonDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
@@ -175,7 +176,9 @@ QMenu* OrdersWindow::contextMenuAt(const QPoint& pos) {
     if (id.isEmpty())
         return nullptr;
     auto* menu = new QMenu(this);
-    QAction* cancel = menu->addAction(QStringLiteral("Cancel"));
+    // Cancelling an order, not a dialog's Cancel; the menu is built in the current language.
+    QAction* cancel = menu->addAction(trSense(QStringLiteral("Cancel"), QStringLiteral("Cancel an order")));
+    cancel->setProperty("i18nDynamic", true);
     cancel->setEnabled(actions.data(OrdersModel::kCanCancelRole).toBool());
     connect(cancel, &QAction::triggered, this, [this, id] { emit cancelRequested(id); });
     QAction* modify = menu->addAction(QStringLiteral("Modify..."));

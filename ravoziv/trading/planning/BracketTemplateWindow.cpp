@@ -2,6 +2,7 @@
 #include "trading/planning/BracketTemplateWindow.h"
 
 #include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
 #include "core/prompt.h"
 
 #include <QDoubleSpinBox>
@@ -108,7 +109,10 @@ void BracketTemplateWindow::buildUi() {
     form->addRow(QStringLiteral("Default qty"), m_qty);
     form->addRow(QStringLiteral("Entry offset (% off mid)"), m_offset);
     form->addRow(QStringLiteral("Target"), m_target);
-    form->addRow(QStringLiteral("Stop"), m_stop);
+    // The stop price of the plan: the order word, not a halt button's Stop.
+    auto* stopLabel = new QLabel(this);
+    setSensedText(stopLabel, QStringLiteral("Stop"), QStringLiteral("Stop order type"));
+    form->addRow(stopLabel, m_stop);
     form->addRow(QStringLiteral("Notes"), m_notes);
     right->addLayout(form);
     auto* rightButtons = new QHBoxLayout;

@@ -2,6 +2,7 @@
 #include "trading/planning/PositionSizingWindow.h"
 
 #include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
 #include "market/Instruments.h"
 #include "shell/SymbolBus.h"
 
@@ -30,13 +31,14 @@ struct InputRow {
     double minimum, maximum, step;
     const char* suffix;
     double value;
+    const char* sense = nullptr; // the label's meaning here, where the word has more than one
 };
 
 // In the order of m_inputs.
 constexpr InputRow kInputRows[] = {
     {"Account size", -1, "acct", 100, 1e9, 1000, " USD", 100000},
     {"Entry", -1, "entry", 0.01, 1e6, 1, "", 100},
-    {"Stop", -1, "stop", 0.01, 1e6, 1, "", 98},
+    {"Stop", -1, "stop", 0.01, 1e6, 1, "", 98, "Stop order type"}, // the stop price, not a halt
     {"Risk per trade", 0, "risk_pct", 0.05, 5, 1, " %", 0.5},
     {"Win rate", 1, "win_rate", 1, 99, 1, " %", 55},
     {"Avg win (R)", 1, "avg_win_r", 0.1, 20, 1, "", 2},
@@ -169,7 +171,14 @@ void PositionSizingWindow::buildUi() {
         spin->setSuffix(QString::fromUtf8(row.suffix));
         spin->setValue(row.value);
         m_inputs[i] = spin;
-        (row.box < 0 ? accountForm : forms[row.box])->addRow(QString::fromUtf8(row.label), spin);
+        QFormLayout* form = row.box < 0 ? accountForm : forms[row.box];
+        if (row.sense) {
+            auto* label = new QLabel(this);
+            setSensedText(label, QString::fromUtf8(row.label), QString::fromUtf8(row.sense));
+            form->addRow(label, spin);
+        } else {
+            form->addRow(QString::fromUtf8(row.label), spin);
+        }
         connect(spin, &QDoubleSpinBox::valueChanged, this, &PositionSizingWindow::recompute);
     }
     v->addWidget(account);

@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
 #include "shell/ToastManager.h"
 
 #include <QComboBox>
@@ -110,7 +111,10 @@ void TradePlanWindow::buildUi() {
     form->addRow(QStringLiteral("Symbol"), m_symbol);
     form->addRow(QStringLiteral("Setup"), m_setup);
     form->addRow(QStringLiteral("Entry"), m_entry);
-    form->addRow(QStringLiteral("Stop"), m_stop);
+    // The stop price of the plan: the order word, not a halt button's Stop.
+    auto* stopLabel = new QLabel(this);
+    setSensedText(stopLabel, QStringLiteral("Stop"), QStringLiteral("Stop order type"));
+    form->addRow(stopLabel, m_stop);
     form->addRow(QStringLiteral("Target"), m_target);
     form->addRow(QStringLiteral("Qty"), m_qty);
     form->addRow(QStringLiteral("Account"), m_account);

@@ -164,6 +164,27 @@ TEST_F(OrderEntryTest, TranslatedBoxesStillDescribeTheOrderInEnglish) {
     i18n_testing::resetProcessState();
 }
 
+// With the compiled rows: the Orders column heads and the ticket's order types read as order
+// words in French, where the plain "Stop" is a halt button's "Arrêter".
+TEST_F(OrderEntryTest, OrderWordsKeepTheirOrderSenseInFrench) {
+    sandbox.setEnv("QUORVANE_LOCALE", {});
+    i18n_testing::resetProcessState();
+    setCurrentLocale(QStringLiteral("fr"));
+    {
+        ASSERT_EQ(tr_("Stop"), QStringLiteral("Arr\u00eater"));
+        OrdersModel model;
+        EXPECT_EQ(model.headerData(OrdersModel::ColStop, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  QStringLiteral("Stop"));
+        EXPECT_EQ(model.headerData(OrdersModel::ColLimit, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  QStringLiteral("Limite"));
+        auto t = ticket();
+        EXPECT_EQ(t->typeBox()->itemText(2), QStringLiteral("Stop"));
+        EXPECT_EQ(t->typeBox()->itemData(2).toString(), QStringLiteral("Stop"));
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
+}
+
 TEST_F(OrderEntryTest, MedianClipTableOverTheJournal) {
     const struct {
         QList<int> clips;

@@ -25,6 +25,7 @@
 #include "TerminalWorld.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/WidgetRetranslation.h"
 #include "shell/SymbolBus.h"
 #include "trading/panels/OrderEntryWindow.h"
 
@@ -403,6 +404,32 @@ TEST(TradePlan, TheSetupIsStoredInEnglishAndShownTranslated) {
     TradePlanWindow english;
     english.history()->setCurrentRow(0);
     EXPECT_EQ(english.setupBox()->currentText(), QStringLiteral("Pullback"));
+}
+
+// With the compiled rows in French: the stop price of the sizing, bracket and plan forms reads
+// as the order word, not as a halt button's "Arrêter".
+TEST(PlanningForms, TheStopPriceIsTheOrderWordInFrench) {
+    testkit::Sandbox box;
+    box.setEnv("QUORVANE_LOCALE", {});
+    i18n_testing::resetProcessState();
+    setCurrentLocale(QStringLiteral("fr"));
+    ASSERT_EQ(tr_("Stop"), QStringLiteral("Arr\u00eater"));
+    {
+        PositionSizingWindow sizing(nullptr);
+        BracketTemplateWindow bracket;
+        TradePlanWindow plan;
+        for (QWidget* w : std::initializer_list<QWidget*>{&sizing, &bracket, &plan}) {
+            SCOPED_TRACE(w->metaObject()->className());
+            translateWidgetTree(w); // as a language switch brings a built form into French
+            QStringList labels;
+            for (const QLabel* label : w->findChildren<QLabel*>())
+                labels << label->text();
+            EXPECT_TRUE(labels.contains(QStringLiteral("Stop"))) << labels.join(QLatin1Char('|')).toStdString();
+            EXPECT_FALSE(labels.contains(QStringLiteral("Arr\u00eater")));
+        }
+    }
+    setCurrentLocale(QStringLiteral("en"));
+    i18n_testing::resetProcessState();
 }
 
 } // namespace

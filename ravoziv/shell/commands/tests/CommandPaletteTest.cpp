@@ -17,6 +17,8 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "shell/SymbolBus.h"
+#include "shell/commands/ActionCommands.h"
+#include "shell/commands/PanelCommandTable.h"
 #include "shell/commands/CommandFrecency.h"
 #include "shell/commands/CommandPalette.h"
 #include "shell/commands/CommandRegistry.h"
@@ -228,6 +230,41 @@ TEST_F(CommandPaletteTest, TranslatedTitlesShortcutOverridesAndFacts) {
             EXPECT_EQ(item->toolTip(), "Dealer gamma by strike.\n\nNot a price target.");
         }
     }
+}
+
+// With the compiled rows, in Japanese: every title of the action and panel tables shows in the
+// trader's language, and a title with an explanation in brackets through its own whole row
+// (the palette would keep the explanation in English otherwise).
+TEST_F(CommandPaletteTest, EveryTableTitleShowsInJapanese) {
+    i18n_testing::resetProcessState();
+    setCurrentLocale(QStringLiteral("ja"));
+    reg().clearForTest();
+    QStringList titles;
+    for (const ActionCommandRow& row : actionCommandRows())
+        titles << QString::fromUtf8(row.title);
+    for (const PanelCommandRow& row : panelCommandRows())
+        titles << QString::fromUtf8(row.title);
+    ASSERT_GE(titles.size(), 69);
+    for (const QString& title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        const QString shown = CommandPalette::displayTitle(title);
+        EXPECT_NE(shown, title);
+        if (title.endsWith(QLatin1Char(')')) && title.contains(QLatin1String(" (")))
+            EXPECT_EQ(shown, trProbe(title));
+    }
+    int n = 0;
+    for (const ActionCommandRow& row : actionCommandRows())
+        if (n++ < 12)
+            add(row.id, row.title, row.category);
+    QWidget parent;
+    CommandPalette palette(&parent);
+    palette.resize(620, 420);
+    palette.showAndFocus();
+    QApplication::processEvents();
+    if (const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR"); !dir.isEmpty())
+        palette.grab().save(dir + QStringLiteral("/palette_ja.png"));
+    QSettings().remove(QStringLiteral("prefs/language"));
+    i18n_testing::resetProcessState();
 }
 
 TEST_F(CommandPaletteTest, HighlightedSpansArePaintedInTheAccent) {
