@@ -18,6 +18,8 @@
 #include "shell/AppCore.h"
 #include "shell/ConnectionStatusBar.h"
 #include "shell/ShellTables.h"
+#include "shell/ReadoutLabel.h"
+#include "shell/StatusChip.h"
 #include "shell/StatusMessageBar.h"
 #include "shell/TurretStrip.h"
 #include "shell/docks/KeyedDocks.h"
@@ -143,13 +145,17 @@ void MainShellWindow::buildStatusBar() {
     m_turretStrip->declarePending(TurretStrip::Econ, QString::fromUtf8(QT_TR_NOOP("the economic calendar refreshing")));
     steps.callRange(StatusBarStep::BriefChannel, StatusBarStep::SoundChips, *this, bar);
 
-    m_alertsLabel = makeLabel(tr_("ALERTS  0 ARMED"), bar, 0, 0);
+    // After the engine version, the channel keys and the chips' captions, the alert readout's
+    // words give way too; its count stays.
+    m_alertsLabel = new ReadoutLabel(tr_("ALERTS  0 ARMED"), bar);
     bar->addPermanentWidget(m_alertsLabel);
 
     steps.callRange(StatusBarStep::SoundChips, StatusBarStep::VeylorTile, *this, bar);
 
-    m_talkButton = new QPushButton(tr_("● Talk"), bar);
-    m_talkButton->setCursor(Qt::PointingHandCursor);
+    // Talk narrows to its compact form with the sound chips where the trader's language runs long.
+    m_talkButton = new StatusChip(bar);
+    m_talkButton->setText(tr_("● Talk"));
+    m_talkButton->setFlat(false);
     m_talkButton->setStyleSheet(QStringLiteral(
         "QPushButton { color:#ff6b35; border:none; background:transparent; padding:0 7px; margin:0; font-weight:bold; "
         "}QPushButton:hover { color:#ff8a4d; }"));

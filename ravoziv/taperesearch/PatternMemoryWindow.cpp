@@ -21,6 +21,7 @@
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "render/dense.h"
 #include "taperesearch/ResearchText.h"
@@ -164,7 +165,7 @@ QString PatternMemoryWindow::statusText() const {
     case Reading:
         return tr_("READING TAPE");
     case Ready:
-        return tr_("%1 MATCHES").arg(m_matches.size());
+        return trCount("%1 MATCH", "%1 MATCHES", m_matches.size()).arg(m_matches.size());
     case Failed:
         return tr_("NO ANSWER");
     case Idle:

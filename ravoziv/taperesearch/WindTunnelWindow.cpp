@@ -21,6 +21,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "data/PanelDataFetcher.h"
 #include "market/ChartFetchSymbol.h"
 #include "market/Timeframe.h"
@@ -279,9 +280,10 @@ QString WindTunnelWindow::statusText() const {
             return tr_("RUNNING THE STUDY %1 OF %2").arg(m_progressDone->load(std::memory_order_relaxed)).arg(total);
         return tr_("RUNNING THE STUDY");
     }
-    case Done:
-        return tr_("%1 FIRINGS")
-            .arg(QLocale(QLocale::English).toString(qlonglong(m_outcome ? m_outcome->report.firings.size() : 0)));
+    case Done: {
+        const qlonglong firings = m_outcome ? qlonglong(m_outcome->report.firings.size()) : 0;
+        return trCount("%1 FIRING", "%1 FIRINGS", firings).arg(QLocale(QLocale::English).toString(firings));
+    }
     case NoAnswer:
         break;
     }

@@ -26,6 +26,7 @@
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
+#include "shell/StatusChip.h"
 #include "shell/SymbolBus.h"
 #include "voice/BootSequence.h"
 #include "voice/SfxSync.h"
@@ -41,18 +42,16 @@ constexpr char kSwDeskName[] = "soundDesk";
 constexpr char kSwCueWired[] = "quorvane_dock_cue_wired";
 constexpr float kSwPhaseDamping[] = {0.45f, 0.85f, 1.0f, 0.85f, 0.65f};
 
-const QString kSwChipOff = QStringLiteral("QPushButton { color:#5a5a62; border:none; padding:0 6px; }");
-const QString kSwChipOn = QStringLiteral("QPushButton { color:#ff6b35; border:none; padding:0 6px; }");
-const QString kSwChipArmed = QStringLiteral("QPushButton { color:#9a5a30; border:none; padding:0 6px; }");
+// Narrow padding: the bar is crowded at the default window size, and the chips sit side by side.
+const QString kSwChipOff = QStringLiteral("QPushButton { color:#5a5a62; border:none; padding:0 4px; }");
+const QString kSwChipOn = QStringLiteral("QPushButton { color:#ff6b35; border:none; padding:0 4px; }");
+const QString kSwChipArmed = QStringLiteral("QPushButton { color:#9a5a30; border:none; padding:0 4px; }");
 
 QPushButton* swChip(QStatusBar* bar) {
-    auto* chip = new QPushButton(bar);
-    chip->setFlat(true);
-    chip->setCursor(Qt::PointingHandCursor);
-    // The chips give way before the window does: a saved window narrower than the status bar's
-    // natural width comes back at its own size.
-    chip->setMinimumWidth(1);
-    return chip;
+    // The chips give way before the window does, down to their compact form (the lamp and the
+    // caption's first letters): a crowded bar, in a longer language or a narrower window, never
+    // takes a chip away from the trader.
+    return new StatusChip(bar);
 }
 
 void swApplySfxLook(QPushButton* chip) {

@@ -5,11 +5,14 @@
 #include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "shell/ReadoutLabel.h"
+#include "shell/StatusChip.h"
 
 #include "TerminalWorld.h"
 
 #include <QApplication>
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -31,8 +34,44 @@ protected:
 struct Shown {
     QSize size;
     int statusBarNeeds = 0;
-    QStringList cut; // controls narrower than their text needs
+    QStringList cut;      // controls narrower than their text needs
+    QStringList unreadable; // chips narrowed past their compact form, or missing
 };
+
+// The status bar's chips a trader clicks (the three sound chips and Talk): each must stay on
+// the bar with at least its lamp and the first letters of its caption painted readably.
+QStringList unreadableChips(MainShellWindow& window) {
+    QStringList unreadable;
+    const QList<StatusChip*> chips = window.statusBar()->findChildren<StatusChip*>();
+    for (const char* name : {"sfxChip", "mktChip", "squawkChip"})
+        if (!window.statusBar()->findChild<StatusChip*>(QLatin1String(name)))
+            unreadable << QStringLiteral("%1 missing").arg(QLatin1String(name));
+    for (const StatusChip* chip : chips) {
+        const QFontMetrics metrics(chip->font());
+        const QString shown = chip->shownText();
+        const QString compact = chip->compactText();
+        // The painted text keeps the compact form's letters, and the chip is wide enough to
+        // paint them without the style clipping.
+        const bool keepsLetters = shown == chip->text() || shown.size() >= compact.size();
+        if (!chip->isVisible() || !keepsLetters || chip->width() < metrics.horizontalAdvance(compact))
+            unreadable << QStringLiteral("%1 \"%2\" shows \"%3\" at %4 px (compact \"%5\" needs %6 px)")
+                              .arg(chip->objectName(), chip->text(), shown)
+                              .arg(chip->width())
+                              .arg(compact)
+                              .arg(chip->minimumSizeHint().width());
+    }
+    for (const ReadoutLabel* readout : window.statusBar()->findChildren<ReadoutLabel*>()) {
+        const int compactWidth = readout->minimumSizeHint().width();
+        if (!readout->isVisible() || readout->width() < compactWidth ||
+            readout->shownText().size() < readout->compactText().size())
+            unreadable << QStringLiteral("\"%1\" shows \"%2\" at %3 px (compact \"%4\" needs %5 px)")
+                              .arg(readout->text(), readout->shownText())
+                              .arg(readout->width())
+                              .arg(readout->compactText())
+                              .arg(compactWidth);
+    }
+    return unreadable;
+}
 
 // Controls of the status bar and the menu bar's corner given less width than they ask for. A
 // control set to give way (a minimum below its wish: the engine version, the message) may.
@@ -43,6 +82,9 @@ QStringList cutControls(MainShellWindow& window) {
         controls += corner->findChildren<QWidget*>();
     for (QWidget* w : std::as_const(controls)) {
         if (!w->isVisible() || (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)))
+            continue;
+        // Chips and readouts with a compact form are held to that form below.
+        if (qobject_cast<StatusChip*>(w) || qobject_cast<ReadoutLabel*>(w))
             continue;
         const int wanted = w->sizeHint().width();
         if (w->minimumWidth() > 0 && w->minimumWidth() < wanted)
@@ -74,6 +116,7 @@ Shown showIn(AppCore& core, const char* code) {
     shown.size = window.size();
     shown.statusBarNeeds = window.statusBar()->minimumSizeHint().width();
     shown.cut = cutControls(window);
+    shown.unreadable = unreadableChips(window);
     if (const QString dir = qEnvironmentVariable("QUORVANE_I18N_SHOT_DIR"); !dir.isEmpty())
         window.grab().save(dir + QStringLiteral("/layout-%1.png").arg(QLatin1String(code)));
     return shown;
@@ -85,6 +128,7 @@ TEST_F(LocaleLayoutTest, TheWindowKeepsItsSizeInEveryLanguage) {
     const Shown english = showIn(core, "en");
     EXPECT_EQ(english.size.width(), 1400);
     EXPECT_TRUE(english.cut.isEmpty()) << "cut short: " << english.cut.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(english.unreadable.isEmpty()) << english.unreadable.join(QStringLiteral(", ")).toStdString();
     for (int i = 1; i < kLocaleCount; ++i) {
         const char* code = kLocales[i].code;
         const Shown shown = showIn(core, code);
@@ -92,6 +136,8 @@ TEST_F(LocaleLayoutTest, TheWindowKeepsItsSizeInEveryLanguage) {
         EXPECT_LE(shown.statusBarNeeds, english.size.width()) << code << ": the status bar needs more than the window";
         EXPECT_TRUE(shown.cut.isEmpty()) << code
                                          << ": cut short: " << shown.cut.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(shown.unreadable.isEmpty())
+            << code << ": " << shown.unreadable.join(QStringLiteral(", ")).toStdString();
     }
 }
 

@@ -63,6 +63,25 @@ TEST(TranslationPlurals, ShippedRowsGiveEachCountItsForm) {
     const char* const spanish[] = {"0 pruebas", "1 prueba", "2 pruebas"};
     for (int n = 0; n < 3; ++n)
         EXPECT_EQ(trCount("%1 test", "%1 tests", n).arg(n), QString::fromUtf8(spanish[n])) << n;
+    // French and Portuguese read zero in the singular; a study's count of matches said "0
+    // CORRESPONDANCES".
+    const Case zeroSingular[] = {
+        {"fr", 0, "0 CORRESPONDANCE"}, {"fr", 1, "1 CORRESPONDANCE"}, {"fr", 2, "2 CORRESPONDANCES"},
+        {"pt", 0, "0 CORRESPONDÊNCIA"}, {"pt", 2, "2 CORRESPONDÊNCIAS"}, {"ar", 2, "2 تطابقان"},
+    };
+    for (const Case& c : zeroSingular) {
+        setCurrentLocale(QString::fromLatin1(c.code));
+        EXPECT_EQ(trCount("%1 MATCH", "%1 MATCHES", c.count).arg(c.count), QString::fromUtf8(c.shown))
+            << c.code << " " << c.count;
+    }
+    // A text shown for two or more only keeps its one plural English and still takes the
+    // Arabic dual and the 11-99 form.
+    setCurrentLocale(QStringLiteral("ar"));
+    const char* selected = "%1 trades selected — the editor edits the current row only. Right-click to tag all %1, "
+                           "or Ctrl+D to copy the row above's tags.";
+    EXPECT_TRUE(trCount(selected, selected, 2).startsWith(QString::fromUtf8("%1 صفقتان"))) << "dual";
+    EXPECT_TRUE(trCount(selected, selected, 11).startsWith(QString::fromUtf8("%1 صفقةً"))) << "11-99";
+    EXPECT_TRUE(trCount(selected, selected, 100).startsWith(QString::fromUtf8("%1 صفقة "))) << "hundreds";
 }
 
 // A form row missing in a locale falls back to the plural's row, never to the singular, and

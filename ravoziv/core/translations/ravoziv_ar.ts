@@ -18246,7 +18246,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>%1 صفقات محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</translation>
+        <translation>%1 صفقة محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</translation>
     </message>
     <message>
         <source>Session closed — your debrief is on the DAY board.</source>
@@ -22208,7 +22208,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 MATCHES</source>
-        <translation>%1 تطابقات</translation>
+        <translation>%1 تطابق</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22252,7 +22252,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 FIRINGS</source>
-        <translation>%1 إطلاقات</translation>
+        <translation>%1 إطلاق</translation>
     </message>
     <message>
         <source>%1 ROUND TRIPS</source>
@@ -29109,6 +29109,50 @@ Fills are held and retried in their order; none is counted as booked until it is
     <message>
         <source>ddd MMM d HH:mm</source>
         <translation>ddd d MMM HH:mm</translation>
+    </message>
+    <message>
+        <source>%1 MATCH</source>
+        <translation>%1 تطابق</translation>
+    </message>
+    <message>
+        <source>%1 MATCHES|plural:two</source>
+        <translation>%1 تطابقان</translation>
+    </message>
+    <message>
+        <source>%1 MATCHES|plural:few</source>
+        <translation>%1 تطابقات</translation>
+    </message>
+    <message>
+        <source>%1 MATCHES|plural:many</source>
+        <translation>%1 تطابقًا</translation>
+    </message>
+    <message>
+        <source>%1 FIRING</source>
+        <translation>%1 إطلاق</translation>
+    </message>
+    <message>
+        <source>%1 FIRINGS|plural:two</source>
+        <translation>%1 إطلاقان</translation>
+    </message>
+    <message>
+        <source>%1 FIRINGS|plural:few</source>
+        <translation>%1 إطلاقات</translation>
+    </message>
+    <message>
+        <source>%1 FIRINGS|plural:many</source>
+        <translation>%1 إطلاقًا</translation>
+    </message>
+    <message>
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:two</source>
+        <translation>%1 صفقتان محددتان — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</translation>
+    </message>
+    <message>
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:few</source>
+        <translation>%1 صفقات محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</translation>
+    </message>
+    <message>
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:many</source>
+        <translation>%1 صفقةً محددة — المحرر يعدّل الصف الحالي فقط. انقر بزر الفأرة الأيمن لوسم الـ %1 كلها، أو Ctrl+D لنسخ وسوم الصف أعلاه.</translation>
     </message>
 </context>
 <context>

@@ -28830,6 +28830,14 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <source>ddd MMM d HH:mm</source>
         <translation>ddd, d. MMM HH:mm</translation>
     </message>
+    <message>
+        <source>%1 MATCH</source>
+        <translation>%1 TREFFER</translation>
+    </message>
+    <message>
+        <source>%1 FIRING</source>
+        <translation>%1 AUSLÖSUNG</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -28670,6 +28670,14 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <source>ddd MMM d HH:mm</source>
         <translation>ddd d MMM HH:mm</translation>
     </message>
+    <message>
+        <source>%1 MATCH</source>
+        <translation>%1 COINCIDENCIA</translation>
+    </message>
+    <message>
+        <source>%1 FIRING</source>
+        <translation>%1 DISPARO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

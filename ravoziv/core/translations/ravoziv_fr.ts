@@ -28822,6 +28822,118 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <source>ddd MMM d HH:mm</source>
         <translation>ddd d MMM HH:mm</translation>
     </message>
+    <message>
+        <source>%1 MATCH</source>
+        <translation>%1 CORRESPONDANCE</translation>
+    </message>
+    <message>
+        <source>%1 MATCHES|plural:one</source>
+        <translation>%1 CORRESPONDANCE</translation>
+    </message>
+    <message>
+        <source>%1 FIRING</source>
+        <translation>%1 DÉCLENCHEMENT</translation>
+    </message>
+    <message>
+        <source>%1 FIRINGS|plural:one</source>
+        <translation>%1 DÉCLENCHEMENT</translation>
+    </message>
+    <message>
+        <source>EVAL REPORT · %1 · %2 · %3 sessions|plural:one</source>
+        <translation>RAPPORT D&apos;ÉVAL · %1 · %2 · %3 séance</translation>
+    </message>
+    <message>
+        <source>Copied %1 tags from the trade above|plural:one</source>
+        <translation>%1 tag copié depuis le trade au-dessus</translation>
+    </message>
+    <message>
+        <source>onto %1 trades.|plural:one</source>
+        <translation>sur %1 trade.</translation>
+    </message>
+    <message>
+        <source>Cleared tags on %1 trades.|plural:one</source>
+        <translation>Tags effacés sur %1 trade.</translation>
+    </message>
+    <message>
+        <source>Tagged %1 trades.|plural:one</source>
+        <translation>%1 trade tagué.</translation>
+    </message>
+    <message>
+        <source>%1 scratches|plural:one</source>
+        <translation>%1 trade nul</translation>
+    </message>
+    <message>
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills|plural:one</source>
+        <translation>%1 trade · %2 net · %3-%4%5 · d&apos;après vos exécutions</translation>
+    </message>
+    <message>
+        <source>Target not reached in %1 sessions: %2 of %3|plural:one</source>
+        <translation>Objectif non atteint en %1 séance : %2 sur %3</translation>
+    </message>
+    <message>
+        <source>%1 captures recorded but missing from disk|plural:one</source>
+        <translation>%1 capture enregistrée mais absente du disque</translation>
+    </message>
+    <message>
+        <source>You closed %1 trades|plural:one</source>
+        <translation>Vous avez clôturé %1 trade</translation>
+    </message>
+    <message>
+        <source>across %1 sessions this month.|plural:one</source>
+        <translation>sur %1 séance ce mois-ci.</translation>
+    </message>
+    <message>
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.|plural:one</source>
+        <translation>Le tag que vous avez le plus utilisé est &quot;%1&quot; — %2 trade.</translation>
+    </message>
+    <message>
+        <source>%1 tests|plural:one</source>
+        <translation>%1 test</translation>
+    </message>
+    <message>
+        <source>+%1 more levels|plural:one</source>
+        <translation>+%1 niveau de plus</translation>
+    </message>
+    <message>
+        <source>%1 dead levels — cleanup|plural:one</source>
+        <translation>%1 niveau mort — nettoyage</translation>
+    </message>
+    <message>
+        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:one</source>
+        <translation>Commissions : pas de données de frais sur %1 trade — ces nets sont bruts</translation>
+    </message>
+    <message>
+        <source>Commissions: %1 trades estimated from your schedule|plural:one</source>
+        <translation>Commissions : %1 trade estimé selon votre grille</translation>
+    </message>
+    <message>
+        <source>+%1 study panes not shown - %2|plural:one</source>
+        <translation>+%1 étude non affichée - %2</translation>
+    </message>
+    <message>
+        <source>%1 symbols|plural:one</source>
+        <translation>%1 symbole</translation>
+    </message>
+    <message>
+        <source>%1 calls|plural:one</source>
+        <translation>%1 annonce</translation>
+    </message>
+    <message>
+        <source>%1 minutes|plural:one</source>
+        <translation>%1 minute</translation>
+    </message>
+    <message>
+        <source>%1 BARS|plural:one</source>
+        <translation>%1 BARRE</translation>
+    </message>
+    <message>
+        <source>%1 bars|plural:one</source>
+        <translation>%1 barre</translation>
+    </message>
+    <message>
+        <source>%1 trades|plural:one</source>
+        <translation>%1 trade</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -28822,6 +28822,14 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <source>ddd MMM d HH:mm</source>
         <translation>ddd d MMM HH:mm</translation>
     </message>
+    <message>
+        <source>%1 MATCH</source>
+        <translation>%1 CORRISPONDENZA</translation>
+    </message>
+    <message>
+        <source>%1 FIRING</source>
+        <translation>%1 ATTIVAZIONE</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -28822,6 +28822,14 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>ddd MMM d HH:mm</source>
         <translation>M月d日 (ddd) HH:mm</translation>
     </message>
+    <message>
+        <source>%1 MATCH</source>
+        <translation>%1 件一致</translation>
+    </message>
+    <message>
+        <source>%1 FIRING</source>
+        <translation>%1 回発火</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -28670,6 +28670,14 @@ Fills are held and retried in their order; none is counted as booked until it is
         <source>ddd MMM d HH:mm</source>
         <translation>M월 d일 (ddd) HH:mm</translation>
     </message>
+    <message>
+        <source>%1 MATCH</source>
+        <translation>%1건 일치</translation>
+    </message>
+    <message>
+        <source>%1 FIRING</source>
+        <translation>%1회 발동</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

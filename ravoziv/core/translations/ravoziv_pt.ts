@@ -28822,6 +28822,118 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <source>ddd MMM d HH:mm</source>
         <translation>ddd, d MMM HH:mm</translation>
     </message>
+    <message>
+        <source>%1 MATCH</source>
+        <translation>%1 CORRESPONDÊNCIA</translation>
+    </message>
+    <message>
+        <source>%1 MATCHES|plural:one</source>
+        <translation>%1 CORRESPONDÊNCIA</translation>
+    </message>
+    <message>
+        <source>%1 FIRING</source>
+        <translation>%1 DISPARO</translation>
+    </message>
+    <message>
+        <source>%1 FIRINGS|plural:one</source>
+        <translation>%1 DISPARO</translation>
+    </message>
+    <message>
+        <source>EVAL REPORT · %1 · %2 · %3 sessions|plural:one</source>
+        <translation>RELATÓRIO DA EVAL · %1 · %2 · %3 sessão</translation>
+    </message>
+    <message>
+        <source>Copied %1 tags from the trade above|plural:one</source>
+        <translation>%1 tag copiada do trade acima</translation>
+    </message>
+    <message>
+        <source>onto %1 trades.|plural:one</source>
+        <translation>para %1 trade.</translation>
+    </message>
+    <message>
+        <source>Cleared tags on %1 trades.|plural:one</source>
+        <translation>Tags removidas de %1 trade.</translation>
+    </message>
+    <message>
+        <source>Tagged %1 trades.|plural:one</source>
+        <translation>%1 trade marcado com tag.</translation>
+    </message>
+    <message>
+        <source>%1 scratches|plural:one</source>
+        <translation>%1 zerado</translation>
+    </message>
+    <message>
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills|plural:one</source>
+        <translation>%1 trade · %2 líquido · %3-%4%5 · das suas execuções</translation>
+    </message>
+    <message>
+        <source>Target not reached in %1 sessions: %2 of %3|plural:one</source>
+        <translation>Meta não atingida em %1 sessão: %2 de %3</translation>
+    </message>
+    <message>
+        <source>%1 captures recorded but missing from disk|plural:one</source>
+        <translation>%1 captura registrada mas ausente do disco</translation>
+    </message>
+    <message>
+        <source>You closed %1 trades|plural:one</source>
+        <translation>Você fechou %1 trade</translation>
+    </message>
+    <message>
+        <source>across %1 sessions this month.|plural:one</source>
+        <translation>em %1 sessão este mês.</translation>
+    </message>
+    <message>
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.|plural:one</source>
+        <translation>A tag que você mais usou foi &quot;%1&quot; — %2 trade.</translation>
+    </message>
+    <message>
+        <source>%1 tests|plural:one</source>
+        <translation>%1 teste</translation>
+    </message>
+    <message>
+        <source>+%1 more levels|plural:one</source>
+        <translation>+%1 nível a mais</translation>
+    </message>
+    <message>
+        <source>%1 dead levels — cleanup|plural:one</source>
+        <translation>%1 nível morto — limpar</translation>
+    </message>
+    <message>
+        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:one</source>
+        <translation>Corretagem: sem dados de tarifa em %1 trade — esses líquidos são brutos</translation>
+    </message>
+    <message>
+        <source>Commissions: %1 trades estimated from your schedule|plural:one</source>
+        <translation>Corretagem: %1 trade estimado pela sua tabela</translation>
+    </message>
+    <message>
+        <source>+%1 study panes not shown - %2|plural:one</source>
+        <translation>+%1 estudo não exibido - %2</translation>
+    </message>
+    <message>
+        <source>%1 symbols|plural:one</source>
+        <translation>%1 símbolo</translation>
+    </message>
+    <message>
+        <source>%1 calls|plural:one</source>
+        <translation>%1 chamada</translation>
+    </message>
+    <message>
+        <source>%1 minutes|plural:one</source>
+        <translation>%1 minuto</translation>
+    </message>
+    <message>
+        <source>%1 BARS|plural:one</source>
+        <translation>%1 BARRA</translation>
+    </message>
+    <message>
+        <source>%1 bars|plural:one</source>
+        <translation>%1 barra</translation>
+    </message>
+    <message>
+        <source>%1 trades|plural:one</source>
+        <translation>%1 trade</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

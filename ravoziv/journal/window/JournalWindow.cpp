@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/UiPreferences.h"
 #include "core/WidgetRetranslation.h"
 #include "core/WrapRowLayout.h"
@@ -489,10 +490,16 @@ void JournalWindow::connectAll() {
     connect(proxy_, &QAbstractItemModel::modelReset, this, &JournalWindow::restoreSelection);
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const int n = int(view_->selectionModel()->selectedRows().size());
-        if (n >= 2)
-            showStatus(tr_("%1 trades selected — the editor edits the current row only. Right-click to tag "
-                           "all %1, or Ctrl+D to copy the row above's tags.")
+        // Shown for two trades or more only, so the plural text stands for every count; the
+        // languages whose plural changes with the count (Arabic) still take their forms.
+        if (n >= 2) {
+            showStatus(trCount("%1 trades selected — the editor edits the current row only. Right-click to tag "
+                               "all %1, or Ctrl+D to copy the row above's tags.",
+                               "%1 trades selected — the editor edits the current row only. Right-click to tag "
+                               "all %1, or Ctrl+D to copy the row above's tags.",
+                               n)
                            .arg(n));
+        }
     });
     auto* copyShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+D")), view_);
     copyShortcut->setContext(Qt::WidgetWithChildrenShortcut);

@@ -15,6 +15,7 @@
 #include "TerminalWorld.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "shell/StatusChip.h"
 #include "shell/ShellTables.h"
 #include "shell/docks/KeyedDocks.h"
 #include "voice/SoundEngine.h"
@@ -131,10 +132,17 @@ TEST_F(SoundWiringTest, TheChipsDoNotWidenTheNarrowestWindow) {
     AppCore soundCore(&engine, &dispatcher);
     registerSound(soundCore);
     MainShellWindow withSound(&soundCore, nullptr, true);
-    // Each of the three chips (interface sounds, tape, squawk) may take its one pixel and the bar's spacing.
+    // Each of the three chips (interface sounds, tape, squawk) may take its compact form (the
+    // lamp and the caption's first letters, never less) and the bar's spacing, not its full text.
     const int chips = int(withSound.statusBar()->findChildren<QPushButton*>().size()) -
                       int(plain.statusBar()->findChildren<QPushButton*>().size());
     EXPECT_EQ(chips, 3);
-    EXPECT_LE(withSound.statusBar()->minimumSizeHint().width(),
-              plain.statusBar()->minimumSizeHint().width() + 10 * chips);
+    int compact = 0;
+    for (const char* name : {"sfxChip", "mktChip", "squawkChip"}) {
+        const auto* chip = withSound.statusBar()->findChild<StatusChip*>(QLatin1String(name));
+        ASSERT_NE(chip, nullptr) << name;
+        EXPECT_LE(chip->minimumSizeHint().width(), chip->sizeHint().width()) << name;
+        compact += chip->minimumSizeHint().width() + 10;
+    }
+    EXPECT_LE(withSound.statusBar()->minimumSizeHint().width(), plain.statusBar()->minimumSizeHint().width() + compact);
 }

@@ -1,0 +1,60 @@
+// See ReadoutLabel.h.
+#include "shell/ReadoutLabel.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace quorvane {
+
+ReadoutLabel::ReadoutLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+QString ReadoutLabel::compactText() const {
+    const QString whole = text();
+    qsizetype end = 0;
+    while (end < whole.size() && !whole.at(end).isDigit())
+        ++end;
+    while (end < whole.size() && whole.at(end).isDigit())
+        ++end;
+    if (end >= whole.size() - 1)
+        return whole;
+    return whole.left(end) + QChar(0x2026);
+}
+
+QSize ReadoutLabel::minimumSizeHint() const {
+    const QFontMetrics metrics(font());
+    const QMargins margins = contentsMargins();
+    return {metrics.horizontalAdvance(compactText()) + margins.left() + margins.right(), sizeHint().height()};
+}
+
+QString ReadoutLabel::shownText() const {
+    const QFontMetrics metrics(font());
+    const int room = contentsRect().width();
+    if (metrics.horizontalAdvance(text()) <= room)
+        return text();
+    // Qt measures the ellipsis of a right-to-left text apart from its letters and may cut one
+    // more than the compact form keeps; the compact form is the floor.
+    const QString elided = metrics.elidedText(text(), Qt::ElideRight, std::max(room, metrics.horizontalAdvance(compactText())));
+    return elided.size() < compactText().size() ? compactText() : elided;
+}
+
+bool ReadoutLabel::event(QEvent* event) {
+    // A tool tip set by the owner wins; otherwise a cut readout offers its whole text.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && shownText() != text()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+void ReadoutLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shownText());
+}
+
+} // namespace quorvane
