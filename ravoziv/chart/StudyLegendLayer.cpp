@@ -6,6 +6,7 @@
 #include "chart/StudyLegendLayer.h"
 
 #include "chart/ChartTheme.h"
+#include "chart/PictureRaster.h"
 #include "chart/StudyLabelText.h"
 #include "chart/StudyPaneLayer.h"
 #include "chart/Viewport.h"
@@ -140,43 +141,15 @@ bool StudyLegendLayer::drawCached(SkCanvas* canvas, const ChartLayerView& v, uin
     paint(recorder.beginRecording(SkRect::MakeWH(W, H)), cache.regions);
     cache.picture = recorder.finishRecordingAsPicture();
     cache.key = key;
-    cache.image.reset();
-    SkRect box = SkRect::MakeEmpty();
-    for (const SkRect& r : cache.regions)
-        box = box.isEmpty() ? r
-                            : SkRect::MakeLTRB(std::min(box.fLeft, r.fLeft), std::min(box.fTop, r.fTop),
-                                               std::max(box.fRight, r.fRight), std::max(box.fBottom, r.fBottom));
-    const int ox = std::max(0, int(std::floor(box.fLeft * ratio))), oy = std::max(0, int(std::floor(box.fTop * ratio)));
-    const int ex = std::min(int(std::lround(ratio * W)), int(std::ceil(box.fRight * ratio)));
-    const int ey = std::min(int(std::lround(ratio * H)), int(std::ceil(box.fBottom * ratio)));
-    if (ex > ox && ey > oy && !StudyPaneLayer::failSurfacesForTest()) {
-        // A fresh buffer per recording, handed to the image as it is: no clear of the old one
-        // and no copy of the new one.
-        QImage buffer(ex - ox, ey - oy, QImage::Format_ARGB32_Premultiplied);
-        buffer.fill(Qt::transparent);
-        sk_sp<SkSurface> surface =
-            buffer.isNull() ? nullptr
-                            : SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(buffer.width(), buffer.height()),
-                                                     buffer.bits(), size_t(buffer.bytesPerLine()));
-        if (surface) {
-            SkCanvas* c = surface->getCanvas();
-            c->translate(float(-ox), float(-oy));
-            c->scale(ratio, ratio);
-            c->drawPicture(cache.picture);
-            surface->endPainting();
-            surface.reset();
-            cache.origin = QPoint(ox, oy);
-            cache.image = SkImage::adopt(std::move(buffer));
-        }
-    }
+    rasterizePictureRegions(cache.picture, cache.regions, W, H, ratio, !StudyPaneLayer::failSurfacesForTest(),
+                            cache.image, cache.origin);
     blit();
     return false;
 }
 
 bool StudyLegendLayer::frameOf(const ChartLayerView& v, Frame& out) const {
     const uint64_t count = v.rowCount;
-    if (!v.studies || v.studies->instances.empty() || v.visibleCount == 0 || count == 0 || !v.mapper ||
-        !v.studyPanes)
+    if (!v.studies || v.studies->instances.empty() || v.visibleCount == 0 || count == 0 || !v.mapper || !v.studyPanes)
         return false;
     const float L = v.plotLeft, T = v.plotTop, PW = v.plotWidth;
     const int mx = v.pointerX, my = v.pointerY;
@@ -247,8 +220,8 @@ void StudyLegendLayer::paint(SkCanvas* canvas, const ChartLayerView& v) {
         ++m_misses;
 }
 
-void StudyLegendLayer::paintLegends(SkCanvas* canvas, const ChartLayerView& v, uint64_t f, float start,
-                                    float legendX, bool hoverEnabled, std::vector<SkRect>& regions) {
+void StudyLegendLayer::paintLegends(SkCanvas* canvas, const ChartLayerView& v, uint64_t f, float start, float legendX,
+                                    bool hoverEnabled, std::vector<SkRect>& regions) {
     const ChartTheme& theme = *v.theme;
     const SkFont font(monoTypeface(), 10);
     const float L = v.plotLeft, PW = v.plotWidth;
@@ -318,8 +291,7 @@ void StudyLegendLayer::paintLegends(SkCanvas* canvas, const ChartLayerView& v, u
         if (hovered && n != 1) {
             const float u = L + 6 + tw + 14;
             paneChevron(canvas, i > 0 ? paneAlpha(theme.fg, 0xC0) : SkColor(theme.fgDimmed), true, u, P + 8);
-            paneChevron(canvas, i + 1 < n ? paneAlpha(theme.fg, 0xC0) : SkColor(theme.fgDimmed), false, u + 17,
-                        P + 8);
+            paneChevron(canvas, i + 1 < n ? paneAlpha(theme.fg, 0xC0) : SkColor(theme.fgDimmed), false, u + 17, P + 8);
             StudyPaneCtrlHit hit;
             hit.id = pane.studyId;
             hit.top = P;

@@ -6,6 +6,7 @@
 #include "chart/ChartDashes.h"
 #include "chart/ChartPolyline.h"
 #include "chart/ChartTheme.h"
+#include "chart/PictureRaster.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkImageInfo.h"
@@ -385,8 +386,7 @@ bool StudyPaneLayer::repaintLive(const ChartLayerView& v, const std::vector<Pane
 bool StudyPaneLayer::cacheValid(const ChartLayerView& v) const {
     if (!v.studies || !v.studyPanes || v.studyPanes->empty() || v.visibleCount == 0 || v.moving)
         return false;
-    return (m_picture || m_image) && m_live == v.studyLiveGeneration &&
-           closedKey(v, scales(v), v.deviceScale) == m_key;
+    return (m_picture || m_image) && m_live == v.studyLiveGeneration && closedKey(v, scales(v), v.deviceScale) == m_key;
 }
 
 // Brings the picture and image up to the view: kept, repainted in the live band, or recorded
@@ -408,36 +408,7 @@ void StudyPaneLayer::refresh(const ChartLayerView& v, const std::vector<PaneScal
     m_picture = recorder.finishRecordingAsPicture();
     m_key = key;
     m_live = v.studyLiveGeneration;
-    m_image.reset();
-    // The image covers only the bounding box of what was drawn.
-    SkRect box = SkRect::MakeEmpty();
-    for (const SkRect& r : m_regions)
-        box = box.isEmpty() ? r
-                            : SkRect::MakeLTRB(std::min(box.fLeft, r.fLeft), std::min(box.fTop, r.fTop),
-                                               std::max(box.fRight, r.fRight), std::max(box.fBottom, r.fBottom));
-    const int ox = std::max(0, int(std::floor(box.fLeft * ratio))), oy = std::max(0, int(std::floor(box.fTop * ratio)));
-    const int ex = std::min(int(std::lround(ratio * W)), int(std::ceil(box.fRight * ratio)));
-    const int ey = std::min(int(std::lround(ratio * H)), int(std::ceil(box.fBottom * ratio)));
-    if (ex > ox && ey > oy && !failSurfaces()) {
-        // A fresh buffer per recording, handed to the image as it is: no clear of the old one
-        // and no copy of the new one.
-        QImage buffer(ex - ox, ey - oy, QImage::Format_ARGB32_Premultiplied);
-        buffer.fill(Qt::transparent);
-        sk_sp<SkSurface> surface =
-            buffer.isNull() ? nullptr
-                            : SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(buffer.width(), buffer.height()),
-                                                     buffer.bits(), size_t(buffer.bytesPerLine()));
-        if (surface) {
-            SkCanvas* c = surface->getCanvas();
-            c->translate(float(-ox), float(-oy));
-            c->scale(ratio, ratio);
-            c->drawPicture(m_picture);
-            surface->endPainting();
-            surface.reset();
-            m_origin = QPoint(ox, oy);
-            m_image = SkImage::adopt(std::move(buffer));
-        }
-    }
+    rasterizePictureRegions(m_picture, m_regions, W, H, ratio, !failSurfaces(), m_image, m_origin);
 }
 
 bool StudyPaneLayer::drawable(const ChartLayerView& v) {
