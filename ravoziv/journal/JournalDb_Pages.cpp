@@ -72,18 +72,7 @@ QList<RoundTripTrade> JournalDb::readTradeRows(SqliteStatement& q, SqliteStateme
         }
         if (q.integerAt(40) == 0)
             continue;
-        TradeFill fill;
-        fill.unixMs = q.integerAt(30);
-        fill.price = q.realAt(31);
-        fill.qty = int(q.integerAt(32));
-        fill.fee = q.realAt(33);
-        fill.orderId = q.textAt(34);
-        fill.intentPrice = q.realAt(35);
-        fill.source = shared.of(q.utf8At(37));
-        fill.importKey = q.textAt(38);
-        fill.feeSource = static_cast<FeeSource>(q.integerAt(39));
-        RoundTripTrade& t = out.last();
-        (q.integerAt(36) != 0 ? t.exitFills : t.entryFills).append(fill);
+        appendFillColumns(q, 30, shared, out.last());
     }
     while (g.nextRow()) {
         const auto it = at.constFind(g.integerAt(0));

@@ -334,18 +334,7 @@ QList<RoundTripTrade> JournalDb::loadTradesAfter(qint64 afterId) {
                 ++walk;
             if (walk >= out.size() || out[walk].id != tradeId)
                 continue;
-            TradeFill fill;
-            fill.unixMs = f.integerAt(1);
-            fill.price = f.realAt(2);
-            fill.qty = int(f.integerAt(3));
-            fill.fee = f.realAt(4);
-            fill.orderId = f.textAt(5);
-            fill.intentPrice = f.realAt(6);
-            fill.source = shared.of(f.utf8At(8));
-            fill.importKey = f.textAt(9);
-            fill.feeSource = static_cast<FeeSource>(f.integerAt(10));
-            RoundTripTrade& t = out[walk];
-            (f.integerAt(7) != 0 ? t.exitFills : t.entryFills).append(fill);
+            appendFillColumns(f, 1, shared, out[walk]);
         }
     }
     SqliteStatement& g = raw("SELECT trade_id, tag_id FROM trade_tags WHERE trade_id > ? ORDER BY rowid");

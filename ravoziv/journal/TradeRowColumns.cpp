@@ -47,4 +47,18 @@ void readTradeColumns(const SqliteStatement& q, SharedTexts& shared, RoundTripTr
     t.gammaWallDist = q.optionalAt(29);
 }
 
+void appendFillColumns(const SqliteStatement& q, int first, SharedTexts& shared, RoundTripTrade& t) {
+    TradeFill fill;
+    fill.unixMs = q.integerAt(first);
+    fill.price = q.realAt(first + 1);
+    fill.qty = int(q.integerAt(first + 2));
+    fill.fee = q.realAt(first + 3);
+    fill.orderId = q.textAt(first + 4);
+    fill.intentPrice = q.realAt(first + 5);
+    fill.source = shared.of(q.utf8At(first + 7));
+    fill.importKey = q.textAt(first + 8);
+    fill.feeSource = static_cast<FeeSource>(q.integerAt(first + 9));
+    (q.integerAt(first + 6) != 0 ? t.exitFills : t.entryFills).append(fill);
+}
+
 } // namespace quorvane

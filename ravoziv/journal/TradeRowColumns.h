@@ -10,4 +10,9 @@ struct RoundTripTrade;
 
 void readTradeColumns(const SqliteStatement& q, SharedTexts& shared, RoundTripTrade& t);
 
+// Appends the fill on the current row to its trade's entry or exit fills. `first` is the column
+// of its time; the other fill columns follow in the fills table's order (price, qty, fee,
+// order id, intent price, is exit, source, import key, fee source).
+void appendFillColumns(const SqliteStatement& q, int first, SharedTexts& shared, RoundTripTrade& t);
+
 } // namespace quorvane
