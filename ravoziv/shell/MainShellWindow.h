@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -143,6 +144,12 @@ public:
     // singleton) or on every call (any other kind), then surfaced. Null for an unknown key, a
     // panel without a dock of its own, or a factory that failed.
     ads::CDockWidget* openPanel(const QString& key);
+    // Opens the panel of the catalog row that names this opener ("onAddJournalPanel"), the name
+    // the menus, the mnemonic bar, requests from other launches and the panel shots use, through
+    // openPanel with the row's key; a name no row has runs the window's own slot of that name
+    // without arguments ("onAddAnotherChartV3"). False when neither exists.
+    bool openPanelByOpener(QByteArrayView name);
+    bool hasOpener(QByteArrayView name) const;
     // Brings the dock to the front from any state it was left in (the key names it in the log).
     void surfaceSingletonDock(ads::CDockWidget* dock, const char* key = "");
     // The dock machinery and catalog docks; null before the dock manager exists.

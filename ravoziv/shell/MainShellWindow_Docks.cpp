@@ -7,10 +7,28 @@
 #include "shell/AppCore.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/DockBuilders.h"
+#include "shell/PanelCatalog.h"
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelShots.h"
 
 namespace quorvane {
+
+bool MainShellWindow::openPanelByOpener(QByteArrayView name) {
+    const QByteArray opener = name.toByteArray();
+    if (const PanelRow* row = m_core->panels().findByOpener(opener.constData())) {
+        openPanel(row->key);
+        return true;
+    }
+    if (metaObject()->indexOfSlot(QByteArray(opener + "()").constData()) < 0)
+        return false;
+    return QMetaObject::invokeMethod(this, opener.constData(), Qt::DirectConnection);
+}
+
+bool MainShellWindow::hasOpener(QByteArrayView name) const {
+    const QByteArray opener = name.toByteArray();
+    return m_core->panels().findByOpener(opener.constData()) ||
+           metaObject()->indexOfSlot(QByteArray(opener + "()").constData()) >= 0;
+}
 
 void MainShellWindow::dispatchOpenPanel(const QString& key) {
     if (m_keyedDocks)

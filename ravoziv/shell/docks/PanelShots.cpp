@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QMetaObject>
 #include <QSet>
 #include <QSplitter>
 #include <QVariant>
@@ -96,12 +95,12 @@ QWidget* addPanel(MainShellWindow& window, const QString& slotName) {
     const auto before = manager->dockWidgetsMap();
     const QByteArray name = slotName.toUtf8();
     ads::CDockWidget* chosen = nullptr;
-    if (window.metaObject()->indexOfMethod(QByteArray(name + "()").constData()) < 0) {
-        // Not a slot: a panel key, opened (or found) through the key table.
+    if (!window.hasOpener(name)) {
+        // Not an opener: a panel key, opened (or found) through the key table.
         chosen = window.dockForKey(slotName);
         if (!chosen)
             return nullptr;
-    } else if (!QMetaObject::invokeMethod(&window, name.constData(), Qt::DirectConnection)) {
+    } else if (!window.openPanelByOpener(name)) {
         return nullptr;
     }
 
@@ -110,7 +109,7 @@ QWidget* addPanel(MainShellWindow& window, const QString& slotName) {
         if (!before.contains(it.key()))
             chosen = it.value();
     if (!chosen) {
-        // The slot surfaced a dock that already existed: find it by its name inside the slot's.
+        // The opener surfaced a dock that already existed: find it by its name inside the opener's.
         const QString reducedSlot = lettersAndDigits(slotName);
         qsizetype best = 0;
         for (auto it = after.cbegin(); it != after.cend(); ++it) {
