@@ -161,9 +161,9 @@ TEST(ActivationRequests, KeySlotAndRequestOpenTheSameDock) {
         EXPECT_FALSE(byKey->isClosed());
 
         byKey->toggleView(false);
-        ASSERT_TRUE(QMetaObject::invokeMethod(&window, c.slot, Qt::DirectConnection));
+        ASSERT_TRUE(window.openPanelByOpener(c.slot));
         EXPECT_EQ(window.dockManager()->findDockWidget(QLatin1String(c.objectName)), byKey);
-        EXPECT_FALSE(byKey->isClosed()) << "the slot brings the same dock back";
+        EXPECT_FALSE(byKey->isClosed()) << "the opener brings the same dock back";
 
         byKey->toggleView(false);
         ASSERT_TRUE(SingleInstance::sendToRunningInstance(
