@@ -111,8 +111,7 @@ TEST(ActivationRequests, WindowWithoutPanelSlotsIsLeftAlone) {
 }
 
 TEST(ActivationRequests, TheCatalogSaysWhichPanelsCanBeOpened) {
-    // A main window keeps its slots whatever its catalog holds; a request goes by the catalog,
-    // so a core made without the window's panel rows has nothing for it to open.
+    // A request goes by the catalog, which alone knows the window's panels, so a core made without the window's panel rows has nothing for it to open.
     AppCore::setWindowPanelRows(nullptr);
     PanelWindow bare;
     AppCore::setWindowPanelRows(&installWindowPanelRows);

@@ -134,8 +134,8 @@ TEST(PanelCatalogRows, WindowPanelsAreUniqueInOneTableBesideTheCatalog) {
             objectNames.insert(r->objectName);
             EXPECT_EQ(core.panels().findByObjectName(r->objectName), r) << r->objectName.toStdString();
         }
-        EXPECT_GE(MainShellWindow::staticMetaObject.indexOfSlot((QByteArray(r->opener) + "()").constData()), 0)
-            << r->opener;
+        EXPECT_LT(MainShellWindow::staticMetaObject.indexOfMethod((QByteArray(r->opener) + "()").constData()), 0)
+            << r->opener << ": the row opens it, the window declares nothing for it";
         EXPECT_EQ(core.panels().findByOpener(r->opener), r) << r->opener;
         if (r->ledger > 0) {
             EXPECT_FALSE(ledger.contains(r->ledger)) << r->opener;
