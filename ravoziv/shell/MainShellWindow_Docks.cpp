@@ -51,11 +51,6 @@ void MainShellWindow::ensureKitchenSinkDockForState(const QByteArray& state) {
         m_keyedDocks->ensureKitchenSinkDockForState(state);
 }
 
-bool MainShellWindow::isPrimaryDomSurfacedForTest() const {
-    const ads::CDockWidget* dock = m_keyedDocks ? m_keyedDocks->dockByStem("DomV2") : nullptr;
-    return dock && !dock->isClosed();
-}
-
 QList<QPair<QString, QString>> MainShellWindow::pennyScanList() { return KeyedDocks::scannerPresets(); }
 
 ads::CDockWidget* MainShellWindow::createChartCanvasV3Dock() {
