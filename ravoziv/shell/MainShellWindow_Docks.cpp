@@ -1,17 +1,95 @@
-// The window's panel slots, opening by key, the ledger, the dock lookup and the panel shots:
-// each body hands over to the docks code, which reads the one key table.
+// The window's panels: opening by key or by opener name, the ledger, the dock lookup, the
+// extra-instance openers and the panel shots; each body hands over to the docks code, which
+// reads the one catalog.
 #include "shell/MainShellWindow.h"
 
+#include <DockManager.h>
 #include <DockWidget.h>
 
+#include "core/Logging.h"
+#include "engine_bridge/GuardedCall.h"
 #include "shell/AppCore.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/DockBuilders.h"
+#include "shell/LazyDock.h"
 #include "shell/PanelCatalog.h"
 #include "shell/docks/KeyedDocks.h"
+#include "shell/docks/PanelDocks.h"
 #include "shell/docks/PanelShots.h"
 
 namespace quorvane {
+namespace {
+
+ads::DockWidgetArea areaOf(PanelPlace place) {
+    switch (place) {
+    case PanelPlace::Centre:
+        return ads::CenterDockWidgetArea;
+    case PanelPlace::Left:
+        return ads::LeftDockWidgetArea;
+    case PanelPlace::Top:
+        return ads::TopDockWidgetArea;
+    case PanelPlace::Bottom:
+        return ads::BottomDockWidgetArea;
+    default:
+        break;
+    }
+    return ads::RightDockWidgetArea;
+}
+
+} // namespace
+
+ads::CDockWidget* MainShellWindow::openPanel(const QString& key) {
+    const PanelRow* row = m_core->panels().find(key, true);
+    if (!row || !m_dockManager) {
+        logFormatted(LogLevel::Warn, "MainShellWindow: no panel \"{}\" in the catalog", key.toStdString());
+        return nullptr;
+    }
+    // The window's own panels open as their openers do, into the one dock each keeps.
+    if (row->opener) {
+        if (!m_keyedDocks)
+            return nullptr;
+        m_keyedDocks->open(*row);
+        return m_keyedDocks->dock(*row);
+    }
+    if (row->isCatalogPanel())
+        return m_panelDocks->openCatalogPanel(row->key);
+    if (row->singleton) {
+        if (ads::CDockWidget* existing = m_dockManager->findDockWidget(row->objectName)) {
+            surfaceSingletonDock(existing, row->key.toUtf8().constData());
+            return existing;
+        }
+    }
+    const QString objectName =
+        row->singleton ? row->objectName
+                       : QStringLiteral("%1#%2").arg(row->objectName).arg(m_panelDocks->extraPanels().takeNumber());
+    const auto factory = row->factory;
+    ads::CDockWidget* dock = nullptr;
+    if (row->lazy) {
+        dock = makeLazyDock(m_dockManager, objectName, row->title, [core = m_core, factory](ads::CDockWidget* d) {
+            QWidget* panel = nullptr;
+            guardedCall("panel factory", 0, [&] { panel = factory(*core, d); });
+            return panel;
+        });
+    } else {
+        QWidget* panel = nullptr;
+        dock = new ads::CDockWidget(row->title);
+        dock->setObjectName(objectName);
+        if (!guardedCall("panel factory", 0, [&] { panel = factory(*m_core, dock); })) {
+            delete dock;
+            return nullptr;
+        }
+        if (panel)
+            dock->setWidget(panel, ads::CDockWidget::AutoScrollArea);
+    }
+    m_dockManager->addDockWidget(areaOf(row->place), dock);
+    surfaceSingletonDock(dock, row->key.toUtf8().constData());
+    return dock;
+}
+
+void MainShellWindow::surfaceSingletonDock(ads::CDockWidget* dock, const char* key) {
+    if (m_panelDocks)
+        m_panelDocks->surfaceSingletonDock(dock, key);
+}
 
 bool MainShellWindow::openPanelByOpener(QByteArrayView name) {
     const QByteArray opener = name.toByteArray();
