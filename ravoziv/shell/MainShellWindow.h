@@ -134,7 +134,7 @@ public:
     // Off-screen panel shots for the self-test harness (shell/docks/PanelShots).
     QStringList shotPanelKeys() const;
     QWidget* shotBuildPanel(const QString& key, EngineHandle* engine) const;
-    QWidget* shotAddPanel(const QString& slotName);
+    QWidget* shotAddPanel(const QString& opener);
     void shotDumpLayout() const;
 
     CommandPalette* commandPalette() const { return m_commandPalette; }

@@ -154,7 +154,7 @@ QWidget* MainShellWindow::shotBuildPanel(const QString& key, EngineHandle*) cons
     return shots::buildPanel(*m_core, key);
 }
 
-QWidget* MainShellWindow::shotAddPanel(const QString& slotName) { return shots::addPanel(*this, slotName); }
+QWidget* MainShellWindow::shotAddPanel(const QString& opener) { return shots::addPanel(*this, opener); }
 
 void MainShellWindow::shotDumpLayout() const { shots::dumpLayout(m_dockManager); }
 

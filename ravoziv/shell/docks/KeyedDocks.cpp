@@ -321,11 +321,6 @@ void KeyedDocks::openByStem(const char* stem) {
         open(*row);
 }
 
-void KeyedDocks::openBySlot(const char* slot) {
-    if (const PanelRow* row = catalog().findByOpener(slot))
-        open(*row);
-}
-
 void KeyedDocks::dispatchOpenPanel(const QString& key) {
     if (skippedPanelKeys().contains(key) || isRetiredPanelKey(key))
         return;

@@ -49,7 +49,6 @@ public:
     // brings it forward as the row says. Unknown stems do nothing.
     void open(const PanelRow& row);
     void openByStem(const char* stem);
-    void openBySlot(const char* slot);
 
     void dispatchOpenPanel(const QString& key);
     void panelLedger(QList<QString>* all, QList<QString>* visible) const;

@@ -88,16 +88,16 @@ QWidget* buildPanel(AppCore& core, const QString& key) {
     return row->factory(core, nullptr);
 }
 
-QWidget* addPanel(MainShellWindow& window, const QString& slotName) {
+QWidget* addPanel(MainShellWindow& window, const QString& opener) {
     ads::CDockManager* manager = window.dockManager();
     if (!manager)
         return nullptr;
     const auto before = manager->dockWidgetsMap();
-    const QByteArray name = slotName.toUtf8();
+    const QByteArray name = opener.toUtf8();
     ads::CDockWidget* chosen = nullptr;
     if (!window.hasOpener(name)) {
         // Not an opener: a panel key, opened (or found) through the key table.
-        chosen = window.dockForKey(slotName);
+        chosen = window.dockForKey(opener);
         if (!chosen)
             return nullptr;
     } else if (!window.openPanelByOpener(name)) {
@@ -110,11 +110,11 @@ QWidget* addPanel(MainShellWindow& window, const QString& slotName) {
             chosen = it.value();
     if (!chosen) {
         // The opener surfaced a dock that already existed: find it by its name inside the opener's.
-        const QString reducedSlot = lettersAndDigits(slotName);
+        const QString reducedOpener = lettersAndDigits(opener);
         qsizetype best = 0;
         for (auto it = after.cbegin(); it != after.cend(); ++it) {
             const QString reduced = lettersAndDigits(it.key());
-            if (reduced.size() >= 3 && reduced.size() > best && reducedSlot.contains(reduced)) {
+            if (reduced.size() >= 3 && reduced.size() > best && reducedOpener.contains(reduced)) {
                 best = reduced.size();
                 chosen = it.value();
             }
