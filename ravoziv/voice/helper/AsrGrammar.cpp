@@ -72,6 +72,71 @@ std::string fromParts(const std::string& word, const Lookup& lookup) {
     return best[n] < (1 << 20) ? phones[n] : std::string();
 }
 
+// Words a speaker says that sound like the wake phrase's name, or like the phrase run together,
+// for the wake grammar's other branch. "quarter" is left out: British speech says the name
+// "K W AO V EY N", which the model hears as "quarter" as readily as the name.
+const std::vector<std::string>& soundAlikes() {
+    static const std::vector<std::string> words{
+        "go",     "away",    "over",     "vane",   "covariance", "corvette", "cover",  "covers",
+        "cove",   "core",    "vein",     "vain",   "van",        "raven",    "corbin", "corvin",
+        "quaver", "quiver",  "carver",   "carvin", "convene",    "caravan",  "covenant", "governor",
+        "gavin",  "kevin",   "mervin",   "marvin", "corvus",     "convey",   "quorum", "caravel"};
+    return words;
+}
+
+// The same pronunciation with the vowel of "dom" and "watch" as British speech says it: the US
+// model's "AA" (as in "father") becomes "AO" wherever no "R" follows it; empty when nothing changes.
+std::string britishShortO(const std::string& phones) {
+    std::vector<std::string> ps;
+    for (size_t at = 0; at < phones.size();) {
+        const size_t end = std::min(phones.find(' ', at), phones.size());
+        if (end > at)
+            ps.push_back(phones.substr(at, end - at));
+        at = end + 1;
+    }
+    bool changed = false;
+    for (size_t i = 0; i < ps.size(); ++i)
+        if (ps[i] == "AA" && (i + 1 == ps.size() || ps[i + 1] != "R")) {
+            ps[i] = "AO";
+            changed = true;
+        }
+    if (!changed)
+        return std::string();
+    std::string out;
+    for (const std::string& p : ps)
+        out += (out.empty() ? "" : " ") + p;
+    return out;
+}
+
+// The wake grammar: the phrases that call the terminal by its name, or a lead word (theirs, or
+// "a") followed by one or more words that sound like them.
+std::string wakeGrammar(const std::vector<std::vector<std::string>>& wakePhrases, const Lookup& lookup) {
+    if (wakePhrases.empty())
+        return std::string();
+    std::set<std::string> leads{"a"};
+    std::string wake;
+    for (const auto& ws : wakePhrases) {
+        std::string phrase;
+        for (const std::string& w : ws)
+            phrase += (phrase.empty() ? "" : " ") + w;
+        wake += (wake.empty() ? "" : " | ") + phrase;
+        if (ws.size() > 1 && ws.front() != kWakeName)
+            leads.insert(ws.front());
+    }
+    std::string alikes;
+    for (const std::string& w : soundAlikes())
+        if (!lookup(w).empty())
+            alikes += (alikes.empty() ? "" : " | ") + w;
+    std::string lead;
+    for (const std::string& w : leads)
+        if (!lookup(w).empty())
+            lead += (lead.empty() ? "" : " | ") + w;
+    if (alikes.empty())
+        return "#JSGF V1.0;\ngrammar wake;\npublic <heard> = " + wake + ";\n";
+    return "#JSGF V1.0;\ngrammar wake;\npublic <heard> = <wake> | <other>;\n<wake> = " + wake +
+           ";\n<other> = [" + lead + "] <alike>+;\n<alike> = " + alikes + ";\n";
+}
+
 struct Node {
     std::map<std::string, std::unique_ptr<Node>> next;
     bool ends = false;
@@ -106,6 +171,11 @@ std::string expression(const Node& node) {
 
 } // namespace
 
+bool callsTheTerminal(const std::string& hyp) {
+    const std::vector<std::string> ws = words(hyp);
+    return std::find(ws.begin(), ws.end(), kWakeName) != ws.end();
+}
+
 std::vector<std::string> words(const std::string& phrase) {
     std::vector<std::string> out;
     std::string word;
@@ -139,6 +209,7 @@ Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup) {
     std::set<std::string> known, unpronounceable, tickers;
     std::map<std::string, Coined> coined;
     Node root;
+    std::vector<std::vector<std::string>> wakePhrases;
     for (const std::string& phrase : phrases) {
         // A word written in capitals is a ticker: said letter by letter, whatever else it spells.
         std::string word;
@@ -182,6 +253,8 @@ Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup) {
         }
         insert(root, ws);
         ++g.phrases;
+        if (std::find(ws.begin(), ws.end(), kWakeName) != ws.end())
+            wakePhrases.push_back(ws);
     }
     for (const auto& [w, c] : coined) {
         g.coined.push_back(c);
@@ -190,6 +263,14 @@ Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup) {
             for (size_t i = 1; i < it->second.size(); ++i)
                 g.coined.push_back(Coined{w, it->second[i], false});
     }
+    // British speech says the short o of "dom", "watch" and "stop" rounder than the US model's
+    // vowel; each word that has it may be said either way.
+    for (const std::string& w : known)
+        if (const std::string b = britishShortO(lookup(w)); !b.empty())
+            g.coined.push_back(Coined{w, b, false});
+    for (const auto& [w, c] : coined)
+        if (const std::string b = britishShortO(c.phones); !b.empty())
+            g.coined.push_back(Coined{w, b, c.fromDictionaryParts});
     for (const std::string& t : tickers)
         if (const std::string s = spelled(t); !s.empty() && (known.count(t) || !coined.count(t) ||
                                                                coined.at(t).phones != s))
@@ -197,6 +278,7 @@ Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup) {
 
     if (root.next.empty())
         return g;
+    g.wakeJsgf = wakeGrammar(wakePhrases, lookup);
     g.jsgf = "#JSGF V1.0;\ngrammar terminal;\npublic <said> = " + expression(root) + ";\n";
     return g;
 }

@@ -1,9 +1,10 @@
 // What the recogniser listens for when the terminal is told something: the hot-word phrases (the
 // phrase table's commands, the symbols, the wake phrase) as one JSGF grammar, with pronunciations
 // coined for the words the pronouncing dictionary lacks (tickers spelled out letter by letter,
-// run-together panel words, the terminal's own name). Beside it the rule that says whether the
-// grammar's answer accounts for what was said, or the utterance was free speech for the general
-// model. Pure functions over a dictionary lookup; the helper and the bench use them.
+// run-together panel words, the terminal's own name). Beside it a small grammar that hears the
+// wake phrase against the words that sound like it, and the rule that says whether the grammar's
+// answer accounts for what was said, or the utterance was free speech for the general model. Pure
+// functions over a dictionary lookup; the helper and the bench use them.
 #pragma once
 
 #include <functional>
@@ -21,12 +22,22 @@ struct Coined {
     bool fromDictionaryParts = false; // assembled from dictionary words or spelled letters
 };
 
+// The name the wake phrase calls the terminal by.
+inline constexpr const char* kWakeName = "quorvane";
+
 struct Grammar {
     std::string jsgf;                  // empty when no phrase could be pronounced
+    // The wake phrases against a branch of words that sound like them ("hey corvette", "a quarter
+    // vane", "okay go away"): a near miss is better explained by those than by the name, which a
+    // grammar of every command cannot tell. Empty when no phrase calls the terminal by its name.
+    std::string wakeJsgf;
     std::vector<Coined> coined;        // pronunciations to add (a word may come more than once)
     std::vector<std::string> dropped;  // phrases left out: a word nothing could pronounce
     int phrases = 0;
 };
+
+// Whether a decoded answer calls the terminal by its name.
+bool callsTheTerminal(const std::string& hyp);
 
 // Lower case, letters, digits and apostrophes; anything else separates words.
 std::vector<std::string> words(const std::string& phrase);
