@@ -27,14 +27,22 @@ inline constexpr const char* kWakeName = "quorvane";
 
 struct Grammar {
     std::string jsgf;                  // empty when no phrase could be pronounced
-    // The wake phrases against a branch of words that sound like them ("hey corvette", "a quarter
-    // vane", "okay go away"): a near miss is better explained by those than by the name, which a
-    // grammar of every command cannot tell. Empty when no phrase calls the terminal by its name.
-    std::string wakeJsgf;
+    // The wake phrases, and the words that sound like them after a lead word, as JSGF expressions
+    // for wakeGrammar(); empty when no phrase calls the terminal by its name.
+    std::string wakePhrases;
+    std::string soundAlike;
     std::vector<Coined> coined;        // pronunciations to add (a word may come more than once)
     std::vector<std::string> dropped;  // phrases left out: a word nothing could pronounce
     int phrases = 0;
 };
+
+// The grammar that tells the wake phrase from what only sounds like it: the wake phrases against
+// words that share its sounds ("hey corvette", "a quarter vane", "okay go away") and against the
+// command the command grammar heard in the same audio. A near miss is better explained by those
+// than by the name, which the grammar of every command cannot tell: there the nearest phrase is
+// the wake phrase, or in some voices the wake phrase is nearest to a command. Empty when no phrase
+// calls the terminal by its name.
+std::string wakeGrammar(const Grammar& g, const std::string& heardCommand);
 
 // Whether a decoded answer calls the terminal by its name.
 bool callsTheTerminal(const std::string& hyp);

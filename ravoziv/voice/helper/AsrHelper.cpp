@@ -7,11 +7,11 @@
 // acoustic model, language model and dictionary ("pocketsphinx-en-us").
 //
 // What the terminal can be told comes in the hot-word file (one phrase a line): the helper listens
-// for those through a grammar of them (AsrGrammar.h) and hears a command as the phrase it is. The
-// wake phrase is heard by a grammar of its own, where words that sound like it compete with the
-// name: every utterance is read by it too, since the grammar of every command both hears a near
-// miss ("hey corvette") as the wake phrase and the wake phrase in some voices as a command. A near
-// miss is free speech. An utterance the grammar cannot account for (a question for the co-pilot, a journal note, free
+// for those through a grammar of them (AsrGrammar.h) and hears a command as the phrase it is. Every
+// utterance is read again by the wake grammar, where the name competes with words that sound like
+// it and with the command just heard: the grammar of every command hears a near miss ("hey
+// corvette") as the wake phrase, and in some voices the wake phrase as a command. A near miss is
+// free speech. An utterance the grammar cannot account for (a question for the co-pilot, a journal note, free
 // speech) is decoded again with the general language model, from the same audio, so dictation
 // keeps every word. The hot-word score sets how much unplaced speech the grammar's answer may
 // leave.
@@ -81,7 +81,7 @@ constexpr const char* kGeneral = "_default"; // the language model given at star
 
 struct Searches {
     bool commands = false; // false leaves the general model alone in use
-    bool wake = false;
+    asrgrammar::Grammar grammar;
 };
 
 // The hot-word phrases as the command grammar, and the wake phrases among them as the wake grammar.
@@ -121,12 +121,22 @@ Searches loadCommands(ps_decoder_t* ps, const QString& path) {
         return {};
     }
     Searches s;
-    s.wake = !g.wakeJsgf.empty() && ps_set_jsgf_string(ps, kWake, g.wakeJsgf.c_str()) == 0;
-    if (!g.wakeJsgf.empty() && !s.wake)
-        std::fprintf(stderr, "hot words: the wake grammar did not load — the wake phrase is heard by the command grammar\n");
     s.commands = ps_set_search(ps, kCommands) == 0;
+    s.grammar = g;
     return s;
 }
+
+// The lowest bit of noise on a quarter of the samples. A microphone that hands over exact zeros
+// between words (a noise gate, a muted moment) gives the decoder frames with no spectrum at all,
+// and it then loses the first word of a command to silence. The same noise for every utterance
+// from its start keeps an utterance's reading the same whatever came before it.
+struct Dither {
+    quint32 state = 12345;
+    int16 operator()(int16 s) {
+        state = state * 1103515245u + 12345u;
+        return ((state >> 16) & 3) == 0 && s < 32767 ? int16(s + 1) : s;
+    }
+};
 
 std::vector<asrgrammar::Segment> segments(ps_decoder_t* ps) {
     std::vector<asrgrammar::Segment> out;
@@ -190,6 +200,7 @@ int main(int argc, char** argv) {
     QByteArray buffer;
     std::vector<int16> pcm;
     std::vector<short> heard; // the utterance so far, for a second reading by the general model
+    Dither dither;
     quint32 current = 0;
     bool open = false;
     std::string lastPartial;
@@ -215,13 +226,14 @@ int main(int argc, char** argv) {
                     current = f.id;
                     lastPartial.clear();
                     heard.clear();
+                    dither = Dither();
                 }
                 const auto* samples = reinterpret_cast<const float*>(f.payload.constData());
                 const qsizetype count = f.payload.size() / 4;
                 pcm.resize(size_t(count));
                 for (qsizetype i = 0; i < count; ++i) {
                     const float s = std::isfinite(samples[i]) ? samples[i] : 0.0f;
-                    pcm[size_t(i)] = int16(std::lround(std::fmax(-1.0f, std::fmin(1.0f, s)) * 32767.0f));
+                    pcm[size_t(i)] = dither(int16(std::lround(std::fmax(-1.0f, std::fmin(1.0f, s)) * 32767.0f)));
                 }
                 ps_process_raw(ps, pcm.data(), size_t(count), FALSE, FALSE);
                 heard.insert(heard.end(), pcm.begin(), pcm.end());
@@ -242,7 +254,9 @@ int main(int argc, char** argv) {
                                         asrgrammar::accountsForSpeech(segments(ps), heard, hotwordScore, &unplaced,
                                                                       &voiced);
                     bool woke = false, nearMiss = false;
-                    if (searches.wake && !heard.empty()) {
+                    const std::string wakeGrammar = asrgrammar::wakeGrammar(searches.grammar, text.toStdString());
+                    if (searches.commands && !wakeGrammar.empty() && !heard.empty() &&
+                        ps_set_jsgf_string(ps, kWake, wakeGrammar.c_str()) == 0) {
                         const QByteArray wake = readAgain(ps, kWake, heard);
                         woke = asrgrammar::callsTheTerminal(wake.toStdString());
                         nearMiss = !woke && asrgrammar::callsTheTerminal(text.toStdString());
