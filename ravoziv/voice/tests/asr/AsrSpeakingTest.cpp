@@ -144,6 +144,8 @@ TEST_F(AsrSpeaking, PhraseTableCommandsSaidAloudRouteToTheirCommands) {
         {"workspace save", "workspace.save", "exec", "", "", false},
         {"net liquidity", "view.panel.netLiquidity", "open", "", "", false},
         {"show hotkey cheat sheet", "help.hotkeyCheatSheet", "exec", "", "", false},
+        {"open pound chart", "view.panel.chartCanvas", "open", "6B", "", false},
+        {"open bonds chart", "view.panel.chartCanvas", "open", "ZB", "", false},
     };
     for (const char* voice : kVoices)
         for (const Case& c : cases) {
