@@ -26,13 +26,13 @@ struct Coined {
 inline constexpr const char* kWakeName = "quorvane";
 
 struct Grammar {
-    std::string jsgf;                  // empty when no phrase could be pronounced
+    std::string jsgf; // empty when no phrase could be pronounced
     // The wake phrases, and the words that sound like them after a lead word, as JSGF expressions
     // for wakeGrammar(); empty when no phrase calls the terminal by its name.
     std::string wakePhrases;
     std::string soundAlike;
-    std::vector<Coined> coined;        // pronunciations to add (a word may come more than once)
-    std::vector<std::string> dropped;  // phrases left out: a word nothing could pronounce
+    std::vector<Coined> coined;       // pronunciations to add (a word may come more than once)
+    std::vector<std::string> dropped; // phrases left out: a word nothing could pronounce
     int phrases = 0;
 };
 

@@ -11,10 +11,10 @@
 // utterance is read again by the wake grammar, where the name competes with words that sound like
 // it and with the command just heard: the grammar of every command hears a near miss ("hey
 // corvette") as the wake phrase, and in some voices the wake phrase as a command. A near miss is
-// free speech. An utterance the grammar cannot account for (a question for the co-pilot, a journal note, free
-// speech) is decoded again with the general language model, from the same audio, so dictation
-// keeps every word. The hot-word score sets how much unplaced speech the grammar's answer may
-// leave.
+// free speech. An utterance the grammar cannot account for (a question for the co-pilot, a journal
+// note, free speech) is decoded again with the general language model, from the same audio, so
+// dictation keeps every word. The hot-word score sets how much unplaced speech the grammar's answer
+// may leave.
 #include <pocketsphinx.h>
 #include <unistd.h>
 
@@ -250,9 +250,8 @@ int main(int argc, char** argv) {
                     text = hypothesis(ps);
                     open = false;
                     int unplaced = 0, voiced = 0;
-                    const bool placed = searches.commands &&
-                                        asrgrammar::accountsForSpeech(segments(ps), heard, hotwordScore, &unplaced,
-                                                                      &voiced);
+                    const bool placed = searches.commands && asrgrammar::accountsForSpeech(
+                                                                 segments(ps), heard, hotwordScore, &unplaced, &voiced);
                     bool woke = false, nearMiss = false;
                     const std::string wakeGrammar = asrgrammar::wakeGrammar(searches.grammar, text.toStdString());
                     if (searches.commands && !wakeGrammar.empty() && !heard.empty() &&
@@ -263,15 +262,17 @@ int main(int argc, char** argv) {
                         if (woke)
                             text = wake;
                         else if (nearMiss)
-                            std::fprintf(stderr, "utterance %u: \"%s\" is not the wake phrase (its grammar hears "
-                                                 "\"%s\")\n",
+                            std::fprintf(stderr,
+                                         "utterance %u: \"%s\" is not the wake phrase (its grammar hears "
+                                         "\"%s\")\n",
                                          unsigned(current), text.constData(), wake.constData());
                     }
                     if (searches.commands && !woke && (nearMiss || !placed) && voiced > 0) {
                         // Free speech: the general model reads the same audio again.
                         if (!nearMiss)
-                            std::fprintf(stderr, "utterance %u: not a command (\"%s\" leaves %d of %d voiced "
-                                                 "frames), heard as free speech\n",
+                            std::fprintf(stderr,
+                                         "utterance %u: not a command (\"%s\" leaves %d of %d voiced "
+                                         "frames), heard as free speech\n",
                                          unsigned(current), text.constData(), unplaced, voiced);
                         text = readAgain(ps, kGeneral, heard);
                     }

@@ -208,7 +208,8 @@ TEST_F(AsrSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) {
         feed(*wake.captureForTest(), speak(text, voice));
         feed(*wake.captureForTest(), std::vector<float>(8000, 0.0f));
         EXPECT_EQ(wake.stats().probesSent, 1) << text << " in " << voice << " is one short burst";
-        waitFor([&] { return wake.stats().probesReturned == 1; }, 60000);
+        // A refused near miss must still have been heard, not lost on the way.
+        EXPECT_TRUE(waitFor([&] { return wake.stats().probesReturned == 1; }, 60000)) << text << " in " << voice;
         QCoreApplication::processEvents(); // the wake is posted after the transcript's handling
         return !woke.isEmpty();
     };
@@ -228,8 +229,8 @@ TEST_F(AsrSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) {
     };
     for (const Case& c : cases)
         for (const char* voice : c.voices)
-            EXPECT_EQ(listen(c.said, voice), c.wakes) << "\"" << c.said << "\" in " << voice << " heard as \""
-                                                      << heard.toStdString() << "\"";
+            EXPECT_EQ(listen(c.said, voice), c.wakes)
+                << "\"" << c.said << "\" in " << voice << " heard as \"" << heard.toStdString() << "\"";
 }
 
 #endif
