@@ -33,6 +33,7 @@
 
 #include "voice/HelperFrames.h"
 #include "voice/helper/AsrGrammar.h"
+#include "voice/helper/Dither.h"
 
 namespace {
 
@@ -126,18 +127,6 @@ Searches loadCommands(ps_decoder_t* ps, const QString& path) {
     return s;
 }
 
-// The lowest bit of noise on a quarter of the samples. A microphone that hands over exact zeros
-// between words (a noise gate, a muted moment) gives the decoder frames with no spectrum at all,
-// and it then loses the first word of a command to silence. The same noise for every utterance
-// from its start keeps an utterance's reading the same whatever came before it.
-struct Dither {
-    quint32 state = 12345;
-    int16 operator()(int16 s) {
-        state = state * 1103515245u + 12345u;
-        return ((state >> 16) & 3) == 0 && s < 32767 ? int16(s + 1) : s;
-    }
-};
-
 std::vector<asrgrammar::Segment> segments(ps_decoder_t* ps) {
     std::vector<asrgrammar::Segment> out;
     for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
@@ -200,7 +189,7 @@ int main(int argc, char** argv) {
     QByteArray buffer;
     std::vector<int16> pcm;
     std::vector<short> heard; // the utterance so far, for a second reading by the general model
-    Dither dither;
+    asrgrammar::Dither dither;
     quint32 current = 0;
     bool open = false;
     std::string lastPartial;
@@ -226,7 +215,7 @@ int main(int argc, char** argv) {
                     current = f.id;
                     lastPartial.clear();
                     heard.clear();
-                    dither = Dither();
+                    dither = asrgrammar::Dither();
                 }
                 const auto* samples = reinterpret_cast<const float*>(f.payload.constData());
                 const qsizetype count = f.payload.size() / 4;
