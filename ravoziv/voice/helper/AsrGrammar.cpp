@@ -79,10 +79,10 @@ std::string fromParts(const std::string& word, const Lookup& lookup) {
 // into the name ("quorum" and "raven"), or the name would lose to itself.
 const std::vector<std::string>& soundAlikes() {
     static const std::vector<std::string> words{
-        "go",     "away",    "over",     "vane",   "covariance", "corvette", "cover",  "covers",
-        "cove",   "core",    "vein",     "vain",   "van",        "corbin",   "corvin", "quaver",
-        "quiver", "carver",  "carvin",   "convene", "caravan",   "covenant", "governor", "gavin",
-        "kevin",  "mervin",  "marvin",   "corvus", "convey",     "caravel"};
+        "go",     "away",   "over",   "vane",    "covariance", "corvette", "cover",    "covers",
+        "cove",   "core",   "vein",   "vain",    "van",        "corbin",   "corvin",   "quaver",
+        "quiver", "carver", "carvin", "convene", "caravan",    "covenant", "governor", "gavin",
+        "kevin",  "mervin", "marvin", "corvus",  "convey",     "caravel",  "quarry",   "quarrel"};
     return words;
 }
 
