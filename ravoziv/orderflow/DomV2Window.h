@@ -27,7 +27,8 @@
 #include "market/GexLevel.h"
 #include "market/PaperTypes.h"
 #include "orderflow/DomFlowDetector.h"
-#include "orderflow/DomGridTextCache.h"
+#include "orderflow/DomLadderTypes.h"
+#include "orderflow/LadderColumnList.h"
 #include "orderflow/PanelHeader.h"
 #include "render/canvas/SkRefCnt.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
@@ -80,147 +81,12 @@ struct DomEdgeRowsText {
 };
 DomEdgeRowsText domMeasuredEdgeRows(const MeasuredEdgeSet& edge);
 
-class DomV2Window : public QWidget, public SkiaGlCanvasOwner {
+class DomV2Window : public QWidget, public SkiaGlCanvasOwner, public DomLadderTypes {
     Q_OBJECT
     // Read by name from floors below the ladder (the trade gate of pads and keys).
     Q_PROPERTY(bool armed READ armed NOTIFY armedChanged)
     Q_PROPERTY(QString symbol READ symbol)
 public:
-    struct LadderRow {
-        double price = 0.0;
-        uint32_t bidSize = 0;
-        uint32_t askSize = 0;
-        uint32_t bidPeak = 0;
-        uint32_t askPeak = 0;
-        int32_t bidAdded = 0;
-        int32_t askAdded = 0;
-        int32_t bidChange = 0;
-        int32_t askChange = 0;
-        bool operator==(const LadderRow&) const = default;
-    };
-    struct PullEvent {
-        double price = 0.0;
-        double size = 0.0;
-        bool bidSide = true;
-        int64_t atMs = 0;
-    };
-    struct PriceVol {
-        double buy = 0.0;
-        double sell = 0.0;
-    };
-    // Trade-fed structures, each bounded by a cap or a window (see DomV2Window_Trades.cpp).
-    struct DeltaCol {
-        int64_t secondMs = 0;
-        double buy = 0.0;
-        double sell = 0.0;
-    };
-    struct TradeTick {
-        double size = 0.0;
-        bool buy = false;
-    };
-    struct MtfTrade {
-        double price = 0.0;
-        double size = 0.0;
-        int64_t atMs = 0;
-    };
-    struct RenkoPrint {
-        int64_t atMs = 0;
-        double price = 0.0;
-        double size = 0.0;
-        bool buy = false;
-    };
-    struct RTapeLevel {
-        int64_t lastSeq = 0;
-        bool lastBuy = false;
-        double lastSize = 0.0;
-        double volume = 0.0;
-        double delta = 0.0;
-        bool big = false;
-        int64_t touchSeq = 0;
-    };
-    using VolBar = QHash<qint64, PriceVol>;
-    struct FadeCell {
-        double net = 0.0;
-        int64_t atMs = 0;
-        int64_t seq = 0;
-    };
-    struct TsTrade {
-        double price = 0.0;
-        double size = 0.0;
-        bool buy = false;
-        int64_t atMs = 0;
-    };
-    struct TapeTrade {
-        double price = 0.0;
-        int32_t signedSize = 0;
-    };
-    struct VolumeBucket {
-        QHash<qint64, int32_t> levels;
-        int64_t volume = 0;
-    };
-    struct FpCell {
-        double buy = 0.0;
-        double sell = 0.0;
-    };
-    struct FpCandle {
-        int64_t time = 0; // minute index (time / 60000) for time candles
-        QHash<qint64, FpCell> cells;
-        double pocVolume = 0.0;
-        qint64 pocKey = 0;
-        double high = 0.0;
-        double low = 0.0;
-        double tick = 0.0;
-        bool forming = false;
-    };
-    struct FpBarSummary {
-        int64_t time = 0;
-        double buyVolume = 0.0;
-        double sellVolume = 0.0;
-        int64_t levels = 0;
-        int64_t pocKey = 0;
-        double pocVolume = 0.0;
-        double high = 0.0;
-        double low = 0.0;
-        bool forming = false;
-    };
-    enum DeltaReset { DeltaResetAll = 0, DeltaResetAbove = 1, DeltaResetBelow = 2, DeltaResetSession = 3 };
-    // Seed state of the session statistics; the numbers are stored and compared.
-    enum class SessSeed : uint8_t { Idle = 0, Seeding = 1, Complete = 2, Partial = 3, SinceOpen = 4 };
-    struct DomColumnPref {
-        QString id;
-        bool visible = false;
-        bool operator==(const DomColumnPref&) const = default;
-    };
-    struct OrderMoveFlash {
-        double fromPrice = 0.0;
-        double toPrice = 0.0;
-        bool buy = true;
-        int64_t atMs = 0;
-    };
-    struct OrderEndMark {
-        double price = 0.0;
-        bool buy = true;
-        bool filled = false;
-        int64_t atMs = 0;
-    };
-    // Clickable places the scene records for the mouse handler.
-    enum class Hit {
-        Center,
-        TickGroup,
-        DeltaReset,
-        Session,
-        Symbol,
-        Arm,
-        Qty,
-        Bracket,
-        Tp,
-        Sl,
-        BidColumn,
-        AskColumn,
-        RecentColumn, // "B2": the last five seconds
-        TradedColumn, // "SELL  BUY"
-        Count
-    };
 
     // Section timer of the scene; records only while profiling is on (QUORVANE_DOMPROF).
     class ProfScope {
@@ -420,6 +286,8 @@ public:
     bool gpuActive() const { return m_gpuActive; }
     SkiaGlCanvas* gpuCanvas() const;
     uint64_t gridRebuilds() const { return m_gridRebuilds; }
+    // The columns of the core in their standing order; a column added here takes its place.
+    LadderColumnList& columns() { return m_columns; }
     // How often a side-column view was painted into its layer instead of reused.
     uint64_t sideColumnCacheRepaints() const { return m_sideColumnCacheRepaints; }
     // The cumulative depth column over `rows`: asks summed from the inside ask upwards, bids
@@ -477,11 +345,6 @@ public:
     int reconTapeStyle() const { return m_reconTapeStyle; }
     // 0 phosphor etch, 1 blocks, 2 comet streaks; not saved (the menu saves its choice).
     void setReconTapeStyle(int style);
-    // Where the last frame put the columns beside the core (tests and the self-test shots).
-    struct SceneColumns {
-        QRectF recon, side, volBuckets, tapeStrip, ps;
-        float coreX0 = 0, coreEnd = 0;
-    };
     const SceneColumns& lastSceneColumns() const { return m_lastSceneColumns; }
     int statsBoxPlacement() const { return m_statsBoxPlacement; }
     int footprintTfMinutes() const { return m_footprintTfMinutes; }
@@ -639,7 +502,6 @@ private:
     void paintColumnHeaders(SkCanvas* canvas, Frame& f);
     void paintGridLayer(SkCanvas* canvas, Frame& f);
     void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
-    void paintReconTapeCell(SkCanvas* canvas, Frame& f, double price, float y);
     void paintOrders(SkCanvas* canvas, Frame& f);
     void paintGridOverlay(SkCanvas* canvas, Frame& f);
     void paintSessionLines(SkCanvas* canvas, Frame& f);
@@ -933,16 +795,8 @@ private:
     bool m_gridCentred = true;
     GrDirectContext* m_gridContext = nullptr;
     uint64_t m_gridRebuilds = 0;
-    double m_gridBidScale = 0.0, m_gridAskScale = 0.0, m_gridDeltaScale = 0.0;
     uint32_t m_gridPeakMax = 0;
-    int m_gridLatchGen = -1;
-    int64_t m_gridAnchorKey = -1;
-    int64_t m_gridLastKey = -1;
-    // What the B2 cells of the layer's rows showed: the last five seconds' volume runs out
-    // with the clock, without any change to the book rows.
-    std::vector<PriceVol> m_gridRecent;
-    double m_gridRecentScale = 0.0;
-    DomGridTextCache m_gridTextCache;
+    LadderColumnList m_columns = LadderColumnList::standard();
     int m_rowsPaintedLastFrame = 0;
     std::vector<double> m_scratchA; // per-row scratch of the scene (size lists)
     std::vector<double> m_scratchB;

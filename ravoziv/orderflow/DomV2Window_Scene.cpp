@@ -19,6 +19,9 @@
 #include "orderflow/DomRowGeometry.h"
 #include "orderflow/DomSceneFrame.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderCumDepthColumn.h"
+#include "orderflow/LadderTapeDeltaColumn.h"
 #include "orderflow/PanelHeader.h"
 #include "render/PerfOverlay.h"
 #include "render/canvas/OnePoolThread.h"
@@ -307,7 +310,6 @@ void DomV2Window::computeLayout(Frame& f) {
     f.gridFontPx = float(std::lround(m_rowHeight * 0.72f));
 
     const float W = float(f.W);
-    const auto clampf = [](float v, float lo, float hi) { return std::max(std::min(v, hi), lo); };
     const float A = (m_footprintEnabled && !m_minimalMode) ? std::min((W - 12) * 0.42f, 360.0f) : 0.0f;
     const float B = (m_mtfVaEnabled && !m_minimalMode) ? std::min(((W - 12) - A) * 0.46f, 332.0f) : 0.0f;
     f.footprint = {0, A};
@@ -315,36 +317,54 @@ void DomV2Window::computeLayout(Frame& f) {
     f.coreX0 = A + 6 + B;
     const float C = (W - 12) - A - B;
     f.C = C;
-    const float wBidAsk = clampf(C * 0.14f, 55, 70);
-    const float wFlow = clampf(C * 0.08f, 32, 42);
-    float x = f.coreX0;
-    const auto place = [&](DomCol& col, float w) {
-        col = {x, w};
-        x += w;
+    // The view the columns paint from, then the columns in their standing order.
+    f.rowHeight = m_rowHeight;
+    f.rowsTop = m_rowsTop;
+    f.rowCount = m_rowCount;
+    f.rowStep = rowStep();
+    f.tickSize = m_tickSize;
+    f.baseTick = m_baseTick;
+    f.light = currentThemeRef() == Theme::Light;
+    f.minimalMode = m_minimalMode;
+    f.cumDepthEnabled = m_cumDepthEnabled;
+    f.mag7Enabled = m_mag7Enabled;
+    f.reconTapeEnabled = m_reconTapeEnabled;
+    f.depthProfileEnabled = m_depthProfileEnabled;
+    f.bestBid = m_bestBid;
+    f.bestAsk = m_bestAsk;
+    f.lastTradePrice = m_lastTradePrice;
+    f.lastTradeBuy = m_lastTradeBuy;
+    f.latchedProfile = &m_latchedProfile;
+    f.latchGeneration = m_latchGeneration;
+    f.reconTapeLevels = &m_reconTapeLevels;
+    f.reconTapeGroupTicks = m_reconTapeGroupTicks;
+    f.reconTapeStyle = m_reconTapeStyle;
+    f.tapeFadePrints = m_tapeFadePrints;
+    f.printSeq = m_printSeq;
+    f.avgPrintSize = m_avgPrintSize;
+    f.layerRows = &m_gridRows;
+    const float end = m_columns.layout(f, f.coreX0);
+    const auto placeOf = [&](const char* id) {
+        const LadderColumn* column = m_columns.find(id);
+        return column ? column->place() : DomCol{end, 0};
     };
-    place(f.cumDelta, clampf(C * 0.15f, 62, 85));
-    place(f.ind, clampf(C * 0.05f, 18, 22));
-    place(f.deltaHist, clampf(C * 0.11f, 44, 54));
-    place(f.bid, wBidAsk);
-    place(f.bidFlow, wFlow);
-    place(f.price, clampf(C * 0.17f, 60, 80));
-    place(f.askFlow, wFlow);
-    place(f.ask, wBidAsk);
-    place(f.cumDepth, (m_cumDepthEnabled && !m_minimalMode) ? clampf(C * 0.10f, 42, 52) : 0.0f);
-    place(f.ps, m_mag7Enabled ? std::min(C * 0.16f, 112.0f) : clampf(C * 0.08f, 26, 36));
-    place(f.b2, clampf(C * 0.06f, 22, 28));
-    place(f.recon, (m_reconTapeEnabled && !m_minimalMode) ? clampf(C * 0.11f, 46, 58) : 0.0f);
-    const float used = x - f.coreX0;
-    const float r = std::max(C - used, 50.0f);
-    float T = 0, S = 0;
-    if (!m_depthProfileEnabled) {
-        T = m_minimalMode ? std::min(r, 88.0f) : r;
-    } else {
-        T = std::min(r, 88.0f);
-        S = m_minimalMode ? 0.0f : std::max(r - T - 2, 0.0f);
-    }
-    place(f.tapeDelta, T);
-    f.coreEnd = f.tapeDelta.right();
+    f.cumDelta = placeOf("cumDelta");
+    f.ind = placeOf("ind");
+    f.deltaHist = placeOf("deltaHist");
+    f.bid = placeOf("bid");
+    f.bidFlow = placeOf("bidFlow");
+    f.price = placeOf("price");
+    f.askFlow = placeOf("askFlow");
+    f.ask = placeOf("ask");
+    f.cumDepth = placeOf("cumDepth");
+    f.ps = placeOf("ps");
+    f.b2 = placeOf("b2");
+    f.recon = placeOf("recon");
+    f.tapeDelta = placeOf("tapeDelta");
+    // The side column takes what the traded-volume column leaves of the remainder.
+    const float r = LadderTapeDeltaColumn::remainder(f, f.tapeDelta.x - f.coreX0);
+    const float S = (!m_depthProfileEnabled || m_minimalMode) ? 0.0f : std::max(r - f.tapeDelta.w - 2, 0.0f);
+    f.coreEnd = end;
     f.side = {S > 0 ? f.coreEnd + 2 : f.coreEnd, S};
     // The volume-bucket columns and the tape strip take the far right of the area beside the core.
     f.volBuckets = {f.side.right(), 0};
@@ -359,8 +379,8 @@ void DomV2Window::computeLayout(Frame& f) {
     }
 
     const float ladderH = m_rowHeight * float(m_rowCount);
-    m_hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, m_rowsTop, wBidAsk + wFlow, ladderH);
-    m_hits[size_t(Hit::AskColumn)] = QRectF(f.askFlow.x, m_rowsTop, wFlow + wBidAsk, ladderH);
+    m_hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, m_rowsTop, f.bid.w + f.bidFlow.w, ladderH);
+    m_hits[size_t(Hit::AskColumn)] = QRectF(f.askFlow.x, m_rowsTop, f.askFlow.w + f.ask.w, ladderH);
     m_hits[size_t(Hit::RecentColumn)] = QRectF(f.b2.x, m_rowsTop, f.b2.w, ladderH);
     m_hits[size_t(Hit::TradedColumn)] = QRectF(f.tapeDelta.x, m_rowsTop, f.tapeDelta.w, ladderH);
 }
@@ -500,35 +520,21 @@ void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
     m_rowsPaintedLastFrame = 0;
 
     if (centred && !rebuild && m_gridSurface) {
-        const bool same = f.bidSizeScale == m_gridBidScale && f.askSizeScale == m_gridAskScale &&
-                          f.deltaScale == m_gridDeltaScale && f.peakSizeMax == m_gridPeakMax &&
-                          m_latchGeneration == m_gridLatchGen && m_gridRows.size() == m_rows.size();
+        bool same = f.peakSizeMax == m_gridPeakMax && m_gridRows.size() == m_rows.size();
+        for (const auto& column : m_columns.columns())
+            same = same && column->cacheValid(f);
         if (same) {
             m_dirtyRows.assign(m_rows.size(), 0);
-            const bool keysMoved = f.anchorKey != m_gridAnchorKey || f.lastKey != m_gridLastKey;
-            // A new scale redraws every B2 cell that shows (or showed) a bar.
-            const bool recentRescaled = f.recentVolumeScale != m_gridRecentScale;
-            m_gridRecentScale = f.recentVolumeScale;
-            m_gridRecent.resize(m_rows.size());
             int dirty = 0;
-            for (size_t i = 0; i < m_rows.size(); ++i) {
-                bool d = !(m_rows[i] == m_gridRows[i]);
-                const int64_t k = domPriceKey(m_rows[i].price);
-                if (!d && keysMoved)
-                    d = k == f.anchorKey || k == m_gridAnchorKey || k == f.lastKey || k == m_gridLastKey;
-                const PriceVol recent = f.recentVolume.value(k);
-                const PriceVol& shown = m_gridRecent[i];
-                d = d || recent.buy != shown.buy || recent.sell != shown.sell ||
-                    (recentRescaled && (shown.buy + shown.sell > 0 || recent.buy + recent.sell > 0));
-                if (d) {
+            for (size_t i = 0; i < m_rows.size(); ++i)
+                if (!(m_rows[i] == m_gridRows[i])) {
                     m_gridRows[i] = m_rows[i];
-                    m_gridRecent[i] = recent;
                     m_dirtyRows[i] = 1;
                     ++dirty;
                 }
-            }
-            m_gridAnchorKey = f.anchorKey;
-            m_gridLastKey = f.lastKey;
+            // The columns add the rows whose cells changed without the book row changing.
+            for (const auto& column : m_columns.columns())
+                column->markDirtyRows(f, m_dirtyRows, dirty);
             dirtyMode = dirty > 0;
         } else if (const int64_t steady = domSteadyMs();
                    f.now - m_lastLayoutInvalidateMs >= 50 || steady - m_lastScaleRebuildMs >= 50) {
@@ -561,19 +567,9 @@ void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
         m_gridRowHeight = m_rowHeight;
         m_gridWidth = f.W;
         m_gridCentred = centred;
-        m_gridBidScale = f.bidSizeScale;
-        m_gridAskScale = f.askSizeScale;
-        m_gridDeltaScale = f.deltaScale;
         m_gridPeakMax = f.peakSizeMax;
-        m_gridLatchGen = m_latchGeneration;
-        m_gridAnchorKey = f.anchorKey;
-        m_gridLastKey = f.lastKey;
-        m_gridRecentScale = f.recentVolumeScale;
-        m_gridRecent.assign(centred ? m_rows.size() : 0, PriceVol{});
         if (centred) {
             m_gridRows = m_rows;
-            for (size_t i = 0; i < m_rows.size(); ++i)
-                m_gridRecent[i] = f.recentVolume.value(domPriceKey(m_rows[i].price));
         } else {
             m_gridRows.assign(size_t(layerRows), LadderRow{});
             const double step = rowStep();
@@ -610,22 +606,15 @@ void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
                     m_gridRows[size_t(j)].askPeak = std::max(m_gridRows[size_t(j)].askPeak, it.value());
             }
         }
+        for (const auto& column : m_columns.columns())
+            column->layerRebuilt(f, centred);
         if (m_gridSurface)
             m_gridSurface->getCanvas()->clear(SK_ColorTRANSPARENT);
     }
 
     if ((rebuild || dirtyMode) && m_gridSurface) {
-        // Cumulative depth over the layer's rows.
-        f.cumDepthValues.clear();
-        f.cumDepthMax = 0;
-        f.cumDepthFirstBidRow = -1;
-        if (m_cumDepthEnabled) {
-            int lastAsk = -1;
-            f.cumDepthValues = cumulativeDepth(m_gridRows, f.cumDepthFirstBidRow, lastAsk);
-            for (double v : f.cumDepthValues)
-                f.cumDepthMax = std::max(f.cumDepthMax, v);
-        }
-        m_gridTextCache.sync(int(m_gridRows.size()), m_rowHeight, f.priceDecimals, f.priceStyle == 1, m_baseTick);
+        for (const auto& column : m_columns.columns())
+            column->beginPaint(f, m_gridRows.size());
         SkCanvas* layer = m_gridSurface->getCanvas();
         {
             ProfScope rowloop(profilingEnabled() ? this : nullptr, 5);
@@ -658,18 +647,15 @@ void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
 void DomV2Window::paintRows(SkCanvas* c, Frame& f, float origin, const std::vector<uint8_t>* dirty) {
     const float rh = m_rowHeight;
     const double step = rowStep();
-    const bool light = currentThemeRef() == Theme::Light;
     const float stripW = f.side.x - f.coreX0;
-    const bool adaptive = false;
-    char buf[32];
     int painted = 0;
+    LadderRowCell cell;
     for (size_t i = 0; i < m_gridRows.size(); ++i) {
         if (dirty && !(*dirty)[i])
             continue;
         ++painted;
         const LadderRow& row = m_gridRows[i];
         const float y = origin + float(i) * rh;
-        const float mid = y + rh / 2;
         if (dirty) {
             SkPaint clearRow(SK_ColorTRANSPARENT);
             clearRow.setBlendMode(SkBlendMode::kClear);
@@ -679,297 +665,25 @@ void DomV2Window::paintRows(SkCanvas* c, Frame& f, float origin, const std::vect
             c->drawRect(SkRect::MakeLTRB(f.coreX0, y, f.side.x, y + rh), SkPaint(pal(2)));
             c->drawRect(SkRect::MakeLTRB(f.coreX0, y + rh - 1, f.side.x, y + rh), SkPaint(pal(3)));
         }
-        const int64_t k = domPriceKey(row.price);
-        const bool anchor = k == f.anchorKey;
-        int textAlpha = 255, barAlpha = 255;
+        cell.index = i;
+        cell.row = &row;
+        cell.key = domPriceKey(row.price);
+        cell.y = y;
+        cell.baseline = std::round(y + f.gridFontPx);
+        cell.anchor = cell.key == f.anchorKey;
+        cell.textAlpha = cell.barAlpha = 255;
         if (f.anchorPrice > 0 && step > 0) {
             const double fd = std::clamp((std::fabs(row.price - f.anchorPrice) / step - 5) / 25, 0.0, 1.0);
-            textAlpha = int((1 - 0.08 * fd) * 255);
-            barAlpha = int((1 - 0.15 * fd) * 255);
+            cell.textAlpha = int((1 - 0.08 * fd) * 255);
+            cell.barAlpha = int((1 - 0.15 * fd) * 255);
         }
-        c->drawRect(SkRect::MakeLTRB(f.bid.x, y, f.bid.right(), y + rh), SkPaint(pal(4)));
-        c->drawRect(SkRect::MakeLTRB(f.ask.x, y, f.ask.right(), y + rh), SkPaint(pal(5)));
-        if (anchor)
-            c->drawRect(SkRect::MakeLTRB(f.price.x, y, f.price.right(), y + rh), SkPaint(pal(55)));
-
-        const float baseline = std::round(y + f.gridFontPx);
-        if (rh >= 9 && i < m_gridTextCache.prices.size()) {
-            DomPriceCellText& pt = m_gridTextCache.prices[i];
-            if (!(pt.price == row.price)) {
-                if (f.priceStyle == 1) {
-                    const QByteArray t = priceStr32nds(row.price, m_baseTick).toLatin1();
-                    std::snprintf(pt.text, sizeof pt.text, "%s", t.constData());
-                } else {
-                    std::snprintf(pt.text, sizeof pt.text, "%.*f", f.priceDecimals, row.price);
-                }
-                pt.price = row.price;
-                pt.length = uint8_t(std::strlen(pt.text));
-                pt.width = pt.width2 = -1;
-            }
-            const SkFont& font = anchor ? f.font95b : f.font95;
-            float& width = anchor ? pt.width2 : pt.width;
-            if (width < 0)
-                width = measureAscii(font, pt.text, pt.length);
-            SkPaint tp(anchor ? pal(56) : withAlpha(pal(54), textAlpha));
-            tp.setAntiAlias(true);
-            drawCachedText(c, pt.text, std::round(f.price.right() - width - 3), baseline, font, tp);
-        }
-        if (k == f.lastKey) {
-            SkPath tri;
-            tri.moveTo(f.price.x + 1.5f, mid - 3.5f);
-            tri.lineTo(f.price.x + 1.5f, mid + 3.5f);
-            tri.lineTo(f.price.x + 7.5f, mid);
-            tri.close();
-            SkPaint tp(toSk(m_lastTradeBuy ? kLong : kShort, 255));
-            tp.setAntiAlias(true);
-            c->drawPath(tri, tp);
-        }
-        // Cumulative depth from the inside market outwards.
-        if (f.cumDepth.w > 3 && i < f.cumDepthValues.size() && f.cumDepthValues[i] > 0) {
-            const double v = f.cumDepthValues[i];
-            const double m = f.cumDepthMax > 0 ? f.cumDepthMax : v;
-            const bool askSide = f.cumDepthFirstBidRow < 0 || int(i) < f.cumDepthFirstBidRow;
-            c->drawRect(
-                SkRect::MakeLTRB(f.cumDepth.x, y, f.cumDepth.x + f.cumDepth.w * float(std::min(v / m, 1.0)), y + rh),
-                SkPaint(askSide ? 0x306F140Du : 0x302559ADu));
-            if (rh >= 8) {
-                domCompactVolume(buf, 24, "", v, adaptive);
-                const SkFont font = makeMonoFontCrisp(8.5f, false);
-                SkPaint tp(withAlpha(pal(21), 0xCC));
-                tp.setAntiAlias(true);
-                drawCachedText(c, buf, std::round(f.cumDepth.right() - measureAscii(font, buf, std::strlen(buf)) - 3),
-                               baseline, font, tp);
-            }
-        }
-        // Bid and ask sizes as depth bars growing away from the price column.
-        const auto sizeBar = [&](uint32_t size, double scale, const DomCol& col, bool bid) {
-            if (size == 0)
-                return;
-            const double fr = std::min(double(size) / scale, 1.0);
-            const float w = std::max(std::min(col.w * float(fr), col.w), 2.0f);
-            const double t = std::clamp(light ? 0.7 * fr + 0.3 : 0.7 * fr * fr + 0.3, 0.0, 1.0);
-            const uint32_t base = bid ? domLerp(pal(47), pal(42), t) : domLerp(pal(48), pal(45), t);
-            const SkRect r = bid ? SkRect::MakeLTRB(col.right() - w, y, col.right(), y + rh)
-                                 : SkRect::MakeLTRB(col.x, y, col.x + w, y + rh);
-            drawMatteDepthBar(c, r, base, bid ? pal(43) : pal(46), barAlpha);
-            if (rh < 9 || i >= m_gridTextCache.bids.size())
-                return;
-            DomSizeCellText& st = bid ? m_gridTextCache.bids[i] : m_gridTextCache.asks[i];
-            if (st.size != size || st.length == 0) {
-                std::snprintf(st.text, sizeof st.text, "%u", size);
-                st.size = size;
-                st.length = uint8_t(std::strlen(st.text));
-                st.width = -1;
-            }
-            SkPaint tp(withAlpha(0xFFFFFFFF, textAlpha));
-            tp.setAntiAlias(true);
-            if (bid) {
-                if (st.width < 0)
-                    st.width = measureAscii(f.font95b, st.text, st.length);
-                drawCachedText(c, st.text, std::round(col.right() - st.width - 3), baseline, f.font95b, tp);
-            } else {
-                drawCachedText(c, st.text, std::round(col.x + 3), baseline, f.font95b, tp);
-            }
-        };
-        sizeBar(row.bidSize, f.bidSizeScale, f.bid, true);
-        sizeBar(row.askSize, f.askSizeScale, f.ask, false);
-
-        // Traded volume beside the price and the cumulative delta, from the latched profile.
-        if (!m_latchedProfile.isEmpty()) {
-            const PriceVol pv = m_latchedProfile.value(k);
-            const double buyAbove = m_latchedProfile.value(domPriceKey(row.price + step)).buy;
-            const double sellBelow = m_latchedProfile.value(domPriceKey(row.price - step)).sell;
-            const auto flowCell = [&](const DomCol& col, double v, uint32_t colour, bool highlighted) {
-                if (v <= 0)
-                    return;
-                const int a = highlighted ? 255 : 40 + int(std::min(v / f.visibleVolumeMax, 1.0) * 88);
-                c->drawRect(SkRect::MakeLTRB(col.x, y, col.right(), y + rh),
-                            SkPaint(highlighted ? colour : withAlpha(colour, a)));
-                if (rh >= 9) {
-                    domCompactVolume(buf, 16, "", v, adaptive);
-                    const SkFont& font = highlighted ? f.font8b : f.font8;
-                    SkPaint tp(highlighted ? pal(53) : domLerp(colour, 0xFFFFFFFF, 0.55));
-                    tp.setAntiAlias(true);
-                    const float tw = measureAscii(font, buf, std::strlen(buf));
-                    drawCachedText(c, buf, std::round(col.x + (col.w - tw) / 2), baseline, font, tp);
-                }
-            };
-            flowCell(f.bidFlow, pv.sell, pal(52), pv.sell >= 8 && pv.sell >= 3 * std::max(buyAbove, 1.0));
-            flowCell(f.askFlow, pv.buy, pal(50), pv.buy >= 8 && pv.buy >= 3 * std::max(sellBelow, 1.0));
-            const double d = pv.buy - pv.sell;
-            if (d != 0) {
-                const float w = std::max(
-                    std::min(f.cumDelta.w * float(std::min(std::fabs(d) / f.deltaScale, 1.0)), f.cumDelta.w), 2.0f);
-                const uint32_t colour = d > 0 ? pal(50) : pal(52);
-                c->drawRect(SkRect::MakeLTRB(f.cumDelta.right() - w, y + 0.4f * rh, f.cumDelta.right(), y + rh),
-                            SkPaint(withAlpha(colour, 0x55)));
-                if (rh >= 8) {
-                    domCompactVolume(buf, 24, "", d, adaptive);
-                    SkPaint tp(domLerp(colour, 0xFFFFFFFF, 0.45));
-                    tp.setAntiAlias(true);
-                    drawCachedText(c, buf,
-                                   std::round(f.cumDelta.right() - measureAscii(f.font95, buf, std::strlen(buf)) - 3),
-                                   std::round(mid + 3.5f), f.font95, tp);
-                }
-            }
-        }
-
-        // Last five seconds at this price: sell-dominated red, otherwise blue.
-        if (f.b2.w > 1) {
-            const auto it = f.recentVolume.constFind(k);
-            if (it != f.recentVolume.cend() && it->buy + it->sell > 0) {
-                const double total = it->buy + it->sell;
-                const bool sells = it->buy - it->sell < 0;
-                c->drawRect(SkRect::MakeLTRB(f.b2.x, y, f.b2.right(), y + rh), SkPaint(pal(sells ? 51 : 49)));
-                const float w = std::max(
-                    std::min((f.b2.w - 1) * float(std::min(total / f.recentVolumeScale, 1.0)), f.b2.w - 1), 2.0f);
-                c->drawRect(SkRect::MakeLTRB(f.b2.x, y, f.b2.x + w, y + rh), SkPaint(pal(sells ? 52 : 50)));
-                if (rh >= 9) {
-                    domCompactVolume(buf, 16, "", total, adaptive);
-                    SkPaint tp(0xFFFFFFFF);
-                    tp.setAntiAlias(true);
-                    drawCachedText(c, buf, std::round(f.b2.right() - measureAscii(f.font85, buf, std::strlen(buf)) - 2),
-                                   baseline, f.font85, tp);
-                }
-            }
-        }
-        // The reconstructed tape: each bucket's latest print fades as later prints arrive.
-        if (f.recon.w > 0)
-            paintReconTapeCell(c, f, row.price, y);
-        // Traded volume at this price split by aggressor: sells left, buys right.
-        if (f.tapeDelta.w > 1 && !m_latchedProfile.isEmpty()) {
-            const PriceVol pv = m_latchedProfile.value(k);
-            if (pv.buy + pv.sell > 0) {
-                const float x0 = f.tapeDelta.x;
-                const float T = f.tapeDelta.w;
-                if (pv.sell > 0)
-                    c->drawRect(SkRect::MakeLTRB(x0, y + 0.5f, x0 + T / 2 - 0.5f, y + rh - 0.5f),
-                                SkPaint(toSk(kShort, 0xEC)));
-                if (pv.buy > 0)
-                    c->drawRect(SkRect::MakeLTRB(x0 + T / 2, y + 0.5f, x0 + T - 0.5f, y + rh - 0.5f),
-                                SkPaint(toSk(kLong, 0xEC)));
-                if (pv.buy + pv.sell >= f.visibleVolumeMax - 0.5)
-                    c->drawRect(SkRect::MakeLTRB(x0, y + 0.5f, x0 + 3, y + rh - 0.5f),
-                                SkPaint(withAlpha(pal(20), 0xCC)));
-                if (rh >= 9.5f) {
-                    const SkFont& font = f.font95;
-                    SkPaint tp(0xFFF0F0F4);
-                    tp.setAntiAlias(true);
-                    const auto centred = [&](double v, float cx) {
-                        domCompactVolume(buf, 24, "", v, adaptive);
-                        drawCachedText(c, buf, std::round(cx - measureAscii(font, buf, std::strlen(buf)) / 2), baseline,
-                                       font, tp);
-                    };
-                    centred(pv.sell, x0 + T / 4);
-                    centred(pv.buy, x0 + 3 * T / 4);
-                }
-            }
-        }
+        for (const auto& column : m_columns.columns())
+            if (column->place().w > 0)
+                column->paintCell(c, f, cell);
     }
     m_rowsPaintedLastFrame = painted;
 }
 
-void DomV2Window::paintReconTapeCell(SkCanvas* c, Frame& f, double price, float y) {
-    const float rh = m_rowHeight;
-    const DomCol& col = f.recon;
-    const double b = (m_tickSize > 0 ? m_tickSize : 0.25) * m_reconTapeGroupTicks;
-    const auto it = m_reconTapeLevels.constFind(domPriceKey(b > 0 ? b * std::round(price / b) : price));
-    if (it == m_reconTapeLevels.cend())
-        return;
-    const RTapeLevel& lv = *it;
-    const uint64_t window = uint64_t(m_tapeFadePrints) * (lv.big ? 3u : 1u);
-    const uint64_t age = uint64_t(m_printSeq - lv.lastSeq);
-    if (window == 0 || age >= window)
-        return;
-    const double L = 1.0 - double(age) / double(window);
-    const double a = std::max(m_avgPrintSize, 1e-9);
-    const double s = lv.lastSize < 0.5 * a ? 0.6 : (lv.lastSize <= 3 * a ? 0.85 : 1.0);
-    const double ref = (m_bestBid > 0 && m_bestAsk > 0) ? (m_bestBid + m_bestAsk) / 2
-                       : m_lastTradePrice > 0           ? m_lastTradePrice
-                                                        : price;
-    const bool below = price < ref;
-    const uint32_t sc = below ? pal(50) : pal(52);
-    const bool newest = lv.touchSeq == m_printSeq;
-    const float y0 = y + 0.5f, h = rh - 1, yc = y0 + h / 2, u = col.w / 5;
-    const int style = m_reconTapeStyle;
-
-    // Text decision.
-    const bool emphasised = lv.big || style == 1;
-    bool text = false;
-    if (rh >= 10 && lv.volume >= 1)
-        text = emphasised || L > 0.55;
-    const float fs = std::min(rh - 2, 9.5f);
-    const SkFont font = makeMonoFontCrisp(fs, lv.big && emphasised);
-    const SkFont regular = makeMonoFontCrisp(fs, false);
-    char first[16], second[16];
-    float w1 = 0, w2 = 0, block = 0;
-    bool hasSecond = false;
-    if (text) {
-        domCompactVolume(first, sizeof first, "", lv.volume, false);
-        w1 = measureAscii(font, first, std::strlen(first));
-        hasSecond = col.w >= 52 && emphasised && std::fabs(lv.delta) >= 1;
-        if (hasSecond) {
-            domCompactVolume(second, sizeof second, "", lv.delta, false);
-            w2 = measureAscii(regular, second, std::strlen(second));
-        }
-        block = hasSecond ? w1 + w2 + 5 : w1;
-    }
-
-    if (style == 2) { // comet streaks from the aggressor's end
-        const double k = newest ? 1.0 : std::clamp(0.65 * L + 0.35, 0.0, 1.0);
-        for (int j = 0; j < 5; ++j) {
-            const double fall = 1 - 0.2 * j;
-            const int alpha = int(s * k * fall * fall * 235);
-            if (alpha <= 4)
-                continue;
-            const float sx = lv.lastBuy ? col.right() - float(j + 1) * u : col.x + float(j) * u;
-            c->drawRect(SkRect::MakeXYWH(sx + 0.25f, y0, u - 0.5f, h), SkPaint(withAlpha(sc, alpha)));
-        }
-    } else if (style == 1) { // blocks sized by the level's volume
-        const double fr = f.reconTapeScale > 0 ? std::clamp(lv.volume / f.reconTapeScale, 0.0, 1.0) : 0.0;
-        const double t = std::clamp(0.55 * fr + 0.45, 0.0, 1.0);
-        uint32_t colour = below ? domLerp(pal(41), pal(42), t) : domLerp(pal(44), pal(45), t);
-        if (lv.big)
-            colour = domLerp(colour, sc, 0.35);
-        if (newest)
-            colour = domLerp(colour, 0xFFFFFFFF, 0.25);
-        const float bw = std::max((col.w - 2) * float(fr), 4.0f);
-        c->drawRect(SkRect::MakeLTRB(col.x + 1, y0, col.x + 1 + bw, y0 + h),
-                    SkPaint(withAlpha(colour, int((0.38 * L + 0.62) * 255))));
-    } else { // phosphor etch: a band, a trail and a head that leave room for the text
-        uint32_t band = domLerp(pal(26), sc, std::clamp(0.5 * s * L + 0.28, 0.0, 1.0));
-        if (lv.big)
-            band = domLerp(band, sc, 0.35);
-        const float tb = std::max(float(0.75 * L + 0.25) * h, 1.5f);
-        c->drawRect(SkRect::MakeLTRB(col.x, yc - tb / 2, col.right(), yc + tb / 2),
-                    SkPaint(withAlpha(band, int(std::clamp(0.5 * L + 0.28, 0.0, 0.85) * 255))));
-        const float xt = std::max((text ? col.right() - block - 4 : col.right()) - 4, col.x + 3);
-        const float d = newest ? 2.5f : std::max(1.6f * float(L), 1.0f);
-        const int trailAlpha = newest ? 0xF0 : int(std::clamp(L, 0.0, 1.0) * 210);
-        const uint32_t trail =
-            newest ? withAlpha(0xFFFFFFFF, 0xF0) : withAlpha(domLerp(sc, 0xFFFFFFFF, 0.4), trailAlpha);
-        c->drawRect(SkRect::MakeLTRB(col.x + 1, yc - d / 2, xt, yc + d / 2), SkPaint(trail));
-        const float side = std::max(d + 1.5f, 2.0f);
-        c->drawRect(SkRect::MakeXYWH(xt - side / 2, yc - side / 2, side, side),
-                    SkPaint(newest ? 0xFFFFFFFFu : withAlpha(sc, std::min(trailAlpha, 215) + 40)));
-    }
-
-    if (!text)
-        return;
-    const int alpha = int(std::clamp(0.5 * L + 0.5, 0.0, 1.0) * 235);
-    const bool gold = f.reconTapeMax > 0 && lv.volume >= f.reconTapeMax - 0.5;
-    SkPaint tp(withAlpha(gold ? pal(61) : 0xFFFFFFFFu, alpha));
-    tp.setAntiAlias(true);
-    const float x1 = style == 1 ? col.x + 3 : style == 0 ? col.right() - block - 3 : col.x + (col.w - block) / 2;
-    const float baseline = std::round(y + f.gridFontPx);
-    drawCachedText(c, first, x1, baseline, font, tp);
-    if (hasSecond) {
-        SkPaint dp(withAlpha(lv.delta >= 0 ? 0xFF3B82F6u : 0xFFEF4444u, alpha));
-        dp.setAntiAlias(true);
-        const float x2 = style == 1 ? col.right() - w2 - 3 : x1 + w1 + 5;
-        drawCachedText(c, second, x2, baseline, regular, dp);
-    }
-}
 
 // ---------------------------------------------------------------------------------------
 // Session lines: the session VWAP and point of control, labelled with how much of the session
@@ -1475,24 +1189,7 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
 
 std::vector<double> DomV2Window::cumulativeDepth(const std::vector<LadderRow>& rows, int& firstBidRow,
                                                  int& lastAskRow) {
-    const int n = int(rows.size());
-    std::vector<double> values(size_t(n), 0.0);
-    firstBidRow = -1;
-    lastAskRow = -1;
-    for (int i = 0; i < n; ++i) {
-        if (firstBidRow < 0 && rows[size_t(i)].bidSize)
-            firstBidRow = i;
-        if (rows[size_t(i)].askSize)
-            lastAskRow = i;
-    }
-    double sum = 0;
-    for (int i = lastAskRow; i >= 0; --i)
-        values[size_t(i)] = (sum += rows[size_t(i)].askSize);
-    sum = 0;
-    if (firstBidRow >= 0)
-        for (int i = firstBidRow; i < n; ++i)
-            values[size_t(i)] = (sum += rows[size_t(i)].bidSize);
-    return values;
+    return LadderCumDepthColumn::cumulativeDepth(rows, firstBidRow, lastAskRow);
 }
 
 } // namespace quorvane
