@@ -19,6 +19,7 @@
 #include "orderflow/DomRowGeometry.h"
 #include "orderflow/DomSceneFrame.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderColumnList.h"
 #include "orderflow/LadderCumDepthColumn.h"
 #include "orderflow/LadderTapeDeltaColumn.h"
@@ -58,30 +59,30 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     auto prologue = std::make_unique<ProfScope>(prof, 0);
 
     static thread_local Frame f; // reused: the vectors keep their capacity between frames
-    f.W = m_surfaceW;
-    f.H = m_surfaceH;
+    f.W = m_d->surfaceW;
+    f.H = m_d->surfaceH;
     if (!canvas || f.W < 1 || f.H < 1)
         return;
-    ++m_frameCount;
+    ++m_d->frameCount;
     f.now = domNowMs();
     refreshAggregateLatch(f.now);
 
     canvas->drawColor(pal(7), SkBlendMode::kSrc);
     paintHeader(canvas, f);
-    if (!m_hasBook) {
+    if (!m_d->hasBook) {
         paintFeedBanner(canvas, f);
-        m_rowsPaintedLastFrame = 0;
+        m_d->rowsPaintedLastFrame = 0;
         return;
     }
     canvas->drawRect(SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H)), SkPaint(pal(39)));
     computeLayout(f);
     computeScales(f);
     paintColumnHeaders(canvas, f);
-    f.font95 = makeMonoFontCrisp(std::min(m_rowHeight - 2, 9.5f), false);
-    f.font95b = makeMonoFontCrisp(std::min(m_rowHeight - 2, 9.5f), true);
-    f.font85 = makeMonoFontCrisp(std::min(m_rowHeight - 3, 8.5f), false);
-    f.font8 = makeMonoFontCrisp(std::min(m_rowHeight - 3, 8.0f), false);
-    f.font8b = makeMonoFontCrisp(std::min(m_rowHeight - 3, 8.0f), true);
+    f.font95 = makeMonoFontCrisp(std::min(m_d->rowHeight - 2, 9.5f), false);
+    f.font95b = makeMonoFontCrisp(std::min(m_d->rowHeight - 2, 9.5f), true);
+    f.font85 = makeMonoFontCrisp(std::min(m_d->rowHeight - 3, 8.5f), false);
+    f.font8 = makeMonoFontCrisp(std::min(m_d->rowHeight - 3, 8.0f), false);
+    f.font8b = makeMonoFontCrisp(std::min(m_d->rowHeight - 3, 8.0f), true);
     f.font7 = makeMonoFontCrisp(7, false);
     prologue.reset();
     {
@@ -112,7 +113,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     {
         ProfScope meter(prof, 6);
         paintTapeDeltaStrip(canvas, f);
-        m_statsBoxShownPlacement = 0;
+        m_d->statsBoxShownPlacement = 0;
         paintStatsBox(canvas, f.W, f.H);
     }
 }
@@ -137,41 +138,41 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
         it.clickable = clickable ? 1 : 0;
         return it;
     };
-    sCenter = tr_(!m_followPrice ? "LOCK" : (m_keepCentered ? "CENTER" : "FOLLOW")).toUtf8();
-    add(1, hdr::Chip, sCenter.constData(), m_followPrice ? hdr::kMuted : pal(60), true);
-    std::snprintf(sGroup, sizeof sGroup, "%dT", m_tickGroup);
-    add(2, hdr::Chip, sGroup, m_tickGroup > 1 ? pal(60) : hdr::kMuted, true);
+    sCenter = tr_(!m_d->followPrice ? "LOCK" : (m_d->keepCentered ? "CENTER" : "FOLLOW")).toUtf8();
+    add(1, hdr::Chip, sCenter.constData(), m_d->followPrice ? hdr::kMuted : pal(60), true);
+    std::snprintf(sGroup, sizeof sGroup, "%dT", m_d->tickGroup);
+    add(2, hdr::Chip, sGroup, m_d->tickGroup > 1 ? pal(60) : hdr::kMuted, true);
     add(3, hdr::TrashButton, nullptr, hdr::kMuted, true);
     hdr::HeaderItem& seg = add(4, hdr::Segmented, nullptr, 0, true);
     seg.leftText = "MAG7";
     seg.rightText = "EUREX";
     seg.leftColor = pal(60);
     seg.rightColor = pal(18);
-    seg.rightSelected = isEurexSymbol(m_symbol) ? 1 : 0;
-    if (m_hasBook && m_lastBookChangeMs > 0) {
-        const int64_t age = f.now - m_lastBookChangeMs;
+    seg.rightSelected = isEurexSymbol(m_d->symbol) ? 1 : 0;
+    if (m_d->hasBook && m_d->lastBookChangeMs > 0) {
+        const int64_t age = f.now - m_d->lastBookChangeMs;
         const QString seconds = age < 10000 ? QString::number(double(std::max<int64_t>(age, 0)) / 1000.0, 'f', 1)
                                             : QString::number(static_cast<long long>(age / 1000));
         sAge = tr_("DD %1s").arg(seconds).toUtf8();
         add(12, hdr::Chip, sAge.constData(), age <= 2500 ? hdr::kMuted : age <= 5000 ? pal(61) : pal(52), false);
     }
-    if (m_tradingUiEnabled) {
-        const int q = m_paperPosition.quantity;
+    if (m_d->tradingUiEnabled) {
+        const int q = m_d->paperPosition.quantity;
         if (q != 0)
-            std::snprintf(sW, sizeof sW, "W%d %s%d", int(m_workingOrders.size()), q > 0 ? "L" : "S", std::abs(q));
+            std::snprintf(sW, sizeof sW, "W%d %s%d", int(m_d->workingOrders.size()), q > 0 ? "L" : "S", std::abs(q));
         else
-            std::snprintf(sW, sizeof sW, "W%d", int(m_workingOrders.size()));
-        add(6, hdr::Chip, sW, (!m_workingOrders.isEmpty() || q != 0) ? pal(16) : hdr::kMuted, false);
-        sArm = tr_(m_riskLockedOut ? "LOCKED" : m_armed ? "ARMED" : "SAFE").toUtf8();
-        add(5, hdr::Chip, sArm.constData(), (m_riskLockedOut || m_armed) ? hdr::kArmRed : hdr::kMuted, true);
-        sSl = (m_slTicks >= 1 ? tr_("SL %1t").arg(m_slTicks) : tr_("SL \u2014")).toUtf8();
-        add(7, hdr::Chip, sSl.constData(), m_slTicks >= 1 ? pal(17) : hdr::kMuted, true);
-        sTp = (m_tpTicks >= 1 ? tr_("TP %1t").arg(m_tpTicks) : tr_("TP \u2014")).toUtf8();
-        add(8, hdr::Chip, sTp.constData(), m_tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
-        sBracket = tr_(domBracketChipLabel(m_bracketTemplateIndex)).toUtf8();
-        add(9, hdr::DropdownChip, sBracket.constData(), (m_tpTicks >= 1 || m_slTicks >= 1) ? hdr::kValue : hdr::kMuted,
+            std::snprintf(sW, sizeof sW, "W%d", int(m_d->workingOrders.size()));
+        add(6, hdr::Chip, sW, (!m_d->workingOrders.isEmpty() || q != 0) ? pal(16) : hdr::kMuted, false);
+        sArm = tr_(m_d->riskLockedOut ? "LOCKED" : m_d->armed ? "ARMED" : "SAFE").toUtf8();
+        add(5, hdr::Chip, sArm.constData(), (m_d->riskLockedOut || m_d->armed) ? hdr::kArmRed : hdr::kMuted, true);
+        sSl = (m_d->slTicks >= 1 ? tr_("SL %1t").arg(m_d->slTicks) : tr_("SL \u2014")).toUtf8();
+        add(7, hdr::Chip, sSl.constData(), m_d->slTicks >= 1 ? pal(17) : hdr::kMuted, true);
+        sTp = (m_d->tpTicks >= 1 ? tr_("TP %1t").arg(m_d->tpTicks) : tr_("TP \u2014")).toUtf8();
+        add(8, hdr::Chip, sTp.constData(), m_d->tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
+        sBracket = tr_(domBracketChipLabel(m_d->bracketTemplateIndex)).toUtf8();
+        add(9, hdr::DropdownChip, sBracket.constData(), (m_d->tpTicks >= 1 || m_d->slTicks >= 1) ? hdr::kValue : hdr::kMuted,
             true);
-        sQty = tr_("QTY %1").arg(m_tradeQty).toUtf8();
+        sQty = tr_("QTY %1").arg(m_d->tradeQty).toUtf8();
         add(10, hdr::Chip, sQty.constData(), hdr::kValue, true);
     }
     // Encoded again only when the texts change, so a steady frame allocates nothing here.
@@ -180,19 +181,19 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
     // The capture label paints LIVE over the paper book's stamp; the routing is untouched.
     static const QString kLive = QStringLiteral("LIVE");
     const QString& shownMode =
-        captureLabelActiveRef() && m_tradeModeLabel == QLatin1String("PAPER") ? kLive : m_tradeModeLabel;
+        captureLabelActiveRef() && m_d->tradeModeLabel == QLatin1String("PAPER") ? kLive : m_d->tradeModeLabel;
     const QString locale = currentLocale();
     if (modeText != shownMode || modeLocale != locale) {
         modeText = shownMode;
         modeLocale = locale;
         modeUtf8 = tr_(modeText).toUtf8();
     }
-    if (symbolText != m_symbol) {
-        symbolText = m_symbol;
+    if (symbolText != m_d->symbol) {
+        symbolText = m_d->symbol;
         symbolUtf8 = symbolText.toUtf8();
     }
     // Under the on-stream mask the header names no book at all.
-    if (!m_streamMasked)
+    if (!m_d->streamMasked)
         add(11, hdr::Chip, modeUtf8.constData(), pal(13), false);
 
     hdr::HeaderSpec spec;
@@ -202,10 +203,10 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
     spec.items = items;
     spec.itemCount = n;
     spec.bottomRule = 1;
-    const hdr::HeaderHits hits = hdr::paintPanelHeaderCached(canvas, float(f.W), spec, m_headerCache);
+    const hdr::HeaderHits hits = hdr::paintPanelHeaderCached(canvas, float(f.W), spec, m_d->headerCache);
 
     const auto toRect = [](const hdr::HeaderRect& r) { return QRectF(r.x, r.y, r.w, r.h); };
-    m_hits[size_t(Hit::Symbol)] = toRect(hits.symbolRect);
+    m_d->hits[size_t(Hit::Symbol)] = toRect(hits.symbolRect);
     static constexpr std::pair<int, Hit> kIds[] = {{1, Hit::Center},  {2, Hit::TickGroup}, {3, Hit::DeltaReset},
                                                    {4, Hit::Session}, {5, Hit::Arm},       {7, Hit::Sl},
                                                    {8, Hit::Tp},      {9, Hit::Bracket},   {10, Hit::Qty}};
@@ -216,18 +217,18 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
                 r = toRect(hits.hits[i].rect);
                 break;
             }
-        m_hits[size_t(hit)] = r;
+        m_d->hits[size_t(hit)] = r;
     }
 }
 
 void DomV2Window::paintFeedBanner(SkCanvas* canvas, Frame& f) {
-    const QByteArray titleText = (m_feedAuthState == DomFeedReconnecting ? tr_("RECONNECTING\u2026")
-                                  : m_feedAuthState == DomFeedExpired    ? tr_("SESSION EXPIRED")
+    const QByteArray titleText = (m_d->feedAuthState == DomFeedReconnecting ? tr_("RECONNECTING\u2026")
+                                  : m_d->feedAuthState == DomFeedExpired    ? tr_("SESSION EXPIRED")
                                                                          : tr_("NO LIVE FEED"))
                                      .toUtf8();
     const QByteArray subtitleText =
-        (m_feedAuthState == DomFeedReconnecting ? tr_("Your session refreshed \u2014 restoring the live feed")
-         : m_feedAuthState == DomFeedExpired    ? tr_("Sign in again to restore your live feed")
+        (m_d->feedAuthState == DomFeedReconnecting ? tr_("Your session refreshed \u2014 restoring the live feed")
+         : m_d->feedAuthState == DomFeedExpired    ? tr_("Sign in again to restore your live feed")
                                                 : tr_("Connect a data source in Broker Connections"))
             .toUtf8();
     const char* title = titleText.constData();
@@ -250,21 +251,21 @@ void DomV2Window::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     const SkFont font = makeMonoFontCrisp(8.5f, false);
     SkPaint paint(0xFF6A6A72);
     paint.setAntiAlias(true);
-    const float y = std::round(m_rowsTop - 3);
+    const float y = std::round(m_d->rowsTop - 3);
     const auto at = [&](const char* text, float x) { drawCachedText(canvas, text, std::round(x), y, font, paint); };
     const auto right = [&](const char* text, const DomCol& col) {
         at(text, col.right() - measureAscii(font, text, std::strlen(text)) - 3);
     };
     if (f.footprint.w > 8) {
         QString fp;
-        if (m_footprintBrick > 0) {
-            fp = tr_("RENKO %1pt").arg(QString::number(m_footprintBrick, 'g', 6));
-            if (m_renkoDelayed)
+        if (m_d->footprintBrick > 0) {
+            fp = tr_("RENKO %1pt").arg(QString::number(m_d->footprintBrick, 'g', 6));
+            if (m_d->renkoDelayed)
                 fp += QLatin1Char(' ') + tr_("DELAYED");
-            else if (m_renkoBricks.empty() && !m_renkoStatus.isEmpty())
-                fp += QLatin1Char(' ') + tr_(m_renkoStatus).toUpper();
-        } else if (m_footprintTfMinutes >= 2) {
-            fp = tr_("FOOTPRINT %1m").arg(m_footprintTfMinutes);
+            else if (m_d->renkoBricks.empty() && !m_d->renkoStatus.isEmpty())
+                fp += QLatin1Char(' ') + tr_(m_d->renkoStatus).toUpper();
+        } else if (m_d->footprintTfMinutes >= 2) {
+            fp = tr_("FOOTPRINT %1m").arg(m_d->footprintTfMinutes);
         }
         if (!fp.isEmpty())
             at(fp.toUtf8().constData(), 8);
@@ -279,14 +280,14 @@ void DomV2Window::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     right(domColumnTr("PRICE").constData(), f.price);
     at("\u0192a", f.askFlow.x + 1);
     at(domColumnTr("ASK").constData(), f.ask.x + 3);
-    at(m_mag7Enabled ? (isEurexSymbol(m_symbol) ? "EU" : "MAG7") : "PS", f.ps.x + 2);
+    at(m_d->mag7Enabled ? (isEurexSymbol(m_d->symbol) ? "EU" : "MAG7") : "PS", f.ps.x + 2);
     at("B2", f.b2.x + 2);
     if (f.recon.w > 0)
         at(domColumnTr("TAPE").constData(), f.recon.x + 2);
     static thread_local QByteArray sellBuy;
     sellBuy = tr_("SELL  BUY").toUtf8();
     at(sellBuy.constData(), f.tapeDelta.x + 3);
-    canvas->drawRect(SkRect::MakeLTRB(f.coreX0, m_rowsTop - 1, f.coreEnd, m_rowsTop), SkPaint(pal(6)));
+    canvas->drawRect(SkRect::MakeLTRB(f.coreX0, m_d->rowsTop - 1, f.coreEnd, m_d->rowsTop), SkPaint(pal(6)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -295,57 +296,57 @@ void DomV2Window::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
 void DomV2Window::computeLayout(Frame& f) {
     const DomRowGeometry rowGeometry = domRowGeometry(f.H);
     const int rc = rowGeometry.rowCount;
-    if (rc != m_rowCount) {
-        m_rowCount = rc;
-        m_rows.resize(size_t(rc));
-        m_scratchA.assign(size_t(rc), 0.0);
-        m_scratchB.assign(size_t(rc), 0.0);
+    if (rc != m_d->rowCount) {
+        m_d->rowCount = rc;
+        m_d->rows.resize(size_t(rc));
+        m_d->scratchA.assign(size_t(rc), 0.0);
+        m_d->scratchB.assign(size_t(rc), 0.0);
         // A new height brings a new row count: a following ladder puts the inside market back
         // in the middle of the rows it now has, so a shorter dock still shows bid, ask and last.
         centreOnMarketForRowCount();
         rebuildLadderWindow();
     }
-    m_rowHeight = rowGeometry.rowHeight;
-    m_rowsTop = rowGeometry.rowsTop;
-    f.gridFontPx = float(std::lround(m_rowHeight * 0.72f));
+    m_d->rowHeight = rowGeometry.rowHeight;
+    m_d->rowsTop = rowGeometry.rowsTop;
+    f.gridFontPx = float(std::lround(m_d->rowHeight * 0.72f));
 
     const float W = float(f.W);
-    const float A = (m_footprintEnabled && !m_minimalMode) ? std::min((W - 12) * 0.42f, 360.0f) : 0.0f;
-    const float B = (m_mtfVaEnabled && !m_minimalMode) ? std::min(((W - 12) - A) * 0.46f, 332.0f) : 0.0f;
+    const float A = (m_d->footprintEnabled && !m_d->minimalMode) ? std::min((W - 12) * 0.42f, 360.0f) : 0.0f;
+    const float B = (m_d->mtfVaEnabled && !m_d->minimalMode) ? std::min(((W - 12) - A) * 0.46f, 332.0f) : 0.0f;
     f.footprint = {0, A};
     f.va = {A + 6, B};
     f.coreX0 = A + 6 + B;
     const float C = (W - 12) - A - B;
     f.C = C;
     // The view the columns paint from, then the columns in their standing order.
-    f.rowHeight = m_rowHeight;
-    f.rowsTop = m_rowsTop;
-    f.rowCount = m_rowCount;
+    f.rowHeight = m_d->rowHeight;
+    f.rowsTop = m_d->rowsTop;
+    f.rowCount = m_d->rowCount;
     f.rowStep = rowStep();
-    f.tickSize = m_tickSize;
-    f.baseTick = m_baseTick;
+    f.tickSize = m_d->tickSize;
+    f.baseTick = m_d->baseTick;
     f.light = currentThemeRef() == Theme::Light;
-    f.minimalMode = m_minimalMode;
-    f.cumDepthEnabled = m_cumDepthEnabled;
-    f.mag7Enabled = m_mag7Enabled;
-    f.reconTapeEnabled = m_reconTapeEnabled;
-    f.depthProfileEnabled = m_depthProfileEnabled;
-    f.bestBid = m_bestBid;
-    f.bestAsk = m_bestAsk;
-    f.lastTradePrice = m_lastTradePrice;
-    f.lastTradeBuy = m_lastTradeBuy;
-    f.latchedProfile = &m_latchedProfile;
-    f.latchGeneration = m_latchGeneration;
-    f.reconTapeLevels = &m_reconTapeLevels;
-    f.reconTapeGroupTicks = m_reconTapeGroupTicks;
-    f.reconTapeStyle = m_reconTapeStyle;
-    f.tapeFadePrints = m_tapeFadePrints;
-    f.printSeq = m_printSeq;
-    f.avgPrintSize = m_avgPrintSize;
-    f.layerRows = &m_gridRows;
-    const float end = m_columns.layout(f, f.coreX0);
+    f.minimalMode = m_d->minimalMode;
+    f.cumDepthEnabled = m_d->cumDepthEnabled;
+    f.mag7Enabled = m_d->mag7Enabled;
+    f.reconTapeEnabled = m_d->reconTapeEnabled;
+    f.depthProfileEnabled = m_d->depthProfileEnabled;
+    f.bestBid = m_d->bestBid;
+    f.bestAsk = m_d->bestAsk;
+    f.lastTradePrice = m_d->lastTradePrice;
+    f.lastTradeBuy = m_d->lastTradeBuy;
+    f.latchedProfile = &m_d->latchedProfile;
+    f.latchGeneration = m_d->latchGeneration;
+    f.reconTapeLevels = &m_d->reconTapeLevels;
+    f.reconTapeGroupTicks = m_d->reconTapeGroupTicks;
+    f.reconTapeStyle = m_d->reconTapeStyle;
+    f.tapeFadePrints = m_d->tapeFadePrints;
+    f.printSeq = m_d->printSeq;
+    f.avgPrintSize = m_d->avgPrintSize;
+    f.layerRows = &m_d->gridRows;
+    const float end = m_d->columns.layout(f, f.coreX0);
     const auto placeOf = [&](const char* id) {
-        const LadderColumn* column = m_columns.find(id);
+        const LadderColumn* column = m_d->columns.find(id);
         return column ? column->place() : DomCol{end, 0};
     };
     f.cumDelta = placeOf("cumDelta");
@@ -363,61 +364,61 @@ void DomV2Window::computeLayout(Frame& f) {
     f.tapeDelta = placeOf("tapeDelta");
     // The side column takes what the traded-volume column leaves of the remainder.
     const float r = LadderTapeDeltaColumn::remainder(f, f.tapeDelta.x - f.coreX0);
-    const float S = (!m_depthProfileEnabled || m_minimalMode) ? 0.0f : std::max(r - f.tapeDelta.w - 2, 0.0f);
+    const float S = (!m_d->depthProfileEnabled || m_d->minimalMode) ? 0.0f : std::max(r - f.tapeDelta.w - 2, 0.0f);
     f.coreEnd = end;
     f.side = {S > 0 ? f.coreEnd + 2 : f.coreEnd, S};
     // The volume-bucket columns and the tape strip take the far right of the area beside the core.
     f.volBuckets = {f.side.right(), 0};
     f.tapeStrip = {f.side.right(), 0};
-    if (m_tapeStripEnabled && !m_minimalMode && f.side.w >= 14 + 4) {
+    if (m_d->tapeStripEnabled && !m_d->minimalMode && f.side.w >= 14 + 4) {
         f.side.w -= 14;
         f.tapeStrip = {f.side.right(), 14};
     }
-    if (m_volumeBucketsEnabled && !m_minimalMode && f.side.w >= 176 + 4) {
+    if (m_d->volumeBucketsEnabled && !m_d->minimalMode && f.side.w >= 176 + 4) {
         f.side.w -= 176;
         f.volBuckets = {f.side.right(), 176};
     }
 
-    const float ladderH = m_rowHeight * float(m_rowCount);
-    m_hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, m_rowsTop, f.bid.w + f.bidFlow.w, ladderH);
-    m_hits[size_t(Hit::AskColumn)] = QRectF(f.askFlow.x, m_rowsTop, f.askFlow.w + f.ask.w, ladderH);
-    m_hits[size_t(Hit::RecentColumn)] = QRectF(f.b2.x, m_rowsTop, f.b2.w, ladderH);
-    m_hits[size_t(Hit::TradedColumn)] = QRectF(f.tapeDelta.x, m_rowsTop, f.tapeDelta.w, ladderH);
+    const float ladderH = m_d->rowHeight * float(m_d->rowCount);
+    m_d->hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, m_d->rowsTop, f.bid.w + f.bidFlow.w, ladderH);
+    m_d->hits[size_t(Hit::AskColumn)] = QRectF(f.askFlow.x, m_d->rowsTop, f.askFlow.w + f.ask.w, ladderH);
+    m_d->hits[size_t(Hit::RecentColumn)] = QRectF(f.b2.x, m_d->rowsTop, f.b2.w, ladderH);
+    m_d->hits[size_t(Hit::TradedColumn)] = QRectF(f.tapeDelta.x, m_d->rowsTop, f.tapeDelta.w, ladderH);
 }
 
 void DomV2Window::computeScales(Frame& f) {
-    std::vector<double>& bids = m_scratchA;
-    std::vector<double>& asks = m_scratchB;
+    std::vector<double>& bids = m_d->scratchA;
+    std::vector<double>& asks = m_d->scratchB;
     bids.clear();
     asks.clear();
     f.peakSizeMax = 1;
     f.visibleVolumeMax = 1;
-    for (const LadderRow& r : m_rows) {
+    for (const LadderRow& r : m_d->rows) {
         f.peakSizeMax = std::max({f.peakSizeMax, r.bidPeak, r.askPeak});
         if (r.bidSize)
             bids.push_back(r.bidSize);
         if (r.askSize)
             asks.push_back(r.askSize);
-        if (!m_latchedProfile.isEmpty()) {
-            const auto it = m_latchedProfile.constFind(domPriceKey(r.price));
-            if (it != m_latchedProfile.cend())
+        if (!m_d->latchedProfile.isEmpty()) {
+            const auto it = m_d->latchedProfile.constFind(domPriceKey(r.price));
+            if (it != m_d->latchedProfile.cend())
                 f.visibleVolumeMax = std::max(f.visibleVolumeMax, it->buy + it->sell);
         }
     }
-    const double p = m_sizePercentile / 100.0;
+    const double p = m_d->sizePercentile / 100.0;
     f.bidSizeScale = domPercentile(bids, p);
     f.askSizeScale = domPercentile(asks, p);
-    f.priceDecimals = domPriceDecimals(m_baseTick);
-    f.priceStyle = priceStyleForSymbol(m_symbol);
+    f.priceDecimals = domPriceDecimals(m_d->baseTick);
+    f.priceStyle = priceStyleForSymbol(m_d->symbol);
     f.fadeCellScale = 1;
     f.recentVolume.clear();
-    for (auto it = m_tsTrades.crbegin(); it != m_tsTrades.crend() && f.now - it->atMs <= 5000; ++it) {
+    for (auto it = m_d->tsTrades.crbegin(); it != m_d->tsTrades.crend() && f.now - it->atMs <= 5000; ++it) {
         PriceVol& pv = f.recentVolume[domPriceKey(it->price)];
         (it->buy ? pv.buy : pv.sell) += it->size;
     }
     bids.clear();
     if (!f.recentVolume.isEmpty())
-        for (const LadderRow& r : m_rows) {
+        for (const LadderRow& r : m_d->rows) {
             const auto it = f.recentVolume.constFind(domPriceKey(r.price));
             if (it != f.recentVolume.cend())
                 bids.push_back(it->buy + it->sell);
@@ -425,10 +426,10 @@ void DomV2Window::computeScales(Frame& f) {
     f.recentVolumeScale = domPercentile(bids, 0.9);
 
     f.bestBidRow = f.bestAskRow = -1;
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (f.bestBidRow < 0 && m_rows[size_t(i)].bidSize)
+    for (int i = 0; i < int(m_d->rows.size()); ++i) {
+        if (f.bestBidRow < 0 && m_d->rows[size_t(i)].bidSize)
             f.bestBidRow = i;
-        if (m_rows[size_t(i)].askSize)
+        if (m_d->rows[size_t(i)].askSize)
             f.bestAskRow = i;
     }
     f.midRow = (f.bestBidRow >= 0 && f.bestAskRow >= 0 && f.bestAskRow <= f.bestBidRow)
@@ -436,11 +437,11 @@ void DomV2Window::computeScales(Frame& f) {
                    : -1;
     f.lastPriceRow = -1;
     const double step = rowStep();
-    if (m_lastTradePrice > 0 && m_centerPrice > 0 && step > 0) {
-        const double v = m_rowCount / 2 + m_scrollTicks - (m_lastTradePrice - m_centerPrice) / step;
+    if (m_d->lastTradePrice > 0 && m_d->centerPrice > 0 && step > 0) {
+        const double v = m_d->rowCount / 2 + m_d->scrollTicks - (m_d->lastTradePrice - m_d->centerPrice) / step;
         if (v >= -100000000.0) {
             const long long r = std::llround(v);
-            if (r >= 0 && r < m_rowCount)
+            if (r >= 0 && r < m_d->rowCount)
                 f.lastPriceRow = int(r);
         }
     }
@@ -448,29 +449,29 @@ void DomV2Window::computeScales(Frame& f) {
 
     // Delta scale: 0.9 percentile of |buy - sell| at the visible prices.
     bids.clear();
-    if (!m_latchedProfile.isEmpty())
-        for (const LadderRow& r : m_rows) {
-            const auto it = m_latchedProfile.constFind(domPriceKey(r.price));
-            if (it != m_latchedProfile.cend() && it->buy != it->sell)
+    if (!m_d->latchedProfile.isEmpty())
+        for (const LadderRow& r : m_d->rows) {
+            const auto it = m_d->latchedProfile.constFind(domPriceKey(r.price));
+            if (it != m_d->latchedProfile.cend() && it->buy != it->sell)
                 bids.push_back(std::fabs(it->buy - it->sell));
         }
     f.deltaScale = domPercentile(bids, 0.9);
 
     f.anchorPrice = 0;
     f.anchorKey = -1;
-    if (f.anchorRow >= 0 && f.anchorRow < int(m_rows.size()) && m_rows[size_t(f.anchorRow)].price > 0) {
-        f.anchorPrice = m_rows[size_t(f.anchorRow)].price;
+    if (f.anchorRow >= 0 && f.anchorRow < int(m_d->rows.size()) && m_d->rows[size_t(f.anchorRow)].price > 0) {
+        f.anchorPrice = m_d->rows[size_t(f.anchorRow)].price;
         f.anchorKey = domPriceKey(f.anchorPrice);
     }
-    f.lastKey = m_lastTradePrice > 0 ? domPriceKey(m_lastTradePrice) : -1;
+    f.lastKey = m_d->lastTradePrice > 0 ? domPriceKey(m_d->lastTradePrice) : -1;
 
     // Reconstructed tape: the 0.9 percentile and the largest total of the levels still alive.
     f.reconTapeScale = f.reconTapeMax = 0;
-    if (f.recon.w > 0 && !m_reconTapeLevels.isEmpty()) {
+    if (f.recon.w > 0 && !m_d->reconTapeLevels.isEmpty()) {
         bids.clear();
-        for (const RTapeLevel& lv : m_reconTapeLevels) {
-            const uint64_t window = uint64_t(m_tapeFadePrints) * (lv.big ? 3u : 1u);
-            if (uint64_t(m_printSeq - lv.lastSeq) < window && lv.volume > 0) {
+        for (const RTapeLevel& lv : m_d->reconTapeLevels) {
+            const uint64_t window = uint64_t(m_d->tapeFadePrints) * (lv.big ? 3u : 1u);
+            if (uint64_t(m_d->printSeq - lv.lastSeq) < window && lv.volume > 0) {
                 bids.push_back(lv.volume);
                 f.reconTapeMax = std::max(f.reconTapeMax, lv.volume);
             }
@@ -478,24 +479,24 @@ void DomV2Window::computeScales(Frame& f) {
         f.reconTapeScale = bids.empty() ? 0.0 : domPercentile(bids, 0.9);
     }
     f.visiblePeakBidTotal = f.visiblePeakAskTotal = 0;
-    for (const LadderRow& r : m_rows) {
+    for (const LadderRow& r : m_d->rows) {
         f.visiblePeakBidTotal += r.bidPeak;
         f.visiblePeakAskTotal += r.askPeak;
     }
 
     // The session point of control: the visible row with the most latched volume, topmost on a tie.
-    if (m_sessionVolume > 0 && !m_rows.empty()) {
+    if (m_d->sessionVolume > 0 && !m_d->rows.empty()) {
         double best = 0;
         double bestPrice = 0;
-        for (const LadderRow& r : m_rows) {
-            const auto it = m_latchedProfile.constFind(domPriceKey(r.price));
-            if (it != m_latchedProfile.cend() && it->buy + it->sell > best) {
+        for (const LadderRow& r : m_d->rows) {
+            const auto it = m_d->latchedProfile.constFind(domPriceKey(r.price));
+            if (it != m_d->latchedProfile.cend() && it->buy + it->sell > best) {
                 best = it->buy + it->sell;
                 bestPrice = r.price;
             }
         }
         if (best > 0)
-            m_sessionPocPrice = bestPrice;
+            m_d->sessionPocPrice = bestPrice;
     }
 }
 
@@ -503,45 +504,45 @@ void DomV2Window::computeScales(Frame& f) {
 // Grid layer.
 
 void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
-    const bool centred = std::fabs(m_rowHeight * m_scrollFrac) <= 0.01 && m_scrollTicks == 0;
-    const int layerRows = centred ? m_rowCount : m_rowCount + 40;
-    const int layerH = centred ? f.H : int(std::ceil(m_rowHeight * float(m_rowCount + 40))) + 1;
-    GrDirectContext* context = (m_gpuActive && m_gpuCanvas) ? m_gpuCanvas->grContext() : nullptr;
-    if (context != m_gridContext) {
-        m_gridSurface.reset();
-        m_gridImage.reset();
-        m_gridContext = context;
+    const bool centred = std::fabs(m_d->rowHeight * m_d->scrollFrac) <= 0.01 && m_d->scrollTicks == 0;
+    const int layerRows = centred ? m_d->rowCount : m_d->rowCount + 40;
+    const int layerH = centred ? f.H : int(std::ceil(m_d->rowHeight * float(m_d->rowCount + 40))) + 1;
+    GrDirectContext* context = (m_d->gpuActive && m_d->gpuCanvas) ? m_d->gpuCanvas->grContext() : nullptr;
+    if (context != m_d->gridContext) {
+        m_d->gridSurface.reset();
+        m_d->gridImage.reset();
+        m_d->gridContext = context;
     }
-    const bool compatible = m_gridSurface && m_gridSurface->width() == f.W && m_gridSurface->height() == layerH &&
-                            m_gridRowHeight == m_rowHeight && m_gridWidth == m_gridSurface->width() &&
-                            m_gridCentred == centred;
-    bool rebuild = !compatible || !m_layoutValid || (!centred && std::abs(m_scrollTicks - m_gridScrollTicks) > 20);
+    const bool compatible = m_d->gridSurface && m_d->gridSurface->width() == f.W && m_d->gridSurface->height() == layerH &&
+                            m_d->gridRowHeight == m_d->rowHeight && m_d->gridWidth == m_d->gridSurface->width() &&
+                            m_d->gridCentred == centred;
+    bool rebuild = !compatible || !m_d->layoutValid || (!centred && std::abs(m_d->scrollTicks - m_d->gridScrollTicks) > 20);
     bool dirtyMode = false;
-    m_rowsPaintedLastFrame = 0;
+    m_d->rowsPaintedLastFrame = 0;
 
-    if (centred && !rebuild && m_gridSurface) {
-        bool same = f.peakSizeMax == m_gridPeakMax && m_gridRows.size() == m_rows.size();
-        for (const auto& column : m_columns.columns())
+    if (centred && !rebuild && m_d->gridSurface) {
+        bool same = f.peakSizeMax == m_d->gridPeakMax && m_d->gridRows.size() == m_d->rows.size();
+        for (const auto& column : m_d->columns.columns())
             same = same && column->cacheValid(f);
         if (same) {
-            m_dirtyRows.assign(m_rows.size(), 0);
+            m_d->dirtyRows.assign(m_d->rows.size(), 0);
             int dirty = 0;
-            for (size_t i = 0; i < m_rows.size(); ++i)
-                if (!(m_rows[i] == m_gridRows[i])) {
-                    m_gridRows[i] = m_rows[i];
-                    m_dirtyRows[i] = 1;
+            for (size_t i = 0; i < m_d->rows.size(); ++i)
+                if (!(m_d->rows[i] == m_d->gridRows[i])) {
+                    m_d->gridRows[i] = m_d->rows[i];
+                    m_d->dirtyRows[i] = 1;
                     ++dirty;
                 }
             // The columns add the rows whose cells changed without the book row changing.
-            for (const auto& column : m_columns.columns())
-                column->markDirtyRows(f, m_dirtyRows, dirty);
+            for (const auto& column : m_d->columns.columns())
+                column->markDirtyRows(f, m_d->dirtyRows, dirty);
             dirtyMode = dirty > 0;
         } else if (const int64_t steady = domSteadyMs();
-                   f.now - m_lastLayoutInvalidateMs >= 50 || steady - m_lastScaleRebuildMs >= 50) {
+                   f.now - m_d->lastLayoutInvalidateMs >= 50 || steady - m_d->lastScaleRebuildMs >= 50) {
             // A new scale redraws the layer at most every 50 ms, of the ladder's clock or of
             // painting time: a clock that stands still (pinned, a paused replay) still lets it.
-            m_lastLayoutInvalidateMs = f.now;
-            m_lastScaleRebuildMs = steady;
+            m_d->lastLayoutInvalidateMs = f.now;
+            m_d->lastScaleRebuildMs = steady;
             rebuild = true;
         }
     }
@@ -549,112 +550,112 @@ void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
     QElapsedTimer cost;
     if (rebuild) {
         cost.start();
-        ++m_gridRebuilds;
-        if (!compatible || !m_gridSurface) {
-            m_gridImage.reset();
-            m_gridSurface.reset();
-            m_gridLayer = QImage(f.W, layerH, QImage::Format_ARGB32_Premultiplied);
-            if (!m_gridLayer.isNull())
-                m_gridSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(f.W, layerH), m_gridLayer.bits(),
-                                                       size_t(m_gridLayer.bytesPerLine()));
-            if (m_gridSurface)
+        ++m_d->gridRebuilds;
+        if (!compatible || !m_d->gridSurface) {
+            m_d->gridImage.reset();
+            m_d->gridSurface.reset();
+            m_d->gridLayer = QImage(f.W, layerH, QImage::Format_ARGB32_Premultiplied);
+            if (!m_d->gridLayer.isNull())
+                m_d->gridSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(f.W, layerH), m_d->gridLayer.bits(),
+                                                       size_t(m_d->gridLayer.bytesPerLine()));
+            if (m_d->gridSurface)
                 // A read-only view of the layer's own pixels: the blit reads what the rows
                 // painted without copying the layer each frame.
-                m_gridImage = SkImage::adopt(QImage(m_gridLayer.constBits(), f.W, layerH, m_gridLayer.bytesPerLine(),
+                m_d->gridImage = SkImage::adopt(QImage(m_d->gridLayer.constBits(), f.W, layerH, m_d->gridLayer.bytesPerLine(),
                                                     QImage::Format_ARGB32_Premultiplied));
         }
-        m_gridScrollTicks = m_scrollTicks;
-        m_gridRowHeight = m_rowHeight;
-        m_gridWidth = f.W;
-        m_gridCentred = centred;
-        m_gridPeakMax = f.peakSizeMax;
+        m_d->gridScrollTicks = m_d->scrollTicks;
+        m_d->gridRowHeight = m_d->rowHeight;
+        m_d->gridWidth = f.W;
+        m_d->gridCentred = centred;
+        m_d->gridPeakMax = f.peakSizeMax;
         if (centred) {
-            m_gridRows = m_rows;
+            m_d->gridRows = m_d->rows;
         } else {
-            m_gridRows.assign(size_t(layerRows), LadderRow{});
+            m_d->gridRows.assign(size_t(layerRows), LadderRow{});
             const double step = rowStep();
             for (int j = 0; j < layerRows; ++j)
-                m_gridRows[size_t(j)].price =
-                    m_centerPrice + step * double(m_gridScrollTicks + m_rowCount / 2 + 20 - j);
+                m_d->gridRows[size_t(j)].price =
+                    m_d->centerPrice + step * double(m_d->gridScrollTicks + m_d->rowCount / 2 + 20 - j);
             const auto rowOf = [&](qint64 k, int& j) {
-                const long long v = std::llround((m_rowCount / 2 + m_gridScrollTicks) -
-                                                 (double(k) / 1000000.0 - m_centerPrice) / step) +
+                const long long v = std::llround((m_d->rowCount / 2 + m_d->gridScrollTicks) -
+                                                 (double(k) / 1000000.0 - m_d->centerPrice) / step) +
                                     20;
                 if (v < 0 || v >= layerRows)
                     return false;
                 j = int(v);
                 return true;
             };
-            for (auto it = m_bidSizes.cbegin(); it != m_bidSizes.cend(); ++it) {
+            for (auto it = m_d->bidSizes.cbegin(); it != m_d->bidSizes.cend(); ++it) {
                 int j = 0;
                 if (it.value() >= 1 && rowOf(it.key(), j))
-                    m_gridRows[size_t(j)].bidSize += uint32_t(it.value());
+                    m_d->gridRows[size_t(j)].bidSize += uint32_t(it.value());
             }
-            for (auto it = m_askSizes.cbegin(); it != m_askSizes.cend(); ++it) {
+            for (auto it = m_d->askSizes.cbegin(); it != m_d->askSizes.cend(); ++it) {
                 int j = 0;
                 if (it.value() >= 1 && rowOf(it.key(), j))
-                    m_gridRows[size_t(j)].askSize += uint32_t(it.value());
+                    m_d->gridRows[size_t(j)].askSize += uint32_t(it.value());
             }
-            for (auto it = m_bidPeakSizes.cbegin(); it != m_bidPeakSizes.cend(); ++it) {
+            for (auto it = m_d->bidPeakSizes.cbegin(); it != m_d->bidPeakSizes.cend(); ++it) {
                 int j = 0;
                 if (rowOf(it.key(), j))
-                    m_gridRows[size_t(j)].bidPeak = std::max(m_gridRows[size_t(j)].bidPeak, it.value());
+                    m_d->gridRows[size_t(j)].bidPeak = std::max(m_d->gridRows[size_t(j)].bidPeak, it.value());
             }
-            for (auto it = m_askPeakSizes.cbegin(); it != m_askPeakSizes.cend(); ++it) {
+            for (auto it = m_d->askPeakSizes.cbegin(); it != m_d->askPeakSizes.cend(); ++it) {
                 int j = 0;
                 if (rowOf(it.key(), j))
-                    m_gridRows[size_t(j)].askPeak = std::max(m_gridRows[size_t(j)].askPeak, it.value());
+                    m_d->gridRows[size_t(j)].askPeak = std::max(m_d->gridRows[size_t(j)].askPeak, it.value());
             }
         }
-        for (const auto& column : m_columns.columns())
+        for (const auto& column : m_d->columns.columns())
             column->layerRebuilt(f, centred);
-        if (m_gridSurface)
-            m_gridSurface->getCanvas()->clear(SK_ColorTRANSPARENT);
+        if (m_d->gridSurface)
+            m_d->gridSurface->getCanvas()->clear(SK_ColorTRANSPARENT);
     }
 
-    if ((rebuild || dirtyMode) && m_gridSurface) {
-        for (const auto& column : m_columns.columns())
-            column->beginPaint(f, m_gridRows.size());
-        SkCanvas* layer = m_gridSurface->getCanvas();
+    if ((rebuild || dirtyMode) && m_d->gridSurface) {
+        for (const auto& column : m_d->columns.columns())
+            column->beginPaint(f, m_d->gridRows.size());
+        SkCanvas* layer = m_d->gridSurface->getCanvas();
         {
             ProfScope rowloop(profilingEnabled() ? this : nullptr, 5);
-            paintRows(layer, f, centred ? m_rowsTop : 0.0f, rebuild ? nullptr : &m_dirtyRows);
+            paintRows(layer, f, centred ? m_d->rowsTop : 0.0f, rebuild ? nullptr : &m_d->dirtyRows);
         }
-        m_gridSurface->endPainting();
-        m_layoutValid = true;
-        if (m_gridContext)
-            m_gridImage = m_gridSurface->makeImageSnapshot();
+        m_d->gridSurface->endPainting();
+        m_d->layoutValid = true;
+        if (m_d->gridContext)
+            m_d->gridImage = m_d->gridSurface->makeImageSnapshot();
         if (rebuild)
-            m_lastRenderCostMs = double(cost.nsecsElapsed()) / 1000000.0;
+            m_d->lastRenderCostMs = double(cost.nsecsElapsed()) / 1000000.0;
     }
 
     // Blit the layer under the rows' clip, at the current scroll offset.
-    if (!m_gridImage)
+    if (!m_d->gridImage)
         return;
-    const float ladderH = m_rowHeight * float(m_rowCount);
-    const float fracOff = std::fabs(m_scrollFrac * m_rowHeight) > 0.01f ? float(m_scrollFrac) * m_rowHeight : 0.0f;
+    const float ladderH = m_d->rowHeight * float(m_d->rowCount);
+    const float fracOff = std::fabs(m_d->scrollFrac * m_d->rowHeight) > 0.01f ? float(m_d->scrollFrac) * m_d->rowHeight : 0.0f;
     if (centred) {
-        canvas->drawImage(m_gridImage, 0, 0);
+        canvas->drawImage(m_d->gridImage, 0, 0);
         return;
     }
     canvas->save();
-    canvas->clipRect(SkRect::MakeLTRB(0, m_rowsTop, float(f.W), m_rowsTop + ladderH));
-    const float y = m_rowsTop - float(20 + m_gridScrollTicks - m_scrollTicks) * m_rowHeight + fracOff;
-    canvas->drawImage(m_gridImage, 0, y);
+    canvas->clipRect(SkRect::MakeLTRB(0, m_d->rowsTop, float(f.W), m_d->rowsTop + ladderH));
+    const float y = m_d->rowsTop - float(20 + m_d->gridScrollTicks - m_d->scrollTicks) * m_d->rowHeight + fracOff;
+    canvas->drawImage(m_d->gridImage, 0, y);
     canvas->restore();
 }
 
 void DomV2Window::paintRows(SkCanvas* c, Frame& f, float origin, const std::vector<uint8_t>* dirty) {
-    const float rh = m_rowHeight;
+    const float rh = m_d->rowHeight;
     const double step = rowStep();
     const float stripW = f.side.x - f.coreX0;
     int painted = 0;
     LadderRowCell cell;
-    for (size_t i = 0; i < m_gridRows.size(); ++i) {
+    for (size_t i = 0; i < m_d->gridRows.size(); ++i) {
         if (dirty && !(*dirty)[i])
             continue;
         ++painted;
-        const LadderRow& row = m_gridRows[i];
+        const LadderRow& row = m_d->gridRows[i];
         const float y = origin + float(i) * rh;
         if (dirty) {
             SkPaint clearRow(SK_ColorTRANSPARENT);
@@ -677,11 +678,11 @@ void DomV2Window::paintRows(SkCanvas* c, Frame& f, float origin, const std::vect
             cell.textAlpha = int((1 - 0.08 * fd) * 255);
             cell.barAlpha = int((1 - 0.15 * fd) * 255);
         }
-        for (const auto& column : m_columns.columns())
+        for (const auto& column : m_d->columns.columns())
             if (column->place().w > 0)
                 column->paintCell(c, f, cell);
     }
-    m_rowsPaintedLastFrame = painted;
+    m_d->rowsPaintedLastFrame = painted;
 }
 
 
@@ -709,11 +710,11 @@ QByteArray DomV2Window::seedStatusSuffix(SessSeed state, int64_t span) {
 float DomV2Window::priceLineY(double price) const {
     const double step = rowStep();
     const double snapped = step > 0 ? step * std::round(price / step) : price;
-    double y = m_rowsTop;
-    if (!m_rows.empty() && step > 0) {
-        const int m = m_rowCount / 2;
-        const double midPrice = m_rows[size_t(std::min(m, int(m_rows.size()) - 1))].price;
-        y = m_rowsTop + ((midPrice - snapped) / step + m) * m_rowHeight;
+    double y = m_d->rowsTop;
+    if (!m_d->rows.empty() && step > 0) {
+        const int m = m_d->rowCount / 2;
+        const double midPrice = m_d->rows[size_t(std::min(m, int(m_d->rows.size()) - 1))].price;
+        y = m_d->rowsTop + ((midPrice - snapped) / step + m) * m_d->rowHeight;
     }
     return float(std::floor(y)) + 0.5f;
 }
@@ -724,7 +725,7 @@ void DomV2Window::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t co
         return;
     const float yLine = priceLineY(price);
     const float availH = float(f.H - 86);
-    if (yLine < m_rowsTop || yLine > m_rowsTop + availH)
+    if (yLine < m_d->rowsTop || yLine > m_d->rowsTop + availH)
         return;
     c->drawRect(SkRect::MakeLTRB(f.coreX0, yLine - 0.5f, f.coreEnd, yLine + 0.5f), SkPaint(colour));
     char text[80];
@@ -737,13 +738,13 @@ void DomV2Window::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t co
     for (int i = 0; i <= 16; ++i) {
         const float candidate = yLine + labelOffset + float(i) * s;
         bool clear = true;
-        for (float b : m_frameLabelBaselines)
+        for (float b : m_d->frameLabelBaselines)
             clear = clear && std::fabs(b - candidate) >= 10;
         baseline = candidate;
         if (clear || i == 16)
             break;
     }
-    m_frameLabelBaselines.push_back(baseline);
+    m_d->frameLabelBaselines.push_back(baseline);
     const SkFont font(monoTypeface(), 9);
     SkPaint tp(colour);
     tp.setAntiAlias(true);
@@ -751,33 +752,33 @@ void DomV2Window::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t co
 }
 
 void DomV2Window::paintSessionLines(SkCanvas* c, Frame& f) {
-    m_frameLabelBaselines.clear();
+    m_d->frameLabelBaselines.clear();
     const QByteArray suffix =
-        trNumbered(QString::fromLatin1(seedStatusSuffix(m_latchedSeedState, m_latchedSeedSpanMs))).toUtf8();
-    drawPriceLine(c, f, m_latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
-    drawPriceLine(c, f, m_sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
+        trNumbered(QString::fromLatin1(seedStatusSuffix(m_d->latchedSeedState, m_d->latchedSeedSpanMs))).toUtf8();
+    drawPriceLine(c, f, m_d->latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
+    drawPriceLine(c, f, m_d->sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
 }
 
 // ---------------------------------------------------------------------------------------
 // Over the grid: depth-flow marks and the veil of a stale book.
 
 void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
-    const float rh = m_rowHeight;
-    const float ladderH = rh * float(m_rowCount);
+    const float rh = m_d->rowHeight;
+    const float ladderH = rh * float(m_d->rowCount);
     const double step = rowStep();
     const auto rowOf = [&](double p, int& row) {
-        if (m_centerPrice <= 0 || step <= 0)
+        if (m_d->centerPrice <= 0 || step <= 0)
             return false;
-        const long long r = std::llround(m_rowCount / 2 + m_scrollTicks - (p - m_centerPrice) / step);
-        if (r < 0 || r >= m_rowCount)
+        const long long r = std::llround(m_d->rowCount / 2 + m_d->scrollTicks - (p - m_d->centerPrice) / step);
+        if (r < 0 || r >= m_d->rowCount)
             return false;
         row = int(r);
         return true;
     };
     // Row separators, except across the size columns so their bars read as one profile.
     const SkPaint sep(withAlpha(0xFF000000, 0x22));
-    for (int i = 1; i < m_rowCount; ++i) {
-        const float y = m_rowsTop + float(i) * rh - 0.5f;
+    for (int i = 1; i < m_d->rowCount; ++i) {
+        const float y = m_d->rowsTop + float(i) * rh - 0.5f;
         c->drawRect(SkRect::MakeLTRB(f.coreX0, y - 0.5f, f.bid.x, y + 0.5f), sep);
         c->drawRect(SkRect::MakeLTRB(f.bidFlow.x, y - 0.5f, f.ask.x, y + 0.5f), sep);
         c->drawRect(SkRect::MakeLTRB(f.cumDepth.x, y - 0.5f, f.coreEnd, y + 0.5f), sep);
@@ -798,21 +799,21 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
                               f.coreEnd};
     for (float x : dividers)
         if (x >= 0)
-            c->drawRect(SkRect::MakeLTRB(x - 1, m_rowsTop, x, m_rowsTop + ladderH), divider);
+            c->drawRect(SkRect::MakeLTRB(x - 1, m_d->rowsTop, x, m_d->rowsTop + ladderH), divider);
     // The inside market, unless the display is crossed.
     if (f.bestAskRow >= 0 && f.bestBidRow >= 0 && f.bestAskRow <= f.bestBidRow) {
         const SkPaint inside(withAlpha(pal(13), 0x80));
-        const float ya = m_rowsTop + float(f.bestAskRow) * rh - 0.5f;
-        const float yb = m_rowsTop + float(f.bestBidRow + 1) * rh - 0.5f;
+        const float ya = m_d->rowsTop + float(f.bestAskRow) * rh - 0.5f;
+        const float yb = m_d->rowsTop + float(f.bestBidRow + 1) * rh - 0.5f;
         c->drawRect(SkRect::MakeLTRB(f.bid.x, ya - 0.5f, f.ask.right(), ya + 0.5f), inside);
         c->drawRect(SkRect::MakeLTRB(f.bid.x, yb - 0.5f, f.ask.right(), yb + 0.5f), inside);
     }
-    const std::vector<DomFlowMark>& marks = m_flowDetector.marks;
-    if (!marks.empty() && rh >= 7 && m_lastBookChangeMs > 0 && f.now - m_lastBookChangeMs <= 5000 &&
-        m_flowMarksMs > 0 && f.now - m_flowMarksMs <= 5000) {
+    const std::vector<DomFlowMark>& marks = m_d->flowDetector.marks;
+    if (!marks.empty() && rh >= 7 && m_d->lastBookChangeMs > 0 && f.now - m_d->lastBookChangeMs <= 5000 &&
+        m_d->flowMarksMs > 0 && f.now - m_d->flowMarksMs <= 5000) {
         const SkFont markFont = makeMonoFontCrisp(8, true);
         for (const DomFlowMark& m : marks) {
-            if (m.stage == 2 && !(m.fadeFromMs > 0 && f.now - m.fadeFromMs < m_flowDetector.config.fadeMs))
+            if (m.stage == 2 && !(m.fadeFromMs > 0 && f.now - m.fadeFromMs < m_d->flowDetector.config.fadeMs))
                 continue;
             int row = 0;
             if (!(m.price > 0) || !rowOf(m.price, row))
@@ -826,7 +827,7 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
             const uint32_t colour = m.bidSide ? pal(43) : pal(46);
             const int alpha = m.stage == 1 ? 0xFF : m.stage == 0 ? 0xB0 : 0x70;
             const float x = m.bidSide ? f.bid.x : f.ask.right() - 2;
-            c->drawRect(SkRect::MakeLTRB(x, m_rowsTop + float(first) * rh, x + 2, m_rowsTop + float(last + 1) * rh),
+            c->drawRect(SkRect::MakeLTRB(x, m_d->rowsTop + float(first) * rh, x + 2, m_d->rowsTop + float(last + 1) * rh),
                         SkPaint(withAlpha(colour, alpha)));
             if (m.stage == 2 || rh < 9)
                 continue;
@@ -835,7 +836,7 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
             if (w + 2 > f.bid.w / 2)
                 continue;
             const float bx = m.bidSide ? f.bid.x + 3 : f.ask.right() - 3 - w;
-            const float top = m_rowsTop + float(row) * rh;
+            const float top = m_d->rowsTop + float(row) * rh;
             if (m.stage == 1)
                 c->drawRect(SkRect::MakeLTRB(bx, top + 1, bx + w, top + rh - 1), SkPaint(pal(3)));
             SkPaint tp(withAlpha(colour, alpha));
@@ -844,10 +845,10 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
         }
     }
     // A book that stopped changing dims over 25 s to a fixed veil, so old depth never reads as live.
-    if (m_hasBook && m_lastBookChangeMs > 0 && f.now - m_lastBookChangeMs > 5000) {
-        const double age = double(f.now - m_lastBookChangeMs);
+    if (m_d->hasBook && m_d->lastBookChangeMs > 0 && f.now - m_d->lastBookChangeMs > 5000) {
+        const double age = double(f.now - m_d->lastBookChangeMs);
         const int alpha = int(std::min((age - 5000) / 25000, 1.0) * 140);
-        c->drawRect(SkRect::MakeLTRB(0, m_rowsTop, float(f.W), m_rowsTop + ladderH),
+        c->drawRect(SkRect::MakeLTRB(0, m_d->rowsTop, float(f.W), m_d->rowsTop + ladderH),
                     SkPaint(withAlpha(0xFF0A0A0C, alpha)));
     }
 }
@@ -856,42 +857,42 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
 // Working orders, position and fills.
 
 void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
-    m_orderChipRects.clear();
+    m_d->orderChipRects.clear();
     const double step = rowStep();
-    if (m_centerPrice <= 0 || step <= 0)
+    if (m_d->centerPrice <= 0 || step <= 0)
         return;
-    const float rh = m_rowHeight;
-    const float fracOff = std::fabs(m_scrollFrac * rh) > 0.01f ? float(m_scrollFrac) * rh : 0.0f;
-    const auto rowValue = [&](double p) { return m_rowCount / 2 + m_scrollTicks - (p - m_centerPrice) / step; };
+    const float rh = m_d->rowHeight;
+    const float fracOff = std::fabs(m_d->scrollFrac * rh) > 0.01f ? float(m_d->scrollFrac) * rh : 0.0f;
+    const auto rowValue = [&](double p) { return m_d->rowCount / 2 + m_d->scrollTicks - (p - m_d->centerPrice) / step; };
     const auto roundedRow = [&](double p, int& row) {
         const long long r = std::llround(rowValue(p));
-        if (r < 0 || r >= m_rowCount)
+        if (r < 0 || r >= m_d->rowCount)
             return false;
         row = int(r);
         return true;
     };
-    const auto rowTop = [&](int row) { return m_rowsTop + float(row) * rh; };
+    const auto rowTop = [&](int row) { return m_d->rowsTop + float(row) * rh; };
     const QRectF bidRect = hitRect(Hit::BidColumn);
     const QRectF askRect = hitRect(Hit::AskColumn);
 
     c->save();
-    c->clipRect(SkRect::MakeLTRB(0, m_rowsTop, float(f.W), m_rowsTop + rh * float(m_rowCount)));
+    c->clipRect(SkRect::MakeLTRB(0, m_d->rowsTop, float(f.W), m_d->rowsTop + rh * float(m_d->rowCount)));
     c->translate(0, fracOff);
 
     // The flash of a just-sent order.
     int row = 0;
-    if (m_orderFlashMs >= 1 && f.now - m_orderFlashMs <= 1499 && m_orderFlashPrice > 0 &&
-        roundedRow(m_orderFlashPrice, row)) {
-        const QByteArray flashText = (m_orderFlashBuy ? tr_("BUY %1") : tr_("SELL %1")).arg(m_orderFlashQty).toUtf8();
+    if (m_d->orderFlashMs >= 1 && f.now - m_d->orderFlashMs <= 1499 && m_d->orderFlashPrice > 0 &&
+        roundedRow(m_d->orderFlashPrice, row)) {
+        const QByteArray flashText = (m_d->orderFlashBuy ? tr_("BUY %1") : tr_("SELL %1")).arg(m_d->orderFlashQty).toUtf8();
         const char* text = flashText.constData();
         const SkFont font = makeMonoFontCrisp(std::min(rh - 3, 10.0f), true);
         const float tw = measureAscii(font, text, size_t(flashText.size()));
-        const int a = int((1.0 - double(f.now - m_orderFlashMs) / 1500.0) * 230);
-        const float x = m_orderFlashBuy ? float(bidRect.x()) + 4 : float(askRect.right()) - tw - 12;
+        const int a = int((1.0 - double(f.now - m_d->orderFlashMs) / 1500.0) * 230);
+        const float x = m_d->orderFlashBuy ? float(bidRect.x()) + 4 : float(askRect.right()) - tw - 12;
         const float top = rowTop(row);
         c->drawRect(SkRect::MakeLTRB(x - 3, top + 1, x + tw + 3, top + rh - 1),
                     SkPaint(withAlpha(0xFF000000, int(a * 0.35))));
-        SkPaint tp(withAlpha(m_orderFlashBuy ? 0xFF3B82F6 : 0xFFEF4444, a));
+        SkPaint tp(withAlpha(m_d->orderFlashBuy ? 0xFF3B82F6 : 0xFFEF4444, a));
         tp.setAntiAlias(true);
         drawCachedText(c, text, x, std::round(top + f.gridFontPx), font, tp);
     }
@@ -914,19 +915,19 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         p.setStrokeWidth(width);
         c->drawLine(f.bid.x, y, f.ask.right() - 1, y, p);
     };
-    for (const PaperOrder& o : m_workingOrders) {
+    for (const PaperOrder& o : m_d->workingOrders) {
         if (!(o.price > 0))
             continue;
         const double r = rowValue(o.price);
-        if (r < 0 || r > m_rowCount - 1)
+        if (r < 0 || r > m_d->rowCount - 1)
             continue;
         const float y = rowTop(int(std::llround(r)));
         const bool stop = o.kind == QLatin1String("STP");
         dashedLine(y, 3, pal(40), stop);
         dashedLine(y, 1, sideColour(o.buy), stop);
-        if (m_dragOrderMoved && m_dragOrderId == o.id && m_dragOrderPrice > 0) {
-            const double dr = rowValue(m_dragOrderPrice);
-            if (dr >= 0 && dr <= m_rowCount - 1) {
+        if (m_d->dragOrderMoved && m_d->dragOrderId == o.id && m_d->dragOrderPrice > 0) {
+            const double dr = rowValue(m_d->dragOrderPrice);
+            if (dr >= 0 && dr <= m_d->rowCount - 1) {
                 const float dy = rowTop(int(std::llround(dr)));
                 solidLine(dy, 4, pal(40));
                 solidLine(dy, 2, sideColour(o.buy));
@@ -945,9 +946,9 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     };
     std::array<BracketChip, 64> bracketChips{};
     int bracketCount = 0;
-    const double refPrice = (m_paperPosition.quantity != 0 && m_paperPosition.averagePrice > 0)
-                                ? m_paperPosition.averagePrice
-                                : (m_lastTradePrice > 0 ? m_lastTradePrice : m_bookMid);
+    const double refPrice = (m_d->paperPosition.quantity != 0 && m_d->paperPosition.averagePrice > 0)
+                                ? m_d->paperPosition.averagePrice
+                                : (m_d->lastTradePrice > 0 ? m_d->lastTradePrice : m_d->bookMid);
     const auto segment = [&](float x, float top, const char* text, uint32_t bg, uint32_t fg) {
         const float w = measureAscii(chipFont, text, std::strlen(text)) + 6;
         SkPaint bp(bg);
@@ -958,7 +959,7 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         drawCachedText(c, text, std::round(x + 3), std::round(top + f.gridFontPx), chipFont, tp);
         return w;
     };
-    for (const PaperOrder& o : m_workingOrders) {
+    for (const PaperOrder& o : m_d->workingOrders) {
         if (!(o.price > 0))
             continue;
         const double r = rowValue(o.price);
@@ -966,12 +967,12 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         int distance = 0;
         char pin = 0;
         if (r < 0) {
-            chipRow = std::min(pinnedAbove++, m_rowCount - 1);
+            chipRow = std::min(pinnedAbove++, m_d->rowCount - 1);
             distance = int(std::llround(-r));
             pin = '^';
-        } else if (r > m_rowCount - 1) {
-            chipRow = std::max(m_rowCount - 1 - pinnedBelow++, 0);
-            distance = int(std::llround(r - (m_rowCount - 1)));
+        } else if (r > m_d->rowCount - 1) {
+            chipRow = std::max(m_d->rowCount - 1 - pinnedBelow++, 0);
+            distance = int(std::llround(r - (m_d->rowCount - 1)));
             pin = 'v';
         } else {
             chipRow = int(std::llround(r));
@@ -979,9 +980,9 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         const int ownRow = chipRow;
         auto& flags = taken[o.buy ? 0 : 1];
         if (chipRow >= 0 && chipRow < 200) {
-            if (flags[size_t(chipRow)] && m_rowCount > 1) {
-                const int dir = chipRow < m_rowCount / 2 ? -1 : 1;
-                for (int rr = chipRow + dir; rr >= 0 && rr < m_rowCount && rr < 200; rr += dir)
+            if (flags[size_t(chipRow)] && m_d->rowCount > 1) {
+                const int dir = chipRow < m_d->rowCount / 2 ? -1 : 1;
+                for (int rr = chipRow + dir; rr >= 0 && rr < m_d->rowCount && rr < 200; rr += dir)
                     if (!flags[size_t(rr)]) {
                         chipRow = rr;
                         break;
@@ -1024,7 +1025,7 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         cx += segment(cx, top, segs[2], bg, distColour) + 1;
         cx += segment(cx, top, segs[3], bg, pal(21)) + 1;
         segment(cx, top, segs[4], bg, pal(37));
-        m_orderChipRects.append({QRectF(x, top + fracOff + 1, total, rh - 2), o.id});
+        m_d->orderChipRects.append({QRectF(x, top + fracOff + 1, total, rh - 2), o.id});
         if (o.bracketGroupId != 0 && bracketCount < 64)
             bracketChips[size_t(bracketCount++)] = {o.bracketGroupId, top + rh / 2, x, x + total};
         if (!pin && chipRow != ownRow) {
@@ -1040,9 +1041,9 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     // Bracket connectors: one vertical line per group through its chips (and the position row
     // when it is in view), with a short tick to each chip.
     int positionRow = -1;
-    if (m_paperPosition.quantity != 0 && m_paperPosition.averagePrice > 0) {
-        const double pr = rowValue(m_paperPosition.averagePrice);
-        if (pr >= 0 && pr <= m_rowCount - 1)
+    if (m_d->paperPosition.quantity != 0 && m_d->paperPosition.averagePrice > 0) {
+        const double pr = rowValue(m_d->paperPosition.averagePrice);
+        if (pr >= 0 && pr <= m_d->rowCount - 1)
             positionRow = int(std::llround(pr));
     }
     const float positionCentre = positionRow >= 0 ? rowTop(positionRow) + rh / 2 : 0.0f;
@@ -1086,19 +1087,19 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     }
 
     // Hover box of the armed ladder.
-    if (m_armed && m_hoverRow >= 0 && m_hoverRow < m_rowCount) {
-        const QRectF col = m_hoverBid ? bidRect : askRect;
-        const float top = rowTop(m_hoverRow);
-        SkPaint p(toSk(m_hoverBid ? kLong : kShort, 0x8C));
+    if (m_d->armed && m_d->hoverRow >= 0 && m_d->hoverRow < m_d->rowCount) {
+        const QRectF col = m_d->hoverBid ? bidRect : askRect;
+        const float top = rowTop(m_d->hoverRow);
+        SkPaint p(toSk(m_d->hoverBid ? kLong : kShort, 0x8C));
         p.setStyle(SkPaint::kStroke_Style);
         p.setStrokeWidth(1);
         c->drawRect(SkRect::MakeLTRB(float(col.x()) + 0.5f, top + 0.5f, float(col.right()) - 0.5f, top + rh - 0.5f), p);
     }
 
     // Moved, filled and cancelled orders fade out within 650 ms.
-    while (!m_orderMoveFlashes.empty() && f.now - m_orderMoveFlashes.front().atMs >= 651)
-        m_orderMoveFlashes.pop_front();
-    for (const OrderMoveFlash& m : m_orderMoveFlashes) {
+    while (!m_d->orderMoveFlashes.empty() && f.now - m_d->orderMoveFlashes.front().atMs >= 651)
+        m_d->orderMoveFlashes.pop_front();
+    for (const OrderMoveFlash& m : m_d->orderMoveFlashes) {
         const double age = double(f.now - m.atMs);
         const int a = age < 0 ? 224 : int((1 - std::min(age / 650.0, 1.0)) * 224);
         if (a <= 8)
@@ -1116,9 +1117,9 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
             c->drawRect(SkRect::MakeLTRB(f.coreX0 + 1, midY - 0.5f, f.coreX0 + 1 + f.C - 2, midY + 0.5f), p);
         }
     }
-    while (!m_orderEndMarks.empty() && f.now - m_orderEndMarks.front().atMs >= 651)
-        m_orderEndMarks.pop_front();
-    for (const OrderEndMark& m : m_orderEndMarks) {
+    while (!m_d->orderEndMarks.empty() && f.now - m_d->orderEndMarks.front().atMs >= 651)
+        m_d->orderEndMarks.pop_front();
+    for (const OrderEndMark& m : m_d->orderEndMarks) {
         const double age = double(f.now - m.atMs);
         const int a = int((1 - std::min(std::max(age, 0.0) / 650.0, 1.0)) * 208);
         if (a <= 8 || !(m.price > 0) || !roundedRow(m.price, row))
@@ -1135,38 +1136,38 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     }
 
     // Position line and chip.
-    const int q = m_paperPosition.quantity;
-    if (q != 0 && m_paperPosition.averagePrice > 0) {
-        const double r = rowValue(m_paperPosition.averagePrice);
+    const int q = m_d->paperPosition.quantity;
+    if (q != 0 && m_d->paperPosition.averagePrice > 0) {
+        const double r = rowValue(m_d->paperPosition.averagePrice);
         int posRow = 0;
         char pin = 0;
         int distance = 0;
         if (r < 0) {
-            posRow = std::min(pinnedAbove, m_rowCount - 1);
+            posRow = std::min(pinnedAbove, m_d->rowCount - 1);
             pin = '^';
             distance = int(std::llround(-r));
-        } else if (r > m_rowCount - 1) {
-            posRow = std::max(m_rowCount - 1 - pinnedBelow, 0);
+        } else if (r > m_d->rowCount - 1) {
+            posRow = std::max(m_d->rowCount - 1 - pinnedBelow, 0);
             pin = 'v';
-            distance = int(std::llround(r - (m_rowCount - 1)));
+            distance = int(std::llround(r - (m_d->rowCount - 1)));
         } else {
             posRow = int(std::llround(r));
             const float y = rowTop(posRow);
             const uint32_t side = sideColour(q >= 1);
             solidLine(y, 4, pal(40));
             solidLine(y, 2, side);
-            for (const PaperOrder& o : m_workingOrders) {
+            for (const PaperOrder& o : m_d->workingOrders) {
                 if (!(o.price > 0))
                     continue;
                 const double orow = rowValue(o.price);
-                if (orow < 0 || orow > m_rowCount - 1 || std::llround(orow) != posRow)
+                if (orow < 0 || orow > m_d->rowCount - 1 || std::llround(orow) != posRow)
                     continue;
                 const uint32_t oc = sideColour(o.buy);
                 dashedLine(y, 1, oc == side ? pal(40) : oc, o.kind == QLatin1String("STP"));
             }
         }
-        const double points = m_paperPosition.markPrice > 0
-                                  ? (m_paperPosition.markPrice - m_paperPosition.averagePrice) * double(q)
+        const double points = m_d->paperPosition.markPrice > 0
+                                  ? (m_d->paperPosition.markPrice - m_d->paperPosition.averagePrice) * double(q)
                                   : 0.0;
         char letter[12];
         if (pin)
@@ -1174,7 +1175,7 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         else
             std::snprintf(letter, sizeof letter, "%s", q > 0 ? "L" : "S");
         char at[48];
-        std::snprintf(at, sizeof at, "%+d @ %.2f", q, m_paperPosition.averagePrice);
+        std::snprintf(at, sizeof at, "%+d @ %.2f", q, m_d->paperPosition.averagePrice);
         char pts[24];
         std::snprintf(pts, sizeof pts, "%+.2fpt", points);
         const float top = rowTop(posRow);

@@ -11,6 +11,7 @@
 #include "data/HistoricalTickFetcher.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
+#include "orderflow/DomV2WindowState.h"
 #include "services/AuthToken.h"
 
 namespace quorvane {
@@ -36,34 +37,34 @@ QList<QPointer<DomV2Window>>& seedWaitList() {
 DomV2Window* DomV2Window::seedSlotHolder() { return seedSlot().data(); }
 
 void DomV2Window::setLiveBackfillEnabled(bool on) {
-    if (on == m_liveBackfillEnabled)
+    if (on == m_d->liveBackfillEnabled)
         return;
-    m_liveBackfillEnabled = on;
+    m_d->liveBackfillEnabled = on;
     if (!on) {
-        if (m_seedFetcher)
-            m_seedFetcher->abort();
-        if (m_backfillFetcher)
-            m_backfillFetcher->abort();
-        m_sessionSeed = SessSeed::Idle;
-        m_seedSymbol.clear();
+        if (m_d->seedFetcher)
+            m_d->seedFetcher->abort();
+        if (m_d->backfillFetcher)
+            m_d->backfillFetcher->abort();
+        m_d->sessionSeed = SessSeed::Idle;
+        m_d->seedSymbol.clear();
         releaseSessionSeedSlot();
-        m_latchDirty = true;
+        m_d->latchDirty = true;
     }
 }
 
 void DomV2Window::armSessionSeed() {
-    if (!m_liveBackfillEnabled || fixedNowMsRef() != 0 || m_symbol.isEmpty())
+    if (!m_d->liveBackfillEnabled || fixedNowMsRef() != 0 || m_d->symbol.isEmpty())
         return;
     if (currentAuthToken().isEmpty())
         return;
-    if (m_seedSymbol == m_symbol && m_sessionSeed != SessSeed::Idle)
+    if (m_d->seedSymbol == m_d->symbol && m_d->sessionSeed != SessSeed::Idle)
         return;
-    m_seedSymbol = m_symbol;
-    m_sessionSeed = SessSeed::Seeding;
-    m_seedGotTicks = false;
-    m_seedEmptyChunks = 0;
-    m_seedCutShort = false;
-    m_latchDirty = true;
+    m_d->seedSymbol = m_d->symbol;
+    m_d->sessionSeed = SessSeed::Seeding;
+    m_d->seedGotTicks = false;
+    m_d->seedEmptyChunks = 0;
+    m_d->seedCutShort = false;
+    m_d->latchDirty = true;
     DomV2Window* holder = seedSlot().data();
     if (holder && holder != this) {
         bool queued = false;
@@ -74,29 +75,29 @@ void DomV2Window::armSessionSeed() {
         return;
     }
     seedSlot() = this;
-    m_holdsSeedSlot = true;
+    m_d->holdsSeedSlot = true;
     beginSessionSeed();
 }
 
 void DomV2Window::beginSessionSeed() {
     const int64_t now = domNowMs();
-    if (m_liveStartMs < 1)
-        m_liveStartMs = now;
-    m_sessionStartMs = sessionStartMsFor(now);
-    m_seedCursorMs = m_seedCoveredFromMs = std::min(now, m_liveStartMs) - kSeedLiveGapMs;
-    m_seedChunksLeft = kSeedChunkBudget;
-    if (m_sessionStartMs >= m_seedCursorMs) {
-        m_seedCoveredFromMs = m_sessionStartMs;
-        m_sessionSeed = m_seedCutShort ? SessSeed::Partial : SessSeed::Complete;
+    if (m_d->liveStartMs < 1)
+        m_d->liveStartMs = now;
+    m_d->sessionStartMs = sessionStartMsFor(now);
+    m_d->seedCursorMs = m_d->seedCoveredFromMs = std::min(now, m_d->liveStartMs) - kSeedLiveGapMs;
+    m_d->seedChunksLeft = kSeedChunkBudget;
+    if (m_d->sessionStartMs >= m_d->seedCursorMs) {
+        m_d->seedCoveredFromMs = m_d->sessionStartMs;
+        m_d->sessionSeed = m_d->seedCutShort ? SessSeed::Partial : SessSeed::Complete;
         finishSessionSeed();
         return;
     }
-    if (!m_seedFetcher) {
-        m_seedFetcher = new HistoricalTickFetcher(this);
-        connect(m_seedFetcher, &HistoricalTickFetcher::windowReady, this,
+    if (!m_d->seedFetcher) {
+        m_d->seedFetcher = new HistoricalTickFetcher(this);
+        connect(m_d->seedFetcher, &HistoricalTickFetcher::windowReady, this,
                 [this](const QString& symbol, qint64 from, qint64, const QList<HistoricalTick>& ticks, bool truncated,
                        bool clamped) { onSeedWindowReady(symbol, from, ticks, truncated, clamped); });
-        connect(m_seedFetcher, &HistoricalTickFetcher::windowFailed, this,
+        connect(m_d->seedFetcher, &HistoricalTickFetcher::windowFailed, this,
                 [this](const QString& symbol, qint64, qint64, int status, const QString& error) {
                     onSeedWindowFailed(symbol, status, error);
                 });
@@ -105,135 +106,135 @@ void DomV2Window::beginSessionSeed() {
 }
 
 void DomV2Window::requestSeedChunk() {
-    --m_seedChunksLeft;
-    const int64_t end = m_seedCursorMs;
-    const int64_t start = std::max(m_sessionStartMs, m_seedCursorMs - kSeedChunkMs);
-    m_seedCursorMs = start;
-    m_seedFetcher->fetchWindow(m_seedSymbol, start, end);
+    --m_d->seedChunksLeft;
+    const int64_t end = m_d->seedCursorMs;
+    const int64_t start = std::max(m_d->sessionStartMs, m_d->seedCursorMs - kSeedChunkMs);
+    m_d->seedCursorMs = start;
+    m_d->seedFetcher->fetchWindow(m_d->seedSymbol, start, end);
 }
 
 void DomV2Window::fetchNextSessionSeedChunk() {
-    if (!m_seedFetcher)
+    if (!m_d->seedFetcher)
         return;
-    if (m_seedChunksLeft < 1) {
-        m_sessionSeed = m_seedGotTicks ? SessSeed::Partial : SessSeed::SinceOpen;
+    if (m_d->seedChunksLeft < 1) {
+        m_d->sessionSeed = m_d->seedGotTicks ? SessSeed::Partial : SessSeed::SinceOpen;
         finishSessionSeed();
         return;
     }
-    if (m_sessionStartMs < m_seedCursorMs) {
+    if (m_d->sessionStartMs < m_d->seedCursorMs) {
         requestSeedChunk();
         return;
     }
-    if (m_seedCutShort && m_seedGotTicks)
-        m_sessionSeed = SessSeed::Partial;
+    if (m_d->seedCutShort && m_d->seedGotTicks)
+        m_d->sessionSeed = SessSeed::Partial;
     else
-        m_sessionSeed = m_seedGotTicks ? SessSeed::Complete : SessSeed::SinceOpen;
+        m_d->sessionSeed = m_d->seedGotTicks ? SessSeed::Complete : SessSeed::SinceOpen;
     finishSessionSeed();
 }
 
 void DomV2Window::onSeedWindowReady(const QString& symbol, qint64 fromMs, const QList<HistoricalTick>& ticks,
                                     bool truncated, bool clamped) {
-    if (m_sessionSeed != SessSeed::Seeding || symbol.compare(m_seedSymbol, Qt::CaseInsensitive) != 0 ||
-        symbol.compare(m_symbol, Qt::CaseInsensitive) != 0)
+    if (m_d->sessionSeed != SessSeed::Seeding || symbol.compare(m_d->seedSymbol, Qt::CaseInsensitive) != 0 ||
+        symbol.compare(m_d->symbol, Qt::CaseInsensitive) != 0)
         return;
     applySessionSeedTicks(ticks);
     SessSeed provisional = SessSeed::Complete;
     if (!ticks.isEmpty()) {
-        m_seedGotTicks = true;
-        m_seedEmptyChunks = 0;
-    } else if (!m_seedGotTicks) {
-        if (m_seedEmptyChunks >= 7) {
+        m_d->seedGotTicks = true;
+        m_d->seedEmptyChunks = 0;
+    } else if (!m_d->seedGotTicks) {
+        if (m_d->seedEmptyChunks >= 7) {
             endSessionSeed(SessSeed::SinceOpen);
             return;
         }
-        ++m_seedEmptyChunks;
+        ++m_d->seedEmptyChunks;
         provisional = SessSeed::SinceOpen;
     }
     if (truncated || clamped) {
         // The server cut the answer short: what came counts, but the session is not covered.
-        m_seedCutShort = true;
-        m_sessionSeed = SessSeed::Partial;
+        m_d->seedCutShort = true;
+        m_d->sessionSeed = SessSeed::Partial;
         finishSessionSeed();
         return;
     }
-    m_seedCoveredFromMs = fromMs;
-    if (m_sessionStartMs < fromMs)
+    m_d->seedCoveredFromMs = fromMs;
+    if (m_d->sessionStartMs < fromMs)
         fetchNextSessionSeedChunk();
     else
         endSessionSeed(provisional);
 }
 
 void DomV2Window::onSeedWindowFailed(const QString& symbol, int httpStatus, const QString& error) {
-    if (m_sessionSeed != SessSeed::Seeding || symbol.compare(m_seedSymbol, Qt::CaseInsensitive) != 0)
+    if (m_d->sessionSeed != SessSeed::Seeding || symbol.compare(m_d->seedSymbol, Qt::CaseInsensitive) != 0)
         return;
     logFormatted(LogLevel::Info, "DomV2Window: session VWAP seed stopped ({}: http {} - {}), covered {} min of session",
-                 m_seedSymbol.toStdString(), httpStatus, error.toStdString(),
-                 (m_liveStartMs - m_seedCoveredFromMs) / 60000);
-    m_sessionSeed = m_seedGotTicks ? SessSeed::Partial : SessSeed::SinceOpen;
+                 m_d->seedSymbol.toStdString(), httpStatus, error.toStdString(),
+                 (m_d->liveStartMs - m_d->seedCoveredFromMs) / 60000);
+    m_d->sessionSeed = m_d->seedGotTicks ? SessSeed::Partial : SessSeed::SinceOpen;
     finishSessionSeed();
 }
 
 void DomV2Window::applySessionSeedTicks(const QList<HistoricalTick>& ticks) {
     bool counted = false;
-    const int64_t liveEdge = m_liveStartMs - kSeedLiveGapMs;
+    const int64_t liveEdge = m_d->liveStartMs - kSeedLiveGapMs;
     for (const HistoricalTick& t : ticks) {
-        if (!(t.price > 0) || !(t.size > 0) || t.timeMs < m_sessionStartMs || t.timeMs >= liveEdge)
+        if (!(t.price > 0) || !(t.size > 0) || t.timeMs < m_d->sessionStartMs || t.timeMs >= liveEdge)
             continue;
         counted = true;
-        m_sessionPriceVolume += t.price * t.size;
-        m_sessionVolume += t.size;
+        m_d->sessionPriceVolume += t.price * t.size;
+        m_d->sessionVolume += t.size;
         addToSessionProfile(t.price, t.size, t.buy, t.timeMs, true);
     }
     if (!counted)
         return;
-    if (m_sessionVolume > 0)
-        m_sessionVwap = m_sessionPriceVolume / m_sessionVolume;
-    m_latchDirty = true;
-    m_needsRepaint = true;
+    if (m_d->sessionVolume > 0)
+        m_d->sessionVwap = m_d->sessionPriceVolume / m_d->sessionVolume;
+    m_d->latchDirty = true;
+    m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::endSessionSeed(SessSeed state) {
-    m_sessionSeed = (m_seedCutShort && state == SessSeed::Complete) ? SessSeed::Partial : state;
+    m_d->sessionSeed = (m_d->seedCutShort && state == SessSeed::Complete) ? SessSeed::Partial : state;
     finishSessionSeed();
 }
 
 void DomV2Window::finishSessionSeed() {
-    m_seedChunksLeft = 0;
-    if (m_seedFetcher)
-        m_seedFetcher->abort();
-    m_latchDirty = true;
-    m_needsRepaint = true;
+    m_d->seedChunksLeft = 0;
+    if (m_d->seedFetcher)
+        m_d->seedFetcher->abort();
+    m_d->latchDirty = true;
+    m_d->needsRepaint = true;
     update();
     releaseSessionSeedSlot();
 }
 
 void DomV2Window::idleSessionSeed() {
-    m_sessionSeed = SessSeed::Idle;
-    m_seedSymbol.clear();
-    m_seedGotTicks = false;
-    m_seedEmptyChunks = 0;
-    m_seedCutShort = false;
-    m_seedChunksLeft = 0;
-    m_seedCoveredFromMs = 0;
-    if (m_seedFetcher)
-        m_seedFetcher->abort();
+    m_d->sessionSeed = SessSeed::Idle;
+    m_d->seedSymbol.clear();
+    m_d->seedGotTicks = false;
+    m_d->seedEmptyChunks = 0;
+    m_d->seedCutShort = false;
+    m_d->seedChunksLeft = 0;
+    m_d->seedCoveredFromMs = 0;
+    if (m_d->seedFetcher)
+        m_d->seedFetcher->abort();
     releaseSessionSeedSlot();
 }
 
 void DomV2Window::releaseSessionSeedSlot() {
-    if (!m_holdsSeedSlot)
+    if (!m_d->holdsSeedSlot)
         return;
-    m_holdsSeedSlot = false;
+    m_d->holdsSeedSlot = false;
     if (seedSlot().data() == this)
         seedSlot().clear();
     auto& waiting = seedWaitList();
     while (!waiting.isEmpty()) {
         QPointer<DomV2Window> next = waiting.takeFirst();
-        if (!next || next->m_sessionSeed != SessSeed::Seeding)
+        if (!next || next->m_d->sessionSeed != SessSeed::Seeding)
             continue;
         seedSlot() = next;
-        next->m_holdsSeedSlot = true;
+        next->m_d->holdsSeedSlot = true;
         next->beginSessionSeed();
         break;
     }
