@@ -125,6 +125,7 @@ QString DomV2Window::profSummary() const {
 
 DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_d(std::make_unique<State>()) {
     m_d->engine = engine;
+    m_d->owner = this;
     const bool light = currentThemeRef() == Theme::Light;
     applyDomPalette(light);
     hdr::applyHeaderPalette(light);
@@ -201,21 +202,21 @@ void DomV2Window::readSettings() {
 // ---------------------------------------------------------------------------------------
 // Columns.
 
-QList<DomV2Window::DomColumnPref> DomV2Window::defaultColumns() {
+QList<DomV2Window::DomColumnPref> DomLadderRules::defaultColumns() {
     QList<DomColumnPref> out;
     for (const DomColumnDef& d : kDomColumnDefs)
         out.append({QString::fromLatin1(d.id), d.visible});
     return out;
 }
 
-QString DomV2Window::serializeColumns(const QList<DomColumnPref>& columns) {
+QString DomLadderRules::serializeColumns(const QList<DomColumnPref>& columns) {
     QStringList parts;
     for (const DomColumnPref& c : columns)
         parts << c.id + (c.visible ? QStringLiteral(":1") : QStringLiteral(":0"));
     return parts.join(QLatin1Char('|'));
 }
 
-QList<DomV2Window::DomColumnPref> DomV2Window::parseColumns(const QString& text) {
+QList<DomV2Window::DomColumnPref> DomLadderRules::parseColumns(const QString& text) {
     const QList<DomColumnPref> defaults = defaultColumns();
     QList<DomColumnPref> out;
     QList<QString> taken;

@@ -26,7 +26,7 @@
 #include "market/GexLevel.h"
 #include "market/PaperTypes.h"
 #include "orderflow/DomFlowDetector.h"
-#include "orderflow/DomLadderTypes.h"
+#include "orderflow/DomLadderRules.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 
 class QJsonObject;
@@ -48,44 +48,15 @@ class PanelDataFetcher;
 class SkiaGlCanvas;
 struct HistoricalTick;
 
-// The feed sign-in state the main window reports: 1 reconnecting after a session refresh,
-// 2 sign-in expired, anything else no live feed.
-enum DomFeedAuthState : int32_t { DomFeedNone = 0, DomFeedReconnecting = 1, DomFeedExpired = 2 };
-
-// Ordering key of a depth frame: 0 none, 1 timestamp, 2 sequence.
-enum class DepthOrderKey : uint8_t { None = 0, Timestamp = 1, Sequence = 2 };
-
-// Quantity cap of every order the ladder emits: "risk/max_order_qty", 0 or less meaning 10.
-int tradeQtyCap();
-// The presets p with 0 < p < cap, then the cap; a cap below 2 counts as 1.
-std::vector<int> qtyPresetLadder(const int* presets, int count, int cap);
-// The header chip label of bracket template `index`, "CUSTOM" outside 0..9.
-const char* domBracketChipLabel(int index);
-// The ladder's colours, dark or light, process-wide; GUI thread only.
-void applyDomPalette(bool light);
-
-// The measured-edge rows and notes the stats box adds under the session rows, as text.
 struct DomFpDrawCandle;
 
-struct DomStatsRowText {
-    QString label;
-    QString value;
-    uint32_t color = 0;
-};
-struct DomEdgeRowsText {
-    QList<DomStatsRowText> rows;
-    QStringList notes;
-};
-DomEdgeRowsText domMeasuredEdgeRows(const MeasuredEdgeSet& edge);
 
-class DomV2Window : public QWidget, public SkiaGlCanvasOwner, public DomLadderTypes {
+class DomV2Window : public QWidget, public SkiaGlCanvasOwner, public DomLadderRules {
     Q_OBJECT
     // Read by name from floors below the ladder (the trade gate of pads and keys).
     Q_PROPERTY(bool armed READ armed NOTIFY armedChanged)
     Q_PROPERTY(QString symbol READ symbol)
 public:
-
-
     DomV2Window(EngineHandle* engine, QWidget* parent);
     ~DomV2Window() override;
 
@@ -93,10 +64,6 @@ public:
     void renderScene(SkCanvas* canvas) override;
     void onGpuUnavailable() override;
 
-    // Columns.
-    static QList<DomColumnPref> defaultColumns();
-    static QString serializeColumns(const QList<DomColumnPref>& columns);
-    static QList<DomColumnPref> parseColumns(const QString& text);
     bool columnVisible(const QString& id) const;
     void applyColumnConfig(const QList<DomColumnPref>& columns, bool save);
     const QList<DomColumnPref>& columnPrefs() const;
@@ -135,14 +102,9 @@ public:
     void onRenkoFailed(const QString& error);
     void restartRenko();
     std::deque<FpCandle> renkoBandCandles() const;
-    static std::vector<FpCandle> foldRenkoTail(double lastClose, double brick, double tick,
-                                               const std::vector<RenkoPrint>& prints);
     const std::vector<FpCandle>& renkoBricks() const;
     const QString& renkoStatus() const;
-    bool renkoDelayed() const;
 
-    // Footprint bars.
-    static void mergeFpCandleInto(FpCandle& target, const FpCandle& source);
     std::deque<FpCandle> footprintBars(int minutes) const;
     void backfillFootprintHistory();
     QList<FpBarSummary> footprintBarsForTest(int minutes) const;
@@ -154,18 +116,13 @@ public:
     void openFlowDetectorEditor();
     const DomFlowDetector& flowDetector() const;
 
-    // The seed status a session line carries ("SEEDING", "PARTIAL 2h", "SINCE OPEN" or empty).
-    static QByteArray seedStatusSuffix(SessSeed state, int64_t coveredSpanMs);
     double sessionPocPrice() const;
     double latchedVwap() const;
 
-    // Session state.
-    static int64_t sessionStartMsFor(int64_t nowMs);
     void resetSessionState();
     void rollDailySessionStats();
     void armSessionSeed();
     void setLiveBackfillEnabled(bool on);
-    bool liveBackfillEnabled() const;
     SessSeed sessionSeed() const;
     bool holdsSeedSlot() const;
     int64_t seedCoveredFromMs() const;
@@ -177,7 +134,6 @@ public:
     Q_INVOKABLE static bool isPostReconnectPullGap(qlonglong nowMs, qlonglong lastDepthMs);
     Q_INVOKABLE static bool depthFrameIsOutOfOrder(DepthOrderKey lastKind, qlonglong lastValue, DepthOrderKey kind,
                                                    qlonglong value);
-    static double snapPriceToRowGrid(double p, double baseTick, int group);
     bool tradeSymbolMatches(const QString& feedSymbol) const;
     QString depthOrderingSource() const;
     qulonglong outOfOrderDepthDrops() const;
@@ -243,14 +199,12 @@ public:
     int scrollTicks() const;
     bool followPrice() const;
     bool keepCentered() const;
-    int64_t lastDepthMs() const;
     int crossedStreak() const;
     int backwardStreak() const;
     const std::deque<PullEvent>& pullEvents() const;
     uint32_t bidPeakAt(double price) const;
     bool armed() const;
     bool riskLockedOut() const;
-    bool tradingUiEnabled() const;
     int tradeQty() const;
     int tpTicks() const;
     int slTicks() const;
@@ -274,14 +228,10 @@ public:
     LadderColumnList& columns();
     // How often a side-column view was painted into its layer instead of reused.
     uint64_t sideColumnCacheRepaints() const;
-    // The cumulative depth column over `rows`: asks summed from the inside ask upwards, bids
-    // from the inside bid downwards; -1 for a side without an inside row.
-    static std::vector<double> cumulativeDepth(const std::vector<LadderRow>& rows, int& firstBidRow, int& lastAskRow);
     uint64_t layoutInvalidations() const;
     int rowsPaintedLastFrame() const;
     uint64_t frameCount() const;
     uint64_t recenterCount() const;
-    bool needsRepaint() const;
     int64_t lastFrameTickMs() const;
     void setLastTradeForTest(double price, int64_t atMs, bool buy);
     // The last print as a replay's tape stood at a seek: marked as the last trade without being
@@ -294,14 +244,12 @@ public:
     const std::deque<TradeTick>& recentPrints() const;
     const QHash<qint64, PriceVol>& sessionProfile() const;
     const QHash<qint64, PriceVol>& latchedProfile() const;
-    const QHash<qint64, PriceVol>& deltaBaseline() const;
     bool deltaBaselineActive() const;
     double sessionMaxLevelDelta() const;
     double sessionVwap() const;
     double sessionVolume() const;
     const std::deque<MtfTrade>& mtfTrades() const;
     const std::deque<FpCandle>& footprintCandles() const;
-    const std::deque<RenkoPrint>& renkoPrints() const;
     double avgPrintSize() const;
     int64_t printSeq() const;
     const QHash<qint64, RTapeLevel>& reconTapeLevels() const;
@@ -313,8 +261,6 @@ public:
     const std::array<VolBar, 4>& volBars() const;
     int volBarIndex() const;
     int64_t volBarStartMs() const;
-    int64_t lastPrintRowKey() const;
-    bool lastPrintRowChanged() const;
     const QHash<qint64, FadeCell>& fadeCells() const;
     const std::deque<TsTrade>& tsTrades() const;
     const std::deque<TapeTrade>& tapeTrades() const;
@@ -344,16 +290,13 @@ public:
                       double basketTick);
     uint64_t mag7Version() const;
     const std::vector<float>& mag7LegDisplay() const;
-    int64_t animateUntilMs() const;
     const QList<Mag7Candle>& mag7Candles() const;
-    bool isMag7Enabled() const;
     bool isClusterBubblesEnabled() const;
 
     bool isDepthProfileEnabled() const;
     bool isGexEnabled() const;
     bool isVolumeBucketsEnabled() const;
     bool isTapeStripEnabled() const;
-    bool isReconTapeEnabled() const;
     bool isCumDepthEnabled() const;
     bool isFootprintEnabled() const;
     bool tapePacedFade() const;
@@ -481,34 +424,9 @@ private:
     void onReverseButton();
     // Scene.
     void computeLayout(Frame& f);
-    void computeScales(Frame& f);
     void paintHeader(SkCanvas* canvas, Frame& f);
-    void paintFeedBanner(SkCanvas* canvas, Frame& f);
-    void paintColumnHeaders(SkCanvas* canvas, Frame& f);
     void paintGridLayer(SkCanvas* canvas, Frame& f);
     void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
-    void paintOrders(SkCanvas* canvas, Frame& f);
-    void paintGridOverlay(SkCanvas* canvas, Frame& f);
-    void paintSessionLines(SkCanvas* canvas, Frame& f);
-    void drawPriceLine(SkCanvas* canvas, Frame& f, double price, uint32_t colour, const char* format,
-                       const char* suffix, float labelOffset);
-    void paintStatsBox(SkCanvas* canvas, int W, int H);
-    float priceLineY(double price) const;
-    void paintGutter(SkCanvas* canvas, Frame& f);
-    void paintMag7Footprint(SkCanvas* canvas, const SkRect& r);
-    struct SideColumnCache;
-    void drawSideColumnCached(SkCanvas* canvas, SideColumnCache& cache, uint64_t version, const SkRect& r,
-                              const double* extraKey, const std::function<void(SkCanvas*)>& paint);
-    void paintDepthProfile(SkCanvas* canvas, Frame& f, const SkRect& r);
-    void paintDepthProfileOverlays(SkCanvas* canvas, Frame& f, const SkRect& r);
-    void paintGexLevels(SkCanvas* canvas, Frame& f);
-    void paintFootprintPanel(SkCanvas* canvas, Frame& f);
-    void paintFootprintBubbles(SkCanvas* canvas, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
-                               double step);
-    void paintArmingBanner(SkCanvas* canvas, Frame& f);
-    void paintIndexStrip(SkCanvas* canvas, Frame& f);
-    void paintMtfValueAreas(SkCanvas* canvas, Frame& f);
-    void paintTapeDeltaStrip(SkCanvas* canvas, Frame& f);
     static bool profilingEnabled();
 
     std::unique_ptr<State> m_d; // everything the ladder holds, see DomV2WindowState.h

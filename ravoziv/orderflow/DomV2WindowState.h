@@ -43,7 +43,7 @@ class SkiaGlCanvas;
 
 // A side-column view on a CPU canvas: painted into its own layer only when its data
 // version, its place or `extraKey` changes, then blitted.
-struct DomV2Window::SideColumnCache {
+struct DomSideColumnCache {
     QImage pixels;
     sk_sp<SkSurface> surface;
     sk_sp<SkImage> image;
@@ -52,6 +52,33 @@ struct DomV2Window::SideColumnCache {
 };
 
 struct DomV2Window::State {
+    DomV2Window* owner = nullptr; // the ladder this record belongs to
+
+    // Scene passes over this record.
+    void computeScales(Frame& f);
+    void paintFeedBanner(SkCanvas* canvas, Frame& f);
+    void paintColumnHeaders(SkCanvas* canvas, Frame& f);
+    void paintOrders(SkCanvas* canvas, Frame& f);
+    void paintGridOverlay(SkCanvas* canvas, Frame& f);
+    void paintSessionLines(SkCanvas* canvas, Frame& f);
+    void drawPriceLine(SkCanvas* canvas, Frame& f, double price, uint32_t colour, const char* format,
+                       const char* suffix, float labelOffset);
+    void paintStatsBox(SkCanvas* canvas, int W, int H);
+    float priceLineY(double price) const;
+    void paintGutter(SkCanvas* canvas, Frame& f);
+    void paintMag7Footprint(SkCanvas* canvas, const SkRect& r);
+    void drawSideColumnCached(SkCanvas* canvas, DomSideColumnCache& cache, uint64_t version, const SkRect& r,
+                              const double* extraKey, const std::function<void(SkCanvas*)>& paint);
+    void paintDepthProfile(SkCanvas* canvas, Frame& f, const SkRect& r);
+    void paintDepthProfileOverlays(SkCanvas* canvas, Frame& f, const SkRect& r);
+    void paintGexLevels(SkCanvas* canvas, Frame& f);
+    void paintFootprintPanel(SkCanvas* canvas, Frame& f);
+    void paintFootprintBubbles(SkCanvas* canvas, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
+                               double step);
+    void paintArmingBanner(SkCanvas* canvas, Frame& f);
+    void paintIndexStrip(SkCanvas* canvas, Frame& f);
+    void paintMtfValueAreas(SkCanvas* canvas, Frame& f);
+    void paintTapeDeltaStrip(SkCanvas* canvas, Frame& f);
     EngineHandle* engine = nullptr;
 
     // Identity and view geometry.
@@ -299,8 +326,8 @@ struct DomV2Window::State {
     std::array<QPushButton*, 8> buttons{};
 
     // Grid layer.
-    SideColumnCache mag7Cache;
-    SideColumnCache depthProfileCache;
+    DomSideColumnCache mag7Cache;
+    DomSideColumnCache depthProfileCache;
     uint64_t sideColumnCacheRepaints = 0;
     QImage gridLayer;
     sk_sp<SkSurface> gridSurface;

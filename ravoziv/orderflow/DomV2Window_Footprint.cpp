@@ -20,7 +20,7 @@ inline double fpTick(double t) { return t > 0 ? t : 0.25; }
 
 } // namespace
 
-void DomV2Window::mergeFpCandleInto(FpCandle& target, const FpCandle& source) {
+void DomLadderRules::mergeFpCandleInto(FpCandle& target, const FpCandle& source) {
     const double tt = fpTick(target.tick);
     const double st = fpTick(source.tick);
     const bool same = std::fabs(tt - st) <= tt * 1e-9;

@@ -126,7 +126,7 @@ void DomV2Window::setReconTapeStyle(int style) {
 // ---------------------------------------------------------------------------------------
 // Side column, volume buckets and tape strip.
 
-void DomV2Window::drawSideColumnCached(SkCanvas* c, SideColumnCache& cache, uint64_t version, const SkRect& r,
+void DomV2Window::State::drawSideColumnCached(SkCanvas* c, DomSideColumnCache& cache, uint64_t version, const SkRect& r,
                                        const double* extraKey, const std::function<void(SkCanvas*)>& paint) {
     uint64_t key = version;
     const auto mix = [&key](double v) { key = key * 1099511628211ULL ^ std::bit_cast<uint64_t>(v); };
@@ -166,19 +166,19 @@ void DomV2Window::drawSideColumnCached(SkCanvas* c, SideColumnCache& cache, uint
         cache.surface->endPainting();
         cache.valid = true;
         cache.key = key;
-        ++m_d->sideColumnCacheRepaints;
+        ++sideColumnCacheRepaints;
     }
     if (cache.image)
         c->drawImage(cache.image, float(left), float(top));
 }
 
-void DomV2Window::paintMag7Footprint(SkCanvas* c, const SkRect& r) {
+void DomV2Window::State::paintMag7Footprint(SkCanvas* c, const SkRect& r) {
     c->drawRect(r, SkPaint(pal(10)));
-    if (m_d->mag7Candles.isEmpty())
+    if (mag7Candles.isEmpty())
         return;
     double maxTotal = 1.0;
     int64_t pocKey = 0;
-    for (const Mag7Candle& candle : m_d->mag7Candles)
+    for (const Mag7Candle& candle : mag7Candles)
         for (auto it = candle.cbegin(); it != candle.cend(); ++it)
             if (it->first + it->second > maxTotal) {
                 maxTotal = it->first + it->second;
@@ -192,14 +192,14 @@ void DomV2Window::paintMag7Footprint(SkCanvas* c, const SkRect& r) {
         c->drawRect(SkRect::MakeLTRB(x, centreY - 0.5f, x + w, centreY + 0.5f), SkPaint(0xB082E1A2));
     c->save();
     c->clipRect(r);
-    const int n = int(m_d->mag7Candles.size());
+    const int n = int(mag7Candles.size());
     const float colW = std::clamp((w - 6) / float(n), 26.0f, 46.0f);
     char buf[24];
     for (int i = 0; i < n; ++i) {
         const float right = x + w - 3 - float(n - 1 - i) * colW;
         if (right < x || right - colW > x + w)
             continue;
-        const Mag7Candle& candle = m_d->mag7Candles[i];
+        const Mag7Candle& candle = mag7Candles[i];
         for (auto it = candle.cbegin(); it != candle.cend(); ++it) {
             const double total = it->first + it->second;
             if (total < 1)
@@ -219,12 +219,12 @@ void DomV2Window::paintMag7Footprint(SkCanvas* c, const SkRect& r) {
     c->restore();
 }
 
-void DomV2Window::paintDepthProfile(SkCanvas* c, Frame& f, const SkRect& r) {
+void DomV2Window::State::paintDepthProfile(SkCanvas* c, Frame& f, const SkRect& r) {
     const bool light = currentThemeRef() == Theme::Light;
-    const double t = m_d->tickSize > 0 ? m_d->tickSize : (m_d->baseTick > 0 ? m_d->baseTick : 0.25) * std::max(1, m_d->tickGroup);
+    const double t = tickSize > 0 ? tickSize : (baseTick > 0 ? baseTick : 0.25) * std::max(1, tickGroup);
     double lo = 1e18, hi = -1e18;
     uint32_t maxSize = 1;
-    for (const auto* map : {&m_d->depthProfileBids, &m_d->depthProfileAsks})
+    for (const auto* map : {&depthProfileBids, &depthProfileAsks})
         for (auto it = map->cbegin(); it != map->cend(); ++it) {
             const double p = double(it.key()) / 1e6;
             lo = std::min(lo, p);
@@ -234,8 +234,8 @@ void DomV2Window::paintDepthProfile(SkCanvas* c, Frame& f, const SkRect& r) {
     c->drawRect(r, SkPaint(pal(9)));
     const float availH = float(f.H - 86);
     const float S = r.width();
-    m_d->depthProfileLo = lo;
-    m_d->depthProfileHi = hi;
+    depthProfileLo = lo;
+    depthProfileHi = hi;
     if (!(hi > lo))
         return;
     const double range = hi - lo;
@@ -249,37 +249,37 @@ void DomV2Window::paintDepthProfile(SkCanvas* c, Frame& f, const SkRect& r) {
             const int steps = int(std::ceil(4 * cr));
             const int step = steps < 1 ? 0 : std::min(steps, 4) - 1;
             const float len = std::clamp(S * float(cr), 1.0f, S);
-            const float top = m_d->rowsTop + float((hi - double(it.key()) / 1e6) / range) * availH - barH / 2;
+            const float top = rowsTop + float((hi - double(it.key()) / 1e6) / range) * availH - barH / 2;
             c->drawRect(SkRect::MakeXYWH(r.fLeft, top, len, barH), SkPaint(ramp[step]));
         }
     };
-    paintMap(m_d->depthProfileBids, kDomGutterBidRamp[light ? 1 : 0]);
-    paintMap(m_d->depthProfileAsks, kDomGutterAskRamp[light ? 1 : 0]);
+    paintMap(depthProfileBids, kDomGutterBidRamp[light ? 1 : 0]);
+    paintMap(depthProfileAsks, kDomGutterAskRamp[light ? 1 : 0]);
     c->restore();
 }
 
-void DomV2Window::paintDepthProfileOverlays(SkCanvas* c, Frame& f, const SkRect& r) {
-    const double lo = m_d->depthProfileLo, hi = m_d->depthProfileHi;
+void DomV2Window::State::paintDepthProfileOverlays(SkCanvas* c, Frame& f, const SkRect& r) {
+    const double lo = depthProfileLo, hi = depthProfileHi;
     if (!(lo < hi))
         return;
     const double range = hi - lo;
     const float availH = float(f.H - 86);
-    const auto yOf = [&](double p) { return m_d->rowsTop + float((hi - p) / range) * availH; };
+    const auto yOf = [&](double p) { return rowsTop + float((hi - p) / range) * availH; };
     c->save();
     c->clipRect(r);
-    if (m_d->centerPrice > 0 && !m_d->rows.empty()) {
-        const float a = yOf(m_d->rows.front().price), b = yOf(m_d->rows.back().price);
+    if (centerPrice > 0 && !rows.empty()) {
+        const float a = yOf(rows.front().price), b = yOf(rows.back().price);
         domGutterStroke(c, SkRect::MakeXYWH(r.fLeft + 0.5f, std::min(a, b), r.width() - 1, std::fabs(a - b)),
                         withAlpha(pal(13), 0xCC));
     }
-    const double ref = (m_d->bestBid > 0 && m_d->bestAsk > 0) ? (m_d->bestBid + m_d->bestAsk) / 2 : m_d->centerPrice;
+    const double ref = (bestBid > 0 && bestAsk > 0) ? (bestBid + bestAsk) / 2 : centerPrice;
     if (ref >= lo && ref <= hi)
         c->drawRect(SkRect::MakeLTRB(r.fLeft, yOf(ref) - 0.5f, r.fRight, yOf(ref) + 0.5f), SkPaint(0xFFFFC24D));
-    const std::vector<DomFlowMark>& marks = m_d->flowDetector.marks;
-    if (!marks.empty() && m_d->lastBookChangeMs >= 1 && f.now - m_d->lastBookChangeMs <= 5000 && m_d->flowMarksMs >= 1 &&
-        f.now - m_d->flowMarksMs <= 5000) {
+    const std::vector<DomFlowMark>& marks = flowDetector.marks;
+    if (!marks.empty() && lastBookChangeMs >= 1 && f.now - lastBookChangeMs <= 5000 && flowMarksMs >= 1 &&
+        f.now - flowMarksMs <= 5000) {
         for (const DomFlowMark& m : marks) {
-            if (m.stage == 2 && !(m.fadeFromMs >= 1 && f.now - m.fadeFromMs < m_d->flowDetector.config.fadeMs))
+            if (m.stage == 2 && !(m.fadeFromMs >= 1 && f.now - m.fadeFromMs < flowDetector.config.fadeMs))
                 continue;
             if (m.price < lo || m.price > hi)
                 continue;
@@ -298,42 +298,42 @@ void DomV2Window::paintDepthProfileOverlays(SkCanvas* c, Frame& f, const SkRect&
     c->restore();
 }
 
-void DomV2Window::paintGutter(SkCanvas* c, Frame& f) {
-    const float ladderH = m_d->rowHeight * float(m_d->rowCount);
-    const auto rect = [&](const DomCol& col) { return QRectF(col.x, m_d->rowsTop, col.w, ladderH); };
-    m_d->lastSceneColumns = {rect(f.recon), rect(f.side), rect(f.volBuckets), rect(f.tapeStrip),
+void DomV2Window::State::paintGutter(SkCanvas* c, Frame& f) {
+    const float ladderH = rowHeight * float(rowCount);
+    const auto rect = [&](const DomCol& col) { return QRectF(col.x, rowsTop, col.w, ladderH); };
+    lastSceneColumns = {rect(f.recon), rect(f.side), rect(f.volBuckets), rect(f.tapeStrip),
                           rect(f.ps),    f.coreX0,     f.coreEnd};
     const float S = f.side.w;
     const float availH = float(f.H - 86);
-    const SkRect side = SkRect::MakeXYWH(f.side.x, m_d->rowsTop, S, availH);
+    const SkRect side = SkRect::MakeXYWH(f.side.x, rowsTop, S, availH);
     const SkFont titleFont = makeMonoFontCrisp(8.5f, false);
     const auto title = [&](const QByteArray& text) {
         domGutterStroke(c, side, pal(6));
         SkPaint tp(0xFF6A6A72);
         tp.setAntiAlias(true);
-        drawCachedText(c, text.constData(), std::round(f.side.x + 2), std::round(m_d->rowsTop - 3), titleFont, tp);
+        drawCachedText(c, text.constData(), std::round(f.side.x + 2), std::round(rowsTop - 3), titleFont, tp);
     };
-    const bool gpu = m_d->gpuActive && m_d->gpuCanvas;
-    if (m_d->mag7Enabled && S > 4) {
-        if (m_d->mag7Candles.isEmpty()) {
+    const bool gpu = gpuActive && gpuCanvas;
+    if (mag7Enabled && S > 4) {
+        if (mag7Candles.isEmpty()) {
             paintMag7Footprint(c, side);
-            m_d->mag7Cache = {};
+            mag7Cache = {};
         } else if (gpu) {
             paintMag7Footprint(c, side);
-            m_d->mag7Cache.valid = false;
+            mag7Cache.valid = false;
         } else {
-            drawSideColumnCached(c, m_d->mag7Cache, m_d->mag7Version, side, nullptr,
+            drawSideColumnCached(c, mag7Cache, mag7Version, side, nullptr,
                                  [&](SkCanvas* layer) { paintMag7Footprint(layer, side); });
         }
-        title((isEurexSymbol(m_d->symbol) ? tr_("FDAX FOOTPRINT") : tr_("MAG7 FOOTPRINT")).toUtf8());
-    } else if (S > 4 && (!m_d->depthProfileBids.isEmpty() || !m_d->depthProfileAsks.isEmpty())) {
+        title((isEurexSymbol(symbol) ? tr_("FDAX FOOTPRINT") : tr_("MAG7 FOOTPRINT")).toUtf8());
+    } else if (S > 4 && (!depthProfileBids.isEmpty() || !depthProfileAsks.isEmpty())) {
         if (gpu) {
             paintDepthProfile(c, f, side);
-            m_d->depthProfileCache.valid = false;
+            depthProfileCache.valid = false;
         } else {
             const double t =
-                m_d->tickSize > 0 ? m_d->tickSize : (m_d->baseTick > 0 ? m_d->baseTick : 0.25) * std::max(1, m_d->tickGroup);
-            drawSideColumnCached(c, m_d->depthProfileCache, m_d->depthProfileVersion, side, &t,
+                tickSize > 0 ? tickSize : (baseTick > 0 ? baseTick : 0.25) * std::max(1, tickGroup);
+            drawSideColumnCached(c, depthProfileCache, depthProfileVersion, side, &t,
                                  [&](SkCanvas* layer) { paintDepthProfile(layer, f, side); });
         }
         paintDepthProfileOverlays(c, f, side);
@@ -342,19 +342,19 @@ void DomV2Window::paintGutter(SkCanvas* c, Frame& f) {
 
     // Row-aligned layer: open through the gamma levels.
     c->save();
-    const float frac = float(m_d->scrollFrac) * m_d->rowHeight;
+    const float frac = float(scrollFrac) * rowHeight;
     if (std::fabs(frac) > 0.01f) {
-        c->clipRect(SkRect::MakeLTRB(0, m_d->rowsTop, float(f.W), m_d->rowsTop + m_d->rowHeight * float(m_d->rowCount)));
+        c->clipRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + rowHeight * float(rowCount)));
         c->translate(0, frac);
     }
-    const double step = rowStep();
+    const double step = owner->rowStep();
     if (f.volBuckets.w > 0) {
-        const SkFont cellFont(monoTypeface(), std::min(m_d->rowHeight - 1.5f, 10.0f));
+        const SkFont cellFont(monoTypeface(), std::min(rowHeight - 1.5f, 10.0f));
         std::vector<const VolumeBucket*> kept;
-        for (const VolumeBucket& b : m_d->liveVolumeBuckets)
+        for (const VolumeBucket& b : liveVolumeBuckets)
             kept.push_back(&b);
-        if (m_d->liveOpenBucket.volume >= 1)
-            kept.push_back(&m_d->liveOpenBucket);
+        if (liveOpenBucket.volume >= 1)
+            kept.push_back(&liveOpenBucket);
         if (kept.size() > 4)
             kept.erase(kept.begin(), kept.end() - 4);
         const int m = int(kept.size());
@@ -362,17 +362,17 @@ void DomV2Window::paintGutter(SkCanvas* c, Frame& f) {
         QHash<int, int64_t> rowSums;
         for (int j = 0; j < m; ++j) {
             const float colX = f.volBuckets.x + 44.0f * float(j + 4 - m);
-            c->drawRect(SkRect::MakeLTRB(colX - 0.5f, m_d->rowsTop, colX + 0.5f, m_d->rowsTop + availH), SkPaint(pal(32)));
+            c->drawRect(SkRect::MakeLTRB(colX - 0.5f, rowsTop, colX + 0.5f, rowsTop + availH), SkPaint(pal(32)));
             rowSums.clear();
             for (auto it = kept[size_t(j)]->levels.cbegin(); it != kept[size_t(j)]->levels.cend(); ++it) {
                 const double price = double(it.key()) / 1e6;
-                if (it.value() == 0 || !(price > 0) || !(m_d->centerPrice > 0) || !(step > 0))
+                if (it.value() == 0 || !(price > 0) || !(centerPrice > 0) || !(step > 0))
                     continue;
-                const double v = m_d->rowCount / 2 + m_d->scrollTicks - (price - m_d->centerPrice) / step;
+                const double v = rowCount / 2 + scrollTicks - (price - centerPrice) / step;
                 if (v < -1e8)
                     continue;
                 const long long row = std::llround(v);
-                if (row < 0 || row >= m_d->rowCount)
+                if (row < 0 || row >= rowCount)
                     continue;
                 rowSums[int(row)] += it.value();
             }
@@ -386,14 +386,14 @@ void DomV2Window::paintGutter(SkCanvas* c, Frame& f) {
                 const uint32_t colour = ratio < 0.33   ? withAlpha(pal(33), 0x96)
                                         : ratio < 0.66 ? withAlpha(pal(34), 0xC3)
                                                        : withAlpha(pal(35), 0xE6);
-                const float top = m_d->rowsTop + float(it.key()) * m_d->rowHeight;
-                c->drawRect(SkRect::MakeLTRB(colX + 1, top + 0.5f, colX + 43, top + 0.5f + m_d->rowHeight - 1),
+                const float top = rowsTop + float(it.key()) * rowHeight;
+                c->drawRect(SkRect::MakeLTRB(colX + 1, top + 0.5f, colX + 43, top + 0.5f + rowHeight - 1),
                             SkPaint(colour));
-                if (m_d->rowHeight >= 9) {
+                if (rowHeight >= 9) {
                     std::snprintf(buf, sizeof buf, "%d", int(it.value()));
                     SkPaint tp(0xFFFFD9FB);
                     tp.setAntiAlias(true);
-                    drawCachedText(c, buf, std::round(colX + 4), std::round(top + 0.7f * m_d->rowHeight), cellFont, tp);
+                    drawCachedText(c, buf, std::round(colX + 4), std::round(top + 0.7f * rowHeight), cellFont, tp);
                 }
             }
         }
@@ -401,28 +401,28 @@ void DomV2Window::paintGutter(SkCanvas* c, Frame& f) {
         tp.setAntiAlias(true);
         const QByteArray t = tr_("Δ Vol Buckets").toUtf8();
         c->drawSimpleText(t.constData(), size_t(t.size()), SkTextEncoding::kUTF8, std::round(f.volBuckets.x + 2),
-                          std::round(m_d->rowsTop - 2), SkFont(monoTypeface(), 8.5f), tp);
+                          std::round(rowsTop - 2), SkFont(monoTypeface(), 8.5f), tp);
     }
     if (f.tapeStrip.w > 0) {
         const float x = f.tapeStrip.x;
-        c->drawRect(SkRect::MakeXYWH(x, m_d->rowsTop, 14, availH), SkPaint(pal(12)));
-        c->drawRect(SkRect::MakeLTRB(x - 0.5f, m_d->rowsTop, x + 0.5f, m_d->rowsTop + availH), SkPaint(pal(32)));
-        c->drawRect(SkRect::MakeLTRB(x + 13.5f, m_d->rowsTop, x + 14.5f, m_d->rowsTop + availH), SkPaint(pal(32)));
-        const double centre = m_d->rows.empty() ? m_d->bookMid : m_d->rows[size_t(m_d->rowCount / 2)].price;
-        const size_t n = m_d->tapeTrades.size();
+        c->drawRect(SkRect::MakeXYWH(x, rowsTop, 14, availH), SkPaint(pal(12)));
+        c->drawRect(SkRect::MakeLTRB(x - 0.5f, rowsTop, x + 0.5f, rowsTop + availH), SkPaint(pal(32)));
+        c->drawRect(SkRect::MakeLTRB(x + 13.5f, rowsTop, x + 14.5f, rowsTop + availH), SkPaint(pal(32)));
+        const double centre = rows.empty() ? bookMid : rows[size_t(rowCount / 2)].price;
+        const size_t n = tapeTrades.size();
         for (size_t i = 0; i < n && step > 0; ++i) {
-            const TapeTrade& t = m_d->tapeTrades[i];
+            const TapeTrade& t = tapeTrades[i];
             const double rel = std::trunc((centre - t.price) / step);
             if (!(std::fabs(rel) < 1e8))
                 continue;
-            const int row = m_d->rowCount / 2 + int(rel);
-            if (row < 0 || row >= m_d->rowCount)
+            const int row = rowCount / 2 + int(rel);
+            if (row < 0 || row >= rowCount)
                 continue;
             const int alpha = int((double(n - i) / double(n) * 0.65 + 0.35) * 255);
             const uint32_t colour = toSk(t.signedSize > 0 ? kLong : kShort, alpha);
             const float len = std::min(2.0f + 3.0f * float(std::log10(std::abs(double(t.signedSize)) + 1)), 10.0f);
-            const float top = m_d->rowsTop + float(row) * m_d->rowHeight + 0.25f * m_d->rowHeight;
-            c->drawRect(SkRect::MakeXYWH(x + 2, top, len, std::max(0.5f * m_d->rowHeight, 2.0f)), SkPaint(colour));
+            const float top = rowsTop + float(row) * rowHeight + 0.25f * rowHeight;
+            c->drawRect(SkRect::MakeXYWH(x + 2, top, len, std::max(0.5f * rowHeight, 2.0f)), SkPaint(colour));
         }
     }
 }
@@ -430,38 +430,38 @@ void DomV2Window::paintGutter(SkCanvas* c, Frame& f) {
 // ---------------------------------------------------------------------------------------
 // Gamma levels: lines inside the ladder, stacked markers at the edge beyond it.
 
-void DomV2Window::paintGexLevels(SkCanvas* c, Frame& f) {
-    if (!m_d->gexEnabled)
+void DomV2Window::State::paintGexLevels(SkCanvas* c, Frame& f) {
+    if (!gexEnabled)
         return;
     const SkFont font(monoTypeface(), 9);
     const bool light = currentThemeRef() == Theme::Light;
-    if (m_d->gexLevels.isEmpty()) {
-        if (m_d->gexStatus.isEmpty())
+    if (gexLevels.isEmpty()) {
+        if (gexStatus.isEmpty())
             return;
-        const QByteArray t = m_d->gexStatus.toUtf8();
+        const QByteArray t = gexStatus.toUtf8();
         const float w = font.measureText(t.constData(), size_t(t.size()), SkTextEncoding::kUTF8);
-        c->drawRoundRect(SkRect::MakeLTRB(f.coreX0, m_d->rowsTop + 2, f.coreX0 + w + 8, m_d->rowsTop + 17), 3, 3,
+        c->drawRoundRect(SkRect::MakeLTRB(f.coreX0, rowsTop + 2, f.coreX0 + w + 8, rowsTop + 17), 3, 3,
                          SkPaint(withAlpha(pal(24), 0xCC)));
         SkPaint tp(pal(25));
         tp.setAntiAlias(true);
         c->drawSimpleText(t.constData(), size_t(t.size()), SkTextEncoding::kUTF8, std::round(f.coreX0 + 4),
-                          std::round(m_d->rowsTop + 12), font, tp);
+                          std::round(rowsTop + 12), font, tp);
         return;
     }
     // The lower edge is the ladder's last row: the area below it belongs to the tape-delta
     // strip, which would paint over markers placed further down.
-    const float bottom = m_d->rowsTop + std::min(float(f.H - 86), m_d->rowHeight * float(m_d->rowCount));
+    const float bottom = rowsTop + std::min(float(f.H - 86), rowHeight * float(rowCount));
     int above = 0, below = 0;
-    for (const RavozivGexLevel& level : m_d->gexLevels) {
+    for (const RavozivGexLevel& level : gexLevels) {
         if (!(level.price > 0))
             continue;
         const DomGexStyle& style = domGexStyle(level.kind);
         const uint32_t colour = light ? style.light : style.dark;
         const float yLine = priceLineY(level.price);
-        if (yLine < m_d->rowsTop || yLine > bottom) {
-            const bool up = yLine < m_d->rowsTop;
+        if (yLine < rowsTop || yLine > bottom) {
+            const bool up = yLine < rowsTop;
             drawGexEdgeMarker(c, font, tr_(style.name), level.price, colour, up, up ? above++ : below++, f.coreX0,
-                              f.coreEnd, m_d->rowsTop, bottom, f.priceDecimals);
+                              f.coreEnd, rowsTop, bottom, f.priceDecimals);
         } else {
             // The name is the trader's language; a '%' in it would be read as a conversion.
             const QByteArray name = tr_(style.name).toUtf8().replace('%', "%%");
@@ -475,29 +475,29 @@ void DomV2Window::paintGexLevels(SkCanvas* c, Frame& f) {
 // ---------------------------------------------------------------------------------------
 // Tape-delta strip: buy and sell volume per five seconds, their delta and its running sum.
 
-void DomV2Window::paintTapeDeltaStrip(SkCanvas* c, Frame& f) {
+void DomV2Window::State::paintTapeDeltaStrip(SkCanvas* c, Frame& f) {
     const float W = float(f.W);
     const float y0 = float(f.H - 14 - 46), y1 = float(f.H - 14), ym = y0 + 23;
     c->drawRect(SkRect::MakeLTRB(0, y0, W, y1), SkPaint(pal(12)));
     c->drawRect(SkRect::MakeLTRB(0, y0, W, y0 + 1), SkPaint(pal(15)));
     c->drawRect(SkRect::MakeLTRB(0, ym, W, ym + 1), SkPaint(0x40D0D0D8));
 
-    if (!m_d->tsTrades.empty()) {
+    if (!tsTrades.empty()) {
         const float R = W - 58;
         const int n = std::max(4, int((R - 4) / 26));
-        int64_t latest = m_d->tsTrades.front().atMs, earliest = latest;
-        for (const TsTrade& t : m_d->tsTrades) {
+        int64_t latest = tsTrades.front().atMs, earliest = latest;
+        for (const TsTrade& t : tsTrades) {
             latest = std::max(latest, t.atMs);
             earliest = std::min(earliest, t.atMs);
         }
         const int64_t newest = latest / 5000;
         const int64_t oldest = earliest / 5000;
-        const int64_t start = m_d->tsTrades.size() >= 2048 ? std::min(newest, oldest + 1) : INT64_MIN;
-        std::vector<double>& buys = m_d->scratchA;
-        std::vector<double>& sells = m_d->scratchB;
+        const int64_t start = tsTrades.size() >= 2048 ? std::min(newest, oldest + 1) : INT64_MIN;
+        std::vector<double>& buys = scratchA;
+        std::vector<double>& sells = scratchB;
         buys.assign(size_t(n), 0.0);
         sells.assign(size_t(n), 0.0);
-        for (const TsTrade& t : m_d->tsTrades) {
+        for (const TsTrade& t : tsTrades) {
             const int64_t i = newest - t.atMs / 5000;
             if (i >= 0 && i < n)
                 (t.buy ? buys : sells)[size_t(i)] += t.size;

@@ -61,7 +61,7 @@ bool DomV2Window::depthFrameIsOutOfOrder(DepthOrderKey lastKind, qlonglong lastV
     return lastKind != DepthOrderKey::None && kind != DepthOrderKey::None && lastKind == kind && value < lastValue;
 }
 
-double DomV2Window::snapPriceToRowGrid(double p, double baseTick, int group) {
+double DomLadderRules::snapPriceToRowGrid(double p, double baseTick, int group) {
     if (group >= 2 && baseTick * group > 0) {
         const double g = baseTick * group;
         return g * std::floor(p / g + 1e-9);

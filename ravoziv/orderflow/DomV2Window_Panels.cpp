@@ -36,49 +36,49 @@ static double domPanelPriceY(const std::vector<DomV2Window::LadderRow>& rows, in
     return rowsTop + rowHeight * (m + (P - p) / step);
 }
 
-void DomV2Window::paintFootprintPanel(SkCanvas* c, Frame& f) {
+void DomV2Window::State::paintFootprintPanel(SkCanvas* c, Frame& f) {
     const float A = f.footprint.w;
-    if (!m_d->footprintEnabled || A <= 8 || m_d->rows.empty())
+    if (!footprintEnabled || A <= 8 || rows.empty())
         return;
-    const float ladderH = m_d->rowHeight * float(m_d->rowCount);
-    const SkRect panel = SkRect::MakeLTRB(6, m_d->rowsTop, A + 6, m_d->rowsTop + ladderH);
-    if (m_d->footprintCandles.empty() && !(m_d->footprintBrick > 0 && !m_d->renkoBricks.empty())) {
+    const float ladderH = rowHeight * float(rowCount);
+    const SkRect panel = SkRect::MakeLTRB(6, rowsTop, A + 6, rowsTop + ladderH);
+    if (footprintCandles.empty() && !(footprintBrick > 0 && !renkoBricks.empty())) {
         c->drawRect(panel, SkPaint(pal(8)));
         SkPaint tp(0xFF666670);
         tp.setAntiAlias(true);
         const SkFont font = makeMonoFontCrisp(8.5f, false);
-        drawCachedText(c, tr_("FOOTPRINT").toUtf8().constData(), 11, std::round(m_d->rowsTop + 13), font, tp);
+        drawCachedText(c, tr_("FOOTPRINT").toUtf8().constData(), 11, std::round(rowsTop + 13), font, tp);
         const QByteArray waiting = tr_("waiting for tape").toUtf8();
-        c->drawSimpleText(waiting.constData(), size_t(waiting.size()), SkTextEncoding::kUTF8, 11, m_d->rowsTop + 25, font,
+        c->drawSimpleText(waiting.constData(), size_t(waiting.size()), SkTextEncoding::kUTF8, 11, rowsTop + 25, font,
                           tp);
         return;
     }
     c->drawRect(panel, SkPaint(pal(8)));
 
     std::deque<FpCandle> owned;
-    const std::deque<FpCandle>* bars = &m_d->footprintCandles;
-    if (m_d->footprintBrick > 0) {
-        owned = renkoBandCandles();
+    const std::deque<FpCandle>* bars = &footprintCandles;
+    if (footprintBrick > 0) {
+        owned = owner->renkoBandCandles();
         bars = &owned;
-    } else if (m_d->footprintTfMinutes >= 2) {
-        owned = footprintBars(m_d->footprintTfMinutes);
+    } else if (footprintTfMinutes >= 2) {
+        owned = owner->footprintBars(footprintTfMinutes);
         bars = &owned;
     }
     const size_t n = std::min<size_t>(bars->size(), 6);
     if (n == 0)
         return;
-    const double s = rowStep();
+    const double s = owner->rowStep();
     std::vector<DomFpDrawCandle> drawn(n);
     double D = 1;
     for (size_t i = 0; i < n; ++i) {
         DomFpDrawCandle& d = drawn[i];
         d.source = &(*bars)[bars->size() - n + i];
         const double q = d.source->tick > 0 ? d.source->tick : 0.25;
-        d.regrouped = q * 1.0001 < s && m_d->centerPrice > 0;
+        d.regrouped = q * 1.0001 < s && centerPrice > 0;
         if (d.regrouped) {
             for (auto it = d.source->cells.cbegin(); it != d.source->cells.cend(); ++it) {
                 const int64_t row =
-                    std::llround(m_d->rowCount * 0.5 + m_d->scrollTicks - (double(it.key()) * q - m_d->centerPrice) / s);
+                    std::llround(rowCount * 0.5 + scrollTicks - (double(it.key()) * q - centerPrice) / s);
                 FpCell& cell = d.rowCells[row];
                 cell.buy += it->buy;
                 cell.sell += it->sell;
@@ -99,7 +99,7 @@ void DomV2Window::paintFootprintPanel(SkCanvas* c, Frame& f) {
     }
 
     const float w = std::max((A - 2.0f * float(n + 1)) / float(n), 34.0f);
-    const float h = std::max(std::ceil(m_d->rowHeight), 1.0f);
+    const float h = std::max(std::ceil(rowHeight), 1.0f);
     const bool numbers = h >= 7.5f && w >= 40;
     const float fontSize = std::min(h - 1.5f, 8.0f);
     const SkFont font = makeMonoFontCrisp(std::max(fontSize, 1.0f), true);
@@ -116,10 +116,10 @@ void DomV2Window::paintFootprintPanel(SkCanvas* c, Frame& f) {
         const double q = d.source->tick > 0 ? d.source->tick : 0.25;
         const auto cell = [&](int64_t key, const FpCell& v, double price) {
             const float y =
-                m_d->rows.empty()
-                    ? std::floor(m_d->rowsTop)
-                    : float(std::floor(domPanelPriceY(m_d->rows, m_d->rowCount, m_d->rowsTop, m_d->rowHeight, s, price)));
-            if (y < m_d->rowsTop - 1 || y > m_d->rowsTop + ladderH)
+                rows.empty()
+                    ? std::floor(rowsTop)
+                    : float(std::floor(domPanelPriceY(rows, rowCount, rowsTop, rowHeight, s, price)));
+            if (y < rowsTop - 1 || y > rowsTop + ladderH)
                 return;
             const double delta = v.buy - v.sell;
             const QColor& side = delta >= 0 ? kLong : kShort;
@@ -149,25 +149,25 @@ void DomV2Window::paintFootprintPanel(SkCanvas* c, Frame& f) {
         };
         if (d.regrouped) {
             for (auto it = d.rowCells.cbegin(); it != d.rowCells.cend(); ++it)
-                cell(it.key(), *it, m_d->centerPrice + (m_d->rowCount * 0.5 + m_d->scrollTicks - double(it.key())) * s);
+                cell(it.key(), *it, centerPrice + (rowCount * 0.5 + scrollTicks - double(it.key())) * s);
         } else {
             for (auto it = d.source->cells.cbegin(); it != d.source->cells.cend(); ++it)
                 cell(it.key(), *it, double(it.key()) * q);
         }
     }
-    if (m_d->clusterBubblesEnabled)
+    if (clusterBubblesEnabled)
         paintFootprintBubbles(c, drawn, w, h, s);
 }
 
 // A bubble marks a cell that traded close to its bar's point of control and at least as much
 // as each neighbour: where size actually cleared, not just the heaviest row.
-void DomV2Window::paintFootprintBubbles(SkCanvas* c, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
+void DomV2Window::State::paintFootprintBubbles(SkCanvas* c, const std::vector<DomFpDrawCandle>& drawn, float w, float h,
                                         double s) {
     double E = 1;
     for (const DomFpDrawCandle& d : drawn)
         E = std::max(E, d.pocVolume);
     const float R = std::min(w * 0.6f, 26.0f);
-    const float ladderBottom = m_d->rowsTop + m_d->rowHeight * float(m_d->rowCount);
+    const float ladderBottom = rowsTop + rowHeight * float(rowCount);
     SkPaint fill(0), ring(0);
     fill.setAntiAlias(true);
     ring.setAntiAlias(true);
@@ -189,11 +189,11 @@ void DomV2Window::paintFootprintBubbles(SkCanvas* c, const std::vector<DomFpDraw
             };
             if (total < neighbour(it.key() + 1) || total < neighbour(it.key() - 1))
                 continue;
-            const double price = d.regrouped ? m_d->centerPrice + (m_d->rowCount * 0.5 + m_d->scrollTicks - double(it.key())) * s
+            const double price = d.regrouped ? centerPrice + (rowCount * 0.5 + scrollTicks - double(it.key())) * s
                                              : double(it.key()) * q;
             const float cy =
-                float(std::floor(domPanelPriceY(m_d->rows, m_d->rowCount, m_d->rowsTop, m_d->rowHeight, s, price))) + h / 2;
-            if (cy < m_d->rowsTop - R || cy > ladderBottom + R)
+                float(std::floor(domPanelPriceY(rows, rowCount, rowsTop, rowHeight, s, price))) + h / 2;
+            if (cy < rowsTop - R || cy > ladderBottom + R)
                 continue;
             const float r = std::clamp(6.0f + float(std::sqrt(total / E)) * (R - 6.0f), 6.0f, std::max(R, 6.0f));
             const QColor& side = it->sell <= it->buy ? kLong : kShort;
@@ -208,38 +208,38 @@ void DomV2Window::paintFootprintBubbles(SkCanvas* c, const std::vector<DomFpDraw
 // ---------------------------------------------------------------------------------------
 // Value areas over four rolling windows and their composite.
 
-void DomV2Window::paintMtfValueAreas(SkCanvas* c, Frame& f) {
+void DomV2Window::State::paintMtfValueAreas(SkCanvas* c, Frame& f) {
     const float A = f.footprint.w, B = f.va.w;
-    if (!m_d->mtfVaEnabled || B <= 8 || m_d->rows.empty())
+    if (!mtfVaEnabled || B <= 8 || rows.empty())
         return;
-    const float ladderH = m_d->rowHeight * float(m_d->rowCount);
-    const int n = std::max(int(ladderH / m_d->rowHeight), 3);
-    const double s = rowStep();
-    if (f.now - m_d->mtfBuiltMs >= 301 || std::fabs(s - m_d->mtfBuiltStep) > 1e-9) {
-        for (auto& window : m_d->mtfWindowVolume)
+    const float ladderH = rowHeight * float(rowCount);
+    const int n = std::max(int(ladderH / rowHeight), 3);
+    const double s = owner->rowStep();
+    if (f.now - mtfBuiltMs >= 301 || std::fabs(s - mtfBuiltStep) > 1e-9) {
+        for (auto& window : mtfWindowVolume)
             window.clear();
         static constexpr int64_t kAges[4] = {120000, 300000, 900000, 1800000};
-        for (const MtfTrade& t : m_d->mtfTrades) {
+        for (const MtfTrade& t : mtfTrades) {
             const qint64 key = std::llround(t.price / s);
             const int64_t age = f.now - t.atMs;
             for (int w = 0; w < 4; ++w)
                 if (age <= kAges[w])
-                    m_d->mtfWindowVolume[size_t(w)][key] += t.size;
+                    mtfWindowVolume[size_t(w)][key] += t.size;
         }
-        m_d->mtfBuiltMs = f.now;
-        m_d->mtfBuiltStep = s;
+        mtfBuiltMs = f.now;
+        mtfBuiltStep = s;
     }
-    const int m = m_d->rowCount / 2;
-    const double P = m_d->rows[size_t(std::min(m, int(m_d->rows.size()) - 1))].price;
+    const int m = rowCount / 2;
+    const double P = rows[size_t(std::min(m, int(rows.size()) - 1))].price;
     const auto keyOf = [&](int r) { return qint64(std::llround((P + double(m - r) * s) / s)); };
     const float x0 = A + 6;
-    c->drawRect(SkRect::MakeLTRB(x0, m_d->rowsTop, x0 + B, m_d->rowsTop + ladderH), SkPaint(pal(1)));
+    c->drawRect(SkRect::MakeLTRB(x0, rowsTop, x0 + B, rowsTop + ladderH), SkPaint(pal(1)));
     const float L = std::max((B - 46 - 25) * 0.25f, 8.0f);
-    const float rowH = std::ceil(m_d->rowHeight);
-    std::vector<double>& composite = m_d->scratchA;
+    const float rowH = std::ceil(rowHeight);
+    std::vector<double>& composite = scratchA;
     composite.assign(size_t(n), 0.0);
     for (int w = 0; w < 4; ++w) {
-        const QHash<qint64, double>& vol = m_d->mtfWindowVolume[size_t(w)];
+        const QHash<qint64, double>& vol = mtfWindowVolume[size_t(w)];
         double V = 0;
         qint64 vKey = 0;
         for (auto it = vol.cbegin(); it != vol.cend(); ++it)
@@ -256,8 +256,8 @@ void DomV2Window::paintMtfValueAreas(SkCanvas* c, Frame& f) {
             pocRow = double(vKey) * s > P ? -1 : n;
         const float x = x0 + 5 + float(w) * (L + 5);
         for (int r = 0; r < n; ++r) {
-            const float y = std::floor(m_d->rowsTop + float(r) * m_d->rowHeight);
-            if (y > m_d->rowsTop + ladderH)
+            const float y = std::floor(rowsTop + float(r) * rowHeight);
+            if (y > rowsTop + ladderH)
                 break;
             const double v = V > 0 ? vol.value(keyOf(r)) / V : 0.0;
             composite[size_t(r)] += v * 0.25;
@@ -279,17 +279,17 @@ void DomV2Window::paintMtfValueAreas(SkCanvas* c, Frame& f) {
         return;
     const float xc = x0 + 5 + 4 * (L + 5);
     for (int r = 0; r < n; ++r) {
-        const float y = std::floor(m_d->rowsTop + float(r) * m_d->rowHeight);
-        if (y > m_d->rowsTop + ladderH)
+        const float y = std::floor(rowsTop + float(r) * rowHeight);
+        if (y > rowsTop + ladderH)
             break;
         const float len = float(composite[size_t(r)] / C) * 43;
         if (len >= 0.6f)
             c->drawRect(SkRect::MakeXYWH(xc, y, len, rowH), SkPaint(0xFF5A5A5A));
     }
-    const float y = std::floor(m_d->rowsTop + float(cRow) * m_d->rowHeight);
-    if (y <= m_d->rowsTop + ladderH) {
+    const float y = std::floor(rowsTop + float(cRow) * rowHeight);
+    if (y <= rowsTop + ladderH) {
         c->drawRect(SkRect::MakeXYWH(xc, y, 10, rowH), SkPaint(0xFFFFFF00));
-        const float boxTop = y - 14 >= m_d->rowsTop ? y - 14 : y + rowH + 1;
+        const float boxTop = y - 14 >= rowsTop ? y - 14 : y + rowH + 1;
         c->drawRect(SkRect::MakeXYWH(std::round(xc), std::round(boxTop), 45, 13), SkPaint(0xFFFFA500));
         SkPaint tp(0xFF000000);
         tp.setAntiAlias(true);

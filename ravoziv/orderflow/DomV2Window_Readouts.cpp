@@ -13,12 +13,10 @@ void DomV2Window::setStatsBoxPlacementForTest(int placement) { m_d->statsBoxPlac
 auto DomV2Window::measuredEdge() const -> const MeasuredEdgeSet& { return m_d->measuredEdge; }
 auto DomV2Window::renkoBricks() const -> const std::vector<FpCandle>& { return m_d->renkoBricks; }
 auto DomV2Window::renkoStatus() const -> const QString& { return m_d->renkoStatus; }
-auto DomV2Window::renkoDelayed() const -> bool { return m_d->renkoDelayed; }
 auto DomV2Window::backfillSymbol() const -> const QString& { return m_d->backfillSymbol; }
 auto DomV2Window::flowDetector() const -> const DomFlowDetector& { return m_d->flowDetector; }
 auto DomV2Window::sessionPocPrice() const -> double { return m_d->sessionPocPrice; }
 auto DomV2Window::latchedVwap() const -> double { return m_d->latchedVwap; }
-auto DomV2Window::liveBackfillEnabled() const -> bool { return m_d->liveBackfillEnabled; }
 auto DomV2Window::sessionSeed() const -> SessSeed { return m_d->sessionSeed; }
 auto DomV2Window::holdsSeedSlot() const -> bool { return m_d->holdsSeedSlot; }
 auto DomV2Window::seedCoveredFromMs() const -> int64_t { return m_d->seedCoveredFromMs; }
@@ -41,13 +39,11 @@ auto DomV2Window::rowHeight() const -> float { return m_d->rowHeight; }
 auto DomV2Window::scrollTicks() const -> int { return m_d->scrollTicks; }
 auto DomV2Window::followPrice() const -> bool { return m_d->followPrice; }
 auto DomV2Window::keepCentered() const -> bool { return m_d->keepCentered; }
-auto DomV2Window::lastDepthMs() const -> int64_t { return m_d->lastDepthMs; }
 auto DomV2Window::crossedStreak() const -> int { return m_d->crossedStreak; }
 auto DomV2Window::backwardStreak() const -> int { return m_d->backwardStreak; }
 auto DomV2Window::pullEvents() const -> const std::deque<PullEvent>& { return m_d->pullEvents; }
 auto DomV2Window::armed() const -> bool { return m_d->armed; }
 auto DomV2Window::riskLockedOut() const -> bool { return m_d->riskLockedOut; }
-auto DomV2Window::tradingUiEnabled() const -> bool { return m_d->tradingUiEnabled; }
 auto DomV2Window::tradeQty() const -> int { return m_d->tradeQty; }
 auto DomV2Window::tpTicks() const -> int { return m_d->tpTicks; }
 auto DomV2Window::slTicks() const -> int { return m_d->slTicks; }
@@ -72,7 +68,6 @@ auto DomV2Window::layoutInvalidations() const -> uint64_t { return m_d->layoutIn
 auto DomV2Window::rowsPaintedLastFrame() const -> int { return m_d->rowsPaintedLastFrame; }
 auto DomV2Window::frameCount() const -> uint64_t { return m_d->frameCount; }
 auto DomV2Window::recenterCount() const -> uint64_t { return m_d->recenterCount; }
-auto DomV2Window::needsRepaint() const -> bool { return m_d->needsRepaint; }
 auto DomV2Window::lastFrameTickMs() const -> int64_t { return m_d->lastFrameTickMs; }
 auto DomV2Window::lastTradePrice() const -> double { return m_d->lastTradePrice; }
 auto DomV2Window::lastTradeBuy() const -> bool { return m_d->lastTradeBuy; }
@@ -80,14 +75,12 @@ auto DomV2Window::deltaColumns() const -> const std::deque<DeltaCol>& { return m
 auto DomV2Window::recentPrints() const -> const std::deque<TradeTick>& { return m_d->recentPrints; }
 auto DomV2Window::sessionProfile() const -> const QHash<qint64, PriceVol>& { return m_d->sessionProfile; }
 auto DomV2Window::latchedProfile() const -> const QHash<qint64, PriceVol>& { return m_d->latchedProfile; }
-auto DomV2Window::deltaBaseline() const -> const QHash<qint64, PriceVol>& { return m_d->deltaBaseline; }
 auto DomV2Window::deltaBaselineActive() const -> bool { return m_d->deltaBaselineActive; }
 auto DomV2Window::sessionMaxLevelDelta() const -> double { return m_d->sessionMaxLevelDelta; }
 auto DomV2Window::sessionVwap() const -> double { return m_d->sessionVwap; }
 auto DomV2Window::sessionVolume() const -> double { return m_d->sessionVolume; }
 auto DomV2Window::mtfTrades() const -> const std::deque<MtfTrade>& { return m_d->mtfTrades; }
 auto DomV2Window::footprintCandles() const -> const std::deque<FpCandle>& { return m_d->footprintCandles; }
-auto DomV2Window::renkoPrints() const -> const std::deque<RenkoPrint>& { return m_d->renkoPrints; }
 auto DomV2Window::avgPrintSize() const -> double { return m_d->avgPrintSize; }
 auto DomV2Window::printSeq() const -> int64_t { return m_d->printSeq; }
 auto DomV2Window::reconTapeLevels() const -> const QHash<qint64, RTapeLevel>& { return m_d->reconTapeLevels; }
@@ -99,8 +92,6 @@ auto DomV2Window::baseTick() const -> double { return m_d->baseTick; }
 auto DomV2Window::volBars() const -> const std::array<VolBar, 4>& { return m_d->volBars; }
 auto DomV2Window::volBarIndex() const -> int { return m_d->volBarIndex; }
 auto DomV2Window::volBarStartMs() const -> int64_t { return m_d->volBarStartMs; }
-auto DomV2Window::lastPrintRowKey() const -> int64_t { return m_d->lastPrintRowKey; }
-auto DomV2Window::lastPrintRowChanged() const -> bool { return m_d->lastPrintRowChanged; }
 auto DomV2Window::fadeCells() const -> const QHash<qint64, FadeCell>& { return m_d->fadeCells; }
 auto DomV2Window::tsTrades() const -> const std::deque<TsTrade>& { return m_d->tsTrades; }
 auto DomV2Window::tapeTrades() const -> const std::deque<TapeTrade>& { return m_d->tapeTrades; }
@@ -117,15 +108,12 @@ auto DomV2Window::footprintBrick() const -> double { return m_d->footprintBrick;
 auto DomV2Window::gexLevels() const -> const QList<RavozivGexLevel>& { return m_d->gexLevels; }
 auto DomV2Window::mag7Version() const -> uint64_t { return m_d->mag7Version; }
 auto DomV2Window::mag7LegDisplay() const -> const std::vector<float>& { return m_d->mag7LegDisplay; }
-auto DomV2Window::animateUntilMs() const -> int64_t { return m_d->animateUntilMs; }
 auto DomV2Window::mag7Candles() const -> const QList<Mag7Candle>& { return m_d->mag7Candles; }
-auto DomV2Window::isMag7Enabled() const -> bool { return m_d->mag7Enabled; }
 auto DomV2Window::isClusterBubblesEnabled() const -> bool { return m_d->clusterBubblesEnabled; }
 auto DomV2Window::isDepthProfileEnabled() const -> bool { return m_d->depthProfileEnabled; }
 auto DomV2Window::isGexEnabled() const -> bool { return m_d->gexEnabled; }
 auto DomV2Window::isVolumeBucketsEnabled() const -> bool { return m_d->volumeBucketsEnabled; }
 auto DomV2Window::isTapeStripEnabled() const -> bool { return m_d->tapeStripEnabled; }
-auto DomV2Window::isReconTapeEnabled() const -> bool { return m_d->reconTapeEnabled; }
 auto DomV2Window::isCumDepthEnabled() const -> bool { return m_d->cumDepthEnabled; }
 auto DomV2Window::isFootprintEnabled() const -> bool { return m_d->footprintEnabled; }
 auto DomV2Window::tapePacedFade() const -> bool { return m_d->tapePacedFade; }

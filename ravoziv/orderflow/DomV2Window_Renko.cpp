@@ -162,7 +162,7 @@ std::deque<DomV2Window::FpCandle> DomV2Window::renkoBandCandles() const {
     return out;
 }
 
-std::vector<DomV2Window::FpCandle> DomV2Window::foldRenkoTail(double last, double brick, double tick,
+std::vector<DomV2Window::FpCandle> DomLadderRules::foldRenkoTail(double last, double brick, double tick,
                                                               const std::vector<RenkoPrint>& prints) {
     std::vector<FpCandle> out;
     if (!(last > 0) || !(brick > 0))

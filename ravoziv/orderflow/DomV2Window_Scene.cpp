@@ -70,14 +70,14 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     canvas->drawColor(pal(7), SkBlendMode::kSrc);
     paintHeader(canvas, f);
     if (!m_d->hasBook) {
-        paintFeedBanner(canvas, f);
+        m_d->paintFeedBanner(canvas, f);
         m_d->rowsPaintedLastFrame = 0;
         return;
     }
     canvas->drawRect(SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H)), SkPaint(pal(39)));
     computeLayout(f);
-    computeScales(f);
-    paintColumnHeaders(canvas, f);
+    m_d->computeScales(f);
+    m_d->paintColumnHeaders(canvas, f);
     f.font95 = makeMonoFontCrisp(std::min(m_d->rowHeight - 2, 9.5f), false);
     f.font95b = makeMonoFontCrisp(std::min(m_d->rowHeight - 2, 9.5f), true);
     f.font85 = makeMonoFontCrisp(std::min(m_d->rowHeight - 3, 8.5f), false);
@@ -93,28 +93,28 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         ProfScope overlay(prof, 2);
         // The column dividers run the ladder's full height; the canvas fills them in bands, so
         // Qt keeps them on this thread.
-        paintSessionLines(canvas, f);
-        paintGridOverlay(canvas, f);
-        paintOrders(canvas, f);
-        paintIndexStrip(canvas, f);
-        paintArmingBanner(canvas, f); // over the strip, so the message is never cut
+        m_d->paintSessionLines(canvas, f);
+        m_d->paintGridOverlay(canvas, f);
+        m_d->paintOrders(canvas, f);
+        m_d->paintIndexStrip(canvas, f);
+        m_d->paintArmingBanner(canvas, f); // over the strip, so the message is never cut
     }
     {
         ProfScope gutter(prof, 3);
-        paintGutter(canvas, f); // opens the row-aligned layer
+        m_d->paintGutter(canvas, f); // opens the row-aligned layer
     }
     {
-        paintMtfValueAreas(canvas, f);
+        m_d->paintMtfValueAreas(canvas, f);
         ProfScope fpband(prof, 4);
-        paintFootprintPanel(canvas, f);
-        paintGexLevels(canvas, f);
+        m_d->paintFootprintPanel(canvas, f);
+        m_d->paintGexLevels(canvas, f);
         canvas->restore(); // the row-aligned layer
     }
     {
         ProfScope meter(prof, 6);
-        paintTapeDeltaStrip(canvas, f);
+        m_d->paintTapeDeltaStrip(canvas, f);
         m_d->statsBoxShownPlacement = 0;
-        paintStatsBox(canvas, f.W, f.H);
+        m_d->paintStatsBox(canvas, f.W, f.H);
     }
 }
 
@@ -221,14 +221,14 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
     }
 }
 
-void DomV2Window::paintFeedBanner(SkCanvas* canvas, Frame& f) {
-    const QByteArray titleText = (m_d->feedAuthState == DomFeedReconnecting ? tr_("RECONNECTING\u2026")
-                                  : m_d->feedAuthState == DomFeedExpired    ? tr_("SESSION EXPIRED")
+void DomV2Window::State::paintFeedBanner(SkCanvas* canvas, Frame& f) {
+    const QByteArray titleText = (feedAuthState == DomFeedReconnecting ? tr_("RECONNECTING\u2026")
+                                  : feedAuthState == DomFeedExpired    ? tr_("SESSION EXPIRED")
                                                                          : tr_("NO LIVE FEED"))
                                      .toUtf8();
     const QByteArray subtitleText =
-        (m_d->feedAuthState == DomFeedReconnecting ? tr_("Your session refreshed \u2014 restoring the live feed")
-         : m_d->feedAuthState == DomFeedExpired    ? tr_("Sign in again to restore your live feed")
+        (feedAuthState == DomFeedReconnecting ? tr_("Your session refreshed \u2014 restoring the live feed")
+         : feedAuthState == DomFeedExpired    ? tr_("Sign in again to restore your live feed")
                                                 : tr_("Connect a data source in Broker Connections"))
             .toUtf8();
     const char* title = titleText.constData();
@@ -247,25 +247,25 @@ void DomV2Window::paintFeedBanner(SkCanvas* canvas, Frame& f) {
                    std::round(cy + 16), subFont, subPaint);
 }
 
-void DomV2Window::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
+void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     const SkFont font = makeMonoFontCrisp(8.5f, false);
     SkPaint paint(0xFF6A6A72);
     paint.setAntiAlias(true);
-    const float y = std::round(m_d->rowsTop - 3);
+    const float y = std::round(rowsTop - 3);
     const auto at = [&](const char* text, float x) { drawCachedText(canvas, text, std::round(x), y, font, paint); };
     const auto right = [&](const char* text, const DomCol& col) {
         at(text, col.right() - measureAscii(font, text, std::strlen(text)) - 3);
     };
     if (f.footprint.w > 8) {
         QString fp;
-        if (m_d->footprintBrick > 0) {
-            fp = tr_("RENKO %1pt").arg(QString::number(m_d->footprintBrick, 'g', 6));
-            if (m_d->renkoDelayed)
+        if (footprintBrick > 0) {
+            fp = tr_("RENKO %1pt").arg(QString::number(footprintBrick, 'g', 6));
+            if (renkoDelayed)
                 fp += QLatin1Char(' ') + tr_("DELAYED");
-            else if (m_d->renkoBricks.empty() && !m_d->renkoStatus.isEmpty())
-                fp += QLatin1Char(' ') + tr_(m_d->renkoStatus).toUpper();
-        } else if (m_d->footprintTfMinutes >= 2) {
-            fp = tr_("FOOTPRINT %1m").arg(m_d->footprintTfMinutes);
+            else if (renkoBricks.empty() && !renkoStatus.isEmpty())
+                fp += QLatin1Char(' ') + tr_(renkoStatus).toUpper();
+        } else if (footprintTfMinutes >= 2) {
+            fp = tr_("FOOTPRINT %1m").arg(footprintTfMinutes);
         }
         if (!fp.isEmpty())
             at(fp.toUtf8().constData(), 8);
@@ -280,14 +280,14 @@ void DomV2Window::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     right(domColumnTr("PRICE").constData(), f.price);
     at("\u0192a", f.askFlow.x + 1);
     at(domColumnTr("ASK").constData(), f.ask.x + 3);
-    at(m_d->mag7Enabled ? (isEurexSymbol(m_d->symbol) ? "EU" : "MAG7") : "PS", f.ps.x + 2);
+    at(mag7Enabled ? (isEurexSymbol(symbol) ? "EU" : "MAG7") : "PS", f.ps.x + 2);
     at("B2", f.b2.x + 2);
     if (f.recon.w > 0)
         at(domColumnTr("TAPE").constData(), f.recon.x + 2);
     static thread_local QByteArray sellBuy;
     sellBuy = tr_("SELL  BUY").toUtf8();
     at(sellBuy.constData(), f.tapeDelta.x + 3);
-    canvas->drawRect(SkRect::MakeLTRB(f.coreX0, m_d->rowsTop - 1, f.coreEnd, m_d->rowsTop), SkPaint(pal(6)));
+    canvas->drawRect(SkRect::MakeLTRB(f.coreX0, rowsTop - 1, f.coreEnd, rowsTop), SkPaint(pal(6)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -386,39 +386,39 @@ void DomV2Window::computeLayout(Frame& f) {
     m_d->hits[size_t(Hit::TradedColumn)] = QRectF(f.tapeDelta.x, m_d->rowsTop, f.tapeDelta.w, ladderH);
 }
 
-void DomV2Window::computeScales(Frame& f) {
-    std::vector<double>& bids = m_d->scratchA;
-    std::vector<double>& asks = m_d->scratchB;
+void DomV2Window::State::computeScales(Frame& f) {
+    std::vector<double>& bids = scratchA;
+    std::vector<double>& asks = scratchB;
     bids.clear();
     asks.clear();
     f.peakSizeMax = 1;
     f.visibleVolumeMax = 1;
-    for (const LadderRow& r : m_d->rows) {
+    for (const LadderRow& r : rows) {
         f.peakSizeMax = std::max({f.peakSizeMax, r.bidPeak, r.askPeak});
         if (r.bidSize)
             bids.push_back(r.bidSize);
         if (r.askSize)
             asks.push_back(r.askSize);
-        if (!m_d->latchedProfile.isEmpty()) {
-            const auto it = m_d->latchedProfile.constFind(domPriceKey(r.price));
-            if (it != m_d->latchedProfile.cend())
+        if (!latchedProfile.isEmpty()) {
+            const auto it = latchedProfile.constFind(domPriceKey(r.price));
+            if (it != latchedProfile.cend())
                 f.visibleVolumeMax = std::max(f.visibleVolumeMax, it->buy + it->sell);
         }
     }
-    const double p = m_d->sizePercentile / 100.0;
+    const double p = sizePercentile / 100.0;
     f.bidSizeScale = domPercentile(bids, p);
     f.askSizeScale = domPercentile(asks, p);
-    f.priceDecimals = domPriceDecimals(m_d->baseTick);
-    f.priceStyle = priceStyleForSymbol(m_d->symbol);
+    f.priceDecimals = domPriceDecimals(baseTick);
+    f.priceStyle = priceStyleForSymbol(symbol);
     f.fadeCellScale = 1;
     f.recentVolume.clear();
-    for (auto it = m_d->tsTrades.crbegin(); it != m_d->tsTrades.crend() && f.now - it->atMs <= 5000; ++it) {
+    for (auto it = tsTrades.crbegin(); it != tsTrades.crend() && f.now - it->atMs <= 5000; ++it) {
         PriceVol& pv = f.recentVolume[domPriceKey(it->price)];
         (it->buy ? pv.buy : pv.sell) += it->size;
     }
     bids.clear();
     if (!f.recentVolume.isEmpty())
-        for (const LadderRow& r : m_d->rows) {
+        for (const LadderRow& r : rows) {
             const auto it = f.recentVolume.constFind(domPriceKey(r.price));
             if (it != f.recentVolume.cend())
                 bids.push_back(it->buy + it->sell);
@@ -426,22 +426,22 @@ void DomV2Window::computeScales(Frame& f) {
     f.recentVolumeScale = domPercentile(bids, 0.9);
 
     f.bestBidRow = f.bestAskRow = -1;
-    for (int i = 0; i < int(m_d->rows.size()); ++i) {
-        if (f.bestBidRow < 0 && m_d->rows[size_t(i)].bidSize)
+    for (int i = 0; i < int(rows.size()); ++i) {
+        if (f.bestBidRow < 0 && rows[size_t(i)].bidSize)
             f.bestBidRow = i;
-        if (m_d->rows[size_t(i)].askSize)
+        if (rows[size_t(i)].askSize)
             f.bestAskRow = i;
     }
     f.midRow = (f.bestBidRow >= 0 && f.bestAskRow >= 0 && f.bestAskRow <= f.bestBidRow)
                    ? (f.bestAskRow + f.bestBidRow + 1) / 2
                    : -1;
     f.lastPriceRow = -1;
-    const double step = rowStep();
-    if (m_d->lastTradePrice > 0 && m_d->centerPrice > 0 && step > 0) {
-        const double v = m_d->rowCount / 2 + m_d->scrollTicks - (m_d->lastTradePrice - m_d->centerPrice) / step;
+    const double step = owner->rowStep();
+    if (lastTradePrice > 0 && centerPrice > 0 && step > 0) {
+        const double v = rowCount / 2 + scrollTicks - (lastTradePrice - centerPrice) / step;
         if (v >= -100000000.0) {
             const long long r = std::llround(v);
-            if (r >= 0 && r < m_d->rowCount)
+            if (r >= 0 && r < rowCount)
                 f.lastPriceRow = int(r);
         }
     }
@@ -449,29 +449,29 @@ void DomV2Window::computeScales(Frame& f) {
 
     // Delta scale: 0.9 percentile of |buy - sell| at the visible prices.
     bids.clear();
-    if (!m_d->latchedProfile.isEmpty())
-        for (const LadderRow& r : m_d->rows) {
-            const auto it = m_d->latchedProfile.constFind(domPriceKey(r.price));
-            if (it != m_d->latchedProfile.cend() && it->buy != it->sell)
+    if (!latchedProfile.isEmpty())
+        for (const LadderRow& r : rows) {
+            const auto it = latchedProfile.constFind(domPriceKey(r.price));
+            if (it != latchedProfile.cend() && it->buy != it->sell)
                 bids.push_back(std::fabs(it->buy - it->sell));
         }
     f.deltaScale = domPercentile(bids, 0.9);
 
     f.anchorPrice = 0;
     f.anchorKey = -1;
-    if (f.anchorRow >= 0 && f.anchorRow < int(m_d->rows.size()) && m_d->rows[size_t(f.anchorRow)].price > 0) {
-        f.anchorPrice = m_d->rows[size_t(f.anchorRow)].price;
+    if (f.anchorRow >= 0 && f.anchorRow < int(rows.size()) && rows[size_t(f.anchorRow)].price > 0) {
+        f.anchorPrice = rows[size_t(f.anchorRow)].price;
         f.anchorKey = domPriceKey(f.anchorPrice);
     }
-    f.lastKey = m_d->lastTradePrice > 0 ? domPriceKey(m_d->lastTradePrice) : -1;
+    f.lastKey = lastTradePrice > 0 ? domPriceKey(lastTradePrice) : -1;
 
     // Reconstructed tape: the 0.9 percentile and the largest total of the levels still alive.
     f.reconTapeScale = f.reconTapeMax = 0;
-    if (f.recon.w > 0 && !m_d->reconTapeLevels.isEmpty()) {
+    if (f.recon.w > 0 && !reconTapeLevels.isEmpty()) {
         bids.clear();
-        for (const RTapeLevel& lv : m_d->reconTapeLevels) {
-            const uint64_t window = uint64_t(m_d->tapeFadePrints) * (lv.big ? 3u : 1u);
-            if (uint64_t(m_d->printSeq - lv.lastSeq) < window && lv.volume > 0) {
+        for (const RTapeLevel& lv : reconTapeLevels) {
+            const uint64_t window = uint64_t(tapeFadePrints) * (lv.big ? 3u : 1u);
+            if (uint64_t(printSeq - lv.lastSeq) < window && lv.volume > 0) {
                 bids.push_back(lv.volume);
                 f.reconTapeMax = std::max(f.reconTapeMax, lv.volume);
             }
@@ -479,24 +479,24 @@ void DomV2Window::computeScales(Frame& f) {
         f.reconTapeScale = bids.empty() ? 0.0 : domPercentile(bids, 0.9);
     }
     f.visiblePeakBidTotal = f.visiblePeakAskTotal = 0;
-    for (const LadderRow& r : m_d->rows) {
+    for (const LadderRow& r : rows) {
         f.visiblePeakBidTotal += r.bidPeak;
         f.visiblePeakAskTotal += r.askPeak;
     }
 
     // The session point of control: the visible row with the most latched volume, topmost on a tie.
-    if (m_d->sessionVolume > 0 && !m_d->rows.empty()) {
+    if (sessionVolume > 0 && !rows.empty()) {
         double best = 0;
         double bestPrice = 0;
-        for (const LadderRow& r : m_d->rows) {
-            const auto it = m_d->latchedProfile.constFind(domPriceKey(r.price));
-            if (it != m_d->latchedProfile.cend() && it->buy + it->sell > best) {
+        for (const LadderRow& r : rows) {
+            const auto it = latchedProfile.constFind(domPriceKey(r.price));
+            if (it != latchedProfile.cend() && it->buy + it->sell > best) {
                 best = it->buy + it->sell;
                 bestPrice = r.price;
             }
         }
         if (best > 0)
-            m_d->sessionPocPrice = bestPrice;
+            sessionPocPrice = bestPrice;
     }
 }
 
@@ -690,7 +690,7 @@ void DomV2Window::paintRows(SkCanvas* c, Frame& f, float origin, const std::vect
 // Session lines: the session VWAP and point of control, labelled with how much of the session
 // the statistics cover.
 
-QByteArray DomV2Window::seedStatusSuffix(SessSeed state, int64_t span) {
+QByteArray DomLadderRules::seedStatusSuffix(SessSeed state, int64_t span) {
     // English, as the lines' state; the lines show it through the lookup (the numbered patterns).
     switch (state) {
     case SessSeed::Seeding:
@@ -707,25 +707,25 @@ QByteArray DomV2Window::seedStatusSuffix(SessSeed state, int64_t span) {
 }
 
 // The pixel-centred y of a price's row line, the price snapped to the row step first.
-float DomV2Window::priceLineY(double price) const {
-    const double step = rowStep();
+float DomV2Window::State::priceLineY(double price) const {
+    const double step = owner->rowStep();
     const double snapped = step > 0 ? step * std::round(price / step) : price;
-    double y = m_d->rowsTop;
-    if (!m_d->rows.empty() && step > 0) {
-        const int m = m_d->rowCount / 2;
-        const double midPrice = m_d->rows[size_t(std::min(m, int(m_d->rows.size()) - 1))].price;
-        y = m_d->rowsTop + ((midPrice - snapped) / step + m) * m_d->rowHeight;
+    double y = rowsTop;
+    if (!rows.empty() && step > 0) {
+        const int m = rowCount / 2;
+        const double midPrice = rows[size_t(std::min(m, int(rows.size()) - 1))].price;
+        y = rowsTop + ((midPrice - snapped) / step + m) * rowHeight;
     }
     return float(std::floor(y)) + 0.5f;
 }
 
-void DomV2Window::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t colour, const char* format,
+void DomV2Window::State::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t colour, const char* format,
                                 const char* suffix, float labelOffset) {
     if (!(price > 0))
         return;
     const float yLine = priceLineY(price);
     const float availH = float(f.H - 86);
-    if (yLine < m_d->rowsTop || yLine > m_d->rowsTop + availH)
+    if (yLine < rowsTop || yLine > rowsTop + availH)
         return;
     c->drawRect(SkRect::MakeLTRB(f.coreX0, yLine - 0.5f, f.coreEnd, yLine + 0.5f), SkPaint(colour));
     char text[80];
@@ -738,47 +738,47 @@ void DomV2Window::drawPriceLine(SkCanvas* c, Frame& f, double price, uint32_t co
     for (int i = 0; i <= 16; ++i) {
         const float candidate = yLine + labelOffset + float(i) * s;
         bool clear = true;
-        for (float b : m_d->frameLabelBaselines)
+        for (float b : frameLabelBaselines)
             clear = clear && std::fabs(b - candidate) >= 10;
         baseline = candidate;
         if (clear || i == 16)
             break;
     }
-    m_d->frameLabelBaselines.push_back(baseline);
+    frameLabelBaselines.push_back(baseline);
     const SkFont font(monoTypeface(), 9);
     SkPaint tp(colour);
     tp.setAntiAlias(true);
     drawCachedText(c, text, std::round(f.coreX0 + 2), std::round(baseline), font, tp);
 }
 
-void DomV2Window::paintSessionLines(SkCanvas* c, Frame& f) {
-    m_d->frameLabelBaselines.clear();
+void DomV2Window::State::paintSessionLines(SkCanvas* c, Frame& f) {
+    frameLabelBaselines.clear();
     const QByteArray suffix =
-        trNumbered(QString::fromLatin1(seedStatusSuffix(m_d->latchedSeedState, m_d->latchedSeedSpanMs))).toUtf8();
-    drawPriceLine(c, f, m_d->latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
-    drawPriceLine(c, f, m_d->sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
+        trNumbered(QString::fromLatin1(seedStatusSuffix(latchedSeedState, latchedSeedSpanMs))).toUtf8();
+    drawPriceLine(c, f, latchedVwap, pal(22), "VWAP  %.2f", suffix.constData(), -1);
+    drawPriceLine(c, f, sessionPocPrice, pal(23), "SessPOC  %.2f", suffix.constData(), 9);
 }
 
 // ---------------------------------------------------------------------------------------
 // Over the grid: depth-flow marks and the veil of a stale book.
 
-void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
-    const float rh = m_d->rowHeight;
-    const float ladderH = rh * float(m_d->rowCount);
-    const double step = rowStep();
+void DomV2Window::State::paintGridOverlay(SkCanvas* c, Frame& f) {
+    const float rh = rowHeight;
+    const float ladderH = rh * float(rowCount);
+    const double step = owner->rowStep();
     const auto rowOf = [&](double p, int& row) {
-        if (m_d->centerPrice <= 0 || step <= 0)
+        if (centerPrice <= 0 || step <= 0)
             return false;
-        const long long r = std::llround(m_d->rowCount / 2 + m_d->scrollTicks - (p - m_d->centerPrice) / step);
-        if (r < 0 || r >= m_d->rowCount)
+        const long long r = std::llround(rowCount / 2 + scrollTicks - (p - centerPrice) / step);
+        if (r < 0 || r >= rowCount)
             return false;
         row = int(r);
         return true;
     };
     // Row separators, except across the size columns so their bars read as one profile.
     const SkPaint sep(withAlpha(0xFF000000, 0x22));
-    for (int i = 1; i < m_d->rowCount; ++i) {
-        const float y = m_d->rowsTop + float(i) * rh - 0.5f;
+    for (int i = 1; i < rowCount; ++i) {
+        const float y = rowsTop + float(i) * rh - 0.5f;
         c->drawRect(SkRect::MakeLTRB(f.coreX0, y - 0.5f, f.bid.x, y + 0.5f), sep);
         c->drawRect(SkRect::MakeLTRB(f.bidFlow.x, y - 0.5f, f.ask.x, y + 0.5f), sep);
         c->drawRect(SkRect::MakeLTRB(f.cumDepth.x, y - 0.5f, f.coreEnd, y + 0.5f), sep);
@@ -799,21 +799,21 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
                               f.coreEnd};
     for (float x : dividers)
         if (x >= 0)
-            c->drawRect(SkRect::MakeLTRB(x - 1, m_d->rowsTop, x, m_d->rowsTop + ladderH), divider);
+            c->drawRect(SkRect::MakeLTRB(x - 1, rowsTop, x, rowsTop + ladderH), divider);
     // The inside market, unless the display is crossed.
     if (f.bestAskRow >= 0 && f.bestBidRow >= 0 && f.bestAskRow <= f.bestBidRow) {
         const SkPaint inside(withAlpha(pal(13), 0x80));
-        const float ya = m_d->rowsTop + float(f.bestAskRow) * rh - 0.5f;
-        const float yb = m_d->rowsTop + float(f.bestBidRow + 1) * rh - 0.5f;
+        const float ya = rowsTop + float(f.bestAskRow) * rh - 0.5f;
+        const float yb = rowsTop + float(f.bestBidRow + 1) * rh - 0.5f;
         c->drawRect(SkRect::MakeLTRB(f.bid.x, ya - 0.5f, f.ask.right(), ya + 0.5f), inside);
         c->drawRect(SkRect::MakeLTRB(f.bid.x, yb - 0.5f, f.ask.right(), yb + 0.5f), inside);
     }
-    const std::vector<DomFlowMark>& marks = m_d->flowDetector.marks;
-    if (!marks.empty() && rh >= 7 && m_d->lastBookChangeMs > 0 && f.now - m_d->lastBookChangeMs <= 5000 &&
-        m_d->flowMarksMs > 0 && f.now - m_d->flowMarksMs <= 5000) {
+    const std::vector<DomFlowMark>& marks = flowDetector.marks;
+    if (!marks.empty() && rh >= 7 && lastBookChangeMs > 0 && f.now - lastBookChangeMs <= 5000 &&
+        flowMarksMs > 0 && f.now - flowMarksMs <= 5000) {
         const SkFont markFont = makeMonoFontCrisp(8, true);
         for (const DomFlowMark& m : marks) {
-            if (m.stage == 2 && !(m.fadeFromMs > 0 && f.now - m.fadeFromMs < m_d->flowDetector.config.fadeMs))
+            if (m.stage == 2 && !(m.fadeFromMs > 0 && f.now - m.fadeFromMs < flowDetector.config.fadeMs))
                 continue;
             int row = 0;
             if (!(m.price > 0) || !rowOf(m.price, row))
@@ -827,7 +827,7 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
             const uint32_t colour = m.bidSide ? pal(43) : pal(46);
             const int alpha = m.stage == 1 ? 0xFF : m.stage == 0 ? 0xB0 : 0x70;
             const float x = m.bidSide ? f.bid.x : f.ask.right() - 2;
-            c->drawRect(SkRect::MakeLTRB(x, m_d->rowsTop + float(first) * rh, x + 2, m_d->rowsTop + float(last + 1) * rh),
+            c->drawRect(SkRect::MakeLTRB(x, rowsTop + float(first) * rh, x + 2, rowsTop + float(last + 1) * rh),
                         SkPaint(withAlpha(colour, alpha)));
             if (m.stage == 2 || rh < 9)
                 continue;
@@ -836,7 +836,7 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
             if (w + 2 > f.bid.w / 2)
                 continue;
             const float bx = m.bidSide ? f.bid.x + 3 : f.ask.right() - 3 - w;
-            const float top = m_d->rowsTop + float(row) * rh;
+            const float top = rowsTop + float(row) * rh;
             if (m.stage == 1)
                 c->drawRect(SkRect::MakeLTRB(bx, top + 1, bx + w, top + rh - 1), SkPaint(pal(3)));
             SkPaint tp(withAlpha(colour, alpha));
@@ -845,10 +845,10 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
         }
     }
     // A book that stopped changing dims over 25 s to a fixed veil, so old depth never reads as live.
-    if (m_d->hasBook && m_d->lastBookChangeMs > 0 && f.now - m_d->lastBookChangeMs > 5000) {
-        const double age = double(f.now - m_d->lastBookChangeMs);
+    if (hasBook && lastBookChangeMs > 0 && f.now - lastBookChangeMs > 5000) {
+        const double age = double(f.now - lastBookChangeMs);
         const int alpha = int(std::min((age - 5000) / 25000, 1.0) * 140);
-        c->drawRect(SkRect::MakeLTRB(0, m_d->rowsTop, float(f.W), m_d->rowsTop + ladderH),
+        c->drawRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + ladderH),
                     SkPaint(withAlpha(0xFF0A0A0C, alpha)));
     }
 }
@@ -856,43 +856,43 @@ void DomV2Window::paintGridOverlay(SkCanvas* c, Frame& f) {
 // ---------------------------------------------------------------------------------------
 // Working orders, position and fills.
 
-void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
-    m_d->orderChipRects.clear();
-    const double step = rowStep();
-    if (m_d->centerPrice <= 0 || step <= 0)
+void DomV2Window::State::paintOrders(SkCanvas* c, Frame& f) {
+    orderChipRects.clear();
+    const double step = owner->rowStep();
+    if (centerPrice <= 0 || step <= 0)
         return;
-    const float rh = m_d->rowHeight;
-    const float fracOff = std::fabs(m_d->scrollFrac * rh) > 0.01f ? float(m_d->scrollFrac) * rh : 0.0f;
-    const auto rowValue = [&](double p) { return m_d->rowCount / 2 + m_d->scrollTicks - (p - m_d->centerPrice) / step; };
+    const float rh = rowHeight;
+    const float fracOff = std::fabs(scrollFrac * rh) > 0.01f ? float(scrollFrac) * rh : 0.0f;
+    const auto rowValue = [&](double p) { return rowCount / 2 + scrollTicks - (p - centerPrice) / step; };
     const auto roundedRow = [&](double p, int& row) {
         const long long r = std::llround(rowValue(p));
-        if (r < 0 || r >= m_d->rowCount)
+        if (r < 0 || r >= rowCount)
             return false;
         row = int(r);
         return true;
     };
-    const auto rowTop = [&](int row) { return m_d->rowsTop + float(row) * rh; };
-    const QRectF bidRect = hitRect(Hit::BidColumn);
-    const QRectF askRect = hitRect(Hit::AskColumn);
+    const auto rowTop = [&](int row) { return rowsTop + float(row) * rh; };
+    const QRectF bidRect = owner->hitRect(Hit::BidColumn);
+    const QRectF askRect = owner->hitRect(Hit::AskColumn);
 
     c->save();
-    c->clipRect(SkRect::MakeLTRB(0, m_d->rowsTop, float(f.W), m_d->rowsTop + rh * float(m_d->rowCount)));
+    c->clipRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + rh * float(rowCount)));
     c->translate(0, fracOff);
 
     // The flash of a just-sent order.
     int row = 0;
-    if (m_d->orderFlashMs >= 1 && f.now - m_d->orderFlashMs <= 1499 && m_d->orderFlashPrice > 0 &&
-        roundedRow(m_d->orderFlashPrice, row)) {
-        const QByteArray flashText = (m_d->orderFlashBuy ? tr_("BUY %1") : tr_("SELL %1")).arg(m_d->orderFlashQty).toUtf8();
+    if (orderFlashMs >= 1 && f.now - orderFlashMs <= 1499 && orderFlashPrice > 0 &&
+        roundedRow(orderFlashPrice, row)) {
+        const QByteArray flashText = (orderFlashBuy ? tr_("BUY %1") : tr_("SELL %1")).arg(orderFlashQty).toUtf8();
         const char* text = flashText.constData();
         const SkFont font = makeMonoFontCrisp(std::min(rh - 3, 10.0f), true);
         const float tw = measureAscii(font, text, size_t(flashText.size()));
-        const int a = int((1.0 - double(f.now - m_d->orderFlashMs) / 1500.0) * 230);
-        const float x = m_d->orderFlashBuy ? float(bidRect.x()) + 4 : float(askRect.right()) - tw - 12;
+        const int a = int((1.0 - double(f.now - orderFlashMs) / 1500.0) * 230);
+        const float x = orderFlashBuy ? float(bidRect.x()) + 4 : float(askRect.right()) - tw - 12;
         const float top = rowTop(row);
         c->drawRect(SkRect::MakeLTRB(x - 3, top + 1, x + tw + 3, top + rh - 1),
                     SkPaint(withAlpha(0xFF000000, int(a * 0.35))));
-        SkPaint tp(withAlpha(m_d->orderFlashBuy ? 0xFF3B82F6 : 0xFFEF4444, a));
+        SkPaint tp(withAlpha(orderFlashBuy ? 0xFF3B82F6 : 0xFFEF4444, a));
         tp.setAntiAlias(true);
         drawCachedText(c, text, x, std::round(top + f.gridFontPx), font, tp);
     }
@@ -915,19 +915,19 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         p.setStrokeWidth(width);
         c->drawLine(f.bid.x, y, f.ask.right() - 1, y, p);
     };
-    for (const PaperOrder& o : m_d->workingOrders) {
+    for (const PaperOrder& o : workingOrders) {
         if (!(o.price > 0))
             continue;
         const double r = rowValue(o.price);
-        if (r < 0 || r > m_d->rowCount - 1)
+        if (r < 0 || r > rowCount - 1)
             continue;
         const float y = rowTop(int(std::llround(r)));
         const bool stop = o.kind == QLatin1String("STP");
         dashedLine(y, 3, pal(40), stop);
         dashedLine(y, 1, sideColour(o.buy), stop);
-        if (m_d->dragOrderMoved && m_d->dragOrderId == o.id && m_d->dragOrderPrice > 0) {
-            const double dr = rowValue(m_d->dragOrderPrice);
-            if (dr >= 0 && dr <= m_d->rowCount - 1) {
+        if (dragOrderMoved && dragOrderId == o.id && dragOrderPrice > 0) {
+            const double dr = rowValue(dragOrderPrice);
+            if (dr >= 0 && dr <= rowCount - 1) {
                 const float dy = rowTop(int(std::llround(dr)));
                 solidLine(dy, 4, pal(40));
                 solidLine(dy, 2, sideColour(o.buy));
@@ -946,9 +946,9 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     };
     std::array<BracketChip, 64> bracketChips{};
     int bracketCount = 0;
-    const double refPrice = (m_d->paperPosition.quantity != 0 && m_d->paperPosition.averagePrice > 0)
-                                ? m_d->paperPosition.averagePrice
-                                : (m_d->lastTradePrice > 0 ? m_d->lastTradePrice : m_d->bookMid);
+    const double refPrice = (paperPosition.quantity != 0 && paperPosition.averagePrice > 0)
+                                ? paperPosition.averagePrice
+                                : (lastTradePrice > 0 ? lastTradePrice : bookMid);
     const auto segment = [&](float x, float top, const char* text, uint32_t bg, uint32_t fg) {
         const float w = measureAscii(chipFont, text, std::strlen(text)) + 6;
         SkPaint bp(bg);
@@ -959,7 +959,7 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         drawCachedText(c, text, std::round(x + 3), std::round(top + f.gridFontPx), chipFont, tp);
         return w;
     };
-    for (const PaperOrder& o : m_d->workingOrders) {
+    for (const PaperOrder& o : workingOrders) {
         if (!(o.price > 0))
             continue;
         const double r = rowValue(o.price);
@@ -967,12 +967,12 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         int distance = 0;
         char pin = 0;
         if (r < 0) {
-            chipRow = std::min(pinnedAbove++, m_d->rowCount - 1);
+            chipRow = std::min(pinnedAbove++, rowCount - 1);
             distance = int(std::llround(-r));
             pin = '^';
-        } else if (r > m_d->rowCount - 1) {
-            chipRow = std::max(m_d->rowCount - 1 - pinnedBelow++, 0);
-            distance = int(std::llround(r - (m_d->rowCount - 1)));
+        } else if (r > rowCount - 1) {
+            chipRow = std::max(rowCount - 1 - pinnedBelow++, 0);
+            distance = int(std::llround(r - (rowCount - 1)));
             pin = 'v';
         } else {
             chipRow = int(std::llround(r));
@@ -980,9 +980,9 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         const int ownRow = chipRow;
         auto& flags = taken[o.buy ? 0 : 1];
         if (chipRow >= 0 && chipRow < 200) {
-            if (flags[size_t(chipRow)] && m_d->rowCount > 1) {
-                const int dir = chipRow < m_d->rowCount / 2 ? -1 : 1;
-                for (int rr = chipRow + dir; rr >= 0 && rr < m_d->rowCount && rr < 200; rr += dir)
+            if (flags[size_t(chipRow)] && rowCount > 1) {
+                const int dir = chipRow < rowCount / 2 ? -1 : 1;
+                for (int rr = chipRow + dir; rr >= 0 && rr < rowCount && rr < 200; rr += dir)
                     if (!flags[size_t(rr)]) {
                         chipRow = rr;
                         break;
@@ -1025,7 +1025,7 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         cx += segment(cx, top, segs[2], bg, distColour) + 1;
         cx += segment(cx, top, segs[3], bg, pal(21)) + 1;
         segment(cx, top, segs[4], bg, pal(37));
-        m_d->orderChipRects.append({QRectF(x, top + fracOff + 1, total, rh - 2), o.id});
+        orderChipRects.append({QRectF(x, top + fracOff + 1, total, rh - 2), o.id});
         if (o.bracketGroupId != 0 && bracketCount < 64)
             bracketChips[size_t(bracketCount++)] = {o.bracketGroupId, top + rh / 2, x, x + total};
         if (!pin && chipRow != ownRow) {
@@ -1041,9 +1041,9 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     // Bracket connectors: one vertical line per group through its chips (and the position row
     // when it is in view), with a short tick to each chip.
     int positionRow = -1;
-    if (m_d->paperPosition.quantity != 0 && m_d->paperPosition.averagePrice > 0) {
-        const double pr = rowValue(m_d->paperPosition.averagePrice);
-        if (pr >= 0 && pr <= m_d->rowCount - 1)
+    if (paperPosition.quantity != 0 && paperPosition.averagePrice > 0) {
+        const double pr = rowValue(paperPosition.averagePrice);
+        if (pr >= 0 && pr <= rowCount - 1)
             positionRow = int(std::llround(pr));
     }
     const float positionCentre = positionRow >= 0 ? rowTop(positionRow) + rh / 2 : 0.0f;
@@ -1087,19 +1087,19 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     }
 
     // Hover box of the armed ladder.
-    if (m_d->armed && m_d->hoverRow >= 0 && m_d->hoverRow < m_d->rowCount) {
-        const QRectF col = m_d->hoverBid ? bidRect : askRect;
-        const float top = rowTop(m_d->hoverRow);
-        SkPaint p(toSk(m_d->hoverBid ? kLong : kShort, 0x8C));
+    if (armed && hoverRow >= 0 && hoverRow < rowCount) {
+        const QRectF col = hoverBid ? bidRect : askRect;
+        const float top = rowTop(hoverRow);
+        SkPaint p(toSk(hoverBid ? kLong : kShort, 0x8C));
         p.setStyle(SkPaint::kStroke_Style);
         p.setStrokeWidth(1);
         c->drawRect(SkRect::MakeLTRB(float(col.x()) + 0.5f, top + 0.5f, float(col.right()) - 0.5f, top + rh - 0.5f), p);
     }
 
     // Moved, filled and cancelled orders fade out within 650 ms.
-    while (!m_d->orderMoveFlashes.empty() && f.now - m_d->orderMoveFlashes.front().atMs >= 651)
-        m_d->orderMoveFlashes.pop_front();
-    for (const OrderMoveFlash& m : m_d->orderMoveFlashes) {
+    while (!orderMoveFlashes.empty() && f.now - orderMoveFlashes.front().atMs >= 651)
+        orderMoveFlashes.pop_front();
+    for (const OrderMoveFlash& m : orderMoveFlashes) {
         const double age = double(f.now - m.atMs);
         const int a = age < 0 ? 224 : int((1 - std::min(age / 650.0, 1.0)) * 224);
         if (a <= 8)
@@ -1117,9 +1117,9 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
             c->drawRect(SkRect::MakeLTRB(f.coreX0 + 1, midY - 0.5f, f.coreX0 + 1 + f.C - 2, midY + 0.5f), p);
         }
     }
-    while (!m_d->orderEndMarks.empty() && f.now - m_d->orderEndMarks.front().atMs >= 651)
-        m_d->orderEndMarks.pop_front();
-    for (const OrderEndMark& m : m_d->orderEndMarks) {
+    while (!orderEndMarks.empty() && f.now - orderEndMarks.front().atMs >= 651)
+        orderEndMarks.pop_front();
+    for (const OrderEndMark& m : orderEndMarks) {
         const double age = double(f.now - m.atMs);
         const int a = int((1 - std::min(std::max(age, 0.0) / 650.0, 1.0)) * 208);
         if (a <= 8 || !(m.price > 0) || !roundedRow(m.price, row))
@@ -1136,38 +1136,38 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     }
 
     // Position line and chip.
-    const int q = m_d->paperPosition.quantity;
-    if (q != 0 && m_d->paperPosition.averagePrice > 0) {
-        const double r = rowValue(m_d->paperPosition.averagePrice);
+    const int q = paperPosition.quantity;
+    if (q != 0 && paperPosition.averagePrice > 0) {
+        const double r = rowValue(paperPosition.averagePrice);
         int posRow = 0;
         char pin = 0;
         int distance = 0;
         if (r < 0) {
-            posRow = std::min(pinnedAbove, m_d->rowCount - 1);
+            posRow = std::min(pinnedAbove, rowCount - 1);
             pin = '^';
             distance = int(std::llround(-r));
-        } else if (r > m_d->rowCount - 1) {
-            posRow = std::max(m_d->rowCount - 1 - pinnedBelow, 0);
+        } else if (r > rowCount - 1) {
+            posRow = std::max(rowCount - 1 - pinnedBelow, 0);
             pin = 'v';
-            distance = int(std::llround(r - (m_d->rowCount - 1)));
+            distance = int(std::llround(r - (rowCount - 1)));
         } else {
             posRow = int(std::llround(r));
             const float y = rowTop(posRow);
             const uint32_t side = sideColour(q >= 1);
             solidLine(y, 4, pal(40));
             solidLine(y, 2, side);
-            for (const PaperOrder& o : m_d->workingOrders) {
+            for (const PaperOrder& o : workingOrders) {
                 if (!(o.price > 0))
                     continue;
                 const double orow = rowValue(o.price);
-                if (orow < 0 || orow > m_d->rowCount - 1 || std::llround(orow) != posRow)
+                if (orow < 0 || orow > rowCount - 1 || std::llround(orow) != posRow)
                     continue;
                 const uint32_t oc = sideColour(o.buy);
                 dashedLine(y, 1, oc == side ? pal(40) : oc, o.kind == QLatin1String("STP"));
             }
         }
-        const double points = m_d->paperPosition.markPrice > 0
-                                  ? (m_d->paperPosition.markPrice - m_d->paperPosition.averagePrice) * double(q)
+        const double points = paperPosition.markPrice > 0
+                                  ? (paperPosition.markPrice - paperPosition.averagePrice) * double(q)
                                   : 0.0;
         char letter[12];
         if (pin)
@@ -1175,7 +1175,7 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
         else
             std::snprintf(letter, sizeof letter, "%s", q > 0 ? "L" : "S");
         char at[48];
-        std::snprintf(at, sizeof at, "%+d @ %.2f", q, m_d->paperPosition.averagePrice);
+        std::snprintf(at, sizeof at, "%+d @ %.2f", q, paperPosition.averagePrice);
         char pts[24];
         std::snprintf(pts, sizeof pts, "%+.2fpt", points);
         const float top = rowTop(posRow);
@@ -1188,7 +1188,7 @@ void DomV2Window::paintOrders(SkCanvas* c, Frame& f) {
     c->restore();
 }
 
-std::vector<double> DomV2Window::cumulativeDepth(const std::vector<LadderRow>& rows, int& firstBidRow,
+std::vector<double> DomLadderRules::cumulativeDepth(const std::vector<LadderRow>& rows, int& firstBidRow,
                                                  int& lastAskRow) {
     return LadderCumDepthColumn::cumulativeDepth(rows, firstBidRow, lastAskRow);
 }

@@ -14,7 +14,7 @@
 
 namespace quorvane {
 
-int64_t DomV2Window::sessionStartMsFor(int64_t nowMs) {
+int64_t DomLadderRules::sessionStartMsFor(int64_t nowMs) {
     const int64_t utcSec = floorDiv(nowMs, 1000);
     const int64_t localSec = utcSec + easternOffsetSec(utcSec);
     int64_t day = floorDiv(localSec, 86400);

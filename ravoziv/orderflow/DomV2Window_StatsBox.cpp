@@ -171,10 +171,10 @@ void DomV2Window::setMeasuredEdgeForTest(const MeasuredEdgeSet& edge) {
     m_d->needsRepaint = true;
 }
 
-void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
-    if (!m_d->tradingUiEnabled || m_d->statsBoxPlacement == 0)
+void DomV2Window::State::paintStatsBox(SkCanvas* canvas, int W, int H) {
+    if (!tradingUiEnabled || statsBoxPlacement == 0)
         return;
-    const SymbolSessionStats& s = m_d->sessionStats;
+    const SymbolSessionStats& s = sessionStats;
     const uint32_t dim = domStatsArgb(kTextDimmed);
     const uint32_t muted = domStatsArgb(kTextMuted);
     const uint32_t secondary = domStatsArgb(kTextSecondary);
@@ -255,7 +255,7 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
     const int statsRows = rows.count;
     QByteArray edgeNotes[2];
     int edgeNoteCount = 0;
-    domAddEdgeRows(m_d->measuredEdge, rows, edgeNotes, edgeNoteCount, muted, dim);
+    domAddEdgeRows(measuredEdge, rows, edgeNotes, edgeNoteCount, muted, dim);
 
     QByteArray notes[3];
     const bool feeNotes = s.valid && !s.feesAllReported;
@@ -275,7 +275,7 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
     const SkFont titleFont = domStatsFont(9, true);
     const SkFont noteFont = domStatsFont(9, false);
     const QByteArray title =
-        m_d->symbol.isEmpty() ? domStatsTr("SESSION") : m_d->symbol.toUtf8() + "  " + domStatsTr("SESSION");
+        symbol.isEmpty() ? domStatsTr("SESSION") : symbol.toUtf8() + "  " + domStatsTr("SESSION");
     float noteMax = 0, inlineW = 0;
     float edgeNoteW[2] = {0, 0};
     for (int i = 0; i < edgeNoteCount; ++i) {
@@ -312,10 +312,10 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
     }
     const float boxH = 23.0f + 13.0f * float(rows.count + (noteChoice >= 0 ? 1 : 0) + edgeNoteCount);
 
-    int placement = m_d->statsBoxPlacement;
-    if (placement == 1 && !(boxH <= float(H - 14) - m_d->rowsTop - 2 && boxW <= float(W - 12)))
+    int placement = statsBoxPlacement;
+    if (placement == 1 && !(boxH <= float(H - 14) - rowsTop - 2 && boxW <= float(W - 12)))
         placement = 3;
-    m_d->statsBoxShownPlacement = placement;
+    statsBoxShownPlacement = placement;
 
     SkPaint ink(0);
     ink.setAntiAlias(true);
@@ -324,7 +324,7 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
         drawCachedText(canvas, t, x, y, font, ink);
     };
     if (placement == 1) {
-        const float top = m_d->rowsTop + 1;
+        const float top = rowsTop + 1;
         const float right = boxW + 6;
         const float bottom = top + boxH;
         canvas->drawRect(SkRect::MakeLTRB(6, top, right, bottom), SkPaint(pal(11)));
@@ -349,7 +349,7 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
         return;
     }
 
-    const float y0 = placement == 2 ? m_d->rowsTop : float(H - 14 - 18);
+    const float y0 = placement == 2 ? rowsTop : float(H - 14 - 18);
     canvas->drawRect(SkRect::MakeLTRB(0, y0, float(W), y0 + 18), SkPaint(pal(11)));
     const float ruleY = placement == 2 ? y0 + 17 : y0;
     canvas->drawRect(SkRect::MakeLTRB(0, ruleY, float(W), ruleY + 1), SkPaint(pal(6)));
@@ -369,7 +369,7 @@ void DomV2Window::paintStatsBox(SkCanvas* canvas, int W, int H) {
             }
         }
     }
-    m_d->statsBoxStripRows = k;
+    statsBoxStripRows = k;
     text(title.constData(), 7, yb, titleFont, pal(13));
     float x = titleW + 7;
     for (int i = 0; i < k; ++i) {
