@@ -140,8 +140,8 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
 
     m_d->symbolHash = domFnv1a(m_d->symbol);
     m_d->streamMasked = hideTradeModeLabels();
-    readSettings();
-    applySymbolConstants();
+    m_d->readSettings();
+    m_d->applySymbolConstants();
     m_d->liveStartMs = domNowMs();
     // A stored renko brick starts its refresh once the ladder is up (and, usually, shown).
     if (m_d->footprintBrick > 0)
@@ -166,7 +166,7 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
             maybeStartGpuRender();
     });
 
-    loadColumnPrefs();
+    m_d->loadColumnPrefs();
     loadFlowConfig();
     // Nothing is on screen yet: the first show paints, the frame timer has nothing to do.
     m_d->needsRepaint = false;
@@ -175,7 +175,7 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
 DomV2Window::~DomV2Window() {
     // A closing ladder hands the seed slot on to the next one waiting.
     m_d->sessionSeed = SessSeed::Idle;
-    releaseSessionSeedSlot();
+    m_d->releaseSessionSeedSlot();
     if (m_d->gpuActive)
         QSettings().setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
     releaseRasterSurface();
@@ -183,20 +183,20 @@ DomV2Window::~DomV2Window() {
     m_d->gridImage.reset();
 }
 
-void DomV2Window::readSettings() {
+void DomV2Window::State::readSettings() {
     QSettings s;
-    const QString sym = m_d->symbol;
-    m_d->tickGroup = std::max(1, s.value(QStringLiteral("dom/tick_group/") + sym, 1).toInt());
+    const QString sym = symbol;
+    tickGroup = std::max(1, s.value(QStringLiteral("dom/tick_group/") + sym, 1).toInt());
     const int tf = s.value(QStringLiteral("dom/fp_tf/") + sym, 1).toInt();
-    m_d->footprintTfMinutes = (tf == 1 || tf == 3 || tf == 5) ? tf : 1;
+    footprintTfMinutes = (tf == 1 || tf == 3 || tf == 5) ? tf : 1;
     const double brick = s.value(QStringLiteral("dom/fp_brick/") + sym, 0.0).toDouble();
-    m_d->footprintBrick = (brick == 1.0 || brick == 2.0 || brick == 4.0) ? brick : 0.0;
+    footprintBrick = (brick == 1.0 || brick == 2.0 || brick == 4.0) ? brick : 0.0;
     const int pct = s.value(QStringLiteral("dom/size_pct"), 90).toInt();
-    m_d->sizePercentile = (pct == 80 || pct == 85 || pct == 90 || pct == 95) ? pct : 90;
-    m_d->tapePacedFade = s.value(QStringLiteral("dom/feel/tape_paced_fade"), false).toBool();
-    m_d->reconTapeStyle = std::clamp(s.value(QStringLiteral("dom/rtape/style"), 1).toInt(), 0, 2);
-    m_d->keepCentered = s.value(QStringLiteral("dom/keep_centered"), false).toBool();
-    m_d->statsBoxPlacement = std::clamp(s.value(QStringLiteral("dom/stats_box/placement"), 1).toInt(), 0, 3);
+    sizePercentile = (pct == 80 || pct == 85 || pct == 90 || pct == 95) ? pct : 90;
+    tapePacedFade = s.value(QStringLiteral("dom/feel/tape_paced_fade"), false).toBool();
+    reconTapeStyle = std::clamp(s.value(QStringLiteral("dom/rtape/style"), 1).toInt(), 0, 2);
+    keepCentered = s.value(QStringLiteral("dom/keep_centered"), false).toBool();
+    statsBoxPlacement = std::clamp(s.value(QStringLiteral("dom/stats_box/placement"), 1).toInt(), 0, 3);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -249,68 +249,68 @@ bool DomV2Window::columnVisible(const QString& id) const {
     return false;
 }
 
-void DomV2Window::applyColumnVisibility() {
-    setDepthProfileEnabled(columnVisible(QStringLiteral("depthProfile")));
-    const bool gex = columnVisible(QStringLiteral("gexLevels"));
-    if (gex != m_d->gexEnabled) {
-        m_d->gexEnabled = gex;
-        update();
+void DomV2Window::State::applyColumnVisibility() {
+    owner->setDepthProfileEnabled(owner->columnVisible(QStringLiteral("depthProfile")));
+    const bool gex = owner->columnVisible(QStringLiteral("gexLevels"));
+    if (gex != gexEnabled) {
+        gexEnabled = gex;
+        owner->update();
     }
-    const bool vb = columnVisible(QStringLiteral("volumeBuckets"));
-    if (vb != m_d->volumeBucketsEnabled) {
-        m_d->volumeBucketsEnabled = vb;
-        m_d->latchDirty = true;
-        update();
+    const bool vb = owner->columnVisible(QStringLiteral("volumeBuckets"));
+    if (vb != volumeBucketsEnabled) {
+        volumeBucketsEnabled = vb;
+        latchDirty = true;
+        owner->update();
     }
-    const bool ts = columnVisible(QStringLiteral("tapeStrip"));
-    if (ts != m_d->tapeStripEnabled) {
-        m_d->tapeStripEnabled = ts;
-        update();
+    const bool ts = owner->columnVisible(QStringLiteral("tapeStrip"));
+    if (ts != tapeStripEnabled) {
+        tapeStripEnabled = ts;
+        owner->update();
     }
-    const bool rt = columnVisible(QStringLiteral("reconTape"));
-    if (rt != m_d->reconTapeEnabled) {
-        m_d->reconTapeEnabled = rt;
-        m_d->layoutValid = false;
-        update();
+    const bool rt = owner->columnVisible(QStringLiteral("reconTape"));
+    if (rt != reconTapeEnabled) {
+        reconTapeEnabled = rt;
+        layoutValid = false;
+        owner->update();
     }
-    const bool cd = columnVisible(QStringLiteral("cumDepth"));
-    if (cd != m_d->cumDepthEnabled) {
-        m_d->cumDepthEnabled = cd;
-        m_d->layoutValid = false;
-        update();
+    const bool cd = owner->columnVisible(QStringLiteral("cumDepth"));
+    if (cd != cumDepthEnabled) {
+        cumDepthEnabled = cd;
+        layoutValid = false;
+        owner->update();
     }
 }
 
-void DomV2Window::saveColumnPrefs() const {
-    QSettings().setValue(QStringLiteral("dom/columns"), serializeColumns(m_d->columnPrefs));
+void DomV2Window::State::saveColumnPrefs() const {
+    QSettings().setValue(QStringLiteral("dom/columns"), serializeColumns(columnPrefs));
 }
 
-void DomV2Window::loadColumnPrefs() {
-    m_d->columnPrefs = parseColumns(QSettings().value(QStringLiteral("dom/columns")).toString());
+void DomV2Window::State::loadColumnPrefs() {
+    columnPrefs = parseColumns(QSettings().value(QStringLiteral("dom/columns")).toString());
     applyColumnVisibility();
-    m_d->layoutValid = false;
-    update();
+    layoutValid = false;
+    owner->update();
 }
 
 void DomV2Window::applyColumnConfig(const QList<DomColumnPref>& columns, bool save) {
     m_d->columnPrefs = parseColumns(serializeColumns(columns));
-    applyColumnVisibility();
+    m_d->applyColumnVisibility();
     if (save)
-        saveColumnPrefs();
+        m_d->saveColumnPrefs();
     m_d->layoutValid = false;
     update();
 }
 
-void DomV2Window::toggleColumn(const QString& id) {
-    for (DomColumnPref& c : m_d->columnPrefs)
+void DomV2Window::State::toggleColumn(const QString& id) {
+    for (DomColumnPref& c : columnPrefs)
         if (c.id == id) {
             c.visible = !c.visible;
             break;
         }
     applyColumnVisibility();
     saveColumnPrefs();
-    m_d->layoutValid = false;
-    update();
+    layoutValid = false;
+    owner->update();
 }
 
 void DomV2Window::openColumnEditor() {
@@ -394,7 +394,7 @@ void DomV2Window::setTickGroup(int ticks) {
     m_d->tickGroup = ticks;
     QSettings().setValue(QStringLiteral("dom/tick_group/") + m_d->symbol, m_d->tickGroup);
     if (m_d->centerPrice > 0)
-        m_d->centerPrice = snapPriceToRowGrid(m_d->centerPrice, effectiveTick(), m_d->tickGroup);
+        m_d->centerPrice = snapPriceToRowGrid(m_d->centerPrice, m_d->effectiveTick(), m_d->tickGroup);
     m_d->layoutValid = false;
     if (m_d->hasBook)
         rebuildLadderWindow();
@@ -572,34 +572,34 @@ QPushButton* DomV2Window::orderButton(int index) const {
 
 // The least time between frames the pacing table gives for the ladder's state at `t`, or -1
 // when no frame is due at all; `neither` tells that the last row of the table applied.
-int64_t DomV2Window::frameIntervalAt(int64_t t, bool& neither) const {
+int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
     const bool live =
-        (m_d->lastTradeMs >= 1 && t - m_d->lastTradeMs < 30000) || (m_d->orderFlashMs >= 1 && t - m_d->orderFlashMs < 1600);
-    const bool nudged = m_d->armNudgeMs >= 1 && t - m_d->armNudgeMs < 1800;
-    const bool atRest = m_d->scrollTicks == 0 && m_d->rowHeight > 0 && std::fabs(m_d->scrollFrac) * m_d->rowHeight <= 0.01;
-    const bool gpu = !m_d->gpuCanvas.isNull();
+        (lastTradeMs >= 1 && t - lastTradeMs < 30000) || (orderFlashMs >= 1 && t - orderFlashMs < 1600);
+    const bool nudged = armNudgeMs >= 1 && t - armNudgeMs < 1800;
+    const bool atRest = scrollTicks == 0 && rowHeight > 0 && std::fabs(scrollFrac) * rowHeight <= 0.01;
+    const bool gpu = !gpuCanvas.isNull();
 
     int64_t interval = -1;
     neither = false;
     if (live) {
-        if (m_d->needsRepaint)
+        if (needsRepaint)
             interval = gpu ? 16 : 33;
-        else if ((m_d->lastTradeMs >= 1 && t - m_d->lastTradeMs < 2000) || (m_d->orderFlashMs >= 1 && t - m_d->orderFlashMs < 1600))
+        else if ((lastTradeMs >= 1 && t - lastTradeMs < 2000) || (orderFlashMs >= 1 && t - orderFlashMs < 1600))
             interval = 33;
         else
             interval = nudged ? 33 : 100;
     } else if (nudged) {
-        interval = m_d->needsRepaint ? (gpu ? 16 : 33) : 33;
+        interval = needsRepaint ? (gpu ? 16 : 33) : 33;
     } else {
         neither = true;
-        if (m_d->needsRepaint) {
+        if (needsRepaint) {
             interval = (gpu || atRest) ? 16 : 33;
-        } else if (m_d->animateUntilMs >= 1 && t < m_d->animateUntilMs) {
+        } else if (animateUntilMs >= 1 && t < animateUntilMs) {
             interval = 33;
-        } else if (m_d->printsSinceLatch && t / 1000 != m_d->latchSecond) {
+        } else if (printsSinceLatch && t / 1000 != latchSecond) {
             interval = 100;
-        } else if (m_d->hasBook && m_d->lastBookChangeMs >= 1 && t - m_d->lastBookChangeMs >= 5001) {
-            interval = (t - m_d->lastBookChangeMs < 32000) ? 500 : 1000;
+        } else if (hasBook && lastBookChangeMs >= 1 && t - lastBookChangeMs >= 5001) {
+            interval = (t - lastBookChangeMs < 32000) ? 500 : 1000;
         }
     }
     return interval;
@@ -613,7 +613,7 @@ void DomV2Window::tickForPrints() {
         return;
     const int64_t t = domNowMs();
     bool neither = false;
-    const int64_t interval = frameIntervalAt(t, neither);
+    const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
         return;
     const int64_t wait = m_d->lastFrameTickMs + interval - t;
@@ -635,7 +635,7 @@ void DomV2Window::frameTick() {
     const int64_t t = domNowMs();
     const bool atRest = m_d->scrollTicks == 0 && m_d->rowHeight > 0 && std::fabs(m_d->scrollFrac) * m_d->rowHeight <= 0.01;
     bool neither = false;
-    const int64_t interval = frameIntervalAt(t, neither);
+    const int64_t interval = m_d->frameIntervalAt(t, neither);
     if (interval < 0)
         return;
     if (t - m_d->lastFrameTickMs < interval)
@@ -688,7 +688,7 @@ void DomV2Window::paintEvent(QPaintEvent*) {
     }
     if (!m_d->rasterSurface || m_d->surfaceW <= 0 || m_d->surfaceH <= 0)
         return;
-    const int ch = canvasHeight();
+    const int ch = m_d->canvasHeight();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_d->surfaceW == width() && m_d->surfaceH == ch) {

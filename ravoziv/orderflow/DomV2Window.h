@@ -1,6 +1,8 @@
 // The depth-of-market ladder: one symbol's live book on a vertical price ladder, painted by
 // one scene function into a CPU raster surface or onto a GPU canvas, with one-click order
 // entry that only emits requests; the main window's routing decides what happens to them.
+// The host keeps layout, input, ingest and pacing; its columns are objects in an ordered
+// list (LadderColumnList) and its state is a private record (DomV2WindowState.h).
 #pragma once
 
 #include <QHash>
@@ -10,8 +12,6 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
-
-#include <functional>
 
 #include <array>
 #include <cstdint>
@@ -32,24 +32,14 @@
 class QJsonObject;
 class QMenu;
 class QPushButton;
-class QTimer;
 class SkCanvas;
-struct SkRect;
-class SkSurface;
-class SkImage;
-class GrDirectContext;
 
 namespace quorvane {
 
 class EngineHandle;
-class HistoricalTickFetcher;
 class LadderColumnList;
-class PanelDataFetcher;
 class SkiaGlCanvas;
 struct HistoricalTick;
-
-struct DomFpDrawCandle;
-
 
 class DomV2Window : public QWidget, public SkiaGlCanvasOwner, public DomLadderRules {
     Q_OBJECT
@@ -372,31 +362,12 @@ private:
     struct State;
     class ProfScope; // section timer of the scene
 
-    int64_t frameIntervalAt(int64_t t, bool& neither) const;
-
     // Construction and settings.
-    void readSettings();
-    void applySymbolConstants();
-    void beginSessionSeed();
-    void fetchNextSessionSeedChunk();
-    void requestSeedChunk();
-    void applySessionSeedTicks(const QList<HistoricalTick>& ticks);
-    // One print into the session's volume at price. A print from history (seed, backfill) older
-    // than an active delta reset also counts into the baseline the painted profile subtracts.
-    void addToSessionProfile(double price, double size, bool buy, int64_t timeMs, bool fromHistory);
-    void endSessionSeed(SessSeed state);
-    void finishSessionSeed();
-    void idleSessionSeed();
-    void releaseSessionSeedSlot();
     void onSeedWindowReady(const QString& symbol, qint64 fromMs, const QList<HistoricalTick>& ticks, bool truncated,
                            bool clamped);
     void onSeedWindowFailed(const QString& symbol, int httpStatus, const QString& error);
     void onBackfillWindowReady(const QString& symbol, qint64 fromMs, const QList<HistoricalTick>& ticks,
                                bool truncated);
-    void loadColumnPrefs();
-    void saveColumnPrefs() const;
-    void applyColumnVisibility();
-    void toggleColumn(const QString& id);
     // Layout.
     void buildActionButtons();
     void layoutChildButtons();
@@ -404,30 +375,21 @@ private:
     void makeRasterSurface(int w, int h);
     void releaseRasterSurface();
     void syncGpuCanvasGeometry();
-    int canvasHeight() const;
     // Order entry.
     void nudge(bool repaintNow);
     void flash(double price, bool buy);
-    int clampQty(int qty) const;
     // The one place every order request leaves the ladder: the quantity is clamped to the cap
     // here, whatever gesture asked (click, key, button, right-click stop).
     enum class OrderRequest { Limit, Market, Stop };
     void requestOrder(OrderRequest kind, bool buy, double price);
     void setTradeQty(int qty);
-    double effectiveTick() const;
-    double rowStep() const;
     bool emitBookLimit(bool buy);
     void recenterOnBestBid();
     void onBuySellButton(bool buy);
     void onCancelButton();
     void onFlattenButton();
     void onReverseButton();
-    // Scene.
-    void computeLayout(Frame& f);
-    void paintHeader(SkCanvas* canvas, Frame& f);
-    void paintGridLayer(SkCanvas* canvas, Frame& f);
-    void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
-    static bool profilingEnabled();
+    static bool profilingEnabled(); // QUORVANE_DOMPROF
 
     std::unique_ptr<State> m_d; // everything the ladder holds, see DomV2WindowState.h
 };

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "data/DepthBook.h"
@@ -33,6 +34,8 @@ class QPushButton;
 class QTimer;
 class SkSurface;
 class SkImage;
+class SkCanvas;
+struct SkRect;
 class GrDirectContext;
 
 namespace quorvane {
@@ -40,6 +43,8 @@ namespace quorvane {
 class HistoricalTickFetcher;
 class PanelDataFetcher;
 class SkiaGlCanvas;
+struct HistoricalTick;
+struct DomFpDrawCandle;
 
 // A side-column view on a CPU canvas: painted into its own layer only when its data
 // version, its place or `extraKey` changes, then blitted.
@@ -54,7 +59,35 @@ struct DomSideColumnCache {
 struct DomV2Window::State {
     DomV2Window* owner = nullptr; // the ladder this record belongs to
 
-    // Scene passes over this record.
+    // Settings, session seeding, column preferences and the row grid over this record.
+    int64_t frameIntervalAt(int64_t t, bool& neither) const;
+    void readSettings();
+    void applySymbolConstants();
+    void beginSessionSeed();
+    void fetchNextSessionSeedChunk();
+    void requestSeedChunk();
+    void applySessionSeedTicks(const QList<HistoricalTick>& ticks);
+    // One print into the session's volume at price. A print from history (seed, backfill) older
+    // than an active delta reset also counts into the baseline the painted profile subtracts.
+    void addToSessionProfile(double price, double size, bool buy, int64_t timeMs, bool fromHistory);
+    void endSessionSeed(SessSeed state);
+    void finishSessionSeed();
+    void idleSessionSeed();
+    void releaseSessionSeedSlot();
+    void loadColumnPrefs();
+    void saveColumnPrefs() const;
+    void applyColumnVisibility();
+    void toggleColumn(const QString& id);
+    int canvasHeight() const;
+    int clampQty(int qty) const;
+    double effectiveTick() const;
+    double rowStep() const;
+    void computeLayout(Frame& f);
+    void paintHeader(SkCanvas* canvas, Frame& f);
+    void paintGridLayer(SkCanvas* canvas, Frame& f);
+    void paintRows(SkCanvas* target, Frame& f, float origin, const std::vector<uint8_t>* dirty);
+
+    // The scene's passes over this record.
     void computeScales(Frame& f);
     void paintFeedBanner(SkCanvas* canvas, Frame& f);
     void paintColumnHeaders(SkCanvas* canvas, Frame& f);

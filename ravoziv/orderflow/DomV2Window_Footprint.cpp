@@ -139,7 +139,7 @@ void DomV2Window::onBackfillWindowReady(const QString& symbol, qint64 fromMs, co
         if (c.low <= 0 || t.price < c.low)
             c.low = t.price;
         if (fillProfile) {
-            addToSessionProfile(t.price, t.size, t.buy, t.timeMs, true);
+            m_d->addToSessionProfile(t.price, t.size, t.buy, t.timeMs, true);
         }
     }
     if (!fresh.empty()) {

@@ -347,7 +347,7 @@ void DomV2Window::State::paintGutter(SkCanvas* c, Frame& f) {
         c->clipRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + rowHeight * float(rowCount)));
         c->translate(0, frac);
     }
-    const double step = owner->rowStep();
+    const double step = rowStep();
     if (f.volBuckets.w > 0) {
         const SkFont cellFont(monoTypeface(), std::min(rowHeight - 1.5f, 10.0f));
         std::vector<const VolumeBucket*> kept;

@@ -75,15 +75,15 @@ bool DomV2Window::tradeSymbolMatches(const QString& feedSymbol) const {
 
 QString DomV2Window::depthOrderingSource() const { return QString::fromLatin1(domOrderSourceName(m_d->depthOrderKind)); }
 
-double DomV2Window::effectiveTick() const {
-    if (m_d->tickSize > 0)
-        return m_d->tickSize;
-    if (m_d->baseTick > 0)
-        return m_d->baseTick;
+double DomV2Window::State::effectiveTick() const {
+    if (tickSize > 0)
+        return tickSize;
+    if (baseTick > 0)
+        return baseTick;
     return 0.25;
 }
 
-double DomV2Window::rowStep() const { return effectiveTick() * std::max(m_d->tickGroup, 1); }
+double DomV2Window::State::rowStep() const { return effectiveTick() * std::max(tickGroup, 1); }
 
 uint32_t DomV2Window::bidPeakAt(double price) const { return m_d->bidPeakSizes.value(domPriceKey(price), 0); }
 
@@ -227,7 +227,7 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
     m_d->bestAsk = book.bestAsk;
 
     const int n = m_d->rowCount;
-    const double step = rowStep();
+    const double step = m_d->rowStep();
     std::vector<LadderRow> rows(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         rows[size_t(i)].price = m_d->centerPrice + double(n / 2 + m_d->scrollTicks - i) * step;

@@ -43,7 +43,7 @@ int64_t domMonotonicMs() {
 
 SkiaGlCanvas* DomV2Window::gpuCanvas() const { return m_d->gpuCanvas.data(); }
 
-int DomV2Window::canvasHeight() const { return m_d->tradingUiEnabled ? height() - 24 : height(); }
+int DomV2Window::State::canvasHeight() const { return tradingUiEnabled ? owner->height() - 24 : owner->height(); }
 
 void DomV2Window::buildActionButtons() {
     const QString mktTip = tr_("Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL "
@@ -164,7 +164,7 @@ void DomV2Window::releaseRasterSurface() { releaseImageSurface(m_d->rasterImage,
 
 void DomV2Window::applyDeferredResize() {
     const int w = width();
-    const int h = canvasHeight();
+    const int h = m_d->canvasHeight();
     if (w == m_d->surfaceW && h == m_d->surfaceH && m_d->rasterSurface) {
         update();
         return;
@@ -185,7 +185,7 @@ void DomV2Window::applyDeferredResize() {
 }
 
 bool DomV2Window::resizeSettled() const {
-    return m_d->rasterSurface && m_d->surfaceW == width() && m_d->surfaceH == canvasHeight();
+    return m_d->rasterSurface && m_d->surfaceW == width() && m_d->surfaceH == m_d->canvasHeight();
 }
 
 void DomV2Window::syncGpuCanvasGeometry() {
@@ -310,7 +310,7 @@ void DomV2Window::centreOnMarketForRowCount() {
     if (!m_d->followPrice || m_d->scrollTicks != 0 || m_d->centerPrice <= 0)
         return;
     const double market = m_d->lastTradePrice > 0 ? m_d->lastTradePrice : (m_d->bestBid > 0 ? m_d->bestBid : m_d->bookMid);
-    const double tick = effectiveTick();
+    const double tick = m_d->effectiveTick();
     if (market <= 0 || tick <= 0)
         return;
     // On the tick grid first (a mid can fall between two prices), then on the row grid.
@@ -326,7 +326,7 @@ void DomV2Window::rebuildLadderWindow() {
     if (m_d->centerPrice <= 0 || m_d->rows.empty())
         return;
     const int n = m_d->rowCount;
-    const double step = rowStep();
+    const double step = m_d->rowStep();
     std::vector<LadderRow> rows(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         rows[size_t(i)].price = m_d->centerPrice + double(m_d->scrollTicks + n / 2 - i) * step;

@@ -59,7 +59,7 @@ void DomV2Window::nudge(bool repaintNow) {
 
 void DomV2Window::flash(double price, bool buy) {
     m_d->orderFlashBuy = buy;
-    m_d->orderFlashQty = clampQty(m_d->tradeQty);
+    m_d->orderFlashQty = m_d->clampQty(m_d->tradeQty);
     m_d->orderFlashPrice = price;
     m_d->orderFlashMs = domNowMs();
     m_d->needsRepaint = true;
@@ -67,25 +67,25 @@ void DomV2Window::flash(double price, bool buy) {
 
 // The cap is read again at every emission: a lowered cap binds the next order, not only the
 // next show of the ladder.
-int DomV2Window::clampQty(int qty) const { return std::clamp(qty, 1, tradeQtyCap()); }
+int DomV2Window::State::clampQty(int qty) const { return std::clamp(qty, 1, tradeQtyCap()); }
 
 void DomV2Window::requestOrder(OrderRequest kind, bool buy, double price) {
-    const int qty = clampQty(m_d->tradeQty);
+    const int qty = m_d->clampQty(m_d->tradeQty);
     switch (kind) {
     case OrderRequest::Limit:
-        emit orderClickRequested(m_d->symbol, buy, qty, price, m_d->tpTicks, m_d->slTicks, effectiveTick(), m_d->bracketMode);
+        emit orderClickRequested(m_d->symbol, buy, qty, price, m_d->tpTicks, m_d->slTicks, m_d->effectiveTick(), m_d->bracketMode);
         break;
     case OrderRequest::Market:
-        emit marketOrderRequested(m_d->symbol, buy, qty, m_d->tpTicks, m_d->slTicks, effectiveTick(), m_d->bracketMode);
+        emit marketOrderRequested(m_d->symbol, buy, qty, m_d->tpTicks, m_d->slTicks, m_d->effectiveTick(), m_d->bracketMode);
         break;
     case OrderRequest::Stop:
-        emit stopOrderRequested(m_d->symbol, buy, qty, price, m_d->tpTicks, m_d->slTicks, effectiveTick());
+        emit stopOrderRequested(m_d->symbol, buy, qty, price, m_d->tpTicks, m_d->slTicks, m_d->effectiveTick());
         break;
     }
 }
 
 void DomV2Window::setTradeQty(int qty) {
-    qty = clampQty(qty);
+    qty = m_d->clampQty(qty);
     if (qty == m_d->tradeQty)
         return;
     m_d->tradeQty = qty;
@@ -307,7 +307,7 @@ void DomV2Window::recenterOnBestBid() {
     if (m_d->bestBid > 0) {
         double p = m_d->bestBid;
         if (m_d->tickGroup > 1) {
-            const double step = effectiveTick() * m_d->tickGroup;
+            const double step = m_d->effectiveTick() * m_d->tickGroup;
             p = step * std::floor(p / step + 1e-9);
         }
         m_d->centerPrice = p;
@@ -625,16 +625,16 @@ void DomV2Window::wheelEvent(QWheelEvent* e) {
 void DomV2Window::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_D:
-        toggleColumn(QStringLiteral("depthProfile"));
+        m_d->toggleColumn(QStringLiteral("depthProfile"));
         break;
     case Qt::Key_G:
-        toggleColumn(QStringLiteral("gexLevels"));
+        m_d->toggleColumn(QStringLiteral("gexLevels"));
         break;
     case Qt::Key_T:
-        toggleColumn(QStringLiteral("tapeStrip"));
+        m_d->toggleColumn(QStringLiteral("tapeStrip"));
         break;
     case Qt::Key_V:
-        toggleColumn(QStringLiteral("volumeBuckets"));
+        m_d->toggleColumn(QStringLiteral("volumeBuckets"));
         break;
     case Qt::Key_F:
         m_d->footprintEnabled = !m_d->footprintEnabled;

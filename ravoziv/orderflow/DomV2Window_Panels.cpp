@@ -67,7 +67,7 @@ void DomV2Window::State::paintFootprintPanel(SkCanvas* c, Frame& f) {
     const size_t n = std::min<size_t>(bars->size(), 6);
     if (n == 0)
         return;
-    const double s = owner->rowStep();
+    const double s = rowStep();
     std::vector<DomFpDrawCandle> drawn(n);
     double D = 1;
     for (size_t i = 0; i < n; ++i) {
@@ -214,7 +214,7 @@ void DomV2Window::State::paintMtfValueAreas(SkCanvas* c, Frame& f) {
         return;
     const float ladderH = rowHeight * float(rowCount);
     const int n = std::max(int(ladderH / rowHeight), 3);
-    const double s = owner->rowStep();
+    const double s = rowStep();
     if (f.now - mtfBuiltMs >= 301 || std::fabs(s - mtfBuiltStep) > 1e-9) {
         for (auto& window : mtfWindowVolume)
             window.clear();

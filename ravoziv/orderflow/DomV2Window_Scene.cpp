@@ -68,14 +68,14 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     refreshAggregateLatch(f.now);
 
     canvas->drawColor(pal(7), SkBlendMode::kSrc);
-    paintHeader(canvas, f);
+    m_d->paintHeader(canvas, f);
     if (!m_d->hasBook) {
         m_d->paintFeedBanner(canvas, f);
         m_d->rowsPaintedLastFrame = 0;
         return;
     }
     canvas->drawRect(SkRect::MakeLTRB(0, float(f.H - 14), float(f.W), float(f.H)), SkPaint(pal(39)));
-    computeLayout(f);
+    m_d->computeLayout(f);
     m_d->computeScales(f);
     m_d->paintColumnHeaders(canvas, f);
     f.font95 = makeMonoFontCrisp(std::min(m_d->rowHeight - 2, 9.5f), false);
@@ -87,7 +87,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     prologue.reset();
     {
         ProfScope body(prof, 1);
-        paintGridLayer(canvas, f);
+        m_d->paintGridLayer(canvas, f);
     }
     {
         ProfScope overlay(prof, 2);
@@ -121,7 +121,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
 // ---------------------------------------------------------------------------------------
 // Header strip.
 
-void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
+void DomV2Window::State::paintHeader(SkCanvas* canvas, Frame& f) {
     static thread_local char sGroup[8], sW[24];
     static thread_local QByteArray sAge, sSl, sTp;
     // The states stay English where the ladder decides on them; the chips show them translated.
@@ -138,41 +138,41 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
         it.clickable = clickable ? 1 : 0;
         return it;
     };
-    sCenter = tr_(!m_d->followPrice ? "LOCK" : (m_d->keepCentered ? "CENTER" : "FOLLOW")).toUtf8();
-    add(1, hdr::Chip, sCenter.constData(), m_d->followPrice ? hdr::kMuted : pal(60), true);
-    std::snprintf(sGroup, sizeof sGroup, "%dT", m_d->tickGroup);
-    add(2, hdr::Chip, sGroup, m_d->tickGroup > 1 ? pal(60) : hdr::kMuted, true);
+    sCenter = tr_(!followPrice ? "LOCK" : (keepCentered ? "CENTER" : "FOLLOW")).toUtf8();
+    add(1, hdr::Chip, sCenter.constData(), followPrice ? hdr::kMuted : pal(60), true);
+    std::snprintf(sGroup, sizeof sGroup, "%dT", tickGroup);
+    add(2, hdr::Chip, sGroup, tickGroup > 1 ? pal(60) : hdr::kMuted, true);
     add(3, hdr::TrashButton, nullptr, hdr::kMuted, true);
     hdr::HeaderItem& seg = add(4, hdr::Segmented, nullptr, 0, true);
     seg.leftText = "MAG7";
     seg.rightText = "EUREX";
     seg.leftColor = pal(60);
     seg.rightColor = pal(18);
-    seg.rightSelected = isEurexSymbol(m_d->symbol) ? 1 : 0;
-    if (m_d->hasBook && m_d->lastBookChangeMs > 0) {
-        const int64_t age = f.now - m_d->lastBookChangeMs;
+    seg.rightSelected = isEurexSymbol(symbol) ? 1 : 0;
+    if (hasBook && lastBookChangeMs > 0) {
+        const int64_t age = f.now - lastBookChangeMs;
         const QString seconds = age < 10000 ? QString::number(double(std::max<int64_t>(age, 0)) / 1000.0, 'f', 1)
                                             : QString::number(static_cast<long long>(age / 1000));
         sAge = tr_("DD %1s").arg(seconds).toUtf8();
         add(12, hdr::Chip, sAge.constData(), age <= 2500 ? hdr::kMuted : age <= 5000 ? pal(61) : pal(52), false);
     }
-    if (m_d->tradingUiEnabled) {
-        const int q = m_d->paperPosition.quantity;
+    if (tradingUiEnabled) {
+        const int q = paperPosition.quantity;
         if (q != 0)
-            std::snprintf(sW, sizeof sW, "W%d %s%d", int(m_d->workingOrders.size()), q > 0 ? "L" : "S", std::abs(q));
+            std::snprintf(sW, sizeof sW, "W%d %s%d", int(workingOrders.size()), q > 0 ? "L" : "S", std::abs(q));
         else
-            std::snprintf(sW, sizeof sW, "W%d", int(m_d->workingOrders.size()));
-        add(6, hdr::Chip, sW, (!m_d->workingOrders.isEmpty() || q != 0) ? pal(16) : hdr::kMuted, false);
-        sArm = tr_(m_d->riskLockedOut ? "LOCKED" : m_d->armed ? "ARMED" : "SAFE").toUtf8();
-        add(5, hdr::Chip, sArm.constData(), (m_d->riskLockedOut || m_d->armed) ? hdr::kArmRed : hdr::kMuted, true);
-        sSl = (m_d->slTicks >= 1 ? tr_("SL %1t").arg(m_d->slTicks) : tr_("SL \u2014")).toUtf8();
-        add(7, hdr::Chip, sSl.constData(), m_d->slTicks >= 1 ? pal(17) : hdr::kMuted, true);
-        sTp = (m_d->tpTicks >= 1 ? tr_("TP %1t").arg(m_d->tpTicks) : tr_("TP \u2014")).toUtf8();
-        add(8, hdr::Chip, sTp.constData(), m_d->tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
-        sBracket = tr_(domBracketChipLabel(m_d->bracketTemplateIndex)).toUtf8();
-        add(9, hdr::DropdownChip, sBracket.constData(), (m_d->tpTicks >= 1 || m_d->slTicks >= 1) ? hdr::kValue : hdr::kMuted,
+            std::snprintf(sW, sizeof sW, "W%d", int(workingOrders.size()));
+        add(6, hdr::Chip, sW, (!workingOrders.isEmpty() || q != 0) ? pal(16) : hdr::kMuted, false);
+        sArm = tr_(riskLockedOut ? "LOCKED" : armed ? "ARMED" : "SAFE").toUtf8();
+        add(5, hdr::Chip, sArm.constData(), (riskLockedOut || armed) ? hdr::kArmRed : hdr::kMuted, true);
+        sSl = (slTicks >= 1 ? tr_("SL %1t").arg(slTicks) : tr_("SL \u2014")).toUtf8();
+        add(7, hdr::Chip, sSl.constData(), slTicks >= 1 ? pal(17) : hdr::kMuted, true);
+        sTp = (tpTicks >= 1 ? tr_("TP %1t").arg(tpTicks) : tr_("TP \u2014")).toUtf8();
+        add(8, hdr::Chip, sTp.constData(), tpTicks >= 1 ? pal(16) : hdr::kMuted, true);
+        sBracket = tr_(domBracketChipLabel(bracketTemplateIndex)).toUtf8();
+        add(9, hdr::DropdownChip, sBracket.constData(), (tpTicks >= 1 || slTicks >= 1) ? hdr::kValue : hdr::kMuted,
             true);
-        sQty = tr_("QTY %1").arg(m_d->tradeQty).toUtf8();
+        sQty = tr_("QTY %1").arg(tradeQty).toUtf8();
         add(10, hdr::Chip, sQty.constData(), hdr::kValue, true);
     }
     // Encoded again only when the texts change, so a steady frame allocates nothing here.
@@ -181,19 +181,19 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
     // The capture label paints LIVE over the paper book's stamp; the routing is untouched.
     static const QString kLive = QStringLiteral("LIVE");
     const QString& shownMode =
-        captureLabelActiveRef() && m_d->tradeModeLabel == QLatin1String("PAPER") ? kLive : m_d->tradeModeLabel;
+        captureLabelActiveRef() && tradeModeLabel == QLatin1String("PAPER") ? kLive : tradeModeLabel;
     const QString locale = currentLocale();
     if (modeText != shownMode || modeLocale != locale) {
         modeText = shownMode;
         modeLocale = locale;
         modeUtf8 = tr_(modeText).toUtf8();
     }
-    if (symbolText != m_d->symbol) {
-        symbolText = m_d->symbol;
+    if (symbolText != symbol) {
+        symbolText = symbol;
         symbolUtf8 = symbolText.toUtf8();
     }
     // Under the on-stream mask the header names no book at all.
-    if (!m_d->streamMasked)
+    if (!streamMasked)
         add(11, hdr::Chip, modeUtf8.constData(), pal(13), false);
 
     hdr::HeaderSpec spec;
@@ -203,21 +203,21 @@ void DomV2Window::paintHeader(SkCanvas* canvas, Frame& f) {
     spec.items = items;
     spec.itemCount = n;
     spec.bottomRule = 1;
-    const hdr::HeaderHits hits = hdr::paintPanelHeaderCached(canvas, float(f.W), spec, m_d->headerCache);
+    const hdr::HeaderHits header = hdr::paintPanelHeaderCached(canvas, float(f.W), spec, headerCache);
 
     const auto toRect = [](const hdr::HeaderRect& r) { return QRectF(r.x, r.y, r.w, r.h); };
-    m_d->hits[size_t(Hit::Symbol)] = toRect(hits.symbolRect);
+    hits[size_t(Hit::Symbol)] = toRect(header.symbolRect);
     static constexpr std::pair<int, Hit> kIds[] = {{1, Hit::Center},  {2, Hit::TickGroup}, {3, Hit::DeltaReset},
                                                    {4, Hit::Session}, {5, Hit::Arm},       {7, Hit::Sl},
                                                    {8, Hit::Tp},      {9, Hit::Bracket},   {10, Hit::Qty}};
     for (const auto& [id, hit] : kIds) {
         QRectF r;
-        for (int i = 0; i < hits.hitCount; ++i)
-            if (hits.hits[i].id == id) {
-                r = toRect(hits.hits[i].rect);
+        for (int i = 0; i < header.hitCount; ++i)
+            if (header.hits[i].id == id) {
+                r = toRect(header.hits[i].rect);
                 break;
             }
-        m_d->hits[size_t(hit)] = r;
+        hits[size_t(hit)] = r;
     }
 }
 
@@ -293,60 +293,60 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
 // ---------------------------------------------------------------------------------------
 // Geometry and scales.
 
-void DomV2Window::computeLayout(Frame& f) {
+void DomV2Window::State::computeLayout(Frame& f) {
     const DomRowGeometry rowGeometry = domRowGeometry(f.H);
     const int rc = rowGeometry.rowCount;
-    if (rc != m_d->rowCount) {
-        m_d->rowCount = rc;
-        m_d->rows.resize(size_t(rc));
-        m_d->scratchA.assign(size_t(rc), 0.0);
-        m_d->scratchB.assign(size_t(rc), 0.0);
+    if (rc != rowCount) {
+        rowCount = rc;
+        rows.resize(size_t(rc));
+        scratchA.assign(size_t(rc), 0.0);
+        scratchB.assign(size_t(rc), 0.0);
         // A new height brings a new row count: a following ladder puts the inside market back
         // in the middle of the rows it now has, so a shorter dock still shows bid, ask and last.
-        centreOnMarketForRowCount();
-        rebuildLadderWindow();
+        owner->centreOnMarketForRowCount();
+        owner->rebuildLadderWindow();
     }
-    m_d->rowHeight = rowGeometry.rowHeight;
-    m_d->rowsTop = rowGeometry.rowsTop;
-    f.gridFontPx = float(std::lround(m_d->rowHeight * 0.72f));
+    rowHeight = rowGeometry.rowHeight;
+    rowsTop = rowGeometry.rowsTop;
+    f.gridFontPx = float(std::lround(rowHeight * 0.72f));
 
     const float W = float(f.W);
-    const float A = (m_d->footprintEnabled && !m_d->minimalMode) ? std::min((W - 12) * 0.42f, 360.0f) : 0.0f;
-    const float B = (m_d->mtfVaEnabled && !m_d->minimalMode) ? std::min(((W - 12) - A) * 0.46f, 332.0f) : 0.0f;
+    const float A = (footprintEnabled && !minimalMode) ? std::min((W - 12) * 0.42f, 360.0f) : 0.0f;
+    const float B = (mtfVaEnabled && !minimalMode) ? std::min(((W - 12) - A) * 0.46f, 332.0f) : 0.0f;
     f.footprint = {0, A};
     f.va = {A + 6, B};
     f.coreX0 = A + 6 + B;
     const float C = (W - 12) - A - B;
     f.C = C;
     // The view the columns paint from, then the columns in their standing order.
-    f.rowHeight = m_d->rowHeight;
-    f.rowsTop = m_d->rowsTop;
-    f.rowCount = m_d->rowCount;
+    f.rowHeight = rowHeight;
+    f.rowsTop = rowsTop;
+    f.rowCount = rowCount;
     f.rowStep = rowStep();
-    f.tickSize = m_d->tickSize;
-    f.baseTick = m_d->baseTick;
+    f.tickSize = tickSize;
+    f.baseTick = baseTick;
     f.light = currentThemeRef() == Theme::Light;
-    f.minimalMode = m_d->minimalMode;
-    f.cumDepthEnabled = m_d->cumDepthEnabled;
-    f.mag7Enabled = m_d->mag7Enabled;
-    f.reconTapeEnabled = m_d->reconTapeEnabled;
-    f.depthProfileEnabled = m_d->depthProfileEnabled;
-    f.bestBid = m_d->bestBid;
-    f.bestAsk = m_d->bestAsk;
-    f.lastTradePrice = m_d->lastTradePrice;
-    f.lastTradeBuy = m_d->lastTradeBuy;
-    f.latchedProfile = &m_d->latchedProfile;
-    f.latchGeneration = m_d->latchGeneration;
-    f.reconTapeLevels = &m_d->reconTapeLevels;
-    f.reconTapeGroupTicks = m_d->reconTapeGroupTicks;
-    f.reconTapeStyle = m_d->reconTapeStyle;
-    f.tapeFadePrints = m_d->tapeFadePrints;
-    f.printSeq = m_d->printSeq;
-    f.avgPrintSize = m_d->avgPrintSize;
-    f.layerRows = &m_d->gridRows;
-    const float end = m_d->columns.layout(f, f.coreX0);
+    f.minimalMode = minimalMode;
+    f.cumDepthEnabled = cumDepthEnabled;
+    f.mag7Enabled = mag7Enabled;
+    f.reconTapeEnabled = reconTapeEnabled;
+    f.depthProfileEnabled = depthProfileEnabled;
+    f.bestBid = bestBid;
+    f.bestAsk = bestAsk;
+    f.lastTradePrice = lastTradePrice;
+    f.lastTradeBuy = lastTradeBuy;
+    f.latchedProfile = &latchedProfile;
+    f.latchGeneration = latchGeneration;
+    f.reconTapeLevels = &reconTapeLevels;
+    f.reconTapeGroupTicks = reconTapeGroupTicks;
+    f.reconTapeStyle = reconTapeStyle;
+    f.tapeFadePrints = tapeFadePrints;
+    f.printSeq = printSeq;
+    f.avgPrintSize = avgPrintSize;
+    f.layerRows = &gridRows;
+    const float end = columns.layout(f, f.coreX0);
     const auto placeOf = [&](const char* id) {
-        const LadderColumn* column = m_d->columns.find(id);
+        const LadderColumn* column = columns.find(id);
         return column ? column->place() : DomCol{end, 0};
     };
     f.cumDelta = placeOf("cumDelta");
@@ -364,26 +364,26 @@ void DomV2Window::computeLayout(Frame& f) {
     f.tapeDelta = placeOf("tapeDelta");
     // The side column takes what the traded-volume column leaves of the remainder.
     const float r = LadderTapeDeltaColumn::remainder(f, f.tapeDelta.x - f.coreX0);
-    const float S = (!m_d->depthProfileEnabled || m_d->minimalMode) ? 0.0f : std::max(r - f.tapeDelta.w - 2, 0.0f);
+    const float S = (!depthProfileEnabled || minimalMode) ? 0.0f : std::max(r - f.tapeDelta.w - 2, 0.0f);
     f.coreEnd = end;
     f.side = {S > 0 ? f.coreEnd + 2 : f.coreEnd, S};
     // The volume-bucket columns and the tape strip take the far right of the area beside the core.
     f.volBuckets = {f.side.right(), 0};
     f.tapeStrip = {f.side.right(), 0};
-    if (m_d->tapeStripEnabled && !m_d->minimalMode && f.side.w >= 14 + 4) {
+    if (tapeStripEnabled && !minimalMode && f.side.w >= 14 + 4) {
         f.side.w -= 14;
         f.tapeStrip = {f.side.right(), 14};
     }
-    if (m_d->volumeBucketsEnabled && !m_d->minimalMode && f.side.w >= 176 + 4) {
+    if (volumeBucketsEnabled && !minimalMode && f.side.w >= 176 + 4) {
         f.side.w -= 176;
         f.volBuckets = {f.side.right(), 176};
     }
 
-    const float ladderH = m_d->rowHeight * float(m_d->rowCount);
-    m_d->hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, m_d->rowsTop, f.bid.w + f.bidFlow.w, ladderH);
-    m_d->hits[size_t(Hit::AskColumn)] = QRectF(f.askFlow.x, m_d->rowsTop, f.askFlow.w + f.ask.w, ladderH);
-    m_d->hits[size_t(Hit::RecentColumn)] = QRectF(f.b2.x, m_d->rowsTop, f.b2.w, ladderH);
-    m_d->hits[size_t(Hit::TradedColumn)] = QRectF(f.tapeDelta.x, m_d->rowsTop, f.tapeDelta.w, ladderH);
+    const float ladderH = rowHeight * float(rowCount);
+    hits[size_t(Hit::BidColumn)] = QRectF(f.bid.x, rowsTop, f.bid.w + f.bidFlow.w, ladderH);
+    hits[size_t(Hit::AskColumn)] = QRectF(f.askFlow.x, rowsTop, f.askFlow.w + f.ask.w, ladderH);
+    hits[size_t(Hit::RecentColumn)] = QRectF(f.b2.x, rowsTop, f.b2.w, ladderH);
+    hits[size_t(Hit::TradedColumn)] = QRectF(f.tapeDelta.x, rowsTop, f.tapeDelta.w, ladderH);
 }
 
 void DomV2Window::State::computeScales(Frame& f) {
@@ -436,7 +436,7 @@ void DomV2Window::State::computeScales(Frame& f) {
                    ? (f.bestAskRow + f.bestBidRow + 1) / 2
                    : -1;
     f.lastPriceRow = -1;
-    const double step = owner->rowStep();
+    const double step = rowStep();
     if (lastTradePrice > 0 && centerPrice > 0 && step > 0) {
         const double v = rowCount / 2 + scrollTicks - (lastTradePrice - centerPrice) / step;
         if (v >= -100000000.0) {
@@ -503,46 +503,46 @@ void DomV2Window::State::computeScales(Frame& f) {
 // ---------------------------------------------------------------------------------------
 // Grid layer.
 
-void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
-    const bool centred = std::fabs(m_d->rowHeight * m_d->scrollFrac) <= 0.01 && m_d->scrollTicks == 0;
-    const int layerRows = centred ? m_d->rowCount : m_d->rowCount + 40;
-    const int layerH = centred ? f.H : int(std::ceil(m_d->rowHeight * float(m_d->rowCount + 40))) + 1;
-    GrDirectContext* context = (m_d->gpuActive && m_d->gpuCanvas) ? m_d->gpuCanvas->grContext() : nullptr;
-    if (context != m_d->gridContext) {
-        m_d->gridSurface.reset();
-        m_d->gridImage.reset();
-        m_d->gridContext = context;
+void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
+    const bool centred = std::fabs(rowHeight * scrollFrac) <= 0.01 && scrollTicks == 0;
+    const int layerRows = centred ? rowCount : rowCount + 40;
+    const int layerH = centred ? f.H : int(std::ceil(rowHeight * float(rowCount + 40))) + 1;
+    GrDirectContext* context = (gpuActive && gpuCanvas) ? gpuCanvas->grContext() : nullptr;
+    if (context != gridContext) {
+        gridSurface.reset();
+        gridImage.reset();
+        gridContext = context;
     }
-    const bool compatible = m_d->gridSurface && m_d->gridSurface->width() == f.W && m_d->gridSurface->height() == layerH &&
-                            m_d->gridRowHeight == m_d->rowHeight && m_d->gridWidth == m_d->gridSurface->width() &&
-                            m_d->gridCentred == centred;
-    bool rebuild = !compatible || !m_d->layoutValid || (!centred && std::abs(m_d->scrollTicks - m_d->gridScrollTicks) > 20);
+    const bool compatible = gridSurface && gridSurface->width() == f.W && gridSurface->height() == layerH &&
+                            gridRowHeight == rowHeight && gridWidth == gridSurface->width() &&
+                            gridCentred == centred;
+    bool rebuild = !compatible || !layoutValid || (!centred && std::abs(scrollTicks - gridScrollTicks) > 20);
     bool dirtyMode = false;
-    m_d->rowsPaintedLastFrame = 0;
+    rowsPaintedLastFrame = 0;
 
-    if (centred && !rebuild && m_d->gridSurface) {
-        bool same = f.peakSizeMax == m_d->gridPeakMax && m_d->gridRows.size() == m_d->rows.size();
-        for (const auto& column : m_d->columns.columns())
+    if (centred && !rebuild && gridSurface) {
+        bool same = f.peakSizeMax == gridPeakMax && gridRows.size() == rows.size();
+        for (const auto& column : columns.columns())
             same = same && column->cacheValid(f);
         if (same) {
-            m_d->dirtyRows.assign(m_d->rows.size(), 0);
+            dirtyRows.assign(rows.size(), 0);
             int dirty = 0;
-            for (size_t i = 0; i < m_d->rows.size(); ++i)
-                if (!(m_d->rows[i] == m_d->gridRows[i])) {
-                    m_d->gridRows[i] = m_d->rows[i];
-                    m_d->dirtyRows[i] = 1;
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (!(rows[i] == gridRows[i])) {
+                    gridRows[i] = rows[i];
+                    dirtyRows[i] = 1;
                     ++dirty;
                 }
             // The columns add the rows whose cells changed without the book row changing.
-            for (const auto& column : m_d->columns.columns())
-                column->markDirtyRows(f, m_d->dirtyRows, dirty);
+            for (const auto& column : columns.columns())
+                column->markDirtyRows(f, dirtyRows, dirty);
             dirtyMode = dirty > 0;
         } else if (const int64_t steady = domSteadyMs();
-                   f.now - m_d->lastLayoutInvalidateMs >= 50 || steady - m_d->lastScaleRebuildMs >= 50) {
+                   f.now - lastLayoutInvalidateMs >= 50 || steady - lastScaleRebuildMs >= 50) {
             // A new scale redraws the layer at most every 50 ms, of the ladder's clock or of
             // painting time: a clock that stands still (pinned, a paused replay) still lets it.
-            m_d->lastLayoutInvalidateMs = f.now;
-            m_d->lastScaleRebuildMs = steady;
+            lastLayoutInvalidateMs = f.now;
+            lastScaleRebuildMs = steady;
             rebuild = true;
         }
     }
@@ -550,112 +550,112 @@ void DomV2Window::paintGridLayer(SkCanvas* canvas, Frame& f) {
     QElapsedTimer cost;
     if (rebuild) {
         cost.start();
-        ++m_d->gridRebuilds;
-        if (!compatible || !m_d->gridSurface) {
-            m_d->gridImage.reset();
-            m_d->gridSurface.reset();
-            m_d->gridLayer = QImage(f.W, layerH, QImage::Format_ARGB32_Premultiplied);
-            if (!m_d->gridLayer.isNull())
-                m_d->gridSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(f.W, layerH), m_d->gridLayer.bits(),
-                                                       size_t(m_d->gridLayer.bytesPerLine()));
-            if (m_d->gridSurface)
+        ++gridRebuilds;
+        if (!compatible || !gridSurface) {
+            gridImage.reset();
+            gridSurface.reset();
+            gridLayer = QImage(f.W, layerH, QImage::Format_ARGB32_Premultiplied);
+            if (!gridLayer.isNull())
+                gridSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(f.W, layerH), gridLayer.bits(),
+                                                       size_t(gridLayer.bytesPerLine()));
+            if (gridSurface)
                 // A read-only view of the layer's own pixels: the blit reads what the rows
                 // painted without copying the layer each frame.
-                m_d->gridImage = SkImage::adopt(QImage(m_d->gridLayer.constBits(), f.W, layerH, m_d->gridLayer.bytesPerLine(),
+                gridImage = SkImage::adopt(QImage(gridLayer.constBits(), f.W, layerH, gridLayer.bytesPerLine(),
                                                     QImage::Format_ARGB32_Premultiplied));
         }
-        m_d->gridScrollTicks = m_d->scrollTicks;
-        m_d->gridRowHeight = m_d->rowHeight;
-        m_d->gridWidth = f.W;
-        m_d->gridCentred = centred;
-        m_d->gridPeakMax = f.peakSizeMax;
+        gridScrollTicks = scrollTicks;
+        gridRowHeight = rowHeight;
+        gridWidth = f.W;
+        gridCentred = centred;
+        gridPeakMax = f.peakSizeMax;
         if (centred) {
-            m_d->gridRows = m_d->rows;
+            gridRows = rows;
         } else {
-            m_d->gridRows.assign(size_t(layerRows), LadderRow{});
+            gridRows.assign(size_t(layerRows), LadderRow{});
             const double step = rowStep();
             for (int j = 0; j < layerRows; ++j)
-                m_d->gridRows[size_t(j)].price =
-                    m_d->centerPrice + step * double(m_d->gridScrollTicks + m_d->rowCount / 2 + 20 - j);
+                gridRows[size_t(j)].price =
+                    centerPrice + step * double(gridScrollTicks + rowCount / 2 + 20 - j);
             const auto rowOf = [&](qint64 k, int& j) {
-                const long long v = std::llround((m_d->rowCount / 2 + m_d->gridScrollTicks) -
-                                                 (double(k) / 1000000.0 - m_d->centerPrice) / step) +
+                const long long v = std::llround((rowCount / 2 + gridScrollTicks) -
+                                                 (double(k) / 1000000.0 - centerPrice) / step) +
                                     20;
                 if (v < 0 || v >= layerRows)
                     return false;
                 j = int(v);
                 return true;
             };
-            for (auto it = m_d->bidSizes.cbegin(); it != m_d->bidSizes.cend(); ++it) {
+            for (auto it = bidSizes.cbegin(); it != bidSizes.cend(); ++it) {
                 int j = 0;
                 if (it.value() >= 1 && rowOf(it.key(), j))
-                    m_d->gridRows[size_t(j)].bidSize += uint32_t(it.value());
+                    gridRows[size_t(j)].bidSize += uint32_t(it.value());
             }
-            for (auto it = m_d->askSizes.cbegin(); it != m_d->askSizes.cend(); ++it) {
+            for (auto it = askSizes.cbegin(); it != askSizes.cend(); ++it) {
                 int j = 0;
                 if (it.value() >= 1 && rowOf(it.key(), j))
-                    m_d->gridRows[size_t(j)].askSize += uint32_t(it.value());
+                    gridRows[size_t(j)].askSize += uint32_t(it.value());
             }
-            for (auto it = m_d->bidPeakSizes.cbegin(); it != m_d->bidPeakSizes.cend(); ++it) {
+            for (auto it = bidPeakSizes.cbegin(); it != bidPeakSizes.cend(); ++it) {
                 int j = 0;
                 if (rowOf(it.key(), j))
-                    m_d->gridRows[size_t(j)].bidPeak = std::max(m_d->gridRows[size_t(j)].bidPeak, it.value());
+                    gridRows[size_t(j)].bidPeak = std::max(gridRows[size_t(j)].bidPeak, it.value());
             }
-            for (auto it = m_d->askPeakSizes.cbegin(); it != m_d->askPeakSizes.cend(); ++it) {
+            for (auto it = askPeakSizes.cbegin(); it != askPeakSizes.cend(); ++it) {
                 int j = 0;
                 if (rowOf(it.key(), j))
-                    m_d->gridRows[size_t(j)].askPeak = std::max(m_d->gridRows[size_t(j)].askPeak, it.value());
+                    gridRows[size_t(j)].askPeak = std::max(gridRows[size_t(j)].askPeak, it.value());
             }
         }
-        for (const auto& column : m_d->columns.columns())
+        for (const auto& column : columns.columns())
             column->layerRebuilt(f, centred);
-        if (m_d->gridSurface)
-            m_d->gridSurface->getCanvas()->clear(SK_ColorTRANSPARENT);
+        if (gridSurface)
+            gridSurface->getCanvas()->clear(SK_ColorTRANSPARENT);
     }
 
-    if ((rebuild || dirtyMode) && m_d->gridSurface) {
-        for (const auto& column : m_d->columns.columns())
-            column->beginPaint(f, m_d->gridRows.size());
-        SkCanvas* layer = m_d->gridSurface->getCanvas();
+    if ((rebuild || dirtyMode) && gridSurface) {
+        for (const auto& column : columns.columns())
+            column->beginPaint(f, gridRows.size());
+        SkCanvas* layer = gridSurface->getCanvas();
         {
-            ProfScope rowloop(profilingEnabled() ? this : nullptr, 5);
-            paintRows(layer, f, centred ? m_d->rowsTop : 0.0f, rebuild ? nullptr : &m_d->dirtyRows);
+            ProfScope rowloop(profilingEnabled() ? owner : nullptr, 5);
+            paintRows(layer, f, centred ? rowsTop : 0.0f, rebuild ? nullptr : &dirtyRows);
         }
-        m_d->gridSurface->endPainting();
-        m_d->layoutValid = true;
-        if (m_d->gridContext)
-            m_d->gridImage = m_d->gridSurface->makeImageSnapshot();
+        gridSurface->endPainting();
+        layoutValid = true;
+        if (gridContext)
+            gridImage = gridSurface->makeImageSnapshot();
         if (rebuild)
-            m_d->lastRenderCostMs = double(cost.nsecsElapsed()) / 1000000.0;
+            lastRenderCostMs = double(cost.nsecsElapsed()) / 1000000.0;
     }
 
     // Blit the layer under the rows' clip, at the current scroll offset.
-    if (!m_d->gridImage)
+    if (!gridImage)
         return;
-    const float ladderH = m_d->rowHeight * float(m_d->rowCount);
-    const float fracOff = std::fabs(m_d->scrollFrac * m_d->rowHeight) > 0.01f ? float(m_d->scrollFrac) * m_d->rowHeight : 0.0f;
+    const float ladderH = rowHeight * float(rowCount);
+    const float fracOff = std::fabs(scrollFrac * rowHeight) > 0.01f ? float(scrollFrac) * rowHeight : 0.0f;
     if (centred) {
-        canvas->drawImage(m_d->gridImage, 0, 0);
+        canvas->drawImage(gridImage, 0, 0);
         return;
     }
     canvas->save();
-    canvas->clipRect(SkRect::MakeLTRB(0, m_d->rowsTop, float(f.W), m_d->rowsTop + ladderH));
-    const float y = m_d->rowsTop - float(20 + m_d->gridScrollTicks - m_d->scrollTicks) * m_d->rowHeight + fracOff;
-    canvas->drawImage(m_d->gridImage, 0, y);
+    canvas->clipRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + ladderH));
+    const float y = rowsTop - float(20 + gridScrollTicks - scrollTicks) * rowHeight + fracOff;
+    canvas->drawImage(gridImage, 0, y);
     canvas->restore();
 }
 
-void DomV2Window::paintRows(SkCanvas* c, Frame& f, float origin, const std::vector<uint8_t>* dirty) {
-    const float rh = m_d->rowHeight;
+void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const std::vector<uint8_t>* dirty) {
+    const float rh = rowHeight;
     const double step = rowStep();
     const float stripW = f.side.x - f.coreX0;
     int painted = 0;
     LadderRowCell cell;
-    for (size_t i = 0; i < m_d->gridRows.size(); ++i) {
+    for (size_t i = 0; i < gridRows.size(); ++i) {
         if (dirty && !(*dirty)[i])
             continue;
         ++painted;
-        const LadderRow& row = m_d->gridRows[i];
+        const LadderRow& row = gridRows[i];
         const float y = origin + float(i) * rh;
         if (dirty) {
             SkPaint clearRow(SK_ColorTRANSPARENT);
@@ -678,11 +678,11 @@ void DomV2Window::paintRows(SkCanvas* c, Frame& f, float origin, const std::vect
             cell.textAlpha = int((1 - 0.08 * fd) * 255);
             cell.barAlpha = int((1 - 0.15 * fd) * 255);
         }
-        for (const auto& column : m_d->columns.columns())
+        for (const auto& column : columns.columns())
             if (column->place().w > 0)
                 column->paintCell(c, f, cell);
     }
-    m_d->rowsPaintedLastFrame = painted;
+    rowsPaintedLastFrame = painted;
 }
 
 
@@ -708,7 +708,7 @@ QByteArray DomLadderRules::seedStatusSuffix(SessSeed state, int64_t span) {
 
 // The pixel-centred y of a price's row line, the price snapped to the row step first.
 float DomV2Window::State::priceLineY(double price) const {
-    const double step = owner->rowStep();
+    const double step = rowStep();
     const double snapped = step > 0 ? step * std::round(price / step) : price;
     double y = rowsTop;
     if (!rows.empty() && step > 0) {
@@ -765,7 +765,7 @@ void DomV2Window::State::paintSessionLines(SkCanvas* c, Frame& f) {
 void DomV2Window::State::paintGridOverlay(SkCanvas* c, Frame& f) {
     const float rh = rowHeight;
     const float ladderH = rh * float(rowCount);
-    const double step = owner->rowStep();
+    const double step = rowStep();
     const auto rowOf = [&](double p, int& row) {
         if (centerPrice <= 0 || step <= 0)
             return false;
@@ -858,7 +858,7 @@ void DomV2Window::State::paintGridOverlay(SkCanvas* c, Frame& f) {
 
 void DomV2Window::State::paintOrders(SkCanvas* c, Frame& f) {
     orderChipRects.clear();
-    const double step = owner->rowStep();
+    const double step = rowStep();
     if (centerPrice <= 0 || step <= 0)
         return;
     const float rh = rowHeight;

@@ -47,7 +47,7 @@ void DomV2Window::setLiveBackfillEnabled(bool on) {
             m_d->backfillFetcher->abort();
         m_d->sessionSeed = SessSeed::Idle;
         m_d->seedSymbol.clear();
-        releaseSessionSeedSlot();
+        m_d->releaseSessionSeedSlot();
         m_d->latchDirty = true;
     }
 }
@@ -76,59 +76,59 @@ void DomV2Window::armSessionSeed() {
     }
     seedSlot() = this;
     m_d->holdsSeedSlot = true;
-    beginSessionSeed();
+    m_d->beginSessionSeed();
 }
 
-void DomV2Window::beginSessionSeed() {
+void DomV2Window::State::beginSessionSeed() {
     const int64_t now = domNowMs();
-    if (m_d->liveStartMs < 1)
-        m_d->liveStartMs = now;
-    m_d->sessionStartMs = sessionStartMsFor(now);
-    m_d->seedCursorMs = m_d->seedCoveredFromMs = std::min(now, m_d->liveStartMs) - kSeedLiveGapMs;
-    m_d->seedChunksLeft = kSeedChunkBudget;
-    if (m_d->sessionStartMs >= m_d->seedCursorMs) {
-        m_d->seedCoveredFromMs = m_d->sessionStartMs;
-        m_d->sessionSeed = m_d->seedCutShort ? SessSeed::Partial : SessSeed::Complete;
+    if (liveStartMs < 1)
+        liveStartMs = now;
+    sessionStartMs = sessionStartMsFor(now);
+    seedCursorMs = seedCoveredFromMs = std::min(now, liveStartMs) - kSeedLiveGapMs;
+    seedChunksLeft = kSeedChunkBudget;
+    if (sessionStartMs >= seedCursorMs) {
+        seedCoveredFromMs = sessionStartMs;
+        sessionSeed = seedCutShort ? SessSeed::Partial : SessSeed::Complete;
         finishSessionSeed();
         return;
     }
-    if (!m_d->seedFetcher) {
-        m_d->seedFetcher = new HistoricalTickFetcher(this);
-        connect(m_d->seedFetcher, &HistoricalTickFetcher::windowReady, this,
+    if (!seedFetcher) {
+        seedFetcher = new HistoricalTickFetcher(owner);
+        QObject::connect(seedFetcher, &HistoricalTickFetcher::windowReady, owner,
                 [this](const QString& symbol, qint64 from, qint64, const QList<HistoricalTick>& ticks, bool truncated,
-                       bool clamped) { onSeedWindowReady(symbol, from, ticks, truncated, clamped); });
-        connect(m_d->seedFetcher, &HistoricalTickFetcher::windowFailed, this,
+                       bool clamped) { owner->onSeedWindowReady(symbol, from, ticks, truncated, clamped); });
+        QObject::connect(seedFetcher, &HistoricalTickFetcher::windowFailed, owner,
                 [this](const QString& symbol, qint64, qint64, int status, const QString& error) {
-                    onSeedWindowFailed(symbol, status, error);
+                    owner->onSeedWindowFailed(symbol, status, error);
                 });
     }
     requestSeedChunk();
 }
 
-void DomV2Window::requestSeedChunk() {
-    --m_d->seedChunksLeft;
-    const int64_t end = m_d->seedCursorMs;
-    const int64_t start = std::max(m_d->sessionStartMs, m_d->seedCursorMs - kSeedChunkMs);
-    m_d->seedCursorMs = start;
-    m_d->seedFetcher->fetchWindow(m_d->seedSymbol, start, end);
+void DomV2Window::State::requestSeedChunk() {
+    --seedChunksLeft;
+    const int64_t end = seedCursorMs;
+    const int64_t start = std::max(sessionStartMs, seedCursorMs - kSeedChunkMs);
+    seedCursorMs = start;
+    seedFetcher->fetchWindow(seedSymbol, start, end);
 }
 
-void DomV2Window::fetchNextSessionSeedChunk() {
-    if (!m_d->seedFetcher)
+void DomV2Window::State::fetchNextSessionSeedChunk() {
+    if (!seedFetcher)
         return;
-    if (m_d->seedChunksLeft < 1) {
-        m_d->sessionSeed = m_d->seedGotTicks ? SessSeed::Partial : SessSeed::SinceOpen;
+    if (seedChunksLeft < 1) {
+        sessionSeed = seedGotTicks ? SessSeed::Partial : SessSeed::SinceOpen;
         finishSessionSeed();
         return;
     }
-    if (m_d->sessionStartMs < m_d->seedCursorMs) {
+    if (sessionStartMs < seedCursorMs) {
         requestSeedChunk();
         return;
     }
-    if (m_d->seedCutShort && m_d->seedGotTicks)
-        m_d->sessionSeed = SessSeed::Partial;
+    if (seedCutShort && seedGotTicks)
+        sessionSeed = SessSeed::Partial;
     else
-        m_d->sessionSeed = m_d->seedGotTicks ? SessSeed::Complete : SessSeed::SinceOpen;
+        sessionSeed = seedGotTicks ? SessSeed::Complete : SessSeed::SinceOpen;
     finishSessionSeed();
 }
 
@@ -137,14 +137,14 @@ void DomV2Window::onSeedWindowReady(const QString& symbol, qint64 fromMs, const 
     if (m_d->sessionSeed != SessSeed::Seeding || symbol.compare(m_d->seedSymbol, Qt::CaseInsensitive) != 0 ||
         symbol.compare(m_d->symbol, Qt::CaseInsensitive) != 0)
         return;
-    applySessionSeedTicks(ticks);
+    m_d->applySessionSeedTicks(ticks);
     SessSeed provisional = SessSeed::Complete;
     if (!ticks.isEmpty()) {
         m_d->seedGotTicks = true;
         m_d->seedEmptyChunks = 0;
     } else if (!m_d->seedGotTicks) {
         if (m_d->seedEmptyChunks >= 7) {
-            endSessionSeed(SessSeed::SinceOpen);
+            m_d->endSessionSeed(SessSeed::SinceOpen);
             return;
         }
         ++m_d->seedEmptyChunks;
@@ -154,14 +154,14 @@ void DomV2Window::onSeedWindowReady(const QString& symbol, qint64 fromMs, const 
         // The server cut the answer short: what came counts, but the session is not covered.
         m_d->seedCutShort = true;
         m_d->sessionSeed = SessSeed::Partial;
-        finishSessionSeed();
+        m_d->finishSessionSeed();
         return;
     }
     m_d->seedCoveredFromMs = fromMs;
     if (m_d->sessionStartMs < fromMs)
-        fetchNextSessionSeedChunk();
+        m_d->fetchNextSessionSeedChunk();
     else
-        endSessionSeed(provisional);
+        m_d->endSessionSeed(provisional);
 }
 
 void DomV2Window::onSeedWindowFailed(const QString& symbol, int httpStatus, const QString& error) {
@@ -171,62 +171,62 @@ void DomV2Window::onSeedWindowFailed(const QString& symbol, int httpStatus, cons
                  m_d->seedSymbol.toStdString(), httpStatus, error.toStdString(),
                  (m_d->liveStartMs - m_d->seedCoveredFromMs) / 60000);
     m_d->sessionSeed = m_d->seedGotTicks ? SessSeed::Partial : SessSeed::SinceOpen;
-    finishSessionSeed();
+    m_d->finishSessionSeed();
 }
 
-void DomV2Window::applySessionSeedTicks(const QList<HistoricalTick>& ticks) {
+void DomV2Window::State::applySessionSeedTicks(const QList<HistoricalTick>& ticks) {
     bool counted = false;
-    const int64_t liveEdge = m_d->liveStartMs - kSeedLiveGapMs;
+    const int64_t liveEdge = liveStartMs - kSeedLiveGapMs;
     for (const HistoricalTick& t : ticks) {
-        if (!(t.price > 0) || !(t.size > 0) || t.timeMs < m_d->sessionStartMs || t.timeMs >= liveEdge)
+        if (!(t.price > 0) || !(t.size > 0) || t.timeMs < sessionStartMs || t.timeMs >= liveEdge)
             continue;
         counted = true;
-        m_d->sessionPriceVolume += t.price * t.size;
-        m_d->sessionVolume += t.size;
+        sessionPriceVolume += t.price * t.size;
+        sessionVolume += t.size;
         addToSessionProfile(t.price, t.size, t.buy, t.timeMs, true);
     }
     if (!counted)
         return;
-    if (m_d->sessionVolume > 0)
-        m_d->sessionVwap = m_d->sessionPriceVolume / m_d->sessionVolume;
-    m_d->latchDirty = true;
-    m_d->needsRepaint = true;
-    update();
+    if (sessionVolume > 0)
+        sessionVwap = sessionPriceVolume / sessionVolume;
+    latchDirty = true;
+    needsRepaint = true;
+    owner->update();
 }
 
-void DomV2Window::endSessionSeed(SessSeed state) {
-    m_d->sessionSeed = (m_d->seedCutShort && state == SessSeed::Complete) ? SessSeed::Partial : state;
+void DomV2Window::State::endSessionSeed(SessSeed state) {
+    sessionSeed = (seedCutShort && state == SessSeed::Complete) ? SessSeed::Partial : state;
     finishSessionSeed();
 }
 
-void DomV2Window::finishSessionSeed() {
-    m_d->seedChunksLeft = 0;
-    if (m_d->seedFetcher)
-        m_d->seedFetcher->abort();
-    m_d->latchDirty = true;
-    m_d->needsRepaint = true;
-    update();
+void DomV2Window::State::finishSessionSeed() {
+    seedChunksLeft = 0;
+    if (seedFetcher)
+        seedFetcher->abort();
+    latchDirty = true;
+    needsRepaint = true;
+    owner->update();
     releaseSessionSeedSlot();
 }
 
-void DomV2Window::idleSessionSeed() {
-    m_d->sessionSeed = SessSeed::Idle;
-    m_d->seedSymbol.clear();
-    m_d->seedGotTicks = false;
-    m_d->seedEmptyChunks = 0;
-    m_d->seedCutShort = false;
-    m_d->seedChunksLeft = 0;
-    m_d->seedCoveredFromMs = 0;
-    if (m_d->seedFetcher)
-        m_d->seedFetcher->abort();
+void DomV2Window::State::idleSessionSeed() {
+    sessionSeed = SessSeed::Idle;
+    seedSymbol.clear();
+    seedGotTicks = false;
+    seedEmptyChunks = 0;
+    seedCutShort = false;
+    seedChunksLeft = 0;
+    seedCoveredFromMs = 0;
+    if (seedFetcher)
+        seedFetcher->abort();
     releaseSessionSeedSlot();
 }
 
-void DomV2Window::releaseSessionSeedSlot() {
-    if (!m_d->holdsSeedSlot)
+void DomV2Window::State::releaseSessionSeedSlot() {
+    if (!holdsSeedSlot)
         return;
-    m_d->holdsSeedSlot = false;
-    if (seedSlot().data() == this)
+    holdsSeedSlot = false;
+    if (seedSlot().data() == owner)
         seedSlot().clear();
     auto& waiting = seedWaitList();
     while (!waiting.isEmpty()) {
@@ -235,7 +235,7 @@ void DomV2Window::releaseSessionSeedSlot() {
             continue;
         seedSlot() = next;
         next->m_d->holdsSeedSlot = true;
-        next->beginSessionSeed();
+        next->m_d->beginSessionSeed();
         break;
     }
 }

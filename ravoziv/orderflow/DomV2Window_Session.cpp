@@ -27,23 +27,23 @@ int64_t DomLadderRules::sessionStartMsFor(int64_t nowMs) {
     return (openLocal - easternOffsetSec(guess)) * 1000;
 }
 
-void DomV2Window::applySymbolConstants() {
-    const QString s = m_d->symbol;
+void DomV2Window::State::applySymbolConstants() {
+    const QString s = symbol;
     const bool es = s == QLatin1String("ES");
     const bool nq = s == QLatin1String("NQ");
     const bool crypto = s.contains(QLatin1Char('-')) || isCryptoSymbol(s);
-    m_d->adaptiveBigPrint = crypto;
-    m_d->reconTapeGroupTicks = es ? 1 : nq ? 4 : crypto ? 1 : 4;
-    m_d->tapeFadePrints = (es || nq) ? 100 : 200;
-    m_d->bigPrintSize = es ? 275.0 : nq ? 35.0 : crypto ? 0.0 : 25.0;
+    adaptiveBigPrint = crypto;
+    reconTapeGroupTicks = es ? 1 : nq ? 4 : crypto ? 1 : 4;
+    tapeFadePrints = (es || nq) ? 100 : 200;
+    bigPrintSize = es ? 275.0 : nq ? 35.0 : crypto ? 0.0 : 25.0;
     if (nq)
-        m_d->baseTick = 0.5;
+        baseTick = 0.5;
     else if (s == QLatin1String("FGBL"))
-        m_d->baseTick = 0.01;
+        baseTick = 0.01;
     else if (isEurexSymbol(s) || crypto)
-        m_d->baseTick = 1.0;
+        baseTick = 1.0;
     else
-        m_d->baseTick = tickSizeForSymbol(s);
+        baseTick = tickSizeForSymbol(s);
 }
 
 void DomV2Window::resetSessionState() {
@@ -98,7 +98,7 @@ void DomV2Window::resetSessionState() {
     m_d->latchDirty = true;
     m_d->sessionPriceVolume = m_d->sessionVolume = 0.0;
     m_d->liveStartMs = domNowMs();
-    idleSessionSeed();
+    m_d->idleSessionSeed();
 
     m_d->flowDetector.clear();
     m_d->flowMarksMs = 0;
@@ -113,9 +113,9 @@ void DomV2Window::resetSessionState() {
     m_d->reconTapeGroupTicks = 3;
     m_d->reconTapeKeepFactor = 10;
     m_d->minPrintSize = 0.0;
-    applySymbolConstants();
+    m_d->applySymbolConstants();
 
-    readSettings();
+    m_d->readSettings();
     restartRenko();
     m_d->mtfWindowVolume = {};
     m_d->mtfBuiltMs = 0;
@@ -158,7 +158,7 @@ void DomV2Window::rollDailySessionStats() {
     m_d->deltaBaselineMs = 0;
     m_d->sessionMaxLevelDelta = 1.0;
     m_d->liveStartMs = domNowMs();
-    idleSessionSeed();
+    m_d->idleSessionSeed();
     armSessionSeed();
     m_d->bidPeakSizes.clear();
     m_d->askPeakSizes.clear();

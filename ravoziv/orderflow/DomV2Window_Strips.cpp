@@ -52,7 +52,7 @@ void DomV2Window::State::paintArmingBanner(SkCanvas* c, Frame& f) {
 
 void DomV2Window::State::paintIndexStrip(SkCanvas* c, Frame& f) {
     const float ladderH = rowHeight * float(rowCount);
-    const double step = owner->rowStep();
+    const double step = rowStep();
     // The pressure values are kept current on every frame, whichever strip shows.
     double values[7] = {};
     {

@@ -85,7 +85,7 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
     domTrimFront(m_d->recentPrints, kDomRecentPrintCap);
 
     const qint64 key = domPriceKey(price);
-    addToSessionProfile(price, size, buy, timeMs, false);
+    m_d->addToSessionProfile(price, size, buy, timeMs, false);
     m_d->printsSinceLatch = true;
 
     if (m_d->flowDetector.config.enabled && (timeMs <= 0 || now - timeMs <= 2000))
@@ -175,7 +175,7 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
     PriceVol& bar = m_d->volBars[size_t(m_d->volBarIndex)][key];
     (buy ? bar.buy : bar.sell) += size;
 
-    const double step = rowStep();
+    const double step = m_d->rowStep();
     const qint64 rowKey = step > 0 ? domBucketKey(price, step) : key;
     m_d->lastPrintRowChanged = rowKey != m_d->lastPrintRowKey;
     m_d->lastPrintRowKey = rowKey;
@@ -258,15 +258,15 @@ void DomV2Window::setFootprintTimeframe(int minutes) {
     update();
 }
 
-void DomV2Window::addToSessionProfile(double price, double size, bool buy, int64_t timeMs, bool fromHistory) {
+void DomV2Window::State::addToSessionProfile(double price, double size, bool buy, int64_t timeMs, bool fromHistory) {
     const qint64 key = domPriceKey(price);
-    PriceVol& pv = m_d->sessionProfile[key];
+    PriceVol& pv = sessionProfile[key];
     (buy ? pv.buy : pv.sell) += size;
-    if (fromHistory && m_d->deltaBaselineActive && timeMs < m_d->deltaBaselineMs) {
-        PriceVol& base = m_d->deltaBaseline[key];
+    if (fromHistory && deltaBaselineActive && timeMs < deltaBaselineMs) {
+        PriceVol& base = deltaBaseline[key];
         (buy ? base.buy : base.sell) += size;
     }
-    m_d->sessionMaxLevelDelta = std::max(m_d->sessionMaxLevelDelta, std::fabs(pv.buy - pv.sell));
+    sessionMaxLevelDelta = std::max(sessionMaxLevelDelta, std::fabs(pv.buy - pv.sell));
 }
 
 } // namespace quorvane
