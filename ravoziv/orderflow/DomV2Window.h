@@ -37,6 +37,7 @@ class SkCanvas;
 namespace quorvane {
 
 class EngineHandle;
+class LadderColumn;
 class LadderColumnList;
 class SkiaGlCanvas;
 struct HistoricalTick;
@@ -216,6 +217,7 @@ public:
     uint64_t gridRebuilds() const;
     // The columns of the core in their standing order; a column added here takes its place.
     LadderColumnList& columns();
+    LadderColumn* columnAt(const QPointF& pos) const; // under `pos` in the last frame, or null
     // How often a side-column view was painted into its layer instead of reused.
     uint64_t sideColumnCacheRepaints() const;
     uint64_t layoutInvalidations() const;

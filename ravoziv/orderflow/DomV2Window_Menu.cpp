@@ -14,6 +14,7 @@
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderColumnList.h"
 #include "render/gpu/GpuProbe.h"
 
 namespace quorvane {
@@ -97,6 +98,10 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
             emit alertAtPriceRequested(m_d->symbol, rowPrice, ref <= rowPrice);
         });
     }
+    // What the column under the pointer offers for itself.
+    if (const LadderColumn* column = columnAt(pos))
+        for (const LadderColumnMenuEntry& entry : column->menuEntries())
+            connect(menu->addAction(entry.text), &QAction::triggered, this, entry.action);
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("Columns\u2026")), &QAction::triggered, this,
             [this] { openColumnEditor(); });

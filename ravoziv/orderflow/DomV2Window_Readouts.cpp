@@ -119,4 +119,12 @@ auto DomV2Window::isFootprintEnabled() const -> bool { return m_d->footprintEnab
 auto DomV2Window::tapePacedFade() const -> bool { return m_d->tapePacedFade; }
 auto DomV2Window::streamMasked() const -> bool { return m_d->streamMasked; }
 
+LadderColumn* DomV2Window::columnAt(const QPointF& pos) const {
+    LadderFrameView view;
+    view.rowsTop = m_d->rowsTop;
+    view.rowHeight = m_d->rowHeight;
+    view.rowCount = m_d->rowCount;
+    return m_d->hasBook ? m_d->columns.columnAt(pos, view) : nullptr;
+}
+
 } // namespace quorvane

@@ -20,6 +20,21 @@ float LadderCumDepthColumn::width(const LadderFrameView& view, float) const {
     return (view.cumDepthEnabled && !view.minimalMode) ? clampf(view.C * 0.10f, 42, 52) : 0.0f;
 }
 
+void LadderCumDepthColumn::markDirtyRows(const LadderFrameView& f, std::vector<uint8_t>& dirty, int& count) {
+    if (!f.cumDepthEnabled || !f.layerRows || !(place().w > 3))
+        return;
+    int firstBid = -1, lastAsk = -1;
+    const std::vector<double> now = cumulativeDepth(*f.layerRows, firstBid, lastAsk);
+    const auto askSide = [](int first, size_t i) { return first < 0 || int(i) < first; };
+    for (size_t i = 0; i < now.size() && i < dirty.size(); ++i) {
+        const double shown = i < m_values.size() ? m_values[i] : 0.0;
+        if (!dirty[i] && (now[i] != shown || askSide(firstBid, i) != askSide(m_firstBidRow, i))) {
+            dirty[i] = 1;
+            ++count;
+        }
+    }
+}
+
 void LadderCumDepthColumn::beginPaint(const LadderFrameView& f, size_t) {
     m_values.clear();
     m_max = 0;

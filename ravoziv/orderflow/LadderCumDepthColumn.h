@@ -10,6 +10,8 @@ class LadderCumDepthColumn final : public LadderColumn {
 public:
     const char* id() const override { return "cumDepth"; }
     float width(const LadderFrameView& view, float used) const override;
+    // A size deeper in the book changes every total outwards from it, not only its own row.
+    void markDirtyRows(const LadderFrameView& view, std::vector<uint8_t>& dirty, int& count) override;
     void beginPaint(const LadderFrameView& view, size_t rows) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
 
